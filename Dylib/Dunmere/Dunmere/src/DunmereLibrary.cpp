@@ -1,0 +1,2 @@
+// The library's identity; the rest of Dunmere grows around it.
+extern "C" const char* DunmereLibraryName() { return "Dunmere"; }

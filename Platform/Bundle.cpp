@@ -1,0 +1,72 @@
+#include "Platform/Bundle.h"
+#include "Platform/PropertyList.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace Platform {
+
+Bundle::Bundle(const QString& path)
+{
+    QFileInfo fi(path);
+    if (path.isEmpty() || !fi.isDir())
+        return;
+    m_path = QDir::cleanPath(fi.absoluteFilePath());
+    const QString contents = m_path + QStringLiteral("/Contents");
+    if (QFileInfo(contents).isDir()) {
+        m_contentsPath = contents;
+        m_resourcePath = contents + QStringLiteral("/Resources");
+        m_info = PropertyList::readDictionary(contents + QStringLiteral("/Info.plist"));
+    } else {
+        // Shallow bundles keep Info.plist at the top.
+        m_contentsPath = m_path;
+        m_resourcePath = m_path + QStringLiteral("/Resources");
+        m_info = PropertyList::readDictionary(m_path + QStringLiteral("/Info.plist"));
+    }
+}
+
+const Bundle& Bundle::main()
+{
+    static const Bundle b = [] {
+        Bundle r;
+        QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+        if (dir.isEmpty())
+            dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+        const QStringList candidates = {dir + QStringLiteral("/Resources"),
+                                        dir + QStringLiteral("/../share/rovorodozoz/Resources"),
+                                        dir + QStringLiteral("/../Resources")};
+        for (const QString& c : candidates) {
+            if (QFileInfo(c).isDir()) {
+                r.m_path = QDir::cleanPath(dir);
+                r.m_contentsPath = r.m_path;
+                r.m_resourcePath = QDir::cleanPath(c);
+                r.m_info = PropertyList::readDictionary(r.m_resourcePath + QStringLiteral("/Info.plist"));
+                return r;
+            }
+        }
+        r.m_path = QDir::cleanPath(dir);
+        r.m_contentsPath = r.m_path;
+        return r;
+    }();
+    return b;
+}
+
+QString Bundle::executablePath() const
+{
+    const QString exe = m_info.value(QStringLiteral("CFBundleExecutable")).toString();
+    if (exe.isEmpty() || exe.contains(QLatin1Char('/')) || m_contentsPath.isEmpty())
+        return QString();
+    const QString p = m_contentsPath + QStringLiteral("/MacOS/") + exe;
+    return QFileInfo::exists(p) ? p : QString();
+}
+
+QString Bundle::pathForResource(const QString& name, const QString& ext) const
+{
+    if (m_resourcePath.isEmpty() || name.isEmpty() || name.contains(QStringLiteral("..")))
+        return QString();
+    const QString p = m_resourcePath + QLatin1Char('/') + name + (ext.isEmpty() ? QString() : QLatin1Char('.') + ext);
+    return QFileInfo::exists(p) ? p : QString();
+}
+
+} // namespace Platform

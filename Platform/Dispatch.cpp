@@ -1,0 +1,85 @@
+#include "Platform/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace Platform::Dispatch {
+
+static std::atomic<double> g_scale{1.0};
+
+void setTimeScale(double scale) { g_scale = scale < 0 ? 0 : scale; }
+double timeScale() { return g_scale; }
+int scaled(int ms) { return ms <= 0 ? 0 : int(double(ms) * g_scale.load()); }
+
+void sleepFor(int ms)
+{
+    const int s = scaled(ms);
+    if (s > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(s));
+}
+
+bool isMainThread()
+{
+    auto* app = QCoreApplication::instance();
+    return app ? QThread::currentThread() == app->thread() : true;
+}
+
+void main(std::function<void()> fn)
+{
+    auto* app = QCoreApplication::instance();
+    if (!app) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+void mainSync(const std::function<void()>& fn)
+{
+    auto* app = QCoreApplication::instance();
+    if (!app || isMainThread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
+}
+
+
+void global(std::function<void()> fn, Priority priority)
+{
+    int p = 0;
+    switch (priority) {
+    case Priority::Background: p = -2; break;
+    case Priority::Low: p = -1; break;
+    case Priority::Default: p = 0; break;
+    case Priority::High: p = 1; break;
+    }
+    QThreadPool::globalInstance()->start(std::move(fn), p);
+}
+
+void after(int ms, std::function<void()> fn, bool onMain)
+{
+    const int delay = scaled(ms);
+    if (onMain && QCoreApplication::instance()) {
+        main([delay, fn = std::move(fn)]() mutable {
+            QTimer::singleShot(delay, QCoreApplication::instance(), std::move(fn));
+        });
+        return;
+    }
+    global([delay, fn = std::move(fn)]() {
+        if (delay > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        fn();
+    });
+}
+
+void waitForGlobal() { QThreadPool::globalInstance()->waitForDone(); }
+
+} // namespace Platform::Dispatch

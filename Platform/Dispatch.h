@@ -1,0 +1,27 @@
+#pragma once
+#include <functional>
+
+// Queues in place of GCD: the main queue is the Qt event loop, the global
+// queues are the global thread pool. The time scale lets tests run the
+// system's fixed pauses in milliseconds.
+namespace Platform::Dispatch {
+
+enum class Priority { Background, Low, Default, High };
+
+void main(std::function<void()> fn);
+// Runs fn on the main thread and waits for it (inline when already there).
+void mainSync(const std::function<void()>& fn);
+void global(std::function<void()> fn, Priority priority = Priority::Default);
+// fn after ms (scaled) on the main queue, or on a global queue when onMain is false.
+void after(int ms, std::function<void()> fn, bool onMain = true);
+
+void setTimeScale(double scale);
+double timeScale();
+int scaled(int ms);
+void sleepFor(int ms);  // a scaled pause of the calling thread
+
+bool isMainThread();
+// Waits until every global-queue job has run (tests).
+void waitForGlobal();
+
+} // namespace Platform::Dispatch

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+namespace Platform {
+
+// The text for key from <lang>.lproj/Localizable.strings of the main bundle, the
+// language being the first "AppleLanguages" of the user defaults (else "en").
+// The key is its own default.
+QString localized(const QString& key);
+// Forget the loaded table (after the language or the resources change).
+void resetLocalization();
+
+} // namespace Platform

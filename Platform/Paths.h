@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+// Where the Mac file tree lives on this host. Every absolute macOS path goes
+// through rooted(); home paths start from homeDirectory().
+namespace Platform {
+
+// Host folder standing for "/" of the Mac ("/" when MACOS_ROOT is unset).
+QString macRoot();
+bool rootIsSystem();
+// "/Library/Caches" -> "<root>/Library/Caches". Relative input is returned as is.
+QString rooted(const QString& macPath);
+// The user's home (MACOS_HOME, else $HOME for root "/", else <root>/Users/<user>).
+QString homeDirectory();
+// Login name: the home folder's last component.
+QString loginName();
+// A private (0700) temporary folder of ours, created on demand; never empty.
+QString temporaryDirectory();
+// True when hostPath lies inside the Mac root or the home (always true when the root is "/").
+bool isInsideMacTree(const QString& hostPath);
+
+} // namespace Platform

@@ -1,0 +1,500 @@
+#include "Platform/PropertyList.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTimeZone>
+
+#include <plist/plist.h>
+
+namespace Platform::PropertyList {
+
+namespace {
+
+// libplist counts dates from 2001-01-01 UTC.
+constexpr qint64 kMacEpochOffset = 978307200;
+
+QVariant toVariant(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_DICT: {
+        QVariantMap map;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t val = nullptr;
+            plist_dict_next_item(node, it, &key, &val);
+            if (!val) {
+                free(key);
+                break;
+            }
+            map.insert(QString::fromUtf8(key), toVariant(val));
+            free(key);
+        }
+        free(it);
+        return map;
+    }
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t n = plist_array_get_size(node);
+        list.reserve(n);
+        for (uint32_t i = 0; i < n; ++i)
+            list.append(toVariant(plist_array_get_item(node, i)));
+        return list;
+    }
+    case PLIST_STRING: {
+        char* s = nullptr;
+        plist_get_string_val(node, &s);
+        QString r = QString::fromUtf8(s ? s : "");
+        free(s);
+        return r;
+    }
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return bool(b);
+    }
+    case PLIST_UINT: {
+        uint64_t v = 0;
+        plist_get_uint_val(node, &v);
+        return qlonglong(v);
+    }
+    case PLIST_UID: {
+        uint64_t v = 0;
+        plist_get_uid_val(node, &v);
+        return qlonglong(v);
+    }
+    case PLIST_REAL: {
+        double d = 0;
+        plist_get_real_val(node, &d);
+        return d;
+    }
+    case PLIST_DATA: {
+        char* d = nullptr;
+        uint64_t len = 0;
+        plist_get_data_val(node, &d, &len);
+        QByteArray r(d, qsizetype(len));
+        free(d);
+        return r;
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        return QDateTime::fromMSecsSinceEpoch((qint64(sec) + kMacEpochOffset) * 1000 + usec / 1000,
+                                              QTimeZone::utc());
+    }
+    default:
+        return QVariant();
+    }
+}
+
+plist_t fromVariant(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QVariantMap: {
+        plist_t d = plist_new_dict();
+        const QVariantMap m = v.toMap();
+        for (auto it = m.cbegin(); it != m.cend(); ++it) {
+            plist_t child = fromVariant(it.value());
+            if (child)
+                plist_dict_set_item(d, it.key().toUtf8().constData(), child);
+        }
+        return d;
+    }
+    case QMetaType::QVariantHash: {
+        QVariantMap m;
+        const QVariantHash h = v.toHash();
+        for (auto it = h.cbegin(); it != h.cend(); ++it)
+            m.insert(it.key(), it.value());
+        return fromVariant(m);
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        plist_t a = plist_new_array();
+        const QVariantList l = v.toList();
+        for (const QVariant& e : l) {
+            plist_t child = fromVariant(e);
+            if (child)
+                plist_array_append_item(a, child);
+        }
+        return a;
+    }
+    case QMetaType::Bool:
+        return plist_new_bool(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return plist_new_uint(uint64_t(v.toLongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plist_new_real(v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return plist_new_data(b.constData(), uint64_t(b.size()));
+    }
+    case QMetaType::QDateTime: {
+        const qint64 ms = v.toDateTime().toMSecsSinceEpoch() - kMacEpochOffset * 1000;
+        qint64 sec = ms / 1000, rem = ms % 1000;
+        if (rem < 0) {
+            rem += 1000;
+            --sec;
+        }
+        return plist_new_date(int32_t(sec), int32_t(rem * 1000));
+    }
+    default:
+        if (v.canConvert<QString>() && v.isValid())
+            return plist_new_string(v.toString().toUtf8().constData());
+        return nullptr;
+    }
+}
+
+// ---- OpenStep text --------------------------------------------------------
+
+class OpenStepReader {
+public:
+    explicit OpenStepReader(const QString& t) : s(t) {}
+
+    QVariant document(bool* ok)
+    {
+        skip();
+        QVariant result;
+        if (pos < s.size() && s[pos] != QLatin1Char('{') && s[pos] != QLatin1Char('(')
+            && s[pos] != QLatin1Char('<')) {
+            // ".strings" form: key = value; pairs without braces.
+            QVariantMap m;
+            if (!pairs(m, QChar()))
+                return fail(ok);
+            result = m;
+        } else if (pos >= s.size()) {
+            result = QVariantMap();
+        } else {
+            result = value();
+            if (!good)
+                return fail(ok);
+        }
+        skip();
+        if (!good || pos != s.size())
+            return fail(ok);
+        if (ok)
+            *ok = true;
+        return result;
+    }
+
+private:
+    const QString& s;
+    qsizetype pos = 0;
+    bool good = true;
+
+    QVariant fail(bool* ok)
+    {
+        if (ok)
+            *ok = false;
+        return QVariant();
+    }
+
+    void skip()
+    {
+        while (pos < s.size()) {
+            const QChar c = s[pos];
+            if (c.isSpace()) {
+                ++pos;
+            } else if (c == QLatin1Char('/') && pos + 1 < s.size() && s[pos + 1] == QLatin1Char('/')) {
+                while (pos < s.size() && s[pos] != QLatin1Char('\n'))
+                    ++pos;
+            } else if (c == QLatin1Char('/') && pos + 1 < s.size() && s[pos + 1] == QLatin1Char('*')) {
+                const qsizetype end = s.indexOf(QLatin1String("*/"), pos + 2);
+                if (end < 0) {
+                    good = false;
+                    pos = s.size();
+                    return;
+                }
+                pos = end + 2;
+            } else {
+                return;
+            }
+        }
+    }
+
+    static bool bareChar(QChar c)
+    {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('.')
+            || c == QLatin1Char('/') || c == QLatin1Char(':') || c == QLatin1Char('-') || c == QLatin1Char('+');
+    }
+
+    bool pairs(QVariantMap& m, QChar close)
+    {
+        for (;;) {
+            skip();
+            if (!good)
+                return false;
+            if (pos >= s.size())
+                return close.isNull();
+            if (!close.isNull() && s[pos] == close) {
+                ++pos;
+                return true;
+            }
+            const QVariant key = string();
+            if (!good)
+                return false;
+            skip();
+            if (pos < s.size() && s[pos] == QLatin1Char(';')) {
+                // "key;" in .strings means key = key.
+                ++pos;
+                m.insert(key.toString(), key);
+                continue;
+            }
+            if (pos >= s.size() || s[pos] != QLatin1Char('='))
+                return false;
+            ++pos;
+            skip();
+            const QVariant v = value();
+            if (!good)
+                return false;
+            skip();
+            if (pos >= s.size() || s[pos] != QLatin1Char(';'))
+                return false;
+            ++pos;
+            m.insert(key.toString(), v);
+        }
+    }
+
+    QVariant value()
+    {
+        skip();
+        if (pos >= s.size()) {
+            good = false;
+            return {};
+        }
+        const QChar c = s[pos];
+        if (c == QLatin1Char('{')) {
+            ++pos;
+            QVariantMap m;
+            if (!pairs(m, QLatin1Char('}')))
+                good = false;
+            return m;
+        }
+        if (c == QLatin1Char('(')) {
+            ++pos;
+            QVariantList l;
+            skip();
+            if (pos < s.size() && s[pos] == QLatin1Char(')')) {
+                ++pos;
+                return l;
+            }
+            for (;;) {
+                l.append(value());
+                if (!good)
+                    return {};
+                skip();
+                if (pos < s.size() && s[pos] == QLatin1Char(',')) {
+                    ++pos;
+                    skip();
+                    if (pos < s.size() && s[pos] == QLatin1Char(')')) {
+                        ++pos;
+                        return l;
+                    }
+                    continue;
+                }
+                if (pos < s.size() && s[pos] == QLatin1Char(')')) {
+                    ++pos;
+                    return l;
+                }
+                good = false;
+                return {};
+            }
+        }
+        if (c == QLatin1Char('<')) {
+            ++pos;
+            QByteArray hex;
+            while (pos < s.size() && s[pos] != QLatin1Char('>')) {
+                if (!s[pos].isSpace())
+                    hex.append(char(s[pos].toLatin1()));
+                ++pos;
+            }
+            if (pos >= s.size()) {
+                good = false;
+                return {};
+            }
+            ++pos;
+            return QByteArray::fromHex(hex);
+        }
+        return string();
+    }
+
+    QVariant string()
+    {
+        if (pos >= s.size()) {
+            good = false;
+            return {};
+        }
+        const QChar q = s[pos];
+        if (q == QLatin1Char('"') || q == QLatin1Char('\'')) {
+            ++pos;
+            QString out;
+            while (pos < s.size() && s[pos] != q) {
+                QChar c = s[pos++];
+                if (c == QLatin1Char('\\') && pos < s.size()) {
+                    const QChar e = s[pos++];
+                    switch (e.unicode()) {
+                    case 'n': out += QLatin1Char('\n'); break;
+                    case 't': out += QLatin1Char('\t'); break;
+                    case 'r': out += QLatin1Char('\r'); break;
+                    case 'a': out += QChar(7); break;
+                    case 'b': out += QChar(8); break;
+                    case 'f': out += QChar(12); break;
+                    case 'v': out += QChar(11); break;
+                    case 'U':
+                    case 'u': {
+                        int n = 0, k = 0;
+                        while (k < 4 && pos < s.size() && QString(s[pos]).toInt(nullptr, 16) >= 0
+                               && isxdigit(s[pos].toLatin1())) {
+                            n = n * 16 + QString(s[pos]).toInt(nullptr, 16);
+                            ++pos;
+                            ++k;
+                        }
+                        out += QChar(char16_t(n));
+                        break;
+                    }
+                    default:
+                        if (e >= QLatin1Char('0') && e <= QLatin1Char('7')) {
+                            int n = e.unicode() - '0', k = 1;
+                            while (k < 3 && pos < s.size() && s[pos] >= QLatin1Char('0') && s[pos] <= QLatin1Char('7')) {
+                                n = n * 8 + (s[pos].unicode() - '0');
+                                ++pos;
+                                ++k;
+                            }
+                            out += QChar(char16_t(n));
+                        } else {
+                            out += e;
+                        }
+                    }
+                } else {
+                    out += c;
+                }
+            }
+            if (pos >= s.size()) {
+                good = false;
+                return {};
+            }
+            ++pos;
+            return out;
+        }
+        const qsizetype start = pos;
+        while (pos < s.size() && bareChar(s[pos]))
+            ++pos;
+        if (pos == start) {
+            good = false;
+            return {};
+        }
+        return s.mid(start, pos - start);
+    }
+};
+
+QString decodeText(const QByteArray& data)
+{
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        auto enc = data.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        QStringDecoder dec(enc);
+        return dec(data.mid(2));
+    }
+    QStringDecoder dec(QStringConverter::Utf8);
+    QString t = dec(data);
+    if (t.startsWith(QChar(0xFEFF)))
+        t.remove(0, 1);
+    return t;
+}
+
+} // namespace
+
+QVariant parseOpenStep(const QString& text, bool* ok)
+{
+    OpenStepReader r(text);
+    return r.document(ok);
+}
+
+QVariant fromData(const QByteArray& data, Format* format)
+{
+    if (data.isEmpty())
+        return QVariant();
+    const bool binary = data.startsWith("bplist00");
+    const QByteArray head = data.left(256).trimmed();
+    const bool xml = !binary && (head.startsWith("<?xml") || head.startsWith("<!DOCTYPE") || head.startsWith("<plist"));
+    if (binary || xml) {
+        plist_t root = nullptr;
+        if (binary)
+            plist_from_bin(data.constData(), uint32_t(data.size()), &root);
+        else
+            plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+        if (!root)
+            return QVariant();
+        QVariant v = toVariant(root);
+        plist_free(root);
+        if (format)
+            *format = binary ? Format::Binary : Format::Xml;
+        return v;
+    }
+    bool ok = false;
+    QVariant v = parseOpenStep(decodeText(data), &ok);
+    if (!ok)
+        return QVariant();
+    if (format)
+        *format = Format::OpenStep;
+    return v;
+}
+
+QVariant read(const QString& path, Format* format)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QVariant();
+    return fromData(f.readAll(), format);
+}
+
+QVariantMap readDictionary(const QString& path)
+{
+    const QVariant v = read(path);
+    return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap();
+}
+
+QByteArray toData(const QVariant& value, Format format)
+{
+    plist_t root = fromVariant(value);
+    if (!root)
+        return QByteArray();
+    char* out = nullptr;
+    uint32_t len = 0;
+    QByteArray result;
+    if (format == Format::Binary) {
+        plist_to_bin(root, &out, &len);
+        result = QByteArray(out, len);
+        plist_to_bin_free(out);
+    } else {
+        plist_to_xml(root, &out, &len);
+        result = QByteArray(out, len);
+        plist_to_xml_free(out);
+    }
+    plist_free(root);
+    return result;
+}
+
+bool write(const QString& path, const QVariant& value, Format format)
+{
+    const QByteArray data = toData(value, format);
+    if (data.isEmpty())
+        return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(data) != data.size())
+        return false;
+    return f.commit();
+}
+
+} // namespace Platform::PropertyList

@@ -1,0 +1,28 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+// Property lists as Qt values: dictionary -> QVariantMap, array -> QVariantList,
+// string -> QString, integer -> qlonglong, real -> double, bool, date -> QDateTime (UTC),
+// data -> QByteArray. XML and binary through libplist; OpenStep text (and ".strings"
+// files) through our own reader.
+namespace Platform::PropertyList {
+
+enum class Format { Xml, Binary, OpenStep };
+
+// An invalid QVariant when the bytes are no property list.
+QVariant fromData(const QByteArray& data, Format* format = nullptr);
+QVariant read(const QString& path, Format* format = nullptr);
+// Convenience: the top-level dictionary, empty when missing or not a dictionary.
+QVariantMap readDictionary(const QString& path);
+
+QByteArray toData(const QVariant& value, Format format);
+// Written atomically (temporary file and rename); false on any failure.
+bool write(const QString& path, const QVariant& value, Format format = Format::Binary);
+
+// OpenStep text: dictionaries, arrays, quoted and bare strings, <hex data>, comments.
+// A ".strings" file is a dictionary without the outer braces; both are accepted.
+QVariant parseOpenStep(const QString& text, bool* ok = nullptr);
+
+} // namespace Platform::PropertyList

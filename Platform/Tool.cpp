@@ -1,0 +1,71 @@
+#include "Platform/Tool.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace Platform {
+
+// Tools of macOS that have no Linux counterpart, and how they answer when
+// they find nothing: exit status and standard output.
+static bool macOnlyAnswer(const QString& name, ToolResult& r)
+{
+    static const QStringList emptySuccess = {QStringLiteral("mdfind")};
+    static const QStringList failing = {QStringLiteral("osascript"), QStringLiteral("launchctl"),
+                                        QStringLiteral("lsregister"), QStringLiteral("defaults"),
+                                        QStringLiteral("mdutil"), QStringLiteral("csrutil"),
+                                        QStringLiteral("killall"), QStringLiteral("open")};
+    if (emptySuccess.contains(name)) {
+        r.started = true;
+        r.exitCode = 0;
+        return true;
+    }
+    if (failing.contains(name)) {
+        r.started = true;
+        r.exitCode = 1;
+        r.err = name.toUtf8() + ": not available on this system\n";
+        return true;
+    }
+    return false;
+}
+
+QString findTool(const QString& program)
+{
+    if (program.contains(QLatin1Char('/'))) {
+        QFileInfo fi(program);
+        return fi.isFile() && fi.isExecutable() ? fi.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(program);
+}
+
+ToolResult runTool(const QString& program, const QStringList& args, int timeoutMs, const QByteArray& input)
+{
+    ToolResult r;
+    const QString path = findTool(program);
+    if (path.isEmpty()) {
+        macOnlyAnswer(QFileInfo(program).fileName(), r);
+        return r;
+    }
+    QProcess p;
+    p.setProgram(path);
+    p.setArguments(args);
+    p.start(QIODevice::ReadWrite);
+    if (!p.waitForStarted(-1))
+        return r;
+    r.started = true;
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(timeoutMs)) {
+        r.timedOut = true;
+        p.kill();
+        p.waitForFinished(-1);
+    }
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    r.crashed = p.exitStatus() == QProcess::CrashExit;
+    r.exitCode = p.exitCode();
+    return r;
+}
+
+} // namespace Platform

@@ -1,0 +1,28 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Child processes with argument lists, never a shell line built from text.
+namespace Platform {
+
+struct ToolResult {
+    bool started = false;
+    bool crashed = false;
+    bool timedOut = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    bool ok() const { return started && !crashed && !timedOut && exitCode == 0; }
+};
+
+// Runs program with args and reads all of its output to the end. A macOS tool
+// that Linux lacks answers as the real one does when it finds nothing or fails.
+// timeoutMs < 0 waits without limit.
+ToolResult runTool(const QString& program, const QStringList& args, int timeoutMs = -1,
+                   const QByteArray& input = QByteArray());
+
+// Full path of a tool on PATH (or the given absolute path when executable); empty if none.
+QString findTool(const QString& program);
+
+} // namespace Platform

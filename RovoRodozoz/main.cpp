@@ -1,0 +1,6 @@
+#include "Shell/Application.h"
+
+int main(int argc, char** argv)
+{
+    return RovoRodozoz::runApplication(argc, argv);
+}

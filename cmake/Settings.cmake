@@ -1,0 +1,27 @@
+# Shared settings every target links: warnings and Qt switches.
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg Test)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+find_package(Threads REQUIRED)
+
+add_library(rrz_settings INTERFACE)
+target_compile_options(rrz_settings INTERFACE
+  -Wall -Wextra -Wno-unused-parameter)
+target_compile_definitions(rrz_settings INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII
+  QT_NO_CAST_FROM_BYTEARRAY
+  QT_NO_URL_CAST_FROM_STRING
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_NO_FOREACH
+  QT_USE_QSTRINGBUILDER)
+target_compile_features(rrz_settings INTERFACE cxx_std_20)
+
+# rrz_library(NAME DIR) : a shared library of every .cpp below DIR.
+function(rrz_library name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c ${dir}/*.h)
+  add_library(${name} SHARED ${srcs})
+  target_include_directories(${name} PUBLIC ${dir})
+  target_link_libraries(${name} PUBLIC rrz_settings)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
+endfunction()
