@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+// File operations with the privileged fall-back (a facet of GeneralUtility).
+class GeneralUtilityFileOps {
+public:
+};

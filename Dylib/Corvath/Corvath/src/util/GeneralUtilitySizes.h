@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+// Size strings and sizes (a facet of GeneralUtility).
+class GeneralUtilitySizes {
+public:
+};
