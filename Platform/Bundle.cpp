@@ -58,7 +58,8 @@ QString Bundle::executablePath() const
     if (exe.isEmpty() || exe.contains(QLatin1Char('/')) || m_contentsPath.isEmpty())
         return QString();
     const QString p = m_contentsPath + QStringLiteral("/MacOS/") + exe;
-    return QFileInfo::exists(p) ? p : QString();
+    // ".." names a folder, not a program.
+    return QFileInfo(p).isFile() ? p : QString();
 }
 
 QString Bundle::pathForResource(const QString& name, const QString& ext) const

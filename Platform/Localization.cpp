@@ -31,11 +31,16 @@ QString localized(const QString& key)
         g_loaded = true;
         const QString res = Bundle::main().resourcePath();
         const QString lang = currentLanguage();
-        QVariant t = PropertyList::read(res + QLatin1Char('/') + lang + QStringLiteral(".lproj/Localizable.strings"));
-        // A region variant ("en-GB") falls back to its language.
+        auto table = [&res](const QString& l) {
+            return PropertyList::read(res + QLatin1Char('/') + l + QStringLiteral(".lproj/Localizable.strings"));
+        };
+        QVariant t = table(lang);
+        // A region variant ("en-GB") falls back to its language, a language we
+        // lack to English, as a bundle falls back to its development region.
         if (!t.isValid() && lang.contains(QLatin1Char('-')))
-            t = PropertyList::read(res + QLatin1Char('/') + lang.section(QLatin1Char('-'), 0, 0)
-                                   + QStringLiteral(".lproj/Localizable.strings"));
+            t = table(lang.section(QLatin1Char('-'), 0, 0));
+        if (!t.isValid() && lang != QLatin1String("en"))
+            t = table(QStringLiteral("en"));
         g_table = t.toMap();
     }
     const auto it = g_table.constFind(key);

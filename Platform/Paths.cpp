@@ -32,7 +32,23 @@ QString rooted(const QString& macPath)
     const QString root = macRoot();
     if (root == QLatin1String("/"))
         return macPath;
-    return macPath == QLatin1String("/") ? root : root + macPath;
+    // "/../etc" is "/etc" on the Mac too: resolve dot-dot before joining so the
+    // result never climbs out of the root. A trailing slash is kept for callers
+    // that append to it.
+    QStringList parts;
+    for (const QString& part : macPath.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("..")) {
+            if (!parts.isEmpty())  // ".." of "/" is "/"
+                parts.removeLast();
+        } else if (part != QLatin1String("."))
+            parts.append(part);
+    }
+    if (parts.isEmpty())
+        return root;
+    QString clean = root + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+    if (macPath.endsWith(QLatin1Char('/')))
+        clean += QLatin1Char('/');
+    return clean;
 }
 
 QString homeDirectory()

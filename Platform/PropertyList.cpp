@@ -8,12 +8,172 @@
 
 #include <plist/plist.h>
 
+#include <cctype>
+#include <vector>
+
 namespace Platform::PropertyList {
 
 namespace {
 
 // libplist counts dates from 2001-01-01 UTC.
 constexpr qint64 kMacEpochOffset = 978307200;
+
+// Deeper nesting than any real property list; libplist and our readers recurse,
+// so a crafted file must not reach their stack's end.
+constexpr int kMaxDepth = 512;
+
+quint64 readBE(const char* p, int width)
+{
+    quint64 v = 0;
+    for (int i = 0; i < width; ++i)
+        v = (v << 8) | quint8(p[i]);
+    return v;
+}
+
+// Walks a binary property list's containers without recursion: false when the
+// structure is broken, cyclic or nested deeper than kMaxDepth.
+bool binaryShapeIsSafe(const QByteArray& data)
+{
+    const qsizetype size = data.size();
+    if (size < 8 + 32)
+        return false;
+    const char* d = data.constData();
+    const char* trailer = d + size - 32;
+    const int offsetWidth = quint8(trailer[6]);
+    const int refWidth = quint8(trailer[7]);
+    const quint64 count = readBE(trailer + 8, 8);
+    const quint64 top = readBE(trailer + 16, 8);
+    const quint64 tableAt = readBE(trailer + 24, 8);
+    if (offsetWidth < 1 || offsetWidth > 8 || refWidth < 1 || refWidth > 8 || count == 0
+        || count > quint64(size) || top >= count || tableAt < 8
+        || tableAt + count * quint64(offsetWidth) > quint64(size - 32))
+        return false;
+
+    // Children of object i: their refs' position and number; false when out of range.
+    auto children = [&](quint64 i, qsizetype& refsAt, quint64& n) {
+        const quint64 off = readBE(d + tableAt + i * quint64(offsetWidth), offsetWidth);
+        if (off < 8 || off >= tableAt)
+            return false;
+        const quint8 marker = quint8(d[off]);
+        const int type = marker >> 4;
+        n = 0;
+        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD)
+            return true;
+        quint64 at = off + 1;
+        n = marker & 0xF;
+        if (n == 0xF) {
+            if (at >= tableAt || (quint8(d[at]) >> 4) != 0x1)
+                return false;
+            const int w = 1 << (quint8(d[at]) & 0xF);
+            if (w > 8 || at + 1 + quint64(w) > tableAt)
+                return false;
+            n = readBE(d + at + 1, w);
+            at += 1 + quint64(w);
+        }
+        if (n > quint64(size))
+            return false;
+        if (type == 0xD)
+            n *= 2;
+        if (at + n * quint64(refWidth) > tableAt)
+            return false;
+        refsAt = qsizetype(at);
+        return true;
+    };
+
+    // 0 unseen, 1 on the current path, 2 done.
+    std::vector<quint8> state(count, 0);
+    struct Frame { quint64 obj; qsizetype refsAt; quint64 n; quint64 next; };
+    std::vector<Frame> stack;
+    Frame f{top, 0, 0, 0};
+    if (!children(top, f.refsAt, f.n))
+        return false;
+    state[top] = 1;
+    stack.push_back(f);
+    while (!stack.empty()) {
+        Frame& cur = stack.back();
+        if (cur.next == cur.n) {
+            state[cur.obj] = 2;
+            stack.pop_back();
+            continue;
+        }
+        const quint64 child = readBE(d + cur.refsAt + qsizetype(cur.next * quint64(refWidth)), refWidth);
+        ++cur.next;
+        if (child >= count || state[child] == 1)
+            return false;
+        if (state[child] == 2)
+            continue;
+        Frame c{child, 0, 0, 0};
+        if (!children(child, c.refsAt, c.n))
+            return false;
+        if (c.n > 0 && stack.size() >= size_t(kMaxDepth))
+            return false;
+        state[child] = 1;
+        stack.push_back(c);
+    }
+    return true;
+}
+
+// Nesting depth of <array> and <dict> in XML text, skipping comments, CDATA and
+// declarations; false when deeper than kMaxDepth.
+bool xmlShapeIsSafe(const QByteArray& data)
+{
+    int depth = 0;
+    qsizetype i = 0;
+    const qsizetype n = data.size();
+    const QByteArrayView all(data);
+    auto skipPast = [&](const char* end) {
+        const qsizetype e = data.indexOf(end, i);
+        i = e < 0 ? n : e + qsizetype(qstrlen(end));
+    };
+    while ((i = data.indexOf('<', i)) >= 0) {
+        if (all.sliced(i).startsWith("<!--")) {
+            skipPast("-->");
+            continue;
+        }
+        if (all.sliced(i).startsWith("<![CDATA[")) {
+            skipPast("]]>");
+            continue;
+        }
+        const bool closing = i + 1 < n && data[i + 1] == '/';
+        qsizetype s = i + (closing ? 2 : 1), e = s;
+        while (e < n && (std::isalpha(quint8(data[e]))))
+            ++e;
+        const QByteArrayView name = all.sliced(s, e - s);
+        const qsizetype gt = data.indexOf('>', e);
+        if (gt < 0)
+            break;
+        const bool selfClosing = data[gt - 1] == '/';
+        if (name == "array" || name == "dict") {
+            if (closing)
+                --depth;
+            else if (!selfClosing && ++depth > kMaxDepth)
+                return false;
+        }
+        i = gt + 1;
+    }
+    return true;
+}
+
+bool negativeDatesLoseSign()
+{
+    static const bool loses = [] {
+        plist_t array = plist_new_array();
+        plist_array_append_item(array, plist_new_date(-2, 750000));  // -1.25 s
+        char* bin = nullptr;
+        uint32_t len = 0;
+        plist_to_bin(array, &bin, &len);
+        plist_free(array);
+        plist_t back = nullptr;
+        plist_from_bin(bin, len, &back);
+        plist_to_bin_free(bin);
+        int32_t sec = 0, usec = 0;
+        if (back && plist_array_get_size(back) == 1)
+            plist_get_date_val(plist_array_get_item(back, 0), &sec, &usec);
+        plist_free(back);
+        return sec == -1 && usec == 250000;
+    }();
+    return loses;
+}
 
 QVariant toVariant(plist_t node)
 {
@@ -82,7 +242,14 @@ QVariant toVariant(plist_t node)
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        return QDateTime::fromMSecsSinceEpoch((qint64(sec) + kMacEpochOffset) * 1000 + usec / 1000,
+        // Some libplist versions split a negative binary date into whole seconds
+        // cut toward zero and a positive fraction: -1.25 comes as (-1, 250000).
+        if (sec < 0 && usec > 0 && negativeDatesLoseSign())
+            usec = -usec;
+        // Binary dates arrive as doubles cut to microseconds: round to the millisecond.
+        const qint64 us = (qint64(sec) + kMacEpochOffset) * 1000000 + usec;
+        const qint64 ms = us >= 0 ? (us + 500) / 1000 : -((-us + 500) / 1000);
+        return QDateTime::fromMSecsSinceEpoch(ms,
                                               QTimeZone::utc());
     }
     default:
@@ -190,7 +357,14 @@ public:
 private:
     const QString& s;
     qsizetype pos = 0;
+    int depth = 0;
     bool good = true;
+
+    static bool isHex(QChar c)
+    {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    }
 
     QVariant fail(bool* ok)
     {
@@ -273,52 +447,27 @@ private:
             return {};
         }
         const QChar c = s[pos];
-        if (c == QLatin1Char('{')) {
-            ++pos;
-            QVariantMap m;
-            if (!pairs(m, QLatin1Char('}')))
-                good = false;
-            return m;
-        }
-        if (c == QLatin1Char('(')) {
-            ++pos;
-            QVariantList l;
-            skip();
-            if (pos < s.size() && s[pos] == QLatin1Char(')')) {
-                ++pos;
-                return l;
-            }
-            for (;;) {
-                l.append(value());
-                if (!good)
-                    return {};
-                skip();
-                if (pos < s.size() && s[pos] == QLatin1Char(',')) {
-                    ++pos;
-                    skip();
-                    if (pos < s.size() && s[pos] == QLatin1Char(')')) {
-                        ++pos;
-                        return l;
-                    }
-                    continue;
-                }
-                if (pos < s.size() && s[pos] == QLatin1Char(')')) {
-                    ++pos;
-                    return l;
-                }
+        if (c == QLatin1Char('{') || c == QLatin1Char('(')) {
+            if (++depth > kMaxDepth) {
                 good = false;
                 return {};
             }
+            ++pos;
+            const QVariant v = c == QLatin1Char('{') ? dictionary() : array();
+            --depth;
+            return v;
         }
         if (c == QLatin1Char('<')) {
             ++pos;
             QByteArray hex;
             while (pos < s.size() && s[pos] != QLatin1Char('>')) {
-                if (!s[pos].isSpace())
-                    hex.append(char(s[pos].toLatin1()));
+                if (isHex(s[pos]))
+                    hex.append(char(s[pos].unicode()));
+                else if (!s[pos].isSpace())
+                    break;
                 ++pos;
             }
-            if (pos >= s.size()) {
+            if (pos >= s.size() || s[pos] != QLatin1Char('>') || hex.size() % 2) {
                 good = false;
                 return {};
             }
@@ -326,6 +475,44 @@ private:
             return QByteArray::fromHex(hex);
         }
         return string();
+    }
+
+    QVariant dictionary()
+    {
+        QVariantMap m;
+        if (!pairs(m, QLatin1Char('}')))
+            good = false;
+        return m;
+    }
+
+    QVariant array()
+    {
+        QVariantList l;
+        skip();
+        if (pos < s.size() && s[pos] == QLatin1Char(')')) {
+            ++pos;
+            return l;
+        }
+        for (;;) {
+            l.append(value());
+            if (!good)
+                return {};
+            skip();
+            const bool comma = pos < s.size() && s[pos] == QLatin1Char(',');
+            if (comma) {
+                ++pos;
+                skip();
+            }
+            // A trailing comma before ")" is allowed.
+            if (pos < s.size() && s[pos] == QLatin1Char(')')) {
+                ++pos;
+                return l;
+            }
+            if (!comma) {
+                good = false;
+                return {};
+            }
+        }
     }
 
     QVariant string()
@@ -353,8 +540,7 @@ private:
                     case 'U':
                     case 'u': {
                         int n = 0, k = 0;
-                        while (k < 4 && pos < s.size() && QString(s[pos]).toInt(nullptr, 16) >= 0
-                               && isxdigit(s[pos].toLatin1())) {
+                        while (k < 4 && pos < s.size() && isHex(s[pos])) {
                             n = n * 16 + QString(s[pos]).toInt(nullptr, 16);
                             ++pos;
                             ++k;
@@ -421,12 +607,15 @@ QVariant parseOpenStep(const QString& text, bool* ok)
 
 QVariant fromData(const QByteArray& data, Format* format)
 {
-    if (data.isEmpty())
+    // libplist takes 32-bit lengths.
+    if (data.isEmpty() || quint64(data.size()) > UINT32_MAX)
         return QVariant();
     const bool binary = data.startsWith("bplist00");
     const QByteArray head = data.left(256).trimmed();
     const bool xml = !binary && (head.startsWith("<?xml") || head.startsWith("<!DOCTYPE") || head.startsWith("<plist"));
     if (binary || xml) {
+        if (binary ? !binaryShapeIsSafe(data) : !xmlShapeIsSafe(data))
+            return QVariant();
         plist_t root = nullptr;
         if (binary)
             plist_from_bin(data.constData(), uint32_t(data.size()), &root);

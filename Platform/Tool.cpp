@@ -41,11 +41,13 @@ QString findTool(const QString& program)
 ToolResult runTool(const QString& program, const QStringList& args, int timeoutMs, const QByteArray& input)
 {
     ToolResult r;
-    const QString path = findTool(program);
-    if (path.isEmpty()) {
-        macOnlyAnswer(QFileInfo(program).fileName(), r);
+    // A host program of the same name (psmisc's killall, say) does something
+    // else entirely, so a macOS-only tool never runs here.
+    if (macOnlyAnswer(QFileInfo(program).fileName(), r))
         return r;
-    }
+    const QString path = findTool(program);
+    if (path.isEmpty())
+        return r;
     QProcess p;
     p.setProgram(path);
     p.setArguments(args);

@@ -1,5 +1,6 @@
 #include "support/MacTree.h"
 
+#include "Platform/Metadata.h"
 #include "Platform/PropertyList.h"
 
 #include <QDir>
@@ -7,7 +8,16 @@
 #include <QFileInfo>
 #include <QtEndian>
 
-#include <cstdlib>
+
+// Owner rights on every folder (not through links), each opened before it is listed.
+static void openForCleanup(const QString& dir)
+{
+    QFile::setPermissions(dir, QFile::permissions(dir) | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QFileInfoList subs = QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& fi : subs)
+        if (!fi.isSymLink())
+            openForCleanup(fi.filePath());
+}
 
 MacTree::MacTree(const QString& user, bool activate)
 {
@@ -61,9 +71,9 @@ MacTree::~MacTree()
             qunsetenv("MACOS_HOME");
     }
     if (m_tmp) {
-        // Fixtures may hold read-only folders; open them so the cleanup can remove everything.
-        QDir(m_root).exists();
-        std::system(QStringLiteral("chmod -R u+rwX -- '%1' 2>/dev/null").arg(m_root).toLocal8Bit().constData());
+        // Fixtures may hold read-only folders; open them so the cleanup can remove
+        // everything. Done in-process: a path never goes into a shell line.
+        openForCleanup(m_root);
         delete m_tmp;
     }
 }
@@ -160,6 +170,11 @@ void MacTree::setSystemVersion(const QString& version)
     v.insert(QStringLiteral("ProductVersion"), version);
     v.insert(QStringLiteral("ProductName"), QStringLiteral("macOS"));
     plist(QStringLiteral("/System/Library/CoreServices/SystemVersion.plist"), v);
+}
+
+bool MacTree::metadata(const QString& hostPath, const QString& key, const QVariant& value)
+{
+    return Platform::Metadata::setValue(hostPath, key, value);
 }
 
 namespace MachO {

@@ -45,6 +45,10 @@ public:
 
     void setSystemVersion(const QString& version);
 
+    // A Spotlight value ("kMDItemUseCount" ...) of a host path, as Platform::Metadata
+    // keeps it in an extended attribute; an invalid value removes it.
+    bool metadata(const QString& hostPath, const QString& key, const QVariant& value);
+
 private:
     void init(const QString& root, const QString& user, bool activate);
     QTemporaryDir* m_tmp = nullptr;

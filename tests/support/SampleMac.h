@@ -1,8 +1,29 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
+#include <QVariantList>
+
+class MacTree;
 
 // The sample Mac tree of scripts/run: applications, their leftovers, junk,
 // a trash, browser data and a Dock property list.
 namespace SampleMac {
+
 bool build(const QString& root, const QString& user);
-}
+
+// Parts of the tree, for tests that want only some of it.
+void buildBrowsers(MacTree& t);
+
+// The moment the sample's dates are counted back from (a fixed one, so runs repeat).
+QDateTime referenceTime();
+
+// A SQLite database made from fixed schema text and rows bound as parameters;
+// false when it cannot be written.
+struct Table {
+    const char* name;
+    const char* columns;  // "a, b, c": the columns the rows fill
+    QList<QVariantList> rows;
+};
+bool database(const QString& hostPath, const char* schema, const QList<Table>& tables);
+
+} // namespace SampleMac

@@ -1,0 +1,26 @@
+#pragma once
+// Library-internal helpers shared by the file layer's sources.
+#include <QByteArray>
+#include <QString>
+
+#include <stdint.h>
+
+namespace mac_file_detail {
+
+// Start of the extension inside text by the rules of extensions(), or null.
+const char* extension_start(const char* text, int file_type);
+// The same rule for an entry name inside a folder path (a leading dot of the name counts).
+const char* extension_of_entry(const char* name, int file_type);
+// Bytes of every regular file below dirfd/name (or the file's own size); links are not followed.
+long long folder_size_at(int dirfd, const char* name);
+
+inline QString qpath(const char* path) { return QString::fromUtf8(path); }
+
+// A path as a tool's operand: a relative one that starts with "-" would read as an option.
+inline QString operand(const char* path)
+{
+    const QString p = qpath(path);
+    return p.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + p : p;
+}
+
+} // namespace mac_file_detail

@@ -1,0 +1,54 @@
+#pragma once
+// Inner workings of the file operations: path checks, link-safe tree walks and
+// the privileged fall-back step. Not part of the library's interface.
+#include <QString>
+#include <QVariantMap>
+
+namespace fileops {
+
+// What an lstat of the path tells: gone, there, or unknown (no right to look).
+enum class Presence { Gone, Present, Unknown };
+Presence presence(const QString& path);
+// stat (links followed): there and a folder / there at all.
+bool isFolder(const QString& path);
+bool exists(const QString& path);
+// exists, or we may not look (so only the helper can tell).
+bool mayExist(const QString& path);
+
+// Absolute, without trailing "/"; null for an empty text or one holding NUL.
+QString absoluteOf(const QString& path);
+QString parentOf(const QString& absolute);
+QString nameOf(const QString& absolute);
+
+enum Check {
+    Item = 0, // acts on the entry itself
+    Follow = 1, // acts on what a link at the path leads to
+    Destroy = 2, // removes or moves the entry away: never "/", the Mac root or the home
+};
+// May the operation touch this absolute path? Outside the Mac root and the home
+// (root other than "/"), a path whose real location lies outside, a "." or ".."
+// last step: no. Logs a refusal.
+bool isAllowed(const QString& absolute, int checks);
+// Where the entry really is (folders resolved, the last step too when following).
+QString physicalPath(const QString& absolute, bool follow);
+// True when inner is outer or lies below it, by real location.
+bool isWithin(const QString& inner, const QString& outer);
+
+// Removes the entry; a folder with everything below it, never following a link
+// (a link is removed, not what it leads to). True when nothing is left.
+bool removeTree(const QString& absolute);
+// Copies files, folders and links (as links) to a target that must not exist;
+// leaves nothing behind on failure.
+bool copyTree(const QString& source, const QString& target);
+// Renames without replacing; across file systems copies and removes the source.
+bool moveItem(const QString& source, const QString& target);
+
+// The fall-back step: the request goes out only when it is safe to send and the
+// helper answers its probe. The flag form answers "result"; the path form "object"
+// when "result" is YES.
+bool helperFlag(const QVariantMap& request);
+QString helperPath(const QVariantMap& request);
+
+QVariantMap request(qlonglong command, const QString& path);
+
+} // namespace fileops

@@ -1,0 +1,5 @@
+#include "Marrowfield/BaseInfoEntity.h"
+
+BaseInfoEntity::BaseInfoEntity() = default;
+
+BaseInfoEntity::~BaseInfoEntity() = default;

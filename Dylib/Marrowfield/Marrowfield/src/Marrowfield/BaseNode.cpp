@@ -1,0 +1,377 @@
+#include "Marrowfield/BaseNode.h"
+
+#include "Marrowfield/DataChangeDelegate.h"
+#include "Marrowfield/DeletionCount.h"
+#include "Marrowfield/NodeRowViews.h"
+#include "Platform/Dispatch.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+BaseNode::BaseNode()
+    : m_rowViews(NodeRowViews::make())
+{
+}
+
+BaseNode::BaseNode(qint64 identify)
+    : BaseNode()
+{
+    setIdentify(identify);
+}
+
+BaseNode::~BaseNode() = default;
+
+DataChangeDelegate* BaseNode::delegate() const
+{
+    std::lock_guard lock(m_lock);
+    if (m_delegateIsObject && !m_delegateObject)
+        return nullptr;
+    return m_delegate;
+}
+
+void BaseNode::setDelegate(DataChangeDelegate* delegate)
+{
+    auto* object = dynamic_cast<QObject*>(delegate);
+    std::lock_guard lock(m_lock);
+    m_delegate = delegate;
+    m_delegateObject = object;
+    m_delegateIsObject = object != nullptr;
+}
+
+void BaseNode::notifyDelegateNow()
+{
+    DataChangeDelegate* d = delegate();
+    if (!d)
+        return;
+    if (auto me = self<BaseNode>())
+        d->dataChanged(me);
+}
+
+void BaseNode::setLoaded(bool v)
+{
+    if (m_loaded.exchange(v) == v)
+        return;
+    if (v)
+        m_loading = false;
+    if (auto p = parent())
+        p->notifyLoadedChanged(v);
+    notifyDelegateNow();
+}
+
+void BaseNode::notifyLoadedChanged(bool)
+{
+    const RefreshList all = childs();
+    if (all.isEmpty())
+        return;
+    int nodes = 0;
+    int loadedNodes = 0;
+    for (const auto& child : all) {
+        if (!child || !child->isKindOf(RecordKind::BaseNode))
+            continue;
+        ++nodes;
+        if (static_cast<const BaseNode*>(child.get())->loaded())
+            ++loadedNodes;
+    }
+    setLoaded(nodes == loadedNodes);
+}
+
+void BaseNode::setBadgeCount(quint64 v)
+{
+    if (m_badgeCount.exchange(v) != v)
+        notifyDelegateNow();
+}
+
+void BaseNode::setBadgeSize(quint64 v)
+{
+    if (m_badgeSize.exchange(v) != v)
+        notifyDelegateNow();
+}
+
+// The node's list never shares its storage with a list another thread holds:
+// Qt's implicit sharing decides by a relaxed count whether it may edit in place.
+RefreshList BaseNode::childs() const
+{
+    std::lock_guard lock(m_lock);
+    return RefreshList(m_childs.cbegin(), m_childs.cend());
+}
+
+void BaseNode::setChilds(const RefreshList& childs)
+{
+    RefreshList own;
+    own.reserve(childs.size());
+    for (const auto& child : childs) {
+        if (child)
+            own.append(child);
+    }
+    std::lock_guard lock(m_lock);
+    m_childs.swap(own);
+}
+
+void BaseNode::addChild(const std::shared_ptr<Base>& child)
+{
+    if (!child)
+        return;
+    std::lock_guard lock(m_lock);
+    m_childs.append(child);
+}
+
+void BaseNode::removeChild(const std::shared_ptr<Base>& child)
+{
+    std::lock_guard lock(m_lock);
+    m_childs.removeAll(child);
+}
+
+RefreshList BaseNode::visibleChilds() const
+{
+    RefreshList all = childs();
+    const FilterPre filter = filterPre();
+    if (!filter || !*filter)
+        return all;
+    RefreshList visible;
+    visible.reserve(all.size());
+    for (const auto& child : std::as_const(all)) {
+        if ((*filter)(*child))
+            visible.append(child);
+    }
+    return visible;
+}
+
+FilterPre BaseNode::filterPre() const
+{
+    std::lock_guard lock(m_lock);
+    return m_filterPre;
+}
+
+void BaseNode::setFilterPre(const FilterPre& filter)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_filterPre == filter)
+            return;
+        m_filterPre = filter;
+    }
+    setCheckState(selfCheckState());
+}
+
+void BaseNode::sort(const QString& keyPath, bool isAscending)
+{
+    // The C locale compares code points only, so it falls back to English for
+    // the numeric, case-blind order.
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // The keys are read without the lock; the result is kept only when no one
+    // changed the children meanwhile, else the sort runs again.
+    for (;;) {
+        const RefreshList before = childs();
+        if (before.isEmpty())
+            return;
+        QList<std::pair<QString, std::shared_ptr<Base>>> keyed;
+        keyed.reserve(before.size());
+        for (const auto& child : before)
+            keyed.append({ child ? child->valueForKeyPath(keyPath).toString() : QString(), child });
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            const int order = collator.compare(a.first, b.first);
+            return isAscending ? order < 0 : order > 0;
+        });
+        RefreshList sorted;
+        sorted.reserve(keyed.size());
+        for (const auto& entry : keyed)
+            sorted.append(entry.second);
+        std::lock_guard lock(m_lock);
+        if (m_childs == before) {
+            m_childs.swap(sorted);
+            return;
+        }
+    }
+}
+
+QObject* BaseNode::expandButton() const
+{
+    std::lock_guard lock(m_lock);
+    return m_expandButton.data();
+}
+
+void BaseNode::setExpandButton(QObject* button)
+{
+    std::lock_guard lock(m_lock);
+    m_expandButton = button;
+}
+
+MaterialProgress* BaseNode::loadView() const { return m_rowViews ? m_rowViews->loadView() : nullptr; }
+
+BadgeSuperView* BaseNode::countView() const { return m_rowViews ? m_rowViews->countView() : nullptr; }
+
+void BaseNode::setCheckState(qint64 state)
+{
+    if (m_checkState.exchange(state) == state)
+        return;
+    bindCheckButton(state);
+    if (!delegate())
+        return;
+    auto me = self<BaseNode>();
+    if (!me)
+        return;
+    // The delegate is asked again on the main thread: it may have gone meanwhile.
+    Platform::Dispatch::main([me] {
+        if (DataChangeDelegate* d = me->delegate())
+            d->dataChanged(me);
+    });
+}
+
+quint64 BaseNode::totalSize()
+{
+    quint64 sum = 0;
+    const RefreshList visible = visibleChilds();
+    for (const auto& child : visible)
+        sum += child->totalSize();
+    m_totalSize = sum;
+    return sum;
+}
+
+quint64 BaseNode::totalCount()
+{
+    quint64 sum = 0;
+    const RefreshList visible = visibleChilds();
+    for (const auto& child : visible)
+        sum += child->totalCount();
+    m_totalCount = sum;
+    return sum;
+}
+
+quint64 BaseNode::selectedSize()
+{
+    quint64 sum = 0;
+    const RefreshList visible = visibleChilds();
+    for (const auto& child : visible)
+        sum += child->selectedSize();
+    m_selectedSize = sum;
+    return sum;
+}
+
+quint64 BaseNode::selectedCount()
+{
+    quint64 sum = 0;
+    const RefreshList visible = visibleChilds();
+    for (const auto& child : visible)
+        sum += child->selectedCount();
+    m_selectedCount = sum;
+    return sum;
+}
+
+void BaseNode::addUpSelectedCountAndSize()
+{
+    const RefreshList visible = visibleChilds();
+    quint64 size = 0;
+    quint64 count = 0;
+    if (checkState() == 1) {
+        for (const auto& child : visible) {
+            size += child->totalSize();
+            count += child->totalCount();
+        }
+    } else {
+        for (const auto& child : visible)
+            child->addUpSelectedCountAndSize();
+        for (const auto& child : visible) {
+            size += child->selectedSize();
+            count += child->selectedCount();
+        }
+    }
+    m_selectedSize = size;
+    m_selectedCount = count;
+}
+
+void BaseNode::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+{
+    BaseEntity::setCheckState(state, changeChildState, refreshNodes);
+    if (!changeChildState)
+        return;
+    if (childs().isEmpty()) {
+        setSelectedCount(0);
+        setSelectedSize(0);
+        return;
+    }
+    const RefreshList visible = visibleChilds();
+    for (const auto& child : visible) {
+        child->setCheckState(state, changeChildState, refreshNodes);
+        child->checkRefreshNodes(refreshNodes);
+    }
+    if (state == 0) {
+        setSelectedCount(0);
+        setSelectedSize(0);
+    } else if (state == 1) {
+        setSelectedCount(totalCount());
+        setSelectedSize(totalSize());
+    } else {
+        addUpSelectedCountAndSize();
+    }
+}
+
+void BaseNode::checkRefreshNodes(RefreshList* refreshNodes)
+{
+    if (!refreshNodes || totalCount() == 0)
+        return;
+    if (auto me = self())
+        refreshNodes->append(me);
+}
+
+void BaseNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+{
+    if (state == -1 && !childs().isEmpty())
+        setCheckState(selfCheckState());
+    RefreshList own;
+    RefreshList* list = refreshNodes ? refreshNodes : &own;
+    if (auto p = parent()) {
+        if (auto me = self())
+            list->append(me);
+        p->notifyCheckStateChanged(-1, list);
+        return;
+    }
+    DataChangeDelegate* d = delegate();
+    if (!d)
+        return;
+    if (auto me = self())
+        list->append(me);
+    d->dataChanged(*list);
+}
+
+qint64 BaseNode::selfCheckState()
+{
+    const RefreshList visible = visibleChilds();
+    quint64 count = 0;
+    quint64 size = 0;
+    for (const auto& child : visible) {
+        count += child->selectedCount();
+        size += child->selectedSize();
+    }
+    setSelectedCount(count);
+    setSelectedSize(size);
+
+    qsizetype checked = 0;
+    bool mixed = false;
+    for (const auto& child : visible) {
+        const qint64 state = child->checkState();
+        if (state == -1)
+            mixed = true;
+        else if (state == 1)
+            ++checked;
+    }
+    if (mixed)
+        return -1;
+    if (checked == visible.size())
+        return 1;
+    return checked > 0 ? -1 : 0;
+}
+
+void BaseNode::increaseDeletedCount(const QVariant& count, const QVariant& size)
+{
+    DeletionCount::increase(parent().get(), "increaseDeletedCount", count, size, m_deletedCount, m_deletedSize);
+}
+
+void BaseNode::increaseRealDeletedCount(const QVariant& count, const QVariant& size)
+{
+    DeletionCount::increase(
+        parent().get(), "increaseRealDeletedCount", count, size, m_realDeletedCount, m_realDeletedSize);
+}

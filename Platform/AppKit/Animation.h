@@ -1,0 +1,171 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// Animation descriptors in the shape of Core Animation: a layer copies one when it is
+// added, and the shared tick (Animator) turns its timing into presentation values.
+namespace Platform::AppKit {
+
+class Animation;
+class Layer;
+
+// Told when an animation ends (finished) or is removed early (not finished). Calls to a
+// delegate that no longer exists are dropped.
+class AnimationDelegate {
+public:
+    AnimationDelegate() = default;
+    AnimationDelegate(const AnimationDelegate&) : AnimationDelegate() {}
+    AnimationDelegate& operator=(const AnimationDelegate&) { return *this; }
+    virtual ~AnimationDelegate() = default;
+
+    virtual void animationDidStop(Animation& animation, bool finished) = 0;
+
+    std::weak_ptr<void> delegateToken() const { return m_token; }
+
+private:
+    std::shared_ptr<char> m_token = std::make_shared<char>();
+};
+
+// A pacing curve; Linear is what an animation without one uses.
+enum class TimingFunction { Linear, EaseIn, EaseOut, EaseInEaseOut, Default };
+enum class FillMode { Removed, Forwards, Backwards, Both };
+
+class Animation {
+public:
+    enum class Kind { Basic, Keyframe, Group };
+
+    virtual ~Animation() = default;
+    virtual Kind kind() const = 0;
+    virtual std::shared_ptr<Animation> clone() const = 0;
+
+    // Empty for a group.
+    QString keyPath() const { return m_keyPath; }
+    void setKeyPath(const QString& keyPath) { m_keyPath = keyPath; }
+    // Seconds of one pass; 0 stands for the system's 0.25.
+    double duration() const { return m_duration; }
+    void setDuration(double seconds) { m_duration = seconds; }
+    // In a group: seconds after the group starts. On a layer: seconds after it is added.
+    double beginTime() const { return m_beginTime; }
+    void setBeginTime(double seconds) { m_beginTime = seconds; }
+    double speed() const { return m_speed; }
+    void setSpeed(double speed) { m_speed = speed; }
+    TimingFunction timingFunction() const { return m_timing; }
+    void setTimingFunction(TimingFunction timing) { m_timing = timing; }
+    // 0 plays once; the largest float is endless.
+    float repeatCount() const { return m_repeatCount; }
+    void setRepeatCount(float count) { m_repeatCount = count; }
+    bool autoreverses() const { return m_autoreverses; }
+    void setAutoreverses(bool on) { m_autoreverses = on; }
+    FillMode fillMode() const { return m_fillMode; }
+    void setFillMode(FillMode mode) { m_fillMode = mode; }
+    bool isRemovedOnCompletion() const { return m_removedOnCompletion; }
+    void setRemovedOnCompletion(bool on) { m_removedOnCompletion = on; }
+
+    AnimationDelegate* delegate() const;
+    void setDelegate(AnimationDelegate* delegate);
+
+    // Seconds from the start to the end of every repetition, in the parent's time.
+    double activeDuration() const;
+    // The value for keyPath at `time` seconds after this animation began; false when it
+    // has no say at that time (not started, or ended without a fill).
+    bool sample(double time, const QString& keyPath, const Layer& layer, QVariant& value) const;
+
+protected:
+    Animation() = default;
+    Animation(const Animation&) = default;
+    double effectiveDuration() const { return m_duration > 0 ? m_duration : 0.25; }
+    // `cycleTime` lies in [0, duration]; `iteration` counts finished repetitions.
+    virtual bool valueAt(double cycleTime, int iteration, const QString& keyPath, const Layer& layer,
+                         QVariant& value) const = 0;
+    double paced(double fraction) const;
+
+private:
+    QString m_keyPath;
+    double m_duration = 0;
+    double m_beginTime = 0;
+    double m_speed = 1.0;
+    TimingFunction m_timing = TimingFunction::Linear;
+    float m_repeatCount = 0;
+    bool m_autoreverses = false;
+    FillMode m_fillMode = FillMode::Removed;
+    bool m_removedOnCompletion = true;
+    AnimationDelegate* m_delegate = nullptr;
+    std::weak_ptr<void> m_delegateToken;
+};
+
+// From/to/by between two values of a key path; a missing end is the layer's own value.
+class BasicAnimation : public Animation {
+public:
+    static std::shared_ptr<BasicAnimation> animationWithKeyPath(const QString& keyPath);
+
+    Kind kind() const override { return Kind::Basic; }
+    std::shared_ptr<Animation> clone() const override;
+
+    QVariant fromValue() const { return m_from; }
+    void setFromValue(const QVariant& value) { m_from = value; }
+    QVariant toValue() const { return m_to; }
+    void setToValue(const QVariant& value) { m_to = value; }
+    QVariant byValue() const { return m_by; }
+    void setByValue(const QVariant& value) { m_by = value; }
+    // Each repetition starts where the previous one ended (numbers only).
+    bool isCumulative() const { return m_cumulative; }
+    void setCumulative(bool on) { m_cumulative = on; }
+
+protected:
+    bool valueAt(double cycleTime, int iteration, const QString& keyPath, const Layer& layer,
+                 QVariant& value) const override;
+
+private:
+    QVariant m_from, m_to, m_by;
+    bool m_cumulative = false;
+};
+
+// Several values in turn; key times (0..1) default to even steps.
+class KeyframeAnimation : public Animation {
+public:
+    static std::shared_ptr<KeyframeAnimation> animationWithKeyPath(const QString& keyPath);
+
+    Kind kind() const override { return Kind::Keyframe; }
+    std::shared_ptr<Animation> clone() const override;
+
+    QVariantList values() const { return m_values; }
+    void setValues(const QVariantList& values) { m_values = values; }
+    QList<double> keyTimes() const { return m_keyTimes; }
+    void setKeyTimes(const QList<double>& times) { m_keyTimes = times; }
+
+protected:
+    bool valueAt(double cycleTime, int iteration, const QString& keyPath, const Layer& layer,
+                 QVariant& value) const override;
+
+private:
+    QVariantList m_values;
+    QList<double> m_keyTimes;
+};
+
+// Children run on the group's clock; later children win on a shared key path.
+class AnimationGroup : public Animation {
+public:
+    static std::shared_ptr<AnimationGroup> animation();
+
+    Kind kind() const override { return Kind::Group; }
+    std::shared_ptr<Animation> clone() const override;
+
+    QList<std::shared_ptr<Animation>> animations() const { return m_animations; }
+    void setAnimations(const QList<std::shared_ptr<Animation>>& animations) { m_animations = animations; }
+
+protected:
+    bool valueAt(double cycleTime, int iteration, const QString& keyPath, const Layer& layer,
+                 QVariant& value) const override;
+
+private:
+    QList<std::shared_ptr<Animation>> m_animations;
+};
+
+// Value arithmetic the animations use: numbers, points, sizes, rectangles, colours,
+// affine transforms and paths (closed outlines morph). Other values jump at the end.
+QVariant interpolateValue(const QVariant& from, const QVariant& to, double fraction);
+
+} // namespace Platform::AppKit

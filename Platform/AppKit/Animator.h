@@ -1,0 +1,38 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+namespace Platform::AppKit {
+
+class Animation;
+class Layer;
+
+// The shared tick of every layer animation, on the main thread. It keeps its own clock
+// in seconds, which tests move on by hand instead of waiting.
+class Animator : public QObject {
+public:
+    static Animator& shared();
+
+    double now() const;
+    // Moves the clock on and ticks at once.
+    void advance(double seconds);
+    // Ticks a layer while it has running animations.
+    void watch(const std::weak_ptr<Layer>& layer);
+    // Tells an animation's delegate of its end; a removal is told on a later turn.
+    void reportStop(const std::shared_ptr<Animation>& animation, bool finished);
+    void tick();
+
+private:
+    explicit Animator(QObject* parent);
+
+    QElapsedTimer m_clock;
+    double m_offset = 0;
+    QTimer m_timer;
+    QList<std::weak_ptr<Layer>> m_layers;
+};
+
+} // namespace Platform::AppKit

@@ -1,0 +1,369 @@
+#include "Platform/AppKit/Layer.h"
+
+#include "Platform/AppKit/Animator.h"
+
+#include <QWidget>
+
+#include <cmath>
+
+namespace Platform::AppKit {
+
+template <class T>
+static bool assign(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+static QTransform withRotation(const QTransform& t, double angle)
+{
+    const double sx = std::hypot(t.m11(), t.m12());
+    const double sy = sx > 0 ? (t.m11() * t.m22() - t.m12() * t.m21()) / sx : 0;
+    QTransform r;
+    r.translate(t.dx(), t.dy());
+    r.rotateRadians(angle);
+    r.scale(sx, sy);
+    return r;
+}
+
+Layer::~Layer()
+{
+    for (const auto& sub : std::as_const(m_sublayers))
+        sub->m_superlayer = nullptr;
+    if (m_mask)
+        m_mask->m_maskedLayer = nullptr;
+}
+
+void Layer::setBounds(const QRectF& bounds)
+{
+    if (assign(m_bounds, bounds))
+        setNeedsDisplay();
+}
+
+void Layer::setPosition(const QPointF& position)
+{
+    if (assign(m_position, position))
+        setNeedsDisplay();
+}
+
+void Layer::setAnchorPoint(const QPointF& anchor)
+{
+    if (assign(m_anchorPoint, anchor))
+        setNeedsDisplay();
+}
+
+QRectF Layer::frame() const
+{
+    const QSizeF size = m_bounds.size();
+    return QRectF(m_position - QPointF(m_anchorPoint.x() * size.width(), m_anchorPoint.y() * size.height()), size);
+}
+
+void Layer::setFrame(const QRectF& frame)
+{
+    const QSizeF size = frame.size();
+    setBounds(QRectF(m_bounds.topLeft(), size));
+    setPosition(frame.topLeft() + QPointF(m_anchorPoint.x() * size.width(), m_anchorPoint.y() * size.height()));
+}
+
+void Layer::setTransform(const QTransform& transform)
+{
+    if (assign(m_transform, transform))
+        setNeedsDisplay();
+}
+
+void Layer::setBackgroundColor(const QColor& color)
+{
+    if (assign(m_backgroundColor, color))
+        setNeedsDisplay();
+}
+
+void Layer::setCornerRadius(double radius)
+{
+    if (assign(m_cornerRadius, radius))
+        setNeedsDisplay();
+}
+
+void Layer::setBorderWidth(double width)
+{
+    if (assign(m_borderWidth, width))
+        setNeedsDisplay();
+}
+
+void Layer::setBorderColor(const QColor& color)
+{
+    if (assign(m_borderColor, color))
+        setNeedsDisplay();
+}
+
+void Layer::setOpacity(double opacity)
+{
+    if (assign(m_opacity, opacity))
+        setNeedsDisplay();
+}
+
+void Layer::setHidden(bool hidden)
+{
+    if (assign(m_hidden, hidden))
+        setNeedsDisplay();
+}
+
+void Layer::setContents(const QImage& image)
+{
+    m_contents = image;
+    setNeedsDisplay();
+}
+
+void Layer::setShadowColor(const QColor& color)
+{
+    if (assign(m_shadowColor, color))
+        setNeedsDisplay();
+}
+
+void Layer::setShadowOpacity(double opacity)
+{
+    if (assign(m_shadowOpacity, opacity))
+        setNeedsDisplay();
+}
+
+void Layer::setShadowOffset(const QSizeF& offset)
+{
+    if (assign(m_shadowOffset, offset))
+        setNeedsDisplay();
+}
+
+void Layer::setShadowRadius(double radius)
+{
+    if (assign(m_shadowRadius, radius))
+        setNeedsDisplay();
+}
+
+void Layer::setMask(const LayerPtr& mask)
+{
+    if (m_mask == mask)
+        return;
+    if (m_mask)
+        m_mask->m_maskedLayer = nullptr;
+    m_mask = mask;
+    if (m_mask)
+        m_mask->m_maskedLayer = this;
+    setNeedsDisplay();
+}
+
+void Layer::addSublayer(const LayerPtr& layer)
+{
+    if (!layer || layer.get() == this)
+        return;
+    if (layer->m_superlayer == this)
+        m_sublayers.removeOne(layer);
+    else if (layer->m_superlayer)
+        layer->removeFromSuperlayer();
+    m_sublayers.append(layer);
+    layer->m_superlayer = this;
+    setNeedsDisplay();
+}
+
+void Layer::removeFromSuperlayer()
+{
+    Layer* super = m_superlayer;
+    if (!super)
+        return;
+    const auto keep = weak_from_this().lock();
+    m_superlayer = nullptr;
+    super->m_sublayers.removeIf([this](const LayerPtr& l) { return l.get() == this; });
+    super->setNeedsDisplay();
+}
+
+void Layer::setAction(const QString& key, const std::shared_ptr<Animation>& animation)
+{
+    if (animation)
+        m_actions.insert(key, animation);
+    else
+        m_actions.remove(key);
+}
+
+void Layer::removeAllActions()
+{
+    m_actions.clear();
+}
+
+void Layer::runAction(const QString& key, const QVariant& to)
+{
+    const auto action = m_actions.value(key);
+    if (!action)
+        return;
+    auto copy = action->clone();
+    copy->setKeyPath(key);
+    if (auto* basic = dynamic_cast<BasicAnimation*>(copy.get())) {
+        basic->setFromValue(presentationValue(key));
+        basic->setToValue(to);
+    }
+    addAnimation(*copy, key);
+}
+
+void Layer::addAnimation(const Animation& animation, const QString& key)
+{
+    if (!key.isEmpty())
+        removeAnimationForKey(key);
+    auto copy = animation.clone();
+    m_animations.append({key, copy, Animator::shared().now() + copy->beginTime(), false});
+    Animator::shared().watch(weak_from_this());
+    setNeedsDisplay();
+}
+
+std::shared_ptr<Animation> Layer::animationForKey(const QString& key) const
+{
+    for (const auto& r : m_animations)
+        if (r.key == key)
+            return r.animation;
+    return nullptr;
+}
+
+QStringList Layer::animationKeys() const
+{
+    QStringList keys;
+    for (const auto& r : m_animations)
+        if (!r.key.isEmpty())
+            keys << r.key;
+    return keys;
+}
+
+void Layer::reportRemoved(const Running& running)
+{
+    if (!running.reported)
+        Animator::shared().reportStop(running.animation, false);
+}
+
+void Layer::removeAnimationForKey(const QString& key)
+{
+    for (qsizetype i = 0; i < m_animations.size(); ++i) {
+        if (m_animations.at(i).key == key) {
+            const Running r = m_animations.takeAt(i);
+            reportRemoved(r);
+            setNeedsDisplay();
+            return;
+        }
+    }
+}
+
+void Layer::removeAllAnimations()
+{
+    const auto all = std::exchange(m_animations, {});
+    for (const auto& r : all)
+        reportRemoved(r);
+    if (!all.isEmpty())
+        setNeedsDisplay();
+}
+
+bool Layer::hasRunningAnimations() const
+{
+    for (const auto& r : m_animations)
+        if (!r.reported)
+            return true;
+    return false;
+}
+
+QList<std::shared_ptr<Animation>> Layer::advanceAnimations(double now)
+{
+    QList<std::shared_ptr<Animation>> finished;
+    bool running = false;
+    for (qsizetype i = 0; i < m_animations.size();) {
+        Running& r = m_animations[i];
+        if (!r.reported && now - r.start >= r.animation->activeDuration()) {
+            r.reported = true;
+            finished.append(r.animation);
+            if (r.animation->isRemovedOnCompletion()) {
+                m_animations.removeAt(i);
+                continue;
+            }
+        }
+        running = running || !r.reported;
+        ++i;
+    }
+    if (running || !finished.isEmpty())
+        setNeedsDisplay();
+    return finished;
+}
+
+QVariant Layer::valueForKeyPath(const QString& keyPath) const
+{
+    if (keyPath == u"opacity")
+        return m_opacity;
+    if (keyPath == u"position")
+        return m_position;
+    if (keyPath == u"bounds")
+        return m_bounds;
+    if (keyPath == u"anchorPoint")
+        return m_anchorPoint;
+    if (keyPath == u"transform")
+        return QVariant::fromValue(m_transform);
+    if (keyPath == u"transform.rotation" || keyPath == u"transform.rotation.z")
+        return std::atan2(m_transform.m12(), m_transform.m11());
+    if (keyPath == u"cornerRadius")
+        return m_cornerRadius;
+    if (keyPath == u"borderWidth")
+        return m_borderWidth;
+    if (keyPath == u"backgroundColor")
+        return m_backgroundColor;
+    if (keyPath == u"borderColor")
+        return m_borderColor;
+    if (keyPath == u"shadowOpacity")
+        return m_shadowOpacity;
+    return QVariant();
+}
+
+bool Layer::sampleAnimations(const QString& keyPath, QVariant& value) const
+{
+    if (m_animations.isEmpty())
+        return false;
+    const double now = Animator::shared().now();
+    bool found = false;
+    for (const auto& r : m_animations) {
+        QVariant v;
+        if (r.animation->sample(now - r.start, keyPath, *this, v)) {
+            value = v;
+            found = true;
+        }
+    }
+    return found;
+}
+
+QVariant Layer::presentationValue(const QString& keyPath) const
+{
+    QVariant value;
+    if (sampleAnimations(keyPath, value))
+        return value;
+    return valueForKeyPath(keyPath);
+}
+
+QTransform Layer::presentationTransform() const
+{
+    QTransform t = presentationValue(QStringLiteral("transform")).value<QTransform>();
+    QVariant angle;
+    if (sampleAnimations(QStringLiteral("transform.rotation"), angle)
+        || sampleAnimations(QStringLiteral("transform.rotation.z"), angle))
+        t = withRotation(t, angle.toDouble());
+    return t;
+}
+
+void Layer::setNeedsDisplay()
+{
+    if (QWidget* view = hostView())
+        view->update();
+}
+
+void Layer::setHostView(QWidget* view)
+{
+    m_host = view;
+}
+
+QWidget* Layer::hostView() const
+{
+    const Layer* l = this;
+    while (l->m_superlayer || l->m_maskedLayer)
+        l = l->m_superlayer ? l->m_superlayer : l->m_maskedLayer;
+    return l->m_host.data();
+}
+
+} // namespace Platform::AppKit

@@ -1,0 +1,98 @@
+#pragma once
+#include "Platform/AppKit/Layer.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace Platform::AppKit {
+
+// The view of the AppKit-shaped layer: a QWidget with a frame in floating-point
+// numbers, subviews, an identifier, a hidden flag and alpha, drawing in drawRect and,
+// when layer-backed, a root Layer it paints. Frames of views are Qt's y-down; the
+// layers of a view that is not flipped keep the system's y-up numbers (painted flipped).
+// Views live on the main thread only.
+class View : public QWidget {
+    Q_OBJECT
+public:
+    explicit View(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
+    ~View() override;
+
+    // Whether views can be made here: a widget application runs and this is its thread.
+    // Records that may live off the main thread make their views only when this is true.
+    static bool canCreateViews();
+
+    QRectF frame() const { return m_frame; }
+    virtual void setFrame(const QRectF& frame);
+    QRectF bounds() const { return QRectF(QPointF(0, 0), m_frame.size()); }
+    // The frame in the superview's own numbers: y-up unless the superview is flipped.
+    QRectF systemFrame() const;
+    void setSystemFrame(const QRectF& frame);
+    // Whether the view's y runs downwards; a view that is not flipped has y-up layers.
+    virtual bool isFlipped() const { return false; }
+    // Plain widgets count as flipped: they are Qt's own.
+    static bool isFlippedView(const QWidget* view);
+
+    QString identifier() const { return m_identifier; }
+    void setIdentifier(const QString& identifier) { m_identifier = identifier; }
+    // Hidden as the view's own flag: showing a view without superview opens no window.
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+    double alphaValue() const { return m_alpha; }
+    void setAlphaValue(double alpha);
+    bool needsDisplay() const { return m_needsDisplay; }
+    void setNeedsDisplay(bool needs = true);
+
+    QWidget* superview() const { return parentWidget(); }
+    QList<QWidget*> subviews() const;
+    // Adding a subview that is already here brings it to the front.
+    void addSubview(QWidget* view);
+    virtual void removeFromSuperview();
+    // Enables every control below the view.
+    void enableSubViews();
+
+    bool wantsLayer() const { return m_layer != nullptr; }
+    void setWantsLayer(bool wants);
+    // The root layer (null until the view wants a layer); it always covers the bounds.
+    Layer* layer() const { return m_layer.get(); }
+
+protected:
+    // Drawing in the view's y-down numbers, above the root layer's background and
+    // below its sublayers.
+    virtual void drawRect(QPainter& painter, const QRectF& dirtyRect);
+    // After every change of the frame.
+    virtual void viewFrameDidChange() {}
+    // A layout pass, after every change of the size.
+    virtual void performLayout() {}
+    virtual void viewWillMoveToSuperview(QWidget* newSuperview) {}
+    virtual void viewWillMoveToWindow(QWidget* newWindow) {}
+
+    virtual void mouseDown(QMouseEvent* event) {}
+    virtual void mouseUp(QMouseEvent* event) {}
+    virtual void mouseDragged(QMouseEvent* event) {}
+    virtual void mouseEntered(QEvent* event) {}
+    virtual void mouseExited(QEvent* event) {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void frameChanged(const QRectF& old);
+    void willMove(QWidget* newSuperview);
+    static void tellWindowChange(QWidget* widget, QWidget* newWindow);
+
+    QRectF m_frame;
+    QString m_identifier;
+    bool m_hidden = false;
+    double m_alpha = 1.0;
+    bool m_needsDisplay = false;
+    bool m_applyingFrame = false;
+    LayerPtr m_layer;
+};
+
+} // namespace Platform::AppKit

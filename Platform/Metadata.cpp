@@ -1,0 +1,376 @@
+#include "Platform/Metadata.h"
+
+#include "Platform/PropertyList.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QtEndian>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace Platform::Metadata {
+
+namespace {
+
+const char kFinderInfoName[] = "user.com.apple.FinderInfo";
+const char kResourceForkName[] = "user.com.apple.ResourceFork";
+const char kUserPrefix[] = "user.";
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+bool lstatOf(const QString& path, struct stat& st)
+{
+    return !path.isEmpty() && ::lstat(native(path).constData(), &st) == 0;
+}
+
+// Attributes of the item itself, never of a link's target.
+bool readAttribute(const QString& path, const char* name, QByteArray& out)
+{
+    const QByteArray p = native(path);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::lgetxattr(p.constData(), name, nullptr, 0);
+        if (size < 0)
+            return false;
+        out.resize(size);
+        const ssize_t got = ::lgetxattr(p.constData(), name, out.data(), size_t(size));
+        if (got >= 0) {
+            out.resize(got);
+            return true;
+        }
+        if (errno != ERANGE)  // grew between the two calls: ask again
+            return false;
+    }
+    return false;
+}
+
+bool writeAttribute(const QString& path, const char* name, const QByteArray& data)
+{
+    return ::lsetxattr(native(path).constData(), name, data.constData(), size_t(data.size()), 0) == 0;
+}
+
+bool removeAttribute(const QString& path, const char* name)
+{
+    const int r = ::lremovexattr(native(path).constData(), name);
+    return r == 0 || errno == ENODATA;
+}
+
+QStringList attributeNamesOf(const QString& path)
+{
+    const QByteArray p = native(path);
+    QByteArray buf;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::llistxattr(p.constData(), nullptr, 0);
+        if (size <= 0)
+            return {};
+        buf.resize(size);
+        const ssize_t got = ::llistxattr(p.constData(), buf.data(), size_t(size));
+        if (got >= 0) {
+            buf.resize(got);
+            break;
+        }
+        if (errno != ERANGE)
+            return {};
+        buf.clear();
+    }
+    QStringList names;
+    for (const QByteArray& n : buf.split('\0')) {
+        if (!n.isEmpty())
+            names.append(QString::fromUtf8(n));
+    }
+    return names;
+}
+
+bool isSpotlightKey(const QString& key)
+{
+    return key.startsWith(QLatin1String("kMDItem")) && !key.contains(QLatin1Char('/'));
+}
+
+QString kindFromStatus(const QString& path, const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return path.endsWith(QLatin1String(".app"), Qt::CaseInsensitive) ? QStringLiteral("Application")
+                                                                          : QStringLiteral("Folder");
+    if (S_ISLNK(st.st_mode) || (finderFlags(path) & kIsAlias))
+        return QStringLiteral("Alias");
+    const QString comment = QMimeDatabase().mimeTypeForFile(path).comment();
+    return comment.isEmpty() ? QStringLiteral("Document") : comment;
+}
+
+QDateTime creationFromStatus(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QDateTime birth = fi.birthTime();
+    return (birth.isValid() ? birth : fi.lastModified()).toUTC();
+}
+
+// Classic resource fork: 16-byte header, the data (each resource a 4-byte length
+// and its bytes), then the map with its type list and reference lists.
+struct Resource {
+    QByteArray type;
+    qint16 id = 0;
+    QByteArray data;
+};
+
+quint32 be32(const QByteArray& b, qint64 at) { return qFromBigEndian<quint32>(b.constData() + at); }
+quint16 be16(const QByteArray& b, qint64 at) { return qFromBigEndian<quint16>(b.constData() + at); }
+void put32(QByteArray& b, quint32 v)
+{
+    char c[4];
+    qToBigEndian(v, c);
+    b.append(c, 4);
+}
+void put16(QByteArray& b, quint16 v)
+{
+    char c[2];
+    qToBigEndian(v, c);
+    b.append(c, 2);
+}
+
+QList<Resource> parseFork(const QByteArray& fork)
+{
+    QList<Resource> out;
+    if (fork.size() < 16)
+        return out;
+    const qint64 dataOff = be32(fork, 0), mapOff = be32(fork, 4), mapLen = be32(fork, 12);
+    if (mapOff + 30 > fork.size() || mapOff + mapLen > fork.size())
+        return out;
+    const qint64 typeList = mapOff + be16(fork, mapOff + 24);
+    if (typeList + 2 > fork.size())
+        return out;
+    const int types = int(be16(fork, typeList)) + 1;
+    for (int t = 0; t < types; ++t) {
+        const qint64 entry = typeList + 2 + t * 8;
+        if (entry + 8 > fork.size())
+            return out;
+        const QByteArray type = fork.mid(entry, 4);
+        const int count = int(be16(fork, entry + 4)) + 1;
+        const qint64 refs = typeList + be16(fork, entry + 6);
+        for (int r = 0; r < count; ++r) {
+            const qint64 ref = refs + r * 12;
+            if (ref + 12 > fork.size())
+                return out;
+            const qint64 at = dataOff + (be32(fork, ref + 4) & 0xFFFFFF);
+            if (at + 4 > fork.size())
+                continue;
+            const qint64 len = be32(fork, at);
+            if (at + 4 + len > fork.size())
+                continue;
+            out.append({type, qint16(be16(fork, ref)), fork.mid(at + 4, len)});
+        }
+    }
+    return out;
+}
+
+QByteArray buildFork(const QList<Resource>& resources)
+{
+    QList<QByteArray> types;
+    for (const Resource& r : resources) {
+        if (!types.contains(r.type))
+            types.append(r.type);
+    }
+    QByteArray data;
+    QList<quint32> offsets;
+    for (const Resource& r : resources) {
+        offsets.append(quint32(data.size()));
+        put32(data, quint32(r.data.size()));
+        data.append(r.data);
+    }
+    const quint32 dataOff = 256;
+    const quint32 mapOff = dataOff + quint32(data.size());
+    QByteArray typeList;
+    QByteArray refList;
+    put16(typeList, quint16(types.size() - 1));
+    const int typeListSize = 2 + 8 * int(types.size());
+    for (const QByteArray& type : types) {
+        int count = 0;
+        const int refStart = typeListSize + int(refList.size());
+        for (int i = 0; i < resources.size(); ++i) {
+            if (resources[i].type != type)
+                continue;
+            ++count;
+            put16(refList, quint16(resources[i].id));
+            put16(refList, 0xFFFF);  // no name
+            put32(refList, offsets[i] & 0xFFFFFF);  // attributes 0, data offset
+            put32(refList, 0);
+        }
+        typeList.append(type.leftJustified(4, ' ', true));
+        put16(typeList, quint16(count - 1));
+        put16(typeList, quint16(refStart));
+    }
+    const quint32 mapLen = 28 + quint32(typeList.size() + refList.size());
+    QByteArray header;
+    put32(header, dataOff);
+    put32(header, mapOff);
+    put32(header, quint32(data.size()));
+    put32(header, mapLen);
+    QByteArray map = header;
+    put32(map, 0);  // next map
+    put16(map, 0);  // file reference
+    put16(map, 0);  // attributes
+    put16(map, 28);  // type list
+    put16(map, quint16(mapLen));  // name list (empty)
+    map += typeList + refList;
+    QByteArray fork = header;
+    fork.append(QByteArray(int(dataOff) - 16, '\0'));
+    fork += data + map;
+    return fork;
+}
+
+} // namespace
+
+bool hasItem(const QString& path)
+{
+    struct stat st {};
+    return lstatOf(path, st);
+}
+
+QVariantMap attributes(const QString& path)
+{
+    QVariantMap m;
+    struct stat st {};
+    if (!lstatOf(path, st))
+        return m;
+    if (!S_ISDIR(st.st_mode))
+        m.insert(QStringLiteral("kMDItemLogicalSize"), qlonglong(st.st_size));
+    m.insert(QStringLiteral("kMDItemContentCreationDate"), creationFromStatus(path));
+    m.insert(QStringLiteral("kMDItemKind"), kindFromStatus(path, st));
+    const int prefix = int(sizeof(kUserPrefix)) - 1;
+    for (const QString& name : attributeNamesOf(path)) {
+        const QString key = name.mid(prefix);
+        if (!name.startsWith(QLatin1String(kUserPrefix)) || !isSpotlightKey(key))
+            continue;
+        QByteArray raw;
+        if (!readAttribute(path, name.toUtf8().constData(), raw))
+            continue;
+        const QVariant v = PropertyList::fromData(raw);
+        if (v.isValid())
+            m.insert(key, v);
+    }
+    return m;
+}
+
+QVariant value(const QString& path, const QString& key)
+{
+    struct stat st {};
+    if (!isSpotlightKey(key) || !lstatOf(path, st))
+        return QVariant();
+    QByteArray raw;
+    if (readAttribute(path, QByteArray(QByteArray(kUserPrefix) + key.toUtf8()).constData(), raw)) {
+        const QVariant v = PropertyList::fromData(raw);
+        if (v.isValid())
+            return v;
+    }
+    if (key == QLatin1String("kMDItemLogicalSize"))
+        return S_ISDIR(st.st_mode) ? QVariant() : QVariant(qlonglong(st.st_size));
+    if (key == QLatin1String("kMDItemContentCreationDate"))
+        return creationFromStatus(path);
+    if (key == QLatin1String("kMDItemKind"))
+        return kindFromStatus(path, st);
+    return QVariant();
+}
+
+bool setValue(const QString& path, const QString& key, const QVariant& value)
+{
+    if (!isSpotlightKey(key) || !hasItem(path))
+        return false;
+    const QByteArray name = QByteArray(kUserPrefix) + key.toUtf8();
+    if (!value.isValid())
+        return removeAttribute(path, name.constData());
+    const QByteArray data = PropertyList::toData(value, PropertyList::Format::Binary);
+    return !data.isEmpty() && writeAttribute(path, name.constData(), data);
+}
+
+QByteArray finderInfo(const QString& path)
+{
+    QByteArray info;
+    if (!readAttribute(path, kFinderInfoName, info))
+        info.clear();
+    info = info.left(32);
+    info.append(QByteArray(32 - int(info.size()), '\0'));
+    return info;
+}
+
+bool setFinderInfo(const QString& path, const QByteArray& info)
+{
+    if (!hasItem(path) || info.size() != 32)
+        return false;
+    // An all-zero record is no record, as on macOS.
+    if (info.count('\0') == 32)
+        return removeAttribute(path, kFinderInfoName);
+    return writeAttribute(path, kFinderInfoName, info);
+}
+
+quint16 finderFlags(const QString& path) { return be16(finderInfo(path), 8); }
+
+bool setFinderFlags(const QString& path, quint16 flags)
+{
+    QByteArray info = finderInfo(path);
+    qToBigEndian(flags, info.data() + 8);
+    return setFinderInfo(path, info);
+}
+
+QByteArray fileType(const QString& path)
+{
+    const QByteArray t = finderInfo(path).left(4);
+    return t.count('\0') == 4 ? QByteArray() : t;
+}
+
+bool setFileType(const QString& path, const QByteArray& type)
+{
+    QByteArray info = finderInfo(path);
+    info.replace(0, 4, type.leftJustified(4, '\0', true));
+    return setFinderInfo(path, info);
+}
+
+bool isHidden(const QString& path)
+{
+    if (!hasItem(path))
+        return false;
+    return QFileInfo(path).fileName().startsWith(QLatin1Char('.')) || (finderFlags(path) & kIsInvisible);
+}
+
+bool setHidden(const QString& path, bool hidden)
+{
+    if (!hasItem(path))
+        return false;
+    const quint16 flags = finderFlags(path);
+    return setFinderFlags(path, hidden ? (flags | kIsInvisible) : (flags & ~kIsInvisible));
+}
+
+QByteArray resource(const QString& path, const QByteArray& type, qint16 id)
+{
+    QByteArray fork;
+    if (!readAttribute(path, kResourceForkName, fork))
+        return QByteArray();
+    for (const Resource& r : parseFork(fork)) {
+        if (r.type == type && r.id == id)
+            return r.data;
+    }
+    return QByteArray();
+}
+
+bool setResource(const QString& path, const QByteArray& type, qint16 id, const QByteArray& data)
+{
+    if (!hasItem(path) || type.size() != 4)
+        return false;
+    QByteArray fork;
+    QList<Resource> all;
+    if (readAttribute(path, kResourceForkName, fork))
+        all = parseFork(fork);
+    bool replaced = false;
+    for (Resource& r : all) {
+        if (r.type == type && r.id == id) {
+            r.data = data;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        all.append({type, id, data});
+    return writeAttribute(path, kResourceForkName, buildFork(all));
+}
+
+} // namespace Platform::Metadata

@@ -1,0 +1,243 @@
+#include "util/GeneralUtility.h"
+
+#include "Platform/Metadata.h"
+#include "Platform/UserDefaults.h"
+#include "support/MacTree.h"
+#include "support/QtPrinters.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+quint64 allocatedOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return quint64(st.st_blocks) * 512;
+}
+
+} // namespace
+
+TEST(FileAttributes, KindsByLowerCasedExtension)
+{
+    const struct {
+        const char* path;
+        bool archive, picture, text, video, audio;
+    } cases[] = {
+        {"/x/backup.TAR", true, false, false, false, false},
+        {"/x/x.torrent", true, false, false, false, false},
+        {"/x/a.tar.gz.part", false, false, false, false, false},
+        {"/x/art.psd", false, true, true, false, false},  // the lists overlap
+        {"/x/Main.Go", false, false, true, false, false},
+        {"/x/clip.MOV", false, false, false, true, false},
+        {"/x/song.m4b", false, false, false, false, true},
+        {"/x/.png", false, false, false, false, false},  // a dot name has no extension
+        {"", false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        const QString p = QString::fromLatin1(c.path);
+        EXPECT_EQ(GeneralUtility::isArchiveFile(p), c.archive) << c.path;
+        EXPECT_EQ(GeneralUtility::isPictureFile(p), c.picture) << c.path;
+        EXPECT_EQ(GeneralUtility::isTextFile(p), c.text) << c.path;
+        EXPECT_EQ(GeneralUtility::isVideoFile(p), c.video) << c.path;
+        EXPECT_EQ(GeneralUtility::isAudioFile(p), c.audio) << c.path;
+    }
+}
+
+TEST(FileAttributes, ExecutablesAndDigests)
+{
+    MacTree t;
+    const QString tool = t.file(QStringLiteral("~/bin/tool"), "abc");
+    EXPECT_TRUE(GeneralUtility::isExecutableFile(tool));
+    EXPECT_FALSE(GeneralUtility::isExecutableFile(t.file(QStringLiteral("~/bin/tool.sh"))));
+    EXPECT_FALSE(GeneralUtility::isExecutableFile(t.folder(QStringLiteral("~/bin/folder"))));
+    EXPECT_FALSE(GeneralUtility::isExecutableFile(t.path(QStringLiteral("~/bin/missing"))));
+
+    EXPECT_EQ(GeneralUtility::generateMD5OfFile(tool), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_EQ(GeneralUtility::generateHashOfFile(tool), QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
+    for (const QString& none : {t.path(QStringLiteral("~/bin")), t.path(QStringLiteral("~/bin/missing"))}) {
+        EXPECT_TRUE(GeneralUtility::generateMD5OfFile(none).isNull());
+        EXPECT_TRUE(GeneralUtility::generateHashOfFile(none).isNull());
+    }
+}
+
+TEST(FileAttributes, FileManagerAndSpotlightDictionaries)
+{
+    MacTree t;
+    const QString file = t.file(QStringLiteral("~/doc.txt"), "12345");
+    ::chmod(QFile::encodeName(file).constData(), 0640);
+    const QString link = t.symlink(QStringLiteral("~/link"), file);
+
+    QVariantMap common = GeneralUtility::commonAttributesOfFile(file);
+    EXPECT_EQ(common.value(QStringLiteral("NSFileType")), QStringLiteral("NSFileTypeRegular"));
+    EXPECT_EQ(common.value(QStringLiteral("NSFileSize")).toULongLong(), 5u);
+    EXPECT_EQ(common.value(QStringLiteral("NSFilePosixPermissions")).toInt(), 0640);
+    EXPECT_EQ(GeneralUtility::commonAttributesOfFile(link).value(QStringLiteral("NSFileType")),
+              QStringLiteral("NSFileTypeSymbolicLink"));
+    EXPECT_EQ(GeneralUtility::commonAttributesOfFile(t.home()).value(QStringLiteral("NSFileType")),
+              QStringLiteral("NSFileTypeDirectory"));
+
+    ASSERT_TRUE(t.metadata(file, QStringLiteral("kMDItemUseCount"), 3));
+    const QVariantMap all = GeneralUtility::allAttributesOfFile(file);
+    EXPECT_EQ(all.value(QStringLiteral("NSFileSize")).toULongLong(), 5u);
+    EXPECT_EQ(all.value(QStringLiteral("kMDItemUseCount")).toInt(), 3);
+    EXPECT_EQ(GeneralUtility::specialAttributesOfFile(file), GeneralUtility::attributesOfApp(file));
+
+    const QStringList names = {QStringLiteral("kMDItemUseCount"), QStringLiteral("kMDItemLastUsedDate")};
+    EXPECT_EQ(GeneralUtility::dicForMDItem(file, names),
+              (QVariantMap{{QStringLiteral("kMDItemUseCount"), qlonglong(3)}}));
+    EXPECT_TRUE(GeneralUtility::dicForMDItem(file, {}).isEmpty());
+
+    const QString missing = t.path(QStringLiteral("~/missing"));
+    EXPECT_TRUE(GeneralUtility::commonAttributesOfFile(missing).isEmpty());
+    EXPECT_TRUE(GeneralUtility::specialAttributesOfFile(missing).isEmpty());
+    EXPECT_TRUE(GeneralUtility::allAttributesOfFile(missing).isEmpty());
+    EXPECT_TRUE(GeneralUtility::dicForMDItem(missing, names).isEmpty());
+}
+
+TEST(FileAttributes, DateSetters)
+{
+    MacTree t;
+    const QString file = t.file(QStringLiteral("~/dated"), "x");
+    const QDateTime created(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    const QDateTime modified(QDate(2011, 12, 13), QTime(14, 15, 16, 500), Qt::UTC);
+    ASSERT_TRUE(GeneralUtility::setCreatedDate(created, file));
+    ASSERT_TRUE(GeneralUtility::setModifiedDate(modified, file));
+    const QVariantMap common = GeneralUtility::commonAttributesOfFile(file);
+    EXPECT_EQ(common.value(QStringLiteral("NSFileCreationDate")).toDateTime(), created);
+    EXPECT_EQ(common.value(QStringLiteral("NSFileModificationDate")).toDateTime(), modified);
+
+    const QString missing = t.path(QStringLiteral("~/missing"));
+    EXPECT_FALSE(GeneralUtility::setCreatedDate(created, missing));
+    EXPECT_FALSE(GeneralUtility::setModifiedDate(modified, missing));
+    EXPECT_FALSE(GeneralUtility::setLastOpenedDate(modified, file));
+}
+
+TEST(FileAttributes, AllocatedSizesBelowAFolder)
+{
+    MacTree t;
+    EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(t.path(QStringLiteral("~/missing"))), 0u);
+    EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(t.folder(QStringLiteral("~/empty"))), 0u);
+
+    const QString a = t.sizedFile(QStringLiteral("~/top/a"), 10000);
+    const QString sub = t.folder(QStringLiteral("~/top/sub"));
+    const QString b = t.sizedFile(QStringLiteral("~/top/sub/b"), 5000);
+    // A link back up the descent is not entered again; a dangling link is nothing.
+    const QString loop = t.symlink(QStringLiteral("~/top/sub/loop"), t.path(QStringLiteral("~/top")));
+    t.symlink(QStringLiteral("~/top/dangling"), t.path(QStringLiteral("~/nowhere")));
+    const quint64 want = allocatedOf(a) + allocatedOf(sub) + allocatedOf(b) + allocatedOf(loop);
+    EXPECT_GT(allocatedOf(a), 0u);
+    EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(t.path(QStringLiteral("~/top"))), want);
+    EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(a), allocatedOf(a));
+
+    // The catalog total adds resource forks, leaves folders' own blocks out and follows no link.
+    ASSERT_TRUE(Platform::Metadata::setResource(b, "icns", 1, QByteArray(1000, 'r')));
+    const ssize_t fork = ::lgetxattr(QFile::encodeName(b).constData(), "user.com.apple.ResourceFork", nullptr, 0);
+    ASSERT_GT(fork, 1000);
+    const quint64 links = allocatedOf(loop) + allocatedOf(t.path(QStringLiteral("~/top/dangling")));
+    EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(t.path(QStringLiteral("~/top"))),
+              allocatedOf(a) + allocatedOf(b) + links + quint64(fork));
+}
+
+TEST(FileAttributes, CountsNeverWrapBelowZero)
+{
+    MacTree t;
+    const QString file = t.file(QStringLiteral("~/box/one"));
+    t.file(QStringLiteral("~/box/two"));
+    t.file(QStringLiteral("~/box/inner/three"));
+    EXPECT_EQ(GeneralUtility::countOfFileWithPath(file), 1u);
+    EXPECT_EQ(GeneralUtility::countOfItemNotContainSubItemWithPath(file), 0u);
+    EXPECT_EQ(GeneralUtility::countOfFileWithPath(t.path(QStringLiteral("~/box"))), 3u);
+    EXPECT_EQ(GeneralUtility::countOfItemNotContainSubItemWithPath(t.path(QStringLiteral("~/box"))), 3u);
+    EXPECT_EQ(GeneralUtility::countOfFileWithPath(t.path(QStringLiteral("~/missing"))), 0u);
+
+    // A folder that cannot be opened (no descriptor left) makes the helper
+    // answer -2; that must stay 0, not become 2^64 - 2.
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_NOFILE, &old);
+    struct rlimit low = old;
+    low.rlim_cur = 64;
+    ::setrlimit(RLIMIT_NOFILE, &low);
+    QList<int> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        taken.append(fd);
+    const quint64 count = GeneralUtility::countOfItemNotContainSubItemWithPath(t.path(QStringLiteral("~/box")));
+    for (int fd : taken)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(count, 0u);
+}
+
+TEST(FileAttributes, SizeWithUnit)
+{
+    const struct {
+        quint64 bytes;
+        int decimals;  // -1: chosen by the unit
+        bool base1000;
+        const char* number;
+        const char* unit;
+    } cases[] = {
+        {1023, 2, false, "1023", "B"},
+        {1024, 2, false, "1.00", "KB"},
+        {1048576, 2, false, "1024.00", "KB"},  // 1024 is not above the threshold
+        {1048577 * 3, 1, false, "3.0", "MB"},
+        {5368709120ull, 3, false, "5.000", "GB"},
+        {1500000, -1, true, "1.5", "MB"},
+        {2000000000, -1, true, "2", "GB"},
+        {2100000000, -1, true, "2.1", "GB"},
+        {2345678901ull, -1, true, "2.35", "GB"},
+        {999, -1, true, "999", "B"},
+        {12000000, -1, true, "12", "MB"},
+        {5000, 0, true, "5", "KB"},
+        {12582912, -1, false, "12", "MB"},
+        {1536, -1, false, "2", "KB"},
+    };
+    for (const auto& c : cases) {
+        const QStringList got = c.base1000 ? (c.decimals < 0 ? GeneralUtility::getSizeAndUnitFor1000(c.bytes)
+                                                             : GeneralUtility::getSizeAndUnitFor1000(c.bytes, c.decimals))
+                                           : (c.decimals < 0 ? GeneralUtility::getSizeAndUnitFor1024(c.bytes)
+                                                             : GeneralUtility::getSizeAndUnitFor1024(c.bytes, c.decimals));
+        EXPECT_EQ(got, (QStringList{QString::fromLatin1(c.number), QString::fromLatin1(c.unit)})) << c.bytes;
+    }
+}
+
+TEST(FileAttributes, StoredSettings)
+{
+    MacTree t;
+    GeneralUtility::saveData(QStringLiteral("v"), QString());
+    EXPECT_TRUE(Platform::UserDefaults::standard().dictionary().isEmpty());
+    GeneralUtility::saveData(QVariant(), QStringLiteral("k"));
+    EXPECT_FALSE(GeneralUtility::readDataForKey(QStringLiteral("k")).isValid());
+
+    GeneralUtility::saveData(QVariantList{1, 2}, QStringLiteral("k"));
+    EXPECT_EQ(GeneralUtility::readDataForKey(QStringLiteral("k")), QVariant(QVariantList{1, 2}));
+    GeneralUtility::removeDataForKey(QStringLiteral("k"));
+    EXPECT_FALSE(GeneralUtility::readDataForKey(QStringLiteral("k")).isValid());
+}
+
+TEST(FileAttributes, RunningExecutables)
+{
+    MacTree t;
+    const QString exe = t.path(QStringLiteral("/Applications/Nap.app/Contents/MacOS/Nap"));
+    t.folder(QStringLiteral("/Applications/Nap.app/Contents/MacOS"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), exe));
+    EXPECT_FALSE(GeneralUtility::appIsRunningAtPath(exe));
+
+    QProcess nap;
+    nap.start(exe, {QStringLiteral("30")});
+    ASSERT_TRUE(nap.waitForStarted());
+    EXPECT_TRUE(GeneralUtility::appIsRunningAtPath(exe));
+    EXPECT_FALSE(GeneralUtility::appIsRunningAtPath(exe.left(exe.size() - 1)));  // exactly that path
+    nap.kill();
+    nap.waitForFinished();
+    EXPECT_FALSE(GeneralUtility::appIsRunningAtPath(exe));
+    EXPECT_FALSE(GeneralUtility::appIsRunningAtPath(QString()));
+}

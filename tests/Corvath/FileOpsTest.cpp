@@ -1,0 +1,304 @@
+#include "util/GeneralUtility.h"
+
+#include "Platform/Metadata.h"
+#include "support/FakeHelper.h"
+#include "support/MacTree.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool lexists(const QString& p)
+{
+    struct stat st { };
+    return ::lstat(QFile::encodeName(p).constData(), &st) == 0;
+}
+
+QByteArray contents(const QString& p)
+{
+    QFile f(p);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+mode_t modeOf(const QString& p)
+{
+    struct stat st { };
+    ::stat(QFile::encodeName(p).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+// A folder whose rights a user lacks (with FakeHelper::UserRights when running as root).
+class Locked {
+public:
+    Locked(const QString& folder, mode_t mode)
+        : m_folder(QFile::encodeName(folder))
+        , m_old(modeOf(folder))
+    {
+        ::chmod(m_folder.constData(), mode);
+    }
+    ~Locked() { ::chmod(m_folder.constData(), m_old); }
+
+private:
+    QByteArray m_folder;
+    mode_t m_old;
+};
+
+class FileOps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(t.isValid());
+        ASSERT_TRUE(outside.isValid());
+        // A thread without root's rights must still see into the tree.
+        ::chmod(QFile::encodeName(t.root()).constData(), 0755);
+    }
+    QString p(const QString& mac) { return t.path(mac); }
+    QString file(const QString& mac, const QByteArray& data = "data") { return t.file(mac, data); }
+
+    MacTree t;
+    QTemporaryDir outside;
+};
+
+} // namespace
+
+TEST_F(FileOps, RemoveTakesTheChosenItemAndNothingElse)
+{
+    const QString keep = outside.path() + QStringLiteral("/keep.txt");
+    QFile(keep).open(QIODevice::WriteOnly);
+    QDir().mkpath(outside.path() + QStringLiteral("/keepdir/inner"));
+    FakeHelper h;
+
+    struct Case {
+        const char* name;
+        std::function<QString()> make;
+        bool answer;
+        bool gone;
+    };
+    const Case cases[] = {
+        { "file", [&] { return file(QStringLiteral("/Library/Caches/a.cache")); }, true, true },
+        { "missing", [&] { return p(QStringLiteral("/Library/Caches/none")); }, true, true },
+        { "dangling link",
+            [&] { return t.symlink(QStringLiteral("/Library/Caches/dangling"), p(QStringLiteral("/nowhere"))); }, true,
+            true },
+        { "folder with links out",
+            [&] {
+                file(QStringLiteral("/Library/Logs/App/sub/x.log"));
+                t.symlink(QStringLiteral("/Library/Logs/App/out"), keep);
+                t.symlink(QStringLiteral("/Library/Logs/App/sub/outdir"), outside.path() + QStringLiteral("/keepdir"));
+                return p(QStringLiteral("/Library/Logs/App"));
+            },
+            true, true },
+        { "link to a folder, with a slash",
+            [&] {
+                file(QStringLiteral("/Library/Real/k.txt"));
+                t.symlink(QStringLiteral("/Library/Alias"), p(QStringLiteral("/Library/Real")));
+                return p(QStringLiteral("/Library/Alias/"));
+            },
+            true, true },
+        { "outside the tree", [&] { return keep; }, false, false },
+        { "inside by name, outside for real",
+            [&] {
+                t.symlink(QStringLiteral("/Library/Out"), outside.path());
+                return p(QStringLiteral("/Library/Out/keep.txt"));
+            },
+            false, false },
+        { "a .. step", [&] { return p(QStringLiteral("/Library/Caches/..")); }, false, false },
+        { "the home", [&] { return t.home(); }, false, false },
+        { "the Mac root", [&] { return t.root(); }, false, false },
+    };
+    for (const Case& c : cases) {
+        QString path = c.make();
+        EXPECT_EQ(GeneralUtility::remove(path), c.answer) << c.name;
+        while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        EXPECT_EQ(!lexists(path), c.gone) << c.name;
+    }
+    EXPECT_TRUE(QFile::exists(keep));
+    EXPECT_TRUE(QFileInfo(outside.path() + QStringLiteral("/keepdir/inner")).isDir());
+    EXPECT_EQ(contents(p(QStringLiteral("/Library/Real/k.txt"))), QByteArray("data"));
+    EXPECT_TRUE(QFileInfo(p(QStringLiteral("/Library"))).isDir());
+    EXPECT_TRUE(h.requests().isEmpty()) << "neither a success nor a refusal asks the helper";
+}
+
+TEST_F(FileOps, RemoveAsksTheHelperOnlyWhenTheUserCannotAndAnswersByWhatIsGone)
+{
+    const QString x = file(QStringLiteral("/Library/Locked/x"));
+    Locked lock(p(QStringLiteral("/Library/Locked")), 0555);
+    {
+        FakeHelper::UserRights user;
+        EXPECT_FALSE(GeneralUtility::remove(x)) << "no helper";
+    }
+    EXPECT_TRUE(lexists(x));
+
+    struct Case {
+        const char* name;
+        std::optional<QVariantMap> reply;
+        bool answer;
+    };
+    const Case cases[] = {
+        { "refuses", QVariantMap { { QStringLiteral("result"), false } }, false },
+        { "says YES, removes nothing", QVariantMap { { QStringLiteral("result"), true } }, false },
+        { "removes", std::nullopt, true },
+    };
+    for (const Case& c : cases) {
+        FakeHelper h;
+        if (c.reply)
+            h.setReply(9, *c.reply);
+        FakeHelper::UserRights user;
+        EXPECT_EQ(GeneralUtility::remove(x), c.answer) << c.name;
+        EXPECT_EQ(h.commands(), (QList<int> { 1, 9 })) << c.name;
+        EXPECT_EQ(h.requests().value(1).value(QStringLiteral("path")).toString(), x);
+    }
+    EXPECT_FALSE(lexists(x));
+}
+
+TEST_F(FileOps, MoveAndCopyKeepEveryItem)
+{
+    const QString a = file(QStringLiteral("/L/a.txt"), "A"), b = file(QStringLiteral("/L/b.txt"), "B");
+    EXPECT_EQ(GeneralUtility::move(a, b, false), p(QStringLiteral("/L/b(1).txt")));
+    EXPECT_EQ(contents(b), QByteArray("B"));
+    file(QStringLiteral("/L/a.txt"), "A2");
+    EXPECT_EQ(GeneralUtility::copy(a, b, false), p(QStringLiteral("/L/b(2).txt")));
+    EXPECT_EQ(GeneralUtility::move(a, b, true), b);
+    EXPECT_EQ(contents(b), QByteArray("A2"));
+    EXPECT_FALSE(lexists(a));
+
+    EXPECT_EQ(GeneralUtility::move(b, b, true), b) << "onto itself";
+    EXPECT_EQ(contents(b), QByteArray("A2"));
+
+    const QString d = p(QStringLiteral("/L/D"));
+    file(QStringLiteral("/L/D/sub/f"), "F");
+    t.symlink(QStringLiteral("/L/D/sub/ln"), QStringLiteral("f"));
+    EXPECT_TRUE(GeneralUtility::move(d + QStringLiteral("/sub"), d, true).isNull()) << "target holds the source";
+    EXPECT_TRUE(GeneralUtility::copy(d, d + QStringLiteral("/sub/again"), false).isNull()) << "copy into itself";
+    EXPECT_FALSE(lexists(d + QStringLiteral("/sub/again")));
+
+    const QString c = GeneralUtility::copy(d, p(QStringLiteral("/L/C")), false);
+    EXPECT_EQ(c, p(QStringLiteral("/L/C")));
+    EXPECT_EQ(contents(c + QStringLiteral("/sub/f")), QByteArray("F"));
+    EXPECT_EQ(QFileInfo(c + QStringLiteral("/sub/ln")).symLinkTarget(), c + QStringLiteral("/sub/f"));
+    EXPECT_EQ(contents(d + QStringLiteral("/sub/f")), QByteArray("F"));
+
+    FakeHelper h;
+    EXPECT_TRUE(GeneralUtility::move(b, outside.path() + QStringLiteral("/b.txt"), false).isNull());
+    EXPECT_TRUE(GeneralUtility::copy(outside.path(), p(QStringLiteral("/L/stolen")), false).isNull());
+    EXPECT_TRUE(lexists(b));
+    EXPECT_TRUE(h.requests().isEmpty());
+}
+
+TEST_F(FileOps, MoveCopyAndCreateFallBackWithTheirKeysAndTakeOnlyAYesObject)
+{
+    const QString src = file(QStringLiteral("/L/src.txt"), "S");
+    const QString locked = p(QStringLiteral("/Library/Locked"));
+    const QString old = file(QStringLiteral("/Library/Locked/t.txt"), "old");
+    Locked lock(locked, 0555);
+    const QString k = QStringLiteral("object");
+    const QVariantMap yes { { QStringLiteral("result"), true }, { k, old } };
+    const QVariantMap noWithObject { { QStringLiteral("result"), false }, { k, old } };
+    const QVariantMap yesWithout { { QStringLiteral("result"), true } };
+
+    FakeHelper h;
+    FakeHelper::UserRights user;
+    h.setReply(10, yes);
+    EXPECT_EQ(GeneralUtility::move(src, old, true), old) << "old target cannot be removed";
+    QVariantMap sent = h.requests().value(1);
+    EXPECT_EQ(sent.value(QStringLiteral("path")).toString(), src);
+    EXPECT_EQ(sent.value(QStringLiteral("topath")).toString(), old);
+    EXPECT_EQ(sent.value(QStringLiteral("replace")), QVariant(true));
+
+    h.setReply(10, noWithObject);
+    EXPECT_TRUE(GeneralUtility::move(src, old, true).isNull());
+
+    h.clear();
+    const QString copied = GeneralUtility::copy(src, locked + QStringLiteral("/c.txt"), false);
+    EXPECT_EQ(copied, locked + QStringLiteral("/c.txt")) << "carried out by the helper";
+    sent = h.requests().value(1);
+    EXPECT_EQ(sent.value(QStringLiteral("command")).toInt(), 11);
+    EXPECT_EQ(sent.value(QStringLiteral("uid")).toLongLong(), qlonglong(::getuid()));
+    EXPECT_EQ(sent.value(QStringLiteral("gid")).toLongLong(), qlonglong(::getgid()));
+
+    h.setReply(7, yesWithout);
+    EXPECT_TRUE(GeneralUtility::mkdir(locked + QStringLiteral("/new"), true).isNull()) << "YES without an object";
+    h.setReply(7, noWithObject);
+    EXPECT_TRUE(GeneralUtility::mkdir(locked + QStringLiteral("/new"), true).isNull());
+}
+
+TEST_F(FileOps, CreateReusesTheWantedKindOrPicksAFreeName)
+{
+    const QString dir = t.folder(QStringLiteral("/L/dir"));
+    const QString f = file(QStringLiteral("/L/f.txt"), "full");
+    Platform::Metadata::setHidden(dir, true);
+
+    EXPECT_EQ(GeneralUtility::mkdir(dir, true), dir);
+    EXPECT_FALSE(Platform::Metadata::isHidden(dir)) << "reused and made visible";
+    EXPECT_EQ(GeneralUtility::mkdir(dir, false), p(QStringLiteral("/L/dir(1)")));
+    const QString beside = GeneralUtility::mkdir(f, true);
+    EXPECT_EQ(beside, p(QStringLiteral("/L/f(1).txt")));
+    EXPECT_TRUE(QFileInfo(beside).isDir());
+    EXPECT_EQ(contents(f), QByteArray("full"));
+
+    EXPECT_EQ(GeneralUtility::mkfile(f, true), f);
+    EXPECT_EQ(contents(f), QByteArray());
+    const QString sibling = GeneralUtility::mkfile(dir, true);
+    EXPECT_EQ(sibling, p(QStringLiteral("/L/dir(2)")));
+    EXPECT_TRUE(QFileInfo(sibling).isFile());
+
+    const QString hiddenDir = GeneralUtility::mkHideDir(p(QStringLiteral("/L/a/b/hid")), true);
+    EXPECT_TRUE(QFileInfo(hiddenDir).isDir());
+    EXPECT_TRUE(Platform::Metadata::isHidden(hiddenDir));
+    EXPECT_TRUE(Platform::Metadata::isHidden(GeneralUtility::mkHideFile(p(QStringLiteral("/L/h.txt")), false)));
+
+    const QString missing = p(QStringLiteral("/L/none"));
+    EXPECT_FALSE(GeneralUtility::hide(missing));
+    EXPECT_FALSE(GeneralUtility::unHide(missing));
+    EXPECT_FALSE(GeneralUtility::setFileInvisibility(true, missing));
+}
+
+TEST_F(FileOps, ChmodAndChownFallBackWhenTheUserCannot)
+{
+    const QString x = file(QStringLiteral("/Library/Closed/x"));
+    ::chmod(QFile::encodeName(x).constData(), 0600);
+    {
+        Locked lock(p(QStringLiteral("/Library/Closed")), 0700 & ~0111); // no way in
+        {
+            FakeHelper::UserRights user;
+            EXPECT_FALSE(GeneralUtility::chmod(x, quint16(0640))) << "no helper";
+        }
+        FakeHelper h;
+        FakeHelper::UserRights user;
+        EXPECT_TRUE(GeneralUtility::chmod(x, quint16(0640)));
+        EXPECT_TRUE(GeneralUtility::chown(x, quint32(::getuid()), quint32(::getgid())));
+        EXPECT_EQ(h.commands(), (QList<int> { 1, 14, 1, 15 }));
+        EXPECT_EQ(h.requests().value(1).value(QStringLiteral("mode")).toLongLong(), 0640);
+        EXPECT_EQ(h.requests().value(3).value(QStringLiteral("uid")).toLongLong(), qlonglong(::getuid()));
+    }
+    EXPECT_EQ(modeOf(x), mode_t(0640));
+    EXPECT_FALSE(GeneralUtility::chmod(p(QStringLiteral("/L/none")), quint16(0644)));
+}
+
+TEST_F(FileOps, TrashTakesTheItemUnderAFreeName)
+{
+    const QString trash = t.home() + QStringLiteral("/.Trash");
+    file(QStringLiteral("~/.Trash/a.txt"), "older");
+    const QString a = file(QStringLiteral("~/Documents/a.txt"), "new");
+    const QString dangling = t.symlink(QStringLiteral("~/Documents/ln"), p(QStringLiteral("/nowhere")));
+
+    EXPECT_TRUE(GeneralUtility::moveToTrash(a));
+    EXPECT_EQ(contents(trash + QStringLiteral("/a(1).txt")), QByteArray("new"));
+    EXPECT_EQ(contents(trash + QStringLiteral("/a.txt")), QByteArray("older"));
+    EXPECT_TRUE(GeneralUtility::moveToTrash(dangling));
+    EXPECT_TRUE(lexists(trash + QStringLiteral("/ln")));
+    EXPECT_FALSE(GeneralUtility::moveToTrash(outside.path()));
+    EXPECT_FALSE(GeneralUtility::moveToTrash(p(QStringLiteral("/L/none"))));
+}

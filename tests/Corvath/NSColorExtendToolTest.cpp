@@ -1,0 +1,42 @@
+#include "category/NSColorExtendTool.h"
+#include "category/NSFontExtendTool.h"
+
+#include <gtest/gtest.h>
+
+TEST(ExtendToolColor, ColorWithRGBAReadsHexTexts)
+{
+    struct Case {
+        const char* text;
+        float r, g, b, a;
+    };
+    const Case cases[] = {
+        {"#5BA7FFFF", 0x5B / 255.f, 0xA7 / 255.f, 1, 1},
+        {"#FF000080", 1, 0, 0, 0x80 / 255.f},
+        {"#00ff00", 0, 1, 0, 1},
+        {"#F0A", 1, 0, 10 / 15.f, 1},
+        {"#F0A8", 1, 0, 10 / 15.f, 8 / 15.f},
+        // Anything else is opaque black.
+        {"#12345", 0, 0, 0, 1},
+        {"5BA7FF", 0, 0, 0, 1},
+        {"#GG0000", 0, 0, 0, 1},
+        {"", 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const QColor color = ExtendTool::colorWithRGBA(QString::fromLatin1(c.text));
+        EXPECT_NEAR(color.redF(), c.r, 1e-3) << c.text;
+        EXPECT_NEAR(color.greenF(), c.g, 1e-3) << c.text;
+        EXPECT_NEAR(color.blueF(), c.b, 1e-3) << c.text;
+        EXPECT_NEAR(color.alphaF(), c.a, 1e-3) << c.text;
+    }
+    EXPECT_EQ(ExtendTool::colorWithRGBA(QString()), QColor::fromRgbF(0, 0, 0, 1));
+}
+
+TEST(ExtendToolFont, HelveticaNeueOfSize)
+{
+    for (bool bold : {false, true}) {
+        const QFont font = ExtendTool::h(bold, 14);
+        EXPECT_EQ(font.family(), QStringLiteral("Helvetica Neue"));
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), 14.0);
+        EXPECT_EQ(font.bold(), bold);
+    }
+}

@@ -1,0 +1,371 @@
+#include "FileLayerSupport.h"
+
+#include "mac_file/file_traverse.h"
+#include "mac_file/utility/utility.h"
+#include "support/HostileNames.h"
+#include "support/MacTree.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class Traversal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScanCollector::clear();
+        init_single_statistic_counter();
+    }
+    MacTree t;
+};
+
+FileList* childNamed(FileList* list, const char* name)
+{
+    for (FileList* n = list; n; n = n->next)
+        if (n->status && n->status->name && strcmp(n->status->name, name) == 0)
+            return n;
+    return nullptr;
+}
+
+int length(FileList* list)
+{
+    int n = 0;
+    for (; list; list = list->next)
+        ++n;
+    return n;
+}
+
+// Every sibling chain is linked both ways and its first node points up.
+void expectLinked(FileList* first, FileList* parent)
+{
+    int checked = 0;
+    for (FileList* n = first; n; n = n->next, ++checked) {
+        EXPECT_EQ(n->prev ? n->prev->next : first, n);
+        if (n->child) {
+            EXPECT_EQ(n->child->parent, n);
+            EXPECT_EQ(n->child->prev, nullptr);
+            expectLinked(n->child, n);
+        }
+    }
+    if (first) {
+        EXPECT_EQ(first->parent, parent);
+    }
+}
+
+} // namespace
+
+TEST_F(Traversal, WholeTreeReportsFilesAndPackagesOnly)
+{
+    t.sizedFile(QStringLiteral("/s/top.txt"), 100);
+    t.sizedFile(QStringLiteral("/s/plain/inner.log"), 5000);
+    t.sizedFile(QStringLiteral("/s/Foo.app/Contents/MacOS/Foo"), 3000);
+    t.sizedFile(QStringLiteral("/s/Foo.app/Contents/.hidden"), 20);
+    t.sizedFile(QStringLiteral("/s/Foo.old/kept"), 10);
+    t.file(QStringLiteral("/s/.hidden"), "h");
+    t.file(QStringLiteral("/s/.DS_Store"), "d");
+    t.file(QStringLiteral("/s/plain/x.DS_Store"), "d");
+    t.folder(QStringLiteral("/s/.hiddendir/deep"));
+    t.sizedFile(QStringLiteral("/elsewhere/far"), 77);
+    t.symlink(QStringLiteral("/s/linkdir"), t.path(QStringLiteral("/elsewhere")));
+    const QString s = t.path(QStringLiteral("/s"));
+    struct stat st;
+    ASSERT_EQ(stat(native(t.path(QStringLiteral("/elsewhere"))), &st), 0);
+
+    int32_t stop = 0;
+    FileList* list = trv_all_file(native(s), &ScanCollector::callback, &stop);
+    ASSERT_NE(list, nullptr);
+    const std::map<std::string, long long> expected = {
+        {"top.txt", 100}, {"plain/inner.log", 5000}, {"Foo.app", 3020}, {"Foo.old/kept", 10},
+        // A link is an item of its own, sized by its target, never entered.
+        {"linkdir", st.st_size},
+    };
+    EXPECT_EQ(ScanCollector::relative(s), expected);
+    for (const Reported& r : ScanCollector::items())
+        EXPECT_TRUE(r.hadStat) << r.path;
+
+    expectLinked(list, nullptr);
+    FileList* app = childNamed(list, "Foo.app");
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->child, nullptr);
+    EXPECT_STREQ(app->status->extension, "app");
+    EXPECT_STREQ(app->status->short_name, "Foo");
+    FileList* old = childNamed(list, "Foo.old");
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->status->extension, nullptr);
+    ASSERT_NE(old->child, nullptr);
+    EXPECT_EQ(old->status->file_type, 4);
+    // A folder's size holds its own and its contents'.
+    FileList* plain = childNamed(list, "plain");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_EQ(stat(native(t.path(QStringLiteral("/s/plain"))), &st), 0);
+    EXPECT_EQ(plain->status->size, st.st_size + 5000);
+    EXPECT_EQ(childNamed(list, "linkdir")->child, nullptr);
+    EXPECT_EQ(childNamed(list, ".hidden"), nullptr);
+    EXPECT_EQ(childNamed(list, ".DS_Store"), nullptr);
+    // One per appended entry: 5 at the top, inner.log, Foo.old/kept.
+    EXPECT_EQ(total_of_single_statistic_count, 7);
+    free_file_list(list);
+
+    // The folder's own node on top, with summed size and has_sub_dir.
+    FileList* top = trv_all_contain_parent(native(s), nullptr, &stop);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->child->parent, top);
+    EXPECT_EQ(top->status->has_sub_dir, 1);
+    EXPECT_STREQ(top->status->name, "s");
+    free_file_list(top->child);  // releases from the parent: the whole tree
+}
+
+TEST_F(Traversal, ExVariantEntersPackages)
+{
+    t.sizedFile(QStringLiteral("/s/Foo.app/Contents/MacOS/Foo"), 3000);
+    FileList* list = trv_all_file_ex(native(t.path(QStringLiteral("/s"))), &ScanCollector::callback, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list->child, nullptr);
+    EXPECT_EQ(ScanCollector::relative(t.path(QStringLiteral("/s"))),
+              (std::map<std::string, long long>{{"Foo.app/Contents/MacOS/Foo", 3000}}));
+    free_file_list(list);
+}
+
+TEST_F(Traversal, PathLimits)
+{
+    EXPECT_EQ(trv_dir("", nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(trv_dir(nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(trv_dir(native(t.path(QStringLiteral("/missing"))), nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(trv_sub_dir(native(t.path(QStringLiteral("/missing"))), nullptr, nullptr), nullptr);
+
+    // A top folder of 221 bytes is refused.
+    const QString base = t.folder(QStringLiteral("/l"));
+    const QString tooLong = base + QLatin1Char('/') + QString(220 - base.size(), QLatin1Char('a'));
+    t.file(tooLong.mid(t.root().size()) + QStringLiteral("/f"));
+    ASSERT_EQ(tooLong.toUtf8().size(), 221);
+    EXPECT_EQ(trv_all_file(native(tooLong), nullptr, nullptr), nullptr);
+
+    // Below the top, folders are entered while their path stays under 512 bytes.
+    QString deep = base;
+    while (deep.size() < 600)
+        deep += QStringLiteral("/") + QString(50, QLatin1Char('d'));
+    t.file(deep.mid(t.root().size()) + QStringLiteral("/leaf"));
+    FileList* list = trv_all_file(native(base), &ScanCollector::callback, nullptr);
+    ASSERT_NE(list, nullptr);
+    int lastDepthChars = 0;
+    FileList* n = childNamed(list, "dddddddddddddddddddddddddddddddddddddddddddddddddd");
+    while (n) {
+        lastDepthChars = int(strlen(n->status->path));
+        n = n->child;
+    }
+    EXPECT_GE(lastDepthChars, 512);
+    EXPECT_LT(lastDepthChars, 512 + 51);
+    free_file_list(list);
+}
+
+TEST_F(Traversal, StopFlag)
+{
+    for (int i = 0; i < 30; ++i)
+        t.file(QStringLiteral("/s/f%1").arg(i));
+    t.file(QStringLiteral("/s/sub/a"));
+    const QByteArray s = QFile::encodeName(t.path(QStringLiteral("/s")));
+
+    int32_t stop = 1;
+    EXPECT_EQ(trv_dir(s.constData(), nullptr, &ScanCollector::callback, &stop), nullptr);
+    EXPECT_TRUE(ScanCollector::items().empty());
+
+    // Stopped by the callback: the part built so far, consistent and releasable.
+    stop = 0;
+    ScanCollector::stopAfter() = 5;
+    FileList* partial = trv_all_file(s.constData(), &ScanCollector::callback, &stop);
+    ASSERT_NE(partial, nullptr);
+    EXPECT_EQ(ScanCollector::items().size(), 5u);
+    EXPECT_LE(length(partial), 6);
+    expectLinked(partial, nullptr);
+    free_file_list(partial);
+
+    stop = 0;
+    ScanCollector::clear();
+    ScanCollector::stopAfter() = 3;
+    FileList* level = trv_sub_dir(s.constData(), &ScanCollector::callback, &stop);
+    EXPECT_EQ(length(level), 3);
+    free_file_list(level);
+}
+
+TEST_F(Traversal, OneLevel)
+{
+    t.sizedFile(QStringLiteral("/s/small"), 100);
+    t.sizedFile(QStringLiteral("/s/five"), 5000);
+    t.sizedFile(QStringLiteral("/s/dir.d/inner"), 9000);
+    t.file(QStringLiteral("/s/.hidden"));
+    t.symlink(QStringLiteral("/s/broken"), t.path(QStringLiteral("/nowhere")));
+    const QString s = t.path(QStringLiteral("/s/"));  // one trailing slash is dropped from entry paths
+    struct stat st;
+    ASSERT_EQ(stat(native(t.path(QStringLiteral("/s/five"))), &st), 0);
+    const long long block = st.st_blksize;
+
+    FileList* list = trv_sub_dir(native(s), &ScanCollector::callback, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(length(list), 4);
+    EXPECT_EQ(total_of_single_statistic_count, 4);
+    const auto reported = ScanCollector::relative(t.path(QStringLiteral("/s")));
+    EXPECT_EQ(reported.size(), 3u);  // the broken link is listed but not reported
+    EXPECT_EQ(reported.at("small"), 0);
+    EXPECT_EQ(reported.at("five"), (5000 / block) * block);
+    EXPECT_TRUE(reported.count("dir.d"));
+    FileList* broken = childNamed(list, "broken");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->status->file_type, 0);
+    EXPECT_STREQ(broken->status->permission, "");
+    FileList* five = childNamed(list, "five");
+    EXPECT_STREQ(five->status->permission, "rw");
+    EXPECT_STREQ(five->status->extension, nullptr);
+    EXPECT_EQ(five->status->link, 0);
+    free_file_list(list);
+
+    // Without statistic: the counter is left as it was.
+    FileList* quiet = trv_sub_dir_without_statistic(native(s), nullptr, nullptr);
+    EXPECT_EQ(total_of_single_statistic_count, 4);
+    free_file_list(quiet);
+}
+
+TEST_F(Traversal, PermissionsAgreeWithAccess)
+{
+    const int modes[] = {0000, 0400, 0200, 0100, 0644, 0755, 0070, 0007, 0711, 0555};
+    for (int m : modes) {
+        const QString f = t.file(QStringLiteral("/p/f%1").arg(m, 4, 8, QLatin1Char('0')), "x");
+        chmod(native(f), mode_t(m));
+        const QString d = t.folder(QStringLiteral("/p/d%1").arg(m, 4, 8, QLatin1Char('0')));
+        chmod(native(d), mode_t(m));
+    }
+    FileList* list = trv_sub_dir(native(t.path(QStringLiteral("/p"))), nullptr, nullptr);
+    ASSERT_EQ(length(list), 20);
+    for (FileList* n = list; n; n = n->next) {
+        char expected[4];
+        get_file_permit(expected, n->status->path);
+        EXPECT_STREQ(n->status->permission, expected) << n->status->name;
+    }
+    free_file_list(list);
+}
+
+TEST_F(Traversal, ListWalksAndAppend)
+{
+    t.file(QStringLiteral("/s/a"));
+    t.file(QStringLiteral("/s/d/b"));
+    const QString s = t.path(QStringLiteral("/s"));
+    FileList* list = trv_dir_without_statistic(native(s), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(total_of_single_statistic_count, 0);
+
+    trv_file_list(list, &ScanCollector::callback, nullptr);
+    std::vector<std::string> order;
+    for (const Reported& r : ScanCollector::items())
+        order.push_back(r.name);
+    // Each folder after its own entries.
+    const auto b = std::find(order.begin(), order.end(), "b");
+    const auto d = std::find(order.begin(), order.end(), "d");
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_LT(b, d);
+
+    ScanCollector::clear();
+    trvs_sub_file_list(list, &ScanCollector::callback, nullptr);
+    EXPECT_EQ(ScanCollector::items().size(), 2u);
+
+    FileList* more = trv_sub_dir(native(s + QStringLiteral("/d")), nullptr, nullptr);
+    FileList* top = list->parent;
+    top->child = nullptr;
+    list->parent = nullptr;
+    free_single_file_list(top);
+    append_file_list(list, more);
+    EXPECT_EQ(length(list), 3);
+    free_file_list(list);
+}
+
+TEST_F(Traversal, RecordOfPathAndNameInPath)
+{
+    const QString file = t.sizedFile(QStringLiteral("/r/file.txt"), 42);
+    const struct {
+        QString path;
+        int type;
+    } cases[] = {{file, 8}, {t.path(QStringLiteral("/r")), 4}};
+    for (const auto& c : cases) {
+        FileStatus* s = file_status_by_path(native(c.path));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->file_type, c.type);
+        EXPECT_EQ(s->name, nullptr);
+        EXPECT_EQ(native(c.path).str(), s->path);
+        free(s->path);
+        free(s);
+    }
+    FileStatus* s = file_status_by_path(native(file));
+    EXPECT_EQ(s->size, 42);
+    EXPECT_EQ(s->link, 0x8000 & 0xA000);
+    free(s->path);
+    free(s);
+    EXPECT_EQ(file_status_by_path(""), nullptr);
+    EXPECT_EQ(file_status_by_path(native(t.path(QStringLiteral("/nope")))), nullptr);
+
+    char* rest = file_name_in_path(native(t.path(QStringLiteral("/r/missing/deeper/x"))));
+    EXPECT_STREQ(rest, "missing/deeper/x");
+    free(rest);
+    const std::string longTail(3000, 'n');
+    rest = file_name_in_path((native(t.path(QStringLiteral("/r"))).str() + "/" + longTail).c_str());
+    EXPECT_EQ(rest, longTail);
+    free(rest);
+    rest = file_name_in_path(native(file));
+    EXPECT_STREQ(rest, "file.txt");
+    free(rest);
+    EXPECT_EQ(file_name_in_path(nullptr), nullptr);
+}
+
+TEST_F(Traversal, ProgressInSixtyFourBits)
+{
+    const struct {
+        uint64_t current, total;
+        int percent;
+    } sizes[] = {{3000000000ULL, 6000000000ULL, 50}, {0, 0, 0}, {45000000000ULL, 50000000000ULL, 90}};
+    for (const auto& c : sizes) {
+        current_of_single_statistic_size = c.current;
+        total_of_single_statistic_size = c.total;
+        EXPECT_EQ(process_of_single_statistic_size(), c.percent) << c.current;
+    }
+    current_of_single_statistic_count = 30000000;
+    total_of_single_statistic_count = 40000000;
+    EXPECT_EQ(process_of_single_statistic_count(), 75);
+    init_single_statistic_counter();
+    init_single_statistic_size();
+    EXPECT_EQ(process_of_single_statistic_count(), 0);
+    EXPECT_EQ(total_of_single_statistic_size, 0u);
+}
+
+TEST_F(Traversal, StrangeNamesKeepTheirPaths)
+{
+    HostileNames h;
+    const QStringList files = h.files("abc");
+    std::string bad = native(h.folder()).str() + "/" + HostileNames::invalidUtf8Name().toStdString();
+    FILE* f = fopen(bad.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+
+    FileList* list = trv_all_file(native(h.folder()), &ScanCollector::callback, nullptr);
+    ASSERT_NE(list, nullptr);
+    std::set<std::string> paths;
+    for (const Reported& r : ScanCollector::items())
+        paths.insert(r.path);
+    for (const QString& p : files)
+        EXPECT_TRUE(paths.count(native(p).str())) << p.toStdString();
+    EXPECT_TRUE(paths.count(bad));
+    EXPECT_TRUE(childNamed(list, "Case") && childNamed(list, "case"));
+    free_file_list(list);
+    unlink(bad.c_str());  // Qt cannot name it, so it cannot clean it up
+    EXPECT_FALSE(h.canaryFired());
+}
+
+TEST_F(Traversal, WideFolderIsLinkedInOrder)
+{
+    for (int i = 0; i < 2000; ++i)
+        t.file(QStringLiteral("/wide/f%1").arg(i));
+    FileList* list = trv_sub_file(native(t.path(QStringLiteral("/wide"))), nullptr, nullptr);
+    EXPECT_EQ(length(list), 2000);
+    expectLinked(list, nullptr);
+    free_file_list(list);
+}

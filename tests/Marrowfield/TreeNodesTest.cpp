@@ -1,0 +1,304 @@
+#include "TreeFixture.h"
+
+#include "progress/indeterminate/MaterialProgress.h"
+#include "view/BadgeSuperView.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// root
+//   docs: a (10), b (20)
+//   media: c (40)
+//   d (80)
+struct SmallTree {
+    std::shared_ptr<BaseNode> root = makeNode(QStringLiteral("root"));
+    std::shared_ptr<BaseNode> docs = makeNode(QStringLiteral("docs"));
+    std::shared_ptr<BaseNode> media = makeNode(QStringLiteral("media"));
+    std::shared_ptr<Leaf> a, b, c, d;
+    RecordingDelegate delegate;
+
+    SmallTree()
+    {
+        attach(root, docs);
+        attach(root, media);
+        a = attachLeaf(docs, QStringLiteral("a"), 10);
+        b = attachLeaf(docs, QStringLiteral("b"), 20);
+        c = attachLeaf(media, QStringLiteral("c"), 40);
+        d = attachLeaf(root, QStringLiteral("d"), 80);
+        root->setDelegate(&delegate);
+    }
+
+    // What a screen does when the user clicks a row's check box.
+    RefreshList click(const std::shared_ptr<Base>& row, qint64 state)
+    {
+        RefreshList rows;
+        row->setCheckState(state, true, &rows);
+        row->notifyCheckStateChanged(state, &rows);
+        return rows;
+    }
+
+    QList<qint64> states()
+    {
+        return { root->checkState(), docs->checkState(), media->checkState(), a->checkState(), b->checkState(),
+            c->checkState(), d->checkState() };
+    }
+};
+
+} // namespace
+
+TEST(TreeNodes, StateFromChildren)
+{
+    const struct {
+        QList<qint64> children;
+        qint64 expected;
+    } cases[] = {
+        { {}, 1 },
+        { { 1, 1 }, 1 },
+        { { 0, 0 }, 0 },
+        { { 1, 0 }, -1 },
+        { { 1, -1, 1 }, -1 },
+        { { 0, -1 }, -1 },
+    };
+    for (const auto& c : cases) {
+        auto node = makeNode(QStringLiteral("n"));
+        for (qint64 s : c.children)
+            attachLeaf(node, QStringLiteral("x"), 5, s);
+        EXPECT_EQ(node->selfCheckState(), c.expected) << c.children.size() << " children";
+    }
+}
+
+TEST(TreeNodes, TotalsSumTheVisibleChildren)
+{
+    SmallTree t;
+    EXPECT_EQ(t.root->totalSize(), 150u);
+    EXPECT_EQ(t.root->totalCount(), 4u);
+    EXPECT_EQ(t.root->selectedSize(), 150u);
+
+    // A filter leaves children out of every total and of the state.
+    t.b->setCheckState(0, true, nullptr);
+    t.docs->setFilterPre(makeFilterPre([](Base& r) { return r.checkState() == 1; }));
+    EXPECT_EQ(t.docs->checkState(), 1);
+    EXPECT_EQ(t.docs->totalSize(), 10u);
+    EXPECT_EQ(t.root->totalSize(), 130u);
+    EXPECT_EQ(t.root->totalCount(), 3u);
+
+    // A filter that hides every child: nothing counts and the node reads as checked.
+    t.media->setCheckState(0);
+    t.media->setFilterPre(makeFilterPre([](Base&) { return false; }));
+    EXPECT_EQ(t.media->checkState(), 1);
+    EXPECT_EQ(t.media->totalSize(), 0u);
+    EXPECT_EQ(t.media->totalCount(), 0u);
+    t.media->addUpSelectedCountAndSize();
+    EXPECT_EQ(t.media->selectedCount(), 0u);
+    EXPECT_EQ(t.root->totalSize(), 90u);
+
+    // No children at all.
+    auto empty = makeNode(QStringLiteral("empty"));
+    EXPECT_EQ(empty->totalSize(), 0u);
+    EXPECT_EQ(empty->selfCheckState(), 1);
+    RefreshList rows;
+    empty->checkRefreshNodes(&rows);
+    EXPECT_TRUE(rows.isEmpty());
+}
+
+TEST(TreeNodes, LeafClickBubblesUpToTheRoot)
+{
+    SmallTree t;
+    RefreshList rows = t.click(t.a, 0);
+    EXPECT_EQ(t.states(), (QList<qint64> { -1, -1, 1, 0, 1, 1, 1 }));
+    EXPECT_EQ(namesOf(rows), (QStringList { QStringLiteral("a"), QStringLiteral("docs"), QStringLiteral("root") }));
+    EXPECT_EQ(t.root->selectedSize(), 140u);
+    EXPECT_EQ(t.root->selectedCount(), 3u);
+
+    // The list reaches the root's delegate at once, on the clicking thread.
+    auto notices = t.delegate.notices();
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_EQ(notices.last().rows, namesOf(rows));
+    t.delegate.clear();
+    std::thread([&] { t.click(t.b, 0); }).join();
+    notices = t.delegate.notices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_FALSE(notices[0].onMainThread);
+    EXPECT_EQ(t.states(), (QList<qint64> { -1, 0, 1, 0, 0, 1, 1 }));
+
+    t.click(t.c, 0);
+    t.click(t.d, 0);
+    EXPECT_EQ(t.states(), (QList<qint64> { 0, 0, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ(t.root->selectedSize(), 0u);
+    t.click(t.d, 1);
+    EXPECT_EQ(t.root->checkState(), -1);
+    EXPECT_EQ(t.root->selectedSize(), 80u);
+}
+
+TEST(TreeNodes, RootClickReachesEveryLeaf)
+{
+    SmallTree t;
+    RefreshList rows = t.click(t.root, 0);
+    EXPECT_EQ(t.states(), (QList<qint64> { 0, 0, 0, 0, 0, 0, 0 }));
+    // Pushed nodes after their own descendants, then the clicked root.
+    EXPECT_EQ(namesOf(rows), (QStringList { QStringLiteral("docs"), QStringLiteral("media"), QStringLiteral("root") }));
+    EXPECT_EQ(t.root->selectedSize(), 0u);
+
+    // A hidden child is not pushed.
+    t.docs->setFilterPre(makeFilterPre([](Base& r) { return r.checkState() != 0 || r.totalSize() < 15; }));
+    t.click(t.root, 1);
+    EXPECT_EQ(t.states(), (QList<qint64> { 1, 1, 1, 1, 0, 1, 1 }));
+    EXPECT_EQ(t.root->selectedSize(), 130u);
+    EXPECT_EQ(t.root->selectedCount(), t.root->totalCount());
+
+    // Without the children flag only the node itself changes.
+    t.root->setCheckState(0, false, nullptr);
+    EXPECT_EQ(t.states(), (QList<qint64> { 0, 1, 1, 1, 0, 1, 1 }));
+    EXPECT_EQ(t.root->selectedSize(), 130u);
+}
+
+TEST(TreeNodes, RootNoticeWithoutAList)
+{
+    SmallTree t;
+    t.a->setCheckState(0);
+    t.docs->notifyCheckStateChanged(-1, nullptr);
+    EXPECT_EQ(t.docs->checkState(), -1);
+    auto notices = t.delegate.notices();
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_EQ(notices.last().rows, (QStringList { QStringLiteral("docs"), QStringLiteral("root") }));
+
+    // A root without a delegate only recomputes its own state.
+    t.root->setDelegate(nullptr);
+    t.delegate.clear();
+    t.b->setCheckState(0);
+    t.c->setCheckState(0);
+    t.d->setCheckState(0);
+    t.docs->setCheckState(0);
+    t.media->setCheckState(0);
+    t.root->notifyCheckStateChanged(-1, nullptr);
+    EXPECT_EQ(t.root->checkState(), 0);
+    drainMainQueue();
+    EXPECT_TRUE(t.delegate.notices().isEmpty());
+}
+
+TEST(TreeNodes, OwnStateChangeIsToldOnTheMainQueue)
+{
+    auto node = makeNode(QStringLiteral("n"));
+    RecordingDelegate delegate;
+    FakeCheckBox box;
+    node->setDelegate(&delegate);
+    node->setCheckButton(&box);
+
+    std::thread([&] {
+        node->setCheckState(1); // unchanged: no notice, no re-binding
+        node->setCheckState(0);
+    }).join();
+    EXPECT_TRUE(delegate.notices().isEmpty());
+    drainMainQueue();
+    auto notices = delegate.notices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].node, QStringLiteral("n"));
+    EXPECT_TRUE(notices[0].onMainThread);
+    EXPECT_EQ(box.states, QList<qint64> { 0 });
+
+    // A screen destroyed before the main turn is not called; the node outlives its owner meanwhile.
+    auto* screen = new RecordingDelegate;
+    std::weak_ptr<BaseNode> watch = node;
+    node->setDelegate(screen);
+    node->setCheckState(-1);
+    node.reset();
+    EXPECT_FALSE(watch.expired());
+    delete screen;
+    drainMainQueue();
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST(TreeNodes, LoadedSpreadsToTheParentBeforeTheChildIsTold)
+{
+    auto parent = makeNode(QStringLiteral("parent"));
+    auto first = makeNode(QStringLiteral("first"));
+    auto second = makeNode(QStringLiteral("second"));
+    attach(parent, first);
+    attach(parent, second);
+    attachLeaf(parent, QStringLiteral("leaf"), 1); // not a node: ignored
+    RecordingDelegate heard; // one listener for both, to see the order
+    parent->setDelegate(&heard);
+    second->setDelegate(&heard);
+
+    second->setLoading(true);
+    first->setLoaded(true);
+    EXPECT_FALSE(parent->loaded());
+    second->setLoaded(true);
+    EXPECT_FALSE(second->loading());
+    EXPECT_TRUE(parent->loaded());
+    auto notices = heard.notices();
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(notices[0].node, QStringLiteral("parent"));
+    EXPECT_EQ(notices[1].node, QStringLiteral("second"));
+
+    // Badge figures are told at once, only when they change.
+    heard.clear();
+    second->setBadgeCount(3);
+    second->setBadgeCount(3);
+    second->setBadgeSize(9);
+    EXPECT_EQ(heard.notices().size(), 2);
+}
+
+TEST(TreeNodes, SortIsFinderLike)
+{
+    auto node = makeNode(QStringLiteral("n"));
+    for (const char* name : { "item 10", "Item 9", "apple" })
+        attachLeaf(node, QString::fromLatin1(name), 1);
+    node->sort(QStringLiteral("name"), true);
+    EXPECT_EQ(namesOf(node->childs()),
+        (QStringList { QStringLiteral("apple"), QStringLiteral("Item 9"), QStringLiteral("item 10") }));
+    node->sort(QStringLiteral("name"), false);
+    EXPECT_EQ(namesOf(node->childs()).first(), QStringLiteral("item 10"));
+}
+
+TEST(TreeNodes, ReadingWhileAWorkerFillsTheNode)
+{
+    auto node = makeNode(QStringLiteral("n"));
+    constexpr int leaves = 3000;
+    std::thread filler([&] {
+        for (int i = 0; i < leaves; ++i)
+            attachLeaf(node, QStringLiteral("x"), 2);
+    });
+    quint64 last = 0;
+    while (last < 2u * leaves) {
+        const quint64 now = node->totalSize();
+        EXPECT_GE(now, last);
+        last = now;
+        node->selfCheckState();
+    }
+    filler.join();
+    EXPECT_EQ(node->totalCount(), quint64(leaves));
+}
+
+TEST(TreeNodes, RowViewsArriveOnTheMainQueue)
+{
+    auto node = makeNode(QStringLiteral("n"));
+    EXPECT_EQ(node->loadView(), nullptr);
+    EXPECT_EQ(node->countView(), nullptr);
+    // A node made and dropped on a worker before the main turn gets no views.
+    std::thread([] { makeNode(QStringLiteral("brief")); }).join();
+    drainMainQueue();
+
+    MaterialProgress* ring = node->loadView();
+    BadgeSuperView* badge = node->countView();
+    ASSERT_NE(ring, nullptr);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(ring->identifier(), QStringLiteral("0"));
+    EXPECT_EQ(ring->frame(), QRectF(0, 0, 28, 28));
+    EXPECT_EQ(badge->frame(), QRectF(0, 0, 50, 20));
+    ASSERT_NE(badge->badgeView(), nullptr);
+    EXPECT_EQ(badge->badgeView()->borderColor(), QColor(0x5B, 0xA7, 0xFF));
+    EXPECT_EQ(badge->badgeView()->textColor(), QColor(Qt::white));
+    EXPECT_EQ(badge->badgeView()->borderWidth(), 1.0);
+    EXPECT_EQ(badge->badgeView()->badgeBackgroundColor().alpha(), 0);
+
+    // The views go with the node, deleted on the main thread.
+    QPointer<MaterialProgress> watchRing = ring;
+    std::thread([moved = std::move(node)]() mutable { moved.reset(); }).join();
+    EXPECT_FALSE(watchRing.isNull());
+    drainMainQueue();
+    EXPECT_TRUE(watchRing.isNull());
+}

@@ -1,0 +1,113 @@
+#include "Platform/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace D = Platform::Dispatch;
+
+namespace {
+
+// Runs the main event loop until done() holds; the deadline only stops a hung test.
+template <typename Pred>
+bool runUntil(Pred done)
+{
+    QDeadlineTimer deadline(20000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+} // namespace
+
+TEST(Dispatch, QueuesRunWhereTheyShould)
+{
+    ASSERT_TRUE(D::isMainThread());
+    std::atomic<bool> onWorker{false}, onMain{false}, mainQueued{false};
+    D::global([&] {
+        onWorker = !D::isMainThread();
+        // The main queue runs later, on the main thread, even when asked from a worker.
+        D::main([&] {
+            onMain = D::isMainThread();
+            mainQueued = true;
+        });
+    });
+    ASSERT_TRUE(runUntil([&] { return mainQueued.load(); }));
+    EXPECT_TRUE(onWorker);
+    EXPECT_TRUE(onMain);
+
+    bool inline_ = false;
+    D::main([&] { inline_ = true; });
+    EXPECT_FALSE(inline_);  // queued, not run in place
+    ASSERT_TRUE(runUntil([&] { return inline_; }));
+}
+
+TEST(Dispatch, AfterUsesTheTimeScaleAndKeepsOrder)
+{
+    ASSERT_DOUBLE_EQ(D::timeScale(), 0.001);
+    const struct {
+        int ms;
+        int scaled;
+    } cases[] = {{60000, 60}, {1500, 1}, {999, 0}, {0, 0}, {-5, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(D::scaled(c.ms), c.scaled) << c.ms;
+
+    // A minute of the system's time passes in a blink under the test scale.
+    std::mutex lock;
+    std::vector<int> order;
+    std::atomic<bool> workerRan{false}, workerOnMain{true};
+    D::after(60000, [&] { std::lock_guard g(lock); order.push_back(3); });
+    D::after(20000, [&] { std::lock_guard g(lock); order.push_back(2); });
+    D::after(0, [&] { std::lock_guard g(lock); order.push_back(1); });
+    D::after(30000, [&] { workerOnMain = D::isMainThread(); workerRan = true; }, false);
+    ASSERT_TRUE(runUntil([&] { std::lock_guard g(lock); return order.size() == 3 && workerRan; }));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(workerOnMain);
+
+    D::setTimeScale(-1);
+    EXPECT_EQ(D::timeScale(), 0.0);
+    EXPECT_EQ(D::scaled(60000), 0);
+    D::setTimeScale(0.001);
+}
+
+TEST(Dispatch, MainSyncFromAWorkerWaitsForTheMainThread)
+{
+    std::atomic<bool> finished{false};
+    bool ranOnMain = false;
+    bool sawResult = false;
+    D::global([&] {
+        int value = 0;
+        D::mainSync([&] {
+            ranOnMain = D::isMainThread();
+            value = 42;
+        });
+        // mainSync returned only after the block ran.
+        sawResult = value == 42;
+        finished = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return finished.load(); }));
+    D::waitForGlobal();
+    EXPECT_TRUE(ranOnMain);
+    EXPECT_TRUE(sawResult);
+
+    // On the main thread it runs in place.
+    bool inPlace = false;
+    D::mainSync([&] { inPlace = true; });
+    EXPECT_TRUE(inPlace);
+}
+
+TEST(Dispatch, WaitForGlobalWaitsForEveryJob)
+{
+    std::atomic<int> done{0};
+    for (D::Priority p : {D::Priority::Background, D::Priority::Low, D::Priority::Default, D::Priority::High})
+        for (int i = 0; i < 4; ++i)
+            D::global([&] { D::sleepFor(5000); ++done; }, p);
+    D::waitForGlobal();
+    EXPECT_EQ(done.load(), 16);
+}

@@ -1,0 +1,245 @@
+#include "Platform/PropertyList.h"
+#include "support/QtPrinters.h"
+
+#include <QDateTime>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace PL = Platform::PropertyList;
+
+namespace {
+
+QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), QTimeZone::utc());
+}
+
+// Every value type, nested both ways.
+QVariantMap everyType(bool wholeSecondDates)
+{
+    QVariantMap inner;
+    inner.insert(QStringLiteral("when"), utc(2021, 3, 4, 5, 6, 7, wholeSecondDates ? 0 : 123));
+    inner.insert(QStringLiteral("before2001"), utc(1999, 12, 31, 23, 59, 58, wholeSecondDates ? 0 : 750));
+    inner.insert(QStringLiteral("empty list"), QVariantList());
+    inner.insert(QStringLiteral("empty map"), QVariantMap());
+
+    QVariantMap m;
+    m.insert(QStringLiteral("text"), QStringLiteral("Caf\u00e9 <&> \"quoted\" \u65e5\u672c"));
+    m.insert(QStringLiteral("empty text"), QString(QStringLiteral("")));
+    m.insert(QStringLiteral("zero"), qlonglong(0));
+    m.insert(QStringLiteral("answer"), qlonglong(42));
+    m.insert(QStringLiteral("negative"), qlonglong(-7));
+    m.insert(QStringLiteral("large"), qlonglong(1) << 40);
+    m.insert(QStringLiteral("real"), 3.25);
+    m.insert(QStringLiteral("tenth"), 0.1);
+    m.insert(QStringLiteral("yes"), true);
+    m.insert(QStringLiteral("no"), false);
+    m.insert(QStringLiteral("data"), QByteArray("\x00\x01\xfe\xff bytes", 10));
+    m.insert(QStringLiteral("empty data"), QByteArray());
+    m.insert(QStringLiteral("list"),
+             QVariantList{QStringLiteral("a"), qlonglong(1), QVariantList{QVariant::fromValue(inner)}, inner});
+    m.insert(QStringLiteral("map"), inner);
+    return m;
+}
+
+// The same value, compared type by type so a string "42" never passes for 42.
+void expectSame(const QVariant& want, const QVariant& got, const QString& where)
+{
+    SCOPED_TRACE(where.toStdString());
+    ASSERT_EQ(want.typeId(), got.typeId());
+    if (want.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap w = want.toMap(), g = got.toMap();
+        ASSERT_EQ(w.keys(), g.keys());
+        for (auto it = w.cbegin(); it != w.cend(); ++it)
+            expectSame(it.value(), g.value(it.key()), where + QLatin1Char('/') + it.key());
+    } else if (want.typeId() == QMetaType::QVariantList) {
+        const QVariantList w = want.toList(), g = got.toList();
+        ASSERT_EQ(w.size(), g.size());
+        for (qsizetype i = 0; i < w.size(); ++i)
+            expectSame(w[i], g[i], where + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'));
+    } else {
+        EXPECT_EQ(want, got);
+    }
+}
+
+// A binary property list of nested one-element arrays; refs and offsets 4 bytes wide.
+QByteArray nestedBinary(quint32 depth, bool cycle)
+{
+    QByteArray b("bplist00");
+    QList<quint32> offsets;
+    char buf[8];
+    for (quint32 i = 0; i < depth; ++i) {
+        offsets.append(quint32(b.size()));
+        b.append(char(0xA1));
+        qToBigEndian(cycle ? 0u : i + 1, buf);
+        b.append(buf, 4);
+    }
+    if (!cycle) {
+        offsets.append(quint32(b.size()));
+        b.append(char(0xA0));
+    }
+    const quint64 tableAt = quint64(b.size());
+    for (quint32 o : offsets) {
+        qToBigEndian(o, buf);
+        b.append(buf, 4);
+    }
+    b.append(QByteArray(6, '\0'));
+    b.append(char(4));
+    b.append(char(4));
+    for (quint64 v : {quint64(offsets.size()), quint64(0), tableAt}) {
+        qToBigEndian(v, buf);
+        b.append(buf, 8);
+    }
+    return b;
+}
+
+} // namespace
+
+TEST(PropertyList, XmlAndBinaryRoundTripEveryType)
+{
+    QTemporaryDir dir;
+    for (PL::Format f : {PL::Format::Xml, PL::Format::Binary}) {
+        // XML dates carry whole seconds only.
+        const QVariantMap value = everyType(f == PL::Format::Xml);
+        const QString name = f == PL::Format::Xml ? QStringLiteral("xml") : QStringLiteral("binary");
+        PL::Format seen = PL::Format::OpenStep;
+        expectSame(value, PL::fromData(PL::toData(value, f), &seen), name);
+        EXPECT_EQ(seen, f);
+
+        const QString path = dir.filePath(name + QStringLiteral(".plist"));
+        ASSERT_TRUE(PL::write(path, value, f));
+        expectSame(value, PL::read(path), name + QStringLiteral(" file"));
+        EXPECT_EQ(PL::readDictionary(path).value(QStringLiteral("answer")), QVariant(qlonglong(42)));
+    }
+}
+
+TEST(PropertyList, OpenStepText)
+{
+    const QString text = QStringLiteral(
+        "// a line comment\n"
+        "{\n"
+        "  name = \"Notely\"; /* block\n comment */\n"
+        "  bare = com.brightloom.Notely-2_x$;\n"
+        "  single = 'it is';\n"
+        "  hex = <0aFF 10>;\n"
+        "  list = (a, \"b c\", (), {k = v;},);\n"
+        "  nested = { deeper = { x = \"1\"; }; };\n"
+        "}\n");
+    bool ok = false;
+    const QVariant v = PL::parseOpenStep(text, &ok);
+    ASSERT_TRUE(ok);
+    QVariantMap want;
+    want.insert(QStringLiteral("name"), QStringLiteral("Notely"));
+    want.insert(QStringLiteral("bare"), QStringLiteral("com.brightloom.Notely-2_x$"));
+    want.insert(QStringLiteral("single"), QStringLiteral("it is"));
+    want.insert(QStringLiteral("hex"), QByteArray("\x0a\xff\x10", 3));
+    want.insert(QStringLiteral("list"),
+                QVariantList{QStringLiteral("a"), QStringLiteral("b c"), QVariantList(),
+                             QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}}});
+    want.insert(QStringLiteral("nested"),
+                QVariantMap{{QStringLiteral("deeper"), QVariantMap{{QStringLiteral("x"), QStringLiteral("1")}}}});
+    expectSame(want, v, QStringLiteral("openstep"));
+
+    PL::Format seen = PL::Format::Xml;
+    expectSame(want, PL::fromData(text.toUtf8(), &seen), QStringLiteral("fromData"));
+    EXPECT_EQ(seen, PL::Format::OpenStep);
+    expectSame(QVariantList{QStringLiteral("x"), QByteArray()},
+               PL::fromData(QByteArrayLiteral("( x, <> )")), QStringLiteral("top-level list"));
+}
+
+TEST(PropertyList, StringsFileEscapesAndEncodings)
+{
+    const QString text = QStringLiteral(
+        "/* Size units */\n"
+        "\"plain\" = \"Plain text\";\n"
+        "\"escapes\" = \"q\\\" b\\\\ n\\n t\\t o\\101 u\\U00e9\";\n"
+        "bare_key = bareValue;\n"
+        "\"Self\";\n"
+        "// last line without a newline\n"
+        "\"unicode \u00fc\" = \"\u65e5\u672c\";");
+    QVariantMap want;
+    want.insert(QStringLiteral("plain"), QStringLiteral("Plain text"));
+    want.insert(QStringLiteral("escapes"), QStringLiteral("q\" b\\ n\n t\t oA u\u00e9"));
+    want.insert(QStringLiteral("bare_key"), QStringLiteral("bareValue"));
+    want.insert(QStringLiteral("Self"), QStringLiteral("Self"));
+    want.insert(QStringLiteral("unicode \u00fc"), QStringLiteral("\u65e5\u672c"));
+
+    QStringEncoder le(QStringConverter::Utf16LE), be(QStringConverter::Utf16BE);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } encodings[] = {
+        {"utf-8", text.toUtf8()},
+        {"utf-8 with BOM", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"utf-16le", QByteArray("\xFF\xFE") + QByteArray(le(text))},
+        {"utf-16be", QByteArray("\xFE\xFF") + QByteArray(be(text))},
+    };
+    for (const auto& e : encodings)
+        expectSame(want, PL::fromData(e.bytes), QString::fromLatin1(e.name));
+
+    // An empty .strings file is an empty table.
+    bool ok = false;
+    EXPECT_EQ(PL::parseOpenStep(QStringLiteral("  /* nothing */\n"), &ok), QVariant(QVariantMap()));
+    EXPECT_TRUE(ok);
+}
+
+TEST(PropertyList, MalformedInputIsInvalidNeverACrash)
+{
+    const QByteArray deepOpen(200000, '(');
+    QByteArray deepXml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < 100000; ++i)
+        deepXml += "<array>";
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"binary header only", QByteArrayLiteral("bplist00")},
+        {"binary garbage", QByteArrayLiteral("bplist00\x01\x02\x03 not a table")},
+        {"binary cycle", nestedBinary(1, true)},
+        {"binary nested too deep", nestedBinary(100000, false)},
+        {"xml cut short", QByteArrayLiteral("<?xml version=\"1.0\"?><plist><dict><key>a</key>")},
+        {"xml nested too deep", deepXml},
+        {"dict without close", QByteArrayLiteral("{ a = b; ")},
+        {"list without close", QByteArrayLiteral("( a, b")},
+        {"list without comma", QByteArrayLiteral("( a b )")},
+        {"missing semicolon", QByteArrayLiteral("\"a\" = \"b\"")},
+        {"missing value", QByteArrayLiteral("\"a\" = ;")},
+        {"unterminated string", QByteArrayLiteral("\"a\" = \"b;")},
+        {"unterminated comment", QByteArrayLiteral("\"a\" = \"b\"; /* open")},
+        {"unterminated data", QByteArrayLiteral("{ a = <0102; }")},
+        {"odd hex data", QByteArrayLiteral("{ a = <zz>; }")},
+        {"trailing text", QByteArrayLiteral("{ a = b; } extra")},
+        {"stray close", QByteArrayLiteral("a = b; }")},
+        {"escape at the end", QByteArrayLiteral("\"a\" = \"\\")},
+        {"open nested too deep", deepOpen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(PL::fromData(c.bytes).isValid());
+    }
+    // Nesting of a sensible depth still reads.
+    EXPECT_TRUE(PL::fromData(nestedBinary(100, false)).isValid());
+    EXPECT_TRUE(PL::fromData(QByteArray(100, '(') + QByteArray(100, ')')).isValid());
+}
+
+TEST(PropertyList, FileFailuresAreValues)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.plist"));
+    EXPECT_FALSE(PL::read(missing).isValid());
+    EXPECT_TRUE(PL::readDictionary(missing).isEmpty());
+
+    const QString list = dir.filePath(QStringLiteral("list.plist"));
+    ASSERT_TRUE(PL::write(list, QVariantList{QStringLiteral("x")}));
+    EXPECT_TRUE(PL::readDictionary(list).isEmpty());
+
+    EXPECT_FALSE(PL::write(dir.filePath(QStringLiteral("no/such/folder/x.plist")), QVariantMap()));
+    EXPECT_FALSE(PL::write(dir.filePath(QStringLiteral("invalid.plist")), QVariant()));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("invalid.plist"))));
+}
