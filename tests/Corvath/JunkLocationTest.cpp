@@ -191,11 +191,11 @@ TEST_F(JunkLocation, PrivateCachePaths)
 TEST_F(JunkLocation, LogsAndEntries)
 {
     t.file(QStringLiteral("~/Library/Logs/app.log"));
-    t.file(QStringLiteral("~/Library/Containers/com.x.y/Data/library/Logs/c.log"));
+    t.file(QStringLiteral("~/Library/Containers/com.x.y/Data/Library/Logs/c.log"));
     t.file(QStringLiteral("~/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2"));
     EXPECT_EQ(scan(user_log_file), (std::set<std::string>{
                                        "Users/tester/Library/Logs/app.log",
-                                       "Users/tester/Library/Containers/com.x.y/Data/library/Logs/c.log",
+                                       "Users/tester/Library/Containers/com.x.y/Data/Library/Logs/c.log",
                                        "Users/tester/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2",
                                    }));
     EXPECT_EQ(ScanCollector::items().back().name, "");  // the entry comes last, as a lone record

@@ -32,7 +32,7 @@ int user_log_file(FileStatusCallback callback, int32_t* stop)
     report_level(home_path("/Library/Logs"), callback, stop);
     const std::string containers = home_path("/Library/Containers");
     if (path_exists(containers))
-        free_file_list(fd_child_in_frmt(containers.c_str(), "com.??.?", "/Data/library/Logs", callback, stop));
+        free_file_list(fd_child_in_frmt(containers.c_str(), "com.??.?", "/Data/Library/Logs", callback, stop));  // the Mac tree here is case-sensitive
     report_entries({home_path("/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2")}, callback, stop);
     return 0;
 }
