@@ -5,6 +5,7 @@
 #include "util/GeneralUtilityFileOps.h"
 #include "util/GeneralUtilityFolders.h"
 #include "util/GeneralUtilityHelper.h"
+#include "util/GeneralUtilityImages.h"
 #include "util/GeneralUtilityPaths.h"
 #include "util/GeneralUtilitySizes.h"
 #include "util/GeneralUtilitySystem.h"
@@ -17,7 +18,8 @@ class GeneralUtility : public GeneralUtilityText,
                        public GeneralUtilityAttributes,
                        public GeneralUtilityFolders,
                        public GeneralUtilityFileOps,
-                       public GeneralUtilityHelper {
+                       public GeneralUtilityHelper,
+                       public GeneralUtilityImages {
 public:
     GeneralUtility() = default;
 };

@@ -1,0 +1,235 @@
+// Filling an application record from its bundle, and the bundle's icon file.
+#include "MacFileAccesss/AppOperation.h"
+
+#include "RuntimeVar.h"
+#include "category/NSStringExtendTool.h"
+#include "util/GeneralUtility.h"
+
+#include "Platform/Bundle.h"
+#include "Platform/ExecutableArchitectures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QBuffer>
+#include <QPainter>
+#include <QSaveFile>
+#include <QtEndian>
+
+// A text value of the information dictionary; null for anything else.
+static QString textValue(const QVariantMap& info, const char* key)
+{
+    const QVariant v = info.value(QLatin1String(key));
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+static QString baseName(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+// com.vendor.App -> com.vendor; org.vendor.app -> org.vendor.app. (all parts,
+// each with its dot, until the part after "com").
+static QString vendorDomain(const QString& identifier)
+{
+    QString domain;
+    QString previous;
+    for (const QString& part : identifier.split(QLatin1Char('.'))) {
+        if (previous == QLatin1String("com")) {
+            domain += part;
+            break;
+        }
+        domain += part + QLatin1Char('.');
+        previous = part;
+    }
+    return domain;
+}
+
+// public.app-category.developer-tools -> Developer Tools
+static QString categoryTitle(const QString& type)
+{
+    QString last = type.mid(type.lastIndexOf(QLatin1Char('.')) + 1);
+    last.replace(QLatin1Char('-'), QLatin1Char(' '));
+    return AppEntity::capitalized(last);
+}
+
+// The generic application picture, drawn here since no platform artwork exists.
+static QImage genericAppIcon(int side)
+{
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(side * 0.1, side * 0.1, side * 0.8, side * 0.8);
+    p.setPen(QPen(QColor(0x6e, 0x76, 0x80), side / 32.0));
+    p.setBrush(QColor(0xd5, 0xda, 0xe0));
+    p.drawRoundedRect(r, side * 0.18, side * 0.18);
+    p.setBrush(QColor(0x6e, 0x76, 0x80));
+    p.drawEllipse(r.center(), side * 0.14, side * 0.14);
+    return img;
+}
+
+// An icon file: any image Qt reads, or an ".icns" file, whose largest PNG
+// element is taken (the format keeps modern sizes as PNG data).
+static QImage readIcon(const QString& path)
+{
+    QImage img(path);
+    if (!img.isNull() || path.isEmpty())
+        return img;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return img;
+    const QByteArray data = f.read(32 * 1024 * 1024);
+    if (!data.startsWith("icns"))
+        return img;
+    qsizetype pos = 8;
+    while (pos + 8 <= data.size()) {
+        const quint32 len = qFromBigEndian<quint32>(data.constData() + pos + 4);
+        if (len < 8 || pos + qsizetype(len) > data.size())
+            break;
+        const QByteArray element = data.mid(pos + 8, len - 8);
+        if (element.startsWith("\x89PNG")) {
+            QImage candidate;
+            if (candidate.loadFromData(element, "PNG") && candidate.width() > img.width())
+                img = candidate;
+        }
+        pos += len;
+    }
+    return img;
+}
+
+bool AppOperation::architecturesRunOn(const QList<int>& archs, int machineCode)
+{
+    if (archs.contains(machineCode))
+        return true;
+    if (machineCode == 16777234)
+        return archs.contains(18);
+    if (machineCode == 16777223)
+        return archs.contains(7);
+    return true;
+}
+
+bool AppOperation::wBscInfoFrPath(const QString& path, AppEntity* app)
+{
+    if (!app)
+        return false;
+    const QString ownIdentifier = Platform::Bundle::main().bundleIdentifier();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    const Platform::Bundle bundle(path);
+    if (!bundle.isValid())
+        return false;
+    const QVariantMap& info = bundle.infoDictionary();
+
+    const QString name = textValue(info, "CFBundleName");
+    app->setAppName(name.isEmpty() ? baseName(path) : name);
+    app->setAppDisplayName(baseName(path));
+    const QString shortVersion = textValue(info, "CFBundleShortVersionString");
+    app->setAppVersion(shortVersion.isEmpty() ? textValue(info, "CFBundleVersion") : shortVersion);
+    app->setAppPath(path);
+    app->setAppIconPath(getOrCreateIconPath(info, path));
+    const QImage icon = readIcon(app->appIconPath());
+    app->setAppIconImage(icon.isNull() ? genericAppIcon(128) : icon);
+    const QString identifier = textValue(info, "CFBundleIdentifier");
+    app->setAppBundleIdentifer(identifier);
+    if (identifier.isEmpty() || identifier == ownIdentifier)
+        return false;
+
+    app->setAppDomain(vendorDomain(identifier));
+    if (info.contains(QStringLiteral("LSApplicationCategoryType")))
+        app->setCategory(categoryTitle(info.value(QStringLiteral("LSApplicationCategoryType")).toString()));
+    app->setExecutablePath(bundle.executablePath());
+    const QList<int> archs = Platform::executableArchitectures(app->executablePath());
+    app->setExecutableArchs(std::make_shared<QList<int>>(archs));
+    if (info.contains(QStringLiteral("LSMinimumSystemVersion"))) {
+        const QString minimum = info.value(QStringLiteral("LSMinimumSystemVersion")).toString();
+        app->setMinSupportOSXVersion(minimum);
+        if (ExtendTool::isGreaterThan(minimum, m_osxVersion))
+            app->setPlatformSupport(false);
+    }
+    if (!archs.isEmpty() && app->platformSupport())
+        app->setPlatformSupport(architecturesRunOn(archs, GeneralUtility::platformFlag()));
+    app->setIsUniBinary(archs.size() >= 2);
+    return true;
+}
+
+// A file name from Info.plist names a file of the bundle's resources: nothing
+// that leads out of that folder.
+static QString resourceFile(const QString& bundlePath, QString name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".icns");
+    const QString file = bundlePath + QStringLiteral("/Contents/Resources/") + name;
+    const QFileInfo fi(file);
+    if (!fi.isFile())
+        return QString();
+    // A link in the resources may not lead out of the bundle either.
+    const QString bundle = QFileInfo(bundlePath).canonicalFilePath();
+    return fi.canonicalFilePath().startsWith(bundle + QLatin1Char('/')) ? file : QString();
+}
+
+// Our own folder for icons we make: the engine's working folder when the
+// application has set one, else the temporary folder.
+static QString iconCacheFolder()
+{
+    const QString cache = RuntimeVar::shared().cacheFolderPath();
+    return cache.isEmpty() ? GeneralUtility::tempPath() : cache;
+}
+
+static bool writeAtomically(const QString& path, const QByteArray& data)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit();
+}
+
+static QByteArray pngData(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QString AppOperation::getOrCreateIconPath(const QVariantMap& info, const QString& bundlePath)
+{
+    for (auto it = info.cbegin(); it != info.cend(); ++it) {
+        if (!it.key().toLower().contains(QLatin1String("icon")))
+            continue;
+        // A key of another type (an icon dictionary) says nothing about the file.
+        if (it.value().typeId() != QMetaType::QString)
+            continue;
+        const QString file = resourceFile(bundlePath, it.value().toString());
+        if (!file.isEmpty())
+            return file;
+    }
+    for (const QVariant& v : info) {
+        if (v.typeId() != QMetaType::QString || !v.toString().contains(QLatin1String(".icns")))
+            continue;
+        const QString file = resourceFile(bundlePath, v.toString());
+        if (!file.isEmpty())
+            return file;
+    }
+
+    const QString folder = iconCacheFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return QString();
+    // PNG data where the system writes TIFF data: no TIFF writer is installed here.
+    const QImage workspaceIcon = GeneralUtility::iconForFile(bundlePath, 128);
+    if (!workspaceIcon.isNull()) {
+        const QString target = folder + QLatin1Char('/') + QFileInfo(bundlePath).fileName();
+        QFile::remove(target);
+        if (writeAtomically(target, pngData(workspaceIcon)) && QFileInfo::exists(target))
+            return target;
+    }
+    // The generic icon is ours: kept in our folder, never written into the bundle.
+    const QString target = folder + QStringLiteral("/idefZedApp.png");
+    if (QFileInfo::exists(target))
+        return target;
+    writeAtomically(target, pngData(genericAppIcon(64)));
+    return target;
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <QList>
+#include <QUrl>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+class SystemStatistic;
+
+// Lists the URLs of every registered application; null when the registry
+// cannot be reached, which callers must test before each use.
+using CopyAllApplicationURLsFunction = QList<QUrl> (*)();
+extern CopyAllApplicationURLsFunction ZDCopyAllApplicationURLs;
+
+// The base of every engine operation: pause, resume and stop from the screen
+// while a worker runs a query or a removal, and the shared statistics.
+class BaseOperation {
+public:
+    BaseOperation();
+    virtual ~BaseOperation();
+    BaseOperation(const BaseOperation&) = delete;
+    BaseOperation& operator=(const BaseOperation&) = delete;
+
+    virtual void clearAllData();
+    virtual void releaseAllData();
+    virtual void reset();
+    virtual void pause();
+    virtual void resume();
+    virtual void stop();
+
+    bool isPause() const;
+    bool isStop() const;
+    // Worker side: blocks while a pause is pending; false once a stop was asked for.
+    bool waitWhilePaused();
+    // The stop flag for the plain scanners, which test it between entries.
+    int32_t* stopFlag() { return &m_isStop; }
+
+    SystemStatistic* statistic() const { return m_statistic; }
+    void resetStatisticOfType(qint64 kind);
+    void countUpOfType(qint64 kind, qint64 count);
+    void sizeUpOfType(qint64 kind, qint64 size);
+    void countDownOfType(qint64 kind, qint64 count);
+    void sizeDownOfType(qint64 kind, qint64 size);
+
+protected:
+    SystemStatistic* m_statistic = nullptr;
+
+private:
+    // The flags are guarded by the mutex and waited on with the condition, so a
+    // resume or stop that finds no worker waiting leaves nothing behind that
+    // would let a later pause slip through.
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    int32_t m_isPause = 0;
+    int32_t m_isStop = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The last look before a found item is removed: it must still lie below the
+// folder it was found in, reached through real folders only. A link on the way
+// would make the removal land somewhere nobody chose; the item itself may be a
+// link, since removing it removes only the link.
+namespace ScanGuard {
+
+enum class Verdict {
+    Safe, // below the folder through real folders; something is there (or we may not look)
+    Gone, // nothing is there any more: counts as removed
+    Refused, // outside the folder, not a clean absolute path, or a link on the way
+};
+
+// Checks path against the folder it was found in. The folder itself may be
+// reached through links; every step below it down to the item's own folder
+// must be a real folder.
+Verdict check(const QString& path, const QString& folder);
+
+// The deepest of folders that holds path below it (by text), or null.
+QString folderOf(const QString& path, const QStringList& folders);
+
+// Removes path when it checks out against the deepest of folders holding it.
+// True when nothing is left there; false when the removal failed or was refused.
+bool removeUnder(const QString& path, const QStringList& folders);
+
+} // namespace ScanGuard

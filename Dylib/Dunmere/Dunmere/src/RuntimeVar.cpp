@@ -1,0 +1,7 @@
+#include "RuntimeVar.h"
+
+RuntimeVar& RuntimeVar::shared()
+{
+    static RuntimeVar instance;
+    return instance;
+}

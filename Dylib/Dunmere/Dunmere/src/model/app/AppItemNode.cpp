@@ -1,0 +1,5 @@
+#include "model/app/AppItemNode.h"
+
+AppItemNode::AppItemNode() = default;
+
+AppItemNode::~AppItemNode() = default;

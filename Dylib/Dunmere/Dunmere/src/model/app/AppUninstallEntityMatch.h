@@ -1,0 +1,59 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The name tests of the leftover rules, kept apart so they can be read and
+// checked on their own. Texts compared "lowered" are lowered on both sides.
+namespace UninstallMatch {
+
+// An entry name as the rules see it: a nil or empty name matches nothing.
+bool equalsLowered(const QString& a, const QString& b);
+// word occurs in text as a whole: the characters around it are not letters
+// or digits, so "com.acme.foo" is found in "com.acme.foo.plist" and
+// "group.com.acme.foo" but not in "com.acme.foobar.plist".
+bool containsWord(const QString& text, const QString& word, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+// The components of a bundle identifier that name the application or its
+// maker, lowered: all of them, except the top-level component ("com", "org")
+// of an identifier of three or more components.
+QStringList identifierNames(const QString& bundleIdentifier);
+// The vendor from a bundle identifier of three or more components (its
+// second component, lowered); empty otherwise and for "apple".
+QString vendorFromIdentifier(const QString& bundleIdentifier);
+// The vendor from a domain of two or more components (its second, lowered);
+// empty otherwise and for "apple".
+QString vendorFromDomain(const QString& domain);
+// The domain the catalogue gives an identifier ("com.acme" of "com.acme.foo").
+QString domainOf(const QString& bundleIdentifier);
+// The key launch items are matched by: "com.vendor" of "com.vendor.product";
+// an identifier of two components (or one) is its own key; a key holding
+// "apple" becomes the identifier as written. Empty without an identifier.
+QString loginKey(const QString& bundleIdentifier);
+
+// The folder whose applications belong with the application at path, or
+// empty (see AppUninstallEntity::queryBinaryDetails).
+struct AppFolders {
+    QString system, utilities, local, downloads, user;
+};
+AppFolders appFolders();
+QString matchFolder(const QString& path, const AppFolders& folders);
+// path is folder itself or lies below it.
+bool isAtOrBelow(const QString& path, const QString& folder);
+
+// An installed application as the name rules see it.
+struct InstalledApp {
+    QString path;
+    QString name; // the catalogue's appName
+    QString displayName; // the bundle's file name without ".app"
+    QString identifier;
+};
+// Every registered application with an identifier, except those at or
+// inside the given bundles.
+QList<InstalledApp> installedApps(const QStringList& exceptBundles);
+
+// The name of an installed application, longer than ownName, that also
+// begins entry (lowered): the entry is then that application's. Empty when none.
+QString longerOwner(const QString& entry, const QString& ownName, const QList<InstalledApp>& others);
+
+} // namespace UninstallMatch

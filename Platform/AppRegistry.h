@@ -1,0 +1,24 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// The application registry in place of Launch Services: every ".app" bundle in
+// the Applications folders of the Mac root and of the home, a few levels deep.
+// Nested applications are listed, and a bundle reached from two folders
+// ("/Applications" and "/Applications/Utilities") is listed twice, as the
+// real registry may; callers de-duplicate when they need to.
+namespace Platform::AppRegistry {
+
+// Host paths of the folders that are searched, in search order.
+QStringList applicationFolders();
+// Host paths of every bundle found, sorted by path; duplicates kept.
+QStringList allApplicationPaths();
+// The same as file URLs.
+QList<QUrl> allApplicationURLs();
+// The workspace's bundle for an identifier (compared without case): the first
+// registered bundle whose Info.plist names it, or a null string.
+QString pathForBundleIdentifier(const QString& bundleIdentifier);
+
+} // namespace Platform::AppRegistry

@@ -1,0 +1,46 @@
+#include "Platform/ExecutableArchitectures.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace Platform {
+
+static constexpr quint32 kMagic32 = 0xFEEDFACE;
+static constexpr quint32 kMagic64 = 0xFEEDFACF;
+static constexpr quint32 kFatMagic = 0xCAFEBABE;
+static constexpr quint32 kFatMagic64 = 0xCAFEBABF;
+// Java class files share the fat magic; their next word (a version) is far
+// larger than any real count of slices.
+static constexpr quint32 kMaxSlices = 32;
+
+QList<int> executableArchitectures(const QString& path)
+{
+    QList<int> archs;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return archs;
+    const QByteArray head = f.read(4096);
+    if (head.size() < 8)
+        return archs;
+    const uchar* p = reinterpret_cast<const uchar*>(head.constData());
+    const quint32 be = qFromBigEndian<quint32>(p);
+    const quint32 le = qFromLittleEndian<quint32>(p);
+    if (le == kMagic32 || le == kMagic64) {
+        archs.append(int(qFromLittleEndian<quint32>(p + 4)));
+    } else if (be == kMagic32 || be == kMagic64) {
+        archs.append(int(qFromBigEndian<quint32>(p + 4)));
+    } else if (be == kFatMagic || be == kFatMagic64) {
+        const quint32 n = qFromBigEndian<quint32>(p + 4);
+        const qsizetype entry = be == kFatMagic64 ? 32 : 20;
+        if (n == 0 || n > kMaxSlices || 8 + qsizetype(n) * entry > head.size())
+            return archs;
+        for (quint32 i = 0; i < n; ++i) {
+            const int cpu = int(qFromBigEndian<quint32>(p + 8 + i * entry));
+            if (!archs.contains(cpu))
+                archs.append(cpu);
+        }
+    }
+    return archs;
+}
+
+} // namespace Platform

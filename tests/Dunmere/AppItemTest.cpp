@@ -1,0 +1,230 @@
+#include "model/app/AppItem.h"
+#include "model/app/AppItemNode.h"
+#include "model/app/FixItemNode.h"
+
+#include "Marrowfield/DataChangeDelegate.h"
+#include "support/MacTree.h"
+#include "util/GeneralUtility.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stands for the uninstall record above a category: sums over its category
+// like the record does, and counts the requests to tick its leftovers.
+class Holder : public ItemBase {
+    Q_OBJECT
+public:
+    std::shared_ptr<ItemNode> category;
+    int docTicks = 0;
+    quint64 totalSize() override { return category ? category->totalSize() : 0; }
+    Q_INVOKABLE void checkAppDocItems() { ++docTicks; }
+};
+
+class Screen : public QObject, public DataChangeDelegate {
+    Q_OBJECT
+public:
+    QList<RefreshList> notices;
+    using DataChangeDelegate::dataChanged;
+    void dataChanged(const RefreshList& rows) override { notices.append(rows); }
+};
+
+std::shared_ptr<AppItem> sizedItem(const QString& name, quint64 size)
+{
+    auto item = AppItem::withPath(QStringLiteral("/nowhere/") + name);
+    item->setTotalSize(size);
+    return item;
+}
+
+// A category of rows, each bound to an item of the given size, built as the
+// uninstall record builds its categories.
+template <class Node = AppItemNode>
+std::shared_ptr<Node> category(const QList<quint64>& sizes, qint64 type = 2, qint64 state = 1)
+{
+    auto root = std::make_shared<Node>();
+    root->setIsRoot(true);
+    if constexpr (std::is_same_v<Node, AppItemNode>)
+        root->setNodeType(type);
+    for (quint64 size : sizes) {
+        auto row = std::make_shared<Node>();
+        auto item = sizedItem(QString::number(size), size);
+        row->setBindingItem(item);
+        row->setCheckState(state);
+        item->setCheckState(state);
+        item->setParent(row);
+        row->setParent(root);
+        root->addChild(row);
+    }
+    root->setCheckState(state);
+    return root;
+}
+
+std::shared_ptr<AppItem> itemOf(const std::shared_ptr<ItemNode>& row)
+{
+    return std::static_pointer_cast<AppItem>(row->bindingItem());
+}
+
+} // namespace
+
+TEST(AppItem, SizeIsMeasuredOnceFromThePathUnlessSetAndCountsAtLeastOne)
+{
+    MacTree t;
+    const QString file = t.sizedFile(QStringLiteral("~/Library/Caches/big"), 3 * 1000 * 1000);
+    auto measured = AppItem::withPath(file);
+    const quint64 allocated = GeneralUtility::sizeOfFileWithPath(file);
+    ASSERT_GE(allocated, 3000000u);
+    EXPECT_EQ(measured->totalSize(), allocated);
+    QFile(file).resize(10);
+    EXPECT_EQ(measured->totalSize(), allocated) << "the first measure is kept";
+
+    auto missing = AppItem::withPath(t.path(QStringLiteral("~/Library/Caches/later")));
+    EXPECT_EQ(missing->totalSize(), 0u);
+    t.sizedFile(QStringLiteral("~/Library/Caches/later"), 5000);
+    EXPECT_GT(missing->totalSize(), 0u) << "a stored 0 is measured again";
+
+    auto preset = AppItem::withPath(file);
+    preset->setTotalSize(10);
+    EXPECT_EQ(preset->totalSize(), 10u);
+
+    EXPECT_EQ(measured->totalCount(), 1u);
+    preset->setTotalCount(4);
+    EXPECT_EQ(preset->totalCount(), 4u);
+    EXPECT_EQ(preset->itemName(), QStringLiteral("big"));
+}
+
+TEST(ItemNode, TotalsComeFromChildrenElseBoundItemElseZero)
+{
+    ItemNode bare;
+    EXPECT_EQ(bare.totalSize() + bare.totalCount() + bare.selectedSize() + bare.selectedCount(), 0u);
+
+    auto root = category({ 100, 20, 3 });
+    root->setBindingItem(sizedItem(QStringLiteral("ignored"), 5000));
+    EXPECT_EQ(root->totalSize(), 123u);
+    EXPECT_EQ(root->totalCount(), 3u);
+
+    ItemNode row;
+    row.setBindingItem(sizedItem(QStringLiteral("r"), 7));
+    EXPECT_EQ(row.totalSize(), 7u);
+    EXPECT_EQ(row.totalCount(), 1u);
+}
+
+TEST(ItemNode, TickingACategoryTicksRowsAndItemsAndSumsTheSelection)
+{
+    auto root = category({ 100, 20, 3 }, 2, 0);
+    RefreshList refresh;
+    root->setCheckState(1, true, &refresh);
+    EXPECT_EQ(root->selectedSize(), 123u);
+    EXPECT_EQ(refresh.size(), 3);
+    for (const auto& row : root->childs()) {
+        EXPECT_EQ(row->checkState(), 1);
+        EXPECT_EQ(itemOf(row)->checkState(), 1);
+        EXPECT_EQ(itemOf(row)->selectedSize(), itemOf(row)->totalSize());
+    }
+    root->setCheckState(0, false, nullptr);
+    EXPECT_EQ(root->selectedSize(), 0u);
+    for (const auto& row : root->childs())
+        EXPECT_EQ(itemOf(row)->checkState(), 0) << "the rows follow whatever the flag says";
+}
+
+TEST(ItemNode, CategoryStateFollowsItsRowsOnTheWayUp)
+{
+    auto root = category({ 100, 20, 3 });
+    const ItemNodeList rows = root->childs();
+    // Row clicks: the row is set, then tells its category.
+    rows[0]->setCheckState(0, true, nullptr);
+    rows[0]->notifyCheckStateChanged(0, nullptr);
+    EXPECT_EQ(root->checkState(), -1);
+    EXPECT_EQ(root->selectedSize(), 23u);
+    for (const auto& row : rows.mid(1)) {
+        row->setCheckState(0, true, nullptr);
+        row->notifyCheckStateChanged(0, nullptr);
+    }
+    EXPECT_EQ(root->checkState(), 0);
+
+    // An item click travels through its row: the row takes the state too.
+    auto again = category({ 100, 20, 3 });
+    auto item = itemOf(again->childs()[1]);
+    item->setCheckState(0, true, nullptr);
+    RefreshList refresh;
+    item->notifyCheckStateChanged(0, &refresh);
+    EXPECT_EQ(again->childs()[1]->checkState(), 0);
+    EXPECT_EQ(again->checkState(), -1);
+    EXPECT_EQ(again->selectedSize(), 103u);
+    ASSERT_EQ(refresh.size(), 2);
+    EXPECT_EQ(refresh[0].get(), item.get());
+}
+
+TEST(ItemNode, TickedExecutablesCategoryAsksTheRecordToTickLeftovers)
+{
+    struct Case {
+        const char* what;
+        qint64 type;
+        qint64 state;
+        bool fixNode;
+        int ticks;
+    };
+    const Case cases[] = {
+        { "checked executables", 0, 1, false, 1 },
+        { "checked other category", 3, 1, false, 0 },
+        { "unchecked executables", 0, 0, false, 0 },
+        { "a node of another class", 0, 1, true, 0 },
+    };
+    for (const Case& c : cases) {
+        auto holder = std::make_shared<Holder>();
+        std::shared_ptr<ItemNode> root = c.fixNode ? std::shared_ptr<ItemNode>(category<FixItemNode>({ 1, 2 }, c.type, c.state))
+                                                   : std::shared_ptr<ItemNode>(category({ 1, 2 }, c.type, c.state));
+        root->setParent(holder);
+        root->notifyCheckStateChanged(-1, nullptr);
+        EXPECT_EQ(holder->docTicks, c.ticks) << c.what;
+    }
+}
+
+TEST(ItemNode, CategoryBoundToItsRecordNeitherLeaksNorLoops)
+{
+    std::weak_ptr<Holder> gone;
+    {
+        auto holder = std::make_shared<Holder>();
+        auto root = category({ 5, 6 });
+        root->setParent(holder);
+        root->setBindingItem(holder);
+        holder->category = root;
+        gone = holder;
+        EXPECT_EQ(root->bindingItem(), holder);
+        // Every row removed: the empty category must not ask the record,
+        // whose size is the category's own.
+        root->setChilds({});
+        EXPECT_EQ(holder->totalSize(), 0u);
+        root->setCheckState(1);
+        EXPECT_EQ(holder->checkState(), 0);
+    }
+    EXPECT_TRUE(gone.expired());
+}
+
+TEST(FixItemNode, LeavesAreTheirOwnRowsAndTheRootTellsItsDelegate)
+{
+    FixItemNode leaf;
+    EXPECT_EQ(leaf.totalCount(), 1u);
+    EXPECT_EQ(leaf.totalSize(), 0u);
+    leaf.setCheckState(1, true, nullptr);
+    EXPECT_EQ(leaf.selectedCount(), 1u);
+
+    auto root = category<FixItemNode>({ 0, 0, 0 }, 0, 1);
+    EXPECT_EQ(root->totalCount(), 3u);
+    Screen screen;
+    QObject notAScreen;
+    const ItemNodeList rows = root->childs();
+    for (QObject* d : { static_cast<QObject*>(nullptr), &notAScreen, static_cast<QObject*>(&screen) }) {
+        root->setDelegate(d);
+        rows[0]->notifyCheckStateChanged(0, nullptr);
+    }
+    ASSERT_EQ(screen.notices.size(), 1) << "only a delegate that answers hears of it";
+    ASSERT_EQ(screen.notices[0].size(), 2);
+    EXPECT_EQ(screen.notices[0][0].get(), rows[0].get());
+    EXPECT_EQ(screen.notices[0][1].get(), root.get());
+    EXPECT_EQ(rows[0]->checkState(), 0);
+    EXPECT_EQ(root->checkState(), -1);
+    EXPECT_EQ(root->selectedCount(), 2u);
+}
+
+#include "AppItemTest.moc"

@@ -1,0 +1,237 @@
+#include "MacFileAccesss/AppOperation.h"
+#include "RuntimeVar.h"
+
+#include "support/AppFixtures.h"
+
+#include "util/GeneralUtility.h"
+
+#include "Platform/PropertyList.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QImage>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using AppFixtures::spec;
+
+namespace {
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
+}
+
+QByteArray pngOfSide(int side)
+{
+    QImage img(side, side, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return png;
+}
+
+// An ".icns" file holding PNG elements of the given sides.
+QByteArray icns(const QList<int>& sides)
+{
+    QByteArray body;
+    for (int side : sides) {
+        const QByteArray png = pngOfSide(side);
+        char len[4];
+        qToBigEndian<quint32>(quint32(png.size() + 8), len);
+        body += QByteArray("ic07") + QByteArray(len, 4) + png;
+    }
+    char total[4];
+    qToBigEndian<quint32>(quint32(body.size() + 8), total);
+    return QByteArray("icns") + QByteArray(total, 4) + body;
+}
+
+// Icons the fills make go to our own folder inside the tree.
+struct Tree {
+    MacTree t;
+    Tree() { RuntimeVar::shared().setCacheFolderPath(t.folder(QStringLiteral("/engine-cache"))); }
+    ~Tree() { RuntimeVar::shared().setCacheFolderPath(QString()); }
+};
+
+} // namespace
+
+TEST(AppOperationFill, FillsTheRecordFromXmlAndBinaryBundles)
+{
+    for (bool binary : {false, true}) {
+        Tree tree;
+        MacTree& t = tree.t;
+        MacTree::App a = spec(QStringLiteral("Foo"), QStringLiteral("com.vendor.Foo"), QStringLiteral("/Applications"), binary);
+        a.version = QStringLiteral("2.1");
+        a.extraInfo = {{QStringLiteral("LSApplicationCategoryType"), QStringLiteral("public.app-category.developer-tools")},
+                       {QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("10.13")}};
+        a.executable = MachO::fat({{0x01000007, 3, MachO::thin(0x01000007)}, {7, 3, MachO::thin(7)}});
+        const QString path = t.app(a);
+
+        AppOperation op;
+        AppEntity e;
+        ASSERT_TRUE(op.wBscInfoFrPath(path, &e)) << binary;
+        EXPECT_EQ(e.appName(), QStringLiteral("Foo"));
+        EXPECT_EQ(e.appDisplayName(), QStringLiteral("Foo"));
+        EXPECT_EQ(e.appVersion(), QStringLiteral("2.1"));
+        EXPECT_EQ(e.appPath(), path);
+        EXPECT_EQ(e.appBundleIdentifer(), QStringLiteral("com.vendor.Foo"));
+        EXPECT_EQ(e.appDomain(), QStringLiteral("com.vendor"));
+        EXPECT_EQ(e.category(), QStringLiteral("Developer Tools"));
+        EXPECT_EQ(e.executablePath(), path + QStringLiteral("/Contents/MacOS/Foo"));
+        EXPECT_EQ(*e.executableArchs(), (QList<int>{16777223, 7}));
+        EXPECT_TRUE(e.isUniBinary());
+        EXPECT_EQ(e.minSupportOSXVersion(), QStringLiteral("10.13"));
+        EXPECT_TRUE(e.platformSupport());
+        EXPECT_FALSE(e.appIconImage().isNull()) << "a generic icon at least";
+    }
+}
+
+TEST(AppOperationFill, NamesVersionsAndDomainsFallBack)
+{
+    Tree tree;
+    MacTree& t = tree.t;
+    AppOperation op;
+    const struct {
+        const char* identifier;
+        QVariantMap info;  // replaces the built Info.plist's keys
+        const char* name;
+        const char* version;
+        const char* domain;
+    } cases[] = {
+        {"org.vendor.app", {}, "Foo", "1.0", "org.vendor.app."},
+        {"a.com.b.c", {}, "Foo", "1.0", "a.com.b"},
+        {"com", {}, "Foo", "1.0", "com."},
+        {"com.v.x",
+         {{QStringLiteral("CFBundleName"), QString()}, {QStringLiteral("CFBundleShortVersionString"), QString()},
+          {QStringLiteral("CFBundleVersion"), QStringLiteral("77")}},
+         "Foo", "77", "com.v"},
+        {"com.v.y", {{QStringLiteral("CFBundleName"), 12}}, "Foo", "1.0", "com.v"},
+    };
+    for (const auto& c : cases) {
+        const QString path = t.app(spec(QStringLiteral("Foo"), QLatin1String(c.identifier)));
+        QVariantMap info = Platform::PropertyList::readDictionary(path + QStringLiteral("/Contents/Info.plist"));
+        info.insert(c.info);
+        Platform::PropertyList::write(path + QStringLiteral("/Contents/Info.plist"), info);
+        AppEntity e;
+        ASSERT_TRUE(op.wBscInfoFrPath(path, &e)) << c.identifier;
+        EXPECT_EQ(e.appName(), QLatin1String(c.name)) << c.identifier;
+        EXPECT_EQ(e.appVersion(), QLatin1String(c.version)) << c.identifier;
+        EXPECT_EQ(e.appDomain(), QLatin1String(c.domain)) << c.identifier;
+    }
+}
+
+TEST(AppOperationFill, RefusesMissingBundlesAndBundlesWithoutIdentifier)
+{
+    Tree tree;
+    MacTree& t = tree.t;
+    AppOperation op;
+    AppEntity e;
+    EXPECT_FALSE(op.wBscInfoFrPath(t.path(QStringLiteral("/Applications/Gone.app")), &e));
+    EXPECT_TRUE(e.appName().isNull()) << "nothing changed";
+    EXPECT_FALSE(op.wBscInfoFrPath(QString(), &e));
+    EXPECT_FALSE(op.wBscInfoFrPath(t.path(QStringLiteral("/Applications")), nullptr));
+
+    const QString noId = t.app(spec(QStringLiteral("NoId"), QString()));
+    EXPECT_FALSE(op.wBscInfoFrPath(noId, &e));
+    EXPECT_EQ(e.appName(), QStringLiteral("NoId")) << "what was set before the identifier stays";
+}
+
+TEST(AppOperationFill, PlatformSupportFromSystemVersionAndArchitectures)
+{
+    Tree tree;
+    MacTree& t = tree.t;  // system 12.7.1
+    AppOperation op;
+    const struct {
+        const char* name;
+        QByteArray executable;
+        const char* minimum;
+        bool supported;
+    } cases[] = {
+        {"Newer", MachO::thin(0x01000007), "13.0", false},
+        {"Older", MachO::thin(0x01000007), "10.9", true},
+        {"Numeric", MachO::thin(0x01000007), "12.10", false},
+    };
+    for (const auto& c : cases) {
+        MacTree::App a = spec(QLatin1String(c.name), QStringLiteral("com.v.") + QLatin1String(c.name));
+        a.executable = c.executable;
+        a.extraInfo.insert(QStringLiteral("LSMinimumSystemVersion"), QLatin1String(c.minimum));
+        AppEntity e;
+        ASSERT_TRUE(op.wBscInfoFrPath(t.app(a), &e));
+        EXPECT_EQ(e.platformSupport(), c.supported) << c.name;
+    }
+
+    const struct {
+        QList<int> archs;
+        int machine;
+        bool runs;
+    } machines[] = {
+        {{16777234}, 16777223, false}, {{16777223}, 16777223, true}, {{7}, 16777223, true},
+        {{16777228}, 16777223, false}, {{18}, 16777234, true},       {{16777223}, 16777234, false},
+        {{16777234}, 0, true},         {{16777223}, 7, true},
+    };
+    for (const auto& m : machines)
+        EXPECT_EQ(AppOperation::architecturesRunOn(m.archs, m.machine), m.runs) << m.machine;
+}
+
+TEST(AppOperationFill, IconFileStaysInsideTheBundleOrOurCache)
+{
+    Tree tree;
+    MacTree& t = tree.t;
+    const QString cache = RuntimeVar::shared().cacheFolderPath();
+    t.file(QStringLiteral("/outside.icns"), icns({32}));
+
+    const QString app = t.app(spec(QStringLiteral("Icons"), QStringLiteral("com.v.icons")));
+    const QString res = app + QStringLiteral("/Contents/Resources/");
+    t.file(QStringLiteral("/Applications/Icons.app/Contents/Resources/AppIcon.icns"), icns({16, 64}));
+    t.file(QStringLiteral("/Applications/Icons.app/Contents/Resources/Logo.icns"), icns({16}));
+    t.symlink(QStringLiteral("/Applications/Icons.app/Contents/Resources/Link.icns"), t.path(QStringLiteral("/outside.icns")));
+
+    const struct {
+        const char* name;
+        QVariantMap info;
+        QString icon;  // empty: one of our own, in the cache folder
+    } cases[] = {
+        {"named without extension", {{QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}}, res + QStringLiteral("AppIcon.icns")},
+        {"unusable icon keys before a good one",
+         {{QStringLiteral("CFBundleIconData"), QByteArray("x")}, {QStringLiteral("CFBundleIconDesc"), QString()},
+          {QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon.icns")}},
+         res + QStringLiteral("AppIcon.icns")},
+        {"missing named file, .icns value elsewhere",
+         {{QStringLiteral("CFBundleIconFile"), QStringLiteral("Gone")}, {QStringLiteral("Other"), QStringLiteral("Logo.icns")}},
+         res + QStringLiteral("Logo.icns")},
+        {"parent escape", {{QStringLiteral("CFBundleIconFile"), QStringLiteral("../../../../outside.icns")}}, QString()},
+        {"absolute path", {{QStringLiteral("CFBundleIconFile"), t.path(QStringLiteral("/outside.icns"))}}, QString()},
+        {"link out of the bundle", {{QStringLiteral("CFBundleIconFile"), QStringLiteral("Link.icns")}}, QString()},
+        {"no icon", {}, QString()},
+    };
+    const QStringList bundleBefore = filesBelow(app);
+    for (const auto& c : cases) {
+        const QString icon = AppOperation::getOrCreateIconPath(c.info, app);
+        if (!c.icon.isEmpty()) {
+            EXPECT_EQ(icon, c.icon) << c.name;
+        } else {
+            EXPECT_TRUE(icon.startsWith(cache + QLatin1Char('/'))) << c.name << " " << qPrintable(icon);
+            EXPECT_TRUE(QFileInfo::exists(icon)) << c.name;
+        }
+    }
+    EXPECT_EQ(filesBelow(app), bundleBefore) << "nothing is written into the application";
+
+    // The record reads the largest picture of an .icns file.
+    AppOperation op;
+    MacTree::App withIcon = spec(QStringLiteral("Pic"), QStringLiteral("com.v.pic"));
+    withIcon.extraInfo.insert(QStringLiteral("CFBundleIconFile"), QStringLiteral("Pic"));
+    const QString pic = t.app(withIcon);
+    t.file(QStringLiteral("/Applications/Pic.app/Contents/Resources/Pic.icns"), icns({16, 128, 32}));
+    AppEntity e;
+    ASSERT_TRUE(op.wBscInfoFrPath(pic, &e));
+    EXPECT_EQ(e.appIconPath(), pic + QStringLiteral("/Contents/Resources/Pic.icns"));
+    EXPECT_EQ(e.appIconImage().width(), 128);
+}

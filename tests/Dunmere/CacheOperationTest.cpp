@@ -1,0 +1,256 @@
+#include "JunkFixture.h"
+
+#include "MacFileAccesss/CacheOperation.h"
+#include "StatisticFactory/SystemStatistic.h"
+#include "mac_file/file_list.h"
+#include "model/ScanNode.h"
+#include "support/FakeHelper.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class CacheOperationTest : public ::testing::Test, public CommonJunkScanRemoveCallBack {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(t.isValid());
+        op.setDelegate(this);
+    }
+
+    void scanningUserCache(const std::shared_ptr<FileEntity>& e) override { found("scanningUserCache", e); }
+    void scanningSystemCache(const std::shared_ptr<FileEntity>& e) override { found("scanningSystemCache", e); }
+    void scanningiOSUpdate(const std::shared_ptr<FileEntity>& e) override { found("scanningiOSUpdate", e); }
+    void scanningPhotoCache(const std::shared_ptr<FileEntity>& e) override { found("scanningPhotoCache", e); }
+    void removingUserCache(const std::shared_ptr<FileEntity>& e, bool ok) override { removed("removingUserCache", e, ok); }
+    void removingSystemCache(const std::shared_ptr<FileEntity>& e, bool ok) override { removed("removingSystemCache", e, ok); }
+    void removingiOSUpdate(const std::shared_ptr<FileEntity>& e, bool ok) override { removed("removingiOSUpdate", e, ok); }
+    void removingPhotoCache(const std::shared_ptr<FileEntity>& e, bool ok) override { removed("removingPhotoCache", e, ok); }
+
+    // The receiver files every record under its category node, as the screens do.
+    void found(const char* notice, const std::shared_ptr<FileEntity>& e)
+    {
+        log.add(notice, e ? e->filePath() : QString());
+        if (!e)
+            return;
+        e->setParent(node);
+        node->addChild(e);
+        gate.pass();
+    }
+    void removed(const char* notice, const std::shared_ptr<FileEntity>& e, bool ok)
+    {
+        EXPECT_TRUE(ok);
+        log.add(notice, e ? e->filePath() : QString());
+        if (e)
+            gate.pass();
+    }
+    QStringList relative(const FileEntityList& list) const
+    {
+        QStringList out;
+        for (const auto& e : list)
+            out.append(e->filePath().mid(t.root().size()));
+        out.sort();
+        return out;
+    }
+    std::shared_ptr<StatisticEntity> kind(qint64 k) { return SystemStatistic::shared().statisticEntityWithType(k); }
+
+    MacTree t;
+    ScannerText home { dev_file_home_domain_key, t.home() };
+    NoticeLog log { t.root() };
+    Gate gate;
+    std::shared_ptr<ScanNode> node = std::make_shared<ScanNode>();
+    CacheOperation op;
+};
+
+// A record of an existing path, as the scanners make them.
+struct Record {
+    explicit Record(const QString& path)
+        : status(file_status_by_path(QFile::encodeName(path).constData()))
+    {
+    }
+    ~Record()
+    {
+        if (status)
+            free(status->path);
+        free(status);
+    }
+    FileStatus* status;
+};
+
+} // namespace
+
+TEST_F(CacheOperationTest, AdmissionAndTheIgnoreList)
+{
+    const QVariantMap ignore {
+        { QStringLiteral("PlatformCache"), QStringList { QStringLiteral("com.apple.iconservices") } },
+        { QStringLiteral("LibraryCache"), QStringList { QStringLiteral("com.skip") } },
+    };
+    const struct {
+        const char* path;
+        bool folder;
+        bool offered;
+    } cases[] = {
+        { "~/Library/Caches/com.skip.db", false, false },
+        { "~/Library/Caches/com.skip", true, false },
+        { "~/Library/Caches/com.skip.d", true, true },
+        { "~/Library/Caches/com.keep", true, true },
+        { "/private/var/folders/ab/cd/C/com.apple.iconservices", true, false },
+        { "/private/var/folders/ab/cd/C/com.skip", false, true },
+    };
+    for (bool withList : { true, false }) {
+        op.setIgnoreListDic(withList ? ignore : QVariantMap());
+        op.clearAllData();
+        op.resetStatisticOfType(CacheOperation::UserCacheKind);
+        log.clear();
+        qint64 offered = 0;
+        for (const auto& c : cases) {
+            const QString path = c.folder ? t.folder(QLatin1String(c.path)) : t.sizedFile(QLatin1String(c.path), 10);
+            Record r(path);
+            op.userCacheFound(r.status);
+            const bool expected = c.offered || !withList;
+            offered += expected;
+            EXPECT_EQ(op.userCaches().size(), offered) << c.path << withList;
+            EXPECT_EQ(log.lines().size(), offered) << c.path << withList;
+        }
+        EXPECT_EQ(kind(CacheOperation::UserCacheKind)->totalCount(), offered);
+    }
+
+    // Permission, path and kind rules of the other caches.
+    QByteArray path = QFile::encodeName(t.file(QStringLiteral("~/Library/Caches/ro")));
+    QByteArray empty;
+    FileStatus readOnly {};
+    readOnly.path = path.data();
+    std::strcpy(readOnly.permission, "r");
+    FileStatus noPath = readOnly;
+    noPath.path = empty.data();
+    JunkFileList list;
+    EXPECT_FALSE(op.addStatus(&readOnly, list, true));
+    EXPECT_FALSE(op.addStatus(&noPath, list, false));
+    const auto admitted = op.addStatus(&readOnly, list, false);
+    ASSERT_TRUE(admitted);
+    EXPECT_EQ(admitted->checkState(), 1);
+    EXPECT_EQ(list.items().size(), 1);
+
+    Record sysFolder(t.folder(QStringLiteral("/Library/Caches/Folder")));
+    Record sysFile(t.file(QStringLiteral("/Library/Caches/sys.db")));
+    Record ipsw(t.file(QStringLiteral("~/Library/iTunes/iPod Software Updates/x.IPSW")));
+    Record zip(t.file(QStringLiteral("~/Library/iTunes/iPod Software Updates/y.zip")));
+    for (const Record* r : { &sysFolder, &sysFile })
+        op.systemCacheFound(r->status);
+    for (const Record* r : { &ipsw, &zip })
+        op.iOSUpdateFound(r->status);
+    EXPECT_EQ(relative(op.systemCaches()), QStringList { QStringLiteral("/Library/Caches/sys.db") });
+    EXPECT_EQ(relative(op.iOSUpdates()), QStringList { QStringLiteral("/Users/tester/Library/iTunes/iPod Software Updates/x.IPSW") });
+}
+
+TEST_F(CacheOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
+{
+    op.setIgnoreListDic({});
+    const QString precious = t.file(QStringLiteral("/Outside/precious/keep.txt"), "keep");
+    t.sizedFile(QStringLiteral("~/Library/Caches/com.a/data"), 100);
+    t.sizedFile(QStringLiteral("~/Library/Caches/com.b.cache"), 50);
+    t.file(QStringLiteral("~/Library/Caches/com.keep"));
+    t.symlink(QStringLiteral("~/Library/Caches/evil"), QFileInfo(precious).path());
+    t.file(QStringLiteral("~/Library/Containers/com.x.app/Data/Library/Caches/n1"));
+    t.file(QStringLiteral("/Library/Caches/sys.db"));
+    t.file(QStringLiteral("~/Library/iTunes/iPod Software Updates/x.ipsw"));
+    t.file(QStringLiteral("~/Pictures/iPod Photo Cache/p.jpg"));
+
+    // Scan: paused after the first cache, held there, then resumed.
+    std::thread worker;
+    EXPECT_TRUE(pausedAfterFirstItem(op, gate, worker, [this] { op.queryUserCaches(); }));
+    op.resume();
+    worker.join();
+    const QStringList users {
+        QStringLiteral("/Users/tester/Library/Caches/com.a"),
+        QStringLiteral("/Users/tester/Library/Caches/com.b.cache"),
+        QStringLiteral("/Users/tester/Library/Caches/com.keep"),
+        QStringLiteral("/Users/tester/Library/Caches/evil"),
+        QStringLiteral("/Users/tester/Library/Containers/com.x.app/Data/Library/Caches/n1"),
+    };
+    EXPECT_EQ(relative(op.userCaches()), users);
+    EXPECT_EQ(log.lines().size(), 6);
+    EXPECT_EQ(log.lines().last(), QStringLiteral("scanningUserCache nil"));
+    EXPECT_EQ(kind(CacheOperation::UserCacheKind)->totalCount(), 5);
+    const qint64 foundSize = kind(CacheOperation::UserCacheKind)->totalSize();
+    op.querySysCaches();
+    op.queryiOSUpdates();
+    op.queryPhotoCaches();
+    EXPECT_EQ(op.systemCaches().size(), 1);
+    EXPECT_EQ(op.iOSUpdates().size(), 1);
+    EXPECT_EQ(op.photoCaches().size(), 1);
+
+    // Meanwhile one container became a link to a look-alike elsewhere; one cache is unticked.
+    const QString lookAlike = t.file(QStringLiteral("/Outside/fake/Data/Library/Caches/n1"), "n1");
+    QDir(t.path(QStringLiteral("~/Library/Containers/com.x.app"))).removeRecursively();
+    t.symlink(QStringLiteral("~/Library/Containers/com.x.app"), t.path(QStringLiteral("/Outside/fake")));
+    for (const auto& e : op.userCaches()) {
+        if (e->fileName() == QLatin1String("com.keep"))
+            e->setCheckState(0);
+    }
+
+    // Removal: paused after the first removal, then stopped while paused.
+    log.clear();
+    EXPECT_TRUE(pausedAfterFirstItem(op, gate, worker, [this] { op.removeUserCaches(); }));
+    op.stop();
+    worker.join();
+    EXPECT_EQ(log.lines().size(), 2);
+    EXPECT_EQ(log.lines().last(), QStringLiteral("removingUserCache nil"));
+    EXPECT_EQ(op.userCaches().size(), 4);
+
+    op.reset();
+    op.removeUserCaches();
+    EXPECT_EQ(relative(op.userCaches()), (QStringList { users[2], users[4] })) << "unticked and refused stay";
+    for (const QString& gone : { users[0], users[1], users[3] })
+        EXPECT_FALSE(lexists(t.root() + gone)) << gone.toStdString();
+    EXPECT_TRUE(QFile::exists(t.root() + users[2]));
+    EXPECT_TRUE(QFile::exists(precious)) << "the link went, not its target";
+    EXPECT_TRUE(QFile::exists(lookAlike)) << "nothing is removed through a link";
+    EXPECT_EQ(node->realDeletedCount(), 3u);
+    EXPECT_EQ(node->deletedCount(), 4u) << "the refused one was tried";
+    EXPECT_EQ(kind(CacheOperation::UserCacheKind)->currentCount(), 2);
+    qint64 leftSize = 0;
+    for (const auto& e : op.userCaches())
+        leftSize += e->size();
+    EXPECT_EQ(kind(CacheOperation::UserCacheKind)->currentSize(), leftSize) << "what remains is what was not removed";
+    EXPECT_EQ(kind(CacheOperation::UserCacheKind)->totalSize(), foundSize);
+
+    op.removeSysCaches();
+    op.removeiOSUpdates();
+    op.removePhotoCaches();
+    EXPECT_TRUE(op.systemCaches().isEmpty() && op.iOSUpdates().isEmpty() && op.photoCaches().isEmpty());
+    for (const char* gone : { "/Library/Caches/sys.db", "~/Library/iTunes/iPod Software Updates/x.ipsw",
+             "~/Pictures/iPod Photo Cache" })
+        EXPECT_FALSE(lexists(t.path(QLatin1String(gone)))) << gone;
+}
+
+TEST_F(CacheOperationTest, AFailedRemovalIsNotReported)
+{
+    op.setIgnoreListDic({});
+    const QString locked = t.sizedFile(QStringLiteral("~/Library/Caches/com.locked/x"), 64);
+    op.queryUserCaches();
+    op.queryUserCaches();
+    EXPECT_EQ(op.userCaches().size(), 2) << "a query appends";
+    EXPECT_EQ(kind(CacheOperation::UserCacheKind)->totalCount(), 1) << "but counts afresh";
+    op.setUserCaches({ op.userCaches().first() });
+
+    const QString caches = t.path(QStringLiteral("~/Library/Caches"));
+    ::chmod(QFile::encodeName(caches).constData(), 0555);
+    log.clear();
+    {
+        FakeHelper::UserRights user;
+        op.removeUserCaches();
+    }
+    ::chmod(QFile::encodeName(caches).constData(), 0755);
+    EXPECT_EQ(log.lines(), QStringList { QStringLiteral("removingUserCache nil") });
+    ASSERT_EQ(op.userCaches().size(), 1);
+    EXPECT_EQ(op.userCaches().first()->checkState(), 1);
+    EXPECT_TRUE(QFile::exists(locked));
+    EXPECT_EQ(kind(CacheOperation::UserCacheKind)->currentCount(), 1);
+    EXPECT_EQ(node->deletedCount(), 1u);
+    EXPECT_EQ(node->realDeletedCount(), 0u);
+}

@@ -1,0 +1,140 @@
+#pragma once
+// Shared pieces of the junk-operation suites: the scanners' home, a recording
+// receiver, and a gate that holds the worker at a known notice so the test
+// thread can pause, resume or stop the operation there.
+#include "c/dev_file_globals.h"
+#include "support/MacTree.h"
+#include "support/QtPrinters.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+// Sets one of Corvath's text globals while alive.
+class ScannerText {
+public:
+    ScannerText(char*& global, const QString& value)
+        : m_global(global)
+        , m_old(global)
+    {
+        m_global = strdup(QFile::encodeName(value).constData());
+    }
+    ~ScannerText()
+    {
+        free(m_global);
+        m_global = m_old;
+    }
+    ScannerText(const ScannerText&) = delete;
+    ScannerText& operator=(const ScannerText&) = delete;
+
+private:
+    char*& m_global;
+    char* m_old;
+};
+
+// Notices as lines "<notice> <path relative to the root>" or "<notice> nil".
+class NoticeLog {
+public:
+    explicit NoticeLog(QString root)
+        : m_root(std::move(root))
+    {
+    }
+    void add(const char* notice, const QString& path)
+    {
+        std::lock_guard lock(m_lock);
+        m_lines.append(QLatin1String(notice) + QLatin1Char(' ')
+            + (path.isNull() ? QStringLiteral("nil") : path.mid(m_root.size())));
+    }
+    QStringList lines() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_lines;
+    }
+    void clear()
+    {
+        std::lock_guard lock(m_lock);
+        m_lines.clear();
+    }
+
+private:
+    mutable std::mutex m_lock;
+    QString m_root;
+    QStringList m_lines;
+};
+
+// Holds the worker at the n-th item notice until the test opens the gate.
+class Gate {
+public:
+    void arm(int at)
+    {
+        std::lock_guard lock(m_lock);
+        m_at = at;
+        m_seen = 0;
+        m_reached = false;
+        m_open = false;
+    }
+    // Called by the worker at every item notice.
+    void pass()
+    {
+        std::unique_lock lock(m_lock);
+        if (++m_seen != m_at)
+            return;
+        m_reached = true;
+        m_wake.notify_all();
+        m_wake.wait(lock, [this] { return m_open; });
+    }
+    void waitReached()
+    {
+        std::unique_lock lock(m_lock);
+        m_wake.wait(lock, [this] { return m_reached; });
+    }
+    void open()
+    {
+        std::lock_guard lock(m_lock);
+        m_open = true;
+        m_wake.notify_all();
+    }
+    int seen() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_seen;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    int m_at = 0;
+    int m_seen = 0;
+    bool m_reached = false;
+    bool m_open = false;
+};
+
+// Runs work on a worker thread, holds it at the first item notice, pauses the
+// operation from this thread and lets the worker go on to its next check.
+// Returns whether the worker stayed at one item while paused; the caller then
+// resumes or stops and joins.
+template <class Op, class Work> bool pausedAfterFirstItem(Op& op, Gate& gate, std::thread& worker, Work work)
+{
+    gate.arm(1);
+    worker = std::thread(work);
+    gate.waitReached();
+    op.pause();
+    gate.open();
+    // Gives a worker that ignores the pause the chance to get past it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return gate.seen() == 1;
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+inline bool lexists(const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }

@@ -1,0 +1,193 @@
+#include "UninstallEntityTestSupport.h"
+
+#include "model/app/AppUninstallEntityMatch.h"
+
+#include "support/MacTree.h"
+#include "support/UninstallFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace UninstallTest;
+using namespace UninstallMatch;
+
+// Every application of a realistic Mac gets exactly its own files: nothing of
+// an application of the same vendor that stays, of one whose name begins or
+// holds its own, or of nobody.
+TEST(LeftoverRules, EachApplicationGetsExactlyItsOwnLeftovers)
+{
+    UninstallFixture f;
+    for (const UninstallFixture::App& app : f.apps()) {
+        Catalogue c;
+        const auto r = c.scanned(app.name);
+        ASSERT_TRUE(r) << qPrintable(app.name);
+        const QMap<qint64, QStringList> expected = f.leftovers(app.name);
+        for (qint64 type = 0; type <= 10; ++type) {
+            EXPECT_EQ(paths(r->itemsOfType(type)), expected.value(type))
+                << qPrintable(app.name) << ", item type " << type;
+        }
+    }
+}
+
+TEST(LeftoverRules, NameTests)
+{
+    const struct {
+        const char* text;
+        const char* word;
+        bool found;
+    } words[] = {
+        {"com.acme.foo.plist", "com.acme.foo", true},
+        {"group.com.acme.foo", "com.acme.foo", true},
+        {"com.acme.foobar.plist", "com.acme.foo", false},
+        {"com.acme.foo2.plist", "com.acme.foo", false},
+        {"xcom.acme.foo", "com.acme.foo", false},
+        {"a com.acme.foobar and com.acme.foo", "com.acme.foo", true},
+        {"anything", "", false},
+    };
+    for (const auto& w : words)
+        EXPECT_EQ(containsWord(QLatin1String(w.text), QLatin1String(w.word)), w.found) << w.text << " / " << w.word;
+
+    const struct {
+        const char* id;
+        const char* key;
+    } keys[] = {
+        {"com.vendor.product", "com.vendor"},
+        {"com.Vendor.Product.Helper", "com.vendor"},
+        {"com.vendor", "com.vendor"},
+        {"org.vendor", "org.vendor"}, // not "org": that names every launch item of the domain
+        {"single", "single"},
+        {"com.apple.Mail", "com.apple.Mail"},
+        {"com.pineapple.tool", "com.pineapple.tool"},
+        {"", ""},
+    };
+    for (const auto& k : keys)
+        EXPECT_EQ(loginKey(QLatin1String(k.id)), QLatin1String(k.key)) << k.id;
+
+    EXPECT_EQ(identifierNames(QStringLiteral("com.acme.Foo")), (QStringList {QStringLiteral("acme"), QStringLiteral("foo")}));
+    EXPECT_EQ(identifierNames(QStringLiteral("acme.foo")), (QStringList {QStringLiteral("acme"), QStringLiteral("foo")}));
+    EXPECT_EQ(vendorFromIdentifier(QStringLiteral("acme.foo")), QString());
+    EXPECT_EQ(vendorFromIdentifier(QStringLiteral("com.apple.mail")), QString());
+    EXPECT_EQ(vendorFromDomain(QStringLiteral("com.acme")), QStringLiteral("acme"));
+    EXPECT_EQ(vendorFromDomain(QStringLiteral("acme")), QString());
+}
+
+TEST(LeftoverRules, MatchFolderOfAnApplication)
+{
+    const AppFolders f {QStringLiteral("/S/Applications"), QStringLiteral("/Applications/Utilities"),
+        QStringLiteral("/Applications"), QStringLiteral("/Users/u/Downloads"), QStringLiteral("/Users/u/Applications")};
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"/Applications/X.app", ""},
+        {"/Applications/V/X.app", "/Applications/X.app"},
+        {"/Applications/V/W/X.app", "/Applications/V"},
+        {"/Applications/Utilities/X.app", "/Applications/Utilities/X.app"},
+        {"/Applications/Utilities/V/X.app", "/Applications/Utilities/V"},
+        {"/S/Applications/V/X.app", "/S/Applications/X.app"},
+        {"/Users/u/Downloads/X.app", ""},
+        {"/Users/u/Downloads/V/X.app", "/Users/u/Downloads/V"},
+        {"/Users/u/Applications/V/W/X.app", "/Users/u/Applications/V"},
+        {"/Applications2/V/W/X.app", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(matchFolder(QLatin1String(c.path), f), QLatin1String(c.folder)) << c.path;
+    EXPECT_TRUE(isAtOrBelow(QStringLiteral("/Applications/Zen/Zen.app"), QStringLiteral("/Applications/Zen")));
+    EXPECT_FALSE(isAtOrBelow(QStringLiteral("/Applications/Zenith.app"), QStringLiteral("/Applications/Zen")));
+}
+
+namespace {
+
+struct SmallMac {
+    MacTree t;
+    SmallMac() { t.setSystemVersion(QStringLiteral("12.6")); }
+    void app(const char* name, const char* id, const char* folder = "/Applications")
+    {
+        MacTree::App a;
+        a.name = QLatin1String(name);
+        a.bundleId = QLatin1String(id);
+        a.folder = QLatin1String(folder);
+        t.app(a);
+    }
+    QString path(const char* mac) { return t.path(QLatin1String(mac)); }
+};
+
+} // namespace
+
+// The rules' own exceptions: a domain shared by design, the folder "Microsoft"
+// and the maker's own folder.
+TEST(LeftoverRules, SpecialDomainsAndReservedFolders)
+{
+    SmallMac m;
+    m.app("Chrome", "com.google.Chrome");
+    m.app("Foo", "com.zidezozi.foo");
+    m.app("Word", "com.microsoft.Word");
+    for (const char* f : {"~/Library/Preferences/com.google.Keystone.Agent.plist",
+             "/Library/Preferences/com.google.Chrome.plist", "~/Library/Application Support/Zidezozi/x",
+             "~/Library/Application Support/Microsoft/x", "~/Library/Application Support/microsoft/x"})
+        m.t.file(QLatin1String(f));
+    Catalogue c;
+    const auto chrome = c.scanned(QStringLiteral("Chrome"));
+    // Keystone is found by the domain alone and no other Google application is installed.
+    EXPECT_EQ(paths(chrome->itemsOfType(3)),
+        (QStringList {m.path("/Library/Preferences/com.google.Chrome.plist"),
+            m.path("~/Library/Preferences/com.google.Keystone.Agent.plist")}));
+    EXPECT_TRUE(c.scanned(QStringLiteral("Foo"))->itemsOfType(2).isEmpty());
+    EXPECT_EQ(paths(c.scanned(QStringLiteral("Word"))->itemsOfType(2)),
+        QStringList {m.path("~/Library/Application Support/microsoft")});
+}
+
+TEST(LeftoverRules, VendorFilesGoWithTheLastApplicationOfTheVendor)
+{
+    SmallMac m;
+    m.app("Foo", "com.acme.foo");
+    m.t.file(QStringLiteral("/Library/Application Support/Acme/Shared/x"));
+    m.t.file(QStringLiteral("~/Library/Application Support/Acme/x"));
+    m.t.file(QStringLiteral("~/Library/LaunchAgents/com.acme.updater.plist"));
+    Catalogue c;
+    const auto foo = c.scanned(QStringLiteral("Foo"));
+    EXPECT_EQ(paths(foo->itemsOfType(2)),
+        (QStringList {m.path("/Library/Application Support/Acme/Shared"), m.path("~/Library/Application Support/Acme")}));
+    EXPECT_EQ(paths(foo->itemsOfType(6)), QStringList {m.path("~/Library/LaunchAgents/com.acme.updater.plist")});
+}
+
+TEST(LeftoverRules, ProgressStopAndDuplicates)
+{
+    SmallMac m;
+    m.app("Foo", "com.acme.foo");
+    for (int i = 0; i < 39; ++i)
+        m.t.folder(QStringLiteral("/Library/Application Support/s%1").arg(i, 2, 10, QLatin1Char('0')));
+    m.t.folder(QStringLiteral("/Library/Application Support/Foo"));
+    for (int i = 0; i < 59; ++i)
+        m.t.folder(QStringLiteral("~/Library/Application Support/a%1").arg(i, 2, 10, QLatin1Char('0')));
+    m.t.folder(QStringLiteral("~/Library/Application Support/foo"));
+    Catalogue c;
+    auto r = c.record(QStringLiteral("Foo"));
+    r->startQueryBinaryDetails();
+    Recorder rec;
+    r->setScanDelegate(&rec);
+    r->setCurrScanItems(2);
+    r->matchAppSupportWithAllRulesInPath();
+    ASSERT_EQ(rec.progress.size(), 100);
+    EXPECT_DOUBLE_EQ(rec.progress.first(), (2 + 1 / 100.0) / 10);
+    EXPECT_DOUBLE_EQ(rec.progress.last(), 0.3);
+    EXPECT_EQ(r->itemsOfType(2).size(), 2);
+    EXPECT_EQ(rec.callsStartingWith(QStringLiteral("item 2 ")).size(), 2);
+
+    // A stop while the user folder is read keeps what the system folder gave.
+    StopHandler h;
+    int asked = 0;
+    h.stop = [&] { return ++asked > 50; };
+    r->setHandler(&h);
+    r->matchAppSupportWithAllRulesInPath();
+    EXPECT_EQ(paths(r->itemsOfType(2)), QStringList {m.path("/Library/Application Support/Foo")});
+    r->setHandler(nullptr);
+
+    // Two executable items finding one cache folder give one leftover.
+    m.t.folder(QStringLiteral("~/Library/Caches/com.acme.foo"));
+    auto twin = std::make_shared<AppItem>();
+    twin->setAppBundleIdentifer(QStringLiteral("com.acme.foo"));
+    twin->setItemName(QStringLiteral("Foo"));
+    r->binariesItems()->append(twin);
+    r->matchCachesWithAllRulesInPath();
+    EXPECT_EQ(r->itemsOfType(4).size(), 1);
+}

@@ -1,0 +1,261 @@
+#include "JunkFixture.h"
+
+#include "MacFileAccesss/ScanGuard.h"
+#include "category/NSDateExtendTool.h"
+#include "mac_file/find_user_cache/find_user_cache.h"
+#include "model/FileEntity.h"
+#include "model/ScanNode.h"
+#include "model/TrashEntity.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+std::shared_ptr<FileEntity> fileWithSize(qint64 size)
+{
+    auto f = std::make_shared<FileEntity>();
+    f->setSize(size);
+    return f;
+}
+
+FileManageList names(const FileManageList& list, QStringList* out)
+{
+    for (const auto& e : list)
+        out->append(e->fileName());
+    return list;
+}
+
+std::shared_ptr<FileManageEntity> entryNamed(const FileManageList& list, const QString& name)
+{
+    for (const auto& e : list) {
+        if (e->fileName() == name)
+            return e;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ScanRecord, FileEntityTakesTheScannerRecord)
+{
+    QByteArray path("/Users/tester/Library/Caches/com.a.db");
+    FileStatus full {};
+    full.path = path.data();
+    std::strcpy(full.permission, "rw");
+    full.tag = 3;
+    full.link = 0x8000;
+    full.file_type = 8;
+    full.size = 1234;
+    full.modify_time = 1700000000;
+    const FileEntity e(&full);
+    EXPECT_EQ(e.filePath(), QString::fromLatin1(path));
+    EXPECT_EQ(e.fileName(), QStringLiteral("com.a.db"));
+    EXPECT_EQ(e.permission(), QStringLiteral("rw"));
+    EXPECT_EQ(e.tag(), 3);
+    EXPECT_EQ(e.link(), 0x8000);
+    EXPECT_EQ(e.fileType(), 8);
+    EXPECT_EQ(e.size(), 1234);
+    EXPECT_EQ(e.modDate(), 1700000000);
+    EXPECT_EQ(e.checkState(), 0);
+
+    QByteArray empty("");
+    FileStatus blank = full;
+    blank.path = empty.data();
+    for (const FileStatus* record : std::initializer_list<const FileStatus*> { nullptr, &blank }) {
+        const FileEntity none(record);
+        EXPECT_TRUE(none.filePath().isNull());
+        EXPECT_TRUE(none.permission().isNull());
+        EXPECT_EQ(none.size(), 0);
+        EXPECT_EQ(none.fileCount(), 0);
+    }
+}
+
+TEST(ScanRecord, LeafTotalsFollowSizeAndCheckState)
+{
+    auto zero = fileWithSize(0);
+    EXPECT_EQ(zero->totalSize(), 0u);
+    EXPECT_EQ(zero->totalCount(), 1u);
+    zero->setSize(10);
+    EXPECT_EQ(zero->totalSize(), 10u) << "a size of 0 is read again";
+
+    const struct {
+        qint64 size, state;
+        quint64 selectedSize, selectedCount;
+    } cases[] = { { 500, 1, 500, 1 }, { 500, 0, 0, 0 }, { 500, -1, 0, 0 }, { 5000000000, 1, 5000000000, 1 } };
+    for (const auto& c : cases) {
+        auto f = fileWithSize(c.size);
+        f->setCheckState(1, true, nullptr);
+        f->setCheckState(c.state, true, nullptr);
+        EXPECT_EQ(f->selectedSize(), c.selectedSize) << c.state;
+        EXPECT_EQ(f->selectedCount(), c.selectedCount) << c.state;
+    }
+}
+
+TEST(ScanRecord, ACheckChangeReachesTheCategoryNode)
+{
+    auto node = std::make_shared<ScanNode>(7, QStringLiteral("Caches"), QImage());
+    auto a = fileWithSize(100), b = fileWithSize(40);
+    for (const auto& f : { a, b }) {
+        node->addChild(f);
+        f->setParent(node);
+    }
+    node->setCheckState(1, true, nullptr);
+    EXPECT_EQ(node->selectedSize(), 140u);
+
+    b->setCheckState(0, true, nullptr);
+    RefreshList rows;
+    b->notifyCheckStateChanged(0, &rows);
+    EXPECT_EQ(node->checkState(), -1);
+    EXPECT_EQ(node->selectedSize(), 100u);
+    EXPECT_EQ(rows.value(0), std::static_pointer_cast<Base>(b));
+
+    node->setStatus(2);
+    node->setSelectedChildCount(5);
+    node->reset();
+    EXPECT_EQ(node->status(), 0);
+    EXPECT_EQ(node->selectedChildCount(), 0u);
+    EXPECT_EQ(node->childs().size(), 2) << "children stay";
+    EXPECT_EQ(node->totalSize(), 140u) << "totals still come from them";
+}
+
+TEST(ScanRecord, TrashEntriesFromAWalk)
+{
+    MacTree t;
+    const QString trash = t.folder(QStringLiteral("~/.Trash"));
+    t.sizedFile(QStringLiteral("~/.Trash/a.zip"), 10);
+    t.file(QStringLiteral("~/.Trash/song.MP3"));
+    t.file(QStringLiteral("~/.Trash/noext"));
+    t.file(QStringLiteral("~/.Trash/Foo.app/Contents/Info.plist"));
+    t.file(QStringLiteral("~/.Trash/dir/x.txt"));
+    t.file(QStringLiteral("~/.Trash/dir/sub/y"));
+    t.file(QStringLiteral("~/.Trash/flat/p.png"));
+    const QDateTime used = QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC);
+    ASSERT_TRUE(t.metadata(trash + QStringLiteral("/a.zip"), QStringLiteral("kMDItemLastUsedDate"), used));
+
+    int32_t stop = 0;
+    FileList* tree = file_system_in_path(QFile::encodeName(trash).constData(), nullptr, &stop);
+    ASSERT_NE(tree, nullptr);
+    FileManageList deep, shallow;
+    for (FileList* n = tree; n; n = n->next) {
+        deep.append(FileManageEntity::create(n, true, nullptr));
+        shallow.append(FileManageEntity::create(n, false, nullptr));
+    }
+    free_file_list(tree);
+
+    const struct {
+        const char* name;
+        qint64 category;
+    } categories[] = {
+        { "a.zip", FileManageEntity::Archive },
+        { "song.MP3", FileManageEntity::Audio },
+        { "noext", FileManageEntity::Other },
+        { "Foo.app", FileManageEntity::Other },
+        { "dir", FileManageEntity::Folder },
+        { "flat", FileManageEntity::Folder },
+    };
+    for (const auto& c : categories) {
+        auto e = entryNamed(deep, QLatin1String(c.name));
+        ASSERT_TRUE(e) << c.name;
+        EXPECT_EQ(e->fileCategory(), c.category) << c.name;
+    }
+    EXPECT_EQ(entryNamed(deep, QStringLiteral("a.zip"))->lastUseDate(), quint64(ExtendTool::getTimeStampFrom1970(used)));
+    EXPECT_GT(entryNamed(deep, QStringLiteral("noext"))->lastUseDate(), 1600000000u) << "the access time";
+    EXPECT_TRUE(entryNamed(deep, QStringLiteral("Foo.app"))->subFileManages().isEmpty()) << "a package is one item";
+
+    QStringList inDir, inSub;
+    auto dir = entryNamed(deep, QStringLiteral("dir"));
+    names(dir->subFileManages(), &inDir);
+    inDir.sort();
+    EXPECT_EQ(inDir, (QStringList { QStringLiteral("sub"), QStringLiteral("x.txt") }));
+    names(entryNamed(dir->subFileManages(), QStringLiteral("sub"))->subFileManages(), &inSub);
+    EXPECT_EQ(inSub, QStringList { QStringLiteral("y") });
+    EXPECT_TRUE(entryNamed(shallow, QStringLiteral("dir"))->subFileManages().isEmpty()) << "has a sub-folder";
+    EXPECT_EQ(entryNamed(shallow, QStringLiteral("flat"))->subFileManages().size(), 1);
+}
+
+TEST(ScanRecord, TrashEntryRemovalMethods)
+{
+    MacTree t;
+    const QString path = t.file(QStringLiteral("~/.Trash/a.txt"), "x");
+    auto entry = std::make_shared<FileManageEntity>();
+    entry->setPath(path);
+    for (qint64 method : { 0, 3 })
+        EXPECT_FALSE(entry->removeFromDunmereWithMethod(method)) << method;
+    EXPECT_FALSE(entry->removeFromDunmereWithMethod(2)) << "no folder it was found in";
+    EXPECT_TRUE(QFile::exists(path));
+    entry->setScanFolder(t.home());
+    EXPECT_TRUE(entry->removeFromDunmereWithMethod(2));
+    EXPECT_FALSE(lexists(path));
+}
+
+TEST(ScanRecord, DriveDataIsANodeOverItsEntries)
+{
+    auto drive = std::make_shared<DriveDataEntity>();
+    for (const auto& [name, size] : { std::pair { "b", 30 }, { "A", 10 }, { "c", 5 } }) {
+        auto e = std::make_shared<FileManageEntity>();
+        e->setFileName(QLatin1String(name));
+        e->setSize(quint64(size));
+        e->setParent(drive);
+        drive->addChild(e);
+    }
+    EXPECT_EQ(drive->totalSize(), 45u);
+    EXPECT_EQ(drive->totalCount(), 3u);
+    drive->setCheckState(1, true, nullptr);
+    EXPECT_EQ(drive->selectedSize(), 45u);
+
+    drive->sort(QStringLiteral("fileName"), true);
+    QStringList order;
+    names(drive->childs(), &order);
+    EXPECT_EQ(order, (QStringList { QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c") }));
+
+    auto first = drive->childs().first();
+    first->setCheckState(0, true, nullptr);
+    first->notifyCheckStateChanged(0, nullptr);
+    EXPECT_EQ(drive->checkState(), -1);
+    EXPECT_EQ(drive->selectedSize(), 35u);
+}
+
+TEST(ScanGuard, RemovesOnlyBelowTheFolderThroughRealFolders)
+{
+    MacTree t;
+    const QString folder = t.path(QStringLiteral("/Library/Caches"));
+    const QString outside = t.file(QStringLiteral("/Outside/keep/k.txt"), "k");
+    auto p = [&](const char* rest) -> QString { return folder + QLatin1Char('/') + QLatin1String(rest); };
+    const QString outFolder = QFileInfo(outside).path();
+    t.file(QStringLiteral("/Library/Caches/a"));
+    t.symlink(QStringLiteral("/Library/Caches/d/out"), outside);
+    t.symlink(QStringLiteral("/Library/Caches/l"), outFolder);
+    t.symlink(QStringLiteral("/Library/Caches/via"), outFolder);
+    t.file(QStringLiteral("/Library/CachesX/k"));
+    t.folder(QStringLiteral("/Library/Caches/x"));
+    using V = ScanGuard::Verdict;
+    const struct {
+        const char* name;
+        QString path;
+        V verdict;
+        bool gone; // the path is gone after removeUnder
+    } cases[] = {
+        { "plain file", p("a"), V::Safe, true },
+        { "folder holding a link out", p("d"), V::Safe, true },
+        { "the item is a link out", p("l"), V::Safe, true },
+        { "a link on the way", p("via/k.txt"), V::Refused, false },
+        { "already gone", p("missing"), V::Gone, true },
+        { "its folder gone", p("nodir/x"), V::Gone, true },
+        { "outside the folder", outside, V::Refused, false },
+        { "a .. step", p("x/../../../Outside/keep/k.txt"), V::Refused, false },
+        { "the folder itself", folder, V::Refused, false },
+        { "a folder named alike", t.path(QStringLiteral("/Library/CachesX/k")), V::Refused, false },
+    };
+    for (const auto& c : cases) {
+        const QString& path = c.path;
+        EXPECT_EQ(ScanGuard::check(path, folder), c.verdict) << c.name;
+        EXPECT_EQ(ScanGuard::removeUnder(path, { folder }), c.gone) << c.name;
+        EXPECT_EQ(!lexists(path), c.gone) << c.name;
+        EXPECT_TRUE(QFile::exists(outside)) << c.name;
+    }
+    EXPECT_EQ(ScanGuard::folderOf(p("a"), { t.root(), folder, QString() }), folder) << "the deepest folder";
+}

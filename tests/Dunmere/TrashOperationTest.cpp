@@ -1,0 +1,143 @@
+#include "JunkFixture.h"
+
+#include "MacFileAccesss/TrashOperation.h"
+#include "StatisticFactory/SystemStatistic.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+class TrashOperationTest : public ::testing::Test, public TrashScanRemoveCallBack {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(t.isValid());
+        op.setDelgate(this);
+    }
+
+    void scanningTrashJunkPreStart() override { log.add("start", QStringLiteral("")); }
+    void scanningTrashJunk(const std::shared_ptr<FileManageEntity>& e) override { note("scanning", e); }
+    void removingTrashJunk(const std::shared_ptr<FileManageEntity>& e, bool) override { note("removing", e); }
+
+    void note(const char* notice, const std::shared_ptr<FileManageEntity>& e)
+    {
+        log.add(notice, e ? e->path() : QString());
+        if (e)
+            gate.pass();
+    }
+    QStringList drives() const
+    {
+        QStringList out;
+        for (const auto& d : op.trashDatas())
+            out.append(d->absolutePath().mid(t.root().size()));
+        return out;
+    }
+    QStringList entries(int drive) const
+    {
+        QStringList out;
+        for (const auto& e : op.trashDatas().value(drive)->childs())
+            out.append(e->fileName());
+        out.sort();
+        return out;
+    }
+    std::shared_ptr<StatisticEntity> kind(qint64 k) { return SystemStatistic::shared().statisticEntityWithType(k); }
+
+    MacTree t;
+    NoticeLog log { t.root() };
+    Gate gate;
+    TrashOperation op;
+    const QString uid = QString::number(::getuid());
+};
+
+} // namespace
+
+TEST_F(TrashOperationTest, WhatIsListed)
+{
+    t.folder(QStringLiteral("/Volumes/NoTrash"));
+    t.symlink(QStringLiteral("/Volumes/Boot"), t.root());
+    op.queryAllTrashes();
+    EXPECT_EQ(drives(), (QStringList { QStringLiteral("/Users/tester/.Trash"), QStringLiteral("/Volumes/NoTrash") }))
+        << "a link in /Volumes is no volume";
+    EXPECT_TRUE(op.trashDatas().first()->childs().isEmpty());
+    // Empty user trash: no entries, end of its listing; the volume without a
+    // trash: no entries and no listing; then the end of the scan.
+    EXPECT_EQ(log.lines(), QStringList(4, QStringLiteral("scanning nil")));
+    op.queryAllTrashes();
+    EXPECT_EQ(op.trashDatas().size(), 4) << "a scan appends";
+    op.clearAllData();
+    EXPECT_TRUE(op.trashDatas().isEmpty());
+}
+
+TEST_F(TrashOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
+{
+    const QString kept = t.file(QStringLiteral("/Outside/keep/k.txt"), "keep");
+    t.sizedFile(QStringLiteral("~/.Trash/a.txt"), 10);
+    t.file(QStringLiteral("~/.Trash/dir/b.zip"));
+    t.file(QStringLiteral("~/.Trash/dir/sub/c"));
+    t.symlink(QStringLiteral("~/.Trash/out"), QFileInfo(kept).path());
+    t.file(QStringLiteral("/Volumes/USB/.Trashes/") + uid + QStringLiteral("/v.mp3"));
+    t.file(QStringLiteral("/Volumes/USB/.Trashes/") + uid + QStringLiteral("/w.txt"));
+    const qint64 userBefore = kind(TrashOperation::UserTrashKind)->currentCount();
+    const qint64 volumeBefore = kind(TrashOperation::VolumeTrashKind)->currentCount();
+
+    std::thread worker;
+    EXPECT_TRUE(pausedAfterFirstItem(op, gate, worker, [this] { op.queryAllTrashes(); }));
+    op.resume();
+    worker.join();
+    EXPECT_EQ(drives(), (QStringList { QStringLiteral("/Users/tester/.Trash"), QStringLiteral("/Volumes/USB") }));
+    EXPECT_EQ(entries(0), (QStringList { QStringLiteral("a.txt"), QStringLiteral("dir"), QStringLiteral("out") }));
+    EXPECT_EQ(entries(1), (QStringList { QStringLiteral("v.mp3"), QStringLiteral("w.txt") }));
+    const QStringList notices = log.lines();
+    EXPECT_EQ(notices.count(QStringLiteral("start ")), 2);
+    EXPECT_EQ(notices.count(QStringLiteral("scanning nil")), 3);
+    EXPECT_EQ(notices.last(), QStringLiteral("scanning nil"));
+    // Files at any depth (the link leads to a folder, so it counts as one).
+    EXPECT_EQ(op.totalCount(), 5);
+    EXPECT_EQ(op.rootCount(), 2u) << "direct entries of the last trash with any";
+    EXPECT_EQ(kind(TrashOperation::UserTrashKind)->currentCount() - userBefore, 3);
+    EXPECT_EQ(kind(TrashOperation::VolumeTrashKind)->currentCount() - volumeBefore, 2);
+
+    // Removal: the volume's trash is unticked as a whole, "dir" is unticked.
+    const auto user = op.trashDatas().at(0), usb = op.trashDatas().at(1);
+    user->setCheckState(1, true, nullptr);
+    usb->setCheckState(0, false, nullptr);
+    for (const auto& e : user->childs()) {
+        if (e->fileName() == QLatin1String("dir"))
+            e->setCheckState(0);
+    }
+    log.clear();
+    EXPECT_TRUE(pausedAfterFirstItem(op, gate, worker, [this] { op.removeDriveDatas(); }));
+    op.stop();
+    worker.join();
+    EXPECT_EQ(log.lines().size(), 2);
+    EXPECT_EQ(log.lines().last(), QStringLiteral("removing nil"));
+    EXPECT_EQ(user->childs().size(), 2);
+    op.reset();
+    op.removeDriveDatas();
+    EXPECT_EQ(entries(0), QStringList { QStringLiteral("dir") });
+    EXPECT_FALSE(lexists(t.path(QStringLiteral("~/.Trash/a.txt"))));
+    EXPECT_FALSE(lexists(t.path(QStringLiteral("~/.Trash/out"))));
+    EXPECT_TRUE(QFile::exists(kept)) << "the link went, not its target";
+    EXPECT_TRUE(QFile::exists(t.path(QStringLiteral("~/.Trash/dir/sub/c"))));
+    EXPECT_EQ(entries(1).size(), 2) << "an unticked trash is skipped";
+    EXPECT_EQ(user->realDeletedCount(), 2u);
+    EXPECT_EQ(kind(TrashOperation::UserTrashKind)->currentCount() - userBefore, 1);
+
+    // The volume's trash folder became a link to a look-alike: nothing goes through it.
+    const QString trashes = t.path(QStringLiteral("/Volumes/USB/.Trashes"));
+    const QString lookAlike = t.path(QStringLiteral("/Outside/trashes"));
+    ASSERT_TRUE(QDir().rename(trashes, lookAlike));
+    t.symlink(QStringLiteral("/Volumes/USB/.Trashes"), lookAlike);
+    usb->setCheckState(1, true, nullptr);
+    log.clear();
+    op.removeDriveDatas();
+    EXPECT_EQ(log.lines(), QStringList { QStringLiteral("removing nil") });
+    EXPECT_EQ(entries(1).size(), 2);
+    EXPECT_TRUE(QFile::exists(lookAlike + QLatin1Char('/') + uid + QStringLiteral("/v.mp3")));
+    EXPECT_EQ(usb->deletedCount(), 2u);
+    EXPECT_EQ(usb->realDeletedCount(), 0u);
+}

@@ -1,0 +1,162 @@
+#include "UninstallEntityTestSupport.h"
+
+#include "support/MacTree.h"
+
+#include <gtest/gtest.h>
+
+using namespace UninstallTest;
+
+namespace {
+
+struct Mac {
+    MacTree t;
+    QString app(const char* name, const char* id, const char* folder = "/Applications")
+    {
+        MacTree::App a;
+        a.name = QLatin1String(name);
+        a.bundleId = QLatin1String(id);
+        a.folder = QLatin1String(folder);
+        return t.app(a);
+    }
+};
+
+} // namespace
+
+TEST(UninstallEntityScan, ExecutablesGatherInstallationsAndVendorFolders)
+{
+    Mac m;
+    const QString foo = m.app("Foo", "com.acme.foo");
+    const QString second = m.app("Foo", "com.acme.foo", "~/Applications");
+    const QString tool = m.app("Tool", "com.vee.tool", "/Applications/Vee/Extras");
+    const QString viewer = m.app("Viewer", "com.vee.viewer", "/Applications/Vee");
+    Catalogue c;
+
+    auto first = c.record(QStringLiteral("Foo"));
+    first->startQueryBinaryDetails();
+    EXPECT_EQ(paths(first->itemsOfType(0)), (QStringList {foo, second}));
+    // The second installation's own record finds its catalogue entry taken and keeps its bundle.
+    auto later = c.record(QStringLiteral("Foo"), second);
+    later->startQueryBinaryDetails();
+    EXPECT_EQ(paths(later->itemsOfType(0)), QStringList {second});
+
+    auto inVendor = c.record(QStringLiteral("Tool"));
+    inVendor->startQueryBinaryDetails();
+    EXPECT_EQ(paths(inVendor->itemsOfType(0)), (QStringList {tool, viewer}));
+}
+
+TEST(UninstallEntityScan, StopDuringTheExecutablesKeepsWhatWasFound)
+{
+    Mac m;
+    m.app("Foo", "com.acme.foo");
+    Catalogue c;
+    auto r = c.record(QStringLiteral("Foo"));
+    StopHandler h;
+    h.stop = [] { return true; };
+    r->setHandler(&h);
+    r->queryBinaryDetails();
+    EXPECT_FALSE(r->binariesItems()) << "no fallback to the bundle after a stop";
+}
+
+TEST(UninstallEntityScan, StagesReportOnceAndCountTenSteps)
+{
+    Mac m;
+    m.app("Foo", "com.acme.foo");
+    m.t.file(QStringLiteral("~/Library/Preferences/com.acme.foo.plist"));
+    m.t.file(QStringLiteral("~/Library/Caches/com.acme.foo/x"));
+    Catalogue c;
+    auto r = c.record(QStringLiteral("Foo"));
+    Recorder rec;
+    r->setScanDelegate(&rec);
+    r->startQueryBinaryDetails();
+    // The executable item was reported, from its own thread, before the stage ended.
+    EXPECT_EQ(rec.calls, (QStringList {QStringLiteral("start"), QStringLiteral("found ") + r->appPath(),
+                             QStringLiteral("item 0 ") + r->appPath(), QStringLiteral("completed")}));
+
+    rec.calls.clear();
+    rec.progress.clear();
+    r->startQueryOtherDetails({3});
+    EXPECT_EQ(r->itemsOfType(3).size(), 1);
+    EXPECT_FALSE(r->cacheItems()) << "caches not asked for";
+    EXPECT_DOUBLE_EQ(rec.progress.last(), 0.4);
+    EXPECT_EQ(r->currScanItems(), 10);
+    EXPECT_EQ(rec.calls.first(), QStringLiteral("start"));
+    EXPECT_EQ(rec.callsStartingWith(QStringLiteral("completed")).size(), 1);
+
+    rec.calls.clear();
+    r->startQueryOtherDetails({10});
+    EXPECT_EQ(r->currScanItems(), 10);
+    EXPECT_EQ(rec.calls, (QStringList {QStringLiteral("start"), QStringLiteral("completed")}));
+}
+
+TEST(UninstallEntityScan, ARecordWithoutExecutablesCompletesOnce)
+{
+    Mac m;
+    Catalogue c;
+    auto r = std::dynamic_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
+    r->setAppOpera(&c.op);
+    r->setAppBundleIdentifer(QStringLiteral("com.gone.app"));
+    Recorder rec;
+    r->setScanDelegate(&rec);
+    for (bool detail : {false, true}) {
+        rec.calls.clear();
+        rec.detail = detail;
+        r->startQueryBinaryDetails();
+        if (detail)
+            r->startQueryOtherDetails();
+        EXPECT_EQ(rec.callsStartingWith(QStringLiteral("completed")).size(), 1) << detail;
+        EXPECT_EQ(r->currScanItems(), 10);
+    }
+}
+
+TEST(UninstallEntityScan, SavedStateByIdentifierOrName)
+{
+    Mac m;
+    m.app("Foo", "com.acme.foo");
+    for (const char* f : {"com.acme.foo.savedState", "FOO", "com.acme.foobar.savedState", "MyFoo"})
+        m.t.folder(QStringLiteral("~/Library/Saved Application State/") + QLatin1String(f));
+    Catalogue c;
+    auto r = c.record(QStringLiteral("Foo"));
+    r->startQueryBinaryDetails();
+    r->querySavedStateItems();
+    const QString folder = m.t.path(QStringLiteral("~/Library/Saved Application State/"));
+    EXPECT_EQ(paths(r->itemsOfType(1)), (QStringList {folder + QStringLiteral("FOO"),
+                                            folder + QStringLiteral("com.acme.foo.savedState")}));
+}
+
+TEST(UninstallEntityScan, GroupRecordRelaysItsMembersAndFindsItsOtherItems)
+{
+    Mac m;
+    const QString suite = m.app("Adobe Suite", "com.adobe.suite");
+    m.app("Adobe Photo", "com.adobe.photo");
+    m.app("Adobe Reader", "com.adobe.reader", "/Applications/Adobe Shared");
+    m.t.file(QStringLiteral("/Applications/Adobe Stuff/readme"));
+    m.t.file(QStringLiteral("/Applications/Other Stuff/readme"));
+    Catalogue c;
+    auto group = std::dynamic_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
+    group->setAppOpera(&c.op);
+    group->setAppBundleIdentifer(QStringLiteral("com.adobe.suite"));
+    group->setAppPath(suite);
+    auto a = c.record(QStringLiteral("Adobe Suite"));
+    auto b = c.record(QStringLiteral("Adobe Photo"));
+    group->setSubAppCache(std::make_shared<UninstallEntityList>(UninstallEntityList {a, b}));
+    a->startQueryBinaryDetails();
+    b->startQueryBinaryDetails();
+    group->setBinariesItems(std::make_shared<AppItemList>(*a->binariesItems() + *b->binariesItems()));
+
+    Recorder rec;
+    group->setScanDelegate(&rec);
+    group->startQueryOtherDetails();
+    EXPECT_EQ(a->scanDelegate(), group.get());
+    // Its own folder and the Adobe entries of the Applications folders that are
+    // neither applications nor hold one that stays installed.
+    EXPECT_EQ(paths(group->itemsOfType(10)),
+        (QStringList {m.t.path(QStringLiteral("/Applications/Adobe Stuff")), suite + QStringLiteral("/Contents")}));
+    EXPECT_TRUE(group->itemsOfType(3).isEmpty()) << "a group scans only its other items";
+
+    rec.progress.clear();
+    a->startQueryOtherDetails();
+    ASSERT_FALSE(rec.progress.isEmpty());
+    EXPECT_DOUBLE_EQ(rec.progress.first(), 0.0);
+    EXPECT_DOUBLE_EQ(rec.progress.last(), 0.5);
+    EXPECT_LE(*std::max_element(rec.progress.cbegin(), rec.progress.cend()), 0.5);
+}

@@ -1,0 +1,177 @@
+#include "UninstallEntityTestSupport.h"
+
+#include "Marrowfield/DataChangeDelegate.h"
+
+#include <gtest/gtest.h>
+
+using namespace UninstallTest;
+
+namespace {
+
+std::shared_ptr<AppItem> item(const char* path, quint64 size)
+{
+    auto i = std::make_shared<AppItem>();
+    i->setPath(QLatin1String(path));
+    i->setItemName(QLatin1String(path));
+    i->setTotalSize(size);
+    return i;
+}
+
+// A record with two executables (10, 20 bytes), a library (5) and a crash log (7).
+std::shared_ptr<AppUninstallEntity> record()
+{
+    auto r = std::dynamic_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
+    r->setBinariesItems(std::make_shared<AppItemList>(AppItemList {item("/a/A.app", 10), item("/a/B.app", 20)}));
+    r->setLibraryItems(std::make_shared<AppItemList>(AppItemList {item("/l/x", 5)}));
+    r->setCrashItems(std::make_shared<AppItemList>(AppItemList {item("/c/y", 7)}));
+    return r;
+}
+
+QList<qint64> types(const AppItemNodeList& nodes)
+{
+    QList<qint64> t;
+    for (const auto& n : nodes)
+        t.append(n->nodeType());
+    return t;
+}
+
+struct Screen : DataChangeDelegate {
+    int notices = 0;
+    RefreshList last;
+    void dataChanged(const RefreshList& rows) override
+    {
+        ++notices;
+        last = rows;
+    }
+};
+
+// A driver stands between the record and the screen.
+struct Driver : AppScanProtocol {
+    Screen* screen = nullptr;
+    DataChangeDelegate* dataChangeDelegate() override { return screen; }
+};
+
+} // namespace
+
+TEST(UninstallEntity, TreeIsBuiltOnceInCategoryOrderAndRetickedAfterwards)
+{
+    const auto r = record();
+    const AppItemNodeList nodes = r->buildItemNodesWithCheckState(0);
+    EXPECT_EQ(types(nodes), (QList<qint64> {0, 8, 5}));
+    EXPECT_EQ(r->totalSize(), 42u);
+    EXPECT_EQ(r->totalCount(), 4u);
+    r->addUpSelectedCountAndSize();
+    EXPECT_EQ(r->selectedSize(), 0u);
+
+    const AppItemNodeList again = r->buildItemNodesWithCheckState(1);
+    ASSERT_EQ(again.size(), 3);
+    for (qsizetype i = 0; i < 3; ++i)
+        EXPECT_EQ(again[i], nodes[i]) << "not rebuilt";
+    for (qint64 t : {0, 8, 5}) {
+        for (const auto& i : r->itemsOfType(t))
+            EXPECT_EQ(i->checkState(), 1);
+    }
+    EXPECT_EQ(r->selectedSize(), 42u);
+    EXPECT_EQ(r->selectedCount(), 4u);
+
+    r->emptyData();
+    EXPECT_TRUE(r->bindingItems().isEmpty());
+    EXPECT_TRUE(r->itemsOfType(8).isEmpty());
+    EXPECT_EQ(r->itemsOfType(0).size(), 2) << "the executables stay";
+}
+
+TEST(UninstallEntity, TickingTheExecutablesTicksEveryLeftoverAndTellsTheScreen)
+{
+    const auto r = record();
+    Screen screen;
+    Driver driver;
+    driver.screen = &screen;
+    r->setScanDelegate(&driver);
+    const AppItemNodeList nodes = r->buildItemNodesWithCheckState(0);
+
+    RefreshList rows;
+    nodes[0]->setCheckState(1, true, &rows);
+    nodes[0]->notifyCheckStateChanged(1, &rows);
+    for (const auto& n : nodes)
+        EXPECT_EQ(n->checkState(), 1) << n->nodeType();
+    EXPECT_EQ(r->checkState(), 1);
+    EXPECT_EQ(screen.notices, 1);
+    ASSERT_FALSE(screen.last.isEmpty());
+    EXPECT_EQ(screen.last.last().get(), r.get());
+
+    // Unticking the executables unticks nothing else.
+    nodes[0]->setCheckState(0, true, nullptr);
+    nodes[0]->notifyCheckStateChanged(0, nullptr);
+    EXPECT_EQ(nodes[1]->checkState(), 1);
+    EXPECT_EQ(nodes[2]->checkState(), 1);
+    EXPECT_EQ(r->checkState(), -1);
+}
+
+TEST(UninstallEntity, CheckStateRules)
+{
+    const auto empty = std::dynamic_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
+    EXPECT_EQ(empty->selfCheckState(), 1);
+    empty->addUpSelectedCountAndSize();
+    EXPECT_EQ(empty->selectedSize(), 0u);
+
+    const auto r = record();
+    const AppItemNodeList nodes = r->buildItemNodesWithCheckState(0);
+    r->setCheckState(1, false, nullptr);
+    EXPECT_EQ(nodes[1]->checkState(), 0) << "children left alone";
+    EXPECT_EQ(r->selectedSize(), 0u);
+    r->setCheckState(1, true, nullptr);
+    EXPECT_EQ(nodes[1]->checkState(), 1);
+    EXPECT_EQ(r->selectedSize(), 42u);
+    nodes[2]->setCheckState(qint64(-1));
+    EXPECT_EQ(r->selfCheckState(), -1);
+
+    // The check state from the items leaves out the other items.
+    r->setOtherItems(std::make_shared<AppItemList>(AppItemList {item("/o/z", 1)}));
+    for (qint64 t : {0, 8, 5}) {
+        for (const auto& i : r->itemsOfType(t))
+            i->setCheckState(0);
+    }
+    r->itemsOfType(10).first()->setCheckState(1);
+    EXPECT_EQ(r->getCheckedState(), 0);
+    r->itemsOfType(8).first()->setCheckState(1);
+    EXPECT_EQ(r->getCheckedState(), -1);
+}
+
+TEST(UninstallEntity, SizesCountsAndMerge)
+{
+    const auto r = record();
+    EXPECT_EQ(r->appSizeStr(), QStringLiteral("0 KB")) << "size not yet known";
+    EXPECT_EQ(r->appSize(), 30u);
+    r->binariesItems()->append(item("/a/C.app", 1000));
+    EXPECT_EQ(r->appSize(), 30u) << "kept once known";
+    EXPECT_EQ(r->appDocSize(), 12u);
+    r->crashItems()->clear();
+    EXPECT_EQ(r->appDocSize(), 5u);
+    EXPECT_EQ(r->appDocItemCount(), 1u);
+
+    const auto other = record();
+    other->setPreferenceItems(std::make_shared<AppItemList>(AppItemList {item("/p/same", 3), item("/p/new", 4)}));
+    r->setPreferenceItems(std::make_shared<AppItemList>(AppItemList {item("/p/same", 3)}));
+    r->mergeToGroup(*other);
+    EXPECT_EQ(paths(r->itemsOfType(3)), (QStringList {QStringLiteral("/p/new"), QStringLiteral("/p/same")}));
+    EXPECT_EQ(r->itemsOfType(5).size(), 1) << "the other's crash log";
+    EXPECT_EQ(r->itemsOfType(0).size(), 3) << "executables are not merged";
+    EXPECT_EQ(other->itemsOfType(3).size(), 2);
+}
+
+TEST(UninstallEntity, StopTestAsksAHandlerThatAnswers)
+{
+    const auto r = record();
+    EXPECT_FALSE(r->getStopState());
+    AppOperation catalogue; // an operation without the stop test
+    r->setHandler(&catalogue);
+    EXPECT_FALSE(r->getStopState());
+    StopHandler h;
+    bool stop = true;
+    h.stop = [&] { return stop; };
+    r->setHandler(&h);
+    EXPECT_TRUE(r->getStopState());
+    EXPECT_TRUE(r->queryStopState());
+    stop = false;
+    EXPECT_FALSE(r->getStopState());
+}

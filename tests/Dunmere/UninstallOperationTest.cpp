@@ -1,0 +1,331 @@
+#include "MacFileAccesss/UninstallOperation.h"
+#include "RuntimeVar.h"
+
+#include "Marrowfield/DataChangeDelegate.h"
+#include "support/AppFixtures.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <thread>
+
+using AppFixtures::spec;
+
+namespace {
+
+// A screen that records what the driver tells it. Items and running sizes
+// arrive on the executables' own threads, so everything is locked.
+class Recorder : public AppsDelegate {
+public:
+    bool wantDetail = false;
+    std::function<void()> onScanStart;
+    std::function<void(const std::shared_ptr<AppUninstallEntity>&)> onRemove;
+
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    QStringList events;
+    QList<double> progress;
+    QList<std::pair<QString, qint64>> rows;
+    QStringList refused;
+    quint64 largestTypeZeroSize = 0;
+
+    void note(const QString& e)
+    {
+        std::lock_guard g(lock);
+        events.append(e);
+        changed.notify_all();
+    }
+    int count(const QString& e) const
+    {
+        std::lock_guard g(lock);
+        return int(events.count(e));
+    }
+    void waitFor(const QString& e)
+    {
+        std::unique_lock g(lock);
+        changed.wait(g, [&] { return events.contains(e); });
+    }
+
+    void appsScanNotAllowUninstall(const QString& path, const QString&) override { refused.append(path); }
+    void appsScanNoItem() override { note(QStringLiteral("noItem")); }
+    void appsScanStart() override
+    {
+        note(QStringLiteral("scanStart"));
+        if (onScanStart)
+            onScanStart();
+    }
+    bool appsScanDetail(const std::shared_ptr<AppUninstallEntity>&) override { return wantDetail; }
+    void appsScan(const std::shared_ptr<AppUninstallEntity>&, double p) override
+    {
+        std::lock_guard g(lock);
+        progress.append(p);
+    }
+    void appsScanItem(const QVariantMap& info) override
+    {
+        std::lock_guard g(lock);
+        if (info.value(QStringLiteral("key")).toLongLong() == 0)
+            largestTypeZeroSize = std::max(largestTypeZeroSize, info.value(QStringLiteral("size")).toULongLong());
+    }
+    void appScanCompleted(const std::shared_ptr<AppUninstallEntity>& r, qint64 row) override
+    {
+        std::lock_guard g(lock);
+        rows.append({ r->appName(), row });
+    }
+    void appsScanCompleted() override { note(QStringLiteral("scanCompleted")); }
+    void appsRemoveStart() override { note(QStringLiteral("removeStart")); }
+    void appsRemove(const std::shared_ptr<AppUninstallEntity>& r, const std::shared_ptr<AppItem>& item, double p,
+        bool) override
+    {
+        {
+            std::lock_guard g(lock);
+            progress.append(p);
+        }
+        if (!item && onRemove)
+            onRemove(r);
+    }
+    void appsRemoveCompleted() override { note(QStringLiteral("removeCompleted")); }
+};
+
+struct Mac {
+    MacTree t;
+    QString foo, word, excel, powerpoint, code, safari;
+    Mac()
+    {
+        RuntimeVar::shared().setCacheFolderPath(t.folder(QStringLiteral("/engine-cache")));
+        AppOperation::shared().clearAllData();
+        foo = t.app(spec(QStringLiteral("Foo"), QStringLiteral("com.vendor.foo")));
+        word = t.app(spec(QStringLiteral("Microsoft Word"), QStringLiteral("com.microsoft.Word")));
+        excel = t.app(spec(QStringLiteral("Microsoft Excel"), QStringLiteral("com.microsoft.Excel")));
+        powerpoint = t.app(spec(QStringLiteral("Microsoft PowerPoint"), QStringLiteral("com.microsoft.Powerpoint")));
+        code = t.app(spec(QStringLiteral("Visual Studio Code"), QStringLiteral("com.microsoft.VSCode")));
+        safari = t.app(spec(QStringLiteral("Safari"), QStringLiteral("com.apple.Safari")));
+        t.file(QStringLiteral("~/Library/Caches/com.vendor.foo/cache.db"), "x");
+    }
+    ~Mac()
+    {
+        AppOperation::shared().clearAllData();
+        RuntimeVar::shared().setCacheFolderPath(QString());
+    }
+    QString applications() const { return t.path(QStringLiteral("/Applications")); }
+};
+
+QStringList names(const UninstallEntityList& list)
+{
+    QStringList out;
+    for (const auto& r : list)
+        out.append(r->appName());
+    return out;
+}
+
+QStringList binaryPaths(const AppUninstallEntity& r)
+{
+    QStringList out;
+    for (const auto& item : r.itemsOfType(0))
+        out.append(item->path());
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST(UninstallOperation, ScanListsRecordsAndOneRecordPerVendor)
+{
+    Mac m;
+    for (const bool detail : { false, true }) {
+        UninstallOperation op;
+        Recorder screen;
+        screen.wantDetail = detail;
+        op.setDelegate(&screen);
+        op.queryUninstallApplications({ m.applications() });
+
+        const UninstallEntityList list = op.uninstallApplist();
+        ASSERT_EQ(names(list), QStringList({ QStringLiteral("Foo"), QStringLiteral("Microsoft Office"),
+                                   QStringLiteral("Visual Studio Code") }));
+        EXPECT_EQ(screen.refused, QStringList({ m.safari }));
+        EXPECT_EQ(binaryPaths(*list[1]), QStringList({ m.excel, m.powerpoint, m.word }));
+        // The group is shown at every merge, at the row it has or will have.
+        const QList<std::pair<QString, qint64>> rows = { { QStringLiteral("Foo"), 0 },
+            { QStringLiteral("Microsoft Office"), 1 }, { QStringLiteral("Microsoft Office"), 1 },
+            { QStringLiteral("Microsoft Office"), 1 }, { QStringLiteral("Visual Studio Code"), 2 } };
+        EXPECT_EQ(screen.rows, rows);
+
+        EXPECT_EQ(screen.count(QStringLiteral("scanCompleted")), 1);
+        ASSERT_FALSE(screen.progress.isEmpty());
+        for (double p : screen.progress)
+            EXPECT_TRUE(p >= 0 && p <= 1) << p;
+        EXPECT_DOUBLE_EQ(screen.progress.last(), 1.0) << "detail " << detail;
+
+        quint64 executables = 0;
+        for (const auto& r : list)
+            for (const auto& item : r->itemsOfType(0))
+                executables += item->totalSize();
+        EXPECT_EQ(op.dict().value(QStringLiteral("0")).toULongLong(), executables);
+        EXPECT_EQ(screen.largestTypeZeroSize, executables);
+        const bool fooHasCaches = !list[0]->itemsOfType(4).isEmpty();
+        EXPECT_EQ(fooHasCaches, detail) << "leftovers are scanned only when the screen wants them";
+    }
+}
+
+TEST(UninstallOperation, EmptyScanKeepsThePreviousList)
+{
+    Mac m;
+    UninstallOperation op;
+    Recorder screen;
+    op.setDelegate(&screen);
+    op.queryUninstallApplications({ m.foo });
+    ASSERT_EQ(op.uninstallApplist().size(), 1);
+    op.queryApplications({});
+    EXPECT_EQ(screen.count(QStringLiteral("noItem")), 1);
+    EXPECT_EQ(screen.count(QStringLiteral("scanStart")), 1);
+    EXPECT_EQ(op.uninstallApplist().size(), 1);
+}
+
+TEST(UninstallOperation, ProgressIsGuardedAndNeverPassesOne)
+{
+    Mac m;
+    UninstallOperation op;
+    Recorder screen;
+    op.setDelegate(&screen);
+    auto record = std::static_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
+    // No run yet: nothing to divide by.
+    op.appScaning(record.get(), 0.5);
+    op.appRemoving(record.get(), nullptr, 0.5, true);
+    // After a run, a record that reports its end again moves nothing.
+    op.queryUninstallApplications({ m.foo, m.code });
+    const auto first = op.uninstallApplist().first();
+    op.appScanCompleted(first.get());
+    op.appScaning(first.get(), 0.9);
+    op.appRemoveCompleted(first.get());
+    const QList<double> values = screen.progress;
+    EXPECT_EQ(values.first(), 0.0);
+    EXPECT_EQ(values[1], 0.0);
+    for (double p : values)
+        EXPECT_TRUE(p >= 0 && p <= 1) << p;
+    EXPECT_EQ(op.currIndex(), 2);
+}
+
+TEST(UninstallOperation, PauseHoldsTheWorkerAndReachesTheCatalogue)
+{
+    Mac m;
+    for (const bool thenStop : { true, false }) {
+        UninstallOperation op;
+        Recorder screen;
+        op.setDelegate(&screen);
+        screen.onScanStart = [&] { op.pause(); };
+        std::thread worker([&] { op.queryUninstallApplications({ m.foo, m.code }); });
+        screen.waitFor(QStringLiteral("scanStart"));
+        EXPECT_TRUE(op.isPause());
+        EXPECT_TRUE(AppOperation::shared().isPause());
+        if (thenStop)
+            op.stop();
+        else
+            op.resume();
+        worker.join();
+        EXPECT_EQ(screen.count(QStringLiteral("scanCompleted")), 1);
+        EXPECT_EQ(op.uninstallApplist().size(), thenStop ? 0 : 2);
+        EXPECT_EQ(AppOperation::shared().isStop(), thenStop);
+        EXPECT_FALSE(AppOperation::shared().isPause());
+    }
+    AppOperation::shared().reset();
+}
+
+TEST(UninstallOperation, RemovalQuitsOnlyTheChosenApplicationAndStopsOnAFailedDeletion)
+{
+    Mac m;
+    QFile sleepTool(QStringLiteral("/bin/sleep"));
+    ASSERT_TRUE(sleepTool.open(QIODevice::ReadOnly));
+    const QByteArray sleeper = sleepTool.readAll();
+    MacTree::App runner = spec(QStringLiteral("Runner"), QStringLiteral("com.vendor.runner"));
+    runner.executable = sleeper;
+    const QString chosen = m.t.app(runner);
+    // Another application of the same name elsewhere.
+    runner.folder = QStringLiteral("~/Elsewhere");
+    runner.bundleId = QStringLiteral("com.other.runner");
+    const QString namesake = m.t.app(runner);
+    QProcess chosenRun, namesakeRun;
+    chosenRun.start(chosen + QStringLiteral("/Contents/MacOS/Runner"), { QStringLiteral("300") });
+    namesakeRun.start(namesake + QStringLiteral("/Contents/MacOS/Runner"), { QStringLiteral("300") });
+    ASSERT_TRUE(chosenRun.waitForStarted() && namesakeRun.waitForStarted());
+
+    UninstallOperation op;
+    Recorder screen;
+    op.setDelegate(&screen);
+    op.queryUninstallApplications({ m.foo, chosen, m.code });
+    UninstallEntityList list = op.uninstallApplist();
+    ASSERT_EQ(names(list), QStringList({ QStringLiteral("Foo"), QStringLiteral("Runner"), QStringLiteral("Visual Studio Code") }));
+    for (const auto& r : list) {
+        r->buildItemNodesWithCheckState(1);
+        r->setCheckState(1, true, nullptr);
+    }
+    // A deletion of the second record fails (told as its removal ends): the third is left alone.
+    int runnerNotices = 0;
+    screen.onRemove = [&](const std::shared_ptr<AppUninstallEntity>& r) {
+        if (r->appName() == QLatin1String("Runner") && ++runnerNotices == 2)
+            op.setAuthFailedState();
+    };
+    op.removeDetailUninstallApplications();
+
+    EXPECT_TRUE(chosenRun.waitForFinished(10000)) << "the chosen application is quit";
+    EXPECT_EQ(namesakeRun.state(), QProcess::Running) << "a namesake elsewhere keeps running";
+    namesakeRun.kill();
+    namesakeRun.waitForFinished();
+    EXPECT_FALSE(QFileInfo::exists(m.foo));
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+    EXPECT_TRUE(QFileInfo::exists(m.code));
+    EXPECT_TRUE(QFileInfo::exists(namesake));
+    EXPECT_EQ(screen.count(QStringLiteral("removeCompleted")), 1);
+    for (double p : screen.progress)
+        EXPECT_TRUE(p >= 0 && p <= 1) << p;
+}
+
+// A tick in a record's tree reaches the driver's screen through the driver.
+TEST(UninstallOperation, RowChangesReachTheScreen)
+{
+    struct TreeScreen : AppsDelegate, DataChangeDelegate {
+        QList<RefreshList> notices;
+        using DataChangeDelegate::dataChanged;
+        void dataChanged(const RefreshList& rows) override { notices.append(rows); }
+    };
+    Mac m;
+    UninstallOperation op;
+    TreeScreen screen;
+    op.setDelegate(&screen);
+    op.queryUninstallApplications({ m.foo });
+    const auto record = op.uninstallApplist().value(0);
+    ASSERT_TRUE(record);
+    const AppItemNodeList categories = record->buildItemNodesWithCheckState(1);
+    ASSERT_FALSE(categories.isEmpty());
+    const auto row = categories.first()->childs().value(0);
+    ASSERT_TRUE(row);
+    row->setCheckState(0, true, nullptr);
+    row->notifyCheckStateChanged(0, nullptr);
+    ASSERT_EQ(screen.notices.size(), 1);
+    EXPECT_EQ(screen.notices[0].last().get(), record.get());
+}
+
+TEST(UninstallOperation, RunningSizesAddUpAcrossThreads)
+{
+    UninstallOperation op;
+    Recorder screen;
+    op.setDelegate(&screen);
+    auto item = std::make_shared<AppItem>();
+    item->setTotalSize(3);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 250; ++i)
+                op.appScanItem(4, item);
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(op.dict().value(QStringLiteral("4")).toULongLong(), 8u * 250u * 3u);
+}
+
+TEST(UninstallOperation, ItemTypeNames)
+{
+    const std::pair<qint64, const char*> cases[] = { { 0, "Executables" }, { 6, "Log-Ins" }, { 8, "Other" },
+        { 9, "Dock Info" }, { 13, "Snapshot" }, { 14, "Other" }, { 15, "Other" }, { -1, "Other" } };
+    for (const auto& [type, name] : cases)
+        EXPECT_EQ(UninstallOperation::itemNameOfItemType(type), QLatin1String(name)) << type;
+}
