@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <cstring>
+
 // A text value of the information dictionary; null for anything else.
 static QString textValue(const QVariantMap& info, const char* key)
 {
@@ -72,31 +74,56 @@ static QImage genericAppIcon(int side)
 
 // An icon file: any image Qt reads, or an ".icns" file, whose largest PNG
 // element is taken (the format keeps modern sizes as PNG data).
-static QImage readIcon(const QString& path)
+// Width of a PNG from its header, without decoding it; 0 when it is no PNG.
+static quint32 pngWidth(const char* data, qsizetype size)
 {
-    QImage img(path);
-    if (!img.isNull() || path.isEmpty())
-        return img;
+    if (size < 24 || memcmp(data, "\x89PNG\r\n\x1a\n", 8) != 0 || memcmp(data + 12, "IHDR", 4) != 0)
+        return 0;
+    return qFromBigEndian<quint32>(data + 16);
+}
+
+// The largest PNG element of an ".icns" file; only that one is decoded.
+static QImage readIcns(const QString& path)
+{
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return img;
-    const QByteArray data = f.read(32 * 1024 * 1024);
+    constexpr qint64 kMaxIcns = 32 * 1024 * 1024;
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxIcns)
+        return QImage();
+    const QByteArray data = f.readAll();
     if (!data.startsWith("icns"))
-        return img;
-    qsizetype pos = 8;
+        return QImage();
+    qsizetype pos = 8, best = -1, bestLen = 0;
+    quint32 bestWidth = 0;
     while (pos + 8 <= data.size()) {
         const quint32 len = qFromBigEndian<quint32>(data.constData() + pos + 4);
         if (len < 8 || pos + qsizetype(len) > data.size())
             break;
-        const QByteArray element = data.mid(pos + 8, len - 8);
-        if (element.startsWith("\x89PNG")) {
-            QImage candidate;
-            if (candidate.loadFromData(element, "PNG") && candidate.width() > img.width())
-                img = candidate;
+        const quint32 w = pngWidth(data.constData() + pos + 8, len - 8);
+        if (w > bestWidth) {
+            bestWidth = w;
+            best = pos + 8;
+            bestLen = len - 8;
         }
         pos += len;
     }
+    QImage img;
+    if (best >= 0)
+        img.loadFromData(reinterpret_cast<const uchar*>(data.constData() + best), int(bestLen), "PNG");
     return img;
+}
+
+static QImage readIcon(const QString& path)
+{
+    if (path.isEmpty())
+        return QImage();
+    // No image plug-in here reads ".icns": parse it ourselves rather than let every plug-in try.
+    if (path.endsWith(QLatin1String(".icns"), Qt::CaseInsensitive)) {
+        const QImage icns = readIcns(path);
+        if (!icns.isNull())
+            return icns;
+    }
+    const QImage img(path);
+    return img.isNull() ? readIcns(path) : img;
 }
 
 bool AppOperation::architecturesRunOn(const QList<int>& archs, int machineCode)
@@ -129,8 +156,10 @@ bool AppOperation::wBscInfoFrPath(const QString& path, AppEntity* app)
     app->setAppVersion(shortVersion.isEmpty() ? textValue(info, "CFBundleVersion") : shortVersion);
     app->setAppPath(path);
     app->setAppIconPath(getOrCreateIconPath(info, path));
-    const QImage icon = readIcon(app->appIconPath());
-    app->setAppIconImage(icon.isNull() ? genericAppIcon(128) : icon);
+    app->setAppIconLoader([iconPath = app->appIconPath()] {
+        const QImage icon = readIcon(iconPath);
+        return icon.isNull() ? genericAppIcon(128) : icon;
+    });
     const QString identifier = textValue(info, "CFBundleIdentifier");
     app->setAppBundleIdentifer(identifier);
     if (identifier.isEmpty() || identifier == ownIdentifier)
@@ -222,7 +251,9 @@ QString AppOperation::getOrCreateIconPath(const QVariantMap& info, const QString
     const QImage workspaceIcon = GeneralUtility::iconForFile(bundlePath, 128);
     if (!workspaceIcon.isNull()) {
         const QString target = folder + QLatin1Char('/') + QFileInfo(bundlePath).fileName();
-        QFile::remove(target);
+        // Made once per bundle: a later listing reuses it.
+        if (QFileInfo(target).isFile() && QFileInfo(target).size() > 0)
+            return target;
         if (writeAtomically(target, pngData(workspaceIcon)) && QFileInfo::exists(target))
             return target;
     }

@@ -230,7 +230,13 @@ std::shared_ptr<AppEntity> AppEntity::copy()
     c->setAppDomain(m_appDomain);
     c->setCategory(m_category);
     c->setAppIconPath(m_appIconPath);
-    c->setAppIconImage(m_appIconImage);
+    {
+        std::lock_guard lock(m_iconLock);
+        if (m_iconLoader)
+            c->setAppIconLoader(m_iconLoader);
+        else
+            c->setAppIconImage(m_appIconImage);
+    }
     c->setExecutablePath(m_executablePath);
     c->setContainerFolder(m_containerFolder);
     c->setLanguageArray(m_languageArray);
@@ -242,4 +248,28 @@ std::shared_ptr<AppEntity> AppEntity::copy()
     c->setSelectedCount(selectedCount());
     c->setSelectedSize(selectedSize());
     return c;
+}
+
+QImage AppEntity::appIconImage() const
+{
+    std::lock_guard lock(m_iconLock);
+    if (m_iconLoader) {
+        m_appIconImage = m_iconLoader();
+        m_iconLoader = nullptr;
+    }
+    return m_appIconImage;
+}
+
+void AppEntity::setAppIconImage(const QImage& v)
+{
+    std::lock_guard lock(m_iconLock);
+    m_iconLoader = nullptr;
+    m_appIconImage = v;
+}
+
+void AppEntity::setAppIconLoader(std::function<QImage()> loader)
+{
+    std::lock_guard lock(m_iconLock);
+    m_iconLoader = std::move(loader);
+    m_appIconImage = QImage();
 }

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <memory>
 
 class AppEntity;
@@ -71,8 +73,11 @@ public:
     void setCategory(const QString& v) { m_category = v; }
     QString appIconPath() const { return m_appIconPath; }
     void setAppIconPath(const QString& v) { m_appIconPath = v; }
-    QImage appIconImage() const { return m_appIconImage; }
-    void setAppIconImage(const QImage& v) { m_appIconImage = v; }
+    QImage appIconImage() const;
+    void setAppIconImage(const QImage& v);
+    // The icon is decoded when first asked for: a listing of hundreds of
+    // applications need not decode every icon up front.
+    void setAppIconLoader(std::function<QImage()> loader);
     QString executablePath() const { return m_executablePath; }
     void setExecutablePath(const QString& v) { m_executablePath = v; }
     virtual quint64 appSize() { return m_appSize; }
@@ -149,7 +154,9 @@ protected:
     QString m_appDomain;
     QString m_category;
     QString m_appIconPath;
-    QImage m_appIconImage;
+    mutable std::mutex m_iconLock;
+    mutable QImage m_appIconImage;
+    mutable std::function<QImage()> m_iconLoader;
     QString m_executablePath;
     std::atomic<quint64> m_appSize { 0 };
     QString m_appSizeStr;
