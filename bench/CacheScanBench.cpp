@@ -10,79 +10,25 @@
 
 #include <QCoreApplication>
 
-#include <cerrno>
-#include <chrono>
+#include "BenchSupport.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <functional>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
+
+using bench::best;
+using bench::runFind;
 
 bool makeTree(const std::string& caches, int folders, int files)
 {
     for (size_t at = 1; (at = caches.find('/', at)) != std::string::npos; ++at)
         mkdir(caches.substr(0, at).c_str(), 0755);
     mkdir(caches.c_str(), 0755);
-    const int perCache = 100;
-    char name[64];
-    for (int i = 0; i < folders; ++i) {
-        snprintf(name, sizeof name, "/com.vendor%03d", i / perCache);
-        const std::string outer = caches + name;
-        if (i % perCache == 0 && mkdir(outer.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-        snprintf(name, sizeof name, "/d%02d", i % perCache);
-        const std::string inner = outer + name;
-        if (mkdir(inner.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-        for (int f = 0; f < files; ++f) {
-            snprintf(name, sizeof name, "/f%d.cache", f);
-            const int fd = open((inner + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0)
-                return false;
-            const bool sized = ftruncate(fd, 100 + (i * 7 + f * 13) % 5000) == 0;
-            close(fd);
-            if (!sized)
-                return false;
-        }
-    }
-    return true;
-}
-
-double best(int n, const std::function<void()>& fn)
-{
-    double b = 1e9;
-    for (int i = 0; i < n; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        b = s < b ? s : b;
-    }
-    return b;
-}
-
-void runFind(const std::string& dir)
-{
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    std::string d = dir;
-    char arg0[] = "find", arg2[] = "-printf", arg3[] = "%s\n";
-    char* argv[] = {arg0, d.data(), arg2, arg3, nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "find", &fa, nullptr, argv, environ) == 0) {
-        int status;
-        waitpid(pid, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&fa);
+    return bench::makeTree(caches, folders, files, "/com.vendor%03d", "/d%02d", "/f%d.cache");
 }
 
 } // namespace
@@ -111,17 +57,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    // The scanners read the home and support folders from the globals; a
-    // written private-cache list keeps lsof out of the timing, as on every
-    // scan after the first.
-    const std::string support = work + "/support";
-    mkdir(support.c_str(), 0755);
-    if (FILE* f = fopen((support + "/app_settings").c_str(), "w")) {
-        fputs("private cache folders:\n", f);
-        fclose(f);
-    }
-    dev_file_home_domain_key = strdup(home.c_str());
-    dev_file_app_support_folder = strdup(support.c_str());
+    bench::useScanFolders(work, home);
 
     runFind(caches); // warm the caches
     const double find = best(3, [&] { runFind(caches); });

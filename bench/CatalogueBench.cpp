@@ -11,6 +11,8 @@
 #include "Platform/Metadata.h"
 #include "Platform/PropertyList.h"
 
+#include "BenchSupport.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
@@ -20,12 +22,12 @@
 #include <QProcess>
 #include <QtEndian>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 namespace {
+
+using bench::best;
 
 bool writeFile(const QString& path, const QByteArray& data)
 {
@@ -159,18 +161,6 @@ bool makeCatalogue(const QString& root, int count)
     QDir().mkpath(QFileInfo(version).path());
     return Platform::PropertyList::write(version, QVariantMap {{QStringLiteral("ProductVersion"), QStringLiteral("10.15.7")}},
                                          Platform::PropertyList::Format::Xml);
-}
-
-// Best of n runs, in seconds.
-double best(int n, const std::function<void()>& fn)
-{
-    double b = 1e9;
-    for (int i = 0; i < n; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        b = std::min(b, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return b;
 }
 
 // The reference: find(1) for the bundles, then each Info.plist read and parsed.

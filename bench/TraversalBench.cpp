@@ -8,23 +8,19 @@
 #include "c/dev_file_globals.h"
 #include "mac_file/find_user_cache/find_user_cache.h"
 
-#include <cerrno>
-#include <chrono>
+#include "BenchSupport.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <functional>
 #include <malloc.h>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
+
+using bench::best;
+using bench::runFind;
 
 long long g_items = 0;
 
@@ -39,60 +35,7 @@ bool makeTree(const std::string& base, int folders, int files)
     for (const char* part : {"/home", "/home/Library", "/home/Library/Caches", "/home/Library/Caches/Google",
                              "/home/Library/Caches/Google/Chrome"})
         mkdir((base + part).c_str(), 0755);
-    const std::string top = base + "/home/Library/Caches/Google/Chrome";
-    const int perTop = 100;
-    char name[64];
-    for (int i = 0; i < folders; ++i) {
-        snprintf(name, sizeof name, "/d%03d", i / perTop);
-        const std::string outer = top + name;
-        if (i % perTop == 0 && mkdir(outer.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-        snprintf(name, sizeof name, "/e%02d", i % perTop);
-        const std::string inner = outer + name;
-        if (mkdir(inner.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-        for (int f = 0; f < files; ++f) {
-            snprintf(name, sizeof name, "/f%d.dat", f);
-            const int fd = open((inner + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0)
-                return false;
-            if (ftruncate(fd, 100 + (i * 7 + f * 13) % 5000) != 0) {
-                close(fd);
-                return false;
-            }
-            close(fd);
-        }
-    }
-    return true;
-}
-
-// Best of n runs, in seconds.
-double best(int n, const std::function<void()>& fn)
-{
-    double b = 1e9;
-    for (int i = 0; i < n; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        b = s < b ? s : b;
-    }
-    return b;
-}
-
-void runFind(const std::string& dir)
-{
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    std::string d = dir;
-    char arg0[] = "find", arg2[] = "-printf", arg3[] = "%s\n";
-    char* argv[] = {arg0, d.data(), arg2, arg3, nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "find", &fa, nullptr, argv, environ) == 0) {
-        int status;
-        waitpid(pid, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&fa);
+    return bench::makeTree(base + "/home/Library/Caches/Google/Chrome", folders, files, "/d%03d", "/e%02d", "/f%d.dat");
 }
 
 long long countNodes(FileList* list)
@@ -124,16 +67,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    // The scans read the home and support folders from the globals; a written
-    // private-cache list keeps lsof out of the timing, as on every later scan.
-    const std::string support = work + "/support";
-    mkdir(support.c_str(), 0755);
-    if (FILE* f = fopen((support + "/app_settings").c_str(), "w")) {
-        fputs("private cache folders:\n", f);
-        fclose(f);
-    }
-    dev_file_home_domain_key = strdup(home.c_str());
-    dev_file_app_support_folder = strdup(support.c_str());
+    bench::useScanFolders(work, home);
     setenv("MACOS_ROOT", work.c_str(), 1);
 
     runFind(caches);  // warm the caches

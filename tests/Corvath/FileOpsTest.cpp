@@ -2,6 +2,7 @@
 
 #include "Platform/Metadata.h"
 #include "support/FakeHelper.h"
+#include "FileOpsSupport.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
@@ -19,25 +20,6 @@
 
 namespace {
 
-bool lexists(const QString& p)
-{
-    struct stat st { };
-    return ::lstat(QFile::encodeName(p).constData(), &st) == 0;
-}
-
-QByteArray contents(const QString& p)
-{
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-mode_t modeOf(const QString& p)
-{
-    struct stat st { };
-    ::stat(QFile::encodeName(p).constData(), &st);
-    return st.st_mode & 07777;
-}
-
 // A folder whose rights a user lacks (with FakeHelper::UserRights when running as root).
 class Locked {
 public:
@@ -54,19 +36,17 @@ private:
     mode_t m_old;
 };
 
-class FileOps : public ::testing::Test {
+class FileOps : public FileOpsFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(t.isValid());
+        FileOpsFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(outside.isValid());
         // A thread without root's rights must still see into the tree.
         ::chmod(QFile::encodeName(t.root()).constData(), 0755);
     }
-    QString p(const QString& mac) { return t.path(mac); }
-    QString file(const QString& mac, const QByteArray& data = "data") { return t.file(mac, data); }
 
-    MacTree t;
     QTemporaryDir outside;
 };
 

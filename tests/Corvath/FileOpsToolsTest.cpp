@@ -1,6 +1,7 @@
 #include "util/GeneralUtility.h"
 
 #include "FileLayerSupport.h"
+#include "FileOpsSupport.h"
 #include "Platform/Tool.h"
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
@@ -19,25 +20,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray contents(const QString& p)
-{
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-mode_t modeOf(const QString& p)
-{
-    struct stat st { };
-    ::stat(QFile::encodeName(p).constData(), &st);
-    return st.st_mode & 07777;
-}
-
-bool lexists(const QString& p)
-{
-    struct stat st { };
-    return ::lstat(QFile::encodeName(p).constData(), &st) == 0;
-}
 
 // One ustar member: type '0' file, '1' hard link, '2' symbolic link, '5' folder.
 QByteArray tarMember(const QByteArray& name, char type, const QByteArray& data = {}, const QByteArray& link = {})
@@ -82,14 +64,7 @@ QString zipIn(const QString& folder, const QString& archive, const QStringList& 
     return archive;
 }
 
-class FileOpsTools : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(t.isValid()); }
-    QString p(const QString& mac) { return t.path(mac); }
-    QString file(const QString& mac, const QByteArray& data = "data") { return t.file(mac, data); }
-
-    MacTree t;
-};
+class FileOpsTools : public FileOpsFixture { };
 
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "JunkFixture.h"
 
 #include "MacFileAccesss/CacheOperation.h"
-#include "StatisticFactory/SystemStatistic.h"
 #include "mac_file/file_list.h"
 #include "model/ScanNode.h"
 #include "support/FakeHelper.h"
@@ -14,7 +13,7 @@
 
 namespace {
 
-class CacheOperationTest : public ::testing::Test, public CommonJunkScanRemoveCallBack {
+class CacheOperationTest : public JunkOperationFixture {
 protected:
     void SetUp() override
     {
@@ -48,20 +47,6 @@ protected:
         if (e)
             gate.pass();
     }
-    QStringList relative(const FileEntityList& list) const
-    {
-        QStringList out;
-        for (const auto& e : list)
-            out.append(e->filePath().mid(t.root().size()));
-        out.sort();
-        return out;
-    }
-    std::shared_ptr<StatisticEntity> kind(qint64 k) { return SystemStatistic::shared().statisticEntityWithType(k); }
-
-    MacTree t;
-    ScannerText home { dev_file_home_domain_key, t.home() };
-    NoticeLog log { t.root() };
-    Gate gate;
     std::shared_ptr<ScanNode> node = std::make_shared<ScanNode>();
     CacheOperation op;
 };

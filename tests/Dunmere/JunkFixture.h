@@ -2,9 +2,14 @@
 // Shared pieces of the junk-operation suites: the scanners' home, a recording
 // receiver, and a gate that holds the worker at a known notice so the test
 // thread can pause, resume or stop the operation there.
+#include "MacFileAccesss/CommonJunkScanRemoveCallBack.h"
+#include "StatisticFactory/SystemStatistic.h"
 #include "c/dev_file_globals.h"
+#include "model/FileEntity.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -131,6 +136,27 @@ template <class Op, class Work> bool pausedAfterFirstItem(Op& op, Gate& gate, st
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     return gate.seen() == 1;
 }
+
+// The common part of a junk operation's suite: the tree, the scanners' home,
+// the notice log and the gate; the suite adds the operation and the notices.
+class JunkOperationFixture : public ::testing::Test, public CommonJunkScanRemoveCallBack {
+protected:
+    // The records' paths below the Mac root, sorted.
+    QStringList relative(const FileEntityList& list) const
+    {
+        QStringList out;
+        for (const auto& e : list)
+            out.append(e->filePath().mid(t.root().size()));
+        out.sort();
+        return out;
+    }
+    std::shared_ptr<StatisticEntity> kind(qint64 k) { return SystemStatistic::shared().statisticEntityWithType(k); }
+
+    MacTree t;
+    ScannerText home { dev_file_home_domain_key, t.home() };
+    NoticeLog log { t.root() };
+    Gate gate;
+};
 
 inline void PrintTo(const QStringList& list, std::ostream* os)
 {

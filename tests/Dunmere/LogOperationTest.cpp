@@ -1,14 +1,13 @@
 #include "JunkFixture.h"
 
 #include "MacFileAccesss/LogOperation.h"
-#include "StatisticFactory/SystemStatistic.h"
 #include "model/ScanNode.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class LogOperationTest : public ::testing::Test, public CommonJunkScanRemoveCallBack {
+class LogOperationTest : public JunkOperationFixture {
 protected:
     void SetUp() override
     {
@@ -27,20 +26,6 @@ protected:
         if (e)
             gate.pass();
     }
-    QStringList relative(const FileEntityList& list) const
-    {
-        QStringList out;
-        for (const auto& e : list)
-            out.append(e->filePath().mid(t.root().size()));
-        out.sort();
-        return out;
-    }
-    std::shared_ptr<StatisticEntity> kind(qint64 k) { return SystemStatistic::shared().statisticEntityWithType(k); }
-
-    MacTree t;
-    ScannerText home { dev_file_home_domain_key, t.home() };
-    NoticeLog log { t.root() };
-    Gate gate;
     LogOperation op;
 };
 

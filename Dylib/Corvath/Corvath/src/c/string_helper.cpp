@@ -1,5 +1,7 @@
 #include "c/string_helper.h"
 
+#include "mac_file/utility/utility_detail.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -14,16 +16,9 @@ char* copystr(const char* text)
 
 char* join_words(size_t size, const char* format, ...)
 {
-    if (size == 0 || !format)
-        return nullptr;
-    char* buf = static_cast<char*>(calloc(size, 1));
-    if (!buf) {
-        fprintf(stderr, "malloc failed\n");
-        return nullptr;
-    }
     va_list ap;
     va_start(ap, format);
-    vsnprintf(buf, size, format, ap);
+    char* buf = mac_file_detail::format_alloc(size, format, ap);
     va_end(ap);
     return buf;
 }
@@ -32,15 +27,8 @@ void join(char** text, const char* add)
 {
     if (!text)
         return;
-    const char* a = *text ? *text : "";
-    const char* b = add ? add : "";
-    const size_t la = strlen(a), lb = strlen(b);
-    char* s = static_cast<char*>(malloc(la + lb + 1));
-    if (!s)
-        return;
-    memcpy(s, a, la);
-    memcpy(s + la, b, lb + 1);
-    *text = s;
+    if (char* s = mac_file_detail::concat_alloc(*text, add))
+        *text = s;
 }
 
 void trim_file_path_last(char** text)

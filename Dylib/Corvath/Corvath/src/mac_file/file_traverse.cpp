@@ -49,6 +49,19 @@ size_t trimmedLength(const char* path)
 }
 
 // Lists the folder open at fd under container; gives the first appended node.
+// Links node after last (or as the first) and counts it.
+void appendSibling(FileList*& first, FileList*& last, FileList* node)
+{
+    if (last) {
+        last->next = node;
+        node->prev = last;
+    } else {
+        first = node;
+    }
+    last = node;
+    statistic_add(total_of_single_statistic_count, 1);
+}
+
 FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
 {
     DIR* dir = fdopendir(fd);
@@ -104,14 +117,7 @@ FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
             if (holder)
                 holder->size += s->size;
         }
-        if (last) {
-            last->next = node;
-            node->prev = last;
-        } else {
-            first = node;
-        }
-        last = node;
-        statistic_add(total_of_single_statistic_count, 1);
+        appendSibling(first, last, node);
     }
     closedir(dir);
     if (first && container) {
@@ -224,14 +230,7 @@ FileList* subLevel(const char* folder, FileStatusCallback callback, int32_t* sto
         } else {
             printf("file can not be traversed\n");
         }
-        if (last) {
-            last->next = node;
-            node->prev = last;
-        } else {
-            first = node;
-        }
-        last = node;
-        statistic_add(total_of_single_statistic_count, 1);
+        appendSibling(first, last, node);
     }
     closedir(dir);
     return first;

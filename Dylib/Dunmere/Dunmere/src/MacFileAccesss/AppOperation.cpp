@@ -2,6 +2,7 @@
 
 #include "category/NSStringExtendTool.h"
 #include "category/NSStringExtendToolPath.h"
+#include "model/app/AppUninstallEntityMatch.h"
 #include "util/GeneralUtility.h"
 
 #include "Platform/AppKit/NotificationCenter.h"
@@ -108,19 +109,6 @@ static QString macPath(const QString& hostPath)
     return hostPath.startsWith(root + QLatin1Char('/')) ? hostPath.mid(root.size()) : hostPath;
 }
 
-// The folder itself or something inside it: "/Applications" does not hold
-// "/Applications Extra/Y.app". An empty folder holds nothing.
-static bool underAny(const QString& path, const QStringList& folders)
-{
-    for (QString f : folders) {
-        while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
-            f.chop(1);
-        if (!f.isEmpty() && (path == f || path.startsWith(f + QLatin1Char('/'))))
-            return true;
-    }
-    return false;
-}
-
 static QList<QUrl> registryURLs()
 {
     return ZDCopyAllApplicationURLs ? ZDCopyAllApplicationURLs() : QList<QUrl>();
@@ -130,6 +118,17 @@ QStringList AppOperation::defaultFolders() const
 {
     return {GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
             GeneralUtility::userApplicationPath()};
+}
+
+std::shared_ptr<AppEntity> AppOperation::listedApp(const QString& path, const QStringList& defaults)
+{
+    auto app = AppEntity::create();
+    app->setHandler(this);
+    if (!wBscInfoFrPath(path, app.get()))
+        return nullptr;
+    app->setIsDefaultLocation(UninstallMatch::isAtOrBelowAny(path, defaults));
+    app->setIsThirdPartyApp(!app->appBundleIdentifer().startsWith(QLatin1String("com.apple")));
+    return app;
 }
 
 AppList AppOperation::queryAllInstalledAppWithFilter(const QStringList& folders)
@@ -149,15 +148,10 @@ AppList AppOperation::queryAllInstalledAppWithFilter(const QStringList& folders)
             break;
         QString path = url.path();
         formatAppPath(path);
-        if (!folders.isEmpty() && !underAny(path, folders))
+        if (!folders.isEmpty() && !UninstallMatch::isAtOrBelowAny(path, folders))
             continue;
-        auto app = AppEntity::create();
-        app->setHandler(this);
-        if (!wBscInfoFrPath(path, app.get()))
-            continue;
-        app->setIsDefaultLocation(underAny(path, defaults));
-        app->setIsThirdPartyApp(!app->appBundleIdentifer().startsWith(QLatin1String("com.apple")));
-        apps.append(app);
+        if (auto app = listedApp(path, defaults))
+            apps.append(app);
     }
     return apps;
 }
@@ -178,20 +172,15 @@ AppList AppOperation::queryAllInstalledAppWithExcludeFilter(const QStringList& f
             Platform::AppKit::NotificationCenter::defaultCenter().postNotificationName(
                 QStringLiteral("Load_Process"), nullptr, {{QStringLiteral("filePath"), path}});
         formatAppPath(path);
-        if (!folders.isEmpty() && underAny(path, folders))
+        if (!folders.isEmpty() && UninstallMatch::isAtOrBelowAny(path, folders))
             continue;
-        auto app = AppEntity::create();
-        app->setHandler(this);
-        if (!wBscInfoFrPath(path, app.get()))
-            continue;
-        app->setIsDefaultLocation(underAny(path, defaults));
-        app->setIsThirdPartyApp(!app->appBundleIdentifer().startsWith(QLatin1String("com.apple")));
-        apps.append(app);
+        if (auto app = listedApp(path, defaults))
+            apps.append(app);
     }
     return apps;
 }
 
-QStringList AppOperation::queryAllInstalledAppPathsWithFilter(const QStringList& folders)
+QStringList AppOperation::registeredAppPaths(const QStringList& folders, bool inside)
 {
     QStringList paths;
     for (const QUrl& url : registryURLs()) {
@@ -199,24 +188,20 @@ QStringList AppOperation::queryAllInstalledAppPathsWithFilter(const QStringList&
             break;
         QString path = url.path();
         formatAppPath(path);
-        if (folders.isEmpty() || underAny(path, folders))
+        if (folders.isEmpty() || UninstallMatch::isAtOrBelowAny(path, folders) == inside)
             paths.append(path);
     }
     return paths;
 }
 
+QStringList AppOperation::queryAllInstalledAppPathsWithFilter(const QStringList& folders)
+{
+    return registeredAppPaths(folders, true);
+}
+
 QStringList AppOperation::queryAllInstalledAppPathsWithExcludeFilter(const QStringList& folders)
 {
-    QStringList paths;
-    for (const QUrl& url : registryURLs()) {
-        if (!waitWhilePaused())
-            break;
-        QString path = url.path();
-        formatAppPath(path);
-        if (folders.isEmpty() || !underAny(path, folders))
-            paths.append(path);
-    }
-    return paths;
+    return registeredAppPaths(folders, false);
 }
 
 const AppList& AppOperation::getAllInstalledApps()
@@ -274,20 +259,26 @@ const AppList& AppOperation::getAllAllowUninstallApps(const RefusedAppCallback& 
     BaseOperation::reset();
     m_allowUninstallApps.clear();
     m_unsupportedApps.clear();
-    const AppList apps = queryAllInstalledAppWithFilter(defaultFolders());
+    offerListed(queryAllInstalledAppWithFilter(defaultFolders()), [&](const AppEntity& app) {
+        if (callback)
+            callback(app.appPath(), true);
+    });
+    return m_allowUninstallApps;
+}
+
+void AppOperation::offerListed(const AppList& apps, const std::function<void(const AppEntity&)>& refused)
+{
     for (const auto& app : apps) {
         if (!waitWhilePaused())
             break;
         if (app->appBundleIdentifer().isEmpty() || app->appName().isEmpty() || isNested(app->appPath()))
             continue;
         if (isSystemApp(*app)) {
-            if (callback)
-                callback(app->appPath(), true);
+            refused(*app);
             continue;
         }
         offer(app);
     }
-    return m_allowUninstallApps;
 }
 
 const AppList& AppOperation::getAllowUninstallAppsForPaths(const QStringList& paths,
@@ -311,19 +302,10 @@ const AppList& AppOperation::getAllowUninstallAppsForPaths(const QStringList& pa
             break;
     }
     if (!kept.isEmpty()) {
-        const AppList apps = queryAllInstalledAppWithFilter(kept);
-        for (const auto& app : apps) {
-            if (!waitWhilePaused())
-                break;
-            if (app->appBundleIdentifer().isEmpty() || app->appName().isEmpty() || isNested(app->appPath()))
-                continue;
-            if (isSystemApp(*app)) {
-                if (callback)
-                    callback(app->appPath(), app->appDisplayName(), true);
-                continue;
-            }
-            offer(app);
-        }
+        offerListed(queryAllInstalledAppWithFilter(kept), [&](const AppEntity& app) {
+            if (callback)
+                callback(app.appPath(), app.appDisplayName(), true);
+        });
     }
     for (const QString& p : appPaths) {
         if (!waitWhilePaused())

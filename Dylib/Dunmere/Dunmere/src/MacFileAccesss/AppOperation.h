@@ -122,6 +122,16 @@ protected:
     void offer(const std::shared_ptr<AppEntity>& app);
     bool isSystemApp(const AppEntity& app) const;
     QStringList defaultFolders() const;
+    // A record of the application at path, marked by where it lies; null when
+    // its bundle cannot be read.
+    std::shared_ptr<AppEntity> listedApp(const QString& path, const QStringList& defaults);
+    // The registered applications' paths, all without folders, else those
+    // inside them (or, not inside, those outside).
+    QStringList registeredAppPaths(const QStringList& folders, bool inside);
+    // Offers each listed application for removal, passing over those without
+    // an identifier or name and those inside another; a system one is handed
+    // to refused instead.
+    void offerListed(const AppList& apps, const std::function<void(const AppEntity&)>& refused);
 
     QString m_systemLanguage;
     QVariantMap m_keepLanguages;

@@ -3,6 +3,7 @@
 
 #include "RuntimeVar.h"
 #include "category/NSStringExtendTool.h"
+#include "model/app/AppUninstallEntityMatch.h"
 #include "util/GeneralUtility.h"
 
 #include "Platform/Bundle.h"
@@ -29,23 +30,6 @@ static QString baseName(const QString& path)
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot > 0 ? name.left(dot) : name;
-}
-
-// com.vendor.App -> com.vendor; org.vendor.app -> org.vendor.app. (all parts,
-// each with its dot, until the part after "com").
-static QString vendorDomain(const QString& identifier)
-{
-    QString domain;
-    QString previous;
-    for (const QString& part : identifier.split(QLatin1Char('.'))) {
-        if (previous == QLatin1String("com")) {
-            domain += part;
-            break;
-        }
-        domain += part + QLatin1Char('.');
-        previous = part;
-    }
-    return domain;
 }
 
 // public.app-category.developer-tools -> Developer Tools
@@ -165,7 +149,8 @@ bool AppOperation::wBscInfoFrPath(const QString& path, AppEntity* app)
     if (identifier.isEmpty() || identifier == ownIdentifier)
         return false;
 
-    app->setAppDomain(vendorDomain(identifier));
+    // com.vendor.App -> com.vendor; org.vendor.app -> org.vendor.app.
+    app->setAppDomain(UninstallMatch::domainOf(identifier));
     if (info.contains(QStringLiteral("LSApplicationCategoryType")))
         app->setCategory(categoryTitle(info.value(QStringLiteral("LSApplicationCategoryType")).toString()));
     app->setExecutablePath(bundle.executablePath());

@@ -5,24 +5,12 @@
 #include "MacFileAccesss/VendorGroup.h"
 #include "category/NSStringExtendTool.h"
 #include "model/app/AppUninstallEntity.h"
+#include "model/app/AppUninstallEntityMatch.h"
 
 #include "Platform/Paths.h"
 
 #include <QSet>
 #include <QUrl>
-
-// The folder itself or something inside it: "/Applications" does not hold
-// "/Applications Extra".
-static bool atOrBelowAny(const QString& path, const QStringList& folders)
-{
-    for (QString f : folders) {
-        while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
-            f.chop(1);
-        if (!f.isEmpty() && (path == f || path.startsWith(f + QLatin1Char('/'))))
-            return true;
-    }
-    return false;
-}
 
 // Paths that are no application of their own: on another volume, inside a
 // framework, library or plug-in, or an application inside another.
@@ -47,7 +35,7 @@ bool AppOperation::listUninstallApp(const QString& path, VendorGroupTable& group
         || isSystemApp(*member))
         return true;
     member->startQueryBinaryDetails();
-    member->setIsDefaultLocation(atOrBelowAny(member->appPath(), defaultFolders()));
+    member->setIsDefaultLocation(UninstallMatch::isAtOrBelowAny(member->appPath(), defaultFolders()));
     member->setIsThirdPartyApp(!identifier.startsWith(QLatin1String("com.apple")));
 
     bool grouped = false;
@@ -100,7 +88,7 @@ void AppOperation::queryAllInstalledApps(const QStringList& folders, const Unins
         if (isSkipped(path))
             continue;
         formatAppPath(path);
-        if (!folders.isEmpty() && !atOrBelowAny(path, folders))
+        if (!folders.isEmpty() && !UninstallMatch::isAtOrBelowAny(path, folders))
             continue;
         if (!listUninstallApp(path, groups, callback))
             break;

@@ -1,4 +1,5 @@
 #pragma once
+#include "Marrowfield/GuardedPointer.h"
 #include "model/FileEntity.h"
 
 #include <QObject>
@@ -34,21 +35,17 @@ public:
     T* get() const
     {
         std::lock_guard lock(m_lock);
-        return m_isObject && !m_object ? nullptr : m_receiver;
+        return m_receiver.get();
     }
     void set(T* receiver)
     {
         std::lock_guard lock(m_lock);
-        m_receiver = receiver;
-        m_object = dynamic_cast<QObject*>(receiver);
-        m_isObject = m_object != nullptr;
+        m_receiver.set(receiver);
     }
 
 private:
     mutable std::mutex m_lock;
-    T* m_receiver = nullptr;
-    QPointer<QObject> m_object;
-    bool m_isObject = false;
+    GuardedPointer<T> m_receiver;
 };
 
 // The scan and removal rules that the cache and log operations follow item by item.

@@ -2,12 +2,12 @@
 
 #include "MacFileAccesss/VendorGroup.h"
 #include "Marrowfield/DataChangeDelegate.h"
+#include "Marrowfield/FinderOrder.h"
 #include "util/GeneralUtility.h"
 
 #include "Platform/Metadata.h"
 #include "Platform/Workspace.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -30,18 +30,13 @@ UninstallOperation& UninstallOperation::shared()
 AppsDelegate* UninstallOperation::delegate() const
 {
     std::lock_guard lock(m_stateLock);
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void UninstallOperation::setDelegate(AppsDelegate* delegate)
 {
-    auto* object = dynamic_cast<QObject*>(delegate);
     std::lock_guard lock(m_stateLock);
-    m_delegate = delegate;
-    m_delegateObject = object;
-    m_delegateIsObject = object != nullptr;
+    m_delegate.set(delegate);
 }
 
 AppsDelegate* UninstallOperation::answering(AppsOp op) const
@@ -123,20 +118,9 @@ void UninstallOperation::sort(const QString& key, bool isAscending)
     const UninstallEntityList before = uninstallApplist();
     if (before.isEmpty())
         return;
-    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<std::pair<QString, std::shared_ptr<AppUninstallEntity>>> keyed;
-    for (const auto& record : before)
-        keyed.append({ record->valueForKey(key).toString(), record });
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-        const int order = collator.compare(a.first, b.first);
-        return isAscending ? order < 0 : order > 0;
-    });
-    UninstallEntityList sorted;
-    for (const auto& entry : keyed)
-        sorted.append(entry.second);
+    UninstallEntityList sorted = finderSorted(
+        before, [&](const std::shared_ptr<AppUninstallEntity>& record) { return record->valueForKey(key).toString(); },
+        isAscending);
     std::lock_guard lock(m_stateLock);
     // A list replaced meanwhile by another run is left as that run made it.
     if (m_uninstallApplist == before)

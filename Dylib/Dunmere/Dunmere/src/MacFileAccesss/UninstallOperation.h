@@ -2,6 +2,7 @@
 #include "MacFileAccesss/AppOperation.h"
 #include "MacFileAccesss/AppsDelegate.h"
 #include "MacFileAccesss/BaseOperation.h"
+#include "Marrowfield/GuardedPointer.h"
 #include "model/app/AppUninstallEntity.h"
 
 #include <QElapsedTimer>
@@ -113,9 +114,8 @@ private:
         double progress, bool ok);
 
     mutable std::mutex m_stateLock;
-    AppsDelegate* m_delegate = nullptr; // guarded by m_stateLock, as are the fields below
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    // A delegate that is a QObject is forgotten when destroyed.
+    GuardedPointer<AppsDelegate> m_delegate; // guarded by m_stateLock, as are the fields below
     UninstallEntityList m_uninstallApplist;
     QVariantMap m_dict;
     QSet<const AppUninstallEntity*> m_finished;

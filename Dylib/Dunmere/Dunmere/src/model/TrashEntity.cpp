@@ -1,6 +1,8 @@
 #include "model/TrashEntity.h"
 
 #include "MacFileAccesss/ScanGuard.h"
+#include "Marrowfield/ChildSums.h"
+#include "Marrowfield/FinderOrder.h"
 #include "category/NSDateExtendTool.h"
 #include "mac_file/file_list.h"
 #include "model/LeafRecord.h"
@@ -8,7 +10,6 @@
 
 #include "Platform/Workspace.h"
 
-#include <QCollator>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
@@ -237,11 +238,7 @@ FileManageList DriveDataEntity::childs() const
 
 void DriveDataEntity::setChilds(const FileManageList& v)
 {
-    FileManageList own;
-    for (const auto& c : v) {
-        if (c)
-            own.append(c);
-    }
+    FileManageList own = ChildSums::withoutNulls(v);
     std::lock_guard lock(m_lock);
     m_childs.swap(own);
 }
@@ -264,52 +261,37 @@ void DriveDataEntity::removeChilds(const FileManageList& gone)
 
 quint64 DriveDataEntity::totalSize()
 {
-    quint64 sum = 0;
-    for (const auto& c : childs())
-        sum += c->totalSize();
+    const quint64 sum = ChildSums::sum(childs(), &Base::totalSize);
     setTotalSize(sum);
     return sum;
 }
 
 quint64 DriveDataEntity::totalCount()
 {
-    quint64 sum = 0;
-    for (const auto& c : childs())
-        sum += c->totalCount();
+    const quint64 sum = ChildSums::sum(childs(), &Base::totalCount);
     setTotalCount(sum);
     return sum;
 }
 
 quint64 DriveDataEntity::selectedSize()
 {
-    quint64 sum = 0;
-    for (const auto& c : childs())
-        sum += c->selectedSize();
+    const quint64 sum = ChildSums::sum(childs(), &Base::selectedSize);
     setSelectedSize(sum);
     return sum;
 }
 
 quint64 DriveDataEntity::selectedCount()
 {
-    quint64 sum = 0;
-    for (const auto& c : childs())
-        sum += c->selectedCount();
+    const quint64 sum = ChildSums::sum(childs(), &Base::selectedCount);
     setSelectedCount(sum);
     return sum;
 }
 
 void DriveDataEntity::addUpSelectedCountAndSize()
 {
-    const FileManageList all = childs();
-    const bool whole = checkState() == 1;
     quint64 size = 0;
     quint64 count = 0;
-    for (const auto& c : all) {
-        if (!whole)
-            c->addUpSelectedCountAndSize();
-        size += whole ? c->totalSize() : c->selectedSize();
-        count += whole ? c->totalCount() : c->selectedCount();
-    }
+    ChildSums::addUpSelected(childs(), checkState() == 1, size, count);
     setSelectedSize(size);
     setSelectedCount(count);
 }
@@ -325,65 +307,28 @@ void DriveDataEntity::setCheckState(qint64 state, bool changeChildState, Refresh
         setSelectedSize(0);
         return;
     }
-    for (const auto& c : all) {
-        c->setCheckState(state, changeChildState, refreshNodes);
-        c->checkRefreshNodes(refreshNodes);
-    }
-    if (state == 0) {
-        setSelectedCount(0);
-        setSelectedSize(0);
-    } else if (state == 1) {
-        setSelectedCount(totalCount());
-        setSelectedSize(totalSize());
-    } else {
-        addUpSelectedCountAndSize();
-    }
+    ChildSums::pushDown(all, state, changeChildState, refreshNodes);
+    ChildSums::selectFromState(*this, state);
 }
 
-void DriveDataEntity::checkRefreshNodes(RefreshList* refreshNodes)
-{
-    if (!refreshNodes || totalCount() == 0)
-        return;
-    if (auto me = self())
-        refreshNodes->append(me);
-}
+void DriveDataEntity::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
 
 void DriveDataEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
 {
     if (state == -1 && !childs().isEmpty())
         Base::setCheckState(selfCheckState());
-    const std::shared_ptr<Base> holder = parent();
-    if (!holder)
-        return;
     RefreshList own;
-    RefreshList* list = refreshNodes ? refreshNodes : &own;
-    if (auto me = self())
-        list->append(me);
-    holder->notifyCheckStateChanged(-1, list);
+    ChildSums::passUp(*this, parent(), refreshNodes ? refreshNodes : &own);
 }
 
 qint64 DriveDataEntity::selfCheckState()
 {
-    const FileManageList all = childs();
     quint64 count = 0;
     quint64 size = 0;
-    qsizetype checked = 0;
-    bool mixed = false;
-    for (const auto& c : all) {
-        count += c->selectedCount();
-        size += c->selectedSize();
-        if (c->checkState() == -1)
-            mixed = true;
-        else if (c->checkState() == 1)
-            ++checked;
-    }
+    const qint64 state = ChildSums::derivedState(childs(), count, size);
     setSelectedCount(count);
     setSelectedSize(size);
-    if (mixed)
-        return -1;
-    if (checked == all.size())
-        return 1;
-    return checked > 0 ? -1 : 0;
+    return state;
 }
 
 void DriveDataEntity::sort(const QString& keyPath, bool isAscending)
@@ -391,20 +336,9 @@ void DriveDataEntity::sort(const QString& keyPath, bool isAscending)
     const FileManageList before = childs();
     if (before.isEmpty())
         return;
-    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<std::pair<QString, std::shared_ptr<FileManageEntity>>> keyed;
-    for (const auto& c : before)
-        keyed.append({ c->valueForKeyPath(keyPath).toString(), c });
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-        const int order = collator.compare(a.first, b.first);
-        return isAscending ? order < 0 : order > 0;
-    });
-    FileManageList sorted;
-    for (const auto& k : keyed)
-        sorted.append(k.second);
+    FileManageList sorted = finderSorted(
+        before, [&](const std::shared_ptr<FileManageEntity>& c) { return c->valueForKeyPath(keyPath).toString(); },
+        isAscending);
     std::lock_guard lock(m_lock);
     // Someone changed the entries meanwhile: their order wins.
     if (m_childs == before)

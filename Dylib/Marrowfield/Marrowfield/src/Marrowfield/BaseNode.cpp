@@ -1,13 +1,12 @@
 #include "Marrowfield/BaseNode.h"
 
+#include "Marrowfield/ChildSums.h"
 #include "Marrowfield/DataChangeDelegate.h"
 #include "Marrowfield/DeletionCount.h"
+#include "Marrowfield/FinderOrder.h"
 #include "Marrowfield/NodeRowViews.h"
 #include "Platform/Dispatch.h"
 
-#include <QCollator>
-
-#include <algorithm>
 
 BaseNode::BaseNode()
     : m_rowViews(NodeRowViews::make())
@@ -25,18 +24,13 @@ BaseNode::~BaseNode() = default;
 DataChangeDelegate* BaseNode::delegate() const
 {
     std::lock_guard lock(m_lock);
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void BaseNode::setDelegate(DataChangeDelegate* delegate)
 {
-    auto* object = dynamic_cast<QObject*>(delegate);
     std::lock_guard lock(m_lock);
-    m_delegate = delegate;
-    m_delegateObject = object;
-    m_delegateIsObject = object != nullptr;
+    m_delegate.set(delegate);
 }
 
 void BaseNode::notifyDelegateNow()
@@ -98,12 +92,7 @@ RefreshList BaseNode::childs() const
 
 void BaseNode::setChilds(const RefreshList& childs)
 {
-    RefreshList own;
-    own.reserve(childs.size());
-    for (const auto& child : childs) {
-        if (child)
-            own.append(child);
-    }
+    RefreshList own = ChildSums::withoutNulls(childs);
     std::lock_guard lock(m_lock);
     m_childs.swap(own);
 }
@@ -156,30 +145,18 @@ void BaseNode::setFilterPre(const FilterPre& filter)
 
 void BaseNode::sort(const QString& keyPath, bool isAscending)
 {
-    // The C locale compares code points only, so it falls back to English for
-    // the numeric, case-blind order.
-    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     // The keys are read without the lock; the result is kept only when no one
     // changed the children meanwhile, else the sort runs again.
     for (;;) {
         const RefreshList before = childs();
         if (before.isEmpty())
             return;
-        QList<std::pair<QString, std::shared_ptr<Base>>> keyed;
-        keyed.reserve(before.size());
-        for (const auto& child : before)
-            keyed.append({ child ? child->valueForKeyPath(keyPath).toString() : QString(), child });
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            const int order = collator.compare(a.first, b.first);
-            return isAscending ? order < 0 : order > 0;
-        });
-        RefreshList sorted;
-        sorted.reserve(keyed.size());
-        for (const auto& entry : keyed)
-            sorted.append(entry.second);
+        RefreshList sorted = finderSorted(
+            before,
+            [&](const std::shared_ptr<Base>& child) {
+                return child ? child->valueForKeyPath(keyPath).toString() : QString();
+            },
+            isAscending);
         std::lock_guard lock(m_lock);
         if (m_childs == before) {
             m_childs.swap(sorted);
@@ -223,62 +200,37 @@ void BaseNode::setCheckState(qint64 state)
 
 quint64 BaseNode::totalSize()
 {
-    quint64 sum = 0;
-    const RefreshList visible = visibleChilds();
-    for (const auto& child : visible)
-        sum += child->totalSize();
+    const quint64 sum = ChildSums::sum(visibleChilds(), &Base::totalSize);
     m_totalSize = sum;
     return sum;
 }
 
 quint64 BaseNode::totalCount()
 {
-    quint64 sum = 0;
-    const RefreshList visible = visibleChilds();
-    for (const auto& child : visible)
-        sum += child->totalCount();
+    const quint64 sum = ChildSums::sum(visibleChilds(), &Base::totalCount);
     m_totalCount = sum;
     return sum;
 }
 
 quint64 BaseNode::selectedSize()
 {
-    quint64 sum = 0;
-    const RefreshList visible = visibleChilds();
-    for (const auto& child : visible)
-        sum += child->selectedSize();
+    const quint64 sum = ChildSums::sum(visibleChilds(), &Base::selectedSize);
     m_selectedSize = sum;
     return sum;
 }
 
 quint64 BaseNode::selectedCount()
 {
-    quint64 sum = 0;
-    const RefreshList visible = visibleChilds();
-    for (const auto& child : visible)
-        sum += child->selectedCount();
+    const quint64 sum = ChildSums::sum(visibleChilds(), &Base::selectedCount);
     m_selectedCount = sum;
     return sum;
 }
 
 void BaseNode::addUpSelectedCountAndSize()
 {
-    const RefreshList visible = visibleChilds();
     quint64 size = 0;
     quint64 count = 0;
-    if (checkState() == 1) {
-        for (const auto& child : visible) {
-            size += child->totalSize();
-            count += child->totalCount();
-        }
-    } else {
-        for (const auto& child : visible)
-            child->addUpSelectedCountAndSize();
-        for (const auto& child : visible) {
-            size += child->selectedSize();
-            count += child->selectedCount();
-        }
-    }
+    ChildSums::addUpSelected(visibleChilds(), checkState() == 1, size, count);
     m_selectedSize = size;
     m_selectedCount = count;
 }
@@ -293,29 +245,11 @@ void BaseNode::setCheckState(qint64 state, bool changeChildState, RefreshList* r
         setSelectedSize(0);
         return;
     }
-    const RefreshList visible = visibleChilds();
-    for (const auto& child : visible) {
-        child->setCheckState(state, changeChildState, refreshNodes);
-        child->checkRefreshNodes(refreshNodes);
-    }
-    if (state == 0) {
-        setSelectedCount(0);
-        setSelectedSize(0);
-    } else if (state == 1) {
-        setSelectedCount(totalCount());
-        setSelectedSize(totalSize());
-    } else {
-        addUpSelectedCountAndSize();
-    }
+    ChildSums::pushDown(visibleChilds(), state, changeChildState, refreshNodes);
+    ChildSums::selectFromState(*this, state);
 }
 
-void BaseNode::checkRefreshNodes(RefreshList* refreshNodes)
-{
-    if (!refreshNodes || totalCount() == 0)
-        return;
-    if (auto me = self())
-        refreshNodes->append(me);
-}
+void BaseNode::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
 
 void BaseNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
 {
@@ -323,12 +257,8 @@ void BaseNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
         setCheckState(selfCheckState());
     RefreshList own;
     RefreshList* list = refreshNodes ? refreshNodes : &own;
-    if (auto p = parent()) {
-        if (auto me = self())
-            list->append(me);
-        p->notifyCheckStateChanged(-1, list);
+    if (ChildSums::passUp(*this, parent(), list))
         return;
-    }
     DataChangeDelegate* d = delegate();
     if (!d)
         return;
@@ -339,30 +269,12 @@ void BaseNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
 
 qint64 BaseNode::selfCheckState()
 {
-    const RefreshList visible = visibleChilds();
     quint64 count = 0;
     quint64 size = 0;
-    for (const auto& child : visible) {
-        count += child->selectedCount();
-        size += child->selectedSize();
-    }
+    const qint64 state = ChildSums::derivedState(visibleChilds(), count, size);
     setSelectedCount(count);
     setSelectedSize(size);
-
-    qsizetype checked = 0;
-    bool mixed = false;
-    for (const auto& child : visible) {
-        const qint64 state = child->checkState();
-        if (state == -1)
-            mixed = true;
-        else if (state == 1)
-            ++checked;
-    }
-    if (mixed)
-        return -1;
-    if (checked == visible.size())
-        return 1;
-    return checked > 0 ? -1 : 0;
+    return state;
 }
 
 void BaseNode::increaseDeletedCount(const QVariant& count, const QVariant& size)

@@ -1,5 +1,6 @@
 #pragma once
 #include "Marrowfield/BaseEntity.h"
+#include "Marrowfield/GuardedPointer.h"
 
 #include <functional>
 
@@ -106,10 +107,7 @@ protected:
     // Tells the delegate on the calling thread that this node's row changed.
     void notifyDelegateNow();
 
-    DataChangeDelegate* m_delegate = nullptr; // guarded by m_lock
-    // Guards a delegate that is a QObject, so a destroyed screen is not called.
-    QPointer<QObject> m_delegateObject; // guarded by m_lock
-    bool m_delegateIsObject = false; // guarded by m_lock
+    GuardedPointer<DataChangeDelegate> m_delegate; // guarded by m_lock
     QString m_uniqueKey;
     std::atomic<bool> m_loading { false };
     std::atomic<bool> m_loaded { false };

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdarg>
+#include <cstddef>
 #include <stdint.h>
 
 namespace mac_file_detail {
@@ -13,6 +15,12 @@ const char* extension_start(const char* text, int file_type);
 const char* extension_of_entry(const char* name, int file_type);
 // Bytes of every regular file below dirfd/name (or the file's own size); links are not followed.
 long long folder_size_at(int dirfd, const char* name);
+
+// A calloc'ed buffer of size bytes holding the formatted text (cut to fit);
+// null for a zero size, no format or no memory.
+char* format_alloc(size_t size, const char* format, va_list ap);
+// A malloc'ed a + b (a null one reads as empty); null without memory.
+char* concat_alloc(const char* a, const char* b);
 
 inline QString qpath(const char* path) { return QString::fromUtf8(path); }
 

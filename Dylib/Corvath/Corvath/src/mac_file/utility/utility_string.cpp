@@ -1,5 +1,6 @@
 // Text helpers of the file layer's toolbox.
 #include "mac_file/utility/utility.h"
+#include "mac_file/utility/utility_detail.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -128,31 +129,19 @@ int join_string(char** text, const char* add)
 {
     if (!text)
         return 0;
-    const char* old = *text ? *text : "";
-    const char* b = add ? add : "";
-    const size_t la = strlen(old), lb = strlen(b);
-    char* s = static_cast<char*>(malloc(la + lb + 1));
+    char* s = mac_file_detail::concat_alloc(*text, add);
     if (!s)
         return 0;
-    memcpy(s, old, la);
-    memcpy(s + la, b, lb + 1);
     free(*text);
     *text = s;
-    return int(lb);
+    return int(add ? strlen(add) : 0);
 }
 
 char* combine_strings(size_t size, const char* format, ...)
 {
-    if (size == 0 || !format)
-        return nullptr;
-    char* buf = static_cast<char*>(calloc(size, 1));
-    if (!buf) {
-        fprintf(stderr, "malloc failed\n");
-        return nullptr;
-    }
     va_list ap;
     va_start(ap, format);
-    vsnprintf(buf, size, format, ap);
+    char* buf = mac_file_detail::format_alloc(size, format, ap);
     va_end(ap);
     return buf;
 }
@@ -197,3 +186,33 @@ void free_string_arrary(StringList* chain)
 }
 
 } // extern "C"
+
+namespace mac_file_detail {
+
+char* format_alloc(size_t size, const char* format, va_list ap)
+{
+    if (size == 0 || !format)
+        return nullptr;
+    char* buf = static_cast<char*>(calloc(size, 1));
+    if (!buf) {
+        fprintf(stderr, "malloc failed\n");
+        return nullptr;
+    }
+    vsnprintf(buf, size, format, ap);
+    return buf;
+}
+
+char* concat_alloc(const char* a, const char* b)
+{
+    a = a ? a : "";
+    b = b ? b : "";
+    const size_t la = strlen(a), lb = strlen(b);
+    char* s = static_cast<char*>(malloc(la + lb + 1));
+    if (!s)
+        return nullptr;
+    memcpy(s, a, la);
+    memcpy(s + la, b, lb + 1);
+    return s;
+}
+
+} // namespace mac_file_detail

@@ -5,6 +5,7 @@
 #include "MacFileAccesss/AppOperation.h"
 #include "model/app/AppUninstallEntityMatch.h"
 
+#include "Marrowfield/ChildSums.h"
 #include "Marrowfield/DataChangeDelegate.h"
 
 #include "Platform/Localization.h"
@@ -42,14 +43,6 @@ QString byteCountText(quint64 bytes)
             text.chop(1);
     }
     return text + QLatin1Char(' ') + QLatin1String(units[unit]);
-}
-
-template <class Get> quint64 sumOver(const AppItemNodeList& nodes, Get get)
-{
-    quint64 sum = 0;
-    for (const auto& n : nodes)
-        sum += get(*n);
-    return sum;
 }
 
 } // namespace
@@ -238,14 +231,14 @@ void AppUninstallEntity::generateNodeWithSource(const AppItemArray& source, AppI
 
 quint64 AppUninstallEntity::totalSize()
 {
-    const quint64 sum = sumOver(bindingItems(), [](AppItemNode& n) { return n.totalSize(); });
+    const quint64 sum = ChildSums::sum(bindingItems(), &Base::totalSize);
     setTotalSize(sum);
     return sum;
 }
 
 quint64 AppUninstallEntity::totalCount()
 {
-    const quint64 sum = sumOver(bindingItems(), [](AppItemNode& n) { return n.totalCount(); });
+    const quint64 sum = ChildSums::sum(bindingItems(), &Base::totalCount);
     setTotalCount(sum);
     return sum;
 }
@@ -258,15 +251,11 @@ void AppUninstallEntity::addUpSelectedCountAndSize()
         setSelectedCount(0);
         return;
     }
-    if (checkState() == 1) {
-        setSelectedSize(sumOver(nodes, [](AppItemNode& n) { return n.totalSize(); }));
-        setSelectedCount(sumOver(nodes, [](AppItemNode& n) { return n.totalCount(); }));
-        return;
-    }
-    for (const auto& n : nodes)
-        n->addUpSelectedCountAndSize();
-    setSelectedSize(sumOver(nodes, [](AppItemNode& n) { return n.selectedSize(); }));
-    setSelectedCount(sumOver(nodes, [](AppItemNode& n) { return n.selectedCount(); }));
+    quint64 size = 0;
+    quint64 count = 0;
+    ChildSums::addUpSelected(nodes, checkState() == 1, size, count);
+    setSelectedSize(size);
+    setSelectedCount(count);
 }
 
 void AppUninstallEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
@@ -275,27 +264,13 @@ void AppUninstallEntity::setCheckState(qint64 state, bool changeChildState, Refr
     const AppItemNodeList nodes = bindingItems();
     if (!changeChildState || nodes.isEmpty())
         return;
-    for (const auto& n : nodes) {
-        n->setCheckState(state, changeChildState, refreshNodes);
-        n->checkRefreshNodes(refreshNodes);
-    }
-    if (state == 0) {
-        setSelectedCount(0);
-        setSelectedSize(0);
-    } else if (state == 1) {
-        setSelectedCount(totalCount());
-        setSelectedSize(totalSize());
-    } else {
-        addUpSelectedCountAndSize();
-    }
+    ChildSums::pushDown(nodes, state, changeChildState, refreshNodes);
+    ChildSums::selectFromState(*this, state);
 }
 
 void AppUninstallEntity::checkRefreshNodes(RefreshList* refreshNodes)
 {
-    if (!refreshNodes || totalCount() == 0)
-        return;
-    if (auto me = self())
-        refreshNodes->append(me);
+    ChildSums::appendIfCounted(*this, refreshNodes);
 }
 
 void AppUninstallEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
@@ -307,12 +282,8 @@ void AppUninstallEntity::notifyCheckStateChanged(qint64 state, RefreshList* refr
     }
     RefreshList own;
     RefreshList* list = refreshNodes ? refreshNodes : &own;
-    if (const auto holder = parent()) {
-        if (auto me = self())
-            list->append(me);
-        holder->notifyCheckStateChanged(-1, list);
+    if (ChildSums::passUp(*this, parent(), list))
         return;
-    }
     AppScanProtocol* scan = scanDelegate();
     DataChangeDelegate* receiver = dynamic_cast<DataChangeDelegate*>(scan);
     if (!receiver && scan)
@@ -326,19 +297,12 @@ void AppUninstallEntity::notifyCheckStateChanged(qint64 state, RefreshList* refr
 
 qint64 AppUninstallEntity::selfCheckState()
 {
-    const AppItemNodeList nodes = bindingItems();
-    setSelectedCount(sumOver(nodes, [](AppItemNode& n) { return n.selectedCount(); }));
-    setSelectedSize(sumOver(nodes, [](AppItemNode& n) { return n.selectedSize(); }));
-    qsizetype ticked = 0;
-    for (const auto& n : nodes) {
-        if (n->checkState() == -1)
-            return -1;
-        if (n->checkState() == 1)
-            ++ticked;
-    }
-    if (ticked == nodes.size())
-        return 1;
-    return ticked == 0 ? 0 : -1;
+    quint64 count = 0;
+    quint64 size = 0;
+    const qint64 state = ChildSums::derivedState(bindingItems(), count, size);
+    setSelectedCount(count);
+    setSelectedSize(size);
+    return state;
 }
 
 qint64 AppUninstallEntity::getCheckedState() const

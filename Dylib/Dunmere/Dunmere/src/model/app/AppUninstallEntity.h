@@ -235,6 +235,12 @@ protected:
     // Other installed applications (not among this record's executables), for
     // the rules that must not take what belongs to them.
     std::shared_ptr<const QList<UninstallMatch::InstalledApp>> installedOthers();
+    // Looks at every entry of the folders (listed once) for every executable
+    // item, with the rule's progress; visitorFor(bin) gives what to do with
+    // (folder, entry) for that item, false when it was stopped. False when stopped.
+    using FolderEntryVisit = std::function<bool(const QString& folder, const QString& entry)>;
+    bool forEachFolderEntry(
+        const QStringList& folders, const std::function<FolderEntryVisit(const std::shared_ptr<AppItem>&)>& visitorFor);
 
     // One category of a removal or clearing (type, clearing or removing).
     void removeCategory(qint64 itemType, bool clearing);

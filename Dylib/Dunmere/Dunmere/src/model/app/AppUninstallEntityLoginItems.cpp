@@ -10,18 +10,12 @@
 #include "Platform/Tool.h"
 #include "Platform/Workspace.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
 using namespace UninstallMatch;
 
 namespace {
-
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // The processes launchd runs for a job label: the lines of "launchctl list"
 // ("PID<tab>Status<tab>Label") whose label is exactly the given one and whose
@@ -55,46 +49,31 @@ void AppUninstallEntity::matchLoginItemsWithAllRulesInPath()
         Platform::rooted(QStringLiteral("/Library/LaunchDaemons")),
         Platform::rooted(QStringLiteral("/Library/LaunchAgents")),
         Platform::rooted(QStringLiteral("/System/Library/LaunchAgents"))};
-    QList<QStringList> listings;
-    quint64 entries = 0;
-    for (const QString& f : folders) {
-        listings.append(entriesOf(f));
-        entries += quint64(listings.last().size());
-    }
-    const AppItemList bins = itemsOfType(0);
-    const quint64 total = entries * quint64(bins.size());
-    quint64 n = 0;
     std::shared_ptr<const QList<InstalledApp>> others;
-    for (const auto& bin : bins) {
-        if (getStopState())
-            return;
+    forEachFolderEntry(folders, [&](const std::shared_ptr<AppItem>& bin) -> FolderEntryVisit {
         const QString identifier = bin->appBundleIdentifer();
         const QString key = loginKey(identifier);
-        for (qsizetype f = 0; f < folders.size(); ++f) {
-            for (const QString& x : listings.at(f)) {
-                sendRuleProgress(++n, total);
-                if (getStopState())
-                    return;
-                // A whole word: the key "com.acme" is not in "com.acmesoft.agent.plist".
-                const QString lowered = x.toLower();
-                if (key.isEmpty() || !containsWord(lowered, key))
-                    continue;
-                // Matched by the vendor key alone: another installed application
-                // of the vendor is given the same item, so it is not ours to take.
-                if (!containsWord(lowered, identifier.toLower())) {
-                    if (!others)
-                        others = installedOthers();
-                    const bool shared = std::any_of(others->cbegin(), others->cend(), [&](const InstalledApp& o) {
-                        const QString theirs = loginKey(o.identifier);
-                        return !theirs.isEmpty() && containsWord(lowered, theirs);
-                    });
-                    if (shared)
-                        continue;
-                }
-                addLeftover(6, folders.at(f) + QLatin1Char('/') + x, *bin);
+        return [&, bin, identifier, key](const QString& folder, const QString& x) {
+            // A whole word: the key "com.acme" is not in "com.acmesoft.agent.plist".
+            const QString lowered = x.toLower();
+            if (key.isEmpty() || !containsWord(lowered, key))
+                return true;
+            // Matched by the vendor key alone: another installed application
+            // of the vendor is given the same item, so it is not ours to take.
+            if (!containsWord(lowered, identifier.toLower())) {
+                if (!others)
+                    others = installedOthers();
+                const bool shared = std::any_of(others->cbegin(), others->cend(), [&](const InstalledApp& o) {
+                    const QString theirs = loginKey(o.identifier);
+                    return !theirs.isEmpty() && containsWord(lowered, theirs);
+                });
+                if (shared)
+                    return true;
             }
-        }
-    }
+            addLeftover(6, folder + QLatin1Char('/') + x, *bin);
+            return true;
+        };
+    });
 }
 
 // The path of a Dock tile's target: its URL text made a URL.

@@ -6,6 +6,7 @@
 #include "Platform/Bundle.h"
 #include "Platform/Paths.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
@@ -104,6 +105,11 @@ AppFolders appFolders()
         GeneralUtility::userApplicationPath()};
 }
 
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 bool isAtOrBelow(const QString& path, const QString& folder)
 {
     if (path.isEmpty() || folder.isEmpty())
@@ -112,6 +118,17 @@ bool isAtOrBelow(const QString& path, const QString& folder)
         return true;
     const QString stem = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     return path.startsWith(stem);
+}
+
+bool isAtOrBelowAny(const QString& path, const QStringList& folders)
+{
+    for (QString f : folders) {
+        while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
+            f.chop(1);
+        if (!f.isEmpty() && (path == f || path.startsWith(f + QLatin1Char('/'))))
+            return true;
+    }
+    return false;
 }
 
 // The components of path below folder; empty when it is not below it.

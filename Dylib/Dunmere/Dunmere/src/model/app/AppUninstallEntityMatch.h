@@ -40,6 +40,12 @@ AppFolders appFolders();
 QString matchFolder(const QString& path, const AppFolders& folders);
 // path is folder itself or lies below it.
 bool isAtOrBelow(const QString& path, const QString& folder);
+// path is one of the folders or lies inside one: "/Applications" (or
+// "/Applications/") does not hold "/Applications Extra/Y.app". An empty
+// folder holds nothing.
+bool isAtOrBelowAny(const QString& path, const QStringList& folders);
+// Entry names of a folder, hidden ones included, in name order.
+QStringList entriesOf(const QString& folder);
 
 // An installed application as the name rules see it.
 struct InstalledApp {

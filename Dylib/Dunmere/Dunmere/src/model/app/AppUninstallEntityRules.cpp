@@ -15,7 +15,6 @@
 #include "Platform/Paths.h"
 #include "Platform/Workspace.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,12 +24,6 @@ using namespace UninstallMatch;
 using Others = std::shared_ptr<const QList<InstalledApp>>;
 
 namespace {
-
-// Entry names of a folder, hidden ones included, in name order.
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // A folder of its own, not a link to one: the rules never descend through links.
 bool isRealDir(const QString& path)
@@ -94,6 +87,35 @@ bool AppUninstallEntity::addLeftover(qint64 itemType, const QString& path, const
         items->append(item);
     }
     reportItem(itemType, item);
+    return true;
+}
+
+bool AppUninstallEntity::forEachFolderEntry(
+    const QStringList& folders, const std::function<FolderEntryVisit(const std::shared_ptr<AppItem>&)>& visitorFor)
+{
+    QList<QStringList> listings;
+    quint64 entries = 0;
+    for (const QString& f : folders) {
+        listings.append(entriesOf(f));
+        entries += quint64(listings.last().size());
+    }
+    const AppItemList bins = itemsOfType(0);
+    const quint64 total = entries * quint64(bins.size());
+    quint64 n = 0;
+    for (const auto& bin : bins) {
+        if (getStopState())
+            return false;
+        const FolderEntryVisit visit = visitorFor(bin);
+        for (qsizetype f = 0; f < folders.size(); ++f) {
+            for (const QString& x : listings.at(f)) {
+                sendRuleProgress(++n, total);
+                if (getStopState())
+                    return false;
+                if (!visit(folders.at(f), x))
+                    return false;
+            }
+        }
+    }
     return true;
 }
 
@@ -289,27 +311,18 @@ void AppUninstallEntity::matchLibrariesWithAllRulesInPath()
 {
     emptyItems(8);
     const QString library = GeneralUtility::userHomePath() + QStringLiteral("/Library");
-    const QStringList names = entriesOf(library);
-    const AppItemList bins = itemsOfType(0);
-    const quint64 total = quint64(names.size()) * quint64(bins.size());
-    quint64 n = 0;
     const QString vendor = vendorFromDomain(appDomain());
     Others others;
     auto othersNow = [&] { return others ? others : (others = installedOthers()); };
-    for (const auto& bin : bins) {
-        if (getStopState())
-            return;
+    forEachFolderEntry({library}, [&](const std::shared_ptr<AppItem>& bin) -> FolderEntryVisit {
         const QString name = bin->itemName();
         const QString identifier = bin->appBundleIdentifer();
-        for (const QString& x : names) {
-            sendRuleProgress(++n, total);
-            if (getStopState())
-                return;
+        return [&, bin, name, identifier](const QString&, const QString& x) {
             if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(joined(library, x)))
-                continue;
+                return true;
             for (const QString& y : entriesOf(joined(library, x))) {
                 if (getStopState())
-                    return;
+                    return false;
                 const bool own = namesApp(y, name, identifier);
                 const bool shared = !own && std::any_of(othersNow()->cbegin(), othersNow()->cend(),
                     [&](const InstalledApp& o) {
@@ -318,8 +331,9 @@ void AppUninstallEntity::matchLibrariesWithAllRulesInPath()
                 if (!shared)
                     addLeftover(8, joined(joined(library, x), y), *bin);
             }
-        }
-    }
+            return true;
+        };
+    });
 }
 
 void AppUninstallEntity::matchCrashesWithAllRulesInPath()
@@ -328,34 +342,19 @@ void AppUninstallEntity::matchCrashesWithAllRulesInPath()
     const QString home = Platform::homeDirectory();
     const QStringList folders = {home + QStringLiteral("/Library/Application Support/CrashReporter"),
         home + QStringLiteral("/Library/Logs/DiagnosticReports")};
-    QList<QStringList> listings;
-    quint64 entries = 0;
-    for (const QString& f : folders) {
-        listings.append(entriesOf(f));
-        entries += quint64(listings.last().size());
-    }
-    const AppItemList bins = itemsOfType(0);
-    const quint64 total = entries * quint64(bins.size());
-    quint64 n = 0;
     const Others others = installedOthers();
-    for (const auto& bin : bins) {
-        if (getStopState())
-            return;
+    forEachFolderEntry(folders, [&](const std::shared_ptr<AppItem>& bin) -> FolderEntryVisit {
         // A report names the application it is of at its start: "Foo_2023-01-02-103000_host.crash".
         const QString shown = bin->itemDisplayName();
-        for (qsizetype f = 0; f < folders.size(); ++f) {
-            for (const QString& x : listings.at(f)) {
-                sendRuleProgress(++n, total);
-                if (getStopState())
-                    return;
-                if (shown.isEmpty() || !x.toLower().startsWith(shown.toLower()))
-                    continue;
-                // "Foobar_..." is Foobar's, not Foo's, while Foobar is installed.
-                if (longerOwner(x, shown, *others).isEmpty())
-                    addLeftover(5, joined(folders.at(f), x), *bin);
-            }
-        }
-    }
+        return [&, bin, shown](const QString& folder, const QString& x) {
+            if (shown.isEmpty() || !x.toLower().startsWith(shown.toLower()))
+                return true;
+            // "Foobar_..." is Foobar's, not Foo's, while Foobar is installed.
+            if (longerOwner(x, shown, *others).isEmpty())
+                addLeftover(5, joined(folder, x), *bin);
+            return true;
+        };
+    });
 }
 
 void AppUninstallEntity::matchLogItemsWithAllRulesInPath()
@@ -363,35 +362,20 @@ void AppUninstallEntity::matchLogItemsWithAllRulesInPath()
     emptyItems(7);
     const QStringList folders = {GeneralUtility::userHomePath() + QStringLiteral("/Library/Logs"),
         Platform::rooted(QStringLiteral("/Library/Logs"))};
-    QList<QStringList> listings;
-    quint64 entries = 0;
-    for (const QString& f : folders) {
-        listings.append(entriesOf(f));
-        entries += quint64(listings.last().size());
-    }
-    const AppItemList bins = itemsOfType(0);
-    const quint64 total = entries * quint64(bins.size());
-    quint64 n = 0;
     const Others others = installedOthers();
-    for (const auto& bin : bins) {
-        if (getStopState())
-            return;
+    forEachFolderEntry(folders, [&](const std::shared_ptr<AppItem>& bin) -> FolderEntryVisit {
         const QString shown = bin->itemDisplayName();
         const QString name = bin->itemName();
-        for (qsizetype f = 0; f < folders.size(); ++f) {
-            for (const QString& x : listings.at(f)) {
-                sendRuleProgress(++n, total);
-                if (getStopState())
-                    return;
-                const QString lowered = x.toLower();
-                QString by;
-                if (!shown.isEmpty() && lowered.startsWith(shown.toLower()))
-                    by = shown;
-                else if (!name.isEmpty() && lowered.startsWith(name.toLower()))
-                    by = name;
-                if (!by.isEmpty() && longerOwner(x, by, *others).isEmpty())
-                    addLeftover(7, joined(folders.at(f), x), *bin);
-            }
-        }
-    }
+        return [&, bin, shown, name](const QString& folder, const QString& x) {
+            const QString lowered = x.toLower();
+            QString by;
+            if (!shown.isEmpty() && lowered.startsWith(shown.toLower()))
+                by = shown;
+            else if (!name.isEmpty() && lowered.startsWith(name.toLower()))
+                by = name;
+            if (!by.isEmpty() && longerOwner(x, by, *others).isEmpty())
+                addLeftover(7, joined(folder, x), *bin);
+            return true;
+        };
+    });
 }

@@ -1,5 +1,6 @@
 #include "model/app/FixItemNode.h"
 
+#include "Marrowfield/ChildSums.h"
 #include "Marrowfield/DataChangeDelegate.h"
 
 FixItemNode::FixItemNode() = default;
@@ -8,9 +9,7 @@ FixItemNode::~FixItemNode() = default;
 
 quint64 FixItemNode::totalSize()
 {
-    quint64 sum = 0;
-    for (const auto& child : childs())
-        sum += child->totalSize();
+    const quint64 sum = ChildSums::sum(childs(), &Base::totalSize);
     m_totalSize = sum;
     return sum;
 }
@@ -18,9 +17,7 @@ quint64 FixItemNode::totalSize()
 quint64 FixItemNode::totalCount()
 {
     const ItemNodeList kids = childs();
-    quint64 sum = kids.isEmpty() ? 1 : 0;
-    for (const auto& child : kids)
-        sum += child->totalCount();
+    const quint64 sum = kids.isEmpty() ? 1 : ChildSums::sum(kids, &Base::totalCount);
     m_totalCount = sum;
     return sum;
 }
@@ -28,11 +25,8 @@ quint64 FixItemNode::totalCount()
 quint64 FixItemNode::selectedSize()
 {
     const ItemNodeList kids = childs();
-    quint64 sum = 0;
-    if (kids.isEmpty())
-        sum = checkState() == 1 ? totalSize() : 0;
-    for (const auto& child : kids)
-        sum += child->selectedSize();
+    const quint64 sum = kids.isEmpty() ? (checkState() == 1 ? totalSize() : 0)
+                                       : ChildSums::sum(kids, &Base::selectedSize);
     m_selectedSize = sum;
     return sum;
 }
@@ -40,11 +34,8 @@ quint64 FixItemNode::selectedSize()
 quint64 FixItemNode::selectedCount()
 {
     const ItemNodeList kids = childs();
-    quint64 sum = 0;
-    if (kids.isEmpty())
-        sum = checkState() == 1 ? totalCount() : 0;
-    for (const auto& child : kids)
-        sum += child->selectedCount();
+    const quint64 sum = kids.isEmpty() ? (checkState() == 1 ? totalCount() : 0)
+                                       : ChildSums::sum(kids, &Base::selectedCount);
     m_selectedCount = sum;
     return sum;
 }
@@ -83,10 +74,7 @@ void FixItemNode::setCheckState(qint64 state, bool changeChildState, RefreshList
         return;
     }
     const qint64 own = checkState();
-    for (const auto& child : kids) {
-        child->setCheckState(own, changeChildState, refreshNodes);
-        child->checkRefreshNodes(refreshNodes);
-    }
+    ChildSums::pushDown(kids, own, changeChildState, refreshNodes);
     selectionFromState(own);
 }
 

@@ -1,5 +1,6 @@
 #include "model/app/ItemNode.h"
 
+#include "Marrowfield/ChildSums.h"
 #include "Marrowfield/TextCall.h"
 #include "model/app/AppItemNode.h"
 
@@ -52,12 +53,7 @@ ItemNodeList ItemNode::childs() const
 
 void ItemNode::setChilds(const ItemNodeList& childs)
 {
-    ItemNodeList own;
-    own.reserve(childs.size());
-    for (const auto& child : childs) {
-        if (child)
-            own.append(child);
-    }
+    ItemNodeList own = ChildSums::withoutNulls(childs);
     std::lock_guard lock(m_lock);
     m_childs.swap(own);
 }
@@ -125,10 +121,7 @@ static quint64 figure(const ItemNodeList& kids, const std::shared_ptr<ItemBase>&
 {
     if (kids.isEmpty())
         return bound ? ((*bound).*get)() : 0;
-    quint64 sum = 0;
-    for (const auto& child : kids)
-        sum += ((*child).*get)();
-    return sum;
+    return ChildSums::sum(kids, get);
 }
 
 quint64 ItemNode::totalSize()
@@ -170,34 +163,14 @@ void ItemNode::addUpSelectedCountAndSize()
     }
     quint64 size = 0;
     quint64 count = 0;
-    if (checkState() == 1) {
-        for (const auto& child : kids) {
-            size += child->totalSize();
-            count += child->totalCount();
-        }
-    } else {
-        for (const auto& child : kids)
-            child->addUpSelectedCountAndSize();
-        for (const auto& child : kids) {
-            size += child->selectedSize();
-            count += child->selectedCount();
-        }
-    }
+    ChildSums::addUpSelected(kids, checkState() == 1, size, count);
     m_selectedSize = size;
     m_selectedCount = count;
 }
 
 void ItemNode::selectionFromState(qint64 state)
 {
-    if (state == 1) {
-        m_selectedCount = totalCount();
-        m_selectedSize = totalSize();
-    } else if (state == 0) {
-        m_selectedCount = 0;
-        m_selectedSize = 0;
-    } else {
-        addUpSelectedCountAndSize();
-    }
+    ChildSums::selectFromState(*this, state);
 }
 
 void ItemNode::pushStateToBoundItem(qint64 state)
@@ -233,32 +206,16 @@ void ItemNode::setCheckState(qint64 state, bool changeChildState, RefreshList* r
         return;
     }
     // The rows follow whatever the flag says.
-    for (const auto& child : kids) {
-        child->setCheckState(own, changeChildState, refreshNodes);
-        child->checkRefreshNodes(refreshNodes);
-    }
+    ChildSums::pushDown(kids, own, changeChildState, refreshNodes);
     selectionFromState(own);
 }
 
-void ItemNode::checkRefreshNodes(RefreshList* refreshNodes)
-{
-    if (!refreshNodes || totalCount() == 0)
-        return;
-    if (auto me = self())
-        refreshNodes->append(me);
-}
+void ItemNode::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
 
 bool ItemNode::notifyParent(RefreshList* refreshNodes)
 {
-    const std::shared_ptr<Base> holder = parent();
-    if (!holder)
-        return false;
     RefreshList own;
-    RefreshList* list = refreshNodes ? refreshNodes : &own;
-    if (auto me = self())
-        list->append(me);
-    holder->notifyCheckStateChanged(-1, list);
-    return true;
+    return ChildSums::passUp(*this, parent(), refreshNodes ? refreshNodes : &own);
 }
 
 void ItemNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
@@ -295,21 +252,8 @@ qint64 ItemNode::selfCheckState()
     }
     quint64 count = 0;
     quint64 size = 0;
-    for (const auto& child : kids) {
-        count += child->selectedCount();
-        size += child->selectedSize();
-    }
+    const qint64 state = ChildSums::derivedState(kids, count, size);
     setSelectedCount(count);
     setSelectedSize(size);
-    qsizetype checked = 0;
-    for (const auto& child : kids) {
-        const qint64 s = child->checkState();
-        if (s == -1)
-            return -1;
-        if (s == 1)
-            ++checked;
-    }
-    if (checked == kids.size())
-        return 1;
-    return checked > 0 ? -1 : 0;
+    return state;
 }

@@ -1,0 +1,110 @@
+#pragma once
+#include "Marrowfield/Base.h"
+
+// The tree arithmetic every node kind shares, over any list of shared
+// children (nodes, items, entries): sums, the mark derived from the children,
+// the mark pushed down to them, and the rows to refresh.
+namespace ChildSums {
+
+// A list of children without the null ones, with storage of its own, so a
+// node can swap it in under its lock.
+template <class List> List withoutNulls(const List& childs)
+{
+    List own;
+    own.reserve(childs.size());
+    for (const auto& child : childs) {
+        if (child)
+            own.append(child);
+    }
+    return own;
+}
+
+// One counter summed over the children.
+template <class List> quint64 sum(const List& kids, quint64 (Base::*get)())
+{
+    quint64 total = 0;
+    for (const auto& child : kids)
+        total += ((*child).*get)();
+    return total;
+}
+
+// A ticked node selects its children's totals; otherwise each child adds up
+// its own selection first and the node sums those.
+template <class List> void addUpSelected(const List& kids, bool whole, quint64& size, quint64& count)
+{
+    if (!whole) {
+        for (const auto& child : kids)
+            child->addUpSelectedCountAndSize();
+    }
+    size = sum(kids, whole ? &Base::totalSize : &Base::selectedSize);
+    count = sum(kids, whole ? &Base::totalCount : &Base::selectedCount);
+}
+
+// The mark the children call for: 1 when all are ticked, 0 when none is,
+// -1 otherwise; their selected sums are handed back too.
+template <class List> qint64 derivedState(const List& kids, quint64& count, quint64& size)
+{
+    count = sum(kids, &Base::selectedCount);
+    size = sum(kids, &Base::selectedSize);
+    qsizetype checked = 0;
+    bool mixed = false;
+    for (const auto& child : kids) {
+        const qint64 state = child->checkState();
+        if (state == -1)
+            mixed = true;
+        else if (state == 1)
+            ++checked;
+    }
+    if (mixed)
+        return -1;
+    if (checked == kids.size())
+        return 1;
+    return checked > 0 ? -1 : 0;
+}
+
+// Hands the mark to every child, collecting the rows to refresh.
+template <class List> void pushDown(const List& kids, qint64 state, bool changeChildState, RefreshList* refreshNodes)
+{
+    for (const auto& child : kids) {
+        child->setCheckState(state, changeChildState, refreshNodes);
+        child->checkRefreshNodes(refreshNodes);
+    }
+}
+
+// The node's selection after its mark changed: nothing, its totals, or the
+// children's sums for a mixed mark.
+template <class Node> void selectFromState(Node& node, qint64 state)
+{
+    if (state == 0) {
+        node.setSelectedCount(0);
+        node.setSelectedSize(0);
+    } else if (state == 1) {
+        node.setSelectedCount(node.totalCount());
+        node.setSelectedSize(node.totalSize());
+    } else {
+        node.addUpSelectedCountAndSize();
+    }
+}
+
+// A node that counts anything is a row to refresh.
+inline void appendIfCounted(Base& node, RefreshList* refreshNodes)
+{
+    if (!refreshNodes || node.totalCount() == 0)
+        return;
+    if (auto me = node.self())
+        refreshNodes->append(me);
+}
+
+// Appends the node to the list and tells its holder -1; false when there is
+// no holder, and then nothing is appended.
+inline bool passUp(Base& node, const std::shared_ptr<Base>& holder, RefreshList* list)
+{
+    if (!holder)
+        return false;
+    if (auto me = node.self())
+        list->append(me);
+    holder->notifyCheckStateChanged(-1, list);
+    return true;
+}
+
+} // namespace ChildSums
