@@ -369,7 +369,7 @@ int main(int argc, char** argv)
             return usage();
         for (const std::string& arch : verify) {
             if (!knownArch(arch)) {
-                fprintf(stderr, "lipo: unknown architecture specification flag: %s\n", arch.c_str());
+                fprintf(stderr, "lipo: unknown architecture flag: %s\n", arch.c_str());
                 return 1;
             }
             if (!hasArch(m, arch))
@@ -383,7 +383,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!knownArch(thinArch)) {
-        fprintf(stderr, "lipo: unknown architecture specification flag: -thin %s\n", thinArch.c_str());
+        fprintf(stderr, "lipo: unknown architecture flag: -thin %s\n", thinArch.c_str());
         return 1;
     }
     if (!m.fat) {
