@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 namespace RovoRodozoz {
 
@@ -15,8 +18,17 @@ const char* missingDisplayReason()
         return "";
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display && *display) || (wayland && *wayland))
+    if (wayland && *wayland)
         return "";
+    if (display && *display) {
+        // A local X display (":N") whose socket is gone would make Qt abort; say so instead.
+        if (display[0] == ':') {
+            const std::string socket = std::string("/tmp/.X11-unix/X") + std::string(display + 1).substr(0, std::string(display + 1).find('.'));
+            if (::access(socket.c_str(), F_OK) != 0)
+                return "RovoRodozoz cannot reach the X display named by DISPLAY: is the X server (or Xvfb) running?";
+        }
+        return "";
+    }
     return "RovoRodozoz needs a display: set DISPLAY (X11 or Xvfb), WAYLAND_DISPLAY, "
            "or QT_QPA_PLATFORM=offscreen.";
 }
