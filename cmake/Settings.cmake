@@ -5,8 +5,12 @@ pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 find_package(Threads REQUIRED)
 
 add_library(rrz_settings INTERFACE)
+option(RRZ_WERROR "Treat warnings as errors" ON)
 target_compile_options(rrz_settings INTERFACE
-  -Wall -Wextra -Wno-unused-parameter)
+  -Wall -Wextra -Wno-unused-parameter -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
+if(RRZ_WERROR)
+  target_compile_options(rrz_settings INTERFACE -Werror)
+endif()
 target_compile_definitions(rrz_settings INTERFACE
   QT_NO_CAST_FROM_ASCII
   QT_NO_CAST_TO_ASCII
@@ -14,8 +18,14 @@ target_compile_definitions(rrz_settings INTERFACE
   QT_NO_URL_CAST_FROM_STRING
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_NO_FOREACH
+  QT_NO_CONTEXTLESS_CONNECT
   QT_USE_QSTRINGBUILDER)
 target_compile_features(rrz_settings INTERFACE cxx_std_20)
+
+# A shared library that reaches a layer it does not link fails here, not at run time.
+function(rrz_no_undefined name)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+endfunction()
 
 # rrz_library(NAME DIR) : a shared library of every .cpp below DIR.
 function(rrz_library name dir)
@@ -24,4 +34,5 @@ function(rrz_library name dir)
   target_include_directories(${name} PUBLIC ${dir})
   target_link_libraries(${name} PUBLIC rrz_settings)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
+  rrz_no_undefined(${name})
 endfunction()

@@ -5,13 +5,13 @@
 
 #include "support/AppFixtures.h"
 
-#include "Platform/AppKit/NotificationCenter.h"
+#include "Platform/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
 using AppFixtures::spec;
-using Platform::AppKit::Notification;
-using Platform::AppKit::NotificationCenter;
+using Platform::Notification;
+using Platform::NotificationCenter;
 
 namespace {
 

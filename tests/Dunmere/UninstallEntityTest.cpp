@@ -36,6 +36,7 @@ QList<qint64> types(const AppItemNodeList& nodes)
 }
 
 struct Screen : DataChangeDelegate {
+    using DataChangeDelegate::dataChanged;
     int notices = 0;
     RefreshList last;
     void dataChanged(const RefreshList& rows) override

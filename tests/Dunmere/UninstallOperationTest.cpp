@@ -55,6 +55,7 @@ public:
         if (onScanStart)
             onScanStart();
     }
+    using AppsDelegate::appsScan;
     bool appsScanDetail(const std::shared_ptr<AppUninstallEntity>&) override { return wantDetail; }
     void appsScan(const std::shared_ptr<AppUninstallEntity>&, double p) override
     {

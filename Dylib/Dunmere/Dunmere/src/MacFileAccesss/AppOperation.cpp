@@ -5,7 +5,7 @@
 #include "model/app/AppUninstallEntityMatch.h"
 #include "util/GeneralUtility.h"
 
-#include "Platform/AppKit/NotificationCenter.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/AppRegistry.h"
 #include "Platform/Bundle.h"
 #include "Platform/Dispatch.h"
@@ -169,7 +169,7 @@ AppList AppOperation::queryAllInstalledAppWithExcludeFilter(const QStringList& f
         QString path = url.path();
         // The screens follow the listing by these notices.
         if (!path.isEmpty())
-            Platform::AppKit::NotificationCenter::defaultCenter().postNotificationName(
+            Platform::NotificationCenter::defaultCenter().postNotificationName(
                 QStringLiteral("Load_Process"), nullptr, {{QStringLiteral("filePath"), path}});
         formatAppPath(path);
         if (!folders.isEmpty() && UninstallMatch::isAtOrBelowAny(path, folders))

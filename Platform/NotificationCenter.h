@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace Platform::AppKit {
+namespace Platform {
 
 struct Notification {
     QString name;
@@ -56,6 +56,6 @@ private:
     Token m_nextToken = 1;
 };
 
-} // namespace Platform::AppKit
+} // namespace Platform
 
-Q_DECLARE_METATYPE(Platform::AppKit::Notification)
+Q_DECLARE_METATYPE(Platform::Notification)

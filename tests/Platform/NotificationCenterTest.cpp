@@ -1,4 +1,4 @@
-#include "Platform/AppKit/NotificationCenter.h"
+#include "Platform/NotificationCenter.h"
 
 #include <QObject>
 #include <QStringList>
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-using Platform::AppKit::Notification;
-using Platform::AppKit::NotificationCenter;
+using Platform::Notification;
+using Platform::NotificationCenter;
 
 namespace {
 
@@ -20,7 +20,7 @@ public:
     QList<Notification> received;
     int bare = 0;
 public slots:
-    void onNotice(const Platform::AppKit::Notification& n) { received.append(n); }
+    void onNotice(const Platform::Notification& n) { received.append(n); }
     void onBare() { ++bare; }
 };
 
@@ -131,4 +131,4 @@ TEST(NotificationCenter, PostsFromManyThreadsReachObserversOnThePostingThread)
     EXPECT_EQ(delivered.load(), 2000);
 }
 
-#include "AppKitNotificationCenterTest.moc"
+#include "NotificationCenterTest.moc"

@@ -1,4 +1,4 @@
-#include "Platform/AppKit/NotificationCenter.h"
+#include "Platform/NotificationCenter.h"
 
 #include <QMetaMethod>
 #include <QPointer>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <atomic>
 
-namespace Platform::AppKit {
+namespace Platform {
 
 struct NotificationCenter::Entry {
     Token token = 0;
@@ -80,7 +80,7 @@ bool NotificationCenter::addObserver(QObject* observer, const char* slot, const 
     entry->handler = [guard, method](const Notification& n) {
         if (QObject* o = guard.data()) {
             if (method.parameterCount() == 1)
-                method.invoke(o, Qt::DirectConnection, Q_ARG(Platform::AppKit::Notification, n));
+                method.invoke(o, Qt::DirectConnection, Q_ARG(Platform::Notification, n));
             else
                 method.invoke(o, Qt::DirectConnection);
         }
@@ -157,4 +157,4 @@ void NotificationCenter::postNotificationName(const QString& name, QObject* obje
     postNotification(Notification { name, object, userInfo });
 }
 
-} // namespace Platform::AppKit
+} // namespace Platform
