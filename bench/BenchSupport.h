@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks share: the timing, the find(1) baseline and the
 // generated tree of folders and sized files.
-#include "c/dev_file_globals.h"
+#include "Corvath/c/dev_file_globals.h"
 
 #include <cerrno>
 #include <chrono>

@@ -5,8 +5,8 @@
 //   CatalogueBench WORKDIR [APPS]
 //
 // Makes WORKDIR/root with APPS (500 by default) applications unless it is there.
-#include "MacFileAccesss/AppOperation.h"
-#include "RuntimeVar.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/RuntimeVar.h"
 
 #include "Platform/Metadata.h"
 #include "Platform/PropertyList.h"

@@ -5,8 +5,8 @@
 //
 // Makes WORKDIR/home/Library/Caches/Google/Chrome/dNNN/eNN/fN.dat (20,000
 // folders of 10 files by default) unless it is there already.
-#include "c/dev_file_globals.h"
-#include "mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/c/dev_file_globals.h"
+#include "Corvath/mac_file/find_user_cache/find_user_cache.h"
 
 #include "BenchSupport.h"
 

@@ -5,10 +5,10 @@
 //
 // Makes a Mac tree in WORKDIR/mac (500 applications and 50,000 entries below
 // the home's Library by default).
-#include "MacFileAccesss/AppOperation.h"
-#include "MacFileAccesss/UninstallOperation.h"
-#include "RuntimeVar.h"
-#include "model/app/AppUninstallEntity.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
 
 #include "Platform/PropertyList.h"
 

@@ -27,6 +27,15 @@ function(rrz_no_undefined name)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
 endfunction()
 
+# rrz_include_root(TARGET NAME DIR): DIR becomes includable as "NAME/..." and
+# nothing else beside it does, for code whose folder sits at the project root.
+function(rrz_include_root target name dir)
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${name})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${dir} ${root}/${name} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
 # rrz_library(NAME DIR) : a shared library of every .cpp below DIR.
 function(rrz_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c ${dir}/*.h)

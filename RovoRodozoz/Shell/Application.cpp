@@ -1,5 +1,5 @@
-#include "Shell/Application.h"
-#include "Shell/MainWindow.h"
+#include "RovoRodozoz/Shell/Application.h"
+#include "RovoRodozoz/Shell/MainWindow.h"
 
 #include <QApplication>
 

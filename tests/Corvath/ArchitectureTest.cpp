@@ -1,7 +1,7 @@
 #include "FileLayerSupport.h"
 
-#include "mac_file/arch_info.h"
-#include "mac_file/utility/utility.h"
+#include "Corvath/mac_file/arch_info.h"
+#include "Corvath/mac_file/utility/utility.h"
 #include "support/HostileNames.h"
 #include "support/MacTree.h"
 

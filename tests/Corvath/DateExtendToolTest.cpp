@@ -1,4 +1,4 @@
-#include "category/NSDateExtendTool.h"
+#include "Corvath/category/NSDateExtendTool.h"
 
 #include "Platform/Localization.h"
 

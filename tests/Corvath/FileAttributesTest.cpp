@@ -1,4 +1,4 @@
-#include "util/GeneralUtility.h"
+#include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Metadata.h"
 #include "Platform/UserDefaults.h"

@@ -2,8 +2,8 @@
 // Helpers for the tests of the plain-function file layer: a collecting
 // scanner callback, the layer's globals set for one test, and fake tools put
 // first on PATH.
-#include "c/dev_file_globals.h"
-#include "mac_file/file_list.h"
+#include "Corvath/c/dev_file_globals.h"
+#include "Corvath/mac_file/file_list.h"
 
 #include <QDir>
 #include <QFile>

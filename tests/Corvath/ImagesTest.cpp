@@ -1,4 +1,4 @@
-#include "util/GeneralUtility.h"
+#include "Corvath/util/GeneralUtility.h"
 
 #include "support/MacTree.h"
 

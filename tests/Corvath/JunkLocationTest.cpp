@@ -1,6 +1,6 @@
 #include "FileLayerSupport.h"
 
-#include "mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/mac_file/find_user_cache/find_user_cache.h"
 #include "support/HostileNames.h"
 #include "support/MacTree.h"
 

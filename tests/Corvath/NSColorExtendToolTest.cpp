@@ -1,5 +1,5 @@
-#include "category/NSColorExtendTool.h"
-#include "category/NSFontExtendTool.h"
+#include "Corvath/category/NSColorExtendTool.h"
+#include "Corvath/category/NSFontExtendTool.h"
 
 #include <gtest/gtest.h>
 

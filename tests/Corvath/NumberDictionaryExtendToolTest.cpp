@@ -1,5 +1,5 @@
-#include "category/NSDictionaryExtendTool.h"
-#include "category/NSNumberExtendTool.h"
+#include "Corvath/category/NSDictionaryExtendTool.h"
+#include "Corvath/category/NSNumberExtendTool.h"
 
 #include "Platform/PropertyList.h"
 

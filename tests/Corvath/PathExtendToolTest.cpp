@@ -1,5 +1,5 @@
-#include "category/NSStringExtendToolPath.h"
-#include "util/GeneralUtility.h"
+#include "Corvath/category/NSStringExtendToolPath.h"
+#include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Metadata.h"
 #include "support/MacTree.h"

@@ -1,6 +1,6 @@
 #include "FileLayerSupport.h"
 
-#include "mac_file/utility/utility.h"
+#include "Corvath/mac_file/utility/utility.h"
 #include "support/HostileNames.h"
 #include "support/MacTree.h"
 

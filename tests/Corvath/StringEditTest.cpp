@@ -1,4 +1,4 @@
-#include "category/NSStringExtendToolEdit.h"
+#include "Corvath/category/NSStringExtendToolEdit.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "category/NSStringExtendTool.h"
+#include "Corvath/category/NSStringExtendTool.h"
 
 #include <QDir>
 #include <QFile>

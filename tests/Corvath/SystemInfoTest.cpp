@@ -1,4 +1,4 @@
-#include "util/GeneralUtility.h"
+#include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Dispatch.h"
 #include "Platform/SystemFacts.h"

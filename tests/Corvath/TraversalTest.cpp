@@ -1,7 +1,7 @@
 #include "FileLayerSupport.h"
 
-#include "mac_file/file_traverse.h"
-#include "mac_file/utility/utility.h"
+#include "Corvath/mac_file/file_traverse.h"
+#include "Corvath/mac_file/utility/utility.h"
 #include "support/HostileNames.h"
 #include "support/MacTree.h"
 

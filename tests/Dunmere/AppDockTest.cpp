@@ -1,4 +1,4 @@
-#include "MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
 
 #include "support/AppFixtures.h"
 

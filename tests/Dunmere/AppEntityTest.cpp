@@ -1,8 +1,8 @@
-#include "model/app/AppEntity.h"
+#include "Dunmere/model/app/AppEntity.h"
 
-#include "category/NSDateExtendTool.h"
+#include "Corvath/category/NSDateExtendTool.h"
 #include "support/AppFixtures.h"
-#include "util/GeneralUtility.h"
+#include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Localization.h"
 #include "Platform/Metadata.h"

@@ -1,10 +1,10 @@
-#include "model/app/AppItem.h"
-#include "model/app/AppItemNode.h"
-#include "model/app/FixItemNode.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/FixItemNode.h"
 
 #include "Marrowfield/DataChangeDelegate.h"
 #include "support/MacTree.h"
-#include "util/GeneralUtility.h"
+#include "Corvath/util/GeneralUtility.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

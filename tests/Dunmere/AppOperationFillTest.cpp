@@ -1,9 +1,9 @@
-#include "MacFileAccesss/AppOperation.h"
-#include "RuntimeVar.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/RuntimeVar.h"
 
 #include "support/AppFixtures.h"
 
-#include "util/GeneralUtility.h"
+#include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/PropertyList.h"
 

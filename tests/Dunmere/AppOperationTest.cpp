@@ -1,5 +1,5 @@
-#include "MacFileAccesss/AppOperation.h"
-#include "RuntimeVar.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/RuntimeVar.h"
 
 #include "support/AppFixtures.h"
 

@@ -1,5 +1,5 @@
-#include "MacFileAccesss/BaseOperation.h"
-#include "StatisticFactory/SystemStatistic.h"
+#include "Dunmere/MacFileAccesss/BaseOperation.h"
+#include "Dunmere/StatisticFactory/SystemStatistic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "JunkFixture.h"
 
-#include "MacFileAccesss/CacheOperation.h"
-#include "mac_file/file_list.h"
-#include "model/ScanNode.h"
+#include "Dunmere/MacFileAccesss/CacheOperation.h"
+#include "Corvath/mac_file/file_list.h"
+#include "Dunmere/model/ScanNode.h"
 #include "support/FakeHelper.h"
 
 #include <QDir>

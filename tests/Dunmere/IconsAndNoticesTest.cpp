@@ -1,7 +1,7 @@
-#include "MacFileAccesss/AppOperation.h"
-#include "RuntimeVar.h"
-#include "model/FileEntity.h"
-#include "model/TrashEntity.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/FileEntity.h"
+#include "Dunmere/model/TrashEntity.h"
 
 #include "support/AppFixtures.h"
 

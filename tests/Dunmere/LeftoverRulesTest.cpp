@@ -1,6 +1,6 @@
 #include "UninstallEntityTestSupport.h"
 
-#include "model/app/AppUninstallEntityMatch.h"
+#include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
 #include "support/MacTree.h"
 #include "support/UninstallFixture.h"

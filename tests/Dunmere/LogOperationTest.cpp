@@ -1,7 +1,7 @@
 #include "JunkFixture.h"
 
-#include "MacFileAccesss/LogOperation.h"
-#include "model/ScanNode.h"
+#include "Dunmere/MacFileAccesss/LogOperation.h"
+#include "Dunmere/model/ScanNode.h"
 
 #include <gtest/gtest.h>
 

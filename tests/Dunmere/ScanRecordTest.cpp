@@ -1,11 +1,11 @@
 #include "JunkFixture.h"
 
-#include "MacFileAccesss/ScanGuard.h"
-#include "category/NSDateExtendTool.h"
-#include "mac_file/find_user_cache/find_user_cache.h"
-#include "model/FileEntity.h"
-#include "model/ScanNode.h"
-#include "model/TrashEntity.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Corvath/category/NSDateExtendTool.h"
+#include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Dunmere/model/FileEntity.h"
+#include "Dunmere/model/ScanNode.h"
+#include "Dunmere/model/TrashEntity.h"
 
 #include <QDateTime>
 #include <QDir>

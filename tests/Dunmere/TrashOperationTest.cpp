@@ -1,7 +1,7 @@
 #include "JunkFixture.h"
 
-#include "MacFileAccesss/TrashOperation.h"
-#include "StatisticFactory/SystemStatistic.h"
+#include "Dunmere/MacFileAccesss/TrashOperation.h"
+#include "Dunmere/StatisticFactory/SystemStatistic.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
-#include "MacFileAccesss/UninstallOperation.h"
-#include "RuntimeVar.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/RuntimeVar.h"
 
 #include "support/UninstallFixture.h"
-#include "util/GeneralUtility.h"
+#include "Corvath/util/GeneralUtility.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #pragma once
 // Shared by the tests of the uninstall record: a private catalogue of the
 // applications of the current Mac tree, and a delegate that records callbacks.
-#include "MacFileAccesss/AppOperation.h"
-#include "MacFileAccesss/BaseOperation.h"
-#include "model/app/AppUninstallEntity.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/BaseOperation.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
 
 #include "support/QtPrinters.h"
 

@@ -1,6 +1,6 @@
-#include "MacFileAccesss/AppOperation.h"
-#include "RuntimeVar.h"
-#include "model/app/AppUninstallEntity.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
 
 #include "support/AppFixtures.h"
 

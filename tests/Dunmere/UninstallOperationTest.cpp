@@ -1,5 +1,5 @@
-#include "MacFileAccesss/UninstallOperation.h"
-#include "RuntimeVar.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/RuntimeVar.h"
 
 #include "Marrowfield/DataChangeDelegate.h"
 #include "support/AppFixtures.h"

@@ -1,7 +1,7 @@
 #include "TreeFixture.h"
 
-#include "progress/indeterminate/MaterialProgress.h"
-#include "view/BadgeSuperView.h"
+#include "Pellion/progress/indeterminate/MaterialProgress.h"
+#include "Pellion/view/BadgeSuperView.h"
 
 #include <gtest/gtest.h>
 

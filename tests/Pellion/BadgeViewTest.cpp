@@ -1,8 +1,8 @@
 #include "PellionSnapshot.h"
 
-#include "view/BadgeSuperView.h"
+#include "Pellion/view/BadgeSuperView.h"
 
-#include "category/NSColorExtendTool.h"
+#include "Corvath/category/NSColorExtendTool.h"
 
 #include "Platform/AppKit/Animator.h"
 

@@ -1,7 +1,7 @@
 #include "PellionSnapshot.h"
 
-#include "progress/indeterminate/MaterialProgress.h"
-#include "progress/indeterminate/Rainbow.h"
+#include "Pellion/progress/indeterminate/MaterialProgress.h"
+#include "Pellion/progress/indeterminate/Rainbow.h"
 
 #include "Platform/AppKit/Animator.h"
 

@@ -1,5 +1,5 @@
-#include "progress/DeterminateAnimation.h"
-#include "progress/IndeterminateAnimation.h"
+#include "Pellion/progress/DeterminateAnimation.h"
+#include "Pellion/progress/IndeterminateAnimation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Shell/Application.h"
+#include "RovoRodozoz/Shell/Application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Shell/MainWindow.h"
+#include "RovoRodozoz/Shell/MainWindow.h"
 #include "support/MacTree.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "Marrowfield/NodeRowViews.h"
 
-#include "category/NSColorExtendTool.h"
-#include "progress/indeterminate/MaterialProgress.h"
-#include "view/BadgeSuperView.h"
+#include "Corvath/category/NSColorExtendTool.h"
+#include "Pellion/progress/indeterminate/MaterialProgress.h"
+#include "Pellion/view/BadgeSuperView.h"
 
 #include <QApplication>
 

@@ -1,0 +1,289 @@
+// File-status records, file lists and their release.
+#include "Corvath/mac_file/file_list.h"
+#include "Corvath/mac_file/utility/utility.h"
+#include "Corvath/mac_file/utility/utility_detail.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <dirent.h>
+#include <string>
+#include <unistd.h>
+
+namespace mac_file_detail {
+
+bool stop_requested(const int32_t* stop, bool anyNonZero)
+{
+    if (!stop)
+        return false;
+    const int32_t v = __atomic_load_n(stop, __ATOMIC_ACQUIRE);
+    return anyNonZero ? v != 0 : v == 1;
+}
+
+// path, name, short_name and extension in one block: one allocation per record
+// instead of four keeps a listing of a few hundred thousand entries small.
+FileStatus* new_status(const char* folder, size_t folderLen, const char* name, int fileTypeForExt)
+{
+    const size_t nameLen = strlen(name);
+    const size_t pathLen = folderLen + 1 + nameLen;
+    size_t extLen = 0;
+    const char* ext = nullptr;
+    if (fileTypeForExt >= 0) {
+        ext = extension_of_entry(name, fileTypeForExt);
+        if (ext)
+            extLen = strlen(ext);
+    }
+    const size_t shortLen = ext ? nameLen - extLen - 1 : 0;
+    const size_t blockLen = pathLen + 1 + nameLen + 1 + (ext ? shortLen + 1 + extLen + 1 : 0);
+    auto* s = static_cast<FileStatus*>(calloc(1, sizeof(FileStatus)));
+    char* block = static_cast<char*>(malloc(blockLen));
+    if (!s || !block) {
+        free(s);
+        free(block);
+        return nullptr;
+    }
+    char* p = block;
+    memcpy(p, folder, folderLen);
+    p[folderLen] = '/';
+    memcpy(p + folderLen + 1, name, nameLen + 1);
+    s->path = p;
+    p += pathLen + 1;
+    memcpy(p, name, nameLen + 1);
+    s->name = p;
+    p += nameLen + 1;
+    if (ext) {
+        memcpy(p, name, shortLen);
+        p[shortLen] = 0;
+        s->short_name = p;
+        p += shortLen + 1;
+        memcpy(p, ext, extLen + 1);
+        s->extension = p;
+    }
+    return s;
+}
+
+FileStatus* new_status_for_path(const char* path)
+{
+    auto* s = static_cast<FileStatus*>(calloc(1, sizeof(FileStatus)));
+    if (!s)
+        return nullptr;
+    s->path = strdup(path);
+    if (!s->path) {
+        free(s);
+        return nullptr;
+    }
+    return s;
+}
+
+void fill_from_stat(FileStatus* s, const struct stat& st, bool withLink)
+{
+    s->size = st.st_size;
+    s->change_time = st.st_ctime;
+    s->modify_time = st.st_mtime;
+    s->access_time = st.st_atime;
+    if (withLink)
+        s->link = int32_t(st.st_mode & 0xA000);
+    set_file_type(s, st.st_mode);
+}
+
+PermissionJudge::PermissionJudge()
+    : m_uid(getuid())
+    , m_gid(getgid())
+{
+    const int n = getgroups(64, m_groups);
+    m_groupCount = n > 0 ? n : 0;
+}
+
+bool PermissionJudge::inGroup(gid_t gid) const
+{
+    if (gid == m_gid)
+        return true;
+    for (int i = 0; i < m_groupCount; ++i)
+        if (m_groups[i] == gid)
+            return true;
+    return false;
+}
+
+bool PermissionJudge::readOnly(int dirfd, const char* name, dev_t dev)
+{
+    if (m_haveDev && dev == m_lastDev)
+        return m_lastReadOnly;
+    // Once per file system met, not per entry.
+    struct statvfs vfs;
+    const int fd = openat(dirfd, name, O_PATH | O_CLOEXEC);
+    m_lastReadOnly = fd >= 0 && fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
+    if (fd >= 0)
+        close(fd);
+    m_lastDev = dev;
+    m_haveDev = true;
+    return m_lastReadOnly;
+}
+
+void PermissionJudge::fill(FileStatus* s, int dirfd, const char* name, const struct stat& st)
+{
+    const mode_t m = st.st_mode;
+    bool r, w, x;
+    if (m_uid == 0) {
+        r = w = true;
+        x = S_ISDIR(m) || (m & (S_IXUSR | S_IXGRP | S_IXOTH));
+    } else {
+        const int shift = st.st_uid == m_uid ? 6 : inGroup(st.st_gid) ? 3 : 0;
+        r = m & (S_IROTH << shift);
+        w = m & (S_IWOTH << shift);
+        x = m & (S_IXOTH << shift);
+    }
+    if (w && readOnly(dirfd, name, st.st_dev))
+        w = false;
+    int i = 0;
+    if (r)
+        s->permission[i++] = 'r';
+    if (w)
+        s->permission[i++] = 'w';
+    if (x)
+        s->permission[i++] = 'x';
+    s->permission[i] = 0;
+}
+
+FileList* new_node(FileStatus* s)
+{
+    auto* n = static_cast<FileList*>(calloc(1, sizeof(FileList)));
+    if (n)
+        n->status = s;
+    return n;
+}
+
+static void wipe(char* text, size_t len)
+{
+    memset(text, 0, len);
+    free(text);
+}
+
+void free_status(FileStatus* s)
+{
+    if (!s)
+        return;
+    // Texts laid out in the path's block are released with it; any other text on its own.
+    char* fields[] = {s->name, s->short_name, s->extension};
+    if (s->path) {
+        size_t len = strlen(s->path) + 1;
+        for (char*& f : fields) {
+            if (f && f == s->path + len) {
+                len += strlen(f) + 1;
+                f = nullptr;
+            }
+        }
+        wipe(s->path, len);
+    }
+    for (char* f : fields)
+        if (f)
+            wipe(f, strlen(f));
+    if (s->extra)
+        wipe(s->extra, strlen(s->extra));
+    free(s);
+}
+
+} // namespace mac_file_detail
+
+using namespace mac_file_detail;
+
+extern "C" {
+
+void set_file_type(FileStatus* status, mode_t mode)
+{
+    if (!status)
+        return;
+    switch (mode & S_IFMT) {
+    case S_IFIFO: case S_IFCHR: case S_IFDIR: case S_IFBLK: case S_IFREG: case S_IFLNK: case S_IFSOCK:
+        status->file_type = int32_t(IFTODT(mode));
+        break;
+    default:
+        status->file_type = 0;
+    }
+}
+
+void set_perm(FileStatus* status)
+{
+    if (!status)
+        return;
+    get_file_permit(status->permission, status->path);
+}
+
+FileStatus* file_status_by_path(const char* path)
+{
+    struct stat st;
+    if (!path || !*path || access(path, F_OK) != 0 || stat(path, &st) != 0)
+        return nullptr;
+    FileStatus* s = new_status_for_path(path);
+    if (!s)
+        return nullptr;
+    fill_from_stat(s, st, true);
+    set_perm(s);
+    return s;
+}
+
+char* file_name_in_path(const char* path)
+{
+    if (!path)
+        return nullptr;
+    std::string prefix, out;
+    for (const char* p = path; *p; ++p) {
+        prefix += *p;
+        if (*p == '/' && access(prefix.c_str(), F_OK) == 0) {
+            out.clear();
+            continue;
+        }
+        out += *p;
+    }
+    return strdup(out.c_str());
+}
+
+void append_file_list(FileList* head, FileList* list)
+{
+    if (!head || !list || head == list)
+        return;
+    FileList* last = head;
+    while (last->next)
+        last = last->next;
+    last->next = list;
+    list->prev = last;
+}
+
+void free_single_file_list(FileList* node)
+{
+    if (!node)
+        return;
+    free_status(node->status);
+    free(node);
+}
+
+void free_file_list_method(FileList* list)
+{
+    // Siblings in a loop, children by recursion: depth is bounded by the tree, width is not.
+    while (list) {
+        FileList* next = list->next;
+        if (list->child)
+            free_file_list_method(list->child);
+        free_single_file_list(list);
+        list = next;
+    }
+}
+
+void free_file_list(FileList* list)
+{
+    if (!list)
+        return;
+    free_file_list_method(list->parent ? list->parent : list);
+}
+
+void free_file_list_arr(FileListArr* chain)
+{
+    while (chain) {
+        FileListArr* next = chain->next;
+        free_file_list(chain->list);
+        free(chain);
+        chain = next;
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,101 @@
+#pragma once
+// The record of one folder entry, the linked lists that the traversals hand
+// out, and their release functions.
+#include "Corvath/c/file_statistic.h"
+#include "Corvath/c/string_helper.h"
+
+#include <stdint.h>
+#include <sys/stat.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// One folder entry. In records made by the traversals, path, name, short_name and
+// extension share one allocation owned by the record: release them only with
+// free_file_list / free_single_file_list. A lone record of file_status_by_path
+// holds only path: free path, then the record. extra, when set by a caller, is
+// released with the record.
+typedef struct FileStatus {
+    char* path;
+    char* short_name;
+    char* name;
+    char* extension;
+    char permission[4];  // "rwx" subset packed from the start, terminated
+    int16_t tag;         // low 16 bits of the file flags (none on this system: 0)
+    int32_t link;        // mode & 0xA000
+    int32_t file_type;   // directory-entry type code; 4 folder, 8 regular file, 10 link
+    int64_t size;
+    int64_t change_time;
+    int64_t modify_time;
+    int64_t access_time;
+    int32_t has_sub_dir;
+    struct stat* stat_info;  // valid only during the callback that receives the record
+    char* extra;
+} FileStatus;
+
+typedef struct FileList {
+    FileStatus* status;
+    struct FileList* prev;
+    struct FileList* next;
+    struct FileList* child;
+    struct FileList* parent;
+} FileList;
+
+// A chain of lists.
+typedef struct FileListArr {
+    FileList* list;
+    struct FileListArr* next;
+} FileListArr;
+
+// Called with each record and the caller's stop flag (also its context); the
+// result is ignored. Another thread asks a scan to stop by storing 1 in the flag.
+typedef int (*FileStatusCallback)(FileStatus* status, int32_t* stop);
+
+void set_file_type(FileStatus* status, mode_t mode);
+void set_perm(FileStatus* status);
+
+// New record of an existing path (path, size, times, link, file_type, permission); null otherwise.
+FileStatus* file_status_by_path(const char* path);
+// New text: the part of path after its longest existing folder prefix.
+char* file_name_in_path(const char* path);
+
+void append_file_list(FileList* head, FileList* list);
+void free_single_file_list(FileList* node);
+void free_file_list_method(FileList* list);
+void free_file_list(FileList* list);
+void free_file_list_arr(FileListArr* chain);
+
+#ifdef __cplusplus
+}
+
+// Inside the library: records whose texts share one block, and a stop flag read atomically.
+namespace mac_file_detail {
+FileStatus* new_status(const char* folder, size_t folderLen, const char* name, int fileTypeForExt);
+FileStatus* new_status_for_path(const char* path);
+bool stop_requested(const int32_t* stop, bool anyNonZero = false);
+void fill_from_stat(FileStatus* s, const struct stat& st, bool withTagAndLink);
+// The permission text of a listed entry, worked out from its status as access()
+// judges it (real user and groups; root reads and writes anything and runs what
+// has an execute bit; nothing is writable on a read-only mount) without three
+// calls per entry. Access control lists are not consulted.
+class PermissionJudge {
+public:
+    PermissionJudge();
+    void fill(FileStatus* s, int dirfd, const char* name, const struct stat& st);
+
+private:
+    bool readOnly(int dirfd, const char* name, dev_t dev);
+    bool inGroup(gid_t gid) const;
+    uid_t m_uid;
+    gid_t m_gid;
+    gid_t m_groups[64];
+    int m_groupCount = 0;
+    dev_t m_lastDev = 0;
+    bool m_haveDev = false;
+    bool m_lastReadOnly = false;
+};
+FileList* new_node(FileStatus* s);
+void free_status(FileStatus* s);
+}
+#endif

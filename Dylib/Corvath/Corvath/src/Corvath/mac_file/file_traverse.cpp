@@ -1,0 +1,321 @@
+// Folder walks. Entries are read relative to an open folder (no path lookup
+// per entry), appended through a tail pointer, and folders are entered with
+// O_NOFOLLOW so a folder swapped for a link is not followed.
+#include "Corvath/mac_file/file_traverse.h"
+#include "Corvath/mac_file/utility/utility.h"
+#include "Corvath/mac_file/utility/utility_detail.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace mac_file_detail;
+
+namespace {
+
+const size_t kMaxTopPath = 220;
+const size_t kMaxDescendPath = 512;
+
+struct Walk {
+    FileStatusCallback callback;
+    int32_t* stop;
+    bool packagesAsItems;
+    PermissionJudge* judge;
+};
+
+bool skipped(const char* name)
+{
+    return name[0] == '.' || endwith(name, ".DS_Store");
+}
+
+void call(const Walk& w, FileStatus* s, struct stat* st)
+{
+    if (!w.callback)
+        return;
+    s->stat_info = st;
+    w.callback(s, w.stop);
+    s->stat_info = nullptr;
+}
+
+size_t trimmedLength(const char* path)
+{
+    size_t n = strlen(path);
+    if (n > 0 && (path[n - 1] == '/' || path[n - 1] == '\n'))
+        --n;
+    return n;
+}
+
+// Lists the folder open at fd under container; gives the first appended node.
+// Links node after last (or as the first) and counts it.
+void appendSibling(FileList*& first, FileList*& last, FileList* node)
+{
+    if (last) {
+        last->next = node;
+        node->prev = last;
+    } else {
+        first = node;
+    }
+    last = node;
+    statistic_add(total_of_single_statistic_count, 1);
+}
+
+FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
+{
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return nullptr;
+    }
+    const size_t pathLen = trimmedLength(path);
+    FileStatus* holder = container ? container->status : nullptr;
+    FileList* first = nullptr;
+    FileList* last = nullptr;
+    while (!stop_requested(w.stop)) {
+        dirent* e = readdir(dir);
+        if (!e)
+            break;
+        const char* name = e->d_name;
+        if (skipped(name))
+            continue;
+        struct stat st;
+        const bool exists = fstatat(fd, name, &st, 0) == 0;
+        bool isFolder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat own;
+            isFolder = fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode);
+        }
+        FileStatus* s = new_status(path, pathLen, name, exists ? int(IFTODT(st.st_mode)) : -1);
+        FileList* node = s ? new_node(s) : nullptr;
+        if (!node) {
+            free_status(s);
+            break;
+        }
+        if (exists) {
+            fill_from_stat(s, st, true);
+            w.judge->fill(s, fd, name, st);
+        }
+        if (!isFolder) {
+            if (holder)
+                holder->size += s->size;
+            call(w, s, exists ? &st : nullptr);
+        } else {
+            if (holder)
+                holder->has_sub_dir = 1;
+            if (w.packagesAsItems && s->extension) {
+                s->size = folder_size_at(fd, name);
+                call(w, s, exists ? &st : nullptr);
+            } else if (pathLen + 1 + strlen(name) < kMaxDescendPath) {
+                const int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (sub < 0)
+                    printf("Error opening %s\n", s->path);
+                else
+                    listTree(sub, s->path, node, w);
+            }
+            if (holder)
+                holder->size += s->size;
+        }
+        appendSibling(first, last, node);
+    }
+    closedir(dir);
+    if (first && container) {
+        first->parent = container;
+        container->child = first;
+    }
+    return first;
+}
+
+FileList* folderNode(const char* folder)
+{
+    FileStatus* s = new_status_for_path(folder);
+    FileList* node = s ? new_node(s) : nullptr;
+    if (!node) {
+        free(s ? s->path : nullptr);
+        free(s);
+        return nullptr;
+    }
+    s->name = get_file_name(folder);
+    struct stat st;
+    if (access(folder, F_OK) == 0 && stat(folder, &st) == 0) {
+        fill_from_stat(s, st, true);
+        s->extension = extensions(folder, s->file_type);
+        if (s->extension)
+            s->short_name = get_file_short_name(folder, s->extension);
+        set_perm(s);
+    }
+    return node;
+}
+
+FileList* walkFolder(const char* folder, FileList* parent, const Walk& w)
+{
+    if (!folder)
+        return nullptr;
+    const size_t len = strlen(folder);
+    if (len < 1 || len > kMaxTopPath)
+        return nullptr;
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        printf("Error opening %s\n", folder);
+        return nullptr;
+    }
+    FileList* container = parent;
+    if (!parent) {
+        if (stop_requested(w.stop) || !(container = folderNode(folder))) {
+            close(fd);
+            return nullptr;
+        }
+    }
+    FileList* first = listTree(fd, folder, container, w);
+    if (!first && !parent)
+        free_single_file_list(container);
+    return first;
+}
+
+// Detaches the walked folder's own node from its entries and releases it.
+FileList* withoutFolderNode(FileList* first)
+{
+    if (first && first->parent) {
+        FileList* folder = first->parent;
+        folder->child = nullptr;
+        first->parent = nullptr;
+        free_single_file_list(folder);
+    }
+    return first;
+}
+
+FileList* subLevel(const char* folder, FileStatusCallback callback, int32_t* stop)
+{
+    if (!folder || !*folder)
+        return nullptr;
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            close(fd);
+        printf("Error opening %s\n", folder);
+        return nullptr;
+    }
+    const size_t pathLen = trimmedLength(folder);
+    PermissionJudge judge;
+    FileList* first = nullptr;
+    FileList* last = nullptr;
+    while (!stop_requested(stop, true)) {
+        dirent* e = readdir(dir);
+        if (!e)
+            break;
+        const char* name = e->d_name;
+        if (skipped(name))
+            continue;
+        struct stat st;
+        const bool exists = fstatat(fd, name, &st, 0) == 0;
+        FileStatus* s = new_status(folder, pathLen, name, exists ? int(IFTODT(st.st_mode)) : -1);
+        FileList* node = s ? new_node(s) : nullptr;
+        if (!node) {
+            free_status(s);
+            break;
+        }
+        if (exists) {
+            fill_from_stat(s, st, false);
+            // Whole blocks only, rounded down.
+            if (st.st_blksize > 0)
+                s->size = (st.st_size / st.st_blksize) * st.st_blksize;
+            judge.fill(s, fd, name, st);
+            if (callback) {
+                s->stat_info = &st;
+                callback(s, stop);
+                s->stat_info = nullptr;
+            }
+        } else {
+            printf("file can not be traversed\n");
+        }
+        appendSibling(first, last, node);
+    }
+    closedir(dir);
+    return first;
+}
+
+} // namespace
+
+extern "C" {
+
+FileList* trv_dir(const char* folder, FileList* parent, FileStatusCallback callback, int32_t* stop)
+{
+    PermissionJudge judge;
+    return walkFolder(folder, parent, Walk{callback, stop, true, &judge});
+}
+
+FileList* trv_dir_ex(const char* folder, FileList* parent, FileStatusCallback callback, int32_t* stop)
+{
+    PermissionJudge judge;
+    return walkFolder(folder, parent, Walk{callback, stop, false, &judge});
+}
+
+FileList* trv_all_file(const char* folder, FileStatusCallback callback, int32_t* stop)
+{
+    return withoutFolderNode(trv_dir(folder, nullptr, callback, stop));
+}
+
+FileList* trv_all_file_ex(const char* folder, FileStatusCallback callback, int32_t* stop)
+{
+    return withoutFolderNode(trv_dir_ex(folder, nullptr, callback, stop));
+}
+
+FileList* trv_all_contain_parent(const char* folder, FileStatusCallback callback, int32_t* stop)
+{
+    FileList* first = trv_dir(folder, nullptr, callback, stop);
+    return first && first->parent ? first->parent : first;
+}
+
+FileList* trv_sub_dir(const char* folder, FileStatusCallback callback, int32_t* stop)
+{
+    return subLevel(folder, callback, stop);
+}
+
+FileList* trv_sub_file(const char* folder, FileStatusCallback callback, int32_t* stop)
+{
+    FileList* list = subLevel(folder, callback, stop);
+    for (FileList* n = list; n; n = n->next)
+        n->parent = nullptr;
+    return list;
+}
+
+FileList* trv_dir_without_statistic(const char* folder, FileList* parent, FileStatusCallback callback)
+{
+    const int32_t before = statistic_read(total_of_single_statistic_count);
+    FileList* list = trv_dir(folder, parent, callback, nullptr);
+    statistic_write(total_of_single_statistic_count, before);
+    return list;
+}
+
+FileList* trv_sub_dir_without_statistic(const char* folder, FileStatusCallback callback, int32_t* stop)
+{
+    const int32_t before = statistic_read(total_of_single_statistic_count);
+    FileList* list = trv_sub_dir(folder, callback, stop);
+    statistic_write(total_of_single_statistic_count, before);
+    return list;
+}
+
+void trvs_sub_file_list(FileList* list, FileStatusCallback callback, int32_t* stop)
+{
+    if (!callback)
+        return;
+    for (FileList* n = list; n; n = n->next)
+        if (n->status)
+            callback(n->status, stop);
+}
+
+void trv_file_list(FileList* list, FileStatusCallback callback, int32_t* stop)
+{
+    if (!callback)
+        return;
+    for (FileList* n = list; n; n = n->next) {
+        if (n->child)
+            trv_file_list(n->child, callback, stop);
+        if (n->status)
+            callback(n->status, stop);
+    }
+}
+
+} // extern "C"

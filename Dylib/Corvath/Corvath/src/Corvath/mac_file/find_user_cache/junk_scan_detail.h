@@ -1,0 +1,23 @@
+#pragma once
+// Shared steps of the junk scanners (library-internal).
+#include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+
+#include <string>
+#include <vector>
+
+namespace mac_file_detail {
+
+// home + tail, or "" when no home is set (never a bare system path).
+std::string home_path(const char* tail);
+// A macOS system path inside the Mac root.
+std::string system_path(const char* macPath);
+bool path_exists(const std::string& path);
+
+// Each existing path as one record: the total first, then a step of the current count per callback.
+void report_entries(const std::vector<std::string>& paths, FileStatusCallback callback, int32_t* stop);
+// The folder's direct entries, each reported while listed.
+void report_level(const std::string& folder, FileStatusCallback callback, int32_t* stop);
+// The whole folder listed first, then every node reported, folders after their entries.
+void report_tree(const std::string& folder, FileStatusCallback callback, int32_t* stop);
+
+} // namespace mac_file_detail

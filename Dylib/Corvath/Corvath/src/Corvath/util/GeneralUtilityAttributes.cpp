@@ -1,0 +1,477 @@
+#include "Corvath/util/GeneralUtilityAttributes.h"
+
+#include "Corvath/mac_file/utility/utility.h"
+#include "Corvath/util/GeneralUtilityText.h"
+
+#include "Platform/Metadata.h"
+#include "Platform/UserDefaults.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <set>
+#include <utility>
+
+namespace {
+
+const QString kCreationKey = QStringLiteral("kMDItemContentCreationDate");
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+// The extension of the last path component, lower-cased; a leading dot is no extension.
+QString lowerExtension(const QString& path)
+{
+    QString name = path;
+    while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.mid(dot + 1).toLower() : QString();
+}
+
+bool hasKind(const QString& path, const std::initializer_list<const char*>& list)
+{
+    if (path.isEmpty())
+        return false;
+    const QString ext = lowerExtension(path);
+    for (const char* e : list) {
+        if (ext == QLatin1String(e))
+            return true;
+    }
+    return false;
+}
+
+// Something exists at the path, links followed (a dangling link is nothing).
+bool exists(const QString& path, struct stat* st = nullptr)
+{
+    struct stat s {};
+    if (path.isEmpty() || ::stat(native(path).constData(), &s) != 0)
+        return false;
+    if (st)
+        *st = s;
+    return true;
+}
+
+QDateTime timeOf(const struct timespec& ts)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000, Qt::UTC);
+}
+
+QString typeOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return QStringLiteral("NSFileTypeRegular");
+    if (S_ISDIR(mode))
+        return QStringLiteral("NSFileTypeDirectory");
+    if (S_ISLNK(mode))
+        return QStringLiteral("NSFileTypeSymbolicLink");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("NSFileTypeSocket");
+    if (S_ISCHR(mode))
+        return QStringLiteral("NSFileTypeCharacterSpecial");
+    if (S_ISBLK(mode))
+        return QStringLiteral("NSFileTypeBlockSpecial");
+    return QStringLiteral("NSFileTypeUnknown");
+}
+
+QString userName(uid_t uid)
+{
+    struct passwd pw {};
+    struct passwd* res = nullptr;
+    char buf[4096];
+    return getpwuid_r(uid, &pw, buf, sizeof buf, &res) == 0 && res ? QString::fromUtf8(pw.pw_name) : QString();
+}
+
+QString groupName(gid_t gid)
+{
+    struct group gr {};
+    struct group* res = nullptr;
+    char buf[4096];
+    return getgrgid_r(gid, &gr, buf, sizeof buf, &res) == 0 && res ? QString::fromUtf8(gr.gr_name) : QString();
+}
+
+QString digestOf(const QString& path, QCryptographicHash::Algorithm algorithm)
+{
+    struct stat st {};
+    if (!exists(path, &st) || S_ISDIR(st.st_mode))
+        return QString();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash h(algorithm);
+    if (!h.addData(&f))
+        return QString();
+    return QString::fromLatin1(h.result().toHex());
+}
+
+quint64 allocated(const struct stat& st) { return st.st_blocks > 0 ? quint64(st.st_blocks) * 512 : 0; }
+
+// Entry names of one folder level, "." and ".." left out.
+template <typename Fn>
+void forEachEntry(const QByteArray& folder, Fn fn)
+{
+    DIR* d = ::opendir(folder.constData());
+    if (!d)
+        return;
+    while (const struct dirent* e = ::readdir(d)) {
+        const char* n = e->d_name;
+        if ((n[0] == '.' && n[1] == 0) || (n[0] == '.' && n[1] == '.' && n[2] == 0))
+            continue;
+        fn(folder + '/' + n);
+    }
+    ::closedir(d);
+}
+
+using FolderId = std::pair<dev_t, ino_t>;
+
+// Links are followed into folders, but never back into one being summed on this descent.
+quint64 folderSize(const QByteArray& folder, std::set<FolderId>& descent)
+{
+    quint64 sum = 0;
+    forEachEntry(folder, [&](const QByteArray& entry) {
+        struct stat target {};
+        struct stat self {};
+        if (::stat(entry.constData(), &target) != 0 || ::lstat(entry.constData(), &self) != 0)
+            return;
+        sum += allocated(self);
+        if (!S_ISDIR(target.st_mode))
+            return;
+        const FolderId id{target.st_dev, target.st_ino};
+        if (!descent.insert(id).second)
+            return;
+        sum += folderSize(entry, descent);
+        descent.erase(id);
+    });
+    return sum;
+}
+
+// Catalog sizes: nothing is followed; a file adds its data and resource forks.
+quint64 forkSize(const QByteArray& folder)
+{
+    quint64 sum = 0;
+    forEachEntry(folder, [&](const QByteArray& entry) {
+        struct stat st {};
+        if (::lstat(entry.constData(), &st) != 0)
+            return;
+        if (S_ISDIR(st.st_mode)) {
+            sum += forkSize(entry);
+            return;
+        }
+        sum += allocated(st);
+        const ssize_t fork = ::lgetxattr(entry.constData(), "user.com.apple.ResourceFork", nullptr, 0);
+        if (fork > 0)
+            sum += quint64(fork);
+    });
+    return sum;
+}
+
+bool isFolderItself(const QString& path)
+{
+    return GeneralUtilityAttributes::commonAttributesOfFile(path).value(QStringLiteral("NSFileType")) ==
+           QLatin1String("NSFileTypeDirectory");
+}
+
+QString fixed(double value, quint32 decimals)
+{
+    // A precision past any float's digits only pads zeros; keep the text bounded.
+    return QString::asprintf("%.*f", int(qMin<quint32>(decimals, 64)), value);
+}
+
+QStringList chosenDecimals(double gb, double mb, double kb, const QString& unit)
+{
+    if (unit == QLatin1String("GB")) {
+        QString n = fixed(gb, 2);
+        if (n.endsWith(QLatin1String("00")))
+            n.chop(3);
+        else if (n.endsWith(QLatin1Char('0')))
+            n.chop(1);
+        return {n, unit};
+    }
+    if (unit == QLatin1String("MB")) {
+        QString n = fixed(mb, 1);
+        if (n.endsWith(QLatin1Char('0')))
+            n.chop(2);
+        return {n, unit};
+    }
+    return {fixed(kb, 0), unit};
+}
+
+} // namespace
+
+bool GeneralUtilityAttributes::isArchiveFile(const QString& path)
+{
+    return hasKind(path, {"zip", "rar", "jar", "gz", "tar", "bz2", "exe", "com", "dmg", "iso", "ipa",
+                          "pkg", "pxl", "dog", "bin", "img", "tao", "dao", "cif", "cfd", "torrent", "z"});
+}
+
+bool GeneralUtilityAttributes::isPictureFile(const QString& path)
+{
+    return hasKind(path, {"png", "jpg", "jpeg", "icns", "tif", "pic", "gif", "bmp", "tiff", "pcx", "tga",
+                          "exif", "fpx", "svg", "psd", "cdr", "pcd", "dxf", "ufo", "eps", "raw", "ai"});
+}
+
+bool GeneralUtilityAttributes::isTextFile(const QString& path)
+{
+    return hasKind(path, {"rtf",  "xml",   "html", "htm",   "doc",  "css",        "js",    "eml",  "vsd",
+                          "mdb",  "ps",    "dwg",  "psd",   "pdf",  "pages",      "ini",   "jsp",  "mf",
+                          "sql",  "java",  "bat",  "properties", "class", "chm",  "mxp",   "docx", "wps",
+                          "xls",  "xlsx",  "ppt",  "pptx",  "hlp",  "pst",        "h",     "c",    "cpp",
+                          "py",   "rb",    "asm",  "m",     "mm",   "vb",         "sh",    "in",   "ac",
+                          "am",   "txt",   "odt",  "inf",   "dbx",  "pwl",        "json",  "plist", "xib",
+                          "nib",  "strings", "log", "dat",  "pch",  "xcscheme",   "go"});
+}
+
+bool GeneralUtilityAttributes::isVideoFile(const QString& path)
+{
+    return hasKind(path, {"rmvb", "rm", "avi", "asf", "divx", "mpg", "mpeg", "mpe", "wmv", "mp4", "m4v", "mkv",
+                          "vob", "flv", "swf", "mov"});
+}
+
+bool GeneralUtilityAttributes::isAudioFile(const QString& path)
+{
+    return hasKind(path, {"mp3", "wav", "aif", "au", "wma", "mmf", "amr", "aac", "flac", "ram", "m4a", "m4r",
+                          "m4b", "mdi"});
+}
+
+bool GeneralUtilityAttributes::isExecutableFile(const QString& path)
+{
+    struct stat st {};
+    return exists(path, &st) && !S_ISDIR(st.st_mode) && lowerExtension(path).isEmpty();
+}
+
+QString GeneralUtilityAttributes::generateMD5OfFile(const QString& path)
+{
+    return digestOf(path, QCryptographicHash::Md5);
+}
+
+QString GeneralUtilityAttributes::generateHashOfFile(const QString& path)
+{
+    return digestOf(path, QCryptographicHash::Sha1);
+}
+
+QVariantMap GeneralUtilityAttributes::commonAttributesOfFile(const QString& path)
+{
+    QVariantMap m;
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(native(path).constData(), &st) != 0)
+        return m;
+    m.insert(QStringLiteral("NSFileType"), typeOf(st.st_mode));
+    m.insert(QStringLiteral("NSFileSize"), qulonglong(st.st_size));
+    m.insert(QStringLiteral("NSFileModificationDate"), timeOf(st.st_mtim));
+    const QVariant created = Platform::Metadata::value(path, kCreationKey);
+    m.insert(QStringLiteral("NSFileCreationDate"), created.isValid() ? created : QVariant(timeOf(st.st_mtim)));
+    m.insert(QStringLiteral("NSFilePosixPermissions"), int(st.st_mode & 07777));
+    m.insert(QStringLiteral("NSFileOwnerAccountID"), qulonglong(st.st_uid));
+    m.insert(QStringLiteral("NSFileGroupOwnerAccountID"), qulonglong(st.st_gid));
+    const QString owner = userName(st.st_uid), group = groupName(st.st_gid);
+    if (!owner.isEmpty())
+        m.insert(QStringLiteral("NSFileOwnerAccountName"), owner);
+    if (!group.isEmpty())
+        m.insert(QStringLiteral("NSFileGroupOwnerAccountName"), group);
+    m.insert(QStringLiteral("NSFileReferenceCount"), qulonglong(st.st_nlink));
+    m.insert(QStringLiteral("NSFileSystemNumber"), qulonglong(st.st_dev));
+    m.insert(QStringLiteral("NSFileSystemFileNumber"), qulonglong(st.st_ino));
+    m.insert(QStringLiteral("NSFileExtensionHidden"), false);
+    return m;
+}
+
+QVariantMap GeneralUtilityAttributes::specialAttributesOfFile(const QString& path)
+{
+    return Platform::Metadata::attributes(path);
+}
+
+QVariantMap GeneralUtilityAttributes::allAttributesOfFile(const QString& path)
+{
+    if (!Platform::Metadata::hasItem(path))
+        return QVariantMap();
+    QVariantMap m = commonAttributesOfFile(path);
+    m.insert(Platform::Metadata::attributes(path));
+    return m;
+}
+
+QVariantMap GeneralUtilityAttributes::attributesOfApp(const QString& path)
+{
+    return Platform::Metadata::attributes(path);
+}
+
+QVariantMap GeneralUtilityAttributes::dicForMDItem(const QString& path, const QStringList& names)
+{
+    QVariantMap m;
+    if (names.isEmpty() || !exists(path))
+        return m;
+    for (const QString& n : names) {
+        const QVariant v = Platform::Metadata::value(path, n);
+        if (v.isValid())
+            m.insert(n, v);
+    }
+    return m;
+}
+
+bool GeneralUtilityAttributes::setCreatedDate(const QDateTime& date, const QString& path)
+{
+    // Linux keeps no settable creation date; the metadata's creation date stands for it.
+    if (!exists(path) || !date.isValid())
+        return false;
+    return Platform::Metadata::setValue(path, kCreationKey, date.toUTC());
+}
+
+bool GeneralUtilityAttributes::setModifiedDate(const QDateTime& date, const QString& path)
+{
+    if (!exists(path) || !date.isValid())
+        return false;
+    const qint64 ms = date.toMSecsSinceEpoch();
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
+    times[1].tv_nsec = long(((ms % 1000) + 1000) % 1000) * 1000000;
+    return ::utimensat(AT_FDCWD, native(path).constData(), times, 0) == 0;
+}
+
+bool GeneralUtilityAttributes::setLastOpenedDate(const QDateTime&, const QString&) { return false; }
+
+quint64 GeneralUtilityAttributes::sizeOfFileWithPath(const QString& path)
+{
+    if (!exists(path))
+        return 0;
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0)
+        return 0;
+    return S_ISDIR(st.st_mode) ? _folderSizeAtPath(path) : allocated(st);
+}
+
+quint64 GeneralUtilityAttributes::_folderSizeAtPath(const QString& folder)
+{
+    struct stat st {};
+    if (!exists(folder, &st))
+        return 0;
+    std::set<FolderId> descent{{st.st_dev, st.st_ino}};
+    return folderSize(native(folder), descent);
+}
+
+quint64 GeneralUtilityAttributes::folderSizeOfFSRef(const QString& folder)
+{
+    return folder.isEmpty() ? 0 : forkSize(native(folder));
+}
+
+quint64 GeneralUtilityAttributes::countOfFileWithPath(const QString& path)
+{
+    if (!Platform::Metadata::hasItem(path))
+        return 0;
+    if (!isFolderItself(path))
+        return 1;
+    const long long n = get_file_count(GeneralUtilityText::convertStringToCstring(path).constData());
+    return n > 0 ? quint64(n) : 0;
+}
+
+quint64 GeneralUtilityAttributes::countOfItemNotContainSubItemWithPath(const QString& path)
+{
+    if (!isFolderItself(path))
+        return 0;
+    // The helper answers -2 when ls printed nothing: that is no entries, not 2^64 - 2.
+    const long long n = get_item_count_not_contain_sub_item(GeneralUtilityText::convertStringToCstring(path).constData());
+    return n > 0 ? quint64(n) : 0;
+}
+
+QStringList GeneralUtilityAttributes::getSizeAndUnitFor1024(quint64 bytes, quint32 decimals)
+{
+    if (bytes <= 1023)
+        return {QString::asprintf("%.0f", double(float(bytes))), QStringLiteral("B")};
+    const float b = float(bytes);
+    const float mb = b * (1.0f / 1048576.0f);
+    const float kb = b / 1024.0f;
+    if (mb > 1024.0f)
+        return {fixed(b * (1.0f / 1073741824.0f), decimals), QStringLiteral("GB")};
+    if (kb > 1024.0f)
+        return {fixed(mb, decimals), QStringLiteral("MB")};
+    return {fixed(kb, decimals), QStringLiteral("KB")};
+}
+
+QStringList GeneralUtilityAttributes::getSizeAndUnitFor1000(quint64 bytes, quint32 decimals)
+{
+    if (bytes <= 999)
+        return {QString::asprintf("%.0f", double(bytes)), QStringLiteral("B")};
+    const double b = double(bytes);
+    const double mb = b / 1000000.0;
+    const double kb = b / 1000.0;
+    if (mb > 1000.0)
+        return {fixed(b / 1000000000.0, decimals), QStringLiteral("GB")};
+    if (kb > 1000.0)
+        return {fixed(mb, decimals), QStringLiteral("MB")};
+    return {fixed(kb, decimals), QStringLiteral("KB")};
+}
+
+QStringList GeneralUtilityAttributes::getSizeAndUnitFor1024(quint64 bytes)
+{
+    if (bytes <= 1023)
+        return {QString::asprintf("%.0f", double(float(bytes))), QStringLiteral("B")};
+    const float b = float(bytes);
+    const float mb = b * (1.0f / 1048576.0f);
+    const float kb = b / 1024.0f;
+    const QString unit = mb > 1024.0f ? QStringLiteral("GB") : kb > 1024.0f ? QStringLiteral("MB") : QStringLiteral("KB");
+    return chosenDecimals(b * (1.0f / 1073741824.0f), mb, kb, unit);
+}
+
+QStringList GeneralUtilityAttributes::getSizeAndUnitFor1000(quint64 bytes)
+{
+    if (bytes <= 999)
+        return {QString::asprintf("%.0f", double(bytes)), QStringLiteral("B")};
+    const double b = double(bytes);
+    const double mb = b / 1000000.0;
+    const double kb = b / 1000.0;
+    const QString unit = mb > 1000.0 ? QStringLiteral("GB") : kb > 1000.0 ? QStringLiteral("MB") : QStringLiteral("KB");
+    return chosenDecimals(b / 1000000000.0, mb, kb, unit);
+}
+
+bool GeneralUtilityAttributes::appIsRunningAtPath(const QString& executablePath)
+{
+    if (executablePath.isEmpty())
+        return false;
+    // The running processes' executables, as the kernel names them.
+    const QByteArray wanted = native(executablePath);
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    bool found = false;
+    while (const struct dirent* e = ::readdir(proc)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9')
+            continue;
+        char target[4096];
+        const QByteArray link = QByteArray("/proc/") + e->d_name + "/exe";
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+        if (n > 0 && n < ssize_t(sizeof target) && wanted == QByteArray(target, int(n))) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return found;
+}
+
+void GeneralUtilityAttributes::saveData(const QVariant& object, const QString& key)
+{
+    if (!object.isValid() || key.isEmpty())
+        return;
+    Platform::UserDefaults::standard().setValue(key, object);
+}
+
+QVariant GeneralUtilityAttributes::readDataForKey(const QString& key)
+{
+    return key.isEmpty() ? QVariant() : Platform::UserDefaults::standard().value(key);
+}
+
+void GeneralUtilityAttributes::removeDataForKey(const QString& key)
+{
+    if (!key.isEmpty())
+        Platform::UserDefaults::standard().remove(key);
+}

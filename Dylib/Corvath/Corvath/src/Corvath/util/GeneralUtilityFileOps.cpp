@@ -1,0 +1,254 @@
+#include "Corvath/util/GeneralUtilityFileOps.h"
+
+#include "Corvath/util/GeneralUtilityFileOpsSupport.h"
+#include "Corvath/util/GeneralUtilityHelper.h"
+#include "Corvath/util/GeneralUtilityPaths.h"
+#include "Corvath/util/GeneralUtilityText.h"
+
+#include "Platform/Metadata.h"
+#include "Platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace fileops;
+
+namespace {
+
+using Helper = GeneralUtilityHelper;
+
+QString key(const char* k) { return QLatin1String(k); }
+
+bool sameEntry(const QString& a, const QString& b)
+{
+    const QString pa = physicalPath(a, false);
+    return !pa.isEmpty() && pa == physicalPath(b, false);
+}
+
+// Moves or copies (the same steps, command 10 or 11).
+QString transfer(const QString& source, const QString& toPath, bool replace, bool copying)
+{
+    const QString src = absoluteOf(source), wanted = absoluteOf(toPath);
+    if (src.isEmpty() || wanted.isEmpty() || presence(src) == Presence::Gone)
+        return QString();
+    if (!isAllowed(src, copying ? Item : Destroy) || !isAllowed(wanted, Item))
+        return QString();
+    if (sameEntry(src, wanted)) {
+        // Onto itself: replacing would first remove the very item.
+        return copying ? QString() : wanted;
+    }
+    // Removing a target that holds the source would take the source with it,
+    // and a copy into the source itself would never end.
+    if ((replace && isWithin(src, wanted)) || (copying && isWithin(wanted, src)))
+        return QString();
+
+    QString target = wanted;
+    bool done = false;
+    if (presence(target) == Presence::Gone) {
+        done = copying ? copyTree(src, target) : moveItem(src, target);
+    } else if (replace) {
+        if (removeTree(target))
+            done = copying ? copyTree(src, target) : moveItem(src, target);
+    } else {
+        target = GeneralUtilityText::generateSolePath(target);
+        done = !target.isEmpty() && (copying ? copyTree(src, target) : moveItem(src, target));
+    }
+    if (done)
+        return target;
+
+    if (target.isEmpty() || !isAllowed(src, copying ? Item : Destroy) || !isAllowed(target, Item))
+        return QString();
+    QVariantMap r = request(copying ? Helper::HelperCopy : Helper::HelperMove, src);
+    r.insert(key("topath"), target);
+    r.insert(key("replace"), replace);
+    if (copying) {
+        r.insert(key("uid"), qlonglong(::getuid()));
+        r.insert(key("gid"), qlonglong(::getgid()));
+    }
+    return helperPath(r);
+}
+
+// Makes an empty file or a folder (with its parents) where nothing is.
+bool makeNew(const QString& path, bool folder)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (folder) {
+        QDir().mkpath(parentOf(path));
+        return ::mkdir(p.constData(), 0777) == 0;
+    }
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+QString create(const QString& path, bool replace, bool folder, bool hidden)
+{
+    QString p = absoluteOf(path);
+    if (p.isEmpty() || !isAllowed(p, Item))
+        return QString();
+    if (exists(p) && isFolder(p) == folder && replace) {
+        if (!folder) {
+            // Emptying writes through a link: where it leads must be ours to touch too.
+            if (!isAllowed(p, Follow))
+                return QString();
+            const int fd = ::open(QFile::encodeName(p).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0)
+                return QString();
+            ::close(fd);
+        }
+        const bool ok = hidden ? GeneralUtilityFileOps::hide(p) : GeneralUtilityFileOps::unHide(p);
+        return ok ? p : QString();
+    }
+    if (presence(p) != Presence::Gone)
+        p = GeneralUtilityText::generateSolePath(p);
+    if (p.isEmpty())
+        return QString();
+    if (makeNew(p, folder)) {
+        if (!hidden || GeneralUtilityFileOps::hide(p))
+            return p;
+        return QString();
+    }
+    if (!isAllowed(p, Item))
+        return QString();
+    const qlonglong command = folder ? (hidden ? Helper::HelperCreateHiddenFolder : Helper::HelperCreateFolder)
+                                     : (hidden ? Helper::HelperCreateHiddenFile : Helper::HelperCreateFile);
+    QVariantMap r = request(command, p);
+    r.insert(key("replace"), replace);
+    return helperPath(r);
+}
+
+bool setHidden(const QString& path, bool hidden)
+{
+    const QString p = absoluteOf(path);
+    if (p.isEmpty() || !mayExist(p) || !isAllowed(p, Item))
+        return false;
+    if (GeneralUtilityFileOps::setFileInvisibility(hidden, p))
+        return true;
+    return isAllowed(p, Item) && helperFlag(request(hidden ? Helper::HelperHide : Helper::HelperUnhide, p));
+}
+
+} // namespace
+
+bool GeneralUtilityFileOps::remove(const QString& path)
+{
+    const QString p = absoluteOf(path);
+    // lstat, not stat: a dangling link is still an item to remove.
+    if (presence(p) == Presence::Gone)
+        return true;
+    if (!isAllowed(p, Destroy))
+        return false;
+    if (removeTree(p))
+        return true;
+    // Re-checked just before the helper is asked: things may have moved meanwhile.
+    if (presence(p) == Presence::Gone)
+        return true;
+    if (!isAllowed(p, Destroy))
+        return false;
+    const bool said = helperFlag(request(Helper::HelperRemove, p));
+    // The answer is what is really gone; only when we may not look is the helper's word taken.
+    const Presence after = presence(p);
+    return after == Presence::Gone || (after == Presence::Unknown && said);
+}
+
+QString GeneralUtilityFileOps::move(const QString& source, const QString& toPath, bool ofReplace)
+{
+    return transfer(source, toPath, ofReplace, false);
+}
+
+QString GeneralUtilityFileOps::copy(const QString& source, const QString& toPath, bool ofReplace)
+{
+    return transfer(source, toPath, ofReplace, true);
+}
+
+bool GeneralUtilityFileOps::moveToTrash(const QString& path)
+{
+    const QString p = absoluteOf(path);
+    if (p.isEmpty() || presence(p) == Presence::Gone || !isAllowed(p, Destroy))
+        return false;
+    QString trash = GeneralUtilityPaths::userTrashPath();
+    if (trash.isEmpty())
+        trash = Platform::homeDirectory() + QStringLiteral("/.Trash");
+    if (isWithin(trash, p))
+        return false; // the Trash cannot go into itself
+    if (!isFolder(trash) && QDir().mkpath(trash))
+        QFile::setPermissions(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Where the workspace would put it: the Trash, under a name not yet taken there.
+    const QString target = GeneralUtilityText::generateSolePath(trash + QLatin1Char('/') + nameOf(p));
+    if (target.isEmpty() || !isAllowed(target, Item))
+        return false;
+    if (moveItem(p, target))
+        return true;
+    if (!isAllowed(p, Destroy))
+        return false;
+    QVariantMap r = request(Helper::HelperMove, p);
+    r.insert(key("topath"), target);
+    r.insert(key("replace"), false);
+    return helperFlag(r) && presence(p) != Presence::Present;
+}
+
+QString GeneralUtilityFileOps::mkdir(const QString& path, bool ofReplace)
+{
+    return create(path, ofReplace, true, false);
+}
+
+QString GeneralUtilityFileOps::mkHideDir(const QString& path, bool ofReplace)
+{
+    return create(path, ofReplace, true, true);
+}
+
+QString GeneralUtilityFileOps::mkfile(const QString& path, bool ofReplace)
+{
+    return create(path, ofReplace, false, false);
+}
+
+QString GeneralUtilityFileOps::mkHideFile(const QString& path, bool ofReplace)
+{
+    return create(path, ofReplace, false, true);
+}
+
+bool GeneralUtilityFileOps::hide(const QString& path) { return setHidden(path, true); }
+
+bool GeneralUtilityFileOps::unHide(const QString& path) { return setHidden(path, false); }
+
+bool GeneralUtilityFileOps::setFileInvisibility(bool flag, const QString& ofPath)
+{
+    const QString p = absoluteOf(ofPath);
+    if (p.isEmpty() || !exists(p) || !isAllowed(p, Item))
+        return false;
+    return Platform::Metadata::setHidden(p, flag);
+}
+
+bool GeneralUtilityFileOps::chmod(const QString& path, quint16 mode)
+{
+    const QString p = absoluteOf(path);
+    // A folder we may not look into is the helper's case, not a missing item.
+    if (p.isEmpty() || !mayExist(p) || !isAllowed(p, Follow))
+        return false;
+    if (::chmod(QFile::encodeName(p).constData(), mode) == 0)
+        return true;
+    if (!isAllowed(p, Follow))
+        return false;
+    QVariantMap r = request(Helper::HelperChmod, p);
+    r.insert(key("mode"), qlonglong(mode));
+    return helperFlag(r);
+}
+
+bool GeneralUtilityFileOps::chown(const QString& path, quint32 user, quint32 group)
+{
+    const QString p = absoluteOf(path);
+    if (p.isEmpty() || !mayExist(p) || !isAllowed(p, Follow))
+        return false;
+    if (::chown(QFile::encodeName(p).constData(), uid_t(user), gid_t(group)) == 0)
+        return true;
+    if (!isAllowed(p, Follow))
+        return false;
+    QVariantMap r = request(Helper::HelperChown, p);
+    r.insert(key("uid"), qlonglong(user));
+    r.insert(key("gid"), qlonglong(group));
+    return helperFlag(r);
+}

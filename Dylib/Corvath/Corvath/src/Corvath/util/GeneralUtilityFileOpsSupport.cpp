@@ -1,0 +1,367 @@
+#include "Corvath/util/GeneralUtilityFileOpsSupport.h"
+
+#include "Corvath/util/GeneralUtilityHelper.h"
+
+#include "Platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fileops {
+
+static QByteArray native(const QString& p) { return QFile::encodeName(p); }
+
+Presence presence(const QString& path)
+{
+    if (path.isEmpty())
+        return Presence::Gone;
+    struct stat st { };
+    if (::lstat(native(path).constData(), &st) == 0)
+        return Presence::Present;
+    return errno == ENOENT || errno == ENOTDIR ? Presence::Gone : Presence::Unknown;
+}
+
+bool isFolder(const QString& path)
+{
+    struct stat st { };
+    return !path.isEmpty() && ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool exists(const QString& path)
+{
+    struct stat st { };
+    return !path.isEmpty() && ::stat(native(path).constData(), &st) == 0;
+}
+
+bool mayExist(const QString& path)
+{
+    struct stat st { };
+    return !path.isEmpty() && (::stat(native(path).constData(), &st) == 0 || errno == EACCES);
+}
+
+QString absoluteOf(const QString& path)
+{
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return QString();
+    QString abs = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    // "link/" would name what the link leads to, not the link.
+    while (abs.size() > 1 && abs.endsWith(QLatin1Char('/')))
+        abs.chop(1);
+    return abs;
+}
+
+QString parentOf(const QString& absolute)
+{
+    const qsizetype cut = absolute.lastIndexOf(QLatin1Char('/'));
+    return cut <= 0 ? QStringLiteral("/") : absolute.left(cut);
+}
+
+QString nameOf(const QString& absolute) { return absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1); }
+
+static QString canonicalOrClean(const QString& p)
+{
+    const QString c = QFileInfo(p).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(p) : c;
+}
+
+static bool isUnder(const QString& path, const QString& base)
+{
+    if (base == QLatin1String("/"))
+        return path.startsWith(QLatin1Char('/'));
+    return path == base || path.startsWith(base + QLatin1Char('/'));
+}
+
+QString physicalPath(const QString& absolute, bool follow)
+{
+    if (absolute.isEmpty() || !absolute.startsWith(QLatin1Char('/')))
+        return QString();
+    QString head = absolute;
+    QStringList tail;
+    auto strip = [&]() {
+        tail.prepend(nameOf(head));
+        head = parentOf(head);
+    };
+    if (!follow && head != QLatin1String("/"))
+        strip();
+    for (;;) {
+        char buf[PATH_MAX];
+        if (::realpath(native(head).constData(), buf)) {
+            QString r = QFile::decodeName(buf);
+            for (const QString& step : std::as_const(tail)) {
+                if (step == QLatin1String(".."))
+                    return QString();
+                if (step.isEmpty() || step == QLatin1String("."))
+                    continue;
+                if (!r.endsWith(QLatin1Char('/')))
+                    r += QLatin1Char('/');
+                r += step;
+            }
+            return r;
+        }
+        // A folder we may not look into: its entry is taken by name.
+        const bool cannotLook = errno == EACCES && follow && tail.isEmpty();
+        if (!cannotLook && errno != ENOENT && errno != ENOTDIR)
+            return QString();
+        if (head == QLatin1String("/"))
+            return QString();
+        strip();
+    }
+}
+
+bool isWithin(const QString& inner, const QString& outer)
+{
+    const QString i = physicalPath(inner, false), o = physicalPath(outer, false);
+    return !i.isEmpty() && !o.isEmpty() && isUnder(i, o);
+}
+
+bool isAllowed(const QString& absolute, int checks)
+{
+    auto refuse = [&absolute]() {
+        qWarning("Refused to touch %s: outside the Mac tree or not a single item.", qPrintable(absolute));
+        return false;
+    };
+    if (absolute.isEmpty())
+        return false;
+    const QString name = nameOf(absolute);
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return refuse();
+    const QString phys = physicalPath(absolute, checks & Follow);
+    if (phys.isEmpty())
+        return refuse();
+    const QString root = canonicalOrClean(Platform::macRoot());
+    const QString home = canonicalOrClean(Platform::homeDirectory());
+    if ((checks & Destroy) && (phys == QLatin1String("/") || phys == root || phys == home))
+        return refuse();
+    if (!Platform::rootIsSystem()
+        && (!Platform::isInsideMacTree(absolute) || !(isUnder(phys, root) || isUnder(phys, home))))
+        return refuse();
+    return true;
+}
+
+// ---- removing -------------------------------------------------------------
+
+static bool removeAt(int dirFd, const char* name)
+{
+    struct stat st { };
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT;
+    bool ok = true;
+    // O_NOFOLLOW: should a link take the folder's place meanwhile, it is not entered.
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        ok = false;
+    } else if (DIR* d = ::fdopendir(fd)) {
+        std::vector<QByteArray> names;
+        while (const dirent* e = ::readdir(d)) {
+            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+                names.emplace_back(e->d_name);
+        }
+        for (const QByteArray& n : names)
+            ok = removeAt(::dirfd(d), n.constData()) && ok;
+        ::closedir(d);
+    } else {
+        ::close(fd);
+        ok = false;
+    }
+    if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0)
+        return true;
+    return errno == ENOENT && ok;
+}
+
+bool removeTree(const QString& absolute)
+{
+    const int dirFd = ::open(native(parentOf(absolute)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return presence(absolute) == Presence::Gone;
+    const bool ok = removeAt(dirFd, native(nameOf(absolute)).constData());
+    ::close(dirFd);
+    return ok && presence(absolute) == Presence::Gone;
+}
+
+// ---- copying --------------------------------------------------------------
+
+static void copyTimes(const QByteArray& target, const struct stat& st)
+{
+    const timespec times[2] = { st.st_atim, st.st_mtim };
+    ::utimensat(AT_FDCWD, target.constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+static bool copyFileData(int in, int out)
+{
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buf + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+    }
+}
+
+// made: the target entry was created here (so it may be taken away again).
+static bool copyEntry(const QByteArray& s, const QByteArray& d, bool& made)
+{
+    made = false;
+    struct stat st { };
+    if (::lstat(s.constData(), &st) != 0)
+        return false;
+    const mode_t mode = st.st_mode & 01777; // no set-user or set-group bits on a copy
+    if (S_ISLNK(st.st_mode)) {
+        QByteArray target(qsizetype(st.st_size) + 1, '\0');
+        const ssize_t n = ::readlink(s.constData(), target.data(), size_t(target.size()));
+        if (n < 0 || n >= target.size())
+            return false;
+        target.truncate(n);
+        if (::symlink(target.constData(), d.constData()) != 0)
+            return false;
+        made = true;
+        copyTimes(d, st);
+        return true;
+    }
+    if (S_ISREG(st.st_mode)) {
+        const int in = ::open(s.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (in < 0)
+            return false;
+        const int out = ::open(d.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0) {
+            ::close(in);
+            return false;
+        }
+        made = true;
+        bool ok = copyFileData(in, out) && ::fchmod(out, mode) == 0;
+        ::close(in);
+        ok = ::close(out) == 0 && ok;
+        copyTimes(d, st);
+        return ok;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        if (::mkdir(d.constData(), 0700) != 0)
+            return false;
+        made = true;
+        const int fd = ::open(s.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (!dir) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        std::vector<QByteArray> names;
+        while (const dirent* e = ::readdir(dir)) {
+            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+                names.emplace_back(e->d_name);
+        }
+        ::closedir(dir);
+        bool ok = true;
+        for (const QByteArray& n : names) {
+            bool childMade = false;
+            ok = copyEntry(s + '/' + n, d + '/' + n, childMade) && ok;
+        }
+        ok = ::chmod(d.constData(), mode) == 0 && ok;
+        copyTimes(d, st);
+        return ok;
+    }
+    return false; // devices, pipes and sockets are not copied
+}
+
+bool copyTree(const QString& source, const QString& target)
+{
+    // A copy into the source itself would never end.
+    if (isWithin(target, source))
+        return false;
+    bool made = false;
+    if (copyEntry(native(source), native(target), made))
+        return true;
+    if (made)
+        removeTree(target);
+    return false;
+}
+
+bool moveItem(const QString& source, const QString& target)
+{
+    const QByteArray s = native(source), d = native(target);
+    if (::renameat2(AT_FDCWD, s.constData(), AT_FDCWD, d.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    int err = errno;
+    if (err == EINVAL && presence(target) == Presence::Gone) {
+        // A file system without no-replace renames.
+        if (::rename(s.constData(), d.constData()) == 0)
+            return true;
+        err = errno;
+    }
+    if (err != EXDEV)
+        return false;
+    struct stat st { };
+    const bool folder = ::lstat(s.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!copyTree(source, target))
+        return false;
+    if (removeTree(source) || presence(source) == Presence::Gone)
+        return true;
+    // A file that could not be removed is still whole: undo the copy. A folder
+    // may be partly gone, so its copy is the only whole one and stays.
+    if (!folder) {
+        removeTree(target);
+        return false;
+    }
+    return true;
+}
+
+// ---- the privileged fall-back ---------------------------------------------
+
+static bool mayAsk(const QVariantMap& request)
+{
+    if (GeneralUtilityHelper::helperRequestIsSafe(request))
+        return GeneralUtilityHelper::checkHelperConnect();
+    qWarning("Refused an unsafe request to the privileged helper.");
+    return false;
+}
+
+bool helperFlag(const QVariantMap& request)
+{
+    if (!mayAsk(request))
+        return false;
+    bool answer = false;
+    GeneralUtilityHelper::sendMessage(request, [&answer](bool result, const QString&) { answer = result; });
+    return answer;
+}
+
+QString helperPath(const QVariantMap& request)
+{
+    if (!mayAsk(request))
+        return QString();
+    QString answer;
+    GeneralUtilityHelper::sendMessage(
+        request, [&answer](bool result, const QString& object) { answer = result ? object : QString(); });
+    return answer;
+}
+
+QVariantMap request(qlonglong command, const QString& path)
+{
+    return { { QStringLiteral("command"), command }, { QStringLiteral("path"), path } };
+}
+
+} // namespace fileops

@@ -1,0 +1,200 @@
+#include "Corvath/util/GeneralUtilitySizes.h"
+
+#include "Corvath/category/NSStringExtendToolEdit.h"
+#include "Corvath/util/GeneralUtilityAttributes.h"
+
+#include "Platform/Localization.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QUuid>
+
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString unitText(const char* key) { return Platform::localized(QLatin1String(key)); }
+
+QString compact(const QStringList& numberAndUnit)
+{
+    if (numberAndUnit.size() < 2)
+        return QStringLiteral("");
+    return ExtendTool::formatFloat(double(numberAndUnit[0].toFloat())) + numberAndUnit[1];
+}
+
+double convert(quint64 size, qint64* unit, quint64 base)
+{
+    const double b = double(base);
+    qint64 code;
+    double value;
+    if (size < base) {
+        code = 0;
+        value = double(size);
+    } else if (double(size) / (b * b) > b) {
+        code = 3;
+        value = double(size) / (b * b * b);
+    } else if (double(size) / b > b) {
+        code = 2;
+        value = double(size) / (b * b);
+    } else {
+        code = 1;
+        value = double(size) / b;
+    }
+    if (unit)
+        *unit = code;
+    return value;
+}
+
+} // namespace
+
+QString GeneralUtilitySizes::getFileSizeStringFor1000(quint64 size, int reserved)
+{
+    if (size <= 999)
+        return QString::asprintf("%.0f", double(size)) + unitText("MSG_Size_B");
+    const double m = double(size) / 1000000.0;
+    if (m > 1000.0)
+        return rounding(double(size) / 1000000000.0, reserved, unitText("MSG_Size_GB"));
+    const double k = double(size) / 1000.0;
+    if (k > 1000.0)
+        return rounding(m, reserved, unitText("MSG_Size_MB"));
+    return rounding(k, reserved, unitText("MSG_Size_KB"));
+}
+
+QString GeneralUtilitySizes::getFileSizeString(quint64 size, int reserved)
+{
+    if (size <= 1023)
+        return QString::asprintf("%.0f", double(size)) + unitText("MSG_Size_B");
+    const double m = double(size) / 1048576.0;
+    if (m > 1024.0)
+        return rounding(double(size) / 1073741824.0, 1, unitText("MSG_Size_GB"));
+    const double k = double(size) / 1024.0;
+    if (k > 1024.0)
+        return rounding(m, reserved, unitText("MSG_Size_MB"));
+    return rounding(k, reserved, unitText("MSG_Size_KB"));
+}
+
+QString GeneralUtilitySizes::rounding(double value, int reserved, const QString& capacityUnit)
+{
+    const int places = reserved >= 0 && reserved <= 6 ? reserved : 2;
+    const QString number = ExtendTool::zeredaDedundantZero(QString::asprintf("%.*f", places, value));
+    return number + QLatin1Char(' ') + capacityUnit;
+}
+
+QString GeneralUtilitySizes::getFileSizeStringFor1000(quint64 size)
+{
+    return compact(GeneralUtilityAttributes::getSizeAndUnitFor1000(size));
+}
+
+QString GeneralUtilitySizes::getFileSizeString(quint64 size)
+{
+    return compact(GeneralUtilityAttributes::getSizeAndUnitFor1024(size));
+}
+
+double GeneralUtilitySizes::convertSize(quint64 size, qint64* refSizeUnit)
+{
+    return convert(size, refSizeUnit, 1024);
+}
+
+double GeneralUtilitySizes::convertSizeFor1000(quint64 size, qint64* refSizeUnit) const
+{
+    return convert(size, refSizeUnit, 1000);
+}
+
+quint64 GeneralUtilitySizes::fileSizeAtPath(const QString& path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return quint64(st.st_size);
+}
+
+qint64 GeneralUtilitySizes::folderOrFileSize(const QString& path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    if (!S_ISDIR(st.st_mode))
+        return qint64(st.st_size);
+    // The folder must still be there to be walked.
+    if (::access(QFile::encodeName(path).constData(), F_OK) != 0)
+        return -1;
+    return qint64(fastFolderSizeAtFSRef(path));
+}
+
+quint64 GeneralUtilitySizes::fastFolderSizeAtFSRef(const QString& folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    quint64 sum = 0;
+    // An explicit list of folders still to visit, so a deep tree never deepens the call stack.
+    std::vector<QByteArray> pending{QFile::encodeName(folder)};
+    bool top = true;
+    while (!pending.empty()) {
+        const QByteArray dir = std::move(pending.back());
+        pending.pop_back();
+        // Below the top, a folder swapped for a link meanwhile is not followed.
+        const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (top ? 0 : O_NOFOLLOW));
+        top = false;
+        if (fd < 0)
+            continue;
+        DIR* d = ::fdopendir(fd);
+        if (!d) {
+            ::close(fd);
+            continue;
+        }
+        while (const dirent* e = ::readdir(d)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            struct stat st;
+            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            if (S_ISDIR(st.st_mode))
+                pending.push_back(dir + '/' + e->d_name);
+            else
+                sum += quint64(st.st_size);
+        }
+        ::closedir(d);
+    }
+    return sum;
+}
+
+QByteArray GeneralUtilitySizes::bigInteger(int bits)
+{
+    if (bits < 0)
+        return {};
+    const int n = (bits + 7) / 8;
+    QByteArray out(n, '\0');
+    if (n == 0)
+        return out;
+    // From the system's random source, not a generator reseeded from the processor clock.
+    for (int i = 0; i < n; i += 4) {
+        const quint32 r = QRandomGenerator::system()->generate();
+        for (int j = 0; j < 4 && i + j < n; ++j)
+            out[i + j] = char((r >> (8 * j)) & 0xFF);
+    }
+    const int keep = bits - 8 * (n - 1);
+    out[0] = char(uchar(out[0]) & uchar((1u << keep) - 1));
+    return out;
+}
+
+QString GeneralUtilitySizes::generateUUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+char GeneralUtilitySizes::intToHex(int value)
+{
+    const unsigned v = unsigned(value);
+    if (v < 10)
+        return char('0' + v);
+    if (v < 16)
+        return char('a' + (v - 10));
+    return ' ';
+}

@@ -1,0 +1,378 @@
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+
+#include "Corvath/category/NSStringExtendTool.h"
+#include "Corvath/category/NSStringExtendToolPath.h"
+#include "Dunmere/model/app/AppUninstallEntityMatch.h"
+#include "Corvath/util/GeneralUtility.h"
+
+#include "Platform/NotificationCenter.h"
+#include "Platform/AppRegistry.h"
+#include "Platform/Bundle.h"
+#include "Platform/Dispatch.h"
+#include "Platform/ExecutableArchitectures.h"
+#include "Platform/Paths.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+
+static const char* const kSystemApps[] = {
+    "Activity Monitor", "Address Book", "AirPort Utility", "App Store", "AppleScript Editor",
+    "AppleScript Utility", "Audio MIDI Setup", "Automator", "Bluetooth File Exchange", "Boot Camp Assistant",
+    "Calculator", "Calendar", "Chess", "ColorSync Utility", "Console", "Contacts", "Dashboard", "Dictionary",
+    "Digital Color Meter", "Directory", "Directory Utility", "Disk Utility", "DVD Player", "Expose", "Grab",
+    "Grapher", "FaceTime", "Folder Actions Setup", "Font Book", "Front Row", "Game Center", "iCal", "iChat",
+    "Image Capture", "iSync", "iTunes", "Java Preferences", "Keychain Access", "Launchpad", "Mail", "Messages",
+    "Migration Assistant", "Mission Control", "Network Utility", "Notes", "ODBC Administrator", "Photo Booth",
+    "Podcast Capture", "Podcast Publisher", "Preview", "QuickTime Player", "Reminders",
+    "Remote Install Mac OS X", "Safari", "Script Editor", "Spaces", "Stickies", "System Information",
+    "System Preferences", "System Profiler", "Terminal", "TextEdit", "Time Machine", "RAID Utility",
+    "VoiceOver Utility", "X11", "/Developer", "/System/Library", "/opt", "/Library/Image Capture",
+    "/Library/Application Support", "/Library/Scripts", "iTunesHelper", "Maps", "Photos", "iBooks", "Xcode",
+    "Siri", "Screenshot", "Stocks", "Books", "Home", "VoiceMemos", "News", "Music", "TV", "Podcasts", "FindMy",
+};
+static_assert(std::size(kSystemApps) == 88);
+
+static QVariantMap textList(const char* key, const char* value)
+{
+    return {{QLatin1String(key), QStringList{QLatin1String(value)}}};
+}
+
+AppOperation::AppOperation()
+{
+    m_systemLanguage = QLocale::system().name();
+    const char* const keep[] = {"fr", "es", "ru", "ca", "zh", "de", "jp", "pt", "id"};
+    for (int i = 0; i < int(std::size(keep)); ++i)
+        m_keepLanguages.insert(QString::number(i), QLatin1String(keep[i]));
+    for (int i = 0; i < int(std::size(kSystemApps)); ++i)
+        m_systemFilter.insert(QString::number(i), QLatin1String(kSystemApps[i]));
+    QVariantMap uninstall = textList("Caches", "Chrome");
+    uninstall.insert(textList("Preferences", "com.google"));
+    uninstall.insert(textList("Binaries", "com.microsoft"));
+    m_specialFilter.insert(QStringLiteral("LeftOverElement"), textList("IgnoreLeftOver", "com.microsoft.office"));
+    m_specialFilter.insert(QStringLiteral("UnInstallElement"), uninstall);
+    m_groupFilter.insert(QStringLiteral("com.microsoft"), QStringLiteral("Microsoft Office"));
+    m_groupFilter.insert(QStringLiteral("com.adobe"), QStringLiteral("Adobe"));
+    m_osxVersion = GeneralUtility::osVersion();
+}
+
+AppOperation::~AppOperation()
+{
+    m_delegate = nullptr;
+}
+
+AppOperation& AppOperation::shared()
+{
+    static AppOperation instance;
+    return instance;
+}
+
+QString AppOperation::pathForAppWithIdentifier(const QString& bundleIdentifier)
+{
+    return Platform::AppRegistry::pathForBundleIdentifier(bundleIdentifier);
+}
+
+static void normalise(QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (path.startsWith(QLatin1String("file://localhost")))
+        path.remove(0, 16);
+    else if (path.startsWith(QLatin1String("file://")))
+        path.remove(0, 7);
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    path.replace(QLatin1String("%20"), QLatin1String(" "));
+}
+
+void AppOperation::formatAppPath(QString& path)
+{
+    normalise(path);
+}
+
+bool AppOperation::isApplication(const QString& path)
+{
+    // "X.app/" names the same item as "X.app".
+    QString item = path;
+    while (item.size() > 1 && item.endsWith(QLatin1Char('/')))
+        item.chop(1);
+    return ExtendTool::isAppFile(item);
+}
+
+// The path as the Mac names it: the rules below look at its components, which
+// must not include the host folders holding the Mac root.
+static QString macPath(const QString& hostPath)
+{
+    if (Platform::rootIsSystem())
+        return hostPath;
+    const QString root = Platform::macRoot();
+    return hostPath.startsWith(root + QLatin1Char('/')) ? hostPath.mid(root.size()) : hostPath;
+}
+
+static QList<QUrl> registryURLs()
+{
+    return ZDCopyAllApplicationURLs ? ZDCopyAllApplicationURLs() : QList<QUrl>();
+}
+
+QStringList AppOperation::defaultFolders() const
+{
+    return {GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
+            GeneralUtility::userApplicationPath()};
+}
+
+std::shared_ptr<AppEntity> AppOperation::listedApp(const QString& path, const QStringList& defaults)
+{
+    auto app = AppEntity::create();
+    app->setHandler(this);
+    if (!wBscInfoFrPath(path, app.get()))
+        return nullptr;
+    app->setIsDefaultLocation(UninstallMatch::isAtOrBelowAny(path, defaults));
+    app->setIsThirdPartyApp(!app->appBundleIdentifer().startsWith(QLatin1String("com.apple")));
+    return app;
+}
+
+AppList AppOperation::queryAllInstalledAppWithFilter(const QStringList& folders)
+{
+    AppList apps;
+    QList<QUrl> urls;
+    QSet<QUrl> seen;
+    for (const QUrl& u : registryURLs()) {
+        if (!seen.contains(u)) {
+            seen.insert(u);
+            urls.append(u);
+        }
+    }
+    const QStringList defaults = defaultFolders();
+    for (const QUrl& url : urls) {
+        if (!waitWhilePaused())
+            break;
+        QString path = url.path();
+        formatAppPath(path);
+        if (!folders.isEmpty() && !UninstallMatch::isAtOrBelowAny(path, folders))
+            continue;
+        if (auto app = listedApp(path, defaults))
+            apps.append(app);
+    }
+    return apps;
+}
+
+AppList AppOperation::queryAllInstalledAppWithExcludeFilter(const QStringList& folders)
+{
+    AppList apps;
+    const QString volumes = Platform::rooted(QStringLiteral("/Volumes/"));
+    const QStringList defaults = defaultFolders();
+    for (const QUrl& url : registryURLs()) {
+        if (!waitWhilePaused())
+            break;
+        if (url.path().startsWith(volumes))
+            continue;
+        QString path = url.path();
+        // The screens follow the listing by these notices.
+        if (!path.isEmpty())
+            Platform::NotificationCenter::defaultCenter().postNotificationName(
+                QStringLiteral("Load_Process"), nullptr, {{QStringLiteral("filePath"), path}});
+        formatAppPath(path);
+        if (!folders.isEmpty() && UninstallMatch::isAtOrBelowAny(path, folders))
+            continue;
+        if (auto app = listedApp(path, defaults))
+            apps.append(app);
+    }
+    return apps;
+}
+
+QStringList AppOperation::registeredAppPaths(const QStringList& folders, bool inside)
+{
+    QStringList paths;
+    for (const QUrl& url : registryURLs()) {
+        if (!waitWhilePaused())
+            break;
+        QString path = url.path();
+        formatAppPath(path);
+        if (folders.isEmpty() || UninstallMatch::isAtOrBelowAny(path, folders) == inside)
+            paths.append(path);
+    }
+    return paths;
+}
+
+QStringList AppOperation::queryAllInstalledAppPathsWithFilter(const QStringList& folders)
+{
+    return registeredAppPaths(folders, true);
+}
+
+QStringList AppOperation::queryAllInstalledAppPathsWithExcludeFilter(const QStringList& folders)
+{
+    return registeredAppPaths(folders, false);
+}
+
+const AppList& AppOperation::getAllInstalledApps()
+{
+    BaseOperation::reset();
+    if (m_installedApps.isEmpty())
+        m_installedApps.append(queryAllInstalledAppWithFilter({}));
+    return m_installedApps;
+}
+
+const QStringList& AppOperation::allAppPaths()
+{
+    BaseOperation::reset();
+    if (m_allAppPaths.isEmpty())
+        m_allAppPaths.append(queryAllInstalledAppPathsWithFilter({}));
+    return m_allAppPaths;
+}
+
+// An application inside another bundle belongs to that bundle.
+static bool isNested(const QString& path)
+{
+    const QStringList parts = macPath(path).split(QLatin1Char('/'));
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        if (QFileInfo(parts.at(i)).suffix() == QLatin1String("app"))
+            return true;
+    }
+    return false;
+}
+
+static QString withoutExtension(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+bool AppOperation::isSystemApp(const AppEntity& app) const
+{
+    const QString name = withoutExtension(app.appName()).toLower();
+    for (const QVariant& v : m_systemFilter) {
+        if (v.toString().toLower() == name)
+            return true;
+    }
+    return false;
+}
+
+void AppOperation::offer(const std::shared_ptr<AppEntity>& app)
+{
+    m_allowUninstallApps.append(app);
+    if (!app->platformSupport())
+        m_unsupportedApps.append(app);
+}
+
+const AppList& AppOperation::getAllAllowUninstallApps(const RefusedAppCallback& callback)
+{
+    BaseOperation::reset();
+    m_allowUninstallApps.clear();
+    m_unsupportedApps.clear();
+    offerListed(queryAllInstalledAppWithFilter(defaultFolders()), [&](const AppEntity& app) {
+        if (callback)
+            callback(app.appPath(), true);
+    });
+    return m_allowUninstallApps;
+}
+
+void AppOperation::offerListed(const AppList& apps, const std::function<void(const AppEntity&)>& refused)
+{
+    for (const auto& app : apps) {
+        if (!waitWhilePaused())
+            break;
+        if (app->appBundleIdentifer().isEmpty() || app->appName().isEmpty() || isNested(app->appPath()))
+            continue;
+        if (isSystemApp(*app)) {
+            refused(*app);
+            continue;
+        }
+        offer(app);
+    }
+}
+
+const AppList& AppOperation::getAllowUninstallAppsForPaths(const QStringList& paths,
+                                                            const RefusedNamedAppCallback& callback)
+{
+    BaseOperation::reset();
+    m_allowUninstallApps.clear();
+    m_unsupportedApps.clear();
+    QStringList appPaths, folders;
+    for (const QString& p : paths) {
+        if (!waitWhilePaused())
+            break;
+        (isApplication(p) ? appPaths : folders).append(p);
+    }
+    QStringList kept;
+    for (const QString& f : folders) {
+        waitWhilePaused();
+        if (QFileInfo(f).isDir())
+            kept.append(f);
+        if (isStop())
+            break;
+    }
+    if (!kept.isEmpty()) {
+        offerListed(queryAllInstalledAppWithFilter(kept), [&](const AppEntity& app) {
+            if (callback)
+                callback(app.appPath(), app.appDisplayName(), true);
+        });
+    }
+    for (const QString& p : appPaths) {
+        if (!waitWhilePaused())
+            break;
+        parseAppWithPath(p, callback);
+    }
+    return m_allowUninstallApps;
+}
+
+void AppOperation::parseAppWithPath(const QString& path, const RefusedNamedAppCallback& callback)
+{
+    QString p = path;
+    formatAppPath(p);
+    auto app = AppEntity::create();
+    app->setHandler(this);
+    if (!wBscInfoFrPath(p, app.get()))
+        return;
+    if (isSystemApp(*app)) {
+        if (callback)
+            callback(app->appPath(), app->appDisplayName(), true);
+        return;
+    }
+    if (!app->appBundleIdentifer().isEmpty() && !app->appName().isEmpty() && !isNested(app->appPath()))
+        offer(app);
+}
+
+void AppOperation::statisticalApps(const AppStatisticsCallback& callback)
+{
+    const CopyAllApplicationURLsFunction copyURLs = ZDCopyAllApplicationURLs;
+    if (!copyURLs)
+        return;
+    Platform::Dispatch::global([copyURLs, callback] {
+        quint64 size = 0, count = 0, count32 = 0;
+        const QString volumes = Platform::rooted(QStringLiteral("/Volumes/"));
+        for (const QUrl& url : copyURLs()) {
+            QString path = url.path(QUrl::FullyDecoded);
+            normalise(path);
+            const Platform::Bundle bundle(path);
+            const QString mac = macPath(path);
+            if (!bundle.isValid() || !ExtendTool::isAppFile(path) || path.startsWith(volumes)
+                || mac.contains(QLatin1String(".framework")) || mac.contains(QLatin1String(".dylib"))
+                || mac.contains(QLatin1String(".bundle"))
+                || ExtendTool::numberOfOccurrencesWithString(mac, QStringLiteral(".app")) > 1)
+                continue;
+            size += GeneralUtility::attributesOfApp(path).value(QStringLiteral("kMDItemLogicalSize")).toULongLong();
+            ++count;
+            const QList<int> archs = Platform::executableArchitectures(bundle.executablePath());
+            if (archs.contains(7) || archs.contains(18))
+                ++count32;
+        }
+        if (callback)
+            callback(size, count, count32);
+    });
+}
+
+void AppOperation::clearAllData()
+{
+    m_installedApps.clear();
+    m_allowUninstallApps.clear();
+    m_unsupportedApps.clear();
+    m_developApps.clear();
+    m_languageArray.clear();
+    m_allAppPaths.clear();
+    if (m_appDockIconItems) {
+        m_appDockIconItems->clear();
+        m_dockItemsAsRead.clear();
+    }
+    m_languageAndDevelopJunkScaned = false;
+    m_languageAndDevelopJunkCleaned = false;
+}

@@ -1,0 +1,251 @@
+// Filling an application record from its bundle, and the bundle's icon file.
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+
+#include "Dunmere/RuntimeVar.h"
+#include "Corvath/category/NSStringExtendTool.h"
+#include "Dunmere/model/app/AppUninstallEntityMatch.h"
+#include "Corvath/util/GeneralUtility.h"
+
+#include "Platform/Bundle.h"
+#include "Platform/ExecutableArchitectures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QBuffer>
+#include <QPainter>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cstring>
+
+// A text value of the information dictionary; null for anything else.
+static QString textValue(const QVariantMap& info, const char* key)
+{
+    const QVariant v = info.value(QLatin1String(key));
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+static QString baseName(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+// public.app-category.developer-tools -> Developer Tools
+static QString categoryTitle(const QString& type)
+{
+    QString last = type.mid(type.lastIndexOf(QLatin1Char('.')) + 1);
+    last.replace(QLatin1Char('-'), QLatin1Char(' '));
+    return AppEntity::capitalized(last);
+}
+
+// The generic application picture, drawn here since no platform artwork exists.
+static QImage genericAppIcon(int side)
+{
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(side * 0.1, side * 0.1, side * 0.8, side * 0.8);
+    p.setPen(QPen(QColor(0x6e, 0x76, 0x80), side / 32.0));
+    p.setBrush(QColor(0xd5, 0xda, 0xe0));
+    p.drawRoundedRect(r, side * 0.18, side * 0.18);
+    p.setBrush(QColor(0x6e, 0x76, 0x80));
+    p.drawEllipse(r.center(), side * 0.14, side * 0.14);
+    return img;
+}
+
+// An icon file: any image Qt reads, or an ".icns" file, whose largest PNG
+// element is taken (the format keeps modern sizes as PNG data).
+// Width of a PNG from its header, without decoding it; 0 when it is no PNG.
+static quint32 pngWidth(const char* data, qsizetype size)
+{
+    if (size < 24 || memcmp(data, "\x89PNG\r\n\x1a\n", 8) != 0 || memcmp(data + 12, "IHDR", 4) != 0)
+        return 0;
+    return qFromBigEndian<quint32>(data + 16);
+}
+
+// The largest PNG element of an ".icns" file; only that one is decoded.
+static QImage readIcns(const QString& path)
+{
+    QFile f(path);
+    constexpr qint64 kMaxIcns = 32 * 1024 * 1024;
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxIcns)
+        return QImage();
+    const QByteArray data = f.readAll();
+    if (!data.startsWith("icns"))
+        return QImage();
+    qsizetype pos = 8, best = -1, bestLen = 0;
+    quint32 bestWidth = 0;
+    while (pos + 8 <= data.size()) {
+        const quint32 len = qFromBigEndian<quint32>(data.constData() + pos + 4);
+        if (len < 8 || pos + qsizetype(len) > data.size())
+            break;
+        const quint32 w = pngWidth(data.constData() + pos + 8, len - 8);
+        if (w > bestWidth) {
+            bestWidth = w;
+            best = pos + 8;
+            bestLen = len - 8;
+        }
+        pos += len;
+    }
+    QImage img;
+    if (best >= 0)
+        img.loadFromData(reinterpret_cast<const uchar*>(data.constData() + best), int(bestLen), "PNG");
+    return img;
+}
+
+static QImage readIcon(const QString& path)
+{
+    if (path.isEmpty())
+        return QImage();
+    // No image plug-in here reads ".icns": parse it ourselves rather than let every plug-in try.
+    if (path.endsWith(QLatin1String(".icns"), Qt::CaseInsensitive)) {
+        const QImage icns = readIcns(path);
+        if (!icns.isNull())
+            return icns;
+    }
+    const QImage img(path);
+    return img.isNull() ? readIcns(path) : img;
+}
+
+bool AppOperation::architecturesRunOn(const QList<int>& archs, int machineCode)
+{
+    if (archs.contains(machineCode))
+        return true;
+    if (machineCode == 16777234)
+        return archs.contains(18);
+    if (machineCode == 16777223)
+        return archs.contains(7);
+    return true;
+}
+
+bool AppOperation::wBscInfoFrPath(const QString& path, AppEntity* app)
+{
+    if (!app)
+        return false;
+    const QString ownIdentifier = Platform::Bundle::main().bundleIdentifier();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    const Platform::Bundle bundle(path);
+    if (!bundle.isValid())
+        return false;
+    const QVariantMap& info = bundle.infoDictionary();
+
+    const QString name = textValue(info, "CFBundleName");
+    app->setAppName(name.isEmpty() ? baseName(path) : name);
+    app->setAppDisplayName(baseName(path));
+    const QString shortVersion = textValue(info, "CFBundleShortVersionString");
+    app->setAppVersion(shortVersion.isEmpty() ? textValue(info, "CFBundleVersion") : shortVersion);
+    app->setAppPath(path);
+    app->setAppIconPath(getOrCreateIconPath(info, path));
+    app->setAppIconLoader([iconPath = app->appIconPath()] {
+        const QImage icon = readIcon(iconPath);
+        return icon.isNull() ? genericAppIcon(128) : icon;
+    });
+    const QString identifier = textValue(info, "CFBundleIdentifier");
+    app->setAppBundleIdentifer(identifier);
+    if (identifier.isEmpty() || identifier == ownIdentifier)
+        return false;
+
+    // com.vendor.App -> com.vendor; org.vendor.app -> org.vendor.app.
+    app->setAppDomain(UninstallMatch::domainOf(identifier));
+    if (info.contains(QStringLiteral("LSApplicationCategoryType")))
+        app->setCategory(categoryTitle(info.value(QStringLiteral("LSApplicationCategoryType")).toString()));
+    app->setExecutablePath(bundle.executablePath());
+    const QList<int> archs = Platform::executableArchitectures(app->executablePath());
+    app->setExecutableArchs(std::make_shared<QList<int>>(archs));
+    if (info.contains(QStringLiteral("LSMinimumSystemVersion"))) {
+        const QString minimum = info.value(QStringLiteral("LSMinimumSystemVersion")).toString();
+        app->setMinSupportOSXVersion(minimum);
+        if (ExtendTool::isGreaterThan(minimum, m_osxVersion))
+            app->setPlatformSupport(false);
+    }
+    if (!archs.isEmpty() && app->platformSupport())
+        app->setPlatformSupport(architecturesRunOn(archs, GeneralUtility::platformFlag()));
+    app->setIsUniBinary(archs.size() >= 2);
+    return true;
+}
+
+// A file name from Info.plist names a file of the bundle's resources: nothing
+// that leads out of that folder.
+static QString resourceFile(const QString& bundlePath, QString name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".icns");
+    const QString file = bundlePath + QStringLiteral("/Contents/Resources/") + name;
+    const QFileInfo fi(file);
+    if (!fi.isFile())
+        return QString();
+    // A link in the resources may not lead out of the bundle either.
+    const QString bundle = QFileInfo(bundlePath).canonicalFilePath();
+    return fi.canonicalFilePath().startsWith(bundle + QLatin1Char('/')) ? file : QString();
+}
+
+// Our own folder for icons we make: the engine's working folder when the
+// application has set one, else the temporary folder.
+static QString iconCacheFolder()
+{
+    const QString cache = RuntimeVar::shared().cacheFolderPath();
+    return cache.isEmpty() ? GeneralUtility::tempPath() : cache;
+}
+
+static bool writeAtomically(const QString& path, const QByteArray& data)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit();
+}
+
+static QByteArray pngData(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QString AppOperation::getOrCreateIconPath(const QVariantMap& info, const QString& bundlePath)
+{
+    for (auto it = info.cbegin(); it != info.cend(); ++it) {
+        if (!it.key().toLower().contains(QLatin1String("icon")))
+            continue;
+        // A key of another type (an icon dictionary) says nothing about the file.
+        if (it.value().typeId() != QMetaType::QString)
+            continue;
+        const QString file = resourceFile(bundlePath, it.value().toString());
+        if (!file.isEmpty())
+            return file;
+    }
+    for (const QVariant& v : info) {
+        if (v.typeId() != QMetaType::QString || !v.toString().contains(QLatin1String(".icns")))
+            continue;
+        const QString file = resourceFile(bundlePath, v.toString());
+        if (!file.isEmpty())
+            return file;
+    }
+
+    const QString folder = iconCacheFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return QString();
+    // PNG data where the system writes TIFF data: no TIFF writer is installed here.
+    const QImage workspaceIcon = GeneralUtility::iconForFile(bundlePath, 128);
+    if (!workspaceIcon.isNull()) {
+        const QString target = folder + QLatin1Char('/') + QFileInfo(bundlePath).fileName();
+        // Made once per bundle: a later listing reuses it.
+        if (QFileInfo(target).isFile() && QFileInfo(target).size() > 0)
+            return target;
+        if (writeAtomically(target, pngData(workspaceIcon)) && QFileInfo::exists(target))
+            return target;
+    }
+    // The generic icon is ours: kept in our folder, never written into the bundle.
+    const QString target = folder + QStringLiteral("/idefZedApp.png");
+    if (QFileInfo::exists(target))
+        return target;
+    writeAtomically(target, pngData(genericAppIcon(64)));
+    return target;
+}

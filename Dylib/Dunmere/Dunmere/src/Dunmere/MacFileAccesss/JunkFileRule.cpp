@@ -1,0 +1,142 @@
+#include "Dunmere/MacFileAccesss/JunkFileRule.h"
+
+#include "Marrowfield/TextCall.h"
+#include "Dunmere/MacFileAccesss/BaseOperation.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Corvath/mac_file/file_list.h"
+#include "Corvath/util/GeneralUtility.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+
+// ---- JunkFileList ----------------------------------------------------------
+
+// Copies never share storage with the list another thread edits.
+FileEntityList JunkFileList::items() const
+{
+    std::lock_guard lock(m_lock);
+    return FileEntityList(m_items.cbegin(), m_items.cend());
+}
+
+void JunkFileList::setItems(const FileEntityList& v)
+{
+    FileEntityList own(v.cbegin(), v.cend());
+    own.removeAll(nullptr);
+    std::lock_guard lock(m_lock);
+    m_items.swap(own);
+}
+
+void JunkFileList::append(const std::shared_ptr<FileEntity>& e)
+{
+    if (!e)
+        return;
+    std::lock_guard lock(m_lock);
+    m_items.append(e);
+}
+
+void JunkFileList::remove(const std::shared_ptr<FileEntity>& e)
+{
+    std::lock_guard lock(m_lock);
+    m_items.removeAll(e);
+}
+
+void JunkFileList::removeAll(const FileEntityList& gone)
+{
+    if (gone.isEmpty())
+        return;
+    std::lock_guard lock(m_lock);
+    m_items.removeIf([&gone](const std::shared_ptr<FileEntity>& e) { return gone.contains(e); });
+}
+
+void JunkFileList::clear()
+{
+    std::lock_guard lock(m_lock);
+    m_items.clear();
+}
+
+bool JunkFileList::isEmpty() const
+{
+    std::lock_guard lock(m_lock);
+    return m_items.isEmpty();
+}
+
+// ---- the rules -------------------------------------------------------------
+
+namespace JunkFileRule {
+
+std::shared_ptr<FileEntity> admit(
+    BaseOperation& op, const FileStatus* status, JunkFileList& list, bool checkPermission, Variant variant)
+{
+    if (!op.waitWhilePaused() || !status)
+        return nullptr;
+    if (!status->path || !*status->path) {
+        qDebug("found");
+        return nullptr;
+    }
+    if (checkPermission && !std::memchr(status->permission, 'w', qstrnlen(status->permission, 3)))
+        return nullptr;
+    auto entity = FileEntity::create(status);
+    const QString path = entity->filePath();
+    if (path.isEmpty())
+        return nullptr;
+    if (variant == Variant::Log)
+        std::printf("%s\n", status->path);
+    if (variant == Variant::Cache || QFileInfo::exists(path))
+        entity->setSize(qint64(GeneralUtility::sizeOfFileWithPath(path)));
+    entity->setCheckState(1);
+    list.append(entity);
+    return entity;
+}
+
+void query(BaseOperation& op, qint64 kind, const std::function<void()>& runScanner,
+    const std::function<void()>& closingNotice)
+{
+    if (op.waitWhilePaused()) {
+        op.resetStatisticOfType(kind);
+        runScanner();
+    }
+    closingNotice();
+}
+
+void tellParent(ItemBase& record, bool removed)
+{
+    const std::shared_ptr<Base> holder = record.parent();
+    if (!holder)
+        return;
+    const QVariantList figures { QVariant::fromValue<quint64>(record.totalCount()),
+        QVariant::fromValue<quint64>(record.totalSize()) };
+    TextCall::send(holder.get(), "increaseDeletedCount", figures);
+    if (removed)
+        TextCall::send(holder.get(), "increaseRealDeletedCount", figures);
+}
+
+void removeChecked(BaseOperation& op, JunkFileList& list, qint64 kind, const QStringList& folders,
+    const std::function<void(const std::shared_ptr<FileEntity>&)>& notice)
+{
+    FileEntityList removed;
+    if (op.waitWhilePaused()) {
+        for (const auto& record : list.items()) {
+            if (!op.waitWhilePaused())
+                break;
+            if (record->checkState() != 1)
+                continue;
+            const bool ok = ScanGuard::removeUnder(record->filePath(), folders);
+            if (ok) {
+                // What remains of the kind drops only by what really went.
+                op.countDownOfType(kind, 1);
+                op.sizeDownOfType(kind, record->size());
+                removed.append(record);
+            }
+            tellParent(*record, ok);
+            if (ok)
+                notice(record);
+        }
+    }
+    list.removeAll(removed);
+    notice(nullptr);
+}
+
+} // namespace JunkFileRule

@@ -1,0 +1,85 @@
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
+
+#include "Corvath/util/GeneralUtility.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace ScanGuard {
+
+namespace {
+
+bool isCleanAbsolute(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/')) && !path.contains(QChar(0)) && QDir::cleanPath(path) == path;
+}
+
+bool below(const QString& path, const QString& folder)
+{
+    if (folder == QLatin1String("/"))
+        return path.size() > 1;
+    return path.size() > folder.size() + 1 && path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/');
+}
+
+bool missing(int err) { return err == ENOENT || err == ENOTDIR; }
+
+} // namespace
+
+Verdict check(const QString& path, const QString& folder)
+{
+    if (!isCleanAbsolute(path) || !isCleanAbsolute(folder) || !below(path, folder))
+        return Verdict::Refused;
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return missing(errno) ? Verdict::Gone : Verdict::Refused;
+    if (!S_ISDIR(st.st_mode))
+        return Verdict::Gone;
+    const QStringList steps = path.mid(folder == QLatin1String("/") ? 1 : folder.size() + 1).split(QLatin1Char('/'));
+    QString at = folder == QLatin1String("/") ? QString() : folder;
+    for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+        at += QLatin1Char('/') + steps[i];
+        if (::lstat(QFile::encodeName(at).constData(), &st) != 0)
+            return missing(errno) ? Verdict::Gone : Verdict::Refused;
+        if (S_ISLNK(st.st_mode))
+            return Verdict::Refused;
+        if (!S_ISDIR(st.st_mode))
+            return Verdict::Gone;
+    }
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && missing(errno))
+        return Verdict::Gone;
+    // Present, or hidden from us: the removal (and its privileged fall-back)
+    // acts on the entry itself, and every folder above it was checked.
+    return Verdict::Safe;
+}
+
+QString folderOf(const QString& path, const QStringList& folders)
+{
+    QString best;
+    for (const QString& given : folders) {
+        const QString f = given.isEmpty() ? QString() : QDir::cleanPath(given);
+        if (!f.isEmpty() && below(path, f) && (best.isNull() || f.size() > best.size()))
+            best = f;
+    }
+    return best;
+}
+
+bool removeUnder(const QString& path, const QStringList& folders)
+{
+    const QString folder = folderOf(path, folders);
+    if (folder.isNull())
+        return false;
+    switch (check(path, folder)) {
+    case Verdict::Gone:
+        return true;
+    case Verdict::Refused:
+        return false;
+    case Verdict::Safe:
+        break;
+    }
+    return GeneralUtility::remove(path);
+}
+
+} // namespace ScanGuard

@@ -1,0 +1,270 @@
+#include "Dunmere/MacFileAccesss/TrashOperation.h"
+
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Corvath/category/NSStringExtendTool.h"
+#include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/util/GeneralUtility.h"
+
+#include "Platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The scan running on this thread; the walk's callback reaches it here.
+thread_local TrashOperation* to = nullptr;
+
+class CurrentScan {
+public:
+    explicit CurrentScan(TrashOperation* op)
+        : m_before(to)
+    {
+        to = op;
+    }
+    ~CurrentScan() { to = m_before; }
+
+private:
+    TrashOperation* m_before;
+};
+
+int onTrashRecord(FileStatus* s, int32_t*)
+{
+    if (to)
+        to->trashRecordFound(s);
+    return 0;
+}
+
+QString volumesFolder() { return Platform::rooted(QStringLiteral("/Volumes")); }
+
+bool isVolume(const QString& path) { return path.startsWith(volumesFolder() + QLatin1Char('/')); }
+
+bool isRealFolder(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The mounted volumes: the folders in /Volumes. A link there (the start-up
+// disk shows up as one) is no removable volume.
+QStringList mountedVolumes()
+{
+    QStringList out;
+    const QString root = volumesFolder();
+    const QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = root + QLatin1Char('/') + name;
+        if (isRealFolder(path))
+            out.append(path);
+    }
+    return out;
+}
+
+QString parentOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash > 0 ? path.left(slash) : QStringLiteral("/");
+}
+
+// Where the entries of a trash record live, and the folder the way down is checked from.
+QString trashFolderOf(const DriveDataEntity& drive)
+{
+    const QString path = drive.absolutePath();
+    return isVolume(path) ? path + QStringLiteral("/.Trashes/") + QString::number(::getuid()) : path;
+}
+
+QString anchorOf(const DriveDataEntity& drive)
+{
+    const QString path = drive.absolutePath();
+    return isVolume(path) ? path : parentOf(path);
+}
+
+} // namespace
+
+TrashOperation::TrashOperation() = default;
+
+TrashOperation::~TrashOperation() = default;
+
+DriveDataList TrashOperation::trashDatas() const
+{
+    std::lock_guard lock(m_dataLock);
+    return DriveDataList(m_trashDatas.cbegin(), m_trashDatas.cend());
+}
+
+void TrashOperation::setTrashDatas(const DriveDataList& v)
+{
+    DriveDataList own(v.cbegin(), v.cend());
+    own.removeAll(nullptr);
+    std::lock_guard lock(m_dataLock);
+    m_trashDatas.swap(own);
+}
+
+std::shared_ptr<DriveDataEntity> TrashOperation::currentDiskData() const
+{
+    std::lock_guard lock(m_dataLock);
+    return m_currentDiskData;
+}
+
+void TrashOperation::setCurrentDiskData(const std::shared_ptr<DriveDataEntity>& v)
+{
+    std::lock_guard lock(m_dataLock);
+    m_currentDiskData = v;
+}
+
+std::shared_ptr<DriveDataEntity> TrashOperation::currentDriveData() const
+{
+    std::lock_guard lock(m_dataLock);
+    return m_currentDriveData;
+}
+
+void TrashOperation::setCurrentDriveData(const std::shared_ptr<DriveDataEntity>& v)
+{
+    std::lock_guard lock(m_dataLock);
+    m_currentDriveData = v;
+}
+
+void TrashOperation::appendDrive(const std::shared_ptr<DriveDataEntity>& drive)
+{
+    std::lock_guard lock(m_dataLock);
+    m_trashDatas.append(drive);
+}
+
+void TrashOperation::trashRecordFound(const FileStatus* status)
+{
+    if (status && status->file_type != 4)
+        ++m_totalCount;
+}
+
+FileList* TrashOperation::walkTrash(const QString& trashFolder, const QString& anchor)
+{
+    // A trash folder reached through a link is someone else's folder: not listed.
+    const bool real = isRealFolder(trashFolder) && ScanGuard::check(trashFolder, anchor) == ScanGuard::Verdict::Safe;
+    FileList* tree = real ? file_system_in_path(QFile::encodeName(trashFolder).constData(), &onTrashRecord, stopFlag()) : nullptr;
+    const quint64 entries = real ? GeneralUtility::countOfItemNotContainSubItemWithPath(trashFolder) : 0;
+    TrashScanRemoveCallBack* d = delgate();
+    if (entries != 0) {
+        m_rootCount = entries;
+        if (d)
+            d->scanningTrashJunkPreStart();
+    } else if (d) {
+        d->scanningTrashJunk(nullptr);
+    }
+    return tree;
+}
+
+void TrashOperation::queryAllTrashes()
+{
+    CurrentScan current(this);
+    m_totalCount = 0;
+    const QStringList userTrashes
+        = ExtendTool::isGreaterThanOrEqual(GeneralUtility::osVersion(), QStringLiteral("10.8"))
+        ? GeneralUtility::pathWithSearchDirectory(102, 1)
+        : QStringList { GeneralUtility::userTrashPath() };
+    bool stopped = false;
+    for (const QString& path : userTrashes) {
+        if (!waitWhilePaused()) {
+            stopped = true;
+            break;
+        }
+        auto drive = std::make_shared<DriveDataEntity>();
+        drive->setAbsolutePath(path);
+        setCurrentDiskData(drive);
+        appendDrive(drive);
+        FileList* tree = walkTrash(path, parentOf(path));
+        getTrashDunmere(tree, true);
+        free_file_list(tree);
+    }
+    if (!stopped) {
+        for (const QString& volume : mountedVolumes()) {
+            if (!waitWhilePaused())
+                break;
+            if (!isVolume(volume))
+                continue;
+            auto drive = std::make_shared<DriveDataEntity>();
+            drive->setAbsolutePath(volume);
+            setCurrentDriveData(drive);
+            appendDrive(drive);
+            FileList* tree = walkTrash(trashFolderOf(*drive), volume);
+            if (tree) {
+                getTrashDunmere(tree, false);
+                free_file_list(tree);
+            }
+        }
+    }
+    if (TrashScanRemoveCallBack* d = delgate())
+        d->scanningTrashJunk(nullptr);
+}
+
+void TrashOperation::getTrashDunmere(FileList* list, bool isDisk)
+{
+    const qint64 kind = isDisk ? UserTrashKind : VolumeTrashKind;
+    const std::shared_ptr<DriveDataEntity> target = isDisk ? currentDiskData() : currentDriveData();
+    const QString anchor = target ? anchorOf(*target) : QString();
+    for (FileList* node = list; node && target; node = node->next) {
+        if (!waitWhilePaused())
+            break;
+        if (!node->status || !node->status->path)
+            continue;
+        node->status->size = int64_t(GeneralUtility::sizeOfFileWithPath(QString::fromUtf8(node->status->path)));
+        auto entry = FileManageEntity::create(node, true, nullptr);
+        entry->setScanFolder(anchor);
+        countUpOfType(kind, 1);
+        sizeUpOfType(kind, qint64(entry->size()));
+        target->addChild(entry);
+        entry->setParent(target);
+        if (TrashScanRemoveCallBack* d = delgate())
+            d->scanningTrashJunk(entry);
+    }
+    if (TrashScanRemoveCallBack* d = delgate())
+        d->scanningTrashJunk(nullptr);
+}
+
+void TrashOperation::removeDriveDatas()
+{
+    for (const auto& drive : trashDatas()) {
+        if (drive->checkState() == 0)
+            continue;
+        if (!waitWhilePaused())
+            break;
+        const qint64 kind = isVolume(drive->absolutePath()) ? VolumeTrashKind : UserTrashKind;
+        const QString inside = trashFolderOf(*drive) + QLatin1Char('/');
+        const QString anchor = anchorOf(*drive);
+        FileManageList removed;
+        bool stopped = false;
+        for (const auto& entry : drive->childs()) {
+            if (!waitWhilePaused()) {
+                stopped = true;
+                break;
+            }
+            if (entry->checkState() != 1)
+                continue;
+            const QString path = entry->path();
+            // Only what lies in this trash, reached through real folders.
+            const bool ok = path.startsWith(inside) && ScanGuard::removeUnder(path, { anchor });
+            if (ok) {
+                countDownOfType(kind, 1);
+                sizeDownOfType(kind, qint64(entry->size()));
+                removed.append(entry);
+            }
+            JunkFileRule::tellParent(*entry, ok);
+            if (ok) {
+                if (TrashScanRemoveCallBack* d = delgate())
+                    d->removingTrashJunk(entry, true);
+            }
+        }
+        drive->removeChilds(removed);
+        if (stopped)
+            break;
+    }
+    if (TrashScanRemoveCallBack* d = delgate())
+        d->removingTrashJunk(nullptr, true);
+}
+
+void TrashOperation::clearAllData()
+{
+    std::lock_guard lock(m_dataLock);
+    m_trashDatas.clear();
+}

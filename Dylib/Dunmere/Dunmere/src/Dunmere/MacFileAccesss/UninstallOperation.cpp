@@ -1,0 +1,538 @@
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+
+#include "Dunmere/MacFileAccesss/VendorGroup.h"
+#include "Marrowfield/DataChangeDelegate.h"
+#include "Marrowfield/FinderOrder.h"
+#include "Corvath/util/GeneralUtility.h"
+
+#include "Platform/Metadata.h"
+#include "Platform/Workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+#include <optional>
+
+using AppsOp = AppsDelegate::Op;
+
+UninstallOperation::UninstallOperation() = default;
+
+UninstallOperation::~UninstallOperation() = default;
+
+UninstallOperation& UninstallOperation::shared()
+{
+    static UninstallOperation instance;
+    return instance;
+}
+
+AppsDelegate* UninstallOperation::delegate() const
+{
+    std::lock_guard lock(m_stateLock);
+    return m_delegate.get();
+}
+
+void UninstallOperation::setDelegate(AppsDelegate* delegate)
+{
+    std::lock_guard lock(m_stateLock);
+    m_delegate.set(delegate);
+}
+
+AppsDelegate* UninstallOperation::answering(AppsOp op) const
+{
+    AppsDelegate* d = delegate();
+    return d && d->answers(op) ? d : nullptr;
+}
+
+UninstallEntityList UninstallOperation::uninstallApplist() const
+{
+    std::lock_guard lock(m_stateLock);
+    return UninstallEntityList(m_uninstallApplist.cbegin(), m_uninstallApplist.cend());
+}
+
+void UninstallOperation::setUninstallApplist(const UninstallEntityList& list)
+{
+    UninstallEntityList own(list.cbegin(), list.cend());
+    std::lock_guard lock(m_stateLock);
+    m_uninstallApplist.swap(own);
+}
+
+QVariantMap UninstallOperation::dict() const
+{
+    std::lock_guard lock(m_stateLock);
+    return m_dict;
+}
+
+void UninstallOperation::reset()
+{
+    BaseOperation::reset();
+    AppOperation::shared().reset();
+}
+
+void UninstallOperation::pause()
+{
+    BaseOperation::pause();
+    AppOperation::shared().pause();
+}
+
+void UninstallOperation::resume()
+{
+    BaseOperation::resume();
+    AppOperation::shared().resume();
+}
+
+void UninstallOperation::stop()
+{
+    BaseOperation::stop();
+    AppOperation::shared().stop();
+}
+
+void UninstallOperation::clearAllData()
+{
+    std::lock_guard lock(m_stateLock);
+    m_uninstallApplist.clear();
+}
+
+QString UninstallOperation::itemNameOfItemType(qint64 itemType)
+{
+    static const char* const names[] = { "Executables", "Saved Status", "Application Support", "Preferences",
+        "Caches", "Crash Logs", "Log-Ins", "Running Logs", "Other", "Dock Info", "Other", "Archive", "Derived Data",
+        "Snapshot" };
+    if (itemType < 0 || itemType >= qint64(std::size(names)))
+        return QStringLiteral("Other");
+    return QLatin1String(names[itemType]);
+}
+
+bool UninstallOperation::isApplication(const QString& path)
+{
+    return GeneralUtility::dicForMDItem(path, { QStringLiteral("kMDItemKind") })
+               .value(QStringLiteral("kMDItemKind"))
+               .toString()
+               .toLower()
+        == QLatin1String("application");
+}
+
+void UninstallOperation::sort(const QString& key, bool isAscending)
+{
+    const UninstallEntityList before = uninstallApplist();
+    if (before.isEmpty())
+        return;
+    UninstallEntityList sorted = finderSorted(
+        before, [&](const std::shared_ptr<AppUninstallEntity>& record) { return record->valueForKey(key).toString(); },
+        isAscending);
+    std::lock_guard lock(m_stateLock);
+    // A list replaced meanwhile by another run is left as that run made it.
+    if (m_uninstallApplist == before)
+        m_uninstallApplist.swap(sorted);
+}
+
+// --- runs and progress ---
+
+void UninstallOperation::beginRun(qint64 count)
+{
+    m_totalCount = count;
+    m_currIndex = 0;
+    std::lock_guard lock(m_stateLock);
+    m_finished.clear();
+}
+
+bool UninstallOperation::finishRecord(const AppUninstallEntity* record)
+{
+    {
+        std::lock_guard lock(m_stateLock);
+        if (m_finished.contains(record))
+            return false;
+        m_finished.insert(record);
+    }
+    ++m_currIndex;
+    return true;
+}
+
+void UninstallOperation::settleRecord(const std::shared_ptr<AppUninstallEntity>& record)
+{
+    if (!finishRecord(record.get()))
+        return;
+    if (AppsDelegate* d = answering(AppsOp::AppsScanWithProgress))
+        d->appsScan(record, progress());
+}
+
+double UninstallOperation::progress(double part) const
+{
+    const qint64 total = m_totalCount;
+    if (total <= 0)
+        return 0.0;
+    const double done = double(m_currIndex) + std::clamp(part, 0.0, 1.0);
+    return std::clamp(done / double(total), 0.0, 1.0);
+}
+
+// --- scan ---
+
+void UninstallOperation::reportRefused(const QString& path, const QString& displayName)
+{
+    if (AppsDelegate* d = answering(AppsOp::AppsScanNotAllowUninstall))
+        d->appsScanNotAllowUninstall(path, displayName);
+}
+
+AppList UninstallOperation::preCheckValid(const QStringList& paths)
+{
+    reset();
+    return AppOperation::shared().getAllowUninstallAppsForPaths(
+        paths, [this](const QString& path, const QString& name, bool) { reportRefused(path, name); });
+}
+
+void UninstallOperation::queryApplications(const AppList& apps)
+{
+    QElapsedTimer timer;
+    timer.start();
+    reset();
+    scan(apps, false);
+    qDebug("timeInterval:%f", double(timer.nsecsElapsed()) / 1e9);
+}
+
+void UninstallOperation::queryUninstallApplications(const QStringList& paths)
+{
+    QElapsedTimer timer;
+    timer.start();
+    reset();
+    const AppList apps = AppOperation::shared().getAllowUninstallAppsForPaths(
+        paths, [this](const QString& path, const QString& name, bool) { reportRefused(path, name); });
+    scan(apps, true);
+    qDebug("timeInterval:%f", double(timer.nsecsElapsed()) / 1e9);
+}
+
+bool UninstallOperation::askScanDetail(AppUninstallEntity& record)
+{
+    AppsDelegate* d = answering(AppsOp::AppsScanDetail);
+    return d && d->appsScanDetail(record.self<AppUninstallEntity>());
+}
+
+qint64 UninstallOperation::rowOf(const AppUninstallEntity& record) const
+{
+    std::lock_guard lock(m_stateLock);
+    for (qsizetype i = 0; i < m_uninstallApplist.size(); ++i) {
+        if (m_uninstallApplist.at(i).get() == &record)
+            return i;
+    }
+    return m_uninstallApplist.size();
+}
+
+void UninstallOperation::appendRecord(const std::shared_ptr<AppUninstallEntity>& record)
+{
+    std::lock_guard lock(m_stateLock);
+    m_uninstallApplist.append(record);
+}
+
+void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge)
+{
+    if (apps.isEmpty()) {
+        if (AppsDelegate* d = answering(AppsOp::AppsScanNoItem))
+            d->appsScanNoItem();
+        return;
+    }
+    if (AppsDelegate* d = answering(AppsOp::AppsScanStart))
+        d->appsScanStart();
+    {
+        std::lock_guard lock(m_stateLock);
+        m_uninstallApplist.clear();
+        m_dict.clear();
+    }
+    beginRun(apps.size());
+
+    UninstallEntityList records;
+    for (const auto& app : apps) {
+        if (isStop())
+            break;
+        if (!app)
+            continue;
+        app->setMCopyClass(&AppUninstallEntity::create);
+        auto record = std::dynamic_pointer_cast<AppUninstallEntity>(app->copy());
+        if (!record)
+            continue;
+        record->setHandler(this);
+        record->setScanDelegate(this);
+        record->setRemoveDelegate(this);
+        record->setCheckState(0);
+        record->setLastUsedString(record->lastUsedString());
+        record->setTraversed(false);
+        records.append(record);
+    }
+
+    VendorGroupTable groups;
+    for (const auto& record : std::as_const(records)) {
+        if (!waitWhilePaused())
+            break;
+        if (!record->traversed())
+            scanRecord(record, groups, appendBeforeMerge);
+        // Every application counts once, also a member whose scan stopped
+        // short of its completion and one another record had taken.
+        settleRecord(record);
+        if (isStop())
+            break;
+    }
+    if (AppsDelegate* d = answering(AppsOp::AppsScanCompleted))
+        d->appsScanCompleted();
+}
+
+void UninstallOperation::scanRecord(
+    const std::shared_ptr<AppUninstallEntity>& record, VendorGroupTable& groups, bool appendBeforeMerge)
+{
+    record->startQueryBinaryDetails();
+    bool isMember = false;
+    if (!groupByVendor(record, groups, appendBeforeMerge, isMember) || isMember)
+        return;
+    if (askScanDetail(*record))
+        record->startQueryOtherDetails();
+    appendRecord(record);
+    if (AppsDelegate* d = answering(AppsOp::AppScanCompletedOfRow))
+        d->appScanCompleted(record, rowOf(*record));
+}
+
+bool UninstallOperation::groupByVendor(const std::shared_ptr<AppUninstallEntity>& record, VendorGroupTable& groups,
+    bool appendBeforeMerge, bool& isMember)
+{
+    const QVariantMap filter = AppOperation::shared().groupFilter();
+    const QString identifier = record->appBundleIdentifer();
+    for (auto it = filter.cbegin(); it != filter.cend(); ++it) {
+        if (!waitWhilePaused())
+            return false;
+        if (VendorGroup::isNeverGrouped(identifier))
+            return true;
+        const QString groupName = it.value().toString();
+        if (!VendorGroup::belongsTo(identifier, it.key(), groupName))
+            continue;
+        isMember = true;
+        // A vendor application without executables is shown nowhere.
+        if (record->itemsOfType(0).isEmpty())
+            continue;
+        std::shared_ptr<AppUninstallEntity> group = groups.value(it.key());
+        if (group) {
+            if (appendBeforeMerge)
+                VendorGroup::addMember(*group, record);
+            mergeToGroup(*group, *record);
+            if (!appendBeforeMerge)
+                VendorGroup::addMember(*group, record);
+            continue;
+        }
+        group = VendorGroup::makeGroup(it.key(), groupName, this);
+        groups.insert(it.key(), group);
+        group->setSubAppCache(std::make_shared<UninstallEntityList>(UninstallEntityList { record }));
+        mergeToGroup(*group, *record);
+        if (askScanDetail(*record))
+            record->startQueryOtherDetails();
+        appendRecord(group);
+    }
+    return true;
+}
+
+void UninstallOperation::mergeToGroup(AppUninstallEntity& group, AppUninstallEntity& app)
+{
+    VendorGroup::merge(group, app, [this, &group] {
+        if (AppsDelegate* d = answering(AppsOp::AppScanCompletedOfRow))
+            d->appScanCompleted(group.self<AppUninstallEntity>(), rowOf(group));
+    });
+}
+
+// --- the records' scan callbacks ---
+
+bool UninstallOperation::queryStopState() { return !waitWhilePaused(); }
+
+void UninstallOperation::appScanStart(AppUninstallEntity* record)
+{
+    const auto shared = record ? record->self<AppUninstallEntity>() : nullptr;
+    if (AppsDelegate* d = answering(AppsOp::AppsScanWithItem))
+        d->appsScan(shared, std::shared_ptr<AppItem>());
+    if (AppsDelegate* d = answering(AppsOp::AppsScanWithProgress))
+        d->appsScan(shared, progress());
+}
+
+void UninstallOperation::appScaning(AppUninstallEntity* record, double part)
+{
+    bool finished = false;
+    {
+        std::lock_guard lock(m_stateLock);
+        finished = m_finished.contains(record);
+    }
+    if (AppsDelegate* d = answering(AppsOp::AppsScanWithProgress))
+        d->appsScan(record ? record->self<AppUninstallEntity>() : nullptr, progress(finished ? 0 : part));
+}
+
+void UninstallOperation::appScanCompleted(AppUninstallEntity* record)
+{
+    finishRecord(record);
+    if (AppsDelegate* d = answering(AppsOp::AppsScanWithProgress))
+        d->appsScan(record ? record->self<AppUninstallEntity>() : nullptr, progress());
+}
+
+bool UninstallOperation::appScanDetail(AppUninstallEntity* record) { return record && askScanDetail(*record); }
+
+void UninstallOperation::appScaning(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item)
+{
+    if (AppsDelegate* d = answering(AppsOp::AppsScanWithItem))
+        d->appsScan(record ? record->self<AppUninstallEntity>() : nullptr, item);
+}
+
+void UninstallOperation::appScanItem(qint64 itemType, const std::shared_ptr<AppItem>& item)
+{
+    AppsDelegate* d = answering(AppsOp::AppsScanItem);
+    if (!d || !item)
+        return;
+    const QString key = QString::number(itemType);
+    // Measured before the lock: the size of a folder may take a while.
+    const quint64 size = item->totalSize();
+    quint64 running = 0;
+    {
+        std::lock_guard lock(m_stateLock);
+        running = m_dict.value(key).toULongLong() + size;
+        m_dict.insert(key, QVariant::fromValue(running));
+    }
+    d->appsScanItem({ { QStringLiteral("key"), QVariant::fromValue(itemType) },
+        { QStringLiteral("name"), itemNameOfItemType(itemType) },
+        { QStringLiteral("size"), QVariant::fromValue(running) } });
+}
+
+DataChangeDelegate* UninstallOperation::dataChangeDelegate()
+{
+    return dynamic_cast<DataChangeDelegate*>(delegate());
+}
+
+// --- removal and clearing ---
+
+void UninstallOperation::relayRemove(
+    AppsOp op, AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double part, bool ok)
+{
+    AppsDelegate* d = answering(op);
+    if (!d)
+        return;
+    bool finished = false;
+    {
+        std::lock_guard lock(m_stateLock);
+        finished = m_finished.contains(record);
+    }
+    const auto shared = record ? record->self<AppUninstallEntity>() : nullptr;
+    const double value = progress(finished ? 0 : part);
+    if (op == AppsOp::AppsRemove)
+        d->appsRemove(shared, item, value, ok);
+    else
+        d->appsClear(shared, item, value, ok);
+}
+
+void UninstallOperation::appRemoveStart(AppUninstallEntity* record) { relayRemove(AppsOp::AppsRemove, record, {}, 0, true); }
+
+void UninstallOperation::appRemoving(
+    AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double part, bool result)
+{
+    relayRemove(AppsOp::AppsRemove, record, item, part, result);
+}
+
+void UninstallOperation::appRemoveCompleted(AppUninstallEntity* record)
+{
+    finishRecord(record);
+    relayRemove(AppsOp::AppsRemove, record, {}, 0, true);
+}
+
+void UninstallOperation::appClearStart(AppUninstallEntity* record) { relayRemove(AppsOp::AppsClear, record, {}, 0, true); }
+
+void UninstallOperation::appCleaning(
+    AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double part, bool result)
+{
+    relayRemove(AppsOp::AppsClear, record, item, part, result);
+}
+
+void UninstallOperation::appCleanCompleted(AppUninstallEntity* record)
+{
+    finishRecord(record);
+    relayRemove(AppsOp::AppsClear, record, {}, 0, true);
+}
+
+// An executable is quit when it is to be removed: its row is ticked, or,
+// without a tree, the item itself.
+static bool isTicked(const AppItem& item)
+{
+    const std::shared_ptr<Base> row = item.parent();
+    return row ? row->checkState() == 1 : item.checkState() == 1;
+}
+
+static QString cleaned(const QString& path) { return path.isEmpty() ? path : QDir::cleanPath(path); }
+
+bool UninstallOperation::quitRunningApps(const AppUninstallEntity& record)
+{
+    std::optional<QList<Platform::Workspace::RunningApplication>> running;
+    for (const auto& item : record.itemsOfType(0)) {
+        if (!waitWhilePaused() || m_authFailed)
+            return false;
+        const QString executable = cleaned(item->executablePath());
+        if (!isTicked(*item) || executable.isEmpty())
+            continue;
+        if (!running)
+            running = Platform::Workspace::runningApplications();
+        // Only the processes of this very bundle: another application that
+        // merely shares the name keeps running.
+        const QString bundle = cleaned(item->path());
+        for (const auto& app : std::as_const(*running)) {
+            if (cleaned(app.executablePath) == executable || (!bundle.isEmpty() && cleaned(app.bundlePath) == bundle))
+                Platform::Workspace::forceTerminate(app);
+        }
+    }
+    return true;
+}
+
+// The application's own bundle is among the ticked executables.
+static bool bundleChosen(const AppUninstallEntity& record)
+{
+    const QString path = record.appPath();
+    if (path.isEmpty())
+        return false;
+    const AppItemList items = record.itemsOfType(0);
+    return std::any_of(items.cbegin(), items.cend(),
+        [&](const auto& item) { return item->path() == path && item->checkState() == 1; });
+}
+
+static bool hasVisibleEntry(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(names.cbegin(), names.cend(),
+        [&](const QString& name) { return !Platform::Metadata::isHidden(dir.filePath(name)); });
+}
+
+void UninstallOperation::removeDetailUninstallApplications()
+{
+    m_authFailed = false;
+    reset();
+    const UninstallEntityList records = uninstallApplist();
+    beginRun(records.size());
+    if (AppsDelegate* d = answering(AppsOp::AppsRemoveStart))
+        d->appsRemoveStart();
+    for (const auto& record : records) {
+        if (!waitWhilePaused() || m_authFailed)
+            break;
+        if (record->checkState() != 0 && !quitRunningApps(*record))
+            break;
+        const bool chosen = bundleChosen(*record);
+        record->startRemoveDetails();
+        // A bundle folder the removal left empty goes too, only when the bundle was chosen.
+        const QString path = record->appPath();
+        const QFileInfo info(path);
+        if (chosen && info.isDir() && !info.isSymLink() && !hasVisibleEntry(path))
+            GeneralUtility::remove(path);
+    }
+    if (AppsDelegate* d = answering(AppsOp::AppsRemoveCompleted))
+        d->appsRemoveCompleted();
+}
+
+void UninstallOperation::clearDetailUninstallApplications(const QList<qint64>& itemTypes)
+{
+    m_authFailed = false;
+    const UninstallEntityList records = uninstallApplist();
+    beginRun(records.size());
+    if (AppsDelegate* d = answering(AppsOp::AppsClearStart))
+        d->appsClearStart();
+    for (const auto& record : records) {
+        if (!waitWhilePaused() || m_authFailed)
+            break;
+        record->startClearDetails(itemTypes);
+    }
+    if (AppsDelegate* d = answering(AppsOp::AppsClearCompleted))
+        d->appsClearCompleted();
+}

@@ -1,0 +1,125 @@
+#pragma once
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/AppsDelegate.h"
+#include "Dunmere/MacFileAccesss/BaseOperation.h"
+#include "Marrowfield/GuardedPointer.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSet>
+#include <QVariantMap>
+
+#include <atomic>
+#include <mutex>
+
+// Drives the uninstalling of a list of applications for a screen: makes an
+// uninstall record of each application, gathers its executables, folds the
+// products of a vendor into one group record, scans leftovers when the screen
+// wants them, removes the ticked applications and leftovers (quitting running
+// applications first) or clears leftovers of applications that stay. It is
+// the records' stop test, scan delegate and remove delegate, and relays their
+// callbacks to its delegate with a progress value over the whole list.
+//
+// Threads: one worker runs a scan, removal or clearing; the screen pauses,
+// resumes and stops it from another thread, and executable items are
+// reported from threads of their own, so shared state is locked or atomic.
+class UninstallOperation : public BaseOperation, public AppScanProtocol, public AppRemoveProtocol {
+public:
+    UninstallOperation();
+    ~UninstallOperation() override;
+
+    static UninstallOperation& shared();
+
+    // Not owned; a delegate that is a QObject is forgotten when destroyed.
+    AppsDelegate* delegate() const;
+    void setDelegate(AppsDelegate* delegate);
+    // A copy of the records of the last scan, in scan order.
+    UninstallEntityList uninstallApplist() const;
+    void setUninstallApplist(const UninstallEntityList& list);
+    qint64 totalCount() const { return m_totalCount; }
+    qint64 currIndex() const { return m_currIndex; }
+    // Running size per item type ("%ld" of the type) over the last scan.
+    QVariantMap dict() const;
+    bool authFailed() const { return m_authFailed; }
+    void setAuthFailed(bool v) { m_authFailed = v; }
+
+    // Each acts on the driver and then on the shared catalogue, whose loops
+    // the records run through.
+    void reset() override;
+    void pause() override;
+    void resume() override;
+    void stop() override;
+    void clearAllData() override;
+
+    // The applications among paths that may be uninstalled; refused ones are reported.
+    AppList preCheckValid(const QStringList& paths);
+    void queryApplications(const AppList& apps);
+    void queryUninstallApplications(const QStringList& paths);
+    void removeDetailUninstallApplications();
+    void clearDetailUninstallApplications(const QList<qint64>& itemTypes);
+    // Sorts the records by a property, as the Finder orders names.
+    void sort(const QString& key, bool isAscending);
+    static QString itemNameOfItemType(qint64 itemType);
+    static bool isApplication(const QString& path);
+    void mergeToGroup(AppUninstallEntity& group, AppUninstallEntity& app);
+
+    // AppScanProtocol
+    bool answers(AppScanProtocol::Op) const override { return true; }
+    bool queryStopState() override;
+    void appScanStart(AppUninstallEntity* record) override;
+    void appScaning(AppUninstallEntity* record, double progress) override;
+    void appScanCompleted(AppUninstallEntity* record) override;
+    bool appScanDetail(AppUninstallEntity* record) override;
+    void appScaning(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item) override;
+    void appScanItem(qint64 itemType, const std::shared_ptr<AppItem>& item) override;
+    DataChangeDelegate* dataChangeDelegate() override;
+
+    // AppRemoveProtocol
+    bool answers(AppRemoveProtocol::Op) const override { return true; }
+    void appRemoveStart(AppUninstallEntity* record) override;
+    void appRemoving(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double progress,
+        bool result) override;
+    void appRemoveCompleted(AppUninstallEntity* record) override;
+    bool authFailedState() override { return m_authFailed; }
+    void setAuthFailedState() override { m_authFailed = true; }
+    void appClearStart(AppUninstallEntity* record) override;
+    void appCleaning(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double progress,
+        bool result) override;
+    void appCleanCompleted(AppUninstallEntity* record) override;
+
+private:
+    // The delegate when it is set and answers op.
+    AppsDelegate* answering(AppsDelegate::Op op) const;
+    bool askScanDetail(AppUninstallEntity& record);
+    void reportRefused(const QString& path, const QString& displayName);
+    // Starts a run over count applications or records.
+    void beginRun(qint64 count);
+    // The finished share of the run with the running record at part, within 0 to 1.
+    double progress(double part = 0) const;
+    // Counts a record as finished once per run, whatever it reports; false when it already was.
+    bool finishRecord(const AppUninstallEntity* record);
+    // Counts an application of the scan as finished when its record did not report it.
+    void settleRecord(const std::shared_ptr<AppUninstallEntity>& record);
+    void scan(const AppList& apps, bool appendBeforeMerge);
+    void scanRecord(const std::shared_ptr<AppUninstallEntity>& record, VendorGroupTable& groups, bool appendBeforeMerge);
+    // False when the scan was stopped.
+    bool groupByVendor(const std::shared_ptr<AppUninstallEntity>& record, VendorGroupTable& groups,
+        bool appendBeforeMerge, bool& isMember);
+    qint64 rowOf(const AppUninstallEntity& record) const;
+    void appendRecord(const std::shared_ptr<AppUninstallEntity>& record);
+    // Quits the running applications of the record's ticked executables; false when stopped.
+    bool quitRunningApps(const AppUninstallEntity& record);
+    void relayRemove(AppsDelegate::Op op, AppUninstallEntity* record, const std::shared_ptr<AppItem>& item,
+        double progress, bool ok);
+
+    mutable std::mutex m_stateLock;
+    // A delegate that is a QObject is forgotten when destroyed.
+    GuardedPointer<AppsDelegate> m_delegate; // guarded by m_stateLock, as are the fields below
+    UninstallEntityList m_uninstallApplist;
+    QVariantMap m_dict;
+    QSet<const AppUninstallEntity*> m_finished;
+    std::atomic<qint64> m_totalCount { 0 };
+    std::atomic<qint64> m_currIndex { 0 };
+    std::atomic<bool> m_authFailed { false };
+};

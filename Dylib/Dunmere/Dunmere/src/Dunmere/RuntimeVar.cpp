@@ -1,0 +1,7 @@
+#include "Dunmere/RuntimeVar.h"
+
+RuntimeVar& RuntimeVar::shared()
+{
+    static RuntimeVar instance;
+    return instance;
+}

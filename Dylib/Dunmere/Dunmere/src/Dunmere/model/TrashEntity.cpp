@@ -1,0 +1,346 @@
+#include "Dunmere/model/TrashEntity.h"
+
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Marrowfield/ChildSums.h"
+#include "Marrowfield/FinderOrder.h"
+#include "Corvath/category/NSDateExtendTool.h"
+#include "Corvath/mac_file/file_list.h"
+#include "Dunmere/model/LeafRecord.h"
+#include "Corvath/util/GeneralUtility.h"
+
+#include "Platform/Workspace.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+// The extension of the last component; a leading dot starts no extension.
+QString extensionOf(const QString& path)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.mid(dot + 1) : QString();
+}
+
+QString lastComponent(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+} // namespace
+
+// ---- FileManageEntity ------------------------------------------------------
+
+FileManageEntity::FileManageEntity() = default;
+
+FileManageEntity::FileManageEntity(const FileList* node, bool hasSubDir, QObject* delegate)
+{
+    fillEntity(node, hasSubDir, delegate);
+}
+
+FileManageEntity::~FileManageEntity() = default;
+
+std::shared_ptr<FileManageEntity> FileManageEntity::create(const FileList* node, bool hasSubDir, QObject* delegate)
+{
+    return std::make_shared<FileManageEntity>(node, hasSubDir, delegate);
+}
+
+void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject* delegate)
+{
+    const FileStatus* r = node ? node->status : nullptr;
+    if (!r || !r->path)
+        return;
+    const QString path = QString::fromUtf8(r->path);
+    setPath(path);
+    setFileName(lastComponent(path));
+    m_size = r->size > 0 ? quint64(r->size) : 0;
+    m_createdDate = quint64(std::max<int64_t>(r->change_time, 0));
+    m_modifiedDate = quint64(std::max<int64_t>(r->modify_time, 0));
+    if (QFileInfo::exists(path)) {
+        const QVariant lastUsed = GeneralUtility::specialAttributesOfFile(path).value(QStringLiteral("kMDItemLastUsedDate"));
+        if (lastUsed.canConvert<QDateTime>() && lastUsed.toDateTime().isValid())
+            m_lastUseDate = quint64(std::max(0.0, ExtendTool::getTimeStampFrom1970(lastUsed.toDateTime())));
+        else
+            m_lastUseDate = quint64(std::max<int64_t>(r->access_time, 0));
+    }
+    // A package folder (one with an extension) is one item, like a file.
+    if (r->file_type != 4 || r->extension) {
+        const QString ext = extensionOf(path);
+        m_fileCategory = ext.isEmpty() ? Other : getFileCategory(ext);
+        return;
+    }
+    m_fileCategory = Folder;
+    if (!hasSubDir && r->has_sub_dir)
+        return;
+    FileManageList subs;
+    for (const FileList* child = node->child; child; child = child->next)
+        subs.append(create(child, hasSubDir, delegate));
+    setSubFileManages(subs);
+}
+
+QObject* FileManageEntity::delegate() const
+{
+    std::lock_guard lock(m_lock);
+    return m_delegate.data();
+}
+
+void FileManageEntity::setDelegate(QObject* v)
+{
+    std::lock_guard lock(m_lock);
+    m_delegate = v;
+}
+
+QString FileManageEntity::path() const
+{
+    std::lock_guard lock(m_lock);
+    return m_path;
+}
+
+void FileManageEntity::setPath(const QString& v)
+{
+    std::lock_guard lock(m_lock);
+    m_path = v;
+}
+
+QString FileManageEntity::fileName() const
+{
+    std::lock_guard lock(m_lock);
+    return m_fileName;
+}
+
+void FileManageEntity::setFileName(const QString& v)
+{
+    std::lock_guard lock(m_lock);
+    m_fileName = v;
+}
+
+FileManageList FileManageEntity::subFileManages() const
+{
+    std::lock_guard lock(m_lock);
+    return FileManageList(m_subFileManages.cbegin(), m_subFileManages.cend());
+}
+
+void FileManageEntity::setSubFileManages(const FileManageList& v)
+{
+    FileManageList own(v.cbegin(), v.cend());
+    std::lock_guard lock(m_lock);
+    m_subFileManages.swap(own);
+}
+
+QString FileManageEntity::scanFolder() const
+{
+    std::lock_guard lock(m_lock);
+    return m_scanFolder;
+}
+
+void FileManageEntity::setScanFolder(const QString& v)
+{
+    std::lock_guard lock(m_lock);
+    m_scanFolder = v;
+}
+
+QImage FileManageEntity::icon()
+{
+    QString path;
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_icon.isNull())
+            return m_icon;
+        path = m_path;
+    }
+    const QImage made = Platform::Workspace::iconForFile(path);
+    std::lock_guard lock(m_lock);
+    if (m_icon.isNull())
+        m_icon = made;
+    return m_icon;
+}
+
+quint64 FileManageEntity::totalCount() { return LeafRecord::totalCount(*this); }
+
+quint64 FileManageEntity::totalSize() { return LeafRecord::totalSize(*this, size()); }
+
+void FileManageEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+{
+    ItemBase::setCheckState(state, changeChildState, refreshNodes);
+    LeafRecord::followState(*this, state);
+}
+
+void FileManageEntity::notifyCheckStateChanged(qint64, RefreshList* refreshNodes)
+{
+    LeafRecord::notifyParent(*this, refreshNodes);
+}
+
+quint64 FileManageEntity::timeGap() const
+{
+    return quint64(ExtendTool::getTimeGapWithTimeStamp1970(double(lastUseDate())));
+}
+
+bool FileManageEntity::removeFromDunmereWithMethod(qint64 method)
+{
+    if (method != 1 && method != 2)
+        return false;
+    const QString p = path();
+    const QString folder = scanFolder();
+    if (folder.isEmpty())
+        return false;
+    switch (ScanGuard::check(p, folder)) {
+    case ScanGuard::Verdict::Refused:
+        return false;
+    case ScanGuard::Verdict::Gone:
+        return method == 2;
+    case ScanGuard::Verdict::Safe:
+        break;
+    }
+    return method == 1 ? GeneralUtility::moveToTrash(p) : GeneralUtility::remove(p);
+}
+
+qint64 FileManageEntity::getFileCategory(const QString& extension)
+{
+    // The kind tests read the extension of a name.
+    const QString name = QStringLiteral("x.") + extension;
+    if (GeneralUtility::isArchiveFile(name))
+        return Archive;
+    if (GeneralUtility::isAudioFile(name))
+        return Audio;
+    if (GeneralUtility::isVideoFile(name))
+        return Video;
+    if (GeneralUtility::isPictureFile(name))
+        return Picture;
+    if (GeneralUtility::isTextFile(name))
+        return Document;
+    return Other;
+}
+
+// ---- DriveDataEntity -------------------------------------------------------
+
+DriveDataEntity::DriveDataEntity() = default;
+
+DriveDataEntity::~DriveDataEntity() = default;
+
+QString DriveDataEntity::absolutePath() const
+{
+    std::lock_guard lock(m_lock);
+    return m_absolutePath;
+}
+
+void DriveDataEntity::setAbsolutePath(const QString& v)
+{
+    std::lock_guard lock(m_lock);
+    m_absolutePath = v;
+}
+
+FileManageList DriveDataEntity::childs() const
+{
+    std::lock_guard lock(m_lock);
+    return FileManageList(m_childs.cbegin(), m_childs.cend());
+}
+
+void DriveDataEntity::setChilds(const FileManageList& v)
+{
+    FileManageList own = ChildSums::withoutNulls(v);
+    std::lock_guard lock(m_lock);
+    m_childs.swap(own);
+}
+
+void DriveDataEntity::addChild(const std::shared_ptr<FileManageEntity>& child)
+{
+    if (!child)
+        return;
+    std::lock_guard lock(m_lock);
+    m_childs.append(child);
+}
+
+void DriveDataEntity::removeChilds(const FileManageList& gone)
+{
+    if (gone.isEmpty())
+        return;
+    std::lock_guard lock(m_lock);
+    m_childs.removeIf([&gone](const std::shared_ptr<FileManageEntity>& c) { return gone.contains(c); });
+}
+
+quint64 DriveDataEntity::totalSize()
+{
+    const quint64 sum = ChildSums::sum(childs(), &Base::totalSize);
+    setTotalSize(sum);
+    return sum;
+}
+
+quint64 DriveDataEntity::totalCount()
+{
+    const quint64 sum = ChildSums::sum(childs(), &Base::totalCount);
+    setTotalCount(sum);
+    return sum;
+}
+
+quint64 DriveDataEntity::selectedSize()
+{
+    const quint64 sum = ChildSums::sum(childs(), &Base::selectedSize);
+    setSelectedSize(sum);
+    return sum;
+}
+
+quint64 DriveDataEntity::selectedCount()
+{
+    const quint64 sum = ChildSums::sum(childs(), &Base::selectedCount);
+    setSelectedCount(sum);
+    return sum;
+}
+
+void DriveDataEntity::addUpSelectedCountAndSize()
+{
+    quint64 size = 0;
+    quint64 count = 0;
+    ChildSums::addUpSelected(childs(), checkState() == 1, size, count);
+    setSelectedSize(size);
+    setSelectedCount(count);
+}
+
+void DriveDataEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+{
+    Base::setCheckState(state);
+    if (!changeChildState)
+        return;
+    const FileManageList all = childs();
+    if (all.isEmpty()) {
+        setSelectedCount(0);
+        setSelectedSize(0);
+        return;
+    }
+    ChildSums::pushDown(all, state, changeChildState, refreshNodes);
+    ChildSums::selectFromState(*this, state);
+}
+
+void DriveDataEntity::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
+
+void DriveDataEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+{
+    if (state == -1 && !childs().isEmpty())
+        Base::setCheckState(selfCheckState());
+    RefreshList own;
+    ChildSums::passUp(*this, parent(), refreshNodes ? refreshNodes : &own);
+}
+
+qint64 DriveDataEntity::selfCheckState()
+{
+    quint64 count = 0;
+    quint64 size = 0;
+    const qint64 state = ChildSums::derivedState(childs(), count, size);
+    setSelectedCount(count);
+    setSelectedSize(size);
+    return state;
+}
+
+void DriveDataEntity::sort(const QString& keyPath, bool isAscending)
+{
+    const FileManageList before = childs();
+    if (before.isEmpty())
+        return;
+    FileManageList sorted = finderSorted(
+        before, [&](const std::shared_ptr<FileManageEntity>& c) { return c->valueForKeyPath(keyPath).toString(); },
+        isAscending);
+    std::lock_guard lock(m_lock);
+    // Someone changed the entries meanwhile: their order wins.
+    if (m_childs == before)
+        m_childs.swap(sorted);
+}

@@ -1,0 +1,146 @@
+#pragma once
+#include "Marrowfield/ItemBase.h"
+#include "Dunmere/model/ScanRecordKind.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+struct FileList;
+class FileManageEntity;
+
+using FileManageList = QList<std::shared_ptr<FileManageEntity>>;
+
+// One entry of a trash, with its sub-entries, made from a node of a traversal.
+class FileManageEntity : public ItemBase {
+    Q_OBJECT
+    Q_PROPERTY(QString path READ path)
+    Q_PROPERTY(QString fileName READ fileName)
+    Q_PROPERTY(quint64 size READ size)
+    Q_PROPERTY(quint64 createdDate READ createdDate)
+    Q_PROPERTY(quint64 modifiedDate READ modifiedDate)
+    Q_PROPERTY(quint64 lastUseDate READ lastUseDate)
+    Q_PROPERTY(qint64 fileCategory READ fileCategory)
+
+public:
+    // File categories, four-character codes.
+    enum : qint64 {
+        Folder = 0x666C6473, // flds
+        Archive = 0x61637673, // acvs
+        Audio = 0x6D736963, // msic
+        Video = 0x6D766973, // mvis
+        Picture = 0x696D6773, // imgs
+        Document = 0x64636D74, // dcmt
+        Other = 0x6F746873, // oths
+    };
+
+    FileManageEntity();
+    // Builds the entry from the node; the node is only read while building
+    // (the caller frees the traversal right after). With hasSubDir every
+    // folder below gets its entries; without, a folder gets its direct
+    // entries only when none of them is a folder.
+    FileManageEntity(const FileList* node, bool hasSubDir, QObject* delegate);
+    ~FileManageEntity() override;
+
+    static std::shared_ptr<FileManageEntity> create(const FileList* node, bool hasSubDir, QObject* delegate);
+
+    int kind() const override { return ScanRecordKind::FileManageEntity; }
+    bool isKindOf(int k) const override { return k == ScanRecordKind::FileManageEntity || ItemBase::isKindOf(k); }
+
+    // Not owned.
+    QObject* delegate() const;
+    void setDelegate(QObject* v);
+    QString path() const;
+    void setPath(const QString& v);
+    QString fileName() const;
+    void setFileName(const QString& v);
+    quint64 size() const { return m_size; }
+    void setSize(quint64 v) { m_size = v; }
+    quint64 createdDate() const { return m_createdDate; }
+    void setCreatedDate(quint64 v) { m_createdDate = v; }
+    quint64 modifiedDate() const { return m_modifiedDate; }
+    void setModifiedDate(quint64 v) { m_modifiedDate = v; }
+    quint64 lastUseDate() const { return m_lastUseDate; }
+    void setLastUseDate(quint64 v) { m_lastUseDate = v; }
+    qint64 fileCategory() const { return m_fileCategory; }
+    void setFileCategory(qint64 v) { m_fileCategory = v; }
+    FileManageList subFileManages() const;
+    void setSubFileManages(const FileManageList& v);
+    // The folder the entry was found below; removal checks the way from it
+    // (ScanGuard) and refuses an entry without one.
+    QString scanFolder() const;
+    void setScanFolder(const QString& v);
+
+    quint64 totalCount() override;
+    quint64 totalSize() override;
+    using ItemBase::setCheckState;
+    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void checkRefreshNodes(RefreshList*) override { }
+    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
+
+    // The stored icon, else the workspace icon of path, which is then kept.
+    QImage icon() override;
+    // Years, months, days, hours, minutes and seconds since the last use, packed.
+    quint64 timeGap() const;
+    // 1 moves the entry to the Trash, 2 deletes it; any other method does nothing.
+    bool removeFromDunmereWithMethod(qint64 method);
+    static qint64 getFileCategory(const QString& extension);
+
+private:
+    void fillEntity(const FileList* node, bool hasSubDir, QObject* delegate);
+
+    QPointer<QObject> m_delegate; // guarded by m_lock, like the texts and the list
+    QString m_path;
+    QString m_fileName;
+    std::atomic<quint64> m_size { 0 };
+    std::atomic<quint64> m_createdDate { 0 };
+    std::atomic<quint64> m_modifiedDate { 0 };
+    std::atomic<quint64> m_lastUseDate { 0 };
+    std::atomic<qint64> m_fileCategory { 0 };
+    FileManageList m_subFileManages;
+    QString m_scanFolder;
+};
+
+// The trash of the user or of one volume: a node over its entries, although
+// it is an item.
+class DriveDataEntity : public ItemBase {
+    Q_OBJECT
+    Q_PROPERTY(QString absolutePath READ absolutePath)
+
+public:
+    DriveDataEntity();
+    ~DriveDataEntity() override;
+
+    int kind() const override { return ScanRecordKind::DriveDataEntity; }
+    bool isKindOf(int k) const override { return k == ScanRecordKind::DriveDataEntity || ItemBase::isKindOf(k); }
+
+    // The user's trash folder, or the root of a volume.
+    QString absolutePath() const;
+    void setAbsolutePath(const QString& v);
+    FileManageList childs() const;
+    void setChilds(const FileManageList& v);
+    void addChild(const std::shared_ptr<FileManageEntity>& child);
+    void removeChilds(const FileManageList& gone);
+
+    // Sums over the children, stored and returned.
+    quint64 totalSize() override;
+    quint64 totalCount() override;
+    quint64 selectedSize() override;
+    quint64 selectedCount() override;
+    void addUpSelectedCountAndSize() override;
+    using ItemBase::setCheckState;
+    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void checkRefreshNodes(RefreshList* refreshNodes) override;
+    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
+    qint64 selfCheckState() override;
+    // By the value at keyPath, compared as Finder does.
+    void sort(const QString& keyPath, bool isAscending);
+
+private:
+    QString m_absolutePath; // guarded by m_lock, like the children
+    FileManageList m_childs;
+};

@@ -1,0 +1,118 @@
+#include "Dunmere/model/app/AppItem.h"
+
+#include "Corvath/util/GeneralUtility.h"
+
+#include <QFileInfo>
+
+AppItem::AppItem() { setTotalSize(0); }
+
+AppItem::~AppItem() = default;
+
+std::shared_ptr<AppEntity> AppItem::create() { return std::make_shared<AppItem>(); }
+
+std::shared_ptr<AppItem> AppItem::withPath(const QString& path)
+{
+    auto item = std::make_shared<AppItem>();
+    item->setPath(path);
+    item->setItemName(QFileInfo(path).fileName());
+    return item;
+}
+
+QString AppItem::iconPath() const
+{
+    std::lock_guard lock(m_lock);
+    return m_iconPath;
+}
+
+void AppItem::setIconPath(const QString& v)
+{
+    std::lock_guard lock(m_lock);
+    m_iconPath = v;
+}
+
+QString AppItem::path() const
+{
+    std::lock_guard lock(m_lock);
+    return m_path;
+}
+
+void AppItem::setPath(const QString& v)
+{
+    std::lock_guard lock(m_lock);
+    m_path = v;
+}
+
+QString AppItem::itemName() const
+{
+    std::lock_guard lock(m_lock);
+    return m_itemName;
+}
+
+void AppItem::setItemName(const QString& v)
+{
+    std::lock_guard lock(m_lock);
+    m_itemName = v;
+}
+
+QString AppItem::itemDisplayName() const
+{
+    std::lock_guard lock(m_lock);
+    return m_itemDisplayName;
+}
+
+void AppItem::setItemDisplayName(const QString& v)
+{
+    std::lock_guard lock(m_lock);
+    m_itemDisplayName = v;
+}
+
+QImage AppItem::iconImg() const
+{
+    std::lock_guard lock(m_lock);
+    return m_iconImg;
+}
+
+void AppItem::setIconImg(const QImage& v)
+{
+    std::lock_guard lock(m_lock);
+    m_iconImg = v;
+}
+
+quint64 AppItem::totalSize()
+{
+    if (const quint64 stored = m_totalSize)
+        return stored;
+    const QString p = path();
+    // A link counts as present even when it points nowhere.
+    if (p.isEmpty() || (!QFileInfo::exists(p) && !QFileInfo(p).isSymLink()))
+        return 0;
+    const quint64 size = GeneralUtility::sizeOfFileWithPath(p);
+    m_totalSize = size;
+    return size;
+}
+
+quint64 AppItem::totalCount()
+{
+    quint64 expected = 0;
+    m_totalCount.compare_exchange_strong(expected, 1);
+    return m_totalCount;
+}
+
+void AppItem::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+{
+    AppEntity::setCheckState(state, changeChildState, refreshNodes);
+    setSelectedSize(state == 1 ? totalSize() : 0);
+    setSelectedCount(state == 1 ? totalCount() : 0);
+}
+
+void AppItem::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+{
+    const std::shared_ptr<Base> row = parent();
+    if (!row)
+        return;
+    RefreshList own;
+    RefreshList* list = refreshNodes ? refreshNodes : &own;
+    if (auto me = self())
+        list->append(me);
+    row->notifyCheckStateChanged(state, list);
+}

@@ -1,0 +1,5 @@
+#include "Dunmere/model/app/AppItemNode.h"
+
+AppItemNode::AppItemNode() = default;
+
+AppItemNode::~AppItemNode() = default;

@@ -1,0 +1,528 @@
+// The record itself: its fields, its check tree, sizes, merge and stop test,
+// and its answers as the scan delegate of a vendor group's members.
+#include "Dunmere/model/app/AppUninstallEntity.h"
+
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/model/app/AppUninstallEntityMatch.h"
+
+#include "Marrowfield/ChildSums.h"
+#include "Marrowfield/DataChangeDelegate.h"
+
+#include "Platform/Localization.h"
+
+#include <algorithm>
+
+namespace {
+
+// The order of the category tree: libraries between caches and crash logs.
+constexpr qint64 kTreeOrder[] = {0, 1, 2, 3, 4, 8, 5, 6, 7, 9, 10};
+// The leftover categories in the order sizes are summed and records merged.
+constexpr qint64 kLeftoverOrder[] = {1, 2, 3, 4, 8, 5, 6, 7, 9, 10};
+
+// The size as the byte-count formatter writes it for files (decimal units),
+// with "Zero" written as "0".
+QString byteCountText(quint64 bytes)
+{
+    if (bytes == 0)
+        return QStringLiteral("0 KB");
+    if (bytes < 1000)
+        return bytes == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes);
+    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    double value = double(bytes) / 1000.0;
+    int unit = 0;
+    while (value >= 999.5 && unit + 1 < int(std::size(units))) {
+        value /= 1000.0;
+        ++unit;
+    }
+    const int decimals = unit == 0 ? 0 : unit == 1 ? 1 : 2;
+    QString text = QString::number(value, 'f', decimals);
+    if (decimals > 0) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
+} // namespace
+
+AppUninstallEntity::AppUninstallEntity()
+{
+    AppEntity::setCheckState(0);
+    m_appOpera = &AppOperation::shared();
+    m_specialApps = m_appOpera->specialFilter();
+    m_scanTotalItems = 10;
+}
+
+AppUninstallEntity::~AppUninstallEntity() = default;
+
+std::shared_ptr<AppEntity> AppUninstallEntity::create() { return std::make_shared<AppUninstallEntity>(); }
+
+void AppUninstallEntity::setAppOpera(AppOperation* catalogue)
+{
+    if (!catalogue)
+        return;
+    m_appOpera = catalogue;
+    m_specialApps = catalogue->specialFilter();
+}
+
+AppItemArray AppUninstallEntity::itemArray(qint64 itemType) const
+{
+    if (!validItemType(itemType))
+        return nullptr;
+    std::lock_guard lock(m_itemsLock);
+    return m_items[itemType];
+}
+
+void AppUninstallEntity::setItemArray(qint64 itemType, const AppItemArray& items)
+{
+    if (!validItemType(itemType))
+        return;
+    std::lock_guard lock(m_itemsLock);
+    m_items[itemType] = items;
+}
+
+AppItemList AppUninstallEntity::itemsOfType(qint64 itemType) const
+{
+    if (!validItemType(itemType))
+        return {};
+    std::lock_guard lock(m_itemsLock);
+    return m_items[itemType] ? *m_items[itemType] : AppItemList();
+}
+
+AppItemNodeList AppUninstallEntity::bindingItems() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_bindingItems;
+}
+
+void AppUninstallEntity::setBindingItems(const AppItemNodeList& v)
+{
+    std::lock_guard lock(m_itemsLock);
+    m_bindingItems = v;
+}
+
+UninstallEntityArray AppUninstallEntity::subAppCache() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_subAppCache;
+}
+
+void AppUninstallEntity::setSubAppCache(const UninstallEntityArray& v)
+{
+    std::lock_guard lock(m_itemsLock);
+    m_subAppCache = v;
+}
+
+AppScanProtocol* AppUninstallEntity::scanDelegate() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_scanDelegate;
+}
+
+void AppUninstallEntity::setScanDelegate(AppScanProtocol* v)
+{
+    std::lock_guard lock(m_itemsLock);
+    m_scanDelegate = v;
+}
+
+AppRemoveProtocol* AppUninstallEntity::removeDelegate() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_removeDelegate;
+}
+
+void AppUninstallEntity::setRemoveDelegate(AppRemoveProtocol* v)
+{
+    std::lock_guard lock(m_itemsLock);
+    m_removeDelegate = v;
+}
+
+QString AppUninstallEntity::categoryKey(qint64 itemType)
+{
+    static const char* const keys[] = {"Application_Binaries", "Application_SavedState", "Application_Support",
+        "Application_Preference", "Application_Cache", "Application_Crash", "Application_Login", "Application_Log",
+        "Application_Library", "Application_Dock", "Application_Other", "Application_Archives",
+        "Application_DerivedDatas", "Application_Snapshots", "Application_Documents"};
+    return itemType >= 0 && itemType < qint64(std::size(keys)) ? QLatin1String(keys[itemType]) : QString();
+}
+
+void AppUninstallEntity::emptyData()
+{
+    std::lock_guard lock(m_itemsLock);
+    m_bindingItems.clear();
+    for (qint64 t = 1; t <= 10; ++t) {
+        if (m_items[t])
+            m_items[t]->clear();
+    }
+}
+
+void AppUninstallEntity::checkAppDocItems()
+{
+    for (const auto& node : bindingItems()) {
+        if (node->nodeType() != 0 && node->checkState() != 1)
+            node->setCheckState(1, true, nullptr);
+    }
+}
+
+AppItemNodeList AppUninstallEntity::buildItemNodesWithCheckState(qint64 state)
+{
+    const AppItemNodeList built = bindingItems();
+    if (!built.isEmpty()) {
+        // Built once: later calls re-tick the rows, not the categories.
+        for (const auto& node : built) {
+            if (!node->isRoot())
+                continue;
+            for (const auto& row : node->childs()) {
+                row->setCheckState(state);
+                if (const auto item = row->bindingItem())
+                    item->setCheckState(state);
+            }
+        }
+        setSelectedCount(state == 1 ? totalCount() : 0);
+        setSelectedSize(state == 1 ? totalSize() : 0);
+        return built;
+    }
+    for (const qint64 type : kTreeOrder) {
+        const AppItemArray items = itemArray(type);
+        if (!items || items->isEmpty())
+            continue;
+        AppItemNodeList nodes = bindingItems();
+        generateNodeWithSource(items, nodes, Platform::localized(categoryKey(type)), type, state);
+        setBindingItems(nodes);
+    }
+    return bindingItems();
+}
+
+void AppUninstallEntity::generateNodeWithSource(const AppItemArray& source, AppItemNodeList& toArray,
+    const QString& nodeName, qint64 nodeType, qint64 checkState)
+{
+    const auto me = self<AppUninstallEntity>();
+    auto node = std::make_shared<AppItemNode>();
+    node->setParent(me);
+    node->setNodeType(nodeType);
+    node->setIsRoot(true);
+    node->setNodeName(nodeName);
+    const AppItemList items = source ? *source : AppItemList();
+    for (const auto& item : items) {
+        auto row = std::make_shared<AppItemNode>();
+        row->setNodeType(nodeType);
+        row->setCheckState(checkState);
+        row->setBindingItem(item);
+        item->setCheckState(checkState);
+        item->setParent(row);
+        row->setIsRoot(false);
+        row->setNodeName(item->itemName());
+        row->setTotalSize(item->totalSize());
+        row->setTotalCount(1);
+        row->setParent(node);
+        node->addChild(row);
+    }
+    node->setBindingItem(me);
+    node->setCheckState(checkState);
+    node->addUpSelectedCountAndSize();
+    setTotalCount(node->totalCount() + totalCount());
+    setTotalSize(node->totalSize() + totalSize());
+    setSelectedCount(node->selectedCount() + ItemBase::selectedCount());
+    setSelectedSize(node->selectedSize() + ItemBase::selectedSize());
+    toArray.append(node);
+}
+
+quint64 AppUninstallEntity::totalSize()
+{
+    const quint64 sum = ChildSums::sum(bindingItems(), &Base::totalSize);
+    setTotalSize(sum);
+    return sum;
+}
+
+quint64 AppUninstallEntity::totalCount()
+{
+    const quint64 sum = ChildSums::sum(bindingItems(), &Base::totalCount);
+    setTotalCount(sum);
+    return sum;
+}
+
+void AppUninstallEntity::addUpSelectedCountAndSize()
+{
+    const AppItemNodeList nodes = bindingItems();
+    if (nodes.isEmpty()) {
+        setSelectedSize(0);
+        setSelectedCount(0);
+        return;
+    }
+    quint64 size = 0;
+    quint64 count = 0;
+    ChildSums::addUpSelected(nodes, checkState() == 1, size, count);
+    setSelectedSize(size);
+    setSelectedCount(count);
+}
+
+void AppUninstallEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+{
+    AppEntity::setCheckState(state);
+    const AppItemNodeList nodes = bindingItems();
+    if (!changeChildState || nodes.isEmpty())
+        return;
+    ChildSums::pushDown(nodes, state, changeChildState, refreshNodes);
+    ChildSums::selectFromState(*this, state);
+}
+
+void AppUninstallEntity::checkRefreshNodes(RefreshList* refreshNodes)
+{
+    ChildSums::appendIfCounted(*this, refreshNodes);
+}
+
+void AppUninstallEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+{
+    if (!bindingItems().isEmpty() && state == -1) {
+        const qint64 derived = selfCheckState();
+        if (derived != checkState())
+            AppEntity::setCheckState(derived);
+    }
+    RefreshList own;
+    RefreshList* list = refreshNodes ? refreshNodes : &own;
+    if (ChildSums::passUp(*this, parent(), list))
+        return;
+    AppScanProtocol* scan = scanDelegate();
+    DataChangeDelegate* receiver = dynamic_cast<DataChangeDelegate*>(scan);
+    if (!receiver && scan)
+        receiver = scan->dataChangeDelegate();
+    if (!receiver)
+        return;
+    if (auto me = self())
+        list->append(me);
+    receiver->dataChanged(*list);
+}
+
+qint64 AppUninstallEntity::selfCheckState()
+{
+    quint64 count = 0;
+    quint64 size = 0;
+    const qint64 state = ChildSums::derivedState(bindingItems(), count, size);
+    setSelectedCount(count);
+    setSelectedSize(size);
+    return state;
+}
+
+qint64 AppUninstallEntity::getCheckedState() const
+{
+    qsizetype all = 0, ticked = 0;
+    for (qint64 t = 0; t <= 9; ++t) {
+        for (const auto& item : itemsOfType(t)) {
+            ++all;
+            if (item->checkState() == 1)
+                ++ticked;
+        }
+    }
+    if (ticked == 0)
+        return 0;
+    return ticked >= all ? 1 : -1;
+}
+
+quint64 AppUninstallEntity::appSize()
+{
+    if (m_appSize != 0)
+        return m_appSize;
+    const AppItemArray bins = binariesItems();
+    if (!bins)
+        return 0;
+    quint64 sum = 0;
+    for (const auto& item : itemsOfType(0))
+        sum += item->totalSize();
+    if (sum == 0)
+        return 0;
+    m_appSize = sum;
+    m_appSizeStr = byteCountText(sum);
+    return sum;
+}
+
+QString AppUninstallEntity::appSizeStr()
+{
+    if (m_appSizeStr.isEmpty())
+        m_appSizeStr = byteCountText(m_appSize);
+    return m_appSizeStr;
+}
+
+quint64 AppUninstallEntity::appItemCount()
+{
+    if (m_appItemCount != 0)
+        return m_appItemCount;
+    if (!binariesItems())
+        return 0;
+    quint64 sum = 0;
+    for (const auto& item : itemsOfType(0))
+        sum += item->totalCount();
+    m_appItemCount = sum;
+    return sum;
+}
+
+quint64 AppUninstallEntity::appDocSize()
+{
+    quint64 sum = 0;
+    for (const qint64 t : kLeftoverOrder) {
+        for (const auto& item : itemsOfType(t))
+            sum += item->totalSize();
+    }
+    m_appDocSize = sum;
+    return sum;
+}
+
+quint64 AppUninstallEntity::appDocItemCount()
+{
+    quint64 sum = 0;
+    for (const qint64 t : kLeftoverOrder) {
+        for (const auto& item : itemsOfType(t))
+            sum += item->totalCount();
+    }
+    m_appDocItemCount = sum;
+    return sum;
+}
+
+void AppUninstallEntity::mergeToGroup(const AppUninstallEntity& other)
+{
+    if (&other == this)
+        return;
+    for (const qint64 t : kLeftoverOrder) {
+        const AppItemList theirs = other.itemsOfType(t);
+        if (theirs.isEmpty())
+            continue;
+        std::lock_guard lock(m_itemsLock);
+        if (!m_items[t])
+            m_items[t] = std::make_shared<AppItemList>();
+        for (const auto& item : theirs) {
+            if (!checkRepeatPath(item->path(), *m_items[t]))
+                m_items[t]->append(item);
+        }
+    }
+}
+
+bool AppUninstallEntity::getStopState() const
+{
+    BaseOperation* h = handler();
+    if (auto* scan = dynamic_cast<AppScanProtocol*>(h)) {
+        if (scan != this && scan->answers(AppScanProtocol::Op::QueryStopState))
+            return scan->queryStopState();
+    }
+    if (auto* remove = dynamic_cast<AppRemoveProtocol*>(h)) {
+        if (remove->answers(AppRemoveProtocol::Op::QueryStopState))
+            return remove->queryStopState();
+    }
+    return false;
+}
+
+bool AppUninstallEntity::checkRepeatPath(const QString& path, const AppItemList& items)
+{
+    return std::any_of(items.cbegin(), items.cend(), [&](const auto& item) { return item->path() == path; });
+}
+
+// --- callbacks ---
+
+void AppUninstallEntity::sendScanStart()
+{
+    if (AppScanProtocol* d = scanDelegate(); d && d->answers(Op::AppScanStart))
+        d->appScanStart(this);
+}
+
+void AppUninstallEntity::sendScanProgress(double progress)
+{
+    if (AppScanProtocol* d = scanDelegate(); d && d->answers(Op::AppScaningWithProgress))
+        d->appScaning(this, std::clamp(progress, 0.0, 1.0));
+}
+
+void AppUninstallEntity::sendScanCompleted()
+{
+    if (AppScanProtocol* d = scanDelegate(); d && d->answers(Op::AppScanCompleted))
+        d->appScanCompleted(this);
+}
+
+bool AppUninstallEntity::askScanDetail()
+{
+    AppScanProtocol* d = scanDelegate();
+    return d && d->answers(Op::AppScanDetail) && d->appScanDetail(this);
+}
+
+void AppUninstallEntity::reportItem(qint64 itemType, const std::shared_ptr<AppItem>& item)
+{
+    AppScanProtocol* d = scanDelegate();
+    if (!d)
+        return;
+    if (d->answers(Op::AppScaningWithItem))
+        d->appScaning(this, item);
+    if (d->answers(Op::AppScanItemWithItem))
+        d->appScanItem(itemType, item);
+}
+
+void AppUninstallEntity::sendRuleProgress(quint64 n, quint64 total)
+{
+    if (total == 0)
+        return;
+    sendScanProgress((double(m_currScanItems) + double(n) / double(total)) / double(m_scanTotalItems));
+}
+
+// --- the group record as its members' scan delegate ---
+
+bool AppUninstallEntity::answers(AppScanProtocol::Op op) const
+{
+    return op != Op::AppScanDetail && op != Op::AppScaningWithItem;
+}
+
+static double share(double done, quint8 count)
+{
+    return std::clamp(done / double(count == 0 ? 1 : count), 0.0, 1.0);
+}
+
+void AppUninstallEntity::appScanStart(AppUninstallEntity* record)
+{
+    if (AppScanProtocol* d = scanDelegate(); d && d->answers(Op::AppScaningWithProgress))
+        d->appScaning(record, share(m_currScanSubAppIndex, m_subAppCount));
+}
+
+void AppUninstallEntity::appScaning(AppUninstallEntity* record, double progress)
+{
+    if (AppScanProtocol* d = scanDelegate(); d && d->answers(Op::AppScaningWithProgress))
+        d->appScaning(record, share(m_currScanSubAppIndex + progress, m_subAppCount));
+}
+
+void AppUninstallEntity::appScanCompleted(AppUninstallEntity* record)
+{
+    const quint8 done = ++m_currScanSubAppIndex;
+    if (AppScanProtocol* d = scanDelegate(); d && d->answers(Op::AppScaningWithProgress))
+        d->appScaning(record, share(done, m_subAppCount));
+}
+
+void AppUninstallEntity::appScanItem(qint64 itemType, const std::shared_ptr<AppItem>& item)
+{
+    if (AppScanProtocol* d = scanDelegate(); d && d->answers(Op::AppScanItemWithItem))
+        d->appScanItem(itemType, item);
+}
+
+// --- other installed applications ---
+
+std::shared_ptr<const QList<UninstallMatch::InstalledApp>> AppUninstallEntity::installedOthers()
+{
+    {
+        std::lock_guard lock(m_itemsLock);
+        if (m_installedOthers)
+            return m_installedOthers;
+    }
+    // This application is its bundles, and for a group every member's too.
+    QStringList mine;
+    if (!appPath().isEmpty())
+        mine.append(appPath());
+    for (const auto& item : itemsOfType(0))
+        mine.append(item->path());
+    if (const UninstallEntityArray members = subAppCache()) {
+        for (const auto& m : *members) {
+            mine.append(m->appPath());
+            for (const auto& item : m->itemsOfType(0))
+                mine.append(item->path());
+        }
+    }
+    mine.removeAll(QString());
+    auto others = std::make_shared<const QList<UninstallMatch::InstalledApp>>(UninstallMatch::installedApps(mine));
+    std::lock_guard lock(m_itemsLock);
+    if (m_keepInstalledOthers)
+        m_installedOthers = others;
+    return others;
+}

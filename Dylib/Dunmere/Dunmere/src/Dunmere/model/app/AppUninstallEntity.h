@@ -1,0 +1,273 @@
+#pragma once
+#include "Dunmere/model/app/AppEntity.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/AppUninstallEntityProtocols.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class AppOperation;
+class AppUninstallEntity;
+namespace UninstallMatch {
+struct InstalledApp;
+}
+
+using AppItemList = QList<std::shared_ptr<AppItem>>;
+// One item array of a record: null until a scan first fills it; a null
+// array counts as empty everywhere.
+using AppItemArray = std::shared_ptr<AppItemList>;
+using AppItemNodeList = QList<std::shared_ptr<AppItemNode>>;
+using UninstallEntityList = QList<std::shared_ptr<AppUninstallEntity>>;
+using UninstallEntityArray = std::shared_ptr<UninstallEntityList>;
+
+namespace UninstallRecordKind {
+enum : int {
+    AppUninstallEntity = 1400,
+    // The subclass for applications already gone; the executables rule tests it by its exact kind.
+    AppLeftEntity = 1401,
+};
+} // namespace UninstallRecordKind
+
+// One application on its way out: the catalogue's record with the files found
+// for it in eleven item arrays by item type, the category tree the screens
+// tick, and the scan and removal that fill and empty them. It is the top of
+// its own check tree, and the scan delegate of the members of a vendor group.
+//
+// Item types: 0 executables, 1 saved state, 2 application support,
+// 3 preferences, 4 caches, 5 crash logs, 6 login items, 7 running logs,
+// 8 libraries, 9 Dock information, 10 other.
+//
+// Threads: one worker scans or removes a record at a time while the screens
+// read it; each executable item is reported from a thread of its own. The
+// arrays, the tree and the delegates are guarded, the counters are atomics,
+// and no lock is held while another object is called.
+class AppUninstallEntity : public AppEntity, public AppScanProtocol {
+    Q_OBJECT
+
+public:
+    AppUninstallEntity();
+    ~AppUninstallEntity() override;
+
+    static std::shared_ptr<AppEntity> create();
+    int kind() const override { return UninstallRecordKind::AppUninstallEntity; }
+    bool isKindOf(int k) const override
+    {
+        return k == UninstallRecordKind::AppUninstallEntity || AppEntity::isKindOf(k);
+    }
+    AppEntityClass entityClass() const override { return &AppUninstallEntity::create; }
+
+    // Item arrays. The list object is shared with whoever reads it; the
+    // record changes it in place only on the thread working on the record.
+    AppItemArray binariesItems() const { return itemArray(0); }
+    void setBinariesItems(const AppItemArray& v) { setItemArray(0, v); }
+    AppItemArray savedStateItems() const { return itemArray(1); }
+    void setSavedStateItems(const AppItemArray& v) { setItemArray(1, v); }
+    AppItemArray appSupportItems() const { return itemArray(2); }
+    void setAppSupportItems(const AppItemArray& v) { setItemArray(2, v); }
+    AppItemArray preferenceItems() const { return itemArray(3); }
+    void setPreferenceItems(const AppItemArray& v) { setItemArray(3, v); }
+    AppItemArray cacheItems() const { return itemArray(4); }
+    void setCacheItems(const AppItemArray& v) { setItemArray(4, v); }
+    AppItemArray crashItems() const { return itemArray(5); }
+    void setCrashItems(const AppItemArray& v) { setItemArray(5, v); }
+    AppItemArray loginItems() const { return itemArray(6); }
+    void setLoginItems(const AppItemArray& v) { setItemArray(6, v); }
+    AppItemArray logItems() const { return itemArray(7); }
+    void setLogItems(const AppItemArray& v) { setItemArray(7, v); }
+    AppItemArray libraryItems() const { return itemArray(8); }
+    void setLibraryItems(const AppItemArray& v) { setItemArray(8, v); }
+    AppItemArray dockItems() const { return itemArray(9); }
+    void setDockItems(const AppItemArray& v) { setItemArray(9, v); }
+    AppItemArray otherItems() const { return itemArray(10); }
+    void setOtherItems(const AppItemArray& v) { setItemArray(10, v); }
+    // The array of an item type 0 to 10; null for any other type.
+    AppItemArray itemArray(qint64 itemType) const;
+    void setItemArray(qint64 itemType, const AppItemArray& items);
+    // A copy of the items of a type, taken under the lock (empty when null).
+    AppItemList itemsOfType(qint64 itemType) const;
+
+    // The category nodes, one per non-empty array, in tree order.
+    AppItemNodeList bindingItems() const;
+    void setBindingItems(const AppItemNodeList& v);
+
+    // The shared catalogue and its special filter, taken at creation; not owned.
+    AppOperation* appOpera() const { return m_appOpera; }
+    // Another catalogue (a private one of a test or a tool), with its special filter.
+    void setAppOpera(AppOperation* catalogue);
+    QVariantMap specialApps() const { return m_specialApps; }
+    // The members of a vendor group record; null for a plain record.
+    UninstallEntityArray subAppCache() const;
+    void setSubAppCache(const UninstallEntityArray& v);
+    quint8 subAppCount() const { return m_subAppCount; }
+    void setSubAppCount(quint8 v) { m_subAppCount = v; }
+    quint8 currScanSubAppIndex() const { return m_currScanSubAppIndex; }
+    void setCurrScanSubAppIndex(quint8 v) { m_currScanSubAppIndex = v; }
+    // The receivers of the callbacks; not owned, they must outlive the record's work.
+    AppScanProtocol* scanDelegate() const;
+    void setScanDelegate(AppScanProtocol* v);
+    AppRemoveProtocol* removeDelegate() const;
+    void setRemoveDelegate(AppRemoveProtocol* v);
+    quint64 selectTotalSize() const { return m_selectTotalSize; }
+    void setSelectTotalSize(quint64 v) { m_selectTotalSize = v; }
+    quint64 removedTotalSize() const { return m_removedTotalSize; }
+    void setRemovedTotalSize(quint64 v) { m_removedTotalSize = v; }
+    quint8 scanTotalItems() const { return m_scanTotalItems; }
+    void setScanTotalItems(quint8 v) { m_scanTotalItems = v; }
+    quint8 currScanItems() const { return m_currScanItems; }
+    void setCurrScanItems(quint8 v) { m_currScanItems = v; }
+
+    // --- the record and its tree ---
+    // Empties the tree and the ten leftover arrays; the executables stay.
+    void emptyData();
+    // Ticks every leftover category; asked by name by a ticked executables category.
+    Q_INVOKABLE void checkAppDocItems();
+    AppItemNodeList buildItemNodesWithCheckState(qint64 state);
+    void generateNodeWithSource(const AppItemArray& source, AppItemNodeList& toArray, const QString& nodeName,
+        qint64 nodeType, qint64 checkState);
+    quint64 totalSize() override;
+    quint64 totalCount() override;
+    void addUpSelectedCountAndSize() override;
+    using AppEntity::setCheckState;
+    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void checkRefreshNodes(RefreshList* refreshNodes) override;
+    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
+    qint64 selfCheckState() override;
+    qint64 getCheckedState() const;
+    quint64 appSize() override;
+    QString appSizeStr() override;
+    quint64 appItemCount() override;
+    quint64 appDocSize() override;
+    quint64 appDocItemCount() override;
+    // Adds the other record's leftovers (not its executables), skipping paths already held.
+    void mergeToGroup(const AppUninstallEntity& other);
+    // The stop test: the handler's queryStopState when it has one, else false.
+    bool getStopState() const;
+    // The category node's title key of an item type ("Application_Cache"); empty for others.
+    static QString categoryKey(qint64 itemType);
+
+    // --- scan frame and executables ---
+    void startQueryBinaryDetails();
+    // The leftover categories 1 to 10 to scan; an empty list means all.
+    void startQueryOtherDetails(const QList<qint64>& categories = {});
+    void queryBinaryDetails();
+    void querySavedStateItems();
+    std::shared_ptr<AppItem> createBinaryItemByEntity(AppEntity& app) const;
+    void calculateBinarySize(const std::shared_ptr<AppItem>& item);
+    static bool isApplication(const QString& path);
+
+    // --- leftover rules by folder and name ---
+    void matchAppSupportWithAllRulesInPath();
+    void matchPreferencesWithAllRulesInPath();
+    void matchCachesWithAllRulesInPath();
+    void matchLibrariesWithAllRulesInPath();
+    void matchCrashesWithAllRulesInPath();
+    void matchLogItemsWithAllRulesInPath();
+    static bool checkRepeatPath(const QString& path, const AppItemList& items);
+
+    // --- login items and Dock tiles ---
+    void matchLoginItemsWithAllRulesInPath();
+    void matchDockItemsWithAllRulesInPath();
+    // Unloads and loads again the launchd job of the property list when it runs.
+    void restartService(const QString& path);
+
+    // --- ordered removal and clearing ---
+    void startRemoveDetails();
+    void startClearDetails(const QList<qint64>& itemTypes);
+    void removeBinariesItems();
+    void removeSavedStateItems();
+    void removeAppliationSupportItems();
+    void removePreferenceItems();
+    void removeCacheItems();
+    void removeCrashItems();
+    void removeLoginItems();
+    void removeLogItems();
+    void removeLibraryItems();
+    void removeDockItems();
+    void removeOtherItems();
+    void clearSavedStateItems();
+    void clearAppliationSupportItems();
+    void clearPreferenceItems();
+    void clearCacheItems();
+    void clearCrashItems();
+    void clearLoginItems();
+    void clearLogItems();
+    void clearLibraryItems();
+    void clearDockItems();
+    // The folders a found item of a type must still lie in when it is removed.
+    QStringList foundInFolders(qint64 itemType) const;
+
+    // --- the group record as its members' scan delegate ---
+    bool answers(AppScanProtocol::Op op) const override;
+    bool queryStopState() override { return getStopState(); }
+    void appScanStart(AppUninstallEntity* record) override;
+    void appScaning(AppUninstallEntity* record, double progress) override;
+    using AppScanProtocol::appScaning;
+    void appScanCompleted(AppUninstallEntity* record) override;
+    void appScanItem(qint64 itemType, const std::shared_ptr<AppItem>& item) override;
+
+protected:
+    static bool validItemType(qint64 t) { return t >= 0 && t <= 10; }
+    // Callbacks, each sent only when the delegate is set and answers it.
+    void sendScanStart();
+    void sendScanProgress(double progress);
+    void sendScanCompleted();
+    bool askScanDetail();
+    void reportItem(qint64 itemType, const std::shared_ptr<AppItem>& item);
+    // Progress of a rule's n-th look of total: (currScanItems + n / total) / scanTotalItems.
+    void sendRuleProgress(quint64 n, quint64 total);
+
+    // The "other" items of a vendor group record: what lies in its folder.
+    void queryOtherItems();
+    // Empties the array of a type when it holds items (the list object stays).
+    void emptyItems(qint64 itemType);
+    // A leftover of type found at path by the executable item: added unless
+    // the array already holds the path, then reported. False when not added.
+    bool addLeftover(qint64 itemType, const QString& path, const AppItem& by, const QString& itemName = QString());
+
+    // Other installed applications (not among this record's executables), for
+    // the rules that must not take what belongs to them.
+    std::shared_ptr<const QList<UninstallMatch::InstalledApp>> installedOthers();
+    // Looks at every entry of the folders (listed once) for every executable
+    // item, with the rule's progress; visitorFor(bin) gives what to do with
+    // (folder, entry) for that item, false when it was stopped. False when stopped.
+    using FolderEntryVisit = std::function<bool(const QString& folder, const QString& entry)>;
+    bool forEachFolderEntry(
+        const QStringList& folders, const std::function<FolderEntryVisit(const std::shared_ptr<AppItem>&)>& visitorFor);
+
+    // One category of a removal or clearing (type, clearing or removing).
+    void removeCategory(qint64 itemType, bool clearing);
+    bool deleteItem(qint64 itemType, const AppItem& item, bool clearing);
+    // Takes the tiles of path out of the Dock's preferences as they are now;
+    // a removal (not a clearing) then restarts the Dock.
+    bool removeDockTile(const QString& path, bool restartDock);
+    bool authFailed();
+
+    AppOperation* m_appOpera = nullptr;
+    QVariantMap m_specialApps;
+    std::atomic<quint8> m_subAppCount { 0 };
+    std::atomic<quint8> m_currScanSubAppIndex { 0 };
+    std::atomic<quint64> m_selectTotalSize { 0 };
+    std::atomic<quint64> m_removedTotalSize { 0 };
+    std::atomic<quint8> m_scanTotalItems { 10 };
+    std::atomic<quint8> m_currScanItems { 0 };
+
+private:
+    // Guards the arrays, the tree, the group members and the delegates.
+    mutable std::mutex m_itemsLock;
+    AppItemArray m_items[11];
+    AppItemNodeList m_bindingItems;
+    UninstallEntityArray m_subAppCache;
+    AppScanProtocol* m_scanDelegate = nullptr;
+    AppRemoveProtocol* m_removeDelegate = nullptr;
+    // Kept while a leftover stage runs, so each rule does not list the applications again.
+    std::shared_ptr<const QList<UninstallMatch::InstalledApp>> m_installedOthers;
+    bool m_keepInstalledOthers = false;
+};

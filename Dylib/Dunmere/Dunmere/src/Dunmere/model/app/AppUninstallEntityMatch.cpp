@@ -1,0 +1,230 @@
+#include "Dunmere/model/app/AppUninstallEntityMatch.h"
+
+#include "Dunmere/MacFileAccesss/BaseOperation.h"
+#include "Corvath/util/GeneralUtility.h"
+
+#include "Platform/Bundle.h"
+#include "Platform/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+
+namespace UninstallMatch {
+
+bool equalsLowered(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+static bool isWordChar(QChar c) { return c.isLetterOrNumber(); }
+
+bool containsWord(const QString& text, const QString& word, Qt::CaseSensitivity cs)
+{
+    if (text.isEmpty() || word.isEmpty())
+        return false;
+    for (qsizetype at = text.indexOf(word, 0, cs); at >= 0; at = text.indexOf(word, at + 1, cs)) {
+        const qsizetype end = at + word.size();
+        const bool before = at == 0 || !isWordChar(text.at(at - 1)) || !isWordChar(word.front());
+        const bool after = end == text.size() || !isWordChar(text.at(end)) || !isWordChar(word.back());
+        if (before && after)
+            return true;
+    }
+    return false;
+}
+
+static QStringList loweredParts(const QString& text)
+{
+    return text.toLower().split(QLatin1Char('.'));
+}
+
+QStringList identifierNames(const QString& bundleIdentifier)
+{
+    if (bundleIdentifier.isEmpty())
+        return {};
+    QStringList parts = loweredParts(bundleIdentifier);
+    if (parts.size() >= 3)
+        parts.removeFirst();
+    parts.removeAll(QString());
+    return parts;
+}
+
+static QString vendorOrNone(const QString& v)
+{
+    return v == QLatin1String("apple") ? QString() : v;
+}
+
+QString vendorFromIdentifier(const QString& bundleIdentifier)
+{
+    if (bundleIdentifier.isEmpty())
+        return {};
+    const QStringList parts = loweredParts(bundleIdentifier);
+    return parts.size() >= 3 ? vendorOrNone(parts.at(1)) : QString();
+}
+
+QString vendorFromDomain(const QString& domain)
+{
+    if (domain.isEmpty())
+        return {};
+    const QStringList parts = loweredParts(domain);
+    return parts.size() >= 2 ? vendorOrNone(parts.at(1)) : QString();
+}
+
+QString domainOf(const QString& bundleIdentifier)
+{
+    // As the catalogue makes it: up to the component after "com".
+    QString domain;
+    QString previous;
+    for (const QString& part : bundleIdentifier.split(QLatin1Char('.'))) {
+        if (previous == QLatin1String("com")) {
+            domain += part;
+            break;
+        }
+        domain += part + QLatin1Char('.');
+        previous = part;
+    }
+    return domain;
+}
+
+QString loginKey(const QString& bundleIdentifier)
+{
+    if (bundleIdentifier.isEmpty())
+        return {};
+    const QStringList parts = loweredParts(bundleIdentifier);
+    // Two components are the identifier itself: a lone "org" or "io" would
+    // name every launch item of that top-level domain.
+    const QString key = parts.size() >= 3 ? parts.at(0) + QLatin1Char('.') + parts.at(1) : parts.join(QLatin1Char('.'));
+    return key.contains(QLatin1String("apple")) ? bundleIdentifier : key;
+}
+
+AppFolders appFolders()
+{
+    return {GeneralUtility::systemApplicationPath(), GeneralUtility::applicationUtilityPath(),
+        GeneralUtility::localApplicationPath(), GeneralUtility::userDownlodsPath(),
+        GeneralUtility::userApplicationPath()};
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool isAtOrBelow(const QString& path, const QString& folder)
+{
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    if (path == folder)
+        return true;
+    const QString stem = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.startsWith(stem);
+}
+
+bool isAtOrBelowAny(const QString& path, const QStringList& folders)
+{
+    for (QString f : folders) {
+        while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
+            f.chop(1);
+        if (!f.isEmpty() && (path == f || path.startsWith(f + QLatin1Char('/'))))
+            return true;
+    }
+    return false;
+}
+
+// The components of path below folder; empty when it is not below it.
+static QStringList below(const QString& path, const QString& folder)
+{
+    if (!isAtOrBelow(path, folder) || path == folder)
+        return {};
+    const qsizetype from = folder.endsWith(QLatin1Char('/')) ? folder.size() : folder.size() + 1;
+    QStringList parts = path.mid(from).split(QLatin1Char('/'));
+    parts.removeAll(QString());
+    return parts;
+}
+
+// An Applications folder: the application directly in it has no match folder;
+// one a folder deeper matches the bundle of its name directly in it; deeper
+// still, the whole vendor folder below it.
+static QString applicationsRule(const QString& path, const AppFolders& f, const QString& folder)
+{
+    if (isAtOrBelow(path, f.utilities)) {
+        const QStringList parts = below(path, f.utilities);
+        return parts.isEmpty() ? QString() : f.utilities + QLatin1Char('/') + parts.first();
+    }
+    const QStringList parts = below(path, folder);
+    if (parts.size() == 2)
+        return folder + QLatin1Char('/') + parts.at(1);
+    if (parts.size() >= 3)
+        return folder + QLatin1Char('/') + parts.at(0);
+    return {};
+}
+
+QString matchFolder(const QString& path, const AppFolders& f)
+{
+    QString m;
+    if (isAtOrBelow(path, f.system)) {
+        m = applicationsRule(path, f, f.system);
+    } else {
+        const QString& home = isAtOrBelow(path, f.downloads) ? f.downloads : f.user;
+        const QStringList parts = below(path, home);
+        if (parts.size() >= 2)
+            m = home + QLatin1Char('/') + parts.first();
+    }
+    if (isAtOrBelow(path, f.local)) {
+        const QString local = applicationsRule(path, f, f.local);
+        if (!local.isEmpty())
+            m = local;
+    }
+    return m;
+}
+
+static QString withoutApp(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".app"), Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
+}
+
+QList<InstalledApp> installedApps(const QStringList& exceptBundles)
+{
+    QList<InstalledApp> apps;
+    if (!ZDCopyAllApplicationURLs)
+        return apps;
+    QSet<QString> seen;
+    for (const QUrl& url : ZDCopyAllApplicationURLs()) {
+        QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
+        while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        if (path.isEmpty() || seen.contains(path))
+            continue;
+        seen.insert(path);
+        const bool excepted = std::any_of(exceptBundles.cbegin(), exceptBundles.cend(),
+            [&](const QString& b) { return isAtOrBelow(path, b); });
+        if (excepted)
+            continue;
+        const Platform::Bundle bundle(path);
+        const QString identifier = bundle.bundleIdentifier();
+        if (!bundle.isValid() || identifier.isEmpty())
+            continue;
+        InstalledApp app;
+        app.path = path;
+        app.identifier = identifier;
+        app.displayName = withoutApp(QFileInfo(path).fileName());
+        const QString name = bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleName")).toString();
+        app.name = name.isEmpty() ? app.displayName : name;
+        apps.append(app);
+    }
+    return apps;
+}
+
+QString longerOwner(const QString& entry, const QString& ownName, const QList<InstalledApp>& others)
+{
+    const QString lowered = entry.toLower();
+    for (const InstalledApp& o : others) {
+        for (const QString& n : {o.name, o.displayName}) {
+            if (n.size() > ownName.size() && lowered.startsWith(n.toLower()))
+                return n;
+        }
+    }
+    return {};
+}
+
+} // namespace UninstallMatch

@@ -1,0 +1,252 @@
+// The scan frame: the executables stage, the leftover stage with its fixed
+// category order, saved state, and the "other" items of a vendor group.
+#include "Dunmere/model/app/AppUninstallEntity.h"
+
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/model/app/AppUninstallEntityMatch.h"
+#include "Corvath/util/GeneralUtility.h"
+
+#include "Platform/Metadata.h"
+#include "Platform/Workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <thread>
+#include <vector>
+
+using namespace UninstallMatch;
+
+namespace {
+
+// Joins the reporting threads of the executables when the rule returns, in
+// every way it may, so none of them outlives the record or its delegate.
+struct ThreadsJoiner {
+    std::vector<std::thread> threads;
+    ~ThreadsJoiner()
+    {
+        for (auto& t : threads)
+            t.join();
+    }
+};
+
+// Entries of a folder, hidden ones skipped, in name order.
+QStringList visibleEntries(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    QStringList out;
+    const QDir dir(folder);
+    for (const QString& name :
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = dir.filePath(name);
+        if (!Platform::Metadata::isHidden(path))
+            out.append(path);
+    }
+    return out;
+}
+
+} // namespace
+
+bool AppUninstallEntity::isApplication(const QString& path)
+{
+    return GeneralUtility::dicForMDItem(path, {QStringLiteral("kMDItemKind")})
+               .value(QStringLiteral("kMDItemKind"))
+               .toString()
+               .toLower()
+        == QLatin1String("application");
+}
+
+std::shared_ptr<AppItem> AppUninstallEntity::createBinaryItemByEntity(AppEntity& app) const
+{
+    auto item = std::make_shared<AppItem>();
+    item->setIconPath(app.appIconPath());
+    item->setPath(app.appPath());
+    item->setExecutablePath(app.executablePath());
+    item->setAppBundleIdentifer(app.appBundleIdentifer());
+    item->setItemName(app.appName());
+    item->setItemDisplayName(app.appDisplayName());
+    item->setIconImg(app.appIconImage());
+    item->setTotalSize(app.appSize());
+    item->setTotalCount(1);
+    return item;
+}
+
+void AppUninstallEntity::calculateBinarySize(const std::shared_ptr<AppItem>& item)
+{
+    reportItem(0, item);
+}
+
+void AppUninstallEntity::startQueryBinaryDetails()
+{
+    sendScanStart();
+    m_currScanItems = 0;
+    queryBinaryDetails();
+    const AppItemArray bins = binariesItems();
+    // Without executables there is nothing left to scan; the completion is
+    // still reported once, below or by the leftover stage that follows.
+    m_currScanItems = !bins || bins->isEmpty() ? 10 : 1;
+    if (askScanDetail())
+        return;
+    sendScanCompleted();
+}
+
+void AppUninstallEntity::queryBinaryDetails()
+{
+    {
+        std::lock_guard lock(m_itemsLock);
+        if (m_items[0])
+            m_items[0]->clear();
+    }
+    if (getStopState())
+        return;
+    const QString path = appPath();
+    const QString folder = matchFolder(path, appFolders());
+    const QString identifier = appBundleIdentifer();
+    const AppList apps = m_appOpera->allowUninstallApps();
+    const bool detail = askScanDetail();
+    ThreadsJoiner reporters;
+    const auto me = self<AppUninstallEntity>();
+    const qsizetype n = apps.size();
+    for (qsizetype i = 1; i <= n; ++i) {
+        const std::shared_ptr<AppEntity>& app = apps.at(i - 1);
+        if (getStopState())
+            return;
+        const double part = double(i) / double(n);
+        sendScanProgress(detail ? (m_currScanItems + part) / m_scanTotalItems : part);
+        if (app->traversed() || checkRepeatPath(app->appPath(), itemsOfType(0)))
+            continue;
+        // The folder itself or what lies in it: "/Applications/Foo" is not "/Applications/Foobar.app".
+        const bool taken = app.get() == this || isAtOrBelow(app->appPath(), folder)
+            || (!identifier.isEmpty() && app->appBundleIdentifer() == identifier);
+        if (!taken)
+            continue;
+        const auto item = createBinaryItemByEntity(*app);
+        app->setTraversed(true);
+        {
+            std::lock_guard lock(m_itemsLock);
+            if (!m_items[0])
+                m_items[0] = std::make_shared<AppItemList>();
+            m_items[0]->append(item);
+        }
+        if (me)
+            reporters.threads.emplace_back([me, item] { me->calculateBinarySize(item); });
+        else
+            calculateBinarySize(item);
+    }
+    if (binariesItems())
+        return;
+    // Nothing of the catalogue matched: the record's own bundle, when it is there.
+    if (QFileInfo::exists(path) || kind() == UninstallRecordKind::AppLeftEntity)
+        setBinariesItems(std::make_shared<AppItemList>(AppItemList {createBinaryItemByEntity(*this)}));
+}
+
+void AppUninstallEntity::startQueryOtherDetails(const QList<qint64>& categories)
+{
+    const bool all = categories.isEmpty();
+    const bool detail = askScanDetail();
+    m_currScanItems = 1;
+    if (!detail)
+        sendScanStart();
+    const UninstallEntityArray members = subAppCache();
+    if (members && !members->isEmpty()) {
+        m_subAppCount = quint8(qMin<qsizetype>(members->size(), 255));
+        m_currScanSubAppIndex = 0;
+        for (const auto& m : *members)
+            m->setScanDelegate(this);
+        if ((all || categories.contains(10)) && !appPath().isEmpty() && !otherItems())
+            queryOtherItems();
+        sendScanCompleted();
+        return;
+    }
+    {
+        std::lock_guard lock(m_itemsLock);
+        m_keepInstalledOthers = true;
+    }
+    for (qint64 k = 1; k <= 9; ++k) {
+        if (!all && !categories.contains(k)) {
+            ++m_currScanItems;
+            continue;
+        }
+        if (getStopState())
+            continue;
+        switch (k) {
+        case 1: querySavedStateItems(); break;
+        case 2: matchAppSupportWithAllRulesInPath(); break;
+        case 3: matchPreferencesWithAllRulesInPath(); break;
+        case 4: matchCachesWithAllRulesInPath(); break;
+        case 5: matchCrashesWithAllRulesInPath(); break;
+        case 6: matchLoginItemsWithAllRulesInPath(); break;
+        case 7: matchLogItemsWithAllRulesInPath(); break;
+        case 8: matchLibrariesWithAllRulesInPath(); break;
+        case 9: matchDockItemsWithAllRulesInPath(); break;
+        }
+        ++m_currScanItems;
+        sendScanProgress(double(m_currScanItems) / m_scanTotalItems);
+    }
+    {
+        std::lock_guard lock(m_itemsLock);
+        m_keepInstalledOthers = false;
+        m_installedOthers.reset();
+    }
+    sendScanCompleted();
+}
+
+void AppUninstallEntity::queryOtherItems()
+{
+    setOtherItems(std::make_shared<AppItemList>());
+    const auto others = installedOthers();
+    // An entry holding another installed application is that application's.
+    auto holdsOther = [&](const QString& entry) {
+        return std::any_of(others->cbegin(), others->cend(),
+            [&](const InstalledApp& o) { return isAtOrBelow(o.path, entry); });
+    };
+    auto take = [&](const QString& entry) {
+        if (isApplication(entry) || holdsOther(entry))
+            return;
+        auto item = std::make_shared<AppItem>();
+        item->setAppBundleIdentifer(appBundleIdentifer());
+        item->setPath(entry);
+        item->setItemName(QFileInfo(entry).fileName());
+        item->setIconImg(Platform::Workspace::iconForFile(entry));
+        std::lock_guard lock(m_itemsLock);
+        if (!checkRepeatPath(entry, *m_items[10]))
+            m_items[10]->append(item);
+    };
+    for (const QString& entry : visibleEntries(appPath()))
+        take(entry);
+    if (!appBundleIdentifer().toLower().contains(QLatin1String("adobe")))
+        return;
+    for (const QString& folder : {GeneralUtility::applicationUtilityPath(), GeneralUtility::systemApplicationPath(),
+             GeneralUtility::localApplicationPath()}) {
+        for (const QString& entry : visibleEntries(folder)) {
+            if (entry.contains(QLatin1String("adobe"), Qt::CaseInsensitive))
+                take(entry);
+        }
+    }
+}
+
+void AppUninstallEntity::querySavedStateItems()
+{
+    emptyItems(1);
+    const QString folder = GeneralUtility::userHomePath() + QStringLiteral("/Library/Saved Application State");
+    const QStringList names = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const AppItemList bins = itemsOfType(0);
+    const quint64 total = quint64(names.size()) * quint64(bins.size());
+    quint64 n = 0;
+    for (const auto& bin : bins) {
+        if (getStopState())
+            return;
+        const QString identifier = bin->appBundleIdentifer();
+        const QString name = bin->itemName();
+        for (const QString& entry : names) {
+            sendRuleProgress(++n, total);
+            if (getStopState())
+                return;
+            // The identifier as a whole word: "com.acme.foo" is not in "com.acme.foobar.savedState".
+            if (containsWord(entry, identifier) || equalsLowered(entry, name))
+                addLeftover(1, folder + QLatin1Char('/') + entry, *bin);
+        }
+    }
+}

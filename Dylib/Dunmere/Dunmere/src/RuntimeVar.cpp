@@ -1,7 +1,0 @@
-#include "RuntimeVar.h"
-
-RuntimeVar& RuntimeVar::shared()
-{
-    static RuntimeVar instance;
-    return instance;
-}

@@ -1,5 +1,0 @@
-#include "model/app/AppItemNode.h"
-
-AppItemNode::AppItemNode() = default;
-
-AppItemNode::~AppItemNode() = default;
