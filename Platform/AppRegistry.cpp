@@ -15,15 +15,14 @@ static constexpr int kMaxDepth = 5;
 
 QStringList applicationFolders()
 {
-    return {rooted(QStringLiteral("/Applications")), rooted(QStringLiteral("/System/Applications")),
-            rooted(QStringLiteral("/Applications/Utilities")),
-            homeDirectory() + QStringLiteral("/Applications")};
+    return { rooted(QStringLiteral("/Applications")), rooted(QStringLiteral("/System/Applications")),
+        rooted(QStringLiteral("/Applications/Utilities")), homeDirectory() + QStringLiteral("/Applications") };
 }
 
 static void collect(const QString& folder, int depth, QStringList& out)
 {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    const QFileInfoList entries
+        = QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& fi : entries) {
         if (fi.fileName().endsWith(QLatin1String(".app"), Qt::CaseInsensitive))
             out.append(fi.absoluteFilePath());

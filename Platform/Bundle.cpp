@@ -33,9 +33,8 @@ const Bundle& Bundle::main()
         QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
         if (dir.isEmpty())
             dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-        const QStringList candidates = {dir + QStringLiteral("/Resources"),
-                                        dir + QStringLiteral("/../share/rovorodozoz/Resources"),
-                                        dir + QStringLiteral("/../Resources")};
+        const QStringList candidates = { dir + QStringLiteral("/Resources"),
+            dir + QStringLiteral("/../share/rovorodozoz/Resources"), dir + QStringLiteral("/../Resources") };
         for (const QString& c : candidates) {
             if (QFileInfo(c).isDir()) {
                 r.m_path = QDir::cleanPath(dir);

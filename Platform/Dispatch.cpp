@@ -12,7 +12,7 @@
 
 namespace Platform::Dispatch {
 
-static std::atomic<double> g_scale{1.0};
+static std::atomic<double> g_scale { 1.0 };
 
 void setTimeScale(double scale) { g_scale = scale < 0 ? 0 : scale; }
 double timeScale() { return g_scale; }
@@ -51,15 +51,22 @@ void mainSync(const std::function<void()>& fn)
     QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
 }
 
-
 void global(std::function<void()> fn, Priority priority)
 {
     int p = 0;
     switch (priority) {
-    case Priority::Background: p = -2; break;
-    case Priority::Low: p = -1; break;
-    case Priority::Default: p = 0; break;
-    case Priority::High: p = 1; break;
+    case Priority::Background:
+        p = -2;
+        break;
+    case Priority::Low:
+        p = -1;
+        break;
+    case Priority::Default:
+        p = 0;
+        break;
+    case Priority::High:
+        p = 1;
+        break;
     }
     QThreadPool::globalInstance()->start(std::move(fn), p);
 }

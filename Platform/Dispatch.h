@@ -18,7 +18,7 @@ void after(int ms, std::function<void()> fn, bool onMain = true);
 void setTimeScale(double scale);
 double timeScale();
 int scaled(int ms);
-void sleepFor(int ms);  // a scaled pause of the calling thread
+void sleepFor(int ms); // a scaled pause of the calling thread
 
 bool isMainThread();
 // Waits until every global-queue job has run (tests).

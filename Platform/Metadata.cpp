@@ -41,7 +41,7 @@ bool readAttribute(const QString& path, const char* name, QByteArray& out)
             out.resize(got);
             return true;
         }
-        if (errno != ERANGE)  // grew between the two calls: ask again
+        if (errno != ERANGE) // grew between the two calls: ask again
             return false;
     }
     return false;
@@ -93,7 +93,7 @@ QString kindFromStatus(const QString& path, const struct stat& st)
 {
     if (S_ISDIR(st.st_mode))
         return path.endsWith(QLatin1String(".app"), Qt::CaseInsensitive) ? QStringLiteral("Application")
-                                                                          : QStringLiteral("Folder");
+                                                                         : QStringLiteral("Folder");
     if (S_ISLNK(st.st_mode) || (finderFlags(path) & kIsAlias))
         return QStringLiteral("Alias");
     const QString comment = QMimeDatabase().mimeTypeForFile(path).comment();
@@ -159,7 +159,7 @@ QList<Resource> parseFork(const QByteArray& fork)
             const qint64 len = be32(fork, at);
             if (at + 4 + len > fork.size())
                 continue;
-            out.append({type, qint16(be16(fork, ref)), fork.mid(at + 4, len)});
+            out.append({ type, qint16(be16(fork, ref)), fork.mid(at + 4, len) });
         }
     }
     return out;
@@ -193,8 +193,8 @@ QByteArray buildFork(const QList<Resource>& resources)
                 continue;
             ++count;
             put16(refList, quint16(resources[i].id));
-            put16(refList, 0xFFFF);  // no name
-            put32(refList, offsets[i] & 0xFFFFFF);  // attributes 0, data offset
+            put16(refList, 0xFFFF); // no name
+            put32(refList, offsets[i] & 0xFFFFFF); // attributes 0, data offset
             put32(refList, 0);
         }
         typeList.append(type.leftJustified(4, ' ', true));
@@ -208,11 +208,11 @@ QByteArray buildFork(const QList<Resource>& resources)
     put32(header, quint32(data.size()));
     put32(header, mapLen);
     QByteArray map = header;
-    put32(map, 0);  // next map
-    put16(map, 0);  // file reference
-    put16(map, 0);  // attributes
-    put16(map, 28);  // type list
-    put16(map, quint16(mapLen));  // name list (empty)
+    put32(map, 0); // next map
+    put16(map, 0); // file reference
+    put16(map, 0); // attributes
+    put16(map, 28); // type list
+    put16(map, quint16(mapLen)); // name list (empty)
     map += typeList + refList;
     QByteArray fork = header;
     fork.append(QByteArray(int(dataOff) - 16, '\0'));
@@ -224,14 +224,14 @@ QByteArray buildFork(const QList<Resource>& resources)
 
 bool hasItem(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return lstatOf(path, st);
 }
 
 QVariantMap attributes(const QString& path)
 {
     QVariantMap m;
-    struct stat st {};
+    struct stat st { };
     if (!lstatOf(path, st))
         return m;
     if (!S_ISDIR(st.st_mode))
@@ -255,7 +255,7 @@ QVariantMap attributes(const QString& path)
 
 QVariant value(const QString& path, const QString& key)
 {
-    struct stat st {};
+    struct stat st { };
     if (!isSpotlightKey(key) || !lstatOf(path, st))
         return QVariant();
     QByteArray raw;
@@ -369,7 +369,7 @@ bool setResource(const QString& path, const QByteArray& type, qint16 id, const Q
         }
     }
     if (!replaced)
-        all.append({type, id, data});
+        all.append({ type, id, data });
     return writeAttribute(path, kResourceForkName, buildFork(all));
 }
 

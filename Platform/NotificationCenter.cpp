@@ -91,8 +91,8 @@ bool NotificationCenter::addObserver(QObject* observer, const char* slot, const 
     }
     const Token token = entry->token;
     // Connected before the entry is listed, so no one reads the connection while it is set.
-    entry->destroyedConnection =
-        QObject::connect(observer, &QObject::destroyed, [this, token] { removeObserver(token); });
+    entry->destroyedConnection
+        = QObject::connect(observer, &QObject::destroyed, [this, token] { removeObserver(token); });
     std::lock_guard lock(m_lock);
     m_entries.push_back(entry);
     return true;
@@ -103,8 +103,8 @@ void NotificationCenter::removeObserver(Token token)
     std::shared_ptr<Entry> gone;
     {
         std::lock_guard lock(m_lock);
-        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                                     [token](const auto& e) { return e->token == token; });
+        const auto it
+            = std::find_if(m_entries.begin(), m_entries.end(), [token](const auto& e) { return e->token == token; });
         if (it == m_entries.end())
             return;
         gone = *it;

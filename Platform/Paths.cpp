@@ -38,7 +38,7 @@ QString rooted(const QString& macPath)
     QStringList parts;
     for (const QString& part : macPath.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (part == QLatin1String("..")) {
-            if (!parts.isEmpty())  // ".." of "/" is "/"
+            if (!parts.isEmpty()) // ".." of "/" is "/"
                 parts.removeLast();
         } else if (part != QLatin1String("."))
             parts.append(part);
@@ -66,16 +66,13 @@ QString homeDirectory()
     return macRoot() + QStringLiteral("/Users/") + user;
 }
 
-QString loginName()
-{
-    return QFileInfo(homeDirectory()).fileName();
-}
+QString loginName() { return QFileInfo(homeDirectory()).fileName(); }
 
 QString temporaryDirectory()
 {
     const QString dir = QDir::tempPath() + QStringLiteral("/rovorodozoz-") + QString::number(getuid());
     const QByteArray native = QFile::encodeName(dir);
-    struct stat st {};
+    struct stat st { };
     if (lstat(native.constData(), &st) != 0) {
         ::mkdir(native.constData(), 0700);
         if (lstat(native.constData(), &st) != 0)

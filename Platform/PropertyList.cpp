@@ -44,9 +44,8 @@ bool binaryShapeIsSafe(const QByteArray& data)
     const quint64 count = readBE(trailer + 8, 8);
     const quint64 top = readBE(trailer + 16, 8);
     const quint64 tableAt = readBE(trailer + 24, 8);
-    if (offsetWidth < 1 || offsetWidth > 8 || refWidth < 1 || refWidth > 8 || count == 0
-        || count > quint64(size) || top >= count || tableAt < 8
-        || tableAt + count * quint64(offsetWidth) > quint64(size - 32))
+    if (offsetWidth < 1 || offsetWidth > 8 || refWidth < 1 || refWidth > 8 || count == 0 || count > quint64(size)
+        || top >= count || tableAt < 8 || tableAt + count * quint64(offsetWidth) > quint64(size - 32))
         return false;
 
     // Children of object i: their refs' position and number; false when out of range.
@@ -82,9 +81,14 @@ bool binaryShapeIsSafe(const QByteArray& data)
 
     // 0 unseen, 1 on the current path, 2 done.
     std::vector<quint8> state(count, 0);
-    struct Frame { quint64 obj; qsizetype refsAt; quint64 n; quint64 next; };
+    struct Frame {
+        quint64 obj;
+        qsizetype refsAt;
+        quint64 n;
+        quint64 next;
+    };
     std::vector<Frame> stack;
-    Frame f{top, 0, 0, 0};
+    Frame f { top, 0, 0, 0 };
     if (!children(top, f.refsAt, f.n))
         return false;
     state[top] = 1;
@@ -102,7 +106,7 @@ bool binaryShapeIsSafe(const QByteArray& data)
             return false;
         if (state[child] == 2)
             continue;
-        Frame c{child, 0, 0, 0};
+        Frame c { child, 0, 0, 0 };
         if (!children(child, c.refsAt, c.n))
             return false;
         if (c.n > 0 && stack.size() >= size_t(kMaxDepth))
@@ -158,7 +162,7 @@ bool negativeDatesLoseSign()
 {
     static const bool loses = [] {
         plist_t array = plist_new_array();
-        plist_array_append_item(array, plist_new_date(-2, 750000));  // -1.25 s
+        plist_array_append_item(array, plist_new_date(-2, 750000)); // -1.25 s
         char* bin = nullptr;
         uint32_t len = 0;
         plist_to_bin(array, &bin, &len);
@@ -249,8 +253,7 @@ QVariant toVariant(plist_t node)
         // Binary dates arrive as doubles cut to microseconds: round to the millisecond.
         const qint64 us = (qint64(sec) + kMacEpochOffset) * 1000000 + usec;
         const qint64 ms = us >= 0 ? (us + 500) / 1000 : -((-us + 500) / 1000);
-        return QDateTime::fromMSecsSinceEpoch(ms,
-                                              QTimeZone::utc());
+        return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
     }
     default:
         return QVariant();
@@ -326,14 +329,16 @@ plist_t fromVariant(const QVariant& v)
 
 class OpenStepReader {
 public:
-    explicit OpenStepReader(const QString& t) : s(t) {}
+    explicit OpenStepReader(const QString& t)
+        : s(t)
+    {
+    }
 
     QVariant document(bool* ok)
     {
         skip();
         QVariant result;
-        if (pos < s.size() && s[pos] != QLatin1Char('{') && s[pos] != QLatin1Char('(')
-            && s[pos] != QLatin1Char('<')) {
+        if (pos < s.size() && s[pos] != QLatin1Char('{') && s[pos] != QLatin1Char('(') && s[pos] != QLatin1Char('<')) {
             // ".strings" form: key = value; pairs without braces.
             QVariantMap m;
             if (!pairs(m, QChar()))
@@ -530,13 +535,27 @@ private:
                 if (c == QLatin1Char('\\') && pos < s.size()) {
                     const QChar e = s[pos++];
                     switch (e.unicode()) {
-                    case 'n': out += QLatin1Char('\n'); break;
-                    case 't': out += QLatin1Char('\t'); break;
-                    case 'r': out += QLatin1Char('\r'); break;
-                    case 'a': out += QChar(7); break;
-                    case 'b': out += QChar(8); break;
-                    case 'f': out += QChar(12); break;
-                    case 'v': out += QChar(11); break;
+                    case 'n':
+                        out += QLatin1Char('\n');
+                        break;
+                    case 't':
+                        out += QLatin1Char('\t');
+                        break;
+                    case 'r':
+                        out += QLatin1Char('\r');
+                        break;
+                    case 'a':
+                        out += QChar(7);
+                        break;
+                    case 'b':
+                        out += QChar(8);
+                        break;
+                    case 'f':
+                        out += QChar(12);
+                        break;
+                    case 'v':
+                        out += QChar(11);
+                        break;
                     case 'U':
                     case 'u': {
                         int n = 0, k = 0;
@@ -551,7 +570,8 @@ private:
                     default:
                         if (e >= QLatin1Char('0') && e <= QLatin1Char('7')) {
                             int n = e.unicode() - '0', k = 1;
-                            while (k < 3 && pos < s.size() && s[pos] >= QLatin1Char('0') && s[pos] <= QLatin1Char('7')) {
+                            while (
+                                k < 3 && pos < s.size() && s[pos] >= QLatin1Char('0') && s[pos] <= QLatin1Char('7')) {
                                 n = n * 8 + (s[pos].unicode() - '0');
                                 ++pos;
                                 ++k;

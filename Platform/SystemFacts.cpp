@@ -95,8 +95,8 @@ void setSources(const Sources& s)
 
 QString productVersion()
 {
-    const QVariantMap v =
-        PropertyList::readDictionary(rooted(QStringLiteral("/System/Library/CoreServices/SystemVersion.plist")));
+    const QVariantMap v
+        = PropertyList::readDictionary(rooted(QStringLiteral("/System/Library/CoreServices/SystemVersion.plist")));
     const QVariant pv = v.value(QStringLiteral("ProductVersion"));
     return pv.typeId() == QMetaType::QString ? pv.toString() : QString();
 }
@@ -106,7 +106,7 @@ QString machine()
     const QString fake = sources().machine;
     if (!fake.isEmpty())
         return fake;
-    struct utsname u {};
+    struct utsname u { };
     if (::uname(&u) != 0)
         return QString();
     return QString::fromUtf8(u.machine);
@@ -145,8 +145,8 @@ QVariantMap processorIds()
             continue;
         const uint baseFamily = family > 15 ? 15 : family;
         const uint extFamily = family > 15 ? family - 15 : 0;
-        const qlonglong sig = (stepping & 0xF) | ((model & 0xF) << 4) | (baseFamily << 8) |
-                              (((model >> 4) & 0xF) << 16) | ((extFamily & 0xFF) << 20);
+        const qlonglong sig = (stepping & 0xF) | ((model & 0xF) << 4) | (baseFamily << 8) | (((model >> 4) & 0xF) << 16)
+            | ((extFamily & 0xFF) << 20);
         ids.insert(QStringLiteral("CPU") + QString::fromLatin1(b.value("processor")), sig);
     }
     return ids;

@@ -38,9 +38,9 @@ QImage userPicture();
 // Where the facts are read; tests put small fixture folders in place.
 // An empty member means the machine's own source.
 struct Sources {
-    QString proc;     // stands for /proc
-    QString dmi;      // stands for /sys/class/dmi/id
-    QString machine;  // stands for uname's machine name
+    QString proc; // stands for /proc
+    QString dmi; // stands for /sys/class/dmi/id
+    QString machine; // stands for uname's machine name
 };
 void setSources(const Sources& sources);
 

@@ -10,11 +10,10 @@ namespace Platform {
 // they find nothing: exit status and standard output.
 static bool macOnlyAnswer(const QString& name, ToolResult& r)
 {
-    static const QStringList emptySuccess = {QStringLiteral("mdfind")};
-    static const QStringList failing = {QStringLiteral("osascript"), QStringLiteral("launchctl"),
-                                        QStringLiteral("lsregister"), QStringLiteral("defaults"),
-                                        QStringLiteral("mdutil"), QStringLiteral("csrutil"),
-                                        QStringLiteral("killall"), QStringLiteral("open")};
+    static const QStringList emptySuccess = { QStringLiteral("mdfind") };
+    static const QStringList failing = { QStringLiteral("osascript"), QStringLiteral("launchctl"),
+        QStringLiteral("lsregister"), QStringLiteral("defaults"), QStringLiteral("mdutil"), QStringLiteral("csrutil"),
+        QStringLiteral("killall"), QStringLiteral("open") };
     if (emptySuccess.contains(name)) {
         r.started = true;
         r.exitCode = 0;

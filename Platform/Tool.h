@@ -19,8 +19,8 @@ struct ToolResult {
 // Runs program with args and reads all of its output to the end. A macOS tool
 // that Linux lacks answers as the real one does when it finds nothing or fails.
 // timeoutMs < 0 waits without limit.
-ToolResult runTool(const QString& program, const QStringList& args, int timeoutMs = -1,
-                   const QByteArray& input = QByteArray());
+ToolResult runTool(
+    const QString& program, const QStringList& args, int timeoutMs = -1, const QByteArray& input = QByteArray());
 
 // Full path of a tool on PATH (or the given absolute path when executable); empty if none.
 QString findTool(const QString& program);

@@ -11,7 +11,10 @@ namespace Platform {
 
 static QMutex g_defaultsLock;
 
-UserDefaults::UserDefaults(const QString& domain) : m_domain(domain) {}
+UserDefaults::UserDefaults(const QString& domain)
+    : m_domain(domain)
+{
+}
 
 UserDefaults UserDefaults::standard()
 {

@@ -128,7 +128,7 @@ bool forceTerminate(const RunningApplication& app) { return signalIfSame(app, SI
 
 QImage iconForFile(const QString& path, int size)
 {
-    struct stat st {};
+    struct stat st { };
     if (path.isEmpty() || size <= 0 || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return QImage();
     const bool folder = S_ISDIR(st.st_mode);
@@ -146,9 +146,6 @@ QImage iconForFile(const QString& path, int size)
     return sharedPlainIcon(folder, size);
 }
 
-QImage iconForFileType(const QString&, int size)
-{
-    return size > 0 ? sharedPlainIcon(false, size) : QImage();
-}
+QImage iconForFileType(const QString&, int size) { return size > 0 ? sharedPlainIcon(false, size) : QImage(); }
 
 } // namespace Platform::Workspace

@@ -1,6 +1,3 @@
 #include "RovoRodozoz/Shell/Application.h"
 
-int main(int argc, char** argv)
-{
-    return RovoRodozoz::runApplication(argc, argv);
-}
+int main(int argc, char** argv) { return RovoRodozoz::runApplication(argc, argv); }

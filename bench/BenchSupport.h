@@ -40,7 +40,7 @@ inline void runFind(const std::string& dir)
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     std::string d = dir;
     char arg0[] = "find", arg2[] = "-printf", arg3[] = "%s\n";
-    char* argv[] = {arg0, d.data(), arg2, arg3, nullptr};
+    char* argv[] = { arg0, d.data(), arg2, arg3, nullptr };
     pid_t pid;
     if (posix_spawnp(&pid, "find", &fa, nullptr, argv, environ) == 0) {
         int status;
@@ -52,8 +52,8 @@ inline void runFind(const std::string& dir)
 // top/OUTER/INNER/FILE for folders inner folders, 100 to an outer one, each
 // with files files of 100 to 5,099 bytes; the names are printf formats of the
 // outer number, the inner number and the file number. top must exist.
-inline bool makeTree(const std::string& top, int folders, int files, const char* outerFormat,
-                     const char* innerFormat, const char* fileFormat)
+inline bool makeTree(const std::string& top, int folders, int files, const char* outerFormat, const char* innerFormat,
+    const char* fileFormat)
 {
     const int perOuter = 100;
     char name[64];

@@ -5,8 +5,8 @@
 // Makes WORKDIR/root/Users/bench/Library/Caches/com.vendorNNN/dNN/fN.cache
 // (20,000 folders of 10 files by default, 200 caches of 100 folders) unless
 // it is there already.
-#include "Dunmere/MacFileAccesss/CacheOperation.h"
 #include "Corvath/c/dev_file_globals.h"
+#include "Dunmere/MacFileAccesss/CacheOperation.h"
 
 #include <QCoreApplication>
 

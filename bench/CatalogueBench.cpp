@@ -65,7 +65,7 @@ QByteArray executable(bool universal)
     QByteArray fat;
     putBE(fat, 0xCAFEBABE);
     putBE(fat, 2);
-    const quint32 cpus[] = {7, 0x01000007};
+    const quint32 cpus[] = { 7, 0x01000007 };
     for (int i = 0; i < 2; ++i) {
         putBE(fat, cpus[i]);
         putBE(fat, 3);
@@ -107,7 +107,7 @@ QByteArray icns()
     const struct {
         const char* type;
         int side;
-    } elements[] = {{"ic07", 128}, {"ic08", 256}};
+    } elements[] = { { "ic07", 128 }, { "ic08", 256 } };
     for (const auto& e : elements) {
         const QByteArray p = png(e.side);
         body += QByteArray(e.type);
@@ -133,14 +133,14 @@ bool makeCatalogue(const QString& root, int count)
             folder += QStringLiteral("/Vendor%1").arg(i % 7);
         const QString bundle = folder + QLatin1Char('/') + name + QStringLiteral(".app");
         QVariantMap info {
-            {QStringLiteral("CFBundleName"), name},
-            {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.vendor%1.%2").arg(i % 7).arg(name.toLower())},
-            {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.%1").arg(i)},
-            {QStringLiteral("CFBundleVersion"), QString::number(100 + i)},
-            {QStringLiteral("CFBundleExecutable"), name},
-            {QStringLiteral("CFBundlePackageType"), QStringLiteral("APPL")},
-            {QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("10.%1").arg(9 + i % 6)},
-            {QStringLiteral("LSApplicationCategoryType"), QStringLiteral("public.app-category.developer-tools")},
+            { QStringLiteral("CFBundleName"), name },
+            { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.vendor%1.%2").arg(i % 7).arg(name.toLower()) },
+            { QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.%1").arg(i) },
+            { QStringLiteral("CFBundleVersion"), QString::number(100 + i) },
+            { QStringLiteral("CFBundleExecutable"), name },
+            { QStringLiteral("CFBundlePackageType"), QStringLiteral("APPL") },
+            { QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("10.%1").arg(9 + i % 6) },
+            { QStringLiteral("LSApplicationCategoryType"), QStringLiteral("public.app-category.developer-tools") },
         };
         if (i % 8 != 0) {
             info.insert(QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon"));
@@ -159,23 +159,25 @@ bool makeCatalogue(const QString& root, int count)
     }
     const QString version = root + QStringLiteral("/System/Library/CoreServices/SystemVersion.plist");
     QDir().mkpath(QFileInfo(version).path());
-    return Platform::PropertyList::write(version, QVariantMap {{QStringLiteral("ProductVersion"), QStringLiteral("10.15.7")}},
-                                         Platform::PropertyList::Format::Xml);
+    return Platform::PropertyList::write(version,
+        QVariantMap { { QStringLiteral("ProductVersion"), QStringLiteral("10.15.7") } },
+        Platform::PropertyList::Format::Xml);
 }
 
 // The reference: find(1) for the bundles, then each Info.plist read and parsed.
 int reference(const QString& root)
 {
     QProcess find;
-    find.start(QStringLiteral("find"), {root + QStringLiteral("/Applications"), QStringLiteral("-maxdepth"),
-                                        QStringLiteral("3"), QStringLiteral("-name"), QStringLiteral("*.app")});
+    find.start(QStringLiteral("find"),
+        { root + QStringLiteral("/Applications"), QStringLiteral("-maxdepth"), QStringLiteral("3"),
+            QStringLiteral("-name"), QStringLiteral("*.app") });
     find.waitForFinished(-1);
     int read = 0;
     for (const QByteArray& line : find.readAllStandardOutput().split('\n')) {
         if (line.isEmpty())
             continue;
-        const QVariantMap info =
-            Platform::PropertyList::readDictionary(QFile::decodeName(line) + QStringLiteral("/Contents/Info.plist"));
+        const QVariantMap info
+            = Platform::PropertyList::readDictionary(QFile::decodeName(line) + QStringLiteral("/Contents/Info.plist"));
         read += info.contains(QStringLiteral("CFBundleIdentifier")) ? 1 : 0;
     }
     return read;
@@ -227,8 +229,8 @@ int main(int argc, char** argv)
         complete += all ? 1 : 0;
     }
 
-    printf("applications                 %d listed, %d with every attribute (reference read %d)\n",
-           int(apps.size()), complete, found);
+    printf("applications                 %d listed, %d with every attribute (reference read %d)\n", int(apps.size()),
+        complete, found);
     printf("find + Info.plist            %.3f s\n", ref);
     printf("queryAllInstalledAppWithFilter %.3f s  (target < 1 s)  ratio %.2f (target <= 3)\n", listing, listing / ref);
     return apps.size() == count && complete == count ? 0 : 1;

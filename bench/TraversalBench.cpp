@@ -32,8 +32,8 @@ int countItem(FileStatus* s, int32_t*)
 
 bool makeTree(const std::string& base, int folders, int files)
 {
-    for (const char* part : {"/home", "/home/Library", "/home/Library/Caches", "/home/Library/Caches/Google",
-                             "/home/Library/Caches/Google/Chrome"})
+    for (const char* part : { "/home", "/home/Library", "/home/Library/Caches", "/home/Library/Caches/Google",
+             "/home/Library/Caches/Google/Chrome" })
         mkdir((base + part).c_str(), 0755);
     return bench::makeTree(base + "/home/Library/Caches/Google/Chrome", folders, files, "/d%03d", "/e%02d", "/f%d.dat");
 }
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     bench::useScanFolders(work, home);
     setenv("MACOS_ROOT", work.c_str(), 1);
 
-    runFind(caches);  // warm the caches
+    runFind(caches); // warm the caches
     const double find = best(3, [&] { runFind(caches); });
 
     long long entries = 0;

@@ -37,7 +37,8 @@ QString makeApp(const QString& folder, const QString& name, const QString& ident
         { QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0") },
         { QStringLiteral("CFBundlePackageType"), QStringLiteral("APPL") } };
     QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS"));
-    Platform::PropertyList::write(bundle + QStringLiteral("/Contents/Info.plist"), info, Platform::PropertyList::Format::Xml);
+    Platform::PropertyList::write(
+        bundle + QStringLiteral("/Contents/Info.plist"), info, Platform::PropertyList::Format::Xml);
     writeFile(bundle + QStringLiteral("/Contents/MacOS/") + name, QByteArray(4096, 'x'));
     return bundle;
 }
@@ -49,8 +50,8 @@ QString makeApp(const QString& folder, const QString& name, const QString& ident
 qint64 makeLibrary(const QString& home, qint64 entries)
 {
     const QString lib = home + QStringLiteral("/Library");
-    const char* const folders[] = { "Application Support", "Caches", "Preferences", "Logs",
-        "Saved Application State", "LaunchAgents", "Containers", "Group Containers" };
+    const char* const folders[] = { "Application Support", "Caches", "Preferences", "Logs", "Saved Application State",
+        "LaunchAgents", "Containers", "Group Containers" };
     qint64 made = 0;
     for (const char* f : folders) {
         QDir().mkpath(lib + QLatin1Char('/') + QLatin1String(f));
@@ -116,8 +117,8 @@ int main(int argc, char** argv)
     int listed = 0;
     QElapsedTimer t;
     t.start();
-    AppOperation::shared().queryAllInstalledApps({ applications },
-        [&](const std::shared_ptr<AppUninstallEntity>&) { ++listed; }, {});
+    AppOperation::shared().queryAllInstalledApps(
+        { applications }, [&](const std::shared_ptr<AppUninstallEntity>&) { ++listed; }, {});
     const double listing = seconds(t);
 
     // The driver's scan of the same folder, executables only.

@@ -16,9 +16,17 @@ namespace Platform::AppKit {
 static bool isNumber(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::UInt:
-    case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
         return true;
     default:
         return false;
@@ -29,11 +37,13 @@ static double mix(double a, double b, double f) { return a + (b - a) * f; }
 
 static QTransform mixTransforms(const QTransform& a, const QTransform& b, double f)
 {
-    struct Parts { double angle, sx, sy, dx, dy; };
+    struct Parts {
+        double angle, sx, sy, dx, dy;
+    };
     auto split = [](const QTransform& t) {
         const double sx = std::hypot(t.m11(), t.m12());
         const double sy = sx > 0 ? (t.m11() * t.m22() - t.m12() * t.m21()) / sx : 0;
-        return Parts{std::atan2(t.m12(), t.m11()), sx, sy, t.dx(), t.dy()};
+        return Parts { std::atan2(t.m12(), t.m11()), sx, sy, t.dx(), t.dy() };
     };
     const Parts p = split(a), q = split(b);
     QTransform t;
@@ -95,15 +105,15 @@ QVariant interpolateValue(const QVariant& from, const QVariant& to, double f)
     }
     case QMetaType::QRectF: {
         const QRectF a = from.toRectF(), b = to.toRectF();
-        return QRectF(mix(a.x(), b.x(), f), mix(a.y(), b.y(), f), mix(a.width(), b.width(), f),
-                      mix(a.height(), b.height(), f));
+        return QRectF(
+            mix(a.x(), b.x(), f), mix(a.y(), b.y(), f), mix(a.width(), b.width(), f), mix(a.height(), b.height(), f));
     }
     case QMetaType::QColor: {
         const QColor a = from.value<QColor>(), b = to.value<QColor>();
         if (!a.isValid() || !b.isValid())
             return f < 1.0 ? from : to;
         return QColor::fromRgbF(float(mix(a.redF(), b.redF(), f)), float(mix(a.greenF(), b.greenF(), f)),
-                                float(mix(a.blueF(), b.blueF(), f)), float(mix(a.alphaF(), b.alphaF(), f)));
+            float(mix(a.blueF(), b.blueF(), f)), float(mix(a.alphaF(), b.alphaF(), f)));
     }
     case QMetaType::QTransform:
         return mixTransforms(from.value<QTransform>(), to.value<QTransform>(), f);
@@ -126,10 +136,7 @@ static QVariant addValues(const QVariant& a, const QVariant& b, double k)
 
 // --- Animation
 
-AnimationDelegate* Animation::delegate() const
-{
-    return m_delegateToken.expired() ? nullptr : m_delegate;
-}
+AnimationDelegate* Animation::delegate() const { return m_delegateToken.expired() ? nullptr : m_delegate; }
 
 void Animation::setDelegate(AnimationDelegate* delegate)
 {
@@ -149,11 +156,24 @@ double Animation::paced(double t) const
     t = std::clamp(t, 0.0, 1.0);
     QPointF c1, c2;
     switch (m_timing) {
-    case TimingFunction::Linear: return t;
-    case TimingFunction::EaseIn: c1 = {0.42, 0.0}; c2 = {1.0, 1.0}; break;
-    case TimingFunction::EaseOut: c1 = {0.0, 0.0}; c2 = {0.58, 1.0}; break;
-    case TimingFunction::EaseInEaseOut: c1 = {0.42, 0.0}; c2 = {0.58, 1.0}; break;
-    case TimingFunction::Default: c1 = {0.25, 0.1}; c2 = {0.25, 1.0}; break;
+    case TimingFunction::Linear:
+        return t;
+    case TimingFunction::EaseIn:
+        c1 = { 0.42, 0.0 };
+        c2 = { 1.0, 1.0 };
+        break;
+    case TimingFunction::EaseOut:
+        c1 = { 0.0, 0.0 };
+        c2 = { 0.58, 1.0 };
+        break;
+    case TimingFunction::EaseInEaseOut:
+        c1 = { 0.42, 0.0 };
+        c2 = { 0.58, 1.0 };
+        break;
+    case TimingFunction::Default:
+        c1 = { 0.25, 0.1 };
+        c2 = { 0.25, 1.0 };
+        break;
     }
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(c1, c2, QPointF(1, 1));
@@ -188,8 +208,7 @@ bool Animation::sample(double time, const QString& keyPath, const Layer& layer, 
     }
     double cycleTime = (m_autoreverses && within > d) ? 2 * d - within : within;
     cycleTime = std::clamp(cycleTime, 0.0, d);
-    return valueAt(cycleTime, int(std::min(iteration, double(std::numeric_limits<int>::max()))), keyPath,
-                   layer, value);
+    return valueAt(cycleTime, int(std::min(iteration, double(std::numeric_limits<int>::max()))), keyPath, layer, value);
 }
 
 // --- BasicAnimation
@@ -203,23 +222,29 @@ std::shared_ptr<BasicAnimation> BasicAnimation::animationWithKeyPath(const QStri
 
 std::shared_ptr<Animation> BasicAnimation::clone() const { return std::make_shared<BasicAnimation>(*this); }
 
-bool BasicAnimation::valueAt(double cycleTime, int iteration, const QString& keyPath, const Layer& layer,
-                             QVariant& value) const
+bool BasicAnimation::valueAt(
+    double cycleTime, int iteration, const QString& keyPath, const Layer& layer, QVariant& value) const
 {
     const QVariant model = layer.valueForKeyPath(keyPath);
     QVariant a, b;
     if (m_from.isValid() && m_to.isValid()) {
-        a = m_from; b = m_to;
+        a = m_from;
+        b = m_to;
     } else if (m_from.isValid() && m_by.isValid()) {
-        a = m_from; b = addValues(m_from, m_by, 1);
+        a = m_from;
+        b = addValues(m_from, m_by, 1);
     } else if (m_by.isValid() && m_to.isValid()) {
-        a = addValues(m_to, m_by, -1); b = m_to;
+        a = addValues(m_to, m_by, -1);
+        b = m_to;
     } else if (m_from.isValid()) {
-        a = m_from; b = model;
+        a = m_from;
+        b = model;
     } else if (m_to.isValid()) {
-        a = model; b = m_to;
+        a = model;
+        b = m_to;
     } else if (m_by.isValid()) {
-        a = model; b = addValues(model, m_by, 1);
+        a = model;
+        b = addValues(model, m_by, 1);
     } else {
         a = b = model;
     }
@@ -250,9 +275,7 @@ bool KeyframeAnimation::valueAt(double cycleTime, int, const QString&, const Lay
         return true;
     }
     const double f = paced(cycleTime / effectiveDuration());
-    auto timeAt = [&](qsizetype i) {
-        return m_keyTimes.size() == n ? m_keyTimes.at(i) : double(i) / double(n - 1);
-    };
+    auto timeAt = [&](qsizetype i) { return m_keyTimes.size() == n ? m_keyTimes.at(i) : double(i) / double(n - 1); };
     for (qsizetype i = 0; i + 1 < n; ++i) {
         const double t0 = timeAt(i), t1 = timeAt(i + 1);
         if (f <= t1 || i + 2 == n) {
@@ -277,8 +300,7 @@ std::shared_ptr<Animation> AnimationGroup::clone() const
     return copy;
 }
 
-bool AnimationGroup::valueAt(double cycleTime, int, const QString& keyPath, const Layer& layer,
-                             QVariant& value) const
+bool AnimationGroup::valueAt(double cycleTime, int, const QString& keyPath, const Layer& layer, QVariant& value) const
 {
     const double groupTime = paced(cycleTime / effectiveDuration()) * effectiveDuration();
     bool found = false;

@@ -17,7 +17,10 @@ class Layer;
 class AnimationDelegate {
 public:
     AnimationDelegate() = default;
-    AnimationDelegate(const AnimationDelegate&) : AnimationDelegate() {}
+    AnimationDelegate(const AnimationDelegate&)
+        : AnimationDelegate()
+    {
+    }
     AnimationDelegate& operator=(const AnimationDelegate&) { return *this; }
     virtual ~AnimationDelegate() = default;
 
@@ -78,8 +81,8 @@ protected:
     Animation(const Animation&) = default;
     double effectiveDuration() const { return m_duration > 0 ? m_duration : 0.25; }
     // `cycleTime` lies in [0, duration]; `iteration` counts finished repetitions.
-    virtual bool valueAt(double cycleTime, int iteration, const QString& keyPath, const Layer& layer,
-                         QVariant& value) const = 0;
+    virtual bool valueAt(
+        double cycleTime, int iteration, const QString& keyPath, const Layer& layer, QVariant& value) const = 0;
     double paced(double fraction) const;
 
 private:
@@ -115,8 +118,8 @@ public:
     void setCumulative(bool on) { m_cumulative = on; }
 
 protected:
-    bool valueAt(double cycleTime, int iteration, const QString& keyPath, const Layer& layer,
-                 QVariant& value) const override;
+    bool valueAt(
+        double cycleTime, int iteration, const QString& keyPath, const Layer& layer, QVariant& value) const override;
 
 private:
     QVariant m_from, m_to, m_by;
@@ -137,8 +140,8 @@ public:
     void setKeyTimes(const QList<double>& times) { m_keyTimes = times; }
 
 protected:
-    bool valueAt(double cycleTime, int iteration, const QString& keyPath, const Layer& layer,
-                 QVariant& value) const override;
+    bool valueAt(
+        double cycleTime, int iteration, const QString& keyPath, const Layer& layer, QVariant& value) const override;
 
 private:
     QVariantList m_values;
@@ -157,8 +160,8 @@ public:
     void setAnimations(const QList<std::shared_ptr<Animation>>& animations) { m_animations = animations; }
 
 protected:
-    bool valueAt(double cycleTime, int iteration, const QString& keyPath, const Layer& layer,
-                 QVariant& value) const override;
+    bool valueAt(
+        double cycleTime, int iteration, const QString& keyPath, const Layer& layer, QVariant& value) const override;
 
 private:
     QList<std::shared_ptr<Animation>> m_animations;

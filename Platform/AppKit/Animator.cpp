@@ -17,17 +17,15 @@ Animator& Animator::shared()
     return *instance;
 }
 
-Animator::Animator(QObject* parent) : QObject(parent)
+Animator::Animator(QObject* parent)
+    : QObject(parent)
 {
     m_clock.start();
     m_timer.setInterval(16);
     connect(&m_timer, &QTimer::timeout, this, &Animator::tick);
 }
 
-double Animator::now() const
-{
-    return double(m_clock.nsecsElapsed()) / 1e9 + m_offset;
-}
+double Animator::now() const { return double(m_clock.nsecsElapsed()) / 1e9 + m_offset; }
 
 void Animator::advance(double seconds)
 {
@@ -73,7 +71,7 @@ void Animator::tick()
             continue;
         auto finished = layer->advanceAnimations(time);
         if (!finished.isEmpty())
-            ended.append({layer, finished});
+            ended.append({ layer, finished });
         if (layer->hasRunningAnimations())
             still.append(layer);
     }

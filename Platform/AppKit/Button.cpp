@@ -9,7 +9,10 @@
 
 namespace Platform::AppKit {
 
-Button::Button(const QRectF& frame, QWidget* parent) : Control(frame, parent) {}
+Button::Button(const QRectF& frame, QWidget* parent)
+    : Control(frame, parent)
+{
+}
 
 void Button::setState(int state)
 {
@@ -23,11 +26,18 @@ void Button::setState(int state)
 void Button::bindState(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         setState(int(std::trunc(std::clamp(value.toDouble(), -2.0, 2.0))));
         break;
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
     case QMetaType::Bool: {
         const qlonglong v = value.toLongLong();
         setState(v < 0 ? MixedState : v > 0 ? OnState : OffState);
@@ -71,7 +81,10 @@ void Button::setFocusRingType(FocusRingType type)
 bool Button::togglesState() const
 {
     switch (m_type) {
-    case ButtonType::PushOnPushOff: case ButtonType::Toggle: case ButtonType::Switch: case ButtonType::Radio:
+    case ButtonType::PushOnPushOff:
+    case ButtonType::Toggle:
+    case ButtonType::Switch:
+    case ButtonType::Radio:
     case ButtonType::OnOff:
         return true;
     default:
@@ -89,8 +102,9 @@ void Button::drawRect(QPainter& painter, const QRectF&)
         option.icon = QIcon(QPixmap::fromImage(m_image));
         option.iconSize = m_image.size();
     }
-    option.state |= m_state == OnState ? QStyle::State_On : m_state == MixedState ? QStyle::State_NoChange
-                                                                                   : QStyle::State_Off;
+    option.state |= m_state == OnState ? QStyle::State_On
+        : m_state == MixedState        ? QStyle::State_NoChange
+                                       : QStyle::State_Off;
     if (m_pressed)
         option.state |= QStyle::State_Sunken;
     QStyle::ControlElement element = QStyle::CE_PushButton;

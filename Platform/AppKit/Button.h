@@ -10,8 +10,16 @@ namespace Platform::AppKit {
 class Button : public Control {
     Q_OBJECT
 public:
-    enum class ButtonType { MomentaryLight = 0, PushOnPushOff = 1, Toggle = 2, Switch = 3, Radio = 4,
-                            MomentaryChange = 5, OnOff = 6, MomentaryPushIn = 7 };
+    enum class ButtonType {
+        MomentaryLight = 0,
+        PushOnPushOff = 1,
+        Toggle = 2,
+        Switch = 3,
+        Radio = 4,
+        MomentaryChange = 5,
+        OnOff = 6,
+        MomentaryPushIn = 7
+    };
     enum class FocusRingType { Default = 0, None = 1, Exterior = 2 };
     static constexpr int MixedState = -1;
     static constexpr int OffState = 0;

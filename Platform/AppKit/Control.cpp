@@ -4,7 +4,10 @@
 
 namespace Platform::AppKit {
 
-Control::Control(const QRectF& frame, QWidget* parent) : View(frame, parent) {}
+Control::Control(const QRectF& frame, QWidget* parent)
+    : View(frame, parent)
+{
+}
 
 bool Control::sendAction()
 {

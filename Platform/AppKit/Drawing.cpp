@@ -7,8 +7,7 @@
 
 namespace Platform::AppKit {
 
-QPainterPath arcPath(const QPointF& center, double radius, double startAngle, double endAngle,
-                     bool clockwise)
+QPainterPath arcPath(const QPointF& center, double radius, double startAngle, double endAngle, bool clockwise)
 {
     double sweep = endAngle - startAngle;
     if (clockwise) {
@@ -32,7 +31,7 @@ QPainterPath roundedRectPath(const QRectF& rect, double radius)
 {
     const QRectF r = rect.normalized();
     const double rad = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
-    const double k = rad * 0.5522847498;  // control distance of a quarter circle
+    const double k = rad * 0.5522847498; // control distance of a quarter circle
     const double l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
     QPainterPath path;
     path.moveTo(l + rad, t);
@@ -77,9 +76,6 @@ QFont drawingFont(const QFont& font, double points)
     return f;
 }
 
-QFont drawingFont(const QFont& font)
-{
-    return drawingFont(font, font.pointSizeF());
-}
+QFont drawingFont(const QFont& font) { return drawingFont(font, font.pointSizeF()); }
 
 } // namespace Platform::AppKit

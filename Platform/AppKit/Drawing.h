@@ -8,8 +8,7 @@ namespace Platform::AppKit {
 
 // An arc as the system builds it: angles in degrees from the +x axis, counted
 // counter-clockwise in y-up geometry (point = centre + r(cos a, sin a)).
-QPainterPath arcPath(const QPointF& center, double radius, double startAngle, double endAngle,
-                     bool clockwise);
+QPainterPath arcPath(const QPointF& center, double radius, double startAngle, double endAngle, bool clockwise);
 
 // A rounded rectangle whose elements are the same for every size and radius, so that
 // path animations can morph one into another; the radius is held to half the shorter side.

@@ -22,8 +22,8 @@ public:
 private:
     QList<QColor> m_colors;
     QList<double> m_locations;
-    QPointF m_startPoint{0.5, 0.0};
-    QPointF m_endPoint{0.5, 1.0};
+    QPointF m_startPoint { 0.5, 0.0 };
+    QPointF m_endPoint { 0.5, 1.0 };
 };
 
 } // namespace Platform::AppKit

@@ -8,8 +8,7 @@
 
 namespace Platform::AppKit {
 
-template <class T>
-static bool assign(T& field, const T& value)
+template <class T> static bool assign(T& field, const T& value)
 {
     if (field == value)
         return false;
@@ -183,10 +182,7 @@ void Layer::setAction(const QString& key, const std::shared_ptr<Animation>& anim
         m_actions.remove(key);
 }
 
-void Layer::removeAllActions()
-{
-    m_actions.clear();
-}
+void Layer::removeAllActions() { m_actions.clear(); }
 
 void Layer::runAction(const QString& key, const QVariant& to)
 {
@@ -207,7 +203,7 @@ void Layer::addAnimation(const Animation& animation, const QString& key)
     if (!key.isEmpty())
         removeAnimationForKey(key);
     auto copy = animation.clone();
-    m_animations.append({key, copy, Animator::shared().now() + copy->beginTime(), false});
+    m_animations.append({ key, copy, Animator::shared().now() + copy->beginTime(), false });
     Animator::shared().watch(weak_from_this());
     setNeedsDisplay();
 }
@@ -353,10 +349,7 @@ void Layer::setNeedsDisplay()
         view->update();
 }
 
-void Layer::setHostView(QWidget* view)
-{
-    m_host = view;
-}
+void Layer::setHostView(QWidget* view) { m_host = view; }
 
 QWidget* Layer::hostView() const
 {

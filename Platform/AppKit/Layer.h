@@ -131,7 +131,7 @@ private:
 
     QRectF m_bounds;
     QPointF m_position;
-    QPointF m_anchorPoint{0.5, 0.5};
+    QPointF m_anchorPoint { 0.5, 0.5 };
     QTransform m_transform;
     QColor m_backgroundColor;
     double m_cornerRadius = 0;
@@ -143,7 +143,7 @@ private:
     double m_contentsScale = 1.0;
     QColor m_shadowColor = Qt::black;
     double m_shadowOpacity = 0;
-    QSizeF m_shadowOffset{0, -3};
+    QSizeF m_shadowOffset { 0, -3 };
     double m_shadowRadius = 3;
     LayerPtr m_mask;
     QList<LayerPtr> m_sublayers;

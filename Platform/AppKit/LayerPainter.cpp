@@ -12,10 +12,7 @@
 
 namespace Platform::AppKit {
 
-static QPainterPath roundedRect(const QRectF& r, double radius)
-{
-    return roundedRectPath(r, radius);
-}
+static QPainterPath roundedRect(const QRectF& r, double radius) { return roundedRectPath(r, radius); }
 
 // Maps a layer's own coordinates into its superlayer's.
 static QTransform layerTransform(const Layer& layer)
@@ -53,9 +50,12 @@ static QPainterPath partOfPath(const QPainterPath& path, double from, double to)
 static Qt::PenCapStyle capStyle(ShapeLayer::LineCap cap)
 {
     switch (cap) {
-    case ShapeLayer::LineCap::Round: return Qt::RoundCap;
-    case ShapeLayer::LineCap::Square: return Qt::SquareCap;
-    case ShapeLayer::LineCap::Butt: break;
+    case ShapeLayer::LineCap::Round:
+        return Qt::RoundCap;
+    case ShapeLayer::LineCap::Square:
+        return Qt::SquareCap;
+    case ShapeLayer::LineCap::Butt:
+        break;
     }
     return Qt::FlatCap;
 }
@@ -97,9 +97,15 @@ static void paintText(QPainter& p, const TextLayer& text, const QRectF& r, const
     const QFont font = drawingFont(text.font(), text.presentationDouble(QStringLiteral("fontSize")));
     int flags = Qt::AlignTop | Qt::TextDontClip;
     switch (text.alignmentMode()) {
-    case TextLayer::Alignment::Right: flags |= Qt::AlignRight; break;
-    case TextLayer::Alignment::Center: flags |= Qt::AlignHCenter; break;
-    default: flags |= Qt::AlignLeft; break;
+    case TextLayer::Alignment::Right:
+        flags |= Qt::AlignRight;
+        break;
+    case TextLayer::Alignment::Center:
+        flags |= Qt::AlignHCenter;
+        break;
+    default:
+        flags |= Qt::AlignLeft;
+        break;
     }
     QString shown = text.string();
     if (text.isWrapped()) {
@@ -123,9 +129,8 @@ static void paintGradient(QPainter& p, const GradientLayer& gradient, const QRec
     const QList<QColor> colors = gradient.colors();
     if (colors.isEmpty())
         return;
-    const auto at = [&](const QPointF& unit) {
-        return QPointF(r.x() + unit.x() * r.width(), r.y() + unit.y() * r.height());
-    };
+    const auto at
+        = [&](const QPointF& unit) { return QPointF(r.x() + unit.x() * r.width(), r.y() + unit.y() * r.height()); };
     QLinearGradient fill(at(gradient.startPoint()), at(gradient.endPoint()));
     const QList<double> stops = gradient.locations();
     for (qsizetype i = 0; i < colors.size(); ++i) {
@@ -140,7 +145,8 @@ static void paintGradient(QPainter& p, const GradientLayer& gradient, const QRec
 // The layer's own drawing; with `shadow` set, its silhouette in that colour.
 static void paintOwnContent(QPainter& p, const Layer& layer, const QRectF& r, const QColor* shadow)
 {
-    const QColor background = tinted(layer.presentationValue(QStringLiteral("backgroundColor")).value<QColor>(), shadow);
+    const QColor background
+        = tinted(layer.presentationValue(QStringLiteral("backgroundColor")).value<QColor>(), shadow);
     if (background.isValid() && background.alpha() > 0)
         p.fillPath(roundedRect(r, layer.presentationDouble(QStringLiteral("cornerRadius"))), background);
     if (!layer.contents().isNull() && !shadow) {
@@ -150,13 +156,18 @@ static void paintOwnContent(QPainter& p, const Layer& layer, const QRectF& r, co
         p.restore();
     }
     switch (layer.kind()) {
-    case Layer::Kind::Shape: paintShape(p, static_cast<const ShapeLayer&>(layer), shadow); break;
-    case Layer::Kind::Text: paintText(p, static_cast<const TextLayer&>(layer), r, shadow); break;
+    case Layer::Kind::Shape:
+        paintShape(p, static_cast<const ShapeLayer&>(layer), shadow);
+        break;
+    case Layer::Kind::Text:
+        paintText(p, static_cast<const TextLayer&>(layer), r, shadow);
+        break;
     case Layer::Kind::Gradient:
         if (!shadow)
             paintGradient(p, static_cast<const GradientLayer&>(layer), r);
         break;
-    case Layer::Kind::Plain: break;
+    case Layer::Kind::Plain:
+        break;
     }
 }
 
@@ -197,7 +208,7 @@ void paintLayer(QPainter& p, const Layer& layer, const std::function<void(QPaint
     if (border > 0 && borderColor.isValid() && borderColor.alpha() > 0) {
         const double radius = std::max(0.0, layer.presentationDouble(QStringLiteral("cornerRadius")) - border / 2);
         p.strokePath(roundedRect(r.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius),
-                     QPen(borderColor, border));
+            QPen(borderColor, border));
     }
     p.restore();
 }

@@ -8,8 +8,7 @@ namespace Platform::AppKit {
 // A strong reference to a view from a record that may live and die on any thread: the
 // view is made and used on the main thread, and deleted there when the record lets go.
 // Records that run headless (no View::canCreateViews()) simply leave it empty.
-template <class T>
-class OwnedView {
+template <class T> class OwnedView {
 public:
     OwnedView() = default;
     OwnedView(const OwnedView&) = delete;

@@ -18,7 +18,9 @@ static QRect pixelRect(const QRectF& r)
     return QRect(left, top, int(std::lround(r.right())) - left, int(std::lround(r.bottom())) - top);
 }
 
-View::View(const QRectF& frame, QWidget* parent) : QWidget(parent), m_frame(frame)
+View::View(const QRectF& frame, QWidget* parent)
+    : QWidget(parent)
+    , m_frame(frame)
 {
     m_applyingFrame = true;
     setGeometry(pixelRect(frame));
@@ -189,7 +191,7 @@ void View::setWantsLayer(bool wants)
     update();
 }
 
-void View::drawRect(QPainter&, const QRectF&) {}
+void View::drawRect(QPainter&, const QRectF&) { }
 
 void View::paintEvent(QPaintEvent* event)
 {

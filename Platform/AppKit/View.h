@@ -60,17 +60,17 @@ protected:
     // below its sublayers.
     virtual void drawRect(QPainter& painter, const QRectF& dirtyRect);
     // After every change of the frame.
-    virtual void viewFrameDidChange() {}
+    virtual void viewFrameDidChange() { }
     // A layout pass, after every change of the size.
-    virtual void performLayout() {}
-    virtual void viewWillMoveToSuperview(QWidget* newSuperview) {}
-    virtual void viewWillMoveToWindow(QWidget* newWindow) {}
+    virtual void performLayout() { }
+    virtual void viewWillMoveToSuperview(QWidget* newSuperview) { }
+    virtual void viewWillMoveToWindow(QWidget* newWindow) { }
 
-    virtual void mouseDown(QMouseEvent* event) {}
-    virtual void mouseUp(QMouseEvent* event) {}
-    virtual void mouseDragged(QMouseEvent* event) {}
-    virtual void mouseEntered(QEvent* event) {}
-    virtual void mouseExited(QEvent* event) {}
+    virtual void mouseDown(QMouseEvent* event) { }
+    virtual void mouseUp(QMouseEvent* event) { }
+    virtual void mouseDragged(QMouseEvent* event) { }
+    virtual void mouseEntered(QEvent* event) { }
+    virtual void mouseExited(QEvent* event) { }
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -23,7 +23,8 @@ const char* missingDisplayReason()
     if (display && *display) {
         // A local X display (":N") whose socket is gone would make Qt abort; say so instead.
         if (display[0] == ':') {
-            const std::string socket = std::string("/tmp/.X11-unix/X") + std::string(display + 1).substr(0, std::string(display + 1).find('.'));
+            const std::string socket = std::string("/tmp/.X11-unix/X")
+                + std::string(display + 1).substr(0, std::string(display + 1).find('.'));
             if (::access(socket.c_str(), F_OK) != 0)
                 return "RovoRodozoz cannot reach the X display named by DISPLAY: is the X server (or Xvfb) running?";
         }

@@ -7,7 +7,8 @@
 
 namespace RovoRodozoz {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("RovoRodozoz"));
     resize(960, 640);

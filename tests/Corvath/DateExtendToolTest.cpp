@@ -57,10 +57,16 @@ TEST_F(Dates, ModesAndPatterns)
 {
     const QDateTime d = utc(2024, 3, 5, 14, 7, 9);
     const std::pair<int, const char16_t*> modes[] = {
-        {0, u"2024/03/05"},          {1, u"2024-03-05"},       {2, u"2024-03-05 14:07:09"},
-        {3, u"2024-03-05 14:07"},    {4, u"03-05 14:07"},      {5, u"Tuesday 24/03/05"},
-        {6, u"14:07:09"},            {7, u"20240305"},         {8, u""},
-        {-1, u""},
+        { 0, u"2024/03/05" },
+        { 1, u"2024-03-05" },
+        { 2, u"2024-03-05 14:07:09" },
+        { 3, u"2024-03-05 14:07" },
+        { 4, u"03-05 14:07" },
+        { 5, u"Tuesday 24/03/05" },
+        { 6, u"14:07:09" },
+        { 7, u"20240305" },
+        { 8, u"" },
+        { -1, u"" },
     };
     for (const auto& [mode, text] : modes)
         EXPECT_EQ(toStringWithMode(d, mode), S(text)) << mode;
@@ -135,7 +141,7 @@ TEST_F(Dates, EpochConversions)
 TEST_F(Dates, EpochGuesses)
 {
     const QDateTime unix17 = QDateTime::fromSecsSinceEpoch(1700000000);
-    EXPECT_EQ(toDateString(1.7e18, 2), toStringWithMode(unix17, 2));  // nanoseconds
+    EXPECT_EQ(toDateString(1.7e18, 2), toStringWithMode(unix17, 2)); // nanoseconds
     EXPECT_EQ(toDateString(1.7e9, 2), toStringWithMode(unix17, 2));
     EXPECT_EQ(toDateString(3.8e9, 2), toStringWithMode(utc(1904, 1, 1).addSecs(3800000000LL), 2));
     EXPECT_EQ(toDateString(7e8, 2), toStringWithMode(utc(2001, 1, 1).addSecs(700000000), 2));
@@ -166,7 +172,7 @@ TEST_F(Dates, CalendarArithmetic)
 
     qint64 y = -1, mo = -1, d = -1, h = -1, mi = -1, s = -1;
     convertTimeGap(10203040506LL, &y, &mo, &d, &h, &mi, &s);
-    EXPECT_EQ((QList<qint64>{y, mo, d, h, mi, s}), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ((QList<qint64> { y, mo, d, h, mi, s }), (QList<qint64> { 1, 2, 3, 4, 5, 6 }));
     convertTimeGap(10203040506LL, nullptr, nullptr, &d, nullptr, nullptr, nullptr);
     EXPECT_EQ(d, 3);
 
@@ -214,7 +220,7 @@ TEST_F(Dates, WeeksAndDayLabels)
     EXPECT_EQ(getAutoDayDateTimeOfTimeMode(QDateTime(), 0), S(u""));
 
     EXPECT_EQ(getAutoDateTime(QDateTime(today.addDays(-1), QTime(12, 0))).left(yesterdayLabel.size() + 1),
-              yesterdayLabel + S(u" "));
+        yesterdayLabel + S(u" "));
     EXPECT_TRUE(getAutoDateTime(QDateTime(three, QTime(12, 0)))
                     .startsWith(QLocale(QLocale::English).dayName(three.dayOfWeek())));
     EXPECT_TRUE(getAutoDateTime(QDateTime(QDate(2020, 2, 3), QTime(9, 5))).contains(S(u"2020")));
@@ -222,13 +228,13 @@ TEST_F(Dates, WeeksAndDayLabels)
 
 TEST_F(Dates, DurationTexts)
 {
-    const std::pair<quint64, const char16_t*> autoTimes[] = {
-        {0, u"00:00"}, {999, u"00:00"}, {61000, u"01:01"}, {3723000, u"01:02:03"}, {360000000, u"100:00:00"}};
+    const std::pair<quint64, const char16_t*> autoTimes[] = { { 0, u"00:00" }, { 999, u"00:00" }, { 61000, u"01:01" },
+        { 3723000, u"01:02:03" }, { 360000000, u"100:00:00" } };
     for (const auto& [ms, text] : autoTimes)
         EXPECT_EQ(getAutoTime(ms), S(text)) << ms;
 
-    const std::pair<quint64, const char16_t*> fullTimes[] = {
-        {0, u"00:00:00"}, {5, u"00:00:00.005"}, {3723045, u"01:02:03.045"}, {60000, u"00:01:00"}};
+    const std::pair<quint64, const char16_t*> fullTimes[]
+        = { { 0, u"00:00:00" }, { 5, u"00:00:00.005" }, { 3723045, u"01:02:03.045" }, { 60000, u"00:01:00" } };
     for (const auto& [ms, text] : fullTimes)
         EXPECT_EQ(getFullTime(ms), S(text)) << ms;
 }

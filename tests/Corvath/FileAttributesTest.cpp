@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QProcess>
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -19,7 +19,7 @@ namespace {
 
 quint64 allocatedOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     ::lstat(QFile::encodeName(path).constData(), &st);
     return quint64(st.st_blocks) * 512;
 }
@@ -32,15 +32,15 @@ TEST(FileAttributes, KindsByLowerCasedExtension)
         const char* path;
         bool archive, picture, text, video, audio;
     } cases[] = {
-        {"/x/backup.TAR", true, false, false, false, false},
-        {"/x/x.torrent", true, false, false, false, false},
-        {"/x/a.tar.gz.part", false, false, false, false, false},
-        {"/x/art.psd", false, true, true, false, false},  // the lists overlap
-        {"/x/Main.Go", false, false, true, false, false},
-        {"/x/clip.MOV", false, false, false, true, false},
-        {"/x/song.m4b", false, false, false, false, true},
-        {"/x/.png", false, false, false, false, false},  // a dot name has no extension
-        {"", false, false, false, false, false},
+        { "/x/backup.TAR", true, false, false, false, false },
+        { "/x/x.torrent", true, false, false, false, false },
+        { "/x/a.tar.gz.part", false, false, false, false, false },
+        { "/x/art.psd", false, true, true, false, false }, // the lists overlap
+        { "/x/Main.Go", false, false, true, false, false },
+        { "/x/clip.MOV", false, false, false, true, false },
+        { "/x/song.m4b", false, false, false, false, true },
+        { "/x/.png", false, false, false, false, false }, // a dot name has no extension
+        { "", false, false, false, false, false },
     };
     for (const auto& c : cases) {
         const QString p = QString::fromLatin1(c.path);
@@ -63,7 +63,7 @@ TEST(FileAttributes, ExecutablesAndDigests)
 
     EXPECT_EQ(GeneralUtility::generateMD5OfFile(tool), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
     EXPECT_EQ(GeneralUtility::generateHashOfFile(tool), QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
-    for (const QString& none : {t.path(QStringLiteral("~/bin")), t.path(QStringLiteral("~/bin/missing"))}) {
+    for (const QString& none : { t.path(QStringLiteral("~/bin")), t.path(QStringLiteral("~/bin/missing")) }) {
         EXPECT_TRUE(GeneralUtility::generateMD5OfFile(none).isNull());
         EXPECT_TRUE(GeneralUtility::generateHashOfFile(none).isNull());
     }
@@ -81,9 +81,9 @@ TEST(FileAttributes, FileManagerAndSpotlightDictionaries)
     EXPECT_EQ(common.value(QStringLiteral("NSFileSize")).toULongLong(), 5u);
     EXPECT_EQ(common.value(QStringLiteral("NSFilePosixPermissions")).toInt(), 0640);
     EXPECT_EQ(GeneralUtility::commonAttributesOfFile(link).value(QStringLiteral("NSFileType")),
-              QStringLiteral("NSFileTypeSymbolicLink"));
+        QStringLiteral("NSFileTypeSymbolicLink"));
     EXPECT_EQ(GeneralUtility::commonAttributesOfFile(t.home()).value(QStringLiteral("NSFileType")),
-              QStringLiteral("NSFileTypeDirectory"));
+        QStringLiteral("NSFileTypeDirectory"));
 
     ASSERT_TRUE(t.metadata(file, QStringLiteral("kMDItemUseCount"), 3));
     const QVariantMap all = GeneralUtility::allAttributesOfFile(file);
@@ -91,9 +91,9 @@ TEST(FileAttributes, FileManagerAndSpotlightDictionaries)
     EXPECT_EQ(all.value(QStringLiteral("kMDItemUseCount")).toInt(), 3);
     EXPECT_EQ(GeneralUtility::specialAttributesOfFile(file), GeneralUtility::attributesOfApp(file));
 
-    const QStringList names = {QStringLiteral("kMDItemUseCount"), QStringLiteral("kMDItemLastUsedDate")};
+    const QStringList names = { QStringLiteral("kMDItemUseCount"), QStringLiteral("kMDItemLastUsedDate") };
     EXPECT_EQ(GeneralUtility::dicForMDItem(file, names),
-              (QVariantMap{{QStringLiteral("kMDItemUseCount"), qlonglong(3)}}));
+        (QVariantMap { { QStringLiteral("kMDItemUseCount"), qlonglong(3) } }));
     EXPECT_TRUE(GeneralUtility::dicForMDItem(file, {}).isEmpty());
 
     const QString missing = t.path(QStringLiteral("~/missing"));
@@ -144,7 +144,7 @@ TEST(FileAttributes, AllocatedSizesBelowAFolder)
     ASSERT_GT(fork, 1000);
     const quint64 links = allocatedOf(loop) + allocatedOf(t.path(QStringLiteral("~/top/dangling")));
     EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(t.path(QStringLiteral("~/top"))),
-              allocatedOf(a) + allocatedOf(b) + links + quint64(fork));
+        allocatedOf(a) + allocatedOf(b) + links + quint64(fork));
 }
 
 TEST(FileAttributes, CountsNeverWrapBelowZero)
@@ -161,7 +161,7 @@ TEST(FileAttributes, CountsNeverWrapBelowZero)
 
     // A folder that cannot be opened (no descriptor left) makes the helper
     // answer -2; that must stay 0, not become 2^64 - 2.
-    struct rlimit old {};
+    struct rlimit old { };
     ::getrlimit(RLIMIT_NOFILE, &old);
     struct rlimit low = old;
     low.rlim_cur = 64;
@@ -180,32 +180,33 @@ TEST(FileAttributes, SizeWithUnit)
 {
     const struct {
         quint64 bytes;
-        int decimals;  // -1: chosen by the unit
+        int decimals; // -1: chosen by the unit
         bool base1000;
         const char* number;
         const char* unit;
     } cases[] = {
-        {1023, 2, false, "1023", "B"},
-        {1024, 2, false, "1.00", "KB"},
-        {1048576, 2, false, "1024.00", "KB"},  // 1024 is not above the threshold
-        {1048577 * 3, 1, false, "3.0", "MB"},
-        {5368709120ull, 3, false, "5.000", "GB"},
-        {1500000, -1, true, "1.5", "MB"},
-        {2000000000, -1, true, "2", "GB"},
-        {2100000000, -1, true, "2.1", "GB"},
-        {2345678901ull, -1, true, "2.35", "GB"},
-        {999, -1, true, "999", "B"},
-        {12000000, -1, true, "12", "MB"},
-        {5000, 0, true, "5", "KB"},
-        {12582912, -1, false, "12", "MB"},
-        {1536, -1, false, "2", "KB"},
+        { 1023, 2, false, "1023", "B" },
+        { 1024, 2, false, "1.00", "KB" },
+        { 1048576, 2, false, "1024.00", "KB" }, // 1024 is not above the threshold
+        { 1048577 * 3, 1, false, "3.0", "MB" },
+        { 5368709120ull, 3, false, "5.000", "GB" },
+        { 1500000, -1, true, "1.5", "MB" },
+        { 2000000000, -1, true, "2", "GB" },
+        { 2100000000, -1, true, "2.1", "GB" },
+        { 2345678901ull, -1, true, "2.35", "GB" },
+        { 999, -1, true, "999", "B" },
+        { 12000000, -1, true, "12", "MB" },
+        { 5000, 0, true, "5", "KB" },
+        { 12582912, -1, false, "12", "MB" },
+        { 1536, -1, false, "2", "KB" },
     };
     for (const auto& c : cases) {
-        const QStringList got = c.base1000 ? (c.decimals < 0 ? GeneralUtility::getSizeAndUnitFor1000(c.bytes)
-                                                             : GeneralUtility::getSizeAndUnitFor1000(c.bytes, c.decimals))
-                                           : (c.decimals < 0 ? GeneralUtility::getSizeAndUnitFor1024(c.bytes)
-                                                             : GeneralUtility::getSizeAndUnitFor1024(c.bytes, c.decimals));
-        EXPECT_EQ(got, (QStringList{QString::fromLatin1(c.number), QString::fromLatin1(c.unit)})) << c.bytes;
+        const QStringList got = c.base1000
+            ? (c.decimals < 0 ? GeneralUtility::getSizeAndUnitFor1000(c.bytes)
+                              : GeneralUtility::getSizeAndUnitFor1000(c.bytes, c.decimals))
+            : (c.decimals < 0 ? GeneralUtility::getSizeAndUnitFor1024(c.bytes)
+                              : GeneralUtility::getSizeAndUnitFor1024(c.bytes, c.decimals));
+        EXPECT_EQ(got, (QStringList { QString::fromLatin1(c.number), QString::fromLatin1(c.unit) })) << c.bytes;
     }
 }
 
@@ -217,8 +218,8 @@ TEST(FileAttributes, StoredSettings)
     GeneralUtility::saveData(QVariant(), QStringLiteral("k"));
     EXPECT_FALSE(GeneralUtility::readDataForKey(QStringLiteral("k")).isValid());
 
-    GeneralUtility::saveData(QVariantList{1, 2}, QStringLiteral("k"));
-    EXPECT_EQ(GeneralUtility::readDataForKey(QStringLiteral("k")), QVariant(QVariantList{1, 2}));
+    GeneralUtility::saveData(QVariantList { 1, 2 }, QStringLiteral("k"));
+    EXPECT_EQ(GeneralUtility::readDataForKey(QStringLiteral("k")), QVariant(QVariantList { 1, 2 }));
     GeneralUtility::removeDataForKey(QStringLiteral("k"));
     EXPECT_FALSE(GeneralUtility::readDataForKey(QStringLiteral("k")).isValid());
 }
@@ -232,10 +233,10 @@ TEST(FileAttributes, RunningExecutables)
     EXPECT_FALSE(GeneralUtility::appIsRunningAtPath(exe));
 
     QProcess nap;
-    nap.start(exe, {QStringLiteral("30")});
+    nap.start(exe, { QStringLiteral("30") });
     ASSERT_TRUE(nap.waitForStarted());
     EXPECT_TRUE(GeneralUtility::appIsRunningAtPath(exe));
-    EXPECT_FALSE(GeneralUtility::appIsRunningAtPath(exe.left(exe.size() - 1)));  // exactly that path
+    EXPECT_FALSE(GeneralUtility::appIsRunningAtPath(exe.left(exe.size() - 1))); // exactly that path
     nap.kill();
     nap.waitForFinished();
     EXPECT_FALSE(GeneralUtility::appIsRunningAtPath(exe));

@@ -72,7 +72,8 @@ struct ScanCollector {
 class GlobalText {
 public:
     GlobalText(char*& global, const QString& value)
-        : m_global(global), m_old(global)
+        : m_global(global)
+        , m_old(global)
     {
         m_global = strdup(QFile::encodeName(value).constData());
     }

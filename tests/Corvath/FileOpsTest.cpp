@@ -1,8 +1,8 @@
 #include "Corvath/util/GeneralUtility.h"
 
+#include "FileOpsSupport.h"
 #include "Platform/Metadata.h"
 #include "support/FakeHelper.h"
-#include "FileOpsSupport.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 

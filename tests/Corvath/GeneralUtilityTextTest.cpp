@@ -27,8 +27,8 @@ void touch(const QString& path)
 TEST(TextConversions, CstringRoundTrip)
 {
     EXPECT_TRUE(GeneralUtility::convertCstringToString(nullptr).isNull());
-    EXPECT_TRUE(GeneralUtility::convertCstringToString("caf\xFF").isNull());       // not UTF-8
-    EXPECT_TRUE(GeneralUtility::convertCstringToString("\xC3").isNull());          // cut sequence
+    EXPECT_TRUE(GeneralUtility::convertCstringToString("caf\xFF").isNull()); // not UTF-8
+    EXPECT_TRUE(GeneralUtility::convertCstringToString("\xC3").isNull()); // cut sequence
     EXPECT_EQ(GeneralUtility::convertCstringToString("caf\xC3\xA9"), S(u"caf\u00E9"));
     EXPECT_FALSE(GeneralUtility::convertCstringToString("").isNull());
 
@@ -58,9 +58,14 @@ TEST(TextConversions, FreeNames)
         const char16_t* sole;
     };
     const Case cases[] = {
-        {u"/free.txt", u"/free.txt"},     {u"/a.txt", u"/a(2).txt"},       {u"/dir", u"/dir(1)"},
-        {u"/dir/", u"/dir(1)"},           {u"/x.tar.gz", u"/x.tar(1).gz"}, {u"/a.gzip.gz", u"/a.gzip(1).gz"},
-        {u"/.profile", u"/.profile(1)"},  {u"/dangling", u"/dangling(1)"},
+        { u"/free.txt", u"/free.txt" },
+        { u"/a.txt", u"/a(2).txt" },
+        { u"/dir", u"/dir(1)" },
+        { u"/dir/", u"/dir(1)" },
+        { u"/x.tar.gz", u"/x.tar(1).gz" },
+        { u"/a.gzip.gz", u"/a.gzip(1).gz" },
+        { u"/.profile", u"/.profile(1)" },
+        { u"/dangling", u"/dangling(1)" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GeneralUtility::generateSolePath(t + S(c.name)), t + S(c.sole)) << S(c.name).toStdString();
@@ -84,7 +89,7 @@ TEST(TextConversions, RandomNamesAndTempPaths)
     const std::time_t after = std::time(nullptr);
     EXPECT_TRUE(QRegularExpression(S(u"^[A-Za-z]{12}\\.tmp$")).match(a).hasMatch()) << a.toStdString();
     if (before == after) {
-        EXPECT_EQ(a, b);  // seeded with the current second
+        EXPECT_EQ(a, b); // seeded with the current second
     }
     EXPECT_EQ(GeneralUtility::generateRandomName(0, S(u"tmp")), S(u""));
     EXPECT_EQ(GeneralUtility::generateRandomName(3, S(u"")).size(), 3);

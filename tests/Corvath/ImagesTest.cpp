@@ -33,13 +33,13 @@ TEST(Images, ScalingKeepsTheAspectAndAtLeastOnePixel)
         int w, h, size;
         QSize expected; // empty: no bytes
     } cases[] = {
-        {1000, 10, 48, {48, 1}},
-        {10, 1000, 48, {1, 48}},
-        {300, 200, 100, {100, 66}},
-        {200, 300, 100, {66, 100}},
-        {40, 40, 460, {460, 460}}, // smaller images are scaled up
-        {40, 20, 0, {}},
-        {40, 20, -5, {}},
+        { 1000, 10, 48, { 48, 1 } },
+        { 10, 1000, 48, { 1, 48 } },
+        { 300, 200, 100, { 100, 66 } },
+        { 200, 300, 100, { 66, 100 } },
+        { 40, 40, 460, { 460, 460 } }, // smaller images are scaled up
+        { 40, 20, 0, {} },
+        { 40, 20, -5, {} },
     };
     for (const auto& c : cases) {
         const QByteArray bytes = GeneralUtility::scalingImage(solid(c.w, c.h, Qt::red), c.size);
@@ -70,7 +70,7 @@ TEST(Images, IconOfAFileFitsTheSize)
     ASSERT_FALSE(appIcon.isNull());
     EXPECT_EQ(appIcon.size(), QSize(64, 64));
     EXPECT_EQ(appIcon.pixelColor(32, 32), QColor(Qt::blue)) << "the bundle's own icon";
-    for (const int size : {16, 128}) {
+    for (const int size : { 16, 128 }) {
         const QImage icon = GeneralUtility::iconForFile(doc, size);
         ASSERT_FALSE(icon.isNull()) << size;
         EXPECT_LE(icon.width(), size);

@@ -49,8 +49,8 @@ protected:
 
     MacTree t;
     QString support = t.folder(QStringLiteral("~/Library/Application Support/RovoRodozoz"));
-    GlobalText home{dev_file_home_domain_key, t.home()};
-    GlobalText supportFolder{dev_file_app_support_folder, support};
+    GlobalText home { dev_file_home_domain_key, t.home() };
+    GlobalText supportFolder { dev_file_app_support_folder, support };
 };
 
 } // namespace
@@ -61,36 +61,36 @@ TEST_F(JunkLocation, PlacesAndHowTheyAreReported)
     const struct {
         Scanner scanner;
         const char* place;
-        const char* how;  // level, tree, entry
+        const char* how; // level, tree, entry
     } cases[] = {
-        {system_cache_file, "/Library/Caches", "level"},
-        {ios_updates_file, "~/Library/iTunes/iPod Software Updates", "level"},
-        {ios_photo_cache, "~/Pictures/iPod Photo Cache", "entry"},
-        {safari_internet_cache, "~/Library/Caches/com.apple.Safari", "tree"},
-        {safari_cookies_cache, "~/Library/Safari/LocalStorage", "level"},
-        {safari_download_cache, "~/Library/Safari/Downloads.plist", "entry"},
-        {firefox_internet_cache, "~/Library/Caches/Firefox", "tree"},
-        {chrome_internet_cache, "~/Library/Caches/Google/Chrome", "tree"},
-        {chrome_cookies_cache, "~/Library/Application Support/Google/Chrome/Default/Local Storage", "level"},
-        {opera_intetnet_cache, "~/Library/Caches/com.operasoftware.Opera", "tree"},
-        {opera_cookies_cache, "~/Library/Application Support/com.operasoftware.Opera/Local Storage", "level"},
-        {itunes_backups, "~/Library/Application Support/MobileSync/Backup", "level"},
-        {itunes_ios_apps, "~/Music/iTunes/iTunes Media/Mobile Applications", "level"},
-        {itunes_cache, "~/Library/Caches/com.apple.iTunes/SubscriptionPlayCache", "level"},
-        {itunes_download, "~/Music/Music/Media/Downloads-Music", "level"},
-        {itunes_iossoftware_updates, "~/Library/iTunes/iPad Software Updates", "level"},
+        { system_cache_file, "/Library/Caches", "level" },
+        { ios_updates_file, "~/Library/iTunes/iPod Software Updates", "level" },
+        { ios_photo_cache, "~/Pictures/iPod Photo Cache", "entry" },
+        { safari_internet_cache, "~/Library/Caches/com.apple.Safari", "tree" },
+        { safari_cookies_cache, "~/Library/Safari/LocalStorage", "level" },
+        { safari_download_cache, "~/Library/Safari/Downloads.plist", "entry" },
+        { firefox_internet_cache, "~/Library/Caches/Firefox", "tree" },
+        { chrome_internet_cache, "~/Library/Caches/Google/Chrome", "tree" },
+        { chrome_cookies_cache, "~/Library/Application Support/Google/Chrome/Default/Local Storage", "level" },
+        { opera_intetnet_cache, "~/Library/Caches/com.operasoftware.Opera", "tree" },
+        { opera_cookies_cache, "~/Library/Application Support/com.operasoftware.Opera/Local Storage", "level" },
+        { itunes_backups, "~/Library/Application Support/MobileSync/Backup", "level" },
+        { itunes_ios_apps, "~/Music/iTunes/iTunes Media/Mobile Applications", "level" },
+        { itunes_cache, "~/Library/Caches/com.apple.iTunes/SubscriptionPlayCache", "level" },
+        { itunes_download, "~/Music/Music/Media/Downloads-Music", "level" },
+        { itunes_iossoftware_updates, "~/Library/iTunes/iPad Software Updates", "level" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.place);
-        EXPECT_TRUE(scan(c.scanner).empty());  // missing places are skipped
+        EXPECT_TRUE(scan(c.scanner).empty()); // missing places are skipped
         const QString place = t.path(QLatin1String(c.place));
         t.file(QLatin1String(c.place) + QStringLiteral("/a"));
         t.file(QLatin1String(c.place) + QStringLiteral("/d/b"));
         const std::string p = t.path(QLatin1String(c.place)).mid(t.root().size() + 1).toStdString();
         const std::string how = c.how;
-        const std::set<std::string> expected = how == "entry"  ? std::set<std::string>{p}
-                                               : how == "tree" ? std::set<std::string>{p + "/a", p + "/d", p + "/d/b"}
-                                                               : std::set<std::string>{p + "/a", p + "/d"};
+        const std::set<std::string> expected = how == "entry" ? std::set<std::string> { p }
+            : how == "tree"                                   ? std::set<std::string> { p + "/a", p + "/d", p + "/d/b" }
+                                                              : std::set<std::string> { p + "/a", p + "/d" };
         EXPECT_EQ(scan(c.scanner), expected);
         QDir(place).removeRecursively();
     }
@@ -112,15 +112,16 @@ TEST_F(JunkLocation, UserCaches)
     t.file(QStringLiteral("/private/var/folders/gh/ijkl/C/p2"));
     t.file(QStringLiteral("/Library/notprivate/p3"));
     // Every recorded folder is read; one outside the private tree is not.
-    writeList({c1 + QLatin1Char('/'), c2 + QLatin1Char('/'), t.path(QStringLiteral("/Library/notprivate"))});
+    writeList({ c1 + QLatin1Char('/'), c2 + QLatin1Char('/'), t.path(QStringLiteral("/Library/notprivate")) });
 
-    EXPECT_EQ(scan(user_cache_file), (std::set<std::string>{
-                                         "Users/tester/Library/Caches/com.a",
-                                         "Users/tester/Library/Caches/top.txt",
-                                         "Users/tester/Library/Containers/com.apple.Notes/Data/Library/Caches/n1",
-                                         "private/var/folders/ab/cdef/C/p1",
-                                         "private/var/folders/gh/ijkl/C/p2",
-                                     }));
+    EXPECT_EQ(scan(user_cache_file),
+        (std::set<std::string> {
+            "Users/tester/Library/Caches/com.a",
+            "Users/tester/Library/Caches/top.txt",
+            "Users/tester/Library/Containers/com.apple.Notes/Data/Library/Caches/n1",
+            "private/var/folders/ab/cdef/C/p1",
+            "private/var/folders/gh/ijkl/C/p2",
+        }));
     // A top-level cache carries its summed size.
     for (const Reported& r : ScanCollector::items()) {
         if (r.name == "com.a") {
@@ -135,14 +136,19 @@ TEST_F(JunkLocation, PrivateCacheFoldersFoundOnceThenRead)
     const QString marker = tools.path() + QStringLiteral("/lsof-ran");
     const QString folder = t.folder(QStringLiteral("/private/var/folders/ab/cd ef/C"));
     t.file(QStringLiteral("/private/var/folders/ab/cd ef/C/inside"));
-    const QByteArray lsofOut =
-        "COMMAND   PID USER   FD   TYPE DEVICE SIZE/OFF NODE NAME\n"
-        "app     123 tester  txt    REG  1,4    100  99 " + QFile::encodeName(folder) + "/com.x/file.db\n"
-        "app     123 tester  txt    REG  1,4    100  99 " + QFile::encodeName(folder) + "/other\n"
-        "app     124 tester  cwd    DIR  1,4    100  98 " + QFile::encodeName(t.path(QStringLiteral("/private/var/folders/zz"))) + "\n";
+    const QByteArray lsofOut = "COMMAND   PID USER   FD   TYPE DEVICE SIZE/OFF NODE NAME\n"
+                               "app     123 tester  txt    REG  1,4    100  99 "
+        + QFile::encodeName(folder)
+        + "/com.x/file.db\n"
+          "app     123 tester  txt    REG  1,4    100  99 "
+        + QFile::encodeName(folder)
+        + "/other\n"
+          "app     124 tester  cwd    DIR  1,4    100  98 "
+        + QFile::encodeName(t.path(QStringLiteral("/private/var/folders/zz"))) + "\n";
     t.file(QStringLiteral("/lsof.txt"), lsofOut);
-    tools.add(QStringLiteral("lsof"), "touch \"" + QFile::encodeName(marker) + "\"\ncat \"" +
-                                          QFile::encodeName(t.path(QStringLiteral("/lsof.txt"))) + "\"");
+    tools.add(QStringLiteral("lsof"),
+        "touch \"" + QFile::encodeName(marker) + "\"\ncat \"" + QFile::encodeName(t.path(QStringLiteral("/lsof.txt")))
+            + "\"");
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -171,14 +177,14 @@ TEST_F(JunkLocation, PrivateCachePaths)
         std::string path;
         const char* folder;
     } cases[] = {
-        {"12.7.1", root + "/ab/cdef/C/com.x/y", "/ab/cdef/C/"},
-        {"10.5.8", root + "/ab/cdef/-Cache-/x", "/ab/cdef/-Cache-/"},
-        {"10.5.8", root + "/ab/cdef/C/x", nullptr},
-        {"12.7.1", root + "/ab/cdef/T/x", nullptr},
-        {"12.7.1", "/elsewhere/ab/cdef/C/x", nullptr},
+        { "12.7.1", root + "/ab/cdef/C/com.x/y", "/ab/cdef/C/" },
+        { "10.5.8", root + "/ab/cdef/-Cache-/x", "/ab/cdef/-Cache-/" },
+        { "10.5.8", root + "/ab/cdef/C/x", nullptr },
+        { "12.7.1", root + "/ab/cdef/T/x", nullptr },
+        { "12.7.1", "/elsewhere/ab/cdef/C/x", nullptr },
     };
     for (const auto& c : cases) {
-        GlobalText version{dev_system_version, QLatin1String(c.system)};
+        GlobalText version { dev_system_version, QLatin1String(c.system) };
         char* m = mat_str_with_path(c.path.c_str());
         EXPECT_EQ(m ? std::string(m) : "<null>", c.folder ? root + c.folder : "<null>") << c.path;
         free(m);
@@ -193,16 +199,17 @@ TEST_F(JunkLocation, LogsAndEntries)
     t.file(QStringLiteral("~/Library/Logs/app.log"));
     t.file(QStringLiteral("~/Library/Containers/com.x.y/Data/Library/Logs/c.log"));
     t.file(QStringLiteral("~/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2"));
-    EXPECT_EQ(scan(user_log_file), (std::set<std::string>{
-                                       "Users/tester/Library/Logs/app.log",
-                                       "Users/tester/Library/Containers/com.x.y/Data/Library/Logs/c.log",
-                                       "Users/tester/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2",
-                                   }));
-    EXPECT_EQ(ScanCollector::items().back().name, "");  // the entry comes last, as a lone record
+    EXPECT_EQ(scan(user_log_file),
+        (std::set<std::string> {
+            "Users/tester/Library/Logs/app.log",
+            "Users/tester/Library/Containers/com.x.y/Data/Library/Logs/c.log",
+            "Users/tester/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2",
+        }));
+    EXPECT_EQ(ScanCollector::items().back().name, ""); // the entry comes last, as a lone record
 
     t.file(QStringLiteral("/private/var/log/asl/x.asl"));
     init_single_statistic_counter();
-    EXPECT_EQ(scan(system_log_file), (std::set<std::string>{"private/var/log/asl"}));
+    EXPECT_EQ(scan(system_log_file), (std::set<std::string> { "private/var/log/asl" }));
     EXPECT_EQ(total_of_single_statistic_count, 1);
     EXPECT_EQ(current_of_single_statistic_count, 1);
     init_single_statistic_counter();
@@ -212,11 +219,13 @@ TEST_F(JunkLocation, LogsAndEntries)
 
 TEST_F(JunkLocation, ChromeHistoryFiles)
 {
-    const char* names[] = {"History Provider Cache", "Archived History", "Current Tabs", "Last Tabs", "Top Sites", "Visited Links"};
+    const char* names[]
+        = { "History Provider Cache", "Archived History", "Current Tabs", "Last Tabs", "Top Sites", "Visited Links" };
     for (int present = 0; present < 2; ++present) {
         std::set<std::string> expected;
         for (int i = 0; i < 6; ++i) {
-            const QString rel = QStringLiteral("~/Library/Application Support/Google/Chrome/Default/") + QLatin1String(names[i]);
+            const QString rel
+                = QStringLiteral("~/Library/Application Support/Google/Chrome/Default/") + QLatin1String(names[i]);
             if ((i % 2) == present) {
                 t.file(rel);
                 expected.insert(t.path(rel).mid(t.root().size() + 1).toStdString());
@@ -232,10 +241,11 @@ TEST_F(JunkLocation, MediaExtrasAndSessions)
 {
     t.file(QStringLiteral("~/Music/iTunes/iTunes Media/Home Videos/v1.m4v"));
     t.file(QStringLiteral("~/Music/iTunes/iTunes Media/Home Videos/sub/v2.m4v"));
-    EXPECT_EQ(scan(itunes_extras), (std::set<std::string>{
-                                       "Users/tester/Music/iTunes/iTunes Media/Home Videos/v1.m4v",
-                                       "Users/tester/Music/iTunes/iTunes Media/Home Videos/sub/v2.m4v",
-                                   }));
+    EXPECT_EQ(scan(itunes_extras),
+        (std::set<std::string> {
+            "Users/tester/Music/iTunes/iTunes Media/Home Videos/v1.m4v",
+            "Users/tester/Music/iTunes/iTunes Media/Home Videos/sub/v2.m4v",
+        }));
     EXPECT_EQ(ScanCollector::items().size(), 2u);
 
     t.file(QStringLiteral("~/Library/Application Support/com.operasoftware.Opera/Current Session"));
@@ -251,23 +261,25 @@ TEST_F(JunkLocation, FirefoxProfile)
 
     const QString ini = QStringLiteral("~/Library/Application Support/Firefox/profiles.ini");
     t.file(ini, "[Profile0]\nName=default\nPath=../../../../..\n");
-    EXPECT_EQ(acq_firefox_default_file(), 0);  // a profile path may not climb out
+    EXPECT_EQ(acq_firefox_default_file(), 0); // a profile path may not climb out
 
     t.file(ini, "[General]\r\nStartWithLastProfile=1\r\n[Profile0]\r\nPath=Profiles/abc.default\r\n");
     t.file(QStringLiteral("~/Library/Application Support/Firefox/Profiles/abc.default/sessionstore.jsonlz4"));
     t.file(QStringLiteral("~/Library/Application Support/Firefox/Profiles/abc.default/content_prefs.sqlite"));
     EXPECT_EQ(scan(firefox_site_preference),
-              (std::set<std::string>{"Users/tester/Library/Application Support/Firefox/Profiles/abc.default/content_prefs.sqlite"}));
+        (std::set<std::string> {
+            "Users/tester/Library/Application Support/Firefox/Profiles/abc.default/content_prefs.sqlite" }));
     EXPECT_EQ(scan(firefox_internet_sesssion).size(), 2u);
-    EXPECT_STREQ(fire_fox_default_path, native(t.path(QStringLiteral("~/Library/Application Support/Firefox/Profiles/abc.default"))));
+    EXPECT_STREQ(fire_fox_default_path,
+        native(t.path(QStringLiteral("~/Library/Application Support/Firefox/Profiles/abc.default"))));
 }
 
 TEST_F(JunkLocation, NoHomeMeansNothing)
 {
     t.file(QStringLiteral("~/Library/Caches/c"));
-    GlobalText noHome{dev_file_home_domain_key, QString()};
-    GlobalText noSupport{dev_file_app_support_folder, QString()};
-    for (Scanner s : {user_cache_file, user_log_file, safari_history_cache, chrome_session_cache, itunes_extras})
+    GlobalText noHome { dev_file_home_domain_key, QString() };
+    GlobalText noSupport { dev_file_app_support_folder, QString() };
+    for (Scanner s : { user_cache_file, user_log_file, safari_history_cache, chrome_session_cache, itunes_extras })
         EXPECT_TRUE(scan(s).empty());
     EXPECT_EQ(fd_pri_cache_file(), nullptr);
 }
@@ -281,7 +293,8 @@ TEST_F(JunkLocation, HostileNamesInCaches)
     const std::set<std::string> found = scan(safari_internet_cache);
     EXPECT_EQ(found.size(), size_t(HostileNames::names().size()));
     for (const QString& n : HostileNames::names())
-        EXPECT_TRUE(found.count(QString(caches + QLatin1Char('/') + n).mid(t.root().size() + 1).toStdString())) << n.toStdString();
+        EXPECT_TRUE(found.count(QString(caches + QLatin1Char('/') + n).mid(t.root().size() + 1).toStdString()))
+            << n.toStdString();
     scan(user_cache_file);
-    EXPECT_FALSE(h.canaryFired({t.root()}));
+    EXPECT_FALSE(h.canaryFired({ t.root() }));
 }

@@ -10,16 +10,16 @@ TEST(ExtendToolColor, ColorWithRGBAReadsHexTexts)
         float r, g, b, a;
     };
     const Case cases[] = {
-        {"#5BA7FFFF", 0x5B / 255.f, 0xA7 / 255.f, 1, 1},
-        {"#FF000080", 1, 0, 0, 0x80 / 255.f},
-        {"#00ff00", 0, 1, 0, 1},
-        {"#F0A", 1, 0, 10 / 15.f, 1},
-        {"#F0A8", 1, 0, 10 / 15.f, 8 / 15.f},
+        { "#5BA7FFFF", 0x5B / 255.f, 0xA7 / 255.f, 1, 1 },
+        { "#FF000080", 1, 0, 0, 0x80 / 255.f },
+        { "#00ff00", 0, 1, 0, 1 },
+        { "#F0A", 1, 0, 10 / 15.f, 1 },
+        { "#F0A8", 1, 0, 10 / 15.f, 8 / 15.f },
         // Anything else is opaque black.
-        {"#12345", 0, 0, 0, 1},
-        {"5BA7FF", 0, 0, 0, 1},
-        {"#GG0000", 0, 0, 0, 1},
-        {"", 0, 0, 0, 1},
+        { "#12345", 0, 0, 0, 1 },
+        { "5BA7FF", 0, 0, 0, 1 },
+        { "#GG0000", 0, 0, 0, 1 },
+        { "", 0, 0, 0, 1 },
     };
     for (const Case& c : cases) {
         const QColor color = ExtendTool::colorWithRGBA(QString::fromLatin1(c.text));
@@ -33,7 +33,7 @@ TEST(ExtendToolColor, ColorWithRGBAReadsHexTexts)
 
 TEST(ExtendToolFont, HelveticaNeueOfSize)
 {
-    for (bool bold : {false, true}) {
+    for (bool bold : { false, true }) {
         const QFont font = ExtendTool::h(bold, 14);
         EXPECT_EQ(font.family(), QStringLiteral("Helvetica Neue"));
         EXPECT_DOUBLE_EQ(font.pointSizeF(), 14.0);

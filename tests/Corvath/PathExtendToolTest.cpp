@@ -18,17 +18,17 @@ TEST(PathExtendTool, FileExtensionFromLeadingBytes)
         QByteArray bytes;
         const char* type; // null: nothing
     } cases[] = {
-        {QByteArray::fromHex("255044462D312E340A"), "pdf"},
-        {QByteArray::fromHex("504B030414000000"), "zip"},
-        {QByteArray::fromHex("D0CF11E0A1B11AE10000"), "office"},
-        {QByteArray::fromHex("4D4D002A00000008"), "tif"}, // big-endian TIFF
-        {QByteArray::fromHex("000001B3"), "mpg"}, // late in the table
-        {QByteArray::fromHex("FFD8FFE0"), "jpg"},
-        {QByteArray::fromHex("FFD8"), nullptr}, // shorter than the signature
-        {QByteArray("plain text"), nullptr},
-        {QByteArray(), nullptr},
+        { QByteArray::fromHex("255044462D312E340A"), "pdf" },
+        { QByteArray::fromHex("504B030414000000"), "zip" },
+        { QByteArray::fromHex("D0CF11E0A1B11AE10000"), "office" },
+        { QByteArray::fromHex("4D4D002A00000008"), "tif" }, // big-endian TIFF
+        { QByteArray::fromHex("000001B3"), "mpg" }, // late in the table
+        { QByteArray::fromHex("FFD8FFE0"), "jpg" },
+        { QByteArray::fromHex("FFD8"), nullptr }, // shorter than the signature
+        { QByteArray("plain text"), nullptr },
+        { QByteArray(), nullptr },
         // Only the first 20 bytes count.
-        {QByteArray(20, 'x') + QByteArray::fromHex("89504E47"), nullptr},
+        { QByteArray(20, 'x') + QByteArray::fromHex("89504E47"), nullptr },
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -43,7 +43,8 @@ TEST(PathExtendTool, FileExtensionFromLeadingBytes)
     // Nothing to read: missing, a folder, a pipe (reading it would block).
     const QString pipe = t.path(QStringLiteral("/data/pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    for (const QString& p : {QString(), t.path(QStringLiteral("/data/missing")), t.folder(QStringLiteral("/data/dir")), pipe})
+    for (const QString& p :
+        { QString(), t.path(QStringLiteral("/data/missing")), t.folder(QStringLiteral("/data/dir")), pipe })
         EXPECT_TRUE(fileExtension(p).isEmpty()) << qPrintable(p);
 
     // A link to a file reads the file.
@@ -67,7 +68,7 @@ TEST(PathExtendTool, AppFileBySpotlightKind)
     EXPECT_TRUE(isAppFile(app));
     EXPECT_TRUE(isAppFile(tool)) << "the stored kind wins and is compared without case";
     EXPECT_FALSE(isAppFile(renamed)) << "the stored kind wins over the name";
-    for (const QString& p : {folder, QString(), QStringLiteral(""), t.path(QStringLiteral("/Applications/Gone.app"))})
+    for (const QString& p : { folder, QString(), QStringLiteral(""), t.path(QStringLiteral("/Applications/Gone.app")) })
         EXPECT_FALSE(isAppFile(p)) << qPrintable(p);
 }
 
@@ -81,6 +82,6 @@ TEST(PathExtendTool, AliasIsWhatTheFinderFlagsSay)
     const QString link = t.symlink(QStringLiteral("~/Aliases/link"), target);
 
     EXPECT_TRUE(isAlias(folder + QStringLiteral("/To Target")));
-    for (const QString& p : {plain, link, target, QString(), t.path(QStringLiteral("~/Aliases/missing"))})
+    for (const QString& p : { plain, link, target, QString(), t.path(QStringLiteral("~/Aliases/missing")) })
         EXPECT_FALSE(isAlias(p)) << qPrintable(p);
 }

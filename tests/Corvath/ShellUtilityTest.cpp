@@ -31,16 +31,17 @@ TEST(ShellUtility, TextTests)
         const char* part;
         int starts, ends, has;
     } cases[] = {
-        {"abc", "", 1, 1, 0},
-        {"", "", 1, 1, 0},
-        {"ab", "abc", 0, 0, 0},
-        {"foo.DS_Store", ".DS_Store", 0, 1, 1},
-        {"hello world", "hello", 1, 0, 1},
-        {nullptr, "a", 0, 0, 0},
-        {"a", nullptr, 0, 0, 0},
+        { "abc", "", 1, 1, 0 },
+        { "", "", 1, 1, 0 },
+        { "ab", "abc", 0, 0, 0 },
+        { "foo.DS_Store", ".DS_Store", 0, 1, 1 },
+        { "hello world", "hello", 1, 0, 1 },
+        { nullptr, "a", 0, 0, 0 },
+        { "a", nullptr, 0, 0, 0 },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(starwith(c.text, c.part), c.starts) << (c.text ? c.text : "null") << " / " << (c.part ? c.part : "null");
+        EXPECT_EQ(starwith(c.text, c.part), c.starts)
+            << (c.text ? c.text : "null") << " / " << (c.part ? c.part : "null");
         EXPECT_EQ(endwith(c.text, c.part), c.ends) << (c.text ? c.text : "null");
         EXPECT_EQ(contains(c.text, c.part), c.has) << (c.text ? c.text : "null");
     }
@@ -48,7 +49,7 @@ TEST(ShellUtility, TextTests)
     EXPECT_EQ(is_digit_string(""), 1);
     EXPECT_EQ(is_digit_string("12a"), 0);
     EXPECT_EQ(taken(substring("abcdef", 2, 3)), "cde");
-    EXPECT_EQ(taken(substring("abc", 2, 10)), "c");  // never past the end
+    EXPECT_EQ(taken(substring("abc", 2, 10)), "c"); // never past the end
 }
 
 TEST(ShellUtility, CompareVersion)
@@ -58,9 +59,15 @@ TEST(ShellUtility, CompareVersion)
         const char* b;
         int expected;
     } cases[] = {
-        {"10.6.99", "", 1},   {"10.10", "10.9", -1}, {"1.2", "1.2", 0},  {"10.6", "10.6.1", 1},
-        {"10.6.99", "10.6", 0}, {"", "10.6", 0},     {"10.9", "10.10", 1}, {"10.6.99", "12.7.1", 1},
-        {"10.6.99", "10.5.8", -1},
+        { "10.6.99", "", 1 },
+        { "10.10", "10.9", -1 },
+        { "1.2", "1.2", 0 },
+        { "10.6", "10.6.1", 1 },
+        { "10.6.99", "10.6", 0 },
+        { "", "10.6", 0 },
+        { "10.9", "10.10", 1 },
+        { "10.6.99", "12.7.1", 1 },
+        { "10.6.99", "10.5.8", -1 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(compare_version(c.a, c.b), c.expected) << c.a << " vs " << c.b;
@@ -81,7 +88,7 @@ TEST(ShellUtility, EditingTexts)
 
     char padded[] = "  mid dle \t\n";
     EXPECT_STREQ(trim(padded), "mid dle");
-    char upper[8] = {0};
+    char upper[8] = { 0 };
     str_to_upper("aB-z1", upper);
     EXPECT_STREQ(upper, "AB-Z1");
 
@@ -100,9 +107,13 @@ TEST(ShellUtility, FileNames)
         int type;
         const char* ext;
     } cases[] = {
-        {"/x/Foo.app", 4, "app"}, {"/x/Foo.old", 4, nullptr}, {"/x/Foo.old", 8, "old"},
-        {"/x.y/Foo", 8, nullptr}, {".bashrc", 8, nullptr},     {"/x/Foo.prefPane", 4, "prefPane"},
-        {"/x/Foo.APP", 4, nullptr},
+        { "/x/Foo.app", 4, "app" },
+        { "/x/Foo.old", 4, nullptr },
+        { "/x/Foo.old", 8, "old" },
+        { "/x.y/Foo", 8, nullptr },
+        { ".bashrc", 8, nullptr },
+        { "/x/Foo.prefPane", 4, "prefPane" },
+        { "/x/Foo.APP", 4, nullptr },
     };
     for (const auto& c : cases)
         EXPECT_EQ(taken(extensions(c.text, c.type)), c.ext ? c.ext : "<null>") << c.text << " " << c.type;
@@ -182,10 +193,11 @@ TEST(ShellUtility, Unpack)
     const QString src = t.file(QStringLiteral("/src/inside.txt"), "payload");
     const QString zip = t.path(QStringLiteral("/a.zip"));
     const QString tgz = t.path(QStringLiteral("/a.tar.gz"));
-    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cd \"$1\" && zip -q \"$2\" inside.txt"),
-                                             QStringLiteral("sh"), QFileInfo(src).path(), zip});
-    QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-czf"), tgz, QStringLiteral("-C"), QFileInfo(src).path(),
-                                              QStringLiteral("inside.txt")});
+    QProcess::execute(QStringLiteral("sh"),
+        { QStringLiteral("-c"), QStringLiteral("cd \"$1\" && zip -q \"$2\" inside.txt"), QStringLiteral("sh"),
+            QFileInfo(src).path(), zip });
+    QProcess::execute(QStringLiteral("tar"),
+        { QStringLiteral("-czf"), tgz, QStringLiteral("-C"), QFileInfo(src).path(), QStringLiteral("inside.txt") });
     const QString out = t.folder(QStringLiteral("/out"));
     if (QFileInfo::exists(zip)) {
         EXPECT_EQ(unpack(native(zip), "zip", native(out + QStringLiteral("/z"))), 1);
@@ -206,11 +218,12 @@ TEST(ShellUtility, HostileNamesRunNothing)
 {
     HostileNames h;
     MacTree t;
-    const QStringList files = h.files(MachO::fat({{0x01000007, 3, MachO::thin(0x01000007)}, {7, 3, MachO::thin(7)}}));
+    const QStringList files
+        = h.files(MachO::fat({ { 0x01000007, 3, MachO::thin(0x01000007) }, { 7, 3, MachO::thin(7) } }));
     const QStringList folders = h.folders();
     const QString tgz = t.path(QStringLiteral("/x.tar.gz"));
-    QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-czf"), tgz, QStringLiteral("-C"), h.folder(),
-                                              QStringLiteral("./Case")});
+    QProcess::execute(QStringLiteral("tar"),
+        { QStringLiteral("-czf"), tgz, QStringLiteral("-C"), h.folder(), QStringLiteral("./Case") });
     FakeTools tools;
     tools.add(QStringLiteral("lipo"), "exit 0");
     static std::vector<std::string> echoed;
@@ -223,17 +236,18 @@ TEST(ShellUtility, HostileNamesRunNothing)
         EXPECT_EQ(get_file_count(d), 1);
         EXPECT_EQ(get_item_count_not_contain_sub_item(d), 1);
         EXPECT_EQ(is_binary_file(f), 1);
-        EXPECT_EQ(is_fat_binary_file(f), 1);  // the fake lipo accepts anything
+        EXPECT_EQ(is_fat_binary_file(f), 1); // the fake lipo accepts anything
         EXPECT_EQ(open_app_in_path(f), 1);
         EXPECT_EQ(load_plist_file(f), 1);
         EXPECT_EQ(unload_plist_file(f), 1);
         EXPECT_EQ(unpack(native(tgz), "tar.gz", d), 1);
         EXPECT_TRUE(QFileInfo::exists(folders[i] + QStringLiteral("/Case")));
-        compile_by_shell("/bin/echo", [](char* line) { echoed.push_back(line); }, f);
+        compile_by_shell(
+            "/bin/echo", [](char* line) { echoed.push_back(line); }, f);
     }
-    ASSERT_EQ(echoed.size(), size_t(files.size() + 1));  // the name with a line feed gives two lines
+    ASSERT_EQ(echoed.size(), size_t(files.size() + 1)); // the name with a line feed gives two lines
     EXPECT_EQ(echoed.front(), native(files.front()).str() + "\n");
-    EXPECT_FALSE(h.canaryFired({t.root()}));
+    EXPECT_FALSE(h.canaryFired({ t.root() }));
 }
 
 TEST(ShellUtility, SpotlightStateIsBounded)
@@ -244,7 +258,7 @@ TEST(ShellUtility, SpotlightStateIsBounded)
 
 TEST(ShellUtility, NamedPipeIsPrivate)
 {
-    HostileNames h;  // a private working folder
+    HostileNames h; // a private working folder
     std::thread writer([] {
         struct stat st;
         for (int i = 0; i < 5000 && stat("MYFIFO", &st) != 0; ++i)
@@ -287,7 +301,7 @@ TEST(ShellUtility, CommandRunners)
     ASSERT_GT(pid, 0);
     ASSERT_EQ(write(in, "abc", 3), 3);
     close(in);
-    char buf[8] = {0};
+    char buf[8] = { 0 };
     EXPECT_EQ(read(out, buf, sizeof buf - 1), 3);
     EXPECT_STREQ(buf, "ABC");
     close(out);

@@ -27,7 +27,7 @@ void write(const QString& path, qint64 size)
 
 TEST(SizeStrings, LocalisedTexts)
 {
-    EXPECT_EQ(unit("MSG_Size_KB"), S(u"KB"));  // the keys are in the application's table
+    EXPECT_EQ(unit("MSG_Size_KB"), S(u"KB")); // the keys are in the application's table
 
     struct Case {
         quint64 size;
@@ -37,29 +37,28 @@ TEST(SizeStrings, LocalisedTexts)
         bool blank;
     };
     const Case base1000[] = {
-        {0, 2, u"0", "MSG_Size_B", false},
-        {999, 2, u"999", "MSG_Size_B", false},
-        {1000, 2, u"1", "MSG_Size_KB", true},
-        {1000000, 2, u"1000", "MSG_Size_KB", true},      // thresholds are strict
-        {1500000, 2, u"1.5", "MSG_Size_MB", true},
-        {1000000000, 2, u"1000", "MSG_Size_MB", true},
-        {2345678901ULL, 2, u"2.35", "MSG_Size_GB", true},
-        {2345678901ULL, 7, u"2.35", "MSG_Size_GB", true},  // out of range: two places
-        {2345678901ULL, -1, u"2.35", "MSG_Size_GB", true},
-        {2345678901ULL, 0, u"2", "MSG_Size_GB", true},
-        {2345678901ULL, 4, u"2.3457", "MSG_Size_GB", true},
+        { 0, 2, u"0", "MSG_Size_B", false },
+        { 999, 2, u"999", "MSG_Size_B", false },
+        { 1000, 2, u"1", "MSG_Size_KB", true },
+        { 1000000, 2, u"1000", "MSG_Size_KB", true }, // thresholds are strict
+        { 1500000, 2, u"1.5", "MSG_Size_MB", true },
+        { 1000000000, 2, u"1000", "MSG_Size_MB", true },
+        { 2345678901ULL, 2, u"2.35", "MSG_Size_GB", true },
+        { 2345678901ULL, 7, u"2.35", "MSG_Size_GB", true }, // out of range: two places
+        { 2345678901ULL, -1, u"2.35", "MSG_Size_GB", true },
+        { 2345678901ULL, 0, u"2", "MSG_Size_GB", true },
+        { 2345678901ULL, 4, u"2.3457", "MSG_Size_GB", true },
     };
     for (const Case& c : base1000) {
         const QString expected = S(c.number) + (c.blank ? S(u" ") : QString()) + unit(c.key);
-        EXPECT_EQ(GeneralUtility::getFileSizeStringFor1000(c.size, c.reserved), expected) << c.size << " " << c.reserved;
+        EXPECT_EQ(GeneralUtility::getFileSizeStringFor1000(c.size, c.reserved), expected)
+            << c.size << " " << c.reserved;
     }
 
     const Case base1024[] = {
-        {1023, 2, u"1023", "MSG_Size_B", false},
-        {1024, 2, u"1", "MSG_Size_KB", true},
-        {1048576, 2, u"1024", "MSG_Size_KB", true},
-        {1572864, 2, u"1.5", "MSG_Size_MB", true},
-        {5000000000ULL, 2, u"4.7", "MSG_Size_GB", true},  // one place in the gigabyte step
+        { 1023, 2, u"1023", "MSG_Size_B", false }, { 1024, 2, u"1", "MSG_Size_KB", true },
+        { 1048576, 2, u"1024", "MSG_Size_KB", true }, { 1572864, 2, u"1.5", "MSG_Size_MB", true },
+        { 5000000000ULL, 2, u"4.7", "MSG_Size_GB", true }, // one place in the gigabyte step
     };
     for (const Case& c : base1024) {
         const QString expected = S(c.number) + (c.blank ? S(u" ") : QString()) + unit(c.key);

@@ -13,24 +13,24 @@ TEST(StandardPaths, FoldersOfTheMacTree)
         QString (*get)();
         const char* mac;
     } cases[] = {
-        {&GeneralUtility::userDeskTopPath, "~/Desktop"},
-        {&GeneralUtility::localApplicationPath, "/Applications"},
-        {&GeneralUtility::userApplicationPath, "~/Applications"},
-        {&GeneralUtility::userCachesPath, "~/Library/Caches"},
-        {&GeneralUtility::userLibrary, "~/Library"},
-        {&GeneralUtility::userApplicationSupportPath, "~/Library/Application Support"},
-        {&GeneralUtility::userDeveloperPath, "~/Developer"},
-        {&GeneralUtility::userMoviePath, "~/Movies"},
-        {&GeneralUtility::userMusicPath, "~/Music"},
-        {&GeneralUtility::userPicturePath, "~/Pictures"},
-        {&GeneralUtility::userDownlodsPath, "~/Downloads"},
-        {&GeneralUtility::userDocumentPath, "~/Documents"},
-        {&GeneralUtility::userHomePath, "~"},
-        {&GeneralUtility::applicationUtilityPath, "/Applications/Utilities"},
-        {&GeneralUtility::userPreferencesPath, "~/Library/Preferences"},
-        {&GeneralUtility::appDockIconPlistPath, "~/Library/Preferences/com.apple.dock.plist"},
-        {&GeneralUtility::iosBackupFoloder, "~/Library/Application Support/MobileSync/Backup"},
-        {&GeneralUtility::userTrashPath, "~/.Trash"},
+        { &GeneralUtility::userDeskTopPath, "~/Desktop" },
+        { &GeneralUtility::localApplicationPath, "/Applications" },
+        { &GeneralUtility::userApplicationPath, "~/Applications" },
+        { &GeneralUtility::userCachesPath, "~/Library/Caches" },
+        { &GeneralUtility::userLibrary, "~/Library" },
+        { &GeneralUtility::userApplicationSupportPath, "~/Library/Application Support" },
+        { &GeneralUtility::userDeveloperPath, "~/Developer" },
+        { &GeneralUtility::userMoviePath, "~/Movies" },
+        { &GeneralUtility::userMusicPath, "~/Music" },
+        { &GeneralUtility::userPicturePath, "~/Pictures" },
+        { &GeneralUtility::userDownlodsPath, "~/Downloads" },
+        { &GeneralUtility::userDocumentPath, "~/Documents" },
+        { &GeneralUtility::userHomePath, "~" },
+        { &GeneralUtility::applicationUtilityPath, "/Applications/Utilities" },
+        { &GeneralUtility::userPreferencesPath, "~/Library/Preferences" },
+        { &GeneralUtility::appDockIconPlistPath, "~/Library/Preferences/com.apple.dock.plist" },
+        { &GeneralUtility::iosBackupFoloder, "~/Library/Application Support/MobileSync/Backup" },
+        { &GeneralUtility::userTrashPath, "~/.Trash" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.get(), t.path(QString::fromLatin1(c.mac))) << c.mac;
@@ -52,11 +52,11 @@ TEST(StandardPaths, SearchDirectoriesInDomainOrder)
 {
     MacTree t;
     EXPECT_EQ(GeneralUtility::pathWithSearchDirectory(5, 0xffff),
-              (QStringList{t.path(QStringLiteral("~/Library")), t.path(QStringLiteral("/Library")),
-                           t.path(QStringLiteral("/Network/Library")), t.path(QStringLiteral("/System/Library"))}));
-    EXPECT_EQ(GeneralUtility::pathWithSearchDirectory(102, 1), QStringList{t.path(QStringLiteral("~/.Trash"))});
+        (QStringList { t.path(QStringLiteral("~/Library")), t.path(QStringLiteral("/Library")),
+            t.path(QStringLiteral("/Network/Library")), t.path(QStringLiteral("/System/Library")) }));
+    EXPECT_EQ(GeneralUtility::pathWithSearchDirectory(102, 1), QStringList { t.path(QStringLiteral("~/.Trash")) });
     EXPECT_EQ(GeneralUtility::pathWithSearchDirectory(14, 2),
-              QStringList{t.path(QStringLiteral("/Library/Application Support"))});
+        QStringList { t.path(QStringLiteral("/Library/Application Support")) });
     // Nothing reported: documents live in the user domain only; 999 is no directory.
     EXPECT_TRUE(GeneralUtility::pathWithSearchDirectory(9, 2 | 8).isEmpty());
     EXPECT_TRUE(GeneralUtility::pathWithSearchDirectory(999, 0xffff).isEmpty());

@@ -16,16 +16,16 @@ TEST(StringEdits, PaddingAndNumbers)
     EXPECT_EQ(stringByLeftPaddingToLength(S(u"7"), 3, S(u"0"), 0), S(u"007"));
     EXPECT_EQ(stringByLeftPaddingToLength(S(u"4567"), 3, S(u"0"), 0), S(u"4567"));
     EXPECT_EQ(stringByLeftPaddingToLength(S(u"x"), 6, S(u"abc"), 1), S(u"bcabcx"));
-    EXPECT_EQ(stringByLeftPaddingToLength(S(u"x"), 3, S(u""), 0), S(u"x"));      // nothing to pad with
-    EXPECT_EQ(stringByLeftPaddingToLength(S(u"x"), 3, S(u"ab"), 5), S(u"x"));    // start past the pad
+    EXPECT_EQ(stringByLeftPaddingToLength(S(u"x"), 3, S(u""), 0), S(u"x")); // nothing to pad with
+    EXPECT_EQ(stringByLeftPaddingToLength(S(u"x"), 3, S(u"ab"), 5), S(u"x")); // start past the pad
 
     EXPECT_EQ(stringAddDigit(S(u"5"), 3, S(u"0"), true), S(u"005"));
     EXPECT_EQ(stringAddDigit(S(u"5"), 3, S(u"ab"), true), S(u"abab5"));
     EXPECT_EQ(stringAddDigit(S(u"5"), 3, S(u"0"), false), S(u"500"));
     EXPECT_EQ(stringAddDigit(S(u"12345"), 3, S(u"0"), true), S(u"12345"));
 
-    const std::pair<const char16_t*, const char16_t*> zeros[] = {
-        {u"1.50", u"1.5"}, {u"2.00", u"2"}, {u"3", u"3"}, {u"1.2.30", u"1.3"}, {u"1000", u"1000"}, {u"", u""}};
+    const std::pair<const char16_t*, const char16_t*> zeros[] = { { u"1.50", u"1.5" }, { u"2.00", u"2" },
+        { u"3", u"3" }, { u"1.2.30", u"1.3" }, { u"1000", u"1000" }, { u"", u"" } };
     for (const auto& [in, out] : zeros)
         EXPECT_EQ(zeredaDedundantZero(S(in)), S(out)) << S(in).toStdString();
 
@@ -35,8 +35,14 @@ TEST(StringEdits, PaddingAndNumbers)
         const char16_t* out;
     };
     const Correct corrections[] = {
-        {u"007.5", 2, u"7.5"}, {u"0.125", 2, u"0.12"}, {u".5", 1, u"0.5"}, {u"12.34", 0, u"12"},
-        {u"12.34", -1, u"12.34"}, {u"000", 2, u"0"},   {u"00.5", 0, u"0"},  {u"0005", 1, u"5"},
+        { u"007.5", 2, u"7.5" },
+        { u"0.125", 2, u"0.12" },
+        { u".5", 1, u"0.5" },
+        { u"12.34", 0, u"12" },
+        { u"12.34", -1, u"12.34" },
+        { u"000", 2, u"0" },
+        { u"00.5", 0, u"0" },
+        { u"0005", 1, u"5" },
     };
     for (const Correct& c : corrections)
         EXPECT_EQ(getCorrectNumber(S(c.in), c.decimals), S(c.out)) << S(c.in).toStdString() << " " << c.decimals;
@@ -50,9 +56,8 @@ TEST(StringEdits, PaddingAndNumbers)
 TEST(StringEdits, ClockTextToMilliseconds)
 {
     const std::pair<const char16_t*, quint64> cases[] = {
-        {u"01:02.5", 62500}, {u"1:00:00", 3600000}, {u"00:01.25", 1250}, {u"02:03", 123000},
-        {u"12.5", 12500},    {u"00:00.1234", 123},  {u"-1:00", 0},       {u"", 0},
-        {u"1000:00:00", 3600000000ULL},  // past the 32-bit range
+        { u"01:02.5", 62500 }, { u"1:00:00", 3600000 }, { u"00:01.25", 1250 }, { u"02:03", 123000 }, { u"12.5", 12500 },
+        { u"00:00.1234", 123 }, { u"-1:00", 0 }, { u"", 0 }, { u"1000:00:00", 3600000000ULL }, // past the 32-bit range
     };
     for (const auto& [text, ms] : cases)
         EXPECT_EQ(toMilliSeconds(S(text)), ms) << S(text).toStdString();
@@ -61,11 +66,11 @@ TEST(StringEdits, ClockTextToMilliseconds)
 
 TEST(StringEdits, SplittingAndSubstitution)
 {
-    EXPECT_EQ(componentsSeparatedByRange(S(u"key=value"), Range{3, 1}), (QStringList{S(u"key"), S(u"value")}));
-    EXPECT_TRUE(componentsSeparatedByRange(S(u"abc"), Range{}).isEmpty());
-    EXPECT_TRUE(componentsSeparatedByRange(S(u"abc"), Range{2, 5}).isEmpty());
+    EXPECT_EQ(componentsSeparatedByRange(S(u"key=value"), Range { 3, 1 }), (QStringList { S(u"key"), S(u"value") }));
+    EXPECT_TRUE(componentsSeparatedByRange(S(u"abc"), Range {}).isEmpty());
+    EXPECT_TRUE(componentsSeparatedByRange(S(u"abc"), Range { 2, 5 }).isEmpty());
 
-    EXPECT_EQ(subStringWithNoSpace(S(u"ignored"), S(u"a\u4E2D")), (QStringList{S(u"a"), S(u"\u4E2D")}));
+    EXPECT_EQ(subStringWithNoSpace(S(u"ignored"), S(u"a\u4E2D")), (QStringList { S(u"a"), S(u"\u4E2D") }));
     EXPECT_TRUE(subStringWithNoSpace(S(u"x"), S(u"")).isEmpty());
 
     EXPECT_EQ(replaceSpecialChar(S(u"a:b/c?.txt")), S(u"abc.txt"));
@@ -88,9 +93,9 @@ TEST(StringEdits, SplittingAndSubstitution)
 TEST(StringEdits, RepairAndFlattening)
 {
     EXPECT_EQ(filterUnknownChars(S(u"414243")), S(u"ABC"));
-    EXPECT_EQ(filterUnknownChars(S(u"61c3a9ffc3")), S(u"a\u00E9AA"));  // broken bytes become "A"
-    EXPECT_EQ(filterUnknownChars(S(u"41424")), S(u"AB"));              // an odd last digit is ignored
-    EXPECT_EQ(filterUnknownChars(S(u"4100ff")), S(u"A"));              // up to the first zero byte
+    EXPECT_EQ(filterUnknownChars(S(u"61c3a9ffc3")), S(u"a\u00E9AA")); // broken bytes become "A"
+    EXPECT_EQ(filterUnknownChars(S(u"41424")), S(u"AB")); // an odd last digit is ignored
+    EXPECT_EQ(filterUnknownChars(S(u"4100ff")), S(u"A")); // up to the first zero byte
     EXPECT_EQ(filterUnknownChars(S(u"4")), S(u""));
     EXPECT_TRUE(filterUnknownChars(S(u"")).isNull());
 
@@ -125,7 +130,7 @@ TEST(StringEdits, PinyinInitials)
     EXPECT_EQ(unicodeLetter(0x4E06), 'n');
     EXPECT_EQ(unicodeLetter(0x9FA5), 'y');
     EXPECT_EQ(unicodeLetter(0x9FA2), 'h');
-    EXPECT_EQ(unicodeLetter(0x4E2D), 'z');  // zhong
+    EXPECT_EQ(unicodeLetter(0x4E2D), 'z'); // zhong
     EXPECT_EQ(unicodeLetter(0x0141), 0x41); // low 8 bits outside the table
     // No reading begins with i, u or v.
     for (unsigned c = 0x4E00; c <= 0x9FA5; ++c) {
@@ -143,7 +148,7 @@ TEST(StringEdits, PinyinInitials)
     EXPECT_EQ(getPinYin(S(u"hello WORLD")), S(u"Hello World"));
 
     EXPECT_TRUE(verifyUnicodeChar(S(u"\u4E2D")));
-    EXPECT_FALSE(verifyUnicodeChar(S(u"\u00E9")));  // two bytes in UTF-8
+    EXPECT_FALSE(verifyUnicodeChar(S(u"\u00E9"))); // two bytes in UTF-8
     EXPECT_FALSE(verifyUnicodeChar(S(u"\U0001F600")));
     EXPECT_FALSE(verifyUnicodeChar(S(u"")));
 

@@ -58,15 +58,15 @@ TEST(StringTests, NumericOrdering)
         bool gt, ge, lt, le;
     };
     const Case cases[] = {
-        {u"10.10", u"10.8", true, true, false, false},
-        {u"10.8", u"10.10", false, false, true, true},
-        {u"1.0", u"1.0.0", false, false, true, true},
-        {u"12.7", u"12.7", false, true, false, true},
-        {u"2", u"10", false, false, true, true},
-        {u"1.10", u"1.9", true, true, false, false},
-        {u"99999999999999999999999.1", u"99999999999999999999999.0", true, true, false, false},
-        {u"a", u"B", true, true, false, false},  // case-sensitive: 'a' after 'B'
-        {u"abc", u"", false, false, false, false},
+        { u"10.10", u"10.8", true, true, false, false },
+        { u"10.8", u"10.10", false, false, true, true },
+        { u"1.0", u"1.0.0", false, false, true, true },
+        { u"12.7", u"12.7", false, true, false, true },
+        { u"2", u"10", false, false, true, true },
+        { u"1.10", u"1.9", true, true, false, false },
+        { u"99999999999999999999999.1", u"99999999999999999999999.0", true, true, false, false },
+        { u"a", u"B", true, true, false, false }, // case-sensitive: 'a' after 'B'
+        { u"abc", u"", false, false, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 vs %2").arg(S(c.a), S(c.b)).toStdString());
@@ -84,8 +84,8 @@ TEST(StringTests, NumericOrdering)
 
 TEST(StringTests, SearchingAndCounting)
 {
-    EXPECT_EQ(rangeOfString(S(u"banana"), S(u"a"), 2), (Range{3, 1}));
-    EXPECT_EQ(rangeOfString(S(u"banana"), S(u"ana"), 2).location, NotFound);  // no overlap
+    EXPECT_EQ(rangeOfString(S(u"banana"), S(u"a"), 2), (Range { 3, 1 }));
+    EXPECT_EQ(rangeOfString(S(u"banana"), S(u"ana"), 2).location, NotFound); // no overlap
     EXPECT_EQ(rangeOfString(S(u"banana"), S(u"a"), 4).location, NotFound);
     EXPECT_EQ(rangeOfString(S(u"banana"), S(u"a"), 0).location, NotFound);
     EXPECT_EQ(rangeOfString(S(u"banana"), kNull, 1).location, NotFound);
@@ -96,13 +96,13 @@ TEST(StringTests, SearchingAndCounting)
         qint64 n;
     };
     const Count counts[] = {
-        {u"aaab", u"aab", 1},  // a match that starts inside a failed partial match
-        {u"aaaa", u"aa", 2},
-        {u"abababc", u"ababc", 1},
-        {u"/Applications/Foo.app/Contents/Helpers/Bar.app", u".app", 2},
-        {u"\u4E2D\u6587\u4E2D", u"\u4E2D", 2},
-        {u"abc", u"", 0},
-        {u"", u"a", 0},
+        { u"aaab", u"aab", 1 }, // a match that starts inside a failed partial match
+        { u"aaaa", u"aa", 2 },
+        { u"abababc", u"ababc", 1 },
+        { u"/Applications/Foo.app/Contents/Helpers/Bar.app", u".app", 2 },
+        { u"\u4E2D\u6587\u4E2D", u"\u4E2D", 2 },
+        { u"abc", u"", 0 },
+        { u"", u"a", 0 },
     };
     for (const Count& c : counts)
         EXPECT_EQ(numberOfOccurrencesWithString(S(c.hay), S(c.needle)), c.n) << S(c.hay).toStdString();
@@ -125,7 +125,7 @@ TEST(StringTests, CharacterClasses)
     EXPECT_FALSE(allZH_CN(S(u"\u4E2Da")));
     EXPECT_FALSE(allZH_CN(S(u"")));
 
-    EXPECT_FALSE(includeZH_CN(S(u"ab\u4E00")));  // the range begins at U+4E01
+    EXPECT_FALSE(includeZH_CN(S(u"ab\u4E00"))); // the range begins at U+4E01
     EXPECT_TRUE(includeZH_CN(S(u"ab\u4E2D")));
     EXPECT_FALSE(includeZH_CN(kNull));
 
@@ -139,7 +139,7 @@ TEST(StringTests, CharacterClasses)
     EXPECT_TRUE(includeEmojiCharacters(S(u"\u00A9 2024")));
     EXPECT_TRUE(includeEmojiCharacters(S(u"\u2B50")));
     EXPECT_FALSE(includeEmojiCharacters(S(u"plain text \u4E2D")));
-    EXPECT_FALSE(includeEmojiCharacters(S(u"\U00020000")));  // a supplementary ideograph
+    EXPECT_FALSE(includeEmojiCharacters(S(u"\U00020000"))); // a supplementary ideograph
 
     EXPECT_EQ(byteLength(S(u"a\u4E2D")), 4);
     EXPECT_EQ(byteLength(S(u"")), 0);
@@ -153,14 +153,14 @@ TEST(StringTests, UrlTest)
         bool url;
     };
     const Case cases[] = {
-        {u"http://example.com", true},
-        {u"https://example.com:8080/path/to?q=1&x=y", true},
-        {u"www.example.com", true},
-        {u"www.example.com/a b", false},
-        {u"ftp://example.com", false},
-        {u"example.com", false},
-        {u"see http://example.com", false},
-        {u"", false},
+        { u"http://example.com", true },
+        { u"https://example.com:8080/path/to?q=1&x=y", true },
+        { u"www.example.com", true },
+        { u"www.example.com/a b", false },
+        { u"ftp://example.com", false },
+        { u"example.com", false },
+        { u"see http://example.com", false },
+        { u"", false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(isUrl(S(c.text)), c.url) << S(c.text).toStdString();
@@ -175,9 +175,13 @@ TEST(StringTests, VersionParts)
         const char16_t* shortVersion;
     };
     const Case cases[] = {
-        {u"1.2.3", 1, 2, 3, u"1.2"}, {u"10", 10, 0, 0, u"10.0"},   {u"7", 7, 0, 0, u"7.0"},
-        {u"x2.1", 0, 1, 0, u"0.1"},  {u" 12.7b", 12, 7, 0, u"12.7"}, {u"3.4", 3, 4, 0, u"3.4"},
-        {u"-1.5", -1, 5, 0, u"-1.5"},
+        { u"1.2.3", 1, 2, 3, u"1.2" },
+        { u"10", 10, 0, 0, u"10.0" },
+        { u"7", 7, 0, 0, u"7.0" },
+        { u"x2.1", 0, 1, 0, u"0.1" },
+        { u" 12.7b", 12, 7, 0, u"12.7" },
+        { u"3.4", 3, 4, 0, u"3.4" },
+        { u"-1.5", -1, 5, 0, u"-1.5" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(S(c.v).toStdString());
@@ -195,7 +199,7 @@ TEST(StringTests, IndexJsonAndEncodings)
     EXPECT_EQ(stringOfIndex(S(u"abc"), 1), S(u"b"));
     EXPECT_EQ(stringOfIndex(S(u"abc"), 3), S(u""));
     EXPECT_EQ(stringOfIndex(S(u"e\u0301x"), 0), S(u"e\u0301"));
-    EXPECT_EQ(stringOfIndex(S(u"e\u0301x"), 1), S(u""));  // inside a sequence
+    EXPECT_EQ(stringOfIndex(S(u"e\u0301x"), 1), S(u"")); // inside a sequence
     EXPECT_EQ(stringOfIndex(S(u"\U0001F600x"), 2), S(u"x"));
 
     EXPECT_FALSE(jsonValue(S(u"not json")).isValid());
@@ -210,9 +214,9 @@ TEST(StringTests, IndexJsonAndEncodings)
     EXPECT_EQ(toDataByEncoding(S(u"h\u00E9"), 30), QByteArray("h\x8E"));
     EXPECT_EQ(toDataByEncoding(S(u"A"), 10), QByteArray("\xFF\xFE\x41\x00", 4));
     EXPECT_EQ(toDataByEncoding(S(u"A"), 0x90000100), QByteArray("\x00\x41", 2));
-    EXPECT_TRUE(toDataByEncoding(S(u"h\u00E9"), 1).isNull());      // not ASCII
-    EXPECT_TRUE(toDataByEncoding(S(u"\u4E2D"), 5).isNull());       // not Latin-1
-    EXPECT_TRUE(toDataByEncoding(S(u"a"), 123456).isNull());       // unknown encoding
+    EXPECT_TRUE(toDataByEncoding(S(u"h\u00E9"), 1).isNull()); // not ASCII
+    EXPECT_TRUE(toDataByEncoding(S(u"\u4E2D"), 5).isNull()); // not Latin-1
+    EXPECT_TRUE(toDataByEncoding(S(u"a"), 123456).isNull()); // unknown encoding
     EXPECT_FALSE(toDataByEncoding(S(u""), 4).isNull());
 }
 
@@ -242,8 +246,14 @@ TEST(StringTests, PathTests)
         const char16_t* parent;
     };
     const Case cases[] = {
-        {u"/a/b", u"/a"}, {u"/a/b/", u"/a"}, {u"/a", u"/"},  {u"/", u"/"},
-        {u"name", u"name"}, {u"a/b", u"a"},  {u"//a//b", u"/a"}, {u"", u""},
+        { u"/a/b", u"/a" },
+        { u"/a/b/", u"/a" },
+        { u"/a", u"/" },
+        { u"/", u"/" },
+        { u"name", u"name" },
+        { u"a/b", u"a" },
+        { u"//a//b", u"/a" },
+        { u"", u"" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(getParentDirectory(S(c.path)), S(c.parent)) << S(c.path).toStdString();

@@ -23,7 +23,7 @@ struct FakeMachine {
     explicit FakeMachine(const QString& machine = QString())
     {
         Platform::SystemFacts::setSources(
-            {dir.filePath(QStringLiteral("proc")), dir.filePath(QStringLiteral("dmi")), machine});
+            { dir.filePath(QStringLiteral("proc")), dir.filePath(QStringLiteral("dmi")), machine });
     }
     ~FakeMachine() { Platform::SystemFacts::setSources({}); }
     void model(const QByteArray& name)
@@ -44,9 +44,16 @@ TEST(SystemInfo, OsVersionFromProductVersion)
         const char* product;
         const char* want;
     } cases[] = {
-        {"10.4.11", "10.4.11"}, {"10.15.0", "10.15"}, {"11.0.0", "11"},   {"10.3.9", "10.3.9"},
-        {"12.7.1", "12.7.1"},   {"13.0", "13"},       {"10.10", "10.10"}, {"14.2.0.1", "14.2"},
-        {"", "10.0"},           {"beta", "10.0"},
+        { "10.4.11", "10.4.11" },
+        { "10.15.0", "10.15" },
+        { "11.0.0", "11" },
+        { "10.3.9", "10.3.9" },
+        { "12.7.1", "12.7.1" },
+        { "13.0", "13" },
+        { "10.10", "10.10" },
+        { "14.2.0.1", "14.2" },
+        { "", "10.0" },
+        { "beta", "10.0" },
     };
     for (const auto& c : cases) {
         t.setSystemVersion(QString::fromLatin1(c.product));
@@ -82,9 +89,9 @@ TEST(SystemInfo, SipIsOffWhereItCannotBeAsked)
 TEST(SystemInfo, ToolReportIsReadToItsEnd)
 {
     // The status word comes after a pause: the report is read whole, not as available.
-    const Platform::ToolResult r = Platform::runTool(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("printf 'System Integrity Protection status: '; sleep 0.2; echo enabled.")});
+    const Platform::ToolResult r = Platform::runTool(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"),
+            QStringLiteral("printf 'System Integrity Protection status: '; sleep 0.2; echo enabled.") });
     EXPECT_TRUE(QString::fromUtf8(r.out).endsWith(QLatin1String("enabled.\n")));
 }
 
@@ -94,8 +101,13 @@ TEST(SystemInfo, ModelClassesInOrder)
         const char* model;
         int want;
     } cases[] = {
-        {"MacBookPro11,1", 4}, {"MacBookAir7,2", 3}, {"Macmini8,1", 1}, {"iMac19,1", 0},
-        {"MacBook10,1", 2},    {"MacPro7,1", 5},     {"Standard PC (Q35)", 0},
+        { "MacBookPro11,1", 4 },
+        { "MacBookAir7,2", 3 },
+        { "Macmini8,1", 1 },
+        { "iMac19,1", 0 },
+        { "MacBook10,1", 2 },
+        { "MacPro7,1", 5 },
+        { "Standard PC (Q35)", 0 },
     };
     for (const auto& c : cases) {
         FakeMachine m;
@@ -115,8 +127,8 @@ TEST(SystemInfo, MachOTypeOfTheMachine)
     const struct {
         const char* machine;
         int want;
-    } cases[] = {{"X86_64", 16777223}, {"x86_64", 16777223}, {"i386", 7}, {"PPC", 18}, {"ppc64", 16777234},
-                 {"aarch64", 0}};
+    } cases[] = { { "X86_64", 16777223 }, { "x86_64", 16777223 }, { "i386", 7 }, { "PPC", 18 }, { "ppc64", 16777234 },
+        { "aarch64", 0 } };
     for (const auto& c : cases) {
         FakeMachine m(QString::fromLatin1(c.machine));
         EXPECT_EQ(GeneralUtility::platformFlag(), c.want) << c.machine;
@@ -158,7 +170,7 @@ TEST(SystemInfo, RunningProgram)
     EXPECT_FALSE(GeneralUtility::getProductVersion().isEmpty());
 
     EXPECT_TRUE(GeneralUtility::isMainThread());
-    std::atomic<int> elsewhere{-1};
+    std::atomic<int> elsewhere { -1 };
     Platform::Dispatch::global([&] { elsewhere = GeneralUtility::isMainThread() ? 1 : 0; });
     Platform::Dispatch::waitForGlobal();
     EXPECT_EQ(elsewhere.load(), 0);
@@ -169,17 +181,17 @@ TEST(SystemInfo, FirstCaptureGroup)
     const struct {
         const char* text;
         const char* pattern;
-        const char* want;  // null: none
+        const char* want; // null: none
     } cases[] = {
-        {"Version 10.15.7 (Build 19H2)", "Version (\\d+\\.\\d+)", "10.15"},
-        {"abc", "(\\d+)", nullptr},
-        {"abc", "b", nullptr},  // no group
-        {"abc", "(", nullptr},  // bad pattern
-        {"x=", "x=(\\d*)", ""},
+        { "Version 10.15.7 (Build 19H2)", "Version (\\d+\\.\\d+)", "10.15" },
+        { "abc", "(\\d+)", nullptr },
+        { "abc", "b", nullptr }, // no group
+        { "abc", "(", nullptr }, // bad pattern
+        { "x=", "x=(\\d*)", "" },
     };
     for (const auto& c : cases) {
-        const QString got =
-            GeneralUtility::getStringWithRegEx(QString::fromLatin1(c.text), QString::fromLatin1(c.pattern));
+        const QString got
+            = GeneralUtility::getStringWithRegEx(QString::fromLatin1(c.text), QString::fromLatin1(c.pattern));
         if (c.want)
             EXPECT_EQ(got, QString::fromLatin1(c.want)) << c.pattern;
         else

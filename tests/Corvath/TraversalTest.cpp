@@ -79,9 +79,12 @@ TEST_F(Traversal, WholeTreeReportsFilesAndPackagesOnly)
     FileList* list = trv_all_file(native(s), &ScanCollector::callback, &stop);
     ASSERT_NE(list, nullptr);
     const std::map<std::string, long long> expected = {
-        {"top.txt", 100}, {"plain/inner.log", 5000}, {"Foo.app", 3020}, {"Foo.old/kept", 10},
+        { "top.txt", 100 },
+        { "plain/inner.log", 5000 },
+        { "Foo.app", 3020 },
+        { "Foo.old/kept", 10 },
         // A link is an item of its own, sized by its target, never entered.
-        {"linkdir", st.st_size},
+        { "linkdir", st.st_size },
     };
     EXPECT_EQ(ScanCollector::relative(s), expected);
     for (const Reported& r : ScanCollector::items())
@@ -116,7 +119,7 @@ TEST_F(Traversal, WholeTreeReportsFilesAndPackagesOnly)
     EXPECT_EQ(top->child->parent, top);
     EXPECT_EQ(top->status->has_sub_dir, 1);
     EXPECT_STREQ(top->status->name, "s");
-    free_file_list(top->child);  // releases from the parent: the whole tree
+    free_file_list(top->child); // releases from the parent: the whole tree
 }
 
 TEST_F(Traversal, ExVariantEntersPackages)
@@ -126,7 +129,7 @@ TEST_F(Traversal, ExVariantEntersPackages)
     ASSERT_NE(list, nullptr);
     EXPECT_NE(list->child, nullptr);
     EXPECT_EQ(ScanCollector::relative(t.path(QStringLiteral("/s"))),
-              (std::map<std::string, long long>{{"Foo.app/Contents/MacOS/Foo", 3000}}));
+        (std::map<std::string, long long> { { "Foo.app/Contents/MacOS/Foo", 3000 } }));
     free_file_list(list);
 }
 
@@ -198,7 +201,7 @@ TEST_F(Traversal, OneLevel)
     t.sizedFile(QStringLiteral("/s/dir.d/inner"), 9000);
     t.file(QStringLiteral("/s/.hidden"));
     t.symlink(QStringLiteral("/s/broken"), t.path(QStringLiteral("/nowhere")));
-    const QString s = t.path(QStringLiteral("/s/"));  // one trailing slash is dropped from entry paths
+    const QString s = t.path(QStringLiteral("/s/")); // one trailing slash is dropped from entry paths
     struct stat st;
     ASSERT_EQ(stat(native(t.path(QStringLiteral("/s/five"))), &st), 0);
     const long long block = st.st_blksize;
@@ -208,7 +211,7 @@ TEST_F(Traversal, OneLevel)
     EXPECT_EQ(length(list), 4);
     EXPECT_EQ(total_of_single_statistic_count, 4);
     const auto reported = ScanCollector::relative(t.path(QStringLiteral("/s")));
-    EXPECT_EQ(reported.size(), 3u);  // the broken link is listed but not reported
+    EXPECT_EQ(reported.size(), 3u); // the broken link is listed but not reported
     EXPECT_EQ(reported.at("small"), 0);
     EXPECT_EQ(reported.at("five"), (5000 / block) * block);
     EXPECT_TRUE(reported.count("dir.d"));
@@ -230,7 +233,7 @@ TEST_F(Traversal, OneLevel)
 
 TEST_F(Traversal, PermissionsAgreeWithAccess)
 {
-    const int modes[] = {0000, 0400, 0200, 0100, 0644, 0755, 0070, 0007, 0711, 0555};
+    const int modes[] = { 0000, 0400, 0200, 0100, 0644, 0755, 0070, 0007, 0711, 0555 };
     for (int m : modes) {
         const QString f = t.file(QStringLiteral("/p/f%1").arg(m, 4, 8, QLatin1Char('0')), "x");
         chmod(native(f), mode_t(m));
@@ -286,7 +289,7 @@ TEST_F(Traversal, RecordOfPathAndNameInPath)
     const struct {
         QString path;
         int type;
-    } cases[] = {{file, 8}, {t.path(QStringLiteral("/r")), 4}};
+    } cases[] = { { file, 8 }, { t.path(QStringLiteral("/r")), 4 } };
     for (const auto& c : cases) {
         FileStatus* s = file_status_by_path(native(c.path));
         ASSERT_NE(s, nullptr);
@@ -322,7 +325,7 @@ TEST_F(Traversal, ProgressInSixtyFourBits)
     const struct {
         uint64_t current, total;
         int percent;
-    } sizes[] = {{3000000000ULL, 6000000000ULL, 50}, {0, 0, 0}, {45000000000ULL, 50000000000ULL, 90}};
+    } sizes[] = { { 3000000000ULL, 6000000000ULL, 50 }, { 0, 0, 0 }, { 45000000000ULL, 50000000000ULL, 90 } };
     for (const auto& c : sizes) {
         current_of_single_statistic_size = c.current;
         total_of_single_statistic_size = c.total;
@@ -356,7 +359,7 @@ TEST_F(Traversal, StrangeNamesKeepTheirPaths)
     EXPECT_TRUE(paths.count(bad));
     EXPECT_TRUE(childNamed(list, "Case") && childNamed(list, "case"));
     free_file_list(list);
-    unlink(bad.c_str());  // Qt cannot name it, so it cannot clean it up
+    unlink(bad.c_str()); // Qt cannot name it, so it cannot clean it up
     EXPECT_FALSE(h.canaryFired());
 }
 

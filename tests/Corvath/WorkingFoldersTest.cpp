@@ -18,7 +18,8 @@ TEST(WorkingFolders, DownloadFolderOnAFreshAccount)
     ASSERT_FALSE(QFileInfo::exists(support));
 
     EXPECT_EQ(GeneralUtility::appDownloadPath(), support + QStringLiteral("/temp/Download"));
-    for (const QString& p : QStringList{support, support + QStringLiteral("/temp"), support + QStringLiteral("/temp/Download")}) {
+    for (const QString& p :
+        QStringList { support, support + QStringLiteral("/temp"), support + QStringLiteral("/temp/Download") }) {
         EXPECT_TRUE(QFileInfo(p).isDir()) << p.toStdString();
         EXPECT_TRUE(Md::isHidden(p)) << p.toStdString();
     }
@@ -29,10 +30,10 @@ TEST(WorkingFolders, DownloadFolderOnAFreshAccount)
         QString (*get)();
         const char* sub;
     } cases[] = {
-        {&GeneralUtility::appTempPath, "/temp"},
-        {&GeneralUtility::appConfigPath, "/config"},
-        {&GeneralUtility::appSessionPath, "/session"},
-        {&GeneralUtility::resourceBakupPath, "/ResourceBackup"},
+        { &GeneralUtility::appTempPath, "/temp" },
+        { &GeneralUtility::appConfigPath, "/config" },
+        { &GeneralUtility::appSessionPath, "/session" },
+        { &GeneralUtility::resourceBakupPath, "/ResourceBackup" },
     };
     for (const auto& c : cases) {
         const QString want = support + QLatin1String(c.sub);
@@ -67,11 +68,10 @@ TEST(WorkingFolders, ContainerEntryByBundleIdentifier)
     t.folder(QStringLiteral("~/Library/Containers/com.foo.app.helper"));
     const struct {
         const char* bundleId;
-        const char* want;  // null: none
+        const char* want; // null: none
     } cases[] = {
-        {"com.foo.app", "com.foo.app.helper"},
-        {"com.Foo.app", nullptr},  // case counts
-        {"", nullptr},             // no identifier owns anything
+        { "com.foo.app", "com.foo.app.helper" }, { "com.Foo.app", nullptr }, // case counts
+        { "", nullptr }, // no identifier owns anything
     };
     for (const auto& c : cases) {
         const QString got = GeneralUtility::findContainerFilesByPath(folder, QString::fromLatin1(c.bundleId));
@@ -80,7 +80,8 @@ TEST(WorkingFolders, ContainerEntryByBundleIdentifier)
         else
             EXPECT_TRUE(got.isNull()) << c.bundleId;
     }
-    EXPECT_TRUE(GeneralUtility::findContainerFilesByPath(t.path(QStringLiteral("~/missing")), QStringLiteral("a")).isNull());
+    EXPECT_TRUE(
+        GeneralUtility::findContainerFilesByPath(t.path(QStringLiteral("~/missing")), QStringLiteral("a")).isNull());
 }
 
 TEST(WorkingFolders, RegularFileListings)
@@ -93,9 +94,9 @@ TEST(WorkingFolders, RegularFileListings)
     t.symlink(QStringLiteral("~/list/link"), a);
     t.symlink(QStringLiteral("~/list/sublink"), t.path(QStringLiteral("~/list/sub")));
 
-    EXPECT_EQ(GeneralUtility::allFilesAtPath(top, 0), (QStringList{b, a}));
-    EXPECT_EQ(GeneralUtility::allFilesAtPath(top, 1), (QStringList{b, a, c}));
-    EXPECT_EQ(GeneralUtility::allFilesOfSubPath(top), (QStringList{b, a, c}));
+    EXPECT_EQ(GeneralUtility::allFilesAtPath(top, 0), (QStringList { b, a }));
+    EXPECT_EQ(GeneralUtility::allFilesAtPath(top, 1), (QStringList { b, a, c }));
+    EXPECT_EQ(GeneralUtility::allFilesOfSubPath(top), (QStringList { b, a, c }));
     EXPECT_TRUE(GeneralUtility::allFilesAtPath(t.path(QStringLiteral("~/missing")), 0).isEmpty());
 }
 

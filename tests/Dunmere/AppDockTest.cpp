@@ -12,10 +12,7 @@ using AppFixtures::dockTile;
 namespace {
 
 QStringList g_log;
-void capture(QtMsgType, const QMessageLogContext&, const QString& msg)
-{
-    g_log.append(msg);
-}
+void capture(QtMsgType, const QMessageLogContext&, const QString& msg) { g_log.append(msg); }
 
 struct DockFixture {
     MacTree t;
@@ -23,7 +20,7 @@ struct DockFixture {
     QVariantMap tile(const char* guid, const char* name)
     {
         return dockTile(QLatin1String(guid), t.path(QStringLiteral("/Applications/%1.app").arg(QLatin1String(name))),
-                        QStringLiteral("com.v.") + QLatin1String(name));
+            QStringLiteral("com.v.") + QLatin1String(name));
     }
     QStringList guids(const QVariantMap& dock, const char* key = "persistent-apps")
     {
@@ -43,18 +40,19 @@ TEST(AppDock, ReadsOnceAndWritesOnlyTheTileChangesIntoTheCurrentFile)
     EXPECT_EQ(op.getAppDockIconItems(), nullptr) << "no file yet";
 
     const QVariantMap original = {
-        {QStringLiteral("persistent-apps"), QVariantList{f.tile("1", "Foo"), f.tile("2", "Bar")}},
-        {QStringLiteral("persistent-others"), QVariantList{}},
-        {QStringLiteral("tilesize"), 48},
+        { QStringLiteral("persistent-apps"), QVariantList { f.tile("1", "Foo"), f.tile("2", "Bar") } },
+        { QStringLiteral("persistent-others"), QVariantList {} },
+        { QStringLiteral("tilesize"), 48 },
     };
     PL::write(f.plist, original, PL::Format::Binary);
     QVariantMap* dock = op.getAppDockIconItems();
     ASSERT_NE(dock, nullptr);
-    EXPECT_EQ(f.guids(*dock), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(f.guids(*dock), (QStringList { QStringLiteral("1"), QStringLiteral("2") }));
 
     // The user changes the Dock meanwhile: a new tile and a new size.
     QVariantMap changed = original;
-    changed.insert(QStringLiteral("persistent-apps"), QVariantList{f.tile("1", "Foo"), f.tile("2", "Bar"), f.tile("3", "New")});
+    changed.insert(
+        QStringLiteral("persistent-apps"), QVariantList { f.tile("1", "Foo"), f.tile("2", "Bar"), f.tile("3", "New") });
     changed.insert(QStringLiteral("tilesize"), 64);
     PL::write(f.plist, changed, PL::Format::Binary);
 
@@ -71,9 +69,10 @@ TEST(AppDock, ReadsOnceAndWritesOnlyTheTileChangesIntoTheCurrentFile)
     PL::Format format = PL::Format::Xml;
     const QVariantMap written = PL::read(f.plist, &format).toMap();
     EXPECT_EQ(format, PL::Format::Binary);
-    EXPECT_EQ(f.guids(written), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(f.guids(written), (QStringList { QStringLiteral("2"), QStringLiteral("3") }));
     EXPECT_EQ(written.value(QStringLiteral("tilesize")).toInt(), 64);
-    EXPECT_TRUE(g_log.contains(QStringLiteral("run command: killall Dock"))) << qPrintable(g_log.join(QLatin1Char('\n')));
+    EXPECT_TRUE(g_log.contains(QStringLiteral("run command: killall Dock")))
+        << qPrintable(g_log.join(QLatin1Char('\n')));
 }
 
 TEST(AppDock, NeverWritesWhatWasNotReadOrCannotBeReadNow)
@@ -83,17 +82,18 @@ TEST(AppDock, NeverWritesWhatWasNotReadOrCannotBeReadNow)
     EXPECT_FALSE(op.syncAppDockIconItems()) << "never read";
     EXPECT_FALSE(QFileInfo::exists(f.plist));
 
-    PL::write(f.plist, QVariantMap{{QStringLiteral("persistent-apps"), QVariantList{f.tile("1", "Foo")}}}, PL::Format::Binary);
+    PL::write(f.plist, QVariantMap { { QStringLiteral("persistent-apps"), QVariantList { f.tile("1", "Foo") } } },
+        PL::Format::Binary);
     QVariantMap* dock = op.getAppDockIconItems();
     ASSERT_NE(dock, nullptr);
-    dock->insert(QStringLiteral("persistent-apps"), QVariantList{});
+    dock->insert(QStringLiteral("persistent-apps"), QVariantList {});
 
     const struct {
         const char* name;
         QByteArray content;
-    } unreadable[] = {{"garbage", QByteArray("not a property list")}, {"empty", QByteArray()},
-                      {"array", PL::toData(QVariantList{1}, PL::Format::Binary)},
-                      {"empty dictionary", PL::toData(QVariantMap{}, PL::Format::Binary)}};
+    } unreadable[] = { { "garbage", QByteArray("not a property list") }, { "empty", QByteArray() },
+        { "array", PL::toData(QVariantList { 1 }, PL::Format::Binary) },
+        { "empty dictionary", PL::toData(QVariantMap {}, PL::Format::Binary) } };
     for (const auto& u : unreadable) {
         f.t.file(QStringLiteral("~/Library/Preferences/com.apple.dock.plist"), u.content);
         EXPECT_FALSE(op.syncAppDockIconItems()) << u.name;

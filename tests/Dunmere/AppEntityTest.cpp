@@ -1,8 +1,8 @@
 #include "Dunmere/model/app/AppEntity.h"
 
 #include "Corvath/category/NSDateExtendTool.h"
-#include "support/AppFixtures.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "support/AppFixtures.h"
 
 #include "Platform/Localization.h"
 #include "Platform/Metadata.h"
@@ -34,7 +34,7 @@ public:
 
 void setAccessTime(const QString& path, qint64 seconds)
 {
-    const struct timespec times[2] = {{seconds, 0}, {0, UTIME_OMIT}};
+    const struct timespec times[2] = { { seconds, 0 }, { 0, UTIME_OMIT } };
     utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
 }
 
@@ -73,10 +73,10 @@ TEST(AppEntity, AppPathKeepsOnlyApplicationsAndLoadsSpotlight)
         const char* name;
         QString path;
     } notApps[] = {
-        {"empty", QString()},
-        {"missing", t.path(QStringLiteral("/Applications/Gone.app"))},
-        {"folder", t.folder(QStringLiteral("/Applications/Folder"))},
-        {"file", t.file(QStringLiteral("/Applications/readme.txt"), "x")},
+        { "empty", QString() },
+        { "missing", t.path(QStringLiteral("/Applications/Gone.app")) },
+        { "folder", t.folder(QStringLiteral("/Applications/Folder")) },
+        { "file", t.file(QStringLiteral("/Applications/readme.txt"), "x") },
     };
     for (const auto& c : notApps) {
         e.setAppPath(app);
@@ -89,7 +89,7 @@ TEST(AppEntity, SizeTextFollowsOnlyANewSize)
 {
     AppEntity e;
     e.setAppSizeStr(QStringLiteral("kept"));
-    e.setAppSize(0);  // the stored value: the text stays
+    e.setAppSize(0); // the stored value: the text stays
     EXPECT_EQ(e.appSizeStr(), QStringLiteral("kept"));
     e.setAppSize(2000);
     EXPECT_EQ(e.appSizeStr(), QStringLiteral("2 KB"));
@@ -154,13 +154,13 @@ TEST(AppEntity, VendorAndPlatformTexts)
         const char* domain;
         const char* company;
     } vendors[] = {
-        {"com.vendor.app", "", "Vendor"},
-        {"org.vendor.app", "", "Vendor"},
-        {"com.vendor", "", "Vendor"},
-        {"vendor", "", "Vendor"},
-        {"", "org.vendor.app.", "Vendor"},
-        {"", "com.", ""},
-        {"com.BIG.x", "", "Big"},
+        { "com.vendor.app", "", "Vendor" },
+        { "org.vendor.app", "", "Vendor" },
+        { "com.vendor", "", "Vendor" },
+        { "vendor", "", "Vendor" },
+        { "", "org.vendor.app.", "Vendor" },
+        { "", "com.", "" },
+        { "com.BIG.x", "", "Big" },
     };
     for (const auto& v : vendors) {
         AppEntity e;
@@ -175,8 +175,12 @@ TEST(AppEntity, VendorAndPlatformTexts)
         const char* platform;
         bool x64;
     } platforms[] = {
-        {{16777223, 7}, "Intel", false}, {{16777228}, "AMD", true}, {{}, "AMD", true},
-        {{18}, "ARM", false},            {{16777234}, "ARM", true}, {{16777223}, "AMD", true},
+        { { 16777223, 7 }, "Intel", false },
+        { { 16777228 }, "AMD", true },
+        { {}, "AMD", true },
+        { { 18 }, "ARM", false },
+        { { 16777234 }, "ARM", true },
+        { { 16777223 }, "AMD", true },
     };
     for (const auto& p : platforms) {
         AppEntity e;
@@ -197,11 +201,11 @@ TEST(AppEntity, SignedOrKnownVendor)
         const char* display;
         bool identified;
     } cases[] = {
-        {signedApp, "Signed", true},
-        {unsignedApp, "Loose", false},
-        {unsignedApp, "Adobe", true},
-        {unsignedApp, "Microsoft Office", true},
-        {QString(), "Adobe", false},
+        { signedApp, "Signed", true },
+        { unsignedApp, "Loose", false },
+        { unsignedApp, "Adobe", true },
+        { unsignedApp, "Microsoft Office", true },
+        { QString(), "Adobe", false },
     };
     for (const auto& c : cases) {
         AppEntity e;
@@ -223,14 +227,14 @@ TEST(AppEntity, TimeTexts)
         const char* key;
         qint64 count;
     } gaps[] = {
-        {1 * 10000000000LL + 3 * 100000000LL, "Unit_Year_Ago", 1},
-        {2 * 10000000000LL, "Unit_Years_Ago", 2},
-        {1 * 100000000LL + 5 * 1000000LL, "Unit_Month_Ago", 1},
-        {3 * 1000000LL, "Unit_Days_Ago", 3},
-        {1 * 10000LL + 59 * 100LL, "Unit_Hour_Ago", 1},
-        {2 * 100LL, "Unit_Minutes_Ago", 2},
-        {40, "Unit_Seconds_Ago", 40},
-        {1, "Unit_Second_Ago", 1},
+        { 1 * 10000000000LL + 3 * 100000000LL, "Unit_Year_Ago", 1 },
+        { 2 * 10000000000LL, "Unit_Years_Ago", 2 },
+        { 1 * 100000000LL + 5 * 1000000LL, "Unit_Month_Ago", 1 },
+        { 3 * 1000000LL, "Unit_Days_Ago", 3 },
+        { 1 * 10000LL + 59 * 100LL, "Unit_Hour_Ago", 1 },
+        { 2 * 100LL, "Unit_Minutes_Ago", 2 },
+        { 40, "Unit_Seconds_Ago", 40 },
+        { 1, "Unit_Second_Ago", 1 },
     };
     for (const auto& g : gaps)
         EXPECT_EQ(AppEntity::timeGapString(g.gap), expected(g.key, g.count)) << g.key;

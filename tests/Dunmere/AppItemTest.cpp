@@ -2,9 +2,9 @@
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/FixItemNode.h"
 
+#include "Corvath/util/GeneralUtility.h"
 #include "Marrowfield/DataChangeDelegate.h"
 #include "support/MacTree.h"
-#include "Corvath/util/GeneralUtility.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -172,8 +172,9 @@ TEST(ItemNode, TickedExecutablesCategoryAsksTheRecordToTickLeftovers)
     };
     for (const Case& c : cases) {
         auto holder = std::make_shared<Holder>();
-        std::shared_ptr<ItemNode> root = c.fixNode ? std::shared_ptr<ItemNode>(category<FixItemNode>({ 1, 2 }, c.type, c.state))
-                                                   : std::shared_ptr<ItemNode>(category({ 1, 2 }, c.type, c.state));
+        std::shared_ptr<ItemNode> root = c.fixNode
+            ? std::shared_ptr<ItemNode>(category<FixItemNode>({ 1, 2 }, c.type, c.state))
+            : std::shared_ptr<ItemNode>(category({ 1, 2 }, c.type, c.state));
         root->setParent(holder);
         root->notifyCheckStateChanged(-1, nullptr);
         EXPECT_EQ(holder->docTicks, c.ticks) << c.what;

@@ -20,8 +20,8 @@ namespace {
 QStringList filesBelow(const QString& folder)
 {
     QStringList files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(it.next());
     files.sort();
@@ -65,14 +65,16 @@ struct Tree {
 
 TEST(AppOperationFill, FillsTheRecordFromXmlAndBinaryBundles)
 {
-    for (bool binary : {false, true}) {
+    for (bool binary : { false, true }) {
         Tree tree;
         MacTree& t = tree.t;
-        MacTree::App a = spec(QStringLiteral("Foo"), QStringLiteral("com.vendor.Foo"), QStringLiteral("/Applications"), binary);
+        MacTree::App a
+            = spec(QStringLiteral("Foo"), QStringLiteral("com.vendor.Foo"), QStringLiteral("/Applications"), binary);
         a.version = QStringLiteral("2.1");
-        a.extraInfo = {{QStringLiteral("LSApplicationCategoryType"), QStringLiteral("public.app-category.developer-tools")},
-                       {QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("10.13")}};
-        a.executable = MachO::fat({{0x01000007, 3, MachO::thin(0x01000007)}, {7, 3, MachO::thin(7)}});
+        a.extraInfo
+            = { { QStringLiteral("LSApplicationCategoryType"), QStringLiteral("public.app-category.developer-tools") },
+                  { QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("10.13") } };
+        a.executable = MachO::fat({ { 0x01000007, 3, MachO::thin(0x01000007) }, { 7, 3, MachO::thin(7) } });
         const QString path = t.app(a);
 
         AppOperation op;
@@ -86,7 +88,7 @@ TEST(AppOperationFill, FillsTheRecordFromXmlAndBinaryBundles)
         EXPECT_EQ(e.appDomain(), QStringLiteral("com.vendor"));
         EXPECT_EQ(e.category(), QStringLiteral("Developer Tools"));
         EXPECT_EQ(e.executablePath(), path + QStringLiteral("/Contents/MacOS/Foo"));
-        EXPECT_EQ(*e.executableArchs(), (QList<int>{16777223, 7}));
+        EXPECT_EQ(*e.executableArchs(), (QList<int> { 16777223, 7 }));
         EXPECT_TRUE(e.isUniBinary());
         EXPECT_EQ(e.minSupportOSXVersion(), QStringLiteral("10.13"));
         EXPECT_TRUE(e.platformSupport());
@@ -101,19 +103,20 @@ TEST(AppOperationFill, NamesVersionsAndDomainsFallBack)
     AppOperation op;
     const struct {
         const char* identifier;
-        QVariantMap info;  // replaces the built Info.plist's keys
+        QVariantMap info; // replaces the built Info.plist's keys
         const char* name;
         const char* version;
         const char* domain;
     } cases[] = {
-        {"org.vendor.app", {}, "Foo", "1.0", "org.vendor.app."},
-        {"a.com.b.c", {}, "Foo", "1.0", "a.com.b"},
-        {"com", {}, "Foo", "1.0", "com."},
-        {"com.v.x",
-         {{QStringLiteral("CFBundleName"), QString()}, {QStringLiteral("CFBundleShortVersionString"), QString()},
-          {QStringLiteral("CFBundleVersion"), QStringLiteral("77")}},
-         "Foo", "77", "com.v"},
-        {"com.v.y", {{QStringLiteral("CFBundleName"), 12}}, "Foo", "1.0", "com.v"},
+        { "org.vendor.app", {}, "Foo", "1.0", "org.vendor.app." },
+        { "a.com.b.c", {}, "Foo", "1.0", "a.com.b" },
+        { "com", {}, "Foo", "1.0", "com." },
+        { "com.v.x",
+            { { QStringLiteral("CFBundleName"), QString() },
+                { QStringLiteral("CFBundleShortVersionString"), QString() },
+                { QStringLiteral("CFBundleVersion"), QStringLiteral("77") } },
+            "Foo", "77", "com.v" },
+        { "com.v.y", { { QStringLiteral("CFBundleName"), 12 } }, "Foo", "1.0", "com.v" },
     };
     for (const auto& c : cases) {
         const QString path = t.app(spec(QStringLiteral("Foo"), QLatin1String(c.identifier)));
@@ -147,7 +150,7 @@ TEST(AppOperationFill, RefusesMissingBundlesAndBundlesWithoutIdentifier)
 TEST(AppOperationFill, PlatformSupportFromSystemVersionAndArchitectures)
 {
     Tree tree;
-    MacTree& t = tree.t;  // system 12.7.1
+    MacTree& t = tree.t; // system 12.7.1
     AppOperation op;
     const struct {
         const char* name;
@@ -155,9 +158,9 @@ TEST(AppOperationFill, PlatformSupportFromSystemVersionAndArchitectures)
         const char* minimum;
         bool supported;
     } cases[] = {
-        {"Newer", MachO::thin(0x01000007), "13.0", false},
-        {"Older", MachO::thin(0x01000007), "10.9", true},
-        {"Numeric", MachO::thin(0x01000007), "12.10", false},
+        { "Newer", MachO::thin(0x01000007), "13.0", false },
+        { "Older", MachO::thin(0x01000007), "10.9", true },
+        { "Numeric", MachO::thin(0x01000007), "12.10", false },
     };
     for (const auto& c : cases) {
         MacTree::App a = spec(QLatin1String(c.name), QStringLiteral("com.v.") + QLatin1String(c.name));
@@ -173,9 +176,14 @@ TEST(AppOperationFill, PlatformSupportFromSystemVersionAndArchitectures)
         int machine;
         bool runs;
     } machines[] = {
-        {{16777234}, 16777223, false}, {{16777223}, 16777223, true}, {{7}, 16777223, true},
-        {{16777228}, 16777223, false}, {{18}, 16777234, true},       {{16777223}, 16777234, false},
-        {{16777234}, 0, true},         {{16777223}, 7, true},
+        { { 16777234 }, 16777223, false },
+        { { 16777223 }, 16777223, true },
+        { { 7 }, 16777223, true },
+        { { 16777228 }, 16777223, false },
+        { { 18 }, 16777234, true },
+        { { 16777223 }, 16777234, false },
+        { { 16777234 }, 0, true },
+        { { 16777223 }, 7, true },
     };
     for (const auto& m : machines)
         EXPECT_EQ(AppOperation::architecturesRunOn(m.archs, m.machine), m.runs) << m.machine;
@@ -186,31 +194,38 @@ TEST(AppOperationFill, IconFileStaysInsideTheBundleOrOurCache)
     Tree tree;
     MacTree& t = tree.t;
     const QString cache = RuntimeVar::shared().cacheFolderPath();
-    t.file(QStringLiteral("/outside.icns"), icns({32}));
+    t.file(QStringLiteral("/outside.icns"), icns({ 32 }));
 
     const QString app = t.app(spec(QStringLiteral("Icons"), QStringLiteral("com.v.icons")));
     const QString res = app + QStringLiteral("/Contents/Resources/");
-    t.file(QStringLiteral("/Applications/Icons.app/Contents/Resources/AppIcon.icns"), icns({16, 64}));
-    t.file(QStringLiteral("/Applications/Icons.app/Contents/Resources/Logo.icns"), icns({16}));
-    t.symlink(QStringLiteral("/Applications/Icons.app/Contents/Resources/Link.icns"), t.path(QStringLiteral("/outside.icns")));
+    t.file(QStringLiteral("/Applications/Icons.app/Contents/Resources/AppIcon.icns"), icns({ 16, 64 }));
+    t.file(QStringLiteral("/Applications/Icons.app/Contents/Resources/Logo.icns"), icns({ 16 }));
+    t.symlink(QStringLiteral("/Applications/Icons.app/Contents/Resources/Link.icns"),
+        t.path(QStringLiteral("/outside.icns")));
 
     const struct {
         const char* name;
         QVariantMap info;
-        QString icon;  // empty: one of our own, in the cache folder
+        QString icon; // empty: one of our own, in the cache folder
     } cases[] = {
-        {"named without extension", {{QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}}, res + QStringLiteral("AppIcon.icns")},
-        {"unusable icon keys before a good one",
-         {{QStringLiteral("CFBundleIconData"), QByteArray("x")}, {QStringLiteral("CFBundleIconDesc"), QString()},
-          {QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon.icns")}},
-         res + QStringLiteral("AppIcon.icns")},
-        {"missing named file, .icns value elsewhere",
-         {{QStringLiteral("CFBundleIconFile"), QStringLiteral("Gone")}, {QStringLiteral("Other"), QStringLiteral("Logo.icns")}},
-         res + QStringLiteral("Logo.icns")},
-        {"parent escape", {{QStringLiteral("CFBundleIconFile"), QStringLiteral("../../../../outside.icns")}}, QString()},
-        {"absolute path", {{QStringLiteral("CFBundleIconFile"), t.path(QStringLiteral("/outside.icns"))}}, QString()},
-        {"link out of the bundle", {{QStringLiteral("CFBundleIconFile"), QStringLiteral("Link.icns")}}, QString()},
-        {"no icon", {}, QString()},
+        { "named without extension", { { QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon") } },
+            res + QStringLiteral("AppIcon.icns") },
+        { "unusable icon keys before a good one",
+            { { QStringLiteral("CFBundleIconData"), QByteArray("x") },
+                { QStringLiteral("CFBundleIconDesc"), QString() },
+                { QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon.icns") } },
+            res + QStringLiteral("AppIcon.icns") },
+        { "missing named file, .icns value elsewhere",
+            { { QStringLiteral("CFBundleIconFile"), QStringLiteral("Gone") },
+                { QStringLiteral("Other"), QStringLiteral("Logo.icns") } },
+            res + QStringLiteral("Logo.icns") },
+        { "parent escape", { { QStringLiteral("CFBundleIconFile"), QStringLiteral("../../../../outside.icns") } },
+            QString() },
+        { "absolute path", { { QStringLiteral("CFBundleIconFile"), t.path(QStringLiteral("/outside.icns")) } },
+            QString() },
+        { "link out of the bundle", { { QStringLiteral("CFBundleIconFile"), QStringLiteral("Link.icns") } },
+            QString() },
+        { "no icon", {}, QString() },
     };
     const QStringList bundleBefore = filesBelow(app);
     for (const auto& c : cases) {
@@ -229,7 +244,7 @@ TEST(AppOperationFill, IconFileStaysInsideTheBundleOrOurCache)
     MacTree::App withIcon = spec(QStringLiteral("Pic"), QStringLiteral("com.v.pic"));
     withIcon.extraInfo.insert(QStringLiteral("CFBundleIconFile"), QStringLiteral("Pic"));
     const QString pic = t.app(withIcon);
-    t.file(QStringLiteral("/Applications/Pic.app/Contents/Resources/Pic.icns"), icns({16, 128, 32}));
+    t.file(QStringLiteral("/Applications/Pic.app/Contents/Resources/Pic.icns"), icns({ 16, 128, 32 }));
     AppEntity e;
     ASSERT_TRUE(op.wBscInfoFrPath(pic, &e));
     EXPECT_EQ(e.appIconPath(), pic + QStringLiteral("/Contents/Resources/Pic.icns"));

@@ -22,14 +22,17 @@ struct Catalogue {
         // Icons the fills make go to our own folder inside the tree.
         RuntimeVar::shared().setCacheFolderPath(t.folder(QStringLiteral("/engine-cache")));
         foo = t.app(spec(QStringLiteral("Foo"), QStringLiteral("com.vendor.foo")));
-        bar = t.app(spec(QStringLiteral("Bar"), QStringLiteral("org.other.bar"), QStringLiteral("/Applications"), true));
-        term = t.app(spec(QStringLiteral("Term"), QStringLiteral("com.t.term"), QStringLiteral("/Applications/Utilities")));
+        bar = t.app(
+            spec(QStringLiteral("Bar"), QStringLiteral("org.other.bar"), QStringLiteral("/Applications"), true));
+        term = t.app(
+            spec(QStringLiteral("Term"), QStringLiteral("com.t.term"), QStringLiteral("/Applications/Utilities")));
         safari = t.app(spec(QStringLiteral("Safari"), QStringLiteral("com.apple.Safari")));
-        preview = t.app(spec(QStringLiteral("Safari Technology Preview"), QStringLiteral("com.apple.SafariTechnologyPreview")));
+        preview = t.app(
+            spec(QStringLiteral("Safari Technology Preview"), QStringLiteral("com.apple.SafariTechnologyPreview")));
         helper = t.app(spec(QStringLiteral("FooHelper"), QStringLiteral("com.vendor.foo.helper"),
-                            QStringLiteral("/Applications/Foo.app/Contents/Library/LoginItems")));
+            QStringLiteral("/Applications/Foo.app/Contents/Library/LoginItems")));
         nestedMail = t.app(spec(QStringLiteral("Mail"), QStringLiteral("com.vendor.mail"),
-                                QStringLiteral("/Applications/Foo.app/Contents/Helpers")));
+            QStringLiteral("/Applications/Foo.app/Contents/Helpers")));
         noId = t.app(spec(QStringLiteral("NoId"), QString()));
         mine = t.app(spec(QStringLiteral("Mine"), QStringLiteral("com.me.mine"), QStringLiteral("~/Applications")));
         MacTree::App n = spec(QStringLiteral("Newer"), QStringLiteral("com.n.newer"));
@@ -62,11 +65,11 @@ TEST(AppOperation, FormatAppPath)
     const struct {
         QString in, out;
     } cases[] = {
-        {QStringLiteral("file://localhost/Applications/My%20App.app/"), QStringLiteral("/Applications/My App.app")},
-        {QStringLiteral("file:///Applications/X.app"), QStringLiteral("/Applications/X.app")},
-        {QStringLiteral("/Applications/X.app/"), QStringLiteral("/Applications/X.app")},
-        {QString(), QString()},
-        {QStringLiteral(""), QStringLiteral("")},
+        { QStringLiteral("file://localhost/Applications/My%20App.app/"), QStringLiteral("/Applications/My App.app") },
+        { QStringLiteral("file:///Applications/X.app"), QStringLiteral("/Applications/X.app") },
+        { QStringLiteral("/Applications/X.app/"), QStringLiteral("/Applications/X.app") },
+        { QString(), QString() },
+        { QStringLiteral(""), QStringLiteral("") },
     };
     for (const auto& c : cases) {
         QString p = c.in;
@@ -82,7 +85,8 @@ TEST(AppOperation, RegistryListingsFilterByFolder)
     AppOperation op;
     // The registry lists Term twice (the Applications and Utilities folders); records are distinct.
     const AppList all = op.queryAllInstalledAppWithFilter({});
-    EXPECT_EQ(pathsOf(all), sorted({c.foo, c.bar, c.term, c.safari, c.preview, c.helper, c.nestedMail, c.mine, c.newer}));
+    EXPECT_EQ(
+        pathsOf(all), sorted({ c.foo, c.bar, c.term, c.safari, c.preview, c.helper, c.nestedMail, c.mine, c.newer }));
     for (const auto& a : all) {
         EXPECT_EQ(a->handler(), &op);
         EXPECT_TRUE(a->isDefaultLocation()) << qPrintable(a->appPath());
@@ -90,27 +94,31 @@ TEST(AppOperation, RegistryListingsFilterByFolder)
     }
 
     const QString home = c.t.path(QStringLiteral("~/Applications"));
-    EXPECT_EQ(pathsOf(op.queryAllInstalledAppWithFilter({home})), QStringList{c.mine});
-    EXPECT_EQ(pathsOf(op.queryAllInstalledAppWithExcludeFilter({c.t.path(QStringLiteral("/Applications"))})), QStringList{c.mine});
-    EXPECT_EQ(op.queryAllInstalledAppPathsWithFilter({home}), QStringList{c.mine});
+    EXPECT_EQ(pathsOf(op.queryAllInstalledAppWithFilter({ home })), QStringList { c.mine });
+    EXPECT_EQ(pathsOf(op.queryAllInstalledAppWithExcludeFilter({ c.t.path(QStringLiteral("/Applications")) })),
+        QStringList { c.mine });
+    EXPECT_EQ(op.queryAllInstalledAppPathsWithFilter({ home }), QStringList { c.mine });
     const QStringList paths = op.queryAllInstalledAppPathsWithFilter({});
     EXPECT_EQ(paths.count(c.term), 2) << "path listings keep the registry's duplicates";
     EXPECT_TRUE(paths.contains(c.noId));
-    EXPECT_FALSE(op.queryAllInstalledAppPathsWithExcludeFilter({home}).contains(c.mine));
+    EXPECT_FALSE(op.queryAllInstalledAppPathsWithExcludeFilter({ home }).contains(c.mine));
 
     // A folder holds what lies inside it, not a sibling whose name begins alike;
     // the excluding listing also drops other volumes.
-    const QString extra = c.t.app(spec(QStringLiteral("Y"), QStringLiteral("com.y.y"), QStringLiteral("/Applications Extra")));
-    const QString onVolume = c.t.app(spec(QStringLiteral("V"), QStringLiteral("com.v.v"), QStringLiteral("/Volumes/Disk/Applications")));
-    const QString elsewhere = c.t.app(spec(QStringLiteral("Z"), QStringLiteral("com.z.z"), QStringLiteral("/Users/other/Applications")));
+    const QString extra
+        = c.t.app(spec(QStringLiteral("Y"), QStringLiteral("com.y.y"), QStringLiteral("/Applications Extra")));
+    const QString onVolume
+        = c.t.app(spec(QStringLiteral("V"), QStringLiteral("com.v.v"), QStringLiteral("/Volumes/Disk/Applications")));
+    const QString elsewhere
+        = c.t.app(spec(QStringLiteral("Z"), QStringLiteral("com.z.z"), QStringLiteral("/Users/other/Applications")));
     AppFixtures::RegistryOverride registry(&ZDCopyAllApplicationURLs,
-                                           {QUrl::fromLocalFile(c.foo), QUrl::fromLocalFile(extra),
-                                            QUrl::fromLocalFile(onVolume), QUrl::fromLocalFile(elsewhere)});
+        { QUrl::fromLocalFile(c.foo), QUrl::fromLocalFile(extra), QUrl::fromLocalFile(onVolume),
+            QUrl::fromLocalFile(elsewhere) });
     const QString apps = c.t.path(QStringLiteral("/Applications"));
-    EXPECT_EQ(pathsOf(op.queryAllInstalledAppWithFilter({apps})), QStringList{c.foo});
-    EXPECT_EQ(pathsOf(op.queryAllInstalledAppWithFilter({apps + QLatin1Char('/')})), QStringList{c.foo});
-    EXPECT_EQ(pathsOf(op.queryAllInstalledAppWithExcludeFilter({apps})), sorted({extra, elsewhere}));
-    EXPECT_EQ(op.queryAllInstalledAppPathsWithFilter({apps}), QStringList{c.foo});
+    EXPECT_EQ(pathsOf(op.queryAllInstalledAppWithFilter({ apps })), QStringList { c.foo });
+    EXPECT_EQ(pathsOf(op.queryAllInstalledAppWithFilter({ apps + QLatin1Char('/') })), QStringList { c.foo });
+    EXPECT_EQ(pathsOf(op.queryAllInstalledAppWithExcludeFilter({ apps })), sorted({ extra, elsewhere }));
+    EXPECT_EQ(op.queryAllInstalledAppPathsWithFilter({ apps }), QStringList { c.foo });
 }
 
 TEST(AppOperation, MissingRegistryListsNothing)
@@ -151,9 +159,9 @@ TEST(AppOperation, AllowUninstallRefusesSystemAppsAndSkipsNestedAndNameless)
         EXPECT_TRUE(flag);
         refused.append(path);
     });
-    EXPECT_EQ(pathsOf(allowed), sorted({c.foo, c.bar, c.term, c.preview, c.mine, c.newer}));
-    EXPECT_EQ(refused, QStringList{c.safari}) << "nested Mail is neither offered nor reported";
-    EXPECT_EQ(pathsOf(op.unsupportedApps()), QStringList{c.newer});
+    EXPECT_EQ(pathsOf(allowed), sorted({ c.foo, c.bar, c.term, c.preview, c.mine, c.newer }));
+    EXPECT_EQ(refused, QStringList { c.safari }) << "nested Mail is neither offered nor reported";
+    EXPECT_EQ(pathsOf(op.unsupportedApps()), QStringList { c.newer });
 
     // Offered lists start anew with each listing.
     op.getAllAllowUninstallApps(nullptr);
@@ -167,7 +175,7 @@ TEST(AppOperation, StopDuringAllowUninstallAnswersWhatWasOffered)
     // Registry order: Bar, Foo (and its nested ones), Newer, Safari Technology Preview,
     // Safari (refused: the callback stops), then Utilities/Term and the home's Mine.
     const AppList& allowed = op.getAllAllowUninstallApps([&](const QString&, bool) { op.stop(); });
-    EXPECT_EQ(pathsOf(allowed), sorted({c.bar, c.foo, c.newer, c.preview}));
+    EXPECT_EQ(pathsOf(allowed), sorted({ c.bar, c.foo, c.newer, c.preview }));
 }
 
 TEST(AppOperation, AllowUninstallForChosenPaths)
@@ -181,20 +189,21 @@ TEST(AppOperation, AllowUninstallForChosenPaths)
     QList<Refusal> refused;
     const auto record = [&](const QString& path, const QString& name, bool flag) {
         EXPECT_TRUE(flag);
-        refused.append({path, name});
+        refused.append({ path, name });
     };
 
-    const AppList& allowed = op.getAllowUninstallAppsForPaths(
-        {c.bar + QLatin1Char('/'), c.t.path(QStringLiteral("~/Applications")), plainFile, c.nestedMail, c.helper, c.safari},
-        record);
-    EXPECT_EQ(pathsOf(allowed), sorted({c.bar, c.mine}));
+    const AppList& allowed
+        = op.getAllowUninstallAppsForPaths({ c.bar + QLatin1Char('/'), c.t.path(QStringLiteral("~/Applications")),
+                                               plainFile, c.nestedMail, c.helper, c.safari },
+            record);
+    EXPECT_EQ(pathsOf(allowed), sorted({ c.bar, c.mine }));
     ASSERT_EQ(refused.size(), 2);
     EXPECT_EQ(refused[0].path, c.nestedMail) << "a chosen nested application with a system name is reported";
     EXPECT_EQ(refused[0].name, QStringLiteral("Mail"));
     EXPECT_EQ(refused[1].path, c.safari);
 
     refused.clear();
-    EXPECT_TRUE(op.getAllowUninstallAppsForPaths({plainFile}, record).isEmpty());
+    EXPECT_TRUE(op.getAllowUninstallAppsForPaths({ plainFile }, record).isEmpty());
     EXPECT_TRUE(refused.isEmpty());
 }
 
@@ -203,23 +212,23 @@ TEST(AppOperation, StatisticsCountApplicationsAndThirtyTwoBitOnes)
     Catalogue c;
     AppOperation op;
     MacTree::App fat = spec(QStringLiteral("Fat"), QStringLiteral("com.f.fat"));
-    fat.executable = MachO::fat({{7, 3, MachO::thin(7)}, {0x01000007, 3, MachO::thin(0x01000007)}});
+    fat.executable = MachO::fat({ { 7, 3, MachO::thin(7) }, { 0x01000007, 3, MachO::thin(0x01000007) } });
     const QString fatApp = c.t.app(fat);
     MacTree::App ppc = spec(QStringLiteral("Old"), QStringLiteral("com.o.old"));
-    ppc.executable = MachO::fat({{18, 0, MachO::thin(18)}});
+    ppc.executable = MachO::fat({ { 18, 0, MachO::thin(18) } });
     const QString ppcApp = c.t.app(ppc);
     const QString framework = c.t.app(spec(QStringLiteral("InFw"), QStringLiteral("com.f.infw"),
-                                           QStringLiteral("/Library/Frameworks/X.framework/Versions/A")));
+        QStringLiteral("/Library/Frameworks/X.framework/Versions/A")));
     const QString plainFolder = c.t.folder(QStringLiteral("/Applications/NotAnApp"));
     Platform::Metadata::setValue(fatApp, QStringLiteral("kMDItemLogicalSize"), qlonglong(1000));
     Platform::Metadata::setValue(c.foo, QStringLiteral("kMDItemLogicalSize"), qlonglong(234));
     Platform::Metadata::setValue(framework, QStringLiteral("kMDItemLogicalSize"), qlonglong(5000000));
 
-    AppFixtures::RegistryOverride registry(
-        &ZDCopyAllApplicationURLs,
-        {QUrl::fromLocalFile(fatApp), QUrl::fromLocalFile(ppcApp), QUrl::fromLocalFile(c.foo), QUrl::fromLocalFile(c.foo),
-         QUrl::fromLocalFile(c.helper), QUrl::fromLocalFile(framework), QUrl::fromLocalFile(plainFolder)});
-    std::atomic<int> calls{0};
+    AppFixtures::RegistryOverride registry(&ZDCopyAllApplicationURLs,
+        { QUrl::fromLocalFile(fatApp), QUrl::fromLocalFile(ppcApp), QUrl::fromLocalFile(c.foo),
+            QUrl::fromLocalFile(c.foo), QUrl::fromLocalFile(c.helper), QUrl::fromLocalFile(framework),
+            QUrl::fromLocalFile(plainFolder) });
+    std::atomic<int> calls { 0 };
     quint64 size = 0, count = 0, count32 = 0;
     op.statisticalApps([&](quint64 s, quint64 n, quint64 n32) {
         size = s;

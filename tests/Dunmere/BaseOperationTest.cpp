@@ -20,9 +20,9 @@ class Worker {
 public:
     explicit Worker(BaseOperation& op)
         : m_thread([this, &op] {
-              m_goOn = op.waitWhilePaused();
-              m_done = true;
-          })
+            m_goOn = op.waitWhilePaused();
+            m_done = true;
+        })
     {
     }
     ~Worker() { join(); }
@@ -40,8 +40,8 @@ public:
     bool goOn() const { return m_goOn; }
 
 private:
-    std::atomic<bool> m_done{false};
-    std::atomic<bool> m_goOn{false};
+    std::atomic<bool> m_done { false };
+    std::atomic<bool> m_goOn { false };
     std::thread m_thread;
 };
 
@@ -54,13 +54,39 @@ TEST(BaseOperation, FlagsFollowPauseResumeStopAndReset)
         std::function<void(BaseOperation&)> run;
         bool paused, stopped;
     } cases[] = {
-        {"pause", [](BaseOperation& o) { o.pause(); }, true, false},
-        {"pause resume", [](BaseOperation& o) { o.pause(); o.resume(); }, false, false},
-        {"resume alone", [](BaseOperation& o) { o.resume(); }, false, false},
-        {"pause after stop", [](BaseOperation& o) { o.stop(); o.pause(); }, false, true},
-        {"stop during pause", [](BaseOperation& o) { o.pause(); o.stop(); }, false, true},
-        {"stop twice", [](BaseOperation& o) { o.stop(); o.stop(); }, false, true},
-        {"reset", [](BaseOperation& o) { o.pause(); o.stop(); o.reset(); }, false, false},
+        { "pause", [](BaseOperation& o) { o.pause(); }, true, false },
+        { "pause resume",
+            [](BaseOperation& o) {
+                o.pause();
+                o.resume();
+            },
+            false, false },
+        { "resume alone", [](BaseOperation& o) { o.resume(); }, false, false },
+        { "pause after stop",
+            [](BaseOperation& o) {
+                o.stop();
+                o.pause();
+            },
+            false, true },
+        { "stop during pause",
+            [](BaseOperation& o) {
+                o.pause();
+                o.stop();
+            },
+            false, true },
+        { "stop twice",
+            [](BaseOperation& o) {
+                o.stop();
+                o.stop();
+            },
+            false, true },
+        { "reset",
+            [](BaseOperation& o) {
+                o.pause();
+                o.stop();
+                o.reset();
+            },
+            false, false },
     };
     for (const auto& c : cases) {
         BaseOperation op;
@@ -81,14 +107,27 @@ TEST(BaseOperation, PausedWorkerWaitsUntilResumedOrStopped)
     }
     // A wake-up that found no worker waiting must not let a later pause slip through.
     const Step preludes[] = {
-        {"nothing", [](BaseOperation&) {}},
-        {"resume alone", [](BaseOperation& o) { o.resume(); }},
-        {"pause resume", [](BaseOperation& o) { o.pause(); o.resume(); }},
-        {"stop reset", [](BaseOperation& o) { o.stop(); o.reset(); }},
-        {"pause stop reset", [](BaseOperation& o) { o.pause(); o.stop(); o.reset(); }},
+        { "nothing", [](BaseOperation&) {} },
+        { "resume alone", [](BaseOperation& o) { o.resume(); } },
+        { "pause resume",
+            [](BaseOperation& o) {
+                o.pause();
+                o.resume();
+            } },
+        { "stop reset",
+            [](BaseOperation& o) {
+                o.stop();
+                o.reset();
+            } },
+        { "pause stop reset",
+            [](BaseOperation& o) {
+                o.pause();
+                o.stop();
+                o.reset();
+            } },
     };
     for (const Step& prelude : preludes) {
-        for (bool byStop : {false, true}) {
+        for (bool byStop : { false, true }) {
             BaseOperation op;
             prelude.run(op);
             op.pause();
@@ -104,7 +143,7 @@ TEST(BaseOperation, PausedWorkerWaitsUntilResumedOrStopped)
 TEST(BaseOperation, StatisticsRaiseLowerAndReset)
 {
     BaseOperation op;
-    const qint64 kind = 9101;  // a kind no operation uses
+    const qint64 kind = 9101; // a kind no operation uses
     const auto e = SystemStatistic::shared().statisticEntityWithType(kind);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->totalCount() + e->currentCount() + e->totalSize() + e->currentSize(), 0);
@@ -137,7 +176,7 @@ TEST(BaseOperation, StatisticsAreSafeFromSeveralWorkers)
             BaseOperation op;
             for (int i = 0; i < 200; ++i) {
                 op.countUpOfType(kind, 1);
-                op.sizeUpOfType(9200 + t * 200 + i, 1);  // new kinds appended concurrently
+                op.sizeUpOfType(9200 + t * 200 + i, 1); // new kinds appended concurrently
             }
         });
     }

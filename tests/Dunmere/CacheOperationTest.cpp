@@ -1,7 +1,7 @@
 #include "JunkFixture.h"
 
-#include "Dunmere/MacFileAccesss/CacheOperation.h"
 #include "Corvath/mac_file/file_list.h"
+#include "Dunmere/MacFileAccesss/CacheOperation.h"
 #include "Dunmere/model/ScanNode.h"
 #include "support/FakeHelper.h"
 
@@ -25,10 +25,22 @@ protected:
     void scanningSystemCache(const std::shared_ptr<FileEntity>& e) override { found("scanningSystemCache", e); }
     void scanningiOSUpdate(const std::shared_ptr<FileEntity>& e) override { found("scanningiOSUpdate", e); }
     void scanningPhotoCache(const std::shared_ptr<FileEntity>& e) override { found("scanningPhotoCache", e); }
-    void removingUserCache(const std::shared_ptr<FileEntity>& e, bool ok) override { removed("removingUserCache", e, ok); }
-    void removingSystemCache(const std::shared_ptr<FileEntity>& e, bool ok) override { removed("removingSystemCache", e, ok); }
-    void removingiOSUpdate(const std::shared_ptr<FileEntity>& e, bool ok) override { removed("removingiOSUpdate", e, ok); }
-    void removingPhotoCache(const std::shared_ptr<FileEntity>& e, bool ok) override { removed("removingPhotoCache", e, ok); }
+    void removingUserCache(const std::shared_ptr<FileEntity>& e, bool ok) override
+    {
+        removed("removingUserCache", e, ok);
+    }
+    void removingSystemCache(const std::shared_ptr<FileEntity>& e, bool ok) override
+    {
+        removed("removingSystemCache", e, ok);
+    }
+    void removingiOSUpdate(const std::shared_ptr<FileEntity>& e, bool ok) override
+    {
+        removed("removingiOSUpdate", e, ok);
+    }
+    void removingPhotoCache(const std::shared_ptr<FileEntity>& e, bool ok) override
+    {
+        removed("removingPhotoCache", e, ok);
+    }
 
     // The receiver files every record under its category node, as the screens do.
     void found(const char* notice, const std::shared_ptr<FileEntity>& e)
@@ -129,7 +141,8 @@ TEST_F(CacheOperationTest, AdmissionAndTheIgnoreList)
     for (const Record* r : { &ipsw, &zip })
         op.iOSUpdateFound(r->status);
     EXPECT_EQ(relative(op.systemCaches()), QStringList { QStringLiteral("/Library/Caches/sys.db") });
-    EXPECT_EQ(relative(op.iOSUpdates()), QStringList { QStringLiteral("/Users/tester/Library/iTunes/iPod Software Updates/x.IPSW") });
+    EXPECT_EQ(relative(op.iOSUpdates()),
+        QStringList { QStringLiteral("/Users/tester/Library/iTunes/iPod Software Updates/x.IPSW") });
 }
 
 TEST_F(CacheOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
@@ -208,8 +221,8 @@ TEST_F(CacheOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     op.removeiOSUpdates();
     op.removePhotoCaches();
     EXPECT_TRUE(op.systemCaches().isEmpty() && op.iOSUpdates().isEmpty() && op.photoCaches().isEmpty());
-    for (const char* gone : { "/Library/Caches/sys.db", "~/Library/iTunes/iPod Software Updates/x.ipsw",
-             "~/Pictures/iPod Photo Cache" })
+    for (const char* gone :
+        { "/Library/Caches/sys.db", "~/Library/iTunes/iPod Software Updates/x.ipsw", "~/Pictures/iPod Photo Cache" })
         EXPECT_FALSE(lexists(t.path(QLatin1String(gone)))) << gone;
 }
 

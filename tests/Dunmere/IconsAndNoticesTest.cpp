@@ -30,10 +30,12 @@ TEST(IconsAndNotices, ExclusionListingPostsLoadProcessBeforeTheFolderTest)
     MacTree t;
     RuntimeVar::shared().setCacheFolderPath(t.folder(QStringLiteral("/engine-cache")));
     const QString foo = t.app(spec(QStringLiteral("Foo"), QStringLiteral("com.v.foo")));
-    const QString mine = t.app(spec(QStringLiteral("Mine"), QStringLiteral("com.v.mine"), QStringLiteral("~/Applications")));
-    const QString onVolume = t.app(spec(QStringLiteral("V"), QStringLiteral("com.v.v"), QStringLiteral("/Volumes/Disk/Applications")));
+    const QString mine
+        = t.app(spec(QStringLiteral("Mine"), QStringLiteral("com.v.mine"), QStringLiteral("~/Applications")));
+    const QString onVolume
+        = t.app(spec(QStringLiteral("V"), QStringLiteral("com.v.v"), QStringLiteral("/Volumes/Disk/Applications")));
     AppFixtures::RegistryOverride registry(&ZDCopyAllApplicationURLs,
-                                           {QUrl::fromLocalFile(foo), QUrl::fromLocalFile(onVolume), QUrl::fromLocalFile(mine)});
+        { QUrl::fromLocalFile(foo), QUrl::fromLocalFile(onVolume), QUrl::fromLocalFile(mine) });
     QStringList posted;
     auto& center = NotificationCenter::defaultCenter();
     const auto token = center.addObserver(QStringLiteral("Load_Process"), nullptr, [&](const Notification& n) {
@@ -42,12 +44,12 @@ TEST(IconsAndNotices, ExclusionListingPostsLoadProcessBeforeTheFolderTest)
     });
 
     AppOperation op;
-    const AppList apps = op.queryAllInstalledAppWithExcludeFilter({t.path(QStringLiteral("/Applications"))});
+    const AppList apps = op.queryAllInstalledAppWithExcludeFilter({ t.path(QStringLiteral("/Applications")) });
     center.removeObserver(token);
     RuntimeVar::shared().setCacheFolderPath(QString());
     ASSERT_EQ(apps.size(), 1);
     EXPECT_EQ(apps.first()->appPath(), mine);
-    EXPECT_EQ(posted, (QStringList {foo, mine})) << "every application but those on other volumes, excluded ones too";
+    EXPECT_EQ(posted, (QStringList { foo, mine })) << "every application but those on other volumes, excluded ones too";
     // The other listings post nothing.
     posted.clear();
     op.queryAllInstalledAppWithFilter({});
@@ -83,7 +85,7 @@ TEST(IconsAndNotices, RowIconsAreSharedByKindAndExtension)
     EXPECT_EQ(rowIcon(t.path(QStringLiteral("~/c/gone"))).cacheKey(), typed);
     const auto& icons = RuntimeVar::shared().extIconDict();
     EXPECT_TRUE(icons.contains(QStringLiteral("file")) && icons.contains(QStringLiteral("folder"))
-                && icons.contains(QStringLiteral("log")) && icons.contains(QString()));
+        && icons.contains(QStringLiteral("log")) && icons.contains(QString()));
 
     // A record keeps the icon it has; one without a path has none.
     FileEntity kept;

@@ -2,9 +2,9 @@
 // Shared pieces of the junk-operation suites: the scanners' home, a recording
 // receiver, and a gate that holds the worker at a known notice so the test
 // thread can pause, resume or stop the operation there.
+#include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/MacFileAccesss/CommonJunkScanRemoveCallBack.h"
 #include "Dunmere/StatisticFactory/SystemStatistic.h"
-#include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/model/FileEntity.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"

@@ -35,13 +35,13 @@ TEST(LeftoverRules, NameTests)
         const char* word;
         bool found;
     } words[] = {
-        {"com.acme.foo.plist", "com.acme.foo", true},
-        {"group.com.acme.foo", "com.acme.foo", true},
-        {"com.acme.foobar.plist", "com.acme.foo", false},
-        {"com.acme.foo2.plist", "com.acme.foo", false},
-        {"xcom.acme.foo", "com.acme.foo", false},
-        {"a com.acme.foobar and com.acme.foo", "com.acme.foo", true},
-        {"anything", "", false},
+        { "com.acme.foo.plist", "com.acme.foo", true },
+        { "group.com.acme.foo", "com.acme.foo", true },
+        { "com.acme.foobar.plist", "com.acme.foo", false },
+        { "com.acme.foo2.plist", "com.acme.foo", false },
+        { "xcom.acme.foo", "com.acme.foo", false },
+        { "a com.acme.foobar and com.acme.foo", "com.acme.foo", true },
+        { "anything", "", false },
     };
     for (const auto& w : words)
         EXPECT_EQ(containsWord(QLatin1String(w.text), QLatin1String(w.word)), w.found) << w.text << " / " << w.word;
@@ -50,20 +50,22 @@ TEST(LeftoverRules, NameTests)
         const char* id;
         const char* key;
     } keys[] = {
-        {"com.vendor.product", "com.vendor"},
-        {"com.Vendor.Product.Helper", "com.vendor"},
-        {"com.vendor", "com.vendor"},
-        {"org.vendor", "org.vendor"}, // not "org": that names every launch item of the domain
-        {"single", "single"},
-        {"com.apple.Mail", "com.apple.Mail"},
-        {"com.pineapple.tool", "com.pineapple.tool"},
-        {"", ""},
+        { "com.vendor.product", "com.vendor" },
+        { "com.Vendor.Product.Helper", "com.vendor" },
+        { "com.vendor", "com.vendor" },
+        { "org.vendor", "org.vendor" }, // not "org": that names every launch item of the domain
+        { "single", "single" },
+        { "com.apple.Mail", "com.apple.Mail" },
+        { "com.pineapple.tool", "com.pineapple.tool" },
+        { "", "" },
     };
     for (const auto& k : keys)
         EXPECT_EQ(loginKey(QLatin1String(k.id)), QLatin1String(k.key)) << k.id;
 
-    EXPECT_EQ(identifierNames(QStringLiteral("com.acme.Foo")), (QStringList {QStringLiteral("acme"), QStringLiteral("foo")}));
-    EXPECT_EQ(identifierNames(QStringLiteral("acme.foo")), (QStringList {QStringLiteral("acme"), QStringLiteral("foo")}));
+    EXPECT_EQ(identifierNames(QStringLiteral("com.acme.Foo")),
+        (QStringList { QStringLiteral("acme"), QStringLiteral("foo") }));
+    EXPECT_EQ(
+        identifierNames(QStringLiteral("acme.foo")), (QStringList { QStringLiteral("acme"), QStringLiteral("foo") }));
     EXPECT_EQ(vendorFromIdentifier(QStringLiteral("acme.foo")), QString());
     EXPECT_EQ(vendorFromIdentifier(QStringLiteral("com.apple.mail")), QString());
     EXPECT_EQ(vendorFromDomain(QStringLiteral("com.acme")), QStringLiteral("acme"));
@@ -72,22 +74,23 @@ TEST(LeftoverRules, NameTests)
 
 TEST(LeftoverRules, MatchFolderOfAnApplication)
 {
-    const AppFolders f {QStringLiteral("/S/Applications"), QStringLiteral("/Applications/Utilities"),
-        QStringLiteral("/Applications"), QStringLiteral("/Users/u/Downloads"), QStringLiteral("/Users/u/Applications")};
+    const AppFolders f { QStringLiteral("/S/Applications"), QStringLiteral("/Applications/Utilities"),
+        QStringLiteral("/Applications"), QStringLiteral("/Users/u/Downloads"),
+        QStringLiteral("/Users/u/Applications") };
     const struct {
         const char* path;
         const char* folder;
     } cases[] = {
-        {"/Applications/X.app", ""},
-        {"/Applications/V/X.app", "/Applications/X.app"},
-        {"/Applications/V/W/X.app", "/Applications/V"},
-        {"/Applications/Utilities/X.app", "/Applications/Utilities/X.app"},
-        {"/Applications/Utilities/V/X.app", "/Applications/Utilities/V"},
-        {"/S/Applications/V/X.app", "/S/Applications/X.app"},
-        {"/Users/u/Downloads/X.app", ""},
-        {"/Users/u/Downloads/V/X.app", "/Users/u/Downloads/V"},
-        {"/Users/u/Applications/V/W/X.app", "/Users/u/Applications/V"},
-        {"/Applications2/V/W/X.app", ""},
+        { "/Applications/X.app", "" },
+        { "/Applications/V/X.app", "/Applications/X.app" },
+        { "/Applications/V/W/X.app", "/Applications/V" },
+        { "/Applications/Utilities/X.app", "/Applications/Utilities/X.app" },
+        { "/Applications/Utilities/V/X.app", "/Applications/Utilities/V" },
+        { "/S/Applications/V/X.app", "/S/Applications/X.app" },
+        { "/Users/u/Downloads/X.app", "" },
+        { "/Users/u/Downloads/V/X.app", "/Users/u/Downloads/V" },
+        { "/Users/u/Applications/V/W/X.app", "/Users/u/Applications/V" },
+        { "/Applications2/V/W/X.app", "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(matchFolder(QLatin1String(c.path), f), QLatin1String(c.folder)) << c.path;
@@ -121,19 +124,19 @@ TEST(LeftoverRules, SpecialDomainsAndReservedFolders)
     m.app("Chrome", "com.google.Chrome");
     m.app("Foo", "com.zidezozi.foo");
     m.app("Word", "com.microsoft.Word");
-    for (const char* f : {"~/Library/Preferences/com.google.Keystone.Agent.plist",
+    for (const char* f : { "~/Library/Preferences/com.google.Keystone.Agent.plist",
              "/Library/Preferences/com.google.Chrome.plist", "~/Library/Application Support/Zidezozi/x",
-             "~/Library/Application Support/Microsoft/x", "~/Library/Application Support/microsoft/x"})
+             "~/Library/Application Support/Microsoft/x", "~/Library/Application Support/microsoft/x" })
         m.t.file(QLatin1String(f));
     Catalogue c;
     const auto chrome = c.scanned(QStringLiteral("Chrome"));
     // Keystone is found by the domain alone and no other Google application is installed.
     EXPECT_EQ(paths(chrome->itemsOfType(3)),
-        (QStringList {m.path("/Library/Preferences/com.google.Chrome.plist"),
-            m.path("~/Library/Preferences/com.google.Keystone.Agent.plist")}));
+        (QStringList { m.path("/Library/Preferences/com.google.Chrome.plist"),
+            m.path("~/Library/Preferences/com.google.Keystone.Agent.plist") }));
     EXPECT_TRUE(c.scanned(QStringLiteral("Foo"))->itemsOfType(2).isEmpty());
     EXPECT_EQ(paths(c.scanned(QStringLiteral("Word"))->itemsOfType(2)),
-        QStringList {m.path("~/Library/Application Support/microsoft")});
+        QStringList { m.path("~/Library/Application Support/microsoft") });
 }
 
 TEST(LeftoverRules, VendorFilesGoWithTheLastApplicationOfTheVendor)
@@ -146,8 +149,9 @@ TEST(LeftoverRules, VendorFilesGoWithTheLastApplicationOfTheVendor)
     Catalogue c;
     const auto foo = c.scanned(QStringLiteral("Foo"));
     EXPECT_EQ(paths(foo->itemsOfType(2)),
-        (QStringList {m.path("/Library/Application Support/Acme/Shared"), m.path("~/Library/Application Support/Acme")}));
-    EXPECT_EQ(paths(foo->itemsOfType(6)), QStringList {m.path("~/Library/LaunchAgents/com.acme.updater.plist")});
+        (QStringList {
+            m.path("/Library/Application Support/Acme/Shared"), m.path("~/Library/Application Support/Acme") }));
+    EXPECT_EQ(paths(foo->itemsOfType(6)), QStringList { m.path("~/Library/LaunchAgents/com.acme.updater.plist") });
 }
 
 TEST(LeftoverRules, ProgressStopAndDuplicates)
@@ -179,7 +183,7 @@ TEST(LeftoverRules, ProgressStopAndDuplicates)
     h.stop = [&] { return ++asked > 50; };
     r->setHandler(&h);
     r->matchAppSupportWithAllRulesInPath();
-    EXPECT_EQ(paths(r->itemsOfType(2)), QStringList {m.path("/Library/Application Support/Foo")});
+    EXPECT_EQ(paths(r->itemsOfType(2)), QStringList { m.path("/Library/Application Support/Foo") });
     r->setHandler(nullptr);
 
     // Two executable items finding one cache folder give one leftover.

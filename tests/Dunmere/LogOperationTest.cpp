@@ -18,7 +18,10 @@ protected:
     void scanningUserLogCache(const std::shared_ptr<FileEntity>& e) override { note("scanningUserLogCache", e); }
     void scanningSystemLogCache(const std::shared_ptr<FileEntity>& e) override { note("scanningSystemLogCache", e); }
     void removingUserLogCache(const std::shared_ptr<FileEntity>& e, bool) override { note("removingUserLogCache", e); }
-    void removingSystemLogCache(const std::shared_ptr<FileEntity>& e, bool) override { note("removingSystemLogCache", e); }
+    void removingSystemLogCache(const std::shared_ptr<FileEntity>& e, bool) override
+    {
+        note("removingSystemLogCache", e);
+    }
 
     void note(const char* notice, const std::shared_ptr<FileEntity>& e)
     {
@@ -43,7 +46,8 @@ TEST_F(LogOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
 
     op.stop();
     op.queryUserLogs();
-    EXPECT_EQ(log.lines(), QStringList { QStringLiteral("scanningUserLogCache nil") }) << "stopped: only the closing notice";
+    EXPECT_EQ(log.lines(), QStringList { QStringLiteral("scanningUserLogCache nil") })
+        << "stopped: only the closing notice";
     EXPECT_TRUE(op.userLogs().isEmpty());
     op.reset();
     log.clear();

@@ -22,7 +22,10 @@ struct Mac {
         return t.app(a);
     }
     QString dock() { return t.path(QStringLiteral("~/Library/Preferences/com.apple.dock.plist")); }
-    void writeDock(const QVariantList& apps) { PL::write(dock(), QVariantMap {{QStringLiteral("persistent-apps"), apps}}, PL::Format::Binary); }
+    void writeDock(const QVariantList& apps)
+    {
+        PL::write(dock(), QVariantMap { { QStringLiteral("persistent-apps"), apps } }, PL::Format::Binary);
+    }
     QStringList guids()
     {
         QStringList g;
@@ -39,8 +42,9 @@ TEST(LoginItemLeftovers, TwoApplicationsOfAGroupListEachJobOnce)
     Mac m;
     m.app("Foo", "com.vendor.foo");
     m.app("Bar", "com.vendor.bar");
-    for (const char* f : {"/Library/LaunchAgents/com.vendor.agent.plist", "~/Library/LaunchAgents/com.vendor.updater.plist",
-             "/System/Library/LaunchAgents/com.vendor.foo.helper.plist", "/Library/LaunchDaemons/com.vendorx.plist"})
+    for (const char* f :
+        { "/Library/LaunchAgents/com.vendor.agent.plist", "~/Library/LaunchAgents/com.vendor.updater.plist",
+            "/System/Library/LaunchAgents/com.vendor.foo.helper.plist", "/Library/LaunchDaemons/com.vendorx.plist" })
         m.t.file(QLatin1String(f));
     Catalogue c;
     auto foo = c.record(QStringLiteral("Foo"));
@@ -53,9 +57,9 @@ TEST(LoginItemLeftovers, TwoApplicationsOfAGroupListEachJobOnce)
     foo->setScanDelegate(&rec);
     foo->matchLoginItemsWithAllRulesInPath();
     EXPECT_EQ(paths(foo->itemsOfType(6)),
-        (QStringList {m.t.path(QStringLiteral("/Library/LaunchAgents/com.vendor.agent.plist")),
+        (QStringList { m.t.path(QStringLiteral("/Library/LaunchAgents/com.vendor.agent.plist")),
             m.t.path(QStringLiteral("/System/Library/LaunchAgents/com.vendor.foo.helper.plist")),
-            m.t.path(QStringLiteral("~/Library/LaunchAgents/com.vendor.updater.plist"))}));
+            m.t.path(QStringLiteral("~/Library/LaunchAgents/com.vendor.updater.plist")) }));
     EXPECT_EQ(rec.callsStartingWith(QStringLiteral("item 6 ")).size(), 3);
 }
 
@@ -64,10 +68,11 @@ TEST(LoginItemLeftovers, DockTilesOfAnApplication)
     Mac m;
     const QString foo = m.app("Foo", "com.acme.foo");
     QVariantMap noTarget = AppFixtures::dockTile(QStringLiteral("3"), foo, QStringLiteral("com.acme.foo"));
-    noTarget.insert(QStringLiteral("tile-data"), QVariantMap {{QStringLiteral("bundle-identifier"), QStringLiteral("com.acme.foo")}});
-    m.writeDock({AppFixtures::dockTile(QStringLiteral("1"), foo, QStringLiteral("com.acme.foo")),
+    noTarget.insert(QStringLiteral("tile-data"),
+        QVariantMap { { QStringLiteral("bundle-identifier"), QStringLiteral("com.acme.foo") } });
+    m.writeDock({ AppFixtures::dockTile(QStringLiteral("1"), foo, QStringLiteral("com.acme.foo")),
         AppFixtures::dockTile(QStringLiteral("2"), foo, QStringLiteral("com.acme.foo")), noTarget,
-        AppFixtures::dockTile(QStringLiteral("4"), foo, QStringLiteral("COM.ACME.FOO"))});
+        AppFixtures::dockTile(QStringLiteral("4"), foo, QStringLiteral("COM.ACME.FOO")) });
     Catalogue c;
     // A copy of the Dock read before the tiles were added does not hide them.
     const QVariantList current = PL::read(m.dock()).toMap().value(QStringLiteral("persistent-apps")).toList();
@@ -94,19 +99,20 @@ TEST(LoginItemLeftovers, DockRemovalWritesIntoTheCurrentPreferences)
     const QString bar = m.app("Bar", "com.acme.bar");
     const QVariantMap fooTile = AppFixtures::dockTile(QStringLiteral("1"), foo, QStringLiteral("com.acme.foo"));
     const QVariantMap barTile = AppFixtures::dockTile(QStringLiteral("2"), bar, QStringLiteral("com.acme.bar"));
-    m.writeDock({fooTile, barTile});
+    m.writeDock({ fooTile, barTile });
     Catalogue c;
     auto r = c.scanned(QStringLiteral("Foo"));
     ASSERT_EQ(r->itemsOfType(9).size(), 1);
-    m.writeDock({fooTile, barTile, AppFixtures::dockTile(QStringLiteral("5"), bar, QStringLiteral("com.acme.new"))});
+    m.writeDock({ fooTile, barTile, AppFixtures::dockTile(QStringLiteral("5"), bar, QStringLiteral("com.acme.new")) });
 
     r->buildItemNodesWithCheckState(0);
     r->itemsOfType(9).first()->setCheckState(1);
     Recorder rec;
     r->setRemoveDelegate(&rec);
     r->startRemoveDetails();
-    EXPECT_EQ(m.guids(), (QStringList {QStringLiteral("2"), QStringLiteral("5")}));
-    EXPECT_EQ(rec.callsStartingWith(QStringLiteral("removing")), QStringList {QStringLiteral("removing %1 1").arg(foo)});
+    EXPECT_EQ(m.guids(), (QStringList { QStringLiteral("2"), QStringLiteral("5") }));
+    EXPECT_EQ(
+        rec.callsStartingWith(QStringLiteral("removing")), QStringList { QStringLiteral("removing %1 1").arg(foo) });
     EXPECT_TRUE(QFileInfo::exists(foo)) << "only the tile was ticked";
 
     // A Dock that cannot be read now keeps its tile and the removal says so, without ending the run.

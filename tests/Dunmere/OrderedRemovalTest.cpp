@@ -60,7 +60,9 @@ TEST(OrderedRemoval, RemovingOneApplicationChangesNothingElse)
             expected.remove(dock);
         }
         EXPECT_EQ(after, expected) << qPrintable(name);
-        EXPECT_TRUE(rec.callsStartingWith(QStringLiteral("removing")).filter(QRegularExpression(QStringLiteral(" 0$"))).isEmpty())
+        EXPECT_TRUE(rec.callsStartingWith(QStringLiteral("removing"))
+                        .filter(QRegularExpression(QStringLiteral(" 0$")))
+                        .isEmpty())
             << qPrintable(name);
         EXPECT_TRUE(r->bindingItems().isEmpty()) << qPrintable(name);
         EXPECT_EQ(rec.calls.last(), QStringLiteral("remove completed"));
@@ -82,8 +84,8 @@ struct Small {
         a.name = QStringLiteral("Foo");
         a.bundleId = QStringLiteral("com.zeta.foo");
         t.app(a);
-        for (const char* f : {"~/Library/Caches/Foo/x", "~/Library/Caches/Zeta/Foo/x",
-                 "~/Library/Saved Application State/com.zeta.foo.savedState/x", "~/Library/Logs/Foo.log"})
+        for (const char* f : { "~/Library/Caches/Foo/x", "~/Library/Caches/Zeta/Foo/x",
+                 "~/Library/Saved Application State/com.zeta.foo.savedState/x", "~/Library/Logs/Foo.log" })
             t.file(QLatin1String(f));
     }
     void scan(Catalogue& catalogue)
@@ -122,7 +124,7 @@ TEST(OrderedRemoval, RefusesALinkOnTheWayAndEndsTheRunThere)
     EXPECT_FALSE(s.exists("~/Library/Caches/Foo"));
     EXPECT_TRUE(s.rec.authFailed);
     EXPECT_TRUE(s.exists("~/Library/Logs/Foo.log")) << "no category after the failure";
-    EXPECT_EQ(paths(s.r->itemsOfType(4)), QStringList {s.t.path(QStringLiteral("~/Library/Caches/Zeta/Foo"))});
+    EXPECT_EQ(paths(s.r->itemsOfType(4)), QStringList { s.t.path(QStringLiteral("~/Library/Caches/Zeta/Foo")) });
     EXPECT_EQ(s.nodeOf(4), 1) << "the failed row stays, the removed one left";
     EXPECT_EQ(s.nodeOf(1), -1) << "an emptied category leaves the tree";
     EXPECT_EQ(s.rec.calls.last(), QStringLiteral("remove completed"));
@@ -145,10 +147,11 @@ TEST(OrderedRemoval, StopAndUntickedItems)
     EXPECT_TRUE(QFileInfo::exists(s.r->appPath()));
     EXPECT_FALSE(s.exists("~/Library/Saved Application State/com.zeta.foo.savedState"));
     EXPECT_TRUE(s.exists("~/Library/Caches/Foo")) << "stopped before the caches";
-    EXPECT_EQ(s.rec.calls, (QStringList {QStringLiteral("remove start"),
-                               QStringLiteral("removing %1 1").arg(s.t.path(QStringLiteral(
-                                   "~/Library/Saved Application State/com.zeta.foo.savedState"))),
-                               QStringLiteral("remove completed")}));
+    EXPECT_EQ(s.rec.calls,
+        (QStringList { QStringLiteral("remove start"),
+            QStringLiteral("removing %1 1")
+                .arg(s.t.path(QStringLiteral("~/Library/Saved Application State/com.zeta.foo.savedState"))),
+            QStringLiteral("remove completed") }));
 
     s.r->setHandler(nullptr);
     s.rec.calls.clear();
@@ -165,7 +168,7 @@ TEST(OrderedRemoval, ClearingTakesTheListedCategoriesInTheirOrder)
     Catalogue c;
     s.scan(c);
     s.r->itemsOfType(4).last()->setCheckState(0);
-    s.r->startClearDetails({0, 7, 10, 4, 1});
+    s.r->startClearDetails({ 0, 7, 10, 4, 1 });
     const QStringList cleaned = s.rec.callsStartingWith(QStringLiteral("cleaning"));
     ASSERT_EQ(cleaned.size(), 3);
     EXPECT_TRUE(cleaned[0].contains(QLatin1String("Foo.log")));
@@ -184,7 +187,7 @@ TEST(OrderedRemoval, MissingItemsCountAsRemovedAndNothingTickedHasSize)
     MacTree t;
     auto r = std::dynamic_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
     AppItemList gone;
-    for (const char* p : {"~/Library/Caches/gone1", "~/Library/Caches/gone2"}) {
+    for (const char* p : { "~/Library/Caches/gone1", "~/Library/Caches/gone2" }) {
         auto i = std::make_shared<AppItem>();
         i->setPath(t.path(QLatin1String(p)));
         gone.append(i);
@@ -194,8 +197,9 @@ TEST(OrderedRemoval, MissingItemsCountAsRemovedAndNothingTickedHasSize)
     Recorder rec;
     r->setRemoveDelegate(&rec);
     r->startRemoveDetails();
-    EXPECT_EQ(rec.callsStartingWith(QStringLiteral("removing")).filter(QRegularExpression(QStringLiteral(" 1$"))).size(), 2);
-    EXPECT_EQ(rec.progress, (QList<double> {1.0, 1.0}));
+    EXPECT_EQ(
+        rec.callsStartingWith(QStringLiteral("removing")).filter(QRegularExpression(QStringLiteral(" 1$"))).size(), 2);
+    EXPECT_EQ(rec.progress, (QList<double> { 1.0, 1.0 }));
     EXPECT_TRUE(r->itemsOfType(4).isEmpty());
     EXPECT_TRUE(r->bindingItems().isEmpty());
 }

@@ -1,8 +1,8 @@
 #include "JunkFixture.h"
 
-#include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Corvath/category/NSDateExtendTool.h"
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/ScanNode.h"
 #include "Dunmere/model/TrashEntity.h"
@@ -11,7 +11,6 @@
 #include <QDir>
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -162,7 +161,8 @@ TEST(ScanRecord, TrashEntriesFromAWalk)
         ASSERT_TRUE(e) << c.name;
         EXPECT_EQ(e->fileCategory(), c.category) << c.name;
     }
-    EXPECT_EQ(entryNamed(deep, QStringLiteral("a.zip"))->lastUseDate(), quint64(ExtendTool::getTimeStampFrom1970(used)));
+    EXPECT_EQ(
+        entryNamed(deep, QStringLiteral("a.zip"))->lastUseDate(), quint64(ExtendTool::getTimeStampFrom1970(used)));
     EXPECT_GT(entryNamed(deep, QStringLiteral("noext"))->lastUseDate(), 1600000000u) << "the access time";
     EXPECT_TRUE(entryNamed(deep, QStringLiteral("Foo.app"))->subFileManages().isEmpty()) << "a package is one item";
 

@@ -1,8 +1,8 @@
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/RuntimeVar.h"
 
-#include "support/UninstallFixture.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "support/UninstallFixture.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -41,8 +41,8 @@ TEST(UninstallEndToEnd, RemovesOneApplicationWithExactlyItsLeftovers)
         UninstallOperation op;
         Screen screen;
         op.setDelegate(&screen);
-        op.queryUninstallApplications({ GeneralUtility::localApplicationPath(),
-            GeneralUtility::systemApplicationPath(), GeneralUtility::userApplicationPath() });
+        op.queryUninstallApplications({ GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
+            GeneralUtility::userApplicationPath() });
         std::shared_ptr<AppUninstallEntity> record;
         for (const auto& r : op.uninstallApplist()) {
             if (r->appName() == name)

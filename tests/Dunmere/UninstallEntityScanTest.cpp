@@ -33,15 +33,15 @@ TEST(UninstallEntityScan, ExecutablesGatherInstallationsAndVendorFolders)
 
     auto first = c.record(QStringLiteral("Foo"));
     first->startQueryBinaryDetails();
-    EXPECT_EQ(paths(first->itemsOfType(0)), (QStringList {foo, second}));
+    EXPECT_EQ(paths(first->itemsOfType(0)), (QStringList { foo, second }));
     // The second installation's own record finds its catalogue entry taken and keeps its bundle.
     auto later = c.record(QStringLiteral("Foo"), second);
     later->startQueryBinaryDetails();
-    EXPECT_EQ(paths(later->itemsOfType(0)), QStringList {second});
+    EXPECT_EQ(paths(later->itemsOfType(0)), QStringList { second });
 
     auto inVendor = c.record(QStringLiteral("Tool"));
     inVendor->startQueryBinaryDetails();
-    EXPECT_EQ(paths(inVendor->itemsOfType(0)), (QStringList {tool, viewer}));
+    EXPECT_EQ(paths(inVendor->itemsOfType(0)), (QStringList { tool, viewer }));
 }
 
 TEST(UninstallEntityScan, StopDuringTheExecutablesKeepsWhatWasFound)
@@ -69,12 +69,13 @@ TEST(UninstallEntityScan, StagesReportOnceAndCountTenSteps)
     r->setScanDelegate(&rec);
     r->startQueryBinaryDetails();
     // The executable item was reported, from its own thread, before the stage ended.
-    EXPECT_EQ(rec.calls, (QStringList {QStringLiteral("start"), QStringLiteral("found ") + r->appPath(),
-                             QStringLiteral("item 0 ") + r->appPath(), QStringLiteral("completed")}));
+    EXPECT_EQ(rec.calls,
+        (QStringList { QStringLiteral("start"), QStringLiteral("found ") + r->appPath(),
+            QStringLiteral("item 0 ") + r->appPath(), QStringLiteral("completed") }));
 
     rec.calls.clear();
     rec.progress.clear();
-    r->startQueryOtherDetails({3});
+    r->startQueryOtherDetails({ 3 });
     EXPECT_EQ(r->itemsOfType(3).size(), 1);
     EXPECT_FALSE(r->cacheItems()) << "caches not asked for";
     EXPECT_DOUBLE_EQ(rec.progress.last(), 0.4);
@@ -83,9 +84,9 @@ TEST(UninstallEntityScan, StagesReportOnceAndCountTenSteps)
     EXPECT_EQ(rec.callsStartingWith(QStringLiteral("completed")).size(), 1);
 
     rec.calls.clear();
-    r->startQueryOtherDetails({10});
+    r->startQueryOtherDetails({ 10 });
     EXPECT_EQ(r->currScanItems(), 10);
-    EXPECT_EQ(rec.calls, (QStringList {QStringLiteral("start"), QStringLiteral("completed")}));
+    EXPECT_EQ(rec.calls, (QStringList { QStringLiteral("start"), QStringLiteral("completed") }));
 }
 
 TEST(UninstallEntityScan, ARecordWithoutExecutablesCompletesOnce)
@@ -97,7 +98,7 @@ TEST(UninstallEntityScan, ARecordWithoutExecutablesCompletesOnce)
     r->setAppBundleIdentifer(QStringLiteral("com.gone.app"));
     Recorder rec;
     r->setScanDelegate(&rec);
-    for (bool detail : {false, true}) {
+    for (bool detail : { false, true }) {
         rec.calls.clear();
         rec.detail = detail;
         r->startQueryBinaryDetails();
@@ -112,15 +113,15 @@ TEST(UninstallEntityScan, SavedStateByIdentifierOrName)
 {
     Mac m;
     m.app("Foo", "com.acme.foo");
-    for (const char* f : {"com.acme.foo.savedState", "FOO", "com.acme.foobar.savedState", "MyFoo"})
+    for (const char* f : { "com.acme.foo.savedState", "FOO", "com.acme.foobar.savedState", "MyFoo" })
         m.t.folder(QStringLiteral("~/Library/Saved Application State/") + QLatin1String(f));
     Catalogue c;
     auto r = c.record(QStringLiteral("Foo"));
     r->startQueryBinaryDetails();
     r->querySavedStateItems();
     const QString folder = m.t.path(QStringLiteral("~/Library/Saved Application State/"));
-    EXPECT_EQ(paths(r->itemsOfType(1)), (QStringList {folder + QStringLiteral("FOO"),
-                                            folder + QStringLiteral("com.acme.foo.savedState")}));
+    EXPECT_EQ(paths(r->itemsOfType(1)),
+        (QStringList { folder + QStringLiteral("FOO"), folder + QStringLiteral("com.acme.foo.savedState") }));
 }
 
 TEST(UninstallEntityScan, GroupRecordRelaysItsMembersAndFindsItsOtherItems)
@@ -138,7 +139,7 @@ TEST(UninstallEntityScan, GroupRecordRelaysItsMembersAndFindsItsOtherItems)
     group->setAppPath(suite);
     auto a = c.record(QStringLiteral("Adobe Suite"));
     auto b = c.record(QStringLiteral("Adobe Photo"));
-    group->setSubAppCache(std::make_shared<UninstallEntityList>(UninstallEntityList {a, b}));
+    group->setSubAppCache(std::make_shared<UninstallEntityList>(UninstallEntityList { a, b }));
     a->startQueryBinaryDetails();
     b->startQueryBinaryDetails();
     group->setBinariesItems(std::make_shared<AppItemList>(*a->binariesItems() + *b->binariesItems()));
@@ -150,7 +151,7 @@ TEST(UninstallEntityScan, GroupRecordRelaysItsMembersAndFindsItsOtherItems)
     // Its own folder and the Adobe entries of the Applications folders that are
     // neither applications nor hold one that stays installed.
     EXPECT_EQ(paths(group->itemsOfType(10)),
-        (QStringList {m.t.path(QStringLiteral("/Applications/Adobe Stuff")), suite + QStringLiteral("/Contents")}));
+        (QStringList { m.t.path(QStringLiteral("/Applications/Adobe Stuff")), suite + QStringLiteral("/Contents") }));
     EXPECT_TRUE(group->itemsOfType(3).isEmpty()) << "a group scans only its other items";
 
     rec.progress.clear();

@@ -21,9 +21,9 @@ std::shared_ptr<AppItem> item(const char* path, quint64 size)
 std::shared_ptr<AppUninstallEntity> record()
 {
     auto r = std::dynamic_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
-    r->setBinariesItems(std::make_shared<AppItemList>(AppItemList {item("/a/A.app", 10), item("/a/B.app", 20)}));
-    r->setLibraryItems(std::make_shared<AppItemList>(AppItemList {item("/l/x", 5)}));
-    r->setCrashItems(std::make_shared<AppItemList>(AppItemList {item("/c/y", 7)}));
+    r->setBinariesItems(std::make_shared<AppItemList>(AppItemList { item("/a/A.app", 10), item("/a/B.app", 20) }));
+    r->setLibraryItems(std::make_shared<AppItemList>(AppItemList { item("/l/x", 5) }));
+    r->setCrashItems(std::make_shared<AppItemList>(AppItemList { item("/c/y", 7) }));
     return r;
 }
 
@@ -58,7 +58,7 @@ TEST(UninstallEntity, TreeIsBuiltOnceInCategoryOrderAndRetickedAfterwards)
 {
     const auto r = record();
     const AppItemNodeList nodes = r->buildItemNodesWithCheckState(0);
-    EXPECT_EQ(types(nodes), (QList<qint64> {0, 8, 5}));
+    EXPECT_EQ(types(nodes), (QList<qint64> { 0, 8, 5 }));
     EXPECT_EQ(r->totalSize(), 42u);
     EXPECT_EQ(r->totalCount(), 4u);
     r->addUpSelectedCountAndSize();
@@ -68,7 +68,7 @@ TEST(UninstallEntity, TreeIsBuiltOnceInCategoryOrderAndRetickedAfterwards)
     ASSERT_EQ(again.size(), 3);
     for (qsizetype i = 0; i < 3; ++i)
         EXPECT_EQ(again[i], nodes[i]) << "not rebuilt";
-    for (qint64 t : {0, 8, 5}) {
+    for (qint64 t : { 0, 8, 5 }) {
         for (const auto& i : r->itemsOfType(t))
             EXPECT_EQ(i->checkState(), 1);
     }
@@ -127,8 +127,8 @@ TEST(UninstallEntity, CheckStateRules)
     EXPECT_EQ(r->selfCheckState(), -1);
 
     // The check state from the items leaves out the other items.
-    r->setOtherItems(std::make_shared<AppItemList>(AppItemList {item("/o/z", 1)}));
-    for (qint64 t : {0, 8, 5}) {
+    r->setOtherItems(std::make_shared<AppItemList>(AppItemList { item("/o/z", 1) }));
+    for (qint64 t : { 0, 8, 5 }) {
         for (const auto& i : r->itemsOfType(t))
             i->setCheckState(0);
     }
@@ -151,10 +151,10 @@ TEST(UninstallEntity, SizesCountsAndMerge)
     EXPECT_EQ(r->appDocItemCount(), 1u);
 
     const auto other = record();
-    other->setPreferenceItems(std::make_shared<AppItemList>(AppItemList {item("/p/same", 3), item("/p/new", 4)}));
-    r->setPreferenceItems(std::make_shared<AppItemList>(AppItemList {item("/p/same", 3)}));
+    other->setPreferenceItems(std::make_shared<AppItemList>(AppItemList { item("/p/same", 3), item("/p/new", 4) }));
+    r->setPreferenceItems(std::make_shared<AppItemList>(AppItemList { item("/p/same", 3) }));
     r->mergeToGroup(*other);
-    EXPECT_EQ(paths(r->itemsOfType(3)), (QStringList {QStringLiteral("/p/new"), QStringLiteral("/p/same")}));
+    EXPECT_EQ(paths(r->itemsOfType(3)), (QStringList { QStringLiteral("/p/new"), QStringLiteral("/p/same") }));
     EXPECT_EQ(r->itemsOfType(5).size(), 1) << "the other's crash log";
     EXPECT_EQ(r->itemsOfType(0).size(), 3) << "executables are not merged";
     EXPECT_EQ(other->itemsOfType(3).size(), 2);

@@ -27,14 +27,18 @@ struct Vendors {
             urls.append(QUrl::fromLocalFile(path));
             return path;
         };
-        word = add(spec(QStringLiteral("Microsoft Word"), QStringLiteral("com.microsoft.Word")), QStringLiteral("16.9"));
-        excel = add(spec(QStringLiteral("Microsoft Excel"), QStringLiteral("com.microsoft.Excel")), QStringLiteral("16.10"));
+        word
+            = add(spec(QStringLiteral("Microsoft Word"), QStringLiteral("com.microsoft.Word")), QStringLiteral("16.9"));
+        excel = add(
+            spec(QStringLiteral("Microsoft Excel"), QStringLiteral("com.microsoft.Excel")), QStringLiteral("16.10"));
         onenote = add(spec(QStringLiteral("Microsoft OneNote"), QStringLiteral("com.microsoft.onenote.mac")));
         code = add(spec(QStringLiteral("Visual Studio Code"), QStringLiteral("com.microsoft.VSCode")));
-        photo = add(spec(QStringLiteral("Photo"), QStringLiteral("com.adobe.photo"), QStringLiteral("/Applications/Adobe Suite")));
+        photo = add(spec(
+            QStringLiteral("Photo"), QStringLiteral("com.adobe.photo"), QStringLiteral("/Applications/Adobe Suite")));
         tools = add(spec(QStringLiteral("Tools"), QStringLiteral("net.adobe.tools"), QStringLiteral("~/Applications")));
         foo = add(spec(QStringLiteral("Foo"), QStringLiteral("com.vendor.foo")));
-        inner = add(spec(QStringLiteral("Inner"), QStringLiteral("com.vendor.inner"), QStringLiteral("/Applications/Foo.app/Contents/Helpers")));
+        inner = add(spec(QStringLiteral("Inner"), QStringLiteral("com.vendor.inner"),
+            QStringLiteral("/Applications/Foo.app/Contents/Helpers")));
         safari = add(spec(QStringLiteral("Safari"), QStringLiteral("com.apple.Safari")));
         MacTree::App n = spec(QStringLiteral("Newer"), QStringLiteral("com.n.newer"));
         n.extraInfo.insert(QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("99.0"));
@@ -161,7 +165,8 @@ TEST(UninstallListing, ChosenPathsAndTheEndsOfAListing)
 
     // A stop from the receiver ends the listing; the completion still runs once.
     Listing l;
-    op.parseAppWithPaths({ v.foo, v.code, v.newer },
+    op.parseAppWithPaths(
+        { v.foo, v.code, v.newer },
         [&](const std::shared_ptr<AppUninstallEntity>& r) {
             l.callback()(r);
             op.stop();

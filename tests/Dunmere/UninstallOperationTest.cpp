@@ -75,8 +75,8 @@ public:
     }
     void appsScanCompleted() override { note(QStringLiteral("scanCompleted")); }
     void appsRemoveStart() override { note(QStringLiteral("removeStart")); }
-    void appsRemove(const std::shared_ptr<AppUninstallEntity>& r, const std::shared_ptr<AppItem>& item, double p,
-        bool) override
+    void appsRemove(
+        const std::shared_ptr<AppUninstallEntity>& r, const std::shared_ptr<AppItem>& item, double p, bool) override
     {
         {
             std::lock_guard g(lock);
@@ -141,8 +141,9 @@ TEST(UninstallOperation, ScanListsRecordsAndOneRecordPerVendor)
         op.queryUninstallApplications({ m.applications() });
 
         const UninstallEntityList list = op.uninstallApplist();
-        ASSERT_EQ(names(list), QStringList({ QStringLiteral("Foo"), QStringLiteral("Microsoft Office"),
-                                   QStringLiteral("Visual Studio Code") }));
+        ASSERT_EQ(names(list),
+            QStringList(
+                { QStringLiteral("Foo"), QStringLiteral("Microsoft Office"), QStringLiteral("Visual Studio Code") }));
         EXPECT_EQ(screen.refused, QStringList({ m.safari }));
         EXPECT_EQ(binaryPaths(*list[1]), QStringList({ m.excel, m.powerpoint, m.word }));
         // The group is shown at every merge, at the row it has or will have.
@@ -254,7 +255,8 @@ TEST(UninstallOperation, RemovalQuitsOnlyTheChosenApplicationAndStopsOnAFailedDe
     op.setDelegate(&screen);
     op.queryUninstallApplications({ m.foo, chosen, m.code });
     UninstallEntityList list = op.uninstallApplist();
-    ASSERT_EQ(names(list), QStringList({ QStringLiteral("Foo"), QStringLiteral("Runner"), QStringLiteral("Visual Studio Code") }));
+    ASSERT_EQ(names(list),
+        QStringList({ QStringLiteral("Foo"), QStringLiteral("Runner"), QStringLiteral("Visual Studio Code") }));
     for (const auto& r : list) {
         r->buildItemNodesWithCheckState(1);
         r->setCheckState(1, true, nullptr);

@@ -16,7 +16,7 @@ namespace {
 
 // A host of 50 x 20 in a window-like container, as the list cells place it.
 struct Placed {
-    View container{QRectF(0, 0, 100, 40)};
+    View container { QRectF(0, 0, 100, 40) };
     BadgeSuperView* host = new BadgeSuperView(QRectF(0, 0, 50, 20));
     Placed() { container.addSubview(host); }
     BadgeView& badge() { return *host->badgeView(); }
@@ -35,7 +35,7 @@ TEST(BadgeView, FitsItsTextAndCentresInTheHost)
     EXPECT_DOUBLE_EQ(badge.minimumWidth(), 20.0);
 
     badge.setText(QStringLiteral("5"));
-    EXPECT_EQ(badge.frame(), QRectF(15, 0, 20, 20));  // a circle in the middle
+    EXPECT_EQ(badge.frame(), QRectF(15, 0, 20, 20)); // a circle in the middle
     EXPECT_DOUBLE_EQ(badge.cornerRadius(), 10.0);
     EXPECT_EQ(badge.backgroundLayer()->frame(), QRectF(0, 0, 20, 20));
     EXPECT_EQ(badge.backgroundLayer()->path().boundingRect(), QRectF(0, 0, 20, 20));
@@ -57,18 +57,18 @@ TEST(BadgeView, FitsItsTextAndCentresInTheHost)
 
 TEST(BadgeView, DefaultsOfANewBadge)
 {
-    BadgeView loose;  // a zero frame
+    BadgeView loose; // a zero frame
     EXPECT_DOUBLE_EQ(loose.frame().height(), 24.0);
     EXPECT_DOUBLE_EQ(loose.minimumWidth(), 24.0);
-    EXPECT_DOUBLE_EQ(loose.cornerRadius(), 0.0);  // from the zero height
+    EXPECT_DOUBLE_EQ(loose.cornerRadius(), 0.0); // from the zero height
     EXPECT_EQ(loose.systemFrame(), QRectF(-12, -12, 24, 24));
     EXPECT_EQ(loose.maximumWidth(), DBL_MAX);
     EXPECT_EQ(loose.badgeBackgroundColor(), ExtendTool::colorWithRGBA(QStringLiteral("#5BA7FFFF")));
     EXPECT_EQ(loose.font().family(), QStringLiteral("Helvetica Neue"));
     EXPECT_DOUBLE_EQ(loose.font().pointSizeF(), 14.0);
     EXPECT_DOUBLE_EQ(loose.textLayer()->fontSize(), 14.0);
-    EXPECT_TRUE(loose.backgroundLayer()->path().isEmpty());  // no path until the first refit
-    const QList<LayerPtr> order{loose.backgroundLayer(), loose.borderLayer(), loose.textLayer()};
+    EXPECT_TRUE(loose.backgroundLayer()->path().isEmpty()); // no path until the first refit
+    const QList<LayerPtr> order { loose.backgroundLayer(), loose.borderLayer(), loose.textLayer() };
     EXPECT_EQ(loose.layer()->sublayers(), order);
 
     loose.setShowGloss(true);
@@ -76,7 +76,7 @@ TEST(BadgeView, DefaultsOfANewBadge)
     loose.setShowGloss(false);
     EXPECT_EQ(loose.layer()->sublayers(), order);
 
-    loose.setMaximumWidth(10);  // below the height: raised to it
+    loose.setMaximumWidth(10); // below the height: raised to it
     EXPECT_DOUBLE_EQ(loose.maximumWidth(), 24.0);
 }
 
@@ -89,16 +89,16 @@ TEST(BadgeView, HidesAtZero)
         bool hidden;
     };
     const Case cases[] = {
-        {"zero", true, QStringLiteral("0"), true},
-        {"a count", true, QStringLiteral("3"), false},
-        {"no text", true, QString(), false},
-        {"zero shown when asked", false, QStringLiteral("0"), false},
+        { "zero", true, QStringLiteral("0"), true },
+        { "a count", true, QStringLiteral("3"), false },
+        { "no text", true, QString(), false },
+        { "zero shown when asked", false, QStringLiteral("0"), false },
     };
     for (const Case& c : cases) {
         Placed p;
         p.badge().setHidesWhenZero(c.hidesWhenZero);
         p.badge().setText(QStringLiteral("7"));
-        p.badge().setHidden(true);  // hidden by someone else
+        p.badge().setHidden(true); // hidden by someone else
         p.badge().setText(c.text);
         EXPECT_EQ(p.badge().isHidden(), c.hidden) << c.name;
     }
@@ -112,7 +112,7 @@ TEST(BadgeView, SameStringObjectDoesNotRefit)
     const QRectF centred = p.badge().frame();
 
     p.host->setFrame(QRectF(0, 0, 60, 20));
-    EXPECT_EQ(p.badge().frame(), QRectF(0, 0, 20, 20));  // at the left edge until refitted
+    EXPECT_EQ(p.badge().frame(), QRectF(0, 0, 20, 20)); // at the left edge until refitted
     p.badge().setText(count);
     EXPECT_EQ(p.badge().frame(), QRectF(0, 0, 20, 20));
     p.badge().setText(distinct(count));
@@ -124,18 +124,19 @@ TEST(BadgeView, WiderTextWaitsForTheShape)
 {
     Placed p;
     BadgeView& badge = p.badge();
-    badge.setText(QStringLiteral("9"));  // wider than the empty text shown so far
+    badge.setText(QStringLiteral("9")); // wider than the empty text shown so far
     EXPECT_TRUE(spinUntil([&] { return badge.textLayer()->string() == QStringLiteral("9"); }));
 
     badge.setText(QStringLiteral("10"));
     EXPECT_EQ(badge.textLayer()->string(), QStringLiteral("9"));
-    const auto widening = std::dynamic_pointer_cast<BasicAnimation>(badge.backgroundLayer()->animationForKey(QStringLiteral("path")));
+    const auto widening
+        = std::dynamic_pointer_cast<BasicAnimation>(badge.backgroundLayer()->animationForKey(QStringLiteral("path")));
     ASSERT_TRUE(widening);
     EXPECT_DOUBLE_EQ(widening->duration(), 0.1);
     EXPECT_EQ(widening->timingFunction(), TimingFunction::Linear);
     EXPECT_TRUE(spinUntil([&] { return badge.textLayer()->string() == QStringLiteral("10"); }));
 
-    badge.setText(QStringLiteral("9"));  // narrower: at once
+    badge.setText(QStringLiteral("9")); // narrower: at once
     EXPECT_EQ(badge.textLayer()->string(), QStringLiteral("9"));
 
     // A newer text supersedes a wider one still waiting.
@@ -155,12 +156,12 @@ TEST(BadgeView, WiderTextWaitsForTheShape)
 TEST(BadgeView, ShadowsFollowTheirFlags)
 {
     BadgeView badge(QRectF(0, 0, 20, 20));
-    const QList<Layer*> layers{badge.textLayer().get(), badge.borderLayer().get(), badge.backgroundLayer().get()};
+    const QList<Layer*> layers { badge.textLayer().get(), badge.borderLayer().get(), badge.backgroundLayer().get() };
     EXPECT_TRUE(badge.shadowText() && badge.shadowBorder() && badge.shadowBadge());
     for (Layer* l : layers)
-        EXPECT_EQ(l->shadowOpacity(), 0.0);  // none yet, though the flags say yes
+        EXPECT_EQ(l->shadowOpacity(), 0.0); // none yet, though the flags say yes
 
-    badge.setShadowText(true);  // unchanged: nothing
+    badge.setShadowText(true); // unchanged: nothing
     EXPECT_EQ(badge.textLayer()->shadowOpacity(), 0.0);
     badge.setShadowText(false);
     badge.setShadowText(true);
@@ -169,7 +170,7 @@ TEST(BadgeView, ShadowsFollowTheirFlags)
     EXPECT_EQ(badge.borderLayer()->shadowOpacity(), 0.0);
 
     badge.setShadowBadge(false);
-    badge.setShadowColor(Qt::red);  // reaches every layer whose flag is set
+    badge.setShadowColor(Qt::red); // reaches every layer whose flag is set
     EXPECT_EQ(badge.textLayer()->shadowColor(), QColor(Qt::red));
     EXPECT_EQ(badge.borderLayer()->shadowColor(), QColor(Qt::red));
     EXPECT_EQ(badge.borderLayer()->shadowOpacity(), 1.0);

@@ -28,7 +28,8 @@ double angleOf(const QTransform& t) { return std::atan2(t.m12(), t.m11()); }
 
 std::shared_ptr<AnimationGroup> runningGroup(const MaterialProgress& ring)
 {
-    return std::dynamic_pointer_cast<AnimationGroup>(ring.progressLayer()->animationForKey(QStringLiteral("strokeEnd")));
+    return std::dynamic_pointer_cast<AnimationGroup>(
+        ring.progressLayer()->animationForKey(QStringLiteral("strokeEnd")));
 }
 
 } // namespace
@@ -39,11 +40,11 @@ TEST(MaterialProgress, RingOfTwentyEightPoints)
     EXPECT_DOUBLE_EQ(ring.duration(), 1.5);
     EXPECT_DOUBLE_EQ(ring.strokeEnd(), 0.9);
     EXPECT_DOUBLE_EQ(ring.lineWidth(), -1.0);
-    EXPECT_DOUBLE_EQ(ring.cornerRadius(), 14.0);  // the background is a disc
+    EXPECT_DOUBLE_EQ(ring.cornerRadius(), 14.0); // the background is a disc
 
     const auto& arc = ring.progressLayer();
     const QRectF circle = arc->path().boundingRect();
-    EXPECT_NEAR(circle.width(), 21.0, 1e-6);  // radius 10.5
+    EXPECT_NEAR(circle.width(), 21.0, 1e-6); // radius 10.5
     EXPECT_NEAR(circle.center().x(), 14.0, 1e-6);
     EXPECT_NEAR(arc->lineWidth(), 1.05, 1e-12);
     EXPECT_DOUBLE_EQ(arc->strokeEnd(), 0.9);
@@ -58,10 +59,10 @@ TEST(MaterialProgress, RingOfTwentyEightPoints)
     ASSERT_EQ(ring.layer()->sublayers().size(), 2);
     EXPECT_EQ(ring.layer()->sublayers().first(), ring.backgroundRotationLayer());
     EXPECT_EQ(ring.layer()->sublayers().last(), ring.percentLabelLayer());
-    EXPECT_EQ(ring.backgroundRotationLayer()->sublayers(), (QList<LayerPtr>{arc}));
+    EXPECT_EQ(ring.backgroundRotationLayer()->sublayers(), (QList<LayerPtr> { arc }));
     EXPECT_NEAR(arc->lineWidth(), 1.5, 1e-12);
 
-    ring.setLineWidth(3.0);  // applied at once
+    ring.setLineWidth(3.0); // applied at once
     EXPECT_DOUBLE_EQ(arc->lineWidth(), 3.0);
 }
 
@@ -159,7 +160,7 @@ TEST(MaterialProgress, RainbowRecoloursFromItsPalette)
     const QColor random = Rainbow::randomColor();
     EXPECT_EQ(random.alphaF(), 1.0f);
 
-    for (bool onLight : {false, true}) {
+    for (bool onLight : { false, true }) {
         Rainbow ring(QRectF(0, 0, 28, 28));
         EXPECT_EQ(ring.background(), QColor(Qt::transparent));
         ring.setOnLightOffDark(onLight);
@@ -180,13 +181,11 @@ TEST(MaterialProgress, DrawsTheArcInItsForeground)
     const QImage rest = snapshot(ring, "material-progress-rest");
     // The arc runs counter-clockwise from 3 o'clock over 0.9 of the circle; the gap lies
     // just below 3 o'clock, the arc is drawn above it.
-    auto near = [&](const QImage& image, double x, double y) {
-        return image.pixelColor(int(x * 4), int(y * 4));
-    };
+    auto near = [&](const QImage& image, double x, double y) { return image.pixelColor(int(x * 4), int(y * 4)); };
     const QColor fg = ring.foreground();
-    EXPECT_EQ(near(rest, 14, 3.5).rgb(), fg.rgb());        // top of the ring
-    EXPECT_EQ(near(rest, 14 + 10.5, 14 + 3).rgb(), QColor(0xEE, 0xEE, 0xEE).rgb());  // the gap
-    EXPECT_EQ(near(rest, 1, 1).alpha(), 0);                // outside the disc
+    EXPECT_EQ(near(rest, 14, 3.5).rgb(), fg.rgb()); // top of the ring
+    EXPECT_EQ(near(rest, 14 + 10.5, 14 + 3).rgb(), QColor(0xEE, 0xEE, 0xEE).rgb()); // the gap
+    EXPECT_EQ(near(rest, 1, 1).alpha(), 0); // outside the disc
 
     ring.setIsClockwise(true);
     ring.updateText(QStringLiteral("42"));

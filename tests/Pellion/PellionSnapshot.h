@@ -21,8 +21,7 @@ inline QImage snapshot(QWidget& widget, const char* name)
 }
 
 // Runs the event loop until the condition holds (or half a second has passed).
-template <class Condition>
-bool spinUntil(Condition condition)
+template <class Condition> bool spinUntil(Condition condition)
 {
     QElapsedTimer clock;
     clock.start();

@@ -47,7 +47,7 @@ TEST(ProgressBaseView, DefaultsAndLook)
 
     view.setBackground(Qt::red);
     EXPECT_EQ(view.layer()->backgroundColor(), QColor(Qt::red));
-    view.setBackground(QColor());  // none: the layer has no background colour
+    view.setBackground(QColor()); // none: the layer has no background colour
     EXPECT_FALSE(view.layer()->backgroundColor().isValid());
 }
 
@@ -60,13 +60,13 @@ TEST(ProgressBaseView, RedesignsOnlyOnChangeAndRebuildsPerFrameChange)
         int configured, redesigned;
     };
     const Step steps[] = {
-        {"same colour", [&] { view.setForeground(view.foreground()); }, 0, 0},
-        {"new colour", [&] { view.setForeground(Qt::blue); }, 0, 1},
-        {"equal radius", [&] { view.setCornerRadius(5.0); }, 0, 0},
-        {"new radius", [&] { view.setCornerRadius(3.0); }, 0, 1},
-        {"resize", [&] { view.setFrame(QRectF(0, 0, 40, 40)); }, 1, 1},
-        {"move", [&] { view.setFrame(QRectF(10, 0, 40, 40)); }, 1, 1},
-        {"same frame", [&] { view.setFrame(QRectF(10, 0, 40, 40)); }, 0, 0},
+        { "same colour", [&] { view.setForeground(view.foreground()); }, 0, 0 },
+        { "new colour", [&] { view.setForeground(Qt::blue); }, 0, 1 },
+        { "equal radius", [&] { view.setCornerRadius(5.0); }, 0, 0 },
+        { "new radius", [&] { view.setCornerRadius(3.0); }, 0, 1 },
+        { "resize", [&] { view.setFrame(QRectF(0, 0, 40, 40)); }, 1, 1 },
+        { "move", [&] { view.setFrame(QRectF(10, 0, 40, 40)); }, 1, 1 },
+        { "same frame", [&] { view.setFrame(QRectF(10, 0, 40, 40)); }, 0, 0 },
     };
     for (const Step& s : steps) {
         view.configured = view.redesigned = 0;
@@ -86,11 +86,11 @@ TEST(ProgressBaseView, AnimateSwitchShowsStartsStopsAndHides)
         bool hidden;
     };
     const Case cases[] = {
-        {"unchanged does nothing", false, {false}, 0, 0, false},
-        {"on", false, {true}, 1, 0, false},
-        {"on twice", false, {true, true}, 1, 0, false},
-        {"off hides", false, {true, false}, 1, 1, true},
-        {"off stays visible when asked", true, {true, false}, 1, 1, false},
+        { "unchanged does nothing", false, { false }, 0, 0, false },
+        { "on", false, { true }, 1, 0, false },
+        { "on twice", false, { true, true }, 1, 0, false },
+        { "off hides", false, { true, false }, 1, 1, true },
+        { "off stays visible when asked", true, { true, false }, 1, 1, false },
     };
     for (const Case& c : cases) {
         Probe view(QRectF(0, 0, 10, 10));
@@ -113,7 +113,7 @@ TEST(ProgressBaseView, ProgressIsStoredAsGivenAndAlwaysRedraws)
     ProgressProbe view(QRectF(0, 0, 10, 10));
     EXPECT_TRUE(view.animated());
     EXPECT_DOUBLE_EQ(view.progress(), 0.0);
-    for (double value : {0.5, 0.5, 1.5, -0.2}) {
+    for (double value : { 0.5, 0.5, 1.5, -0.2 }) {
         const int before = view.updates;
         view.setProgress(value);
         EXPECT_DOUBLE_EQ(view.progress(), value);

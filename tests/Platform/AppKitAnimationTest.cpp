@@ -29,7 +29,7 @@ struct Recorder : AnimationDelegate {
     QList<std::pair<QString, bool>> stops;
     void animationDidStop(Animation& animation, bool finished) override
     {
-        stops.append({animation.keyPath(), finished});
+        stops.append({ animation.keyPath(), finished });
     }
 };
 
@@ -53,14 +53,14 @@ TEST(AppKitAnimation, BasicTimingFollowsRepeatReverseAndFill)
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"midway", 0, false, FillMode::Removed, 0.25, 0.25},
-        {"before start, no fill", 0, false, FillMode::Removed, -0.5, std::nullopt},
-        {"before start, backwards fill", 0, false, FillMode::Backwards, -0.5, 0.0},
-        {"after end, no fill", 0, false, FillMode::Removed, 1.5, std::nullopt},
-        {"after end, forwards fill", 0, false, FillMode::Forwards, 1.5, 1.0},
-        {"second repetition", 3, false, FillMode::Removed, 1.25, 0.25},
-        {"reversing half", 0, true, FillMode::Removed, 1.75, 0.25},
-        {"reversed end held", 0, true, FillMode::Both, 5.0, 0.0},
+        { "midway", 0, false, FillMode::Removed, 0.25, 0.25 },
+        { "before start, no fill", 0, false, FillMode::Removed, -0.5, std::nullopt },
+        { "before start, backwards fill", 0, false, FillMode::Backwards, -0.5, 0.0 },
+        { "after end, no fill", 0, false, FillMode::Removed, 1.5, std::nullopt },
+        { "after end, forwards fill", 0, false, FillMode::Forwards, 1.5, 1.0 },
+        { "second repetition", 3, false, FillMode::Removed, 1.25, 0.25 },
+        { "reversing half", 0, true, FillMode::Removed, 1.75, 0.25 },
+        { "reversed end held", 0, true, FillMode::Both, 5.0, 0.0 },
     };
     auto layer = Layer::make();
     for (const Case& c : cases) {
@@ -90,7 +90,8 @@ TEST(AppKitAnimation, ByValueAndCumulativeRepeatsKeepTurning)
     spin->setDuration(0.375);
     // Starts from the layer's own rotation and adds a quarter turn's half per pass.
     EXPECT_NEAR(*sampleAt(*spin, 0.0, *layer, QStringLiteral("transform.rotation")), 0.5, 1e-9);
-    EXPECT_NEAR(*sampleAt(*spin, 0.375 * 2.5, *layer, QStringLiteral("transform.rotation")), 0.5 + 2.5 * M_PI / 4, 1e-6);
+    EXPECT_NEAR(
+        *sampleAt(*spin, 0.375 * 2.5, *layer, QStringLiteral("transform.rotation")), 0.5 + 2.5 * M_PI / 4, 1e-6);
     EXPECT_FALSE(sampleAt(*spin, 1.0, *layer, QStringLiteral("opacity")));
     EXPECT_GT(spin->activeDuration(), 1e30);
 }
@@ -111,11 +112,11 @@ TEST(AppKitAnimation, GroupRunsChildrenOnItsClock)
     };
     auto group = AnimationGroup::animation();
     group->setDuration(1.5);
-    group->setAnimations({child("strokeStart", 0), child("strokeEnd", 0.75)});
+    group->setAnimations({ child("strokeStart", 0), child("strokeEnd", 0.75) });
 
     const QString start = QStringLiteral("strokeStart"), end = QStringLiteral("strokeEnd");
     EXPECT_NEAR(*sampleAt(*group, 0.375, *layer, start), 0.45, 1e-9);
-    EXPECT_FALSE(sampleAt(*group, 0.375, *layer, end));  // not begun: the model's 0.9 shows
+    EXPECT_FALSE(sampleAt(*group, 0.375, *layer, end)); // not begun: the model's 0.9 shows
     EXPECT_FALSE(sampleAt(*group, 1.125, *layer, start));
     EXPECT_NEAR(*sampleAt(*group, 1.125, *layer, end), 0.45, 1e-9);
     EXPECT_NEAR(group->activeDuration(), 1.5, 1e-12);
@@ -130,8 +131,8 @@ TEST(AppKitAnimation, KeyframesAndInterpolatedValues)
 {
     auto layer = Layer::make();
     auto k = KeyframeAnimation::animationWithKeyPath(QStringLiteral("opacity"));
-    k->setValues({0.0, 1.0, 0.5});
-    k->setKeyTimes({0.0, 0.2, 1.0});
+    k->setValues({ 0.0, 1.0, 0.5 });
+    k->setKeyTimes({ 0.0, 0.2, 1.0 });
     k->setDuration(1.0);
     EXPECT_NEAR(*sampleAt(*k, 0.1, *layer, QStringLiteral("opacity")), 0.5, 1e-9);
     EXPECT_NEAR(*sampleAt(*k, 0.6, *layer, QStringLiteral("opacity")), 0.75, 1e-9);
@@ -141,15 +142,19 @@ TEST(AppKitAnimation, KeyframesAndInterpolatedValues)
     const QPainterPath pill = roundedRectPath(QRectF(0, 0, 40, 20), 10);
     const QPainterPath wide = roundedRectPath(QRectF(0, 0, 60, 20), 10);
     auto midway = [](const QPainterPath& a, const QPainterPath& b) {
-        return interpolateValue(QVariant::fromValue(a), QVariant::fromValue(b), 0.5).value<QPainterPath>().boundingRect();
+        return interpolateValue(QVariant::fromValue(a), QVariant::fromValue(b), 0.5)
+            .value<QPainterPath>()
+            .boundingRect();
     };
-    EXPECT_NEAR(midway(circle, pill).width(), 30, 2.0);  // resampled along the length
+    EXPECT_NEAR(midway(circle, pill).width(), 30, 2.0); // resampled along the length
     EXPECT_NEAR(midway(circle, pill).height(), 20, 0.5);
     EXPECT_NEAR(midway(pill, wide).width(), 50, 1e-9);
     EXPECT_NEAR(midway(pill, wide).height(), 20, 1e-9);
-    EXPECT_EQ(interpolateValue(QVariant::fromValue(circle), QVariant(QStringLiteral("x")), 0.5), QVariant::fromValue(circle));
-    const auto turn = interpolateValue(QVariant::fromValue(QTransform()),
-                                       QVariant::fromValue(QTransform().rotateRadians(1.0)), 0.5).value<QTransform>();
+    EXPECT_EQ(
+        interpolateValue(QVariant::fromValue(circle), QVariant(QStringLiteral("x")), 0.5), QVariant::fromValue(circle));
+    const auto turn
+        = interpolateValue(QVariant::fromValue(QTransform()), QVariant::fromValue(QTransform().rotateRadians(1.0)), 0.5)
+              .value<QTransform>();
     EXPECT_NEAR(std::atan2(turn.m12(), turn.m11()), 0.5, 1e-9);
 }
 
@@ -164,14 +169,16 @@ TEST(AppKitAnimation, LayerRunsCopiesAndTellsDelegates)
     fade->setDelegate(&recorder);
 
     layer->addAnimation(*fade, QStringLiteral("fade"));
-    fade->setToValue(1.0);  // the layer keeps its own copy
-    EXPECT_DOUBLE_EQ(std::static_pointer_cast<BasicAnimation>(layer->animationForKey(QStringLiteral("fade")))->toValue().toDouble(), 0.5);
+    fade->setToValue(1.0); // the layer keeps its own copy
+    EXPECT_DOUBLE_EQ(
+        std::static_pointer_cast<BasicAnimation>(layer->animationForKey(QStringLiteral("fade")))->toValue().toDouble(),
+        0.5);
 
     Animator::shared().advance(0.5);
     EXPECT_NEAR(layer->presentationDouble(QStringLiteral("opacity")), 0.25, 0.05);
     Animator::shared().advance(1.0);
     EXPECT_EQ(layer->animationForKey(QStringLiteral("fade")), nullptr);
-    EXPECT_DOUBLE_EQ(layer->presentationDouble(QStringLiteral("opacity")), 1.0);  // back to the model
+    EXPECT_DOUBLE_EQ(layer->presentationDouble(QStringLiteral("opacity")), 1.0); // back to the model
     ASSERT_EQ(recorder.stops.size(), 1);
     EXPECT_TRUE(recorder.stops.first().second);
 
@@ -209,7 +216,7 @@ TEST(AppKitAnimation, GoneDelegateIsNotCalled)
         layer->addAnimation(*fade, QStringLiteral("fade"));
     }
     EXPECT_EQ(layer->animationForKey(QStringLiteral("fade"))->delegate(), nullptr);
-    Animator::shared().advance(1.0);  // would crash on a dangling delegate
+    Animator::shared().advance(1.0); // would crash on a dangling delegate
     EXPECT_EQ(layer->animationForKey(QStringLiteral("fade")), nullptr);
 }
 
@@ -220,7 +227,7 @@ TEST(AppKitAnimation, RegisteredActionAnimatesPathChanges)
     small.addRoundedRect(QRectF(0, 0, 20, 20), 10, 10);
     large.addRoundedRect(QRectF(0, 0, 40, 20), 10, 10);
     layer->setPath(small);
-    EXPECT_TRUE(layer->animationKeys().isEmpty());  // no action, no animation
+    EXPECT_TRUE(layer->animationKeys().isEmpty()); // no action, no animation
 
     auto action = BasicAnimation::animationWithKeyPath(QString());
     action->setDuration(0.1);
@@ -232,7 +239,7 @@ TEST(AppKitAnimation, RegisteredActionAnimatesPathChanges)
     EXPECT_DOUBLE_EQ(running->duration(), 0.1);
     EXPECT_EQ(running->fromValue().value<QPainterPath>(), small);
     EXPECT_EQ(running->toValue().value<QPainterPath>(), large);
-    EXPECT_EQ(layer->path(), large);  // the model changes at once
+    EXPECT_EQ(layer->path(), large); // the model changes at once
     Animator::shared().advance(0.2);
     EXPECT_EQ(layer->presentationValue(QStringLiteral("path")).value<QPainterPath>(), large);
 }

@@ -29,13 +29,13 @@ TEST(AppKitButton, BindStateTakesNumbersOnly)
         int expected;
     };
     const Case cases[] = {
-        {"on", QVariant(1), 1},
-        {"mixed", QVariant(qlonglong(-1)), -1},
-        {"off", QVariant(0u), 0},
-        {"bool", QVariant(true), 1},
-        {"double", QVariant(-1.0), -1},
-        {"text is no number", QVariant(QStringLiteral("0")), 1},
-        {"nothing", QVariant(), 1},
+        { "on", QVariant(1), 1 },
+        { "mixed", QVariant(qlonglong(-1)), -1 },
+        { "off", QVariant(0u), 0 },
+        { "bool", QVariant(true), 1 },
+        { "double", QVariant(-1.0), -1 },
+        { "text is no number", QVariant(QStringLiteral("0")), 1 },
+        { "nothing", QVariant(), 1 },
     };
     for (const Case& c : cases) {
         Button button;

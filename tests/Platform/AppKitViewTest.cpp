@@ -31,8 +31,14 @@ public:
 protected:
     void viewFrameDidChange() override { calls << QStringLiteral("frame"); }
     void performLayout() override { calls << QStringLiteral("layout"); }
-    void viewWillMoveToSuperview(QWidget* s) override { calls << (s ? QStringLiteral("super") : QStringLiteral("nosuper")); }
-    void viewWillMoveToWindow(QWidget* w) override { calls << (w ? QStringLiteral("window") : QStringLiteral("nowindow")); }
+    void viewWillMoveToSuperview(QWidget* s) override
+    {
+        calls << (s ? QStringLiteral("super") : QStringLiteral("nosuper"));
+    }
+    void viewWillMoveToWindow(QWidget* w) override
+    {
+        calls << (w ? QStringLiteral("window") : QStringLiteral("nowindow"));
+    }
 };
 
 QImage render(QWidget& w)
@@ -55,9 +61,9 @@ TEST(AppKitView, SystemFrameIsYUpInsideUnflippedViews)
         QRectF qt;
     };
     const Case cases[] = {
-        {&unflipped, QRectF(10, 5, 20, 10), QRectF(10, 35, 20, 10)},
-        {&flipped, QRectF(10, 5, 20, 10), QRectF(10, 5, 20, 10)},
-        {nullptr, QRectF(-10, -5, 20, 10), QRectF(-10, -5, 20, 10)},  // centred on the origin both ways
+        { &unflipped, QRectF(10, 5, 20, 10), QRectF(10, 35, 20, 10) },
+        { &flipped, QRectF(10, 5, 20, 10), QRectF(10, 5, 20, 10) },
+        { nullptr, QRectF(-10, -5, 20, 10), QRectF(-10, -5, 20, 10) }, // centred on the origin both ways
     };
     for (const Case& c : cases) {
         View child;
@@ -74,24 +80,24 @@ TEST(AppKitView, HooksAndSubviewOrder)
 {
     View super(QRectF(0, 0, 100, 100));
     HookView a(QRectF(0, 0, 10, 10)), b;
-    a.setFrame(QRectF(5, 0, 10, 10));   // moved only
-    a.setFrame(QRectF(5, 0, 20, 10));   // resized
-    a.setFrame(QRectF(5, 0, 20, 10));   // unchanged
-    EXPECT_EQ(a.calls, (QStringList{QStringLiteral("frame"), QStringLiteral("frame"), QStringLiteral("layout")}));
+    a.setFrame(QRectF(5, 0, 10, 10)); // moved only
+    a.setFrame(QRectF(5, 0, 20, 10)); // resized
+    a.setFrame(QRectF(5, 0, 20, 10)); // unchanged
+    EXPECT_EQ(a.calls, (QStringList { QStringLiteral("frame"), QStringLiteral("frame"), QStringLiteral("layout") }));
 
     a.calls.clear();
     super.addSubview(&a);
     super.addSubview(&b);
-    EXPECT_EQ(a.calls, (QStringList{QStringLiteral("super"), QStringLiteral("window")}));
-    EXPECT_EQ(super.subviews(), (QList<QWidget*>{&a, &b}));
-    super.addSubview(&a);  // already here: to the front, no hooks
-    EXPECT_EQ(super.subviews(), (QList<QWidget*>{&b, &a}));
+    EXPECT_EQ(a.calls, (QStringList { QStringLiteral("super"), QStringLiteral("window") }));
+    EXPECT_EQ(super.subviews(), (QList<QWidget*> { &a, &b }));
+    super.addSubview(&a); // already here: to the front, no hooks
+    EXPECT_EQ(super.subviews(), (QList<QWidget*> { &b, &a }));
     EXPECT_EQ(a.calls.size(), 2);
     EXPECT_EQ(a.frame(), QRectF(5, 0, 20, 10));
 
     a.removeFromSuperview();
     EXPECT_EQ(a.superview(), nullptr);
-    EXPECT_EQ(a.calls.mid(2), (QStringList{QStringLiteral("nosuper"), QStringLiteral("nowindow")}));
+    EXPECT_EQ(a.calls.mid(2), (QStringList { QStringLiteral("nosuper"), QStringLiteral("nowindow") }));
 }
 
 TEST(AppKitView, HiddenIsTheViewsOwnFlag)
@@ -100,14 +106,14 @@ TEST(AppKitView, HiddenIsTheViewsOwnFlag)
     loose.setHidden(true);
     loose.setHidden(false);
     EXPECT_FALSE(loose.isHidden());
-    EXPECT_FALSE(loose.isVisible());  // showing a view without superview opens no window
+    EXPECT_FALSE(loose.isVisible()); // showing a view without superview opens no window
 
     View super(QRectF(0, 0, 50, 50));
     View child(QRectF(0, 0, 10, 10));
     child.setHidden(true);
     super.addSubview(&child);
     super.show();
-    EXPECT_FALSE(child.isVisible());  // stays hidden when added
+    EXPECT_FALSE(child.isVisible()); // stays hidden when added
     child.setHidden(false);
     EXPECT_TRUE(child.isVisible());
 }
@@ -116,7 +122,7 @@ TEST(AppKitView, LayersPaintYUpUnlessFlipped)
 {
     // A filled square at the layer origin lands at the bottom of an unflipped view and
     // at the top of a flipped one.
-    for (bool flip : {false, true}) {
+    for (bool flip : { false, true }) {
         std::unique_ptr<View> view(flip ? new FlippedView(QRectF(0, 0, 40, 40)) : new View(QRectF(0, 0, 40, 40)));
         view->setWantsLayer(true);
         auto square = Layer::make();
@@ -158,13 +164,13 @@ TEST(AppKitView, ArcPathRunsCounterClockwiseInYUpNumbers)
     EXPECT_NEAR(mid.y(), 10 * std::sin(M_PI / 4), 1e-3);
     const QPainterPath circle = arcPath(QPointF(14, 14), 10.5, 0, 360, false);
     EXPECT_NEAR(circle.boundingRect().width(), 21, 1e-6);
-    EXPECT_NEAR(circle.pointAtPercent(0.25).y(), 24.5, 1e-3);  // a quarter on: straight up
+    EXPECT_NEAR(circle.pointAtPercent(0.25).y(), 24.5, 1e-3); // a quarter on: straight up
 }
 
 TEST(AppKitView, ViewsAreMadeOnlyOnTheMainThread)
 {
     EXPECT_TRUE(View::canCreateViews());
-    std::atomic<bool> elsewhere{true};
+    std::atomic<bool> elsewhere { true };
     QThread* worker = QThread::create([&] { elsewhere = View::canCreateViews(); });
     worker->start();
     worker->wait();
@@ -181,7 +187,7 @@ TEST(AppKitView, OwnedViewIsDeletedOnTheMainThread)
     worker->start();
     worker->wait();
     delete worker;
-    EXPECT_FALSE(watched.isNull());  // not deleted on the worker
+    EXPECT_FALSE(watched.isNull()); // not deleted on the worker
     QCoreApplication::processEvents();
     EXPECT_TRUE(watched.isNull());
 }

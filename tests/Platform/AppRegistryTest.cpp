@@ -10,18 +10,21 @@ TEST(AppRegistry, ListsBundlesOfEveryApplicationsFolderSortedWithDuplicates)
 {
     MacTree t;
     const QString zed = t.app(spec(QStringLiteral("Zed"), QStringLiteral("com.z.zed")));
-    const QString term = t.app(spec(QStringLiteral("Term"), QStringLiteral("com.t.term"), QStringLiteral("/Applications/Utilities")));
-    const QString mine = t.app(spec(QStringLiteral("Mine"), QStringLiteral("com.m.mine"), QStringLiteral("~/Applications")));
+    const QString term
+        = t.app(spec(QStringLiteral("Term"), QStringLiteral("com.t.term"), QStringLiteral("/Applications/Utilities")));
+    const QString mine
+        = t.app(spec(QStringLiteral("Mine"), QStringLiteral("com.m.mine"), QStringLiteral("~/Applications")));
     const QString helper = t.app(spec(QStringLiteral("Helper"), QStringLiteral("com.z.helper"),
-                                      QStringLiteral("/Applications/Zed.app/Contents/Library/LoginItems")));
-    const QString sys = t.app(spec(QStringLiteral("Calc"), QStringLiteral("com.apple.calc"), QStringLiteral("/System/Applications")));
+        QStringLiteral("/Applications/Zed.app/Contents/Library/LoginItems")));
+    const QString sys
+        = t.app(spec(QStringLiteral("Calc"), QStringLiteral("com.apple.calc"), QStringLiteral("/System/Applications")));
     // Too deep, outside the Applications folders, or behind a link: not registered.
     t.app(spec(QStringLiteral("Deep"), QStringLiteral("d"), QStringLiteral("/Applications/a/b/c/d/e")));
     t.app(spec(QStringLiteral("Elsewhere"), QStringLiteral("e"), QStringLiteral("/opt")));
     t.symlink(QStringLiteral("/Applications/Loop"), t.path(QStringLiteral("/Applications")));
     t.folder(QStringLiteral("/Applications/Plain"));
 
-    QStringList expected = {zed, term, term, mine, helper, sys};
+    QStringList expected = { zed, term, term, mine, helper, sys };
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(allApplicationPaths(), expected);
     const QList<QUrl> urls = Platform::AppRegistry::allApplicationURLs();
@@ -32,7 +35,8 @@ TEST(AppRegistry, ListsBundlesOfEveryApplicationsFolderSortedWithDuplicates)
 TEST(AppRegistry, FindsTheBundleOfAnIdentifier)
 {
     MacTree t;
-    const QString app = t.app(spec(QStringLiteral("Foo"), QStringLiteral("com.Vendor.Foo"), QStringLiteral("/Applications"), true));
+    const QString app
+        = t.app(spec(QStringLiteral("Foo"), QStringLiteral("com.Vendor.Foo"), QStringLiteral("/Applications"), true));
     EXPECT_EQ(Platform::AppRegistry::pathForBundleIdentifier(QStringLiteral("com.vendor.foo")), app);
     EXPECT_TRUE(Platform::AppRegistry::pathForBundleIdentifier(QStringLiteral("com.vendor.bar")).isNull());
     EXPECT_TRUE(Platform::AppRegistry::pathForBundleIdentifier(QString()).isNull());

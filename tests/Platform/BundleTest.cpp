@@ -12,7 +12,7 @@ using Platform::Bundle;
 TEST(Bundle, ReadsAnApplicationBundle)
 {
     MacTree t;
-    for (bool binary : {false, true}) {
+    for (bool binary : { false, true }) {
         SCOPED_TRACE(binary ? "binary Info.plist" : "XML Info.plist");
         MacTree::App a;
         a.name = binary ? QStringLiteral("Pixelmint") : QStringLiteral("Notely");
@@ -20,7 +20,8 @@ TEST(Bundle, ReadsAnApplicationBundle)
         a.version = QStringLiteral("3.2");
         a.binaryInfo = binary;
         const QString path = t.app(a);
-        t.file(QStringLiteral("/Applications/") + a.name + QStringLiteral(".app/Contents/Resources/AppIcon.icns"), "icns");
+        t.file(
+            QStringLiteral("/Applications/") + a.name + QStringLiteral(".app/Contents/Resources/AppIcon.icns"), "icns");
 
         const Bundle b(path + QLatin1Char('/'));
         ASSERT_TRUE(b.isValid());
@@ -30,7 +31,7 @@ TEST(Bundle, ReadsAnApplicationBundle)
         EXPECT_EQ(b.executablePath(), path + QStringLiteral("/Contents/MacOS/") + a.name);
         EXPECT_EQ(b.resourcePath(), path + QStringLiteral("/Contents/Resources"));
         EXPECT_EQ(b.pathForResource(QStringLiteral("AppIcon"), QStringLiteral("icns")),
-                  path + QStringLiteral("/Contents/Resources/AppIcon.icns"));
+            path + QStringLiteral("/Contents/Resources/AppIcon.icns"));
         EXPECT_TRUE(b.pathForResource(QStringLiteral("AppIcon")).isEmpty());
         EXPECT_TRUE(b.pathForResource(QStringLiteral("Missing"), QStringLiteral("png")).isEmpty());
         EXPECT_TRUE(b.pathForResource(QStringLiteral("../Info"), QStringLiteral("plist")).isEmpty());
@@ -41,8 +42,8 @@ TEST(Bundle, OddBundles)
 {
     MacTree t;
     // The executable named in Info.plist must stay inside Contents/MacOS.
-    for (const QString& exe : {QStringLiteral("../../../../bin/sh"), QStringLiteral("/bin/sh"), QStringLiteral(".."),
-                               QStringLiteral("."), QString()}) {
+    for (const QString& exe : { QStringLiteral("../../../../bin/sh"), QStringLiteral("/bin/sh"), QStringLiteral(".."),
+             QStringLiteral("."), QString() }) {
         MacTree::App a;
         a.name = QStringLiteral("Odd");
         a.bundleId = QStringLiteral("com.brightloom.Odd");
@@ -57,12 +58,12 @@ TEST(Bundle, OddBundles)
     // Named but missing on disk.
     QFile::remove(t.path(QStringLiteral("/Applications/Odd.app/Contents/MacOS/Odd")));
     t.plist(QStringLiteral("/Applications/Odd.app/Contents/Info.plist"),
-            QVariantMap{{QStringLiteral("CFBundleExecutable"), QStringLiteral("Odd")}});
+        QVariantMap { { QStringLiteral("CFBundleExecutable"), QStringLiteral("Odd") } });
     EXPECT_TRUE(Bundle(t.path(QStringLiteral("/Applications/Odd.app"))).executablePath().isEmpty());
 
     // A shallow bundle keeps Info.plist at its top.
     t.plist(QStringLiteral("/Library/Shallow.bundle/Info.plist"),
-            QVariantMap{{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.brightloom.shallow")}});
+        QVariantMap { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.brightloom.shallow") } });
     const Bundle shallow(t.path(QStringLiteral("/Library/Shallow.bundle")));
     EXPECT_EQ(shallow.bundleIdentifier(), QStringLiteral("com.brightloom.shallow"));
     EXPECT_EQ(shallow.resourcePath(), t.path(QStringLiteral("/Library/Shallow.bundle/Resources")));
@@ -72,8 +73,8 @@ TEST(Bundle, OddBundles)
     EXPECT_TRUE(bare.isValid());
     EXPECT_TRUE(bare.infoDictionary().isEmpty());
     EXPECT_TRUE(bare.bundleIdentifier().isEmpty());
-    for (const QString& p : {QString(), t.path(QStringLiteral("/Applications/Gone.app")),
-                             t.file(QStringLiteral("/Applications/File.app"), "not a folder")})
+    for (const QString& p : { QString(), t.path(QStringLiteral("/Applications/Gone.app")),
+             t.file(QStringLiteral("/Applications/File.app"), "not a folder") })
         EXPECT_FALSE(Bundle(p).isValid()) << p.toStdString();
 }
 
@@ -86,5 +87,5 @@ TEST(Bundle, MainFindsResourcesBesideTheExecutable)
     EXPECT_EQ(main.resourcePath(), resources);
     EXPECT_EQ(main.bundleIdentifier(), QStringLiteral("com.zidezozi.RovoRodozoz"));
     EXPECT_EQ(main.pathForResource(QStringLiteral("en.lproj/Localizable"), QStringLiteral("strings")),
-              resources + QStringLiteral("/en.lproj/Localizable.strings"));
+        resources + QStringLiteral("/en.lproj/Localizable.strings"));
 }

@@ -15,8 +15,7 @@ namespace D = Platform::Dispatch;
 namespace {
 
 // Runs the main event loop until done() holds; the deadline only stops a hung test.
-template <typename Pred>
-bool runUntil(Pred done)
+template <typename Pred> bool runUntil(Pred done)
 {
     QDeadlineTimer deadline(20000);
     while (!done() && !deadline.hasExpired())
@@ -29,7 +28,7 @@ bool runUntil(Pred done)
 TEST(Dispatch, QueuesRunWhereTheyShould)
 {
     ASSERT_TRUE(D::isMainThread());
-    std::atomic<bool> onWorker{false}, onMain{false}, mainQueued{false};
+    std::atomic<bool> onWorker { false }, onMain { false }, mainQueued { false };
     D::global([&] {
         onWorker = !D::isMainThread();
         // The main queue runs later, on the main thread, even when asked from a worker.
@@ -44,7 +43,7 @@ TEST(Dispatch, QueuesRunWhereTheyShould)
 
     bool inline_ = false;
     D::main([&] { inline_ = true; });
-    EXPECT_FALSE(inline_);  // queued, not run in place
+    EXPECT_FALSE(inline_); // queued, not run in place
     ASSERT_TRUE(runUntil([&] { return inline_; }));
 }
 
@@ -54,20 +53,38 @@ TEST(Dispatch, AfterUsesTheTimeScaleAndKeepsOrder)
     const struct {
         int ms;
         int scaled;
-    } cases[] = {{60000, 60}, {1500, 1}, {999, 0}, {0, 0}, {-5, 0}};
+    } cases[] = { { 60000, 60 }, { 1500, 1 }, { 999, 0 }, { 0, 0 }, { -5, 0 } };
     for (const auto& c : cases)
         EXPECT_EQ(D::scaled(c.ms), c.scaled) << c.ms;
 
     // A minute of the system's time passes in a blink under the test scale.
     std::mutex lock;
     std::vector<int> order;
-    std::atomic<bool> workerRan{false}, workerOnMain{true};
-    D::after(60000, [&] { std::lock_guard g(lock); order.push_back(3); });
-    D::after(20000, [&] { std::lock_guard g(lock); order.push_back(2); });
-    D::after(0, [&] { std::lock_guard g(lock); order.push_back(1); });
-    D::after(30000, [&] { workerOnMain = D::isMainThread(); workerRan = true; }, false);
-    ASSERT_TRUE(runUntil([&] { std::lock_guard g(lock); return order.size() == 3 && workerRan; }));
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    std::atomic<bool> workerRan { false }, workerOnMain { true };
+    D::after(60000, [&] {
+        std::lock_guard g(lock);
+        order.push_back(3);
+    });
+    D::after(20000, [&] {
+        std::lock_guard g(lock);
+        order.push_back(2);
+    });
+    D::after(0, [&] {
+        std::lock_guard g(lock);
+        order.push_back(1);
+    });
+    D::after(
+        30000,
+        [&] {
+            workerOnMain = D::isMainThread();
+            workerRan = true;
+        },
+        false);
+    ASSERT_TRUE(runUntil([&] {
+        std::lock_guard g(lock);
+        return order.size() == 3 && workerRan;
+    }));
+    EXPECT_EQ(order, (std::vector<int> { 1, 2, 3 }));
     EXPECT_FALSE(workerOnMain);
 
     D::setTimeScale(-1);
@@ -78,7 +95,7 @@ TEST(Dispatch, AfterUsesTheTimeScaleAndKeepsOrder)
 
 TEST(Dispatch, MainSyncFromAWorkerWaitsForTheMainThread)
 {
-    std::atomic<bool> finished{false};
+    std::atomic<bool> finished { false };
     bool ranOnMain = false;
     bool sawResult = false;
     D::global([&] {
@@ -104,10 +121,15 @@ TEST(Dispatch, MainSyncFromAWorkerWaitsForTheMainThread)
 
 TEST(Dispatch, WaitForGlobalWaitsForEveryJob)
 {
-    std::atomic<int> done{0};
-    for (D::Priority p : {D::Priority::Background, D::Priority::Low, D::Priority::Default, D::Priority::High})
+    std::atomic<int> done { 0 };
+    for (D::Priority p : { D::Priority::Background, D::Priority::Low, D::Priority::Default, D::Priority::High })
         for (int i = 0; i < 4; ++i)
-            D::global([&] { D::sleepFor(5000); ++done; }, p);
+            D::global(
+                [&] {
+                    D::sleepFor(5000);
+                    ++done;
+                },
+                p);
     D::waitForGlobal();
     EXPECT_EQ(done.load(), 16);
 }

@@ -19,13 +19,13 @@ TEST(ExecutableArchitectures, ReadsThinAndFatHeaders)
         QByteArray bytes;
         QList<int> archs;
     } cases[] = {
-        {"thin", x64, {16777223}},
-        {"thin big-endian", ppcBigEndian, {18}},
-        {"fat", MachO::fat({{0x01000007, 3, x64}, {7, 3, i386}}), {16777223, 7}},
-        {"fat64", MachO::fat({{0x0100000C, 0, arm}, {0x01000007, 3, x64}}, true), {16777228, 16777223}},
-        {"java class", java, {}},
-        {"text", QByteArray("#!/bin/sh\necho hi\n"), {}},
-        {"short", QByteArray("\xCF\xFA", 2), {}},
+        { "thin", x64, { 16777223 } },
+        { "thin big-endian", ppcBigEndian, { 18 } },
+        { "fat", MachO::fat({ { 0x01000007, 3, x64 }, { 7, 3, i386 } }), { 16777223, 7 } },
+        { "fat64", MachO::fat({ { 0x0100000C, 0, arm }, { 0x01000007, 3, x64 } }, true), { 16777228, 16777223 } },
+        { "java class", java, {} },
+        { "text", QByteArray("#!/bin/sh\necho hi\n"), {} },
+        { "short", QByteArray("\xCF\xFA", 2), {} },
     };
     for (const auto& c : cases) {
         const QString p = t.file(QStringLiteral("/bin/") + QLatin1String(c.name), c.bytes);

@@ -1,5 +1,5 @@
-#include "Platform/Bundle.h"
 #include "Platform/Localization.h"
+#include "Platform/Bundle.h"
 #include "Platform/PropertyList.h"
 #include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
@@ -37,7 +37,8 @@ struct TestLanguage {
 TEST(Localization, TablesByLanguageWithFallbacks)
 {
     const QString resources = Platform::Bundle::main().resourcePath();
-    const QVariantMap english = Platform::PropertyList::readDictionary(resources + QStringLiteral("/en.lproj/Localizable.strings"));
+    const QVariantMap english
+        = Platform::PropertyList::readDictionary(resources + QStringLiteral("/en.lproj/Localizable.strings"));
     // An English text that differs from its key shows which table answered.
     QString key, text;
     for (auto it = english.cbegin(); it != english.cend() && key.isEmpty(); ++it)
@@ -55,14 +56,14 @@ TEST(Localization, TablesByLanguageWithFallbacks)
         QString key;
         QString want;
     } cases[] = {
-        {QVariantList{QStringLiteral("zz"), QStringLiteral("en")}, uninstall, zzText},
-        {QVariantList{QStringLiteral("zz-AA")}, uninstall, zzText},  // a region falls back to its language
-        {QVariantList{QStringLiteral("en")}, key, text},
-        {QVariantList{QStringLiteral("en-GB")}, key, text},
-        {QVariantList{QStringLiteral("fr")}, key, text},  // a language we lack: English
-        {QVariantList{QStringLiteral("../zz")}, key, text},
-        {QVariantList{QStringLiteral("../zz")}, uninstall, uninstall},
-        {QVariant(), key, text},
+        { QVariantList { QStringLiteral("zz"), QStringLiteral("en") }, uninstall, zzText },
+        { QVariantList { QStringLiteral("zz-AA") }, uninstall, zzText }, // a region falls back to its language
+        { QVariantList { QStringLiteral("en") }, key, text },
+        { QVariantList { QStringLiteral("en-GB") }, key, text },
+        { QVariantList { QStringLiteral("fr") }, key, text }, // a language we lack: English
+        { QVariantList { QStringLiteral("../zz") }, key, text },
+        { QVariantList { QStringLiteral("../zz") }, uninstall, uninstall },
+        { QVariant(), key, text },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.languages.toStringList().join(QLatin1Char(',')).toStdString());
@@ -75,11 +76,11 @@ TEST(Localization, TablesByLanguageWithFallbacks)
         EXPECT_EQ(Platform::localized(QStringLiteral("no such key")), QStringLiteral("no such key"));
     }
 
-    defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList{QStringLiteral("zz")});
+    defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList { QStringLiteral("zz") });
     Platform::resetLocalization();
     EXPECT_EQ(Platform::localized(QStringLiteral("Line")), QStringLiteral("a\nb"));
     // The table is loaded once: a changed language needs a reset.
-    defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList{QStringLiteral("en")});
+    defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList { QStringLiteral("en") });
     EXPECT_EQ(Platform::localized(uninstall), zzText);
 }
 

@@ -102,14 +102,14 @@ TEST(Metadata, ResourceForkKeepsEveryResource)
 
     // A damaged fork (offsets past its end) reads as empty instead of reading past it.
     QByteArray junk(80, '\0');
-    qToBigEndian<quint32>(0xFFFFFFF0, junk.data());       // data far away
-    qToBigEndian<quint32>(16, junk.data() + 4);           // map
-    qToBigEndian<quint32>(64, junk.data() + 12);          // map length
-    qToBigEndian<quint16>(28, junk.data() + 16 + 24);     // type list
-    junk.replace(46, 4, "alis");                          // one type, one reference
+    qToBigEndian<quint32>(0xFFFFFFF0, junk.data()); // data far away
+    qToBigEndian<quint32>(16, junk.data() + 4); // map
+    qToBigEndian<quint32>(64, junk.data() + 12); // map length
+    qToBigEndian<quint16>(28, junk.data() + 16 + 24); // type list
+    junk.replace(46, 4, "alis"); // one type, one reference
     qToBigEndian<quint16>(10, junk.data() + 52);
-    qToBigEndian<quint16>(0xFFFF, junk.data() + 56);      // no name; data offset 0
-    ::lsetxattr(QFile::encodeName(file).constData(), "user.com.apple.ResourceFork", junk.constData(),
-                size_t(junk.size()), 0);
+    qToBigEndian<quint16>(0xFFFF, junk.data() + 56); // no name; data offset 0
+    ::lsetxattr(
+        QFile::encodeName(file).constData(), "user.com.apple.ResourceFork", junk.constData(), size_t(junk.size()), 0);
     EXPECT_TRUE(Md::resource(file, "alis", 0).isEmpty());
 }

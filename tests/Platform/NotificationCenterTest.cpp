@@ -45,11 +45,11 @@ TEST(NotificationCenter, DeliversByNameAndObjectInOrder)
         QObject* object;
         QStringList expected;
     } cases[] = {
-        {"A", &sender, {QStringLiteral("A-any"), QStringLiteral("any-sender"), QStringLiteral("A-sender")}},
-        {"A", nullptr, {QStringLiteral("A-any")}},
-        {"A", &other, {QStringLiteral("A-any")}},
-        {"B", &sender, {QStringLiteral("any-sender"), QStringLiteral("B-any")}},
-        {"C", nullptr, {}},
+        { "A", &sender, { QStringLiteral("A-any"), QStringLiteral("any-sender"), QStringLiteral("A-sender") } },
+        { "A", nullptr, { QStringLiteral("A-any") } },
+        { "A", &other, { QStringLiteral("A-any") } },
+        { "B", &sender, { QStringLiteral("any-sender"), QStringLiteral("B-any") } },
+        { "C", nullptr, {} },
     };
     for (const auto& c : cases) {
         calls.clear();
@@ -66,7 +66,7 @@ TEST(NotificationCenter, SlotObserversGetTheNoticeAndAreForgottenWhenDestroyed)
     ASSERT_TRUE(center.addObserver(listener, "onBare", QStringLiteral("Load_Process"), nullptr));
     EXPECT_FALSE(center.addObserver(listener, "noSuchSlot", QStringLiteral("Load_Process"), nullptr));
 
-    const QVariantMap info {{QStringLiteral("filePath"), QStringLiteral("/Applications/X.app")}};
+    const QVariantMap info { { QStringLiteral("filePath"), QStringLiteral("/Applications/X.app") } };
     center.postNotificationName(QStringLiteral("Load_Process"), nullptr, info);
     ASSERT_EQ(listener->received.size(), 1);
     EXPECT_EQ(listener->received.first().name, QStringLiteral("Load_Process"));
@@ -120,7 +120,7 @@ TEST(NotificationCenter, PostsFromManyThreadsReachObserversOnThePostingThread)
             marker = t;
             for (int i = 0; i < 500; ++i) {
                 const auto token = center.addObserver(QStringLiteral("T"), nullptr, [](const Notification&) {});
-                center.postNotificationName(QStringLiteral("T"), nullptr, {{QStringLiteral("marker"), t}});
+                center.postNotificationName(QStringLiteral("T"), nullptr, { { QStringLiteral("marker"), t } });
                 center.removeObserver(token);
             }
         });

@@ -16,7 +16,10 @@ namespace {
 // Sets (or, given a null value, clears) an environment variable for one scope.
 class EnvGuard {
 public:
-    EnvGuard(const char* name, const QString& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    EnvGuard(const char* name, const QString& value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
     {
         if (value.isNull())
             qunsetenv(name);
@@ -47,15 +50,15 @@ TEST(Paths, RootedFollowsTheMacRoot)
         QString mac;
         QString host;
     } cases[] = {
-        {QStringLiteral("/Library/Caches"), r + QStringLiteral("/Library/Caches")},
-        {QStringLiteral("/"), r},
-        {QStringLiteral("/Applications/"), r + QStringLiteral("/Applications/")},
-        {QStringLiteral("//private//var/./log"), r + QStringLiteral("/private/var/log")},
+        { QStringLiteral("/Library/Caches"), r + QStringLiteral("/Library/Caches") },
+        { QStringLiteral("/"), r },
+        { QStringLiteral("/Applications/"), r + QStringLiteral("/Applications/") },
+        { QStringLiteral("//private//var/./log"), r + QStringLiteral("/private/var/log") },
         // Dot-dot never climbs out of the root.
-        {QStringLiteral("/../etc/passwd"), r + QStringLiteral("/etc/passwd")},
-        {QStringLiteral("/Applications/../../../etc"), r + QStringLiteral("/etc")},
-        {QStringLiteral("relative/path"), QStringLiteral("relative/path")},
-        {QString(), QString()},
+        { QStringLiteral("/../etc/passwd"), r + QStringLiteral("/etc/passwd") },
+        { QStringLiteral("/Applications/../../../etc"), r + QStringLiteral("/etc") },
+        { QStringLiteral("relative/path"), QStringLiteral("relative/path") },
+        { QString(), QString() },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Platform::rooted(c.mac), c.host) << c.mac.toStdString();
@@ -99,15 +102,15 @@ TEST(Paths, InsideTheMacTree)
         QString path;
         bool inside;
     } cases[] = {
-        {t.root(), true},
-        {t.root() + QStringLiteral("/Library/Caches/x"), true},
-        {t.home() + QStringLiteral("/x"), true},
-        {t.root() + QStringLiteral("-sibling/x"), false},  // shares the prefix, not the folder
-        {t.root() + QStringLiteral("/../etc"), false},
-        {t.root() + QStringLiteral("/Users/../../etc"), false},
-        {QStringLiteral("/etc/passwd"), false},
-        {QStringLiteral("/"), false},
-        {QString(), false},
+        { t.root(), true },
+        { t.root() + QStringLiteral("/Library/Caches/x"), true },
+        { t.home() + QStringLiteral("/x"), true },
+        { t.root() + QStringLiteral("-sibling/x"), false }, // shares the prefix, not the folder
+        { t.root() + QStringLiteral("/../etc"), false },
+        { t.root() + QStringLiteral("/Users/../../etc"), false },
+        { QStringLiteral("/etc/passwd"), false },
+        { QStringLiteral("/"), false },
+        { QString(), false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Platform::isInsideMacTree(c.path), c.inside) << c.path.toStdString();
@@ -124,7 +127,7 @@ TEST(Paths, TemporaryDirectoryIsPrivate)
     const QString dir = Platform::temporaryDirectory();
     ASSERT_FALSE(dir.isEmpty());
     ASSERT_EQ(Platform::temporaryDirectory(), dir);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(lstat(QFile::encodeName(dir).constData(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_uid, getuid());

@@ -41,7 +41,7 @@ QVariantMap everyType(bool wholeSecondDates)
     m.insert(QStringLiteral("data"), QByteArray("\x00\x01\xfe\xff bytes", 10));
     m.insert(QStringLiteral("empty data"), QByteArray());
     m.insert(QStringLiteral("list"),
-             QVariantList{QStringLiteral("a"), qlonglong(1), QVariantList{QVariant::fromValue(inner)}, inner});
+        QVariantList { QStringLiteral("a"), qlonglong(1), QVariantList { QVariant::fromValue(inner) }, inner });
     m.insert(QStringLiteral("map"), inner);
     return m;
 }
@@ -90,7 +90,7 @@ QByteArray nestedBinary(quint32 depth, bool cycle)
     b.append(QByteArray(6, '\0'));
     b.append(char(4));
     b.append(char(4));
-    for (quint64 v : {quint64(offsets.size()), quint64(0), tableAt}) {
+    for (quint64 v : { quint64(offsets.size()), quint64(0), tableAt }) {
         qToBigEndian(v, buf);
         b.append(buf, 8);
     }
@@ -102,7 +102,7 @@ QByteArray nestedBinary(quint32 depth, bool cycle)
 TEST(PropertyList, XmlAndBinaryRoundTripEveryType)
 {
     QTemporaryDir dir;
-    for (PL::Format f : {PL::Format::Xml, PL::Format::Binary}) {
+    for (PL::Format f : { PL::Format::Xml, PL::Format::Binary }) {
         // XML dates carry whole seconds only.
         const QVariantMap value = everyType(f == PL::Format::Xml);
         const QString name = f == PL::Format::Xml ? QStringLiteral("xml") : QStringLiteral("binary");
@@ -119,16 +119,15 @@ TEST(PropertyList, XmlAndBinaryRoundTripEveryType)
 
 TEST(PropertyList, OpenStepText)
 {
-    const QString text = QStringLiteral(
-        "// a line comment\n"
-        "{\n"
-        "  name = \"Notely\"; /* block\n comment */\n"
-        "  bare = com.brightloom.Notely-2_x$;\n"
-        "  single = 'it is';\n"
-        "  hex = <0aFF 10>;\n"
-        "  list = (a, \"b c\", (), {k = v;},);\n"
-        "  nested = { deeper = { x = \"1\"; }; };\n"
-        "}\n");
+    const QString text = QStringLiteral("// a line comment\n"
+                                        "{\n"
+                                        "  name = \"Notely\"; /* block\n comment */\n"
+                                        "  bare = com.brightloom.Notely-2_x$;\n"
+                                        "  single = 'it is';\n"
+                                        "  hex = <0aFF 10>;\n"
+                                        "  list = (a, \"b c\", (), {k = v;},);\n"
+                                        "  nested = { deeper = { x = \"1\"; }; };\n"
+                                        "}\n");
     bool ok = false;
     const QVariant v = PL::parseOpenStep(text, &ok);
     ASSERT_TRUE(ok);
@@ -138,29 +137,28 @@ TEST(PropertyList, OpenStepText)
     want.insert(QStringLiteral("single"), QStringLiteral("it is"));
     want.insert(QStringLiteral("hex"), QByteArray("\x0a\xff\x10", 3));
     want.insert(QStringLiteral("list"),
-                QVariantList{QStringLiteral("a"), QStringLiteral("b c"), QVariantList(),
-                             QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}}});
+        QVariantList { QStringLiteral("a"), QStringLiteral("b c"), QVariantList(),
+            QVariantMap { { QStringLiteral("k"), QStringLiteral("v") } } });
     want.insert(QStringLiteral("nested"),
-                QVariantMap{{QStringLiteral("deeper"), QVariantMap{{QStringLiteral("x"), QStringLiteral("1")}}}});
+        QVariantMap { { QStringLiteral("deeper"), QVariantMap { { QStringLiteral("x"), QStringLiteral("1") } } } });
     expectSame(want, v, QStringLiteral("openstep"));
 
     PL::Format seen = PL::Format::Xml;
     expectSame(want, PL::fromData(text.toUtf8(), &seen), QStringLiteral("fromData"));
     EXPECT_EQ(seen, PL::Format::OpenStep);
-    expectSame(QVariantList{QStringLiteral("x"), QByteArray()},
-               PL::fromData(QByteArrayLiteral("( x, <> )")), QStringLiteral("top-level list"));
+    expectSame(QVariantList { QStringLiteral("x"), QByteArray() }, PL::fromData(QByteArrayLiteral("( x, <> )")),
+        QStringLiteral("top-level list"));
 }
 
 TEST(PropertyList, StringsFileEscapesAndEncodings)
 {
-    const QString text = QStringLiteral(
-        "/* Size units */\n"
-        "\"plain\" = \"Plain text\";\n"
-        "\"escapes\" = \"q\\\" b\\\\ n\\n t\\t o\\101 u\\U00e9\";\n"
-        "bare_key = bareValue;\n"
-        "\"Self\";\n"
-        "// last line without a newline\n"
-        "\"unicode \u00fc\" = \"\u65e5\u672c\";");
+    const QString text = QStringLiteral("/* Size units */\n"
+                                        "\"plain\" = \"Plain text\";\n"
+                                        "\"escapes\" = \"q\\\" b\\\\ n\\n t\\t o\\101 u\\U00e9\";\n"
+                                        "bare_key = bareValue;\n"
+                                        "\"Self\";\n"
+                                        "// last line without a newline\n"
+                                        "\"unicode \u00fc\" = \"\u65e5\u672c\";");
     QVariantMap want;
     want.insert(QStringLiteral("plain"), QStringLiteral("Plain text"));
     want.insert(QStringLiteral("escapes"), QStringLiteral("q\" b\\ n\n t\t oA u\u00e9"));
@@ -173,10 +171,10 @@ TEST(PropertyList, StringsFileEscapesAndEncodings)
         const char* name;
         QByteArray bytes;
     } encodings[] = {
-        {"utf-8", text.toUtf8()},
-        {"utf-8 with BOM", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
-        {"utf-16le", QByteArray("\xFF\xFE") + QByteArray(le(text))},
-        {"utf-16be", QByteArray("\xFE\xFF") + QByteArray(be(text))},
+        { "utf-8", text.toUtf8() },
+        { "utf-8 with BOM", QByteArray("\xEF\xBB\xBF") + text.toUtf8() },
+        { "utf-16le", QByteArray("\xFF\xFE") + QByteArray(le(text)) },
+        { "utf-16be", QByteArray("\xFE\xFF") + QByteArray(be(text)) },
     };
     for (const auto& e : encodings)
         expectSame(want, PL::fromData(e.bytes), QString::fromLatin1(e.name));
@@ -198,26 +196,26 @@ TEST(PropertyList, MalformedInputIsInvalidNeverACrash)
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        {"empty", QByteArray()},
-        {"binary header only", QByteArrayLiteral("bplist00")},
-        {"binary garbage", QByteArrayLiteral("bplist00\x01\x02\x03 not a table")},
-        {"binary cycle", nestedBinary(1, true)},
-        {"binary nested too deep", nestedBinary(100000, false)},
-        {"xml cut short", QByteArrayLiteral("<?xml version=\"1.0\"?><plist><dict><key>a</key>")},
-        {"xml nested too deep", deepXml},
-        {"dict without close", QByteArrayLiteral("{ a = b; ")},
-        {"list without close", QByteArrayLiteral("( a, b")},
-        {"list without comma", QByteArrayLiteral("( a b )")},
-        {"missing semicolon", QByteArrayLiteral("\"a\" = \"b\"")},
-        {"missing value", QByteArrayLiteral("\"a\" = ;")},
-        {"unterminated string", QByteArrayLiteral("\"a\" = \"b;")},
-        {"unterminated comment", QByteArrayLiteral("\"a\" = \"b\"; /* open")},
-        {"unterminated data", QByteArrayLiteral("{ a = <0102; }")},
-        {"odd hex data", QByteArrayLiteral("{ a = <zz>; }")},
-        {"trailing text", QByteArrayLiteral("{ a = b; } extra")},
-        {"stray close", QByteArrayLiteral("a = b; }")},
-        {"escape at the end", QByteArrayLiteral("\"a\" = \"\\")},
-        {"open nested too deep", deepOpen},
+        { "empty", QByteArray() },
+        { "binary header only", QByteArrayLiteral("bplist00") },
+        { "binary garbage", QByteArrayLiteral("bplist00\x01\x02\x03 not a table") },
+        { "binary cycle", nestedBinary(1, true) },
+        { "binary nested too deep", nestedBinary(100000, false) },
+        { "xml cut short", QByteArrayLiteral("<?xml version=\"1.0\"?><plist><dict><key>a</key>") },
+        { "xml nested too deep", deepXml },
+        { "dict without close", QByteArrayLiteral("{ a = b; ") },
+        { "list without close", QByteArrayLiteral("( a, b") },
+        { "list without comma", QByteArrayLiteral("( a b )") },
+        { "missing semicolon", QByteArrayLiteral("\"a\" = \"b\"") },
+        { "missing value", QByteArrayLiteral("\"a\" = ;") },
+        { "unterminated string", QByteArrayLiteral("\"a\" = \"b;") },
+        { "unterminated comment", QByteArrayLiteral("\"a\" = \"b\"; /* open") },
+        { "unterminated data", QByteArrayLiteral("{ a = <0102; }") },
+        { "odd hex data", QByteArrayLiteral("{ a = <zz>; }") },
+        { "trailing text", QByteArrayLiteral("{ a = b; } extra") },
+        { "stray close", QByteArrayLiteral("a = b; }") },
+        { "escape at the end", QByteArrayLiteral("\"a\" = \"\\") },
+        { "open nested too deep", deepOpen },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,7 +234,7 @@ TEST(PropertyList, FileFailuresAreValues)
     EXPECT_TRUE(PL::readDictionary(missing).isEmpty());
 
     const QString list = dir.filePath(QStringLiteral("list.plist"));
-    ASSERT_TRUE(PL::write(list, QVariantList{QStringLiteral("x")}));
+    ASSERT_TRUE(PL::write(list, QVariantList { QStringLiteral("x") }));
     EXPECT_TRUE(PL::readDictionary(list).isEmpty());
 
     EXPECT_FALSE(PL::write(dir.filePath(QStringLiteral("no/such/folder/x.plist")), QVariantMap()));

@@ -1,9 +1,9 @@
+#include "support/SampleMac.h"
 #include "Platform/Bundle.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
-#include "support/SampleMac.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -46,7 +46,7 @@ QStringList bundlesIn(const QStringList& folders)
 {
     QStringList out;
     for (const QString& f : folders) {
-        QDirIterator it(f, {QStringLiteral("*.app")}, QDir::Dirs, QDirIterator::Subdirectories);
+        QDirIterator it(f, { QStringLiteral("*.app") }, QDir::Dirs, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString p = it.next();
             if (!p.contains(QStringLiteral(".app/")))
@@ -67,7 +67,7 @@ std::set<quint32> architectures(const QString& path)
         return {};
     const quint32 le = qFromLittleEndian<quint32>(head.constData());
     if (le == 0xFEEDFACF || le == 0xFEEDFACE)
-        return {qFromLittleEndian<quint32>(head.constData() + 4)};
+        return { qFromLittleEndian<quint32>(head.constData() + 4) };
     std::set<quint32> out;
     if (qFromBigEndian<quint32>(head.constData()) == 0xCAFEBABE) {
         const quint32 n = qFromBigEndian<quint32>(head.constData() + 4);
@@ -96,9 +96,9 @@ qlonglong rowCount(const QString& path, const char* table)
 
 TEST_F(SampleMacTest, ApplicationsAreRealBundles)
 {
-    const QStringList apps = bundlesIn({Platform::rooted(QStringLiteral("/Applications")),
-                                        Platform::rooted(QStringLiteral("/System/Applications")),
-                                        Platform::homeDirectory() + QStringLiteral("/Applications")});
+    const QStringList apps = bundlesIn(
+        { Platform::rooted(QStringLiteral("/Applications")), Platform::rooted(QStringLiteral("/System/Applications")),
+            Platform::homeDirectory() + QStringLiteral("/Applications") });
     ASSERT_GE(apps.size(), 8);
     std::set<QString> ids;
     std::set<std::set<quint32>> archs;
@@ -109,7 +109,8 @@ TEST_F(SampleMacTest, ApplicationsAreRealBundles)
         const Platform::Bundle b(path);
         EXPECT_FALSE(b.bundleIdentifier().isEmpty());
         EXPECT_TRUE(ids.insert(b.bundleIdentifier()).second);
-        EXPECT_EQ(b.objectForInfoDictionaryKey(QStringLiteral("CFBundlePackageType")), QVariant(QStringLiteral("APPL")));
+        EXPECT_EQ(
+            b.objectForInfoDictionaryKey(QStringLiteral("CFBundlePackageType")), QVariant(QStringLiteral("APPL")));
         ASSERT_FALSE(b.executablePath().isEmpty());
         EXPECT_TRUE(QFileInfo(b.executablePath()).isExecutable());
         archs.insert(architectures(b.executablePath()));
@@ -118,26 +119,29 @@ TEST_F(SampleMacTest, ApplicationsAreRealBundles)
         formats.insert(f);
         vendors.append(b.bundleIdentifier().section(QLatin1Char('.'), 0, 1));
     }
-    EXPECT_EQ(archs.count({0x01000007}), 1u);              // thin x86_64
-    EXPECT_EQ(archs.count({0x01000007, 0x0100000C}), 1u);  // universal
-    EXPECT_EQ(archs.count({7}), 1u);                       // i386 only
-    EXPECT_EQ(formats, (std::set<PL::Format>{PL::Format::Xml, PL::Format::Binary}));
+    EXPECT_EQ(archs.count({ 0x01000007 }), 1u); // thin x86_64
+    EXPECT_EQ(archs.count({ 0x01000007, 0x0100000C }), 1u); // universal
+    EXPECT_EQ(archs.count({ 7 }), 1u); // i386 only
+    EXPECT_EQ(formats, (std::set<PL::Format> { PL::Format::Xml, PL::Format::Binary }));
     EXPECT_GE(vendors.count(QStringLiteral("com.brightloom")), 2);
     // A sandboxed one has its container.
-    EXPECT_TRUE(QFileInfo(Platform::homeDirectory() + QStringLiteral("/Library/Containers/com.harborline.Tidewave/Data")).isDir());
+    EXPECT_TRUE(
+        QFileInfo(Platform::homeDirectory() + QStringLiteral("/Library/Containers/com.harborline.Tidewave/Data"))
+            .isDir());
 }
 
 TEST_F(SampleMacTest, LeftoversOfAGoneApplication)
 {
     const QString lib = Platform::homeDirectory() + QStringLiteral("/Library/");
     EXPECT_FALSE(QFileInfo::exists(Platform::rooted(QStringLiteral("/Applications/Glimmerpad.app"))));
-    for (const char* p : {"Application Support/Glimmerpad", "Preferences/com.vantaglow.Glimmerpad.plist",
-                          "Caches/com.vantaglow.Glimmerpad", "Saved Application State/com.vantaglow.Glimmerpad.savedState",
-                          "LaunchAgents/com.vantaglow.Glimmerpad.agent.plist"})
+    for (const char* p : { "Application Support/Glimmerpad", "Preferences/com.vantaglow.Glimmerpad.plist",
+             "Caches/com.vantaglow.Glimmerpad", "Saved Application State/com.vantaglow.Glimmerpad.savedState",
+             "LaunchAgents/com.vantaglow.Glimmerpad.agent.plist" })
         EXPECT_TRUE(QFileInfo::exists(lib + QString::fromLatin1(p))) << p;
 
     // Crash reports carry the system's own names.
-    const QRegularExpression name(QStringLiteral("^([A-Za-z ]+)_\\d{4}-\\d{2}-\\d{2}-\\d{6}_demos-MacBook-Pro\\.crash$"));
+    const QRegularExpression name(
+        QStringLiteral("^([A-Za-z ]+)_\\d{4}-\\d{2}-\\d{2}-\\d{6}_demos-MacBook-Pro\\.crash$"));
     const QStringList reports = QDir(lib + QStringLiteral("Logs/DiagnosticReports")).entryList(QDir::Files);
     ASSERT_FALSE(reports.isEmpty());
     for (const QString& r : reports)
@@ -157,14 +161,14 @@ TEST_F(SampleMacTest, BrowserDatabasesOpen)
         QString path;
         const char* table;
     } dbs[] = {
-        {Platform::homeDirectory() + QStringLiteral("/Library/Safari/History.db"), "history_visits"},
-        {chrome + QStringLiteral("History"), "urls"},
-        {chrome + QStringLiteral("History"), "downloads"},
-        {chrome + QStringLiteral("Cookies"), "cookies"},
-        {chrome + QStringLiteral("Login Data"), "logins"},
-        {firefox + QStringLiteral("places.sqlite"), "moz_historyvisits"},
-        {firefox + QStringLiteral("cookies.sqlite"), "moz_cookies"},
-        {firefox + QStringLiteral("formhistory.sqlite"), "moz_formhistory"},
+        { Platform::homeDirectory() + QStringLiteral("/Library/Safari/History.db"), "history_visits" },
+        { chrome + QStringLiteral("History"), "urls" },
+        { chrome + QStringLiteral("History"), "downloads" },
+        { chrome + QStringLiteral("Cookies"), "cookies" },
+        { chrome + QStringLiteral("Login Data"), "logins" },
+        { firefox + QStringLiteral("places.sqlite"), "moz_historyvisits" },
+        { firefox + QStringLiteral("cookies.sqlite"), "moz_cookies" },
+        { firefox + QStringLiteral("formhistory.sqlite"), "moz_formhistory" },
     };
     for (const auto& d : dbs)
         EXPECT_GT(rowCount(d.path, d.table), 0) << d.path.toStdString() << ' ' << d.table;
@@ -172,23 +176,28 @@ TEST_F(SampleMacTest, BrowserDatabasesOpen)
 
 TEST_F(SampleMacTest, DockTilesPointAtApplications)
 {
-    const QVariantMap dock = PL::readDictionary(Platform::homeDirectory() + QStringLiteral("/Library/Preferences/com.apple.dock.plist"));
+    const QVariantMap dock
+        = PL::readDictionary(Platform::homeDirectory() + QStringLiteral("/Library/Preferences/com.apple.dock.plist"));
     const QVariantList tiles = dock.value(QStringLiteral("persistent-apps")).toList();
     ASSERT_FALSE(tiles.isEmpty());
     QStringList missing;
     for (const QVariant& tile : tiles) {
         const QString url = tile.toMap()
-                                .value(QStringLiteral("tile-data")).toMap()
-                                .value(QStringLiteral("file-data")).toMap()
-                                .value(QStringLiteral("_CFURLString")).toString();
+                                .value(QStringLiteral("tile-data"))
+                                .toMap()
+                                .value(QStringLiteral("file-data"))
+                                .toMap()
+                                .value(QStringLiteral("_CFURLString"))
+                                .toString();
         const QString macPath = QUrl(url).toLocalFile();
         ASSERT_TRUE(macPath.endsWith(QStringLiteral(".app/"))) << url.toStdString();
         if (Platform::Bundle(Platform::rooted(macPath)).executablePath().isEmpty())
             missing.append(QFileInfo(macPath.chopped(1)).completeBaseName());
     }
     // Only the tile of the removed application is left dangling.
-    EXPECT_EQ(missing, QStringList{QStringLiteral("Glimmerpad")});
+    EXPECT_EQ(missing, QStringList { QStringLiteral("Glimmerpad") });
 
-    const QVariantMap version = PL::readDictionary(Platform::rooted(QStringLiteral("/System/Library/CoreServices/SystemVersion.plist")));
+    const QVariantMap version
+        = PL::readDictionary(Platform::rooted(QStringLiteral("/System/Library/CoreServices/SystemVersion.plist")));
     EXPECT_EQ(version.value(QStringLiteral("ProductVersion")), QVariant(QStringLiteral("13.6.4")));
 }

@@ -1,5 +1,5 @@
-#include "Platform/PropertyList.h"
 #include "Platform/SystemFacts.h"
+#include "Platform/PropertyList.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
@@ -20,7 +20,10 @@ namespace {
 // Fixture folders standing for /proc and /sys/class/dmi/id while it lives.
 struct FakeMachine {
     QTemporaryDir dir;
-    FakeMachine() { Facts::setSources({dir.filePath(QStringLiteral("proc")), dir.filePath(QStringLiteral("dmi")), {}}); }
+    FakeMachine()
+    {
+        Facts::setSources({ dir.filePath(QStringLiteral("proc")), dir.filePath(QStringLiteral("dmi")), {} });
+    }
     ~FakeMachine() { Facts::setSources({}); }
     void write(const QString& rel, const QByteArray& text)
     {
@@ -49,16 +52,16 @@ TEST(SystemFacts, MemoryAndProcessorsFromProc)
     m.write(QStringLiteral("proc/meminfo"), "MemTotal:       16000 kB\nMemFree:         2000 kB\nMemAvailable: 9 kB\n");
     m.write(QStringLiteral("proc/self/statm"), "1000 250 30 1 0 70 0\n");
     m.write(QStringLiteral("proc/cpuinfo"),
-            "processor\t: 0\ncpu family\t: 6\nmodel\t\t: 85\nstepping\t: 7\n\n"
-            "processor\t: 1\ncpu family\t: 6\nmodel\t\t: 85\nstepping\t: 7\n\n"
-            "processor\t: 2\nBogoMIPS\t: 50.00\n");
+        "processor\t: 0\ncpu family\t: 6\nmodel\t\t: 85\nstepping\t: 7\n\n"
+        "processor\t: 1\ncpu family\t: 6\nmodel\t\t: 85\nstepping\t: 7\n\n"
+        "processor\t: 2\nBogoMIPS\t: 50.00\n");
     EXPECT_EQ(Facts::physicalMemory(), 16000u * 1024);
     EXPECT_EQ(Facts::freeMemory(), 2000 * 1024);
     EXPECT_EQ(Facts::residentMemory(), 250 * sysconf(_SC_PAGESIZE));
     EXPECT_EQ(Facts::processorCount(), 3);
     const QVariantMap ids = Facts::processorIds();
-    EXPECT_EQ(ids.keys(), (QStringList{QStringLiteral("CPU0"), QStringLiteral("CPU1")}));
-    EXPECT_EQ(ids.value(QStringLiteral("CPU0")).toLongLong(), 0x50657);  // family 6, model 0x55, stepping 7
+    EXPECT_EQ(ids.keys(), (QStringList { QStringLiteral("CPU0"), QStringLiteral("CPU1") }));
+    EXPECT_EQ(ids.value(QStringLiteral("CPU0")).toLongLong(), 0x50657); // family 6, model 0x55, stepping 7
 }
 
 TEST(SystemFacts, MissingSourcesGiveNeutralValues)
@@ -97,7 +100,7 @@ TEST(SystemFacts, UserPictureFromTheDirectoryRecord)
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "PNG");
     QVariantMap rec;
-    rec.insert(QStringLiteral("jpegphoto"), QVariantList{png});
+    rec.insert(QStringLiteral("jpegphoto"), QVariantList { png });
     t.plist(QStringLiteral("/var/db/dslocal/nodes/Default/users/tester.plist"), rec, true);
     EXPECT_EQ(Facts::userPicture().size(), QSize(4, 3));
 }

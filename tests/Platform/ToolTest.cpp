@@ -26,7 +26,7 @@ TEST(Tool, HostileArgumentsPassThroughAsData)
         QStringLiteral("\u00e9\u65e5"),
         QString(),
     };
-    const Platform::ToolResult r = runTool(QStringLiteral("printf"), QStringList{QStringLiteral("[%s]")} + hostile);
+    const Platform::ToolResult r = runTool(QStringLiteral("printf"), QStringList { QStringLiteral("[%s]") } + hostile);
     ASSERT_TRUE(r.ok()) << r.err.toStdString();
     QString want;
     for (const QString& a : hostile)
@@ -38,8 +38,8 @@ TEST(Tool, HostileArgumentsPassThroughAsData)
 TEST(Tool, ReadsLargeOutputAndInputToTheEnd)
 {
     // Far beyond a pipe buffer on both output channels at once.
-    const Platform::ToolResult both = runTool(
-        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("head -c 700000 /dev/zero; head -c 500000 /dev/zero >&2")});
+    const Platform::ToolResult both = runTool(QStringLiteral("sh"),
+        { QStringLiteral("-c"), QStringLiteral("head -c 700000 /dev/zero; head -c 500000 /dev/zero >&2") });
     ASSERT_TRUE(both.ok());
     EXPECT_EQ(both.out.size(), 700000);
     EXPECT_EQ(both.err.size(), 500000);
@@ -58,17 +58,19 @@ TEST(Tool, FailuresAreReported)
     EXPECT_FALSE(missing.started);
     EXPECT_FALSE(missing.ok());
 
-    const Platform::ToolResult status = runTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")});
+    const Platform::ToolResult status
+        = runTool(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("exit 3") });
     EXPECT_TRUE(status.started);
     EXPECT_EQ(status.exitCode, 3);
     EXPECT_FALSE(status.ok());
 
-    const Platform::ToolResult crash = runTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("kill -SEGV $$")});
+    const Platform::ToolResult crash
+        = runTool(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("kill -SEGV $$") });
     EXPECT_TRUE(crash.crashed);
     EXPECT_FALSE(crash.ok());
 
     // The child would sleep for minutes; the timeout ends it.
-    const Platform::ToolResult slow = runTool(QStringLiteral("sleep"), {QStringLiteral("300")}, 50);
+    const Platform::ToolResult slow = runTool(QStringLiteral("sleep"), { QStringLiteral("300") }, 50);
     EXPECT_TRUE(slow.timedOut);
     EXPECT_FALSE(slow.ok());
 }
@@ -82,9 +84,15 @@ TEST(Tool, MacOnlyToolsAnswerAsOnAMacThatFindsNothing)
         const char* name;
         bool succeeds;
     } tools[] = {
-        {"mdfind", true},     {"osascript", false}, {"launchctl", false}, {"lsregister", false},
-        {"defaults", false},  {"mdutil", false},    {"csrutil", false},   {"killall", false},
-        {"open", false},
+        { "mdfind", true },
+        { "osascript", false },
+        { "launchctl", false },
+        { "lsregister", false },
+        { "defaults", false },
+        { "mdutil", false },
+        { "csrutil", false },
+        { "killall", false },
+        { "open", false },
     };
     for (const auto& t : tools) {
         QFile f(fakes.filePath(QString::fromLatin1(t.name)));
@@ -97,9 +105,9 @@ TEST(Tool, MacOnlyToolsAnswerAsOnAMacThatFindsNothing)
     qputenv("PATH", QFile::encodeName(fakes.path()) + ':' + oldPath);
     for (const auto& t : tools) {
         const QString name = QString::fromLatin1(t.name);
-        for (const QString& program : QStringList{name, QStringLiteral("/usr/bin/") + name, fakes.filePath(name)}) {
+        for (const QString& program : QStringList { name, QStringLiteral("/usr/bin/") + name, fakes.filePath(name) }) {
             SCOPED_TRACE(program.toStdString());
-            const Platform::ToolResult r = runTool(program, {QStringLiteral("-l"), QStringLiteral("Dock")});
+            const Platform::ToolResult r = runTool(program, { QStringLiteral("-l"), QStringLiteral("Dock") });
             EXPECT_TRUE(r.started);
             EXPECT_EQ(r.ok(), t.succeeds);
             EXPECT_TRUE(r.out.isEmpty());
@@ -117,12 +125,12 @@ TEST(Tool, FindTool)
         QString program;
         bool found;
     } cases[] = {
-        {QStringLiteral("sh"), true},
-        {QStringLiteral("/bin/sh"), true},
-        {QStringLiteral("rrz-no-such-tool"), false},
-        {plain, false},       // not executable
-        {dir.path(), false},  // a folder
-        {QString(), false},
+        { QStringLiteral("sh"), true },
+        { QStringLiteral("/bin/sh"), true },
+        { QStringLiteral("rrz-no-such-tool"), false },
+        { plain, false }, // not executable
+        { dir.path(), false }, // a folder
+        { QString(), false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program.toStdString());

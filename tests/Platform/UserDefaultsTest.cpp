@@ -1,6 +1,6 @@
+#include "Platform/UserDefaults.h"
 #include "Platform/Dispatch.h"
 #include "Platform/PropertyList.h"
-#include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
@@ -18,7 +18,7 @@ TEST(UserDefaults, ValuesLiveInTheDomainsPropertyList)
     EXPECT_EQ(d.path(), t.home() + QStringLiteral("/Library/Preferences/com.brightloom.Notely.plist"));
     EXPECT_FALSE(d.value(QStringLiteral("missing")).isValid());
 
-    const QVariantList langs{QStringLiteral("en"), QStringLiteral("de")};
+    const QVariantList langs { QStringLiteral("en"), QStringLiteral("de") };
     ASSERT_TRUE(d.setValue(QStringLiteral("AppleLanguages"), langs));
     ASSERT_TRUE(d.setValue(QStringLiteral("notfirst_launch"), true));
     ASSERT_TRUE(d.setValue(QStringLiteral("skip_version"), QStringLiteral("2.1")));
@@ -33,11 +33,12 @@ TEST(UserDefaults, ValuesLiveInTheDomainsPropertyList)
 
     ASSERT_TRUE(d.remove(QStringLiteral("skip_version")));
     EXPECT_TRUE(d.remove(QStringLiteral("never set")));
-    EXPECT_EQ(d.dictionary().keys(), (QStringList{QStringLiteral("AppleLanguages"), QStringLiteral("notfirst_launch")}));
+    EXPECT_EQ(
+        d.dictionary().keys(), (QStringList { QStringLiteral("AppleLanguages"), QStringLiteral("notfirst_launch") }));
 
     // A domain written as XML by someone else is read and kept.
     t.plist(QStringLiteral("~/Library/Preferences/com.apple.dock.plist"),
-            QVariantMap{{QStringLiteral("tilesize"), qlonglong(48)}});
+        QVariantMap { { QStringLiteral("tilesize"), qlonglong(48) } });
     UserDefaults dock(QStringLiteral("com.apple.dock"));
     EXPECT_EQ(dock.value(QStringLiteral("tilesize")), QVariant(qlonglong(48)));
     ASSERT_TRUE(dock.setValue(QStringLiteral("autohide"), true));
@@ -47,8 +48,8 @@ TEST(UserDefaults, ValuesLiveInTheDomainsPropertyList)
 TEST(UserDefaults, ADomainIsAFileNameNeverAPath)
 {
     MacTree t;
-    for (const QString& domain : {QString(), QStringLiteral("../escape"), QStringLiteral("a/b"), QStringLiteral(".hidden"),
-                                  QStringLiteral("..")}) {
+    for (const QString& domain : { QString(), QStringLiteral("../escape"), QStringLiteral("a/b"),
+             QStringLiteral(".hidden"), QStringLiteral("..") }) {
         SCOPED_TRACE(domain.toStdString());
         UserDefaults d(domain);
         EXPECT_TRUE(d.path().isEmpty());
@@ -56,7 +57,8 @@ TEST(UserDefaults, ADomainIsAFileNameNeverAPath)
         EXPECT_FALSE(d.remove(QStringLiteral("k")));
         EXPECT_FALSE(d.value(QStringLiteral("k")).isValid());
     }
-    EXPECT_TRUE(QDir(t.home() + QStringLiteral("/Library")).entryList(QStringList{QStringLiteral("*.plist")}).isEmpty());
+    EXPECT_TRUE(
+        QDir(t.home() + QStringLiteral("/Library")).entryList(QStringList { QStringLiteral("*.plist") }).isEmpty());
     EXPECT_TRUE(QDir(t.home() + QStringLiteral("/Library/Preferences")).isEmpty());
 }
 

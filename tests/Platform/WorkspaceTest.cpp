@@ -35,7 +35,7 @@ TEST(Workspace, FindsARunningApplicationAndAsksItToQuit)
     const QString bundle = sleeperBundle(t);
     const QString exe = bundle + QStringLiteral("/Contents/MacOS/Sleeper");
     QProcess p;
-    p.start(exe, {QStringLiteral("600")});
+    p.start(exe, { QStringLiteral("600") });
     ASSERT_TRUE(p.waitForStarted());
 
     std::optional<RunningApplication> app;

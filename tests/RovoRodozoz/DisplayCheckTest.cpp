@@ -18,11 +18,9 @@ TEST(DisplayCheck, SaysWhenNoDisplayCanBeReached)
         bool refused;
     };
     const Case cases[] = {
-        {"offscreen", "", "", false},
-        {"", "", "", true},
-        {"", ":9731", "", true},        // a local display with no server socket
-        {"", "", "wayland-0", false},
-        {"", "remote.example:0", "", false},  // remote displays are left to Qt
+        { "offscreen", "", "", false }, { "", "", "", true },
+        { "", ":9731", "", true }, // a local display with no server socket
+        { "", "", "wayland-0", false }, { "", "remote.example:0", "", false }, // remote displays are left to Qt
     };
     for (const Case& c : cases) {
         qputenv("QT_QPA_PLATFORM", c.platform);

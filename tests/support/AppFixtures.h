@@ -7,8 +7,8 @@
 // Short forms for application fixtures.
 namespace AppFixtures {
 
-MacTree::App spec(const QString& name, const QString& bundleId,
-                  const QString& folder = QStringLiteral("/Applications"), bool binaryInfo = false);
+MacTree::App spec(const QString& name, const QString& bundleId, const QString& folder = QStringLiteral("/Applications"),
+    bool binaryInfo = false);
 
 // A Dock tile for an application bundle, as the Dock keeps it.
 QVariantMap dockTile(const QString& guid, const QString& appPath, const QString& bundleId);

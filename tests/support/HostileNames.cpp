@@ -48,10 +48,7 @@ QStringList HostileNames::names()
     };
 }
 
-QByteArray HostileNames::invalidUtf8Name()
-{
-    return QByteArray("bad\xff\xfe name");
-}
+QByteArray HostileNames::invalidUtf8Name() { return QByteArray("bad\xff\xfe name"); }
 
 QStringList HostileNames::files(const QByteArray& content) const
 {
@@ -82,10 +79,10 @@ QStringList HostileNames::folders() const
 
 bool HostileNames::canaryFired(const QStringList& alsoLookIn) const
 {
-    const QStringList places = QStringList{m_root.path()} + alsoLookIn;
+    const QStringList places = QStringList { m_root.path() } + alsoLookIn;
     for (const QString& place : places) {
-        QDirIterator it(place, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(
+            place, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
             if (it.fileName() == QLatin1String("CANARY"))

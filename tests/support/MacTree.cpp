@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QtEndian>
 
-
 // Owner rights on every folder (not through links), each opened before it is listed.
 static void openForCleanup(const QString& dir)
 {
@@ -38,13 +37,13 @@ void MacTree::init(const QString& root, const QString& user, bool activate)
     m_root = root;
     m_user = user;
     m_home = m_root + QStringLiteral("/Users/") + user;
-    for (const char* d : {"/Applications", "/Library/Caches", "/Library/Logs", "/Library/Preferences",
-                          "/Library/Application Support", "/System/Library/CoreServices",
-                          "/private/var/log", "/Volumes", "/var/run"})
+    for (const char* d :
+        { "/Applications", "/Library/Caches", "/Library/Logs", "/Library/Preferences", "/Library/Application Support",
+            "/System/Library/CoreServices", "/private/var/log", "/Volumes", "/var/run" })
         QDir().mkpath(m_root + QLatin1String(d));
-    for (const char* d : {"/Library/Caches", "/Library/Logs", "/Library/Preferences", "/Library/Application Support",
-                          "/Library/Containers", "/Library/LaunchAgents", "/Applications", "/Desktop",
-                          "/Documents", "/Downloads", "/.Trash"})
+    for (const char* d : { "/Library/Caches", "/Library/Logs", "/Library/Preferences", "/Library/Application Support",
+             "/Library/Containers", "/Library/LaunchAgents", "/Applications", "/Desktop", "/Documents", "/Downloads",
+             "/.Trash" })
         QDir().mkpath(m_home + QLatin1String(d));
     setSystemVersion(QStringLiteral("12.7.1"));
     if (activate) {
@@ -135,8 +134,8 @@ QString MacTree::plist(const QString& macPath, const QVariant& value, bool binar
 {
     const QString p = path(macPath);
     QDir().mkpath(QFileInfo(p).absolutePath());
-    Platform::PropertyList::write(p, value,
-                                  binary ? Platform::PropertyList::Format::Binary : Platform::PropertyList::Format::Xml);
+    Platform::PropertyList::write(
+        p, value, binary ? Platform::PropertyList::Format::Binary : Platform::PropertyList::Format::Xml);
     return p;
 }
 
@@ -153,8 +152,7 @@ QString MacTree::app(const App& a)
     QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS"));
     QDir().mkpath(bundle + QStringLiteral("/Contents/Resources"));
     Platform::PropertyList::write(bundle + QStringLiteral("/Contents/Info.plist"), info,
-                                  a.binaryInfo ? Platform::PropertyList::Format::Binary
-                                               : Platform::PropertyList::Format::Xml);
+        a.binaryInfo ? Platform::PropertyList::Format::Binary : Platform::PropertyList::Format::Xml);
     const QString exe = bundle + QStringLiteral("/Contents/MacOS/") + a.name;
     QFile f(exe);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -205,10 +203,10 @@ QByteArray thin(quint32 cputype, quint32 cpusubtype, int payload)
     putLE(b, is64 ? 0xFEEDFACF : 0xFEEDFACE);
     putLE(b, cputype);
     putLE(b, cpusubtype);
-    putLE(b, 2);  // MH_EXECUTE
-    putLE(b, 0);  // ncmds
-    putLE(b, 0);  // sizeofcmds
-    putLE(b, 0);  // flags
+    putLE(b, 2); // MH_EXECUTE
+    putLE(b, 0); // ncmds
+    putLE(b, 0); // sizeofcmds
+    putLE(b, 0); // flags
     if (is64)
         putLE(b, 0);
     b.append(QByteArray(payload, '\0'));
@@ -220,7 +218,7 @@ QByteArray fat(const QList<Slice>& slices, bool fat64)
     QByteArray b;
     putBE(b, fat64 ? 0xCAFEBABF : 0xCAFEBABE);
     putBE(b, quint32(slices.size()));
-    const int align = 12;  // 4096
+    const int align = 12; // 4096
     const qint64 headerSize = 8 + slices.size() * (fat64 ? 32 : 20);
     qint64 offset = ((headerSize + 4095) / 4096) * 4096;
     QList<qint64> offsets;

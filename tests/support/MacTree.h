@@ -32,13 +32,13 @@ public:
     QString plist(const QString& macPath, const QVariant& value, bool binary = false);
 
     struct App {
-        QString name;          // "Foo" -> Foo.app
+        QString name; // "Foo" -> Foo.app
         QString bundleId;
         QString version = QStringLiteral("1.0");
-        QString folder = QStringLiteral("/Applications");   // Mac path of the folder holding it
+        QString folder = QStringLiteral("/Applications"); // Mac path of the folder holding it
         bool binaryInfo = false;
-        QVariantMap extraInfo;  // more Info.plist keys
-        QByteArray executable;  // empty: a small thin x86_64 Mach-O
+        QVariantMap extraInfo; // more Info.plist keys
+        QByteArray executable; // empty: a small thin x86_64 Mach-O
     };
     // Writes Foo.app with Contents/Info.plist and Contents/MacOS/<name>; host path of the bundle.
     QString app(const App& a);
@@ -62,6 +62,10 @@ private:
 namespace MachO {
 // cputype values: x86_64 0x01000007, i386 7, arm64 0x0100000C, ppc 18.
 QByteArray thin(quint32 cputype, quint32 cpusubtype = 3, int payload = 64);
-struct Slice { quint32 cputype; quint32 cpusubtype; QByteArray data; };
+struct Slice {
+    quint32 cputype;
+    quint32 cpusubtype;
+    QByteArray data;
+};
 QByteArray fat(const QList<Slice>& slices, bool fat64 = false);
 }

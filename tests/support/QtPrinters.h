@@ -9,10 +9,7 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << "bytes(" << b.toHex().toStdString() << ')'; }
-inline void PrintTo(const QDateTime& d, std::ostream* os)
-{
-    *os << d.toString(Qt::ISODateWithMs).toStdString();
-}
+inline void PrintTo(const QDateTime& d, std::ostream* os) { *os << d.toString(Qt::ISODateWithMs).toStdString(); }
 inline void PrintTo(const QVariant& v, std::ostream* os)
 {
     *os << (v.isValid() ? v.typeName() : "invalid") << ':';

@@ -21,7 +21,7 @@ QDateTime referenceTime();
 // false when it cannot be written.
 struct Table {
     const char* name;
-    const char* columns;  // "a, b, c": the columns the rows fill
+    const char* columns; // "a, b, c": the columns the rows fill
     QList<QVariantList> rows;
 };
 bool database(const QString& hostPath, const char* schema, const QList<Table>& tables);

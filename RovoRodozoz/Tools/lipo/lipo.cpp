@@ -33,7 +33,7 @@ struct Slice {
 struct MachFile {
     bool fat = false;
     bool fat64 = false;
-    std::vector<Slice> slices;  // one entry for a thin file
+    std::vector<Slice> slices; // one entry for a thin file
 };
 
 struct ArchName {
@@ -43,43 +43,47 @@ struct ArchName {
 };
 
 const ArchName kArchs[] = {
-    {"i386", 7, 3},
-    {"x86_64", 0x01000007, 3},
-    {"x86_64h", 0x01000007, 8},
-    {"arm64", 0x0100000C, 0},
-    {"arm64v8", 0x0100000C, 1},
-    {"arm64e", 0x0100000C, 2},
-    {"arm64_32", 0x0200000C, 1},
-    {"arm", 12, 0},
-    {"armv4t", 12, 5},
-    {"armv6", 12, 6},
-    {"armv5", 12, 7},
-    {"armv7", 12, 9},
-    {"armv7f", 12, 10},
-    {"armv7s", 12, 11},
-    {"armv7k", 12, 12},
-    {"armv6m", 12, 14},
-    {"armv7m", 12, 15},
-    {"armv7em", 12, 16},
-    {"ppc", 18, 0},
-    {"ppc601", 18, 1},
-    {"ppc603", 18, 3},
-    {"ppc604", 18, 5},
-    {"ppc750", 18, 9},
-    {"ppc7400", 18, 10},
-    {"ppc7450", 18, 11},
-    {"ppc970", 18, 100},
-    {"ppc64", 0x01000012, 0},
-    {"ppc970-64", 0x01000012, 100},
+    { "i386", 7, 3 },
+    { "x86_64", 0x01000007, 3 },
+    { "x86_64h", 0x01000007, 8 },
+    { "arm64", 0x0100000C, 0 },
+    { "arm64v8", 0x0100000C, 1 },
+    { "arm64e", 0x0100000C, 2 },
+    { "arm64_32", 0x0200000C, 1 },
+    { "arm", 12, 0 },
+    { "armv4t", 12, 5 },
+    { "armv6", 12, 6 },
+    { "armv5", 12, 7 },
+    { "armv7", 12, 9 },
+    { "armv7f", 12, 10 },
+    { "armv7s", 12, 11 },
+    { "armv7k", 12, 12 },
+    { "armv6m", 12, 14 },
+    { "armv7m", 12, 15 },
+    { "armv7em", 12, 16 },
+    { "ppc", 18, 0 },
+    { "ppc601", 18, 1 },
+    { "ppc603", 18, 3 },
+    { "ppc604", 18, 5 },
+    { "ppc750", 18, 9 },
+    { "ppc7400", 18, 10 },
+    { "ppc7450", 18, 11 },
+    { "ppc970", 18, 100 },
+    { "ppc64", 0x01000012, 0 },
+    { "ppc970-64", 0x01000012, 100 },
 };
 
 const struct {
     uint32_t cputype;
     const char* name;
 } kCpuTypes[] = {
-    {7, "CPU_TYPE_I386"},     {0x01000007, "CPU_TYPE_X86_64"}, {12, "CPU_TYPE_ARM"},
-    {0x0100000C, "CPU_TYPE_ARM64"}, {0x0200000C, "CPU_TYPE_ARM64_32"}, {18, "CPU_TYPE_POWERPC"},
-    {0x01000012, "CPU_TYPE_POWERPC64"},
+    { 7, "CPU_TYPE_I386" },
+    { 0x01000007, "CPU_TYPE_X86_64" },
+    { 12, "CPU_TYPE_ARM" },
+    { 0x0100000C, "CPU_TYPE_ARM64" },
+    { 0x0200000C, "CPU_TYPE_ARM64_32" },
+    { 18, "CPU_TYPE_POWERPC" },
+    { 0x01000012, "CPU_TYPE_POWERPC64" },
 };
 
 uint32_t subtypeOnly(uint32_t cpusubtype) { return cpusubtype & 0x00FFFFFF; }
@@ -138,8 +142,14 @@ std::string shown(const std::string& path)
     return s;
 }
 
-uint32_t be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint32_t le32(const unsigned char* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+uint32_t be32(const unsigned char* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+uint32_t le32(const unsigned char* p)
+{
+    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
 uint64_t be64(const unsigned char* p) { return uint64_t(be32(p)) << 32 | be32(p + 4); }
 
 bool readAt(FILE* f, uint64_t offset, unsigned char* buf, size_t n)
@@ -208,7 +218,7 @@ void printDetailedInfo(const std::string& path, const MachFile& m)
     if (!m.fat) {
         printf("input file %s is not a fat file\n", shown(path).c_str());
         printf("Non-fat file: %s is architecture: %s\n", shown(path).c_str(),
-               archName(m.slices[0].cputype, m.slices[0].cpusubtype).c_str());
+            archName(m.slices[0].cputype, m.slices[0].cpusubtype).c_str());
         return;
     }
     printf("Fat header in: %s\n", shown(path).c_str());
@@ -229,7 +239,7 @@ void printInfo(const std::string& path, const MachFile& m)
 {
     if (!m.fat) {
         printf("Non-fat file: %s is architecture: %s\n", shown(path).c_str(),
-               archName(m.slices[0].cputype, m.slices[0].cpusubtype).c_str());
+            archName(m.slices[0].cputype, m.slices[0].cpusubtype).c_str());
         return;
     }
     printf("Architectures in the fat file: %s are: ", shown(path).c_str());
@@ -293,8 +303,9 @@ bool writeSlice(const std::string& input, const Slice& s, const std::string& out
 
 int usage()
 {
-    fprintf(stderr, "usage: lipo FILE... (-detailed_info | -info | -archs | -verify_arch ARCH... | "
-                    "-thin ARCH -output PATH)\n");
+    fprintf(stderr,
+        "usage: lipo FILE... (-detailed_info | -info | -archs | -verify_arch ARCH... | "
+        "-thin ARCH -output PATH)\n");
     return 1;
 }
 
@@ -388,13 +399,13 @@ int main(int argc, char** argv)
     }
     if (!m.fat) {
         fprintf(stderr, "lipo: input file (%s) must be a fat file when the -thin option is specified\n",
-                shown(inputs[0]).c_str());
+            shown(inputs[0]).c_str());
         return 1;
     }
     for (const Slice& s : m.slices)
         if (archName(s.cputype, s.cpusubtype) == thinArch)
             return writeSlice(inputs[0], s, output) ? 0 : 1;
     fprintf(stderr, "lipo: fat input file (%s) does not contain the specified architecture (%s) to thin it to\n",
-            shown(inputs[0]).c_str(), thinArch.c_str());
+        shown(inputs[0]).c_str(), thinArch.c_str());
     return 1;
 }

@@ -7,7 +7,6 @@
 #include "Marrowfield/NodeRowViews.h"
 #include "Platform/Dispatch.h"
 
-
 BaseNode::BaseNode()
     : m_rowViews(NodeRowViews::make())
 {

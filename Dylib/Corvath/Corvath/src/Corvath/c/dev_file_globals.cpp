@@ -1,6 +1,6 @@
 #include "Corvath/c/dev_file_globals.h"
 
-static char g_empty[1] = {0};
+static char g_empty[1] = { 0 };
 
 extern "C" {
 char* dev_file_home_domain_key = g_empty;

@@ -31,18 +31,12 @@ int process_of_single_statistic_size(void);
 }
 
 // Relaxed atomic steps on the plain exported counters (read by the UI thread).
-template <typename T>
-inline void statistic_add(T& counter, T by)
+template <typename T> inline void statistic_add(T& counter, T by)
 {
     __atomic_fetch_add(&counter, by, __ATOMIC_RELAXED);
 }
-template <typename T>
-inline T statistic_read(const T& counter)
-{
-    return __atomic_load_n(&counter, __ATOMIC_RELAXED);
-}
-template <typename T>
-inline void statistic_write(T& counter, T value)
+template <typename T> inline T statistic_read(const T& counter) { return __atomic_load_n(&counter, __ATOMIC_RELAXED); }
+template <typename T> inline void statistic_write(T& counter, T value)
 {
     __atomic_store_n(&counter, value, __ATOMIC_RELAXED);
 }

@@ -9,10 +9,7 @@
 
 extern "C" {
 
-char* copystr(const char* text)
-{
-    return text ? strdup(text) : nullptr;
-}
+char* copystr(const char* text) { return text ? strdup(text) : nullptr; }
 
 char* join_words(size_t size, const char* format, ...)
 {

@@ -13,7 +13,9 @@ QColor colorWithRGBA(const QString& text)
     const QString digits = text.mid(1);
     const qsizetype n = digits.size();
     if (n != 3 && n != 4 && n != 6 && n != 8) {
-        qWarning().noquote() << QStringLiteral("Invalid RGB string: '%1', number of characters after '#' should be either 3, 4, 6 or 8").arg(text);
+        qWarning().noquote() << QStringLiteral(
+            "Invalid RGB string: '%1', number of characters after '#' should be either 3, 4, 6 or 8")
+                                    .arg(text);
         return black;
     }
     const int width = n <= 4 ? 1 : 2;

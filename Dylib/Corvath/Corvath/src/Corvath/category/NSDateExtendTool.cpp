@@ -27,10 +27,7 @@ icu::UnicodeString ustr(const QString& s)
     return icu::UnicodeString(reinterpret_cast<const UChar*>(s.utf16()), int32_t(s.size()));
 }
 
-QString qstr(const icu::UnicodeString& u)
-{
-    return QString(reinterpret_cast<const QChar*>(u.getBuffer()), u.length());
-}
+QString qstr(const icu::UnicodeString& u) { return QString(reinterpret_cast<const QChar*>(u.getBuffer()), u.length()); }
 
 icu::Locale icuLocale()
 {
@@ -116,23 +113,57 @@ struct Abbreviation {
 
 // The platform's usual abbreviation table.
 constexpr Abbreviation kAbbreviations[] = {
-    {"ADT", "America/Halifax"},       {"AKDT", "America/Juneau"},   {"AKST", "America/Juneau"},
-    {"ART", "America/Argentina/Buenos_Aires"}, {"AST", "America/Halifax"}, {"BDT", "Asia/Dhaka"},
-    {"BRST", "America/Sao_Paulo"},    {"BRT", "America/Sao_Paulo"}, {"BST", "Europe/London"},
-    {"CAT", "Africa/Harare"},         {"CDT", "America/Chicago"},   {"CEST", "Europe/Paris"},
-    {"CET", "Europe/Paris"},          {"CLST", "America/Santiago"}, {"CLT", "America/Santiago"},
-    {"COT", "America/Bogota"},        {"CST", "America/Chicago"},   {"EAT", "Africa/Addis_Ababa"},
-    {"EDT", "America/New_York"},      {"EEST", "Europe/Athens"},    {"EET", "Europe/Athens"},
-    {"EST", "America/New_York"},      {"GMT", "UTC"},               {"GST", "Asia/Dubai"},
-    {"HKT", "Asia/Hong_Kong"},        {"HST", "Pacific/Honolulu"},  {"ICT", "Asia/Bangkok"},
-    {"IRST", "Asia/Tehran"},          {"IST", "Asia/Kolkata"},      {"JST", "Asia/Tokyo"},
-    {"KST", "Asia/Seoul"},            {"MDT", "America/Denver"},    {"MSD", "Europe/Moscow"},
-    {"MSK", "Europe/Moscow"},         {"MST", "America/Denver"},    {"NDT", "America/St_Johns"},
-    {"NST", "America/St_Johns"},      {"NZDT", "Pacific/Auckland"}, {"NZST", "Pacific/Auckland"},
-    {"PDT", "America/Los_Angeles"},   {"PET", "America/Lima"},      {"PHT", "Asia/Manila"},
-    {"PKT", "Asia/Karachi"},          {"PST", "America/Los_Angeles"}, {"SGT", "Asia/Singapore"},
-    {"TRT", "Europe/Istanbul"},       {"UTC", "UTC"},               {"WAT", "Africa/Lagos"},
-    {"WEST", "Europe/Lisbon"},        {"WET", "Europe/Lisbon"},     {"WIT", "Asia/Jakarta"},
+    { "ADT", "America/Halifax" },
+    { "AKDT", "America/Juneau" },
+    { "AKST", "America/Juneau" },
+    { "ART", "America/Argentina/Buenos_Aires" },
+    { "AST", "America/Halifax" },
+    { "BDT", "Asia/Dhaka" },
+    { "BRST", "America/Sao_Paulo" },
+    { "BRT", "America/Sao_Paulo" },
+    { "BST", "Europe/London" },
+    { "CAT", "Africa/Harare" },
+    { "CDT", "America/Chicago" },
+    { "CEST", "Europe/Paris" },
+    { "CET", "Europe/Paris" },
+    { "CLST", "America/Santiago" },
+    { "CLT", "America/Santiago" },
+    { "COT", "America/Bogota" },
+    { "CST", "America/Chicago" },
+    { "EAT", "Africa/Addis_Ababa" },
+    { "EDT", "America/New_York" },
+    { "EEST", "Europe/Athens" },
+    { "EET", "Europe/Athens" },
+    { "EST", "America/New_York" },
+    { "GMT", "UTC" },
+    { "GST", "Asia/Dubai" },
+    { "HKT", "Asia/Hong_Kong" },
+    { "HST", "Pacific/Honolulu" },
+    { "ICT", "Asia/Bangkok" },
+    { "IRST", "Asia/Tehran" },
+    { "IST", "Asia/Kolkata" },
+    { "JST", "Asia/Tokyo" },
+    { "KST", "Asia/Seoul" },
+    { "MDT", "America/Denver" },
+    { "MSD", "Europe/Moscow" },
+    { "MSK", "Europe/Moscow" },
+    { "MST", "America/Denver" },
+    { "NDT", "America/St_Johns" },
+    { "NST", "America/St_Johns" },
+    { "NZDT", "Pacific/Auckland" },
+    { "NZST", "Pacific/Auckland" },
+    { "PDT", "America/Los_Angeles" },
+    { "PET", "America/Lima" },
+    { "PHT", "Asia/Manila" },
+    { "PKT", "Asia/Karachi" },
+    { "PST", "America/Los_Angeles" },
+    { "SGT", "Asia/Singapore" },
+    { "TRT", "Europe/Istanbul" },
+    { "UTC", "UTC" },
+    { "WAT", "Africa/Lagos" },
+    { "WEST", "Europe/Lisbon" },
+    { "WET", "Europe/Lisbon" },
+    { "WIT", "Asia/Jakarta" },
 };
 
 std::optional<QTimeZone> zoneForAbbreviation(const QString& abbr)
@@ -143,8 +174,8 @@ std::optional<QTimeZone> zoneForAbbreviation(const QString& abbr)
             return z.isValid() ? std::optional<QTimeZone>(z) : std::nullopt;
         }
     }
-    static const QRegularExpression offset(QStringLiteral(R"(^(?:GMT|UTC)([+-])(\d{1,2})(?::?(\d{2}))?$)"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression offset(
+        QStringLiteral(R"(^(?:GMT|UTC)([+-])(\d{1,2})(?::?(\d{2}))?$)"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = offset.match(abbr);
     if (!m.hasMatch())
         return std::nullopt;
@@ -200,8 +231,8 @@ Gap calendarDifference(const QDateTime& fromDate, const QDateTime& toDate)
 
 qint64 pack(const Gap& g)
 {
-    return g.years * 10000000000LL + g.months * 100000000LL + g.days * 1000000LL + g.hours * 10000LL
-        + g.minutes * 100LL + g.seconds;
+    return g.years * 10000000000LL + g.months * 100000000LL + g.days * 1000000LL + g.hours * 10000LL + g.minutes * 100LL
+        + g.seconds;
 }
 
 // Year, month and day moved by the counts and carried over by the calendar
@@ -223,15 +254,14 @@ QDateTime addToComponents(const QDateTime& self, qint64 years, qint64 months, qi
 
 QString dateModePattern(int mode)
 {
-    static const char* const patterns[] = {"yyyy/MM/dd",       "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss",
-                                           "yyyy-MM-dd HH:mm", "MM-dd HH:mm", "EEEE yy/MM/dd",
-                                           "HH:mm:ss",         "yyyyMMdd"};
+    static const char* const patterns[] = { "yyyy/MM/dd", "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
+        "MM-dd HH:mm", "EEEE yy/MM/dd", "HH:mm:ss", "yyyyMMdd" };
     return mode >= 0 && mode <= 7 ? QLatin1String(patterns[mode]) : QString();
 }
 
 QString timeModePattern(int mode)
 {
-    static const char* const patterns[] = {"hh:mm a", "hh a", "hh:mm:ss a"};
+    static const char* const patterns[] = { "hh:mm a", "hh a", "hh:mm:ss a" };
     return mode >= 0 && mode <= 2 ? QLatin1String(patterns[mode]) : QString();
 }
 
@@ -273,10 +303,7 @@ QDateTime getDateTimeFromTimeStamp2001(double t, const QString& zoneAbbreviation
 
 QDateTime getDateTimeFromTimeStamp(double t) { return UtcToLocalDate(plusSeconds(date1904(), t)); }
 
-QDateTime getDateTimeFromTimeStamp1910(double t)
-{
-    return UtcToLocalDate(plusSeconds(localAt(1910, 1, 13, 6, 58), t));
-}
+QDateTime getDateTimeFromTimeStamp1910(double t) { return UtcToLocalDate(plusSeconds(localAt(1910, 1, 13, 6, 58), t)); }
 
 QDateTime getDateTimeFromTimeStamp1970(double t, double timeOffset)
 {
@@ -348,10 +375,7 @@ bool isSameWeek(const QDateTime& self)
     return monday(self.toLocalTime().date()) == monday(QDate::currentDate());
 }
 
-bool isSameDay(const QDateTime& self)
-{
-    return self.isValid() && self.toLocalTime().date() == QDate::currentDate();
-}
+bool isSameDay(const QDateTime& self) { return self.isValid() && self.toLocalTime().date() == QDate::currentDate(); }
 
 QDateTime addYears(const QDateTime& self, qint64 n) { return addToComponents(self, n, 0, 0); }
 QDateTime addMonths(const QDateTime& self, qint64 n) { return addToComponents(self, 0, n, 0); }
@@ -377,14 +401,14 @@ qint64 getTimeGap(const QDateTime& self)
 
 qint64 getTimeGapWithTimeStamp1970(double t) { return getTimeGap(getDateTimeFromTimeStamp1970(t, 0.0)); }
 
-void convertTimeGap(qint64 gap, qint64* toYear, qint64* toMonth, qint64* toDay, qint64* toHour, qint64* toMinute,
-                    qint64* toSecond)
+void convertTimeGap(
+    qint64 gap, qint64* toYear, qint64* toMonth, qint64* toDay, qint64* toHour, qint64* toMinute, qint64* toSecond)
 {
     const quint64 g = quint64(gap);
-    const qint64 parts[] = {qint64(g / 10000000000ULL),          qint64(g % 10000000000ULL / 100000000ULL),
-                            qint64(g % 100000000ULL / 1000000ULL), qint64(g % 1000000ULL / 10000ULL),
-                            qint64(g % 10000ULL / 100ULL),         qint64(g % 100ULL)};
-    qint64* outs[] = {toYear, toMonth, toDay, toHour, toMinute, toSecond};
+    const qint64 parts[] = { qint64(g / 10000000000ULL), qint64(g % 10000000000ULL / 100000000ULL),
+        qint64(g % 100000000ULL / 1000000ULL), qint64(g % 1000000ULL / 10000ULL), qint64(g % 10000ULL / 100ULL),
+        qint64(g % 100ULL) };
+    qint64* outs[] = { toYear, toMonth, toDay, toHour, toMinute, toSecond };
     for (int i = 0; i < 6; ++i) {
         if (outs[i])
             *outs[i] = parts[i];
@@ -434,8 +458,8 @@ QDateTime dateFromString(const QString& text, const QString& pattern)
     if (text.isEmpty())
         return {};
     UErrorCode err = U_ZERO_ERROR;
-    icu::SimpleDateFormat f(ustr(pattern.isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm:ss Z") : pattern), icuLocale(),
-                            err);
+    icu::SimpleDateFormat f(
+        ustr(pattern.isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm:ss Z") : pattern), icuLocale(), err);
     if (U_FAILURE(err))
         return {};
     f.adoptTimeZone(localZone());
@@ -448,8 +472,14 @@ QDateTime dateFromString(const QString& text, const QString& pattern)
     return QDateTime::fromMSecsSinceEpoch(qint64(when));
 }
 
-QString toDateStringFrom1970(double t, int mode) { return toStringWithMode(getDateTimeFromTimeStamp1970(t, 0.0), mode); }
-QString toDateStringFrom1904(double t, int mode) { return toStringWithMode(getDateTimeFromTimeStamp1904(t, 0.0), mode); }
+QString toDateStringFrom1970(double t, int mode)
+{
+    return toStringWithMode(getDateTimeFromTimeStamp1970(t, 0.0), mode);
+}
+QString toDateStringFrom1904(double t, int mode)
+{
+    return toStringWithMode(getDateTimeFromTimeStamp1904(t, 0.0), mode);
+}
 QString toDateStringFrom1910(double t, int mode) { return toStringWithMode(getDateTimeFromTimeStamp1910(t), mode); }
 QString toDateStringFrom2001(double t, int mode)
 {
@@ -479,7 +509,7 @@ QString toDateString(double t, int mode)
     if (t < 0)
         return toDateStringFrom1970(nowUnix(), mode);
     if (t > secondsBetween(date1904(), now))
-        t /= 1e9;  // nanoseconds
+        t /= 1e9; // nanoseconds
     if (t > nowUnix())
         return toDateStringFrom1904(t, mode);
     if (t > secondsBetween(date2001(), now))

@@ -47,8 +47,8 @@ double nowDateDiffer(const QDateTime& self, qint64 unit);
 qint64 getTimeGap(const QDateTime& self);
 qint64 getTimeGapWithTimeStamp1970(double t);
 // Any out pointer may be null.
-void convertTimeGap(qint64 gap, qint64* toYear, qint64* toMonth, qint64* toDay, qint64* toHour,
-                    qint64* toMinute, qint64* toSecond);
+void convertTimeGap(
+    qint64 gap, qint64* toYear, qint64* toMonth, qint64* toDay, qint64* toHour, qint64* toMinute, qint64* toSecond);
 // -1 today, -2 yesterday, 1-7 the weekday (1 = Sunday) of a day two to eight days back, else 0.
 int toWeekedTime(const QDateTime& self);
 

@@ -11,9 +11,6 @@ QVariant dictionaryFromData(const QByteArray& data)
     return Platform::PropertyList::fromData(data);
 }
 
-bool containsKey(const QVariantMap& self, const QString& key)
-{
-    return !key.isNull() && self.contains(key);
-}
+bool containsKey(const QVariantMap& self, const QString& key) { return !key.isNull() && self.contains(key); }
 
 } // namespace ExtendTool

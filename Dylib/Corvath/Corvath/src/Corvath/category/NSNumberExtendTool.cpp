@@ -9,7 +9,7 @@ namespace ExtendTool {
 
 QString formatSizeWithStyle(qint64 self, qint64 style)
 {
-    static const char* const kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    static const char* const kUnits[] = { "KB", "MB", "GB", "TB", "PB", "EB" };
     const double base = style == ByteCountStyleMemory || style == ByteCountStyleBinary ? 1024.0 : 1000.0;
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QString sign = self < 0 ? QStringLiteral("-") : QString();
@@ -18,7 +18,8 @@ QString formatSizeWithStyle(qint64 self, qint64 style)
     if (magnitude == 0)
         return QStringLiteral("0 KB"); // the formatter's "Zero KB", with "Zero" as "0"
     if (double(magnitude) < base)
-        return sign + english.toString(magnitude) + (magnitude == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+        return sign + english.toString(magnitude)
+            + (magnitude == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
 
     double value = double(magnitude) / base;
     int unit = 0;

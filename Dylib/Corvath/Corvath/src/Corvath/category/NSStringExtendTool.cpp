@@ -1,11 +1,11 @@
 #include "Corvath/category/NSStringExtendTool.h"
 
 #include <QFileInfo>
-#include <QList>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QList>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
@@ -118,7 +118,7 @@ QList<Range> composedCharacterSequences(const QString& s)
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
     qsizetype start = 0;
     for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
-        out.append({start, next - start});
+        out.append({ start, next - start });
         start = next;
     }
     return out;
@@ -135,18 +135,29 @@ struct Encoding {
 // The platform's encoding numbers we can produce; the bare Unicode forms carry a
 // little-endian byte-order mark, as the platform writes them on its hosts.
 constexpr Encoding kEncodings[] = {
-    {1, "US-ASCII", nullptr},        {3, "EUC-JP", nullptr},
-    {4, "UTF-8", nullptr},           {5, "ISO-8859-1", nullptr},
-    {8, "Shift_JIS", nullptr},       {9, "ISO-8859-2", nullptr},
-    {10, "UTF-16LE", "\xFF\xFE"},    {11, "windows-1251", nullptr},
-    {12, "windows-1252", nullptr},   {13, "windows-1253", nullptr},
-    {14, "windows-1254", nullptr},   {15, "windows-1250", nullptr},
-    {21, "ISO-2022-JP", nullptr},    {30, "macintosh", nullptr},
-    {0x90000100, "UTF-16BE", nullptr}, {0x94000100, "UTF-16LE", nullptr},
-    {0x8C000100, "UTF-32LE", "\xFF\xFE\x00\x00"}, {0x98000100, "UTF-32BE", nullptr},
-    {0x9C000100, "UTF-32LE", nullptr}, {0x80000632, "GB18030", nullptr},
-    {0x80000631, "GBK", nullptr},      {0x80000A03, "Big5", nullptr},
-    {0x80000940, "EUC-KR", nullptr},
+    { 1, "US-ASCII", nullptr },
+    { 3, "EUC-JP", nullptr },
+    { 4, "UTF-8", nullptr },
+    { 5, "ISO-8859-1", nullptr },
+    { 8, "Shift_JIS", nullptr },
+    { 9, "ISO-8859-2", nullptr },
+    { 10, "UTF-16LE", "\xFF\xFE" },
+    { 11, "windows-1251", nullptr },
+    { 12, "windows-1252", nullptr },
+    { 13, "windows-1253", nullptr },
+    { 14, "windows-1254", nullptr },
+    { 15, "windows-1250", nullptr },
+    { 21, "ISO-2022-JP", nullptr },
+    { 30, "macintosh", nullptr },
+    { 0x90000100, "UTF-16BE", nullptr },
+    { 0x94000100, "UTF-16LE", nullptr },
+    { 0x8C000100, "UTF-32LE", "\xFF\xFE\x00\x00" },
+    { 0x98000100, "UTF-32BE", nullptr },
+    { 0x9C000100, "UTF-32LE", nullptr },
+    { 0x80000632, "GB18030", nullptr },
+    { 0x80000631, "GBK", nullptr },
+    { 0x80000A03, "Big5", nullptr },
+    { 0x80000940, "EUC-KR", nullptr },
 };
 
 } // namespace
@@ -210,7 +221,7 @@ Range rangeOfString(const QString& self, const QString& s, int atOccurrence)
         if (at < 0)
             return {};
         if (n == atOccurrence)
-            return {at, s.size()};
+            return { at, s.size() };
         from = at + s.size();
     }
 }
@@ -285,10 +296,9 @@ bool includeEmojiCharacters(const QString& self)
         } else if (n >= 2) {
             found |= self[r.location + 1].unicode() == 0x20E3;
         } else {
-            found |= (h >= 0x2100 && h <= 0x27FF) || (h >= 0x2B05 && h <= 0x2B07)
-                || (h >= 0x2934 && h <= 0x2935) || (h >= 0x3297 && h <= 0x3299) || h == 0x00A9
-                || h == 0x00AE || h == 0x303D || h == 0x3030 || h == 0x2B55 || h == 0x2B1C
-                || h == 0x2B1B || h == 0x2B50;
+            found |= (h >= 0x2100 && h <= 0x27FF) || (h >= 0x2B05 && h <= 0x2B07) || (h >= 0x2934 && h <= 0x2935)
+                || (h >= 0x3297 && h <= 0x3299) || h == 0x00A9 || h == 0x00AE || h == 0x303D || h == 0x3030
+                || h == 0x2B55 || h == 0x2B1C || h == 0x2B1B || h == 0x2B50;
         }
     }
     return found;
@@ -306,12 +316,10 @@ bool isUrl(const QString& self)
 {
     if (self.isNull())
         return false;
-    const QString text = self.size() >= 5 && self.startsWith(QStringLiteral("www."))
-        ? QStringLiteral("http://") + self
-        : self;
+    const QString text
+        = self.size() >= 5 && self.startsWith(QStringLiteral("www.")) ? QStringLiteral("http://") + self : self;
     return icuMatches(
-        QStringLiteral(R"(\bhttps?://[a-zA-Z0-9\-.]+(?::(\d+))?(?:(?:/[a-zA-Z0-9\-._?,'+\&%$=~*!():@\\]*)+)?)"),
-        text);
+        QStringLiteral(R"(\bhttps?://[a-zA-Z0-9\-.]+(?::(\d+))?(?:(?:/[a-zA-Z0-9\-._?,'+\&%$=~*!():@\\]*)+)?)"), text);
 }
 
 int leadingInt(const QString& s)
@@ -332,10 +340,7 @@ int leadingInt(const QString& s)
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-int getMajarVersion(const QString& self)
-{
-    return leadingInt(self.section(QLatin1Char('.'), 0, 0));
-}
+int getMajarVersion(const QString& self) { return leadingInt(self.section(QLatin1Char('.'), 0, 0)); }
 
 int getMinorVersion(const QString& self)
 {
@@ -355,7 +360,6 @@ QString getShortVersion(const QString& self)
         return {};
     return QStringLiteral("%1.%2").arg(getMajarVersion(self)).arg(getMinorVersion(self));
 }
-
 
 QString stringOfIndex(const QString& self, int index)
 {
@@ -414,15 +418,9 @@ QByteArray toDataByEncoding(const QString& self, quint64 encoding)
     return out;
 }
 
-bool fileExist(const QString& self)
-{
-    return !self.isEmpty() && QFileInfo::exists(self);
-}
+bool fileExist(const QString& self) { return !self.isEmpty() && QFileInfo::exists(self); }
 
-bool folderExist(const QString& self)
-{
-    return !self.isEmpty() && QFileInfo(self).isDir();
-}
+bool folderExist(const QString& self) { return !self.isEmpty() && QFileInfo(self).isDir(); }
 
 QString getParentDirectory(const QString& self)
 {

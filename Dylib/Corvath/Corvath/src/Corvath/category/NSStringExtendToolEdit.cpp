@@ -156,7 +156,7 @@ quint64 toMilliSeconds(const QString& self)
     const qint64 f1 = f.size() > 1 ? leadingInt(f[1]) : 0;
     qint64 total;
     if (f.size() == 1)
-        total = f0 * 1000 + ms;  // a lone field counts seconds
+        total = f0 * 1000 + ms; // a lone field counts seconds
     else if (f.size() == 2)
         total = (f0 * 60 + f1) * 1000 + ms;
     else
@@ -169,7 +169,7 @@ QStringList componentsSeparatedByRange(const QString& self, Range range)
     if (self.isNull() || range.location == NotFound || range.location < 0 || range.length < 0
         || range.location > self.size() - range.length)
         return {};
-    return {self.left(range.location), self.mid(range.location + range.length)};
+    return { self.left(range.location), self.mid(range.location + range.length) };
 }
 
 QStringList subStringWithNoSpace(const QString& self, const QString& text)
@@ -212,12 +212,12 @@ QString replaceSpecialChar(const QString& text)
 QString toFFmpegLibavfilterPath(const QString& self)
 {
     // Built once, on first use (thread-safe static initialisation).
-    static const QMap<QString, QString> charactersSubstitution{
-        {QStringLiteral("\\"), QStringLiteral("\\\\")},
-        {QStringLiteral(":"), QStringLiteral("\\:")},
-        {QStringLiteral("["), QStringLiteral("\\[")},
-        {QStringLiteral("]"), QStringLiteral("\\]")},
-        {QStringLiteral("'"), QStringLiteral("'\\\\\\''")},
+    static const QMap<QString, QString> charactersSubstitution {
+        { QStringLiteral("\\"), QStringLiteral("\\\\") },
+        { QStringLiteral(":"), QStringLiteral("\\:") },
+        { QStringLiteral("["), QStringLiteral("\\[") },
+        { QStringLiteral("]"), QStringLiteral("\\]") },
+        { QStringLiteral("'"), QStringLiteral("'\\\\\\''") },
     };
     if (self.isEmpty())
         return QStringLiteral("");
@@ -293,10 +293,7 @@ QString flattenHTMLWithTrimWhiteSpace(const QString& self, bool trim)
     return trim ? w.trimmed() : w;
 }
 
-QString generateGUID()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
+QString generateGUID() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
 
 QString randomStringWithLength(qint64 n)
 {
@@ -315,9 +312,6 @@ QString randomStringWithLength(qint64 n, const QString& letters)
     return out;
 }
 
-QString randomDateString()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-}
+QString randomDateString() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")); }
 
 } // namespace ExtendTool

@@ -29,7 +29,7 @@ QString system_version_triple()
     const QVariantMap v = Platform::PropertyList::readDictionary(
         Platform::rooted(QStringLiteral("/System/Library/CoreServices/SystemVersion.plist")));
     const QStringList parts = v.value(QStringLiteral("ProductVersion")).toString().split(QLatin1Char('.'));
-    int n[3] = {0, 0, 0};
+    int n[3] = { 0, 0, 0 };
     for (int i = 0; i < 3 && i < parts.size(); ++i)
         n[i] = parts[i].toInt();
     return QStringLiteral("%1.%2.%3").arg(n[0]).arg(n[1]).arg(n[2]);
@@ -37,13 +37,15 @@ QString system_version_triple()
 
 bool lipo_verifies(const char* path, const QStringList& archs)
 {
-    return Platform::runTool(lipo_program(), QStringList{operand(path), QStringLiteral("-verify_arch")} + archs).ok();
+    return Platform::runTool(lipo_program(), QStringList { operand(path), QStringLiteral("-verify_arch") } + archs)
+        .ok();
 }
 
 bool file_tool_says_universal(const char* path)
 {
     // -b keeps the name out of the report, so a name cannot fake the answer.
-    const Platform::ToolResult r = Platform::runTool(QStringLiteral("file"), {QStringLiteral("-b"), QStringLiteral("--"), qpath(path)});
+    const Platform::ToolResult r
+        = Platform::runTool(QStringLiteral("file"), { QStringLiteral("-b"), QStringLiteral("--"), qpath(path) });
     return r.ok() && r.out.left(1023).contains("Mach-O universal binary");
 }
 
@@ -76,7 +78,7 @@ static ArchList* parseDetailedInfo(const QByteArray& out)
     int counter = 0;
     QList<QByteArray> lines = out.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();  // the text after the last line feed is no line
+        lines.removeLast(); // the text after the last line feed is no line
     for (const QByteArray& raw : lines) {
         const QByteArray line = raw.left(1022);
         if (line.startsWith("architecture")) {
@@ -109,7 +111,7 @@ static ArchList* parseDetailedInfo(const QByteArray& out)
         }
         ++counter;
     }
-    freeInfo(cur);  // a block cut short is not kept
+    freeInfo(cur); // a block cut short is not kept
     return head;
 }
 
@@ -119,10 +121,7 @@ using namespace mac_file_detail;
 
 extern "C" {
 
-int isbinfl(const char* path)
-{
-    return path && *path && file_tool_says_universal(path) ? 1 : 0;
-}
+int isbinfl(const char* path) { return path && *path && file_tool_says_universal(path) ? 1 : 0; }
 
 int is_fat_bin(const char* path)
 {
@@ -130,21 +129,22 @@ int is_fat_bin(const char* path)
         return 0;
     const QString v = system_version_triple();
     if (v.startsWith(QLatin1String("10.5.")))
-        return (lipo_verifies(path, {QStringLiteral("i386"), QStringLiteral("ppc7400")})
-                || lipo_verifies(path, {QStringLiteral("i386"), QStringLiteral("ppc")}))
-                   ? 1 : 0;
+        return (lipo_verifies(path, { QStringLiteral("i386"), QStringLiteral("ppc7400") })
+                   || lipo_verifies(path, { QStringLiteral("i386"), QStringLiteral("ppc") }))
+            ? 1
+            : 0;
     for (int minor = 6; minor <= 13; ++minor)
         if (v.startsWith(QStringLiteral("10.%1.").arg(minor)))
-            return lipo_verifies(path, {QStringLiteral("x86_64"), QStringLiteral("i386")}) ? 1 : 0;
-    return lipo_verifies(path, {QStringLiteral("i386"), QStringLiteral("ppc")}) ? 1 : 0;
+            return lipo_verifies(path, { QStringLiteral("x86_64"), QStringLiteral("i386") }) ? 1 : 0;
+    return lipo_verifies(path, { QStringLiteral("i386"), QStringLiteral("ppc") }) ? 1 : 0;
 }
 
 ArchList* arc_info_with_path(const char* path)
 {
     if (!exists(path))
         return nullptr;
-    const Platform::ToolResult r =
-        Platform::runTool(lipo_program(), {QStringLiteral("-detailed_info"), operand(path)});
+    const Platform::ToolResult r
+        = Platform::runTool(lipo_program(), { QStringLiteral("-detailed_info"), operand(path) });
     if (!r.ok())
         return nullptr;
     return parseDetailedInfo(r.out);
@@ -154,9 +154,8 @@ int thin_binary_with_path(const char* path, const char* arch)
 {
     if (!exists(path) || !arch || !*arch)
         return 0;
-    const Platform::ToolResult r = Platform::runTool(
-        lipo_program(), {operand(path), QStringLiteral("-thin"), QString::fromUtf8(arch), QStringLiteral("-output"),
-                         operand(path)});
+    const Platform::ToolResult r = Platform::runTool(lipo_program(),
+        { operand(path), QStringLiteral("-thin"), QString::fromUtf8(arch), QStringLiteral("-output"), operand(path) });
     return r.ok() ? 1 : 0;
 }
 

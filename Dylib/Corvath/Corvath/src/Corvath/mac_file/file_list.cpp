@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/statvfs.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace mac_file_detail {
@@ -164,7 +164,7 @@ void free_status(FileStatus* s)
     if (!s)
         return;
     // Texts laid out in the path's block are released with it; any other text on its own.
-    char* fields[] = {s->name, s->short_name, s->extension};
+    char* fields[] = { s->name, s->short_name, s->extension };
     if (s->path) {
         size_t len = strlen(s->path) + 1;
         for (char*& f : fields) {
@@ -194,7 +194,13 @@ void set_file_type(FileStatus* status, mode_t mode)
     if (!status)
         return;
     switch (mode & S_IFMT) {
-    case S_IFIFO: case S_IFCHR: case S_IFDIR: case S_IFBLK: case S_IFREG: case S_IFLNK: case S_IFSOCK:
+    case S_IFIFO:
+    case S_IFCHR:
+    case S_IFDIR:
+    case S_IFBLK:
+    case S_IFREG:
+    case S_IFLNK:
+    case S_IFSOCK:
         status->file_type = int32_t(IFTODT(mode));
         break;
     default:

@@ -21,16 +21,16 @@ typedef struct FileStatus {
     char* short_name;
     char* name;
     char* extension;
-    char permission[4];  // "rwx" subset packed from the start, terminated
-    int16_t tag;         // low 16 bits of the file flags (none on this system: 0)
-    int32_t link;        // mode & 0xA000
-    int32_t file_type;   // directory-entry type code; 4 folder, 8 regular file, 10 link
+    char permission[4]; // "rwx" subset packed from the start, terminated
+    int16_t tag; // low 16 bits of the file flags (none on this system: 0)
+    int32_t link; // mode & 0xA000
+    int32_t file_type; // directory-entry type code; 4 folder, 8 regular file, 10 link
     int64_t size;
     int64_t change_time;
     int64_t modify_time;
     int64_t access_time;
     int32_t has_sub_dir;
-    struct stat* stat_info;  // valid only during the callback that receives the record
+    struct stat* stat_info; // valid only during the callback that receives the record
     char* extra;
 } FileStatus;
 

@@ -26,10 +26,7 @@ struct Walk {
     PermissionJudge* judge;
 };
 
-bool skipped(const char* name)
-{
-    return name[0] == '.' || endwith(name, ".DS_Store");
-}
+bool skipped(const char* name) { return name[0] == '.' || endwith(name, ".DS_Store"); }
 
 void call(const Walk& w, FileStatus* s, struct stat* st)
 {
@@ -243,13 +240,13 @@ extern "C" {
 FileList* trv_dir(const char* folder, FileList* parent, FileStatusCallback callback, int32_t* stop)
 {
     PermissionJudge judge;
-    return walkFolder(folder, parent, Walk{callback, stop, true, &judge});
+    return walkFolder(folder, parent, Walk { callback, stop, true, &judge });
 }
 
 FileList* trv_dir_ex(const char* folder, FileList* parent, FileStatusCallback callback, int32_t* stop)
 {
     PermissionJudge judge;
-    return walkFolder(folder, parent, Walk{callback, stop, false, &judge});
+    return walkFolder(folder, parent, Walk { callback, stop, false, &judge });
 }
 
 FileList* trv_all_file(const char* folder, FileStatusCallback callback, int32_t* stop)

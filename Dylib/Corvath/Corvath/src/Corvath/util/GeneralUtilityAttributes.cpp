@@ -54,7 +54,7 @@ bool hasKind(const QString& path, const std::initializer_list<const char*>& list
 // Something exists at the path, links followed (a dangling link is nothing).
 bool exists(const QString& path, struct stat* st = nullptr)
 {
-    struct stat s {};
+    struct stat s { };
     if (path.isEmpty() || ::stat(native(path).constData(), &s) != 0)
         return false;
     if (st)
@@ -86,7 +86,7 @@ QString typeOf(mode_t mode)
 
 QString userName(uid_t uid)
 {
-    struct passwd pw {};
+    struct passwd pw { };
     struct passwd* res = nullptr;
     char buf[4096];
     return getpwuid_r(uid, &pw, buf, sizeof buf, &res) == 0 && res ? QString::fromUtf8(pw.pw_name) : QString();
@@ -94,7 +94,7 @@ QString userName(uid_t uid)
 
 QString groupName(gid_t gid)
 {
-    struct group gr {};
+    struct group gr { };
     struct group* res = nullptr;
     char buf[4096];
     return getgrgid_r(gid, &gr, buf, sizeof buf, &res) == 0 && res ? QString::fromUtf8(gr.gr_name) : QString();
@@ -102,7 +102,7 @@ QString groupName(gid_t gid)
 
 QString digestOf(const QString& path, QCryptographicHash::Algorithm algorithm)
 {
-    struct stat st {};
+    struct stat st { };
     if (!exists(path, &st) || S_ISDIR(st.st_mode))
         return QString();
     QFile f(path);
@@ -117,8 +117,7 @@ QString digestOf(const QString& path, QCryptographicHash::Algorithm algorithm)
 quint64 allocated(const struct stat& st) { return st.st_blocks > 0 ? quint64(st.st_blocks) * 512 : 0; }
 
 // Entry names of one folder level, "." and ".." left out.
-template <typename Fn>
-void forEachEntry(const QByteArray& folder, Fn fn)
+template <typename Fn> void forEachEntry(const QByteArray& folder, Fn fn)
 {
     DIR* d = ::opendir(folder.constData());
     if (!d)
@@ -139,14 +138,14 @@ quint64 folderSize(const QByteArray& folder, std::set<FolderId>& descent)
 {
     quint64 sum = 0;
     forEachEntry(folder, [&](const QByteArray& entry) {
-        struct stat target {};
-        struct stat self {};
+        struct stat target { };
+        struct stat self { };
         if (::stat(entry.constData(), &target) != 0 || ::lstat(entry.constData(), &self) != 0)
             return;
         sum += allocated(self);
         if (!S_ISDIR(target.st_mode))
             return;
-        const FolderId id{target.st_dev, target.st_ino};
+        const FolderId id { target.st_dev, target.st_ino };
         if (!descent.insert(id).second)
             return;
         sum += folderSize(entry, descent);
@@ -160,7 +159,7 @@ quint64 forkSize(const QByteArray& folder)
 {
     quint64 sum = 0;
     forEachEntry(folder, [&](const QByteArray& entry) {
-        struct stat st {};
+        struct stat st { };
         if (::lstat(entry.constData(), &st) != 0)
             return;
         if (S_ISDIR(st.st_mode)) {
@@ -177,8 +176,8 @@ quint64 forkSize(const QByteArray& folder)
 
 bool isFolderItself(const QString& path)
 {
-    return GeneralUtilityAttributes::commonAttributesOfFile(path).value(QStringLiteral("NSFileType")) ==
-           QLatin1String("NSFileTypeDirectory");
+    return GeneralUtilityAttributes::commonAttributesOfFile(path).value(QStringLiteral("NSFileType"))
+        == QLatin1String("NSFileTypeDirectory");
 }
 
 QString fixed(double value, quint32 decimals)
@@ -195,57 +194,59 @@ QStringList chosenDecimals(double gb, double mb, double kb, const QString& unit)
             n.chop(3);
         else if (n.endsWith(QLatin1Char('0')))
             n.chop(1);
-        return {n, unit};
+        return { n, unit };
     }
     if (unit == QLatin1String("MB")) {
         QString n = fixed(mb, 1);
         if (n.endsWith(QLatin1Char('0')))
             n.chop(2);
-        return {n, unit};
+        return { n, unit };
     }
-    return {fixed(kb, 0), unit};
+    return { fixed(kb, 0), unit };
 }
 
 } // namespace
 
 bool GeneralUtilityAttributes::isArchiveFile(const QString& path)
 {
-    return hasKind(path, {"zip", "rar", "jar", "gz", "tar", "bz2", "exe", "com", "dmg", "iso", "ipa",
-                          "pkg", "pxl", "dog", "bin", "img", "tao", "dao", "cif", "cfd", "torrent", "z"});
+    return hasKind(path,
+        { "zip", "rar", "jar", "gz", "tar", "bz2", "exe", "com", "dmg", "iso", "ipa", "pkg", "pxl", "dog", "bin", "img",
+            "tao", "dao", "cif", "cfd", "torrent", "z" });
 }
 
 bool GeneralUtilityAttributes::isPictureFile(const QString& path)
 {
-    return hasKind(path, {"png", "jpg", "jpeg", "icns", "tif", "pic", "gif", "bmp", "tiff", "pcx", "tga",
-                          "exif", "fpx", "svg", "psd", "cdr", "pcd", "dxf", "ufo", "eps", "raw", "ai"});
+    return hasKind(path,
+        { "png", "jpg", "jpeg", "icns", "tif", "pic", "gif", "bmp", "tiff", "pcx", "tga", "exif", "fpx", "svg", "psd",
+            "cdr", "pcd", "dxf", "ufo", "eps", "raw", "ai" });
 }
 
 bool GeneralUtilityAttributes::isTextFile(const QString& path)
 {
-    return hasKind(path, {"rtf",  "xml",   "html", "htm",   "doc",  "css",        "js",    "eml",  "vsd",
-                          "mdb",  "ps",    "dwg",  "psd",   "pdf",  "pages",      "ini",   "jsp",  "mf",
-                          "sql",  "java",  "bat",  "properties", "class", "chm",  "mxp",   "docx", "wps",
-                          "xls",  "xlsx",  "ppt",  "pptx",  "hlp",  "pst",        "h",     "c",    "cpp",
-                          "py",   "rb",    "asm",  "m",     "mm",   "vb",         "sh",    "in",   "ac",
-                          "am",   "txt",   "odt",  "inf",   "dbx",  "pwl",        "json",  "plist", "xib",
-                          "nib",  "strings", "log", "dat",  "pch",  "xcscheme",   "go"});
+    return hasKind(path,
+        { "rtf", "xml", "html", "htm", "doc", "css", "js", "eml", "vsd", "mdb", "ps", "dwg", "psd", "pdf", "pages",
+            "ini", "jsp", "mf", "sql", "java", "bat", "properties", "class", "chm", "mxp", "docx", "wps", "xls", "xlsx",
+            "ppt", "pptx", "hlp", "pst", "h", "c", "cpp", "py", "rb", "asm", "m", "mm", "vb", "sh", "in", "ac", "am",
+            "txt", "odt", "inf", "dbx", "pwl", "json", "plist", "xib", "nib", "strings", "log", "dat", "pch",
+            "xcscheme", "go" });
 }
 
 bool GeneralUtilityAttributes::isVideoFile(const QString& path)
 {
-    return hasKind(path, {"rmvb", "rm", "avi", "asf", "divx", "mpg", "mpeg", "mpe", "wmv", "mp4", "m4v", "mkv",
-                          "vob", "flv", "swf", "mov"});
+    return hasKind(path,
+        { "rmvb", "rm", "avi", "asf", "divx", "mpg", "mpeg", "mpe", "wmv", "mp4", "m4v", "mkv", "vob", "flv", "swf",
+            "mov" });
 }
 
 bool GeneralUtilityAttributes::isAudioFile(const QString& path)
 {
-    return hasKind(path, {"mp3", "wav", "aif", "au", "wma", "mmf", "amr", "aac", "flac", "ram", "m4a", "m4r",
-                          "m4b", "mdi"});
+    return hasKind(
+        path, { "mp3", "wav", "aif", "au", "wma", "mmf", "amr", "aac", "flac", "ram", "m4a", "m4r", "m4b", "mdi" });
 }
 
 bool GeneralUtilityAttributes::isExecutableFile(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return exists(path, &st) && !S_ISDIR(st.st_mode) && lowerExtension(path).isEmpty();
 }
 
@@ -262,7 +263,7 @@ QString GeneralUtilityAttributes::generateHashOfFile(const QString& path)
 QVariantMap GeneralUtilityAttributes::commonAttributesOfFile(const QString& path)
 {
     QVariantMap m;
-    struct stat st {};
+    struct stat st { };
     if (path.isEmpty() || ::lstat(native(path).constData(), &st) != 0)
         return m;
     m.insert(QStringLiteral("NSFileType"), typeOf(st.st_mode));
@@ -344,7 +345,7 @@ quint64 GeneralUtilityAttributes::sizeOfFileWithPath(const QString& path)
 {
     if (!exists(path))
         return 0;
-    struct stat st {};
+    struct stat st { };
     if (::lstat(native(path).constData(), &st) != 0)
         return 0;
     return S_ISDIR(st.st_mode) ? _folderSizeAtPath(path) : allocated(st);
@@ -352,10 +353,10 @@ quint64 GeneralUtilityAttributes::sizeOfFileWithPath(const QString& path)
 
 quint64 GeneralUtilityAttributes::_folderSizeAtPath(const QString& folder)
 {
-    struct stat st {};
+    struct stat st { };
     if (!exists(folder, &st))
         return 0;
-    std::set<FolderId> descent{{st.st_dev, st.st_ino}};
+    std::set<FolderId> descent { { st.st_dev, st.st_ino } };
     return folderSize(native(folder), descent);
 }
 
@@ -379,53 +380,56 @@ quint64 GeneralUtilityAttributes::countOfItemNotContainSubItemWithPath(const QSt
     if (!isFolderItself(path))
         return 0;
     // The helper answers -2 when ls printed nothing: that is no entries, not 2^64 - 2.
-    const long long n = get_item_count_not_contain_sub_item(GeneralUtilityText::convertStringToCstring(path).constData());
+    const long long n
+        = get_item_count_not_contain_sub_item(GeneralUtilityText::convertStringToCstring(path).constData());
     return n > 0 ? quint64(n) : 0;
 }
 
 QStringList GeneralUtilityAttributes::getSizeAndUnitFor1024(quint64 bytes, quint32 decimals)
 {
     if (bytes <= 1023)
-        return {QString::asprintf("%.0f", double(float(bytes))), QStringLiteral("B")};
+        return { QString::asprintf("%.0f", double(float(bytes))), QStringLiteral("B") };
     const float b = float(bytes);
     const float mb = b * (1.0f / 1048576.0f);
     const float kb = b / 1024.0f;
     if (mb > 1024.0f)
-        return {fixed(b * (1.0f / 1073741824.0f), decimals), QStringLiteral("GB")};
+        return { fixed(b * (1.0f / 1073741824.0f), decimals), QStringLiteral("GB") };
     if (kb > 1024.0f)
-        return {fixed(mb, decimals), QStringLiteral("MB")};
-    return {fixed(kb, decimals), QStringLiteral("KB")};
+        return { fixed(mb, decimals), QStringLiteral("MB") };
+    return { fixed(kb, decimals), QStringLiteral("KB") };
 }
 
 QStringList GeneralUtilityAttributes::getSizeAndUnitFor1000(quint64 bytes, quint32 decimals)
 {
     if (bytes <= 999)
-        return {QString::asprintf("%.0f", double(bytes)), QStringLiteral("B")};
+        return { QString::asprintf("%.0f", double(bytes)), QStringLiteral("B") };
     const double b = double(bytes);
     const double mb = b / 1000000.0;
     const double kb = b / 1000.0;
     if (mb > 1000.0)
-        return {fixed(b / 1000000000.0, decimals), QStringLiteral("GB")};
+        return { fixed(b / 1000000000.0, decimals), QStringLiteral("GB") };
     if (kb > 1000.0)
-        return {fixed(mb, decimals), QStringLiteral("MB")};
-    return {fixed(kb, decimals), QStringLiteral("KB")};
+        return { fixed(mb, decimals), QStringLiteral("MB") };
+    return { fixed(kb, decimals), QStringLiteral("KB") };
 }
 
 QStringList GeneralUtilityAttributes::getSizeAndUnitFor1024(quint64 bytes)
 {
     if (bytes <= 1023)
-        return {QString::asprintf("%.0f", double(float(bytes))), QStringLiteral("B")};
+        return { QString::asprintf("%.0f", double(float(bytes))), QStringLiteral("B") };
     const float b = float(bytes);
     const float mb = b * (1.0f / 1048576.0f);
     const float kb = b / 1024.0f;
-    const QString unit = mb > 1024.0f ? QStringLiteral("GB") : kb > 1024.0f ? QStringLiteral("MB") : QStringLiteral("KB");
+    const QString unit = mb > 1024.0f ? QStringLiteral("GB")
+        : kb > 1024.0f                ? QStringLiteral("MB")
+                                      : QStringLiteral("KB");
     return chosenDecimals(b * (1.0f / 1073741824.0f), mb, kb, unit);
 }
 
 QStringList GeneralUtilityAttributes::getSizeAndUnitFor1000(quint64 bytes)
 {
     if (bytes <= 999)
-        return {QString::asprintf("%.0f", double(bytes)), QStringLiteral("B")};
+        return { QString::asprintf("%.0f", double(bytes)), QStringLiteral("B") };
     const double b = double(bytes);
     const double mb = b / 1000000.0;
     const double kb = b / 1000.0;

@@ -26,8 +26,8 @@ const QString kKindKey = QStringLiteral("kMDItemKind");
 // A single path component: names from a bundle or a caller never climb out of their folder.
 bool isPlainName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 QString joined(const QString& base, const QString& name)
@@ -49,8 +49,7 @@ QStringList entriesOf(const QString& folder)
 {
     if (folder.isEmpty())
         return {};
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString typeOf(const QString& path)
@@ -60,13 +59,13 @@ QString typeOf(const QString& path)
 
 QString kindOf(const QString& path)
 {
-    const QVariant v = GeneralUtilityAttributes::dicForMDItem(path, {kKindKey}).value(kKindKey);
+    const QVariant v = GeneralUtilityAttributes::dicForMDItem(path, { kKindKey }).value(kKindKey);
     return v.isValid() ? v.toString() : QString();
 }
 
 bool permitted(const QString& path, const char* letter)
 {
-    char permission[4] = {0};
+    char permission[4] = { 0 };
     get_file_permit(permission, GeneralUtilityText::convertStringToCstring(path).constData());
     return contains(permission, letter) == 1;
 }
@@ -116,7 +115,8 @@ QString GeneralUtilityFolders::globalResourcePath()
 
 QString GeneralUtilityFolders::zidezoziBackupFolder()
 {
-    const QString path = joined(Platform::homeDirectory(), QStringLiteral("Library/Application Support/Zidezozi/Backup"));
+    const QString path
+        = joined(Platform::homeDirectory(), QStringLiteral("Library/Application Support/Zidezozi/Backup"));
     GeneralUtilityFileOps::mkdir(path, true);
     return path;
 }
@@ -178,8 +178,8 @@ void GeneralUtilityFolders::makeAliasToFolder(const QString& target, const QStri
         Platform::Metadata::setResource(alias, QByteArrayLiteral("alis"), 0, QFile::encodeName(target));
     QByteArray info = Platform::Metadata::finderInfo(alias);
     info.replace(0, 4, QByteArrayLiteral("fdrp"));
-    const quint16 flags = quint16((Platform::Metadata::finderFlags(alias) | Platform::Metadata::kIsAlias) &
-                                  ~Platform::Metadata::kHasBeenInited);
+    const quint16 flags = quint16(
+        (Platform::Metadata::finderFlags(alias) | Platform::Metadata::kIsAlias) & ~Platform::Metadata::kHasBeenInited);
     info[8] = char(flags >> 8);
     info[9] = char(flags & 0xFF);
     Platform::Metadata::setFinderInfo(alias, info);

@@ -22,33 +22,33 @@ struct SearchDirectory {
 };
 
 const SearchDirectory kDirectories[] = {
-    {1, "Applications", "/Applications", "/Network/Applications", nullptr},  // system: by version
-    {2, "Applications/Demos", "/Applications/Demos", "/Network/Applications/Demos", nullptr},
-    {3, "Developer/Applications", "/Developer/Applications", "/Network/Developer/Applications",
-     "/Developer/Applications"},
-    {4, "Applications/Utilities", "/Applications/Utilities", "/Network/Applications/Utilities", nullptr},
-    {5, "Library", "/Library", "/Network/Library", "/System/Library"},
-    {6, "Developer", "/Developer", "/Network/Developer", "/Developer"},
-    {7, nullptr, "/Users", "/Network/Users", nullptr},
-    {8, "Library/Documentation", "/Library/Documentation", "/Network/Library/Documentation",
-     "/System/Library/Documentation"},
-    {9, "Documents", nullptr, nullptr, nullptr},
-    {10, nullptr, nullptr, nullptr, "/System/Library/CoreServices"},
-    {11, "Library/Autosave Information", nullptr, nullptr, nullptr},
-    {12, "Desktop", nullptr, nullptr, nullptr},
-    {13, "Library/Caches", "/Library/Caches", nullptr, "/System/Library/Caches"},
-    {14, "Library/Application Support", "/Library/Application Support", "/Network/Library/Application Support",
-     nullptr},
-    {15, "Downloads", nullptr, nullptr, nullptr},
-    {16, "Library/Input Methods", "/Library/Input Methods", "/Network/Library/Input Methods",
-     "/System/Library/Input Methods"},
-    {17, "Movies", nullptr, nullptr, nullptr},
-    {18, "Music", nullptr, nullptr, nullptr},
-    {19, "Pictures", nullptr, nullptr, nullptr},
-    {20, nullptr, "/Library/Printers/PPDs", nullptr, "/System/Library/Printers/PPDs"},
-    {21, "Public", nullptr, nullptr, nullptr},
-    {22, "Library/PreferencePanes", "/Library/PreferencePanes", nullptr, "/System/Library/PreferencePanes"},
-    {102, ".Trash", nullptr, nullptr, nullptr},
+    { 1, "Applications", "/Applications", "/Network/Applications", nullptr }, // system: by version
+    { 2, "Applications/Demos", "/Applications/Demos", "/Network/Applications/Demos", nullptr },
+    { 3, "Developer/Applications", "/Developer/Applications", "/Network/Developer/Applications",
+        "/Developer/Applications" },
+    { 4, "Applications/Utilities", "/Applications/Utilities", "/Network/Applications/Utilities", nullptr },
+    { 5, "Library", "/Library", "/Network/Library", "/System/Library" },
+    { 6, "Developer", "/Developer", "/Network/Developer", "/Developer" },
+    { 7, nullptr, "/Users", "/Network/Users", nullptr },
+    { 8, "Library/Documentation", "/Library/Documentation", "/Network/Library/Documentation",
+        "/System/Library/Documentation" },
+    { 9, "Documents", nullptr, nullptr, nullptr },
+    { 10, nullptr, nullptr, nullptr, "/System/Library/CoreServices" },
+    { 11, "Library/Autosave Information", nullptr, nullptr, nullptr },
+    { 12, "Desktop", nullptr, nullptr, nullptr },
+    { 13, "Library/Caches", "/Library/Caches", nullptr, "/System/Library/Caches" },
+    { 14, "Library/Application Support", "/Library/Application Support", "/Network/Library/Application Support",
+        nullptr },
+    { 15, "Downloads", nullptr, nullptr, nullptr },
+    { 16, "Library/Input Methods", "/Library/Input Methods", "/Network/Library/Input Methods",
+        "/System/Library/Input Methods" },
+    { 17, "Movies", nullptr, nullptr, nullptr },
+    { 18, "Music", nullptr, nullptr, nullptr },
+    { 19, "Pictures", nullptr, nullptr, nullptr },
+    { 20, nullptr, "/Library/Printers/PPDs", nullptr, "/System/Library/Printers/PPDs" },
+    { 21, "Public", nullptr, nullptr, nullptr },
+    { 22, "Library/PreferencePanes", "/Library/PreferencePanes", nullptr, "/System/Library/PreferencePanes" },
+    { 102, ".Trash", nullptr, nullptr, nullptr },
 };
 
 // From 10.15 on the system's own applications live under /System.
@@ -110,7 +110,10 @@ QString GeneralUtilityPaths::userDocumentPath() { return firstOf(9, User); }
 
 QString GeneralUtilityPaths::userHomePath() { return Platform::homeDirectory(); }
 QString GeneralUtilityPaths::tempPath() { return Platform::temporaryDirectory(); }
-QString GeneralUtilityPaths::applicationUtilityPath() { return joined(localApplicationPath(), QStringLiteral("Utilities")); }
+QString GeneralUtilityPaths::applicationUtilityPath()
+{
+    return joined(localApplicationPath(), QStringLiteral("Utilities"));
+}
 QString GeneralUtilityPaths::userPreferencesPath() { return joined(userLibrary(), QStringLiteral("Preferences")); }
 
 QString GeneralUtilityPaths::appDockIconPlistPath()

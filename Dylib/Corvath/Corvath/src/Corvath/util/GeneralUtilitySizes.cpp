@@ -97,10 +97,7 @@ QString GeneralUtilitySizes::getFileSizeString(quint64 size)
     return compact(GeneralUtilityAttributes::getSizeAndUnitFor1024(size));
 }
 
-double GeneralUtilitySizes::convertSize(quint64 size, qint64* refSizeUnit)
-{
-    return convert(size, refSizeUnit, 1024);
-}
+double GeneralUtilitySizes::convertSize(quint64 size, qint64* refSizeUnit) { return convert(size, refSizeUnit, 1024); }
 
 double GeneralUtilitySizes::convertSizeFor1000(quint64 size, qint64* refSizeUnit) const
 {
@@ -134,7 +131,7 @@ quint64 GeneralUtilitySizes::fastFolderSizeAtFSRef(const QString& folder)
         return 0;
     quint64 sum = 0;
     // An explicit list of folders still to visit, so a deep tree never deepens the call stack.
-    std::vector<QByteArray> pending{QFile::encodeName(folder)};
+    std::vector<QByteArray> pending { QFile::encodeName(folder) };
     bool top = true;
     while (!pending.empty()) {
         const QByteArray dir = std::move(pending.back());
@@ -184,10 +181,7 @@ QByteArray GeneralUtilitySizes::bigInteger(int bits)
     return out;
 }
 
-QString GeneralUtilitySizes::generateUUID()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
+QString GeneralUtilitySizes::generateUUID() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
 
 char GeneralUtilitySizes::intToHex(int value)
 {

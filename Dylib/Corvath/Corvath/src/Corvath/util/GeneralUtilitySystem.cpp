@@ -74,7 +74,7 @@ bool GeneralUtilitySystem::sipOpened()
         return false;
     // The whole report, not just what the tool has written so far: the status
     // word comes at the end of the line.
-    const Platform::ToolResult r = Platform::runTool(QStringLiteral("csrutil"), {QStringLiteral("status")});
+    const Platform::ToolResult r = Platform::runTool(QStringLiteral("csrutil"), { QStringLiteral("status") });
     const QString text = QString::fromUtf8(r.out);
     return ExtendTool::contains(text, QStringLiteral("enabled"));
 }
@@ -115,7 +115,8 @@ int32_t GeneralUtilitySystem::deviceModal()
     static const struct {
         const char* word;
         int32_t value;
-    } kinds[] = {{"macbookpro", 4}, {"imac", 0}, {"mini", 1}, {"macbookair", 3}, {"macbook", 2}, {"macpro", 5}};
+    } kinds[]
+        = { { "macbookpro", 4 }, { "imac", 0 }, { "mini", 1 }, { "macbookair", 3 }, { "macbook", 2 }, { "macpro", 5 } };
     for (const auto& k : kinds) {
         if (m.contains(QLatin1String(k.word)))
             return k.value;
@@ -132,8 +133,8 @@ QSizeF GeneralUtilitySystem::getDisplayDPISize()
 
 double GeneralUtilitySystem::backingFactor()
 {
-    const QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
-                                                                                      : nullptr;
+    const QScreen* s
+        = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
     return s ? s->devicePixelRatio() : 1.0;
 }
 

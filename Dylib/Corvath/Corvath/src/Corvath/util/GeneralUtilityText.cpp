@@ -76,10 +76,7 @@ QString GeneralUtilityText::generateSolePath(const QString& path)
     }
 }
 
-QString GeneralUtilityText::generateSoleFilePath(const QString& path)
-{
-    return generateSolePath(path);
-}
+QString GeneralUtilityText::generateSoleFilePath(const QString& path) { return generateSolePath(path); }
 
 QString GeneralUtilityText::generateAliasOfPath(const QString& path, bool isDir)
 {
@@ -89,8 +86,8 @@ QString GeneralUtilityText::generateAliasOfPath(const QString& path, bool isDir)
     const QString ext = pathExtension(p.mid(p.lastIndexOf(QLatin1Char('/')) + 1));
     const QString base = ext.isEmpty() ? p : p.left(p.size() - ext.size() - 1);
     for (int n = 1;; ++n) {
-        const QString candidate = isDir ? QString(p + QStringLiteral("-%1").arg(n))
-                                        : QString(base + QStringLiteral("-%1.").arg(n) + ext);
+        const QString candidate
+            = isDir ? QString(p + QStringLiteral("-%1").arg(n)) : QString(base + QStringLiteral("-%1.").arg(n) + ext);
         if (!taken(candidate))
             return candidate;
     }

@@ -2,14 +2,14 @@
 
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/category/NSStringExtendToolPath.h"
-#include "Dunmere/model/app/AppUninstallEntityMatch.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
-#include "Platform/NotificationCenter.h"
 #include "Platform/AppRegistry.h"
 #include "Platform/Bundle.h"
 #include "Platform/Dispatch.h"
 #include "Platform/ExecutableArchitectures.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/Paths.h"
 
 #include <QFileInfo>
@@ -17,31 +17,106 @@
 #include <QSet>
 
 static const char* const kSystemApps[] = {
-    "Activity Monitor", "Address Book", "AirPort Utility", "App Store", "AppleScript Editor",
-    "AppleScript Utility", "Audio MIDI Setup", "Automator", "Bluetooth File Exchange", "Boot Camp Assistant",
-    "Calculator", "Calendar", "Chess", "ColorSync Utility", "Console", "Contacts", "Dashboard", "Dictionary",
-    "Digital Color Meter", "Directory", "Directory Utility", "Disk Utility", "DVD Player", "Expose", "Grab",
-    "Grapher", "FaceTime", "Folder Actions Setup", "Font Book", "Front Row", "Game Center", "iCal", "iChat",
-    "Image Capture", "iSync", "iTunes", "Java Preferences", "Keychain Access", "Launchpad", "Mail", "Messages",
-    "Migration Assistant", "Mission Control", "Network Utility", "Notes", "ODBC Administrator", "Photo Booth",
-    "Podcast Capture", "Podcast Publisher", "Preview", "QuickTime Player", "Reminders",
-    "Remote Install Mac OS X", "Safari", "Script Editor", "Spaces", "Stickies", "System Information",
-    "System Preferences", "System Profiler", "Terminal", "TextEdit", "Time Machine", "RAID Utility",
-    "VoiceOver Utility", "X11", "/Developer", "/System/Library", "/opt", "/Library/Image Capture",
-    "/Library/Application Support", "/Library/Scripts", "iTunesHelper", "Maps", "Photos", "iBooks", "Xcode",
-    "Siri", "Screenshot", "Stocks", "Books", "Home", "VoiceMemos", "News", "Music", "TV", "Podcasts", "FindMy",
+    "Activity Monitor",
+    "Address Book",
+    "AirPort Utility",
+    "App Store",
+    "AppleScript Editor",
+    "AppleScript Utility",
+    "Audio MIDI Setup",
+    "Automator",
+    "Bluetooth File Exchange",
+    "Boot Camp Assistant",
+    "Calculator",
+    "Calendar",
+    "Chess",
+    "ColorSync Utility",
+    "Console",
+    "Contacts",
+    "Dashboard",
+    "Dictionary",
+    "Digital Color Meter",
+    "Directory",
+    "Directory Utility",
+    "Disk Utility",
+    "DVD Player",
+    "Expose",
+    "Grab",
+    "Grapher",
+    "FaceTime",
+    "Folder Actions Setup",
+    "Font Book",
+    "Front Row",
+    "Game Center",
+    "iCal",
+    "iChat",
+    "Image Capture",
+    "iSync",
+    "iTunes",
+    "Java Preferences",
+    "Keychain Access",
+    "Launchpad",
+    "Mail",
+    "Messages",
+    "Migration Assistant",
+    "Mission Control",
+    "Network Utility",
+    "Notes",
+    "ODBC Administrator",
+    "Photo Booth",
+    "Podcast Capture",
+    "Podcast Publisher",
+    "Preview",
+    "QuickTime Player",
+    "Reminders",
+    "Remote Install Mac OS X",
+    "Safari",
+    "Script Editor",
+    "Spaces",
+    "Stickies",
+    "System Information",
+    "System Preferences",
+    "System Profiler",
+    "Terminal",
+    "TextEdit",
+    "Time Machine",
+    "RAID Utility",
+    "VoiceOver Utility",
+    "X11",
+    "/Developer",
+    "/System/Library",
+    "/opt",
+    "/Library/Image Capture",
+    "/Library/Application Support",
+    "/Library/Scripts",
+    "iTunesHelper",
+    "Maps",
+    "Photos",
+    "iBooks",
+    "Xcode",
+    "Siri",
+    "Screenshot",
+    "Stocks",
+    "Books",
+    "Home",
+    "VoiceMemos",
+    "News",
+    "Music",
+    "TV",
+    "Podcasts",
+    "FindMy",
 };
 static_assert(std::size(kSystemApps) == 88);
 
 static QVariantMap textList(const char* key, const char* value)
 {
-    return {{QLatin1String(key), QStringList{QLatin1String(value)}}};
+    return { { QLatin1String(key), QStringList { QLatin1String(value) } } };
 }
 
 AppOperation::AppOperation()
 {
     m_systemLanguage = QLocale::system().name();
-    const char* const keep[] = {"fr", "es", "ru", "ca", "zh", "de", "jp", "pt", "id"};
+    const char* const keep[] = { "fr", "es", "ru", "ca", "zh", "de", "jp", "pt", "id" };
     for (int i = 0; i < int(std::size(keep)); ++i)
         m_keepLanguages.insert(QString::number(i), QLatin1String(keep[i]));
     for (int i = 0; i < int(std::size(kSystemApps)); ++i)
@@ -56,10 +131,7 @@ AppOperation::AppOperation()
     m_osxVersion = GeneralUtility::osVersion();
 }
 
-AppOperation::~AppOperation()
-{
-    m_delegate = nullptr;
-}
+AppOperation::~AppOperation() { m_delegate = nullptr; }
 
 AppOperation& AppOperation::shared()
 {
@@ -85,10 +157,7 @@ static void normalise(QString& path)
     path.replace(QLatin1String("%20"), QLatin1String(" "));
 }
 
-void AppOperation::formatAppPath(QString& path)
-{
-    normalise(path);
-}
+void AppOperation::formatAppPath(QString& path) { normalise(path); }
 
 bool AppOperation::isApplication(const QString& path)
 {
@@ -109,15 +178,12 @@ static QString macPath(const QString& hostPath)
     return hostPath.startsWith(root + QLatin1Char('/')) ? hostPath.mid(root.size()) : hostPath;
 }
 
-static QList<QUrl> registryURLs()
-{
-    return ZDCopyAllApplicationURLs ? ZDCopyAllApplicationURLs() : QList<QUrl>();
-}
+static QList<QUrl> registryURLs() { return ZDCopyAllApplicationURLs ? ZDCopyAllApplicationURLs() : QList<QUrl>(); }
 
 QStringList AppOperation::defaultFolders() const
 {
-    return {GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
-            GeneralUtility::userApplicationPath()};
+    return { GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
+        GeneralUtility::userApplicationPath() };
 }
 
 std::shared_ptr<AppEntity> AppOperation::listedApp(const QString& path, const QStringList& defaults)
@@ -170,7 +236,7 @@ AppList AppOperation::queryAllInstalledAppWithExcludeFilter(const QStringList& f
         // The screens follow the listing by these notices.
         if (!path.isEmpty())
             Platform::NotificationCenter::defaultCenter().postNotificationName(
-                QStringLiteral("Load_Process"), nullptr, {{QStringLiteral("filePath"), path}});
+                QStringLiteral("Load_Process"), nullptr, { { QStringLiteral("filePath"), path } });
         formatAppPath(path);
         if (!folders.isEmpty() && UninstallMatch::isAtOrBelowAny(path, folders))
             continue;
@@ -281,8 +347,8 @@ void AppOperation::offerListed(const AppList& apps, const std::function<void(con
     }
 }
 
-const AppList& AppOperation::getAllowUninstallAppsForPaths(const QStringList& paths,
-                                                            const RefusedNamedAppCallback& callback)
+const AppList& AppOperation::getAllowUninstallAppsForPaths(
+    const QStringList& paths, const RefusedNamedAppCallback& callback)
 {
     BaseOperation::reset();
     m_allowUninstallApps.clear();

@@ -110,10 +110,10 @@ public:
     // records with the products of a vendor folded into one group record.
     // Records are handed out one by one on the calling thread; the completion
     // runs once at the end, also when the listing is empty or stopped.
-    void queryAllInstalledApps(const QStringList& folders, const UninstallRecordCallback& callback,
-                               const ListingCompletion& completed);
-    void parseAppWithPaths(const QStringList& paths, const UninstallRecordCallback& callback,
-                           const ListingCompletion& completed);
+    void queryAllInstalledApps(
+        const QStringList& folders, const UninstallRecordCallback& callback, const ListingCompletion& completed);
+    void parseAppWithPaths(
+        const QStringList& paths, const UninstallRecordCallback& callback, const ListingCompletion& completed);
     // Folds an application into its vendor group; the callback hears of the
     // group whenever it is to be shown again.
     void mergeToGroup(AppUninstallEntity& group, AppUninstallEntity& app, const UninstallRecordCallback& callback);

@@ -12,7 +12,7 @@
 namespace PL = Platform::PropertyList;
 
 // The preference keys whose arrays hold the Dock's tiles.
-static const char* const kTileKeys[] = {"persistent-apps", "persistent-others", "recent-apps"};
+static const char* const kTileKeys[] = { "persistent-apps", "persistent-others", "recent-apps" };
 
 static QVariantMap readDock(const QString& path, PL::Format* format)
 {
@@ -90,7 +90,7 @@ bool AppOperation::syncAppDockIconItems()
             qWarning("Dock preferences could not be written");
             return false;
         }
-        runCommand({QStringLiteral("killall"), QStringLiteral("Dock")});
+        runCommand({ QStringLiteral("killall"), QStringLiteral("Dock") });
     }
     m_appDockIconItems = updated;
     m_dockItemsAsRead = updated;

@@ -1,17 +1,17 @@
 // Filling an application record from its bundle, and the bundle's icon file.
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 
-#include "Dunmere/RuntimeVar.h"
 #include "Corvath/category/NSStringExtendTool.h"
-#include "Dunmere/model/app/AppUninstallEntityMatch.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
 #include "Platform/Bundle.h"
 #include "Platform/ExecutableArchitectures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QBuffer>
 #include <QPainter>
 #include <QSaveFile>
 #include <QtEndian>

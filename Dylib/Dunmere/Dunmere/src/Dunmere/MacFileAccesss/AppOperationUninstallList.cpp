@@ -2,8 +2,8 @@
 // registered applications or for chosen paths, with vendor groups.
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 
-#include "Dunmere/MacFileAccesss/VendorGroup.h"
 #include "Corvath/category/NSStringExtendTool.h"
+#include "Dunmere/MacFileAccesss/VendorGroup.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
@@ -23,8 +23,8 @@ static bool isSkipped(const QString& hostPath)
         || ExtendTool::numberOfOccurrencesWithString(mac, QStringLiteral(".app")) > 1;
 }
 
-bool AppOperation::listUninstallApp(const QString& path, VendorGroupTable& groups,
-                                    const UninstallRecordCallback& callback)
+bool AppOperation::listUninstallApp(
+    const QString& path, VendorGroupTable& groups, const UninstallRecordCallback& callback)
 {
     auto member = std::static_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
     member->setHandler(this);
@@ -71,8 +71,8 @@ bool AppOperation::listUninstallApp(const QString& path, VendorGroupTable& group
     return true;
 }
 
-void AppOperation::queryAllInstalledApps(const QStringList& folders, const UninstallRecordCallback& callback,
-                                         const ListingCompletion& completed)
+void AppOperation::queryAllInstalledApps(
+    const QStringList& folders, const UninstallRecordCallback& callback, const ListingCompletion& completed)
 {
     BaseOperation::reset();
     const QList<QUrl> urls = ZDCopyAllApplicationURLs ? ZDCopyAllApplicationURLs() : QList<QUrl>();
@@ -97,8 +97,8 @@ void AppOperation::queryAllInstalledApps(const QStringList& folders, const Unins
         completed();
 }
 
-void AppOperation::parseAppWithPaths(const QStringList& paths, const UninstallRecordCallback& callback,
-                                     const ListingCompletion& completed)
+void AppOperation::parseAppWithPaths(
+    const QStringList& paths, const UninstallRecordCallback& callback, const ListingCompletion& completed)
 {
     BaseOperation::reset();
     VendorGroupTable groups;
@@ -120,8 +120,8 @@ void AppOperation::parseAppWithPaths(const QStringList& paths, const UninstallRe
         completed();
 }
 
-void AppOperation::mergeToGroup(AppUninstallEntity& group, AppUninstallEntity& app,
-                                const UninstallRecordCallback& callback)
+void AppOperation::mergeToGroup(
+    AppUninstallEntity& group, AppUninstallEntity& app, const UninstallRecordCallback& callback)
 {
     VendorGroup::merge(group, app, [&group, &callback] {
         if (callback)

@@ -54,10 +54,14 @@ public:
     virtual void appsRemoveStart() { }
     // A record's removal starts or ends (null item), or an item was handled.
     virtual void appsRemove(const std::shared_ptr<AppUninstallEntity>& record, const std::shared_ptr<AppItem>& item,
-        double progress, bool isSuccess) { }
+        double progress, bool isSuccess)
+    {
+    }
     virtual void appsRemoveCompleted() { }
     virtual void appsClearStart() { }
     virtual void appsClear(const std::shared_ptr<AppUninstallEntity>& record, const std::shared_ptr<AppItem>& item,
-        double progress, bool isSuccess) { }
+        double progress, bool isSuccess)
+    {
+    }
     virtual void appsClearCompleted() { }
 };

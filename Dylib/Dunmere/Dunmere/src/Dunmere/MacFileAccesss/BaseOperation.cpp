@@ -17,9 +17,9 @@ BaseOperation::BaseOperation()
 
 BaseOperation::~BaseOperation() = default;
 
-void BaseOperation::clearAllData() {}
+void BaseOperation::clearAllData() { }
 
-void BaseOperation::releaseAllData() {}
+void BaseOperation::releaseAllData() { }
 
 // The stop flag is also read by the plain scanners through stopFlag(), so
 // every write and read here is atomic.
@@ -81,10 +81,7 @@ bool BaseOperation::waitWhilePaused()
     return load(m_isStop) != 1;
 }
 
-void BaseOperation::resetStatisticOfType(qint64 kind)
-{
-    m_statistic->statisticEntityWithType(kind)->clear();
-}
+void BaseOperation::resetStatisticOfType(qint64 kind) { m_statistic->statisticEntityWithType(kind)->clear(); }
 
 void BaseOperation::countUpOfType(qint64 kind, qint64 count)
 {

@@ -61,7 +61,8 @@ QString home(const char* tail) { return Platform::homeDirectory() + QLatin1Strin
 // The folders each kind is found in: the removal checks the way down from them.
 QStringList userCacheFolders()
 {
-    return { home("/Library/Caches"), home("/Library/Containers"), Platform::rooted(QStringLiteral("/private/var/folders")) };
+    return { home("/Library/Caches"), home("/Library/Containers"),
+        Platform::rooted(QStringLiteral("/private/var/folders")) };
 }
 QStringList systemCacheFolders() { return { Platform::rooted(QStringLiteral("/Library/Caches")) }; }
 QStringList iOSUpdateFolders() { return { home("/Library/iTunes/iPod Software Updates") }; }
@@ -80,7 +81,8 @@ QString withoutExtension(const QString& name)
 
 CacheOperation::CacheOperation()
 {
-    const QString list = Platform::Bundle::main().pathForResource(QStringLiteral("IgnoreCacheFiles"), QStringLiteral("plist"));
+    const QString list
+        = Platform::Bundle::main().pathForResource(QStringLiteral("IgnoreCacheFiles"), QStringLiteral("plist"));
     if (!list.isEmpty())
         m_ignoreListDic = Platform::PropertyList::readDictionary(list).value(QStringLiteral("UserCache")).toMap();
 }
@@ -99,7 +101,8 @@ void CacheOperation::setIgnoreListDic(const QVariantMap& v)
     m_ignoreListDic = v;
 }
 
-std::shared_ptr<FileEntity> CacheOperation::addStatus(const FileStatus* status, JunkFileList& toArray, bool checkPermission)
+std::shared_ptr<FileEntity> CacheOperation::addStatus(
+    const FileStatus* status, JunkFileList& toArray, bool checkPermission)
 {
     return JunkFileRule::admit(*this, status, toArray, checkPermission, JunkFileRule::Variant::Cache);
 }

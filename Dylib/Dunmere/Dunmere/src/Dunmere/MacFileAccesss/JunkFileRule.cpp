@@ -1,10 +1,10 @@
 #include "Dunmere/MacFileAccesss/JunkFileRule.h"
 
-#include "Marrowfield/TextCall.h"
-#include "Dunmere/MacFileAccesss/BaseOperation.h"
-#include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Corvath/mac_file/file_list.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/BaseOperation.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Marrowfield/TextCall.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -91,8 +91,8 @@ std::shared_ptr<FileEntity> admit(
     return entity;
 }
 
-void query(BaseOperation& op, qint64 kind, const std::function<void()>& runScanner,
-    const std::function<void()>& closingNotice)
+void query(
+    BaseOperation& op, qint64 kind, const std::function<void()>& runScanner, const std::function<void()>& closingNotice)
 {
     if (op.waitWhilePaused()) {
         op.resetStatisticOfType(kind);

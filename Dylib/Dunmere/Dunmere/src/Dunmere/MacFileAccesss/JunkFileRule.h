@@ -1,6 +1,6 @@
 #pragma once
-#include "Marrowfield/GuardedPointer.h"
 #include "Dunmere/model/FileEntity.h"
+#include "Marrowfield/GuardedPointer.h"
 
 #include <QObject>
 #include <QPointer>

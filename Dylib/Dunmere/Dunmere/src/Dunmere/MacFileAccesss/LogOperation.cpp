@@ -55,7 +55,8 @@ LogOperation::LogOperation() = default;
 
 LogOperation::~LogOperation() = default;
 
-std::shared_ptr<FileEntity> LogOperation::addLogStatus(const FileStatus* status, JunkFileList& toArray, bool checkPermission)
+std::shared_ptr<FileEntity> LogOperation::addLogStatus(
+    const FileStatus* status, JunkFileList& toArray, bool checkPermission)
 {
     return JunkFileRule::admit(*this, status, toArray, checkPermission, JunkFileRule::Variant::Log);
 }

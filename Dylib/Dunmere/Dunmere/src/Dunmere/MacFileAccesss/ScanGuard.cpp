@@ -32,7 +32,7 @@ Verdict check(const QString& path, const QString& folder)
 {
     if (!isCleanAbsolute(path) || !isCleanAbsolute(folder) || !below(path, folder))
         return Verdict::Refused;
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
         return missing(errno) ? Verdict::Gone : Verdict::Refused;
     if (!S_ISDIR(st.st_mode))

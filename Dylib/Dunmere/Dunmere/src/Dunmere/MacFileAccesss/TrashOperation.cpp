@@ -1,9 +1,9 @@
 #include "Dunmere/MacFileAccesss/TrashOperation.h"
 
-#include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
 
 #include "Platform/Paths.h"
 
@@ -44,7 +44,7 @@ bool isVolume(const QString& path) { return path.startsWith(volumesFolder() + QL
 
 bool isRealFolder(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -142,7 +142,8 @@ FileList* TrashOperation::walkTrash(const QString& trashFolder, const QString& a
 {
     // A trash folder reached through a link is someone else's folder: not listed.
     const bool real = isRealFolder(trashFolder) && ScanGuard::check(trashFolder, anchor) == ScanGuard::Verdict::Safe;
-    FileList* tree = real ? file_system_in_path(QFile::encodeName(trashFolder).constData(), &onTrashRecord, stopFlag()) : nullptr;
+    FileList* tree
+        = real ? file_system_in_path(QFile::encodeName(trashFolder).constData(), &onTrashRecord, stopFlag()) : nullptr;
     const quint64 entries = real ? GeneralUtility::countOfItemNotContainSubItemWithPath(trashFolder) : 0;
     TrashScanRemoveCallBack* d = delgate();
     if (entries != 0) {

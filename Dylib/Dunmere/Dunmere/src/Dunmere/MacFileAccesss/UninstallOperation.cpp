@@ -1,9 +1,9 @@
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 
+#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/VendorGroup.h"
 #include "Marrowfield/DataChangeDelegate.h"
 #include "Marrowfield/FinderOrder.h"
-#include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Metadata.h"
 #include "Platform/Workspace.h"
@@ -96,9 +96,8 @@ void UninstallOperation::clearAllData()
 
 QString UninstallOperation::itemNameOfItemType(qint64 itemType)
 {
-    static const char* const names[] = { "Executables", "Saved Status", "Application Support", "Preferences",
-        "Caches", "Crash Logs", "Log-Ins", "Running Logs", "Other", "Dock Info", "Other", "Archive", "Derived Data",
-        "Snapshot" };
+    static const char* const names[] = { "Executables", "Saved Status", "Application Support", "Preferences", "Caches",
+        "Crash Logs", "Log-Ins", "Running Logs", "Other", "Dock Info", "Other", "Archive", "Derived Data", "Snapshot" };
     if (itemType < 0 || itemType >= qint64(std::size(names)))
         return QStringLiteral("Other");
     return QLatin1String(names[itemType]);
@@ -288,8 +287,8 @@ void UninstallOperation::scanRecord(
         d->appScanCompleted(record, rowOf(*record));
 }
 
-bool UninstallOperation::groupByVendor(const std::shared_ptr<AppUninstallEntity>& record, VendorGroupTable& groups,
-    bool appendBeforeMerge, bool& isMember)
+bool UninstallOperation::groupByVendor(
+    const std::shared_ptr<AppUninstallEntity>& record, VendorGroupTable& groups, bool appendBeforeMerge, bool& isMember)
 {
     const QVariantMap filter = AppOperation::shared().groupFilter();
     const QString identifier = record->appBundleIdentifer();
@@ -391,10 +390,7 @@ void UninstallOperation::appScanItem(qint64 itemType, const std::shared_ptr<AppI
         { QStringLiteral("size"), QVariant::fromValue(running) } });
 }
 
-DataChangeDelegate* UninstallOperation::dataChangeDelegate()
-{
-    return dynamic_cast<DataChangeDelegate*>(delegate());
-}
+DataChangeDelegate* UninstallOperation::dataChangeDelegate() { return dynamic_cast<DataChangeDelegate*>(delegate()); }
 
 // --- removal and clearing ---
 
@@ -417,7 +413,10 @@ void UninstallOperation::relayRemove(
         d->appsClear(shared, item, value, ok);
 }
 
-void UninstallOperation::appRemoveStart(AppUninstallEntity* record) { relayRemove(AppsOp::AppsRemove, record, {}, 0, true); }
+void UninstallOperation::appRemoveStart(AppUninstallEntity* record)
+{
+    relayRemove(AppsOp::AppsRemove, record, {}, 0, true);
+}
 
 void UninstallOperation::appRemoving(
     AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double part, bool result)
@@ -431,7 +430,10 @@ void UninstallOperation::appRemoveCompleted(AppUninstallEntity* record)
     relayRemove(AppsOp::AppsRemove, record, {}, 0, true);
 }
 
-void UninstallOperation::appClearStart(AppUninstallEntity* record) { relayRemove(AppsOp::AppsClear, record, {}, 0, true); }
+void UninstallOperation::appClearStart(AppUninstallEntity* record)
+{
+    relayRemove(AppsOp::AppsClear, record, {}, 0, true);
+}
 
 void UninstallOperation::appCleaning(
     AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double part, bool result)

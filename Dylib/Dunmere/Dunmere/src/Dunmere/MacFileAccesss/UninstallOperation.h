@@ -2,8 +2,8 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/AppsDelegate.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
-#include "Marrowfield/GuardedPointer.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/GuardedPointer.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -78,14 +78,14 @@ public:
     // AppRemoveProtocol
     bool answers(AppRemoveProtocol::Op) const override { return true; }
     void appRemoveStart(AppUninstallEntity* record) override;
-    void appRemoving(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double progress,
-        bool result) override;
+    void appRemoving(
+        AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double progress, bool result) override;
     void appRemoveCompleted(AppUninstallEntity* record) override;
     bool authFailedState() override { return m_authFailed; }
     void setAuthFailedState() override { m_authFailed = true; }
     void appClearStart(AppUninstallEntity* record) override;
-    void appCleaning(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double progress,
-        bool result) override;
+    void appCleaning(
+        AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double progress, bool result) override;
     void appCleanCompleted(AppUninstallEntity* record) override;
 
 private:
@@ -102,7 +102,8 @@ private:
     // Counts an application of the scan as finished when its record did not report it.
     void settleRecord(const std::shared_ptr<AppUninstallEntity>& record);
     void scan(const AppList& apps, bool appendBeforeMerge);
-    void scanRecord(const std::shared_ptr<AppUninstallEntity>& record, VendorGroupTable& groups, bool appendBeforeMerge);
+    void scanRecord(
+        const std::shared_ptr<AppUninstallEntity>& record, VendorGroupTable& groups, bool appendBeforeMerge);
     // False when the scan was stopped.
     bool groupByVendor(const std::shared_ptr<AppUninstallEntity>& record, VendorGroupTable& groups,
         bool appendBeforeMerge, bool& isMember);

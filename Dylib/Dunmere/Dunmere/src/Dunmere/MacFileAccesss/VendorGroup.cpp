@@ -2,8 +2,8 @@
 
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/category/NSStringExtendToolPath.h"
-#include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
 
 #include "Platform/Paths.h"
 #include "Platform/Workspace.h"

@@ -1,12 +1,12 @@
 #include "Dunmere/model/FileEntity.h"
 
-#include "Marrowfield/TextCall.h"
-#include "Dunmere/model/LeafRecord.h"
-#include "Dunmere/RuntimeVar.h"
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/category/NSStringExtendToolPath.h"
 #include "Corvath/mac_file/file_list.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/LeafRecord.h"
+#include "Marrowfield/TextCall.h"
 
 #include "Platform/Workspace.h"
 

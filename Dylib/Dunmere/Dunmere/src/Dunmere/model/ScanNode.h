@@ -1,6 +1,6 @@
 #pragma once
-#include "Marrowfield/BaseNode.h"
 #include "Dunmere/model/ScanRecordKind.h"
+#include "Marrowfield/BaseNode.h"
 
 #include <QImage>
 #include <QString>

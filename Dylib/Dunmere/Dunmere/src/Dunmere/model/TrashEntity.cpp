@@ -1,12 +1,12 @@
 #include "Dunmere/model/TrashEntity.h"
 
-#include "Dunmere/MacFileAccesss/ScanGuard.h"
-#include "Marrowfield/ChildSums.h"
-#include "Marrowfield/FinderOrder.h"
 #include "Corvath/category/NSDateExtendTool.h"
 #include "Corvath/mac_file/file_list.h"
-#include "Dunmere/model/LeafRecord.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Dunmere/model/LeafRecord.h"
+#include "Marrowfield/ChildSums.h"
+#include "Marrowfield/FinderOrder.h"
 
 #include "Platform/Workspace.h"
 
@@ -58,7 +58,8 @@ void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject*
     m_createdDate = quint64(std::max<int64_t>(r->change_time, 0));
     m_modifiedDate = quint64(std::max<int64_t>(r->modify_time, 0));
     if (QFileInfo::exists(path)) {
-        const QVariant lastUsed = GeneralUtility::specialAttributesOfFile(path).value(QStringLiteral("kMDItemLastUsedDate"));
+        const QVariant lastUsed
+            = GeneralUtility::specialAttributesOfFile(path).value(QStringLiteral("kMDItemLastUsedDate"));
         if (lastUsed.canConvert<QDateTime>() && lastUsed.toDateTime().isValid())
             m_lastUseDate = quint64(std::max(0.0, ExtendTool::getTimeStampFrom1970(lastUsed.toDateTime())));
         else

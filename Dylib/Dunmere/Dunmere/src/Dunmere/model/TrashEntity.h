@@ -1,6 +1,6 @@
 #pragma once
-#include "Marrowfield/ItemBase.h"
 #include "Dunmere/model/ScanRecordKind.h"
+#include "Marrowfield/ItemBase.h"
 
 #include <QImage>
 #include <QList>

@@ -1,6 +1,7 @@
 #include "Pellion/progress/DeterminateAnimation.h"
 
-DeterminateAnimation::DeterminateAnimation(const QRectF& frame, QWidget* parent) : ProgressBaseView(frame, parent)
+DeterminateAnimation::DeterminateAnimation(const QRectF& frame, QWidget* parent)
+    : ProgressBaseView(frame, parent)
 {
     m_animated = true;
     setProgress(0.0);

@@ -13,7 +13,7 @@ public:
     // Redraws every time, also for an unchanged value.
     void setProgress(double progress);
 
-    void updateProgress() override {}
+    void updateProgress() override { }
 
 private:
     bool m_animated = true;

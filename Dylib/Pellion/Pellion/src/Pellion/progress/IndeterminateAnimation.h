@@ -12,8 +12,8 @@ public:
     bool animate() const { return m_animate; }
     void setAnimate(bool animate);
 
-    void startAnimation() override {}
-    void stopAnimation() override {}
+    void startAnimation() override { }
+    void stopAnimation() override { }
 
 private:
     bool m_displayAfterAnimationEnds = false;

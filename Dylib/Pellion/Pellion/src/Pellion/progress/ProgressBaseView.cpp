@@ -1,6 +1,7 @@
 #include "Pellion/progress/ProgressBaseView.h"
 
-ProgressBaseView::ProgressBaseView(const QRectF& frame, QWidget* parent) : View(frame, parent)
+ProgressBaseView::ProgressBaseView(const QRectF& frame, QWidget* parent)
+    : View(frame, parent)
 {
     setBackground(Qt::transparent);
     setForeground(defaultForeground());
@@ -8,10 +9,7 @@ ProgressBaseView::ProgressBaseView(const QRectF& frame, QWidget* parent) : View(
     configureLayers();
 }
 
-QColor ProgressBaseView::defaultForeground()
-{
-    return QColor::fromRgbF(0.258984375f, 0.678515625f, 0.415625f, 1.0f);
-}
+QColor ProgressBaseView::defaultForeground() { return QColor::fromRgbF(0.258984375f, 0.678515625f, 0.415625f, 1.0f); }
 
 void ProgressBaseView::setBackground(const QColor& color)
 {
@@ -51,7 +49,4 @@ void ProgressBaseView::notifyViewRedesigned()
     }
 }
 
-void ProgressBaseView::viewFrameDidChange()
-{
-    configureLayers();
-}
+void ProgressBaseView::viewFrameDidChange() { configureLayers(); }

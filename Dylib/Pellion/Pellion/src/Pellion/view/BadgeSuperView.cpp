@@ -1,11 +1,16 @@
 #include "Pellion/view/BadgeSuperView.h"
 
 BadgeSuperView::BadgeSuperView(const QRectF& frame, QWidget* parent)
-    : View(frame, parent), m_badgeView(new BadgeView(QRectF(0, 0, 20, frame.height())))
+    : View(frame, parent)
+    , m_badgeView(new BadgeView(QRectF(0, 0, 20, frame.height())))
 {
 }
 
-BadgeSuperView::BadgeSuperView() : View(), m_badgeView(new BadgeView(QRectF(0, 0, 20, 20))) {}
+BadgeSuperView::BadgeSuperView()
+    : View()
+    , m_badgeView(new BadgeView(QRectF(0, 0, 20, 20)))
+{
+}
 
 BadgeSuperView::~BadgeSuperView()
 {

@@ -14,17 +14,12 @@
 
 using namespace Platform::AppKit;
 
-static QPainterPath roundedRect(const QRectF& rect, double radius)
-{
-    return roundedRectPath(rect, radius);
-}
+static QPainterPath roundedRect(const QRectF& rect, double radius) { return roundedRectPath(rect, radius); }
 
-static QRectF inset(const QRectF& rect, double by)
-{
-    return rect.adjusted(by, by, -by, -by);
-}
+static QRectF inset(const QRectF& rect, double by) { return rect.adjusted(by, by, -by, -by); }
 
-BadgeView::BadgeView(const QRectF& frame, QWidget* parent) : View(frame, parent)
+BadgeView::BadgeView(const QRectF& frame, QWidget* parent)
+    : View(frame, parent)
 {
     setup();
 }
@@ -91,9 +86,9 @@ void BadgeView::setup()
     m_glossLayer = GradientLayer::make();
     m_glossLayer->setFrame(box);
     m_glossLayer->setContentsScale(scale);
-    m_glossLayer->setColors({QColor::fromRgbF(1, 1, 1, 0.8f), QColor::fromRgbF(1, 1, 1, 0.25f),
-                             QColor::fromRgbF(1, 1, 1, 0)});
-    m_glossLayer->setLocations({0, 0.8, 1});
+    m_glossLayer->setColors(
+        { QColor::fromRgbF(1, 1, 1, 0.8f), QColor::fromRgbF(1, 1, 1, 0.25f), QColor::fromRgbF(1, 1, 1, 0) });
+    m_glossLayer->setLocations({ 0, 0.8, 1 });
     m_glossLayer->setStartPoint(QPointF(0, 0));
     m_glossLayer->setEndPoint(QPointF(0, 0.6));
 
@@ -114,8 +109,8 @@ void BadgeView::registerPathActions()
     auto path = BasicAnimation::animationWithKeyPath(QStringLiteral("path"));
     path->setDuration(m_animationDuration);
     path->setTimingFunction(TimingFunction::Linear);
-    for (Layer* l : {static_cast<Layer*>(m_backgroundLayer.get()), static_cast<Layer*>(m_borderLayer.get()),
-                     static_cast<Layer*>(m_glossMaskLayer.get())})
+    for (Layer* l : { static_cast<Layer*>(m_backgroundLayer.get()), static_cast<Layer*>(m_borderLayer.get()),
+             static_cast<Layer*>(m_glossMaskLayer.get()) })
         if (l)
             l->setAction(QStringLiteral("path"), path);
 }
@@ -126,10 +121,7 @@ double BadgeView::pixelRound(double value) const
     return std::round(float(value * scale)) / scale;
 }
 
-double BadgeView::lineHeight() const
-{
-    return QFontMetricsF(drawingFont(m_font)).lineSpacing();
-}
+double BadgeView::lineHeight() const { return QFontMetricsF(drawingFont(m_font)).lineSpacing(); }
 
 QSizeF BadgeView::sizeForString(const QString& string, bool includeBuffer) const
 {
@@ -169,10 +161,14 @@ void BadgeView::layoutLayers(double w, double h)
 static double placed(qint64 alignment, double current, double size, double span, double shift)
 {
     switch (alignment) {
-    case 1: return -size / 2 + shift;
-    case 2: return span / 2 - size / 2 + shift;
-    case 3: return span - size / 2 + shift;
-    default: return current;
+    case 1:
+        return -size / 2 + shift;
+    case 2:
+        return span / 2 - size / 2 + shift;
+    case 3:
+        return span - size / 2 + shift;
+    default:
+        return current;
     }
 }
 
@@ -185,7 +181,7 @@ void BadgeView::autoSetBadgeFrame()
         w = m_minimumWidth;
     else if (w > m_maximumWidth)
         w = m_maximumWidth;
-    QSizeF span(0, 0);  // no superview counts as zero
+    QSizeF span(0, 0); // no superview counts as zero
     if (const QWidget* super = superview()) {
         const auto* view = qobject_cast<const View*>(super);
         span = view ? view->frame().size() : QSizeF(super->size());
@@ -204,10 +200,7 @@ void BadgeView::autoSetBadgeFrame()
     layoutLayers(w, h);
 }
 
-void BadgeView::performLayout()
-{
-    layoutLayers(bounds().width(), bounds().height());
-}
+void BadgeView::performLayout() { layoutLayers(bounds().width(), bounds().height()); }
 
 void BadgeView::reInitLayer()
 {
@@ -230,9 +223,9 @@ void BadgeView::reInitLayer()
     if (!m_textLayer)
         return;
     const QRectF box(0, 0, frame().width(), frame().height());
-    for (Layer* l : {static_cast<Layer*>(m_textLayer.get()), static_cast<Layer*>(m_borderLayer.get()),
-                     static_cast<Layer*>(m_backgroundLayer.get()), static_cast<Layer*>(m_glossLayer.get()),
-                     static_cast<Layer*>(m_glossMaskLayer.get())})
+    for (Layer* l : { static_cast<Layer*>(m_textLayer.get()), static_cast<Layer*>(m_borderLayer.get()),
+             static_cast<Layer*>(m_backgroundLayer.get()), static_cast<Layer*>(m_glossLayer.get()),
+             static_cast<Layer*>(m_glossMaskLayer.get()) })
         l->setFrame(box);
 }
 
@@ -270,10 +263,7 @@ void BadgeView::updateDisplay()
     hideForZeroIfNeeded();
 }
 
-void BadgeView::hideForZeroIfNeeded()
-{
-    setHidden(m_hidesWhenZero && m_text == u"0");
-}
+void BadgeView::hideForZeroIfNeeded() { setHidden(m_hidesWhenZero && m_text == u"0"); }
 
 void BadgeView::setTextColor(const QColor& color)
 {
@@ -363,8 +353,8 @@ void BadgeView::setAnimateChanges(bool on)
     if (on) {
         registerPathActions();
     } else {
-        for (Layer* l : {static_cast<Layer*>(m_backgroundLayer.get()), static_cast<Layer*>(m_borderLayer.get()),
-                         static_cast<Layer*>(m_glossMaskLayer.get())})
+        for (Layer* l : { static_cast<Layer*>(m_backgroundLayer.get()), static_cast<Layer*>(m_borderLayer.get()),
+                 static_cast<Layer*>(m_glossMaskLayer.get()) })
             if (l)
                 l->removeAllActions();
     }

@@ -99,14 +99,14 @@ private:
     QString m_text;
     QColor m_textColor;
     QFont m_font;
-    QSizeF m_textAlignmentShift{0, 0};
+    QSizeF m_textAlignmentShift { 0, 0 };
     bool m_pixelPerfectText = false;
     QColor m_badgeBackgroundColor;
     bool m_showGloss = false;
     double m_cornerRadius = 0;
     qint64 m_horizontalAlignment = 0;
     qint64 m_verticalAlignment = 0;
-    QSizeF m_alignmentShift{0, 0};
+    QSizeF m_alignmentShift { 0, 0 };
     bool m_animateChanges = false;
     double m_animationDuration = 0;
     double m_minimumWidth = 0;
@@ -115,7 +115,7 @@ private:
     double m_borderWidth = 0;
     QColor m_borderColor;
     QColor m_shadowColor;
-    QSizeF m_shadowOffset{0, 0};
+    QSizeF m_shadowOffset { 0, 0 };
     double m_shadowRadius = 0;
     bool m_shadowText = false;
     bool m_shadowBorder = false;

@@ -88,7 +88,7 @@ int safari_history_cache(FileStatusCallback callback, int32_t* stop)
 
 int safari_download_cache(FileStatusCallback callback, int32_t* stop)
 {
-    report_entries({home_path("/Library/Safari/Downloads.plist")}, callback, stop);
+    report_entries({ home_path("/Library/Safari/Downloads.plist") }, callback, stop);
     return 0;
 }
 
@@ -108,7 +108,7 @@ int firefox_internet_sesssion(FileStatusCallback callback, int32_t* stop)
 int firefox_site_preference(FileStatusCallback callback, int32_t* stop)
 {
     if (acq_firefox_default_file())
-        report_entries({std::string(fire_fox_default_path) + "/content_prefs.sqlite"}, callback, stop);
+        report_entries({ std::string(fire_fox_default_path) + "/content_prefs.sqlite" }, callback, stop);
     return 0;
 }
 
@@ -140,9 +140,9 @@ int chrome_history_cache(FileStatusCallback callback, int32_t* stop)
     const std::string base = home_path(kChromeDefault);
     if (!callback || base.empty())
         return 0;
-    for (const char* name : {"/History Provider Cache", "/Archived History", "/Current Tabs", "/Last Tabs",
-                             "/Top Sites", "/Visited Links"})
-        report_entries({base + name}, callback, stop);
+    for (const char* name : { "/History Provider Cache", "/Archived History", "/Current Tabs", "/Last Tabs",
+             "/Top Sites", "/Visited Links" })
+        report_entries({ base + name }, callback, stop);
     return 0;
 }
 

@@ -55,8 +55,8 @@ int move_file(const char* old_path, const char* new_path);
 
 // Direct entries of sub_path inside every folder of folder whose name matches
 // pattern, one list after another (release with free_file_list).
-FileList* fd_child_in_frmt(const char* folder, const char* pattern, const char* sub_path,
-                           FileStatusCallback callback, int32_t* stop);
+FileList* fd_child_in_frmt(
+    const char* folder, const char* pattern, const char* sub_path, FileStatusCallback callback, int32_t* stop);
 // Direct entries of every private cache folder, one list after another.
 FileList* fd_pri_cache_file_list(FileStatusCallback callback, int32_t* stop);
 // Records of the private cache folders: from "app_settings", or found and written there.

@@ -21,46 +21,46 @@ extern "C" {
 
 int itunes_backups(FileStatusCallback callback, int32_t* stop)
 {
-    levels({"/Library/Application Support/MobileSync/Backup", "/Library/Application Support/Zidezozi/Backup"},
-           callback, stop);
+    levels({ "/Library/Application Support/MobileSync/Backup", "/Library/Application Support/Zidezozi/Backup" },
+        callback, stop);
     return 0;
 }
 
 int itunes_ios_apps(FileStatusCallback callback, int32_t* stop)
 {
-    levels({"/Music/iTunes/iTunes Media/Mobile Applications"}, callback, stop);
+    levels({ "/Music/iTunes/iTunes Media/Mobile Applications" }, callback, stop);
     return 0;
 }
 
 int itunes_cache(FileStatusCallback callback, int32_t* stop)
 {
-    levels({"/Music/iTunes/Album Artwork/Cache", "/Music/Music/Album Artwork/Cache",
-            "/Library/Caches/com.apple.iTunes/fsCachedData",
-            "/Library/Caches/com.apple.iTunes/CommerceRequestCache/fsCachedData",
-            "/Library/Caches/com.apple.iTunes/SubscriptionPlayCache"},
-           callback, stop);
+    levels({ "/Music/iTunes/Album Artwork/Cache", "/Music/Music/Album Artwork/Cache",
+               "/Library/Caches/com.apple.iTunes/fsCachedData",
+               "/Library/Caches/com.apple.iTunes/CommerceRequestCache/fsCachedData",
+               "/Library/Caches/com.apple.iTunes/SubscriptionPlayCache" },
+        callback, stop);
     return 0;
 }
 
 int itunes_download(FileStatusCallback callback, int32_t* stop)
 {
-    levels({"/Music/iTunes/Album Artwork/Download", "/Music/Music/Album Artwork/Download",
-            "/Music/iTunes/iTunes Media/Downloads", "/Music/Music/Media/Downloads-Music"},
-           callback, stop);
+    levels({ "/Music/iTunes/Album Artwork/Download", "/Music/Music/Album Artwork/Download",
+               "/Music/iTunes/iTunes Media/Downloads", "/Music/Music/Media/Downloads-Music" },
+        callback, stop);
     return 0;
 }
 
 int itunes_iossoftware_updates(FileStatusCallback callback, int32_t* stop)
 {
-    levels({"/Library/iTunes/iPod Software Updates", "/Library/iTunes/iPhone Software Updates",
-            "/Library/iTunes/iPad Software Updates"},
-           callback, stop);
+    levels({ "/Library/iTunes/iPod Software Updates", "/Library/iTunes/iPhone Software Updates",
+               "/Library/iTunes/iPad Software Updates" },
+        callback, stop);
     return 0;
 }
 
 int itunes_extras(FileStatusCallback callback, int32_t* stop)
 {
-    for (const char* tail : {"/Music/iTunes/iTunes Media/Movies", "/Music/iTunes/iTunes Media/Home Videos"}) {
+    for (const char* tail : { "/Music/iTunes/iTunes Media/Movies", "/Music/iTunes/iTunes Media/Home Videos" }) {
         const std::string folder = home_path(tail);
         if (!folder.empty() && is_folder_exist(folder.c_str()))
             free_file_list(trv_dir(folder.c_str(), nullptr, callback, stop));

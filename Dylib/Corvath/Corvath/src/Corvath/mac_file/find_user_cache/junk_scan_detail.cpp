@@ -17,15 +17,9 @@ std::string home_path(const char* tail)
     return std::string(dev_file_home_domain_key) + tail;
 }
 
-std::string system_path(const char* macPath)
-{
-    return Platform::rooted(QString::fromUtf8(macPath)).toStdString();
-}
+std::string system_path(const char* macPath) { return Platform::rooted(QString::fromUtf8(macPath)).toStdString(); }
 
-bool path_exists(const std::string& path)
-{
-    return !path.empty() && access(path.c_str(), F_OK) == 0;
-}
+bool path_exists(const std::string& path) { return !path.empty() && access(path.c_str(), F_OK) == 0; }
 
 void report_entries(const std::vector<std::string>& paths, FileStatusCallback callback, int32_t* stop)
 {

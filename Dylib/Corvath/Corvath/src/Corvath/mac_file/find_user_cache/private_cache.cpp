@@ -111,8 +111,8 @@ char* frmt_pattern(const char* pattern)
     return strdup(out.c_str());
 }
 
-FileList* fd_child_in_frmt(const char* folder, const char* pattern, const char* sub_path,
-                           FileStatusCallback callback, int32_t* stop)
+FileList* fd_child_in_frmt(
+    const char* folder, const char* pattern, const char* sub_path, FileStatusCallback callback, int32_t* stop)
 {
     FileList* entries = trv_sub_dir_without_statistic(folder, nullptr, stop);
     if (!pattern || !*pattern)
@@ -178,8 +178,8 @@ char* mat_str_with_path(const char* path)
 
 StringList* fd_pri_folders_by_cmd(void)
 {
-    const Platform::ToolResult r =
-        Platform::runTool(QStringLiteral("lsof"), {QStringLiteral("+D"), QString::fromStdString(foldersRoot())}, 120000);
+    const Platform::ToolResult r = Platform::runTool(
+        QStringLiteral("lsof"), { QStringLiteral("+D"), QString::fromStdString(foldersRoot()) }, 120000);
     StringList* head = nullptr;
     StringList** tail = &head;
     bool pastHeader = false;
@@ -270,7 +270,7 @@ FileList* fd_pri_cache_file(void)
             if (!s)
                 continue;
             fprintf(f, "%s %s %d %d %lld %lld\n", s->path, s->permission, int(s->tag), int(s->file_type),
-                    static_cast<long long>(s->size), static_cast<long long>(s->modify_time));
+                static_cast<long long>(s->size), static_cast<long long>(s->modify_time));
             link(head, tail, oneNode(s));
         }
         free_string_arr(folders);

@@ -32,8 +32,9 @@ int user_log_file(FileStatusCallback callback, int32_t* stop)
     report_level(home_path("/Library/Logs"), callback, stop);
     const std::string containers = home_path("/Library/Containers");
     if (path_exists(containers))
-        free_file_list(fd_child_in_frmt(containers.c_str(), "com.??.?", "/Data/Library/Logs", callback, stop));  // the Mac tree here is case-sensitive
-    report_entries({home_path("/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2")}, callback, stop);
+        free_file_list(fd_child_in_frmt(containers.c_str(), "com.??.?", "/Data/Library/Logs", callback,
+            stop)); // the Mac tree here is case-sensitive
+    report_entries({ home_path("/Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2") }, callback, stop);
     return 0;
 }
 
@@ -41,15 +42,15 @@ int system_log_file(FileStatusCallback callback, int32_t* stop)
 {
     if (!callback)
         return 0;
-    report_entries({system_path("/Library/Logs/DiagnosticReports"), system_path("/Library/Logs/VMware"),
-                    system_path("/private/var/log/asl"), system_path("/Library/Logs/CrashReporter")},
-                   callback, stop);
+    report_entries({ system_path("/Library/Logs/DiagnosticReports"), system_path("/Library/Logs/VMware"),
+                       system_path("/private/var/log/asl"), system_path("/Library/Logs/CrashReporter") },
+        callback, stop);
     return 0;
 }
 
 int ios_photo_cache(FileStatusCallback callback, int32_t* stop)
 {
-    report_entries({home_path("/Pictures/iPod Photo Cache")}, callback, stop);
+    report_entries({ home_path("/Pictures/iPod Photo Cache") }, callback, stop);
     return 0;
 }
 

@@ -24,8 +24,7 @@ namespace mac_file_detail {
 // Deep enough for any real tree, shallow enough never to run out of descriptors.
 static const int kMaxDepth = 256;
 
-template <typename OnEntry>
-static void walkBelow(int dirfd, const char* name, int depth, OnEntry& onEntry)
+template <typename OnEntry> static void walkBelow(int dirfd, const char* name, int depth, OnEntry& onEntry)
 {
     if (depth > kMaxDepth)
         return;
@@ -82,10 +81,7 @@ long long folder_size_at(int dirfd, const char* name)
 
 static bool hasText(const char* s) { return s && *s; }
 
-static bool exists(const char* path)
-{
-    return hasText(path) && access(path, F_OK) == 0;
-}
+static bool exists(const char* path) { return hasText(path) && access(path, F_OK) == 0; }
 
 static QByteArray readAll(FILE* f)
 {
@@ -197,10 +193,7 @@ void compile_by_shell(const char* tool, shell_line_callback callback, const char
     }
 }
 
-long long get_folder_size(const char* path)
-{
-    return hasText(path) ? folder_size_at(AT_FDCWD, path) : 0;
-}
+long long get_folder_size(const char* path) { return hasText(path) ? folder_size_at(AT_FDCWD, path) : 0; }
 
 long long get_file_count(const char* path)
 {
@@ -236,10 +229,7 @@ long long get_item_count_not_contain_sub_item(const char* path)
     return count;
 }
 
-int is_binary_file(const char* path)
-{
-    return hasText(path) && file_tool_says_universal(path) ? 1 : 0;
-}
+int is_binary_file(const char* path) { return hasText(path) && file_tool_says_universal(path) ? 1 : 0; }
 
 int is_fat_binary_file(const char* path)
 {
@@ -247,14 +237,15 @@ int is_fat_binary_file(const char* path)
         return 0;
     const QString v = system_version_triple();
     if (v.startsWith(QLatin1String("10.5.")))
-        return (lipo_verifies(path, {QStringLiteral("i386"), QStringLiteral("ppc7400")})
-                || lipo_verifies(path, {QStringLiteral("i386"), QStringLiteral("ppc")}))
-                   ? 1 : 0;
-    static const char* const modern[] = {"10.6.", "10.7.", "10.8.", "10.9.", "10.10."};
+        return (lipo_verifies(path, { QStringLiteral("i386"), QStringLiteral("ppc7400") })
+                   || lipo_verifies(path, { QStringLiteral("i386"), QStringLiteral("ppc") }))
+            ? 1
+            : 0;
+    static const char* const modern[] = { "10.6.", "10.7.", "10.8.", "10.9.", "10.10." };
     for (const char* prefix : modern)
         if (v.startsWith(QLatin1String(prefix)))
-            return lipo_verifies(path, {QStringLiteral("x86_64"), QStringLiteral("i386")}) ? 1 : 0;
-    return lipo_verifies(path, {QStringLiteral("i386"), QStringLiteral("ppc")}) ? 1 : 0;
+            return lipo_verifies(path, { QStringLiteral("x86_64"), QStringLiteral("i386") }) ? 1 : 0;
+    return lipo_verifies(path, { QStringLiteral("i386"), QStringLiteral("ppc") }) ? 1 : 0;
 }
 
 int unpack(const char* archive, const char* kind, const char* destination)
@@ -264,11 +255,12 @@ int unpack(const char* archive, const char* kind, const char* destination)
     static const struct {
         const char* kind;
         const char* flags;
-    } tarKinds[] = {{"tar", "-xvf"}, {"tar.gz", "-xzvf"}, {"tar.bz2", "-xjvf"}, {"tar.Z", "-xZvf"}, {"tar.xz", "-Jxvf"}};
+    } tarKinds[] = { { "tar", "-xvf" }, { "tar.gz", "-xzvf" }, { "tar.bz2", "-xjvf" }, { "tar.Z", "-xZvf" },
+        { "tar.xz", "-Jxvf" } };
     Platform::ToolResult r;
     if (strcmp(kind, "zip") == 0) {
-        r = Platform::runTool(QStringLiteral("unzip"),
-                              {operand(archive), QStringLiteral("-d"), operand(destination)});
+        r = Platform::runTool(
+            QStringLiteral("unzip"), { operand(archive), QStringLiteral("-d"), operand(destination) });
     } else {
         const char* flags = nullptr;
         for (const auto& t : tarKinds)
@@ -276,8 +268,8 @@ int unpack(const char* archive, const char* kind, const char* destination)
                 flags = t.flags;
         if (!flags)
             return 0;
-        r = Platform::runTool(QStringLiteral("tar"), {QLatin1String(flags), operand(archive), QStringLiteral("-C"),
-                                                      operand(destination)});
+        r = Platform::runTool(QStringLiteral("tar"),
+            { QLatin1String(flags), operand(archive), QStringLiteral("-C"), operand(destination) });
     }
     return r.ok() ? 1 : 0;
 }
@@ -286,7 +278,7 @@ int open_app_in_path(const char* path)
 {
     if (!exists(path))
         return 0;
-    Platform::runTool(QStringLiteral("open"), {operand(path)});
+    Platform::runTool(QStringLiteral("open"), { operand(path) });
     return 1;
 }
 
@@ -294,7 +286,7 @@ static int launchctl(const char* verb, const char* path)
 {
     if (!exists(path))
         return 0;
-    Platform::runTool(QStringLiteral("launchctl"), {QLatin1String(verb), QStringLiteral("-w"), qpath(path)});
+    Platform::runTool(QStringLiteral("launchctl"), { QLatin1String(verb), QStringLiteral("-w"), qpath(path) });
     return 1;
 }
 
@@ -308,8 +300,9 @@ int is_serv_opened(void)
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (attempt > 0)
             usleep(50);
-        out = Platform::runTool(QStringLiteral("mdutil"), {QStringLiteral("-a"), QStringLiteral("-i"),
-                                                           QStringLiteral("on")}).out;
+        out = Platform::runTool(
+            QStringLiteral("mdutil"), { QStringLiteral("-a"), QStringLiteral("-i"), QStringLiteral("on") })
+                  .out;
         if (out.contains("Index") || out.contains("server"))
             break;
     }
@@ -335,7 +328,7 @@ int create_named_pip(void)
     FILE* f = fopen(kName, "r");
     if (!f)
         return 0;
-    char line[80] = {0};
+    char line[80] = { 0 };
     if (fgets(line, sizeof line, f))
         printf("Receivedstring:%s ", line);
     fclose(f);

@@ -10,10 +10,9 @@
 namespace mac_file_detail {
 
 // Folders with these extensions are packages: shown and sized as one item.
-static const char* const kPackageExtensions[] = {
-    "download", "app",       "pages",  "vmwarevm", "xcworkspace", "xcuserdatad", "xcodeproj", "photolibrary",
-    "workflow", "scptd",     "framework", "localized", "dictionary", "kext",     "plugin",    "bundle",
-    "prefPane", "mdimporter", "wdgt",  "component", "qlgenerator", "icons",    "ccl",       "action"};
+static const char* const kPackageExtensions[] = { "download", "app", "pages", "vmwarevm", "xcworkspace", "xcuserdatad",
+    "xcodeproj", "photolibrary", "workflow", "scptd", "framework", "localized", "dictionary", "kext", "plugin",
+    "bundle", "prefPane", "mdimporter", "wdgt", "component", "qlgenerator", "icons", "ccl", "action" };
 
 static const char* keptExtension(const char* ext, int file_type)
 {
@@ -78,10 +77,7 @@ char* get_file_short_name(const char* path, const char* extension)
     return strndup(name, nlen - elen - 1);
 }
 
-void trim_path_last(char** text)
-{
-    trim_file_path_last(text);
-}
+void trim_path_last(char** text) { trim_file_path_last(text); }
 
 void get_file_permit(char permission[4], const char* path)
 {

@@ -104,10 +104,7 @@ char* rtrim(char* text)
     return text;
 }
 
-char* trim(char* text)
-{
-    return rtrim(ltrim(text));
-}
+char* trim(char* text) { return rtrim(ltrim(text)); }
 
 void str_to_upper(const char* source, char* destination)
 {
@@ -180,10 +177,7 @@ int compare_version(const char* a, const char* b)
     return (pb.empty() || pa.size() < pb.size()) ? 1 : 0;
 }
 
-void free_string_arrary(StringList* chain)
-{
-    free_string_arr(chain);
-}
+void free_string_arrary(StringList* chain) { free_string_arr(chain); }
 
 } // extern "C"
 

@@ -28,14 +28,11 @@ AppEntity::~AppEntity() = default;
 // The size text of every record, in the file style (1000 bytes to the kilobyte).
 static QString sizeText(quint64 size)
 {
-    return ExtendTool::formatSizeWithStyle(qint64(qMin<quint64>(size, quint64(std::numeric_limits<qint64>::max()))),
-                                           ExtendTool::ByteCountStyleFile);
+    return ExtendTool::formatSizeWithStyle(
+        qint64(qMin<quint64>(size, quint64(std::numeric_limits<qint64>::max()))), ExtendTool::ByteCountStyleFile);
 }
 
-std::shared_ptr<AppEntity> AppEntity::create()
-{
-    return std::make_shared<AppEntity>();
-}
+std::shared_ptr<AppEntity> AppEntity::create() { return std::make_shared<AppEntity>(); }
 
 QString AppEntity::capitalized(const QString& text)
 {
@@ -55,7 +52,7 @@ QString AppEntity::capitalized(const QString& text)
 // Seconds of the item's last access, whole seconds as the file system keeps them.
 static quint32 accessTime(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_atime <= 0)
         return 0;
     return quint32(qMin<qint64>(st.st_atime, std::numeric_limits<quint32>::max()));
@@ -141,9 +138,12 @@ QString AppEntity::timeGapString(qint64 gap)
     qint64 parts[6] = {};
     ExtendTool::convertTimeGap(gap, &parts[0], &parts[1], &parts[2], &parts[3], &parts[4], &parts[5]);
     static const char* const keys[6][2] = {
-        {"Unit_Year_Ago", "Unit_Years_Ago"},     {"Unit_Month_Ago", "Unit_Months_Ago"},
-        {"Unit_Day_Ago", "Unit_Days_Ago"},       {"Unit_Hour_Ago", "Unit_Hours_Ago"},
-        {"Unit_Minute_Ago", "Unit_Minutes_Ago"}, {"Unit_Second_Ago", "Unit_Seconds_Ago"},
+        { "Unit_Year_Ago", "Unit_Years_Ago" },
+        { "Unit_Month_Ago", "Unit_Months_Ago" },
+        { "Unit_Day_Ago", "Unit_Days_Ago" },
+        { "Unit_Hour_Ago", "Unit_Hours_Ago" },
+        { "Unit_Minute_Ago", "Unit_Minutes_Ago" },
+        { "Unit_Second_Ago", "Unit_Seconds_Ago" },
     };
     for (int i = 0; i < 6; ++i) {
         if (parts[i] >= 1) {
@@ -183,7 +183,7 @@ QString AppEntity::company() const
     if (parts.size() >= 3)
         name = parts.at(1);
     else if (parts.first() == QLatin1String("com"))
-        name = parts.value(1);  // the lone part "com" has no vendor: empty
+        name = parts.value(1); // the lone part "com" has no vendor: empty
     else
         name = parts.first();
     return name.isEmpty() ? name : capitalized(name);

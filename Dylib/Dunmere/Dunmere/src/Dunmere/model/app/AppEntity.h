@@ -1,6 +1,6 @@
 #pragma once
-#include "Marrowfield/ItemBase.h"
 #include "Dunmere/model/EngineRecordKind.h"
+#include "Marrowfield/ItemBase.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -9,8 +9,8 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <memory>
+#include <mutex>
 
 class AppEntity;
 class BaseOperation;

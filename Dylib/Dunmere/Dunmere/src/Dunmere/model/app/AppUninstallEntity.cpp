@@ -15,9 +15,9 @@
 namespace {
 
 // The order of the category tree: libraries between caches and crash logs.
-constexpr qint64 kTreeOrder[] = {0, 1, 2, 3, 4, 8, 5, 6, 7, 9, 10};
+constexpr qint64 kTreeOrder[] = { 0, 1, 2, 3, 4, 8, 5, 6, 7, 9, 10 };
 // The leftover categories in the order sizes are summed and records merged.
-constexpr qint64 kLeftoverOrder[] = {1, 2, 3, 4, 8, 5, 6, 7, 9, 10};
+constexpr qint64 kLeftoverOrder[] = { 1, 2, 3, 4, 8, 5, 6, 7, 9, 10 };
 
 // The size as the byte-count formatter writes it for files (decimal units),
 // with "Zero" written as "0".
@@ -27,7 +27,7 @@ QString byteCountText(quint64 bytes)
         return QStringLiteral("0 KB");
     if (bytes < 1000)
         return bytes == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes);
-    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    static const char* const units[] = { "KB", "MB", "GB", "TB", "PB", "EB" };
     double value = double(bytes) / 1000.0;
     int unit = 0;
     while (value >= 999.5 && unit + 1 < int(std::size(units))) {
@@ -141,10 +141,10 @@ void AppUninstallEntity::setRemoveDelegate(AppRemoveProtocol* v)
 
 QString AppUninstallEntity::categoryKey(qint64 itemType)
 {
-    static const char* const keys[] = {"Application_Binaries", "Application_SavedState", "Application_Support",
+    static const char* const keys[] = { "Application_Binaries", "Application_SavedState", "Application_Support",
         "Application_Preference", "Application_Cache", "Application_Crash", "Application_Login", "Application_Log",
         "Application_Library", "Application_Dock", "Application_Other", "Application_Archives",
-        "Application_DerivedDatas", "Application_Snapshots", "Application_Documents"};
+        "Application_DerivedDatas", "Application_Snapshots", "Application_Documents" };
     return itemType >= 0 && itemType < qint64(std::size(keys)) ? QLatin1String(keys[itemType]) : QString();
 }
 
@@ -195,8 +195,8 @@ AppItemNodeList AppUninstallEntity::buildItemNodesWithCheckState(qint64 state)
     return bindingItems();
 }
 
-void AppUninstallEntity::generateNodeWithSource(const AppItemArray& source, AppItemNodeList& toArray,
-    const QString& nodeName, qint64 nodeType, qint64 checkState)
+void AppUninstallEntity::generateNodeWithSource(
+    const AppItemArray& source, AppItemNodeList& toArray, const QString& nodeName, qint64 nodeType, qint64 checkState)
 {
     const auto me = self<AppUninstallEntity>();
     auto node = std::make_shared<AppItemNode>();
@@ -467,10 +467,7 @@ bool AppUninstallEntity::answers(AppScanProtocol::Op op) const
     return op != Op::AppScanDetail && op != Op::AppScaningWithItem;
 }
 
-static double share(double done, quint8 count)
-{
-    return std::clamp(done / double(count == 0 ? 1 : count), 0.0, 1.0);
-}
+static double share(double done, quint8 count) { return std::clamp(done / double(count == 0 ? 1 : count), 0.0, 1.0); }
 
 void AppUninstallEntity::appScanStart(AppUninstallEntity* record)
 {

@@ -2,8 +2,8 @@
 // running launch job before its property list goes.
 #include "Dunmere/model/app/AppUninstallEntity.h"
 
-#include "Dunmere/model/app/AppUninstallEntityMatch.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
@@ -25,7 +25,7 @@ QList<qint64> runningProcessesOf(const QString& label)
     QList<qint64> pids;
     if (label.isEmpty())
         return pids;
-    const Platform::ToolResult r = Platform::runTool(QStringLiteral("launchctl"), {QStringLiteral("list")});
+    const Platform::ToolResult r = Platform::runTool(QStringLiteral("launchctl"), { QStringLiteral("list") });
     if (!r.ok())
         return pids;
     for (const QString& line : QString::fromUtf8(r.out).split(QLatin1Char('\n'))) {
@@ -45,10 +45,10 @@ QList<qint64> runningProcessesOf(const QString& label)
 void AppUninstallEntity::matchLoginItemsWithAllRulesInPath()
 {
     emptyItems(6);
-    const QStringList folders = {GeneralUtility::userHomePath() + QStringLiteral("/Library/LaunchAgents"),
+    const QStringList folders = { GeneralUtility::userHomePath() + QStringLiteral("/Library/LaunchAgents"),
         Platform::rooted(QStringLiteral("/Library/LaunchDaemons")),
         Platform::rooted(QStringLiteral("/Library/LaunchAgents")),
-        Platform::rooted(QStringLiteral("/System/Library/LaunchAgents"))};
+        Platform::rooted(QStringLiteral("/System/Library/LaunchAgents")) };
     std::shared_ptr<const QList<InstalledApp>> others;
     forEachFolderEntry(folders, [&](const std::shared_ptr<AppItem>& bin) -> FolderEntryVisit {
         const QString identifier = bin->appBundleIdentifer();
@@ -79,7 +79,8 @@ void AppUninstallEntity::matchLoginItemsWithAllRulesInPath()
 // The path of a Dock tile's target: its URL text made a URL.
 static QString tilePath(const QVariantMap& tile)
 {
-    const QVariantMap fileData = tile.value(QStringLiteral("tile-data")).toMap().value(QStringLiteral("file-data")).toMap();
+    const QVariantMap fileData
+        = tile.value(QStringLiteral("tile-data")).toMap().value(QStringLiteral("file-data")).toMap();
     const QString text = fileData.value(QStringLiteral("_CFURLString")).toString();
     return text.isEmpty() ? QString() : QUrl(text).path(QUrl::FullyDecoded);
 }
@@ -104,8 +105,8 @@ void AppUninstallEntity::matchDockItemsWithAllRulesInPath()
             if (getStopState())
                 return;
             const QVariantMap tile = t.toMap();
-            const QString tileIdentifier =
-                tile.value(QStringLiteral("tile-data")).toMap().value(QStringLiteral("bundle-identifier")).toString();
+            const QString tileIdentifier
+                = tile.value(QStringLiteral("tile-data")).toMap().value(QStringLiteral("bundle-identifier")).toString();
             if (identifier.isEmpty() || tileIdentifier != identifier)
                 continue;
             // A tile without a target can be neither shown nor removed: no leftover.

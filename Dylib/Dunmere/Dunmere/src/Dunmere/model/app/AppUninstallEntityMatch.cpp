@@ -1,7 +1,7 @@
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
-#include "Dunmere/MacFileAccesss/BaseOperation.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/BaseOperation.h"
 
 #include "Platform/Bundle.h"
 #include "Platform/Paths.h"
@@ -34,10 +34,7 @@ bool containsWord(const QString& text, const QString& word, Qt::CaseSensitivity 
     return false;
 }
 
-static QStringList loweredParts(const QString& text)
-{
-    return text.toLower().split(QLatin1Char('.'));
-}
+static QStringList loweredParts(const QString& text) { return text.toLower().split(QLatin1Char('.')); }
 
 QStringList identifierNames(const QString& bundleIdentifier)
 {
@@ -50,10 +47,7 @@ QStringList identifierNames(const QString& bundleIdentifier)
     return parts;
 }
 
-static QString vendorOrNone(const QString& v)
-{
-    return v == QLatin1String("apple") ? QString() : v;
-}
+static QString vendorOrNone(const QString& v) { return v == QLatin1String("apple") ? QString() : v; }
 
 QString vendorFromIdentifier(const QString& bundleIdentifier)
 {
@@ -100,9 +94,9 @@ QString loginKey(const QString& bundleIdentifier)
 
 AppFolders appFolders()
 {
-    return {GeneralUtility::systemApplicationPath(), GeneralUtility::applicationUtilityPath(),
+    return { GeneralUtility::systemApplicationPath(), GeneralUtility::applicationUtilityPath(),
         GeneralUtility::localApplicationPath(), GeneralUtility::userDownlodsPath(),
-        GeneralUtility::userApplicationPath()};
+        GeneralUtility::userApplicationPath() };
 }
 
 QStringList entriesOf(const QString& folder)
@@ -196,8 +190,8 @@ QList<InstalledApp> installedApps(const QStringList& exceptBundles)
         if (path.isEmpty() || seen.contains(path))
             continue;
         seen.insert(path);
-        const bool excepted = std::any_of(exceptBundles.cbegin(), exceptBundles.cend(),
-            [&](const QString& b) { return isAtOrBelow(path, b); });
+        const bool excepted = std::any_of(
+            exceptBundles.cbegin(), exceptBundles.cend(), [&](const QString& b) { return isAtOrBelow(path, b); });
         if (excepted)
             continue;
         const Platform::Bundle bundle(path);
@@ -219,7 +213,7 @@ QString longerOwner(const QString& entry, const QString& ownName, const QList<In
 {
     const QString lowered = entry.toLower();
     for (const InstalledApp& o : others) {
-        for (const QString& n : {o.name, o.displayName}) {
+        for (const QString& n : { o.name, o.displayName }) {
             if (n.size() > ownName.size() && lowered.startsWith(n.toLower()))
                 return n;
         }

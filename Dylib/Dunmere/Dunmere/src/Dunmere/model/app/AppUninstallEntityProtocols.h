@@ -67,15 +67,19 @@ public:
 
     virtual void appRemoveStart(AppUninstallEntity* record) { }
     // One item handled: the record's progress (0 to 1) and whether it is gone.
-    virtual void appRemoving(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double progress,
-        bool result) { }
+    virtual void appRemoving(
+        AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double progress, bool result)
+    {
+    }
     virtual void appRemoveCompleted(AppUninstallEntity* record) { }
     virtual bool queryStopState() { return false; }
     // True once a deletion failed earlier in the run.
     virtual bool authFailedState() { return false; }
     virtual void setAuthFailedState() { }
     virtual void appClearStart(AppUninstallEntity* record) { }
-    virtual void appCleaning(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double progress,
-        bool result) { }
+    virtual void appCleaning(
+        AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double progress, bool result)
+    {
+    }
     virtual void appCleanCompleted(AppUninstallEntity* record) { }
 };

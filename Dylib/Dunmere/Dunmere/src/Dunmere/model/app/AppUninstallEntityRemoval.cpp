@@ -2,9 +2,9 @@
 // clearing of chosen leftover categories of one that stays.
 #include "Dunmere/model/app/AppUninstallEntity.h"
 
+#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
-#include "Corvath/util/GeneralUtility.h"
 
 #include "Marrowfield/TextCall.h"
 
@@ -22,12 +22,13 @@ namespace PL = Platform::PropertyList;
 namespace {
 
 // The remove order: the bundles first, the Dock tiles last.
-constexpr qint64 kRemoveOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9};
+constexpr qint64 kRemoveOrder[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9 };
 
 // A tile's target as the Dock editor compares it: a URL's path, or the text itself.
 QString tileTarget(const QVariantMap& tile)
 {
-    const QVariantMap fileData = tile.value(QStringLiteral("tile-data")).toMap().value(QStringLiteral("file-data")).toMap();
+    const QVariantMap fileData
+        = tile.value(QStringLiteral("tile-data")).toMap().value(QStringLiteral("file-data")).toMap();
     const QString text = fileData.value(QStringLiteral("_CFURLString")).toString();
     if (fileData.value(QStringLiteral("_CFURLStringType")).toInt() == 15)
         return QUrl(text).path(QUrl::FullyDecoded);
@@ -52,7 +53,7 @@ void countOnParent(AppItem& item, const char* operation)
         return;
     const QVariant count = QVariant::fromValue(item.totalCount());
     const QVariant size = QVariant::fromValue(item.totalSize());
-    TextCall::send(parent.get(), operation, {count, size});
+    TextCall::send(parent.get(), operation, { count, size });
 }
 
 } // namespace
@@ -65,29 +66,29 @@ QStringList AppUninstallEntity::foundInFolders(qint64 itemType) const
     switch (itemType) {
     case 0:
         // Bundles may lie anywhere in the Mac tree; the deepest known folder holding one counts.
-        return {GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
+        return { GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
             GeneralUtility::applicationUtilityPath(), GeneralUtility::userApplicationPath(),
-            GeneralUtility::userDownlodsPath(), home, Platform::macRoot()};
+            GeneralUtility::userDownlodsPath(), home, Platform::macRoot() };
     case 1:
-        return {lib("/Saved Application State")};
+        return { lib("/Saved Application State") };
     case 2:
-        return {root("/Library/Application Support"), lib("/Application Support"), lib("/Containers")};
+        return { root("/Library/Application Support"), lib("/Application Support"), lib("/Containers") };
     case 3:
-        return {lib("/Preferences"), root("/Library/Preferences"), lib("/Containers")};
+        return { lib("/Preferences"), root("/Library/Preferences"), lib("/Containers") };
     case 4:
-        return {lib("/Caches"), lib("/Containers")};
+        return { lib("/Caches"), lib("/Containers") };
     case 5:
-        return {lib("/Application Support/CrashReporter"), lib("/Logs/DiagnosticReports")};
+        return { lib("/Application Support/CrashReporter"), lib("/Logs/DiagnosticReports") };
     case 6:
-        return {lib("/LaunchAgents"), root("/Library/LaunchDaemons"), root("/Library/LaunchAgents"),
-            root("/System/Library/LaunchAgents")};
+        return { lib("/LaunchAgents"), root("/Library/LaunchDaemons"), root("/Library/LaunchAgents"),
+            root("/System/Library/LaunchAgents") };
     case 7:
-        return {lib("/Logs"), root("/Library/Logs")};
+        return { lib("/Logs"), root("/Library/Logs") };
     case 8:
-        return {lib("")};
+        return { lib("") };
     case 10:
-        return {appPath(), GeneralUtility::applicationUtilityPath(), GeneralUtility::systemApplicationPath(),
-            GeneralUtility::localApplicationPath()};
+        return { appPath(), GeneralUtility::applicationUtilityPath(), GeneralUtility::systemApplicationPath(),
+            GeneralUtility::localApplicationPath() };
     default:
         return {};
     }
@@ -103,7 +104,7 @@ bool AppUninstallEntity::authFailed()
 static bool dropTiles(QVariantMap& dock, const QString& path)
 {
     bool dropped = false;
-    for (const char* key : {"persistent-apps", "persistent-others"}) {
+    for (const char* key : { "persistent-apps", "persistent-others" }) {
         const QString k = QLatin1String(key);
         if (!dock.contains(k))
             continue;
@@ -143,7 +144,7 @@ bool AppUninstallEntity::removeDockTile(const QString& path, bool restartDock)
     if (QVariantMap* kept = m_appOpera->appDockIconItems())
         dropTiles(*kept, path);
     if (restartDock)
-        m_appOpera->runCommand({QStringLiteral("killall"), QStringLiteral("Dock")});
+        m_appOpera->runCommand({ QStringLiteral("killall"), QStringLiteral("Dock") });
     return true;
 }
 
@@ -189,7 +190,8 @@ void AppUninstallEntity::removeCategory(qint64 itemType, bool clearing)
     if (deleted.isEmpty())
         return;
     AppItemNodeList nodes = bindingItems();
-    const auto node = std::find_if(nodes.begin(), nodes.end(), [&](const auto& n) { return n->nodeType() == itemType; });
+    const auto node
+        = std::find_if(nodes.begin(), nodes.end(), [&](const auto& n) { return n->nodeType() == itemType; });
     if (node != nodes.end()) {
         for (const auto& row : (*node)->childs()) {
             const std::shared_ptr<Base> bound = row->bindingItem();
@@ -254,17 +256,39 @@ void AppUninstallEntity::startRemoveDetails()
             return;
         for (const qint64 type : kRemoveOrder) {
             switch (type) {
-            case 0: removeBinariesItems(); break;
-            case 1: removeSavedStateItems(); break;
-            case 2: removeAppliationSupportItems(); break;
-            case 3: removePreferenceItems(); break;
-            case 4: removeCacheItems(); break;
-            case 5: removeCrashItems(); break;
-            case 6: removeLoginItems(); break;
-            case 7: removeLogItems(); break;
-            case 8: removeLibraryItems(); break;
-            case 10: removeOtherItems(); break;
-            case 9: removeDockItems(); break;
+            case 0:
+                removeBinariesItems();
+                break;
+            case 1:
+                removeSavedStateItems();
+                break;
+            case 2:
+                removeAppliationSupportItems();
+                break;
+            case 3:
+                removePreferenceItems();
+                break;
+            case 4:
+                removeCacheItems();
+                break;
+            case 5:
+                removeCrashItems();
+                break;
+            case 6:
+                removeLoginItems();
+                break;
+            case 7:
+                removeLogItems();
+                break;
+            case 8:
+                removeLibraryItems();
+                break;
+            case 10:
+                removeOtherItems();
+                break;
+            case 9:
+                removeDockItems();
+                break;
             }
             if (type != 9 && (authFailed() || getStopState()))
                 return;
@@ -300,16 +324,35 @@ void AppUninstallEntity::startClearDetails(const QList<qint64>& itemTypes)
             if (getStopState() || authFailed())
                 return;
             switch (t) {
-            case 1: clearSavedStateItems(); break;
-            case 2: clearAppliationSupportItems(); break;
-            case 3: clearPreferenceItems(); break;
-            case 4: clearCacheItems(); break;
-            case 5: clearCrashItems(); break;
-            case 6: clearLoginItems(); break;
-            case 7: clearLogItems(); break;
-            case 8: clearLibraryItems(); break;
-            case 9: clearDockItems(); break;
-            default: break;
+            case 1:
+                clearSavedStateItems();
+                break;
+            case 2:
+                clearAppliationSupportItems();
+                break;
+            case 3:
+                clearPreferenceItems();
+                break;
+            case 4:
+                clearCacheItems();
+                break;
+            case 5:
+                clearCrashItems();
+                break;
+            case 6:
+                clearLoginItems();
+                break;
+            case 7:
+                clearLogItems();
+                break;
+            case 8:
+                clearLibraryItems();
+                break;
+            case 9:
+                clearDockItems();
+                break;
+            default:
+                break;
             }
         }
     };

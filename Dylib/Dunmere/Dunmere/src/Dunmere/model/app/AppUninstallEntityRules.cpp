@@ -9,8 +9,8 @@
 // removing one application must not take the data of another that stays.
 #include "Dunmere/model/app/AppUninstallEntity.h"
 
-#include "Dunmere/model/app/AppUninstallEntityMatch.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
 #include "Platform/Paths.h"
 #include "Platform/Workspace.h"
@@ -28,7 +28,7 @@ namespace {
 // A folder of its own, not a link to one: the rules never descend through links.
 bool isRealDir(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -153,10 +153,10 @@ void AppUninstallEntity::matchAppSupportWithAllRulesInPath()
             // installed application of the vendor (or of that name) stays.
             for (const QString& y : entriesOf(joined(system, x))) {
                 const bool own = namesApp(y, name, identifier);
-                const bool shared = !own && std::any_of(othersNow()->cbegin(), othersNow()->cend(),
-                    [&](const InstalledApp& o) {
-                        return vendorFromIdentifier(o.identifier) == vendor || namesApp(y, o.name, o.identifier);
-                    });
+                const bool shared
+                    = !own && std::any_of(othersNow()->cbegin(), othersNow()->cend(), [&](const InstalledApp& o) {
+                          return vendorFromIdentifier(o.identifier) == vendor || namesApp(y, o.name, o.identifier);
+                      });
                 if (!shared)
                     addLeftover(2, joined(joined(system, x), y), *bin);
             }
@@ -206,8 +206,10 @@ void AppUninstallEntity::matchPreferencesWithAllRulesInPath()
     const AppItemList bins = itemsOfType(0);
     const quint64 total = quint64(userNames.size() + systemNames.size()) * quint64(bins.size());
     quint64 n = 0;
-    const QVariantMap uninstall = m_specialApps.value(QStringLiteral("UninstallElement"),
-        m_specialApps.value(QStringLiteral("UnInstallElement"))).toMap();
+    const QVariantMap uninstall
+        = m_specialApps
+              .value(QStringLiteral("UninstallElement"), m_specialApps.value(QStringLiteral("UnInstallElement")))
+              .toMap();
     const QStringList specialDomains = uninstall.value(QStringLiteral("Preferences")).toStringList();
     const QString domain = appDomain();
     const bool special = !domain.isEmpty() && specialDomains.contains(domain);
@@ -314,7 +316,7 @@ void AppUninstallEntity::matchLibrariesWithAllRulesInPath()
     const QString vendor = vendorFromDomain(appDomain());
     Others others;
     auto othersNow = [&] { return others ? others : (others = installedOthers()); };
-    forEachFolderEntry({library}, [&](const std::shared_ptr<AppItem>& bin) -> FolderEntryVisit {
+    forEachFolderEntry({ library }, [&](const std::shared_ptr<AppItem>& bin) -> FolderEntryVisit {
         const QString name = bin->itemName();
         const QString identifier = bin->appBundleIdentifer();
         return [&, bin, name, identifier](const QString&, const QString& x) {
@@ -324,10 +326,11 @@ void AppUninstallEntity::matchLibrariesWithAllRulesInPath()
                 if (getStopState())
                     return false;
                 const bool own = namesApp(y, name, identifier);
-                const bool shared = !own && std::any_of(othersNow()->cbegin(), othersNow()->cend(),
-                    [&](const InstalledApp& o) {
-                        return vendorFromDomain(domainOf(o.identifier)) == vendor || namesApp(y, o.name, o.identifier);
-                    });
+                const bool shared
+                    = !own && std::any_of(othersNow()->cbegin(), othersNow()->cend(), [&](const InstalledApp& o) {
+                          return vendorFromDomain(domainOf(o.identifier)) == vendor
+                              || namesApp(y, o.name, o.identifier);
+                      });
                 if (!shared)
                     addLeftover(8, joined(joined(library, x), y), *bin);
             }
@@ -340,8 +343,8 @@ void AppUninstallEntity::matchCrashesWithAllRulesInPath()
 {
     emptyItems(5);
     const QString home = Platform::homeDirectory();
-    const QStringList folders = {home + QStringLiteral("/Library/Application Support/CrashReporter"),
-        home + QStringLiteral("/Library/Logs/DiagnosticReports")};
+    const QStringList folders = { home + QStringLiteral("/Library/Application Support/CrashReporter"),
+        home + QStringLiteral("/Library/Logs/DiagnosticReports") };
     const Others others = installedOthers();
     forEachFolderEntry(folders, [&](const std::shared_ptr<AppItem>& bin) -> FolderEntryVisit {
         // A report names the application it is of at its start: "Foo_2023-01-02-103000_host.crash".
@@ -360,8 +363,8 @@ void AppUninstallEntity::matchCrashesWithAllRulesInPath()
 void AppUninstallEntity::matchLogItemsWithAllRulesInPath()
 {
     emptyItems(7);
-    const QStringList folders = {GeneralUtility::userHomePath() + QStringLiteral("/Library/Logs"),
-        Platform::rooted(QStringLiteral("/Library/Logs"))};
+    const QStringList folders = { GeneralUtility::userHomePath() + QStringLiteral("/Library/Logs"),
+        Platform::rooted(QStringLiteral("/Library/Logs")) };
     const Others others = installedOthers();
     forEachFolderEntry(folders, [&](const std::shared_ptr<AppItem>& bin) -> FolderEntryVisit {
         const QString shown = bin->itemDisplayName();

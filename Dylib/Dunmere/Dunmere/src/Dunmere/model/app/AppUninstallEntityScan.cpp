@@ -2,9 +2,9 @@
 // category order, saved state, and the "other" items of a vendor group.
 #include "Dunmere/model/app/AppUninstallEntity.h"
 
+#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
-#include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Metadata.h"
 #include "Platform/Workspace.h"
@@ -50,7 +50,7 @@ QStringList visibleEntries(const QString& folder)
 
 bool AppUninstallEntity::isApplication(const QString& path)
 {
-    return GeneralUtility::dicForMDItem(path, {QStringLiteral("kMDItemKind")})
+    return GeneralUtility::dicForMDItem(path, { QStringLiteral("kMDItemKind") })
                .value(QStringLiteral("kMDItemKind"))
                .toString()
                .toLower()
@@ -72,10 +72,7 @@ std::shared_ptr<AppItem> AppUninstallEntity::createBinaryItemByEntity(AppEntity&
     return item;
 }
 
-void AppUninstallEntity::calculateBinarySize(const std::shared_ptr<AppItem>& item)
-{
-    reportItem(0, item);
-}
+void AppUninstallEntity::calculateBinarySize(const std::shared_ptr<AppItem>& item) { reportItem(0, item); }
 
 void AppUninstallEntity::startQueryBinaryDetails()
 {
@@ -138,7 +135,7 @@ void AppUninstallEntity::queryBinaryDetails()
         return;
     // Nothing of the catalogue matched: the record's own bundle, when it is there.
     if (QFileInfo::exists(path) || kind() == UninstallRecordKind::AppLeftEntity)
-        setBinariesItems(std::make_shared<AppItemList>(AppItemList {createBinaryItemByEntity(*this)}));
+        setBinariesItems(std::make_shared<AppItemList>(AppItemList { createBinaryItemByEntity(*this) }));
 }
 
 void AppUninstallEntity::startQueryOtherDetails(const QList<qint64>& categories)
@@ -171,15 +168,33 @@ void AppUninstallEntity::startQueryOtherDetails(const QList<qint64>& categories)
         if (getStopState())
             continue;
         switch (k) {
-        case 1: querySavedStateItems(); break;
-        case 2: matchAppSupportWithAllRulesInPath(); break;
-        case 3: matchPreferencesWithAllRulesInPath(); break;
-        case 4: matchCachesWithAllRulesInPath(); break;
-        case 5: matchCrashesWithAllRulesInPath(); break;
-        case 6: matchLoginItemsWithAllRulesInPath(); break;
-        case 7: matchLogItemsWithAllRulesInPath(); break;
-        case 8: matchLibrariesWithAllRulesInPath(); break;
-        case 9: matchDockItemsWithAllRulesInPath(); break;
+        case 1:
+            querySavedStateItems();
+            break;
+        case 2:
+            matchAppSupportWithAllRulesInPath();
+            break;
+        case 3:
+            matchPreferencesWithAllRulesInPath();
+            break;
+        case 4:
+            matchCachesWithAllRulesInPath();
+            break;
+        case 5:
+            matchCrashesWithAllRulesInPath();
+            break;
+        case 6:
+            matchLoginItemsWithAllRulesInPath();
+            break;
+        case 7:
+            matchLogItemsWithAllRulesInPath();
+            break;
+        case 8:
+            matchLibrariesWithAllRulesInPath();
+            break;
+        case 9:
+            matchDockItemsWithAllRulesInPath();
+            break;
         }
         ++m_currScanItems;
         sendScanProgress(double(m_currScanItems) / m_scanTotalItems);
@@ -198,8 +213,8 @@ void AppUninstallEntity::queryOtherItems()
     const auto others = installedOthers();
     // An entry holding another installed application is that application's.
     auto holdsOther = [&](const QString& entry) {
-        return std::any_of(others->cbegin(), others->cend(),
-            [&](const InstalledApp& o) { return isAtOrBelow(o.path, entry); });
+        return std::any_of(
+            others->cbegin(), others->cend(), [&](const InstalledApp& o) { return isAtOrBelow(o.path, entry); });
     };
     auto take = [&](const QString& entry) {
         if (isApplication(entry) || holdsOther(entry))
@@ -217,8 +232,8 @@ void AppUninstallEntity::queryOtherItems()
         take(entry);
     if (!appBundleIdentifer().toLower().contains(QLatin1String("adobe")))
         return;
-    for (const QString& folder : {GeneralUtility::applicationUtilityPath(), GeneralUtility::systemApplicationPath(),
-             GeneralUtility::localApplicationPath()}) {
+    for (const QString& folder : { GeneralUtility::applicationUtilityPath(), GeneralUtility::systemApplicationPath(),
+             GeneralUtility::localApplicationPath() }) {
         for (const QString& entry : visibleEntries(folder)) {
             if (entry.contains(QLatin1String("adobe"), Qt::CaseInsensitive))
                 take(entry);
@@ -230,8 +245,8 @@ void AppUninstallEntity::querySavedStateItems()
 {
     emptyItems(1);
     const QString folder = GeneralUtility::userHomePath() + QStringLiteral("/Library/Saved Application State");
-    const QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList names
+        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     const AppItemList bins = itemsOfType(0);
     const quint64 total = quint64(names.size()) * quint64(bins.size());
     quint64 n = 0;

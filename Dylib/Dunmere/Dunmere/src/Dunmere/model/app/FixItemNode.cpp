@@ -25,8 +25,8 @@ quint64 FixItemNode::totalCount()
 quint64 FixItemNode::selectedSize()
 {
     const ItemNodeList kids = childs();
-    const quint64 sum = kids.isEmpty() ? (checkState() == 1 ? totalSize() : 0)
-                                       : ChildSums::sum(kids, &Base::selectedSize);
+    const quint64 sum
+        = kids.isEmpty() ? (checkState() == 1 ? totalSize() : 0) : ChildSums::sum(kids, &Base::selectedSize);
     m_selectedSize = sum;
     return sum;
 }
@@ -34,8 +34,8 @@ quint64 FixItemNode::selectedSize()
 quint64 FixItemNode::selectedCount()
 {
     const ItemNodeList kids = childs();
-    const quint64 sum = kids.isEmpty() ? (checkState() == 1 ? totalCount() : 0)
-                                       : ChildSums::sum(kids, &Base::selectedCount);
+    const quint64 sum
+        = kids.isEmpty() ? (checkState() == 1 ? totalCount() : 0) : ChildSums::sum(kids, &Base::selectedCount);
     m_selectedCount = sum;
     return sum;
 }
@@ -101,7 +101,4 @@ void FixItemNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNode
     d->dataChanged(*list);
 }
 
-qint64 FixItemNode::selfCheckState()
-{
-    return hasChilds() ? ItemNode::selfCheckState() : checkState();
-}
+qint64 FixItemNode::selfCheckState() { return hasChilds() ? ItemNode::selfCheckState() : checkState(); }

@@ -1,8 +1,8 @@
 #include "Dunmere/model/app/ItemNode.h"
 
+#include "Dunmere/model/app/AppItemNode.h"
 #include "Marrowfield/ChildSums.h"
 #include "Marrowfield/TextCall.h"
-#include "Dunmere/model/app/AppItemNode.h"
 
 ItemNode::ItemNode() = default;
 
@@ -168,10 +168,7 @@ void ItemNode::addUpSelectedCountAndSize()
     m_selectedCount = count;
 }
 
-void ItemNode::selectionFromState(qint64 state)
-{
-    ChildSums::selectFromState(*this, state);
-}
+void ItemNode::selectionFromState(qint64 state) { ChildSums::selectFromState(*this, state); }
 
 void ItemNode::pushStateToBoundItem(qint64 state)
 {

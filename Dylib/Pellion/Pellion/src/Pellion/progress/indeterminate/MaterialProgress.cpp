@@ -7,7 +7,8 @@
 
 using namespace Platform::AppKit;
 
-MaterialProgress::MaterialProgress(const QRectF& frame, QWidget* parent) : IndeterminateAnimation(frame, parent)
+MaterialProgress::MaterialProgress(const QRectF& frame, QWidget* parent)
+    : IndeterminateAnimation(frame, parent)
 {
     m_duration = 1.5;
     m_strokeStart = 0.0;
@@ -40,7 +41,7 @@ void MaterialProgress::configureLayers()
 {
     IndeterminateAnimation::configureLayers();
     if (!m_progressLayer)
-        return;  // not made yet
+        return; // not made yet
     makeStrokeAnimationGroup();
     const QRectF b = bounds();
     setCornerRadius(b.width() / 2);
@@ -97,7 +98,7 @@ void MaterialProgress::makeStrokeAnimationGroup()
     auto strokeEnd = makeAnimationforKeyPath(QStringLiteral("strokeEnd"));
     auto strokeStart = makeAnimationforKeyPath(QStringLiteral("strokeStart"));
     strokeEnd->setBeginTime(m_duration * 0.5);
-    m_animationGroup->setAnimations({strokeStart, strokeEnd});
+    m_animationGroup->setAnimations({ strokeStart, strokeEnd });
     m_animationGroup->setRemovedOnCompletion(true);
     m_animationGroup->setDelegate(this);
 }

@@ -29,7 +29,10 @@ public:
     double pi2() const { return m_pi2; }
     void setPi2(double turn) { m_pi2 = turn; }
 
-    const std::shared_ptr<Platform::AppKit::ShapeLayer>& backgroundRotationLayer() const { return m_backgroundRotationLayer; }
+    const std::shared_ptr<Platform::AppKit::ShapeLayer>& backgroundRotationLayer() const
+    {
+        return m_backgroundRotationLayer;
+    }
     const std::shared_ptr<Platform::AppKit::ShapeLayer>& progressLayer() const { return m_progressLayer; }
     const std::shared_ptr<Platform::AppKit::TextLayer>& percentLabelLayer() const { return m_percentLabelLayer; }
     const std::shared_ptr<Platform::AppKit::AnimationGroup>& animationGroup() const { return m_animationGroup; }
