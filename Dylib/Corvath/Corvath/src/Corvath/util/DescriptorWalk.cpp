@@ -246,7 +246,7 @@ Outcome removeBelow(const QString& anchor, const QString& path, const QString& h
     // The answer is what is really gone; only when we may not look is the helper's word taken.
     const fileops::Presence after = dir.isOpen() ? presenceAt(dir.fd(), name) : fileops::presence(helperPath);
     return after == fileops::Presence::Gone || (after == fileops::Presence::Unknown && said) ? Outcome::Done
-                                                                                         : Outcome::Failed;
+                                                                                             : Outcome::Failed;
 }
 
 Outcome renameBelow(const QString& anchor, const QString& path, const QString& targetAnchor, const QString& target)
@@ -281,8 +281,7 @@ bool moveToTrashBelow(const QString& anchor, const QString& path, const QString&
     if (!fileops::isFolder(trash) && QDir().mkpath(trash))
         QFile::setPermissions(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Where the workspace would put it: the Trash, under a name not yet taken there.
-    const QString target
-        = GeneralUtilityText::generateSolePath(trash + QLatin1Char('/') + fileops::nameOf(helperPath));
+    const QString target = GeneralUtilityText::generateSolePath(trash + QLatin1Char('/') + fileops::nameOf(helperPath));
     if (target.isEmpty() || !fileops::isAllowed(target, fileops::Item))
         return false;
     const QString to = fileops::physicalPath(target, false);
