@@ -1,6 +1,7 @@
 #include "Platform/KeyedArchive.h"
 #include "Platform/PropertyList.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 
