@@ -17,7 +17,8 @@ TEST(NSDataExtendTool, HexAndMacText)
     EXPECT_EQ(dataToHex(bytes({ 0x0A, 0xFF })), QStringLiteral("0AFF"));
     EXPECT_EQ(dataTo3DsHex(bytes({ 0x0A, 0xFF })), QStringLiteral("0aff"));
     EXPECT_EQ(dataToHex(QByteArray()), QStringLiteral(""));
-    EXPECT_EQ(dataToMacAddress(bytes({ 0, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0x6F, 0x70 })), QStringLiteral("00:1A:2B:3C:4D:5E"));
+    EXPECT_EQ(
+        dataToMacAddress(bytes({ 0, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0x6F, 0x70 })), QStringLiteral("00:1A:2B:3C:4D:5E"));
     EXPECT_TRUE(dataWithHexString(QStringLiteral("ABC")).isNull());
     EXPECT_TRUE(dataWithHexString(QStringLiteral("zz")).isNull());
     EXPECT_EQ(dataWithHexString(QStringLiteral("0aff")), bytes({ 0x0A, 0xFF }));

@@ -43,7 +43,8 @@ TEST(KeyedArchive, ForeignOrBrokenBytesAreNoArchive)
     const QList<QByteArray> bad { QByteArray(), QByteArrayLiteral("not a plist"),
         KeyedArchive::archivedData(QVariantMap()).left(20),
         // a property list, but no archive
-        QByteArrayLiteral("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>b</string></dict></plist>") };
+        QByteArrayLiteral(
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>b</string></dict></plist>") };
     for (const QByteArray& b : bad)
         EXPECT_FALSE(KeyedArchive::unarchive(b).has_value()) << b.left(30).toStdString();
 }

@@ -176,10 +176,7 @@ QByteArray replaceNotUtf8Charset(const QByteArray& self)
     return out;
 }
 
-QByteArray dataWithBase64String(const QString& string)
-{
-    return QByteArray::fromBase64(string.toLatin1());
-}
+QByteArray dataWithBase64String(const QString& string) { return QByteArray::fromBase64(string.toLatin1()); }
 
 QString base64String(const QByteArray& self) { return QString::fromLatin1(self.toBase64()); }
 
