@@ -6,7 +6,8 @@ namespace {
 std::optional<Advert> advertAt(const QVariantMap& coder, const char* key)
 {
     const QVariant v = RecordCoder::value(coder, key);
-    if (!Platform::KeyedArchive::isObject(v) || Platform::KeyedArchive::className(v.toMap()) != QLatin1String(Advert::className))
+    if (!Platform::KeyedArchive::isObject(v)
+        || Platform::KeyedArchive::className(v.toMap()) != QLatin1String(Advert::className))
         return std::nullopt;
     return Advert::initWithCoder(v.toMap());
 }

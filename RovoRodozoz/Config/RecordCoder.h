@@ -10,7 +10,10 @@
 // wrong type leaves the property at its zero value.
 namespace RovoRodozoz::RecordCoder {
 
-inline QVariant value(const QVariantMap& o, const char* key) { return Platform::KeyedArchive::decode(o, QLatin1String(key)); }
+inline QVariant value(const QVariantMap& o, const char* key)
+{
+    return Platform::KeyedArchive::decode(o, QLatin1String(key));
+}
 
 inline QString string(const QVariantMap& o, const char* key)
 {
@@ -33,7 +36,8 @@ template <class R> QList<R> objects(const QVariantMap& o, const char* key)
 {
     QList<R> out;
     for (const QVariant& item : value(o, key).toList())
-        if (Platform::KeyedArchive::isObject(item) && Platform::KeyedArchive::className(item.toMap()) == QLatin1String(R::className))
+        if (Platform::KeyedArchive::isObject(item)
+            && Platform::KeyedArchive::className(item.toMap()) == QLatin1String(R::className))
             out.append(R::initWithCoder(item.toMap()));
     return out;
 }
@@ -55,7 +59,10 @@ inline QStringList strings(const QVariantMap& o, const char* key)
     return out;
 }
 
-inline void put(QVariantMap& o, const char* key, const QVariant& v) { Platform::KeyedArchive::encode(o, QLatin1String(key), v); }
+inline void put(QVariantMap& o, const char* key, const QVariant& v)
+{
+    Platform::KeyedArchive::encode(o, QLatin1String(key), v);
+}
 
 // Writes the record as the root of a keyed archive, atomically.
 template <class R> bool synchronize(const R& record, const QString& path)

@@ -30,7 +30,8 @@ QString Helper::getAppSupportPath()
 {
     const QString name = Platform::Bundle::main().objectForInfoDictionaryKey(QStringLiteral("CFBundleName")).toString();
     return QDir(Platform::homeDirectory())
-        .filePath(QStringLiteral("Library/Application Support/") + (name.isEmpty() ? QStringLiteral("RovoRodozoz") : name));
+        .filePath(
+            QStringLiteral("Library/Application Support/") + (name.isEmpty() ? QStringLiteral("RovoRodozoz") : name));
 }
 
 QString Helper::getAppTempPath() { return created(getAppSupportPath() + QStringLiteral("/tmp")); }
@@ -49,7 +50,8 @@ QString Helper::getAppUdidPath(const QString& identifier)
     return created(getAppSupportPath() + QStringLiteral("/tmp/") + identifier);
 }
 
-AttributedText Helper::setSingleTextAttributedString(const QString& text, const QFont& withFont, const QColor& withColor)
+AttributedText Helper::setSingleTextAttributedString(
+    const QString& text, const QFont& withFont, const QColor& withColor)
 {
     AttributedText out { text.isNull() ? QStringLiteral("") : text, {} };
     if (out.text.isEmpty())
@@ -255,8 +257,8 @@ QString Helper::convertHexStrToString(const QString& hex)
 
 void Helper::checkLanguage()
 {
-    static const QStringList supported { QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("de"), QStringLiteral("fr"),
-        QStringLiteral("es") };
+    static const QStringList supported { QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("de"),
+        QStringLiteral("fr"), QStringLiteral("es") };
     Platform::UserDefaults defaults = Platform::UserDefaults::standard();
     QString code;
     for (const QVariant& v : defaults.value(QStringLiteral("AppleLanguages")).toList())
@@ -265,7 +267,8 @@ void Helper::checkLanguage()
             break;
         }
     const QString resources = Platform::Bundle::main().resourcePath();
-    const bool present = !code.isEmpty() && QFileInfo(QDir(resources).filePath(code + QStringLiteral(".lproj"))).isDir();
+    const bool present
+        = !code.isEmpty() && QFileInfo(QDir(resources).filePath(code + QStringLiteral(".lproj"))).isDir();
     const QString written = present ? code : QStringLiteral("en");
     defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList { written });
     Platform::resetLocalization();

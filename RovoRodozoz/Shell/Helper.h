@@ -27,7 +27,8 @@ public:
     static QString getAppSupportPath(); // H, not created here
     static QString getAppTempPath(); // H/tmp, created
     static QString getConfigFolderPath(); // H/ZidezoziConfig, created
-    static AttributedText setSingleTextAttributedString(const QString& text, const QFont& withFont, const QColor& withColor);
+    static AttributedText setSingleTextAttributedString(
+        const QString& text, const QFont& withFont, const QColor& withColor);
 
     static QString getiCloudLocalPath();
     static QString getAppDownloadCachePath();

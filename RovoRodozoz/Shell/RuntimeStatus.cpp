@@ -86,22 +86,23 @@ void RuntimeStatus::checkLanguage()
 
 QString RuntimeStatus::getCommonConfigFolder()
 {
-    const QString path = QDir(Platform::homeDirectory()).filePath(QStringLiteral("Library/Application Support/Dadu Config"));
+    const QString path
+        = QDir(Platform::homeDirectory()).filePath(QStringLiteral("Library/Application Support/Dadu Config"));
     if (!QFileInfo::exists(path))
         GeneralUtility::mkHideDir(path, true);
     return path;
 }
 
-#define RRZ_RECORD_ACCESSORS(Type, getter, setter, member)   \
-    Type RuntimeStatus::getter() const                         \
-    {                                                          \
-        std::lock_guard<std::mutex> lock(m_recordsMutex);      \
-        return member;                                         \
-    }                                                          \
-    void RuntimeStatus::setter(const Type& c)                  \
-    {                                                          \
-        std::lock_guard<std::mutex> lock(m_recordsMutex);      \
-        member = c;                                            \
+#define RRZ_RECORD_ACCESSORS(Type, getter, setter, member)                                                             \
+    Type RuntimeStatus::getter() const                                                                                 \
+    {                                                                                                                  \
+        std::lock_guard<std::mutex> lock(m_recordsMutex);                                                              \
+        return member;                                                                                                 \
+    }                                                                                                                  \
+    void RuntimeStatus::setter(const Type& c)                                                                          \
+    {                                                                                                                  \
+        std::lock_guard<std::mutex> lock(m_recordsMutex);                                                              \
+        member = c;                                                                                                    \
     }
 
 RRZ_RECORD_ACCESSORS(SoftwareConfig, softwareConfig, setSoftwareConfig, m_softwareConfig)

@@ -87,7 +87,8 @@ private:
 
     mutable std::mutex m_recordsMutex;
     QString m_hiddenConfigPath, m_downloadCacheFolder;
-    QString m_softwareConfigPath, m_advertConfigPath, m_scanCleanSavedPath, m_osInfoConfigPath, m_adConfigPath, m_extConfigPath;
+    QString m_softwareConfigPath, m_advertConfigPath, m_scanCleanSavedPath, m_osInfoConfigPath, m_adConfigPath,
+        m_extConfigPath;
     SoftwareConfig m_softwareConfig;
     AdvertModel m_advertConfig;
     ScanCleanSaved m_scanCleanSaved;

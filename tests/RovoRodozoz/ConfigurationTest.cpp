@@ -14,8 +14,9 @@
 using namespace RovoRodozoz;
 
 namespace {
-const QStringList kFiles { QStringLiteral("software.dat"), QStringLiteral("notify.dat"), QStringLiteral("statesaved.dat"),
-    QStringLiteral("osinfo.dat"), QStringLiteral("adconfig.dat"), QStringLiteral("extconfig.dat") };
+const QStringList kFiles { QStringLiteral("software.dat"), QStringLiteral("notify.dat"),
+    QStringLiteral("statesaved.dat"), QStringLiteral("osinfo.dat"), QStringLiteral("adconfig.dat"),
+    QStringLiteral("extconfig.dat") };
 
 struct Fresh {
     Fresh()
@@ -139,8 +140,8 @@ TEST(Configuration, OlderFilesWithoutListsOrWithUnderscoredKeysRead)
     const QString config = Helper::getAppSupportPath() + QStringLiteral("/config");
     QDir().mkpath(config);
     // An older notify.dat without "timelimitAds", an adconfig.dat with "_planCount" and no lists.
-    ASSERT_TRUE(Platform::KeyedArchive::archiveRootObject(Platform::KeyedArchive::object(QStringLiteral("AdvertModel")),
-        config + QStringLiteral("/notify.dat")));
+    ASSERT_TRUE(Platform::KeyedArchive::archiveRootObject(
+        Platform::KeyedArchive::object(QStringLiteral("AdvertModel")), config + QStringLiteral("/notify.dat")));
     QVariantMap ad = Platform::KeyedArchive::object(QStringLiteral("AdModelConfig"));
     ad.insert(QStringLiteral("_planCount"), 9);
     ASSERT_TRUE(Platform::KeyedArchive::archiveRootObject(ad, config + QStringLiteral("/adconfig.dat")));
@@ -198,7 +199,8 @@ TEST(Configuration, UnreadableFileIsKeptBesideAndReplacedByTheDefault)
         const QString kept = config + QLatin1Char('/') + c.name
             + (c.name == QLatin1String("software.dat") ? QStringLiteral(".broken-2") : QStringLiteral(".broken"));
         EXPECT_EQ(readAll(kept), c.content) << c.name.toStdString();
-        EXPECT_TRUE(Platform::KeyedArchive::unarchiveFile(config + QLatin1Char('/') + c.name).has_value()) << c.name.toStdString();
+        EXPECT_TRUE(Platform::KeyedArchive::unarchiveFile(config + QLatin1Char('/') + c.name).has_value())
+            << c.name.toStdString();
     }
     EXPECT_EQ(readAll(config + QStringLiteral("/software.dat.broken")), QByteArray("older"));
     EXPECT_TRUE(rs.softwareConfig().version.isNull());

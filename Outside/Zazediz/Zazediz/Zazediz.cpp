@@ -36,5 +36,6 @@ void Zazediz::writeInfoLog(const QString& line)
     QFile f(QDir(m_logsFolderPath).filePath(QStringLiteral("info.log")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    f.write((QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8());
+    f.write((QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + line + QLatin1Char('\n'))
+                .toUtf8());
 }
