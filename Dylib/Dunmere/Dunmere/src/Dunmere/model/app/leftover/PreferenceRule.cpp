@@ -23,8 +23,7 @@ void PreferenceRule::run(AppUninstallEntity& record)
     quint64 n = 0;
     const QVariantMap specialApps = record.specialApps();
     const QVariantMap uninstall
-        = specialApps
-              .value(QStringLiteral("UninstallElement"), specialApps.value(QStringLiteral("UnInstallElement")))
+        = specialApps.value(QStringLiteral("UninstallElement"), specialApps.value(QStringLiteral("UnInstallElement")))
               .toMap();
     const QStringList specialDomains = uninstall.value(QStringLiteral("Preferences")).toStringList();
     const QString domain = record.appDomain();

@@ -41,9 +41,10 @@ void SupportRule::run(AppUninstallEntity& record)
             // installed application of the vendor (or of that name) stays.
             for (const QString& y : entriesOf(joined(system, x))) {
                 const bool own = namesApp(y, name, identifier);
-                const bool shared = !own && std::any_of(frame.others().cbegin(), frame.others().cend(), [&](const InstalledApp& o) {
-                    return vendorFromIdentifier(o.identifier) == vendor || namesApp(y, o.name, o.identifier);
-                });
+                const bool shared
+                    = !own && std::any_of(frame.others().cbegin(), frame.others().cend(), [&](const InstalledApp& o) {
+                          return vendorFromIdentifier(o.identifier) == vendor || namesApp(y, o.name, o.identifier);
+                      });
                 if (!shared)
                     frame.add(joined(joined(system, x), y), *bin);
             }
