@@ -74,7 +74,10 @@ void TableView::setRowHeight(double height)
     tile();
 }
 
-qint64 TableView::countRows() { return m_dataSource ? std::max<qint64>(0, m_dataSource->numberOfRowsInTableView(this)) : 0; }
+qint64 TableView::countRows()
+{
+    return m_dataSource ? std::max<qint64>(0, m_dataSource->numberOfRowsInTableView(this)) : 0;
+}
 
 QWidget* TableView::viewForCell(TableColumn* column, qint64 row)
 {

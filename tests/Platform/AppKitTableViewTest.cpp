@@ -119,7 +119,8 @@ TEST(AppKitTableView, RightPressAsksForTheMenu)
     Fixture f;
     Menu menu;
     int chosen = 0;
-    menu.addItem(QStringLiteral("Open"), [&](MenuItem&) { ++chosen; }, 7);
+    menu.addItem(
+        QStringLiteral("Open"), [&](MenuItem&) { ++chosen; }, 7);
     menu.addSeparator();
     f.table->setMenu(&menu);
     EXPECT_EQ(f.table->menuForEvent(nullptr), &menu);
