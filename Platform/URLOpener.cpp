@@ -14,7 +14,8 @@ std::function<bool(const QUrl&)> g_opener;
 bool openURL(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("file")))
+    if (!url.isValid()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("file")))
         return false;
     {
         QMutexLocker lock(&g_mutex);
