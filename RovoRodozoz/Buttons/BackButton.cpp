@@ -22,9 +22,10 @@ void BackButton::commonInit()
         p.backDisableBackgroundColor());
     setNormalBorderColor(
         p.backNormalBorderColor(), p.backHoverBorderColor(), p.backPressBorderColor(), p.backDisableBorderColor());
-    const QList<OptionalTextAttributes> looks = textLooks(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, 3, false),
-        { p.backNormalTextColor(), p.backHoverTextColor(), p.backPressTextColor(), p.backDisableTextColor() },
-        centredTruncating(0));
+    const QList<OptionalTextAttributes> looks
+        = textLooks(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, 3, false),
+            { p.backNormalTextColor(), p.backHoverTextColor(), p.backPressTextColor(), p.backDisableTextColor() },
+            centredTruncating(0));
     setNormalTextAttributed(looks[0], looks[1], looks[2], looks[3]);
     setMouseStatus(MouseStatus::Out);
 }

@@ -18,13 +18,15 @@ void ContinueButton::commonInit()
     setFocusRingType(FocusRingType::None);
     setBorderWidth(1.0);
     setRadius(6.0);
-    setNormalBackgroundColor(p.continueNormalBackgroundColor(), p.continueHoverBackgroundColor(), p.continuePressBackgroundColor(),
-        p.continueDisableBackgroundColor());
-    setNormalBorderColor(
-        p.continueNormalBorderColor(), p.continueHoverBorderColor(), p.continuePressBorderColor(), p.continueDisableBorderColor());
-    const QList<OptionalTextAttributes> looks = textLooks(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, 3, false),
-        { p.continueNormalTextColor(), p.continueHoverTextColor(), p.continuePressTextColor(), p.continueDisableTextColor() },
-        centredTruncating(0));
+    setNormalBackgroundColor(p.continueNormalBackgroundColor(), p.continueHoverBackgroundColor(),
+        p.continuePressBackgroundColor(), p.continueDisableBackgroundColor());
+    setNormalBorderColor(p.continueNormalBorderColor(), p.continueHoverBorderColor(), p.continuePressBorderColor(),
+        p.continueDisableBorderColor());
+    const QList<OptionalTextAttributes> looks
+        = textLooks(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, 3, false),
+            { p.continueNormalTextColor(), p.continueHoverTextColor(), p.continuePressTextColor(),
+                p.continueDisableTextColor() },
+            centredTruncating(0));
     setNormalTextAttributed(looks[0], looks[1], looks[2], looks[3]);
     setMouseStatus(MouseStatus::Out);
 }

@@ -55,8 +55,8 @@ void DrawButton::commonInit()
     const QColor textColors[4]
         = { p.titleTextColor(), p.titleHoverTextColor(), p.titlePressTextColor(), p.titleDisableTextColor() };
     for (int i = 0; i < 4; ++i)
-        m_texts[i] = TextAttributes { ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, false), textColors[i],
-            QColor(Qt::transparent), centredTruncating(9.0) };
+        m_texts[i] = TextAttributes { ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, false),
+            textColors[i], QColor(Qt::transparent), centredTruncating(9.0) };
     m_mouseStatus = MouseStatus::Out;
     update();
 }
@@ -115,7 +115,8 @@ void DrawButton::setNormalTextAttributed(const OptionalTextAttributes& normal, c
     update();
 }
 
-void DrawButton::setNormalBorderColor(const QColor& normal, const QColor& enter, const QColor& down, const QColor& disable)
+void DrawButton::setNormalBorderColor(
+    const QColor& normal, const QColor& enter, const QColor& down, const QColor& disable)
 {
     setNormalBorderColor(normal);
     setHoveredBorderColor(enter);
@@ -139,8 +140,8 @@ void DrawButton::setImage(const QImage& image)
     } else {
         m_imagePosition = ImageLeft;
         for (int i = 0; i < 4; ++i)
-            m_images[i] = ExtendTool::createTintedImageWithColor(
-                image, m_texts[i] ? m_texts[i]->foregroundColor : QColor());
+            m_images[i]
+                = ExtendTool::createTintedImageWithColor(image, m_texts[i] ? m_texts[i]->foregroundColor : QColor());
     }
     update();
 }
@@ -214,8 +215,7 @@ void DrawButton::drawButton(QPainter& painter, const QRectF& R)
     if (m_imagePosition == ImageLeft && !I.isNull()) {
         const QSizeF is = imageSize();
         const double x0 = (W - (ts.width() + is.width())) / 2;
-        strokeInsideWithinRect(
-            painter, QRectF(x0, (bounds().height() - is.height()) / 2, is.width(), is.height()), I);
+        strokeInsideWithinRect(painter, QRectF(x0, (bounds().height() - is.height()) / 2, is.width(), is.height()), I);
         if (A)
             attrs.drawAtBaseline(painter, T, QPointF(x0 + is.width() + 6, (L + H) / 2 - titleLift(true)), ts.width());
         return;

@@ -28,8 +28,9 @@ void GrayGradientButton::commonInit()
     setNormalGradientColors({ c("#FFFFFFFF"), c("#FDFDFDFF"), c("#FEFEFEFF") },
         { c("#FEFEFEFD"), c("#FDFDFDFD"), c("#FFFFFFFF") }, { c("#FFFFFFFE"), c("#FDFDFDFE"), c("#FFFFFFFF") },
         { c("#F6F6F6FF"), c("#E2E2E2FF"), c("#D4D4D4FF") });
-    const QList<OptionalTextAttributes> looks = textLooks(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 18, false),
-        { c("#9D9DA0FF"), c("#9D9DA0DF"), c("#9D9DA0EF"), c("#B3B3B3FF") }, centredTruncating(9.0));
+    const QList<OptionalTextAttributes> looks
+        = textLooks(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 18, false),
+            { c("#9D9DA0FF"), c("#9D9DA0DF"), c("#9D9DA0EF"), c("#B3B3B3FF") }, centredTruncating(9.0));
     setNormalTextAttributed(looks[0], looks[1], looks[2], looks[3]);
     setMouseStatus(MouseStatus::Out);
 }

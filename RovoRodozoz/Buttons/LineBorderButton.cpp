@@ -28,9 +28,10 @@ void LineBorderButton::commonInit()
     setHoveredBorderColor(p.describeTextColor());
     setPressedBorderColor(p.describeTextColor());
     setDisableBorderColor(p.describeTextColor());
-    const QList<OptionalTextAttributes> looks = textLooks(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, false),
-        { p.titleTextColor(), p.titleHoverTextColor(), p.titlePressTextColor(), p.titleDisableTextColor() },
-        centredTruncating(0));
+    const QList<OptionalTextAttributes> looks
+        = textLooks(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, false),
+            { p.titleTextColor(), p.titleHoverTextColor(), p.titlePressTextColor(), p.titleDisableTextColor() },
+            centredTruncating(0));
     setNormalTextAttributed(looks[0]);
     setHoveredTextAttributed(looks[1]);
     setPressedTextAttributed(looks[2]);

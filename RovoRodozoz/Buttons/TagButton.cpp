@@ -25,9 +25,10 @@ void TagButton::commonInit()
     setHoveredBorderColor(p.tagHoverBorderColor());
     setPressedBorderColor(p.tagPressBorderColor());
     setDisableBorderColor(p.tagDisableBorderColor());
-    const QList<OptionalTextAttributes> looks = textLooks(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, 3, false),
-        { p.tagNormalTextColor(), p.tagHoverTextColor(), p.tagPressTextColor(), p.tagDisableTextColor() },
-        centredTruncating(0));
+    const QList<OptionalTextAttributes> looks
+        = textLooks(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, 3, false),
+            { p.tagNormalTextColor(), p.tagHoverTextColor(), p.tagPressTextColor(), p.tagDisableTextColor() },
+            centredTruncating(0));
     setNormalTextAttributed(looks[0]);
     setHoveredTextAttributed(looks[1]);
     setPressedTextAttributed(looks[2]);

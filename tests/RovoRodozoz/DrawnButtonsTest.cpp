@@ -95,7 +95,8 @@ TEST(DrawnButtons, EachStyleShowsItsLooksAndSendsOneActionPerClick)
 
         for (int look = 0; look < 4; ++look)
             EXPECT_TRUE(near(shots[look].pixelColor(style.probe.toPoint()), onClear(style.looks[look])))
-                << lookNames[look] << " " << shots[look].pixelColor(style.probe.toPoint()).name(QColor::HexArgb).toStdString();
+                << lookNames[look] << " "
+                << shots[look].pixelColor(style.probe.toPoint()).name(QColor::HexArgb).toStdString();
         // The title is drawn: the centre row holds more than the fill.
         bool titled = false;
         for (int x = 30; x < 90 && !titled; ++x)

@@ -78,4 +78,3 @@ TEST(CommonFonts, EvenSizesAndTwoTextFontsWithOneFallbackFamily)
     EXPECT_GT(ExtendTool::lineHeight(f.font14()), 14.0);
     EXPECT_EQ(ExtendTool::lineHeight(f.font14()), std::ceil(ExtendTool::lineHeight(f.font14())));
 }
-

@@ -67,7 +67,8 @@ QImage gaussianBlurWithRadius(const QImage& self, double radius)
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             float* p = &data[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            p[0] = float(qRed(row[x])), p[1] = float(qGreen(row[x])), p[2] = float(qBlue(row[x])), p[3] = float(qAlpha(row[x]));
+            p[0] = float(qRed(row[x])), p[1] = float(qGreen(row[x])), p[2] = float(qBlue(row[x])),
+            p[3] = float(qAlpha(row[x]));
         }
     }
     // Three box passes come close to a Gaussian of the same deviation.

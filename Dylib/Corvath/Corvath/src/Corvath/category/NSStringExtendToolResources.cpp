@@ -19,8 +19,8 @@ static QImage renderSvg(const QString& path, const QSizeF& points)
     if (size.isEmpty())
         return QImage();
     const double scale = Platform::AppKit::backingScaleFactor();
-    QImage image(
-        QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))), QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))),
+        QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));

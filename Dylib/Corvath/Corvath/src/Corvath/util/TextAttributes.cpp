@@ -26,7 +26,8 @@ void TextAttributes::drawAtBaseline(QPainter& painter, const QString& text, cons
     painter.save();
     painter.setFont(f);
     if (backgroundColor.isValid() && backgroundColor.alpha() > 0)
-        painter.fillRect(QRectF(origin.x(), origin.y() - metrics.ascent(), metrics.horizontalAdvance(line), metrics.height()),
+        painter.fillRect(
+            QRectF(origin.x(), origin.y() - metrics.ascent(), metrics.horizontalAdvance(line), metrics.height()),
             backgroundColor);
     painter.setPen(foregroundColor.isValid() ? foregroundColor : QColor(Qt::black));
     painter.drawText(origin, line);
