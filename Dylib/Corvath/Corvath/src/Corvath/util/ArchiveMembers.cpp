@@ -245,7 +245,12 @@ bool readTarFile(int fd, QList<Member>* members)
         tool = QStringLiteral("gzip");
     else if (n >= 3 && std::memcmp(head, "BZh", 3) == 0)
         tool = QStringLiteral("bzip2");
-    else if (n >= 6 && std::memcmp(head, "\xFD" "7zXZ\0", 6) == 0)
+    else if (n >= 6
+        && std::memcmp(head,
+               "\xFD"
+               "7zXZ\0",
+               6)
+            == 0)
         tool = QStringLiteral("xz");
     if (tool.isEmpty())
         return readTar(readAll(fd), members);
