@@ -16,6 +16,8 @@
 
 class AppOperation;
 class AppUninstallEntity;
+class LeftoverRuleFrame;
+class UninstallRemoval;
 namespace UninstallMatch {
 struct InstalledApp;
 }
@@ -51,6 +53,9 @@ enum : int {
 // and no lock is held while another object is called.
 class AppUninstallEntity : public AppEntity, public AppScanProtocol {
     Q_OBJECT
+    // The rules and the removal live in helpers of their own, one per concern.
+    friend class LeftoverRuleFrame;
+    friend class UninstallRemoval;
 
 public:
     AppUninstallEntity();
@@ -232,23 +237,15 @@ protected:
     // the array already holds the path, then reported. False when not added.
     bool addLeftover(qint64 itemType, const QString& path, const AppItem& by, const QString& itemName = QString());
 
+    // Adds an item to the array of its type, unless unique and the array
+    // already holds its path, then reports it. False when not added.
+    bool appendItem(qint64 itemType, const std::shared_ptr<AppItem>& item, bool unique);
+    // Takes the items out of the array of their type.
+    void dropItems(qint64 itemType, const AppItemList& gone);
+
     // Other installed applications (not among this record's executables), for
     // the rules that must not take what belongs to them.
     std::shared_ptr<const QList<UninstallMatch::InstalledApp>> installedOthers();
-    // Looks at every entry of the folders (listed once) for every executable
-    // item, with the rule's progress; visitorFor(bin) gives what to do with
-    // (folder, entry) for that item, false when it was stopped. False when stopped.
-    using FolderEntryVisit = std::function<bool(const QString& folder, const QString& entry)>;
-    bool forEachFolderEntry(
-        const QStringList& folders, const std::function<FolderEntryVisit(const std::shared_ptr<AppItem>&)>& visitorFor);
-
-    // One category of a removal or clearing (type, clearing or removing).
-    void removeCategory(qint64 itemType, bool clearing);
-    bool deleteItem(qint64 itemType, const AppItem& item, bool clearing);
-    // Takes the tiles of path out of the Dock's preferences as they are now;
-    // a removal (not a clearing) then restarts the Dock.
-    bool removeDockTile(const QString& path, bool restartDock);
-    bool authFailed();
 
     AppOperation* m_appOpera = nullptr;
     QVariantMap m_specialApps;

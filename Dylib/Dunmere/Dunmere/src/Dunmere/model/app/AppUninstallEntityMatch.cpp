@@ -7,9 +7,12 @@
 #include "Platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace UninstallMatch {
 
@@ -102,6 +105,35 @@ AppFolders appFolders()
 QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString joined(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
+
+bool isRealDir(const QString& path)
+{
+    struct stat st { };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString containerOf(const QString& identifier)
+{
+    if (identifier.isEmpty())
+        return {};
+    const QString folder = GeneralUtility::userHomePath() + QStringLiteral("/Library/Containers");
+    const QStringList names = entriesOf(folder);
+    QString found;
+    if (names.contains(identifier))
+        found = identifier;
+    for (qsizetype i = 0; found.isEmpty() && i < names.size(); ++i) {
+        if (containsWord(names.at(i), identifier))
+            found = names.at(i);
+    }
+    return !found.isEmpty() && isRealDir(joined(folder, found)) ? joined(folder, found) : QString();
+}
+
+bool namesApp(const QString& entry, const QString& name, const QString& identifier)
+{
+    return equalsLowered(entry, name) || equalsLowered(entry, identifier);
 }
 
 bool isAtOrBelow(const QString& path, const QString& folder)

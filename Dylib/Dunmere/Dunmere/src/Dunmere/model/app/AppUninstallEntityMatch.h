@@ -46,6 +46,15 @@ bool isAtOrBelow(const QString& path, const QString& folder);
 bool isAtOrBelowAny(const QString& path, const QStringList& folders);
 // Entry names of a folder, hidden ones included, in name order.
 QStringList entriesOf(const QString& folder);
+// folder + "/" + name.
+QString joined(const QString& folder, const QString& name);
+// A folder of its own, not a link to one: the rules never descend through links.
+bool isRealDir(const QString& path);
+// The sandbox container of an identifier in the user's Library: the entry
+// named so, else the first whose name holds it as a whole word; empty when none.
+QString containerOf(const QString& identifier);
+// The entry is named after the application: its name or its whole identifier.
+bool namesApp(const QString& entry, const QString& name, const QString& identifier);
 
 // An installed application as the name rules see it.
 struct InstalledApp {

@@ -240,28 +240,3 @@ void AppUninstallEntity::queryOtherItems()
         }
     }
 }
-
-void AppUninstallEntity::querySavedStateItems()
-{
-    emptyItems(1);
-    const QString folder = GeneralUtility::userHomePath() + QStringLiteral("/Library/Saved Application State");
-    const QStringList names
-        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    const AppItemList bins = itemsOfType(0);
-    const quint64 total = quint64(names.size()) * quint64(bins.size());
-    quint64 n = 0;
-    for (const auto& bin : bins) {
-        if (getStopState())
-            return;
-        const QString identifier = bin->appBundleIdentifer();
-        const QString name = bin->itemName();
-        for (const QString& entry : names) {
-            sendRuleProgress(++n, total);
-            if (getStopState())
-                return;
-            // The identifier as a whole word: "com.acme.foo" is not in "com.acme.foobar.savedState".
-            if (containsWord(entry, identifier) || equalsLowered(entry, name))
-                addLeftover(1, folder + QLatin1Char('/') + entry, *bin);
-        }
-    }
-}

@@ -1,0 +1,52 @@
+#include "Dunmere/model/app/leftover/CacheRule.h"
+
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
+
+using namespace UninstallMatch;
+
+void CacheRule::run(AppUninstallEntity& record)
+{
+    LeftoverRuleFrame frame(record, 4);
+    const QString caches = GeneralUtility::userHomePath() + QStringLiteral("/Library/Caches");
+    const QStringList names = entriesOf(caches);
+    const AppItemList& bins = frame.executables();
+    const quint64 total = quint64(names.size()) * quint64(bins.size());
+    quint64 n = 0;
+    const QString vendor = vendorFromDomain(record.appDomain());
+    for (const auto& bin : bins) {
+        if (frame.stopped())
+            return;
+        const QString name = bin->itemName();
+        const QString identifier = bin->appBundleIdentifer();
+        for (const QString& x : names) {
+            frame.progress(++n, total);
+            if (frame.stopped())
+                return;
+            if (equalsLowered(x, name) || containsWord(x, identifier, Qt::CaseInsensitive)) {
+                frame.add(joined(caches, x), *bin);
+                continue;
+            }
+            if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(joined(caches, x)))
+                continue;
+            // Inside the vendor's folder only the entry named like the application.
+            for (const QString& y : entriesOf(joined(caches, x))) {
+                if (frame.stopped())
+                    return;
+                if (equalsLowered(y, name)) {
+                    frame.add(joined(joined(caches, x), y), *bin);
+                    break;
+                }
+            }
+        }
+        const QString container = containerOf(identifier);
+        const QString data = container.isEmpty() ? QString() : container + QStringLiteral("/Data/Library/Caches");
+        if (!data.isEmpty() && isRealDir(data)) {
+            for (const QString& x : entriesOf(data)) {
+                if (frame.stopped())
+                    return;
+                frame.add(joined(data, x), *bin);
+            }
+        }
+    }
+}

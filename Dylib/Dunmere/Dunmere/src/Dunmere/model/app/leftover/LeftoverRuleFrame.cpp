@@ -1,0 +1,53 @@
+#include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
+
+using namespace UninstallMatch;
+
+LeftoverRuleFrame::LeftoverRuleFrame(AppUninstallEntity& record, qint64 itemType)
+    : m_record(record)
+    , m_itemType(itemType)
+{
+    m_record.emptyItems(itemType);
+    m_bins = m_record.itemsOfType(0);
+}
+
+bool LeftoverRuleFrame::add(const QString& path, const AppItem& by, const QString& itemName)
+{
+    return m_record.addLeftover(m_itemType, path, by, itemName);
+}
+
+void LeftoverRuleFrame::append(const std::shared_ptr<AppItem>& item) { m_record.appendItem(m_itemType, item, false); }
+
+const QList<InstalledApp>& LeftoverRuleFrame::others()
+{
+    if (!m_others)
+        m_others = m_record.installedOthers();
+    return *m_others;
+}
+
+bool LeftoverRuleFrame::forEachFolderEntry(
+    const QStringList& folders, const std::function<FolderEntryVisit(const std::shared_ptr<AppItem>&)>& visitorFor)
+{
+    QList<QStringList> listings;
+    quint64 entries = 0;
+    for (const QString& f : folders) {
+        listings.append(entriesOf(f));
+        entries += quint64(listings.last().size());
+    }
+    const quint64 total = entries * quint64(m_bins.size());
+    quint64 n = 0;
+    for (const auto& bin : m_bins) {
+        if (stopped())
+            return false;
+        const FolderEntryVisit visit = visitorFor(bin);
+        for (qsizetype f = 0; f < folders.size(); ++f) {
+            for (const QString& x : listings.at(f)) {
+                progress(++n, total);
+                if (stopped())
+                    return false;
+                if (!visit(folders.at(f), x))
+                    return false;
+            }
+        }
+    }
+    return true;
+}

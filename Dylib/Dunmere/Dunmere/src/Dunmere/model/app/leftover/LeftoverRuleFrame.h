@@ -1,0 +1,41 @@
+#pragma once
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Dunmere/model/app/AppUninstallEntityMatch.h"
+
+#include <functional>
+#include <memory>
+
+// What one leftover rule of a record works with: the record's executable
+// items as they were when the rule began, its stop test and progress, the
+// rule's own array (emptied when the frame is made), and the other installed
+// applications, listed at most once per rule.
+class LeftoverRuleFrame {
+public:
+    LeftoverRuleFrame(AppUninstallEntity& record, qint64 itemType);
+
+    AppUninstallEntity& record() const { return m_record; }
+    const AppItemList& executables() const { return m_bins; }
+    bool stopped() const { return m_record.getStopState(); }
+    // Progress of the rule's n-th look of total.
+    void progress(quint64 n, quint64 total) { m_record.sendRuleProgress(n, total); }
+    // A leftover at path found by the executable item: added unless the
+    // array already holds the path, then reported. False when not added.
+    bool add(const QString& path, const AppItem& by, const QString& itemName = QString());
+    // An item added as it is, even when its path is already held, then reported.
+    void append(const std::shared_ptr<AppItem>& item);
+    // Installed applications that are not this record's executables.
+    const QList<UninstallMatch::InstalledApp>& others();
+
+    // Looks at every entry of the folders (listed once) for every executable
+    // item, with the rule's progress; visitorFor(bin) gives what to do with
+    // (folder, entry) for that item, false when it was stopped. False when stopped.
+    using FolderEntryVisit = std::function<bool(const QString& folder, const QString& entry)>;
+    bool forEachFolderEntry(
+        const QStringList& folders, const std::function<FolderEntryVisit(const std::shared_ptr<AppItem>&)>& visitorFor);
+
+private:
+    AppUninstallEntity& m_record;
+    const qint64 m_itemType;
+    AppItemList m_bins;
+    std::shared_ptr<const QList<UninstallMatch::InstalledApp>> m_others;
+};

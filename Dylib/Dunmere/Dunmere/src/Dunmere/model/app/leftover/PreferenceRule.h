@@ -1,0 +1,10 @@
+#pragma once
+
+class AppUninstallEntity;
+
+// Property lists named by the identifier (or a special maker's domain), and
+// those of the sandbox container.
+class PreferenceRule {
+public:
+    static void run(AppUninstallEntity& record);
+};

@@ -1,0 +1,33 @@
+#include "Dunmere/model/app/leftover/SavedStateRule.h"
+
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
+
+#include <QDir>
+
+using namespace UninstallMatch;
+
+void SavedStateRule::run(AppUninstallEntity& record)
+{
+    LeftoverRuleFrame frame(record, 1);
+    const QString folder = GeneralUtility::userHomePath() + QStringLiteral("/Library/Saved Application State");
+    const QStringList names
+        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const AppItemList& bins = frame.executables();
+    const quint64 total = quint64(names.size()) * quint64(bins.size());
+    quint64 n = 0;
+    for (const auto& bin : bins) {
+        if (frame.stopped())
+            return;
+        const QString identifier = bin->appBundleIdentifer();
+        const QString name = bin->itemName();
+        for (const QString& entry : names) {
+            frame.progress(++n, total);
+            if (frame.stopped())
+                return;
+            // The identifier as a whole word: "com.acme.foo" is not in "com.acme.foobar.savedState".
+            if (containsWord(entry, identifier) || equalsLowered(entry, name))
+                frame.add(folder + QLatin1Char('/') + entry, *bin);
+        }
+    }
+}

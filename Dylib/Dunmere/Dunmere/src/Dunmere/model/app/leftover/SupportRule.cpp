@@ -1,0 +1,85 @@
+#include "Dunmere/model/app/leftover/SupportRule.h"
+
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
+
+#include "Platform/Paths.h"
+
+#include <algorithm>
+
+using namespace UninstallMatch;
+
+void SupportRule::run(AppUninstallEntity& record)
+{
+    LeftoverRuleFrame frame(record, 2);
+    const QString system = Platform::rooted(QStringLiteral("/Library/Application Support"));
+    const QString user = GeneralUtility::userHomePath() + QStringLiteral("/Library/Application Support");
+    const QStringList systemNames = entriesOf(system);
+    const QStringList userNames = entriesOf(user);
+    const AppItemList& bins = frame.executables();
+    const quint64 total = quint64(systemNames.size() + userNames.size()) * quint64(bins.size());
+    quint64 n = 0;
+    const bool office = record.appDisplayName() == QLatin1String("Microsoft Office");
+    for (const auto& bin : bins) {
+        if (frame.stopped())
+            return;
+        const QString name = bin->itemName();
+        const QString identifier = bin->appBundleIdentifer();
+        const QString vendor = vendorFromIdentifier(identifier);
+        for (const QString& x : systemNames) {
+            frame.progress(++n, total);
+            if (frame.stopped())
+                return;
+            if (namesApp(x, name, identifier)) {
+                frame.add(joined(system, x), *bin);
+                continue;
+            }
+            if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(joined(system, x)))
+                continue;
+            // The vendor folder is shared by the vendor's applications: an entry
+            // goes with this one when it is named after it, or when no other
+            // installed application of the vendor (or of that name) stays.
+            for (const QString& y : entriesOf(joined(system, x))) {
+                const bool own = namesApp(y, name, identifier);
+                const bool shared
+                    = !own && std::any_of(frame.others().cbegin(), frame.others().cend(), [&](const InstalledApp& o) {
+                          return vendorFromIdentifier(o.identifier) == vendor || namesApp(y, o.name, o.identifier);
+                      });
+                if (!shared)
+                    frame.add(joined(joined(system, x), y), *bin);
+            }
+        }
+        const QStringList parts = identifier.toLower().split(QLatin1Char('.'));
+        const QStringList names = identifierNames(identifier);
+        // The component that names the maker rather than the application.
+        const QString makerPart = parts.size() >= 3 ? parts.at(1) : parts.size() == 2 ? parts.at(0) : QString();
+        for (const QString& x : userNames) {
+            frame.progress(++n, total);
+            if (frame.stopped())
+                return;
+            if (x == QLatin1String("Microsoft") && !office)
+                continue;
+            const QString lowered = x.toLower();
+            const bool byName = equalsLowered(x, name);
+            const bool byPart = names.contains(lowered);
+            if (!byName && !byPart)
+                continue;
+            if (identifier.startsWith(QLatin1String("com.zidezozi.")) && lowered == QLatin1String("zidezozi"))
+                continue;
+            const bool onlyMaker = !byName && lowered == makerPart && names.count(lowered) == 1;
+            if (onlyMaker && std::any_of(frame.others().cbegin(), frame.others().cend(), [&](const InstalledApp& o) {
+                    return equalsLowered(x, o.name) || identifierNames(o.identifier).contains(lowered);
+                }))
+                continue;
+            frame.add(joined(user, x), *bin);
+        }
+        const QString container = containerOf(identifier);
+        if (!container.isEmpty()) {
+            if (frame.stopped())
+                return;
+            const QString data = container + QStringLiteral("/Data/Library/Application Support");
+            if (isRealDir(data))
+                frame.add(data, *bin, identifier);
+        }
+    }
+}
