@@ -54,7 +54,8 @@ void BridgeAdapter::post(std::function<void()> emitter)
 void BridgeAdapter::postProgress(ProgressGate& gate, double fraction, std::function<void()> redraw)
 {
     if (gate.offer(fraction, m_clock(), m_run, std::move(redraw)))
-        QMetaObject::invokeMethod(this, [this, &gate] { deliver(gate); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, &gate] { deliver(gate); }, Qt::QueuedConnection);
 }
 
 void BridgeAdapter::deliver(ProgressGate& gate)

@@ -29,7 +29,8 @@ public:
 
     // Runs work on a global queue once an earlier run returned; what work
     // holds is let go on the worker before the run counts as returned.
-    void start(std::function<void()> work, Platform::Dispatch::Priority priority = Platform::Dispatch::Priority::Default);
+    void start(
+        std::function<void()> work, Platform::Dispatch::Priority priority = Platform::Dispatch::Priority::Default);
     void stop();
     // Waits for the worker without stopping it.
     void wait();

@@ -1,5 +1,5 @@
-#include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"

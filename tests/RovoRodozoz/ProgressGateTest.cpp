@@ -48,11 +48,11 @@ TEST(ProgressGate, LetsThroughAtMostEveryIntervalAndAlwaysTheEnd)
 TEST(ProgressGate, ANewRunRedrawsItsFirstValueAndForgetsTheOldOne)
 {
     ProgressGate gate;
-    ASSERT_TRUE(gate.offer(0.5, 100, 1, [] { }));
+    ASSERT_TRUE(gate.offer(0.5, 100, 1, [] {}));
     gate.reset();
     // The old post is still in flight: it finds nothing and frees the gate.
-    EXPECT_FALSE(gate.offer(0.1, 101, 2, [] { }));
+    EXPECT_FALSE(gate.offer(0.1, 101, 2, [] {}));
     EXPECT_EQ(gate.take().run, 2u);
     EXPECT_FALSE(gate.take().redraw);
-    EXPECT_TRUE(gate.offer(1.0, 102, 2, [] { }));
+    EXPECT_TRUE(gate.offer(1.0, 102, 2, [] {}));
 }
