@@ -1,6 +1,7 @@
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/MacFileAccesss/VendorGroup.h"
 #include "Marrowfield/DataChangeDelegate.h"
 #include "Marrowfield/FinderOrder.h"
@@ -532,7 +533,7 @@ void UninstallOperation::removeDetailUninstallApplications()
         const QString path = record->appPath();
         const QFileInfo info(path);
         if (chosen && info.isDir() && !info.isSymLink() && !hasVisibleEntry(path))
-            GeneralUtility::remove(path);
+            ScanGuard::removeUnder(path, record->foundInFolders(0));
     }
     if (const auto d = answering(AppsOp::AppsRemoveCompleted))
         d->appsRemoveCompleted();
