@@ -14,7 +14,10 @@ namespace Platform::AppKit {
 class ConstraintLayout {
 public:
     static void addConstraints(QWidget* view, const QList<LayoutConstraint>& constraints);
-    static void addConstraint(QWidget* view, const LayoutConstraint& constraint) { addConstraints(view, { constraint }); }
+    static void addConstraint(QWidget* view, const LayoutConstraint& constraint)
+    {
+        addConstraints(view, { constraint });
+    }
     static void removeConstraints(QWidget* view, const QList<LayoutConstraint>& constraints);
     static QList<LayoutConstraint> constraints(const QWidget* view);
     // Places the subviews now; also runs after every resize of the view and change of its constraints.

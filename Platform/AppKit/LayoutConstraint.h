@@ -8,7 +8,19 @@ namespace Platform::AppKit {
 // first.attribute (relation) multiplier × second.attribute + constant.
 // Without a second item the right side is the constant alone.
 struct LayoutConstraint {
-    enum class Attribute { NotAnAttribute, Left, Right, Top, Bottom, Leading, Trailing, Width, Height, CenterX, CenterY };
+    enum class Attribute {
+        NotAnAttribute,
+        Left,
+        Right,
+        Top,
+        Bottom,
+        Leading,
+        Trailing,
+        Width,
+        Height,
+        CenterX,
+        CenterY
+    };
     enum class Relation { LessThanOrEqual = -1, Equal = 0, GreaterThanOrEqual = 1 };
     static constexpr float Required = 1000.0f;
 

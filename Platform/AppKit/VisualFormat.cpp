@@ -167,7 +167,8 @@ QList<LayoutConstraint> VisualFormat::constraints(const QString& format, unsigne
     };
     auto spacing = [&](QWidget* first, Attr firstAttr, QWidget* second, Attr secondAttr) {
         for (const Predicate& pr : pending)
-            out.append(LayoutConstraint { first, firstAttr, pr.relation, second, secondAttr, 1.0, pr.constant, pr.priority });
+            out.append(
+                LayoutConstraint { first, firstAttr, pr.relation, second, secondAttr, 1.0, pr.constant, pr.priority });
         pending.clear();
     };
 
