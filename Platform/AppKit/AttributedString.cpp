@@ -91,10 +91,9 @@ double AttributedString::layout(QTextLayout& l, double width, double maxHeight, 
     QTextOption option(m_paragraph.alignment);
     const bool wraps = m_paragraph.lineBreakMode == LineBreakMode::WordWrapping
         || m_paragraph.lineBreakMode == LineBreakMode::CharWrapping;
-    option.setWrapMode(width <= 0 || !wraps ? QTextOption::NoWrap
-            : m_paragraph.lineBreakMode == LineBreakMode::CharWrapping
-            ? QTextOption::WrapAnywhere
-            : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(width <= 0 || !wraps                            ? QTextOption::NoWrap
+            : m_paragraph.lineBreakMode == LineBreakMode::CharWrapping ? QTextOption::WrapAnywhere
+                                                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
     l.setTextOption(option);
     l.beginLayout();
     double y = 0;

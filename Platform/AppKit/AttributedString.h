@@ -10,7 +10,14 @@ class QPainter;
 namespace Platform::AppKit {
 
 // How lines end when a text does not fit: the system's numbers.
-enum class LineBreakMode { WordWrapping = 0, CharWrapping = 1, Clipping = 2, TruncatingHead = 3, TruncatingTail = 4, TruncatingMiddle = 5 };
+enum class LineBreakMode {
+    WordWrapping = 0,
+    CharWrapping = 1,
+    Clipping = 2,
+    TruncatingHead = 3,
+    TruncatingTail = 4,
+    TruncatingMiddle = 5
+};
 
 // The paragraph attributes, for the whole text.
 struct ParagraphStyle {

@@ -4,10 +4,7 @@
 
 namespace Platform::AppKit {
 
-TextFieldCell::TextFieldCell()
-{
-    m_font.setPointSizeF(13);
-}
+TextFieldCell::TextFieldCell() { m_font.setPointSizeF(13); }
 
 TextFieldCell::~TextFieldCell() = default;
 

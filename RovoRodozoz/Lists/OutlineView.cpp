@@ -95,7 +95,8 @@ QRectF OutlineView::frameOfCellAtColumn(qint64 column, qint64 row) const
 {
     QRectF f = Platform::AppKit::OutlineView::frameOfCellAtColumn(column, row);
     qint64 level = levelForRow(row);
-    if (asks(Op::AllowLevelAtItem) && !m_singleDelegate->allowLevelAtItem(const_cast<OutlineView*>(this), itemAtRow(row)))
+    if (asks(Op::AllowLevelAtItem)
+        && !m_singleDelegate->allowLevelAtItem(const_cast<OutlineView*>(this), itemAtRow(row)))
         --level;
     if (level <= 0 || f.isNull())
         return f;
@@ -135,9 +136,8 @@ void OutlineView::mouseDown(QMouseEvent* event)
             const double x = child ? q.width() - s.width() - 4 : (q.width() - s.width()) * 0.5;
             const QRectF hit(x, r.y() + (r.height() - s.height()) * 0.5, s.width(), s.height());
             const bool inBox = !hit.isEmpty() && hit.contains(p);
-            const bool allowed = [&] {
-                return asks(Op::AllowSelectedAtItem) && m_singleDelegate->allowSelectedAtItem(this, item);
-            }();
+            const bool allowed
+                = [&] { return asks(Op::AllowSelectedAtItem) && m_singleDelegate->allowSelectedAtItem(this, item); }();
             if (inBox) {
                 if (allowed && asks(Op::SelectedAtItem))
                     m_singleDelegate->selectedAtItem(this, item);

@@ -1,7 +1,7 @@
+#include "RovoRodozoz/Lists/OutlineView.h"
 #include "Platform/AppKit/Button.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/TableCellView.h"
-#include "RovoRodozoz/Lists/OutlineView.h"
 
 #include <QDir>
 #include <QTest>
@@ -54,7 +54,10 @@ struct Recorder : OutlineViewSingleClick {
     QStringList log;
     bool answers(Op op) const override { return answered.contains(op); }
     void clickAtItem(::OutlineView*, const Item&) override { log << QStringLiteral("click"); }
-    bool allowClickAtItem(::OutlineView*, const Item&) override { return log << QStringLiteral("allowClick"), allowClick; }
+    bool allowClickAtItem(::OutlineView*, const Item&) override
+    {
+        return log << QStringLiteral("allowClick"), allowClick;
+    }
     bool isChildAtRow(::OutlineView*, qint64) override { return log << QStringLiteral("isChild"), isChild; }
     void selectedAtItem(::OutlineView*, const Item&) override { log << QStringLiteral("selected"); }
     bool allowSelectedAtItem(::OutlineView*, const Item&) override
@@ -138,8 +141,8 @@ TEST(OutlineView, LevelsIndentEveryColumnUnlessTheDelegateTakesOneAway)
     f.rec.allowLevel = true;
     EXPECT_EQ(f.outline.frameOfCellAtColumn(0, 1).x(), 16);
     // The cell views follow their frames.
-    EXPECT_EQ(static_cast<View*>(f.outline.cellViewOfItem(f.outline.itemAtRow(1), QStringLiteral("Name")))->frame().x(),
-        56);
+    EXPECT_EQ(
+        static_cast<View*>(f.outline.cellViewOfItem(f.outline.itemAtRow(1), QStringLiteral("Name")))->frame().x(), 56);
     EXPECT_EQ(f.outline.cellViewOfItem(f.outline.itemAtRow(1), QStringLiteral("Nothing")), nullptr);
 }
 
@@ -151,8 +154,8 @@ TEST(OutlineView, DividingLinesMaskAndContextMenu)
         bool on;
         int after;
     };
-    for (const Case& c : { Case { 0, true, 2 }, Case { 1, true, 3 }, Case { 2, true, 2 }, Case { 2, false, 0 },
-             Case { 3, false, 3 } }) {
+    for (const Case& c :
+        { Case { 0, true, 2 }, Case { 1, true, 3 }, Case { 2, true, 2 }, Case { 2, false, 0 }, Case { 3, false, 3 } }) {
         f.outline.setGridStyleMask(c.before);
         f.outline.setHasDividingLine(c.on);
         EXPECT_EQ(f.outline.gridStyleMask(), c.after) << c.before << c.on;
@@ -160,11 +163,11 @@ TEST(OutlineView, DividingLinesMaskAndContextMenu)
 
     Menu menu;
     f.outline.setMenu(&menu);
-    QMouseEvent below(QEvent::MouseButtonPress, QPointF(10, 150), QPointF(10, 150), Qt::RightButton, Qt::RightButton,
-        Qt::NoModifier);
+    QMouseEvent below(
+        QEvent::MouseButtonPress, QPointF(10, 150), QPointF(10, 150), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     EXPECT_EQ(f.outline.menuForEvent(&below), nullptr);
-    QMouseEvent onRow(QEvent::MouseButtonPress, QPointF(10, 65), QPointF(10, 65), Qt::RightButton, Qt::RightButton,
-        Qt::NoModifier);
+    QMouseEvent onRow(
+        QEvent::MouseButtonPress, QPointF(10, 65), QPointF(10, 65), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     EXPECT_EQ(f.outline.menuForEvent(&onRow), &menu);
     EXPECT_EQ(f.outline.selectedRow(), -1); // not a child row
     f.rec.isChild = true;
