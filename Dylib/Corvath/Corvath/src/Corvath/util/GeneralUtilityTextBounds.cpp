@@ -64,8 +64,8 @@ QRectF GeneralUtilityTextBounds::calcuTextBounds(
     return QRectF(0, 0, maxWidth, calcuTextHeight(text, font, style, maxWidth));
 }
 
-double GeneralUtilityTextBounds::calcuTextHeight(const QString& text, const std::optional<QFont>& font,
-    const std::optional<ParagraphStyle>& style, double maxWidth)
+double GeneralUtilityTextBounds::calcuTextHeight(
+    const QString& text, const std::optional<QFont>& font, const std::optional<ParagraphStyle>& style, double maxWidth)
 {
     if (text.isNull())
         return 0;
