@@ -1,4 +1,5 @@
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyListShape.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -8,155 +9,12 @@
 
 #include <plist/plist.h>
 
-#include <cctype>
-#include <vector>
-
 namespace Platform::PropertyList {
 
 namespace {
 
 // libplist counts dates from 2001-01-01 UTC.
 constexpr qint64 kMacEpochOffset = 978307200;
-
-// Deeper nesting than any real property list; libplist and our readers recurse,
-// so a crafted file must not reach their stack's end.
-constexpr int kMaxDepth = 512;
-
-quint64 readBE(const char* p, int width)
-{
-    quint64 v = 0;
-    for (int i = 0; i < width; ++i)
-        v = (v << 8) | quint8(p[i]);
-    return v;
-}
-
-// Walks a binary property list's containers without recursion: false when the
-// structure is broken, cyclic or nested deeper than kMaxDepth.
-bool binaryShapeIsSafe(const QByteArray& data)
-{
-    const qsizetype size = data.size();
-    if (size < 8 + 32)
-        return false;
-    const char* d = data.constData();
-    const char* trailer = d + size - 32;
-    const int offsetWidth = quint8(trailer[6]);
-    const int refWidth = quint8(trailer[7]);
-    const quint64 count = readBE(trailer + 8, 8);
-    const quint64 top = readBE(trailer + 16, 8);
-    const quint64 tableAt = readBE(trailer + 24, 8);
-    if (offsetWidth < 1 || offsetWidth > 8 || refWidth < 1 || refWidth > 8 || count == 0 || count > quint64(size)
-        || top >= count || tableAt < 8 || tableAt + count * quint64(offsetWidth) > quint64(size - 32))
-        return false;
-
-    // Children of object i: their refs' position and number; false when out of range.
-    auto children = [&](quint64 i, qsizetype& refsAt, quint64& n) {
-        const quint64 off = readBE(d + tableAt + i * quint64(offsetWidth), offsetWidth);
-        if (off < 8 || off >= tableAt)
-            return false;
-        const quint8 marker = quint8(d[off]);
-        const int type = marker >> 4;
-        n = 0;
-        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD)
-            return true;
-        quint64 at = off + 1;
-        n = marker & 0xF;
-        if (n == 0xF) {
-            if (at >= tableAt || (quint8(d[at]) >> 4) != 0x1)
-                return false;
-            const int w = 1 << (quint8(d[at]) & 0xF);
-            if (w > 8 || at + 1 + quint64(w) > tableAt)
-                return false;
-            n = readBE(d + at + 1, w);
-            at += 1 + quint64(w);
-        }
-        if (n > quint64(size))
-            return false;
-        if (type == 0xD)
-            n *= 2;
-        if (at + n * quint64(refWidth) > tableAt)
-            return false;
-        refsAt = qsizetype(at);
-        return true;
-    };
-
-    // 0 unseen, 1 on the current path, 2 done.
-    std::vector<quint8> state(count, 0);
-    struct Frame {
-        quint64 obj;
-        qsizetype refsAt;
-        quint64 n;
-        quint64 next;
-    };
-    std::vector<Frame> stack;
-    Frame f { top, 0, 0, 0 };
-    if (!children(top, f.refsAt, f.n))
-        return false;
-    state[top] = 1;
-    stack.push_back(f);
-    while (!stack.empty()) {
-        Frame& cur = stack.back();
-        if (cur.next == cur.n) {
-            state[cur.obj] = 2;
-            stack.pop_back();
-            continue;
-        }
-        const quint64 child = readBE(d + cur.refsAt + qsizetype(cur.next * quint64(refWidth)), refWidth);
-        ++cur.next;
-        if (child >= count || state[child] == 1)
-            return false;
-        if (state[child] == 2)
-            continue;
-        Frame c { child, 0, 0, 0 };
-        if (!children(child, c.refsAt, c.n))
-            return false;
-        if (c.n > 0 && stack.size() >= size_t(kMaxDepth))
-            return false;
-        state[child] = 1;
-        stack.push_back(c);
-    }
-    return true;
-}
-
-// Nesting depth of <array> and <dict> in XML text, skipping comments, CDATA and
-// declarations; false when deeper than kMaxDepth.
-bool xmlShapeIsSafe(const QByteArray& data)
-{
-    int depth = 0;
-    qsizetype i = 0;
-    const qsizetype n = data.size();
-    const QByteArrayView all(data);
-    auto skipPast = [&](const char* end) {
-        const qsizetype e = data.indexOf(end, i);
-        i = e < 0 ? n : e + qsizetype(qstrlen(end));
-    };
-    while ((i = data.indexOf('<', i)) >= 0) {
-        if (all.sliced(i).startsWith("<!--")) {
-            skipPast("-->");
-            continue;
-        }
-        if (all.sliced(i).startsWith("<![CDATA[")) {
-            skipPast("]]>");
-            continue;
-        }
-        const bool closing = i + 1 < n && data[i + 1] == '/';
-        qsizetype s = i + (closing ? 2 : 1), e = s;
-        while (e < n && (std::isalpha(quint8(data[e]))))
-            ++e;
-        const QByteArrayView name = all.sliced(s, e - s);
-        const qsizetype gt = data.indexOf('>', e);
-        if (gt < 0)
-            break;
-        const bool selfClosing = data[gt - 1] == '/';
-        if (name == "array" || name == "dict") {
-            if (closing)
-                --depth;
-            else if (!selfClosing && ++depth > kMaxDepth)
-                return false;
-        }
-        i = gt + 1;
-    }
-    return true;
-}
 
 bool negativeDatesLoseSign()
 {
@@ -179,14 +37,22 @@ bool negativeDatesLoseSign()
     return loses;
 }
 
-QVariant toVariant(plist_t node)
+// The checks before libplist bound the nesting already (an empty container may sit one
+// below kMaxDepth); the converter keeps its own limit so it can never recurse past its
+// stack. False in `ok` when reached.
+QVariant toVariant(plist_t node, int depth, bool& ok)
 {
-    switch (plist_get_node_type(node)) {
+    const plist_type type = plist_get_node_type(node);
+    if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth > kMaxDepth + 1) {
+        ok = false;
+        return QVariant();
+    }
+    switch (type) {
     case PLIST_DICT: {
         QVariantMap map;
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
-        for (;;) {
+        while (ok) {
             char* key = nullptr;
             plist_t val = nullptr;
             plist_dict_next_item(node, it, &key, &val);
@@ -194,7 +60,7 @@ QVariant toVariant(plist_t node)
                 free(key);
                 break;
             }
-            map.insert(QString::fromUtf8(key), toVariant(val));
+            map.insert(QString::fromUtf8(key), toVariant(val, depth + 1, ok));
             free(key);
         }
         free(it);
@@ -204,16 +70,15 @@ QVariant toVariant(plist_t node)
         QVariantList list;
         const uint32_t n = plist_array_get_size(node);
         list.reserve(n);
-        for (uint32_t i = 0; i < n; ++i)
-            list.append(toVariant(plist_array_get_item(node, i)));
+        for (uint32_t i = 0; i < n && ok; ++i)
+            list.append(toVariant(plist_array_get_item(node, i), depth + 1, ok));
         return list;
     }
     case PLIST_STRING: {
-        char* s = nullptr;
-        plist_get_string_val(node, &s);
-        QString r = QString::fromUtf8(s ? s : "");
-        free(s);
-        return r;
+        // The length-aware read: the copying one asserts on a NUL inside.
+        uint64_t len = 0;
+        const char* s = plist_get_string_ptr(node, &len);
+        return s ? QString::fromUtf8(s, qsizetype(len)) : QString();
     }
     case PLIST_BOOLEAN: {
         uint8_t b = 0;
@@ -643,8 +508,11 @@ QVariant fromData(const QByteArray& data, Format* format)
             plist_from_xml(data.constData(), uint32_t(data.size()), &root);
         if (!root)
             return QVariant();
-        QVariant v = toVariant(root);
+        bool ok = true;
+        QVariant v = toVariant(root, 1, ok);
         plist_free(root);
+        if (!ok)
+            return QVariant();
         if (format)
             *format = binary ? Format::Binary : Format::Xml;
         return v;

@@ -2,6 +2,7 @@
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -95,6 +96,51 @@ QByteArray nestedBinary(quint32 depth, bool cycle)
         b.append(buf, 8);
     }
     return b;
+}
+
+// A binary property list of the given objects (object 0 on top), refs and offsets 1 byte
+// wide; the objects' refs must fit that width.
+QByteArray binaryOf(const QList<QByteArray>& objects)
+{
+    QByteArray b("bplist00");
+    QByteArray table;
+    for (const QByteArray& o : objects) {
+        table.append(char(b.size()));
+        b.append(o);
+    }
+    const quint64 tableAt = quint64(b.size());
+    b.append(table);
+    b.append(QByteArray(6, '\0'));
+    b.append(char(1));
+    b.append(char(1));
+    char buf[8];
+    for (quint64 v : { quint64(objects.size()), quint64(0), tableAt }) {
+        qToBigEndian(v, buf);
+        b.append(buf, 8);
+    }
+    return b;
+}
+
+// Levels of two-element arrays, each holding the next level twice: few bytes, and
+// 2^(levels+1) - 1 values once every reference is expanded.
+QByteArray sharedLevels(int levels)
+{
+    QList<QByteArray> objects;
+    for (int i = 0; i < levels; ++i)
+        objects.append(QByteArray("\xA2") + char(i + 1) + char(i + 1));
+    objects.append(QByteArray("\x10\x07", 2)); // the integer 7
+    return binaryOf(objects);
+}
+
+// XML nested `levels` deep behind a prefix meant to fool a tag counter.
+QByteArray xmlBehind(const QByteArray& prefix, int levels)
+{
+    QByteArray x = prefix;
+    for (int i = 0; i < levels; ++i)
+        x += "<array>";
+    for (int i = 0; i < levels; ++i)
+        x += "</array>";
+    return x + "</plist>";
 }
 
 } // namespace
@@ -226,6 +272,62 @@ TEST(PropertyList, MalformedInputIsInvalidNeverACrash)
     EXPECT_TRUE(PL::fromData(QByteArray(100, '(') + QByteArray(100, ')')).isValid());
 }
 
+// Crafted lists that once crashed, aborted or exhausted the reader: each is refused, and
+// its sound neighbour still reads.
+TEST(PropertyList, CraftedInputIsRefused)
+{
+    // 41 bytes: an offset table placed 8 bytes before the start, so its end wraps to 0.
+    QByteArray wrapped = QByteArrayLiteral("bplist00\xA0") + QByteArray(6, '\0') + "\x08\x01";
+    for (quint64 v : { quint64(1), quint64(0), ~quint64(7) }) {
+        char buf[8];
+        qToBigEndian(v, buf);
+        wrapped.append(buf, 8);
+    }
+    ASSERT_EQ(wrapped.size(), 41);
+
+    const QByteArray closes = QByteArray("</array>").repeated(100000);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "offset table wraps", wrapped },
+        { "NUL in a binary string",
+            binaryOf({ QByteArray("\x53"
+                                  "a\0b",
+                4) }) },
+        { "NUL in a binary UTF-16 string", binaryOf({ QByteArray("\x62\0a\0\0", 5) }) },
+        { "NUL in a binary key", binaryOf({ "\xD1\x01\x02", QByteArray("\x52k\0", 3), "\x51v" }) },
+        { "NUL in an XML string", QByteArrayLiteral("<plist><string>a\0b</string></plist>") },
+        { "NUL in an XML key", QByteArrayLiteral("<plist><dict><key>k\0</key><string>v</string></dict></plist>") },
+        { "shared references expand past the cap", sharedLevels(21) },
+        { "closing tags in the declaration", xmlBehind("<?xml version=\"1.0\" x=\"" + closes + "\"?><plist>", 100000) },
+        { "closing tags in attribute text", xmlBehind("<plist version=\"" + closes + "\">", 100000) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(PL::fromData(c.bytes).isValid());
+    }
+
+    EXPECT_EQ(PL::fromData(binaryOf({ QByteArray("\x53"
+                                                 "a b",
+                  4) })),
+        QVariant(QStringLiteral("a b")));
+    EXPECT_EQ(PL::fromData(binaryOf({ "\xD1\x01\x02", "\x51k", "\x51v" })),
+        QVariant(QVariantMap { { QStringLiteral("k"), QStringLiteral("v") } }));
+    // Shared references within the cap read as the tree they stand for.
+    const QVariant shared = PL::fromData(sharedLevels(10));
+    QVariant leaf = shared;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(leaf.toList().size(), 2);
+        EXPECT_EQ(leaf.toList()[0], leaf.toList()[1]);
+        leaf = leaf.toList()[1];
+    }
+    EXPECT_EQ(leaf, QVariant(qlonglong(7)));
+    // Quoted '>' and closing tags in a declaration are only text.
+    const QVariant quoted = PL::fromData(xmlBehind("<?xml version=\"1.0\" x=\"</array>>\"?><plist a=\"</dict>\">", 3));
+    EXPECT_EQ(quoted, QVariant(QVariantList { QVariantList { QVariantList() } }));
+}
+
 TEST(PropertyList, FileFailuresAreValues)
 {
     QTemporaryDir dir;
@@ -240,4 +342,26 @@ TEST(PropertyList, FileFailuresAreValues)
     EXPECT_FALSE(PL::write(dir.filePath(QStringLiteral("no/such/folder/x.plist")), QVariantMap()));
     EXPECT_FALSE(PL::write(dir.filePath(QStringLiteral("invalid.plist")), QVariant()));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("invalid.plist"))));
+}
+
+// The fuzzing seed corpus, and every input the fuzzer found crashing, goes through the
+// readers and back through the writers without a crash; the sound seeds read.
+TEST(PropertyList, FuzzCorpusNeverCrashes)
+{
+    const QDir dir(QStringLiteral(RRZ_SOURCE_DIR "/tests/Platform/plist-corpus"));
+    const QFileInfoList files = dir.entryInfoList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    const QStringList sound { QStringLiteral("info.xml"), QStringLiteral("info.bplist"), QStringLiteral("dock.bplist"),
+        QStringLiteral("use-count.bplist"), QStringLiteral("openstep.plist"), QStringLiteral("localizable.strings") };
+    for (const QFileInfo& file : files) {
+        SCOPED_TRACE(file.fileName().toStdString());
+        const QVariant value = PL::read(file.filePath());
+        if (sound.contains(file.fileName())) {
+            EXPECT_TRUE(value.isValid());
+        }
+        if (value.isValid()) {
+            for (PL::Format f : { PL::Format::Binary, PL::Format::Xml })
+                PL::fromData(PL::toData(value, f));
+        }
+    }
 }

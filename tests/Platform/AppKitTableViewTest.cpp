@@ -1,0 +1,132 @@
+#include "Platform/AppKit/Menu.h"
+#include "Platform/AppKit/ScrollView.h"
+#include "Platform/AppKit/TableView.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Platform::AppKit;
+
+namespace {
+
+// Rows of numbered labels; cells come from the table's pool.
+struct Numbers : TableViewDataSource, TableViewDelegate {
+    qint64 rows = 1000;
+    qint64 refused = -1;
+    int asked = 0;
+    qint64 numberOfRowsInTableView(TableView*) override { return rows; }
+    QWidget* viewForTableColumn(TableView* table, TableColumn* column, qint64 row) override
+    {
+        ++asked;
+        QWidget* v = table->makeViewWithIdentifier(column->identifier(), nullptr);
+        if (v)
+            v->setProperty("row", row);
+        return v;
+    }
+    bool shouldSelectRow(TableView*, qint64 row) override { return row != refused; }
+};
+
+struct Fixture {
+    Numbers model;
+    ScrollView scroll { QRectF(0, 0, 300, 200) };
+    TableView* table = new TableView();
+    Fixture()
+    {
+        for (const char* id : { "Name", "Size" }) {
+            const QString identifier = QString::fromLatin1(id);
+            table->registerViewMaker(identifier, [] { return new View(); });
+            table->addTableColumn(identifier, 120);
+        }
+        table->setRowHeight(20);
+        scroll.setDocumentView(table);
+        table->setDataSource(&model);
+        table->setDelegate(&model);
+    }
+};
+
+} // namespace
+
+TEST(AppKitTableView, OnlyVisibleRowsHaveViewsAndScrollingReusesThem)
+{
+    Fixture f;
+    EXPECT_EQ(f.table->numberOfRows(), 1000);
+    EXPECT_DOUBLE_EQ(f.table->frame().height(), 20000);
+    // 200 points of 20-point rows: ten rows, two cells each.
+    EXPECT_EQ(f.table->viewsMade(), 20);
+    ASSERT_NE(f.table->viewAtColumn(1, 9, false), nullptr);
+    EXPECT_EQ(f.table->viewAtColumn(1, 9, false)->property("row").toLongLong(), 9);
+    EXPECT_EQ(f.table->viewAtColumn(0, 10, false), nullptr);
+
+    for (double y = 0; y <= 20000; y += 37)
+        f.scroll.scrollToPoint(QPointF(0, y));
+    EXPECT_EQ(f.scroll.documentVisibleRect().bottom(), 20000);
+    // An unaligned offset shows eleven rows at once; nothing more is ever made.
+    EXPECT_LE(f.table->viewsMade(), 22);
+    EXPECT_LE(f.table->cellViewsHeld(), 22);
+    EXPECT_EQ(f.table->viewAtColumn(0, 999, false)->property("row").toLongLong(), 999);
+    EXPECT_EQ(f.table->viewAtColumn(0, 0, false), nullptr);
+}
+
+TEST(AppKitTableView, GeometryOfRowsAndColumns)
+{
+    Fixture f;
+    EXPECT_EQ(f.table->rectOfRow(3), QRectF(0, 60, 285, 20));
+    EXPECT_TRUE(f.table->rectOfRow(1000).isNull());
+    // The last column fills what the table has left.
+    EXPECT_EQ(f.table->frameOfCellAtColumn(1, 2), QRectF(120, 40, 165, 20));
+    struct Case {
+        QPointF point;
+        qint64 row, column;
+    };
+    for (const Case& c : { Case { { 5, 0 }, 0, 0 }, Case { { 130, 59.9 }, 2, 1 }, Case { { 5, 19999 }, 999, 0 },
+             Case { { 5, -1 }, -1, 0 }, Case { { 5, 20000 }, -1, 0 } }) {
+        EXPECT_EQ(f.table->rowAtPoint(c.point), c.row) << c.point.y();
+        EXPECT_EQ(f.table->columnAtPoint(c.point), c.column) << c.point.x();
+    }
+    EXPECT_EQ(f.table->columnWithIdentifier(QStringLiteral("Size")), 1);
+    EXPECT_EQ(f.table->columnWithIdentifier(QStringLiteral("None")), -1);
+    EXPECT_EQ(f.table->rowsInRect(QRectF(0, 30, 10, 30)), std::make_pair(qint64(1), qint64(2)));
+}
+
+TEST(AppKitTableView, PressSelectsAllowedRowsAndReloadRemakesCells)
+{
+    Fixture f;
+    f.scroll.show();
+    QTest::mouseClick(f.table->rowViewAtRow(2, false), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(f.table->selectedRow(), 2);
+    EXPECT_TRUE(f.table->rowViewAtRow(2, false)->isSelected());
+
+    f.model.refused = 4;
+    QTest::mouseClick(f.table, Qt::LeftButton, {}, QPoint(10, 4 * 20 + 5));
+    EXPECT_EQ(f.table->selectedRow(), 2);
+
+    // Fewer rows after a reload drop the selection that no longer exists.
+    f.model.rows = 2;
+    f.table->reloadData();
+    EXPECT_EQ(f.table->selectedRow(), -1);
+    EXPECT_DOUBLE_EQ(f.table->frame().height(), 200);
+    QTest::mouseClick(f.table, Qt::LeftButton, {}, QPoint(10, 150));
+    EXPECT_EQ(f.table->selectedRow(), -1);
+
+    const int before = f.model.asked;
+    f.table->reloadDataForRowIndexes({ 1 });
+    EXPECT_EQ(f.model.asked, before + 2);
+}
+
+TEST(AppKitTableView, RightPressAsksForTheMenu)
+{
+    Fixture f;
+    Menu menu;
+    int chosen = 0;
+    menu.addItem(
+        QStringLiteral("Open"), [&](MenuItem&) { ++chosen; }, 7);
+    menu.addSeparator();
+    f.table->setMenu(&menu);
+    EXPECT_EQ(f.table->menuForEvent(nullptr), &menu);
+    EXPECT_TRUE(menu.performActionForItemAtIndex(0));
+    EXPECT_FALSE(menu.performActionForItemAtIndex(1));
+    menu.itemWithTag(7)->enabled = false;
+    EXPECT_FALSE(menu.performActionForItemAtIndex(0));
+    EXPECT_EQ(chosen, 1);
+}
