@@ -1,7 +1,9 @@
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/MacFileAccesss/VendorGroup.h"
+#include "Dunmere/model/app/leftover/UninstallRemoval.h"
 #include "Marrowfield/DataChangeDelegate.h"
 #include "Marrowfield/FinderOrder.h"
 
@@ -516,8 +518,9 @@ void UninstallOperation::removeDetailUninstallApplications()
         // A bundle folder the removal left empty goes too, only when the bundle was chosen.
         const QString path = record->appPath();
         const QFileInfo info(path);
+        // Like every removal, it must still lie where the bundle was found.
         if (chosen && info.isDir() && !info.isSymLink() && !hasVisibleEntry(path))
-            GeneralUtility::remove(path);
+            ScanGuard::removeUnder(path, UninstallRemoval::foundInFolders(*record, 0));
     }
     if (AppsDelegate* d = answering(AppsOp::AppsRemoveCompleted))
         d->appsRemoveCompleted();
