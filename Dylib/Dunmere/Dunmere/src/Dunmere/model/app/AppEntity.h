@@ -1,6 +1,6 @@
 #pragma once
-#include "Dunmere/model/app/AppIcon.h"
 #include "Dunmere/model/EngineRecordKind.h"
+#include "Dunmere/model/app/AppIcon.h"
 #include "Marrowfield/ItemBase.h"
 
 #include <QDateTime>
