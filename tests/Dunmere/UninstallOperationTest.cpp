@@ -52,7 +52,7 @@ public:
     void appsScanNoItem() override { note(QStringLiteral("noItem")); }
     void appsScanStart() override
     {
-        // The hook runs first: a test woken by the note sees what it did.
+        // What the screen does at the start is done before a waiting test hears of it.
         if (onScanStart)
             onScanStart();
         note(QStringLiteral("scanStart"));
