@@ -39,11 +39,18 @@ void CenterTextFieldCell::setUsesSingleLineMode(bool single)
 
 QFont CenterTextFieldCell::cellFont() const
 {
+    if (m_font && std::get<0>(*m_font) == fontSize && std::get<1>(*m_font) == fontWeight
+        && std::get<2>(*m_font) == isBold)
+        return std::get<3>(*m_font);
+    QFont font;
     if (fontSize == -1)
-        return ExtendTool::fontWithFontName(FontName, 14, isBold);
-    if (fontWeight == -1)
-        return ExtendTool::fontWithFontName(FontName, fontSize, isBold);
-    return ExtendTool::fontWithFontName(FontName, fontSize, fontWeight, isBold);
+        font = ExtendTool::fontWithFontName(FontName, 14, isBold);
+    else if (fontWeight == -1)
+        font = ExtendTool::fontWithFontName(FontName, fontSize, isBold);
+    else
+        font = ExtendTool::fontWithFontName(FontName, fontSize, fontWeight, isBold);
+    m_font.emplace(fontSize, fontWeight, isBold, font);
+    return font;
 }
 
 ParagraphStyle CenterTextFieldCell::paragraph() const { return { alignment(), 2, lineBreakMode() }; }

@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <optional>
+#include <tuple>
+
 #include "Pellion/progress/IndeterminateAnimation.h"
 
 namespace RovoRodozoz {
@@ -66,6 +69,8 @@ private:
     Platform::AppKit::AttributedString styled() const;
 
     QPointer<IndeterminateAnimation> m_loadingView;
+    // Looking a family up is slow and cells draw often: the last font made, by what made it.
+    mutable std::optional<std::tuple<double, double, bool, QFont>> m_font;
 };
 
 } // namespace RovoRodozoz

@@ -70,9 +70,9 @@ void GroupCellView::applyLayout()
     QSizeF title = m_tvTitle->cell()->styledString().boundingSize();
     title.rwidth() += 10;
 
-    const QHash<QString, double> metrics { { QStringLiteral("LeftMargin"), leftMargin },
-        { QStringLiteral("Space"), 4 }, { QStringLiteral("tvWidth"), title.width() + 4 },
-        { QStringLiteral("tvHeight"), title.height() - 4 }, { QStringLiteral("RightMargin"), rightMargin } };
+    const QHash<QString, double> metrics { { QStringLiteral("LeftMargin"), leftMargin }, { QStringLiteral("Space"), 4 },
+        { QStringLiteral("tvWidth"), title.width() + 4 }, { QStringLiteral("tvHeight"), title.height() - 4 },
+        { QStringLiteral("RightMargin"), rightMargin } };
     const QHash<QString, QWidget*> views { { QStringLiteral("self"), this },
         { QStringLiteral("tvScrollView"), m_tvScrollView }, { QStringLiteral("checkboxBtn"), m_checkboxBtn } };
     auto add = [&](QWidget* to, const char* format, unsigned options = 0) {

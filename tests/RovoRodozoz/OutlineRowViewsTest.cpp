@@ -50,9 +50,9 @@ struct LeftoverPage : Platform::AppKit::OutlineViewDataSource, Platform::AppKit:
         const bool group = !record->childs().isEmpty();
         auto* cell = static_cast<Platform::AppKit::TableCellView*>(
             o->makeViewWithIdentifier(group ? QStringLiteral("Group") : QStringLiteral("Item"), nullptr));
-        Platform::AppKit::Button* box = group ? static_cast<Platform::AppKit::Button*>(
-                                                    static_cast<GroupCellView*>(cell)->checkboxBtn())
-                                              : static_cast<ItemDetailCellView*>(cell)->checkboxBtn();
+        Platform::AppKit::Button* box = group
+            ? static_cast<Platform::AppKit::Button*>(static_cast<GroupCellView*>(cell)->checkboxBtn())
+            : static_cast<ItemDetailCellView*>(cell)->checkboxBtn();
         // A reused row lets go of the record it showed before.
         if (auto old = std::dynamic_pointer_cast<Base>(cell->objectValue()); old && old->checkButton() == box)
             old->setCheckButton(nullptr);
