@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+namespace RovoRodozoz {
+
+// One note of an update's change log.
+struct LogItemDetail {
+    QString title;
+    QString describe;
+};
+
+} // namespace RovoRodozoz

@@ -1,0 +1,280 @@
+#include "RovoRodozoz/Shell/Helper.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+
+#include "Corvath/category/NSDataExtendTool.h"
+#include "Corvath/category/NSDateExtendTool.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Platform/AppKit/View.h"
+#include "Platform/Bundle.h"
+#include "Platform/Localization.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/Paths.h"
+#include "Platform/PropertyList.h"
+#include "Platform/UserDefaults.h"
+#include "Zazediz/Zazediz.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace RovoRodozoz {
+
+QString Helper::created(const QString& path)
+{
+    QDir().mkpath(path);
+    return path;
+}
+
+QString Helper::getAppSupportPath()
+{
+    const QString name = Platform::Bundle::main().objectForInfoDictionaryKey(QStringLiteral("CFBundleName")).toString();
+    return QDir(Platform::homeDirectory())
+        .filePath(
+            QStringLiteral("Library/Application Support/") + (name.isEmpty() ? QStringLiteral("RovoRodozoz") : name));
+}
+
+QString Helper::getAppTempPath() { return created(getAppSupportPath() + QStringLiteral("/tmp")); }
+QString Helper::getConfigFolderPath() { return created(getAppSupportPath() + QStringLiteral("/ZidezoziConfig")); }
+QString Helper::getiCloudLocalPath() { return created(getAppSupportPath() + QStringLiteral("/iCloud")); }
+QString Helper::getAppDownloadCachePath() { return created(getAppSupportPath() + QStringLiteral("/DownloadCache")); }
+QString Helper::getAppIpswPath() { return created(getAppSupportPath() + QStringLiteral("/ipsw")); }
+
+QString Helper::getSoftwareBackupFolderPath(const QString& first, const QString& withUuid)
+{
+    return created(getAppSupportPath() + QStringLiteral("/iTunesBackup/") + first + QLatin1Char('/') + withUuid);
+}
+
+QString Helper::getAppUdidPath(const QString& identifier)
+{
+    return created(getAppSupportPath() + QStringLiteral("/tmp/") + identifier);
+}
+
+AttributedText Helper::setSingleTextAttributedString(
+    const QString& text, const QFont& withFont, const QColor& withColor)
+{
+    AttributedText out { text.isNull() ? QStringLiteral("") : text, {} };
+    if (out.text.isEmpty())
+        return out;
+    QTextLayout::FormatRange range;
+    range.start = 0;
+    range.length = int(out.text.size());
+    range.format.setFont(withFont);
+    range.format.setForeground(withColor);
+    range.format.setBackground(Qt::transparent);
+    out.formats.append(range);
+    return out;
+}
+
+QString Helper::resourcePathOfAppDir(const QString& name, const QString& ofType)
+{
+    const QString path = getAppSupportPath() + QLatin1Char('/') + name + QLatin1Char('.') + ofType;
+    if (!QFileInfo::exists(path)) {
+        const QString source = Platform::Bundle::main().pathForResource(name, ofType);
+        if (!source.isEmpty()) {
+            created(getAppSupportPath());
+            QFile::copy(source, path);
+        }
+    }
+    return path;
+}
+
+QVariantMap Helper::getPlistFileDir(const QString& path, bool* found)
+{
+    const QVariant v = path.isEmpty() ? QVariant() : Platform::PropertyList::read(path);
+    if (found)
+        *found = v.typeId() == QMetaType::QVariantMap;
+    return v.toMap();
+}
+
+bool Helper::backupFileIsDamaged(const QString& path) { return QFileInfo::exists(path); }
+bool Helper::backupFileIsEncrypt(const QVariantMap& info) { return info.value(QStringLiteral("IsEncrypted")).toBool(); }
+bool Helper::backupFileIsAbove4(const QVariantMap& info) { return info.contains(QStringLiteral("BackupKeyBag")); }
+
+qint64 Helper::getFileLength(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.size() : 0;
+}
+
+QString Helper::stringFromDate(const QDateTime& date)
+{
+    return ExtendTool::toStringWithFormatter(date, ExtendTool::systemDateFormatter());
+}
+
+QDateTime Helper::stringToDate(const QString& text)
+{
+    return QDateTime::fromString(text, ExtendTool::systemDateFormatter() + QStringLiteral(" HH:mm:ss"));
+}
+
+QString Helper::getTempNameByDateTime()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("MMddyyyyHHmmsszzz"));
+}
+
+QString Helper::getLibraryPath()
+{
+    const QString path = QDir(Platform::homeDirectory()).filePath(QStringLiteral("Library"));
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
+QString Helper::getDeviceBackupFolder()
+{
+    return QDir(Platform::homeDirectory()).filePath(QStringLiteral("Library/Application Support/MobileSync/Backup"));
+}
+
+QWidget* Helper::getViewForIdentifier(QWidget* view, const QString& identifier)
+{
+    if (!view)
+        return nullptr;
+    for (QObject* child : view->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w)
+            continue;
+        auto* v = qobject_cast<Platform::AppKit::View*>(w);
+        if ((v && v->identifier() == identifier) || (!v && w->objectName() == identifier))
+            return w;
+        if (QWidget* found = getViewForIdentifier(w, identifier))
+            return found;
+    }
+    return nullptr;
+}
+
+QString Helper::getRandomFileName(int count)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    QString out(QStringLiteral(""));
+    for (int i = 0; i < count; ++i)
+        out += QLatin1Char(letters[QRandomGenerator::global()->bounded(52)]);
+    return out;
+}
+
+QString Helper::stringCorrectFormat(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("");
+    static const QString banned = QStringLiteral("\\?/*|<>:\" ") + QChar(0) + QStringLiteral("\a\b\t\n\v\f\r");
+    QString out;
+    for (const QChar c : text)
+        if (!banned.contains(c))
+            out += c;
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+int32_t Helper::getDeviceVersionNumber(const QString& version)
+{
+    if (version.size() < 3)
+        return 5;
+    return version.at(2) == QLatin1Char('.') ? version.left(2).toInt() : version.left(1).toInt();
+}
+
+bool Helper::isValidSqlite(const QString& path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return false;
+    const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(6) : QByteArray();
+    const QString hex = ExtendTool::dataTo3DsHex(head);
+    if (hex == QLatin1String("53514c697465"))
+        return true;
+    Zazediz::shared().writeInfoLog(QStringLiteral("%1 Download failure / error; flags:%2").arg(path, hex));
+    return false;
+}
+
+bool Helper::copyRemoteFile(const QString& source, const QString& toLocalFile)
+{
+    if (QFileInfo::exists(toLocalFile)) {
+        Zazediz::shared().writeInfoLog(QStringLiteral("%1 is Exist!").arg(toLocalFile));
+        return false;
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        Zazediz::shared().writeInfoLog(QStringLiteral("file1 is nil"));
+        return false;
+    }
+    QVariantMap info { { QStringLiteral("Source"), source }, { QStringLiteral("Target"), toLocalFile },
+        { QStringLiteral("FileSize"), qulonglong(GeneralUtility::sizeOfFileWithPath(source)) },
+        { QStringLiteral("CurCopiedSize"), 0 }, { QStringLiteral("TotalCopiedSize"), 0 } };
+    auto post = [&info](const QString& name) {
+        info.insert(QStringLiteral("CurState"), name);
+        Platform::NotificationCenter::defaultCenter().postNotificationName(name, nullptr, info);
+    };
+    post(QStringLiteral("AFCFileCopyBegin"));
+    QFile out(toLocalFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Zazediz::shared().writeInfoLog(QStringLiteral("file2 is nil"));
+        return false;
+    }
+    qulonglong total = 0;
+    for (;;) {
+        const QByteArray chunk = in.read(131072);
+        if (chunk.isEmpty())
+            break;
+        out.write(chunk);
+        total += qulonglong(chunk.size());
+        info.insert(QStringLiteral("CurCopiedSize"), qulonglong(chunk.size()));
+        info.insert(QStringLiteral("TotalCopiedSize"), total);
+        post(QStringLiteral("AFCFileCopyProgress"));
+    }
+    out.close();
+    in.close();
+    info.insert(QStringLiteral("CurCopiedSize"), 0);
+    post(QStringLiteral("AFCFileCopyDone"));
+    return true;
+}
+
+QString Helper::createExportPath(const QString& folder, const QString& withCategory)
+{
+    const QString name = Platform::localized(QStringLiteral("Export_Name_Prefix"))
+        + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QString path = QDir(folder).filePath(name);
+    if (QFileInfo::exists(path))
+        path = GeneralUtility::generateAliasOfPath(path, true);
+    return created(QDir(path).filePath(withCategory));
+}
+
+QString Helper::createCategoryPath(const QString& folder, const QString& withString)
+{
+    QString path = QDir(folder).filePath(withString);
+    if (QFileInfo::exists(path))
+        path = GeneralUtility::generateAliasOfPath(path, true);
+    return created(path);
+}
+
+QString Helper::createDatePath(const QString& folder)
+{
+    return createCategoryPath(folder, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString Helper::convertHexStrToString(const QString& hex)
+{
+    if (hex.isEmpty())
+        return QString();
+    QString even = hex.size() % 2 ? QLatin1Char('0') + hex : hex;
+    const QByteArray bytes = ExtendTool::dataWithHexString(even);
+    return bytes.isNull() ? QString() : QString::fromUtf8(bytes);
+}
+
+void Helper::checkLanguage()
+{
+    static const QStringList supported { QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("de"),
+        QStringLiteral("fr"), QStringLiteral("es") };
+    Platform::UserDefaults defaults = Platform::UserDefaults::standard();
+    QString code;
+    for (const QVariant& v : defaults.value(QStringLiteral("AppleLanguages")).toList())
+        if (supported.contains(v.toString())) {
+            code = v.toString();
+            break;
+        }
+    const QString resources = Platform::Bundle::main().resourcePath();
+    const bool present
+        = !code.isEmpty() && QFileInfo(QDir(resources).filePath(code + QStringLiteral(".lproj"))).isDir();
+    const QString written = present ? code : QStringLiteral("en");
+    defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList { written });
+    Platform::resetLocalization();
+    static const QHash<QString, quint64> types { { QStringLiteral("ja"), 1 }, { QStringLiteral("fr"), 2 },
+        { QStringLiteral("de"), 3 }, { QStringLiteral("es"), 6 } };
+    RuntimeStatus::shared().setCurrLanguageType(types.value(written, 0));
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,117 @@
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Shell/ConfigFile.h"
+#include "RovoRodozoz/Shell/Helper.h"
+
+#include "Corvath/util/GeneralUtility.h"
+#include "Platform/Localization.h"
+#include "Platform/Paths.h"
+#include "Platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace RovoRodozoz {
+
+namespace {
+std::recursive_mutex g_sharedMutex;
+std::unique_ptr<RuntimeStatus> g_shared;
+}
+
+RuntimeStatus& RuntimeStatus::shared()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_sharedMutex);
+    if (!g_shared) {
+        g_shared = std::make_unique<RuntimeStatus>();
+        g_shared->checkLanguage();
+    }
+    return *g_shared;
+}
+
+void RuntimeStatus::releaseShared()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_sharedMutex);
+    g_shared.reset();
+}
+
+RuntimeStatus::RuntimeStatus()
+{
+    initAllConfigPath();
+    loadImagesAndColours();
+}
+
+void RuntimeStatus::initAllConfigPath()
+{
+    const QString hidden = Helper::getAppSupportPath();
+    if (!QFileInfo::exists(hidden))
+        GeneralUtility::mkHideDir(hidden, true);
+    m_hiddenConfigPath = hidden;
+    const QString download = hidden + QStringLiteral("/download");
+    if (!QFileInfo::exists(download))
+        GeneralUtility::mkdir(download, true);
+    m_downloadCacheFolder = download;
+    const QString config = hidden + QStringLiteral("/config");
+    if (!QFileInfo::exists(config))
+        GeneralUtility::mkdir(config, true);
+
+    std::lock_guard<std::mutex> lock(m_recordsMutex);
+    m_softwareConfigPath = config + QStringLiteral("/software.dat");
+    m_softwareConfig = ConfigFile::load<SoftwareConfig>(m_softwareConfigPath);
+    m_advertConfigPath = config + QStringLiteral("/notify.dat");
+    m_advertConfig = ConfigFile::load<AdvertModel>(m_advertConfigPath);
+    m_scanCleanSavedPath = config + QStringLiteral("/statesaved.dat");
+    m_scanCleanSaved = ConfigFile::load<ScanCleanSaved>(m_scanCleanSavedPath);
+    m_osInfoConfigPath = config + QStringLiteral("/osinfo.dat");
+    m_osInfoConfig = ConfigFile::load<OSInfoConfig>(m_osInfoConfigPath);
+    m_adConfigPath = config + QStringLiteral("/adconfig.dat");
+    m_adConfig = ConfigFile::load<AdModelConfig>(m_adConfigPath);
+    m_extConfigPath = config + QStringLiteral("/extconfig.dat");
+    m_extConfig = ConfigFile::load<ExtensionsConfig>(m_extConfigPath);
+}
+
+void RuntimeStatus::switchLanguageToEnglish()
+{
+    Platform::UserDefaults defaults = Platform::UserDefaults::standard();
+    const QVariantList languages = defaults.value(QStringLiteral("AppleLanguages")).toList();
+    if (!languages.isEmpty() && languages.first().toString().toLower() == QLatin1String("en"))
+        return;
+    defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList { QStringLiteral("en") });
+    Platform::resetLocalization();
+}
+
+void RuntimeStatus::checkLanguage()
+{
+    switchLanguageToEnglish();
+    m_currLanguageType = 0;
+}
+
+QString RuntimeStatus::getCommonConfigFolder()
+{
+    const QString path
+        = QDir(Platform::homeDirectory()).filePath(QStringLiteral("Library/Application Support/Dadu Config"));
+    if (!QFileInfo::exists(path))
+        GeneralUtility::mkHideDir(path, true);
+    return path;
+}
+
+#define RRZ_RECORD_ACCESSORS(Type, getter, setter, member)                                                             \
+    Type RuntimeStatus::getter() const                                                                                 \
+    {                                                                                                                  \
+        std::lock_guard<std::mutex> lock(m_recordsMutex);                                                              \
+        return member;                                                                                                 \
+    }                                                                                                                  \
+    void RuntimeStatus::setter(const Type& c)                                                                          \
+    {                                                                                                                  \
+        std::lock_guard<std::mutex> lock(m_recordsMutex);                                                              \
+        member = c;                                                                                                    \
+    }
+
+RRZ_RECORD_ACCESSORS(SoftwareConfig, softwareConfig, setSoftwareConfig, m_softwareConfig)
+RRZ_RECORD_ACCESSORS(AdvertModel, advertConfig, setAdvertConfig, m_advertConfig)
+RRZ_RECORD_ACCESSORS(ScanCleanSaved, scanCleanSaved, setScanCleanSaved, m_scanCleanSaved)
+RRZ_RECORD_ACCESSORS(OSInfoConfig, osInfoConfig, setOsInfoConfig, m_osInfoConfig)
+RRZ_RECORD_ACCESSORS(AdModelConfig, adConfig, setAdConfig, m_adConfig)
+RRZ_RECORD_ACCESSORS(ExtensionsConfig, extConfig, setExtConfig, m_extConfig)
+
+void RuntimeStatus::loadImagesAndColours() { }
+
+} // namespace RovoRodozoz
