@@ -1,5 +1,5 @@
-#include "Corvath/category/NSStringExtendToolPath.h"
 #include "Corvath/util/PathText.h"
+#include "Corvath/category/NSStringExtendToolPath.h"
 
 #include "Platform/Paths.h"
 #include "support/QtPrinters.h"
@@ -47,5 +47,6 @@ TEST(PathText, JoinNeverStartsAtTheRoot)
     EXPECT_EQ(PathText::join(QStringLiteral("/a"), QStringLiteral("b/c")), QStringLiteral("/a/b/c"));
     EXPECT_TRUE(PathText::join(QString(), QStringLiteral("Library")).isNull());
     EXPECT_TRUE(PathText::join(QStringLiteral(""), QStringLiteral("Library")).isNull());
-    EXPECT_EQ(PathText::home(QStringLiteral("Library/Caches")), Platform::homeDirectory() + QStringLiteral("/Library/Caches"));
+    EXPECT_EQ(PathText::home(QStringLiteral("Library/Caches")),
+        Platform::homeDirectory() + QStringLiteral("/Library/Caches"));
 }
