@@ -234,6 +234,8 @@ void View::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() != Qt::NoButton)
         mouseDragged(event);
+    else
+        mouseMoved(event);
     QWidget::mouseMoveEvent(event);
 }
 

@@ -69,6 +69,8 @@ protected:
     virtual void mouseDown(QMouseEvent* event) { }
     virtual void mouseUp(QMouseEvent* event) { }
     virtual void mouseDragged(QMouseEvent* event) { }
+    // A move without a button held; only reaches views that track the mouse.
+    virtual void mouseMoved(QMouseEvent* event) { }
     virtual void mouseEntered(QEvent* event) { }
     virtual void mouseExited(QEvent* event) { }
 

@@ -1,6 +1,38 @@
 #include "Corvath/category/NSFontExtendTool.h"
 
+#include "Corvath/category/NSStringExtendTool.h"
+#include "Platform/AppKit/Drawing.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
+#include <cmath>
+
 namespace ExtendTool {
+
+static bool fontDatabaseReady() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+QString fallbackFamily()
+{
+    // A Helvetica-like face where one is installed, else whatever sans-serif the host has.
+    static const QString family = [] {
+        const QString preferred = QStringLiteral("Nimbus Sans");
+        if (!fontDatabaseReady() || QFontDatabase::hasFamily(preferred))
+            return preferred;
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
+}
+
+QFont systemFont(double size, bool bold)
+{
+    QFont font(fallbackFamily());
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(size > 0 ? size : 12.0);
+    font.setBold(bold);
+    return font;
+}
 
 QFont h(bool bold, double size)
 {
@@ -9,6 +41,49 @@ QFont h(bool bold, double size)
     font.setPointSizeF(size > 0 ? size : 12.0);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     return font;
+}
+
+// The font manager's 0-15 scale (5 regular, 9 bold) on Qt's 100-900.
+static QFont::Weight qtWeight(int weight, bool bold)
+{
+    if (bold)
+        return weight >= 10 ? QFont::ExtraBold : QFont::Bold;
+    if (weight <= 1)
+        return QFont::Thin;
+    if (weight == 2)
+        return QFont::ExtraLight;
+    if (weight == 3)
+        return QFont::Light;
+    if (weight <= 5)
+        return QFont::Normal;
+    if (weight <= 7)
+        return QFont::Medium;
+    return QFont::DemiBold;
+}
+
+QFont fontWithFontName(const QString& family, double size, double weight, bool bold)
+{
+    const QString name = isNilOrEmpty(family) ? QStringLiteral("Helvetica Neue") : family;
+    const int w = weight > 0 ? int(weight) : 4;
+    if (fontDatabaseReady() && !QFontDatabase::hasFamily(name))
+        return systemFont(size, bold);
+    QFont font(name);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(size > 0 ? size : 12.0);
+    font.setWeight(qtWeight(w, bold));
+    return font;
+}
+
+QFont fontWithFontName(const QString& family, double size, bool bold)
+{
+    return fontWithFontName(family, size, 4, bold);
+}
+
+double lineHeight(const QFont& font)
+{
+    const QFontMetricsF m(Platform::AppKit::drawingFont(font));
+    const double sum = m.ascent() + std::abs(m.descent()) + m.leading();
+    return std::ceil(float(sum));
 }
 
 } // namespace ExtendTool

@@ -1,12 +1,28 @@
 #pragma once
 #include <QFont>
+#include <QString>
 
 // Font helpers of the ExtendTool category. Sizes are the system's points (see
 // Platform/AppKit/Drawing.h for painting them).
 namespace ExtendTool {
 
+// The one family that stands in on this host for the families the interface names
+// ("Helvetica Neue", "Myriad Pro") and for the system font: chosen here and nowhere else.
+QString fallbackFamily();
+// The system font of the size, bold or plain: the fallback family.
+QFont systemFont(double size, bool bold);
+
 // "Helvetica Neue" at that size, bold or regular; the font database stands in a
 // similar face where that family is missing.
 QFont h(bool bold, double size);
+
+// The family (null or empty: "Helvetica Neue") at the size, bold or plain, at the
+// font manager's weight (0-15; 0 or less: 4); the system font of the size when the
+// family is not installed. Never a null font.
+QFont fontWithFontName(const QString& family, double size, bool bold);
+QFont fontWithFontName(const QString& family, double size, double weight, bool bold);
+
+// Ascender + |descender| + leading, rounded up to a whole number.
+double lineHeight(const QFont& font);
 
 } // namespace ExtendTool

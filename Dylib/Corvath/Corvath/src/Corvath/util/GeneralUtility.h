@@ -10,6 +10,7 @@
 #include "Corvath/util/GeneralUtilitySizes.h"
 #include "Corvath/util/GeneralUtilitySystem.h"
 #include "Corvath/util/GeneralUtilityText.h"
+#include "Corvath/util/GeneralUtilityTextBounds.h"
 
 class GeneralUtility : public GeneralUtilityText,
                        public GeneralUtilitySizes,
@@ -19,7 +20,8 @@ class GeneralUtility : public GeneralUtilityText,
                        public GeneralUtilityFolders,
                        public GeneralUtilityFileOps,
                        public GeneralUtilityHelper,
-                       public GeneralUtilityImages {
+                       public GeneralUtilityImages,
+                       public GeneralUtilityTextBounds {
 public:
     GeneralUtility() = default;
 };

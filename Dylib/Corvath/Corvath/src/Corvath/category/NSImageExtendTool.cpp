@@ -1,0 +1,92 @@
+#include "Corvath/category/NSImageExtendTool.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <vector>
+
+namespace ExtendTool {
+
+QImage newImageWithSize(const QColor& color, const QSizeF& size)
+{
+    const QSize pixels(int(std::ceil(size.width())), int(std::ceil(size.height())));
+    if (pixels.isEmpty())
+        return QImage();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color.isValid() ? color : QColor(Qt::transparent));
+    return image;
+}
+
+QImage createTintedImageWithColor(const QImage& self, const QColor& color)
+{
+    QImage copy = self.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (copy.isNull() || !color.isValid())
+        return copy;
+    QPainter painter(&copy);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(QRectF(QPointF(0, 0), copy.deviceIndependentSize()), color);
+    return copy;
+}
+
+// One pass of a running-sum box filter along rows (horizontal) or columns.
+static void boxPass(std::vector<float>& data, int w, int h, int r, bool horizontal)
+{
+    const int lines = horizontal ? h : w, length = horizontal ? w : h;
+    std::vector<float> line(static_cast<size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        for (int c = 0; c < 4; ++c) {
+            auto at = [&](int i) -> float& {
+                const int x = horizontal ? i : l, y = horizontal ? l : i;
+                return data[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)];
+            };
+            double sum = 0;
+            for (int i = -r; i <= r; ++i)
+                sum += (i >= 0 && i < length) ? at(i) : 0.0;
+            for (int i = 0; i < length; ++i) {
+                line[size_t(i)] = float(sum / (2 * r + 1));
+                const int out = i - r, in = i + r + 1;
+                if (out >= 0)
+                    sum -= at(out);
+                if (in < length)
+                    sum += at(in);
+            }
+            for (int i = 0; i < length; ++i)
+                at(i) = line[size_t(i)];
+        }
+    }
+}
+
+QImage gaussianBlurWithRadius(const QImage& self, double radius)
+{
+    QImage image = self.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || !(radius > 0))
+        return image;
+    const int w = image.width(), h = image.height();
+    std::vector<float> data(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            float* p = &data[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            p[0] = float(qRed(row[x])), p[1] = float(qGreen(row[x])), p[2] = float(qBlue(row[x])),
+            p[3] = float(qAlpha(row[x]));
+        }
+    }
+    // Three box passes come close to a Gaussian of the same deviation.
+    const int r = std::max(1, int(std::lround(radius / 2.0)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(data, w, h, r, true);
+        boxPass(data, w, h, r, false);
+    }
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const float* p = &data[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            auto c = [](float v) { return std::clamp(int(std::lround(v)), 0, 255); };
+            const int a = c(p[3]);
+            row[x] = qRgba(std::min(c(p[0]), a), std::min(c(p[1]), a), std::min(c(p[2]), a), a);
+        }
+    }
+    return image;
+}
+
+} // namespace ExtendTool
