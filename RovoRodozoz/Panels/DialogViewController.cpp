@@ -43,7 +43,8 @@ DialogViewController::~DialogViewController()
 {
     setDelegate(nullptr);
     // Buttons not in the view at the moment belong to nobody else.
-    for (QWidget* b : { static_cast<QWidget*>(m_btnFirst), static_cast<QWidget*>(m_btnSecond), static_cast<QWidget*>(m_btnOne) })
+    for (QWidget* b :
+        { static_cast<QWidget*>(m_btnFirst), static_cast<QWidget*>(m_btnSecond), static_cast<QWidget*>(m_btnOne) })
         if (!b->parent())
             delete b;
 }
@@ -70,8 +71,8 @@ QWidget* DialogViewController::loadView()
     return view;
 }
 
-bool DialogViewController::resetUI(qint64 kind, const QStringList& withButtonTitles, const QString& withTitle,
-    const QString& withDescribe)
+bool DialogViewController::resetUI(
+    qint64 kind, const QStringList& withButtonTitles, const QString& withTitle, const QString& withDescribe)
 {
     view();
     m_lbTitle->setText(withTitle);
@@ -85,7 +86,8 @@ bool DialogViewController::resetUI(qint64 kind, const QStringList& withButtonTit
             m_btnSecond->setTitle(Platform::localized(QStringLiteral("Button_Id1")));
         }
     } else {
-        m_btnOne->setTitle(withButtonTitles.isEmpty() ? Platform::localized(QStringLiteral("Button_Id1")) : withButtonTitles.first());
+        m_btnOne->setTitle(
+            withButtonTitles.isEmpty() ? Platform::localized(QStringLiteral("Button_Id1")) : withButtonTitles.first());
     }
     layoutButton(kind == 1 ? 1 : 0);
     return true;
@@ -93,7 +95,8 @@ bool DialogViewController::resetUI(qint64 kind, const QStringList& withButtonTit
 
 void DialogViewController::layoutButton(qint64 kind)
 {
-    for (QWidget* b : { static_cast<QWidget*>(m_btnFirst), static_cast<QWidget*>(m_btnSecond), static_cast<QWidget*>(m_btnOne) })
+    for (QWidget* b :
+        { static_cast<QWidget*>(m_btnFirst), static_cast<QWidget*>(m_btnSecond), static_cast<QWidget*>(m_btnOne) })
         b->hide();
     if (kind == 1)
         DialogSupport::layoutButtons(m_buttonPanel, { m_btnFirst, m_btnSecond });
@@ -101,8 +104,8 @@ void DialogViewController::layoutButton(qint64 kind)
         DialogSupport::layoutButtons(m_buttonPanel, { m_btnOne });
 }
 
-int32_t DialogViewController::show(qint64 kind, const QStringList& titles, const QString& title, const QString& message,
-    QWidget* superView)
+int32_t DialogViewController::show(
+    qint64 kind, const QStringList& titles, const QString& title, const QString& message, QWidget* superView)
 {
     m_endRunloop = false;
     view();

@@ -26,7 +26,8 @@ public:
         const QString& withFirstButton, QWidget* withSuperView);
     int32_t showChooseDialog(const QString& title, const QString& withMessage, const QString& withIconName,
         const QString& withFirstButton, const QString& withSecondButton, QWidget* withSuperView);
-    bool resetUI(qint64 kind, const QStringList& withButtonTitles, const QString& withTitle, const QString& withDescribe);
+    bool resetUI(
+        qint64 kind, const QStringList& withButtonTitles, const QString& withTitle, const QString& withDescribe);
     void layoutButton(qint64 kind);
 
     Q_INVOKABLE void onFirstClick();
@@ -46,7 +47,8 @@ protected:
     QWidget* loadView() override;
 
 private:
-    int32_t show(qint64 kind, const QStringList& titles, const QString& title, const QString& message, QWidget* superView);
+    int32_t show(
+        qint64 kind, const QStringList& titles, const QString& title, const QString& message, QWidget* superView);
     void answer(int32_t value);
 
     bool m_endRunloop = false;

@@ -2,6 +2,7 @@
 #include "RovoRodozoz/Panels/OverlayPanel.h"
 
 #include <QEvent>
+#include <QPainterPath>
 
 namespace RovoRodozoz {
 
@@ -162,7 +163,19 @@ void HUDView::setBackground()
         return;
     setRadius(4);
     setFrame(QRectF(m_parentView->rect()));
-    setBackgroundColor(QColor(0, 0, 0, qRound(255 * m_backgroundAlpha)));
+    m_dimColor = QColor(0, 0, 0, qRound(255 * m_backgroundAlpha));
+    setNeedsDisplay();
+}
+
+void HUDView::drawRect(QPainter& painter, const QRectF&)
+{
+    // The dimming lies over the parent's own drawing, which must stay visible below it.
+    if (!m_dimColor.isValid())
+        return;
+    QPainterPath path;
+    path.addRoundedRect(bounds(), radius(), radius());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, m_dimColor);
 }
 
 void HUDView::beginShowView()

@@ -49,6 +49,7 @@ public:
     ~HUDView() override;
 
 protected:
+    void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -76,6 +77,7 @@ private:
     QPointer<BackgroundView> m_mainHUD;
     QPointer<OverlayPanel> m_contentVC;
     double m_backgroundAlpha = 0.2;
+    QColor m_dimColor;
     bool m_actionsEnabled = false;
     std::recursive_mutex m_layoutMutex;
 };

@@ -24,7 +24,8 @@ QString shotDir()
 }
 
 // Clicks what pick chooses once the dialog is up, then lets the show call return.
-void clickWhenShown(DialogViewController& dialog, QWidget& host, std::function<QWidget*()> pick, const QString& shot = QString())
+void clickWhenShown(
+    DialogViewController& dialog, QWidget& host, std::function<QWidget*()> pick, const QString& shot = QString())
 {
     QTimer::singleShot(0, &host, [&dialog, &host, pick, shot] {
         ASSERT_EQ(HUDView::showedVC(), &dialog);
@@ -45,27 +46,34 @@ TEST(Dialog, AnswersByButtonAndCloseCross)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     DialogViewController dialog;
 
-    clickWhenShown(dialog, host, [&] { return dialog.btnSecond(); }, QStringLiteral("DialogChoose.png"));
-    EXPECT_EQ(dialog.showChooseDialog(QStringLiteral("Stop the scan?"), QStringLiteral("The scan has not finished."), QString(),
-                  QStringLiteral("Cancel"), QStringLiteral("Stop"), &host),
+    clickWhenShown(
+        dialog, host, [&] { return dialog.btnSecond(); }, QStringLiteral("DialogChoose.png"));
+    EXPECT_EQ(dialog.showChooseDialog(QStringLiteral("Stop the scan?"), QStringLiteral("The scan has not finished."),
+                  QString(), QStringLiteral("Cancel"), QStringLiteral("Stop"), &host),
         1);
     EXPECT_EQ(dialog.btnFirst()->title(), QStringLiteral("Cancel"));
     EXPECT_EQ(HUDView::showedVC(), nullptr);
 
     // The same controller again: the left button, then the close cross, answer 0.
     clickWhenShown(dialog, host, [&] { return dialog.btnFirst(); });
-    EXPECT_EQ(dialog.showChooseDialog(QStringLiteral("T"), QStringLiteral("M"), QString(), QStringLiteral("A"),
-                  QStringLiteral("B"), &host),
+    EXPECT_EQ(dialog.showChooseDialog(
+                  QStringLiteral("T"), QStringLiteral("M"), QString(), QStringLiteral("A"), QStringLiteral("B"), &host),
         0);
     clickWhenShown(dialog, host, [&] { return dialog.closeButton(); });
-    EXPECT_EQ(dialog.showConfirmDialog(QStringLiteral("T"), QStringLiteral("M"), QString(), QStringLiteral("OK"), &host), 0);
+    EXPECT_EQ(
+        dialog.showConfirmDialog(QStringLiteral("T"), QStringLiteral("M"), QString(), QStringLiteral("OK"), &host), 0);
 
     // An empty button title gives "YES"; an empty first title "NO" and "YES" whatever the second says.
-    clickWhenShown(dialog, host, [&] { return dialog.btnOne(); }, QStringLiteral("DialogConfirm.png"));
-    EXPECT_EQ(dialog.showConfirmDialog(QStringLiteral("Done"), QStringLiteral("All removed."), QString(), QString(), &host), 1);
+    clickWhenShown(
+        dialog, host, [&] { return dialog.btnOne(); }, QStringLiteral("DialogConfirm.png"));
+    EXPECT_EQ(
+        dialog.showConfirmDialog(QStringLiteral("Done"), QStringLiteral("All removed."), QString(), QString(), &host),
+        1);
     EXPECT_EQ(dialog.btnOne()->title(), QStringLiteral("YES"));
     clickWhenShown(dialog, host, [&] { return dialog.btnFirst(); });
-    EXPECT_EQ(dialog.showChooseDialog(QStringLiteral("T"), QStringLiteral("M"), QString(), QString(), QStringLiteral("Go"), &host), 0);
+    EXPECT_EQ(dialog.showChooseDialog(
+                  QStringLiteral("T"), QStringLiteral("M"), QString(), QString(), QStringLiteral("Go"), &host),
+        0);
     EXPECT_EQ(dialog.btnFirst()->title(), QStringLiteral("NO"));
     EXPECT_EQ(dialog.btnSecond()->title(), QStringLiteral("YES"));
 }
@@ -74,8 +82,8 @@ TEST(Dialog, ButtonsAreCentredAndAtLeast120Wide)
 {
     DialogViewController dialog;
     dialog.view();
-    dialog.resetUI(1, { QStringLiteral("No"), QStringLiteral("Remove every selected leftover now") }, QStringLiteral("T"),
-        QStringLiteral("M"));
+    dialog.resetUI(1, { QStringLiteral("No"), QStringLiteral("Remove every selected leftover now") },
+        QStringLiteral("T"), QStringLiteral("M"));
     const QRectF first = dialog.btnFirst()->frame(), second = dialog.btnSecond()->frame();
     EXPECT_DOUBLE_EQ(first.width(), 120);
     EXPECT_GT(second.width(), 120);
