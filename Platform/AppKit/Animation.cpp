@@ -117,6 +117,16 @@ QVariant interpolateValue(const QVariant& from, const QVariant& to, double f)
     }
     case QMetaType::QTransform:
         return mixTransforms(from.value<QTransform>(), to.value<QTransform>(), f);
+    case QMetaType::QVariantList: {
+        // Lists of the same length mix element by element (a gradient's stops).
+        const QVariantList a = from.toList(), b = to.toList();
+        if (a.size() != b.size())
+            return f < 1.0 ? from : to;
+        QVariantList out;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            out.append(interpolateValue(a.at(i), b.at(i), f));
+        return out;
+    }
     default:
         if (from.metaType() == QMetaType::fromType<QPainterPath>())
             return QVariant::fromValue(mixPaths(from.value<QPainterPath>(), to.value<QPainterPath>(), f));
@@ -279,8 +289,13 @@ bool KeyframeAnimation::valueAt(double cycleTime, int, const QString&, const Lay
     for (qsizetype i = 0; i + 1 < n; ++i) {
         const double t0 = timeAt(i), t1 = timeAt(i + 1);
         if (f <= t1 || i + 2 == n) {
-            const double local = t1 > t0 ? (f - t0) / (t1 - t0) : 1.0;
-            value = interpolateValue(m_values.at(i), m_values.at(i + 1), std::clamp(local, 0.0, 1.0));
+            double local = std::clamp(t1 > t0 ? (f - t0) / (t1 - t0) : 1.0, 0.0, 1.0);
+            if (i < m_curves.size()) {
+                QEasingCurve curve(QEasingCurve::BezierSpline);
+                curve.addCubicBezierSegment(m_curves.at(i).c1, m_curves.at(i).c2, QPointF(1, 1));
+                local = curve.valueForProgress(local);
+            }
+            value = interpolateValue(m_values.at(i), m_values.at(i + 1), local);
             return true;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <QVariant>
 
@@ -138,6 +139,13 @@ public:
     void setValues(const QVariantList& values) { m_values = values; }
     QList<double> keyTimes() const { return m_keyTimes; }
     void setKeyTimes(const QList<double>& times) { m_keyTimes = times; }
+    // One pacing curve per step between key frames, by its two control points (x1, y1)
+    // and (x2, y2); a step without one is linear.
+    struct CubicCurve {
+        QPointF c1, c2;
+    };
+    QList<CubicCurve> timingFunctions() const { return m_curves; }
+    void setTimingFunctions(const QList<CubicCurve>& curves) { m_curves = curves; }
 
 protected:
     bool valueAt(
@@ -146,6 +154,7 @@ protected:
 private:
     QVariantList m_values;
     QList<double> m_keyTimes;
+    QList<CubicCurve> m_curves;
 };
 
 // Children run on the group's clock; later children win on a shared key path.

@@ -26,4 +26,23 @@ void GradientLayer::setEndPoint(const QPointF& point)
     setNeedsDisplay();
 }
 
+QVariant GradientLayer::valueForKeyPath(const QString& keyPath) const
+{
+    if (keyPath == u"locations") {
+        QVariantList list;
+        for (double l : m_locations)
+            list.append(l);
+        return list;
+    }
+    return Layer::valueForKeyPath(keyPath);
+}
+
+QList<double> GradientLayer::presentationLocations() const
+{
+    QList<double> stops;
+    for (const QVariant& v : presentationValue(QStringLiteral("locations")).toList())
+        stops.append(v.toDouble());
+    return stops;
+}
+
 } // namespace Platform::AppKit

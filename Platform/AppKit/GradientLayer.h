@@ -18,6 +18,10 @@ public:
     void setStartPoint(const QPointF& point);
     QPointF endPoint() const { return m_endPoint; }
     void setEndPoint(const QPointF& point);
+    // "locations" answers the stops as a list of numbers, so they can be animated.
+    QVariant valueForKeyPath(const QString& keyPath) const override;
+    // The stops shown now, with the animations applied.
+    QList<double> presentationLocations() const;
 
 private:
     QList<QColor> m_colors;

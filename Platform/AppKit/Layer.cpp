@@ -296,6 +296,10 @@ QVariant Layer::valueForKeyPath(const QString& keyPath) const
         return QVariant::fromValue(m_transform);
     if (keyPath == u"transform.rotation" || keyPath == u"transform.rotation.z")
         return std::atan2(m_transform.m12(), m_transform.m11());
+    if (keyPath == u"transform.translation.x")
+        return m_transform.dx();
+    if (keyPath == u"transform.scale.x")
+        return std::hypot(m_transform.m11(), m_transform.m12());
     if (keyPath == u"cornerRadius")
         return m_cornerRadius;
     if (keyPath == u"borderWidth")
@@ -340,6 +344,14 @@ QTransform Layer::presentationTransform() const
     if (sampleAnimations(QStringLiteral("transform.rotation"), angle)
         || sampleAnimations(QStringLiteral("transform.rotation.z"), angle))
         t = withRotation(t, angle.toDouble());
+    // Sub-properties: scale about the anchor first, then move.
+    QVariant scaleX, translationX;
+    const bool scaled = sampleAnimations(QStringLiteral("transform.scale.x"), scaleX);
+    const bool moved = sampleAnimations(QStringLiteral("transform.translation.x"), translationX);
+    if (scaled)
+        t = QTransform(scaleX.toDouble(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy());
+    if (moved)
+        t = QTransform(t.m11(), t.m12(), t.m21(), t.m22(), translationX.toDouble(), t.dy());
     return t;
 }
 

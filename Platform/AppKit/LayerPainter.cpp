@@ -1,5 +1,6 @@
 #include "Platform/AppKit/LayerPainter.h"
 
+#include "Platform/AppKit/Animation.h"
 #include "Platform/AppKit/Drawing.h"
 #include "Platform/AppKit/GradientLayer.h"
 #include "Platform/AppKit/ShapeLayer.h"
@@ -132,13 +133,30 @@ static void paintGradient(QPainter& p, const GradientLayer& gradient, const QRec
     const auto at
         = [&](const QPointF& unit) { return QPointF(r.x() + unit.x() * r.width(), r.y() + unit.y() * r.height()); };
     QLinearGradient fill(at(gradient.startPoint()), at(gradient.endPoint()));
-    const QList<double> stops = gradient.locations();
-    for (qsizetype i = 0; i < colors.size(); ++i) {
-        const double stop = stops.size() == colors.size() ? stops.at(i)
-            : colors.size() > 1                           ? double(i) / double(colors.size() - 1)
-                                                          : 0.0;
-        fill.setColorAt(std::clamp(stop, 0.0, 1.0), colors.at(i));
-    }
+    const QList<double> locations = gradient.presentationLocations();
+    QList<std::pair<double, QColor>> stops;
+    for (qsizetype i = 0; i < colors.size(); ++i)
+        stops.append({ locations.size() == colors.size() ? locations.at(i)
+                : colors.size() > 1                      ? double(i) / double(colors.size() - 1)
+                                                         : 0.0,
+            colors.at(i) });
+    // Stops beyond 0..1 still shape the ends: the colour at each end is sampled from them.
+    auto colourAt = [&](double where) {
+        if (where <= stops.first().first)
+            return stops.first().second;
+        for (qsizetype i = 0; i + 1 < stops.size(); ++i)
+            if (where <= stops.at(i + 1).first) {
+                const double span = stops.at(i + 1).first - stops.at(i).first;
+                const double f = span > 0 ? (where - stops.at(i).first) / span : 1.0;
+                return interpolateValue(stops.at(i).second, stops.at(i + 1).second, f).value<QColor>();
+            }
+        return stops.last().second;
+    };
+    fill.setColorAt(0.0, colourAt(0.0));
+    for (const auto& [stop, colour] : stops)
+        if (stop > 0.0 && stop < 1.0)
+            fill.setColorAt(stop, colour);
+    fill.setColorAt(1.0, colourAt(1.0));
     p.fillRect(r, fill);
 }
 

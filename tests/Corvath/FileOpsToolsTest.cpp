@@ -21,39 +21,6 @@
 
 namespace {
 
-// One ustar member: type '0' file, '1' hard link, '2' symbolic link, '5' folder.
-QByteArray tarMember(const QByteArray& name, char type, const QByteArray& data = {}, const QByteArray& link = {})
-{
-    QByteArray h(512, '\0');
-    auto put = [&h](int at, const QByteArray& v) { std::memcpy(h.data() + at, v.constData(), size_t(v.size())); };
-    put(0, name);
-    put(100, "0000644");
-    put(108, "0000000");
-    put(116, "0000000");
-    put(124, QByteArray::number(data.size(), 8).rightJustified(11, '0'));
-    put(136, "00000000000");
-    put(148, "        ");
-    h[156] = type;
-    put(157, link);
-    put(257, "ustar");
-    put(263, "00");
-    unsigned sum = 0;
-    for (const char c : std::as_const(h))
-        sum += uchar(c);
-    put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + '\0');
-    return h + data + QByteArray((512 - data.size() % 512) % 512, '\0');
-}
-
-QString writeTar(const QString& path, const QList<QByteArray>& members)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    for (const QByteArray& m : members)
-        f.write(m);
-    f.write(QByteArray(1024, '\0'));
-    return path;
-}
-
 // zip run in a folder, so member names are as given ("../x" included); links kept as links.
 QString zipIn(const QString& folder, const QString& archive, const QStringList& names)
 {

@@ -2,6 +2,7 @@
 
 #include "Corvath/mac_file/file_traverse.h"
 #include "Corvath/mac_file/utility/utility.h"
+#include "Corvath/util/GeneralUtility.h"
 #include "support/HostileNames.h"
 #include "support/MacTree.h"
 
@@ -120,6 +121,41 @@ TEST_F(Traversal, WholeTreeReportsFilesAndPackagesOnly)
     EXPECT_EQ(top->status->has_sub_dir, 1);
     EXPECT_STREQ(top->status->name, "s");
     free_file_list(top->child); // releases from the parent: the whole tree
+}
+
+// The walk measures on its way what sizeOfFileWithPath would: hidden
+// entries, packages, linked folders and link loops included.
+TEST_F(Traversal, TreeWalkMeasuresAllocatedSizes)
+{
+    t.sizedFile(QStringLiteral("/s/top.txt"), 9000);
+    t.sizedFile(QStringLiteral("/s/plain/inner.log"), 5000);
+    t.sizedFile(QStringLiteral("/s/plain/.hidden"), 7000);
+    t.sizedFile(QStringLiteral("/s/plain/.hiddendir/deep"), 12000);
+    t.sizedFile(QStringLiteral("/s/plain/x.DS_Store"), 3000);
+    t.sizedFile(QStringLiteral("/s/plain/sub/deeper/f"), 20000);
+    t.symlink(QStringLiteral("/s/plain/sub/loop"), t.path(QStringLiteral("/s/plain")));
+    t.sizedFile(QStringLiteral("/s/Foo.app/Contents/MacOS/Foo"), 30000);
+    t.sizedFile(QStringLiteral("/elsewhere/far"), 40000);
+    t.symlink(QStringLiteral("/s/plain/linkdir"), t.path(QStringLiteral("/elsewhere")));
+    t.symlink(QStringLiteral("/s/linkdir"), t.path(QStringLiteral("/elsewhere")));
+    t.symlink(QStringLiteral("/s/dangling"), t.path(QStringLiteral("/nowhere")));
+    const QString s = t.path(QStringLiteral("/s"));
+
+    int32_t stop = 0;
+    FileList* top = trv_all_contain_parent(native(s), nullptr, &stop);
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(top->status->has_allocated_size);
+    EXPECT_EQ(quint64(top->status->allocated_size), GeneralUtility::sizeOfFileWithPath(s));
+    EXPECT_GT(top->status->allocated_size, 9000 + 5000 + 7000 + 12000 + 3000 + 20000 + 30000 + 2 * 40000);
+    int seen = 0;
+    for (FileList* n = top->child; n; n = n->next, ++seen) {
+        ASSERT_TRUE(n->status->has_allocated_size) << n->status->path;
+        EXPECT_EQ(
+            quint64(n->status->allocated_size), GeneralUtility::sizeOfFileWithPath(QString::fromUtf8(n->status->path)))
+            << n->status->path;
+    }
+    EXPECT_EQ(seen, 5);
+    free_file_list(top->child);
 }
 
 TEST_F(Traversal, ExVariantEntersPackages)

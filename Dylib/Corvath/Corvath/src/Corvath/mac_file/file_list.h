@@ -32,6 +32,11 @@ typedef struct FileStatus {
     int32_t has_sub_dir;
     struct stat* stat_info; // valid only during the callback that receives the record
     char* extra;
+    // Set by the tree walks of file_traverse: the allocated bytes that
+    // sizeOfFileWithPath would measure for this path (hidden entries and
+    // linked folders included), worked out during the same walk.
+    int64_t allocated_size;
+    int32_t has_allocated_size;
 } FileStatus;
 
 typedef struct FileList {

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <unistd.h>
+#include <utility>
 
 using namespace mac_file_detail;
 
@@ -19,14 +21,28 @@ namespace {
 const size_t kMaxTopPath = 220;
 const size_t kMaxDescendPath = 512;
 
+using FolderId = std::pair<dev_t, ino_t>;
+
 struct Walk {
     FileStatusCallback callback;
     int32_t* stop;
     bool packagesAsItems;
     PermissionJudge* judge;
+    std::set<FolderId>* descent; // the folders being walked, for the allocated sums
 };
 
 bool skipped(const char* name) { return name[0] == '.' || endwith(name, ".DS_Store"); }
+bool dotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
+
+// An entry the listing leaves out still occupies its folder's blocks.
+long long unlistedAllocated(int fd, const char* name, std::set<FolderId>& descent)
+{
+    struct stat target;
+    struct stat self;
+    if (fstatat(fd, name, &target, 0) != 0 || fstatat(fd, name, &self, AT_SYMLINK_NOFOLLOW) != 0)
+        return 0;
+    return allocated_entry(fd, name, target, self, descent);
+}
 
 void call(const Walk& w, FileStatus* s, struct stat* st)
 {
@@ -68,6 +84,7 @@ FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
     }
     const size_t pathLen = trimmedLength(path);
     FileStatus* holder = container ? container->status : nullptr;
+    long long allocated = 0; // what sizeOfFileWithPath measures for this folder
     FileList* first = nullptr;
     FileList* last = nullptr;
     while (!stop_requested(w.stop)) {
@@ -75,15 +92,18 @@ FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
         if (!e)
             break;
         const char* name = e->d_name;
-        if (skipped(name))
+        if (skipped(name)) {
+            if (!dotOrDotDot(name))
+                allocated += unlistedAllocated(fd, name, *w.descent);
             continue;
+        }
         struct stat st;
         const bool exists = fstatat(fd, name, &st, 0) == 0;
-        bool isFolder = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN) {
-            struct stat own;
-            isFolder = fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode);
-        }
+        // The entry itself, not what a link leads to.
+        struct stat self = st;
+        const bool ownKnown = (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN && exists)
+            || fstatat(fd, name, &self, AT_SYMLINK_NOFOLLOW) == 0;
+        const bool isFolder = e->d_type == DT_DIR || (e->d_type == DT_UNKNOWN && ownKnown && S_ISDIR(self.st_mode));
         FileStatus* s = new_status(path, pathLen, name, exists ? int(IFTODT(st.st_mode)) : -1);
         FileList* node = s ? new_node(s) : nullptr;
         if (!node) {
@@ -94,15 +114,24 @@ FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
             fill_from_stat(s, st, true);
             w.judge->fill(s, fd, name, st);
         }
+        s->has_allocated_size = 1;
         if (!isFolder) {
+            if (exists && ownKnown) {
+                s->allocated_size = allocated_bytes(self);
+                allocated += allocated_entry(fd, name, st, self, *w.descent);
+            }
             if (holder)
                 holder->size += s->size;
             call(w, s, exists ? &st : nullptr);
         } else {
             if (holder)
                 holder->has_sub_dir = 1;
+            const FolderId id { st.st_dev, st.st_ino };
+            const bool counted = exists && ownKnown && w.descent->insert(id).second;
             if (w.packagesAsItems && s->extension) {
                 s->size = folder_size_at(fd, name);
+                if (counted)
+                    s->allocated_size = allocated_below(fd, name, *w.descent);
                 call(w, s, exists ? &st : nullptr);
             } else if (pathLen + 1 + strlen(name) < kMaxDescendPath) {
                 const int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -110,11 +139,21 @@ FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
                     printf("Error opening %s\n", s->path);
                 else
                     listTree(sub, s->path, node, w);
+            } else if (counted) {
+                s->allocated_size = allocated_below(fd, name, *w.descent);
+            }
+            if (counted) {
+                w.descent->erase(id);
+                allocated += allocated_bytes(self) + s->allocated_size;
             }
             if (holder)
                 holder->size += s->size;
         }
         appendSibling(first, last, node);
+    }
+    if (holder) {
+        holder->allocated_size = allocated;
+        holder->has_allocated_size = 1;
     }
     closedir(dir);
     if (first && container) {
@@ -164,7 +203,13 @@ FileList* walkFolder(const char* folder, FileList* parent, const Walk& w)
             return nullptr;
         }
     }
-    FileList* first = listTree(fd, folder, container, w);
+    struct stat own;
+    std::set<FolderId> descent;
+    if (fstat(fd, &own) == 0)
+        descent.insert({ own.st_dev, own.st_ino });
+    Walk walk = w;
+    walk.descent = &descent;
+    FileList* first = listTree(fd, folder, container, walk);
     if (!first && !parent)
         free_single_file_list(container);
     return first;
@@ -240,13 +285,13 @@ extern "C" {
 FileList* trv_dir(const char* folder, FileList* parent, FileStatusCallback callback, int32_t* stop)
 {
     PermissionJudge judge;
-    return walkFolder(folder, parent, Walk { callback, stop, true, &judge });
+    return walkFolder(folder, parent, Walk { callback, stop, true, &judge, nullptr });
 }
 
 FileList* trv_dir_ex(const char* folder, FileList* parent, FileStatusCallback callback, int32_t* stop)
 {
     PermissionJudge judge;
-    return walkFolder(folder, parent, Walk { callback, stop, false, &judge });
+    return walkFolder(folder, parent, Walk { callback, stop, false, &judge, nullptr });
 }
 
 FileList* trv_all_file(const char* folder, FileStatusCallback callback, int32_t* stop)

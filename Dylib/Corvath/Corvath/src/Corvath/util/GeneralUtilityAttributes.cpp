@@ -1,6 +1,7 @@
 #include "Corvath/util/GeneralUtilityAttributes.h"
 
 #include "Corvath/mac_file/utility/utility.h"
+#include "Corvath/mac_file/utility/utility_detail.h"
 #include "Corvath/util/GeneralUtilityText.h"
 
 #include "Platform/Metadata.h"
@@ -129,29 +130,6 @@ template <typename Fn> void forEachEntry(const QByteArray& folder, Fn fn)
         fn(folder + '/' + n);
     }
     ::closedir(d);
-}
-
-using FolderId = std::pair<dev_t, ino_t>;
-
-// Links are followed into folders, but never back into one being summed on this descent.
-quint64 folderSize(const QByteArray& folder, std::set<FolderId>& descent)
-{
-    quint64 sum = 0;
-    forEachEntry(folder, [&](const QByteArray& entry) {
-        struct stat target { };
-        struct stat self { };
-        if (::stat(entry.constData(), &target) != 0 || ::lstat(entry.constData(), &self) != 0)
-            return;
-        sum += allocated(self);
-        if (!S_ISDIR(target.st_mode))
-            return;
-        const FolderId id { target.st_dev, target.st_ino };
-        if (!descent.insert(id).second)
-            return;
-        sum += folderSize(entry, descent);
-        descent.erase(id);
-    });
-    return sum;
 }
 
 // Catalog sizes: nothing is followed; a file adds its data and resource forks.
@@ -356,8 +334,8 @@ quint64 GeneralUtilityAttributes::_folderSizeAtPath(const QString& folder)
     struct stat st { };
     if (!exists(folder, &st))
         return 0;
-    std::set<FolderId> descent { { st.st_dev, st.st_ino } };
-    return folderSize(native(folder), descent);
+    std::set<std::pair<dev_t, ino_t>> descent { { st.st_dev, st.st_ino } };
+    return quint64(mac_file_detail::allocated_below(AT_FDCWD, native(folder).constData(), descent));
 }
 
 quint64 GeneralUtilityAttributes::folderSizeOfFSRef(const QString& folder)

@@ -1,5 +1,6 @@
 #include "Corvath/util/GeneralUtilityFileOps.h"
 
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtilityFileOpsSupport.h"
 #include "Corvath/util/GeneralUtilityHelper.h"
 #include "Corvath/util/GeneralUtilityPaths.h"
@@ -37,7 +38,9 @@ QString transfer(const QString& source, const QString& toPath, bool replace, boo
     const QString src = absoluteOf(source), wanted = absoluteOf(toPath);
     if (src.isEmpty() || wanted.isEmpty() || presence(src) == Presence::Gone)
         return QString();
-    if (!isAllowed(src, copying ? Item : Destroy) || !isAllowed(wanted, Item))
+    // Replacing may remove what stands at the target: checked as a removal then.
+    const int targetCheck = replace ? Destroy : Item;
+    if (!isAllowed(src, copying ? Item : Destroy) || !isAllowed(wanted, targetCheck))
         return QString();
     if (sameEntry(src, wanted)) {
         // Onto itself: replacing would first remove the very item.
@@ -62,7 +65,7 @@ QString transfer(const QString& source, const QString& toPath, bool replace, boo
     if (done)
         return target;
 
-    if (target.isEmpty() || !isAllowed(src, copying ? Item : Destroy) || !isAllowed(target, Item))
+    if (target.isEmpty() || !isAllowed(src, copying ? Item : Destroy) || !isAllowed(target, targetCheck))
         return QString();
     QVariantMap r = request(copying ? Helper::HelperCopy : Helper::HelperMove, src);
     r.insert(key("topath"), target);
@@ -142,17 +145,11 @@ bool GeneralUtilityFileOps::remove(const QString& path)
         return true;
     if (!isAllowed(p, Destroy))
         return false;
-    if (removeTree(p))
-        return true;
-    // Re-checked just before the helper is asked: things may have moved meanwhile.
-    if (presence(p) == Presence::Gone)
-        return true;
-    if (!isAllowed(p, Destroy))
-        return false;
-    const bool said = helperFlag(request(Helper::HelperRemove, p));
-    // The answer is what is really gone; only when we may not look is the helper's word taken.
-    const Presence after = presence(p);
-    return after == Presence::Gone || (after == Presence::Unknown && said);
+    // Acted on through open folders along the real location checked just now;
+    // the helper is asked (with the path as given) only when the user cannot.
+    const QString phys = physicalPath(p, false);
+    return !phys.isEmpty()
+        && DescriptorWalk::removeBelow(QStringLiteral("/"), phys, p) == DescriptorWalk::Outcome::Done;
 }
 
 QString GeneralUtilityFileOps::move(const QString& source, const QString& toPath, bool ofReplace)
@@ -170,25 +167,8 @@ bool GeneralUtilityFileOps::moveToTrash(const QString& path)
     const QString p = absoluteOf(path);
     if (p.isEmpty() || presence(p) == Presence::Gone || !isAllowed(p, Destroy))
         return false;
-    QString trash = GeneralUtilityPaths::userTrashPath();
-    if (trash.isEmpty())
-        trash = Platform::homeDirectory() + QStringLiteral("/.Trash");
-    if (isWithin(trash, p))
-        return false; // the Trash cannot go into itself
-    if (!isFolder(trash) && QDir().mkpath(trash))
-        QFile::setPermissions(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // Where the workspace would put it: the Trash, under a name not yet taken there.
-    const QString target = GeneralUtilityText::generateSolePath(trash + QLatin1Char('/') + nameOf(p));
-    if (target.isEmpty() || !isAllowed(target, Item))
-        return false;
-    if (moveItem(p, target))
-        return true;
-    if (!isAllowed(p, Destroy))
-        return false;
-    QVariantMap r = request(Helper::HelperMove, p);
-    r.insert(key("topath"), target);
-    r.insert(key("replace"), false);
-    return helperFlag(r) && presence(p) != Presence::Present;
+    const QString phys = physicalPath(p, false);
+    return !phys.isEmpty() && DescriptorWalk::moveToTrashBelow(QStringLiteral("/"), phys, p);
 }
 
 QString GeneralUtilityFileOps::mkdir(const QString& path, bool ofReplace)

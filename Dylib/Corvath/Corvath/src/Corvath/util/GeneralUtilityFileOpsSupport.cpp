@@ -1,5 +1,6 @@
 #include "Corvath/util/GeneralUtilityFileOpsSupport.h"
 
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtilityHelper.h"
 
 #include "Platform/Paths.h"
@@ -126,6 +127,12 @@ bool isWithin(const QString& inner, const QString& outer)
     return !i.isEmpty() && !o.isEmpty() && isUnder(i, o);
 }
 
+// Destroying the root or the home, or a folder holding either, is never wanted.
+static bool destroysRootOrHome(const QString& phys, const QString& root, const QString& home)
+{
+    return phys == QLatin1String("/") || isUnder(root, phys) || isUnder(home, phys);
+}
+
 bool isAllowed(const QString& absolute, int checks)
 {
     auto refuse = [&absolute]() {
@@ -142,7 +149,7 @@ bool isAllowed(const QString& absolute, int checks)
         return refuse();
     const QString root = canonicalOrClean(Platform::macRoot());
     const QString home = canonicalOrClean(Platform::homeDirectory());
-    if ((checks & Destroy) && (phys == QLatin1String("/") || phys == root || phys == home))
+    if ((checks & Destroy) && destroysRootOrHome(phys, root, home))
         return refuse();
     if (!Platform::rootIsSystem()
         && (!Platform::isInsideMacTree(absolute) || !(isUnder(phys, root) || isUnder(phys, home))))
@@ -150,46 +157,30 @@ bool isAllowed(const QString& absolute, int checks)
     return true;
 }
 
-// ---- removing -------------------------------------------------------------
-
-static bool removeAt(int dirFd, const char* name)
+bool isAllowedLocation(const QString& physical, int checks)
 {
-    struct stat st { };
-    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT;
-    if (!S_ISDIR(st.st_mode))
-        return ::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT;
-    bool ok = true;
-    // O_NOFOLLOW: should a link take the folder's place meanwhile, it is not entered.
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        ok = false;
-    } else if (DIR* d = ::fdopendir(fd)) {
-        std::vector<QByteArray> names;
-        while (const dirent* e = ::readdir(d)) {
-            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
-                names.emplace_back(e->d_name);
-        }
-        for (const QByteArray& n : names)
-            ok = removeAt(::dirfd(d), n.constData()) && ok;
-        ::closedir(d);
-    } else {
-        ::close(fd);
-        ok = false;
-    }
-    if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0)
-        return true;
-    return errno == ENOENT && ok;
+    if (physical.isEmpty() || !physical.startsWith(QLatin1Char('/')))
+        return false;
+    const QString root = canonicalOrClean(Platform::macRoot());
+    const QString home = canonicalOrClean(Platform::homeDirectory());
+    const bool ok = !((checks & Destroy) && destroysRootOrHome(physical, root, home))
+        && (Platform::rootIsSystem() || isUnder(physical, root) || isUnder(physical, home));
+    if (!ok)
+        qWarning("Refused to touch %s: outside the Mac tree or not a single item.", qPrintable(physical));
+    return ok;
 }
+
+// ---- removing -------------------------------------------------------------
 
 bool removeTree(const QString& absolute)
 {
-    const int dirFd = ::open(native(parentOf(absolute)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
+    const QString phys = physicalPath(absolute, false);
+    if (phys.isEmpty())
         return presence(absolute) == Presence::Gone;
-    const bool ok = removeAt(dirFd, native(nameOf(absolute)).constData());
-    ::close(dirFd);
-    return ok && presence(absolute) == Presence::Gone;
+    // The real location has no link in it: walking it without following any
+    // lands where it was checked, or nowhere.
+    const auto done = DescriptorWalk::removeBelow(QStringLiteral("/"), phys);
+    return done == DescriptorWalk::Outcome::Done && presence(absolute) == Presence::Gone;
 }
 
 // ---- copying --------------------------------------------------------------
@@ -303,17 +294,14 @@ bool copyTree(const QString& source, const QString& target)
 
 bool moveItem(const QString& source, const QString& target)
 {
-    const QByteArray s = native(source), d = native(target);
-    if (::renameat2(AT_FDCWD, s.constData(), AT_FDCWD, d.constData(), RENAME_NOREPLACE) == 0)
+    const QByteArray s = native(source);
+    const QString from = physicalPath(source, false), to = physicalPath(target, false);
+    if (from.isEmpty() || to.isEmpty())
+        return false;
+    const auto done = DescriptorWalk::renameBelow(QStringLiteral("/"), from, QStringLiteral("/"), to);
+    if (done == DescriptorWalk::Outcome::Done)
         return true;
-    int err = errno;
-    if (err == EINVAL && presence(target) == Presence::Gone) {
-        // A file system without no-replace renames.
-        if (::rename(s.constData(), d.constData()) == 0)
-            return true;
-        err = errno;
-    }
-    if (err != EXDEV)
+    if (done == DescriptorWalk::Outcome::Refused || errno != EXDEV)
         return false;
     struct stat st { };
     const bool folder = ::lstat(s.constData(), &st) == 0 && S_ISDIR(st.st_mode);

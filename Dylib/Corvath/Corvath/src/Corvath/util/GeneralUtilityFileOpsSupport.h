@@ -23,24 +23,28 @@ QString nameOf(const QString& absolute);
 enum Check {
     Item = 0, // acts on the entry itself
     Follow = 1, // acts on what a link at the path leads to
-    Destroy = 2, // removes or moves the entry away: never "/", the Mac root or the home
+    Destroy = 2, // removes or moves the entry away: never "/", the Mac root, the home or a folder holding either
 };
 // May the operation touch this absolute path? Outside the Mac root and the home
 // (root other than "/"), a path whose real location lies outside, a "." or ".."
 // last step: no. Logs a refusal.
 bool isAllowed(const QString& absolute, int checks);
+// The same rules for a real location (no link anywhere in it), as an open folder tells it.
+bool isAllowedLocation(const QString& physical, int checks);
 // Where the entry really is (folders resolved, the last step too when following).
 QString physicalPath(const QString& absolute, bool follow);
 // True when inner is outer or lies below it, by real location.
 bool isWithin(const QString& inner, const QString& outer);
 
 // Removes the entry; a folder with everything below it, never following a link
-// (a link is removed, not what it leads to). True when nothing is left.
+// (a link is removed, not what it leads to) nor entering another file system.
+// Acts through open folders only. True when nothing is left.
 bool removeTree(const QString& absolute);
 // Copies files, folders and links (as links) to a target that must not exist;
 // leaves nothing behind on failure.
 bool copyTree(const QString& source, const QString& target);
-// Renames without replacing; across file systems copies and removes the source.
+// Renames without replacing, through open folders; across file systems copies
+// and removes the source.
 bool moveItem(const QString& source, const QString& target);
 
 // The fall-back step: the request goes out only when it is safe to send and the

@@ -2,6 +2,7 @@
 // the helper's listing and the task runner.
 #include "Corvath/util/GeneralUtilityFileOps.h"
 
+#include "Corvath/util/ArchiveMembers.h"
 #include "Corvath/util/GeneralUtilityFileOpsSupport.h"
 #include "Corvath/util/GeneralUtilityHelper.h"
 
@@ -16,11 +17,18 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace fileops;
 
 namespace {
 
 using Helper = GeneralUtilityHelper;
+
+// A large archive may take a while, but nothing may block for ever.
+constexpr int ExtractLimitMs = 10 * 60 * 1000;
 
 QString key(const char* k) { return QLatin1String(k); }
 
@@ -97,87 +105,65 @@ bool linkLeadsOut(const QString& member, const QString& target, const QSet<QStri
     return false;
 }
 
-QStringList lines(const QByteArray& out)
-{
-    QStringList l = QString::fromUtf8(out).split(QLatin1Char('\n'));
-    if (!l.isEmpty() && l.last().isEmpty())
-        l.removeLast();
-    return l;
-}
-
-struct Link {
-    QString name, target;
-    bool hard = false;
-};
-
-bool membersStayInside(const QStringList& names, const QList<Link>& found)
+bool membersStayInside(const QList<ArchiveMembers::Member>& members)
 {
     QSet<QString> links;
-    for (const QString& n : names) {
-        if (nameLeadsOut(n))
+    for (const auto& m : members) {
+        // Devices and pipes are nothing an archive for us holds.
+        if (nameLeadsOut(m.name) || m.kind == ArchiveMembers::Member::Special)
             return false;
+        if (m.kind == ArchiveMembers::Member::Link)
+            links.insert(memberKey(m.name));
     }
-    for (const Link& l : found)
-        links.insert(memberKey(l.name));
-    for (const Link& l : found) {
-        if (l.hard ? nameLeadsOut(l.target) || l.target.isEmpty() : linkLeadsOut(l.name, l.target, links))
+    for (const auto& m : members) {
+        if (m.kind == ArchiveMembers::Member::HardLink && (m.target.isEmpty() || nameLeadsOut(m.target)))
+            return false;
+        if (m.kind == ArchiveMembers::Member::Link && linkLeadsOut(m.name, m.target, links))
             return false;
     }
     return true;
 }
 
-bool tarStaysInside(const QString& archive)
-{
-    // tar tells the compression itself when reading.
-    const auto names = Platform::runTool(QStringLiteral("tar"), { QStringLiteral("-tf"), archive });
-    const auto verbose = Platform::runTool(QStringLiteral("tar"), { QStringLiteral("-tvf"), archive });
-    if (!names.ok() || !verbose.ok())
-        return false;
-    const QStringList n = lines(names.out), v = lines(verbose.out);
-    if (n.size() != v.size())
-        return false;
-    QList<Link> found;
-    for (qsizetype i = 0; i < n.size(); ++i) {
-        const QChar type = v[i].isEmpty() ? QChar() : v[i].front();
-        if (type != QLatin1Char('l') && type != QLatin1Char('h'))
-            continue;
-        const bool hard = type == QLatin1Char('h');
-        const QString marker = QLatin1Char(' ') + n[i] + (hard ? QStringLiteral(" link to ") : QStringLiteral(" -> "));
-        const qsizetype at = v[i].indexOf(marker);
-        if (at < 0)
-            return false;
-        found.append({ n[i], v[i].mid(at + marker.size()), hard });
+// An archive opened once: a regular file (a pipe would block the reader for
+// ever), read and extracted through the same open file.
+class OpenArchive {
+public:
+    explicit OpenArchive(const QString& path)
+    {
+        // Looked at before it is opened, so a pipe never meets a reader; should
+        // one be put in its place meanwhile, the open does not wait for a writer.
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st { };
+        if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return;
+        m_fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
     }
-    return membersStayInside(n, found);
-}
+    ~OpenArchive()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenArchive(const OpenArchive&) = delete;
+    OpenArchive& operator=(const OpenArchive&) = delete;
 
-bool zipStaysInside(const QString& archive)
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    // The same file for a tool, whatever takes its name meanwhile.
+    QString path() const { return QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(m_fd); }
+
+private:
+    int m_fd = -1;
+};
+
+bool staysInside(const OpenArchive& a, bool zip)
 {
-    const QString unzip = QStringLiteral("unzip");
-    const auto names = Platform::runTool(unzip, { QStringLiteral("-Z1"), archive });
-    const auto listing = Platform::runTool(unzip, { QStringLiteral("-Z"), archive });
-    if (!names.ok() || !listing.ok())
-        return false;
-    const QStringList n = lines(names.out), l = lines(listing.out);
-    // The listing: two heading lines, one line per member, one line of totals.
-    if (l.size() < n.size() + 2)
-        return false;
-    QList<Link> found;
-    for (qsizetype i = 0; i < n.size(); ++i) {
-        const QString& line = l[i + 2];
-        if (!line.endsWith(QLatin1Char(' ') + n[i]))
-            return false;
-        if (!line.startsWith(QLatin1Char('l')))
-            continue;
-        // unzip takes member names as patterns: a link's name must match only itself.
-        if (n[i].contains(QRegularExpression(QStringLiteral("[*?\\[\\]\\\\]"))))
-            return false;
-        const auto target = Platform::runTool(unzip, { QStringLiteral("-p"), archive, n[i] });
-        if (!target.ok())
-            return false;
-        found.append({ n[i], QString::fromUtf8(target.out), false });
-    }
-    return membersStayInside(n, found);
+    QList<ArchiveMembers::Member> members;
+    const bool read = zip ? ArchiveMembers::readZip(a.fd(), &members) : ArchiveMembers::readTarFile(a.fd(), &members);
+    return read && membersStayInside(members);
 }
 
 // The folder to extract into, made when missing (a file in its place is removed).
@@ -190,17 +176,30 @@ bool prepareFolder(const QString& folder)
     return GeneralUtilityFileOps::mkdir(folder, true) == folder;
 }
 
+// A folder that is a link, or that really lies outside the Mac tree, would
+// take the members somewhere nobody chose.
+bool extractsInside(const QString& folder)
+{
+    struct stat st { };
+    if (::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        qWarning("Refused to extract into %s: a link.", qPrintable(folder));
+        return false;
+    }
+    return isAllowed(folder, Item | Follow);
+}
+
 // Steps shared by both extractions: the archive, the folder, the members.
-bool readyToExtract(const QString& a, const QString& folder, bool zip)
+bool readyToExtract(const QString& a, const OpenArchive& archive, const QString& folder, bool zip)
 {
     // The archive itself is no folder: "preparing" it would remove it.
-    if (folder.isEmpty() || !isAllowed(folder, Item) || physicalPath(folder, false) == physicalPath(a, false))
+    if (!archive.isOpen() || folder.isEmpty() || !extractsInside(folder)
+        || physicalPath(folder, false) == physicalPath(a, false))
         return false;
-    if (!(zip ? zipStaysInside(a) : tarStaysInside(a))) {
+    if (!staysInside(archive, zip)) {
         qWarning("Refused to extract %s: a member would land outside the folder.", qPrintable(a));
         return false;
     }
-    return prepareFolder(folder);
+    return prepareFolder(folder) && extractsInside(folder);
 }
 
 } // namespace
@@ -234,10 +233,12 @@ bool GeneralUtilityFileOps::unpark(const QString& archive, const QString& ofType
     if (a.isEmpty() || !exists(a) || !kinds.contains(ofType))
         return false;
     const QString folder = toFolder.isEmpty() ? parentOf(a) : absoluteOf(toFolder);
-    if (!readyToExtract(a, folder, ofType == QLatin1String("zip")))
+    const OpenArchive open(a);
+    if (!readyToExtract(a, open, folder, ofType == QLatin1String("zip")))
         return false;
-    // As the user only: never as root.
-    return unpack(QFile::encodeName(a).constData(), ofType.toUtf8().constData(), QFile::encodeName(folder).constData())
+    // As the user only: never as root. The tool reads the very file that was checked.
+    return unpack(QFile::encodeName(open.path()).constData(), ofType.toUtf8().constData(),
+               QFile::encodeName(folder).constData())
         == 1;
 }
 
@@ -253,13 +254,14 @@ bool GeneralUtilityFileOps::unpark(
         && (withRelativePath.startsWith(QLatin1Char('-')) || nameLeadsOut(withRelativePath)))
         return false;
     const QString folder = toFolder.isEmpty() ? parentOf(a) : absoluteOf(toFolder);
-    if (!readyToExtract(a, folder, false))
+    const OpenArchive open(a);
+    if (!readyToExtract(a, open, folder, false))
         return false;
     // "-C folder" first: tar works in the folder as its current directory.
-    QStringList args { QStringLiteral("-C"), folder, withParmas, a };
+    QStringList args { QStringLiteral("-C"), folder, withParmas, open.path() };
     if (!withRelativePath.isEmpty())
-        args << withRelativePath;
-    Platform::runTool(QStringLiteral("tar"), args);
+        args << QStringLiteral("--") << withRelativePath;
+    Platform::runTool(QStringLiteral("tar"), args, ExtractLimitMs);
     return true;
 }
 

@@ -84,8 +84,11 @@ std::shared_ptr<FileEntity> admit(
         return nullptr;
     if (variant == Variant::Log)
         std::printf("%s\n", status->path);
-    if (variant == Variant::Cache || QFileInfo::exists(path))
-        entity->setSize(qint64(GeneralUtility::sizeOfFileWithPath(path)));
+    if (variant == Variant::Cache || QFileInfo::exists(path)) {
+        // A tree walk measured the allocated size on its way: no second walk.
+        entity->setSize(
+            status->has_allocated_size ? status->allocated_size : qint64(GeneralUtility::sizeOfFileWithPath(path)));
+    }
     entity->setCheckState(1);
     list.append(entity);
     return entity;

@@ -1,6 +1,6 @@
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 
-#include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/DescriptorWalk.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +79,15 @@ bool removeUnder(const QString& path, const QStringList& folders)
     case Verdict::Safe:
         break;
     }
-    return GeneralUtility::remove(path);
+    return DescriptorWalk::removeBelow(folder, path, path) == DescriptorWalk::Outcome::Done;
+}
+
+bool moveToTrashUnder(const QString& path, const QStringList& folders)
+{
+    const QString folder = folderOf(path, folders);
+    if (folder.isNull() || check(path, folder) != Verdict::Safe)
+        return false;
+    return DescriptorWalk::moveToTrashBelow(folder, path, path);
 }
 
 } // namespace ScanGuard

@@ -23,7 +23,12 @@ Verdict check(const QString& path, const QString& folder);
 QString folderOf(const QString& path, const QStringList& folders);
 
 // Removes path when it checks out against the deepest of folders holding it.
+// The removal itself walks down from that folder through open folders and acts
+// relative to the last one, so nothing swapped in after the check can turn it.
 // True when nothing is left there; false when the removal failed or was refused.
 bool removeUnder(const QString& path, const QStringList& folders);
+
+// The same for a move into the user's Trash; false when nothing is there.
+bool moveToTrashUnder(const QString& path, const QStringList& folders);
 
 } // namespace ScanGuard

@@ -1,6 +1,7 @@
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/MacFileAccesss/VendorGroup.h"
 #include "Marrowfield/DataChangeDelegate.h"
 #include "Marrowfield/FinderOrder.h"
@@ -27,21 +28,36 @@ UninstallOperation& UninstallOperation::shared()
     return instance;
 }
 
-AppsDelegate* UninstallOperation::delegate() const
-{
-    std::lock_guard lock(m_stateLock);
-    return m_delegate.get();
-}
+AppsDelegate* UninstallOperation::delegate() const { return heldDelegate().get(); }
 
 void UninstallOperation::setDelegate(AppsDelegate* delegate)
 {
     std::lock_guard lock(m_stateLock);
     m_delegate.set(delegate);
+    m_sharedDelegate.reset();
+    m_delegateIsShared = false;
 }
 
-AppsDelegate* UninstallOperation::answering(AppsOp op) const
+void UninstallOperation::setDelegate(const std::shared_ptr<AppsDelegate>& delegate)
 {
-    AppsDelegate* d = delegate();
+    std::lock_guard lock(m_stateLock);
+    m_delegate.set(nullptr);
+    m_sharedDelegate = delegate;
+    m_delegateIsShared = true;
+}
+
+std::shared_ptr<AppsDelegate> UninstallOperation::heldDelegate() const
+{
+    std::lock_guard lock(m_stateLock);
+    if (m_delegateIsShared)
+        return m_sharedDelegate.lock();
+    // A delegate set by pointer is not owned: an empty owner keeps nothing alive.
+    return std::shared_ptr<AppsDelegate>(std::shared_ptr<AppsDelegate>(), m_delegate.get());
+}
+
+std::shared_ptr<AppsDelegate> UninstallOperation::answering(AppsOp op) const
+{
+    std::shared_ptr<AppsDelegate> d = heldDelegate();
     return d && d->answers(op) ? d : nullptr;
 }
 
@@ -152,7 +168,7 @@ void UninstallOperation::settleRecord(const std::shared_ptr<AppUninstallEntity>&
 {
     if (!finishRecord(record.get()))
         return;
-    if (AppsDelegate* d = answering(AppsOp::AppsScanWithProgress))
+    if (const auto d = answering(AppsOp::AppsScanWithProgress))
         d->appsScan(record, progress());
 }
 
@@ -169,7 +185,7 @@ double UninstallOperation::progress(double part) const
 
 void UninstallOperation::reportRefused(const QString& path, const QString& displayName)
 {
-    if (AppsDelegate* d = answering(AppsOp::AppsScanNotAllowUninstall))
+    if (const auto d = answering(AppsOp::AppsScanNotAllowUninstall))
         d->appsScanNotAllowUninstall(path, displayName);
 }
 
@@ -202,7 +218,7 @@ void UninstallOperation::queryUninstallApplications(const QStringList& paths)
 
 bool UninstallOperation::askScanDetail(AppUninstallEntity& record)
 {
-    AppsDelegate* d = answering(AppsOp::AppsScanDetail);
+    const auto d = answering(AppsOp::AppsScanDetail);
     return d && d->appsScanDetail(record.self<AppUninstallEntity>());
 }
 
@@ -225,11 +241,11 @@ void UninstallOperation::appendRecord(const std::shared_ptr<AppUninstallEntity>&
 void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge)
 {
     if (apps.isEmpty()) {
-        if (AppsDelegate* d = answering(AppsOp::AppsScanNoItem))
+        if (const auto d = answering(AppsOp::AppsScanNoItem))
             d->appsScanNoItem();
         return;
     }
-    if (AppsDelegate* d = answering(AppsOp::AppsScanStart))
+    if (const auto d = answering(AppsOp::AppsScanStart))
         d->appsScanStart();
     {
         std::lock_guard lock(m_stateLock);
@@ -269,7 +285,7 @@ void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge)
         if (isStop())
             break;
     }
-    if (AppsDelegate* d = answering(AppsOp::AppsScanCompleted))
+    if (const auto d = answering(AppsOp::AppsScanCompleted))
         d->appsScanCompleted();
 }
 
@@ -283,7 +299,7 @@ void UninstallOperation::scanRecord(
     if (askScanDetail(*record))
         record->startQueryOtherDetails();
     appendRecord(record);
-    if (AppsDelegate* d = answering(AppsOp::AppScanCompletedOfRow))
+    if (const auto d = answering(AppsOp::AppScanCompletedOfRow))
         d->appScanCompleted(record, rowOf(*record));
 }
 
@@ -327,7 +343,7 @@ bool UninstallOperation::groupByVendor(
 void UninstallOperation::mergeToGroup(AppUninstallEntity& group, AppUninstallEntity& app)
 {
     VendorGroup::merge(group, app, [this, &group] {
-        if (AppsDelegate* d = answering(AppsOp::AppScanCompletedOfRow))
+        if (const auto d = answering(AppsOp::AppScanCompletedOfRow))
             d->appScanCompleted(group.self<AppUninstallEntity>(), rowOf(group));
     });
 }
@@ -339,9 +355,9 @@ bool UninstallOperation::queryStopState() { return !waitWhilePaused(); }
 void UninstallOperation::appScanStart(AppUninstallEntity* record)
 {
     const auto shared = record ? record->self<AppUninstallEntity>() : nullptr;
-    if (AppsDelegate* d = answering(AppsOp::AppsScanWithItem))
+    if (const auto d = answering(AppsOp::AppsScanWithItem))
         d->appsScan(shared, std::shared_ptr<AppItem>());
-    if (AppsDelegate* d = answering(AppsOp::AppsScanWithProgress))
+    if (const auto d = answering(AppsOp::AppsScanWithProgress))
         d->appsScan(shared, progress());
 }
 
@@ -352,14 +368,14 @@ void UninstallOperation::appScaning(AppUninstallEntity* record, double part)
         std::lock_guard lock(m_stateLock);
         finished = m_finished.contains(record);
     }
-    if (AppsDelegate* d = answering(AppsOp::AppsScanWithProgress))
+    if (const auto d = answering(AppsOp::AppsScanWithProgress))
         d->appsScan(record ? record->self<AppUninstallEntity>() : nullptr, progress(finished ? 0 : part));
 }
 
 void UninstallOperation::appScanCompleted(AppUninstallEntity* record)
 {
     finishRecord(record);
-    if (AppsDelegate* d = answering(AppsOp::AppsScanWithProgress))
+    if (const auto d = answering(AppsOp::AppsScanWithProgress))
         d->appsScan(record ? record->self<AppUninstallEntity>() : nullptr, progress());
 }
 
@@ -367,13 +383,13 @@ bool UninstallOperation::appScanDetail(AppUninstallEntity* record) { return reco
 
 void UninstallOperation::appScaning(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item)
 {
-    if (AppsDelegate* d = answering(AppsOp::AppsScanWithItem))
+    if (const auto d = answering(AppsOp::AppsScanWithItem))
         d->appsScan(record ? record->self<AppUninstallEntity>() : nullptr, item);
 }
 
 void UninstallOperation::appScanItem(qint64 itemType, const std::shared_ptr<AppItem>& item)
 {
-    AppsDelegate* d = answering(AppsOp::AppsScanItem);
+    const auto d = answering(AppsOp::AppsScanItem);
     if (!d || !item)
         return;
     const QString key = QString::number(itemType);
@@ -397,7 +413,7 @@ DataChangeDelegate* UninstallOperation::dataChangeDelegate() { return dynamic_ca
 void UninstallOperation::relayRemove(
     AppsOp op, AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double part, bool ok)
 {
-    AppsDelegate* d = answering(op);
+    const auto d = answering(op);
     if (!d)
         return;
     bool finished = false;
@@ -504,7 +520,7 @@ void UninstallOperation::removeDetailUninstallApplications()
     reset();
     const UninstallEntityList records = uninstallApplist();
     beginRun(records.size());
-    if (AppsDelegate* d = answering(AppsOp::AppsRemoveStart))
+    if (const auto d = answering(AppsOp::AppsRemoveStart))
         d->appsRemoveStart();
     for (const auto& record : records) {
         if (!waitWhilePaused() || m_authFailed)
@@ -517,9 +533,9 @@ void UninstallOperation::removeDetailUninstallApplications()
         const QString path = record->appPath();
         const QFileInfo info(path);
         if (chosen && info.isDir() && !info.isSymLink() && !hasVisibleEntry(path))
-            GeneralUtility::remove(path);
+            ScanGuard::removeUnder(path, record->foundInFolders(0));
     }
-    if (AppsDelegate* d = answering(AppsOp::AppsRemoveCompleted))
+    if (const auto d = answering(AppsOp::AppsRemoveCompleted))
         d->appsRemoveCompleted();
 }
 
@@ -528,13 +544,13 @@ void UninstallOperation::clearDetailUninstallApplications(const QList<qint64>& i
     m_authFailed = false;
     const UninstallEntityList records = uninstallApplist();
     beginRun(records.size());
-    if (AppsDelegate* d = answering(AppsOp::AppsClearStart))
+    if (const auto d = answering(AppsOp::AppsClearStart))
         d->appsClearStart();
     for (const auto& record : records) {
         if (!waitWhilePaused() || m_authFailed)
             break;
         record->startClearDetails(itemTypes);
     }
-    if (AppsDelegate* d = answering(AppsOp::AppsClearCompleted))
+    if (const auto d = answering(AppsOp::AppsClearCompleted))
         d->appsClearCompleted();
 }

@@ -34,6 +34,9 @@ public:
     // Not owned; a delegate that is a QObject is forgotten when destroyed.
     AppsDelegate* delegate() const;
     void setDelegate(AppsDelegate* delegate);
+    // Held weakly: each call holds the delegate until it returns, so one that
+    // its owners let go meanwhile is destroyed only after the call.
+    void setDelegate(const std::shared_ptr<AppsDelegate>& delegate);
     // A copy of the records of the last scan, in scan order.
     UninstallEntityList uninstallApplist() const;
     void setUninstallApplist(const UninstallEntityList& list);
@@ -89,8 +92,10 @@ public:
     void appCleanCompleted(AppUninstallEntity* record) override;
 
 private:
-    // The delegate when it is set and answers op.
-    AppsDelegate* answering(AppsDelegate::Op op) const;
+    // The delegate, held for the caller's call.
+    std::shared_ptr<AppsDelegate> heldDelegate() const;
+    // The delegate when it is set and answers op, held for the caller's call.
+    std::shared_ptr<AppsDelegate> answering(AppsDelegate::Op op) const;
     bool askScanDetail(AppUninstallEntity& record);
     void reportRefused(const QString& path, const QString& displayName);
     // Starts a run over count applications or records.
@@ -117,6 +122,8 @@ private:
     mutable std::mutex m_stateLock;
     // A delegate that is a QObject is forgotten when destroyed.
     GuardedPointer<AppsDelegate> m_delegate; // guarded by m_stateLock, as are the fields below
+    std::weak_ptr<AppsDelegate> m_sharedDelegate; // set instead of m_delegate
+    bool m_delegateIsShared = false;
     UninstallEntityList m_uninstallApplist;
     QVariantMap m_dict;
     QSet<const AppUninstallEntity*> m_finished;

@@ -185,15 +185,7 @@ bool FileManageEntity::removeFromDunmereWithMethod(qint64 method)
     const QString folder = scanFolder();
     if (folder.isEmpty())
         return false;
-    switch (ScanGuard::check(p, folder)) {
-    case ScanGuard::Verdict::Refused:
-        return false;
-    case ScanGuard::Verdict::Gone:
-        return method == 2;
-    case ScanGuard::Verdict::Safe:
-        break;
-    }
-    return method == 1 ? GeneralUtility::moveToTrash(p) : GeneralUtility::remove(p);
+    return method == 1 ? ScanGuard::moveToTrashUnder(p, { folder }) : ScanGuard::removeUnder(p, { folder });
 }
 
 qint64 FileManageEntity::getFileCategory(const QString& extension)

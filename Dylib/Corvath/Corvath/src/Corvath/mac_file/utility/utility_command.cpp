@@ -250,6 +250,8 @@ int is_fat_binary_file(const char* path)
 
 int unpack(const char* archive, const char* kind, const char* destination)
 {
+    // A large archive may take a while, but nothing may block for ever.
+    constexpr int extractLimitMs = 10 * 60 * 1000;
     if (!exists(archive) || !hasText(kind) || !hasText(destination))
         return 0;
     static const struct {
@@ -260,7 +262,7 @@ int unpack(const char* archive, const char* kind, const char* destination)
     Platform::ToolResult r;
     if (strcmp(kind, "zip") == 0) {
         r = Platform::runTool(
-            QStringLiteral("unzip"), { operand(archive), QStringLiteral("-d"), operand(destination) });
+            QStringLiteral("unzip"), { operand(archive), QStringLiteral("-d"), operand(destination) }, extractLimitMs);
     } else {
         const char* flags = nullptr;
         for (const auto& t : tarKinds)
@@ -269,7 +271,7 @@ int unpack(const char* archive, const char* kind, const char* destination)
         if (!flags)
             return 0;
         r = Platform::runTool(QStringLiteral("tar"),
-            { QLatin1String(flags), operand(archive), QStringLiteral("-C"), operand(destination) });
+            { QLatin1String(flags), operand(archive), QStringLiteral("-C"), operand(destination) }, extractLimitMs);
     }
     return r.ok() ? 1 : 0;
 }

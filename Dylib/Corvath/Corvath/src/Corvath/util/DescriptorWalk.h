@@ -1,0 +1,76 @@
+#pragma once
+// Acting on an entry without a race between looking and acting: the folder
+// that holds it is opened step by step from an anchor folder, never following
+// a link below the anchor, and the entry is then removed or renamed relative
+// to that open folder. Where the open folder really lies is asked of the
+// folder itself, so a folder swapped for a link meanwhile cannot turn the act.
+#include <QByteArray>
+#include <QString>
+
+struct stat;
+
+namespace DescriptorWalk {
+
+// An open folder, closed when it ends.
+class Folder {
+public:
+    Folder() = default;
+    explicit Folder(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Folder();
+    Folder(Folder&& other) noexcept;
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+enum class Outcome {
+    Done, // acted, or nothing was there
+    Refused, // a link or a non-folder on the way, or the place is not ours to touch
+    Failed, // the place checked out but the act failed (rights, a busy entry ...)
+};
+
+// The folder holding path's last step: anchor opened as it is (it may be
+// reached through links), every step below it a real folder. path must lie
+// below anchor by text. Invalid on failure, with errno kept (ELOOP or ENOTDIR
+// for a link on the way).
+Folder parentBelow(const QString& anchor, const QString& path, QByteArray* name);
+
+// Where an open folder lies now, or null.
+QString locationOf(int fd);
+
+// Removes the entry name of the open folder: a folder with everything below
+// it, never following a link and never entering a folder of another file
+// system. True when nothing is left there.
+bool removeEntry(int dirFd, const QByteArray& name);
+
+// Removes path, found below anchor. The entry must be one that may be
+// destroyed: inside the Mac tree and neither the Mac root nor the home nor a
+// folder holding either. When the user may not remove it and helperPath is
+// given, the privileged helper is asked with it after a fresh walk.
+Outcome removeBelow(const QString& anchor, const QString& path, const QString& helperPath = QString());
+
+// Renames path (found below anchor) to the entry name of the folder target
+// (opened the same way from targetAnchor), never replacing what is there.
+// errno is kept on failure (EXDEV across file systems).
+Outcome renameBelow(const QString& anchor, const QString& path, const QString& targetAnchor, const QString& target);
+
+// Moves path (found below anchor) into the user's Trash under a free name;
+// across file systems it is copied and the original removed below anchor.
+// When the user may not, the helper is asked to move helperPath.
+bool moveToTrashBelow(const QString& anchor, const QString& path, const QString& helperPath);
+
+// For tests: a probe that tells whether an open folder lies on another file
+// system than its parent, beside the device and mount checks. Null restores.
+using MountProbe = bool (*)(int folderFd);
+void setMountProbe(MountProbe probe);
+
+} // namespace DescriptorWalk

@@ -1,0 +1,51 @@
+#pragma once
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Dunmere/model/app/AppUninstallEntityProtocols.h"
+#include "RovoRodozoz/Bridge/DataChangeBridge.h"
+
+namespace RovoRodozoz {
+
+// A record's scan delegate on behalf of a screen that scans one record
+// itself. Like the other adapters it answers an optional operation when a
+// screen listens to its signal; it is also the record tree's change receiver.
+class AppScanBridge : public DataChangeBridge, public AppScanProtocol {
+    Q_OBJECT
+
+public:
+    using Record = std::shared_ptr<AppUninstallEntity>;
+    using Item = std::shared_ptr<AppItem>;
+
+    static std::shared_ptr<AppScanBridge> create();
+
+    // The answer to "scan the leftovers right after the executables"; unanswered until set.
+    void setScanDetail(bool detail) { m_scanDetail = detail ? 1 : 0; }
+
+    bool answers(Op op) const override;
+    // True once the job is stopping.
+    bool queryStopState() override;
+    void appScanStart(AppUninstallEntity* record) override;
+    void appScaning(AppUninstallEntity* record, double progress) override; // coalesced
+    void appScanCompleted(AppUninstallEntity* record) override;
+    bool appScanDetail(AppUninstallEntity* record) override;
+    void appScaning(AppUninstallEntity* record, const Item& item) override;
+    void appScanItem(qint64 itemType, const Item& item) override;
+    DataChangeDelegate* dataChangeDelegate() override { return this; }
+
+signals:
+    void recordScanStarted(const std::shared_ptr<AppUninstallEntity>& record);
+    void recordScanProgressed(const std::shared_ptr<AppUninstallEntity>& record, double progress);
+    void recordScanCompleted(const std::shared_ptr<AppUninstallEntity>& record);
+    void itemFound(const std::shared_ptr<AppUninstallEntity>& record, const std::shared_ptr<AppItem>& item);
+    void itemTyped(qint64 itemType, const std::shared_ptr<AppItem>& item);
+
+protected:
+    explicit AppScanBridge(QObject* parent = nullptr);
+    void resetGates() override;
+
+private:
+    std::atomic<int> m_scanDetail { -1 };
+    ProgressGate m_progressGate;
+};
+
+} // namespace RovoRodozoz

@@ -1,0 +1,64 @@
+#include "RovoRodozoz/Bridge/BridgeJob.h"
+
+namespace RovoRodozoz {
+
+BridgeJob::BridgeJob(std::shared_ptr<BridgeAdapter> adapter, std::function<void()> stopEngine)
+    : m_adapter(std::move(adapter))
+    , m_stopEngine(std::move(stopEngine))
+{
+}
+
+BridgeJob::~BridgeJob() { stop(); }
+
+bool BridgeJob::isRunning() const
+{
+    std::lock_guard lock(m_worker->lock);
+    return m_worker->running;
+}
+
+void BridgeJob::wait()
+{
+    std::unique_lock lock(m_worker->lock);
+    m_worker->returned.wait(lock, [this] { return !m_worker->running; });
+}
+
+void BridgeJob::stop()
+{
+    if (isRunning()) {
+        if (m_adapter)
+            m_adapter->setStopRequested(true);
+        if (m_stopEngine)
+            m_stopEngine();
+        wait();
+    }
+    // After the wait: every notice of the run is older than this.
+    if (m_adapter)
+        m_adapter->nextRun();
+}
+
+void BridgeJob::start(std::function<void()> work, Platform::Dispatch::Priority priority)
+{
+    stop();
+    {
+        std::lock_guard lock(m_worker->lock);
+        m_worker->running = true;
+    }
+    Platform::Dispatch::global(
+        [worker = m_worker, adapter = m_adapter, work = std::move(work)]() mutable {
+            if (work)
+                work();
+            work = nullptr;
+            if (adapter)
+                adapter->postJobFinished();
+            // The adapter's last owner may be this worker; it then goes on its own thread.
+            adapter.reset();
+            {
+                std::lock_guard lock(worker->lock);
+                worker->running = false;
+            }
+            worker->returned.notify_all();
+        },
+        priority);
+}
+
+} // namespace RovoRodozoz

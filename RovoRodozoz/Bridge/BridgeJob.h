@@ -1,0 +1,52 @@
+#pragma once
+#include "Platform/Dispatch.h"
+#include "RovoRodozoz/Bridge/BridgeAdapter.h"
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace RovoRodozoz {
+
+// Runs a screen's engine call on a global queue with the screen's adapter,
+// one run at a time. Used from the GUI thread only.
+//
+// stop() stops the engine operation and waits for the worker to return, so
+// once it returns no engine call is running for this job and the screen's
+// data may go; notices of that run still waiting are dropped. A start while
+// a run is going stops that run first. The destructor stops.
+//
+// The worker never blocks on the GUI thread (no synchronous hand-over to the
+// main queue), or stop() would wait for ever.
+class BridgeJob {
+public:
+    // stopEngine stops the engine operation the work calls (any thread).
+    BridgeJob(std::shared_ptr<BridgeAdapter> adapter, std::function<void()> stopEngine);
+    ~BridgeJob();
+    BridgeJob(const BridgeJob&) = delete;
+    BridgeJob& operator=(const BridgeJob&) = delete;
+
+    // Runs work on a global queue once an earlier run returned; what work
+    // holds is let go on the worker before the run counts as returned.
+    void start(
+        std::function<void()> work, Platform::Dispatch::Priority priority = Platform::Dispatch::Priority::Default);
+    void stop();
+    // Waits for the worker without stopping it.
+    void wait();
+    bool isRunning() const;
+    const std::shared_ptr<BridgeAdapter>& adapter() const { return m_adapter; }
+
+private:
+    struct Worker {
+        mutable std::mutex lock;
+        std::condition_variable returned;
+        bool running = false;
+    };
+
+    std::shared_ptr<BridgeAdapter> m_adapter;
+    std::function<void()> m_stopEngine;
+    std::shared_ptr<Worker> m_worker = std::make_shared<Worker>();
+};
+
+} // namespace RovoRodozoz
