@@ -77,9 +77,7 @@ ContentViewController::ContentViewController(QObject* parent)
         node->setCheckState(e.identify == 0 ? 1 : 0);
         m_menuItemsSource.append(node);
     }
-    m_terminator = [](int32_t seconds) {
-        Platform::Dispatch::after(seconds * 1000, [] { QApplication::quit(); });
-    };
+    m_terminator = [](int32_t seconds) { Platform::Dispatch::after(seconds * 1000, [] { QApplication::quit(); }); };
 }
 
 ContentViewController::~ContentViewController()
@@ -284,7 +282,8 @@ bool ContentViewController::checkSoftworeLimit()
     QString message;
     if (!config.minOsxVersion.isEmpty() && !system.isEmpty() && ExtendTool::isGreaterThan(config.minOsxVersion, system))
         message = format("Alert_SoftLimit_OSXVersion", { config.minOsxVersion, system });
-    else if (!config.minVersion.isEmpty() && ExtendTool::isLessThan(SoftwareInfo::shared().publishDate, config.minVersion))
+    else if (!config.minVersion.isEmpty()
+        && ExtendTool::isLessThan(SoftwareInfo::shared().publishDate, config.minVersion))
         message = format("Alert_SoftLimit_Version", { config.version });
     if (message.isEmpty())
         return false;
@@ -292,16 +291,17 @@ bool ContentViewController::checkSoftworeLimit()
     Platform::Dispatch::main([self, message] {
         if (!self)
             return;
-        const int32_t answer = self->showSoftwareLimitWithTitle(Platform::localized(QStringLiteral("Alert_SoftLimit_Title")), message,
-            Platform::localized(QStringLiteral("Button_Id8")), Platform::localized(QStringLiteral("Button_Id2")));
+        const int32_t answer
+            = self->showSoftwareLimitWithTitle(Platform::localized(QStringLiteral("Alert_SoftLimit_Title")), message,
+                Platform::localized(QStringLiteral("Button_Id8")), Platform::localized(QStringLiteral("Button_Id2")));
         if (answer != 0)
             Platform::URLOpener::openURL(QUrl(Platform::localized(QStringLiteral("Upgrade_Download_URL"))));
     });
     return true;
 }
 
-int32_t ContentViewController::showSoftwareLimitWithTitle(const QString& title, const QString& withMessage,
-    const QString& withOKButton, const QString& withCancelButton)
+int32_t ContentViewController::showSoftwareLimitWithTitle(
+    const QString& title, const QString& withMessage, const QString& withOKButton, const QString& withCancelButton)
 {
     AlertSuperView* host = AlertSuperView::freeIn(view());
     if (!host)
@@ -315,7 +315,8 @@ int32_t ContentViewController::showSoftwareLimitWithTitle(const QString& title, 
                 self->m_terminator(seconds);
         });
     }
-    const int32_t answer = m_softwareLimitVC->showLimitDialog(title, withMessage, QString(), withCancelButton, withOKButton, host);
+    const int32_t answer
+        = m_softwareLimitVC->showLimitDialog(title, withMessage, QString(), withCancelButton, withOKButton, host);
     if (AlertSuperView::freeIn(view()) == host)
         host->setHidden(true);
     return answer;

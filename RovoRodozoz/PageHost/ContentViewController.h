@@ -53,8 +53,8 @@ public:
 
     // The minimum-version gate: true when it warned.
     bool checkSoftworeLimit();
-    int32_t showSoftwareLimitWithTitle(const QString& title, const QString& withMessage, const QString& withOKButton,
-        const QString& withCancelButton);
+    int32_t showSoftwareLimitWithTitle(
+        const QString& title, const QString& withMessage, const QString& withOKButton, const QString& withCancelButton);
     // How the gate's dialog ends the application (tests put a recorder here).
     void setTerminator(std::function<void(int32_t seconds)> terminator) { m_terminator = std::move(terminator); }
 

@@ -117,7 +117,8 @@ void ContentViewController::updateExtensionCleanTip()
 {
     const ExtensionsConfig ext = RuntimeStatus::shared().extConfig();
     const QString count = QStringLiteral("%1/%2").arg(ext.enableCount).arg(ext.totalCount);
-    drawTip(m_tips.value(2), fill("Text_Extension_Title", { GeneralUtility::getFileSizeStringFor1000(ext.totalSize, 2) }),
+    drawTip(m_tips.value(2),
+        fill("Text_Extension_Title", { GeneralUtility::getFileSizeStringFor1000(ext.totalSize, 2) }),
         fill("Text_Extension_Tip", { count }), count);
 }
 
@@ -125,7 +126,8 @@ void ContentViewController::updateCustomUninstallTip()
 {
     const AdModelConfig ad = RuntimeStatus::shared().adConfig();
     const QString count = QString::number(ad.planCount);
-    drawTip(m_tips.value(3), fill("Text_AppClean_Title", { ad.planUpdateDate.isNull() ? QStringLiteral("") : ad.planUpdateDate }),
+    drawTip(m_tips.value(3),
+        fill("Text_AppClean_Title", { ad.planUpdateDate.isNull() ? QStringLiteral("") : ad.planUpdateDate }),
         fill("Text_AppClean_Tip", { count }), count);
 }
 

@@ -27,20 +27,23 @@ MainNodeItemCellView::MainNodeItemCellView(const QRectF& frame, QWidget* parent)
         l->setAlignment(Qt::AlignCenter);
     m_textField->setFont(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 12, false));
     m_textField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (QWidget* w : { static_cast<QWidget*>(m_imageView), static_cast<QWidget*>(m_textField), static_cast<QWidget*>(m_iconView),
-             static_cast<QWidget*>(m_splitLine) })
+    for (QWidget* w : { static_cast<QWidget*>(m_imageView), static_cast<QWidget*>(m_textField),
+             static_cast<QWidget*>(m_iconView), static_cast<QWidget*>(m_splitLine) })
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     applyTitleColour();
     m_splitLine->setRadius(0);
     m_splitLine->setHasArcOptions(0);
     m_splitLine->setHasBorderOptions(0);
     m_splitLine->setBackgroundColor(CommonColors::shared().dividerLineColor());
-    m_hoverToken = Platform::NotificationCenter::defaultCenter().addObserver(kHoverItemChanged, nullptr,
-        [this](const Platform::Notification& note) { hoverChanged(note); });
+    m_hoverToken = Platform::NotificationCenter::defaultCenter().addObserver(
+        kHoverItemChanged, nullptr, [this](const Platform::Notification& note) { hoverChanged(note); });
     performLayout();
 }
 
-MainNodeItemCellView::~MainNodeItemCellView() { Platform::NotificationCenter::defaultCenter().removeObserver(m_hoverToken); }
+MainNodeItemCellView::~MainNodeItemCellView()
+{
+    Platform::NotificationCenter::defaultCenter().removeObserver(m_hoverToken);
+}
 
 void MainNodeItemCellView::performLayout()
 {

@@ -22,8 +22,10 @@ void PlaceholderPage::drawRect(QPainter& painter, const QRectF&)
     painter.drawText(QRectF(0, b.height() / 2 - 60, b.width(), 40), Qt::AlignCenter, m_title);
     painter.setPen(QColor(0x85, 0x89, 0x97));
     painter.setFont(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 15, false));
-    const QString text = Platform::localized(QStringLiteral("Page_Coming_Later")).replace(QStringLiteral("%@"), m_title);
-    painter.drawText(QRectF(40, b.height() / 2, b.width() - 80, 60), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+    const QString text
+        = Platform::localized(QStringLiteral("Page_Coming_Later")).replace(QStringLiteral("%@"), m_title);
+    painter.drawText(
+        QRectF(40, b.height() / 2, b.width() - 80, 60), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 } // namespace RovoRodozoz

@@ -8,7 +8,9 @@
 namespace RovoRodozoz {
 
 PictureFace::PictureFace(const QImage& picture, double radius, QWidget* parent)
-    : Control(QRectF(QPointF(0, 0), picture.isNull() ? QSizeF(560, 360) : QSizeF(picture.size()) / picture.devicePixelRatio()), parent)
+    : Control(QRectF(QPointF(0, 0),
+                  picture.isNull() ? QSizeF(560, 360) : QSizeF(picture.size()) / picture.devicePixelRatio()),
+        parent)
     , m_picture(picture)
     , m_radius(radius)
 {

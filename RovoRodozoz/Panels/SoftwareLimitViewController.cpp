@@ -56,8 +56,8 @@ QWidget* SoftwareLimitViewController::loadView()
     return view;
 }
 
-bool SoftwareLimitViewController::resetWithButtonTitles(const QStringList& titles, const QString& withTitle,
-    const QString& withDescribe)
+bool SoftwareLimitViewController::resetWithButtonTitles(
+    const QStringList& titles, const QString& withTitle, const QString& withDescribe)
 {
     view();
     m_lbTitle->setText(withTitle);

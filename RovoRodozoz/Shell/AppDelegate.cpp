@@ -39,7 +39,8 @@ char* heapCopy(const QString& path, bool nullWhenEmpty)
 
 // Globals the library starts with point at its own empty text, which is never freed.
 char* g_libraryDefaults[4] = { nullptr, nullptr, nullptr, nullptr };
-char** const g_globals[4] = { &dev_file_home_domain_key, &dev_file_app_support_folder, &dev_file_app_support_temp_folder, &lipo_path };
+char** const g_globals[4]
+    = { &dev_file_home_domain_key, &dev_file_app_support_folder, &dev_file_app_support_temp_folder, &lipo_path };
 bool g_globalsOwned = false;
 }
 
@@ -54,13 +55,17 @@ void AppDelegate::awakeFromNib()
     m_menu = std::make_unique<QMenu>(product);
     m_softwareMenu = m_menu->menuAction();
     m_softwareMenu->setText(product);
-    m_aboutMenu = m_menu->addAction(Platform::localized(QStringLiteral("MenuItem_About")).replace(QStringLiteral("%@"), product));
+    m_aboutMenu = m_menu->addAction(
+        Platform::localized(QStringLiteral("MenuItem_About")).replace(QStringLiteral("%@"), product));
     m_checkUpdateMenu = m_menu->addAction(Platform::localized(QStringLiteral("MenuItem_CheckUpdate")));
     m_sendLogFileMenu = m_menu->addAction(Platform::localized(QStringLiteral("MenuItem_SendLogFile")));
-    m_guidMenu = m_menu->addAction(Platform::localized(QStringLiteral("MenuItem_Guid")).replace(QStringLiteral("%@"), product));
+    m_guidMenu = m_menu->addAction(
+        Platform::localized(QStringLiteral("MenuItem_Guid")).replace(QStringLiteral("%@"), product));
     m_menu->addSeparator();
-    m_hideSoftwareMenu = m_menu->addAction(Platform::localized(QStringLiteral("MenuItem_HideSoftware")).replace(QStringLiteral("%@"), product));
-    m_quitMenu = m_menu->addAction(Platform::localized(QStringLiteral("MenuItem_Quit")).replace(QStringLiteral("%@"), product));
+    m_hideSoftwareMenu = m_menu->addAction(
+        Platform::localized(QStringLiteral("MenuItem_HideSoftware")).replace(QStringLiteral("%@"), product));
+    m_quitMenu = m_menu->addAction(
+        Platform::localized(QStringLiteral("MenuItem_Quit")).replace(QStringLiteral("%@"), product));
     m_hideSoftwareMenu->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
     m_quitMenu->setShortcut(QKeySequence::Quit);
     // The about panel, the update check and the log package come with their own screens.
@@ -77,7 +82,8 @@ void AppDelegate::awakeFromNib()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    AnalyticsClient::shared().start(AnalyticsClient::appSecretSetting(), { QStringLiteral("Analytics"), QStringLiteral("Crashes") });
+    AnalyticsClient::shared().start(
+        AnalyticsClient::appSecretSetting(), { QStringLiteral("Analytics"), QStringLiteral("Crashes") });
     const SoftwareInfo& info = SoftwareInfo::shared();
     initialGlobalVariable();
     RuntimeVar::shared().setProductVersion(info.productVersion);

@@ -179,7 +179,8 @@ bool MainWindowController::windowShouldClose()
     return true;
 }
 
-int32_t MainWindowController::showDialogWithTitle(const QString& title, const QString& withMessage, const QString& withOKButton)
+int32_t MainWindowController::showDialogWithTitle(
+    const QString& title, const QString& withMessage, const QString& withOKButton)
 {
     AlertSuperView* host = AlertSuperView::freeIn(m_window ? m_window->contentView() : nullptr);
     if (!host)
@@ -195,8 +196,8 @@ int32_t MainWindowController::showDialogWithTitle(const QString& title, const QS
     return answer;
 }
 
-int32_t MainWindowController::showDialogWithTitle(const QString& title, const QString& withMessage, const QString& withOKButton,
-    const QString& withCancelButton)
+int32_t MainWindowController::showDialogWithTitle(
+    const QString& title, const QString& withMessage, const QString& withOKButton, const QString& withCancelButton)
 {
     AlertSuperView* host = AlertSuperView::freeIn(m_window ? m_window->contentView() : nullptr);
     if (!host)
@@ -206,7 +207,8 @@ int32_t MainWindowController::showDialogWithTitle(const QString& title, const QS
     if (!m_dialogVC)
         m_dialogVC = new DialogViewController();
     host->raise();
-    const int32_t answer = m_dialogVC->showChooseDialog(title, withMessage, QString(), withCancelButton, withOKButton, host);
+    const int32_t answer
+        = m_dialogVC->showChooseDialog(title, withMessage, QString(), withCancelButton, withOKButton, host);
     if (host->isFree())
         host->setHidden(true);
     return answer;

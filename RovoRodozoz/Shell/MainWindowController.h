@@ -44,13 +44,16 @@ public:
     // Starts the helper's installer from the application's resources and waits, off the main thread, for it to end.
     Q_INVOKABLE void raiseAuthority();
     // Tests put a recorder here instead of starting the installer.
-    void setInstallerRunner(std::function<void(const QString& installer)> runner) { m_installerRunner = std::move(runner); }
+    void setInstallerRunner(std::function<void(const QString& installer)> runner)
+    {
+        m_installerRunner = std::move(runner);
+    }
 
     bool windowShouldClose() override;
 
     int32_t showDialogWithTitle(const QString& title, const QString& withMessage, const QString& withOKButton);
-    int32_t showDialogWithTitle(const QString& title, const QString& withMessage, const QString& withOKButton,
-        const QString& withCancelButton);
+    int32_t showDialogWithTitle(
+        const QString& title, const QString& withMessage, const QString& withOKButton, const QString& withCancelButton);
 
     // The minimum-version gate of the page host; false without one.
     bool updateSoftworeLimit();

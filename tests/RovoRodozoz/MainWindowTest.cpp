@@ -46,10 +46,7 @@ struct FreshState {
 };
 
 // Runs the main loop until the condition holds (the dispatch time scale makes the pauses short).
-bool waitFor(const std::function<bool()>& condition)
-{
-    return QTest::qWaitFor(condition, 5000);
-}
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
 } // namespace
 
 TEST(MainWindow, FirstRunWithoutHelperShowsWelcomeThenRaiseAuthority)
@@ -67,7 +64,8 @@ TEST(MainWindow, FirstRunWithoutHelperShowsWelcomeThenRaiseAuthority)
     EXPECT_EQ(controller.raiseAuthorityVC(), nullptr);
 
     QTest::mouseClick(controller.startVC()->view(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return controller.raiseAuthorityVC() && HUDView::showedVC() == controller.raiseAuthorityVC(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return controller.raiseAuthorityVC() && HUDView::showedVC() == controller.raiseAuthorityVC(); }));
     shot(controller.window(), QStringLiteral("FirstRunRaiseAuthority.png"));
     // The installer is not among the resources here: a click only closes the panel.
     QTest::mouseClick(controller.raiseAuthorityVC()->view(), Qt::LeftButton);
@@ -93,7 +91,8 @@ TEST(MainWindow, LaterRunsShowNoWelcome)
     // Without it, only the raise-authority panel comes.
     MainWindowController controller(true);
     controller.showWindow();
-    ASSERT_TRUE(waitFor([&] { return controller.raiseAuthorityVC() && HUDView::showedVC() == controller.raiseAuthorityVC(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return controller.raiseAuthorityVC() && HUDView::showedVC() == controller.raiseAuthorityVC(); }));
     EXPECT_EQ(controller.startVC(), nullptr);
 }
 
