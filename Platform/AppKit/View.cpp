@@ -1,5 +1,6 @@
 #include "Platform/AppKit/View.h"
 
+#include "Platform/AppKit/ConstraintLayout.h"
 #include "Platform/AppKit/Control.h"
 #include "Platform/AppKit/Drawing.h"
 #include "Platform/AppKit/LayerPainter.h"
@@ -52,8 +53,10 @@ void View::frameChanged(const QRectF& old)
     if (m_layer)
         m_layer->setFrame(bounds());
     viewFrameDidChange();
-    if (old.size() != m_frame.size())
+    if (old.size() != m_frame.size()) {
         performLayout();
+        ConstraintLayout::layout(this);
+    }
 }
 
 bool View::isFlippedView(const QWidget* view)

@@ -128,8 +128,10 @@ TEST_F(FileOpsArchive, MembersAreJudgedFromTheArchiveItselfNeverFromAListing)
         // Made on VMS: listed without an "l", still extracted as a link.
         { "zip link of another host type", writeZip(src + QStringLiteral("/vms.zip"), { { "evil", out, 2, LinkMode } }),
             QStringLiteral("zip") },
+        // Read as "unzip -p archive -x", the link's target would seem to be every
+        // member's content run together: "inside/<outside>", harmless looking.
         { "zip link named like an option",
-            writeZip(src + QStringLiteral("/dash.zip"), { { "-x", out, 3, LinkMode }, { "evil", "E", 3, FileMode } }),
+            writeZip(src + QStringLiteral("/dash.zip"), { { "a", "inside", 3, FileMode }, { "-x", out, 3, LinkMode } }),
             QStringLiteral("zip") },
         { "tar long link name",
             writeTar(src + QStringLiteral("/long.tar"),

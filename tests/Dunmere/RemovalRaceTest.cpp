@@ -101,7 +101,7 @@ TEST(RemovalRace, NoRemovalOfTheEngineCanBeTurnedByASwappedLink)
         ASSERT_TRUE(swapper.isValid()) << c.name;
         int turned = 0;
         swapper.start();
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 400; ++i) {
             swapper.refill("victim");
             c.remove(c.folder + QStringLiteral("/sw/victim"));
             if (!canaryAlive(canary)) {

@@ -1,0 +1,71 @@
+#pragma once
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextLayout>
+
+class QPainter;
+
+namespace Platform::AppKit {
+
+// How lines end when a text does not fit: the system's numbers.
+enum class LineBreakMode {
+    WordWrapping = 0,
+    CharWrapping = 1,
+    Clipping = 2,
+    TruncatingHead = 3,
+    TruncatingTail = 4,
+    TruncatingMiddle = 5
+};
+
+// The paragraph attributes, for the whole text.
+struct ParagraphStyle {
+    Qt::Alignment alignment = Qt::AlignLeft;
+    double lineSpacing = 0;
+    LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
+    bool operator==(const ParagraphStyle&) const = default;
+};
+
+// A text with character attributes on ranges (font, colour, strike-through, underline,
+// link as anchor) applied in order, later ones over earlier ones, and one paragraph
+// style. Fonts carry the system's point sizes.
+class AttributedString {
+public:
+    AttributedString() = default;
+    explicit AttributedString(const QString& text, const QTextCharFormat& attributes = QTextCharFormat());
+
+    QString string() const { return m_text; }
+    qsizetype length() const { return m_text.size(); }
+    bool isEmpty() const { return m_text.isEmpty(); }
+    // Adds the attributes over the range (the whole text by default); out-of-range parts are cut off.
+    void addAttributes(const QTextCharFormat& attributes, qsizetype start = 0, qsizetype length = -1);
+    // The attributes at one character, all ranges merged.
+    QTextCharFormat attributesAtIndex(qsizetype index) const;
+    ParagraphStyle paragraphStyle() const { return m_paragraph; }
+    void setParagraphStyle(const ParagraphStyle& style) { m_paragraph = style; }
+    void append(const AttributedString& other);
+    bool operator==(const AttributedString& o) const;
+
+    // The size the text takes laid out within the width (0: one line per paragraph),
+    // with the last visible line truncated when it would pass maxHeight (0: no limit).
+    QSizeF boundingSize(double width = 0, double maxHeight = 0) const;
+    // Draws the text inside the rectangle from its top, aligned by the paragraph style;
+    // lines past the bottom are dropped and the last shown one truncated by the break mode.
+    void draw(QPainter& painter, const QRectF& rect) const;
+
+private:
+    struct Range {
+        qsizetype start;
+        qsizetype length;
+        QTextCharFormat format;
+    };
+    QList<QTextLayout::FormatRange> merged() const;
+    double layout(QTextLayout& layout, double width, double maxHeight, qsizetype* lastLine = nullptr) const;
+
+    QString m_text;
+    QList<Range> m_ranges;
+    ParagraphStyle m_paragraph;
+};
+
+} // namespace Platform::AppKit

@@ -1,0 +1,76 @@
+#pragma once
+#include "Platform/AppKit/AttributedString.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+
+class QPainter;
+class QWidget;
+
+namespace Platform::AppKit {
+
+// What draws a text field: its text, font, colour, alignment and line breaking.
+// Subclasses restyle the text and move it inside the frame.
+class TextFieldCell {
+public:
+    enum class BackgroundStyle { Normal = 0, Emphasized = 1 };
+
+    TextFieldCell();
+    virtual ~TextFieldCell();
+
+    QString stringValue() const { return m_attributed.string(); }
+    // Replaces the text; the field's font and colour become its attributes.
+    virtual void setStringValue(const QString& text);
+    AttributedString attributedStringValue() const { return m_attributed; }
+    virtual void setAttributedStringValue(const AttributedString& text);
+
+    QFont font() const { return m_font; }
+    void setFont(const QFont& font) { m_font = font; }
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor& color) { m_textColor = color; }
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment) { m_alignment = alignment; }
+    LineBreakMode lineBreakMode() const { return m_lineBreak; }
+    void setLineBreakMode(LineBreakMode mode) { m_lineBreak = mode; }
+    bool usesSingleLineMode() const { return m_singleLine; }
+    virtual void setUsesSingleLineMode(bool single) { m_singleLine = single; }
+    bool isHighlighted() const { return m_highlighted; }
+    void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    BackgroundStyle backgroundStyle() const { return m_backgroundStyle; }
+    void setBackgroundStyle(BackgroundStyle style) { m_backgroundStyle = style; }
+    bool drawsBackground() const { return m_drawsBackground; }
+    void setDrawsBackground(bool draws) { m_drawsBackground = draws; }
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor& color) { m_backgroundColor = color; }
+
+    // The text as it is drawn: the stored text with the field's font, colour and paragraph style.
+    AttributedString styledString() const;
+    // The text's rectangle inside the bounds: two points in from each side.
+    virtual QRectF titleRectForBounds(const QRectF& bounds) const;
+    virtual QSizeF cellSize() const;
+    virtual void drawWithFrame(QPainter& painter, const QRectF& frame, QWidget* view);
+    virtual void drawInteriorWithFrame(QPainter& painter, const QRectF& frame, QWidget* view);
+
+protected:
+    // Draws the attributed text into the rectangle, truncating as the break mode says.
+    static void drawText(QPainter& painter, const AttributedString& text, const QRectF& rect);
+
+private:
+    AttributedString m_attributed;
+    bool m_plain = true;
+    QFont m_font;
+    QColor m_textColor = QColor(0, 0, 0, 0xD8);
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    LineBreakMode m_lineBreak = LineBreakMode::Clipping;
+    bool m_singleLine = false;
+    bool m_highlighted = false;
+    bool m_enabled = true;
+    BackgroundStyle m_backgroundStyle = BackgroundStyle::Normal;
+    bool m_drawsBackground = false;
+    QColor m_backgroundColor;
+};
+
+} // namespace Platform::AppKit
