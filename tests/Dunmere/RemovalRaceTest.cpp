@@ -5,6 +5,7 @@
 #include "Dunmere/MacFileAccesss/LogOperation.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/MacFileAccesss/TrashOperation.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/TrashEntity.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
@@ -116,4 +117,27 @@ TEST(RemovalRace, NoRemovalOfTheEngineCanBeTurnedByASwappedLink)
         c.remove(c.folder + QStringLiteral("/sw/victim"));
         EXPECT_FALSE(QFileInfo::exists(c.folder + QStringLiteral("/sw/victim"))) << c.name;
     }
+}
+
+TEST(RemovalRace, TheEmptiedApplicationFolderIsTakenOnlyThroughRealFolders)
+{
+    MacTree t;
+    ASSERT_TRUE(t.isValid());
+    // A folder of Applications that is a link into the home: the bundle "in" it
+    // holds only a hidden entry, so it looks emptied after the removal.
+    const QString precious = t.path(QStringLiteral("~/Documents/Precious"));
+    const QString keep = t.file(QStringLiteral("~/Documents/Precious/Foo.app/.keep"), "keep");
+    t.symlink(QStringLiteral("/Applications/Sub"), precious);
+    const QString app = t.path(QStringLiteral("/Applications/Sub/Foo.app"));
+
+    auto record = std::dynamic_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
+    record->setAppPath(app);
+    auto bundle = std::make_shared<AppItem>();
+    bundle->setPath(app);
+    bundle->setCheckState(1, false, nullptr);
+    record->setBinariesItems(std::make_shared<AppItemList>(AppItemList { bundle }));
+    UninstallOperation op;
+    op.setUninstallApplist({ record });
+    op.removeDetailUninstallApplications();
+    EXPECT_TRUE(QFile::exists(keep));
 }

@@ -66,10 +66,17 @@ quint64 mountIdOf(int fd)
 #ifdef STATX_MNT_ID
     struct statx sx { };
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID))
-        return sx.stx_mnt_id;
-#else
-    Q_UNUSED(fd)
+        return sx.stx_mnt_id + 1;
 #endif
+    // Older kernels tell the mount through a file handle.
+    struct {
+        file_handle head;
+        unsigned char bytes[MAX_HANDLE_SZ];
+    } handle {};
+    handle.head.handle_bytes = MAX_HANDLE_SZ;
+    int mountId = 0;
+    if (::name_to_handle_at(fd, "", &handle.head, &mountId, AT_EMPTY_PATH) == 0)
+        return quint64(quint32(mountId)) + 1;
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "Corvath/util/GeneralUtilityFileOps.h"
 
 #include "Corvath/util/ArchiveMembers.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtilityFileOpsSupport.h"
 #include "Corvath/util/GeneralUtilityHelper.h"
 
@@ -124,6 +125,9 @@ bool membersStayInside(const QList<ArchiveMembers::Member>& members)
     return true;
 }
 
+// An open file or folder as a path any process of this user can open.
+QString pathOfOpen(int fd) { return QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(fd); }
+
 // An archive opened once: a regular file (a pipe would block the reader for
 // ever), read and extracted through the same open file.
 class OpenArchive {
@@ -153,7 +157,7 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
     // The same file for a tool, whatever takes its name meanwhile.
-    QString path() const { return QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(m_fd); }
+    QString path() const { return pathOfOpen(m_fd); }
 
 private:
     int m_fd = -1;
@@ -189,7 +193,10 @@ bool extractsInside(const QString& folder)
 }
 
 // Steps shared by both extractions: the archive, the folder, the members.
-bool readyToExtract(const QString& a, const OpenArchive& archive, const QString& folder, bool zip)
+// The folder is then held open and handed to the tool as that open folder, so
+// nothing put in its place afterwards receives the members.
+bool readyToExtract(
+    const QString& a, const OpenArchive& archive, const QString& folder, bool zip, DescriptorWalk::Folder* into)
 {
     // The archive itself is no folder: "preparing" it would remove it.
     if (!archive.isOpen() || folder.isEmpty() || !extractsInside(folder)
@@ -199,7 +206,11 @@ bool readyToExtract(const QString& a, const OpenArchive& archive, const QString&
         qWarning("Refused to extract %s: a member would land outside the folder.", qPrintable(a));
         return false;
     }
-    return prepareFolder(folder) && extractsInside(folder);
+    if (!prepareFolder(folder) || !extractsInside(folder))
+        return false;
+    *into = DescriptorWalk::Folder(
+        ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return into->isOpen() && isAllowedLocation(DescriptorWalk::locationOf(into->fd()), Item);
 }
 
 } // namespace
@@ -234,11 +245,13 @@ bool GeneralUtilityFileOps::unpark(const QString& archive, const QString& ofType
         return false;
     const QString folder = toFolder.isEmpty() ? parentOf(a) : absoluteOf(toFolder);
     const OpenArchive open(a);
-    if (!readyToExtract(a, open, folder, ofType == QLatin1String("zip")))
+    DescriptorWalk::Folder into;
+    if (!readyToExtract(a, open, folder, ofType == QLatin1String("zip"), &into))
         return false;
-    // As the user only: never as root. The tool reads the very file that was checked.
+    // As the user only: never as root. The tool reads the very file that was
+    // checked, into the very folder that was checked.
     return unpack(QFile::encodeName(open.path()).constData(), ofType.toUtf8().constData(),
-               QFile::encodeName(folder).constData())
+               QFile::encodeName(pathOfOpen(into.fd())).constData())
         == 1;
 }
 
@@ -255,10 +268,11 @@ bool GeneralUtilityFileOps::unpark(
         return false;
     const QString folder = toFolder.isEmpty() ? parentOf(a) : absoluteOf(toFolder);
     const OpenArchive open(a);
-    if (!readyToExtract(a, open, folder, false))
+    DescriptorWalk::Folder into;
+    if (!readyToExtract(a, open, folder, false, &into))
         return false;
     // "-C folder" first: tar works in the folder as its current directory.
-    QStringList args { QStringLiteral("-C"), folder, withParmas, open.path() };
+    QStringList args { QStringLiteral("-C"), pathOfOpen(into.fd()), withParmas, open.path() };
     if (!withRelativePath.isEmpty())
         args << QStringLiteral("--") << withRelativePath;
     Platform::runTool(QStringLiteral("tar"), args, ExtractLimitMs);
