@@ -146,6 +146,10 @@ void AppDelegate::applicationWillTerminate()
     m_mainWindow.reset();
     // Engine work on the global queues ends before the texts it reads are freed.
     Platform::Dispatch::waitForGlobal();
+    // Notices still queued for the main thread run now: records they hold must not be
+    // released while the application object is being torn down.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     freeGlobalVariable();
     SoftwareInfo::releaseShared();
 }

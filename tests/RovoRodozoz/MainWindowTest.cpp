@@ -40,6 +40,9 @@ struct FreshState {
     ~FreshState()
     {
         Platform::Dispatch::waitForGlobal();
+        // Notices the window's nodes posted run now, not while the application is torn down.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         SoftwareInfo::releaseShared();
         RuntimeStatus::releaseShared();
     }
