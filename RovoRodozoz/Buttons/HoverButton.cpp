@@ -1,7 +1,5 @@
 #include "RovoRodozoz/Buttons/HoverButton.h"
 
-#include "Corvath/category/NSStringExtendToolResources.h"
-
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,30 +107,6 @@ void HoverButton::mouseEntered(QEvent* event)
     setMouseStatus(MouseStatus::Entered);
     setCursor(Qt::PointingHandCursor);
     update();
-}
-
-FindHoverButton::FindHoverButton(const QRectF& frame, QWidget* parent)
-    : HoverButton(frame, parent)
-{
-}
-
-void FindHoverButton::loadImages()
-{
-    const QSizeF size = bounds().size();
-    const QImage up = ExtendTool::getSVGImage(QStringLiteral("search_up"), size);
-    HoverButton::setNormalImage(up, up, ExtendTool::getSVGImage(QStringLiteral("search_down"), size), up);
-}
-
-DeleteHoverButton::DeleteHoverButton(const QRectF& frame, QWidget* parent)
-    : HoverButton(frame, parent)
-{
-}
-
-void DeleteHoverButton::loadImages()
-{
-    const QSizeF size = bounds().size();
-    const QImage up = ExtendTool::getSVGImage(QStringLiteral("trash_up"), size);
-    HoverButton::setNormalImage(up, up, ExtendTool::getSVGImage(QStringLiteral("trash_down"), size), up);
 }
 
 } // namespace RovoRodozoz

@@ -24,21 +24,4 @@ protected:
     void mouseEntered(QEvent* event) override;
 };
 
-// The hover button with the search images (made at the button's size).
-class FindHoverButton : public HoverButton {
-    Q_OBJECT
-public:
-    explicit FindHoverButton(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
-    // The search images at the button's size, as a button loaded from a layout gets them.
-    void loadImages();
-};
-
-// The hover button with the trash images.
-class DeleteHoverButton : public HoverButton {
-    Q_OBJECT
-public:
-    explicit DeleteHoverButton(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
-    void loadImages();
-};
-
 } // namespace RovoRodozoz

@@ -139,3 +139,18 @@ TEST_F(RemovalRace, RemovalNeverEntersAnotherFileSystem)
     EXPECT_TRUE(GeneralUtility::remove(chosen));
     EXPECT_TRUE(canaryAlive(canary));
 }
+
+TEST_F(RemovalRace, ACopyNeverLandsOutsideThroughASwappedLink)
+{
+    const QString src = file(QStringLiteral("~/Documents/src.txt"), "copied");
+    const QString folder = p(QStringLiteral("~/Library/Caches/copies"));
+    QDir().mkpath(folder + QStringLiteral("/sw"));
+    LinkSwapper swapper(folder + QStringLiteral("/sw"), QStringLiteral("alt"), outside.path());
+    ASSERT_TRUE(swapper.isValid());
+    swapper.start();
+    for (int i = 0; i < 300; ++i)
+        GeneralUtility::copy(src, folder + QStringLiteral("/sw/dest%1").arg(i), false);
+    swapper.stop();
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+    EXPECT_FALSE(GeneralUtility::copy(src, folder + QStringLiteral("/sw/last"), false).isNull());
+}

@@ -72,6 +72,56 @@ TEST(LeftoverRules, NameTests)
     EXPECT_EQ(vendorFromDomain(QStringLiteral("acme")), QString());
 }
 
+// A name begins an entry only as a whole word; a name found only in part is
+// left to another installed application known by it under any of its names;
+// a maker named like a Library folder is no maker.
+TEST(LeftoverRules, PrefixesWeakMatchesAndLibraryFolderVendors)
+{
+    const struct {
+        const char* text;
+        const char* prefix;
+        bool begins;
+    } prefixes[] = {
+        { "Ab_2024-01-01.crash", "Ab", true },
+        { "Ab.log", "ab", true },
+        { "Ab Helper", "Ab", true },
+        { "Ab", "Ab", true },
+        { "Abacus", "Ab", false },
+        { "Ab2.log", "Ab", false },
+        { "AbacusUpdater", "Ab", false },
+        { "MyAb.log", "Ab", false },
+        { "Ab.log", "", false },
+    };
+    for (const auto& p : prefixes)
+        EXPECT_EQ(beginsWithWord(QLatin1String(p.text), QLatin1String(p.prefix)), p.begins)
+            << p.text << " / " << p.prefix;
+
+    InstalledApp memo;
+    memo.name = QStringLiteral("Memo Pro");
+    memo.displayName = QStringLiteral("Memo");
+    memo.executable = QStringLiteral("memod");
+    memo.identifier = QStringLiteral("net.quay.memo");
+    const QList<InstalledApp> others { memo };
+    for (const char* known : { "Memo Pro", "memo", "MEMOD", "net.quay.memo" })
+        EXPECT_TRUE(namedByOther(QLatin1String(known), others)) << known;
+    for (const char* unknown : { "quay", "Memo Pro 2", "" })
+        EXPECT_FALSE(namedByOther(QLatin1String(unknown), others)) << unknown;
+    // Found by "Me", "memod.log" is Memo's by its executable; found by the
+    // longer "Memo Pro X", "Memo Pro X.log" stays with the finder.
+    EXPECT_EQ(prefixOwner(QStringLiteral("memod.log"), QStringLiteral("Me"), others), QStringLiteral("memod"));
+    EXPECT_EQ(prefixOwner(QStringLiteral("Memo Pro X.log"), QStringLiteral("Memo Pro X"), others), QString());
+    EXPECT_EQ(prefixOwner(QStringLiteral("Memorial.log"), QStringLiteral("Me"), others), QString());
+
+    for (const char* id : { "com.preferences.tool", "com.Containers.x", "com.logs.y", "com.caches.z", "com.keychains.k",
+             "com.webkit.w", "com.httpstorages.h" }) {
+        EXPECT_EQ(vendorFromIdentifier(QLatin1String(id)), QString()) << id;
+        EXPECT_EQ(vendorFromDomain(domainOf(QLatin1String(id))), QString()) << id;
+    }
+    EXPECT_TRUE(isLibraryFolderName(QStringLiteral("application support")));
+    EXPECT_TRUE(isLibraryFolderName(QStringLiteral("Internet Plug-Ins")));
+    EXPECT_EQ(vendorFromIdentifier(QStringLiteral("com.prefs.tool")), QStringLiteral("prefs"));
+}
+
 TEST(LeftoverRules, MatchFolderOfAnApplication)
 {
     const AppFolders f { QStringLiteral("/S/Applications"), QStringLiteral("/Applications/Utilities"),

@@ -51,9 +51,10 @@ public:
     void appsScanNoItem() override { note(QStringLiteral("noItem")); }
     void appsScanStart() override
     {
-        note(QStringLiteral("scanStart"));
+        // What the screen does at the start is done before a waiting test hears of it.
         if (onScanStart)
             onScanStart();
+        note(QStringLiteral("scanStart"));
     }
     using AppsDelegate::appsScan;
     bool appsScanDetail(const std::shared_ptr<AppUninstallEntity>&) override { return wantDetail; }

@@ -1,6 +1,7 @@
 #include "ControlStates.h"
 
 #include "RovoRodozoz/Buttons/DrawButton.h"
+#include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/MaskView.h"
 
@@ -79,4 +80,13 @@ TEST(MaskView, SwallowsTheMouseOnlyWhileEnabled)
     mask->hide();
     click(*button, { 50, 20 });
     EXPECT_EQ(actions, 1);
+
+    // The alert panel's view blocks the same way and takes the focus as the pointer moves.
+    auto* alert = new AlertSuperView(QRectF(0, 0, 100, 40));
+    window.addSubview(alert);
+    alert->setEnabled(true);
+    click(*alert, { 50, 20 });
+    EXPECT_EQ(actions, 1);
+    move(*alert, { 40, 20 });
+    EXPECT_TRUE(alert->hasFocus() || !window.isActiveWindow());
 }

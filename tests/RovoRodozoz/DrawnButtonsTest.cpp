@@ -4,7 +4,9 @@
 #include "RovoRodozoz/Buttons/BackButton.h"
 #include "RovoRodozoz/Buttons/ContinueButton.h"
 #include "RovoRodozoz/Buttons/DeepGreenButton.h"
+#include "RovoRodozoz/Buttons/DeleteHoverButton.h"
 #include "RovoRodozoz/Buttons/DrawButton.h"
+#include "RovoRodozoz/Buttons/FindHoverButton.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
@@ -211,4 +213,17 @@ TEST(HoverButton, ImageOfEachLookInTheCentredSquare)
     release(b, { 60, 10 });
     EXPECT_EQ(b.mouseStatus(), MouseStatus::Down);
     EXPECT_EQ(actions, 1);
+}
+
+TEST(HoverButton, SearchAndTrashPresetsTakeTheirImagesAtTheirSize)
+{
+    FindHoverButton find(QRectF(0, 0, 24, 24));
+    DeleteHoverButton trash(QRectF(0, 0, 18, 18));
+    EXPECT_TRUE(find.normalImage().isNull()); // made in code: no images until asked
+    find.loadImages();
+    trash.loadImages();
+    EXPECT_EQ(find.normalImage().deviceIndependentSize(), QSizeF(24, 24));
+    EXPECT_EQ(trash.pressedImage().deviceIndependentSize(), QSizeF(18, 18));
+    EXPECT_NE(trash.pressedImage(), trash.normalImage());
+    EXPECT_EQ(find.hoveredImage(), find.normalImage());
 }

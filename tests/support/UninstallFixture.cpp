@@ -34,6 +34,11 @@ const AppRow kApps[] = {
     { "Zen Tool", "com.zen.tool", "/Applications/Zen/Extras" },
     { "Zenith", "com.nova.zenith", "/Applications" },
     { "Quiet", "com.solo.quiet", "/Applications" },
+    { "Lark", "com.fieldnote.lark", "/Applications" },
+    { "Harbor Memo", "com.harbor.memo", "/Applications" },
+    { "Memo", "net.quay.memo", "/Applications" },
+    { "Knob", "com.preferences.knob", "/Applications" },
+    { "Sweep", "com.Caches.sweep", "/Applications" },
 };
 
 // A leftover on disk: a file, or a folder ('d') holding one file.
@@ -65,7 +70,7 @@ const Row kRows[] = {
     { "Foo", 5, UAS "CrashReporter/Foo_2023-01-02-103000_host.crash", 'f' },
     { "Foo", 5, LOGS "DiagnosticReports/Foo_2023-01-03-120000_host.ips", 'f' },
     { "Foo", 7, LOGS "Foo", 'd' },
-    { "Foo", 7, LOGS "FooHelper.log", 'f' },
+    { "Foo", 7, LOGS "Foo Helper.log", 'f' },
     { "Foo", 8, "~/Library/Acme/Foo", 'd' },
     // Bar, Foo's sibling.
     { "Bar", 2, AS "Acme/Bar", 'd' },
@@ -117,6 +122,18 @@ const Row kRows[] = {
     { "Zen Tool", 8, "~/Library/Zen/Themes", 'd' },
     { "Zenith", 3, PREFS "com.nova.zenith.plist", 'f' },
     { "Zenith", 5, LOGS "DiagnosticReports/Zenith_2023-02-01-080000_host.ips", 'f' },
+    // Lark's short name begins the names of another maker's files.
+    { "Lark", 5, UAS "CrashReporter/Lark_2024-01-01-090000_host.crash", 'f' },
+    { "Lark", 7, LOGS "Lark.log", 'f' },
+    { "Lark", 7, LOGS "Lark Helper", 'd' },
+    // Harbor Memo's identifier ends in the name of another installed application.
+    { "Harbor Memo", 2, UAS "Harbor Memo", 'd' },
+    { "Harbor Memo", 3, PREFS "com.harbor.memo.plist", 'f' },
+    { "Memo", 2, UAS "Memo", 'd' },
+    { "Memo", 3, PREFS "net.quay.memo.plist", 'f' },
+    // Makers named like folders of the Library itself.
+    { "Knob", 3, PREFS "com.preferences.knob.plist", 'f' },
+    { "Sweep", 4, CACHES "com.Caches.sweep", 'd' },
     // Nobody's: shared by a vendor's applications that stay, or near names of nothing installed.
     { nullptr, 0, AS "Acme/Shared", 'd' },
     { nullptr, 0, UAS "Acme", 'd' },
@@ -132,6 +149,9 @@ const Row kRows[] = {
     { nullptr, 0, "~/Library/LaunchAgents/com.acmesoft.agent.plist", 'f' },
     { nullptr, 0, "~/Library/LaunchAgents/org.mozilla.updater.plist", 'f' },
     { nullptr, 0, "/System/Library/LaunchAgents/com.apple.notificationcenterui.plist", 'f' },
+    { nullptr, 0, LOGS "Larkspur.log", 'f' },
+    { nullptr, 0, LOGS "LarkspurUpdater", 'd' },
+    { nullptr, 0, LOGS "DiagnosticReports/Larkspur_2024-01-02-100000_host.ips", 'f' },
     { nullptr, 0, "~/Library/Containers/com.orbit.notesplus/Data/Library/Caches/other.db", 'f' },
 };
 

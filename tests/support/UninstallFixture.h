@@ -17,6 +17,10 @@
 // - Foo has crash reports and logs; Foobar (another maker) extends Foo's name,
 //   Crowbar holds Bar's name inside its own; Tiny's identifier has two parts;
 // - Zen Tool lies in a vendor folder "/Applications/Zen" beside Zenith.app;
+// - Lark's name begins the logs of Larkspur, another maker's, not installed;
+// - Harbor Memo's identifier ends in "memo", the name of the installed Memo;
+// - Knob's and Sweep's makers are named like Library folders ("preferences",
+//   "Caches");
 // - "com", "Acme", "org.mozilla..." and other near names belong to nobody.
 // The tree is active (MACOS_ROOT/MACOS_HOME) while the fixture lives.
 class UninstallFixture {

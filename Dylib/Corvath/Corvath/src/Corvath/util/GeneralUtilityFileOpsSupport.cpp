@@ -185,10 +185,10 @@ bool removeTree(const QString& absolute)
 
 // ---- copying --------------------------------------------------------------
 
-static void copyTimes(const QByteArray& target, const struct stat& st)
+static void copyTimes(int dirFd, const char* name, const struct stat& st)
 {
     const timespec times[2] = { st.st_atim, st.st_mtim };
-    ::utimensat(AT_FDCWD, target.constData(), times, AT_SYMLINK_NOFOLLOW);
+    ::utimensat(dirFd, name, times, AT_SYMLINK_NOFOLLOW);
 }
 
 static bool copyFileData(int in, int out)
@@ -214,31 +214,33 @@ static bool copyFileData(int in, int out)
     }
 }
 
+// Both sides relative to open folders, never through a link: a folder swapped
+// for a link meanwhile is neither read from nor written into.
 // made: the target entry was created here (so it may be taken away again).
-static bool copyEntry(const QByteArray& s, const QByteArray& d, bool& made)
+static bool copyEntry(int sDir, const char* s, int dDir, const char* d, bool& made)
 {
     made = false;
     struct stat st { };
-    if (::lstat(s.constData(), &st) != 0)
+    if (::fstatat(sDir, s, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     const mode_t mode = st.st_mode & 01777; // no set-user or set-group bits on a copy
     if (S_ISLNK(st.st_mode)) {
         QByteArray target(qsizetype(st.st_size) + 1, '\0');
-        const ssize_t n = ::readlink(s.constData(), target.data(), size_t(target.size()));
+        const ssize_t n = ::readlinkat(sDir, s, target.data(), size_t(target.size()));
         if (n < 0 || n >= target.size())
             return false;
         target.truncate(n);
-        if (::symlink(target.constData(), d.constData()) != 0)
+        if (::symlinkat(target.constData(), dDir, d) != 0)
             return false;
         made = true;
-        copyTimes(d, st);
+        copyTimes(dDir, d, st);
         return true;
     }
     if (S_ISREG(st.st_mode)) {
-        const int in = ::open(s.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int in = ::openat(sDir, s, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (in < 0)
             return false;
-        const int out = ::open(d.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int out = ::openat(dDir, d, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out < 0) {
             ::close(in);
             return false;
@@ -247,18 +249,23 @@ static bool copyEntry(const QByteArray& s, const QByteArray& d, bool& made)
         bool ok = copyFileData(in, out) && ::fchmod(out, mode) == 0;
         ::close(in);
         ok = ::close(out) == 0 && ok;
-        copyTimes(d, st);
+        copyTimes(dDir, d, st);
         return ok;
     }
     if (S_ISDIR(st.st_mode)) {
-        if (::mkdir(d.constData(), 0700) != 0)
+        if (::mkdirat(dDir, d, 0700) != 0)
             return false;
         made = true;
-        const int fd = ::open(s.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-        if (!dir) {
-            if (fd >= 0)
-                ::close(fd);
+        const int in = ::openat(sDir, s, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int out = ::openat(dDir, d, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        DIR* dir = in >= 0 ? ::fdopendir(in) : nullptr;
+        if (!dir || out < 0) {
+            if (dir)
+                ::closedir(dir);
+            else if (in >= 0)
+                ::close(in);
+            if (out >= 0)
+                ::close(out);
             return false;
         }
         std::vector<QByteArray> names;
@@ -266,14 +273,16 @@ static bool copyEntry(const QByteArray& s, const QByteArray& d, bool& made)
             if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
                 names.emplace_back(e->d_name);
         }
-        ::closedir(dir);
         bool ok = true;
         for (const QByteArray& n : names) {
             bool childMade = false;
-            ok = copyEntry(s + '/' + n, d + '/' + n, childMade) && ok;
+            ok = copyEntry(::dirfd(dir), n.constData(), out, n.constData(), childMade) && ok;
         }
-        ok = ::chmod(d.constData(), mode) == 0 && ok;
-        copyTimes(d, st);
+        ::closedir(dir);
+        ok = ::fchmod(out, mode) == 0 && ok;
+        const timespec times[2] = { st.st_atim, st.st_mtim };
+        ::futimens(out, times);
+        ::close(out);
         return ok;
     }
     return false; // devices, pipes and sockets are not copied
@@ -284,11 +293,21 @@ bool copyTree(const QString& source, const QString& target)
     // A copy into the source itself would never end.
     if (isWithin(target, source))
         return false;
+    const QString from = physicalPath(source, false), to = physicalPath(target, false);
+    QByteArray s, d;
+    const DescriptorWalk::Folder sDir = DescriptorWalk::parentBelow(QStringLiteral("/"), from, &s);
+    const DescriptorWalk::Folder dDir = DescriptorWalk::parentBelow(QStringLiteral("/"), to, &d);
+    if (!sDir.isOpen() || !dDir.isOpen())
+        return false;
+    // Where the copy really lands must be ours to write.
+    const QString at = DescriptorWalk::locationOf(dDir.fd());
+    if (!isAllowedLocation((at == QLatin1String("/") ? QString() : at) + QLatin1Char('/') + QFile::decodeName(d), Item))
+        return false;
     bool made = false;
-    if (copyEntry(native(source), native(target), made))
+    if (copyEntry(sDir.fd(), s.constData(), dDir.fd(), d.constData(), made))
         return true;
     if (made)
-        removeTree(target);
+        DescriptorWalk::removeEntry(dDir.fd(), d);
     return false;
 }
 

@@ -1,14 +1,29 @@
 #pragma once
+#include "Corvath/util/TextAttributes.h"
+
 #include <QFont>
 #include <QRectF>
 #include <QString>
 
 #include <optional>
 
-// Text measurement for layout (a facet of GeneralUtility).
+// Text measurement for layout (a facet of GeneralUtility). A null text measures as the
+// empty one; a missing font is "Helvetica Neue" 12.
 class GeneralUtilityTextBounds {
 public:
-    // The rectangle at the origin that the text (null: empty) takes in the font
-    // ("Helvetica Neue" 12 when none), left aligned.
+    // The rectangle at the origin the text takes on one line in the font, left aligned.
     static QRectF calcuTextBounds(const QString& text, const std::optional<QFont>& font = std::nullopt);
+    // The same in "Helvetica Neue" of the size, centred.
+    static QRectF calcuTextBounds(const QString& text, double fontSize);
+    // Wrapped at maxWidth (line spacing 5) once one line is wider than that.
+    static QRectF calcuTextBounds(const QString& text, double fontSize, double maxWidth, Qt::Alignment alignment);
+    // The height of the text wrapped in maxWidth (default style: left, line spacing 5).
+    static double calcuTextHeight(const QString& text, const std::optional<QFont>& font,
+        const std::optional<ParagraphStyle>& style, double maxWidth);
+    // The number of lines the text wraps into at maxWidth.
+    static int calcuRows(const QString& text, const std::optional<QFont>& font, double maxWidth);
+    // The one-line size with exactly these attributes; zero for none or an empty text.
+    static QSizeF calcuTextBounds(const QString& text, const std::optional<TextAttributes>& attributes);
+    // The height of the text laid out in width (the width itself is answered as given).
+    static QSizeF sizeWithMaxWidth(const QString& text, double width, const QFont& font);
 };

@@ -37,6 +37,13 @@ bool containsWord(const QString& text, const QString& word, Qt::CaseSensitivity 
     return false;
 }
 
+bool beginsWithWord(const QString& text, const QString& prefix)
+{
+    if (text.isEmpty() || prefix.isEmpty() || !text.startsWith(prefix, Qt::CaseInsensitive))
+        return false;
+    return text.size() == prefix.size() || !isWordChar(prefix.back()) || !isWordChar(text.at(prefix.size()));
+}
+
 static QStringList loweredParts(const QString& text) { return text.toLower().split(QLatin1Char('.')); }
 
 QStringList identifierNames(const QString& bundleIdentifier)
@@ -50,7 +57,36 @@ QStringList identifierNames(const QString& bundleIdentifier)
     return parts;
 }
 
-static QString vendorOrNone(const QString& v) { return v == QLatin1String("apple") ? QString() : v; }
+bool isLibraryFolderName(const QString& name)
+{
+    // Lowered; one list for every rule that takes a vendor's folder.
+    static const QSet<QString> folders = [] {
+        QSet<QString> set;
+        for (const char* n :
+            { "Accessibility", "Accounts", "Application Scripts", "Application Support", "Assistant", "Assistants",
+                "Audio", "Autosave Information", "Biome", "Bundles", "Caches", "Calendars", "CallServices",
+                "CloudStorage", "ColorPickers", "Colors", "ColorSync", "Components", "Compositions", "Containers",
+                "Contextual Menu Items", "Cookies", "CoreData", "CoreFollowUp", "Daemon Containers", "DataAccess",
+                "DataDeliveryServices", "Desktop Pictures", "Developer", "Dictionaries", "DirectoryServices",
+                "Documentation", "DoNotDisturb", "Extensions", "Favorites", "FileProvider", "Filters", "Fonts",
+                "Frameworks", "Graphics", "Group Containers", "HomeKit", "HTTPStorages", "IdentityServices",
+                "Image Capture", "Input Methods", "Internet Plug-Ins", "Java", "Keyboard", "Keyboard Layouts",
+                "KeyboardServices", "Keychains", "LanguageModeling", "LaunchAgents", "LaunchDaemons", "Logs", "Mail",
+                "Messages", "Metadata", "Mobile Documents", "Modem Scripts", "Passes", "PDF Services", "Perl", "Photos",
+                "PreferencePanes", "Preferences", "Printers", "PrivilegedHelperTools", "Python", "QuickLook",
+                "Receipts", "Reminders", "Safari", "Saved Application State", "Screen Savers", "Scripts", "Security",
+                "Services", "Sharing", "Shortcuts", "Sounds", "Speech", "Spelling", "Spotlight", "StartupItems",
+                "Suggestions", "SyncedPreferences", "Trial", "Updates", "Video", "WebKit", "Widgets", "Workflows" })
+            set.insert(QString::fromLatin1(n).toLower());
+        return set;
+    }();
+    return folders.contains(name.toLower());
+}
+
+static QString vendorOrNone(const QString& v)
+{
+    return v == QLatin1String("apple") || isLibraryFolderName(v) ? QString() : v;
+}
 
 QString vendorFromIdentifier(const QString& bundleIdentifier)
 {
@@ -236,17 +272,35 @@ QList<InstalledApp> installedApps(const QStringList& exceptBundles)
         app.displayName = withoutApp(QFileInfo(path).fileName());
         const QString name = bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleName")).toString();
         app.name = name.isEmpty() ? app.displayName : name;
+        app.executable = bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleExecutable")).toString();
         apps.append(app);
     }
     return apps;
 }
 
-QString longerOwner(const QString& entry, const QString& ownName, const QList<InstalledApp>& others)
+QStringList ownNames(const InstalledApp& app)
 {
-    const QString lowered = entry.toLower();
+    QStringList names;
+    for (const QString& n : { app.name, app.displayName, app.executable, app.identifier }) {
+        if (!n.isEmpty())
+            names.append(n);
+    }
+    return names;
+}
+
+bool namedByOther(const QString& entry, const QList<InstalledApp>& others)
+{
+    return std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) {
+        const QStringList names = ownNames(o);
+        return std::any_of(names.cbegin(), names.cend(), [&](const QString& n) { return equalsLowered(entry, n); });
+    });
+}
+
+QString prefixOwner(const QString& entry, const QString& foundBy, const QList<InstalledApp>& others)
+{
     for (const InstalledApp& o : others) {
-        for (const QString& n : { o.name, o.displayName }) {
-            if (n.size() > ownName.size() && lowered.startsWith(n.toLower()))
+        for (const QString& n : ownNames(o)) {
+            if (n.size() >= foundBy.size() && beginsWithWord(entry, n))
                 return n;
         }
     }

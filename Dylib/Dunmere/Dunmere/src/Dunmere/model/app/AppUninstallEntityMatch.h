@@ -13,16 +13,24 @@ bool equalsLowered(const QString& a, const QString& b);
 // or digits, so "com.acme.foo" is found in "com.acme.foo.plist" and
 // "group.com.acme.foo" but not in "com.acme.foobar.plist".
 bool containsWord(const QString& text, const QString& word, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// text begins with prefix (any case) as a whole word: the character after it,
+// when there is one, is not a letter or digit. "Ab" begins "Ab.log",
+// "Ab_2024-01-01.crash" and "Ab Helper", not "Abacus".
+bool beginsWithWord(const QString& text, const QString& prefix);
 
 // The components of a bundle identifier that name the application or its
 // maker, lowered: all of them, except the top-level component ("com", "org")
 // of an identifier of three or more components.
 QStringList identifierNames(const QString& bundleIdentifier);
+// A folder macOS itself keeps in a Library ("Preferences", "Caches", ...),
+// in any case: never a vendor's folder.
+bool isLibraryFolderName(const QString& name);
 // The vendor from a bundle identifier of three or more components (its
-// second component, lowered); empty otherwise and for "apple".
+// second component, lowered); empty otherwise, for "apple" and for the name
+// of a Library folder.
 QString vendorFromIdentifier(const QString& bundleIdentifier);
 // The vendor from a domain of two or more components (its second, lowered);
-// empty otherwise and for "apple".
+// empty otherwise, for "apple" and for the name of a Library folder.
 QString vendorFromDomain(const QString& domain);
 // The domain the catalogue gives an identifier ("com.acme" of "com.acme.foo").
 QString domainOf(const QString& bundleIdentifier);
@@ -62,13 +70,20 @@ struct InstalledApp {
     QString name; // the catalogue's appName
     QString displayName; // the bundle's file name without ".app"
     QString identifier;
+    QString executable; // the bundle's executable name
 };
+// The names an installed application is known by: its name, display name,
+// executable name and whole identifier, those that are set.
+QStringList ownNames(const InstalledApp& app);
+// Another installed application is known by entry itself (any case).
+bool namedByOther(const QString& entry, const QList<InstalledApp>& others);
 // Every registered application with an identifier, except those at or
 // inside the given bundles.
 QList<InstalledApp> installedApps(const QStringList& exceptBundles);
 
-// The name of an installed application, longer than ownName, that also
-// begins entry (lowered): the entry is then that application's. Empty when none.
-QString longerOwner(const QString& entry, const QString& ownName, const QList<InstalledApp>& others);
+// A name of an installed application, at least as long as the name the entry
+// was found by, that also begins entry as a whole word: the entry is then that
+// application's ("Pixel Studio.log" is not Pixel's). Empty when none.
+QString prefixOwner(const QString& entry, const QString& foundBy, const QList<InstalledApp>& others);
 
 } // namespace UninstallMatch

@@ -23,11 +23,10 @@ void LibraryRule::run(AppUninstallEntity& record)
                 if (frame.stopped())
                     return false;
                 const bool own = namesApp(y, name, identifier);
-                const bool shared
-                    = !own && std::any_of(frame.others().cbegin(), frame.others().cend(), [&](const InstalledApp& o) {
-                          return vendorFromDomain(domainOf(o.identifier)) == vendor
-                              || namesApp(y, o.name, o.identifier);
-                      });
+                const bool shared = !own
+                    && (namedByOther(y, frame.others())
+                        || std::any_of(frame.others().cbegin(), frame.others().cend(),
+                            [&](const InstalledApp& o) { return vendorFromDomain(domainOf(o.identifier)) == vendor; }));
                 if (!shared)
                     frame.add(joined(joined(library, x), y), *bin);
             }

@@ -18,10 +18,10 @@ void LogRules::crashes(AppUninstallEntity& record)
         // A report names the application it is of at its start: "Foo_2023-01-02-103000_host.crash".
         const QString shown = bin->itemDisplayName();
         return [&, bin, shown](const QString& folder, const QString& x) {
-            if (shown.isEmpty() || !x.toLower().startsWith(shown.toLower()))
+            if (!beginsWithWord(x, shown))
                 return true;
-            // "Foobar_..." is Foobar's, not Foo's, while Foobar is installed.
-            if (longerOwner(x, shown, frame.others()).isEmpty())
+            // "Foo Helper_..." is Foo Helper's, not Foo's, while Foo Helper is installed.
+            if (equalsLowered(x, shown) || prefixOwner(x, shown, frame.others()).isEmpty())
                 frame.add(joined(folder, x), *bin);
             return true;
         };
@@ -38,13 +38,16 @@ void LogRules::runningLogs(AppUninstallEntity& record)
         const QString shown = bin->itemDisplayName();
         const QString name = bin->itemName();
         return [&, bin, shown, name](const QString& folder, const QString& x) {
-            const QString lowered = x.toLower();
             QString by;
-            if (!shown.isEmpty() && lowered.startsWith(shown.toLower()))
+            if (beginsWithWord(x, shown))
                 by = shown;
-            else if (!name.isEmpty() && lowered.startsWith(name.toLower()))
+            else if (beginsWithWord(x, name))
                 by = name;
-            if (!by.isEmpty() && longerOwner(x, by, frame.others()).isEmpty())
+            if (by.isEmpty())
+                return true;
+            // Named exactly after the application it is its own; found by a
+            // prefix only, it is left while another application is given it.
+            if (equalsLowered(x, shown) || equalsLowered(x, name) || prefixOwner(x, by, frame.others()).isEmpty())
                 frame.add(joined(folder, x), *bin);
             return true;
         };

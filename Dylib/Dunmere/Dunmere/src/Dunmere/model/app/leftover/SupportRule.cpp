@@ -41,10 +41,10 @@ void SupportRule::run(AppUninstallEntity& record)
             // installed application of the vendor (or of that name) stays.
             for (const QString& y : entriesOf(joined(system, x))) {
                 const bool own = namesApp(y, name, identifier);
-                const bool shared
-                    = !own && std::any_of(frame.others().cbegin(), frame.others().cend(), [&](const InstalledApp& o) {
-                          return vendorFromIdentifier(o.identifier) == vendor || namesApp(y, o.name, o.identifier);
-                      });
+                const bool shared = !own
+                    && (namedByOther(y, frame.others())
+                        || std::any_of(frame.others().cbegin(), frame.others().cend(),
+                            [&](const InstalledApp& o) { return vendorFromIdentifier(o.identifier) == vendor; }));
                 if (!shared)
                     frame.add(joined(joined(system, x), y), *bin);
             }
@@ -66,9 +66,14 @@ void SupportRule::run(AppUninstallEntity& record)
                 continue;
             if (identifier.startsWith(QLatin1String("com.zidezozi.")) && lowered == QLatin1String("zidezozi"))
                 continue;
+            // Found by one component of the identifier only: left when another
+            // installed application is known by that name, or (the maker's
+            // component) shares the maker.
+            if (!byName && namedByOther(x, frame.others()))
+                continue;
             const bool onlyMaker = !byName && lowered == makerPart && names.count(lowered) == 1;
             if (onlyMaker && std::any_of(frame.others().cbegin(), frame.others().cend(), [&](const InstalledApp& o) {
-                    return equalsLowered(x, o.name) || identifierNames(o.identifier).contains(lowered);
+                    return identifierNames(o.identifier).contains(lowered);
                 }))
                 continue;
             frame.add(joined(user, x), *bin);

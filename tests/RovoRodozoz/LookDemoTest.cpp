@@ -1,0 +1,172 @@
+#include "ControlStates.h"
+
+#include "Corvath/category/NSFontExtendTool.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/TextAttributes.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/Animator.h"
+#include "Platform/AppKit/Menu.h"
+#include "Platform/AppKit/ScrollView.h"
+#include "Platform/AppKit/TableView.h"
+#include "RovoRodozoz/Buttons/BackButton.h"
+#include "RovoRodozoz/Buttons/CicleCheckBoxButton.h"
+#include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Buttons/ContinueButton.h"
+#include "RovoRodozoz/Buttons/CustomButton.h"
+#include "RovoRodozoz/Buttons/DeepGreenButton.h"
+#include "RovoRodozoz/Buttons/DeleteHoverButton.h"
+#include "RovoRodozoz/Buttons/FindHoverButton.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
+#include "RovoRodozoz/Buttons/LineBorderButton.h"
+#include "RovoRodozoz/Buttons/PopUpButton.h"
+#include "RovoRodozoz/Buttons/TagButton.h"
+#include "RovoRodozoz/Buttons/TextButtonView.h"
+#include "RovoRodozoz/Palette/BackgroundView.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace RovoRodozoz;
+using namespace Platform::AppKit;
+
+namespace {
+
+// One row of the sidebar: a rounded band when chosen, and its title.
+class SidebarRow : public BackgroundView {
+public:
+    using BackgroundView::BackgroundView;
+    QString title;
+
+protected:
+    void drawRect(QPainter& painter, const QRectF& dirty) override
+    {
+        BackgroundView::drawRect(painter, dirty);
+        TextAttributes a;
+        a.font = ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, false);
+        a.foregroundColor = backgroundColor().isValid() ? QColor(Qt::white) : CommonColors::shared().subTitleColor();
+        a.drawAtBaseline(painter, title, QPointF(16, bounds().height() / 2 + 5), bounds().width() - 20);
+    }
+};
+
+class Sidebar : public TableViewDataSource, public TableViewDelegate {
+public:
+    QStringList titles { QStringLiteral("Uninstaller"), QStringLiteral("Leftovers"), QStringLiteral("System Junk"),
+        QStringLiteral("Browser Data"), QStringLiteral("Extensions"), QStringLiteral("Toolbox") };
+    qint64 numberOfRowsInTableView(TableView*) override { return titles.size(); }
+    QWidget* viewForTableColumn(TableView* table, TableColumn*, qint64 row) override
+    {
+        auto* cell = static_cast<SidebarRow*>(table->makeViewWithIdentifier(QStringLiteral("SidebarRow"), nullptr));
+        cell->title = titles.at(int(row));
+        cell->setBackgroundColor(row == 1 ? CommonColors::shared().selectedColor() : QColor());
+        cell->setRadius(6);
+        return cell;
+    }
+};
+
+} // namespace
+
+// The look of the controls together: a sidebar-like list beside the buttons of every style.
+TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
+{
+    const CommonColors& p = CommonColors::shared();
+    BackgroundView window(QRectF(0, 0, 760, 420));
+    window.setBackgroundColor(p.backgroundColor());
+    window.setRadius(8);
+
+    auto* side = new BackgroundView(QRectF(0, 0, 190, 420));
+    side->setBackgroundColor(p.leftLineBackgroundColor());
+    side->setHasArcOptions(BackgroundView::TopLeft | BackgroundView::BottomLeft);
+    side->setRadius(8);
+    window.addSubview(side);
+    auto* scroll = new ScrollView(QRectF(8, 40, 174, 360));
+    side->addSubview(scroll);
+    auto* table = new TableView(QRectF(0, 0, 174, 360));
+    table->addTableColumn(QStringLiteral("name"), 174);
+    table->setRowHeight(36);
+    table->registerViewMaker(QStringLiteral("SidebarRow"), [] { return new SidebarRow(QRectF(0, 0, 174, 36)); });
+    Sidebar sidebar;
+    table->setDataSource(&sidebar);
+    table->setDelegate(&sidebar);
+    scroll->setDocumentView(table);
+    table->reloadData();
+
+    auto place = [&window](QWidget* w) { window.addSubview(w); };
+    const QString title = QStringLiteral("Continue");
+    auto titled = [&](auto* b) {
+        b->setTitle(title);
+        place(b);
+    };
+    titled(new DrawButton(QRectF(210, 30, 120, 32)));
+    titled(new BackButton(QRectF(345, 30, 120, 32)));
+    titled(new ContinueButton(QRectF(480, 30, 120, 32)));
+    titled(new TagButton(QRectF(615, 34, 110, 24)));
+    titled(new LineBorderButton(QRectF(210, 80, 120, 32)));
+    titled(new DeepGreenButton(QRectF(345, 80, 120, 32)));
+    titled(new GradientButton(QRectF(480, 76, 140, 40)));
+    auto* gray = new GrayGradientButton(QRectF(210, 130, 140, 40));
+    titled(gray);
+    auto* upgrade = new CustomButton(QRectF(370, 132, 120, 36));
+    titled(upgrade);
+    auto* link = new TextButtonView(QRectF(510, 140, 10, 24));
+    link->setTitle(QStringLiteral("View details"));
+    place(link);
+    auto* disabled = new ContinueButton(QRectF(630, 132, 100, 32));
+    disabled->setTitle(QStringLiteral("Disabled"));
+    disabled->setEnabled(false);
+    place(disabled);
+
+    auto* find = new FindHoverButton(QRectF(210, 195, 24, 24));
+    find->loadImages();
+    place(find);
+    auto* trash = new DeleteHoverButton(QRectF(244, 195, 24, 24));
+    trash->loadImages();
+    place(trash);
+    for (int state : { 0, 1, -1 }) {
+        auto* box = new CheckBoxButton(QRectF(290 + 30 * (state + 1), 197, 20, 20));
+        box->setState(state);
+        place(box);
+        auto* round = new CicleCheckBoxButton(QRectF(390 + 26 * (state + 1), 199, 16, 16));
+        round->setState(state);
+        place(round);
+    }
+    auto* sort = new PopUpButton(QRectF(480, 195, 120, 24));
+    Menu menu;
+    menu.addItem(QStringLiteral("Sort by Name"));
+    sort->setMenu(&menu);
+    sort->selectItemAtIndex(0);
+    place(sort);
+    auto* expand = new ExpandButton(ExtendTool::getSVGImage(QStringLiteral("sortfilled_normal"), QSizeF(10, 6)),
+        ExtendTool::getSVGImage(QStringLiteral("sortfilled_down"), QSizeF(10, 6)), QRectF(620, 197, 20, 20));
+    place(expand);
+
+    auto* bar = new AnimateProgressBar(QRectF(210, 245, 520, 8));
+    place(bar);
+    bar->setProgressMode(0);
+    bar->setProgress(0.6);
+    auto* card = new BackgroundView(QRectF(210, 275, 520, 120));
+    card->setBackgroundColor(p.tableViewOddRowBackgroundColor());
+    card->setHasBorderOptions(
+        BackgroundView::Top | BackgroundView::Bottom | BackgroundView::Left | BackgroundView::Right);
+    card->setTopBorderColor(p.borderColor());
+    card->setBottomBorderColor(p.borderColor());
+    card->setLeftBorderColor(p.borderColor());
+    card->setRightBorderColor(p.borderColor());
+    place(card);
+
+    window.show();
+    Animator::shared().advance(1.0);
+    QCoreApplication::processEvents();
+    const QImage shot = ControlStates::grab(window, QStringLiteral("LookDemo"));
+    // The chosen sidebar row, a continue button and the progress fill are where they belong.
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(20, 40 + 36 + 8), p.selectedColor()));
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(486, 36), p.continueNormalBackgroundColor()));
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(214, 249), QColor(0x32, 0xB1, 0xFA)));
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(700, 249), QColor(0xD6, 0xD6, 0xD6)));
+    // Only the visible rows have views.
+    EXPECT_LE(table->viewsMade(), sidebar.titles.size());
+}
