@@ -3,9 +3,10 @@
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
 
+#include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Panels/AlertSuperView.h"
+#include "RovoRodozoz/Panels/FreeAlertView.h"
 #include "RovoRodozoz/Panels/SoftwareLimitViewController.h"
 #include "RovoRodozoz/Shell/Helper.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
@@ -303,7 +304,7 @@ bool ContentViewController::checkSoftworeLimit()
 int32_t ContentViewController::showSoftwareLimitWithTitle(
     const QString& title, const QString& withMessage, const QString& withOKButton, const QString& withCancelButton)
 {
-    AlertSuperView* host = AlertSuperView::freeIn(view());
+    AlertSuperView* host = freeAlertSuperView(view());
     if (!host)
         return -1;
     host->setHidden(false);
@@ -317,7 +318,7 @@ int32_t ContentViewController::showSoftwareLimitWithTitle(
     }
     const int32_t answer
         = m_softwareLimitVC->showLimitDialog(title, withMessage, QString(), withCancelButton, withOKButton, host);
-    if (AlertSuperView::freeIn(view()) == host)
+    if (freeAlertSuperView(view()) == host)
         host->setHidden(true);
     return answer;
 }

@@ -1,8 +1,9 @@
 #include "RovoRodozoz/Shell/MainWindowController.h"
 
 #include "RovoRodozoz/PageHost/ContentViewController.h"
-#include "RovoRodozoz/Panels/AlertSuperView.h"
+#include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Panels/DialogViewController.h"
+#include "RovoRodozoz/Panels/FreeAlertView.h"
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Panels/PicturePanel.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
@@ -182,7 +183,7 @@ bool MainWindowController::windowShouldClose()
 int32_t MainWindowController::showDialogWithTitle(
     const QString& title, const QString& withMessage, const QString& withOKButton)
 {
-    AlertSuperView* host = AlertSuperView::freeIn(m_window ? m_window->contentView() : nullptr);
+    AlertSuperView* host = freeAlertSuperView(m_window ? m_window->contentView() : nullptr);
     if (!host)
         return -1;
     host->setHidden(false);
@@ -191,7 +192,7 @@ int32_t MainWindowController::showDialogWithTitle(
         m_dialogVC = new DialogViewController();
     host->raise();
     const int32_t answer = m_dialogVC->showConfirmDialog(title, withMessage, QString(), withOKButton, host);
-    if (host->isFree())
+    if (alertSuperViewIsFree(host))
         host->setHidden(true);
     return answer;
 }
@@ -199,7 +200,7 @@ int32_t MainWindowController::showDialogWithTitle(
 int32_t MainWindowController::showDialogWithTitle(
     const QString& title, const QString& withMessage, const QString& withOKButton, const QString& withCancelButton)
 {
-    AlertSuperView* host = AlertSuperView::freeIn(m_window ? m_window->contentView() : nullptr);
+    AlertSuperView* host = freeAlertSuperView(m_window ? m_window->contentView() : nullptr);
     if (!host)
         return -1;
     host->setHidden(false);
@@ -209,7 +210,7 @@ int32_t MainWindowController::showDialogWithTitle(
     host->raise();
     const int32_t answer
         = m_dialogVC->showChooseDialog(title, withMessage, QString(), withCancelButton, withOKButton, host);
-    if (host->isFree())
+    if (alertSuperViewIsFree(host))
         host->setHidden(true);
     return answer;
 }
