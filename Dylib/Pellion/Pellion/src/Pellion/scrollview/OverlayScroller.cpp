@@ -18,10 +18,7 @@ OverlayScroller::OverlayScroller(const QRectF& frame, QWidget* parent)
     connect(&m_fadeTimer, &QTimer::timeout, this, &OverlayScroller::fadeOut);
 }
 
-bool OverlayScroller::isCompatibleWithOverlayScrollers() const
-{
-    return typeid(*this) == typeid(OverlayScroller);
-}
+bool OverlayScroller::isCompatibleWithOverlayScrollers() const { return typeid(*this) == typeid(OverlayScroller); }
 
 double OverlayScroller::shownOpacity() const { return layer()->presentationDouble(QStringLiteral("opacity")); }
 
