@@ -1,5 +1,5 @@
-#include "Corvath/category/NSFontExtendTool.h"
 #include "RovoRodozoz/Lists/CenterTextFieldCell.h"
+#include "Corvath/category/NSFontExtendTool.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
 #include <QImage>
