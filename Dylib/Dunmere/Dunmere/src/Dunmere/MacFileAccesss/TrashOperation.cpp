@@ -73,7 +73,7 @@ QString parentOf(const QString& path)
 QString trashFolderOf(const DriveDataEntity& drive)
 {
     const QString path = drive.absolutePath();
-    return isVolume(path) ? path + QStringLiteral("/.Trashes/") + QString::number(::getuid()) : path;
+    return isVolume(path) ? path + QStringLiteral("/.Trashes") : path;
 }
 
 QString anchorOf(const DriveDataEntity& drive)

@@ -532,6 +532,7 @@ void UninstallOperation::removeDetailUninstallApplications()
         // A bundle folder the removal left empty goes too, only when the bundle was chosen.
         const QString path = record->appPath();
         const QFileInfo info(path);
+        // Like every removal, it must still lie where the bundle was found.
         if (chosen && info.isDir() && !info.isSymLink() && !hasVisibleEntry(path))
             ScanGuard::removeUnder(path, record->foundInFolders(0));
     }

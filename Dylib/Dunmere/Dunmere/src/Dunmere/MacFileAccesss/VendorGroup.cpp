@@ -76,8 +76,7 @@ static void placeGroup(AppUninstallEntity& group, AppUninstallEntity& member, co
     if (parts.size() == 3) {
         if (!isOfficeApp(member.appBundleIdentifer()))
             return;
-        group.setAppIconImage(member.appIconImage());
-        group.setAppIconPath(member.appIconPath());
+        group.setAppIcon(member.appIcon());
     } else if (parts.size() >= 4) {
         const QString macFolder = QLatin1Char('/') + parts.mid(1, 2).join(QLatin1Char('/'));
         if (macFolder == QLatin1String("/Applications/Utilities"))

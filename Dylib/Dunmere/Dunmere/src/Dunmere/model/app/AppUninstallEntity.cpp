@@ -2,6 +2,8 @@
 // and its answers as the scan delegate of a vendor group's members.
 #include "Dunmere/model/app/AppUninstallEntity.h"
 
+#include "Corvath/category/NSNumberExtendTool.h"
+
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
@@ -11,6 +13,7 @@
 #include "Platform/Localization.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -19,30 +22,11 @@ constexpr qint64 kTreeOrder[] = { 0, 1, 2, 3, 4, 8, 5, 6, 7, 9, 10 };
 // The leftover categories in the order sizes are summed and records merged.
 constexpr qint64 kLeftoverOrder[] = { 1, 2, 3, 4, 8, 5, 6, 7, 9, 10 };
 
-// The size as the byte-count formatter writes it for files (decimal units),
-// with "Zero" written as "0".
+// The size text every record shows: the shared formatter, decimal units.
 QString byteCountText(quint64 bytes)
 {
-    if (bytes == 0)
-        return QStringLiteral("0 KB");
-    if (bytes < 1000)
-        return bytes == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes);
-    static const char* const units[] = { "KB", "MB", "GB", "TB", "PB", "EB" };
-    double value = double(bytes) / 1000.0;
-    int unit = 0;
-    while (value >= 999.5 && unit + 1 < int(std::size(units))) {
-        value /= 1000.0;
-        ++unit;
-    }
-    const int decimals = unit == 0 ? 0 : unit == 1 ? 1 : 2;
-    QString text = QString::number(value, 'f', decimals);
-    if (decimals > 0) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text + QLatin1Char(' ') + QLatin1String(units[unit]);
+    return ExtendTool::formatSizeWithStyle(
+        qint64(qMin<quint64>(bytes, quint64(std::numeric_limits<qint64>::max()))), ExtendTool::ByteCountStyleFile);
 }
 
 } // namespace

@@ -60,13 +60,12 @@ bool AppUninstallEntity::isApplication(const QString& path)
 std::shared_ptr<AppItem> AppUninstallEntity::createBinaryItemByEntity(AppEntity& app) const
 {
     auto item = std::make_shared<AppItem>();
-    item->setIconPath(app.appIconPath());
+    item->setIcon(app.appIcon());
     item->setPath(app.appPath());
     item->setExecutablePath(app.executablePath());
     item->setAppBundleIdentifer(app.appBundleIdentifer());
     item->setItemName(app.appName());
     item->setItemDisplayName(app.appDisplayName());
-    item->setIconImg(app.appIconImage());
     item->setTotalSize(app.appSize());
     item->setTotalCount(1);
     return item;
