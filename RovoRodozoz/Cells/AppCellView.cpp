@@ -23,8 +23,8 @@ AppCellView::AppCellView(const QRectF& frame, QWidget* parent)
     const CommonColors& p = CommonColors::shared();
     styleTextCell(title, p.stepTitleTextColor(), p.backgroundColor(), 14, Qt::AlignLeft);
     styleTextCell(m_lbDescrible, p.stepDescribleTextColor(), p.backgroundColor(), 14, Qt::AlignRight, 3);
-    m_hoverToken = Platform::NotificationCenter::defaultCenter().addObserver(HoverItemChanged, nullptr,
-        [this](const Platform::Notification& n) { hoverChanged(n); });
+    m_hoverToken = Platform::NotificationCenter::defaultCenter().addObserver(
+        HoverItemChanged, nullptr, [this](const Platform::Notification& n) { hoverChanged(n); });
     performLayout();
 }
 

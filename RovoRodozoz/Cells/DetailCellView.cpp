@@ -58,11 +58,14 @@ void DetailCellView::applyLayout(bool expandable, bool hasIcon)
     const double W = bounds().width();
     const QRectF E = expandBtn()->frame();
     const double R = expandable ? W - E.x() + 8 : W - (E.x() + E.width());
-    const QSizeF title = GeneralUtility::calcuTextBounds(textField()->stringValue(), textField()->cell()->font()).size();
-    const QSizeF desc = GeneralUtility::calcuTextBounds(m_lbDescrible->stringValue(), m_lbDescrible->cell()->font()).size();
+    const QSizeF title
+        = GeneralUtility::calcuTextBounds(textField()->stringValue(), textField()->cell()->font()).size();
+    const QSizeF desc
+        = GeneralUtility::calcuTextBounds(m_lbDescrible->stringValue(), m_lbDescrible->cell()->font()).size();
     const QSizeF tip = m_tvTip->cell()->cellSize();
-    const QHash<QString, QWidget*> views { { QStringLiteral("self"), this }, { QStringLiteral("textField"), textField() },
-        { QStringLiteral("lbDescrible"), m_lbDescrible }, { QStringLiteral("tvScrollView"), m_tvScrollView } };
+    const QHash<QString, QWidget*> views { { QStringLiteral("self"), this },
+        { QStringLiteral("textField"), textField() }, { QStringLiteral("lbDescrible"), m_lbDescrible },
+        { QStringLiteral("tvScrollView"), m_tvScrollView } };
     const QHash<QString, double> metrics { { QStringLiteral("LeftMargin"), L }, { QStringLiteral("Space"), 8 },
         { QStringLiteral("tfWidth"), title.width() }, { QStringLiteral("tfHeight"), title.height() },
         { QStringLiteral("desHeight"), desc.height() }, { QStringLiteral("tvWidth"), tip.width() + 14 },
@@ -71,7 +74,8 @@ void DetailCellView::applyLayout(bool expandable, bool hasIcon)
     m_layout.add(m_lbDescrible, QStringLiteral("V:[lbDescrible(desHeight)]"), 0, metrics, views);
     m_layout.add(m_tvScrollView, QStringLiteral("V:[tvScrollView(tvHeight)]"), 0, metrics, views);
     m_layout.add(this,
-        QStringLiteral("H:|-(==LeftMargin)-[textField(tfWidth)]-(==2)-[lbDescrible]-(==Space)-[tvScrollView(tvWidth)]-(==RightMargin)-|"),
+        QStringLiteral("H:|-(==LeftMargin)-[textField(tfWidth)]-(==2)-[lbDescrible]-(==Space)-[tvScrollView(tvWidth)]-("
+                       "==RightMargin)-|"),
         0, metrics, views);
     m_layout.add(this, QStringLiteral("H:[self]-1@1-[textField]-1@1-[lbDescrible]-1@1-[tvScrollView]"),
         VisualFormat::AlignAllCenterY, {}, views);

@@ -57,10 +57,7 @@ void ItemCellView::onCheckClick(QObject* sender)
     ResultCellView::onCheckClick(sender);
 }
 
-void ItemCellView::onOpenClick(QObject*)
-{
-    openRowLocation(m_lbDescrible->stringValue(), textField()->stringValue());
-}
+void ItemCellView::onOpenClick(QObject*) { openRowLocation(m_lbDescrible->stringValue(), textField()->stringValue()); }
 
 void ItemCellView::layoutSubView(bool expandable, bool hasIcon)
 {
@@ -87,21 +84,25 @@ void ItemCellView::applyLayout(bool expandable, bool hasIcon)
     const QRectF E = expandBtn()->frame();
     const double R = expandable ? W - E.x() + 8 : W - E.x();
     const double P = hasIcon ? 18 : 0;
-    const QSizeF title = GeneralUtility::calcuTextBounds(textField()->stringValue(), textField()->cell()->font()).size();
-    const QSizeF desc = GeneralUtility::calcuTextBounds(m_lbDescrible->stringValue(), m_lbDescrible->cell()->font()).size();
+    const QSizeF title
+        = GeneralUtility::calcuTextBounds(textField()->stringValue(), textField()->cell()->font()).size();
+    const QSizeF desc
+        = GeneralUtility::calcuTextBounds(m_lbDescrible->stringValue(), m_lbDescrible->cell()->font()).size();
     const QSizeF tip = GeneralUtility::calcuTextBounds(m_lbTip->stringValue(), m_lbTip->cell()->font()).size();
-    const QHash<QString, QWidget*> views { { QStringLiteral("self"), this }, { QStringLiteral("imageView"), imageView() },
-        { QStringLiteral("textField"), textField() }, { QStringLiteral("hiddenPanel"), m_hiddenPanel },
-        { QStringLiteral("lbTip"), m_lbTip } };
+    const QHash<QString, QWidget*> views { { QStringLiteral("self"), this },
+        { QStringLiteral("imageView"), imageView() }, { QStringLiteral("textField"), textField() },
+        { QStringLiteral("hiddenPanel"), m_hiddenPanel }, { QStringLiteral("lbTip"), m_lbTip } };
     const QHash<QString, double> metrics { { QStringLiteral("LeftMargin"), L }, { QStringLiteral("Space"), 8 },
         { QStringLiteral("tfHeight"), title.height() }, { QStringLiteral("hiddenMinWidth"), 16 + P },
-        { QStringLiteral("hiddenHeight"), std::max(P, desc.height()) }, { QStringLiteral("tipWidth"), tip.width() + 14 },
-        { QStringLiteral("tipHeight"), tip.height() }, { QStringLiteral("RightMargin"), R } };
+        { QStringLiteral("hiddenHeight"), std::max(P, desc.height()) },
+        { QStringLiteral("tipWidth"), tip.width() + 14 }, { QStringLiteral("tipHeight"), tip.height() },
+        { QStringLiteral("RightMargin"), R } };
     m_layout.add(textField(), QStringLiteral("V:[textField(tfHeight)]"), 0, metrics, views);
     m_layout.add(m_hiddenPanel, QStringLiteral("V:[hiddenPanel(hiddenHeight)]"), 0, metrics, views);
     m_layout.add(m_lbTip, QStringLiteral("V:[lbTip(tipHeight)]"), 0, metrics, views);
     m_layout.add(this,
-        QStringLiteral("H:|-(==LeftMargin)-[textField]-(==Space)-[hiddenPanel(>=hiddenMinWidth)]-(==Space)-[lbTip(tipWidth)]-(==RightMargin)-|"),
+        QStringLiteral("H:|-(==LeftMargin)-[textField]-(==Space)-[hiddenPanel(>=hiddenMinWidth)]-(==Space)-[lbTip("
+                       "tipWidth)]-(==RightMargin)-|"),
         0, metrics, views);
     m_layout.add(this, QStringLiteral("H:[self]-1@1-[textField]-1@1-[hiddenPanel]-1@1-[lbTip]"),
         VisualFormat::AlignAllCenterY, {}, views);

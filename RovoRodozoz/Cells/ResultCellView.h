@@ -1,10 +1,9 @@
 #pragma once
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Platform/AppKit/TableCellView.h"
 
 #include <QPointer>
-
-class CheckBoxButton;
-class ExpandButton;
 
 namespace RovoRodozoz {
 
