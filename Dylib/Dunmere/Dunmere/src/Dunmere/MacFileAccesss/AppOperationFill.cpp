@@ -2,6 +2,7 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
+#include "Corvath/category/NSStringExtendToolPath.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
@@ -24,13 +25,6 @@ static QString textValue(const QVariantMap& info, const char* key)
 {
     const QVariant v = info.value(QLatin1String(key));
     return v.typeId() == QMetaType::QString ? v.toString() : QString();
-}
-
-static QString baseName(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
 }
 
 // public.app-category.developer-tools -> Developer Tools
@@ -135,8 +129,8 @@ bool AppOperation::wBscInfoFrPath(const QString& path, AppEntity* app)
     const QVariantMap& info = bundle.infoDictionary();
 
     const QString name = textValue(info, "CFBundleName");
-    app->setAppName(name.isEmpty() ? baseName(path) : name);
-    app->setAppDisplayName(baseName(path));
+    app->setAppName(name.isEmpty() ? ExtendTool::itemNameWithoutExtension(path) : name);
+    app->setAppDisplayName(ExtendTool::itemNameWithoutExtension(path));
     const QString shortVersion = textValue(info, "CFBundleShortVersionString");
     app->setAppVersion(shortVersion.isEmpty() ? textValue(info, "CFBundleVersion") : shortVersion);
     app->setAppPath(path);

@@ -1,6 +1,7 @@
 #include "Dunmere/MacFileAccesss/CacheOperation.h"
 
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/util/PathText.h"
 
 #include "Platform/Bundle.h"
 #include "Platform/Paths.h"
@@ -56,26 +57,15 @@ int onPhotoCache(FileStatus* s, int32_t*)
     return 0;
 }
 
-QString home(const char* tail) { return Platform::homeDirectory() + QLatin1String(tail); }
-
 // The folders each kind is found in: the removal checks the way down from them.
 QStringList userCacheFolders()
 {
-    return { home("/Library/Caches"), home("/Library/Containers"),
+    return { PathText::home(QStringLiteral("Library/Caches")), PathText::home(QStringLiteral("Library/Containers")),
         Platform::rooted(QStringLiteral("/private/var/folders")) };
 }
 QStringList systemCacheFolders() { return { Platform::rooted(QStringLiteral("/Library/Caches")) }; }
-QStringList iOSUpdateFolders() { return { home("/Library/iTunes/iPod Software Updates") }; }
-QStringList photoCacheFolders() { return { home("/Pictures") }; }
-
-QString lastComponent(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-// The name without its last extension; a leading dot starts none.
-QString withoutExtension(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
-}
+QStringList iOSUpdateFolders() { return { PathText::home(QStringLiteral("Library/iTunes/iPod Software Updates")) }; }
+QStringList photoCacheFolders() { return { PathText::home(QStringLiteral("Pictures")) }; }
 
 } // namespace
 
@@ -111,13 +101,13 @@ bool CacheOperation::isIgnored(const FileEntity& entity) const
 {
     const QVariantMap ignore = ignoreListDic();
     const QString path = entity.filePath();
-    const QString name = lastComponent(path);
+    const QString name = PathText::lastComponent(path);
     const QString platformCaches = Platform::rooted(QStringLiteral("/private/var/folders")) + QLatin1Char('/');
     if (path.startsWith(platformCaches)) {
         qDebug().noquote() << name;
         return ignore.value(QStringLiteral("PlatformCache")).toStringList().contains(name);
     }
-    const QString bare = QFileInfo(path).isDir() ? name : withoutExtension(name);
+    const QString bare = QFileInfo(path).isDir() ? name : PathText::withoutExtension(name);
     return ignore.value(QStringLiteral("LibraryCache")).toStringList().contains(bare);
 }
 
@@ -153,9 +143,7 @@ void CacheOperation::iOSUpdateFound(const FileStatus* status)
 {
     if (!status || !status->path)
         return;
-    const QString name = lastComponent(QString::fromUtf8(status->path));
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || name.mid(dot + 1).toLower() != QLatin1String("ipsw"))
+    if (PathText::extension(QString::fromUtf8(status->path)).toLower() != QLatin1String("ipsw"))
         return;
     const auto entity = addStatus(status, m_iOSUpdates, true);
     if (!entity)

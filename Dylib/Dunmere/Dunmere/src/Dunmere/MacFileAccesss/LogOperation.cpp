@@ -1,6 +1,7 @@
 #include "Dunmere/MacFileAccesss/LogOperation.h"
 
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/util/PathText.h"
 
 #include "Platform/Paths.h"
 
@@ -36,12 +37,11 @@ int onSystemLog(FileStatus* s, int32_t*)
     return 0;
 }
 
-QString home(const char* tail) { return Platform::homeDirectory() + QLatin1String(tail); }
-
 // The folders each kind is found in: the removal checks the way down from them.
 QStringList userLogFolders()
 {
-    return { home("/Library/Logs"), home("/Library/Containers"), home("/Library/Preferences") };
+    return { PathText::home(QStringLiteral("Library/Logs")), PathText::home(QStringLiteral("Library/Containers")),
+        PathText::home(QStringLiteral("Library/Preferences")) };
 }
 
 QStringList systemLogFolders()
