@@ -131,7 +131,9 @@ TEST(VersionGate, EitherButtonQuitsAndAnEmptyFirstTitleShowsNoAndYes)
     int32_t quitAfter = -1;
     SoftwareLimitViewController gate([&quitAfter](int32_t seconds) { quitAfter = seconds; });
     QTimer::singleShot(0, &window, [&gate] { QTest::mouseClick(gate.btnFirst(), Qt::LeftButton); });
-    EXPECT_EQ(gate.showLimitDialog(QStringLiteral("T"), QStringLiteral("M"), QString(), QString(), QStringLiteral("Go"), &window), 0);
+    EXPECT_EQ(gate.showLimitDialog(
+                  QStringLiteral("T"), QStringLiteral("M"), QString(), QString(), QStringLiteral("Go"), &window),
+        0);
     EXPECT_EQ(quitAfter, 1);
     EXPECT_EQ(gate.btnFirst()->title(), QStringLiteral("NO"));
     EXPECT_EQ(gate.btnSecond()->title(), QStringLiteral("YES"));
@@ -150,13 +152,14 @@ TEST(MainWindowDialogs, AnswerThroughTheWindowAndMinusOneWithoutAFreeView)
                                             : static_cast<QWidget*>(controller.dialogVC()->btnFirst());
             QTest::mouseClick(button, Qt::LeftButton);
         });
-        EXPECT_EQ(controller.showDialogWithTitle(QStringLiteral("Quit?"), QStringLiteral("M"), QStringLiteral("Quit"),
-                      QStringLiteral("Stay")),
+        EXPECT_EQ(controller.showDialogWithTitle(
+                      QStringLiteral("Quit?"), QStringLiteral("M"), QStringLiteral("Quit"), QStringLiteral("Stay")),
             expected);
     }
     // A dialog asked for while the window's one alert view is taken gets -1 at once.
     QTimer::singleShot(0, &controller, [&controller] {
-        EXPECT_EQ(controller.showDialogWithTitle(QStringLiteral("Second"), QStringLiteral("M"), QStringLiteral("OK")), -1);
+        EXPECT_EQ(
+            controller.showDialogWithTitle(QStringLiteral("Second"), QStringLiteral("M"), QStringLiteral("OK")), -1);
         QTest::mouseClick(controller.dialogVC()->btnOne(), Qt::LeftButton);
     });
     EXPECT_EQ(controller.showDialogWithTitle(QStringLiteral("First"), QStringLiteral("M"), QStringLiteral("OK")), 1);
@@ -253,7 +256,9 @@ TEST(Helper, SmallRoutines)
     EXPECT_EQ(Helper::stringCorrectFormat(QStringLiteral("a/b:c*d? e\t\"f\"")), QStringLiteral("abcdef"));
     EXPECT_EQ(Helper::stringCorrectFormat(QString()), QStringLiteral(""));
     EXPECT_EQ(Helper::convertHexStrToString(QStringLiteral("414243")), QStringLiteral("ABC"));
-    EXPECT_EQ(Helper::convertHexStrToString(QStringLiteral("141")), QStringLiteral("\x01" "A"));
+    EXPECT_EQ(Helper::convertHexStrToString(QStringLiteral("141")),
+        QStringLiteral("\x01"
+                       "A"));
     EXPECT_TRUE(Helper::convertHexStrToString(QString()).isNull());
     EXPECT_TRUE(Helper::setSingleTextAttributedString(QString(), QFont(), Qt::red).text.isEmpty());
 
