@@ -91,7 +91,8 @@ void ImageAndTextCell::drawWithFrame(QPainter& painter, const QRectF& frame, QWi
                 clip.addRect(ir);
             if (ir.width() > 0 && ir.height() > 0)
                 painter.setClipPath(clip, Qt::IntersectClip);
-            painter.setOpacity(isOutlineviewCell ? (isHaveValue && !isStatue ? imageAlphaValue : 0.4) : imageAlphaValue);
+            painter.setOpacity(
+                isOutlineviewCell ? (isHaveValue && !isStatue ? imageAlphaValue : 0.4) : imageAlphaValue);
             painter.drawImage(ir.translated(0, -2), icon);
             painter.restore();
         }
