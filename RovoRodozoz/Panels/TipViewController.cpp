@@ -69,8 +69,8 @@ bool TipViewController::resetUI(const QStringList& titles, const QString& withTi
         text.replace(at, 2, value);
     }
     const QColor colour(0x59, 0x61, 0x7B);
-    AttributedText attributed
-        = Helper::setSingleTextAttributedString(text, ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 16, false), colour);
+    AttributedText attributed = Helper::setSingleTextAttributedString(
+        text, ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 16, false), colour);
     auto bold = [&attributed](const QString& part, const QColor& c) {
         const qsizetype at = part.isEmpty() ? -1 : attributed.text.indexOf(part);
         if (at < 0)
