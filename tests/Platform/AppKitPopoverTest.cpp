@@ -17,10 +17,12 @@ TEST(AppKitPopover, ShowsItsContentBesideTheRectangleAndTellsOfItsLife)
 
     QStringList heard;
     auto& center = Platform::NotificationCenter::defaultCenter();
-    const auto willShow = center.addObserver(Popover::WillShowNotification, &popover,
-        [&](const Platform::Notification&) { heard << (popover.isShown() ? QStringLiteral("late") : QStringLiteral("will show")); });
-    const auto didClose = center.addObserver(
-        Popover::DidCloseNotification, &popover, [&](const Platform::Notification&) { heard << QStringLiteral("closed"); });
+    const auto willShow
+        = center.addObserver(Popover::WillShowNotification, &popover, [&](const Platform::Notification&) {
+              heard << (popover.isShown() ? QStringLiteral("late") : QStringLiteral("will show"));
+          });
+    const auto didClose = center.addObserver(Popover::DidCloseNotification, &popover,
+        [&](const Platform::Notification&) { heard << QStringLiteral("closed"); });
 
     const QRectF target(10, 20, 30, 10);
     popover.showRelativeToRect(target, &anchor, Popover::RectEdge::MaxY);
