@@ -4,9 +4,14 @@
 #include "Platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
 
 namespace Platform::AppRegistry {
 
@@ -19,24 +24,42 @@ QStringList applicationFolders()
         rooted(QStringLiteral("/Applications/Utilities")), homeDirectory() + QStringLiteral("/Applications") };
 }
 
-static void collect(const QString& folder, int depth, QStringList& out)
+// Plain folder reads: the registry is walked at every catalogue listing.
+static void collect(const QByteArray& folder, int depth, QStringList& out, bool inContents = false)
 {
-    const QFileInfoList entries
-        = QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo& fi : entries) {
-        if (fi.fileName().endsWith(QLatin1String(".app"), Qt::CaseInsensitive))
-            out.append(fi.absoluteFilePath());
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent* e = ::readdir(dir)) {
+        const char* name = e->d_name;
+        if (name[0] == '.') // hidden, "." and ".."
+            continue;
+        const QByteArray path = folder + '/' + name;
+        bool isFolder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st { };
+            isFolder = ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
         // Links are skipped, so a link back up the tree cannot loop.
+        if (!isFolder)
+            continue;
+        const size_t len = strlen(name);
+        if (len >= 4 && strcasecmp(name + len - 4, ".app") == 0)
+            out.append(QFile::decodeName(path));
+        // A bundle's executables and signature hold no bundles.
+        if (inContents && (strcmp(name, "MacOS") == 0 || strcmp(name, "_CodeSignature") == 0))
+            continue;
         if (depth < kMaxDepth)
-            collect(fi.absoluteFilePath(), depth + 1, out);
+            collect(path, depth + 1, out, strcmp(name, "Contents") == 0);
     }
+    ::closedir(dir);
 }
 
 QStringList allApplicationPaths()
 {
     QStringList out;
     for (const QString& folder : applicationFolders())
-        collect(folder, 1, out);
+        collect(QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), 1, out);
     std::stable_sort(out.begin(), out.end());
     return out;
 }

@@ -7,7 +7,8 @@ namespace Platform {
 // language being the first "AppleLanguages" of the user defaults (else "en").
 // The key is its own default.
 QString localized(const QString& key);
-// Forget the loaded table (after the language or the resources change).
+// Forget the loaded tables (after the resources change); a changed language
+// needs no reset, it shows at the next call.
 void resetLocalization();
 
 } // namespace Platform

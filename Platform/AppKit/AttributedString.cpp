@@ -47,6 +47,20 @@ void AttributedString::append(const AttributedString& other)
     }
 }
 
+void AttributedString::addAttributesToLinks(const QTextCharFormat& attributes)
+{
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= m_text.size(); ++i) {
+        const bool link = i < m_text.size() && !attributesAtIndex(i).anchorHref().isEmpty();
+        if (link && start < 0)
+            start = i;
+        if (!link && start >= 0) {
+            addAttributes(attributes, start, i - start);
+            start = -1;
+        }
+    }
+}
+
 bool AttributedString::operator==(const AttributedString& o) const
 {
     if (m_text != o.m_text || !(m_paragraph == o.m_paragraph))

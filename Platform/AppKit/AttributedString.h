@@ -45,6 +45,8 @@ public:
     ParagraphStyle paragraphStyle() const { return m_paragraph; }
     void setParagraphStyle(const ParagraphStyle& style) { m_paragraph = style; }
     void append(const AttributedString& other);
+    // Adds the attributes over every run that is a link (has an anchor).
+    void addAttributesToLinks(const QTextCharFormat& attributes);
     bool operator==(const AttributedString& o) const;
 
     // The size the text takes laid out within the width (0: one line per paragraph),

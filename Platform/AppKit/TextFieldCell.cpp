@@ -22,8 +22,13 @@ void TextFieldCell::setAttributedStringValue(const AttributedString& text)
 
 AttributedString TextFieldCell::styledString() const
 {
-    if (!m_plain)
-        return m_attributed;
+    if (!m_plain) {
+        if (m_linkAttributes.properties().isEmpty())
+            return m_attributed;
+        AttributedString linked = m_attributed;
+        linked.addAttributesToLinks(m_linkAttributes);
+        return linked;
+    }
     QTextCharFormat f;
     f.setFont(m_font, QTextCharFormat::FontPropertiesAll);
     f.setForeground(m_enabled ? m_textColor : QColor(0, 0, 0, 0x40));

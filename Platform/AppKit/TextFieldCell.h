@@ -46,6 +46,10 @@ public:
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor& color) { m_backgroundColor = color; }
 
+    // Added over the links of an attributed text when it is drawn.
+    QTextCharFormat linkTextAttributes() const { return m_linkAttributes; }
+    void setLinkTextAttributes(const QTextCharFormat& attributes) { m_linkAttributes = attributes; }
+
     // The text as it is drawn: the stored text with the field's font, colour and paragraph style.
     AttributedString styledString() const;
     // The text's rectangle inside the bounds: two points in from each side.
@@ -71,6 +75,7 @@ private:
     BackgroundStyle m_backgroundStyle = BackgroundStyle::Normal;
     bool m_drawsBackground = false;
     QColor m_backgroundColor;
+    QTextCharFormat m_linkAttributes;
 };
 
 } // namespace Platform::AppKit

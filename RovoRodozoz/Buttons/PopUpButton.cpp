@@ -46,11 +46,10 @@ QRectF PopUpButton::arrowRect(const QSizeF& size) const
 void PopUpButton::drawRect(QPainter& painter, const QRectF&)
 {
     const QRectF R = bounds();
-    if (!m_drawBackground) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(R, Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
+    // Without a background of its own the button only clips to its rectangle: a clear
+    // fill laid over what is behind changes nothing.
+    if (!m_drawBackground)
+        painter.setClipRect(R, Qt::IntersectClip);
     // The chosen entry's title, left aligned and centred vertically.
     TextAttributes a;
     a.font = ExtendTool::fontWithFontName(QString(), 12, false);

@@ -10,6 +10,8 @@ using Platform::AppKit::Button;
 using Platform::AppKit::Menu;
 using Platform::AppKit::TableRowView;
 using Platform::AppKit::View;
+namespace RovoRodozoz {
+
 using Op = OutlineViewSingleClick::Operation;
 
 const QString OutlineView::CheckboxColumn = QStringLiteral("CheckboxColumn");
@@ -181,3 +183,5 @@ void OutlineView::drawGridInClipRect(QPainter& painter, const QRectF& clipRect)
     }
     painter.restore();
 }
+
+} // namespace RovoRodozoz

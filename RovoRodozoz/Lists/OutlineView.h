@@ -2,6 +2,8 @@
 #include "Platform/AppKit/OutlineView.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 
+namespace RovoRodozoz {
+
 // The list control of every page: an outline with the application's look (no focus
 // ring, clear background and selection, no disclosure triangles, optional inset
 // dividing lines) and a single-click delegate asked on every press before the
@@ -51,3 +53,5 @@ private:
     QColor m_dividingLineColor;
     OutlineViewSingleClick* m_singleDelegate = nullptr;
 };
+
+} // namespace RovoRodozoz

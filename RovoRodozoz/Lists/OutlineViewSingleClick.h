@@ -3,6 +3,8 @@
 
 #include <QVariant>
 
+namespace RovoRodozoz {
+
 class OutlineView;
 
 // The second delegate of the application's outline: asked on each press whether the row
@@ -32,3 +34,5 @@ public:
     virtual bool allowLevelAtItem(OutlineView* outlineView, const Item& item) { return true; }
     virtual void fromBindingData(OutlineView* outlineView, const QVariant& from, const QVariant& to) { }
 };
+
+} // namespace RovoRodozoz

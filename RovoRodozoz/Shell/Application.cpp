@@ -1,5 +1,5 @@
 #include "RovoRodozoz/Shell/Application.h"
-#include "RovoRodozoz/Shell/MainWindow.h"
+#include "RovoRodozoz/Shell/AppDelegate.h"
 
 #include <QApplication>
 
@@ -44,9 +44,17 @@ int runApplication(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RovoRodozoz"));
     QApplication::setOrganizationDomain(QStringLiteral("zidezozi.com"));
-    MainWindow window;
-    window.show();
-    return app.exec();
+    QApplication::setQuitOnLastWindowClosed(false);
+    AppDelegate delegate;
+    delegate.awakeFromNib();
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&delegate] {
+        if (delegate.applicationShouldTerminateAfterLastWindowClosed())
+            QApplication::quit();
+    });
+    delegate.applicationDidFinishLaunching();
+    const int status = app.exec();
+    delegate.applicationWillTerminate();
+    return status;
 }
 
 } // namespace RovoRodozoz

@@ -2,13 +2,20 @@
 #include "RovoRodozoz/Shell/ConfigFile.h"
 #include "RovoRodozoz/Shell/Helper.h"
 
+#include "RovoRodozoz/Palette/CommonColors.h"
+
+#include "Corvath/category/NSColorExtendTool.h"
+#include "Corvath/category/NSImageExtendTool.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Platform/Localization.h"
 #include "Platform/Paths.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace RovoRodozoz {
 
@@ -112,6 +119,35 @@ RRZ_RECORD_ACCESSORS(OSInfoConfig, osInfoConfig, setOsInfoConfig, m_osInfoConfig
 RRZ_RECORD_ACCESSORS(AdModelConfig, adConfig, setAdConfig, m_adConfig)
 RRZ_RECORD_ACCESSORS(ExtensionsConfig, extConfig, setExtConfig, m_extConfig)
 
-void RuntimeStatus::loadImagesAndColours() { }
+void RuntimeStatus::loadImagesAndColours()
+{
+    // Images are made only where a GUI runs; records read on workers never need them.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    auto image = [](const char* name) { return ExtendTool::getImage(QString::fromLatin1(name)); };
+    auto tinted = [](const QImage& source, const char* rgba) {
+        return source.isNull()
+            ? QImage()
+            : ExtendTool::createTintedImageWithColor(source, ExtendTool::colorWithRGBA(QString::fromLatin1(rgba)));
+    };
+    CommonColors& colors = CommonColors::shared();
+    linkColor = colors.linkTextColor();
+    proImage = image("pro");
+    arrowImage = image("right_arrow");
+    normalArrowImage = tinted(arrowImage, "#858997FF");
+    collapsingImage = image("collapse_icon");
+    expandingImage = image("expand_icon");
+    searchNormalImage = image("Search");
+    searchHoverImage = tinted(searchNormalImage, "#959597FF");
+    searchDownImage = tinted(searchNormalImage, "#99999AFF");
+    searchDisableImage = tinted(searchNormalImage, "#7E7E7EFF");
+    folderImage
+        = Platform::Workspace::iconForFile(QDir(Platform::homeDirectory()).filePath(QStringLiteral("Desktop")), 64);
+    bgSpecialAppItem = image("ItemBackground");
+    arrowIcon = image("ItemArrow");
+    titleColor = colors.stepTitleTextColor();
+    markColor = colors.stepTitleMarkTextColor();
+    descColor = colors.stepDescribleTextColor();
+}
 
 } // namespace RovoRodozoz

@@ -51,6 +51,16 @@ private:
     QByteArray m_tz;
 };
 
+// A clock that stands still at a Wednesday noon, so no day or week turns mid-test.
+struct FixedClock {
+    const QDateTime now { QDate(2024, 3, 6), QTime(12, 0), Qt::LocalTime };
+    FixedClock()
+    {
+        ExtendTool::setClock([at = now] { return at; });
+    }
+    ~FixedClock() { ExtendTool::setClock({}); }
+};
+
 } // namespace
 
 TEST_F(Dates, ModesAndPatterns)
@@ -164,7 +174,8 @@ TEST_F(Dates, CalendarArithmetic)
     EXPECT_EQ(addDays(utc(2024, 12, 31, 23, 59, 59).addMSecs(900), 1), utc(2025, 1, 1, 23, 59, 59));
     EXPECT_FALSE(addDays(QDateTime(), 1).isValid());
 
-    const QDateTime now = QDateTime::currentDateTime();
+    const FixedClock clock;
+    const QDateTime now = clock.now;
     EXPECT_EQ(nowDateDiffer(now.addSecs(36 * 3600), 0), 2.0);
     EXPECT_EQ(nowDateDiffer(now.addSecs(-36 * 3600), 0), -1.0);
     EXPECT_EQ(nowDateDiffer(now.addSecs(-90 * 60), 1), -1.0);
@@ -183,7 +194,8 @@ TEST_F(Dates, CalendarArithmetic)
 
 TEST_F(Dates, WeeksAndDayLabels)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const FixedClock clock;
+    const QDateTime now = clock.now;
     const QDate today = now.date();
     const QDate monday = today.addDays(1 - today.dayOfWeek());
 

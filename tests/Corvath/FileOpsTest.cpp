@@ -177,6 +177,25 @@ TEST_F(FileOps, MoveAndCopyKeepEveryItem)
     EXPECT_TRUE(h.requests().isEmpty());
 }
 
+// A copy never carries set-user or set-group rights, in a folder or on a file.
+TEST_F(FileOps, CopiesDropSetUserAndSetGroupBits)
+{
+    const QString d = p(QStringLiteral("/S/tool"));
+    const QString f = file(QStringLiteral("/S/tool/run"), "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 06755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 02755), 0);
+    ASSERT_EQ(modeOf(f) & 07777, mode_t(06755));
+
+    const QString c = GeneralUtility::copy(d, p(QStringLiteral("/S/copy")), false);
+    ASSERT_EQ(c, p(QStringLiteral("/S/copy")));
+    EXPECT_EQ(modeOf(c) & 07777, mode_t(0755));
+    EXPECT_EQ(modeOf(c + QStringLiteral("/run")) & 07777, mode_t(0755));
+    const QString single = GeneralUtility::copy(f, p(QStringLiteral("/S/run")), false);
+    ASSERT_FALSE(single.isNull());
+    EXPECT_EQ(modeOf(single) & 07777, mode_t(0755));
+    EXPECT_EQ(modeOf(f) & 07777, mode_t(06755)) << "the source keeps its rights";
+}
+
 TEST_F(FileOps, MoveCopyAndCreateFallBackWithTheirKeysAndTakeOnlyAYesObject)
 {
     const QString src = file(QStringLiteral("/L/src.txt"), "S");

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <ctime>
 
 namespace {
@@ -79,6 +81,19 @@ TEST(TextConversions, FreeNames)
     EXPECT_EQ(GeneralUtility::generateAliasOfPath(t + S(u"/a.txt"), false), t + S(u"/a-2.txt"));
     EXPECT_EQ(GeneralUtility::generateAliasOfPath(t + S(u"/dir"), true), t + S(u"/dir-1"));
     EXPECT_EQ(GeneralUtility::generateAliasOfPath(t + S(u"/none"), true), t + S(u"/none"));
+}
+
+// Our names come from a generator of our own: the process-wide sequence
+// goes on as if no name had been made.
+TEST(TextConversions, RandomNamesLeaveTheProcessGeneratorAlone)
+{
+    ::srandom(4242);
+    const long expected[] = { ::random(), ::random() };
+    ::srandom(4242);
+    const long first = ::random();
+    GeneralUtility::generateRandomName(32, S(u"tmp"));
+    EXPECT_EQ(first, expected[0]);
+    EXPECT_EQ(::random(), expected[1]);
 }
 
 TEST(TextConversions, RandomNamesAndTempPaths)

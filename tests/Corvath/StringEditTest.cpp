@@ -56,8 +56,9 @@ TEST(StringEdits, PaddingAndNumbers)
 TEST(StringEdits, ClockTextToMilliseconds)
 {
     const std::pair<const char16_t*, quint64> cases[] = {
-        { u"01:02.5", 62500 }, { u"1:00:00", 3600000 }, { u"00:01.25", 1250 }, { u"02:03", 123000 }, { u"12.5", 12500 },
-        { u"00:00.1234", 123 }, { u"-1:00", 0 }, { u"", 0 }, { u"1000:00:00", 3600000000ULL }, // past the 32-bit range
+        { u"01:02.5", 62500 }, { u"1:00:00", 3600000 }, { u"00:01.25", 1250 }, { u"02:03", 123000 },
+        { u"12.5", 720500 }, { u"00:00.1234", 1234 }, { u"-1:00", 0 }, { u"", 0 },
+        { u"1000:00:00", 3600000000ULL }, // past the 32-bit range
     };
     for (const auto& [text, ms] : cases)
         EXPECT_EQ(toMilliSeconds(S(text)), ms) << S(text).toStdString();

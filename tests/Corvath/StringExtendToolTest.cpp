@@ -252,6 +252,7 @@ TEST(StringTests, PathTests)
         { u"/", u"/" },
         { u"name", u"name" },
         { u"a/b", u"a" },
+        { u"a/", u"" },
         { u"//a//b", u"/a" },
         { u"", u"" },
     };

@@ -250,3 +250,37 @@ TEST(AppOperationFill, IconFileStaysInsideTheBundleOrOurCache)
     EXPECT_EQ(e.appIconPath(), pic + QStringLiteral("/Contents/Resources/Pic.icns"));
     EXPECT_EQ(e.appIconImage().width(), 128);
 }
+
+// Icons we make: one file per bundle path, made anew when asked for, and
+// only once a record's icon is first asked for.
+TEST(AppOperationFill, MadeIconsPerBundleRenewedAndOnlyWhenAskedFor)
+{
+    Tree tree;
+    MacTree& t = tree.t;
+    const QString cache = RuntimeVar::shared().cacheFolderPath();
+    MacTree::App same = spec(QStringLiteral("Same"), QStringLiteral("com.v.same"));
+    const QString first = t.app(same);
+    same.folder = QStringLiteral("~/Applications");
+    same.bundleId = QStringLiteral("com.other.same");
+    const QString second = t.app(same);
+
+    AppOperation op;
+    AppEntity a, b;
+    ASSERT_TRUE(op.wBscInfoFrPath(first, &a));
+    ASSERT_TRUE(op.wBscInfoFrPath(second, &b));
+    EXPECT_TRUE(filesBelow(cache).isEmpty()) << "nothing made before an icon is asked for";
+    EXPECT_FALSE(a.appIconImage().isNull());
+    const QString iconA = a.appIconPath();
+    const QString iconB = b.appIconPath();
+    EXPECT_TRUE(iconA.startsWith(cache + QLatin1Char('/'))) << qPrintable(iconA);
+    EXPECT_NE(iconA, iconB) << "two bundles of one name never share an icon file";
+    EXPECT_TRUE(QFileInfo::exists(iconA) && QFileInfo::exists(iconB));
+
+    // A stale file of that name is replaced, not reused.
+    QFile stale(iconA);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stale.write("stale");
+    stale.close();
+    EXPECT_EQ(AppOperation::getOrCreateIconPath({}, first), iconA);
+    EXPECT_FALSE(QImage(iconA).isNull());
+}

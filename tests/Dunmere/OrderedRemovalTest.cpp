@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,58 @@ TEST(OrderedRemoval, RemovingOneApplicationChangesNothingElse)
         EXPECT_TRUE(r->bindingItems().isEmpty()) << qPrintable(name);
         EXPECT_EQ(rec.calls.last(), QStringLiteral("remove completed"));
     }
+}
+
+// Items go category by category in the fixed order: executables, saved
+// state to libraries, other, and the Dock information last.
+TEST(OrderedRemoval, CategoriesGoInTheirFixedOrder)
+{
+    const QList<qint64> order { 0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9 };
+    const QStringList names = [] {
+        UninstallFixture f;
+        QStringList n;
+        for (const auto& a : f.apps())
+            n.append(a.name);
+        return n;
+    }();
+    QSet<qint64> seen;
+    for (const QString& name : names) {
+        UninstallFixture f;
+        Catalogue c;
+        const auto r = c.scanned(name);
+        ASSERT_TRUE(r) << qPrintable(name);
+        // One item of the other category, beside the applications.
+        AppItemList others = r->itemsOfType(10);
+        others.append(AppItem::withPath(f.tree().file(QStringLiteral("/Applications/%1 notes.txt").arg(name))));
+        r->setOtherItems(std::make_shared<AppItemList>(others));
+        // A Dock tile names the bundle's own path: a path may stand in two categories.
+        QMultiHash<QString, qint64> typesOf;
+        for (qint64 t = 0; t <= 10; ++t) {
+            for (const auto& item : r->itemsOfType(t))
+                typesOf.insert(item->path(), t);
+        }
+        Recorder rec;
+        r->setRemoveDelegate(&rec);
+        r->buildItemNodesWithCheckState(1);
+        r->startRemoveDetails();
+        qsizetype last = 0;
+        for (const QString& call : rec.callsStartingWith(QStringLiteral("removing "))) {
+            const QList<qint64> types = typesOf.values(call.mid(9).chopped(2));
+            ASSERT_FALSE(types.isEmpty()) << qPrintable(call);
+            qsizetype rank = -1;
+            for (const qint64 t : types) {
+                const qsizetype at = order.indexOf(t);
+                if (at >= last && (rank < 0 || at < rank))
+                    rank = at;
+            }
+            EXPECT_GE(rank, last) << qPrintable(name) << " " << qPrintable(call);
+            last = std::max(last, rank);
+            seen.insert(order.value(rank));
+        }
+    }
+    // The fixture reaches the places where the order is not the numeric one.
+    for (const qint64 t : { 0, 8, 9, 10 })
+        EXPECT_TRUE(seen.contains(t)) << t;
 }
 
 namespace {

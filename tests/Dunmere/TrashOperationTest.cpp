@@ -50,7 +50,6 @@ protected:
     NoticeLog log { t.root() };
     Gate gate;
     TrashOperation op;
-    const QString uid = QString::number(::getuid());
 };
 
 } // namespace
@@ -79,8 +78,8 @@ TEST_F(TrashOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     t.file(QStringLiteral("~/.Trash/dir/b.zip"));
     t.file(QStringLiteral("~/.Trash/dir/sub/c"));
     t.symlink(QStringLiteral("~/.Trash/out"), QFileInfo(kept).path());
-    t.file(QStringLiteral("/Volumes/USB/.Trashes/") + uid + QStringLiteral("/v.mp3"));
-    t.file(QStringLiteral("/Volumes/USB/.Trashes/") + uid + QStringLiteral("/w.txt"));
+    t.file(QStringLiteral("/Volumes/USB/.Trashes/v.mp3"));
+    t.file(QStringLiteral("/Volumes/USB/.Trashes/w.txt"));
     const qint64 userBefore = kind(TrashOperation::UserTrashKind)->currentCount();
     const qint64 volumeBefore = kind(TrashOperation::VolumeTrashKind)->currentCount();
 
@@ -137,7 +136,7 @@ TEST_F(TrashOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     op.removeDriveDatas();
     EXPECT_EQ(log.lines(), QStringList { QStringLiteral("removing nil") });
     EXPECT_EQ(entries(1).size(), 2);
-    EXPECT_TRUE(QFile::exists(lookAlike + QLatin1Char('/') + uid + QStringLiteral("/v.mp3")));
+    EXPECT_TRUE(QFile::exists(lookAlike + QStringLiteral("/v.mp3")));
     EXPECT_EQ(usb->deletedCount(), 2u);
     EXPECT_EQ(usb->realDeletedCount(), 0u);
 }

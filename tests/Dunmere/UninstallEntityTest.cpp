@@ -1,3 +1,4 @@
+#include "Corvath/category/NSNumberExtendTool.h"
 #include "UninstallEntityTestSupport.h"
 
 #include "Marrowfield/DataChangeDelegate.h"
@@ -136,6 +137,22 @@ TEST(UninstallEntity, CheckStateRules)
     EXPECT_EQ(r->getCheckedState(), 0);
     r->itemsOfType(8).first()->setCheckState(1);
     EXPECT_EQ(r->getCheckedState(), -1);
+}
+
+// The record's size text is the shared formatter's, also at unit boundaries.
+TEST(UninstallEntity, SizeTextIsTheSharedFormattersAtUnitBoundaries)
+{
+    for (const quint64 size : { 999950000000ULL, 999499ULL, 1000ULL, 1ULL }) {
+        const auto r = AppUninstallEntity::create();
+        auto u = std::static_pointer_cast<AppUninstallEntity>(r);
+        u->setBinariesItems(std::make_shared<AppItemList>(AppItemList { item("/a/A.app", size) }));
+        EXPECT_EQ(u->appSize(), size);
+        EXPECT_EQ(u->appSizeStr(), ExtendTool::formatSizeWithStyle(qint64(size), 0)) << size;
+    }
+    const auto r = std::static_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
+    r->setBinariesItems(std::make_shared<AppItemList>(AppItemList { item("/a/A.app", 999950000000ULL) }));
+    r->appSize();
+    EXPECT_EQ(r->appSizeStr(), QStringLiteral("999.95 GB"));
 }
 
 TEST(UninstallEntity, SizesCountsAndMerge)

@@ -4,6 +4,7 @@
 #include "Marrowfield/DataChangeDelegate.h"
 #include "support/AppFixtures.h"
 
+#include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -281,6 +282,36 @@ TEST(UninstallOperation, RemovalQuitsOnlyTheChosenApplicationAndStopsOnAFailedDe
     EXPECT_EQ(screen.count(QStringLiteral("removeCompleted")), 1);
     for (double p : screen.progress)
         EXPECT_TRUE(p >= 0 && p <= 1) << p;
+}
+
+// The folder of a chosen bundle left empty goes only where the bundle was
+// found: a folder swapped for a link since the scan leads nowhere.
+TEST(UninstallOperation, EmptiedBundleFolderIsRemovedOnlyWhereItWasFound)
+{
+    Mac m;
+    MacTree::App ghost = spec(QStringLiteral("Ghost"), QStringLiteral("com.vendor.ghost"));
+    ghost.folder = QStringLiteral("/Applications/Vendor");
+    const QString bundle = m.t.app(ghost);
+    UninstallOperation op;
+    Recorder screen;
+    op.setDelegate(&screen);
+    op.queryUninstallApplications({ bundle });
+    const UninstallEntityList list = op.uninstallApplist();
+    ASSERT_EQ(list.size(), 1);
+    list[0]->buildItemNodesWithCheckState(1);
+    list[0]->setCheckState(1, true, nullptr);
+
+    // Since the scan, the vendor folder became a link to someone else's folder
+    // holding an empty folder of the bundle's name.
+    const QString vendor = m.t.path(QStringLiteral("/Applications/Vendor"));
+    ASSERT_TRUE(QDir(vendor).removeRecursively());
+    const QString victim = m.t.folder(QStringLiteral("/Users/Shared/Vendor/Ghost.app"));
+    m.t.symlink(QStringLiteral("/Applications/Vendor"), m.t.path(QStringLiteral("/Users/Shared/Vendor")));
+    ASSERT_TRUE(QFileInfo(bundle).isDir());
+
+    op.removeDetailUninstallApplications();
+    EXPECT_TRUE(QFileInfo::exists(victim)) << "nothing is removed through the link";
+    EXPECT_EQ(screen.count(QStringLiteral("removeCompleted")), 1);
 }
 
 // A tick in a record's tree reaches the driver's screen through the driver.

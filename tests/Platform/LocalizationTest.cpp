@@ -79,8 +79,11 @@ TEST(Localization, TablesByLanguageWithFallbacks)
     defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList { QStringLiteral("zz") });
     Platform::resetLocalization();
     EXPECT_EQ(Platform::localized(QStringLiteral("Line")), QStringLiteral("a\nb"));
-    // The table is loaded once: a changed language needs a reset.
+    // A changed language shows at the next call, and back again.
     defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList { QStringLiteral("en") });
+    EXPECT_EQ(Platform::localized(key), text);
+    EXPECT_NE(Platform::localized(uninstall), zzText);
+    defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList { QStringLiteral("zz") });
     EXPECT_EQ(Platform::localized(uninstall), zzText);
 }
 

@@ -1,6 +1,7 @@
 #include "ControlStates.h"
 
 #include "Platform/AppKit/View.h"
+#include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/CustomButton.h"
 #include "RovoRodozoz/Buttons/ImageButton.h"
@@ -194,3 +195,50 @@ TEST(ImageButton, FaceAndTitlePerLookActionOnReleaseInside)
     EXPECT_FALSE(plain.isHovered());
     EXPECT_EQ(plain.titleAttributes(), plain.normalTextAttributed());
 }
+
+namespace {
+class TileTarget : public QObject {
+    Q_OBJECT
+public:
+    QVariantList received;
+    Q_INVOKABLE void onTile(const QVariant& obj) { received.append(obj); }
+};
+} // namespace
+
+TEST(BlockClickView, ImagesByStateLightBlueAtRestActionWithItsObject)
+{
+    BlockClickView tile(QRectF(0, 0, 160, 120));
+    tile.setBackgroundColor(QColor(0x33, 0x66, 0x99));
+    tile.setIcon(filled(Qt::white, 40), QStringLiteral("App Reset"), QString());
+    EXPECT_EQ(tile.tipField()->stringValue(), QStringLiteral(""));
+    TileTarget target;
+    tile.setTarget(&target);
+    tile.setAction(QByteArrayLiteral("onTile"));
+    tile.setObj(3);
+    QImage shots[4];
+    shots[0] = grab(tile, QStringLiteral("BlockClickView-normal"));
+    EXPECT_TRUE(near(shots[0].pixelColor(4, 60), QColor(0xD2, 0xF0, 0xFB)));
+    enter(tile, { 80, 60 });
+    shots[1] = grab(tile, QStringLiteral("BlockClickView-hover"));
+    EXPECT_EQ(shots[1].pixelColor(4, 60), QColor(0x33, 0x66, 0x99)); // no hover image: the background
+    tile.setHoverImage(filled(Qt::green, 8));
+    tile.setPressImage(filled(Qt::blue, 8));
+    EXPECT_EQ(grab(tile, QStringLiteral("BlockClickView-hover-image")).pixelColor(4, 60), QColor(Qt::green));
+    press(tile, { 80, 60 });
+    shots[2] = grab(tile, QStringLiteral("BlockClickView-pressed"));
+    EXPECT_EQ(shots[2].pixelColor(4, 60), QColor(Qt::blue));
+    release(tile, { 80, 60 });
+    EXPECT_EQ(target.received, QVariantList { 3 });
+    EXPECT_EQ(tile.mouseStatus(), MouseStatus::Out);
+    // Not enabled: the pressed look, nothing sent. Outside the rounded corner: no hit.
+    tile.setIsEnable(false);
+    click(tile, { 80, 60 });
+    EXPECT_EQ(target.received.size(), 1);
+    tile.setIsEnable(true);
+    tile.setRadius(20);
+    EXPECT_FALSE(tile.hitTest({ 1, 1 }));
+    click(tile, { 1, 1 });
+    EXPECT_EQ(target.received.size(), 1);
+}
+
+#include "ImageControlsTest.moc"

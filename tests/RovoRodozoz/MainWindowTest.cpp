@@ -1,38 +1,195 @@
-#include "RovoRodozoz/Shell/MainWindow.h"
+#include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
+#include "RovoRodozoz/PageHost/PlaceholderPage.h"
+#include "RovoRodozoz/PageHost/TipPanel.h"
+#include "RovoRodozoz/Panels/HUDView.h"
+#include "RovoRodozoz/Panels/PicturePanel.h"
+#include "RovoRodozoz/Shell/MainWindowController.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Shell/SoftwareInfo.h"
+#include "RovoRodozoz/Window/NoTitleBarContentView.h"
+
+#include "Marrowfield/BaseNode.h"
+#include "Platform/Dispatch.h"
+#include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
 
 #include <QDir>
-#include <QImage>
-#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-TEST(MainWindow, ShowsTheMacRoot)
+using namespace RovoRodozoz;
+
+namespace {
+QString shot(QWidget* w, const QString& name)
 {
-    MacTree t;
-    RovoRodozoz::MainWindow w;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("RovoRodozoz"));
-
-    bool rootShown = false;
-    for (const QLabel* l : w.findChildren<QLabel*>())
-        rootShown = rootShown || (l->isVisible() && l->text().contains(t.root()) && l->text().contains(t.home()));
-    EXPECT_TRUE(rootShown);
-
-    // A picture to look at, beside the build's binaries.
-    const QImage shot = w.grab().toImage();
-    ASSERT_EQ(shot.size(), w.size() * w.devicePixelRatio());
     const QString dir = QStringLiteral(RRZ_BIN_DIR "/../screenshots");
     QDir().mkpath(dir);
-    EXPECT_TRUE(shot.save(dir + QStringLiteral("/MainWindow.png")));
+    const QString path = dir + QLatin1Char('/') + name;
+    w->grab().save(path);
+    return path;
+}
 
-    // Something was drawn: not one flat colour.
-    const QRgb first = shot.pixel(0, 0);
-    bool varied = false;
-    for (int y = 0; y < shot.height() && !varied; y += 3)
-        for (int x = 0; x < shot.width() && !varied; x += 3)
-            varied = shot.pixel(x, y) != first;
-    EXPECT_TRUE(varied);
+struct FreshState {
+    FreshState()
+    {
+        SoftwareInfo::releaseShared();
+        RuntimeStatus::releaseShared();
+    }
+    ~FreshState()
+    {
+        Platform::Dispatch::waitForGlobal();
+        // Notices the window's nodes posted run now, not while the application is torn down.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        SoftwareInfo::releaseShared();
+        RuntimeStatus::releaseShared();
+    }
+};
+
+// Runs the main loop until the condition holds (the dispatch time scale makes the pauses short).
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+} // namespace
+
+TEST(MainWindow, FirstRunWithoutHelperShowsWelcomeThenRaiseAuthority)
+{
+    MacTree t;
+    FreshState fresh;
+    ASSERT_TRUE(SoftwareInfo::shared().isFirstRun);
+    MainWindowController controller(true);
+    controller.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    ASSERT_TRUE(waitFor([&] { return HUDView::showedVC() && HUDView::showedVC() == controller.startVC(); }));
+    shot(controller.window(), QStringLiteral("FirstRunWelcome.png"));
+    // No raise-authority panel while the welcome panel is up.
+    QTest::qWait(20);
+    EXPECT_EQ(controller.raiseAuthorityVC(), nullptr);
+
+    QTest::mouseClick(controller.startVC()->view(), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitFor([&] { return controller.raiseAuthorityVC() && HUDView::showedVC() == controller.raiseAuthorityVC(); }));
+    shot(controller.window(), QStringLiteral("FirstRunRaiseAuthority.png"));
+    // The installer is not among the resources here: a click only closes the panel.
+    QTest::mouseClick(controller.raiseAuthorityVC()->view(), Qt::LeftButton);
+    EXPECT_EQ(HUDView::showedVC(), nullptr);
+}
+
+TEST(MainWindow, LaterRunsShowNoWelcome)
+{
+    MacTree t;
+    FreshState fresh;
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    ASSERT_FALSE(SoftwareInfo::shared().isFirstRun);
+    {
+        // With the helper answering, nothing covers the window.
+        MainWindowController controller(false);
+        controller.showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+        QTest::qWait(50);
+        EXPECT_EQ(HUDView::showedVC(), nullptr);
+        EXPECT_EQ(controller.startVC(), nullptr);
+        shot(controller.window(), QStringLiteral("LaterRun.png"));
+    }
+    // Without it, only the raise-authority panel comes.
+    MainWindowController controller(true);
+    controller.showWindow();
+    ASSERT_TRUE(
+        waitFor([&] { return controller.raiseAuthorityVC() && HUDView::showedVC() == controller.raiseAuthorityVC(); }));
+    EXPECT_EQ(controller.startVC(), nullptr);
+}
+
+TEST(MainWindow, SidebarClicksMakeEachPageOnceAndSwitch)
+{
+    MacTree t;
+    FreshState fresh;
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    MainWindowController controller(false);
+    controller.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    ContentViewController* host = controller.contentVC();
+    // The junk page is first.
+    ASSERT_TRUE(host->page(0));
+    EXPECT_EQ(host->contentBoxView(), host->page(0));
+    EXPECT_TRUE(host->menuRow(0)->isSelected());
+
+    for (int row : { 1, 2, 3, 4, 5, 0 }) {
+        MainNodeItemCellView* cell = host->menuRow(row);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        PlaceholderPage* page = host->page(row);
+        ASSERT_TRUE(page) << row;
+        EXPECT_EQ(host->contentBoxView(), page);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(host->tipBoxView(), static_cast<QWidget*>(host->tipPanel(row)));
+        EXPECT_EQ(host->lastIndex(), row);
+        // The extension page has no delegate, the others report to the host.
+        EXPECT_EQ(page->delegate() != nullptr, row != 2);
+        // The rows hear of their check state on the main queue.
+        EXPECT_TRUE(waitFor([&] {
+            for (int other = 0; other < 6; ++other)
+                if (host->menuRow(other)->isSelected() != (other == row))
+                    return false;
+            return true;
+        })) << row;
+        if (row == 3)
+            shot(controller.window(), QStringLiteral("PageCustomUninstall.png"));
+    }
+    // Clicking the chosen entry again makes no second page.
+    PlaceholderPage* junk = host->page(0);
+    QTest::mouseClick(host->menuRow(0), Qt::LeftButton, {}, host->menuRow(0)->rect().center());
+    EXPECT_EQ(host->page(0), junk);
+    // An identify outside the table opens the junk page.
+    auto stray = std::make_shared<BaseNode>(9);
+    stray->setIsContentNode(true);
+    host->clickAtItem(stray);
+    EXPECT_EQ(host->contentBoxView(), host->page(0));
+}
+
+TEST(MainWindow, WindowButtonsFollowTheMask)
+{
+    NoTitleBarWindow w;
+    EXPECT_EQ(w.buttonEnabled(), 0u);
+    EXPECT_FALSE(w.closeButton()->isEnabled());
+    const int layouts = w.buttonLayoutCount();
+    w.setNeedButtons(true);
+    EXPECT_EQ(w.buttonLayoutCount(), layouts);
+    w.setButtonEnabled(5);
+    EXPECT_TRUE(w.closeButton()->isEnabled());
+    EXPECT_FALSE(w.minButton()->isEnabled());
+    EXPECT_TRUE(w.maxButton()->isEnabled());
+    w.setNeedButtons(false);
+    EXPECT_EQ(w.closeButton(), nullptr);
+    w.setNeedButtons(true);
+    EXPECT_EQ(w.buttonLayoutCount(), layouts + 1);
+    EXPECT_TRUE(w.closeButton()->isEnabled());
+    // All three show the rollover look together.
+    w.setRollover(true);
+    EXPECT_EQ(w.minButton()->look(), WindowButton::Look::Disabled);
+    w.setButtonEnabled(7);
+    EXPECT_EQ(w.minButton()->look(), WindowButton::Look::Rollover);
+    EXPECT_EQ(w.closeButton()->look(), WindowButton::Look::Rollover);
+}
+
+TEST(MainWindow, CloseButtonClosesWithoutAskingTheDelegate)
+{
+    struct Refusing : NoTitleBarWindowDelegate {
+        int asked = 0;
+        bool windowShouldClose() override
+        {
+            ++asked;
+            return false;
+        }
+    } refusing;
+    NoTitleBarWindow w;
+    w.setDelegate(&refusing);
+    w.setButtonEnabled(7);
+    w.resize(300, 200);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(refusing.asked, 1);
+    QTest::mouseClick(w.closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }));
+    EXPECT_EQ(refusing.asked, 1);
 }

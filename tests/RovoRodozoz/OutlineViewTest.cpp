@@ -16,6 +16,8 @@ using Platform::AppKit::OutlineViewDelegate;
 using Platform::AppKit::TableCellView;
 using Platform::AppKit::TableColumn;
 using Platform::AppKit::View;
+using RovoRodozoz::OutlineView;
+using RovoRodozoz::OutlineViewSingleClick;
 using Op = OutlineViewSingleClick::Operation;
 
 namespace {
@@ -53,18 +55,18 @@ struct Recorder : OutlineViewSingleClick {
     bool allowClick = true, isChild = false, allowSelected = true, allowLevel = true;
     QStringList log;
     bool answers(Op op) const override { return answered.contains(op); }
-    void clickAtItem(::OutlineView*, const Item&) override { log << QStringLiteral("click"); }
-    bool allowClickAtItem(::OutlineView*, const Item&) override
+    void clickAtItem(RovoRodozoz::OutlineView*, const Item&) override { log << QStringLiteral("click"); }
+    bool allowClickAtItem(RovoRodozoz::OutlineView*, const Item&) override
     {
         return log << QStringLiteral("allowClick"), allowClick;
     }
-    bool isChildAtRow(::OutlineView*, qint64) override { return log << QStringLiteral("isChild"), isChild; }
-    void selectedAtItem(::OutlineView*, const Item&) override { log << QStringLiteral("selected"); }
-    bool allowSelectedAtItem(::OutlineView*, const Item&) override
+    bool isChildAtRow(RovoRodozoz::OutlineView*, qint64) override { return log << QStringLiteral("isChild"), isChild; }
+    void selectedAtItem(RovoRodozoz::OutlineView*, const Item&) override { log << QStringLiteral("selected"); }
+    bool allowSelectedAtItem(RovoRodozoz::OutlineView*, const Item&) override
     {
         return log << QStringLiteral("allowSelected"), allowSelected;
     }
-    bool allowLevelAtItem(::OutlineView*, const Item&) override { return allowLevel; }
+    bool allowLevelAtItem(RovoRodozoz::OutlineView*, const Item&) override { return allowLevel; }
 };
 
 struct Fixture {

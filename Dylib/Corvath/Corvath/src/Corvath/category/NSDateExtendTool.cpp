@@ -7,7 +7,9 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include <unicode/datefmt.h>
@@ -102,7 +104,21 @@ QDateTime plusSeconds(const QDateTime& d, double s)
 
 double secondsBetween(const QDateTime& from, const QDateTime& to) { return double(from.msecsTo(to)) / 1000.0; }
 
-double nowUnix() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+std::mutex g_clockLock;
+std::function<QDateTime()> g_clock;
+
+// "Now" for every operation here: the real clock unless a fixed one is set.
+QDateTime clockNow()
+{
+    std::function<QDateTime()> clock;
+    {
+        std::lock_guard lock(g_clockLock);
+        clock = g_clock;
+    }
+    return clock ? clock().toLocalTime() : QDateTime::currentDateTime();
+}
+
+double nowUnix() { return double(clockNow().toMSecsSinceEpoch()) / 1000.0; }
 
 int localOffset(const QDateTime& d) { return d.toLocalTime().offsetFromUtc(); }
 
@@ -330,7 +346,7 @@ QDateTime getDateTimeFromTimeStamp1970(double t, const QString& zoneName)
 
 QDateTime getDateTimeAuto(double t)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = clockNow();
     if (t < 0)
         return getDateTimeFromTimeStamp1970(nowUnix(), 0.0);
     if (t > nowUnix())
@@ -372,10 +388,10 @@ bool isSameWeek(const QDateTime& self)
         return false;
     // Weeks run Monday to Sunday; compare the Mondays that begin them.
     auto monday = [](const QDate& d) { return d.addDays(1 - d.dayOfWeek()); };
-    return monday(self.toLocalTime().date()) == monday(QDate::currentDate());
+    return monday(self.toLocalTime().date()) == monday(clockNow().date());
 }
 
-bool isSameDay(const QDateTime& self) { return self.isValid() && self.toLocalTime().date() == QDate::currentDate(); }
+bool isSameDay(const QDateTime& self) { return self.isValid() && self.toLocalTime().date() == clockNow().date(); }
 
 QDateTime addYears(const QDateTime& self, qint64 n) { return addToComponents(self, n, 0, 0); }
 QDateTime addMonths(const QDateTime& self, qint64 n) { return addToComponents(self, 0, n, 0); }
@@ -390,14 +406,11 @@ double nowDateDiffer(const QDateTime& self, qint64 unit)
     const qint64 ms = self.toMSecsSinceEpoch();
     const QDateTime whole = QDateTime::fromMSecsSinceEpoch(ms - ((ms % 1000) + 1000) % 1000);
     const QDateTime movedSelf = UtcToLocalDate(whole);
-    const QDateTime movedNow = UtcToLocalDate(QDateTime::currentDateTime());
+    const QDateTime movedNow = UtcToLocalDate(clockNow());
     return std::ceil(secondsBetween(movedNow, movedSelf) / unitSeconds);
 }
 
-qint64 getTimeGap(const QDateTime& self)
-{
-    return self.isValid() ? pack(calendarDifference(self, QDateTime::currentDateTime())) : 0;
-}
+qint64 getTimeGap(const QDateTime& self) { return self.isValid() ? pack(calendarDifference(self, clockNow())) : 0; }
 
 qint64 getTimeGapWithTimeStamp1970(double t) { return getTimeGap(getDateTimeFromTimeStamp1970(t, 0.0)); }
 
@@ -420,7 +433,7 @@ int toWeekedTime(const QDateTime& self)
     if (!self.isValid())
         return 0;
     const QDate day = self.toLocalTime().date();
-    const QDate today = QDate::currentDate();
+    const QDate today = clockNow().date();
     if (day == today)
         return -1;
     if (day == today.addDays(-1))
@@ -436,7 +449,7 @@ int toWeekedTime(const QDateTime& self)
 
 QString systemDateFormatter()
 {
-    const QString today = formatStyle(QDateTime::currentDateTime(), icu::DateFormat::kMedium, icu::DateFormat::kNone);
+    const QString today = formatStyle(clockNow(), icu::DateFormat::kMedium, icu::DateFormat::kNone);
     return today.contains(QChar(0x5E74)) ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("MM/dd/yyyy");
 }
 
@@ -505,7 +518,7 @@ QString toDateStringFrom2001(double t, const QString& pattern)
 
 QString toDateString(double t, int mode)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = clockNow();
     if (t < 0)
         return toDateStringFrom1970(nowUnix(), mode);
     if (t > secondsBetween(date1904(), now))
@@ -544,7 +557,7 @@ QString getAutoDayDateTimeOfTimeMode(const QDateTime& self, int mode)
         return joined(Platform::localized(QStringLiteral("Day_2")), formatPattern(self, pattern));
     if (w == -1)
         return joined(Platform::localized(QStringLiteral("Day_1")), formatPattern(self, pattern));
-    if (self.toLocalTime().date() == QDateTime::currentDateTime().addSecs(24 * 3600).date())
+    if (self.toLocalTime().date() == clockNow().addSecs(24 * 3600).date())
         return joined(Platform::localized(QStringLiteral("Day_3")), formatPattern(self, pattern));
     return formatPattern(self, joined(systemDateFormatter(), pattern));
 }
@@ -574,6 +587,12 @@ QString getFullTime(quint64 milliseconds)
     if (f == 0)
         return QString::asprintf("%02llu:%02llu:%02llu", h, m, s);
     return QString::asprintf("%02llu:%02llu:%02llu.%03llu", h, m, s, f);
+}
+
+void setClock(std::function<QDateTime()> clock)
+{
+    std::lock_guard lock(g_clockLock);
+    g_clock = std::move(clock);
 }
 
 } // namespace ExtendTool

@@ -2,6 +2,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // The date extension set. A date is a QDateTime; an invalid one stands for a
 // missing date and gives the empty string, false, 0 or an invalid date.
 // Patterns are the platform formatter's (Unicode) patterns: "yyyy-MM-dd HH:mm:ss", "hh:mm a".
@@ -35,6 +37,10 @@ double getTimeStampFrom1904(const QDateTime& self);
 double getTimeStampFrom1970(const QDateTime& self);
 double getTimeStampFrom2001(const QDateTime& self);
 double toMilliSeconds(const QDateTime& self);
+
+// The clock every "now" here reads; an empty one is the real clock. A test
+// sets a fixed one so that days and weeks never turn under it.
+void setClock(std::function<QDateTime()> clock);
 
 // Calendar.
 bool isSameWeek(const QDateTime& self);

@@ -431,7 +431,7 @@ QString getParentDirectory(const QString& self)
     if (self.startsWith(QLatin1Char('/')))
         comps << QStringLiteral("/");
     comps << self.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (comps.size() > 1 && self.endsWith(QLatin1Char('/')))
+    if (self.endsWith(QLatin1Char('/')) && comps.last() != QStringLiteral("/"))
         comps << QStringLiteral("/");
     const qsizetype n = comps.size();
     const qsizetype k = n == 1 ? 1 : (comps.last() == QStringLiteral("/") ? n - 2 : n - 1);

@@ -148,17 +148,15 @@ quint64 toMilliSeconds(const QString& self)
     if (self.contains(QLatin1Char('.'))) {
         const QStringList parts = self.split(QLatin1Char('.'));
         clock = parts.first();
-        // Milliseconds are the first three digits of the fraction ("5" counts 500).
-        ms = leadingInt(parts.last().left(3).leftJustified(3, QLatin1Char('0')));
+        // A short fraction is filled to three digits ("5" counts 500); a longer one counts as it stands.
+        ms = leadingInt(parts.last().leftJustified(3, QLatin1Char('0')));
     }
     const QStringList f = clock.split(QLatin1Char(':'));
     const qint64 f0 = leadingInt(f[0]);
     const qint64 f1 = f.size() > 1 ? leadingInt(f[1]) : 0;
     qint64 total;
-    if (f.size() == 1)
-        total = f0 * 1000 + ms; // a lone field counts seconds
-    else if (f.size() == 2)
-        total = (f0 * 60 + f1) * 1000 + ms;
+    if (f.size() < 3)
+        total = (f0 * 60 + f1) * 1000 + ms; // minutes and seconds
     else
         total = (f0 * 3600 + f1 * 60 + leadingInt(f[2])) * 1000 + ms;
     return total < 0 ? 0 : quint64(total);

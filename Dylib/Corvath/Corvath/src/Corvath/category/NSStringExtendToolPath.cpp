@@ -1,5 +1,6 @@
 #include "Corvath/category/NSStringExtendToolPath.h"
 
+#include "Corvath/util/PathText.h"
 #include "Platform/Metadata.h"
 
 #include <QByteArray>
@@ -109,6 +110,17 @@ QString fileExtension(const QString& self)
             return QString::fromLatin1(s.type);
     }
     return QString();
+}
+
+QString itemNameWithoutExtension(const QString& self)
+{
+    if (self.isEmpty())
+        return QStringLiteral("");
+    // A trailing "/" ends no component: "/a/b/" names "b", "/" names itself.
+    QString path = self;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path == QLatin1String("/") ? path : PathText::withoutExtension(PathText::lastComponent(path));
 }
 
 } // namespace ExtendTool

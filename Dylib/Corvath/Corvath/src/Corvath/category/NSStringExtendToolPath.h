@@ -12,5 +12,7 @@ bool isAlias(const QString& self);
 // The type guessed from the first bytes of a regular file ("jpg", "zip",
 // "office" ...); null when nothing matches or the file cannot be read.
 QString fileExtension(const QString& self);
+// The last path component without its extension; empty for a null or empty path.
+QString itemNameWithoutExtension(const QString& self);
 
 } // namespace ExtendTool

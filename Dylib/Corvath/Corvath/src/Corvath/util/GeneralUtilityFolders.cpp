@@ -7,6 +7,7 @@
 #include "Corvath/util/GeneralUtilityPaths.h"
 #include "Corvath/util/GeneralUtilitySystem.h"
 #include "Corvath/util/GeneralUtilityText.h"
+#include "Corvath/util/PathText.h"
 
 #include "Platform/Metadata.h"
 #include "Platform/Paths.h"
@@ -28,11 +29,6 @@ bool isPlainName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
-QString joined(const QString& base, const QString& name)
-{
-    return base.isEmpty() ? QString() : base + QLatin1Char('/') + name;
 }
 
 // A working folder below the support folder; null when there is no support folder.
@@ -80,34 +76,37 @@ QString GeneralUtilityFolders::appSupportPath()
     const QString base = GeneralUtilityPaths::pathWithSearchDirectory(14, 1).value(0);
     if (!isPlainName(name) || base.isEmpty())
         return QString();
-    return hiddenFolder(joined(base, name));
+    return hiddenFolder(PathText::join(base, name));
 }
 
-QString GeneralUtilityFolders::appTempPath() { return hiddenFolder(joined(appSupportPath(), QStringLiteral("temp"))); }
+QString GeneralUtilityFolders::appTempPath()
+{
+    return hiddenFolder(PathText::join(appSupportPath(), QStringLiteral("temp")));
+}
 
 QString GeneralUtilityFolders::appConfigPath()
 {
-    return hiddenFolder(joined(appSupportPath(), QStringLiteral("config")));
+    return hiddenFolder(PathText::join(appSupportPath(), QStringLiteral("config")));
 }
 
 QString GeneralUtilityFolders::appSessionPath()
 {
-    return hiddenFolder(joined(appSupportPath(), QStringLiteral("session")));
+    return hiddenFolder(PathText::join(appSupportPath(), QStringLiteral("session")));
 }
 
 QString GeneralUtilityFolders::resourceBakupPath()
 {
-    return hiddenFolder(joined(appSupportPath(), QStringLiteral("ResourceBackup")));
+    return hiddenFolder(PathText::join(appSupportPath(), QStringLiteral("ResourceBackup")));
 }
 
 QString GeneralUtilityFolders::appDownloadPath()
 {
-    return hiddenFolder(joined(appTempPath(), QStringLiteral("Download")));
+    return hiddenFolder(PathText::join(appTempPath(), QStringLiteral("Download")));
 }
 
 QString GeneralUtilityFolders::globalResourcePath()
 {
-    const QString path = joined(Platform::homeDirectory(), QStringLiteral("zdglobal"));
+    const QString path = PathText::home(QStringLiteral("zdglobal"));
     if (ExtendTool::folderExist(path))
         return path;
     return GeneralUtilityFileOps::mkHideDir(path, true);
@@ -115,8 +114,7 @@ QString GeneralUtilityFolders::globalResourcePath()
 
 QString GeneralUtilityFolders::zidezoziBackupFolder()
 {
-    const QString path
-        = joined(Platform::homeDirectory(), QStringLiteral("Library/Application Support/Zidezozi/Backup"));
+    const QString path = PathText::home(QStringLiteral("Library/Application Support/Zidezozi/Backup"));
     GeneralUtilityFileOps::mkdir(path, true);
     return path;
 }
@@ -128,7 +126,7 @@ QString GeneralUtilityFolders::findContainerFilesByPath(const QString& folder, c
         return QString();
     for (const QString& name : entriesOf(folder)) {
         if (name.contains(bundleId, Qt::CaseSensitive))
-            return joined(folder, name);
+            return PathText::join(folder, name);
     }
     return QString();
 }
@@ -139,7 +137,7 @@ QStringList GeneralUtilityFolders::allFilesAtPath(const QString& folder, int opt
         return allFilesOfSubPath(folder);
     QStringList files;
     for (const QString& name : entriesOf(folder)) {
-        const QString path = joined(folder, name);
+        const QString path = PathText::join(folder, name);
         if (typeOf(path) == QLatin1String("NSFileTypeRegular"))
             files.append(path);
     }
@@ -150,7 +148,7 @@ QStringList GeneralUtilityFolders::allFilesOfSubPath(const QString& folder)
 {
     QStringList files;
     for (const QString& name : entriesOf(folder)) {
-        const QString path = joined(folder, name);
+        const QString path = PathText::join(folder, name);
         const QString type = typeOf(path);
         if (type == QLatin1String("NSFileTypeRegular"))
             files.append(path);
@@ -168,7 +166,7 @@ void GeneralUtilityFolders::makeAliasToFolder(const QString& target, const QStri
 {
     if (!isPlainName(name) || !ExtendTool::folderExist(folder))
         return;
-    const QString alias = joined(folder, name);
+    const QString alias = PathText::join(folder, name);
     // Only a file made here becomes an alias: an item already there is not ours to change.
     const int fd = ::open(QFile::encodeName(alias).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -187,12 +185,12 @@ void GeneralUtilityFolders::makeAliasToFolder(const QString& target, const QStri
 
 QString GeneralUtilityFolders::itemKindForFile(const QString& kind, const QString& workFolder)
 {
-    const QString store = joined(workFolder, QStringLiteral(".DS_Store"));
+    const QString store = PathText::join(workFolder, QStringLiteral(".DS_Store"));
     if (kind == QLatin1String("application")) {
         const QString apps = Platform::rooted(QStringLiteral("/Applications"));
         for (const QString& name : entriesOf(apps)) {
             if (name.toLower().endsWith(QLatin1String(".app")) && name.size() > 4)
-                return kindOf(joined(apps, name));
+                return kindOf(PathText::join(apps, name));
         }
         return QString();
     }
@@ -204,7 +202,7 @@ QString GeneralUtilityFolders::itemKindForFile(const QString& kind, const QStrin
             if (f.open(QIODevice::WriteOnly))
                 f.close();
         }
-        const QString alias = joined(workFolder, QStringLiteral(".DS_Store alias"));
+        const QString alias = PathText::join(workFolder, QStringLiteral(".DS_Store alias"));
         if (!Platform::Metadata::hasItem(alias))
             makeAliasToFolder(store, workFolder, QStringLiteral(".DS_Store alias"));
         return kindOf(alias);

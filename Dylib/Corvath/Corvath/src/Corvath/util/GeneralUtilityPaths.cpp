@@ -2,6 +2,7 @@
 
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/util/GeneralUtilitySystem.h"
+#include "Corvath/util/PathText.h"
 
 #include "Platform/Paths.h"
 
@@ -67,8 +68,6 @@ QString firstOf(int directory, int domain)
     return GeneralUtilityPaths::pathWithSearchDirectory(directory, domain).value(0);
 }
 
-QString joined(const QString& base, const QString& rest) { return base + QLatin1Char('/') + rest; }
-
 bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 } // namespace
@@ -80,7 +79,7 @@ QStringList GeneralUtilityPaths::pathWithSearchDirectory(int directory, int doma
         if (d.directory != directory)
             continue;
         if ((domainMask & User) && d.user)
-            out.append(joined(Platform::homeDirectory(), QLatin1String(d.user)));
+            out.append(PathText::home(QLatin1String(d.user)));
         if ((domainMask & Local) && d.local)
             out.append(Platform::rooted(QLatin1String(d.local)));
         if ((domainMask & Network) && d.network)
@@ -112,35 +111,38 @@ QString GeneralUtilityPaths::userHomePath() { return Platform::homeDirectory(); 
 QString GeneralUtilityPaths::tempPath() { return Platform::temporaryDirectory(); }
 QString GeneralUtilityPaths::applicationUtilityPath()
 {
-    return joined(localApplicationPath(), QStringLiteral("Utilities"));
+    return PathText::join(localApplicationPath(), QStringLiteral("Utilities"));
 }
-QString GeneralUtilityPaths::userPreferencesPath() { return joined(userLibrary(), QStringLiteral("Preferences")); }
+QString GeneralUtilityPaths::userPreferencesPath()
+{
+    return PathText::join(userLibrary(), QStringLiteral("Preferences"));
+}
 
 QString GeneralUtilityPaths::appDockIconPlistPath()
 {
-    return joined(userHomePath(), QStringLiteral("Library/Preferences/com.apple.dock.plist"));
+    return PathText::join(userHomePath(), QStringLiteral("Library/Preferences/com.apple.dock.plist"));
 }
 
 QString GeneralUtilityPaths::userTrashPath()
 {
     if (ExtendTool::isGreaterThanOrEqual(GeneralUtilitySystem::osVersion(), QStringLiteral("10.8")))
         return firstOf(102, User);
-    return joined(userHomePath(), QStringLiteral(".Trash"));
+    return PathText::join(userHomePath(), QStringLiteral(".Trash"));
 }
 
 QString GeneralUtilityPaths::xcodeDeveloperPath()
 {
     const QString developer = userDeveloperPath();
-    if (!developer.isEmpty() && isFolder(joined(developer, QStringLiteral("Xcode"))))
-        return joined(developer, QStringLiteral("Xcode"));
+    if (!developer.isEmpty() && isFolder(PathText::join(developer, QStringLiteral("Xcode"))))
+        return PathText::join(developer, QStringLiteral("Xcode"));
     const QString library = userLibrary();
     if (library.isEmpty())
         return library;
-    const QString inLibrary = joined(library, QStringLiteral("Developer/Xcode"));
+    const QString inLibrary = PathText::join(library, QStringLiteral("Developer/Xcode"));
     return isFolder(inLibrary) ? inLibrary : QString();
 }
 
 QString GeneralUtilityPaths::iosBackupFoloder()
 {
-    return joined(Platform::homeDirectory(), QStringLiteral("Library/Application Support/MobileSync/Backup"));
+    return PathText::home(QStringLiteral("Library/Application Support/MobileSync/Backup"));
 }

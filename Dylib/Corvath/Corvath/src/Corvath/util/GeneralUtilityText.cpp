@@ -1,5 +1,7 @@
 #include "Corvath/util/GeneralUtilityText.h"
 
+#include "Corvath/util/PathText.h"
+
 #include "Platform/Paths.h"
 
 #include <QAtomicInteger>
@@ -26,14 +28,6 @@ QString withoutTrailingSlashes(QString path)
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     return path;
-}
-
-// The last component's extension as the platform sees it: none for "name",
-// "name." or a leading-dot name such as ".profile".
-QString pathExtension(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.mid(dot + 1) : QString();
 }
 
 } // namespace
@@ -65,7 +59,7 @@ QString GeneralUtilityText::generateSolePath(const QString& path)
     const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
     const QString folder = p.left(slash + 1);
     const QString name = p.mid(slash + 1);
-    const QString ext = pathExtension(name);
+    const QString ext = PathText::extension(name);
     // Only the final extension goes: "x.tar.gz" -> "x.tar(1).gz", "a.gzip.gz" -> "a.gzip(1).gz".
     const QString stem = ext.isEmpty() ? name : name.left(name.size() - ext.size() - 1);
     for (int n = 1;; ++n) {
@@ -83,7 +77,7 @@ QString GeneralUtilityText::generateAliasOfPath(const QString& path, bool isDir)
     if (path.isEmpty() || !taken(path))
         return path;
     const QString p = withoutTrailingSlashes(path);
-    const QString ext = pathExtension(p.mid(p.lastIndexOf(QLatin1Char('/')) + 1));
+    const QString ext = PathText::extension(p);
     const QString base = ext.isEmpty() ? p : p.left(p.size() - ext.size() - 1);
     for (int n = 1;; ++n) {
         const QString candidate

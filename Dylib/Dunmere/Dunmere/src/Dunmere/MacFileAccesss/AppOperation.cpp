@@ -3,6 +3,7 @@
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/category/NSStringExtendToolPath.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/PathText.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
 #include "Platform/AppRegistry.h"
@@ -297,15 +298,9 @@ static bool isNested(const QString& path)
     return false;
 }
 
-static QString withoutExtension(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
-}
-
 bool AppOperation::isSystemApp(const AppEntity& app) const
 {
-    const QString name = withoutExtension(app.appName()).toLower();
+    const QString name = PathText::withoutExtension(app.appName()).toLower();
     for (const QVariant& v : m_systemFilter) {
         if (v.toString().toLower() == name)
             return true;

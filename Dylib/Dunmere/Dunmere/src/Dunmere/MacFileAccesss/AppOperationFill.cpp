@@ -2,6 +2,7 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
+#include "Corvath/category/NSStringExtendToolPath.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
@@ -10,6 +11,7 @@
 #include "Platform/ExecutableArchitectures.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -23,13 +25,6 @@ static QString textValue(const QVariantMap& info, const char* key)
 {
     const QVariant v = info.value(QLatin1String(key));
     return v.typeId() == QMetaType::QString ? v.toString() : QString();
-}
-
-static QString baseName(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
 }
 
 // public.app-category.developer-tools -> Developer Tools
@@ -134,16 +129,17 @@ bool AppOperation::wBscInfoFrPath(const QString& path, AppEntity* app)
     const QVariantMap& info = bundle.infoDictionary();
 
     const QString name = textValue(info, "CFBundleName");
-    app->setAppName(name.isEmpty() ? baseName(path) : name);
-    app->setAppDisplayName(baseName(path));
+    app->setAppName(name.isEmpty() ? ExtendTool::itemNameWithoutExtension(path) : name);
+    app->setAppDisplayName(ExtendTool::itemNameWithoutExtension(path));
     const QString shortVersion = textValue(info, "CFBundleShortVersionString");
     app->setAppVersion(shortVersion.isEmpty() ? textValue(info, "CFBundleVersion") : shortVersion);
     app->setAppPath(path);
-    app->setAppIconPath(getOrCreateIconPath(info, path));
-    app->setAppIconLoader([iconPath = app->appIconPath()] {
-        const QImage icon = readIcon(iconPath);
-        return icon.isNull() ? genericAppIcon(128) : icon;
-    });
+    // Found, made and decoded when a row first shows it.
+    app->setAppIcon(AppIcon::found([info, path] { return getOrCreateIconPath(info, path); },
+        [](const QString& iconPath) {
+            const QImage icon = readIcon(iconPath);
+            return icon.isNull() ? genericAppIcon(128) : icon;
+        }));
     const QString identifier = textValue(info, "CFBundleIdentifier");
     app->setAppBundleIdentifer(identifier);
     if (identifier.isEmpty() || identifier == ownIdentifier)
@@ -235,10 +231,13 @@ QString AppOperation::getOrCreateIconPath(const QVariantMap& info, const QString
     // PNG data where the system writes TIFF data: no TIFF writer is installed here.
     const QImage workspaceIcon = GeneralUtility::iconForFile(bundlePath, 128);
     if (!workspaceIcon.isNull()) {
-        const QString target = folder + QLatin1Char('/') + QFileInfo(bundlePath).fileName();
-        // Made once per bundle: a later listing reuses it.
-        if (QFileInfo(target).isFile() && QFileInfo(target).size() > 0)
-            return target;
+        // Named after the whole bundle path, so two bundles of one name never
+        // share a file; made anew each time, so a changed icon shows.
+        const QString target = folder + QLatin1Char('/') + QFileInfo(bundlePath).fileName() + QLatin1Char('-')
+            + QString::fromLatin1(
+                QCryptographicHash::hash(QFile::encodeName(bundlePath), QCryptographicHash::Sha256).toHex().left(32))
+            + QStringLiteral(".png");
+        QFile::remove(target);
         if (writeAtomically(target, pngData(workspaceIcon)) && QFileInfo::exists(target))
             return target;
     }

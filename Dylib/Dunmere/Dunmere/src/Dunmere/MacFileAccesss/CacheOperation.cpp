@@ -1,6 +1,7 @@
 #include "Dunmere/MacFileAccesss/CacheOperation.h"
 
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/util/PathText.h"
 
 #include "Platform/Bundle.h"
 #include "Platform/Paths.h"
@@ -11,76 +12,47 @@
 
 namespace {
 
-// The query running on this thread; the scanners' callbacks reach it here, so
-// queries on other threads never mix their records.
-thread_local CacheOperation* _cop = nullptr;
-
-class CurrentQuery {
-public:
-    explicit CurrentQuery(CacheOperation* op)
-        : m_before(_cop)
-    {
-        _cop = op;
-    }
-    ~CurrentQuery() { _cop = m_before; }
-
-private:
-    CacheOperation* m_before;
-};
-
-int onUserCache(FileStatus* s, int32_t*)
-{
-    if (_cop)
-        _cop->userCacheFound(s);
-    return 0;
-}
-
-int onSystemCache(FileStatus* s, int32_t*)
-{
-    if (_cop)
-        _cop->systemCacheFound(s);
-    return 0;
-}
-
-int onIOSUpdate(FileStatus* s, int32_t*)
-{
-    if (_cop)
-        _cop->iOSUpdateFound(s);
-    return 0;
-}
-
-int onPhotoCache(FileStatus* s, int32_t*)
-{
-    if (_cop)
-        _cop->photoCacheFound(s);
-    return 0;
-}
-
-QString home(const char* tail) { return Platform::homeDirectory() + QLatin1String(tail); }
-
 // The folders each kind is found in: the removal checks the way down from them.
 QStringList userCacheFolders()
 {
-    return { home("/Library/Caches"), home("/Library/Containers"),
+    return { PathText::home(QStringLiteral("Library/Caches")), PathText::home(QStringLiteral("Library/Containers")),
         Platform::rooted(QStringLiteral("/private/var/folders")) };
 }
 QStringList systemCacheFolders() { return { Platform::rooted(QStringLiteral("/Library/Caches")) }; }
-QStringList iOSUpdateFolders() { return { home("/Library/iTunes/iPod Software Updates") }; }
-QStringList photoCacheFolders() { return { home("/Pictures") }; }
+QStringList iOSUpdateFolders() { return { PathText::home(QStringLiteral("Library/iTunes/iPod Software Updates")) }; }
+QStringList photoCacheFolders() { return { PathText::home(QStringLiteral("Pictures")) }; }
 
-QString lastComponent(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+// System caches: records whose type code has the bit of value 4 (folders among them) are skipped.
+bool notFolderLike(const FileStatus* status) { return !status || !(status->file_type & 4); }
 
-// The name without its last extension; a leading dot starts none.
-QString withoutExtension(const QString& name)
+// iOS updates: only ".ipsw" files.
+bool isSoftwareUpdate(const FileStatus* status)
 {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
+    return status && status->path
+        && PathText::extension(QString::fromUtf8(status->path)).toLower() == QLatin1String("ipsw");
 }
 
 } // namespace
 
 CacheOperation::CacheOperation()
 {
+    using JunkFileRule::removalNotice;
+    using JunkFileRule::scanNotice;
+    using R = CommonJunkScanRemoveCallBack;
+    const auto cache = JunkFileRule::Variant::Cache;
+    m_kinds[UserCacheRow] = { UserCacheKind, &m_userCaches, &user_cache_file, cache, true, nullptr,
+        [this](const FileEntity& e) { return isIgnored(e); }, &userCacheFolders,
+        scanNotice(m_delegate, &R::scanningUserCache), removalNotice(m_delegate, &R::removingUserCache) };
+    m_kinds[SystemCacheRow]
+        = { SystemCacheKind, &m_systemCaches, &system_cache_file, cache, false, &notFolderLike, {}, &systemCacheFolders,
+              scanNotice(m_delegate, &R::scanningSystemCache), removalNotice(m_delegate, &R::removingSystemCache) };
+    m_kinds[IOSUpdateRow]
+        = { IOSUpdateKind, &m_iOSUpdates, &ios_updates_file, cache, true, &isSoftwareUpdate, {}, &iOSUpdateFolders,
+              scanNotice(m_delegate, &R::scanningiOSUpdate), removalNotice(m_delegate, &R::removingiOSUpdate) };
+    m_kinds[PhotoCacheRow]
+        = { PhotoCacheKind, &m_photoCaches, &ios_photo_cache, cache, true, nullptr, {}, &photoCacheFolders,
+              scanNotice(m_delegate, &R::scanningPhotoCache), removalNotice(m_delegate, &R::removingPhotoCache) };
+
     const QString list
         = Platform::Bundle::main().pathForResource(QStringLiteral("IgnoreCacheFiles"), QStringLiteral("plist"));
     if (!list.isEmpty())
@@ -111,147 +83,45 @@ bool CacheOperation::isIgnored(const FileEntity& entity) const
 {
     const QVariantMap ignore = ignoreListDic();
     const QString path = entity.filePath();
-    const QString name = lastComponent(path);
+    const QString name = PathText::lastComponent(path);
     const QString platformCaches = Platform::rooted(QStringLiteral("/private/var/folders")) + QLatin1Char('/');
     if (path.startsWith(platformCaches)) {
         qDebug().noquote() << name;
         return ignore.value(QStringLiteral("PlatformCache")).toStringList().contains(name);
     }
-    const QString bare = QFileInfo(path).isDir() ? name : withoutExtension(name);
+    const QString bare = QFileInfo(path).isDir() ? name : PathText::withoutExtension(name);
     return ignore.value(QStringLiteral("LibraryCache")).toStringList().contains(bare);
 }
 
 void CacheOperation::userCacheFound(const FileStatus* status)
 {
-    const auto entity = addStatus(status, m_userCaches, true);
-    if (!entity)
-        return;
-    if (isIgnored(*entity)) {
-        m_userCaches.remove(entity);
-        return;
-    }
-    countUpOfType(UserCacheKind, 1);
-    sizeUpOfType(UserCacheKind, entity->size());
-    if (auto* d = delegate())
-        d->scanningUserCache(entity);
+    JunkFileRule::found(*this, m_kinds[UserCacheRow], status);
 }
 
 void CacheOperation::systemCacheFound(const FileStatus* status)
 {
-    if (status && (status->file_type & 4))
-        return;
-    const auto entity = addStatus(status, m_systemCaches, false);
-    if (!entity)
-        return;
-    countUpOfType(SystemCacheKind, 1);
-    sizeUpOfType(SystemCacheKind, entity->size());
-    if (auto* d = delegate())
-        d->scanningSystemCache(entity);
+    JunkFileRule::found(*this, m_kinds[SystemCacheRow], status);
 }
 
 void CacheOperation::iOSUpdateFound(const FileStatus* status)
 {
-    if (!status || !status->path)
-        return;
-    const QString name = lastComponent(QString::fromUtf8(status->path));
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || name.mid(dot + 1).toLower() != QLatin1String("ipsw"))
-        return;
-    const auto entity = addStatus(status, m_iOSUpdates, true);
-    if (!entity)
-        return;
-    countUpOfType(IOSUpdateKind, 1);
-    sizeUpOfType(IOSUpdateKind, entity->size());
-    if (auto* d = delegate())
-        d->scanningiOSUpdate(entity);
+    JunkFileRule::found(*this, m_kinds[IOSUpdateRow], status);
 }
 
 void CacheOperation::photoCacheFound(const FileStatus* status)
 {
-    const auto entity = addStatus(status, m_photoCaches, true);
-    if (!entity)
-        return;
-    countUpOfType(PhotoCacheKind, 1);
-    sizeUpOfType(PhotoCacheKind, entity->size());
-    if (auto* d = delegate())
-        d->scanningPhotoCache(entity);
+    JunkFileRule::found(*this, m_kinds[PhotoCacheRow], status);
 }
 
-void CacheOperation::queryUserCaches()
-{
-    CurrentQuery current(this);
-    JunkFileRule::query(
-        *this, UserCacheKind, [this] { user_cache_file(&onUserCache, stopFlag()); },
-        [this] {
-            if (auto* d = delegate())
-                d->scanningUserCache(nullptr);
-        });
-}
+void CacheOperation::queryUserCaches() { JunkFileRule::query(*this, m_kinds[UserCacheRow]); }
+void CacheOperation::querySysCaches() { JunkFileRule::query(*this, m_kinds[SystemCacheRow]); }
+void CacheOperation::queryiOSUpdates() { JunkFileRule::query(*this, m_kinds[IOSUpdateRow]); }
+void CacheOperation::queryPhotoCaches() { JunkFileRule::query(*this, m_kinds[PhotoCacheRow]); }
 
-void CacheOperation::querySysCaches()
-{
-    CurrentQuery current(this);
-    JunkFileRule::query(
-        *this, SystemCacheKind, [this] { system_cache_file(&onSystemCache, stopFlag()); },
-        [this] {
-            if (auto* d = delegate())
-                d->scanningSystemCache(nullptr);
-        });
-}
-
-void CacheOperation::queryiOSUpdates()
-{
-    CurrentQuery current(this);
-    JunkFileRule::query(
-        *this, IOSUpdateKind, [this] { ios_updates_file(&onIOSUpdate, stopFlag()); },
-        [this] {
-            if (auto* d = delegate())
-                d->scanningiOSUpdate(nullptr);
-        });
-}
-
-void CacheOperation::queryPhotoCaches()
-{
-    CurrentQuery current(this);
-    JunkFileRule::query(
-        *this, PhotoCacheKind, [this] { ios_photo_cache(&onPhotoCache, stopFlag()); },
-        [this] {
-            if (auto* d = delegate())
-                d->scanningPhotoCache(nullptr);
-        });
-}
-
-void CacheOperation::removeUserCaches()
-{
-    JunkFileRule::removeChecked(*this, m_userCaches, UserCacheKind, userCacheFolders(), [this](const auto& e) {
-        if (auto* d = delegate())
-            d->removingUserCache(e, true);
-    });
-}
-
-void CacheOperation::removeSysCaches()
-{
-    JunkFileRule::removeChecked(*this, m_systemCaches, SystemCacheKind, systemCacheFolders(), [this](const auto& e) {
-        if (auto* d = delegate())
-            d->removingSystemCache(e, true);
-    });
-}
-
-void CacheOperation::removeiOSUpdates()
-{
-    JunkFileRule::removeChecked(*this, m_iOSUpdates, IOSUpdateKind, iOSUpdateFolders(), [this](const auto& e) {
-        if (auto* d = delegate())
-            d->removingiOSUpdate(e, true);
-    });
-}
-
-void CacheOperation::removePhotoCaches()
-{
-    JunkFileRule::removeChecked(*this, m_photoCaches, PhotoCacheKind, photoCacheFolders(), [this](const auto& e) {
-        if (auto* d = delegate())
-            d->removingPhotoCache(e, true);
-    });
-}
+void CacheOperation::removeUserCaches() { JunkFileRule::removeChecked(*this, m_kinds[UserCacheRow]); }
+void CacheOperation::removeSysCaches() { JunkFileRule::removeChecked(*this, m_kinds[SystemCacheRow]); }
+void CacheOperation::removeiOSUpdates() { JunkFileRule::removeChecked(*this, m_kinds[IOSUpdateRow]); }
+void CacheOperation::removePhotoCaches() { JunkFileRule::removeChecked(*this, m_kinds[PhotoCacheRow]); }
 
 void CacheOperation::clearAllData()
 {

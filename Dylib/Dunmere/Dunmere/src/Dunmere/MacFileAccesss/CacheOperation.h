@@ -5,6 +5,8 @@
 
 #include <QVariantMap>
 
+#include <array>
+
 // Finds and removes the user's caches, the system caches, iOS software
 // updates and the iPod photo cache. Queries and removals run on the caller's
 // worker thread; the notices go to the delegate on that thread.
@@ -54,6 +56,8 @@ public:
 private:
     bool isIgnored(const FileEntity& entity) const;
 
+    enum Row { UserCacheRow, SystemCacheRow, IOSUpdateRow, PhotoCacheRow };
+
     JunkFileList m_userCaches;
     JunkFileList m_iOSUpdates;
     JunkFileList m_systemCaches;
@@ -61,4 +65,6 @@ private:
     NoticeReceiver<CommonJunkScanRemoveCallBack> m_delegate;
     mutable std::mutex m_ignoreLock;
     QVariantMap m_ignoreListDic;
+    // The four kinds, by Row.
+    std::array<JunkFileRule::Kind, 4> m_kinds;
 };

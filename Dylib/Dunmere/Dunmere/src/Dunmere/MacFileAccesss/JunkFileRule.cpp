@@ -67,6 +67,34 @@ bool JunkFileList::isEmpty() const
 
 namespace JunkFileRule {
 
+namespace {
+
+// The record handler of the scan running on this thread.
+thread_local const Found* t_found = nullptr;
+
+int onFound(FileStatus* status, int32_t*)
+{
+    if (t_found)
+        (*t_found)(status);
+    return 0;
+}
+
+} // namespace
+
+void scan(const Found& found, const std::function<void(FileCallback)>& walk)
+{
+    struct Current {
+        const Found* before;
+        explicit Current(const Found* now)
+            : before(t_found)
+        {
+            t_found = now;
+        }
+        ~Current() { t_found = before; }
+    } current(&found);
+    walk(&onFound);
+}
+
 std::shared_ptr<FileEntity> admit(
     BaseOperation& op, const FileStatus* status, JunkFileList& list, bool checkPermission, Variant variant)
 {
@@ -94,14 +122,30 @@ std::shared_ptr<FileEntity> admit(
     return entity;
 }
 
-void query(
-    BaseOperation& op, qint64 kind, const std::function<void()>& runScanner, const std::function<void()>& closingNotice)
+void found(BaseOperation& op, const Kind& kind, const FileStatus* status)
+{
+    if (kind.passes && !kind.passes(status))
+        return;
+    const auto entity = admit(op, status, *kind.list, kind.checkPermission, kind.variant);
+    if (!entity)
+        return;
+    if (kind.ignored && kind.ignored(*entity)) {
+        kind.list->remove(entity);
+        return;
+    }
+    op.countUpOfType(kind.kind, 1);
+    op.sizeUpOfType(kind.kind, entity->size());
+    kind.scanned(entity);
+}
+
+void query(BaseOperation& op, const Kind& kind)
 {
     if (op.waitWhilePaused()) {
-        op.resetStatisticOfType(kind);
-        runScanner();
+        op.resetStatisticOfType(kind.kind);
+        scan([&](const FileStatus* s) { found(op, kind, s); },
+            [&](FileCallback callback) { kind.scanner(callback, op.stopFlag()); });
     }
-    closingNotice();
+    kind.scanned(nullptr);
 }
 
 void tellParent(ItemBase& record, bool removed)
@@ -116,12 +160,12 @@ void tellParent(ItemBase& record, bool removed)
         TextCall::send(holder.get(), "increaseRealDeletedCount", figures);
 }
 
-void removeChecked(BaseOperation& op, JunkFileList& list, qint64 kind, const QStringList& folders,
-    const std::function<void(const std::shared_ptr<FileEntity>&)>& notice)
+void removeChecked(BaseOperation& op, const Kind& kind)
 {
     FileEntityList removed;
     if (op.waitWhilePaused()) {
-        for (const auto& record : list.items()) {
+        const QStringList folders = kind.folders();
+        for (const auto& record : kind.list->items()) {
             if (!op.waitWhilePaused())
                 break;
             if (record->checkState() != 1)
@@ -129,17 +173,17 @@ void removeChecked(BaseOperation& op, JunkFileList& list, qint64 kind, const QSt
             const bool ok = ScanGuard::removeUnder(record->filePath(), folders);
             if (ok) {
                 // What remains of the kind drops only by what really went.
-                op.countDownOfType(kind, 1);
-                op.sizeDownOfType(kind, record->size());
+                op.countDownOfType(kind.kind, 1);
+                op.sizeDownOfType(kind.kind, record->size());
                 removed.append(record);
             }
             tellParent(*record, ok);
             if (ok)
-                notice(record);
+                kind.removed(record);
         }
     }
-    list.removeAll(removed);
-    notice(nullptr);
+    kind.list->removeAll(removed);
+    kind.removed(nullptr);
 }
 
 } // namespace JunkFileRule

@@ -3,6 +3,8 @@
 #include "Dunmere/MacFileAccesss/CommonJunkScanRemoveCallBack.h"
 #include "Dunmere/MacFileAccesss/JunkFileRule.h"
 
+#include <array>
+
 // Finds and removes the user's log files and the system's log folders, like
 // the cache operation.
 class LogOperation : public BaseOperation {
@@ -35,7 +37,11 @@ public:
     void systemLogFound(const FileStatus* status);
 
 private:
+    enum Row { UserLogRow, SystemLogRow };
+
     JunkFileList m_userLogs;
     JunkFileList m_systemLogs;
     NoticeReceiver<CommonJunkScanRemoveCallBack> m_delegate;
+    // The two kinds, by Row.
+    std::array<JunkFileRule::Kind, 2> m_kinds;
 };

@@ -15,29 +15,6 @@
 
 namespace {
 
-// The scan running on this thread; the walk's callback reaches it here.
-thread_local TrashOperation* to = nullptr;
-
-class CurrentScan {
-public:
-    explicit CurrentScan(TrashOperation* op)
-        : m_before(to)
-    {
-        to = op;
-    }
-    ~CurrentScan() { to = m_before; }
-
-private:
-    TrashOperation* m_before;
-};
-
-int onTrashRecord(FileStatus* s, int32_t*)
-{
-    if (to)
-        to->trashRecordFound(s);
-    return 0;
-}
-
 QString volumesFolder() { return Platform::rooted(QStringLiteral("/Volumes")); }
 
 bool isVolume(const QString& path) { return path.startsWith(volumesFolder() + QLatin1Char('/')); }
@@ -73,7 +50,7 @@ QString parentOf(const QString& path)
 QString trashFolderOf(const DriveDataEntity& drive)
 {
     const QString path = drive.absolutePath();
-    return isVolume(path) ? path + QStringLiteral("/.Trashes/") + QString::number(::getuid()) : path;
+    return isVolume(path) ? path + QStringLiteral("/.Trashes") : path;
 }
 
 QString anchorOf(const DriveDataEntity& drive)
@@ -142,8 +119,13 @@ FileList* TrashOperation::walkTrash(const QString& trashFolder, const QString& a
 {
     // A trash folder reached through a link is someone else's folder: not listed.
     const bool real = isRealFolder(trashFolder) && ScanGuard::check(trashFolder, anchor) == ScanGuard::Verdict::Safe;
-    FileList* tree
-        = real ? file_system_in_path(QFile::encodeName(trashFolder).constData(), &onTrashRecord, stopFlag()) : nullptr;
+    FileList* tree = nullptr;
+    if (real) {
+        JunkFileRule::scan([this](const FileStatus* s) { trashRecordFound(s); },
+            [&](JunkFileRule::FileCallback callback) {
+                tree = file_system_in_path(QFile::encodeName(trashFolder).constData(), callback, stopFlag());
+            });
+    }
     const quint64 entries = real ? GeneralUtility::countOfItemNotContainSubItemWithPath(trashFolder) : 0;
     TrashScanRemoveCallBack* d = delgate();
     if (entries != 0) {
@@ -158,7 +140,6 @@ FileList* TrashOperation::walkTrash(const QString& trashFolder, const QString& a
 
 void TrashOperation::queryAllTrashes()
 {
-    CurrentScan current(this);
     m_totalCount = 0;
     const QStringList userTrashes
         = ExtendTool::isGreaterThanOrEqual(GeneralUtility::osVersion(), QStringLiteral("10.8"))

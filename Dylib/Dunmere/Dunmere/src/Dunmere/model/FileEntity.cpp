@@ -4,6 +4,7 @@
 #include "Corvath/category/NSStringExtendToolPath.h"
 #include "Corvath/mac_file/file_list.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/PathText.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Dunmere/model/LeafRecord.h"
 #include "Marrowfield/TextCall.h"
@@ -106,13 +107,6 @@ static QImage keepIcon(const QString& key, const QImage& icon)
     return icon;
 }
 
-static QString pathExtension(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.mid(dot + 1) : QString();
-}
-
 QImage FileEntity::image()
 {
     QString path;
@@ -126,7 +120,7 @@ QImage FileEntity::image()
     }
     if (path.isEmpty())
         return QImage();
-    const QString extension = pathExtension(path);
+    const QString extension = PathText::extension(path);
     QImage icon;
     if (extension.isEmpty()) {
         // Content that names a type gets that type's icon below; the rest,
@@ -143,7 +137,7 @@ QImage FileEntity::image()
     if (icon.isNull()) {
         icon = sharedIcon(extension);
         if (icon.isNull())
-            icon = keepIcon(extension, Platform::Workspace::iconForFileType(pathExtension(name)));
+            icon = keepIcon(extension, Platform::Workspace::iconForFileType(PathText::extension(name)));
     }
     std::lock_guard lock(m_lock);
     if (m_image.isNull())

@@ -3,6 +3,7 @@
 #include "Corvath/category/NSDateExtendTool.h"
 #include "Corvath/mac_file/file_list.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/PathText.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/LeafRecord.h"
 #include "Marrowfield/ChildSums.h"
@@ -17,16 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-// The extension of the last component; a leading dot starts no extension.
-QString extensionOf(const QString& path)
-{
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.mid(dot + 1) : QString();
-}
-
-QString lastComponent(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 } // namespace
 
@@ -53,7 +44,7 @@ void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject*
         return;
     const QString path = QString::fromUtf8(r->path);
     setPath(path);
-    setFileName(lastComponent(path));
+    setFileName(PathText::lastComponent(path));
     m_size = r->size > 0 ? quint64(r->size) : 0;
     m_createdDate = quint64(std::max<int64_t>(r->change_time, 0));
     m_modifiedDate = quint64(std::max<int64_t>(r->modify_time, 0));
@@ -67,7 +58,7 @@ void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject*
     }
     // A package folder (one with an extension) is one item, like a file.
     if (r->file_type != 4 || r->extension) {
-        const QString ext = extensionOf(path);
+        const QString ext = PathText::extension(path);
         m_fileCategory = ext.isEmpty() ? Other : getFileCategory(ext);
         return;
     }

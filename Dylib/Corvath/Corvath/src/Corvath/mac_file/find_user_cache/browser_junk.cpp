@@ -5,12 +5,41 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 using namespace mac_file_detail;
 
 namespace {
 
-const char kChromeDefault[] = "/Library/Application Support/Google/Chrome/Default";
+enum class Walk {
+    Tree, // report_tree
+    Level, // report_level
+    Entries, // report_entries, one path at a time
+};
+
+// Where a browser scanner looks below the home folder and how it walks there.
+struct Place {
+    Walk walk;
+    std::vector<const char*> below;
+    bool onlyWithCallback = false; // nothing at all is walked or counted without a callback
+};
+
+// The one body of the scanners that differ only in place and walk.
+int scan_place(const Place& place, FileStatusCallback callback, int32_t* stop)
+{
+    if (place.onlyWithCallback && !callback)
+        return 0;
+    for (const char* tail : place.below) {
+        const std::string path = home_path(tail);
+        if (place.walk == Walk::Tree)
+            report_tree(path, callback, stop);
+        else if (place.walk == Walk::Level)
+            report_level(path, callback, stop);
+        else if (!path.empty())
+            report_entries({ path }, callback, stop);
+    }
+    return 0;
+}
 
 // A profile path that climbs out of the Firefox folder is not a profile.
 bool climbs(const std::string& relative)
@@ -69,33 +98,28 @@ int acq_firefox_default_file(void)
 
 int safari_internet_cache(FileStatusCallback callback, int32_t* stop)
 {
-    report_tree(home_path("/Library/Caches/Metadata/Safari"), callback, stop);
-    report_tree(home_path("/Library/Caches/com.apple.Safari"), callback, stop);
-    return 0;
+    return scan_place(
+        { Walk::Tree, { "/Library/Caches/Metadata/Safari", "/Library/Caches/com.apple.Safari" } }, callback, stop);
 }
 
 int safari_cookies_cache(FileStatusCallback callback, int32_t* stop)
 {
-    report_level(home_path("/Library/Safari/LocalStorage"), callback, stop);
-    return 0;
+    return scan_place({ Walk::Level, { "/Library/Safari/LocalStorage" } }, callback, stop);
 }
 
 int safari_history_cache(FileStatusCallback callback, int32_t* stop)
 {
-    report_level(home_path("/Library/Safari/"), callback, stop);
-    return 0;
+    return scan_place({ Walk::Level, { "/Library/Safari/" } }, callback, stop);
 }
 
 int safari_download_cache(FileStatusCallback callback, int32_t* stop)
 {
-    report_entries({ home_path("/Library/Safari/Downloads.plist") }, callback, stop);
-    return 0;
+    return scan_place({ Walk::Entries, { "/Library/Safari/Downloads.plist" } }, callback, stop);
 }
 
 int firefox_internet_cache(FileStatusCallback callback, int32_t* stop)
 {
-    report_tree(home_path("/Library/Caches/Firefox"), callback, stop);
-    return 0;
+    return scan_place({ Walk::Tree, { "/Library/Caches/Firefox" } }, callback, stop);
 }
 
 int firefox_internet_sesssion(FileStatusCallback callback, int32_t* stop)
@@ -118,51 +142,48 @@ int chrome_download_cache(FileStatusCallback, int32_t*) { return 0; }
 
 int chrome_internet_cache(FileStatusCallback callback, int32_t* stop)
 {
-    report_tree(home_path("/Library/Caches/Google/Chrome"), callback, stop);
-    return 0;
+    return scan_place({ Walk::Tree, { "/Library/Caches/Google/Chrome" } }, callback, stop);
 }
 
 int chrome_cookies_cache(FileStatusCallback callback, int32_t* stop)
 {
-    report_level(home_path("/Library/Application Support/Google/Chrome/Default/Local Storage"), callback, stop);
-    return 0;
+    return scan_place(
+        { Walk::Level, { "/Library/Application Support/Google/Chrome/Default/Local Storage" } }, callback, stop);
 }
 
 int chrome_session_cache(FileStatusCallback callback, int32_t* stop)
 {
-    if (callback)
-        report_level(home_path(kChromeDefault), callback, stop);
-    return 0;
+    return scan_place({ Walk::Level, { "/Library/Application Support/Google/Chrome/Default" }, true }, callback, stop);
 }
 
 int chrome_history_cache(FileStatusCallback callback, int32_t* stop)
 {
-    const std::string base = home_path(kChromeDefault);
-    if (!callback || base.empty())
-        return 0;
-    for (const char* name : { "/History Provider Cache", "/Archived History", "/Current Tabs", "/Last Tabs",
-             "/Top Sites", "/Visited Links" })
-        report_entries({ base + name }, callback, stop);
-    return 0;
+    return scan_place({ Walk::Entries,
+                          { "/Library/Application Support/Google/Chrome/Default/History Provider Cache",
+                              "/Library/Application Support/Google/Chrome/Default/Archived History",
+                              "/Library/Application Support/Google/Chrome/Default/Current Tabs",
+                              "/Library/Application Support/Google/Chrome/Default/Last Tabs",
+                              "/Library/Application Support/Google/Chrome/Default/Top Sites",
+                              "/Library/Application Support/Google/Chrome/Default/Visited Links" },
+                          true },
+        callback, stop);
 }
 
 int opera_intetnet_cache(FileStatusCallback callback, int32_t* stop)
 {
-    report_tree(home_path("/Library/Caches/com.operasoftware.Opera"), callback, stop);
-    return 0;
+    return scan_place({ Walk::Tree, { "/Library/Caches/com.operasoftware.Opera" } }, callback, stop);
 }
 
 int opera_cookies_cache(FileStatusCallback callback, int32_t* stop)
 {
-    report_level(home_path("/Library/Application Support/com.operasoftware.Opera/Local Storage"), callback, stop);
-    return 0;
+    return scan_place(
+        { Walk::Level, { "/Library/Application Support/com.operasoftware.Opera/Local Storage" } }, callback, stop);
 }
 
 int opera_session_cache(FileStatusCallback callback, int32_t* stop)
 {
-    if (callback)
-        report_level(home_path("/Library/Application Support/com.operasoftware.Opera"), callback, stop);
-    return 0;
+    return scan_place(
+        { Walk::Level, { "/Library/Application Support/com.operasoftware.Opera" }, true }, callback, stop);
 }
 
 } // extern "C"

@@ -229,14 +229,7 @@ std::shared_ptr<AppEntity> AppEntity::copy()
     c->setPlatformSupport(m_platformSupport);
     c->setAppDomain(m_appDomain);
     c->setCategory(m_category);
-    c->setAppIconPath(m_appIconPath);
-    {
-        std::lock_guard lock(m_iconLock);
-        if (m_iconLoader)
-            c->setAppIconLoader(m_iconLoader);
-        else
-            c->setAppIconImage(m_appIconImage);
-    }
+    c->setAppIcon(appIcon());
     c->setExecutablePath(m_executablePath);
     c->setContainerFolder(m_containerFolder);
     c->setLanguageArray(m_languageArray);
@@ -250,26 +243,38 @@ std::shared_ptr<AppEntity> AppEntity::copy()
     return c;
 }
 
-QImage AppEntity::appIconImage() const
+QString AppEntity::appIconPath() const
+{
+    const AppIcon icon = appIcon();
+    return icon.path();
+}
+
+void AppEntity::setAppIconPath(const QString& v)
 {
     std::lock_guard lock(m_iconLock);
-    if (m_iconLoader) {
-        m_appIconImage = m_iconLoader();
-        m_iconLoader = nullptr;
-    }
-    return m_appIconImage;
+    m_icon.setPath(v);
+}
+
+QImage AppEntity::appIconImage() const
+{
+    const AppIcon icon = appIcon();
+    return icon.image();
 }
 
 void AppEntity::setAppIconImage(const QImage& v)
 {
     std::lock_guard lock(m_iconLock);
-    m_iconLoader = nullptr;
-    m_appIconImage = v;
+    m_icon.setImage(v);
 }
 
-void AppEntity::setAppIconLoader(std::function<QImage()> loader)
+AppIcon AppEntity::appIcon() const
 {
     std::lock_guard lock(m_iconLock);
-    m_iconLoader = std::move(loader);
-    m_appIconImage = QImage();
+    return m_icon;
+}
+
+void AppEntity::setAppIcon(const AppIcon& v)
+{
+    std::lock_guard lock(m_iconLock);
+    m_icon = v;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Dunmere/model/EngineRecordKind.h"
+#include "Dunmere/model/app/AppIcon.h"
 #include "Marrowfield/ItemBase.h"
 
 #include <QDateTime>
@@ -71,13 +72,14 @@ public:
     void setAppDomain(const QString& v) { m_appDomain = v; }
     QString category() const { return m_category; }
     void setCategory(const QString& v) { m_category = v; }
-    QString appIconPath() const { return m_appIconPath; }
-    void setAppIconPath(const QString& v) { m_appIconPath = v; }
+    QString appIconPath() const;
+    void setAppIconPath(const QString& v);
     QImage appIconImage() const;
     void setAppIconImage(const QImage& v);
-    // The icon is decoded when first asked for: a listing of hundreds of
-    // applications need not decode every icon up front.
-    void setAppIconLoader(std::function<QImage()> loader);
+    // The icon file and picture together; one found on first use is made or
+    // decoded only when first asked for, and copies share it.
+    AppIcon appIcon() const;
+    void setAppIcon(const AppIcon& v);
     QString executablePath() const { return m_executablePath; }
     void setExecutablePath(const QString& v) { m_executablePath = v; }
     virtual quint64 appSize() { return m_appSize; }
@@ -153,10 +155,8 @@ protected:
     std::atomic<bool> m_platformSupport { true };
     QString m_appDomain;
     QString m_category;
-    QString m_appIconPath;
     mutable std::mutex m_iconLock;
-    mutable QImage m_appIconImage;
-    mutable std::function<QImage()> m_iconLoader;
+    AppIcon m_icon;
     QString m_executablePath;
     std::atomic<quint64> m_appSize { 0 };
     QString m_appSizeStr;

@@ -20,14 +20,18 @@ std::shared_ptr<AppItem> AppItem::withPath(const QString& path)
 
 QString AppItem::iconPath() const
 {
-    std::lock_guard lock(m_lock);
-    return m_iconPath;
+    AppIcon icon;
+    {
+        std::lock_guard lock(m_lock);
+        icon = m_icon;
+    }
+    return icon.path();
 }
 
 void AppItem::setIconPath(const QString& v)
 {
     std::lock_guard lock(m_lock);
-    m_iconPath = v;
+    m_icon.setPath(v);
 }
 
 QString AppItem::path() const
@@ -68,14 +72,24 @@ void AppItem::setItemDisplayName(const QString& v)
 
 QImage AppItem::iconImg() const
 {
-    std::lock_guard lock(m_lock);
-    return m_iconImg;
+    AppIcon icon;
+    {
+        std::lock_guard lock(m_lock);
+        icon = m_icon;
+    }
+    return icon.image();
 }
 
 void AppItem::setIconImg(const QImage& v)
 {
     std::lock_guard lock(m_lock);
-    m_iconImg = v;
+    m_icon.setImage(v);
+}
+
+void AppItem::setIcon(const AppIcon& v)
+{
+    std::lock_guard lock(m_lock);
+    m_icon = v;
 }
 
 quint64 AppItem::totalSize()

@@ -36,6 +36,8 @@ public:
     void setItemDisplayName(const QString& v);
     QImage iconImg() const;
     void setIconImg(const QImage& v);
+    // Path and picture together, shared with the record they come from.
+    void setIcon(const AppIcon& v);
 
     // The stored size; while it is 0, the allocated size of an existing path
     // (stored when found), so a missing path is measured again next time.
@@ -51,9 +53,8 @@ public:
     void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
 
 private:
-    QString m_iconPath; // guarded by m_lock, as are the fields below
+    AppIcon m_icon; // guarded by m_lock, as are the fields below
     QString m_path;
     QString m_itemName;
     QString m_itemDisplayName;
-    QImage m_iconImg;
 };

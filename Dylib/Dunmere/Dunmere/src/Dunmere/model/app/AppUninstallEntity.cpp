@@ -2,6 +2,8 @@
 // and its answers as the scan delegate of a vendor group's members.
 #include "Dunmere/model/app/AppUninstallEntity.h"
 
+#include "Corvath/category/NSNumberExtendTool.h"
+
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
@@ -11,38 +13,24 @@
 #include "Platform/Localization.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 // The order of the category tree: libraries between caches and crash logs.
-constexpr qint64 kTreeOrder[] = { 0, 1, 2, 3, 4, 8, 5, 6, 7, 9, 10 };
+constexpr ItemType kTreeOrder[] = { ItemType::Executables, ItemType::SavedState, ItemType::ApplicationSupport,
+    ItemType::Preferences, ItemType::Caches, ItemType::Libraries, ItemType::CrashLogs, ItemType::LoginItems,
+    ItemType::RunningLogs, ItemType::DockInfo, ItemType::Other };
 // The leftover categories in the order sizes are summed and records merged.
-constexpr qint64 kLeftoverOrder[] = { 1, 2, 3, 4, 8, 5, 6, 7, 9, 10 };
+constexpr ItemType kLeftoverOrder[] = { ItemType::SavedState, ItemType::ApplicationSupport, ItemType::Preferences,
+    ItemType::Caches, ItemType::Libraries, ItemType::CrashLogs, ItemType::LoginItems, ItemType::RunningLogs,
+    ItemType::DockInfo, ItemType::Other };
 
-// The size as the byte-count formatter writes it for files (decimal units),
-// with "Zero" written as "0".
+// The size text every record shows: the shared formatter, decimal units.
 QString byteCountText(quint64 bytes)
 {
-    if (bytes == 0)
-        return QStringLiteral("0 KB");
-    if (bytes < 1000)
-        return bytes == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes);
-    static const char* const units[] = { "KB", "MB", "GB", "TB", "PB", "EB" };
-    double value = double(bytes) / 1000.0;
-    int unit = 0;
-    while (value >= 999.5 && unit + 1 < int(std::size(units))) {
-        value /= 1000.0;
-        ++unit;
-    }
-    const int decimals = unit == 0 ? 0 : unit == 1 ? 1 : 2;
-    QString text = QString::number(value, 'f', decimals);
-    if (decimals > 0) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text + QLatin1Char(' ') + QLatin1String(units[unit]);
+    return ExtendTool::formatSizeWithStyle(
+        qint64(qMin<quint64>(bytes, quint64(std::numeric_limits<qint64>::max()))), ExtendTool::ByteCountStyleFile);
 }
 
 } // namespace
@@ -152,7 +140,7 @@ void AppUninstallEntity::emptyData()
 {
     std::lock_guard lock(m_itemsLock);
     m_bindingItems.clear();
-    for (qint64 t = 1; t <= 10; ++t) {
+    for (qint64 t = typeNumber(ItemType::SavedState); t < kRecordItemTypeCount; ++t) {
         if (m_items[t])
             m_items[t]->clear();
     }
@@ -184,12 +172,13 @@ AppItemNodeList AppUninstallEntity::buildItemNodesWithCheckState(qint64 state)
         setSelectedSize(state == 1 ? totalSize() : 0);
         return built;
     }
-    for (const qint64 type : kTreeOrder) {
+    for (const ItemType type : kTreeOrder) {
         const AppItemArray items = itemArray(type);
         if (!items || items->isEmpty())
             continue;
         AppItemNodeList nodes = bindingItems();
-        generateNodeWithSource(items, nodes, Platform::localized(categoryKey(type)), type, state);
+        generateNodeWithSource(
+            items, nodes, Platform::localized(categoryKey(typeNumber(type))), typeNumber(type), state);
         setBindingItems(nodes);
     }
     return bindingItems();
@@ -328,7 +317,7 @@ quint64 AppUninstallEntity::appSize()
     if (!bins)
         return 0;
     quint64 sum = 0;
-    for (const auto& item : itemsOfType(0))
+    for (const auto& item : itemsOfType(ItemType::Executables))
         sum += item->totalSize();
     if (sum == 0)
         return 0;
@@ -351,7 +340,7 @@ quint64 AppUninstallEntity::appItemCount()
     if (!binariesItems())
         return 0;
     quint64 sum = 0;
-    for (const auto& item : itemsOfType(0))
+    for (const auto& item : itemsOfType(ItemType::Executables))
         sum += item->totalCount();
     m_appItemCount = sum;
     return sum;
@@ -360,7 +349,7 @@ quint64 AppUninstallEntity::appItemCount()
 quint64 AppUninstallEntity::appDocSize()
 {
     quint64 sum = 0;
-    for (const qint64 t : kLeftoverOrder) {
+    for (const ItemType t : kLeftoverOrder) {
         for (const auto& item : itemsOfType(t))
             sum += item->totalSize();
     }
@@ -371,7 +360,7 @@ quint64 AppUninstallEntity::appDocSize()
 quint64 AppUninstallEntity::appDocItemCount()
 {
     quint64 sum = 0;
-    for (const qint64 t : kLeftoverOrder) {
+    for (const ItemType t : kLeftoverOrder) {
         for (const auto& item : itemsOfType(t))
             sum += item->totalCount();
     }
@@ -383,16 +372,16 @@ void AppUninstallEntity::mergeToGroup(const AppUninstallEntity& other)
 {
     if (&other == this)
         return;
-    for (const qint64 t : kLeftoverOrder) {
+    for (const ItemType t : kLeftoverOrder) {
         const AppItemList theirs = other.itemsOfType(t);
         if (theirs.isEmpty())
             continue;
         std::lock_guard lock(m_itemsLock);
-        if (!m_items[t])
-            m_items[t] = std::make_shared<AppItemList>();
+        if (!m_items[typeNumber(t)])
+            m_items[typeNumber(t)] = std::make_shared<AppItemList>();
         for (const auto& item : theirs) {
-            if (!checkRepeatPath(item->path(), *m_items[t]))
-                m_items[t]->append(item);
+            if (!checkRepeatPath(item->path(), *m_items[typeNumber(t)]))
+                m_items[typeNumber(t)]->append(item);
         }
     }
 }
@@ -507,12 +496,12 @@ std::shared_ptr<const QList<UninstallMatch::InstalledApp>> AppUninstallEntity::i
     QStringList mine;
     if (!appPath().isEmpty())
         mine.append(appPath());
-    for (const auto& item : itemsOfType(0))
+    for (const auto& item : itemsOfType(ItemType::Executables))
         mine.append(item->path());
     if (const UninstallEntityArray members = subAppCache()) {
         for (const auto& m : *members) {
             mine.append(m->appPath());
-            for (const auto& item : m->itemsOfType(0))
+            for (const auto& item : m->itemsOfType(ItemType::Executables))
                 mine.append(item->path());
         }
     }

@@ -1,0 +1,93 @@
+#include "RovoRodozoz/Cells/DetailCellView.h"
+
+#include "Corvath/category/NSColorExtendTool.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Platform/AppKit/TextFieldCell.h"
+#include "Platform/AppKit/VisualFormat.h"
+#include "RovoRodozoz/Cells/CellStyle.h"
+#include "RovoRodozoz/Lists/CenterTextFieldCell.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+
+DetailCellView::DetailCellView(const QRectF& frame, QWidget* parent)
+    : ResultCellView(frame, parent)
+{
+    using ExtendTool::colorWithRGBA;
+    m_lbDescrible = new TextField();
+    m_tvScrollView = new ScrollView(QRectF(0, 0, 100, 20));
+    m_tvTip = new TextField(QRectF(0, 0, 100, 20));
+    m_tvScrollView->setDocumentView(m_tvTip);
+    addSubview(m_lbDescrible);
+    addSubview(m_tvScrollView);
+    styleTextCell(textField(), colorWithRGBA(QStringLiteral("#525252FF")), QColor(), 12, Qt::AlignLeft);
+    styleTextCell(m_lbDescrible, colorWithRGBA(QStringLiteral("#B5B6BAFF")), QColor(), 12, Qt::AlignLeft);
+    // Links of the tip in the priority colour, not underlined.
+    m_tvTip->setTextColor(CommonColors::shared().priorityTextColor());
+    setDisclosureIcons();
+}
+
+void DetailCellView::layoutSubView(bool expandable, bool hasIcon)
+{
+    QPointer<DetailCellView> self(this);
+    QTimer::singleShot(0, this, [self, expandable, hasIcon] {
+        if (self)
+            self->applyLayout(expandable, hasIcon);
+    });
+}
+
+void DetailCellView::applyLayout(bool expandable, bool hasIcon)
+{
+    // Sizes are held by the row (or the panel), not by each label: the layer's solver
+    // moves and sizes only the subviews of the view that holds a constraint.
+    m_layout.clear();
+    double L;
+    if (hasIcon) {
+        L = imageView()->frame().x() + imageView()->frame().width();
+        imageView()->setHidden(false);
+    } else {
+        L = checkboxBtn()->frame().x() + checkboxBtn()->frame().width();
+        imageView()->setHidden(true);
+    }
+    L += 8;
+    const double W = bounds().width();
+    const QRectF E = expandBtn()->frame();
+    const double R = expandable ? W - E.x() + 8 : W - (E.x() + E.width());
+    const QSizeF title
+        = GeneralUtility::calcuTextBounds(textField()->stringValue(), textField()->cell()->font()).size();
+    const QSizeF desc
+        = GeneralUtility::calcuTextBounds(m_lbDescrible->stringValue(), m_lbDescrible->cell()->font()).size();
+    const QSizeF tip = m_tvTip->cell()->cellSize();
+    const QHash<QString, QWidget*> views { { QStringLiteral("self"), this },
+        { QStringLiteral("textField"), textField() }, { QStringLiteral("lbDescrible"), m_lbDescrible },
+        { QStringLiteral("tvScrollView"), m_tvScrollView } };
+    const QHash<QString, double> metrics { { QStringLiteral("LeftMargin"), L }, { QStringLiteral("Space"), 8 },
+        { QStringLiteral("tfWidth"), title.width() }, { QStringLiteral("tfHeight"), title.height() },
+        { QStringLiteral("desHeight"), desc.height() }, { QStringLiteral("tvWidth"), tip.width() + 14 },
+        { QStringLiteral("tvHeight"), tip.height() - 4 }, { QStringLiteral("RightMargin"), R } };
+    m_layout.add(this, QStringLiteral("V:[textField(tfHeight)]"), 0, metrics, views);
+    m_layout.add(this, QStringLiteral("V:[lbDescrible(desHeight)]"), 0, metrics, views);
+    m_layout.add(this, QStringLiteral("V:[tvScrollView(tvHeight)]"), 0, metrics, views);
+    m_layout.add(this,
+        QStringLiteral("H:|-(==LeftMargin)-[textField(tfWidth)]-(==2)-[lbDescrible]-(==Space)-[tvScrollView(tvWidth)]-("
+                       "==RightMargin)-|"),
+        0, metrics, views);
+    m_layout.add(this, QStringLiteral("H:[self]-1@1-[textField]-1@1-[lbDescrible]-1@1-[tvScrollView]"),
+        VisualFormat::AlignAllCenterY, {}, views);
+    LayoutConstraint top;
+    top.firstItem = m_tvScrollView;
+    top.firstAttribute = LayoutConstraint::Attribute::Top;
+    top.secondItem = this;
+    top.secondAttribute = LayoutConstraint::Attribute::Top;
+    top.constant = 8;
+    m_layout.add(this, top);
+}
+
+} // namespace RovoRodozoz

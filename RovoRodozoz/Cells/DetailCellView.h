@@ -1,0 +1,32 @@
+#pragma once
+#include "Platform/AppKit/ScrollView.h"
+#include "RovoRodozoz/Cells/ResultCellView.h"
+#include "RovoRodozoz/Cells/RowLayout.h"
+
+namespace RovoRodozoz {
+
+// The detail row of the junk results: title, description and a tip text (which may hold
+// links), laid out by constraints once the texts are in place.
+class DetailCellView : public ResultCellView {
+    Q_OBJECT
+public:
+    explicit DetailCellView(const QRectF& frame = QRectF(0, 0, 600, 36), QWidget* parent = nullptr);
+
+    Platform::AppKit::TextField* lbDescrible() const { return m_lbDescrible; }
+    Platform::AppKit::ScrollView* tvScrollView() const { return m_tvScrollView; }
+    Platform::AppKit::TextField* tvTip() const { return m_tvTip; }
+    const RowLayout& customConstraints() const { return m_layout; }
+
+    // Queues the row layout on the main queue; it measures the texts when it runs.
+    void layoutSubView(bool expandable, bool hasIcon);
+
+private:
+    void applyLayout(bool expandable, bool hasIcon);
+
+    QPointer<Platform::AppKit::TextField> m_lbDescrible;
+    QPointer<Platform::AppKit::ScrollView> m_tvScrollView;
+    QPointer<Platform::AppKit::TextField> m_tvTip;
+    RowLayout m_layout;
+};
+
+} // namespace RovoRodozoz

@@ -1,0 +1,148 @@
+#include "RovoRodozoz/Cells/ItemCellView.h"
+
+#include "Corvath/category/NSFontExtendTool.h"
+#include "Corvath/category/NSViewExtendTool.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Platform/AppKit/VisualFormat.h"
+#include "RovoRodozoz/Cells/OpenLocation.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+
+ItemCellView::ItemCellView(const QRectF& frame, QWidget* parent)
+    : ResultCellView(frame, parent)
+{
+    setIdentifier(Identifier);
+    setMouseTracking(true);
+    const CommonColors& p = CommonColors::shared();
+    const QFont font = ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 12, false);
+    textField()->setTextColor(p.stepTitleTextColor());
+    textField()->setFont(font);
+    textField()->setAlignment(Qt::AlignLeft);
+    m_hiddenPanel = new View();
+    m_lbDescrible = new TextField();
+    m_ivOpen = new ClickImageView(QRectF(0, 0, 18, 18));
+    m_lbTip = new TextField();
+    for (TextField* label : { m_lbDescrible.data(), m_lbTip.data() }) {
+        label->setTextColor(p.stepDescribleTextColor());
+        label->setFont(font);
+        label->setAlignment(Qt::AlignRight);
+    }
+    m_hiddenPanel->addSubview(m_lbDescrible);
+    m_hiddenPanel->addSubview(m_ivOpen);
+    addSubview(m_hiddenPanel);
+    addSubview(m_lbTip);
+    m_hiddenPanel->setHidden(true);
+    const RuntimeStatus& status = RuntimeStatus::shared();
+    m_ivOpen->setNormalImage(
+        status.searchNormalImage, status.searchHoverImage, status.searchDownImage, status.searchDisableImage);
+    m_ivOpen->setTarget(this);
+    m_ivOpen->setAction(QByteArrayLiteral("onOpenClick"));
+    setDisclosureIcons();
+}
+
+void ItemCellView::onCheckClick(QObject* sender)
+{
+    if (auto* box = qobject_cast<Button*>(sender); box && box->state() == Button::MixedState)
+        box->setState(Button::OnState);
+    ResultCellView::onCheckClick(sender);
+}
+
+void ItemCellView::onOpenClick(QObject*) { openRowLocation(m_lbDescrible->stringValue(), textField()->stringValue()); }
+
+void ItemCellView::layoutSubView(bool expandable, bool hasIcon)
+{
+    QPointer<ItemCellView> self(this);
+    QTimer::singleShot(0, this, [self, expandable, hasIcon] {
+        if (self)
+            self->applyLayout(expandable, hasIcon);
+    });
+}
+
+void ItemCellView::applyLayout(bool expandable, bool hasIcon)
+{
+    // Sizes are held by the row (or the panel), not by each label: the layer's solver
+    // moves and sizes only the subviews of the view that holds a constraint.
+    m_layout.clear();
+    double L;
+    if (hasIcon) {
+        L = imageView()->frame().x() + imageView()->frame().width();
+        imageView()->setHidden(false);
+    } else {
+        L = checkboxBtn()->frame().x() + checkboxBtn()->frame().width();
+        imageView()->setHidden(true);
+    }
+    L += 8;
+    const double W = bounds().width();
+    const QRectF E = expandBtn()->frame();
+    const double R = expandable ? W - E.x() + 8 : W - E.x();
+    const double P = hasIcon ? 18 : 0;
+    const QSizeF title
+        = GeneralUtility::calcuTextBounds(textField()->stringValue(), textField()->cell()->font()).size();
+    const QSizeF desc
+        = GeneralUtility::calcuTextBounds(m_lbDescrible->stringValue(), m_lbDescrible->cell()->font()).size();
+    const QSizeF tip = GeneralUtility::calcuTextBounds(m_lbTip->stringValue(), m_lbTip->cell()->font()).size();
+    const QHash<QString, QWidget*> views { { QStringLiteral("self"), this },
+        { QStringLiteral("imageView"), imageView() }, { QStringLiteral("textField"), textField() },
+        { QStringLiteral("hiddenPanel"), m_hiddenPanel }, { QStringLiteral("lbTip"), m_lbTip } };
+    const QHash<QString, double> metrics { { QStringLiteral("LeftMargin"), L }, { QStringLiteral("Space"), 8 },
+        { QStringLiteral("tfHeight"), title.height() }, { QStringLiteral("hiddenMinWidth"), 16 + P },
+        { QStringLiteral("hiddenHeight"), std::max(P, desc.height()) },
+        { QStringLiteral("tipWidth"), tip.width() + 14 }, { QStringLiteral("tipHeight"), tip.height() },
+        { QStringLiteral("RightMargin"), R } };
+    m_layout.add(this, QStringLiteral("V:[textField(tfHeight)]"), 0, metrics, views);
+    m_layout.add(this, QStringLiteral("V:[hiddenPanel(hiddenHeight)]"), 0, metrics, views);
+    m_layout.add(this, QStringLiteral("V:[lbTip(tipHeight)]"), 0, metrics, views);
+    m_layout.add(this,
+        QStringLiteral("H:|-(==LeftMargin)-[textField]-(==Space)-[hiddenPanel(>=hiddenMinWidth)]-(==Space)-[lbTip("
+                       "tipWidth)]-(==RightMargin)-|"),
+        0, metrics, views);
+    m_layout.add(this, QStringLiteral("H:[self]-1@1-[textField]-1@1-[hiddenPanel]-1@1-[lbTip]"),
+        VisualFormat::AlignAllCenterY, {}, views);
+    const QHash<QString, QWidget*> panelViews { { QStringLiteral("hiddenPanel"), m_hiddenPanel },
+        { QStringLiteral("lbDescrible"), m_lbDescrible }, { QStringLiteral("ivOpen"), m_ivOpen } };
+    const QHash<QString, double> panelMetrics { { QStringLiteral("desHeight"), desc.height() },
+        { QStringLiteral("Space"), 8 }, { QStringLiteral("ivSize"), 18 } };
+    m_layout.add(m_hiddenPanel, QStringLiteral("V:[lbDescrible(desHeight)]"), 0, panelMetrics, panelViews);
+    m_layout.add(m_hiddenPanel, QStringLiteral("V:[ivOpen(ivSize)]"), 0, panelMetrics, panelViews);
+    m_layout.add(m_hiddenPanel, QStringLiteral("H:|-4-[lbDescrible]-(==Space)-[ivOpen(ivSize)]-(==Space)-|"), 0,
+        panelMetrics, panelViews);
+    m_layout.add(m_hiddenPanel, QStringLiteral("H:[hiddenPanel]-1@1-[lbDescrible]-1@1-[ivOpen]"),
+        VisualFormat::AlignAllCenterY, {}, panelViews);
+}
+
+void ItemCellView::mouseEntered(QEvent* event)
+{
+    if (!bounds().contains(static_cast<QEnterEvent*>(event)->position()))
+        return;
+    // Every other shown item row of the outline lets its panel go.
+    QWidget* outline = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    if (outline)
+        for (QWidget* row : ExtendTool::subViewsWithIdentifier(outline, Identifier))
+            if (row != this && !row->isHidden())
+                if (auto* other = qobject_cast<ItemCellView*>(row))
+                    other->pointerLeft(other->mapFromGlobal(mapToGlobal(static_cast<QEnterEvent*>(event)->position())));
+    m_hiddenPanel->setHidden(false);
+}
+
+void ItemCellView::pointerLeft(const QPointF& pointer)
+{
+    if (!bounds().contains(pointer))
+        m_hiddenPanel->setHidden(true);
+}
+
+// Qt tells of leaving only once the pointer is out of the row and its children.
+void ItemCellView::mouseExited(QEvent*) { m_hiddenPanel->setHidden(true); }
+
+void ItemCellView::mouseMoved(QMouseEvent* event) { m_hiddenPanel->setHidden(!bounds().contains(event->position())); }
+
+} // namespace RovoRodozoz

@@ -1,0 +1,53 @@
+#include "RovoRodozoz/Cells/ResultCellView.h"
+
+#include "Corvath/category/NSImageExtendTool.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "RovoRodozoz/Lists/CheckClick.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+
+namespace RovoRodozoz {
+
+using Platform::AppKit::ImageView;
+using Platform::AppKit::TextField;
+
+ResultCellView::ResultCellView(const QRectF& frame, QWidget* parent)
+    : TableCellView(frame, parent)
+{
+    m_checkboxBtn = new CheckBoxButton(QRectF(0, 0, 16, 16));
+    m_checkboxBtn->setTarget(this);
+    m_checkboxBtn->setAction(QByteArrayLiteral("onCheckClick"));
+    m_expandBtn = new ExpandButton(QRectF(0, 0, 16, 16));
+    auto* icon = new ImageView();
+    auto* title = new TextField();
+    for (QWidget* w : { static_cast<QWidget*>(m_checkboxBtn.data()), static_cast<QWidget*>(icon),
+             static_cast<QWidget*>(title), static_cast<QWidget*>(m_expandBtn.data()) })
+        addSubview(w);
+    setImageView(icon);
+    setTextField(title);
+    performLayout();
+}
+
+void ResultCellView::setDisclosureIcons(const QColor& tint)
+{
+    const RuntimeStatus& status = RuntimeStatus::shared();
+    m_expandBtn->setCollapsingIcon(
+        tint.isValid() ? ExtendTool::createTintedImageWithColor(status.collapsingImage, tint) : status.collapsingImage);
+    m_expandBtn->setExpandingIcon(
+        tint.isValid() ? ExtendTool::createTintedImageWithColor(status.expandingImage, tint) : status.expandingImage);
+}
+
+void ResultCellView::performLayout()
+{
+    const double w = frame().width(), h = frame().height();
+    m_checkboxBtn->setFrame(QRectF(8, (h - 16) / 2, 16, 16));
+    if (imageView())
+        imageView()->setFrame(QRectF(30, (h - 20) / 2, 20, 20));
+    if (textField())
+        textField()->setFrame(QRectF(56, (h - 20) / 2, std::max(0.0, w - 56 - 32), 20));
+    m_expandBtn->setFrame(QRectF(w - 24, (h - 16) / 2, 16, 16));
+}
+
+void ResultCellView::onCheckClick(QObject* sender) { applyCheckClick(sender, objectValue()); }
+
+} // namespace RovoRodozoz

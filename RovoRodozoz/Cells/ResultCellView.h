@@ -1,0 +1,34 @@
+#pragma once
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Platform/AppKit/TableCellView.h"
+
+#include <QPointer>
+
+namespace RovoRodozoz {
+
+// What the rows of the result outlines share: a tri-state check box at the left, the
+// icon and title, and the disclosure button at the right end, its icons the list's
+// collapsing and expanding images. The check box drives the row's tree record.
+class ResultCellView : public Platform::AppKit::TableCellView {
+    Q_OBJECT
+public:
+    explicit ResultCellView(const QRectF& frame = QRectF(0, 0, 400, 36), QWidget* parent = nullptr);
+
+    ExpandButton* expandBtn() const { return m_expandBtn; }
+    CheckBoxButton* checkboxBtn() const { return m_checkboxBtn; }
+
+    // The check box's action: a box the click leaves mixed becomes on, and the row's
+    // record and all its children follow it, up and down the tree.
+    Q_INVOKABLE virtual void onCheckClick(QObject* sender);
+
+protected:
+    void performLayout() override;
+    // The disclosure icons, tinted when a colour is given.
+    void setDisclosureIcons(const QColor& tint = QColor());
+
+    QPointer<ExpandButton> m_expandBtn;
+    QPointer<CheckBoxButton> m_checkboxBtn;
+};
+
+} // namespace RovoRodozoz

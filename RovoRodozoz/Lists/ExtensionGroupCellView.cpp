@@ -1,0 +1,140 @@
+#include "RovoRodozoz/Lists/ExtensionGroupCellView.h"
+
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "RovoRodozoz/Lists/CenterTextFieldCell.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+
+using namespace Platform::AppKit;
+
+namespace RovoRodozoz {
+
+static const QString HoverItemChanged = QStringLiteral("HoverItemChanged");
+
+ExtensionGroupCellView::ExtensionGroupCellView(const QRectF& frame, QWidget* parent)
+    : TableCellView(frame, parent)
+{
+    // What the interface file holds.
+    m_checkboxBtn = new CheckBoxButton(QRectF(0, 0, 18, 18));
+    addSubview(m_checkboxBtn);
+    auto* icon = new ImageView(QRectF(0, 0, 32, 32));
+    addSubview(icon);
+    setImageView(icon);
+    for (TextField** field : { &m_lbDescrible }) {
+        *field = new TextField();
+        (*field)->setCell(std::make_unique<CenterTextFieldCell>());
+        addSubview(*field);
+    }
+    auto* name = new TextField();
+    name->setCell(std::make_unique<CenterTextFieldCell>());
+    addSubview(name);
+    setTextField(name);
+    m_expandBtn = new ExpandButton(QRectF(0, 0, 20, 20));
+    addSubview(m_expandBtn);
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+    performLayout();
+    awakeFromNib();
+}
+
+ExtensionGroupCellView::~ExtensionGroupCellView()
+{
+    Platform::NotificationCenter::defaultCenter().removeObserver(m_hoverToken);
+}
+
+void ExtensionGroupCellView::awakeFromNib()
+{
+    m_hoverToken = Platform::NotificationCenter::defaultCenter().addObserver(
+        HoverItemChanged, nullptr, [this](const Platform::Notification& n) { hoverChanged(n); });
+    if (m_expandBtn) {
+        RuntimeStatus& status = RuntimeStatus::shared();
+        m_expandBtn->setCollapsingIcon(status.collapsingImage);
+        m_expandBtn->setExpandingIcon(status.expandingImage);
+    }
+    CommonColors& palette = CommonColors::shared();
+    if (auto* cell = dynamic_cast<CenterTextFieldCell*>(textField()->cell())) {
+        cell->titleColor = palette.stepTitleTextColor();
+        cell->hilightTitleColor = palette.backgroundColor();
+        cell->fontSize = 16;
+        cell->setAlignment(Qt::AlignLeft);
+    }
+    if (auto* cell = dynamic_cast<CenterTextFieldCell*>(m_lbDescrible->cell())) {
+        cell->titleColor = palette.stepDescribleTextColor();
+        cell->hilightTitleColor = palette.backgroundColor();
+        cell->fontSize = 12;
+        cell->setAlignment(Qt::AlignLeft);
+    }
+}
+
+void ExtensionGroupCellView::performLayout()
+{
+    const double w = frame().width(), h = frame().height();
+    m_checkboxBtn->setFrame(QRectF(8, (h - 18) / 2, 18, 18));
+    imageView()->setFrame(QRectF(34, (h - 32) / 2, 32, 32));
+    textField()->setFrame(QRectF(74, h / 2 - 22, std::max(0.0, w - 74 - 36), 22));
+    m_lbDescrible->setFrame(QRectF(74, h / 2, std::max(0.0, w - 74 - 36), 18));
+    m_expandBtn->setFrame(QRectF(w - 28, (h - 20) / 2, 20, 20));
+}
+
+void ExtensionGroupCellView::mouseEntered(QEvent* event)
+{
+    Platform::NotificationCenter::defaultCenter().postNotificationName(HoverItemChanged, this);
+    TableCellView::mouseEntered(event);
+    setHighlight(true);
+}
+
+void ExtensionGroupCellView::mouseExited(QEvent* event)
+{
+    TableCellView::mouseExited(event);
+    setHighlight(false);
+}
+
+void ExtensionGroupCellView::hoverChanged(const Platform::Notification& notification)
+{
+    if (notification.object != this && m_highlight)
+        setHighlight(false);
+}
+
+void ExtensionGroupCellView::setHighlight(bool highlight)
+{
+    if (highlight == m_highlight)
+        return;
+    m_highlight = highlight;
+    update();
+}
+
+void ExtensionGroupCellView::setIsSelected(bool selected)
+{
+    if (selected == m_isSelected)
+        return;
+    m_isSelected = selected;
+    for (TextField* field : { textField(), m_lbDescrible })
+        if (auto* cell = field ? dynamic_cast<CenterTextFieldCell*>(field->cell()) : nullptr) {
+            cell->setHighlighted(selected);
+            field->update();
+        }
+    update();
+}
+
+void ExtensionGroupCellView::selectChanged(const QVariant& selected)
+{
+    if (!selected.isValid() || selected.isNull())
+        return;
+    setIsSelected(selected.toBool());
+}
+
+void ExtensionGroupCellView::drawRect(QPainter& painter, const QRectF& dirtyRect)
+{
+    TableCellView::drawRect(painter, dirtyRect);
+    painter.save();
+    // 2 points off the bottom edge (the system's y 2 in its upward numbers).
+    const QRectF r(dirtyRect.x(), 0, dirtyRect.width(), frame().height() - 2);
+    CommonColors& palette = CommonColors::shared();
+    painter.fillRect(r, m_highlight ? palette.hoverColor1() : palette.backgroundColor());
+    if (m_isSelected)
+        painter.fillRect(r, QColor(0x00, 0x96, 0xEB));
+    painter.restore();
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,98 @@
+#include "RovoRodozoz/Lists/GroupCellView.h"
+
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Platform/AppKit/ConstraintLayout.h"
+#include "Platform/AppKit/VisualFormat.h"
+#include "Platform/Dispatch.h"
+#include "RovoRodozoz/Lists/CheckClick.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+
+using namespace Platform::AppKit;
+
+namespace RovoRodozoz {
+
+GroupCellView::GroupCellView(const QRectF& frame, QWidget* parent)
+    : TableCellView(frame, parent)
+{
+    // What the interface file holds.
+    const double h = frame.height();
+    auto* icon = new ImageView(QRectF(8, (h - 20) / 2, 20, 20));
+    addSubview(icon);
+    setImageView(icon);
+    m_tvScrollView = new ScrollView(QRectF(32, 0, 100, h));
+    m_tvScrollView->setHasVerticalScroller(false);
+    m_tvScrollView->setDrawsBackground(false);
+    m_tvTitle = new TextField(QRectF(0, 0, 100, h));
+    m_tvScrollView->setDocumentView(m_tvTitle);
+    addSubview(m_tvScrollView);
+    m_checkboxBtn = new CheckBoxButton(QRectF(140, 2, 18, 18));
+    m_checkboxBtn->setTarget(this);
+    m_checkboxBtn->setAction(QByteArray("onCheckClick"));
+    addSubview(m_checkboxBtn);
+    m_expandBtn = new ExpandButton(QRectF(frame.width() - 30, (h - 20) / 2, 20, 20));
+    addSubview(m_expandBtn);
+    awakeFromNib();
+}
+
+void GroupCellView::awakeFromNib()
+{
+    QTextCharFormat link;
+    link.setForeground(CommonColors::shared().priorityTextColor());
+    link.setFontUnderline(false);
+    m_tvTitle->cell()->setLinkTextAttributes(link);
+    RuntimeStatus& status = RuntimeStatus::shared();
+    m_expandBtn->setCollapsingIcon(status.collapsingImage);
+    m_expandBtn->setExpandingIcon(status.expandingImage);
+}
+
+void GroupCellView::layoutSubView(const QVariant&)
+{
+    QPointer<GroupCellView> self(this);
+    Platform::Dispatch::main([self] {
+        if (self)
+            self->applyLayout();
+    });
+}
+
+void GroupCellView::applyLayout()
+{
+    if (m_customConstraints) {
+        ConstraintLayout::removeConstraints(this, *m_customConstraints);
+        m_customConstraints->clear();
+    } else {
+        m_customConstraints.emplace();
+    }
+    const double width = frame().width();
+    const double leftMargin = (imageView() ? imageView()->frame().right() : 0.0) + 4;
+    const double rightMargin = m_expandBtn ? width - m_expandBtn->frame().x() + 4 : width + 4;
+    QSizeF title = m_tvTitle->cell()->styledString().boundingSize();
+    title.rwidth() += 10;
+
+    const QHash<QString, double> metrics { { QStringLiteral("LeftMargin"), leftMargin }, { QStringLiteral("Space"), 4 },
+        { QStringLiteral("tvWidth"), title.width() + 4 }, { QStringLiteral("tvHeight"), title.height() - 4 },
+        { QStringLiteral("RightMargin"), rightMargin } };
+    const QHash<QString, QWidget*> views { { QStringLiteral("self"), this },
+        { QStringLiteral("tvScrollView"), m_tvScrollView }, { QStringLiteral("checkboxBtn"), m_checkboxBtn } };
+    auto add = [&](QWidget* to, const char* format, unsigned options = 0) {
+        const auto list = VisualFormat::constraints(QString::fromLatin1(format), options, metrics, views);
+        ConstraintLayout::addConstraints(to, list);
+        m_customConstraints->append(list);
+    };
+    // The platform keeps a constraint on the nearest view holding both items; here
+    // that is this view for all of them.
+    add(this, "V:[tvScrollView(tvHeight)]");
+    add(this, "V:[checkboxBtn(18)]");
+    add(this, "H:|-(==LeftMargin)-[tvScrollView(tvWidth)]-(==Space)-[checkboxBtn(18)]-(>=RightMargin)-|");
+    add(this, "H:[self]-1@1-[tvScrollView]", VisualFormat::AlignAllCenterY);
+    const LayoutConstraint top { m_checkboxBtn, LayoutConstraint::Attribute::Top, LayoutConstraint::Relation::Equal,
+        this, LayoutConstraint::Attribute::Top, 1.0, 2.0 };
+    ConstraintLayout::addConstraint(this, top);
+    m_customConstraints->append(top);
+    m_tvTitle->setFrame(QRectF(QPointF(0, 0), m_tvScrollView->frame().size()));
+}
+
+void GroupCellView::onCheckClick(QObject* sender) { applyCheckClick(sender, objectValue()); }
+
+} // namespace RovoRodozoz

@@ -1,0 +1,39 @@
+#pragma once
+#include "Platform/AppKit/LayoutConstraint.h"
+#include "Platform/AppKit/ScrollView.h"
+#include "Platform/AppKit/TableCellView.h"
+
+class ExpandButton;
+class CheckBoxButton;
+
+namespace RovoRodozoz {
+
+// A group row of the outline lists: an icon, a rich-text title with a check box right
+// after it, and an expand button at the right end. The check box drives the row's tree
+// record.
+class GroupCellView : public Platform::AppKit::TableCellView {
+    Q_OBJECT
+public:
+    explicit GroupCellView(const QRectF& frame = QRectF(0, 0, 400, 40), QWidget* parent = nullptr);
+
+    ExpandButton* expandBtn() const { return m_expandBtn; }
+    CheckBoxButton* checkboxBtn() const { return m_checkboxBtn; }
+    Platform::AppKit::ScrollView* tvScrollView() const { return m_tvScrollView; }
+    Platform::AppKit::TextField* tvTitle() const { return m_tvTitle; }
+
+    // Lays the title and check box out after the title changed, on the main queue.
+    Q_INVOKABLE void layoutSubView(const QVariant& unused = QVariant());
+    Q_INVOKABLE void onCheckClick(QObject* sender);
+
+private:
+    void awakeFromNib();
+    void applyLayout();
+
+    ExpandButton* m_expandBtn = nullptr;
+    CheckBoxButton* m_checkboxBtn = nullptr;
+    Platform::AppKit::ScrollView* m_tvScrollView = nullptr;
+    Platform::AppKit::TextField* m_tvTitle = nullptr;
+    std::optional<QList<Platform::AppKit::LayoutConstraint>> m_customConstraints;
+};
+
+} // namespace RovoRodozoz

@@ -1,0 +1,58 @@
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
+
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "RovoRodozoz/Lists/CenterTextFieldCell.h"
+#include "RovoRodozoz/Lists/CheckClick.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+
+using namespace Platform::AppKit;
+
+namespace RovoRodozoz {
+
+ItemDetailCellView::ItemDetailCellView(const QRectF& frame, QWidget* parent)
+    : TableCellView(frame, parent)
+{
+    // What the interface file holds: the name's cell is the application's text cell.
+    m_checkboxBtn = new CheckBoxButton(QRectF(0, 0, 18, 18));
+    m_checkboxBtn->setTarget(this);
+    m_checkboxBtn->setAction(QByteArray("onCheckClick"));
+    addSubview(m_checkboxBtn);
+    auto* icon = new ImageView(QRectF(0, 0, 20, 20));
+    addSubview(icon);
+    setImageView(icon);
+    auto* name = new TextField();
+    name->setCell(std::make_unique<CenterTextFieldCell>());
+    addSubview(name);
+    setTextField(name);
+    m_expandBtn = new ExpandButton(QRectF(0, 0, 20, 20));
+    addSubview(m_expandBtn);
+    performLayout();
+    awakeFromNib();
+}
+
+void ItemDetailCellView::awakeFromNib()
+{
+    RuntimeStatus& status = RuntimeStatus::shared();
+    m_expandBtn->setCollapsingIcon(status.collapsingImage);
+    m_expandBtn->setExpandingIcon(status.expandingImage);
+    if (auto* cell = dynamic_cast<CenterTextFieldCell*>(textField()->cell())) {
+        cell->titleColor = CommonColors::shared().stepTitleTextColor();
+        cell->fontSize = 14;
+        cell->setAlignment(Qt::AlignLeft);
+    }
+}
+
+void ItemDetailCellView::performLayout()
+{
+    const double w = frame().width(), h = frame().height();
+    m_checkboxBtn->setFrame(QRectF(4, (h - 18) / 2, 18, 18));
+    imageView()->setFrame(QRectF(28, (h - 20) / 2, 20, 20));
+    textField()->setFrame(QRectF(52, 0, std::max(0.0, w - 52 - 34), h));
+    m_expandBtn->setFrame(QRectF(w - 28, (h - 20) / 2, 20, 20));
+}
+
+void ItemDetailCellView::onCheckClick(QObject* sender) { applyCheckClick(sender, objectValue()); }
+
+} // namespace RovoRodozoz

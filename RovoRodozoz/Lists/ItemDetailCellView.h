@@ -1,0 +1,31 @@
+#pragma once
+#include "Platform/AppKit/TableCellView.h"
+
+class ExpandButton;
+class CheckBoxButton;
+
+namespace RovoRodozoz {
+
+// An item row of the outline lists: a check box, an icon, the name and an expand button.
+// The check box drives the row's tree record.
+class ItemDetailCellView : public Platform::AppKit::TableCellView {
+    Q_OBJECT
+public:
+    explicit ItemDetailCellView(const QRectF& frame = QRectF(0, 0, 400, 32), QWidget* parent = nullptr);
+
+    ExpandButton* expandBtn() const { return m_expandBtn; }
+    CheckBoxButton* checkboxBtn() const { return m_checkboxBtn; }
+
+    Q_INVOKABLE void onCheckClick(QObject* sender);
+
+protected:
+    void performLayout() override;
+
+private:
+    void awakeFromNib();
+
+    ExpandButton* m_expandBtn = nullptr;
+    CheckBoxButton* m_checkboxBtn = nullptr;
+};
+
+} // namespace RovoRodozoz

@@ -1,0 +1,333 @@
+#include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
+#include "RovoRodozoz/PageHost/PlaceholderPage.h"
+#include "RovoRodozoz/PageHost/TipPanel.h"
+
+#include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "RovoRodozoz/Palette/BackgroundView.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Panels/FreeAlertView.h"
+#include "RovoRodozoz/Panels/SoftwareLimitViewController.h"
+#include "RovoRodozoz/Shell/Helper.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Shell/SoftwareInfo.h"
+
+#include "Corvath/category/NSColorExtendTool.h"
+#include "Corvath/category/NSFontExtendTool.h"
+#include "Corvath/category/NSImageExtendTool.h"
+#include "Corvath/category/NSStringExtendTool.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Marrowfield/BaseNode.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "Platform/URLOpener.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+namespace RovoRodozoz {
+
+namespace {
+struct MenuEntry {
+    qint64 identify;
+    const char* titleKey;
+    const char* icon;
+    const char* pressedIcon;
+};
+const MenuEntry kMenu[] = {
+    { 0, "Menu_Junk_Clean", "mac_clean_n", "mac_clean_h" },
+    { 1, "Menu_App_Uninstall", "quick_uninstall_n", "quick_uninstall_h" },
+    { 2, "Menu_Extension_Clean", "extension_clean_n", "extension_clean_h" },
+    { 3, "Menu_Custom_Uninstall", "force_uninstall_n", "force_uninstall_h" },
+    { 4, "Menu_Tool_Box", "tool_box_n", "tool_box_h" },
+    { 5, "Menu_Special_App", "app_purge_n", "app_purge_h" },
+};
+
+QImage menuImage(const char* name) { return ExtendTool::getSVGImage(QString::fromLatin1(name), QSizeF(24, 24)); }
+
+QString format(const char* key, const QStringList& args)
+{
+    QString text = Platform::localized(QString::fromLatin1(key));
+    // The formats take their arguments in order, "%@" and the number forms alike.
+    static const QRegularExpression placeholder(QStringLiteral("%(@|llu|lld|d|u)"));
+    for (const QString& a : args) {
+        const QRegularExpressionMatch m = placeholder.match(text);
+        if (!m.hasMatch())
+            break;
+        text.replace(m.capturedStart(), m.capturedLength(), a);
+    }
+    return text;
+}
+
+} // namespace
+
+ContentViewController::ContentViewController(QObject* parent)
+    : QObject(parent)
+{
+    for (const MenuEntry& e : kMenu) {
+        auto node = std::make_shared<BaseNode>(e.identify);
+        node->setIsContentNode(true);
+        node->setName(Platform::localized(QString::fromLatin1(e.titleKey)));
+        node->setIcon(menuImage(e.icon));
+        node->setPressedIcon(menuImage(e.pressedIcon));
+        node->setCheckState(e.identify == 0 ? 1 : 0);
+        m_menuItemsSource.append(node);
+    }
+    m_terminator = [](int32_t seconds) { Platform::Dispatch::after(seconds * 1000, [] { QApplication::quit(); }); };
+}
+
+ContentViewController::~ContentViewController()
+{
+    for (const auto& node : m_menuItemsSource)
+        node->setDelegate(nullptr);
+    delete m_softwareLimitVC;
+    delete m_view;
+}
+
+QWidget* ContentViewController::view()
+{
+    if (!m_view)
+        buildView();
+    return m_view;
+}
+
+void ContentViewController::buildView()
+{
+    auto* root = new Platform::AppKit::View(QRectF(0, 0, 1000, 660));
+    root->setObjectName(QStringLiteral("ContentView"));
+    m_view = root;
+    root->installEventFilter(this);
+
+    m_menuBackgroundView = new BackgroundView(QRectF(), root);
+    m_menuBackgroundView->setObjectName(QStringLiteral("menuBackgroundView"));
+    m_menuBackgroundView->setHasArcOptions(5);
+    m_menuBackgroundView->setRadius(2);
+    m_menuBackgroundView->setBackgroundColor(ExtendTool::colorWithRGBA(QStringLiteral("#2F3443FF")));
+    m_contentView = new BackgroundView(QRectF(), root);
+    m_contentView->setObjectName(QStringLiteral("contentView"));
+    m_contentView->setHasArcOptions(10);
+    m_contentBox = new QWidget(m_contentView);
+    m_contentBox->setObjectName(QStringLiteral("contentBox"));
+
+    m_softIcon = new QLabel(m_menuBackgroundView);
+    m_softIcon->setPixmap(QPixmap::fromImage(ExtendTool::getSVGImage(QStringLiteral("Icon"), QSizeF(36, 36))));
+    m_softName = new QLabel(Platform::localized(QStringLiteral("MainWindow_Product_Name")), m_menuBackgroundView);
+    m_softName->setFont(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 16, 5, false));
+    QPalette p = m_softName->palette();
+    p.setColor(QPalette::WindowText, CommonColors::shared().backgroundColor());
+    m_softName->setPalette(p);
+    for (BackgroundView** line : { &m_splitLine1, &m_splitLine2 }) {
+        *line = new BackgroundView(QRectF(), m_menuBackgroundView);
+        (*line)->setRadius(0);
+        (*line)->setHasArcOptions(0);
+        (*line)->setHasBorderOptions(0);
+        (*line)->setBackgroundColor(CommonColors::shared().dividerLineColor());
+    }
+
+    m_menu = new QWidget(m_menuBackgroundView);
+    m_menu->setObjectName(QStringLiteral("menuOutline"));
+    for (int row = 0; row < m_menuItemsSource.size(); ++row) {
+        const std::shared_ptr<BaseNode>& node = m_menuItemsSource[row];
+        auto* cell = new MainNodeItemCellView(QRectF(0, row * kRowHeight, kSidebarWidth, kRowHeight), m_menu);
+        cell->setObjectName(QStringLiteral("MainNodeItemCell"));
+        cell->setIdentifier(QStringLiteral("MainNodeItemCell"));
+        node->setDelegate(cell);
+        cell->setImage(node->icon());
+        cell->setCacheIcon(node->pressedIcon());
+        cell->textField()->setText(node->name());
+        cell->setArrowImage(RuntimeStatus::shared().normalArrowImage);
+        cell->setCacheIcon2(RuntimeStatus::shared().arrowImage);
+        cell->installEventFilter(this);
+        m_rows.append(cell);
+    }
+    m_tipBox = new QWidget(m_menuBackgroundView);
+    m_tipBox->setObjectName(QStringLiteral("tipBox"));
+
+    // The free view that hosts the version gate's dialog.
+    m_alertView = new AlertSuperView(QRectF(), root);
+    m_alertView->setObjectName(QStringLiteral("alertSuperView"));
+    static_cast<AlertSuperView*>(m_alertView)->setHidden(true);
+
+    buildTips();
+    layoutView();
+    // The chosen entry opens its page as its row is made: the junk page comes first.
+    for (const auto& node : m_menuItemsSource)
+        if (node->checkState() == 1) {
+            m_rows[m_menuItemsSource.indexOf(node)]->setIsSelected(true);
+            clickAtItem(node);
+        }
+}
+
+void ContentViewController::layoutView()
+{
+    const QRect r = m_view->rect();
+    m_menuBackgroundView->setFrame(QRectF(0, 0, kSidebarWidth, r.height()));
+    m_contentView->setFrame(QRectF(kSidebarWidth, 0, r.width() - kSidebarWidth, r.height()));
+    m_contentBox->setGeometry(m_contentView->rect());
+    if (m_contentBoxView)
+        m_contentBoxView->setGeometry(m_contentBox->rect());
+    m_softIcon->setGeometry(24, 36, 36, 36);
+    m_softName->setGeometry(70, 36, 170, 36);
+    m_splitLine1->setFrame(QRectF(0, 99, kSidebarWidth, 1));
+    m_menu->setGeometry(0, 100, int(kSidebarWidth), int(kRowHeight * m_rows.size()));
+    const int tipTop = r.height() - 160;
+    m_splitLine2->setFrame(QRectF(0, tipTop - 1, kSidebarWidth, 1));
+    m_tipBox->setGeometry(0, tipTop, int(kSidebarWidth), 160);
+    if (m_tipBoxView)
+        m_tipBoxView->setGeometry(m_tipBox->rect());
+    static_cast<AlertSuperView*>(m_alertView)->setFrame(QRectF(r));
+}
+
+bool ContentViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::Resize)
+        layoutView();
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const int row = m_rows.indexOf(qobject_cast<MainNodeItemCellView*>(watched));
+        if (row >= 0 && m_rows[row]->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            clickAtItem(m_menuItemsSource[row]);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ContentViewController::uncheckAllNode(const QList<std::shared_ptr<BaseNode>>& nodes)
+{
+    for (const auto& node : nodes) {
+        if (node->isContentNode() && node->checkState() != 0)
+            node->setCheckState(0);
+        RefreshList children = node->childs();
+        if (!node->isContentNode() && !children.isEmpty()) {
+            QList<std::shared_ptr<BaseNode>> sub;
+            for (const auto& c : children)
+                if (auto n = std::dynamic_pointer_cast<BaseNode>(c))
+                    sub.append(n);
+            uncheckAllNode(sub);
+        }
+    }
+}
+
+void ContentViewController::clickAtItem(const std::shared_ptr<BaseNode>& node)
+{
+    if (!node || !node->isContentNode())
+        return;
+    uncheckAllNode(m_menuItemsSource);
+    if (node->checkState() != 1)
+        node->setCheckState(1);
+    m_lastIndex = m_menuItemsSource.indexOf(node);
+    qint64 identify = node->identify();
+    if (identify < 1 || identify > 5)
+        identify = 0;
+    PlaceholderPage* page = m_pages.value(identify);
+    if (!page)
+        page = makePage(identify);
+    if (m_contentBoxView != page)
+        showIn(m_contentBox, m_contentBoxView, page);
+    TipPanel* tip = m_tips.value(identify);
+    if (tip && m_tipBoxView != tip)
+        showIn(m_tipBox, m_tipBoxView, tip);
+}
+
+PlaceholderPage* ContentViewController::makePage(qint64 identify)
+{
+    QString title;
+    for (const MenuEntry& e : kMenu)
+        if (e.identify == identify)
+            title = Platform::localized(QString::fromLatin1(e.titleKey));
+    auto* page = new PlaceholderPage(identify, title);
+    // The extension page has no delegate; every other page reports to the host.
+    if (identify != 2)
+        page->setDelegate(this);
+    m_pages.insert(identify, page);
+    return page;
+}
+
+void ContentViewController::showIn(QWidget* box, QPointer<QWidget>& current, QWidget* view)
+{
+    if (current) {
+        current->hide();
+        current->setParent(nullptr);
+    }
+    view->setParent(box);
+    view->setGeometry(box->rect());
+    view->show();
+    current = view;
+}
+
+void ContentViewController::preLoadAppUninstallData()
+{
+    if (!m_pages.value(1))
+        makePage(1);
+}
+
+void ContentViewController::preLoadExtensionData()
+{
+    if (!m_pages.value(2))
+        makePage(2);
+}
+
+void ContentViewController::preLoadSpecialAppUninstallData()
+{
+    if (!m_pages.value(5))
+        makePage(5);
+}
+
+bool ContentViewController::checkSoftworeLimit()
+{
+    const SoftwareConfig config = RuntimeStatus::shared().softwareConfig();
+    const QString system = GeneralUtility::osVersion();
+    QString message;
+    if (!config.minOsxVersion.isEmpty() && !system.isEmpty() && ExtendTool::isGreaterThan(config.minOsxVersion, system))
+        message = format("Alert_SoftLimit_OSXVersion", { config.minOsxVersion, system });
+    else if (!config.minVersion.isEmpty()
+        && ExtendTool::isLessThan(SoftwareInfo::shared().publishDate, config.minVersion))
+        message = format("Alert_SoftLimit_Version", { config.version });
+    if (message.isEmpty())
+        return false;
+    QPointer<ContentViewController> self(this);
+    Platform::Dispatch::main([self, message] {
+        if (!self)
+            return;
+        const int32_t answer
+            = self->showSoftwareLimitWithTitle(Platform::localized(QStringLiteral("Alert_SoftLimit_Title")), message,
+                Platform::localized(QStringLiteral("Button_Id8")), Platform::localized(QStringLiteral("Button_Id2")));
+        if (answer != 0)
+            Platform::URLOpener::openURL(QUrl(Platform::localized(QStringLiteral("Upgrade_Download_URL"))));
+    });
+    return true;
+}
+
+int32_t ContentViewController::showSoftwareLimitWithTitle(
+    const QString& title, const QString& withMessage, const QString& withOKButton, const QString& withCancelButton)
+{
+    AlertSuperView* host = freeAlertSuperView(view());
+    if (!host)
+        return -1;
+    host->setHidden(false);
+    host->raise();
+    if (!m_softwareLimitVC) {
+        QPointer<ContentViewController> self(this);
+        m_softwareLimitVC = new SoftwareLimitViewController([self](int32_t seconds) {
+            if (self && self->m_terminator)
+                self->m_terminator(seconds);
+        });
+    }
+    const int32_t answer
+        = m_softwareLimitVC->showLimitDialog(title, withMessage, QString(), withCancelButton, withOKButton, host);
+    if (freeAlertSuperView(view()) == host)
+        host->setHidden(true);
+    return answer;
+}
+
+void ContentViewController::checkUpdateHandler()
+{
+    QObject* d = m_delegate.data();
+    if (d && d->metaObject()->indexOfMethod("checkForUpdateWithManual(bool)") >= 0)
+        QMetaObject::invokeMethod(d, "checkForUpdateWithManual", Q_ARG(bool, true));
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,106 @@
+#pragma once
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class BaseNode;
+class QLabel;
+
+namespace RovoRodozoz {
+
+class BackgroundView;
+class MainNodeItemCellView;
+class PlaceholderPage;
+class SoftwareLimitViewController;
+class TipPanel;
+
+// The body of the main window: the 250-point sidebar with the product, the
+// menu of six pages and the tip box, and the page area. Each page is made on
+// the first click of its entry; the first entry (the junk page) starts chosen
+// and is the first page shown. Its delegate is the main window controller.
+class ContentViewController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double kSidebarWidth = 250;
+    static constexpr double kRowHeight = 50;
+
+    explicit ContentViewController(QObject* parent = nullptr);
+    ~ContentViewController() override;
+
+    QWidget* view();
+    QObject* delegate() const { return m_delegate; }
+    void setDelegate(QObject* delegate) { m_delegate = delegate; }
+
+    QList<std::shared_ptr<BaseNode>> menuItemsSource() const { return m_menuItemsSource; }
+    MainNodeItemCellView* menuRow(int row) const { return m_rows.value(row); }
+    qint64 lastIndex() const { return m_lastIndex; }
+    // Opens the page of a menu node (the menu's click).
+    void clickAtItem(const std::shared_ptr<BaseNode>& node);
+    void uncheckAllNode(const QList<std::shared_ptr<BaseNode>>& nodes);
+
+    // The page of an entry, or null while it has not been made.
+    PlaceholderPage* page(qint64 identify) const { return m_pages.value(identify); }
+    QWidget* contentBoxView() const { return m_contentBoxView; }
+    QWidget* tipBoxView() const { return m_tipBoxView; }
+    TipPanel* tipPanel(qint64 identify) const { return m_tips.value(identify); }
+
+    void preLoadAppUninstallData();
+    void preLoadExtensionData();
+    void preLoadSpecialAppUninstallData();
+
+    // The minimum-version gate: true when it warned.
+    bool checkSoftworeLimit();
+    int32_t showSoftwareLimitWithTitle(
+        const QString& title, const QString& withMessage, const QString& withOKButton, const QString& withCancelButton);
+    // How the gate's dialog ends the application (tests put a recorder here).
+    void setTerminator(std::function<void(int32_t seconds)> terminator) { m_terminator = std::move(terminator); }
+
+    void updateJunkCleanTip(bool recount);
+    void updateExtensionCleanTip();
+    void updateCustomUninstallTip();
+    void updateToolBoxTip();
+    void updateSpecialUninstallTip();
+    void updateQuickUnistallTip();
+    // The manual update check the tool-box page asks for, passed on when the delegate answers it.
+    void checkUpdateHandler();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildView();
+    void layoutView();
+    PlaceholderPage* makePage(qint64 identify);
+    void showIn(QWidget* box, QPointer<QWidget>& current, QWidget* view);
+    void buildTips();
+    void drawJunkTip();
+
+    QPointer<QObject> m_delegate;
+    QList<std::shared_ptr<BaseNode>> m_menuItemsSource;
+    QList<MainNodeItemCellView*> m_rows;
+    qint64 m_lastIndex = -1;
+    QPointer<QWidget> m_view;
+    BackgroundView* m_menuBackgroundView = nullptr;
+    BackgroundView* m_contentView = nullptr;
+    BackgroundView* m_splitLine1 = nullptr;
+    BackgroundView* m_splitLine2 = nullptr;
+    QLabel* m_softIcon = nullptr;
+    QLabel* m_softName = nullptr;
+    QWidget* m_menu = nullptr;
+    QWidget* m_contentBox = nullptr;
+    QWidget* m_tipBox = nullptr;
+    QPointer<QWidget> m_contentBoxView;
+    QPointer<QWidget> m_tipBoxView;
+    QWidget* m_alertView = nullptr;
+    QHash<qint64, PlaceholderPage*> m_pages;
+    QHash<qint64, TipPanel*> m_tips;
+    QLabel* m_stripTitle = nullptr;
+    QList<QLabel*> m_strip;
+    SoftwareLimitViewController* m_softwareLimitVC = nullptr;
+    std::function<void(int32_t)> m_terminator;
+};
+
+} // namespace RovoRodozoz

@@ -1,0 +1,86 @@
+#include "RovoRodozoz/PageHost/TipPanel.h"
+
+#include "RovoRodozoz/Shell/Helper.h"
+
+#include "Corvath/category/NSFontExtendTool.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
+
+#include <QLabel>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace RovoRodozoz {
+
+TipPanel::TipPanel(const QString& name, QWidget* parent)
+    : View(QRectF(0, 0, 250, 150), parent)
+{
+    setObjectName(name);
+    m_icon = new QLabel(this);
+    m_icon->setPixmap(QPixmap::fromImage(ExtendTool::getSVGImage(QStringLiteral("arrow"), QSizeF(16, 16))));
+    m_icon->setGeometry(24, 18, 16, 16);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("tipTitle"));
+    m_title->setGeometry(46, 12, 190, 28);
+    m_title->setFont(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 12, false));
+    QPalette p = m_title->palette();
+    p.setColor(QPalette::WindowText, QColor(0x00, 0xCD, 0x98));
+    m_title->setPalette(p);
+    m_describe = new QTextEdit(this);
+    m_describe->setObjectName(QStringLiteral("tipDescrible"));
+    m_describe->setGeometry(20, 40, 214, 100);
+    m_describe->setReadOnly(true);
+    m_describe->setFrameStyle(0);
+    m_describe->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_describe->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_describe->viewport()->setAutoFillBackground(false);
+    m_describe->setStyleSheet(QStringLiteral("background: transparent"));
+}
+
+AttributedText styledTipText(const QString& content, const QColor& color, const QString& mark, const QColor& markColor,
+    const QString& clickable, const QColor& clickableColor, double fontSize)
+{
+    const QFont font = ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), fontSize, false);
+    AttributedText text = Helper::setSingleTextAttributedString(content, font, color);
+    auto emphasise = [&text](const QString& part, const QTextCharFormat& format) {
+        if (part.isEmpty())
+            return;
+        const qsizetype at = text.text.indexOf(part);
+        if (at < 0)
+            return;
+        QTextLayout::FormatRange range;
+        range.start = int(at);
+        range.length = int(part.size());
+        range.format = format;
+        text.formats.append(range);
+    };
+    QTextCharFormat link;
+    link.setForeground(clickableColor);
+    link.setFont(font);
+    link.setAnchor(true);
+    link.setAnchorHref(clickable);
+    emphasise(clickable, link);
+    QTextCharFormat marked;
+    marked.setForeground(markColor);
+    marked.setFont(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 30, false));
+    emphasise(mark, marked);
+    return text;
+}
+
+void setTextView(QTextEdit* view, const AttributedText& text)
+{
+    view->clear();
+    QTextCursor cursor(view->document());
+    QTextBlockFormat block;
+    block.setAlignment(Qt::AlignLeft);
+    block.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+    cursor.setBlockFormat(block);
+    cursor.insertText(text.text);
+    for (const QTextLayout::FormatRange& range : text.formats) {
+        QTextCursor c(view->document());
+        c.setPosition(range.start);
+        c.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(range.format);
+    }
+}
+
+} // namespace RovoRodozoz

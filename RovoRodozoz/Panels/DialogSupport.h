@@ -1,0 +1,41 @@
+#pragma once
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+namespace RovoRodozoz {
+
+class DrawButton;
+class HoverButton;
+
+// What the three modal dialogs share: their answer buttons laid out as one
+// centred group, the close cross, the picture and the labels, and the modal
+// wait for a button.
+namespace DialogSupport {
+
+constexpr double kButtonHeight = 40;
+constexpr double kMiddleMargin = 10;
+
+// A button's width: the larger of 120 and its title's width plus 30.
+double buttonWidth(const DrawButton* button);
+// Empties the panel and lays the buttons in it, 10 points apart, 40 high,
+// centred as a group horizontally and vertically.
+void layoutButtons(QWidget* panel, const QList<DrawButton*>& buttons);
+// The close cross: the "closebutton" image at the button's size, tinted with
+// the palette's icon colours (hovered: untinted), without border.
+void styleCloseButton(HoverButton* button);
+QLabel* makeIcon(QWidget* parent, const QString& imageName, int size);
+QLabel* makeTitle(QWidget* parent, int fontSize);
+QLabel* makeDescribe(QWidget* parent);
+QColor textColor();
+// Runs the main loop until ended() answers true or the view or the host's window goes away.
+void runModal(QWidget* view, QWidget* host, const std::function<bool()>& ended);
+
+} // namespace DialogSupport
+
+} // namespace RovoRodozoz

@@ -1,0 +1,253 @@
+#include "RovoRodozoz/Panels/HUDView.h"
+#include "RovoRodozoz/Panels/OverlayPanel.h"
+
+#include <QEvent>
+#include <QPainterPath>
+
+namespace RovoRodozoz {
+
+namespace {
+QPointer<HUDView> g_host;
+}
+
+HUDView& HUDView::shared()
+{
+    // The host lives inside whatever view it covers; when that view goes, a new host is made.
+    if (!g_host)
+        g_host = new HUDView();
+    return *g_host;
+}
+
+HUDView::HUDView()
+    : BackgroundView(QRectF(), nullptr)
+{
+    initializePopup();
+}
+
+HUDView::~HUDView()
+{
+    // The view it covers is going away: the panel keeps its own view, and whoever waits for it is released.
+    if (m_contentVC) {
+        if (m_contentVC->isViewLoaded()) {
+            m_contentVC->view()->hide();
+            m_contentVC->view()->setParent(nullptr);
+        }
+        m_contentVC->panelDisplaced();
+    }
+    delete m_backgroundMask;
+}
+
+void HUDView::initializePopup()
+{
+    setHasArcOptions(15);
+    m_mainHUD = new BackgroundView(QRectF(), this);
+    m_backgroundMask = new MaskView(QRectF(), nullptr);
+    m_backgroundAlpha = 0.2;
+    m_actionsEnabled = false;
+    m_pOffset = QPointF(0, 0);
+    m_pAlpha = 1.0;
+    m_pPadding = 10.0;
+    m_hasMask = true;
+    setHidden(true);
+}
+
+OverlayPanel* HUDView::showedVC() { return g_host ? g_host->m_contentVC.data() : nullptr; }
+
+void HUDView::showViewController(OverlayPanel* controller, bool withMask, QWidget* withFromView)
+{
+    HUDView& host = shared();
+    host.setHasMask(withMask);
+    host.showViewController(controller, withFromView);
+    if (controller)
+        controller->setDelegate(&host);
+}
+
+void HUDView::dismiss()
+{
+    if (!g_host)
+        return;
+    if (g_host->m_keepActivityCount)
+        g_host->popActivity();
+    else
+        g_host->hideViewAnimated();
+}
+
+void HUDView::setBackgroundAlpha(double alpha, bool disableActions)
+{
+    HUDView& host = shared();
+    host.m_backgroundAlpha = alpha;
+    host.m_actionsEnabled = disableActions;
+    host.setBackground();
+}
+
+void HUDView::close() { dismiss(); }
+
+void HUDView::setHasMask(bool mask)
+{
+    if (mask == m_hasMask)
+        return;
+    m_hasMask = mask;
+    if (mask)
+        m_mainHUD->setParent(this);
+    else
+        m_mainHUD->setParent(nullptr);
+}
+
+void HUDView::showViewController(OverlayPanel* controller, QWidget* withFromView)
+{
+    m_parentView = withFromView;
+    OverlayPanel* previous = m_contentVC.data();
+    if (previous && previous != controller) {
+        if (previous->isViewLoaded())
+            previous->view()->setParent(nullptr);
+        // The panel it replaces will never be clicked away: release whoever waits for it.
+        previous->panelDisplaced();
+    }
+    m_contentVC = controller;
+    if (!controller)
+        return;
+    if (m_displaying)
+        replaceViewQuick();
+    else
+        showViewAnimated();
+}
+
+void HUDView::showViewAnimated()
+{
+    beginShowView();
+    m_mainHUD->setAlphaValue(m_pAlpha);
+}
+
+void HUDView::replaceViewQuick()
+{
+    beginShowView();
+    m_mainHUD->setAlphaValue(m_pAlpha);
+}
+
+void HUDView::hideViewAnimated()
+{
+    if (m_mainHUD)
+        m_mainHUD->setAlphaValue(0);
+    finishHideView();
+    if (m_contentVC && m_contentVC->isViewLoaded())
+        m_contentVC->view()->setParent(nullptr);
+    m_contentVC = nullptr;
+}
+
+void HUDView::popActivity()
+{
+    if (m_activityCount == 0)
+        return;
+    if (m_activityCount-- == 1)
+        hideViewAnimated();
+}
+
+QRectF HUDView::getCenterWithInRect(const QRectF& rect, double withScale) const
+{
+    const QSizeF size = m_pSize * withScale;
+    const QPointF origin = m_pOffset + QPointF((rect.width() - size.width()) / 2, (rect.height() - size.height()) / 2);
+    return QRectF(origin, size);
+}
+
+void HUDView::updateLayout()
+{
+    setBackground();
+    if (m_contentVC)
+        m_pSize = m_contentVC->view()->size();
+    setNeedsDisplay();
+}
+
+void HUDView::setBackground()
+{
+    if (!m_hasMask || !m_parentView)
+        return;
+    setRadius(4);
+    setFrame(QRectF(m_parentView->rect()));
+    m_dimColor = QColor(0, 0, 0, qRound(255 * m_backgroundAlpha));
+    setNeedsDisplay();
+}
+
+void HUDView::drawRect(QPainter& painter, const QRectF&)
+{
+    // The dimming lies over the parent's own drawing, which must stay visible below it.
+    if (!m_dimColor.isValid())
+        return;
+    QPainterPath path;
+    path.addRoundedRect(bounds(), radius(), radius());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, m_dimColor);
+}
+
+void HUDView::beginShowView()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_layoutMutex);
+    if (!m_parentView || !m_contentVC)
+        return;
+    updateLayout();
+    if (parentWidget() != m_parentView) {
+        setParent(m_parentView);
+        followParent(m_parentView);
+    }
+    setFrame(QRectF(m_parentView->rect()));
+    setHidden(false);
+    raise();
+    m_mainHUD->setParent(this);
+    m_mainHUD->setFrame(getCenterWithInRect(QRectF(m_parentView->rect()), 1.0));
+    m_mainHUD->setHidden(false);
+    QWidget* panel = m_contentVC->view();
+    panel->setParent(m_mainHUD);
+    panel->setGeometry(QRect(QPoint(0, 0), m_mainHUD->size()));
+    panel->show();
+    m_displaying = true;
+    ++m_activityCount;
+    addMask();
+}
+
+void HUDView::finishHideView()
+{
+    if (m_mainHUD)
+        m_mainHUD->setParent(nullptr);
+    followParent(nullptr);
+    setParent(nullptr);
+    setHidden(true);
+    m_parentView = nullptr;
+    m_displaying = false;
+    removeMask();
+}
+
+void HUDView::addMask()
+{
+    if (!m_backgroundMask)
+        m_backgroundMask = new MaskView();
+    m_backgroundMask->setParent(m_parentView);
+    m_backgroundMask->setFrame(QRectF(m_parentView->rect()));
+    m_backgroundMask->setEnabled(!m_actionsEnabled);
+    m_backgroundMask->setHidden(false);
+    m_backgroundMask->stackUnder(this);
+}
+
+void HUDView::removeMask()
+{
+    if (m_backgroundMask) {
+        m_backgroundMask->setParent(nullptr);
+        m_backgroundMask->setHidden(true);
+    }
+}
+
+void HUDView::followParent(QWidget* parent)
+{
+    if (m_observed)
+        m_observed->removeEventFilter(this);
+    m_observed = parent;
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool HUDView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_observed && event->type() == QEvent::Resize && m_displaying && m_contentVC)
+        replaceViewQuick();
+    return BackgroundView::eventFilter(watched, event);
+}
+
+} // namespace RovoRodozoz

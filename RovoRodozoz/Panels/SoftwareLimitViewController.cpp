@@ -1,0 +1,101 @@
+#include "RovoRodozoz/Panels/SoftwareLimitViewController.h"
+#include "RovoRodozoz/Panels/DialogSupport.h"
+#include "RovoRodozoz/Panels/HUDView.h"
+
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
+#include "RovoRodozoz/Palette/BackgroundView.h"
+
+#include "Platform/Localization.h"
+
+#include <QLabel>
+
+namespace RovoRodozoz {
+
+namespace {
+constexpr QSize kSize(460, 280);
+}
+
+SoftwareLimitViewController::SoftwareLimitViewController(CloseCallback closeSoftware, QObject* parent)
+    : OverlayPanel(parent)
+    , m_closeSoftware(std::move(closeSoftware))
+{
+    m_btnFirst = new GrayGradientButton();
+    m_btnSecond = new GradientButton();
+    m_btnFirst->setObjectName(QStringLiteral("btnFirst"));
+    m_btnSecond->setObjectName(QStringLiteral("btnSecond"));
+    m_btnFirst->setAction([this](Platform::AppKit::Control*) { onFirstClick(); });
+    m_btnSecond->setAction([this](Platform::AppKit::Control*) { onSecondClick(); });
+}
+
+SoftwareLimitViewController::~SoftwareLimitViewController()
+{
+    setDelegate(nullptr);
+    if (!isViewLoaded()) {
+        delete m_btnFirst;
+        delete m_btnSecond;
+    }
+}
+
+QWidget* SoftwareLimitViewController::loadView()
+{
+    auto* view = new BackgroundView(QRectF(QPointF(0, 0), QSizeF(kSize)));
+    view->setObjectName(QStringLiteral("SoftwareLimitView"));
+    view->setBackgroundColor(Qt::white);
+    view->setRadius(8);
+    QLabel* icon = DialogSupport::makeIcon(view, QStringLiteral("dialog_logo"), 56);
+    icon->move((kSize.width() - 56) / 2, 24);
+    m_lbTitle = DialogSupport::makeTitle(view, 24);
+    m_lbTitle->setGeometry(30, 88, kSize.width() - 60, 34);
+    m_lbDescribe = DialogSupport::makeDescribe(view);
+    m_lbDescribe->setGeometry(40, 126, kSize.width() - 80, 70);
+    m_buttonPanel = new QWidget(view);
+    m_buttonPanel->setGeometry(0, 200, kSize.width(), 60);
+    m_btnFirst->setParent(m_buttonPanel);
+    m_btnSecond->setParent(m_buttonPanel);
+    return view;
+}
+
+bool SoftwareLimitViewController::resetWithButtonTitles(
+    const QStringList& titles, const QString& withTitle, const QString& withDescribe)
+{
+    view();
+    m_lbTitle->setText(withTitle);
+    m_lbDescribe->setText(withDescribe);
+    if (titles.size() > 1) {
+        m_btnFirst->setTitle(titles.at(0));
+        m_btnSecond->setTitle(titles.at(1));
+    } else {
+        m_btnFirst->setTitle(Platform::localized(QStringLiteral("Button_Id2")));
+        m_btnSecond->setTitle(Platform::localized(QStringLiteral("Button_Id1")));
+    }
+    DialogSupport::layoutButtons(m_buttonPanel, { m_btnFirst, m_btnSecond });
+    return true;
+}
+
+int32_t SoftwareLimitViewController::showLimitDialog(const QString& title, const QString& withMessage, const QString&,
+    const QString& withFirstButton, const QString& withSecondButton, QWidget* withSuperView)
+{
+    m_endRunloop = false;
+    view();
+    HUDView::showViewController(this, true, withSuperView);
+    const QStringList titles = withFirstButton.isEmpty() ? QStringList { QStringLiteral("NO"), QStringLiteral("YES") }
+                                                         : QStringList { withFirstButton, withSecondButton };
+    resetWithButtonTitles(titles, title, withMessage);
+    DialogSupport::runModal(view(), withSuperView, [this] { return m_endRunloop; });
+    return m_result;
+}
+
+void SoftwareLimitViewController::answer(int32_t value)
+{
+    m_result = value;
+    m_endRunloop = true;
+    closeThroughDelegate();
+    if (m_closeSoftware)
+        m_closeSoftware(1);
+}
+
+void SoftwareLimitViewController::onFirstClick() { answer(0); }
+void SoftwareLimitViewController::onSecondClick() { answer(1); }
+
+} // namespace RovoRodozoz

@@ -1,0 +1,80 @@
+#pragma once
+#include "RovoRodozoz/Panels/PicturePanel.h"
+#include "RovoRodozoz/Window/NoTitleBarWindow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSemaphore>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+
+namespace RovoRodozoz {
+
+class ContentViewController;
+class DialogViewController;
+
+// Owns the one main window: puts the page host into it, shows the panels of
+// the first and later runs in their order (a step that follows a panel waits
+// for the panel's lock on a worker, never on the main thread), hosts the
+// window's dialogs and passes requests on to the page host.
+class MainWindowController : public QObject, public NoTitleBarWindowDelegate {
+    Q_OBJECT
+public:
+    // installHelper: the privileged helper did not answer at start.
+    explicit MainWindowController(bool installHelper, QObject* parent = nullptr);
+    ~MainWindowController() override;
+
+    NoTitleBarWindow* window() const { return m_window; }
+    ContentViewController* contentVC() const { return m_contentVC; }
+    bool installHelper() const { return m_installHelper; }
+    std::shared_ptr<QSemaphore> waitMainlock() const { return m_waitMainlock; }
+    StartViewController* startVC() const { return m_startVC; }
+    RaiseAuthorityViewController* raiseAuthorityVC() const { return m_raiseAuthorityVC; }
+    DialogViewController* dialogVC() const { return m_dialogVC; }
+
+    void showWindow();
+    void setApplicationMenu(QMenu* menu);
+    void preLoadData();
+
+    void showWelcomePanel(std::shared_ptr<QSemaphore> lock);
+    void showRaiseAuthorityPanel(std::shared_ptr<QSemaphore> lock);
+    // Starts the helper's installer from the application's resources and waits, off the main thread, for it to end.
+    Q_INVOKABLE void raiseAuthority();
+    // Tests put a recorder here instead of starting the installer.
+    void setInstallerRunner(std::function<void(const QString& installer)> runner)
+    {
+        m_installerRunner = std::move(runner);
+    }
+
+    bool windowShouldClose() override;
+
+    int32_t showDialogWithTitle(const QString& title, const QString& withMessage, const QString& withOKButton);
+    int32_t showDialogWithTitle(
+        const QString& title, const QString& withMessage, const QString& withOKButton, const QString& withCancelButton);
+
+    // The minimum-version gate of the page host; false without one.
+    bool updateSoftworeLimit();
+    Q_INVOKABLE void checkForUpdateWithManual(bool manual);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void awakeFromNib();
+    void windowDidLoad();
+
+    std::shared_ptr<QSemaphore> m_waitMainlock;
+    bool m_installHelper;
+    QPointer<NoTitleBarWindow> m_window;
+    ContentViewController* m_contentVC = nullptr;
+    QPointer<StartViewController> m_startVC;
+    QPointer<RaiseAuthorityViewController> m_raiseAuthorityVC;
+    DialogViewController* m_dialogVC = nullptr;
+    QPointer<QMenu> m_menu;
+    std::function<void(const QString&)> m_installerRunner;
+};
+
+} // namespace RovoRodozoz

@@ -1,0 +1,17 @@
+#pragma once
+#include "Platform/AppKit/View.h"
+
+namespace RovoRodozoz {
+
+// A plain view by which the window can be dragged.
+class DragWindowView : public Platform::AppKit::View {
+    Q_OBJECT
+public:
+    using View::View;
+    bool mouseDownCanMoveWindow() const { return true; }
+
+protected:
+    void mouseDown(QMouseEvent* event) override;
+};
+
+} // namespace RovoRodozoz

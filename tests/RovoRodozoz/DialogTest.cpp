@@ -1,0 +1,144 @@
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Panels/DialogViewController.h"
+#include "RovoRodozoz/Panels/HUDView.h"
+#include "RovoRodozoz/Panels/TipViewController.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace RovoRodozoz;
+
+namespace {
+QString shotDir()
+{
+    const QString dir = QStringLiteral(RRZ_BIN_DIR "/../screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Clicks what pick chooses once the dialog is up, then lets the show call return.
+void clickWhenShown(
+    DialogViewController& dialog, QWidget& host, std::function<QWidget*()> pick, const QString& shot = QString())
+{
+    QTimer::singleShot(0, &host, [&dialog, &host, pick, shot] {
+        ASSERT_EQ(HUDView::showedVC(), &dialog);
+        if (!shot.isEmpty())
+            host.grab().save(shotDir() + QLatin1Char('/') + shot);
+        QWidget* target = pick();
+        ASSERT_TRUE(target && target->isVisible());
+        QTest::mouseClick(target, Qt::LeftButton);
+    });
+}
+} // namespace
+
+TEST(Dialog, AnswersByButtonAndCloseCross)
+{
+    QWidget host;
+    host.resize(800, 520);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    DialogViewController dialog;
+
+    clickWhenShown(
+        dialog, host, [&] { return dialog.btnSecond(); }, QStringLiteral("DialogChoose.png"));
+    EXPECT_EQ(dialog.showChooseDialog(QStringLiteral("Stop the scan?"), QStringLiteral("The scan has not finished."),
+                  QString(), QStringLiteral("Cancel"), QStringLiteral("Stop"), &host),
+        1);
+    EXPECT_EQ(dialog.btnFirst()->title(), QStringLiteral("Cancel"));
+    EXPECT_EQ(HUDView::showedVC(), nullptr);
+
+    // The same controller again: the left button, then the close cross, answer 0.
+    clickWhenShown(dialog, host, [&] { return dialog.btnFirst(); });
+    EXPECT_EQ(dialog.showChooseDialog(
+                  QStringLiteral("T"), QStringLiteral("M"), QString(), QStringLiteral("A"), QStringLiteral("B"), &host),
+        0);
+    clickWhenShown(dialog, host, [&] { return dialog.closeButton(); });
+    EXPECT_EQ(
+        dialog.showConfirmDialog(QStringLiteral("T"), QStringLiteral("M"), QString(), QStringLiteral("OK"), &host), 0);
+
+    // An empty button title gives "YES"; an empty first title "NO" and "YES" whatever the second says.
+    clickWhenShown(
+        dialog, host, [&] { return dialog.btnOne(); }, QStringLiteral("DialogConfirm.png"));
+    EXPECT_EQ(
+        dialog.showConfirmDialog(QStringLiteral("Done"), QStringLiteral("All removed."), QString(), QString(), &host),
+        1);
+    EXPECT_EQ(dialog.btnOne()->title(), QStringLiteral("YES"));
+    clickWhenShown(dialog, host, [&] { return dialog.btnFirst(); });
+    EXPECT_EQ(dialog.showChooseDialog(
+                  QStringLiteral("T"), QStringLiteral("M"), QString(), QString(), QStringLiteral("Go"), &host),
+        0);
+    EXPECT_EQ(dialog.btnFirst()->title(), QStringLiteral("NO"));
+    EXPECT_EQ(dialog.btnSecond()->title(), QStringLiteral("YES"));
+}
+
+TEST(Dialog, ButtonsAreCentredAndAtLeast120Wide)
+{
+    DialogViewController dialog;
+    dialog.view();
+    dialog.resetUI(1, { QStringLiteral("No"), QStringLiteral("Remove every selected leftover now") },
+        QStringLiteral("T"), QStringLiteral("M"));
+    const QRectF first = dialog.btnFirst()->frame(), second = dialog.btnSecond()->frame();
+    EXPECT_DOUBLE_EQ(first.width(), 120);
+    EXPECT_GT(second.width(), 120);
+    EXPECT_DOUBLE_EQ(first.height(), 40);
+    EXPECT_DOUBLE_EQ(second.left() - first.right(), 10);
+    const double panel = dialog.buttonPanel()->width();
+    EXPECT_NEAR(first.left(), panel - second.right(), 0.5);
+    EXPECT_NEAR(first.center().y(), dialog.buttonPanel()->height() / 2.0, 0.5);
+    EXPECT_FALSE(dialog.btnOne()->isVisible());
+
+    // Kind 1 with one title, kind 0 with none: the localised defaults.
+    dialog.resetUI(1, { QStringLiteral("Only") }, QString(), QString());
+    EXPECT_EQ(dialog.btnFirst()->title(), QStringLiteral("Cancel"));
+    EXPECT_EQ(dialog.btnSecond()->title(), QStringLiteral("OK"));
+    dialog.resetUI(0, {}, QString(), QString());
+    EXPECT_EQ(dialog.btnOne()->title(), QStringLiteral("OK"));
+}
+
+TEST(Dialog, AViewThatGoesAwayEndsTheQuestionWithThePreviousAnswer)
+{
+    auto* host = new QWidget;
+    host->resize(600, 400);
+    host->show();
+    DialogViewController dialog;
+    QTimer::singleShot(0, host, [host] { host->deleteLater(); });
+    EXPECT_EQ(dialog.showConfirmDialog(QStringLiteral("T"), QStringLiteral("M"), QString(), QString(), host), 0);
+}
+
+TEST(TipDialog, NamesTheProductAndTheButtonInBold)
+{
+    QWidget host;
+    host.resize(700, 480);
+    host.show();
+    TipViewController tip;
+    QTimer::singleShot(0, &host, [&tip, &host] {
+        host.grab().save(shotDir() + QStringLiteral("/TipDialog.png"));
+        QTest::mouseClick(tip.btnOne(), Qt::LeftButton);
+    });
+    EXPECT_EQ(tip.showTipDialog(QStringLiteral("Almost there"), QStringLiteral("Open %@ and press %@ to go on."),
+                  QString(), QString(), &host),
+        1);
+    EXPECT_EQ(tip.btnOne()->title(), QStringLiteral("YES"));
+    const QTextDocument* doc = tip.lbDescribe()->document();
+    EXPECT_EQ(doc->toPlainText(), QStringLiteral("Open RovoRodozoz and press YES to go on."));
+    QTextCursor at(const_cast<QTextDocument*>(doc));
+    at.setPosition(6); // inside the product name
+    at.setPosition(7, QTextCursor::KeepAnchor);
+    EXPECT_EQ(at.charFormat().foreground().color(), QColor(0x9B, 0x4B, 0xFD));
+    EXPECT_EQ(at.charFormat().font().bold(), true);
+    // One placeholder: the product only.
+    tip.resetUI({ QStringLiteral("Go") }, QStringLiteral("T"), QStringLiteral("Welcome to %@."));
+    EXPECT_EQ(tip.lbDescribe()->toPlainText(), QStringLiteral("Welcome to RovoRodozoz."));
+}

@@ -1,0 +1,222 @@
+#include "ControlStates.h"
+
+#include "Marrowfield/BaseNode.h"
+#include "Platform/AppKit/ConstraintLayout.h"
+#include "Platform/URLOpener.h"
+#include "RovoRodozoz/Buttons/PopUpButton.h"
+#include "RovoRodozoz/Cells/AppCellView.h"
+#include "RovoRodozoz/Cells/AppGroupCellView.h"
+#include "RovoRodozoz/Cells/AppGroupNodeCellView.h"
+#include "RovoRodozoz/Cells/CategoryGroupCellView.h"
+#include "RovoRodozoz/Cells/DetailCellView.h"
+#include "RovoRodozoz/Cells/ItemCellView.h"
+#include "RovoRodozoz/Cells/ItemGroupNodeCellView.h"
+#include "RovoRodozoz/Cells/TableHeaderView.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "support/MacTree.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace RovoRodozoz;
+using namespace ControlStates;
+
+namespace {
+
+struct Env {
+    MacTree mac;
+    Env() { RuntimeStatus::releaseShared(); }
+    ~Env() { RuntimeStatus::releaseShared(); }
+};
+
+std::shared_ptr<BaseNode> node(const QString& name, const std::shared_ptr<BaseNode>& parent)
+{
+    auto n = std::make_shared<BaseNode>();
+    n->setName(name);
+    if (parent) {
+        n->setParent(parent);
+        parent->addChild(n);
+    }
+    return n;
+}
+
+void drain() { QCoreApplication::sendPostedEvents(nullptr, 0); }
+
+} // namespace
+
+TEST(ResultCells, CheckBoxClickDrivesTheRowsRecordAndItsChildren)
+{
+    Env env;
+    auto root = node(QStringLiteral("root"), nullptr);
+    auto group = node(QStringLiteral("Caches"), root);
+    auto a = node(QStringLiteral("a"), group);
+    auto b = node(QStringLiteral("b"), group);
+    a->setCheckState(1, true, nullptr);
+    b->setCheckState(0, true, nullptr);
+    group->setCheckState(-1);
+
+    const std::function<ResultCellView*()> makers[] = {
+        [] { return new ItemGroupNodeCellView(); },
+        [] { return new AppGroupNodeCellView(); },
+        [] { return new AppGroupCellView(); },
+        [] { return new DetailCellView(); },
+        [] { return new ItemCellView(); },
+    };
+    for (const auto& make : makers) {
+        std::unique_ptr<ResultCellView> cell(make());
+        SCOPED_TRACE(cell->metaObject()->className());
+        a->setCheckState(1, true, nullptr);
+        b->setCheckState(0, true, nullptr);
+        group->setCheckState(-1);
+        cell->setObjectValue(group);
+        cell->checkboxBtn()->setState(-1);
+        // The press on a mixed box turns it on; the record and both children follow.
+        press(*cell->checkboxBtn(), { 8, 8 });
+        EXPECT_EQ(cell->checkboxBtn()->state(), 1);
+        EXPECT_EQ(group->checkState(), 1);
+        EXPECT_EQ(a->checkState(), 1);
+        EXPECT_EQ(b->checkState(), 1);
+        press(*cell->checkboxBtn(), { 8, 8 });
+        EXPECT_EQ(b->checkState(), 0);
+        EXPECT_EQ(group->checkState(), 0);
+
+        // Without a record: only the item row turns a mixed box on (by a direct call).
+        cell->setObjectValue(nullptr);
+        cell->checkboxBtn()->setState(-1);
+        cell->onCheckClick(cell->checkboxBtn());
+        const bool itemRow = qobject_cast<ItemCellView*>(cell.get()) != nullptr;
+        EXPECT_EQ(cell->checkboxBtn()->state(), itemRow ? 1 : -1);
+        // An object that is not a record changes only the box.
+        cell->setObjectValue(std::make_shared<QObject>());
+        cell->checkboxBtn()->setState(-1);
+        cell->onCheckClick(cell->checkboxBtn());
+        EXPECT_EQ(cell->checkboxBtn()->state(), 1);
+    }
+}
+
+TEST(ResultCells, RowLayoutReplacesItsConstraintsAndPlacesTheLabels)
+{
+    Env env;
+    ItemCellView cell(QRectF(0, 0, 600, 36));
+    cell.textField()->setStringValue(QStringLiteral("com.example.app.plist"));
+    cell.lbDescrible()->setStringValue(QStringLiteral("/Library/Preferences"));
+    cell.lbTip()->setStringValue(QStringLiteral("12 KB"));
+    cell.layoutSubView(false, false);
+    EXPECT_EQ(cell.customConstraints().size(), 0); // queued, not yet run
+    drain();
+    const qsizetype first = cell.customConstraints().size();
+    EXPECT_GT(first, 0);
+    const qsizetype held = Platform::AppKit::ConstraintLayout::constraints(&cell).size();
+    cell.layoutSubView(false, false);
+    drain();
+    EXPECT_EQ(cell.customConstraints().size(), first);
+    EXPECT_EQ(Platform::AppKit::ConstraintLayout::constraints(&cell).size(), held);
+    // Without an icon the title starts 8 points right of the check box.
+    EXPECT_TRUE(cell.imageView()->isHidden());
+    const QRectF box = cell.checkboxBtn()->frame();
+    EXPECT_NEAR(cell.textField()->frame().x(), box.x() + box.width() + 8, 0.5);
+    // The tip ends where the disclosure button starts, as tall as its text, centred.
+    EXPECT_NEAR(cell.lbTip()->frame().right(), cell.expandBtn()->frame().x(), 0.5);
+    EXPECT_GT(cell.lbTip()->frame().height(), 10);
+    EXPECT_NEAR(cell.lbTip()->frame().center().y(), 18, 0.5);
+    EXPECT_GT(cell.textField()->frame().height(), 10);
+    grab(cell, QStringLiteral("ItemCellView"));
+
+    DetailCellView detail(QRectF(0, 0, 600, 36));
+    detail.textField()->setStringValue(QStringLiteral("Safari"));
+    detail.lbDescrible()->setStringValue(QStringLiteral("History"));
+    detail.tvTip()->setStringValue(QStringLiteral("3 items"));
+    detail.layoutSubView(true, true);
+    drain();
+    EXPECT_FALSE(detail.imageView()->isHidden());
+    const QRectF icon = detail.imageView()->frame();
+    EXPECT_NEAR(detail.textField()->frame().x(), icon.x() + icon.width() + 8, 0.5);
+    EXPECT_NEAR(detail.tvScrollView()->frame().y(), 8, 0.5);
+}
+
+TEST(ResultCells, OnlyTheItemRowUnderTheMouseShowsItsPanelAndItsIconOpensSafely)
+{
+    Env env;
+    Platform::AppKit::View outline(QRectF(0, 0, 600, 80));
+    auto* rows = new Platform::AppKit::View(QRectF(0, 0, 600, 80));
+    outline.addSubview(rows);
+    auto* first = new ItemCellView(QRectF(0, 0, 600, 36));
+    auto* second = new ItemCellView(QRectF(0, 40, 600, 36));
+    rows->addSubview(first);
+    rows->addSubview(second);
+    enter(*first, { 100, 18 });
+    EXPECT_FALSE(first->hiddenPanel()->isHidden());
+    enter(*second, { 100, 18 });
+    EXPECT_TRUE(first->hiddenPanel()->isHidden());
+    EXPECT_FALSE(second->hiddenPanel()->isHidden());
+    move(*second, { 700, 18 });
+    EXPECT_TRUE(second->hiddenPanel()->isHidden());
+
+    QList<QUrl> opened;
+    Platform::URLOpener::setOpenerForTesting([&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    const QString file = QDir(env.mac.home()).filePath(QStringLiteral("Library/Preferences/x.plist"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile(file).open(QIODevice::WriteOnly);
+    first->lbDescrible()->setStringValue(file);
+    first->ivOpen()->setFrame(QRectF(0, 0, 18, 18));
+    click(*first->ivOpen(), { 9, 9 });
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+    first->lbDescrible()->setStringValue(QStringLiteral("do shell script \"rm -rf ~\""));
+    first->onOpenClick(nullptr);
+    EXPECT_EQ(opened.size(), 1);
+    Platform::URLOpener::setOpenerForTesting({});
+}
+
+TEST(AppCellView, OneHighlightedRowAndTheSelectionMark)
+{
+    Env env;
+    const CommonColors& p = CommonColors::shared();
+    AppCellView a(QRectF(0, 0, 300, 44)), b(QRectF(0, 0, 300, 44));
+    a.textField()->setStringValue(QStringLiteral("Example"));
+    a.lbDescrible()->setStringValue(QStringLiteral("12 MB"));
+    EXPECT_TRUE(near(grab(a, QStringLiteral("AppCellView-normal")).pixelColor(150, 4), p.backgroundColor()));
+    enter(a, { 10, 10 });
+    EXPECT_TRUE(a.highlight());
+    EXPECT_TRUE(near(grab(a, QStringLiteral("AppCellView-hover")).pixelColor(150, 4), onClear(p.hoverColor1())));
+    enter(b, { 10, 10 });
+    EXPECT_FALSE(a.highlight());
+    EXPECT_TRUE(b.highlight());
+    leave(b);
+    EXPECT_FALSE(b.highlight());
+
+    a.selectChanged(QVariant());
+    EXPECT_FALSE(a.isSelected());
+    a.selectChanged(true);
+    enter(a, { 10, 10 });
+    const QImage selected = grab(a, QStringLiteral("AppCellView-selected"));
+    EXPECT_TRUE(near(selected.pixelColor(150, 4), QColor(0x00, 0x96, 0xEB)));
+    EXPECT_EQ(selected.pixelColor(150, 43).alpha(), 0); // the 2-point band stays clear
+}
+
+TEST(TableHeaderView, GreyBandTitleAndOnePopUpButton)
+{
+    TableHeaderView header(QRectF(0, 0, 400, 28));
+    auto* popUp = new PopUpButton(QRectF(270, 2, 120, 24));
+    header.setPopUpBtn(popUp);
+    const QImage empty = grab(header, QStringLiteral("TableHeaderView-empty"));
+    EXPECT_EQ(empty.pixelColor(10, 14), QColor(240, 240, 240));
+    drain();
+    EXPECT_EQ(popUp->parentWidget(), &header);
+    header.setTitle(QStringLiteral("Applications"));
+    header.update();
+    const QImage titled = grab(header, QStringLiteral("TableHeaderView-title"));
+    drain();
+    EXPECT_EQ(header.findChildren<PopUpButton*>().size(), 1);
+    bool text = false;
+    for (int x = 30; x < 110 && !text; ++x)
+        for (int y = 6; y < 22 && !text; ++y)
+            text = titled.pixelColor(x, y).lightness() < 120;
+    EXPECT_TRUE(text);
+}
