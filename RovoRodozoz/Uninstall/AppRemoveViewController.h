@@ -12,7 +12,6 @@
 class AnimateProgressBar;
 class AppItem;
 class AppUninstallEntity;
-class OutlineView;
 class UninstallOperation;
 namespace Platform::AppKit {
 class ImageView;
@@ -24,6 +23,7 @@ class TextView;
 namespace RovoRodozoz {
 
 class AppRemoveBridge;
+class OutlineView;
 class AppScanBridge;
 class BridgeJob;
 class GradientButton;
@@ -116,9 +116,9 @@ public:
         Platform::AppKit::OutlineView*, Platform::AppKit::TableColumn* column, const Item& item) override;
     bool shouldSelectItem(Platform::AppKit::OutlineView*, const Item&) override { return false; }
     bool answers(Operation operation) const override;
-    bool allowClickAtItem(::OutlineView*, const Item&) override { return true; }
-    bool allowSelectedAtItem(::OutlineView*, const Item&) override { return true; }
-    bool allowLevelAtItem(::OutlineView*, const Item&) override { return true; }
+    bool allowClickAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
+    bool allowSelectedAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
+    bool allowLevelAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
     // A tick changed in the tree.
     void dataChanged();
     // The ticks of a row's check box.

@@ -136,7 +136,7 @@ void AppRemoveViewController::buildViews()
     m_detailScrollView = new ScrollView(QRectF(), m_detailPanel);
     m_detailScrollView->setHasVerticalScroller(true);
     m_detailScrollView->setDrawsBackground(false);
-    m_ovAppDetail = new ::OutlineView(QRectF(0, 0, 400, 300));
+    m_ovAppDetail = new RovoRodozoz::OutlineView(QRectF(0, 0, 400, 300));
     m_ovAppDetail->setRowHeight(34);
     m_ovAppDetail->setIndentationPerLevel(0);
     m_ovAppDetail->setSelectionHighlightStyle(TableView::SelectionHighlightStyle::None);

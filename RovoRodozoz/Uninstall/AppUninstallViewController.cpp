@@ -150,7 +150,7 @@ void AppUninstallViewController::buildViews()
     m_scrollView = new ScrollView(QRectF(), m_dataPanel);
     m_scrollView->setHasVerticalScroller(true);
     m_scrollView->setDrawsBackground(false);
-    m_appOutlineView = new ::OutlineView(QRectF(0, 0, 300, 400));
+    m_appOutlineView = new RovoRodozoz::OutlineView(QRectF(0, 0, 300, 400));
     m_appOutlineView->setRowHeight(64);
     m_appOutlineView->setIndentationPerLevel(0);
     m_appOutlineView->setSelectionHighlightStyle(TableView::SelectionHighlightStyle::None);
@@ -545,13 +545,13 @@ bool AppUninstallViewController::answers(Operation operation) const
     }
 }
 
-void AppUninstallViewController::clickAtItem(::OutlineView*, const Item& item)
+void AppUninstallViewController::clickAtItem(RovoRodozoz::OutlineView*, const Item& item)
 {
     if (const auto app = appOf(item))
         setSelectedApp(app);
 }
 
-bool AppUninstallViewController::allowClickAtItem(::OutlineView*, const Item& item)
+bool AppUninstallViewController::allowClickAtItem(RovoRodozoz::OutlineView*, const Item& item)
 {
     if (isGroup(item))
         return false;

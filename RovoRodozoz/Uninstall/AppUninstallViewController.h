@@ -14,7 +14,6 @@ class AppEntity;
 class AppUninstallEntity;
 class BaseNode;
 class MaterialProgress;
-class OutlineView;
 class QLineEdit;
 class UninstallOperation;
 namespace Platform::AppKit {
@@ -27,6 +26,7 @@ class TextView;
 namespace RovoRodozoz {
 
 class AppRemoveViewController;
+class OutlineView;
 class AppsDelegateBridge;
 class BridgeJob;
 class ClickImageView;
@@ -101,10 +101,10 @@ public:
     QWidget* viewForTableColumn(
         Platform::AppKit::OutlineView*, Platform::AppKit::TableColumn* column, const Item& item) override;
     bool answers(Operation operation) const override;
-    void clickAtItem(::OutlineView* outlineView, const Item& item) override;
-    bool allowClickAtItem(::OutlineView* outlineView, const Item& item) override;
-    bool allowSelectedAtItem(::OutlineView*, const Item&) override { return true; }
-    bool allowLevelAtItem(::OutlineView*, const Item&) override { return false; }
+    void clickAtItem(RovoRodozoz::OutlineView* outlineView, const Item& item) override;
+    bool allowClickAtItem(RovoRodozoz::OutlineView* outlineView, const Item& item) override;
+    bool allowSelectedAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
+    bool allowLevelAtItem(RovoRodozoz::OutlineView*, const Item&) override { return false; }
 
     static bool isGroup(const Item& item);
 
