@@ -3,6 +3,11 @@
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Panels/DialogViewController.h"
 #include "RovoRodozoz/Panels/HUDView.h"
+#include "RovoRodozoz/Panels/TipViewController.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <QDir>
 #include <QLabel>
@@ -110,4 +115,30 @@ TEST(Dialog, AViewThatGoesAwayEndsTheQuestionWithThePreviousAnswer)
     DialogViewController dialog;
     QTimer::singleShot(0, host, [host] { host->deleteLater(); });
     EXPECT_EQ(dialog.showConfirmDialog(QStringLiteral("T"), QStringLiteral("M"), QString(), QString(), host), 0);
+}
+
+TEST(TipDialog, NamesTheProductAndTheButtonInBold)
+{
+    QWidget host;
+    host.resize(700, 480);
+    host.show();
+    TipViewController tip;
+    QTimer::singleShot(0, &host, [&tip, &host] {
+        host.grab().save(shotDir() + QStringLiteral("/TipDialog.png"));
+        QTest::mouseClick(tip.btnOne(), Qt::LeftButton);
+    });
+    EXPECT_EQ(tip.showTipDialog(QStringLiteral("Almost there"), QStringLiteral("Open %@ and press %@ to go on."),
+                  QString(), QString(), &host),
+        1);
+    EXPECT_EQ(tip.btnOne()->title(), QStringLiteral("YES"));
+    const QTextDocument* doc = tip.lbDescribe()->document();
+    EXPECT_EQ(doc->toPlainText(), QStringLiteral("Open RovoRodozoz and press YES to go on."));
+    QTextCursor at(const_cast<QTextDocument*>(doc));
+    at.setPosition(6); // inside the product name
+    at.setPosition(7, QTextCursor::KeepAnchor);
+    EXPECT_EQ(at.charFormat().foreground().color(), QColor(0x9B, 0x4B, 0xFD));
+    EXPECT_EQ(at.charFormat().font().bold(), true);
+    // One placeholder: the product only.
+    tip.resetUI({ QStringLiteral("Go") }, QStringLiteral("T"), QStringLiteral("Welcome to %@."));
+    EXPECT_EQ(tip.lbDescribe()->toPlainText(), QStringLiteral("Welcome to RovoRodozoz."));
 }
