@@ -7,7 +7,7 @@ using namespace UninstallMatch;
 
 void CacheRule::run(AppUninstallEntity& record)
 {
-    LeftoverRuleFrame frame(record, 4);
+    LeftoverRuleFrame frame(record, ItemType::Caches);
     const QString caches = GeneralUtility::userHomePath() + QStringLiteral("/Library/Caches");
     const QStringList names = entriesOf(caches);
     const AppItemList& bins = frame.executables();

@@ -42,7 +42,7 @@ QList<qint64> runningProcessesOf(const QString& label)
 
 void LaunchItemRule::run(AppUninstallEntity& record)
 {
-    LeftoverRuleFrame frame(record, 6);
+    LeftoverRuleFrame frame(record, ItemType::LoginItems);
     const QStringList folders = { GeneralUtility::userHomePath() + QStringLiteral("/Library/LaunchAgents"),
         Platform::rooted(QStringLiteral("/Library/LaunchDaemons")),
         Platform::rooted(QStringLiteral("/Library/LaunchAgents")),

@@ -9,7 +9,7 @@ using namespace UninstallMatch;
 
 void LibraryRule::run(AppUninstallEntity& record)
 {
-    LeftoverRuleFrame frame(record, 8);
+    LeftoverRuleFrame frame(record, ItemType::Libraries);
     const QString library = GeneralUtility::userHomePath() + QStringLiteral("/Library");
     const QString vendor = vendorFromDomain(record.appDomain());
     using Visit = LeftoverRuleFrame::FolderEntryVisit;

@@ -9,7 +9,7 @@ using namespace UninstallMatch;
 
 void LogRules::crashes(AppUninstallEntity& record)
 {
-    LeftoverRuleFrame frame(record, 5);
+    LeftoverRuleFrame frame(record, ItemType::CrashLogs);
     const QString home = Platform::homeDirectory();
     const QStringList folders = { home + QStringLiteral("/Library/Application Support/CrashReporter"),
         home + QStringLiteral("/Library/Logs/DiagnosticReports") };
@@ -30,7 +30,7 @@ void LogRules::crashes(AppUninstallEntity& record)
 
 void LogRules::runningLogs(AppUninstallEntity& record)
 {
-    LeftoverRuleFrame frame(record, 7);
+    LeftoverRuleFrame frame(record, ItemType::RunningLogs);
     const QStringList folders = { GeneralUtility::userHomePath() + QStringLiteral("/Library/Logs"),
         Platform::rooted(QStringLiteral("/Library/Logs")) };
     using Visit = LeftoverRuleFrame::FolderEntryVisit;

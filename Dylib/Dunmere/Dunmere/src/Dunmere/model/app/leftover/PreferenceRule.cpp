@@ -13,7 +13,7 @@ using namespace UninstallMatch;
 
 void PreferenceRule::run(AppUninstallEntity& record)
 {
-    LeftoverRuleFrame frame(record, 3);
+    LeftoverRuleFrame frame(record, ItemType::Preferences);
     const QString user = GeneralUtility::userHomePath() + QStringLiteral("/Library/Preferences");
     const QString system = Platform::rooted(QStringLiteral("/Library/Preferences"));
     const QStringList userNames = entriesOf(user);

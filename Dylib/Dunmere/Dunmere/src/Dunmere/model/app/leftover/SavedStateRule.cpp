@@ -9,7 +9,7 @@ using namespace UninstallMatch;
 
 void SavedStateRule::run(AppUninstallEntity& record)
 {
-    LeftoverRuleFrame frame(record, 1);
+    LeftoverRuleFrame frame(record, ItemType::SavedState);
     const QString folder = GeneralUtility::userHomePath() + QStringLiteral("/Library/Saved Application State");
     const QStringList names
         = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

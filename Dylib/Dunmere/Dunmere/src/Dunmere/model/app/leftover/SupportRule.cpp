@@ -11,7 +11,7 @@ using namespace UninstallMatch;
 
 void SupportRule::run(AppUninstallEntity& record)
 {
-    LeftoverRuleFrame frame(record, 2);
+    LeftoverRuleFrame frame(record, ItemType::ApplicationSupport);
     const QString system = Platform::rooted(QStringLiteral("/Library/Application Support"));
     const QString user = GeneralUtility::userHomePath() + QStringLiteral("/Library/Application Support");
     const QStringList systemNames = entriesOf(system);
