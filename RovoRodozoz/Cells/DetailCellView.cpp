@@ -45,6 +45,8 @@ void DetailCellView::layoutSubView(bool expandable, bool hasIcon)
 
 void DetailCellView::applyLayout(bool expandable, bool hasIcon)
 {
+    // Sizes are held by the row (or the panel), not by each label: the layer's solver
+    // moves and sizes only the subviews of the view that holds a constraint.
     m_layout.clear();
     double L;
     if (hasIcon) {
@@ -70,9 +72,9 @@ void DetailCellView::applyLayout(bool expandable, bool hasIcon)
         { QStringLiteral("tfWidth"), title.width() }, { QStringLiteral("tfHeight"), title.height() },
         { QStringLiteral("desHeight"), desc.height() }, { QStringLiteral("tvWidth"), tip.width() + 14 },
         { QStringLiteral("tvHeight"), tip.height() - 4 }, { QStringLiteral("RightMargin"), R } };
-    m_layout.add(textField(), QStringLiteral("V:[textField(tfHeight)]"), 0, metrics, views);
-    m_layout.add(m_lbDescrible, QStringLiteral("V:[lbDescrible(desHeight)]"), 0, metrics, views);
-    m_layout.add(m_tvScrollView, QStringLiteral("V:[tvScrollView(tvHeight)]"), 0, metrics, views);
+    m_layout.add(this, QStringLiteral("V:[textField(tfHeight)]"), 0, metrics, views);
+    m_layout.add(this, QStringLiteral("V:[lbDescrible(desHeight)]"), 0, metrics, views);
+    m_layout.add(this, QStringLiteral("V:[tvScrollView(tvHeight)]"), 0, metrics, views);
     m_layout.add(this,
         QStringLiteral("H:|-(==LeftMargin)-[textField(tfWidth)]-(==2)-[lbDescrible]-(==Space)-[tvScrollView(tvWidth)]-("
                        "==RightMargin)-|"),

@@ -70,6 +70,8 @@ void ItemCellView::layoutSubView(bool expandable, bool hasIcon)
 
 void ItemCellView::applyLayout(bool expandable, bool hasIcon)
 {
+    // Sizes are held by the row (or the panel), not by each label: the layer's solver
+    // moves and sizes only the subviews of the view that holds a constraint.
     m_layout.clear();
     double L;
     if (hasIcon) {
@@ -97,9 +99,9 @@ void ItemCellView::applyLayout(bool expandable, bool hasIcon)
         { QStringLiteral("hiddenHeight"), std::max(P, desc.height()) },
         { QStringLiteral("tipWidth"), tip.width() + 14 }, { QStringLiteral("tipHeight"), tip.height() },
         { QStringLiteral("RightMargin"), R } };
-    m_layout.add(textField(), QStringLiteral("V:[textField(tfHeight)]"), 0, metrics, views);
-    m_layout.add(m_hiddenPanel, QStringLiteral("V:[hiddenPanel(hiddenHeight)]"), 0, metrics, views);
-    m_layout.add(m_lbTip, QStringLiteral("V:[lbTip(tipHeight)]"), 0, metrics, views);
+    m_layout.add(this, QStringLiteral("V:[textField(tfHeight)]"), 0, metrics, views);
+    m_layout.add(this, QStringLiteral("V:[hiddenPanel(hiddenHeight)]"), 0, metrics, views);
+    m_layout.add(this, QStringLiteral("V:[lbTip(tipHeight)]"), 0, metrics, views);
     m_layout.add(this,
         QStringLiteral("H:|-(==LeftMargin)-[textField]-(==Space)-[hiddenPanel(>=hiddenMinWidth)]-(==Space)-[lbTip("
                        "tipWidth)]-(==RightMargin)-|"),
@@ -110,8 +112,8 @@ void ItemCellView::applyLayout(bool expandable, bool hasIcon)
         { QStringLiteral("lbDescrible"), m_lbDescrible }, { QStringLiteral("ivOpen"), m_ivOpen } };
     const QHash<QString, double> panelMetrics { { QStringLiteral("desHeight"), desc.height() },
         { QStringLiteral("Space"), 8 }, { QStringLiteral("ivSize"), 18 } };
-    m_layout.add(m_lbDescrible, QStringLiteral("V:[lbDescrible(desHeight)]"), 0, panelMetrics, panelViews);
-    m_layout.add(m_ivOpen, QStringLiteral("V:[ivOpen(ivSize)]"), 0, panelMetrics, panelViews);
+    m_layout.add(m_hiddenPanel, QStringLiteral("V:[lbDescrible(desHeight)]"), 0, panelMetrics, panelViews);
+    m_layout.add(m_hiddenPanel, QStringLiteral("V:[ivOpen(ivSize)]"), 0, panelMetrics, panelViews);
     m_layout.add(m_hiddenPanel, QStringLiteral("H:|-4-[lbDescrible]-(==Space)-[ivOpen(ivSize)]-(==Space)-|"), 0,
         panelMetrics, panelViews);
     m_layout.add(m_hiddenPanel, QStringLiteral("H:[hiddenPanel]-1@1-[lbDescrible]-1@1-[ivOpen]"),

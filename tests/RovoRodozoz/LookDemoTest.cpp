@@ -3,6 +3,10 @@
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/TextAttributes.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Pellion/progress/AnimateProgressBar.h"
@@ -24,8 +28,13 @@
 #include "RovoRodozoz/Buttons/PopUpButton.h"
 #include "RovoRodozoz/Buttons/TagButton.h"
 #include "RovoRodozoz/Buttons/TextButtonView.h"
+#include "RovoRodozoz/Cells/ItemCellView.h"
+#include "RovoRodozoz/Cells/ItemGroupNodeCellView.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "support/MacTree.h"
 
 #include <QPainter>
 
@@ -68,17 +77,93 @@ public:
     }
 };
 
+// The leftovers of a scanned application: category rows and item rows, each row's check
+// box bound to its record.
+class Leftovers : public OutlineViewDataSource, public OutlineViewDelegate {
+public:
+    AppItemNodeList categories;
+    static ItemNode* nodeOf(const OutlineItem& item) { return qobject_cast<ItemNode*>(item.get()); }
+    ItemNodeList kids(const OutlineItem& item) const
+    {
+        if (!item) {
+            ItemNodeList top;
+            for (const auto& c : categories)
+                top.append(c);
+            return top;
+        }
+        ItemNode* n = nodeOf(item);
+        return n ? n->childs() : ItemNodeList();
+    }
+    qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const OutlineItem& item) override
+    {
+        return kids(item).size();
+    }
+    OutlineItem child(Platform::AppKit::OutlineView*, qint64 i, const OutlineItem& item) override
+    {
+        return kids(item).value(i);
+    }
+    bool isItemExpandable(Platform::AppKit::OutlineView*, const OutlineItem& item) override
+    {
+        return !kids(item).isEmpty();
+    }
+    QWidget* viewForTableColumn(Platform::AppKit::OutlineView* o, TableColumn*, const OutlineItem& item) override
+    {
+        auto node = std::dynamic_pointer_cast<ItemNode>(item);
+        const bool group = !node->childs().isEmpty();
+        auto* cell = static_cast<ResultCellView*>(
+            o->makeViewWithIdentifier(group ? QStringLiteral("Group") : QStringLiteral("Item"), nullptr));
+        cell->setObjectValue(item);
+        cell->checkboxBtn()->setState(int(node->checkState()));
+        node->setCheckButton(cell->checkboxBtn());
+        cell->textField()->setStringValue(node->nodeName());
+        if (auto* row = qobject_cast<ItemCellView*>(cell)) {
+            const auto bound = std::dynamic_pointer_cast<AppItem>(node->bindingItem());
+            row->textField()->setStringValue(bound ? bound->itemName() : node->nodeName());
+            row->lbDescrible()->setStringValue(bound ? bound->path() : QString());
+            row->lbTip()->setStringValue(QStringLiteral("%1 B").arg(node->totalSize()));
+            row->layoutSubView(false, false);
+        }
+        return cell;
+    }
+};
+
 } // namespace
 
 // The look of the controls together: a sidebar-like list beside the buttons of every style.
 TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
 {
+    // A scanned application with leftovers where the system keeps them.
+    MacTree mac;
+    RuntimeStatus::releaseShared();
+    MacTree::App app;
+    app.name = QStringLiteral("Orbit Notes");
+    app.bundleId = QStringLiteral("com.orbit.notes");
+    mac.app(app);
+    mac.file(QStringLiteral("~/Library/Caches/com.orbit.notes/cache.db"), "cache");
+    mac.file(QStringLiteral("~/Library/Preferences/com.orbit.notes.plist"), "prefs");
+    mac.file(QStringLiteral("~/Library/Application Support/Orbit Notes/notes.sqlite"), "notes");
+    mac.file(QStringLiteral("~/Library/Logs/Orbit Notes/run.log"), "log");
+    AppOperation catalogue;
+    catalogue.getAllAllowUninstallApps({});
+    std::shared_ptr<AppUninstallEntity> record;
+    for (const auto& listed : catalogue.allowUninstallApps()) {
+        listed->setMCopyClass(&AppUninstallEntity::create);
+        record = std::dynamic_pointer_cast<AppUninstallEntity>(listed->copy());
+    }
+    ASSERT_TRUE(record);
+    record->setAppOpera(&catalogue);
+    record->startQueryBinaryDetails();
+    record->startQueryOtherDetails();
+    Leftovers leftovers;
+    leftovers.categories = record->buildItemNodesWithCheckState(1);
+    ASSERT_GE(leftovers.categories.size(), 3);
+
     const CommonColors& p = CommonColors::shared();
-    BackgroundView window(QRectF(0, 0, 760, 420));
+    BackgroundView window(QRectF(0, 0, 760, 560));
     window.setBackgroundColor(p.backgroundColor());
     window.setRadius(8);
 
-    auto* side = new BackgroundView(QRectF(0, 0, 190, 420));
+    auto* side = new BackgroundView(QRectF(0, 0, 190, 560));
     side->setBackgroundColor(p.leftLineBackgroundColor());
     side->setHasArcOptions(BackgroundView::TopLeft | BackgroundView::BottomLeft);
     side->setRadius(8);
@@ -148,8 +233,8 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     place(bar);
     bar->setProgressMode(0);
     bar->setProgress(0.6);
-    auto* card = new BackgroundView(QRectF(210, 275, 520, 120));
-    card->setBackgroundColor(p.tableViewOddRowBackgroundColor());
+    auto* card = new BackgroundView(QRectF(206, 271, 528, 272));
+    card->setBackgroundColor(p.backgroundColor());
     card->setHasBorderOptions(
         BackgroundView::Top | BackgroundView::Bottom | BackgroundView::Left | BackgroundView::Right);
     card->setTopBorderColor(p.borderColor());
@@ -157,11 +242,35 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     card->setLeftBorderColor(p.borderColor());
     card->setRightBorderColor(p.borderColor());
     place(card);
+    auto* outlineScroll = new ScrollView(QRectF(210, 275, 520, 264));
+    place(outlineScroll);
+    auto* outline = new RovoRodozoz::OutlineView();
+    outline->setRowHeight(36);
+    outline->addTableColumn(QStringLiteral("Name"), 520);
+    outline->registerViewMaker(
+        QStringLiteral("Group"), [] { return new ItemGroupNodeCellView(QRectF(0, 0, 520, 36)); });
+    outline->registerViewMaker(QStringLiteral("Item"), [] { return new ItemCellView(QRectF(0, 0, 520, 36)); });
+    outlineScroll->setDocumentView(outline);
+    outline->setDataSource(&leftovers);
+    outline->setDelegate(&leftovers);
+    outline->expandItem(nullptr, true);
 
     window.show();
     Animator::shared().advance(1.0);
     QCoreApplication::processEvents();
+    // Untick one leftover: its category row turns mixed.
+    const auto firstItem = leftovers.categories.first()->childs().value(0);
+    ASSERT_TRUE(firstItem);
+    auto* box = qobject_cast<CheckBoxButton*>(firstItem->checkButton());
+    ASSERT_TRUE(box);
+    ControlStates::press(*box, { 8, 8 });
+    QCoreApplication::sendPostedEvents(nullptr, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(firstItem->checkState(), 0);
+    const auto& category = leftovers.categories.first();
+    EXPECT_EQ(category->checkState(), category->childs().size() > 1 ? -1 : 0);
     const QImage shot = ControlStates::grab(window, QStringLiteral("LookDemo"));
+
     // The chosen sidebar row, a continue button and the progress fill are where they belong.
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(20, 40 + 36 + 8), p.selectedColor()));
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(486, 36), p.continueNormalBackgroundColor()));
@@ -169,4 +278,11 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(700, 249), QColor(0xD6, 0xD6, 0xD6)));
     // Only the visible rows have views.
     EXPECT_LE(table->viewsMade(), sidebar.titles.size());
+    EXPECT_GT(outline->numberOfRows(), leftovers.categories.size());
+    for (const auto& c : leftovers.categories)
+        for (const auto& n : c->childs())
+            n->setCheckButton(nullptr);
+    for (const auto& c : leftovers.categories)
+        c->setCheckButton(nullptr);
+    RuntimeStatus::releaseShared();
 }

@@ -118,8 +118,11 @@ TEST(ResultCells, RowLayoutReplacesItsConstraintsAndPlacesTheLabels)
     EXPECT_TRUE(cell.imageView()->isHidden());
     const QRectF box = cell.checkboxBtn()->frame();
     EXPECT_NEAR(cell.textField()->frame().x(), box.x() + box.width() + 8, 0.5);
-    // The tip ends where the disclosure button starts.
+    // The tip ends where the disclosure button starts, as tall as its text, centred.
     EXPECT_NEAR(cell.lbTip()->frame().right(), cell.expandBtn()->frame().x(), 0.5);
+    EXPECT_GT(cell.lbTip()->frame().height(), 10);
+    EXPECT_NEAR(cell.lbTip()->frame().center().y(), 18, 0.5);
+    EXPECT_GT(cell.textField()->frame().height(), 10);
     grab(cell, QStringLiteral("ItemCellView"));
 
     DetailCellView detail(QRectF(0, 0, 600, 36));
