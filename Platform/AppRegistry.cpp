@@ -25,7 +25,7 @@ QStringList applicationFolders()
 }
 
 // Plain folder reads: the registry is walked at every catalogue listing.
-static void collect(const QByteArray& folder, int depth, QStringList& out)
+static void collect(const QByteArray& folder, int depth, QStringList& out, bool inContents = false)
 {
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
@@ -46,8 +46,11 @@ static void collect(const QByteArray& folder, int depth, QStringList& out)
         const size_t len = strlen(name);
         if (len >= 4 && strcasecmp(name + len - 4, ".app") == 0)
             out.append(QFile::decodeName(path));
+        // A bundle's executables and signature hold no bundles.
+        if (inContents && (strcmp(name, "MacOS") == 0 || strcmp(name, "_CodeSignature") == 0))
+            continue;
         if (depth < kMaxDepth)
-            collect(path, depth + 1, out);
+            collect(path, depth + 1, out, strcmp(name, "Contents") == 0);
     }
     ::closedir(dir);
 }

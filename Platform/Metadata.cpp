@@ -9,8 +9,10 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace Platform::Metadata {
 
@@ -228,6 +230,75 @@ bool hasItem(const QString& path)
     return lstatOf(path, st);
 }
 
+namespace {
+
+// One item's extended attributes through a descriptor when it can be opened.
+class OpenItem {
+public:
+    OpenItem(const QString& path, const struct stat& st)
+        : m_path(path)
+    {
+        if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+            m_fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~OpenItem()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenItem(const OpenItem&) = delete;
+    OpenItem& operator=(const OpenItem&) = delete;
+
+    QStringList attributeNames() const
+    {
+        if (m_fd < 0)
+            return attributeNamesOf(m_path);
+        QByteArray buf(1024, Qt::Uninitialized);
+        ssize_t got = ::flistxattr(m_fd, buf.data(), size_t(buf.size()));
+        if (got < 0 && errno == ERANGE) {
+            const ssize_t size = ::flistxattr(m_fd, nullptr, 0);
+            if (size <= 0)
+                return {};
+            buf.resize(size);
+            got = ::flistxattr(m_fd, buf.data(), size_t(size));
+        }
+        if (got <= 0)
+            return {};
+        buf.resize(got);
+        QStringList names;
+        for (const QByteArray& n : buf.split('\0')) {
+            if (!n.isEmpty())
+                names.append(QString::fromUtf8(n));
+        }
+        return names;
+    }
+
+    bool read(const char* name, QByteArray& out) const
+    {
+        if (m_fd < 0)
+            return readAttribute(m_path, name, out);
+        out.resize(512);
+        ssize_t got = ::fgetxattr(m_fd, name, out.data(), size_t(out.size()));
+        for (int attempt = 0; got < 0 && errno == ERANGE && attempt < 4; ++attempt) {
+            const ssize_t size = ::fgetxattr(m_fd, name, nullptr, 0);
+            if (size < 0)
+                return false;
+            out.resize(size);
+            got = ::fgetxattr(m_fd, name, out.data(), size_t(size));
+        }
+        if (got < 0)
+            return false;
+        out.resize(got);
+        return true;
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+} // namespace
+
 QVariantMap attributes(const QString& path)
 {
     QVariantMap m;
@@ -238,13 +309,16 @@ QVariantMap attributes(const QString& path)
         m.insert(QStringLiteral("kMDItemLogicalSize"), qlonglong(st.st_size));
     m.insert(QStringLiteral("kMDItemContentCreationDate"), creationFromStatus(path));
     m.insert(QStringLiteral("kMDItemKind"), kindFromStatus(path, st));
+    // The item itself opened once (never a link's target): its attributes are
+    // then read without a path lookup each; the paths serve when it cannot be opened.
+    const OpenItem item(path, st);
     const int prefix = int(sizeof(kUserPrefix)) - 1;
-    for (const QString& name : attributeNamesOf(path)) {
+    for (const QString& name : item.attributeNames()) {
         const QString key = name.mid(prefix);
         if (!name.startsWith(QLatin1String(kUserPrefix)) || !isSpotlightKey(key))
             continue;
         QByteArray raw;
-        if (!readAttribute(path, name.toUtf8().constData(), raw))
+        if (!item.read(name.toUtf8().constData(), raw))
             continue;
         const QVariant v = PropertyList::fromData(raw);
         if (v.isValid())

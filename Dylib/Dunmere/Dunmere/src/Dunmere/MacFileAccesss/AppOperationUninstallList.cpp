@@ -49,7 +49,7 @@ bool AppOperation::listUninstallApp(
             continue;
         grouped = true;
         // A vendor application without executables is shown nowhere.
-        if (member->itemsOfType(0).isEmpty())
+        if (member->itemsOfType(ItemType::Executables).isEmpty())
             continue;
         std::shared_ptr<AppUninstallEntity> group = groups.value(it.key());
         if (group) {

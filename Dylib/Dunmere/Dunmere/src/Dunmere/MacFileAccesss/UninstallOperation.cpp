@@ -318,7 +318,7 @@ bool UninstallOperation::groupByVendor(
             continue;
         isMember = true;
         // A vendor application without executables is shown nowhere.
-        if (record->itemsOfType(0).isEmpty())
+        if (record->itemsOfType(ItemType::Executables).isEmpty())
             continue;
         std::shared_ptr<AppUninstallEntity> group = groups.value(it.key());
         if (group) {
@@ -476,7 +476,7 @@ static QString cleaned(const QString& path) { return path.isEmpty() ? path : QDi
 bool UninstallOperation::quitRunningApps(const AppUninstallEntity& record)
 {
     std::optional<QList<Platform::Workspace::RunningApplication>> running;
-    for (const auto& item : record.itemsOfType(0)) {
+    for (const auto& item : record.itemsOfType(ItemType::Executables)) {
         if (!waitWhilePaused() || m_authFailed)
             return false;
         const QString executable = cleaned(item->executablePath());
@@ -501,7 +501,7 @@ static bool bundleChosen(const AppUninstallEntity& record)
     const QString path = record.appPath();
     if (path.isEmpty())
         return false;
-    const AppItemList items = record.itemsOfType(0);
+    const AppItemList items = record.itemsOfType(ItemType::Executables);
     return std::any_of(items.cbegin(), items.cend(),
         [&](const auto& item) { return item->path() == path && item->checkState() == 1; });
 }
@@ -534,7 +534,7 @@ void UninstallOperation::removeDetailUninstallApplications()
         const QFileInfo info(path);
         // Like every removal, it must still lie where the bundle was found.
         if (chosen && info.isDir() && !info.isSymLink() && !hasVisibleEntry(path))
-            ScanGuard::removeUnder(path, record->foundInFolders(0));
+            ScanGuard::removeUnder(path, record->foundInFolders(ItemType::Executables));
     }
     if (const auto d = answering(AppsOp::AppsRemoveCompleted))
         d->appsRemoveCompleted();

@@ -105,11 +105,11 @@ void merge(AppUninstallEntity& group, AppUninstallEntity& member, const std::fun
     if (group.appVersion().isEmpty() || ExtendTool::isGreaterThan(version, group.appVersion()))
         group.setAppVersion(version);
     group.setAppSize(group.appSize() + member.appSize());
-    const AppItemList theirs = member.itemsOfType(0);
+    const AppItemList theirs = member.itemsOfType(ItemType::Executables);
     if (theirs.isEmpty())
         return;
     // A new list, so a screen reading the group's list meanwhile keeps a whole one.
-    AppItemList ours = group.itemsOfType(0);
+    AppItemList ours = group.itemsOfType(ItemType::Executables);
     const bool had = group.binariesItems() != nullptr;
     const qsizetype before = ours.size();
     for (const auto& item : theirs) {

@@ -18,9 +18,13 @@
 namespace {
 
 // The order of the category tree: libraries between caches and crash logs.
-constexpr qint64 kTreeOrder[] = { 0, 1, 2, 3, 4, 8, 5, 6, 7, 9, 10 };
+constexpr ItemType kTreeOrder[] = { ItemType::Executables, ItemType::SavedState, ItemType::ApplicationSupport,
+    ItemType::Preferences, ItemType::Caches, ItemType::Libraries, ItemType::CrashLogs, ItemType::LoginItems,
+    ItemType::RunningLogs, ItemType::DockInfo, ItemType::Other };
 // The leftover categories in the order sizes are summed and records merged.
-constexpr qint64 kLeftoverOrder[] = { 1, 2, 3, 4, 8, 5, 6, 7, 9, 10 };
+constexpr ItemType kLeftoverOrder[] = { ItemType::SavedState, ItemType::ApplicationSupport, ItemType::Preferences,
+    ItemType::Caches, ItemType::Libraries, ItemType::CrashLogs, ItemType::LoginItems, ItemType::RunningLogs,
+    ItemType::DockInfo, ItemType::Other };
 
 // The size text every record shows: the shared formatter, decimal units.
 QString byteCountText(quint64 bytes)
@@ -136,7 +140,7 @@ void AppUninstallEntity::emptyData()
 {
     std::lock_guard lock(m_itemsLock);
     m_bindingItems.clear();
-    for (qint64 t = 1; t <= 10; ++t) {
+    for (qint64 t = typeNumber(ItemType::SavedState); t < kRecordItemTypeCount; ++t) {
         if (m_items[t])
             m_items[t]->clear();
     }
@@ -168,12 +172,13 @@ AppItemNodeList AppUninstallEntity::buildItemNodesWithCheckState(qint64 state)
         setSelectedSize(state == 1 ? totalSize() : 0);
         return built;
     }
-    for (const qint64 type : kTreeOrder) {
+    for (const ItemType type : kTreeOrder) {
         const AppItemArray items = itemArray(type);
         if (!items || items->isEmpty())
             continue;
         AppItemNodeList nodes = bindingItems();
-        generateNodeWithSource(items, nodes, Platform::localized(categoryKey(type)), type, state);
+        generateNodeWithSource(
+            items, nodes, Platform::localized(categoryKey(typeNumber(type))), typeNumber(type), state);
         setBindingItems(nodes);
     }
     return bindingItems();
@@ -312,7 +317,7 @@ quint64 AppUninstallEntity::appSize()
     if (!bins)
         return 0;
     quint64 sum = 0;
-    for (const auto& item : itemsOfType(0))
+    for (const auto& item : itemsOfType(ItemType::Executables))
         sum += item->totalSize();
     if (sum == 0)
         return 0;
@@ -335,7 +340,7 @@ quint64 AppUninstallEntity::appItemCount()
     if (!binariesItems())
         return 0;
     quint64 sum = 0;
-    for (const auto& item : itemsOfType(0))
+    for (const auto& item : itemsOfType(ItemType::Executables))
         sum += item->totalCount();
     m_appItemCount = sum;
     return sum;
@@ -344,7 +349,7 @@ quint64 AppUninstallEntity::appItemCount()
 quint64 AppUninstallEntity::appDocSize()
 {
     quint64 sum = 0;
-    for (const qint64 t : kLeftoverOrder) {
+    for (const ItemType t : kLeftoverOrder) {
         for (const auto& item : itemsOfType(t))
             sum += item->totalSize();
     }
@@ -355,7 +360,7 @@ quint64 AppUninstallEntity::appDocSize()
 quint64 AppUninstallEntity::appDocItemCount()
 {
     quint64 sum = 0;
-    for (const qint64 t : kLeftoverOrder) {
+    for (const ItemType t : kLeftoverOrder) {
         for (const auto& item : itemsOfType(t))
             sum += item->totalCount();
     }
@@ -367,16 +372,16 @@ void AppUninstallEntity::mergeToGroup(const AppUninstallEntity& other)
 {
     if (&other == this)
         return;
-    for (const qint64 t : kLeftoverOrder) {
+    for (const ItemType t : kLeftoverOrder) {
         const AppItemList theirs = other.itemsOfType(t);
         if (theirs.isEmpty())
             continue;
         std::lock_guard lock(m_itemsLock);
-        if (!m_items[t])
-            m_items[t] = std::make_shared<AppItemList>();
+        if (!m_items[typeNumber(t)])
+            m_items[typeNumber(t)] = std::make_shared<AppItemList>();
         for (const auto& item : theirs) {
-            if (!checkRepeatPath(item->path(), *m_items[t]))
-                m_items[t]->append(item);
+            if (!checkRepeatPath(item->path(), *m_items[typeNumber(t)]))
+                m_items[typeNumber(t)]->append(item);
         }
     }
 }
@@ -491,12 +496,12 @@ std::shared_ptr<const QList<UninstallMatch::InstalledApp>> AppUninstallEntity::i
     QStringList mine;
     if (!appPath().isEmpty())
         mine.append(appPath());
-    for (const auto& item : itemsOfType(0))
+    for (const auto& item : itemsOfType(ItemType::Executables))
         mine.append(item->path());
     if (const UninstallEntityArray members = subAppCache()) {
         for (const auto& m : *members) {
             mine.append(m->appPath());
-            for (const auto& item : m->itemsOfType(0))
+            for (const auto& item : m->itemsOfType(ItemType::Executables))
                 mine.append(item->path());
         }
     }

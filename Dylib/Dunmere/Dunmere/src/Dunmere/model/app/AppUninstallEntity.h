@@ -3,6 +3,7 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntityProtocols.h"
+#include "Dunmere/model/app/ItemType.h"
 
 #include <QHash>
 #include <QList>
@@ -71,33 +72,36 @@ public:
 
     // Item arrays. The list object is shared with whoever reads it; the
     // record changes it in place only on the thread working on the record.
-    AppItemArray binariesItems() const { return itemArray(0); }
-    void setBinariesItems(const AppItemArray& v) { setItemArray(0, v); }
-    AppItemArray savedStateItems() const { return itemArray(1); }
-    void setSavedStateItems(const AppItemArray& v) { setItemArray(1, v); }
-    AppItemArray appSupportItems() const { return itemArray(2); }
-    void setAppSupportItems(const AppItemArray& v) { setItemArray(2, v); }
-    AppItemArray preferenceItems() const { return itemArray(3); }
-    void setPreferenceItems(const AppItemArray& v) { setItemArray(3, v); }
-    AppItemArray cacheItems() const { return itemArray(4); }
-    void setCacheItems(const AppItemArray& v) { setItemArray(4, v); }
-    AppItemArray crashItems() const { return itemArray(5); }
-    void setCrashItems(const AppItemArray& v) { setItemArray(5, v); }
-    AppItemArray loginItems() const { return itemArray(6); }
-    void setLoginItems(const AppItemArray& v) { setItemArray(6, v); }
-    AppItemArray logItems() const { return itemArray(7); }
-    void setLogItems(const AppItemArray& v) { setItemArray(7, v); }
-    AppItemArray libraryItems() const { return itemArray(8); }
-    void setLibraryItems(const AppItemArray& v) { setItemArray(8, v); }
-    AppItemArray dockItems() const { return itemArray(9); }
-    void setDockItems(const AppItemArray& v) { setItemArray(9, v); }
-    AppItemArray otherItems() const { return itemArray(10); }
-    void setOtherItems(const AppItemArray& v) { setItemArray(10, v); }
+    AppItemArray binariesItems() const { return itemArray(ItemType::Executables); }
+    void setBinariesItems(const AppItemArray& v) { setItemArray(ItemType::Executables, v); }
+    AppItemArray savedStateItems() const { return itemArray(ItemType::SavedState); }
+    void setSavedStateItems(const AppItemArray& v) { setItemArray(ItemType::SavedState, v); }
+    AppItemArray appSupportItems() const { return itemArray(ItemType::ApplicationSupport); }
+    void setAppSupportItems(const AppItemArray& v) { setItemArray(ItemType::ApplicationSupport, v); }
+    AppItemArray preferenceItems() const { return itemArray(ItemType::Preferences); }
+    void setPreferenceItems(const AppItemArray& v) { setItemArray(ItemType::Preferences, v); }
+    AppItemArray cacheItems() const { return itemArray(ItemType::Caches); }
+    void setCacheItems(const AppItemArray& v) { setItemArray(ItemType::Caches, v); }
+    AppItemArray crashItems() const { return itemArray(ItemType::CrashLogs); }
+    void setCrashItems(const AppItemArray& v) { setItemArray(ItemType::CrashLogs, v); }
+    AppItemArray loginItems() const { return itemArray(ItemType::LoginItems); }
+    void setLoginItems(const AppItemArray& v) { setItemArray(ItemType::LoginItems, v); }
+    AppItemArray logItems() const { return itemArray(ItemType::RunningLogs); }
+    void setLogItems(const AppItemArray& v) { setItemArray(ItemType::RunningLogs, v); }
+    AppItemArray libraryItems() const { return itemArray(ItemType::Libraries); }
+    void setLibraryItems(const AppItemArray& v) { setItemArray(ItemType::Libraries, v); }
+    AppItemArray dockItems() const { return itemArray(ItemType::DockInfo); }
+    void setDockItems(const AppItemArray& v) { setItemArray(ItemType::DockInfo, v); }
+    AppItemArray otherItems() const { return itemArray(ItemType::Other); }
+    void setOtherItems(const AppItemArray& v) { setItemArray(ItemType::Other, v); }
     // The array of an item type 0 to 10; null for any other type.
     AppItemArray itemArray(qint64 itemType) const;
     void setItemArray(qint64 itemType, const AppItemArray& items);
+    AppItemArray itemArray(ItemType t) const { return itemArray(typeNumber(t)); }
+    void setItemArray(ItemType t, const AppItemArray& items) { setItemArray(typeNumber(t), items); }
     // A copy of the items of a type, taken under the lock (empty when null).
     AppItemList itemsOfType(qint64 itemType) const;
+    AppItemList itemsOfType(ItemType t) const { return itemsOfType(typeNumber(t)); }
 
     // The category nodes, one per non-empty array, in tree order.
     AppItemNodeList bindingItems() const;
@@ -208,6 +212,7 @@ public:
     void clearDockItems();
     // The folders a found item of a type must still lie in when it is removed.
     QStringList foundInFolders(qint64 itemType) const;
+    QStringList foundInFolders(ItemType t) const { return foundInFolders(typeNumber(t)); }
 
     // --- the group record as its members' scan delegate ---
     bool answers(AppScanProtocol::Op op) const override;
@@ -219,13 +224,14 @@ public:
     void appScanItem(qint64 itemType, const std::shared_ptr<AppItem>& item) override;
 
 protected:
-    static bool validItemType(qint64 t) { return t >= 0 && t <= 10; }
+    static bool validItemType(qint64 t) { return t >= 0 && t < kRecordItemTypeCount; }
     // Callbacks, each sent only when the delegate is set and answers it.
     void sendScanStart();
     void sendScanProgress(double progress);
     void sendScanCompleted();
     bool askScanDetail();
     void reportItem(qint64 itemType, const std::shared_ptr<AppItem>& item);
+    void reportItem(ItemType t, const std::shared_ptr<AppItem>& item) { reportItem(typeNumber(t), item); }
     // Progress of a rule's n-th look of total: (currScanItems + n / total) / scanTotalItems.
     void sendRuleProgress(quint64 n, quint64 total);
 
@@ -259,7 +265,7 @@ protected:
 private:
     // Guards the arrays, the tree, the group members and the delegates.
     mutable std::mutex m_itemsLock;
-    AppItemArray m_items[11];
+    AppItemArray m_items[kRecordItemTypeCount];
     AppItemNodeList m_bindingItems;
     UninstallEntityArray m_subAppCache;
     AppScanProtocol* m_scanDelegate = nullptr;

@@ -87,29 +87,35 @@ void AppUninstallEntity::startClearDetails(const QList<qint64>& itemTypes)
 
 void AppUninstallEntity::removeBinariesItems()
 {
-    UninstallRemoval::category(*this, 0, false);
+    UninstallRemoval::category(*this, ItemType::Executables, false);
     // Jobs of the removed application that still run are restarted before
     // their own category is handled, ticked or not.
-    for (const auto& item : itemsOfType(6))
+    for (const auto& item : itemsOfType(ItemType::LoginItems))
         restartService(item->path());
 }
 
-void AppUninstallEntity::removeSavedStateItems() { UninstallRemoval::category(*this, 1, false); }
-void AppUninstallEntity::removeAppliationSupportItems() { UninstallRemoval::category(*this, 2, false); }
-void AppUninstallEntity::removePreferenceItems() { UninstallRemoval::category(*this, 3, false); }
-void AppUninstallEntity::removeCacheItems() { UninstallRemoval::category(*this, 4, false); }
-void AppUninstallEntity::removeCrashItems() { UninstallRemoval::category(*this, 5, false); }
-void AppUninstallEntity::removeLoginItems() { UninstallRemoval::category(*this, 6, false); }
-void AppUninstallEntity::removeLogItems() { UninstallRemoval::category(*this, 7, false); }
-void AppUninstallEntity::removeLibraryItems() { UninstallRemoval::category(*this, 8, false); }
-void AppUninstallEntity::removeDockItems() { UninstallRemoval::category(*this, 9, false); }
-void AppUninstallEntity::removeOtherItems() { UninstallRemoval::category(*this, 10, false); }
-void AppUninstallEntity::clearSavedStateItems() { UninstallRemoval::category(*this, 1, true); }
-void AppUninstallEntity::clearAppliationSupportItems() { UninstallRemoval::category(*this, 2, true); }
-void AppUninstallEntity::clearPreferenceItems() { UninstallRemoval::category(*this, 3, true); }
-void AppUninstallEntity::clearCacheItems() { UninstallRemoval::category(*this, 4, true); }
-void AppUninstallEntity::clearCrashItems() { UninstallRemoval::category(*this, 5, true); }
-void AppUninstallEntity::clearLoginItems() { UninstallRemoval::category(*this, 6, true); }
-void AppUninstallEntity::clearLogItems() { UninstallRemoval::category(*this, 7, true); }
-void AppUninstallEntity::clearLibraryItems() { UninstallRemoval::category(*this, 8, true); }
-void AppUninstallEntity::clearDockItems() { UninstallRemoval::category(*this, 9, true); }
+void AppUninstallEntity::removeSavedStateItems() { UninstallRemoval::category(*this, ItemType::SavedState, false); }
+void AppUninstallEntity::removeAppliationSupportItems()
+{
+    UninstallRemoval::category(*this, ItemType::ApplicationSupport, false);
+}
+void AppUninstallEntity::removePreferenceItems() { UninstallRemoval::category(*this, ItemType::Preferences, false); }
+void AppUninstallEntity::removeCacheItems() { UninstallRemoval::category(*this, ItemType::Caches, false); }
+void AppUninstallEntity::removeCrashItems() { UninstallRemoval::category(*this, ItemType::CrashLogs, false); }
+void AppUninstallEntity::removeLoginItems() { UninstallRemoval::category(*this, ItemType::LoginItems, false); }
+void AppUninstallEntity::removeLogItems() { UninstallRemoval::category(*this, ItemType::RunningLogs, false); }
+void AppUninstallEntity::removeLibraryItems() { UninstallRemoval::category(*this, ItemType::Libraries, false); }
+void AppUninstallEntity::removeDockItems() { UninstallRemoval::category(*this, ItemType::DockInfo, false); }
+void AppUninstallEntity::removeOtherItems() { UninstallRemoval::category(*this, ItemType::Other, false); }
+void AppUninstallEntity::clearSavedStateItems() { UninstallRemoval::category(*this, ItemType::SavedState, true); }
+void AppUninstallEntity::clearAppliationSupportItems()
+{
+    UninstallRemoval::category(*this, ItemType::ApplicationSupport, true);
+}
+void AppUninstallEntity::clearPreferenceItems() { UninstallRemoval::category(*this, ItemType::Preferences, true); }
+void AppUninstallEntity::clearCacheItems() { UninstallRemoval::category(*this, ItemType::Caches, true); }
+void AppUninstallEntity::clearCrashItems() { UninstallRemoval::category(*this, ItemType::CrashLogs, true); }
+void AppUninstallEntity::clearLoginItems() { UninstallRemoval::category(*this, ItemType::LoginItems, true); }
+void AppUninstallEntity::clearLogItems() { UninstallRemoval::category(*this, ItemType::RunningLogs, true); }
+void AppUninstallEntity::clearLibraryItems() { UninstallRemoval::category(*this, ItemType::Libraries, true); }
+void AppUninstallEntity::clearDockItems() { UninstallRemoval::category(*this, ItemType::DockInfo, true); }

@@ -71,7 +71,10 @@ std::shared_ptr<AppItem> AppUninstallEntity::createBinaryItemByEntity(AppEntity&
     return item;
 }
 
-void AppUninstallEntity::calculateBinarySize(const std::shared_ptr<AppItem>& item) { reportItem(0, item); }
+void AppUninstallEntity::calculateBinarySize(const std::shared_ptr<AppItem>& item)
+{
+    reportItem(ItemType::Executables, item);
+}
 
 void AppUninstallEntity::startQueryBinaryDetails()
 {
@@ -91,8 +94,8 @@ void AppUninstallEntity::queryBinaryDetails()
 {
     {
         std::lock_guard lock(m_itemsLock);
-        if (m_items[0])
-            m_items[0]->clear();
+        if (m_items[typeNumber(ItemType::Executables)])
+            m_items[typeNumber(ItemType::Executables)]->clear();
     }
     if (getStopState())
         return;
@@ -110,7 +113,7 @@ void AppUninstallEntity::queryBinaryDetails()
             return;
         const double part = double(i) / double(n);
         sendScanProgress(detail ? (m_currScanItems + part) / m_scanTotalItems : part);
-        if (app->traversed() || checkRepeatPath(app->appPath(), itemsOfType(0)))
+        if (app->traversed() || checkRepeatPath(app->appPath(), itemsOfType(ItemType::Executables)))
             continue;
         // The folder itself or what lies in it: "/Applications/Foo" is not "/Applications/Foobar.app".
         const bool taken = app.get() == this || isAtOrBelow(app->appPath(), folder)
@@ -121,9 +124,9 @@ void AppUninstallEntity::queryBinaryDetails()
         app->setTraversed(true);
         {
             std::lock_guard lock(m_itemsLock);
-            if (!m_items[0])
-                m_items[0] = std::make_shared<AppItemList>();
-            m_items[0]->append(item);
+            if (!m_items[typeNumber(ItemType::Executables)])
+                m_items[typeNumber(ItemType::Executables)] = std::make_shared<AppItemList>();
+            m_items[typeNumber(ItemType::Executables)]->append(item);
         }
         if (me)
             reporters.threads.emplace_back([me, item] { me->calculateBinarySize(item); });
@@ -150,7 +153,7 @@ void AppUninstallEntity::startQueryOtherDetails(const QList<qint64>& categories)
         m_currScanSubAppIndex = 0;
         for (const auto& m : *members)
             m->setScanDelegate(this);
-        if ((all || categories.contains(10)) && !appPath().isEmpty() && !otherItems())
+        if ((all || categories.contains(typeNumber(ItemType::Other))) && !appPath().isEmpty() && !otherItems())
             queryOtherItems();
         sendScanCompleted();
         return;
@@ -159,40 +162,42 @@ void AppUninstallEntity::startQueryOtherDetails(const QList<qint64>& categories)
         std::lock_guard lock(m_itemsLock);
         m_keepInstalledOthers = true;
     }
-    for (qint64 k = 1; k <= 9; ++k) {
+    for (qint64 k = typeNumber(ItemType::SavedState); k <= typeNumber(ItemType::DockInfo); ++k) {
         if (!all && !categories.contains(k)) {
             ++m_currScanItems;
             continue;
         }
         if (getStopState())
             continue;
-        switch (k) {
-        case 1:
+        switch (ItemType(k)) {
+        case ItemType::SavedState:
             querySavedStateItems();
             break;
-        case 2:
+        case ItemType::ApplicationSupport:
             matchAppSupportWithAllRulesInPath();
             break;
-        case 3:
+        case ItemType::Preferences:
             matchPreferencesWithAllRulesInPath();
             break;
-        case 4:
+        case ItemType::Caches:
             matchCachesWithAllRulesInPath();
             break;
-        case 5:
+        case ItemType::CrashLogs:
             matchCrashesWithAllRulesInPath();
             break;
-        case 6:
+        case ItemType::LoginItems:
             matchLoginItemsWithAllRulesInPath();
             break;
-        case 7:
+        case ItemType::RunningLogs:
             matchLogItemsWithAllRulesInPath();
             break;
-        case 8:
+        case ItemType::Libraries:
             matchLibrariesWithAllRulesInPath();
             break;
-        case 9:
+        case ItemType::DockInfo:
             matchDockItemsWithAllRulesInPath();
+            break;
+        default:
             break;
         }
         ++m_currScanItems;
@@ -224,8 +229,8 @@ void AppUninstallEntity::queryOtherItems()
         item->setItemName(QFileInfo(entry).fileName());
         item->setIconImg(Platform::Workspace::iconForFile(entry));
         std::lock_guard lock(m_itemsLock);
-        if (!checkRepeatPath(entry, *m_items[10]))
-            m_items[10]->append(item);
+        if (!checkRepeatPath(entry, *m_items[typeNumber(ItemType::Other)]))
+            m_items[typeNumber(ItemType::Other)]->append(item);
     };
     for (const QString& entry : visibleEntries(appPath()))
         take(entry);

@@ -75,7 +75,7 @@ bool dropTiles(QVariantMap& dock, const QString& path)
 
 void DockTileRule::run(AppUninstallEntity& record)
 {
-    LeftoverRuleFrame frame(record, 9);
+    LeftoverRuleFrame frame(record, ItemType::DockInfo);
     // The Dock as it is now: a copy kept from an earlier read may miss tiles
     // added since, and would leave them pointing at a removed application.
     const QString prefs = GeneralUtility::appDockIconPlistPath();

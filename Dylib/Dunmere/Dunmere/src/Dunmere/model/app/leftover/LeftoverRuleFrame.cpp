@@ -2,12 +2,12 @@
 
 using namespace UninstallMatch;
 
-LeftoverRuleFrame::LeftoverRuleFrame(AppUninstallEntity& record, qint64 itemType)
+LeftoverRuleFrame::LeftoverRuleFrame(AppUninstallEntity& record, ItemType itemType)
     : m_record(record)
-    , m_itemType(itemType)
+    , m_itemType(typeNumber(itemType))
 {
-    m_record.emptyItems(itemType);
-    m_bins = m_record.itemsOfType(0);
+    m_record.emptyItems(m_itemType);
+    m_bins = m_record.itemsOfType(ItemType::Executables);
 }
 
 bool LeftoverRuleFrame::add(const QString& path, const AppItem& by, const QString& itemName)

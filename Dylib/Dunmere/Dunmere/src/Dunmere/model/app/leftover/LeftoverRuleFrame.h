@@ -11,7 +11,7 @@
 // applications, listed at most once per rule.
 class LeftoverRuleFrame {
 public:
-    LeftoverRuleFrame(AppUninstallEntity& record, qint64 itemType);
+    LeftoverRuleFrame(AppUninstallEntity& record, ItemType itemType);
 
     AppUninstallEntity& record() const { return m_record; }
     const AppItemList& executables() const { return m_bins; }

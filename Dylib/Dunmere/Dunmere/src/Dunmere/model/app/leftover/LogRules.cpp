@@ -1,6 +1,6 @@
 #include "Dunmere/model/app/leftover/LogRules.h"
+#include "Corvath/util/PathText.h"
 
-#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
 #include "Platform/Paths.h"
@@ -9,7 +9,7 @@ using namespace UninstallMatch;
 
 void LogRules::crashes(AppUninstallEntity& record)
 {
-    LeftoverRuleFrame frame(record, 5);
+    LeftoverRuleFrame frame(record, ItemType::CrashLogs);
     const QString home = Platform::homeDirectory();
     const QStringList folders = { home + QStringLiteral("/Library/Application Support/CrashReporter"),
         home + QStringLiteral("/Library/Logs/DiagnosticReports") };
@@ -22,7 +22,7 @@ void LogRules::crashes(AppUninstallEntity& record)
                 return true;
             // "Foo Helper_..." is Foo Helper's, not Foo's, while Foo Helper is installed.
             if (equalsLowered(x, shown) || prefixOwner(x, shown, frame.others()).isEmpty())
-                frame.add(joined(folder, x), *bin);
+                frame.add(PathText::join(folder, x), *bin);
             return true;
         };
     });
@@ -30,9 +30,9 @@ void LogRules::crashes(AppUninstallEntity& record)
 
 void LogRules::runningLogs(AppUninstallEntity& record)
 {
-    LeftoverRuleFrame frame(record, 7);
-    const QStringList folders = { GeneralUtility::userHomePath() + QStringLiteral("/Library/Logs"),
-        Platform::rooted(QStringLiteral("/Library/Logs")) };
+    LeftoverRuleFrame frame(record, ItemType::RunningLogs);
+    const QStringList folders
+        = { PathText::home(QStringLiteral("Library/Logs")), Platform::rooted(QStringLiteral("/Library/Logs")) };
     using Visit = LeftoverRuleFrame::FolderEntryVisit;
     frame.forEachFolderEntry(folders, [&](const std::shared_ptr<AppItem>& bin) -> Visit {
         const QString shown = bin->itemDisplayName();
@@ -48,7 +48,7 @@ void LogRules::runningLogs(AppUninstallEntity& record)
             // Named exactly after the application it is its own; found by a
             // prefix only, it is left while another application is given it.
             if (equalsLowered(x, shown) || equalsLowered(x, name) || prefixOwner(x, by, frame.others()).isEmpty())
-                frame.add(joined(folder, x), *bin);
+                frame.add(PathText::join(folder, x), *bin);
             return true;
         };
     });

@@ -16,7 +16,9 @@
 namespace {
 
 // The remove order: the bundles first, the Dock tiles last.
-constexpr qint64 kRemoveOrder[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9 };
+constexpr ItemType kRemoveOrder[] = { ItemType::Executables, ItemType::SavedState, ItemType::ApplicationSupport,
+    ItemType::Preferences, ItemType::Caches, ItemType::CrashLogs, ItemType::LoginItems, ItemType::RunningLogs,
+    ItemType::Libraries, ItemType::Other, ItemType::DockInfo };
 
 void countOnParent(AppItem& item, const char* operation)
 {
@@ -35,30 +37,30 @@ QStringList UninstallRemoval::foundInFolders(const AppUninstallEntity& record, q
     const QString home = GeneralUtility::userHomePath();
     auto lib = [&](const char* rest) -> QString { return home + QStringLiteral("/Library") + QLatin1String(rest); };
     auto root = [](const char* mac) { return Platform::rooted(QLatin1String(mac)); };
-    switch (itemType) {
-    case 0:
+    switch (ItemType(itemType)) {
+    case ItemType::Executables:
         // Bundles may lie anywhere in the Mac tree; the deepest known folder holding one counts.
         return { GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
             GeneralUtility::applicationUtilityPath(), GeneralUtility::userApplicationPath(),
             GeneralUtility::userDownlodsPath(), home, Platform::macRoot() };
-    case 1:
+    case ItemType::SavedState:
         return { lib("/Saved Application State") };
-    case 2:
+    case ItemType::ApplicationSupport:
         return { root("/Library/Application Support"), lib("/Application Support"), lib("/Containers") };
-    case 3:
+    case ItemType::Preferences:
         return { lib("/Preferences"), root("/Library/Preferences"), lib("/Containers") };
-    case 4:
+    case ItemType::Caches:
         return { lib("/Caches"), lib("/Containers") };
-    case 5:
+    case ItemType::CrashLogs:
         return { lib("/Application Support/CrashReporter"), lib("/Logs/DiagnosticReports") };
-    case 6:
+    case ItemType::LoginItems:
         return { lib("/LaunchAgents"), root("/Library/LaunchDaemons"), root("/Library/LaunchAgents"),
             root("/System/Library/LaunchAgents") };
-    case 7:
+    case ItemType::RunningLogs:
         return { lib("/Logs"), root("/Library/Logs") };
-    case 8:
+    case ItemType::Libraries:
         return { lib("") };
-    case 10:
+    case ItemType::Other:
         return { record.appPath(), GeneralUtility::applicationUtilityPath(), GeneralUtility::systemApplicationPath(),
             GeneralUtility::localApplicationPath() };
     default:
@@ -74,7 +76,7 @@ bool UninstallRemoval::authFailed(const AppUninstallEntity& record)
 
 bool UninstallRemoval::deleteItem(AppUninstallEntity& record, qint64 itemType, const AppItem& item, bool clearing)
 {
-    if (itemType == 9)
+    if (itemType == typeNumber(ItemType::DockInfo))
         return DockTileRule::removeTile(*record.appOpera(), item.path(), !clearing);
     // Still what was scanned: below the folder it was found in, reached
     // through real folders only; only then may the privileged helper be asked.
@@ -91,11 +93,12 @@ void UninstallRemoval::category(AppUninstallEntity& record, qint64 itemType, boo
             continue;
         if (record.getStopState() || authFailed(record))
             break;
-        if (itemType == 6)
+        if (itemType == typeNumber(ItemType::LoginItems))
             LaunchItemRule::restartService(item->path());
         record.m_removedTotalSize += item->totalSize();
         const bool ok = deleteItem(record, itemType, *item, clearing);
-        if (!ok && itemType != 9 && d && d->answers(AppRemoveProtocol::Op::SetAuthFailedState))
+        if (!ok && itemType != typeNumber(ItemType::DockInfo) && d
+            && d->answers(AppRemoveProtocol::Op::SetAuthFailedState))
             d->setAuthFailedState();
         const quint64 selected = record.m_selectTotalSize;
         // Nothing ticked with a size: all of it is done. Never above 1.
@@ -148,43 +151,45 @@ void UninstallRemoval::removeAll(AppUninstallEntity& record)
         record.m_removedTotalSize = 0;
         if (record.getStopState())
             return;
-        for (const qint64 type : kRemoveOrder) {
+        for (const ItemType type : kRemoveOrder) {
             switch (type) {
-            case 0:
+            case ItemType::Executables:
                 record.removeBinariesItems();
                 break;
-            case 1:
+            case ItemType::SavedState:
                 record.removeSavedStateItems();
                 break;
-            case 2:
+            case ItemType::ApplicationSupport:
                 record.removeAppliationSupportItems();
                 break;
-            case 3:
+            case ItemType::Preferences:
                 record.removePreferenceItems();
                 break;
-            case 4:
+            case ItemType::Caches:
                 record.removeCacheItems();
                 break;
-            case 5:
+            case ItemType::CrashLogs:
                 record.removeCrashItems();
                 break;
-            case 6:
+            case ItemType::LoginItems:
                 record.removeLoginItems();
                 break;
-            case 7:
+            case ItemType::RunningLogs:
                 record.removeLogItems();
                 break;
-            case 8:
+            case ItemType::Libraries:
                 record.removeLibraryItems();
                 break;
-            case 10:
+            case ItemType::Other:
                 record.removeOtherItems();
                 break;
-            case 9:
+            case ItemType::DockInfo:
                 record.removeDockItems();
                 break;
+            default:
+                break;
             }
-            if (type != 9 && (authFailed(record) || record.getStopState()))
+            if (type != ItemType::DockInfo && (authFailed(record) || record.getStopState()))
                 return;
         }
     };
@@ -217,32 +222,32 @@ void UninstallRemoval::clear(AppUninstallEntity& record, const QList<qint64>& it
         for (const qint64 t : types) {
             if (record.getStopState() || authFailed(record))
                 return;
-            switch (t) {
-            case 1:
+            switch (ItemType(t)) {
+            case ItemType::SavedState:
                 record.clearSavedStateItems();
                 break;
-            case 2:
+            case ItemType::ApplicationSupport:
                 record.clearAppliationSupportItems();
                 break;
-            case 3:
+            case ItemType::Preferences:
                 record.clearPreferenceItems();
                 break;
-            case 4:
+            case ItemType::Caches:
                 record.clearCacheItems();
                 break;
-            case 5:
+            case ItemType::CrashLogs:
                 record.clearCrashItems();
                 break;
-            case 6:
+            case ItemType::LoginItems:
                 record.clearLoginItems();
                 break;
-            case 7:
+            case ItemType::RunningLogs:
                 record.clearLogItems();
                 break;
-            case 8:
+            case ItemType::Libraries:
                 record.clearLibraryItems();
                 break;
-            case 9:
+            case ItemType::DockInfo:
                 record.clearDockItems();
                 break;
             default:

@@ -1,4 +1,6 @@
 #pragma once
+#include "Dunmere/model/app/ItemType.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -13,6 +15,10 @@ public:
     static void clear(AppUninstallEntity& record, const QList<qint64>& itemTypes);
     // One category of a removal or a clearing.
     static void category(AppUninstallEntity& record, qint64 itemType, bool clearing);
+    static void category(AppUninstallEntity& record, ItemType t, bool clearing)
+    {
+        category(record, typeNumber(t), clearing);
+    }
     // The folders a found item of a type must still lie in when it is removed.
     static QStringList foundInFolders(const AppUninstallEntity& record, qint64 itemType);
 
