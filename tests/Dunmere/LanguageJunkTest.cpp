@@ -25,8 +25,8 @@ namespace {
 qint64 diskBytes(const QString& root)
 {
     qint64 sum = 0;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         struct stat st { };
         if (::lstat(QFile::encodeName(it.next()).constData(), &st) == 0)
@@ -80,7 +80,8 @@ struct LanguageMac {
     {
         const QString bundle = t.app(spec(name, QStringLiteral("com.vendor.") + name.toLower()));
         for (const QString& l : languages)
-            t.sizedFile(QStringLiteral("/Applications/%1.app/Contents/Resources/%2.lproj/Localizable.strings").arg(name, l),
+            t.sizedFile(
+                QStringLiteral("/Applications/%1.app/Contents/Resources/%2.lproj/Localizable.strings").arg(name, l),
                 3000 + 1000 * l.size());
         return bundle;
     }
@@ -90,10 +91,11 @@ struct LanguageMac {
 
 TEST(LanguageCodes, NamesBecomeCodesInTableOrder)
 {
-    const QList<std::pair<const char*, const char*>> cases = { { "English", "en" }, { "en", "en" }, { "es_MX", "es_MX" },
-        { "es_ES", "es" }, { "pt_PT", "pt_PT" }, { "pt_BR", "pt_BR" }, { "pt", "pt" }, { "zh_Hans_HK", "zh_Hans_HK" },
-        { "zh-Hans", "zh_CN" }, { "zh_CN", "zh_CN" }, { "zh_TW", "zh_TW" }, { "Base", "unknown" },
-        { "Spanish", "unknown" }, { "French", "en" }, { "Japanese", "es" }, { "German", "unknown" } };
+    const QList<std::pair<const char*, const char*>> cases
+        = { { "English", "en" }, { "en", "en" }, { "es_MX", "es_MX" }, { "es_ES", "es" }, { "pt_PT", "pt_PT" },
+              { "pt_BR", "pt_BR" }, { "pt", "pt" }, { "zh_Hans_HK", "zh_Hans_HK" }, { "zh-Hans", "zh_CN" },
+              { "zh_CN", "zh_CN" }, { "zh_TW", "zh_TW" }, { "Base", "unknown" }, { "Spanish", "unknown" },
+              { "French", "en" }, { "Japanese", "es" }, { "German", "unknown" } };
     for (const auto& [name, code] : cases)
         EXPECT_EQ(AppOperation::languageIdentify(QLatin1String(name)), QLatin1String(code)) << name;
 }
@@ -194,7 +196,8 @@ struct JunkMac : LanguageMac {
         t.sizedFile(QStringLiteral("/Applications/Foo.app/Contents/Resources/Kit.framework/Headers/Kit.h"), 5000);
         t.sizedFile(QStringLiteral("/Applications/Foo.app/Contents/Resources/Kit.framework/Headers/Sub/More.h"), 7000);
         t.sizedFile(QStringLiteral("/Applications/Foo.app/Contents/Resources/api.h"), 3000);
-        t.symlink(QStringLiteral("/Applications/Foo.app/Contents/Resources/linked.h"), t.path(QStringLiteral("/outside/keep.h")));
+        t.symlink(QStringLiteral("/Applications/Foo.app/Contents/Resources/linked.h"),
+            t.path(QStringLiteral("/outside/keep.h")));
         // A bundle whose resources are a link to a folder outside it.
         outside = t.folder(QStringLiteral("/outside/Resources"));
         t.sizedFile(QStringLiteral("/outside/Resources/fr.lproj/Localizable.strings"), 4000);
@@ -225,7 +228,8 @@ TEST(LanguageScan, HeadersOnceLinksNeverEntered)
         EXPECT_FALSE(o.contains(QLatin1String("outside")));
     QStringList offered = n.offered;
     offered.sort();
-    EXPECT_EQ(offered, QStringList({ QStringLiteral("fr.lproj"), QStringLiteral("fr.lproj"), QStringLiteral("it.lproj") }));
+    EXPECT_EQ(
+        offered, QStringList({ QStringLiteral("fr.lproj"), QStringLiteral("fr.lproj"), QStringLiteral("it.lproj") }));
     ASSERT_EQ(op.developApps().size(), 1);
 }
 
@@ -345,7 +349,8 @@ TEST(LanguageClean, TheSampleMacLosesExactlyWhatWasFound)
         EXPECT_TRUE(QFile::exists(app + QStringLiteral("/Contents/Info.plist"))) << app.toStdString();
         EXPECT_FALSE(QDir(app + QStringLiteral("/Contents/MacOS")).isEmpty()) << app.toStdString();
         const QString en = app + QStringLiteral("/Contents/Resources/en.lproj");
-        if (QFile::exists(app + QStringLiteral("/Contents/Resources/AppIcon.icns")) && !app.contains(QLatin1String("Firefox"))) {
+        if (QFile::exists(app + QStringLiteral("/Contents/Resources/AppIcon.icns"))
+            && !app.contains(QLatin1String("Firefox"))) {
             EXPECT_TRUE(QFile::exists(en + QStringLiteral("/Localizable.strings"))) << app.toStdString();
         }
     }

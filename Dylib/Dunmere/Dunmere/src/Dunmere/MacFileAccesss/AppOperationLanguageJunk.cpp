@@ -45,8 +45,8 @@ bool walk(const QString& folder, std::set<std::pair<dev_t, ino_t>>& seen, const 
     struct stat st { };
     if (!lstatOf(folder, st) || !S_ISDIR(st.st_mode) || !seen.insert({ st.st_dev, st.st_ino }).second)
         return true;
-    const QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList names
+        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         Entry e;
         e.path = folder + QLatin1Char('/') + name;
@@ -208,7 +208,8 @@ bool AppOperation::examineLanguageAndDevelopJunk(const std::shared_ptr<AppEntity
         } else {
             const QVariantMap keep = shared().keepLanguages();
             QStringList keys = keep.keys();
-            std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+            std::sort(
+                keys.begin(), keys.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
             QString kept;
             for (const QString& key : std::as_const(keys)) {
                 const QString code = keep.value(key).toString();
@@ -222,8 +223,8 @@ bool AppOperation::examineLanguageAndDevelopJunk(const std::shared_ptr<AppEntity
                 }
             }
             for (qsizetype i = 0; i < candidates.size(); ++i) {
-                const bool stays = kept.isEmpty() ? i == 0
-                                                  : candidates[i]->langIdentify().contains(kept, Qt::CaseInsensitive);
+                const bool stays
+                    = kept.isEmpty() ? i == 0 : candidates[i]->langIdentify().contains(kept, Qt::CaseInsensitive);
                 if (!stays)
                     offer(candidates[i]);
             }

@@ -35,7 +35,8 @@ void DevJunkAppInfo::sort(const QString& keyPath, bool isAscending)
     if (!list || list->isEmpty())
         return;
     *list = finderSorted(
-        *list, [&](const std::shared_ptr<ItemBase>& r) { return r ? r->valueForKeyPath(keyPath).toString() : QString(); },
+        *list,
+        [&](const std::shared_ptr<ItemBase>& r) { return r ? r->valueForKeyPath(keyPath).toString() : QString(); },
         isAscending);
 }
 

@@ -89,8 +89,7 @@ void LanguageEntity::sort(const QString& keyPath, bool isAscending)
     if (before.isEmpty())
         return;
     setAppInfos(finderSorted(
-        before,
-        [&](const std::shared_ptr<ItemBase>& row) { return row->valueForKeyPath(keyPath).toString(); },
+        before, [&](const std::shared_ptr<ItemBase>& row) { return row->valueForKeyPath(keyPath).toString(); },
         isAscending));
 }
 
