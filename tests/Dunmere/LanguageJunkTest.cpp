@@ -9,6 +9,8 @@
 #include "support/AppFixtures.h"
 #include "support/SampleMac.h"
 
+#include "Platform/Localization.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QObject>
@@ -110,8 +112,9 @@ TEST(LanguageCodes, FillLocalizedKnownCodesOnly)
     AppOperation::fillLocalized(hk);
     AppOperation::fillLocalized(other);
     AppOperation::fillLocalized(odd);
-    EXPECT_EQ(hk.langName(), QStringLiteral("appLanguages_Simplified_Chinese"));
-    EXPECT_EQ(other.langName(), QStringLiteral("appLanguages_Other"));
+    EXPECT_EQ(hk.langName(), Platform::localized(QStringLiteral("appLanguages_Simplified_Chinese")));
+    EXPECT_EQ(other.langName(), Platform::localized(QStringLiteral("appLanguages_Other")));
+    EXPECT_FALSE(other.langName().isEmpty());
     EXPECT_EQ(odd.langName(), QStringLiteral("kept"));
 }
 
