@@ -47,8 +47,10 @@ MainWindowController::~MainWindowController()
     delete m_startVC;
     delete m_raiseAuthorityVC;
     delete m_dialogVC;
-    if (m_window)
+    if (m_window) {
         m_window->setDelegate(nullptr);
+        m_window->contentView()->removeEventFilter(this);
+    }
     delete m_contentVC;
     delete m_window;
 }
@@ -217,7 +219,7 @@ int32_t MainWindowController::showDialogWithTitle(
 
 bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_window && watched == m_window->contentView()) {
+    if (m_window && watched == static_cast<QObject*>(m_window->contentView())) {
         if (event->type() == QEvent::Resize && m_contentVC)
             m_contentVC->view()->setGeometry(m_window->contentView()->rect());
         else if (event->type() == QEvent::ContextMenu && m_menu)

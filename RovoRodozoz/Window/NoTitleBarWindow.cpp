@@ -20,7 +20,13 @@ NoTitleBarWindow::NoTitleBarWindow(QWidget* parent)
     setNeedButtons(true);
 }
 
-NoTitleBarWindow::~NoTitleBarWindow() = default;
+NoTitleBarWindow::~NoTitleBarWindow()
+{
+    // Children going away must not reach the filter of a window that is half torn down.
+    m_contentView->removeEventFilter(this);
+    if (m_widgetView)
+        m_widgetView->removeEventFilter(this);
+}
 
 void NoTitleBarWindow::setButtonEnabled(quint64 mask)
 {

@@ -1,20 +1,246 @@
 #include "Corvath/animation/Animation.h"
 
-#include <QTransform>
+#include "Platform/AppKit/Layer.h"
+
+#include <QHash>
+
+#include <cmath>
 
 namespace AK = Platform::AppKit;
 
-std::shared_ptr<AK::BasicAnimation> Animation::rotationWithDuration(
+namespace {
+
+struct Look {
+    float repeat = 0;
+    bool reverses = false;
+    bool kept = false;
+    AK::FillMode fill = AK::FillMode::Removed;
+    AK::TimingFunction timing = AK::TimingFunction::Linear;
+    double begin = 0;
+};
+
+Animation::Basic basic(
+    const QString& keyPath, const QVariant& from, const QVariant& to, double duration, const Look& look)
+{
+    auto a = AK::BasicAnimation::animationWithKeyPath(keyPath);
+    a->setFromValue(from);
+    a->setToValue(to);
+    a->setDuration(duration);
+    a->setRepeatCount(look.repeat);
+    a->setAutoreverses(look.reverses);
+    a->setRemovedOnCompletion(!look.kept);
+    a->setFillMode(look.fill);
+    a->setTimingFunction(look.timing);
+    a->setBeginTime(look.begin);
+    return a;
+}
+
+constexpr auto Forwards = AK::FillMode::Forwards;
+constexpr auto EaseIn = AK::TimingFunction::EaseIn;
+constexpr auto EaseOut = AK::TimingFunction::EaseOut;
+constexpr auto EaseInOut = AK::TimingFunction::EaseInEaseOut;
+constexpr auto Linear = AK::TimingFunction::Linear;
+const QString Opacity = QStringLiteral("opacity");
+const QString MoveX = QStringLiteral("transform.translation.x");
+const QString MoveY = QStringLiteral("transform.translation.y");
+const QString Scale = QStringLiteral("transform.scale");
+
+} // namespace
+
+Animation::Basic Animation::opacityWithDuration(double duration, double from, double to)
+{
+    return basic(Opacity, from, to, duration, { Forever, true, false, AK::FillMode::Removed, Linear, 0 });
+}
+
+Animation::Basic Animation::opacityWithDuration(double duration)
+{
+    return basic(Opacity, 0.0f, 1.0f, duration, { Forever, true, true, Forwards, Linear, 0 });
+}
+
+Animation::Basic Animation::opacityStayFinalWithDuration(double duration, double from, double to)
+{
+    return basic(Opacity, from, to, duration, { Forever, true, true, Forwards, Linear, 0 });
+}
+
+Animation::Basic Animation::opacityStayFinalWithRepeat(double repeat, double duration)
+{
+    return basic(Opacity, 1.0f, 0.0f, duration, { float(repeat), true, true, Forwards, EaseIn, 0 });
+}
+
+Animation::Basic Animation::opacityStayFinalWithRepeat(double repeat, double duration, double beginTime)
+{
+    return basic(Opacity, 1.0f, 0.0f, duration, { float(repeat), false, true, Forwards, EaseInOut, beginTime });
+}
+
+Animation::Basic Animation::opacityStayFinalWithRepeatFromTo(double repeat, double from, double to, double duration)
+{
+    return basic(Opacity, from, to, duration, { float(repeat), false, true, Forwards, EaseInOut, 0 });
+}
+
+Animation::Basic Animation::moveXStayFinalWithDuration(double duration, double to)
+{
+    return basic(MoveX, QVariant(), to, duration, { 0, true, true, Forwards, EaseInOut, 0 });
+}
+
+Animation::Basic Animation::moveXStayFinalWithDuration(double duration, double to, double repeat, double beginTime)
+{
+    return basic(MoveX, QVariant(), to, duration, { float(repeat), false, true, Forwards, EaseInOut, beginTime });
+}
+
+Animation::Basic Animation::moveXStayFinalWithDurationFromTo(
+    double duration, double from, double to, double repeat, double beginTime)
+{
+    return basic(MoveX, from, to, duration, { float(repeat), false, true, Forwards, EaseInOut, beginTime });
+}
+
+Animation::Basic Animation::moveYStayFinalWithDuration(double duration, double from, double to, double beginTime)
+{
+    return basic(MoveY, from, to, duration, { 0, false, false, AK::FillMode::Backwards, Linear, beginTime });
+}
+
+Animation::Basic Animation::moveYStayFinalWithDurationRepeatBegin(
+    double duration, double from, double to, double repeat, double beginTime)
+{
+    return basic(MoveY, from, to, duration, { float(repeat), false, true, Forwards, EaseInOut, beginTime });
+}
+
+Animation::Basic Animation::moveYStayFinalWithDuration(double duration, double from, double to)
+{
+    return basic(MoveY, from, to, duration, { 0, false, true, AK::FillMode::Backwards, EaseInOut, 0 });
+}
+
+Animation::Basic Animation::moveYStayFinalWithDurationBeginRepeat(
+    double duration, double from, double to, double beginTime, double repeat)
+{
+    return basic(MoveY, from, to, duration, { float(repeat), false, true, Forwards, EaseIn, beginTime });
+}
+
+Animation::Basic Animation::scaleWithFromValue(double from, double to, double duration, double repeat, double beginTime)
+{
+    return basic(Scale, from, to, duration, { float(repeat), false, true, Forwards, Linear, beginTime });
+}
+
+Animation::Basic Animation::scale3DWithFromValue(
+    const QTransform& from, const QTransform& to, double duration, double repeat, double beginTime)
+{
+    return basic(QStringLiteral("transform"), QVariant::fromValue(from), QVariant::fromValue(to), duration,
+        { float(repeat), false, true, Forwards, Linear, beginTime });
+}
+
+Animation::Basic Animation::scaleWithFromValue(
+    double from, double to, double duration, double repeat, AK::AnimationDelegate* delegate)
+{
+    auto a = basic(Scale, from, to, duration, { float(repeat), true, true, Forwards, EaseOut, 0 });
+    a->setDelegate(delegate);
+    return a;
+}
+
+Animation::Basic Animation::rotationWithRepeatCount(double repeat, double toRadians, double duration)
+{
+    return basic(QStringLiteral("transform.rotation.z"), QVariant(), toRadians, duration,
+        { float(repeat), false, true, Forwards, Linear, 0 });
+}
+
+// A turn about (0, 0, d) is a turn of d times the angle in the plane (y-up, counter-clockwise).
+static QVariant turn(double degrees, int direction)
+{
+    return QVariant::fromValue(QTransform().rotate(degrees * direction));
+}
+
+Animation::Basic Animation::rotationWithDuration(
+    double duration, double degrees, int direction, int repeatCount, double beginTime, AK::AnimationDelegate* delegate)
+{
+    auto a = basic(QStringLiteral("transform"), QVariant(), turn(degrees, direction), duration,
+        { float(repeatCount), true, true, Forwards, Linear, beginTime });
+    a->setCumulative(true);
+    a->setDelegate(delegate);
+    return a;
+}
+
+Animation::Basic Animation::rotationWithDuration(
     double duration, double degrees, int direction, int repeatCount, AK::AnimationDelegate* delegate)
 {
-    auto animation = AK::BasicAnimation::animationWithKeyPath(QStringLiteral("transform"));
-    // A turn about (0, 0, d) is a turn of d times the angle in the plane (y-up, counter-clockwise).
-    animation->setToValue(QVariant::fromValue(QTransform().rotate(degrees * direction)));
-    animation->setDuration(duration);
-    animation->setRepeatCount(float(repeatCount));
-    animation->setRemovedOnCompletion(false);
-    animation->setFillMode(AK::FillMode::Forwards);
-    animation->setTimingFunction(AK::TimingFunction::Linear);
-    animation->setDelegate(delegate);
-    return animation;
+    auto a = basic(QStringLiteral("transform"), QVariant(), turn(degrees, direction), duration,
+        { float(repeatCount), false, true, Forwards, Linear, 0 });
+    a->setDelegate(delegate);
+    return a;
+}
+
+static Animation::Group group(const QList<std::shared_ptr<AK::Animation>>& animations, double duration, double repeat,
+    double beginTime, bool reverses)
+{
+    auto g = AK::AnimationGroup::animation();
+    g->setAnimations(animations);
+    g->setDuration(duration);
+    g->setRepeatCount(float(repeat));
+    g->setRemovedOnCompletion(false);
+    g->setFillMode(Forwards);
+    g->setBeginTime(beginTime);
+    g->setAutoreverses(reverses);
+    return g;
+}
+
+Animation::Group Animation::groupAnimationChips(
+    const QList<std::shared_ptr<AK::Animation>>& animations, double duration, double repeat, double beginTime)
+{
+    return group(animations, duration, repeat, beginTime, false);
+}
+
+Animation::Group Animation::groupAnimations(
+    const QList<std::shared_ptr<AK::Animation>>& animations, double duration, double repeat, double beginTime)
+{
+    return group(animations, duration, repeat, beginTime, true);
+}
+
+void Animation::endAnimation(AK::Layer* layer)
+{
+    if (layer)
+        layer->removeAllAnimations();
+}
+
+void Animation::destoryAnimation(AK::Layer* layer)
+{
+    if (layer)
+        layer->removeFromSuperlayer();
+}
+
+void Animation::applyAnimation(AK::Layer* layer, const AK::BasicAnimation& animation)
+{
+    if (!layer)
+        return;
+    auto copy = std::static_pointer_cast<AK::BasicAnimation>(animation.clone());
+    if (!copy->fromValue().isValid())
+        copy->setFromValue(layer->presentationValue(copy->keyPath()));
+    layer->addAnimation(*copy, copy->keyPath());
+    // The model takes the end value, so the layer stays there once the animation goes.
+    const QString key = copy->keyPath();
+    const QVariant to = copy->toValue();
+    if (key == u"opacity")
+        layer->setOpacity(to.toDouble());
+    else if (key == u"position")
+        layer->setPosition(to.toPointF());
+    else if (key == u"transform")
+        layer->setTransform(to.value<QTransform>());
+    else if (key == u"backgroundColor")
+        layer->setBackgroundColor(to.value<QColor>());
+    else if (key == u"cornerRadius")
+        layer->setCornerRadius(to.toDouble());
+    else if (key == u"bounds")
+        layer->setBounds(to.toRectF());
+}
+
+std::optional<QEasingCurve> Animation::animationFunctionForType(unsigned type)
+{
+    using E = QEasingCurve;
+    static const QHash<unsigned, E::Type> curves { { 1, E::InQuad }, { 2, E::OutQuad }, { 3, E::InOutQuad },
+        { 4, E::InCubic }, { 5, E::OutCubic }, { 6, E::InOutCubic }, { 7, E::InQuart }, { 8, E::OutQuart },
+        { 9, E::InOutQuart }, { 16, E::InQuint }, { 17, E::OutQuint }, { 18, E::InOutQuint }, { 19, E::InSine },
+        { 20, E::OutSine }, { 21, E::InOutSine }, { 22, E::InExpo }, { 23, E::OutExpo }, { 24, E::InOutExpo },
+        { 25, E::InCirc }, { 32, E::OutCirc }, { 33, E::InOutCirc }, { 34, E::InElastic }, { 35, E::OutElastic },
+        { 36, E::InOutElastic }, { 37, E::InBack }, { 38, E::OutBack }, { 39, E::InOutBack }, { 40, E::InBounce },
+        { 41, E::OutBounce }, { 48, E::InOutBounce } };
+    const auto it = curves.find(type);
+    if (it == curves.end())
+        return std::nullopt;
+    return QEasingCurve(it.value());
 }

@@ -1,13 +1,68 @@
 #pragma once
 #include "Platform/AppKit/Animation.h"
 
-#include <memory>
+#include <QEasingCurve>
+#include <QPointF>
+#include <QTransform>
 
-// The animation factory: ready-made layer animations by what they do.
+#include <memory>
+#include <optional>
+
+namespace Platform::AppKit {
+class Layer;
+}
+
+// The animation factory: ready-made layer animations by what they do. "Kept" animations
+// stay at their end (not removed, fill forwards); "forever" repeats the largest float.
+// Begin times count from when the animation is added to a layer (or, in a group, from
+// the group's start).
 class Animation {
 public:
-    // A turn of the whole transform by the degrees about the axis (0, 0, direction),
-    // linear, kept at its end (fill forwards, not removed), repeated the given count.
-    static std::shared_ptr<Platform::AppKit::BasicAnimation> rotationWithDuration(
+    using Basic = std::shared_ptr<Platform::AppKit::BasicAnimation>;
+    using Group = std::shared_ptr<Platform::AppKit::AnimationGroup>;
+    static constexpr float Forever = 3.4028235e38f;
+
+    static Basic opacityWithDuration(double duration, double from, double to);
+    static Basic opacityWithDuration(double duration);
+    static Basic opacityStayFinalWithDuration(double duration, double from, double to);
+    static Basic opacityStayFinalWithRepeat(double repeat, double duration);
+    static Basic opacityStayFinalWithRepeat(double repeat, double duration, double beginTime);
+    static Basic opacityStayFinalWithRepeatFromTo(double repeat, double from, double to, double duration);
+    static Basic moveXStayFinalWithDuration(double duration, double to);
+    static Basic moveXStayFinalWithDuration(double duration, double to, double repeat, double beginTime);
+    static Basic moveXStayFinalWithDurationFromTo(
+        double duration, double from, double to, double repeat, double beginTime);
+    static Basic moveYStayFinalWithDuration(double duration, double from, double to, double beginTime);
+    static Basic moveYStayFinalWithDurationRepeatBegin(
+        double duration, double from, double to, double repeat, double beginTime);
+    static Basic moveYStayFinalWithDuration(double duration, double from, double to);
+    static Basic moveYStayFinalWithDurationBeginRepeat(
+        double duration, double from, double to, double beginTime, double repeat);
+    static Basic scaleWithFromValue(double from, double to, double duration, double repeat, double beginTime);
+    static Basic scale3DWithFromValue(
+        const QTransform& from, const QTransform& to, double duration, double repeat, double beginTime);
+    static Basic scaleWithFromValue(
+        double from, double to, double duration, double repeat, Platform::AppKit::AnimationDelegate* delegate);
+    static Basic rotationWithRepeatCount(double repeat, double toRadians, double duration = 4.0);
+    // A turn of the whole transform by the degrees about the axis (0, 0, direction).
+    static Basic rotationWithDuration(double duration, double degrees, int direction, int repeatCount, double beginTime,
+        Platform::AppKit::AnimationDelegate* delegate);
+    static Basic rotationWithDuration(
         double duration, double degrees, int direction, int repeatCount, Platform::AppKit::AnimationDelegate* delegate);
+
+    // Groups of animations on the group's clock, kept at their end; the second reverses.
+    static Group groupAnimationChips(const QList<std::shared_ptr<Platform::AppKit::Animation>>& animations,
+        double duration, double repeat, double beginTime);
+    static Group groupAnimations(const QList<std::shared_ptr<Platform::AppKit::Animation>>& animations, double duration,
+        double repeat, double beginTime);
+
+    static void endAnimation(Platform::AppKit::Layer* layer);
+    static void destoryAnimation(Platform::AppKit::Layer* layer);
+    // Adds a copy under its key path, from the value shown now when it has no start,
+    // and leaves the layer's own value at the end value.
+    static void applyAnimation(Platform::AppKit::Layer* layer, const Platform::AppKit::BasicAnimation& animation);
+
+    // The easing curve of a type code (1 to 48 as the system numbers them); none for a
+    // code without one.
+    static std::optional<QEasingCurve> animationFunctionForType(unsigned type);
 };

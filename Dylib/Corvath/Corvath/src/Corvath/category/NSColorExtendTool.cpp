@@ -1,7 +1,9 @@
 #include "Corvath/category/NSColorExtendTool.h"
 
 #include <QDebug>
+
 #include <QList>
+#include <algorithm>
 
 namespace ExtendTool {
 
@@ -32,5 +34,14 @@ QColor colorWithRGBA(const QString& text)
         parts.append(1.0);
     return QColor::fromRgbF(float(parts[0]), float(parts[1]), float(parts[2]), float(parts[3]));
 }
+
+QColor colorFromRGB(const QString& text, double alpha)
+{
+    QColor c = colorWithRGBA(text);
+    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return c;
+}
+
+QColor csClearColor() { return QColor(0, 0, 0, 0); }
 
 } // namespace ExtendTool

@@ -79,6 +79,15 @@ QFont fontWithFontName(const QString& family, double size, bool bold)
     return fontWithFontName(family, size, 4, bold);
 }
 
+QFont fontWithFontSize(double size) { return fontWithFontName(QString(), size, false); }
+QFont boldFontWithFontSize(double size) { return fontWithFontName(QString(), size, true); }
+QFont h1(bool bold) { return h(bold, 24); }
+QFont h2(bool bold) { return h(bold, 20); }
+QFont h3(bool bold) { return h(bold, 18); }
+QFont h4(bool bold) { return h(bold, 16); }
+QFont h5(bool bold) { return h(bold, 14); }
+QFont h6(bool bold) { return h(bold, 12); }
+
 double lineHeight(const QFont& font)
 {
     const QFontMetricsF m(Platform::AppKit::drawingFont(font));

@@ -22,6 +22,17 @@ QFont h(bool bold, double size);
 QFont fontWithFontName(const QString& family, double size, bool bold);
 QFont fontWithFontName(const QString& family, double size, double weight, bool bold);
 
+// "Helvetica Neue" of the size, plain or bold, with the fall-back above.
+QFont fontWithFontSize(double size);
+QFont boldFontWithFontSize(double size);
+// "Helvetica Neue" at 24, 20, 18, 16, 14 and 12 points.
+QFont h1(bool bold);
+QFont h2(bool bold);
+QFont h3(bool bold);
+QFont h4(bool bold);
+QFont h5(bool bold);
+QFont h6(bool bold);
+
 // Ascender + |descender| + leading, rounded up to a whole number.
 double lineHeight(const QFont& font);
 

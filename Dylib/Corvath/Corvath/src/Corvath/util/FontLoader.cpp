@@ -1,9 +1,17 @@
 #include "Corvath/util/FontLoader.h"
 
+#include "Corvath/util/FontIconCode.h"
+#include "Corvath/util/TextAttributes.h"
+#include "Platform/AppKit/Drawing.h"
+#include "Platform/Bundle.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPainter>
 
 const QStringList FontNames = {
     QStringLiteral("FontAwesome"),
@@ -54,4 +62,50 @@ std::optional<QFont> FontLoader::iconFromFonts(unsigned kind, const QString& fol
     QFont font(name);
     font.setPointSizeF(size > 0 ? size : 12.0);
     return font;
+}
+
+void FontLoader::loadFonts(const QStringList& names)
+{
+    if (names.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    const QDir resources(Platform::Bundle::main().resourcePath());
+    for (const char* ext : { "*.otf", "*.ttf" })
+        for (const QString& file : resources.entryList({ QString::fromLatin1(ext) }, QDir::Files, QDir::Name)) {
+            if (!names.contains(QFileInfo(file).completeBaseName()))
+                continue;
+            QFile f(resources.filePath(file));
+            if (f.open(QIODevice::ReadOnly))
+                QFontDatabase::addApplicationFontFromData(f.readAll());
+        }
+}
+
+QString FontLoader::getIconCodeFromFonts(const QString& name, unsigned kind)
+{
+    const QHash<QString, QString>* table = FontIconCode::tableOfKind(kind);
+    if (!table)
+        return name;
+    return table->value(name);
+}
+
+QImage FontLoader::iconFromFonts(
+    unsigned kind, const QString& folder, const QColor& color, const QString& code, double size)
+{
+    const QString glyph = getIconCodeFromFonts(code, kind);
+    const std::optional<QFont> font = iconFromFonts(kind, folder, size);
+    if (glyph.isEmpty() || !font)
+        return QImage();
+    TextAttributes attributes;
+    attributes.font = *font;
+    attributes.foregroundColor = color.isValid() ? color : QColor(Qt::black);
+    attributes.paragraphStyle.alignment = Qt::AlignHCenter;
+    const QSizeF measured = attributes.sizeOfText(glyph);
+    const QSize pixels = measured.toSize();
+    if (pixels.isEmpty())
+        return QImage();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    attributes.drawAtBaseline(
+        painter, glyph, QPointF(0, QFontMetricsF(Platform::AppKit::drawingFont(*font)).ascent()), 0);
+    return image;
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -30,4 +32,13 @@ public:
     // The icon font of the kind at the size: the one known, else the one the folder
     // registers; nothing for an unknown kind or when neither has it.
     static std::optional<QFont> iconFromFonts(unsigned kind, const QString& folder, double size);
+    // Registers every "otf" and "ttf" of the main bundle whose base name is in the list.
+    static void loadFonts(const QStringList& names);
+    // The glyph of the icon name in the kind's table (null when it has none); past the
+    // seventh kind the name itself.
+    static QString getIconCodeFromFonts(const QString& name, unsigned kind);
+    // The glyph of the icon name drawn in the kind's font (colour: the default text colour
+    // when invalid), at the glyph's own size; null when the glyph, the font or the size is missing.
+    static QImage iconFromFonts(
+        unsigned kind, const QString& folder, const QColor& color, const QString& code, double size);
 };

@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
+#include "Corvath/util/PathText.h"
 
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
@@ -143,8 +144,6 @@ QStringList entriesOf(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QString joined(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
-
 bool isRealDir(const QString& path)
 {
     struct stat st { };
@@ -155,7 +154,7 @@ QString containerOf(const QString& identifier)
 {
     if (identifier.isEmpty())
         return {};
-    const QString folder = GeneralUtility::userHomePath() + QStringLiteral("/Library/Containers");
+    const QString folder = PathText::home(QStringLiteral("Library/Containers"));
     const QStringList names = entriesOf(folder);
     QString found;
     if (names.contains(identifier))
@@ -164,7 +163,7 @@ QString containerOf(const QString& identifier)
         if (containsWord(names.at(i), identifier))
             found = names.at(i);
     }
-    return !found.isEmpty() && isRealDir(joined(folder, found)) ? joined(folder, found) : QString();
+    return !found.isEmpty() && isRealDir(PathText::join(folder, found)) ? PathText::join(folder, found) : QString();
 }
 
 bool namesApp(const QString& entry, const QString& name, const QString& identifier)

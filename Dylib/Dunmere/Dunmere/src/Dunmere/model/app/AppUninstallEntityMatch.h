@@ -54,8 +54,6 @@ bool isAtOrBelow(const QString& path, const QString& folder);
 bool isAtOrBelowAny(const QString& path, const QStringList& folders);
 // Entry names of a folder, hidden ones included, in name order.
 QStringList entriesOf(const QString& folder);
-// folder + "/" + name.
-QString joined(const QString& folder, const QString& name);
 // A folder of its own, not a link to one: the rules never descend through links.
 bool isRealDir(const QString& path);
 // The sandbox container of an identifier in the user's Library: the entry

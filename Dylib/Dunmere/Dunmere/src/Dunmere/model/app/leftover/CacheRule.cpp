@@ -1,6 +1,6 @@
 #include "Dunmere/model/app/leftover/CacheRule.h"
+#include "Corvath/util/PathText.h"
 
-#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
 using namespace UninstallMatch;
@@ -8,7 +8,7 @@ using namespace UninstallMatch;
 void CacheRule::run(AppUninstallEntity& record)
 {
     LeftoverRuleFrame frame(record, ItemType::Caches);
-    const QString caches = GeneralUtility::userHomePath() + QStringLiteral("/Library/Caches");
+    const QString caches = PathText::home(QStringLiteral("Library/Caches"));
     const QStringList names = entriesOf(caches);
     const AppItemList& bins = frame.executables();
     const quint64 total = quint64(names.size()) * quint64(bins.size());
@@ -24,17 +24,17 @@ void CacheRule::run(AppUninstallEntity& record)
             if (frame.stopped())
                 return;
             if (equalsLowered(x, name) || containsWord(x, identifier, Qt::CaseInsensitive)) {
-                frame.add(joined(caches, x), *bin);
+                frame.add(PathText::join(caches, x), *bin);
                 continue;
             }
-            if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(joined(caches, x)))
+            if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(PathText::join(caches, x)))
                 continue;
             // Inside the vendor's folder only the entry named like the application.
-            for (const QString& y : entriesOf(joined(caches, x))) {
+            for (const QString& y : entriesOf(PathText::join(caches, x))) {
                 if (frame.stopped())
                     return;
                 if (equalsLowered(y, name)) {
-                    frame.add(joined(joined(caches, x), y), *bin);
+                    frame.add(PathText::join(PathText::join(caches, x), y), *bin);
                     break;
                 }
             }
@@ -45,7 +45,7 @@ void CacheRule::run(AppUninstallEntity& record)
             for (const QString& x : entriesOf(data)) {
                 if (frame.stopped())
                     return;
-                frame.add(joined(data, x), *bin);
+                frame.add(PathText::join(data, x), *bin);
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/leftover/LaunchItemRule.h"
+#include "Corvath/util/PathText.h"
 
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
@@ -43,7 +44,7 @@ QList<qint64> runningProcessesOf(const QString& label)
 void LaunchItemRule::run(AppUninstallEntity& record)
 {
     LeftoverRuleFrame frame(record, ItemType::LoginItems);
-    const QStringList folders = { GeneralUtility::userHomePath() + QStringLiteral("/Library/LaunchAgents"),
+    const QStringList folders = { PathText::home(QStringLiteral("Library/LaunchAgents")),
         Platform::rooted(QStringLiteral("/Library/LaunchDaemons")),
         Platform::rooted(QStringLiteral("/Library/LaunchAgents")),
         Platform::rooted(QStringLiteral("/System/Library/LaunchAgents")) };

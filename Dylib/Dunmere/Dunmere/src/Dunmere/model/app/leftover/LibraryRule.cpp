@@ -1,6 +1,6 @@
 #include "Dunmere/model/app/leftover/LibraryRule.h"
+#include "Corvath/util/PathText.h"
 
-#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
 #include <algorithm>
@@ -10,16 +10,16 @@ using namespace UninstallMatch;
 void LibraryRule::run(AppUninstallEntity& record)
 {
     LeftoverRuleFrame frame(record, ItemType::Libraries);
-    const QString library = GeneralUtility::userHomePath() + QStringLiteral("/Library");
+    const QString library = PathText::home(QStringLiteral("Library"));
     const QString vendor = vendorFromDomain(record.appDomain());
     using Visit = LeftoverRuleFrame::FolderEntryVisit;
     frame.forEachFolderEntry({ library }, [&](const std::shared_ptr<AppItem>& bin) -> Visit {
         const QString name = bin->itemName();
         const QString identifier = bin->appBundleIdentifer();
         return [&, bin, name, identifier](const QString&, const QString& x) {
-            if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(joined(library, x)))
+            if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(PathText::join(library, x)))
                 return true;
-            for (const QString& y : entriesOf(joined(library, x))) {
+            for (const QString& y : entriesOf(PathText::join(library, x))) {
                 if (frame.stopped())
                     return false;
                 const bool own = namesApp(y, name, identifier);
@@ -28,7 +28,7 @@ void LibraryRule::run(AppUninstallEntity& record)
                         || std::any_of(frame.others().cbegin(), frame.others().cend(),
                             [&](const InstalledApp& o) { return vendorFromDomain(domainOf(o.identifier)) == vendor; }));
                 if (!shared)
-                    frame.add(joined(joined(library, x), y), *bin);
+                    frame.add(PathText::join(PathText::join(library, x), y), *bin);
             }
             return true;
         };

@@ -1,6 +1,6 @@
 #include "Dunmere/model/app/leftover/LogRules.h"
+#include "Corvath/util/PathText.h"
 
-#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
 #include "Platform/Paths.h"
@@ -22,7 +22,7 @@ void LogRules::crashes(AppUninstallEntity& record)
                 return true;
             // "Foo Helper_..." is Foo Helper's, not Foo's, while Foo Helper is installed.
             if (equalsLowered(x, shown) || prefixOwner(x, shown, frame.others()).isEmpty())
-                frame.add(joined(folder, x), *bin);
+                frame.add(PathText::join(folder, x), *bin);
             return true;
         };
     });
@@ -31,8 +31,8 @@ void LogRules::crashes(AppUninstallEntity& record)
 void LogRules::runningLogs(AppUninstallEntity& record)
 {
     LeftoverRuleFrame frame(record, ItemType::RunningLogs);
-    const QStringList folders = { GeneralUtility::userHomePath() + QStringLiteral("/Library/Logs"),
-        Platform::rooted(QStringLiteral("/Library/Logs")) };
+    const QStringList folders
+        = { PathText::home(QStringLiteral("Library/Logs")), Platform::rooted(QStringLiteral("/Library/Logs")) };
     using Visit = LeftoverRuleFrame::FolderEntryVisit;
     frame.forEachFolderEntry(folders, [&](const std::shared_ptr<AppItem>& bin) -> Visit {
         const QString shown = bin->itemDisplayName();
@@ -48,7 +48,7 @@ void LogRules::runningLogs(AppUninstallEntity& record)
             // Named exactly after the application it is its own; found by a
             // prefix only, it is left while another application is given it.
             if (equalsLowered(x, shown) || equalsLowered(x, name) || prefixOwner(x, by, frame.others()).isEmpty())
-                frame.add(joined(folder, x), *bin);
+                frame.add(PathText::join(folder, x), *bin);
             return true;
         };
     });

@@ -1,6 +1,6 @@
 #include "Dunmere/model/app/leftover/PreferenceRule.h"
+#include "Corvath/util/PathText.h"
 
-#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
 #include "Platform/Paths.h"
@@ -14,7 +14,7 @@ using namespace UninstallMatch;
 void PreferenceRule::run(AppUninstallEntity& record)
 {
     LeftoverRuleFrame frame(record, ItemType::Preferences);
-    const QString user = GeneralUtility::userHomePath() + QStringLiteral("/Library/Preferences");
+    const QString user = PathText::home(QStringLiteral("Library/Preferences"));
     const QString system = Platform::rooted(QStringLiteral("/Library/Preferences"));
     const QStringList userNames = entriesOf(user);
     const QStringList systemNames = entriesOf(system);
@@ -37,7 +37,7 @@ void PreferenceRule::run(AppUninstallEntity& record)
             if (!isPlist(x))
                 return;
             if (containsWord(x, identifier)) {
-                frame.add(joined(folder, x), *bin);
+                frame.add(PathText::join(folder, x), *bin);
                 return;
             }
             if (!special || !containsWord(x, domain))
@@ -49,7 +49,7 @@ void PreferenceRule::run(AppUninstallEntity& record)
                     || (specialDomains.contains(theirDomain) && containsWord(x, theirDomain));
             });
             if (!shared)
-                frame.add(joined(folder, x), *bin);
+                frame.add(PathText::join(folder, x), *bin);
         };
         for (const QString& x : userNames) {
             frame.progress(++n, total);
@@ -64,7 +64,7 @@ void PreferenceRule::run(AppUninstallEntity& record)
                 if (frame.stopped())
                     return;
                 if (isPlist(x))
-                    frame.add(joined(data, x), *bin);
+                    frame.add(PathText::join(data, x), *bin);
             }
         }
         for (const QString& x : systemNames) {

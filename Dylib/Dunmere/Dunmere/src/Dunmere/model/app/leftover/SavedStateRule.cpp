@@ -1,6 +1,6 @@
 #include "Dunmere/model/app/leftover/SavedStateRule.h"
+#include "Corvath/util/PathText.h"
 
-#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
 #include <QDir>
@@ -10,7 +10,7 @@ using namespace UninstallMatch;
 void SavedStateRule::run(AppUninstallEntity& record)
 {
     LeftoverRuleFrame frame(record, ItemType::SavedState);
-    const QString folder = GeneralUtility::userHomePath() + QStringLiteral("/Library/Saved Application State");
+    const QString folder = PathText::home(QStringLiteral("Library/Saved Application State"));
     const QStringList names
         = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     const AppItemList& bins = frame.executables();

@@ -1,6 +1,6 @@
 #include "Dunmere/model/app/leftover/SupportRule.h"
+#include "Corvath/util/PathText.h"
 
-#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
 #include "Platform/Paths.h"
@@ -13,7 +13,7 @@ void SupportRule::run(AppUninstallEntity& record)
 {
     LeftoverRuleFrame frame(record, ItemType::ApplicationSupport);
     const QString system = Platform::rooted(QStringLiteral("/Library/Application Support"));
-    const QString user = GeneralUtility::userHomePath() + QStringLiteral("/Library/Application Support");
+    const QString user = PathText::home(QStringLiteral("Library/Application Support"));
     const QStringList systemNames = entriesOf(system);
     const QStringList userNames = entriesOf(user);
     const AppItemList& bins = frame.executables();
@@ -31,22 +31,22 @@ void SupportRule::run(AppUninstallEntity& record)
             if (frame.stopped())
                 return;
             if (namesApp(x, name, identifier)) {
-                frame.add(joined(system, x), *bin);
+                frame.add(PathText::join(system, x), *bin);
                 continue;
             }
-            if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(joined(system, x)))
+            if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(PathText::join(system, x)))
                 continue;
             // The vendor folder is shared by the vendor's applications: an entry
             // goes with this one when it is named after it, or when no other
             // installed application of the vendor (or of that name) stays.
-            for (const QString& y : entriesOf(joined(system, x))) {
+            for (const QString& y : entriesOf(PathText::join(system, x))) {
                 const bool own = namesApp(y, name, identifier);
                 const bool shared = !own
                     && (namedByOther(y, frame.others())
                         || std::any_of(frame.others().cbegin(), frame.others().cend(),
                             [&](const InstalledApp& o) { return vendorFromIdentifier(o.identifier) == vendor; }));
                 if (!shared)
-                    frame.add(joined(joined(system, x), y), *bin);
+                    frame.add(PathText::join(PathText::join(system, x), y), *bin);
             }
         }
         const QStringList parts = identifier.toLower().split(QLatin1Char('.'));
@@ -76,7 +76,7 @@ void SupportRule::run(AppUninstallEntity& record)
                     return identifierNames(o.identifier).contains(lowered);
                 }))
                 continue;
-            frame.add(joined(user, x), *bin);
+            frame.add(PathText::join(user, x), *bin);
         }
         const QString container = containerOf(identifier);
         if (!container.isEmpty()) {
