@@ -71,6 +71,7 @@ int main(int argc, char** argv)
     const int rows = argc > 2 ? atoi(argv[2]) : 10000;
     const int perGroup = 100;
 
+    const auto widgetsBefore = QApplication::allWidgets().size();
     Page page;
     page.root = std::make_shared<BaseNode>();
     for (int g = 0; g * perGroup < rows; ++g) {
@@ -100,6 +101,8 @@ int main(int argc, char** argv)
     const double open = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     window.show();
     app.processEvents();
+    // The records make views of their own (loading and count views), apart from the outline's.
+    const auto recordWidgets = QApplication::allWidgets().size() - widgetsBefore;
 
     // One screen-height step at a time, each step painted as a user would see it.
     const double step = 480 - 36;
@@ -113,10 +116,10 @@ int main(int argc, char** argv)
     const double scroll = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
     const qint64 visible = qint64(480 / 36) + 2;
     printf("rows %lld, open all %.3f s, scroll top to bottom in %d steps %.3f s, views made %lld "
-           "(visible rows %lld), views held %lld\n",
+           "(visible rows %lld), views held %lld; widgets alive %lld\n",
         static_cast<long long>(outline->numberOfRows()), open, steps, scroll,
         static_cast<long long>(outline->viewsMade()), static_cast<long long>(visible),
-        static_cast<long long>(outline->cellViewsHeld()));
+        static_cast<long long>(outline->cellViewsHeld()), static_cast<long long>(recordWidgets));
     const bool ok = outline->viewsMade() <= 2 * visible && scroll < 1.0;
     printf("%s\n", ok ? "within target (visible rows plus a small pool, under 1 s)" : "OUTSIDE TARGET");
     return ok ? 0 : 1;

@@ -118,9 +118,13 @@ bool OutlineView::isItemExpanded(const OutlineItem& item) const
     return it != m_expanded.constEnd() && it->lock() == item;
 }
 
-void OutlineView::setExpanded(const OutlineItem& item, bool expanded, bool recursive)
+void OutlineView::setExpanded(const OutlineItem& item, bool expanded, bool recursive, QSet<const QObject*>& seen)
 {
     if (item) {
+        // A tree that holds an item twice, or inside itself, is walked once per item.
+        if (seen.contains(item.get()))
+            return;
+        seen.insert(item.get());
         if (expanded && m_source && m_source->isItemExpandable(this, item)
             && (!m_outlineDelegate || m_outlineDelegate->shouldExpandItem(this, item)))
             m_expanded.insert(item.get(), item);
@@ -131,19 +135,21 @@ void OutlineView::setExpanded(const OutlineItem& item, bool expanded, bool recur
         return;
     const qint64 n = m_source ? m_source->numberOfChildrenOfItem(this, item) : 0;
     for (qint64 i = 0; i < n; ++i)
-        if (OutlineItem child = m_source->child(this, i, item); child && child != item)
-            setExpanded(child, expanded, recursive);
+        if (OutlineItem child = m_source->child(this, i, item))
+            setExpanded(child, expanded, recursive, seen);
 }
 
 void OutlineView::expandItem(const OutlineItem& item, bool expandChildren)
 {
-    setExpanded(item, true, expandChildren);
+    QSet<const QObject*> seen;
+    setExpanded(item, true, expandChildren, seen);
     refresh();
 }
 
 void OutlineView::collapseItem(const OutlineItem& item, bool collapseChildren)
 {
-    setExpanded(item, false, collapseChildren);
+    QSet<const QObject*> seen;
+    setExpanded(item, false, collapseChildren, seen);
     refresh();
 }
 

@@ -2,6 +2,8 @@
 #include "Platform/AppKit/OutlineViewDelegate.h"
 #include "Platform/AppKit/TableView.h"
 
+#include <QSet>
+
 namespace Platform::AppKit {
 
 // A table whose rows are the open part of a tree: each row is an item at a level,
@@ -60,7 +62,7 @@ private:
     };
     void rebuild();
     void appendChildren(const OutlineItem& item, qint64 parentRow, qint64 level);
-    void setExpanded(const OutlineItem& item, bool expanded, bool recursive);
+    void setExpanded(const OutlineItem& item, bool expanded, bool recursive, QSet<const QObject*>& seen);
     void refresh();
 
     OutlineViewDataSource* m_source = nullptr;

@@ -1,5 +1,6 @@
 #include "RovoRodozoz/Lists/OutlineView.h"
 
+#include "Corvath/category/NSImageExtendTool.h"
 #include "Platform/AppKit/Button.h"
 
 #include <QMouseEvent>
@@ -63,24 +64,12 @@ QWidget* OutlineView::cellViewOfItem(const Item& item, const QString& columnName
     return viewAtColumn(column, row, false);
 }
 
-// The standard triangle's images in the application's blue.
-static QImage tintedBlue(const QImage& image)
-{
-    if (image.isNull())
-        return image;
-    QImage tinted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&tinted);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(tinted.rect(), QColor(Qt::blue));
-    return tinted;
-}
-
 QWidget* OutlineView::makeViewWithIdentifier(const QString& identifier, QObject* owner)
 {
     QWidget* view = Platform::AppKit::OutlineView::makeViewWithIdentifier(identifier, owner);
     if (identifier == DisclosureButtonKey)
         if (auto* button = qobject_cast<Button*>(view))
-            button->setImage(tintedBlue(button->image()));
+            button->setImage(ExtendTool::createTintedImageWithColor(button->image(), QColor(Qt::blue)));
     return view;
 }
 

@@ -3,6 +3,7 @@
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
+#include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
@@ -209,7 +210,7 @@ void ContentViewController::clickAtItem(const std::shared_ptr<BaseNode>& node)
     qint64 identify = node->identify();
     if (identify < 1 || identify > 5)
         identify = 0;
-    PlaceholderPage* page = m_pages.value(identify);
+    QWidget* page = m_pages.value(identify);
     if (!page)
         page = makePage(identify);
     if (m_contentBoxView != page)
@@ -219,8 +220,33 @@ void ContentViewController::clickAtItem(const std::shared_ptr<BaseNode>& node)
         showIn(m_tipBox, m_tipBoxView, tip);
 }
 
-PlaceholderPage* ContentViewController::makePage(qint64 identify)
+QObject* ContentViewController::pageDelegate(qint64 identify) const
 {
+    QWidget* page = m_pages.value(identify);
+    if (auto* p = qobject_cast<PlaceholderPage*>(page))
+        return p->delegate();
+    if (auto* p = qobject_cast<AppUninstallViewController*>(page))
+        return p->delegate();
+    return nullptr;
+}
+
+QWidget* ContentViewController::makePage(qint64 identify)
+{
+    if (identify == 1) {
+        QPointer<ContentViewController> self(this);
+        auto* list = new AppUninstallViewController(
+            [self](bool recount) {
+                if (self)
+                    self->updateJunkCleanTip(recount);
+            },
+            [self] {
+                if (self)
+                    self->updateQuickUnistallTip();
+            });
+        list->setDelegate(this);
+        m_pages.insert(identify, list);
+        return list;
+    }
     QString title;
     for (const MenuEntry& e : kMenu)
         if (e.identify == identify)
@@ -249,6 +275,8 @@ void ContentViewController::preLoadAppUninstallData()
 {
     if (!m_pages.value(1))
         makePage(1);
+    if (auto* list = qobject_cast<AppUninstallViewController*>(m_pages.value(1)))
+        list->preLoadAppData();
 }
 
 void ContentViewController::preLoadExtensionData()

@@ -95,6 +95,19 @@ TEST(AppKitOutlineView, RowsAreTheOpenPartOfTheTree)
     EXPECT_EQ(outline.rowForItem(b->children[1]), outline.rowForItem(b1) + 1);
 }
 
+TEST(AppKitOutlineView, AnItemInsideItselfShowsOnce)
+{
+    Tree tree;
+    auto a = node("a", { node("a1") });
+    a->children.push_back(a); // a record that lists itself
+    tree.root = node("root", { a, a });
+    OutlineView outline(QRectF(0, 0, 200, 300));
+    outline.setDataSource(&tree);
+    outline.expandItem(nullptr, true);
+    EXPECT_EQ(names(outline), std::string("a .a1"));
+    a->children.pop_back();
+}
+
 TEST(AppKitOutlineView, RowViewsOfALargeTreeStayFew)
 {
     Tree tree;

@@ -180,8 +180,15 @@ TEST(OutlineView, DividingLinesMaskAndContextMenu)
 TEST(OutlineView, LooksClearWithInsetLinesAndNoDisclosureButtons)
 {
     Fixture f(false);
-    f.outline.registerViewMaker(OutlineView::DisclosureButtonKey, [] { return new Button(QRectF(0, 0, 10, 10)); });
+    f.outline.registerViewMaker(OutlineView::DisclosureButtonKey, [] {
+        auto* triangle = new Button(QRectF(0, 0, 10, 10));
+        QImage red(10, 10, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        triangle->setImage(red);
+        return triangle;
+    });
     QWidget* disclosure = f.outline.makeViewWithIdentifier(OutlineView::DisclosureButtonKey, nullptr);
+    EXPECT_EQ(static_cast<Button*>(disclosure)->image().pixelColor(5, 5), QColor(Qt::blue));
     f.outline.rowViewAtRow(0, false)->addSubview(disclosure);
     f.outline.setDividingLineColor(QColor(255, 0, 0));
     f.outline.setHasDividingLine(true);

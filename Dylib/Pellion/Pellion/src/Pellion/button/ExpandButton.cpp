@@ -41,7 +41,11 @@ void ExpandButton::viewFrameDidChange()
 {
     if (!m_imageLayer)
         return;
-    m_imageLayer->setBounds(QRectF(QPointF(0, 0), frame().size()));
+    // The image keeps its proportions, scaled up or down to fit, centred.
+    QSizeF size = frame().size();
+    if (const QImage image = m_imageLayer->contents(); !image.isNull())
+        size = image.deviceIndependentSize().scaled(frame().size(), Qt::KeepAspectRatio);
+    m_imageLayer->setBounds(QRectF(QPointF(0, 0), size));
     m_imageLayer->setAnchorPoint(QPointF(0.5, 0.5));
     m_imageLayer->setPosition(QPointF(frame().width() / 2, frame().height() / 2));
 }
@@ -51,6 +55,7 @@ QImage ExpandButton::shownImage() const { return m_imageLayer->contents(); }
 void ExpandButton::showImage(const QImage& image)
 {
     m_imageLayer->setContents(image);
+    viewFrameDidChange();
     update();
 }
 

@@ -18,6 +18,8 @@ public:
     // The width the scroll view gives the scroller while it tiles: none.
     static double zeroWidth() { return 0.0; }
 
+    // What loading from an interface file does: a frame wider than high is horizontal.
+    void awakeFromNib() { m_isHoriz = frame().width() > frame().height(); }
     bool isHoriz() const { return m_isHoriz; }
     void setIsHoriz(bool horizontal) { m_isHoriz = horizontal; }
     bool isPointerInside() const { return m_mouseEntered; }

@@ -1,0 +1,212 @@
+#pragma once
+#include "Platform/AppKit/OutlineViewDataSource.h"
+#include "Platform/AppKit/OutlineViewDelegate.h"
+#include "Platform/AppKit/View.h"
+#include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
+#include "RovoRodozoz/Uninstall/PageText.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class AnimateProgressBar;
+class AppItem;
+class AppUninstallEntity;
+class UninstallOperation;
+namespace Platform::AppKit {
+class ImageView;
+class ScrollView;
+class TextField;
+class TextView;
+}
+
+namespace RovoRodozoz {
+
+class AppRemoveBridge;
+class OutlineView;
+class AppScanBridge;
+class BridgeJob;
+class GradientButton;
+class GrayGradientButton;
+class HoverButton;
+class TagButton;
+
+// One application of the list on its way out: its information and tags, the
+// scan of its leftovers, the ticked tree to review, the removal with progress
+// and the result. The step lives in the record (processState: 0 and 1
+// information, 2 scanning, 3 scanned, 4 removing, 5 removed), so a record
+// shows its own step whenever it is selected again. Engine work runs through
+// the adapters on one job per kind; a new run starts only after the old
+// worker returned.
+class AppRemoveViewController : public Platform::AppKit::View,
+                                public Platform::AppKit::OutlineViewDataSource,
+                                public Platform::AppKit::OutlineViewDelegate,
+                                public OutlineViewSingleClick {
+    Q_OBJECT
+public:
+    using Record = std::shared_ptr<AppUninstallEntity>;
+
+    AppRemoveViewController(std::shared_ptr<UninstallOperation> handler, QWidget* parent = nullptr);
+    ~AppRemoveViewController() override;
+
+    QObject* delegate() const { return m_delegate; }
+    void setDelegate(QObject* delegate) { m_delegate = delegate; }
+    Record currApp() const { return m_currApp; }
+    void setCurrApp(const Record& app);
+    void resetData();
+    qint64 getStepStatus() const;
+    void checkStatus();
+    void setProcessStep(qint64 step);
+    void bindAppData();
+    bool allowRemoveCancel() const { return m_allowRemoveCancel; }
+    PageAlert& alerts() { return m_alerts; }
+    UninstallOperation* uninstallOP() const { return m_uninstallOP.get(); }
+    // Waits for the running scan or removal worker to return (tests, teardown).
+    void waitForWorker();
+
+    // The list page's hold on the running work: pause, resume, and a stop that
+    // returns once the worker has.
+    void pauseWork();
+    void resumeWork();
+    void stopWork();
+
+    Q_INVOKABLE void onProcessClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onStopClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onDetailClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onBackClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onStartRemove(QObject* sender = nullptr);
+    bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
+
+    // Figures as shown.
+    quint64 scannedSize() const { return m_scannedSize; }
+    quint64 scannedCount() const { return m_scannedCount; }
+    quint64 selectedSize() const { return m_selectedSize; }
+    quint64 selectedCount() const { return m_selectedCount; }
+    quint64 cleanedSize() const { return m_cleanedSize; }
+    quint64 cleanedCount() const { return m_cleanedCount; }
+
+    // Views, for the owner and the tests.
+    QWidget* contentShown() const { return m_contentShown; }
+    QWidget* processBoxShown() const { return m_processBoxShown; }
+    QWidget* processPanel() const { return m_processPanel; }
+    QWidget* detailPanel() const { return m_detailPanel; }
+    QWidget* infoTagPanel() const { return m_infoTagPanel; }
+    QWidget* progressPanel() const { return m_progressPanel; }
+    QWidget* selectedPanel() const { return m_selectedPanel; }
+    QWidget* resultPanel() const { return m_resultPanel; }
+    GradientButton* btnProcess() const { return m_btnProcess; }
+    HoverButton* btnStop() const { return m_btnStop; }
+    GrayGradientButton* btnDetail() const { return m_btnDetail; }
+    GrayGradientButton* btnBack() const { return m_btnBack; }
+    GradientButton* btnRemove() const { return m_btnRemove; }
+    OutlineView* ovAppDetail() const { return m_ovAppDetail; }
+    AnimateProgressBar* progressBar() const { return m_progressBar; }
+    Platform::AppKit::TextView* tvTitle() const { return m_tvTitle; }
+    Platform::AppKit::TextView* tvSelected() const { return m_tvSelected; }
+    Platform::AppKit::TextView* tvResult() const { return m_tvResult; }
+    Platform::AppKit::TextView* tvDescribe() const { return m_tvDescribe; }
+    Platform::AppKit::TextField* lbTitle() const { return m_lbTitle; }
+    TagButton* tag(int i) const { return i >= 0 && i < 5 ? m_tags[i] : nullptr; }
+
+    // Tree data source and delegates.
+    qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item) override;
+    Item child(Platform::AppKit::OutlineView*, qint64 index, const Item& item) override;
+    bool isItemExpandable(Platform::AppKit::OutlineView*, const Item& item) override;
+    QWidget* viewForTableColumn(
+        Platform::AppKit::OutlineView*, Platform::AppKit::TableColumn* column, const Item& item) override;
+    bool shouldSelectItem(Platform::AppKit::OutlineView*, const Item&) override { return false; }
+    bool answers(Operation operation) const override;
+    bool allowClickAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
+    bool allowSelectedAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
+    bool allowLevelAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
+    // A tick changed in the tree.
+    void dataChanged();
+    // The ticks of a row's check box.
+    void checkClicked(const std::shared_ptr<QObject>& node, qint64 state);
+
+protected:
+    void performLayout() override;
+
+private:
+    // look
+    void buildViews();
+    void layoutVersion();
+    void layoutTitleView();
+    void layoutTitleViewBySize(quint64 size);
+    void layoutDetailView();
+    void setTagLook(TagButton* tag, int look);
+    void showContent(QWidget* panel);
+    void showProcessBox(QWidget* panel);
+    void showFigures();
+    void showSelectedLine(int decimals, double fontSize);
+    void showDescribe();
+    void refreshDetailPanel();
+    void showResultText();
+    void showStepLook();
+    // work
+    bool askVendorGroup();
+    void startScan();
+    void startRemoval(bool fromRemoveButton);
+    void applyStopRule();
+    // engine reports
+    void onScanStarted(const Record& record);
+    void onScanProgress(const Record& record, double progress);
+    void onItemFound(const Record& record, const std::shared_ptr<AppItem>& item);
+    void onScanCompleted(const Record& record);
+    void onRemoveStarted(const Record& record);
+    void onItemRemoved(const Record& record, const std::shared_ptr<AppItem>& item, double progress, bool ok);
+    void onRemoveCompleted(const Record& record);
+    QList<std::shared_ptr<QObject>> bindData() const;
+
+    QPointer<QObject> m_delegate;
+    std::shared_ptr<UninstallOperation> m_uninstallOP;
+    Record m_currApp;
+    bool m_allowRemoveCancel = false;
+    quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
+            m_cleanedCount = 0;
+    QColor m_titleColor, m_markColor, m_descColor, m_textColor, m_priorityTextColor, m_explainTextColor;
+    PageAlert m_alerts;
+    std::shared_ptr<AppScanBridge> m_scanBridge;
+    std::shared_ptr<AppRemoveBridge> m_removeBridge;
+    std::unique_ptr<BridgeJob> m_scanJob;
+    std::unique_ptr<BridgeJob> m_removeJob;
+    // Counts starts, so a start scheduled for a record that changed meanwhile does nothing.
+    quint64 m_startTicket = 0;
+
+    QWidget* m_contentShown = nullptr;
+    QWidget* m_processBoxShown = nullptr;
+    QWidget* m_processPanel = nullptr;
+    QWidget* m_detailPanel = nullptr;
+    Platform::AppKit::ImageView* m_ivIcon = nullptr;
+    Platform::AppKit::TextField* m_lbTitle = nullptr;
+    QWidget* m_versionPanel = nullptr;
+    Platform::AppKit::ImageView* m_versionTag = nullptr;
+    Platform::AppKit::TextField* m_lbVersion = nullptr;
+    QWidget* m_processBox = nullptr;
+    GradientButton* m_btnProcess = nullptr;
+    Platform::AppKit::TextField *m_lbSizeTag = nullptr, *m_lbCountTag = nullptr, *m_lbDateTag = nullptr;
+    Platform::AppKit::TextField *m_lbAppSize = nullptr, *m_lbItemCount = nullptr, *m_lbLastUsed = nullptr;
+    QWidget* m_infoTagPanel = nullptr;
+    TagButton* m_tags[5] = {};
+    QWidget* m_progressPanel = nullptr;
+    QWidget* m_titleView = nullptr;
+    QWidget* m_detailView = nullptr;
+    Platform::AppKit::TextView* m_tvTitle = nullptr;
+    HoverButton* m_btnStop = nullptr;
+    AnimateProgressBar* m_progressBar = nullptr;
+    QWidget* m_selectedPanel = nullptr;
+    Platform::AppKit::TextView* m_tvSelected = nullptr;
+    GrayGradientButton* m_btnDetail = nullptr;
+    QWidget* m_resultPanel = nullptr;
+    Platform::AppKit::TextView* m_tvResult = nullptr;
+    Platform::AppKit::ImageView* m_ivAppIcon = nullptr;
+    Platform::AppKit::TextField *m_lbAppName = nullptr, *m_lbDescribe = nullptr;
+    QWidget *m_topSplitLine = nullptr, *m_bottomSplitLine = nullptr;
+    Platform::AppKit::ScrollView* m_detailScrollView = nullptr;
+    OutlineView* m_ovAppDetail = nullptr;
+    Platform::AppKit::TextView* m_tvDescribe = nullptr;
+    GrayGradientButton* m_btnBack = nullptr;
+    GradientButton* m_btnRemove = nullptr;
+};
+
+} // namespace RovoRodozoz

@@ -1,0 +1,721 @@
+#include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+
+#include "Corvath/category/NSColorExtendTool.h"
+#include "Corvath/category/NSImageExtendTool.h"
+#include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Marrowfield/BaseNode.h"
+#include "Pellion/progress/indeterminate/MaterialProgress.h"
+#include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/ScrollView.h"
+#include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextView.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
+#include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Buttons/SortImageView.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Uninstall/AppGroups.h"
+#include "RovoRodozoz/Uninstall/AppListCells.h"
+#include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
+#include "RovoRodozoz/Uninstall/UpCall.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cmath>
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+using Platform::localized;
+
+static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+AppUninstallViewController::AppUninstallViewController(
+    std::function<void(bool)> junkCleanHandler, std::function<void()> uninstallHandler, QWidget* parent)
+    : View(QRectF(0, 0, 900, 620), parent)
+    , m_updateJunkClean(std::move(junkCleanHandler))
+    , m_updateAppUninstall(std::move(uninstallHandler))
+    , m_descColor(CommonColors::shared().stepDescribleTextColor())
+    , m_explainTextColor(CommonColors::shared().explainTextColor())
+{
+    buildViews();
+}
+
+AppUninstallViewController::~AppUninstallViewController()
+{
+    // The worker must be gone before the operation and the adapter go.
+    if (m_loadJob)
+        m_loadJob->stop();
+    m_loadJob.reset();
+    if (m_uninstallOP)
+        m_uninstallOP->setDelegate(static_cast<AppsDelegate*>(nullptr));
+}
+
+bool AppUninstallViewController::isGroup(const Item& item)
+{
+    const auto* base = dynamic_cast<const Base*>(item.get());
+    return base && base->kind() == RecordKind::BaseNode;
+}
+
+static std::shared_ptr<AppUninstallEntity> appOf(const std::shared_ptr<QObject>& item)
+{
+    return std::dynamic_pointer_cast<AppUninstallEntity>(item);
+}
+
+QList<AppUninstallViewController::Record> AppUninstallViewController::appList() const
+{
+    return m_uninstallOP ? m_uninstallOP->uninstallApplist() : QList<Record>();
+}
+
+SortImageView* AppUninstallViewController::sortImage(quint64 tag) const { return tag < 3 ? m_ivSort[tag] : nullptr; }
+
+// ---- views ----
+
+static QImage icon(const char* name, double size)
+{
+    return ExtendTool::getSVGImage(QLatin1String(name), { size, size });
+}
+
+void AppUninstallViewController::buildViews()
+{
+    const CommonColors& colors = CommonColors::shared();
+    m_contentBox = new QWidget(this);
+
+    m_loadingPanel = new QWidget(m_contentBox);
+    m_loadingProgress = new MaterialProgress(QRectF(0, 0, 120, 120), m_loadingPanel);
+    m_loadingProgress->setIsClockwise(true);
+
+    m_noDataPanel = new QWidget(m_contentBox);
+    m_noDataImage = new ImageView(QRectF(0, 0, 160, 160), m_noDataPanel);
+    m_noDataImage->setImage(icon("empty", 160));
+    m_tvNoData = new TextView(QRectF(), m_noDataPanel);
+    m_tvNoData->setLinkHandler(
+        [this](TextView* tv, const QString& link, qsizetype i) { return textViewClickedOnLink(tv, link, i); });
+
+    m_dataPanel = new QWidget(m_contentBox);
+    m_lbMainTitle = new TextField(QRectF(), m_dataPanel);
+    m_lbMainTitle->setStringValue(tr_("Menu_App_Uninstall"));
+    m_lbMainTitle->setTextColor(ExtendTool::colorWithRGBA(QStringLiteral("#262626FF")));
+    m_lbMainTitle->setFont(PageText::pageFont(28));
+    m_btnRefresh = new ClickImageView(QRectF(0, 0, 20, 20), m_dataPanel);
+    const QImage refresh = icon("refresh", 20);
+    m_btnRefresh->setNormalImage(refresh, refresh, refresh, refresh);
+    m_btnRefresh->setEnable(true);
+    m_btnRefresh->setTarget(this);
+    m_btnRefresh->setAction(QByteArrayLiteral("onRefreshClick"));
+    auto line = [&](QWidget* parent, const QColor& color) {
+        auto* w = new QWidget(parent);
+        w->setAutoFillBackground(true);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, color);
+        w->setPalette(p);
+        return w;
+    };
+    m_topSplitLine = line(m_dataPanel, colors.dividerLineColor2());
+    m_middleSplitLine = line(m_dataPanel, colors.dividerLineColor2());
+    m_sortPanel = line(m_dataPanel, colors.backgroundColor());
+    const char* sortIcons[3] = { "sort_icon", "sort_file", "sort_date" };
+    const bool initialAscending[3] = { true, false, true };
+    const QColor tint = ExtendTool::colorWithRGBA(QStringLiteral("#DADADAFF"));
+    for (int tag = 0; tag < 3; ++tag) {
+        auto* v = new SortImageView(QRectF(0, 0, 22, 22), m_sortPanel);
+        const QImage plain = icon(sortIcons[tag], 22);
+        const QImage tinted = ExtendTool::createTintedImageWithColor(plain, tint);
+        const SortImageView::ImageSet set { tinted, tinted, plain, tinted };
+        v->setImages(set, set);
+        v->setTag(tag);
+        v->setIdentifier(QStringLiteral("AppSort"));
+        v->setKeepState(true);
+        v->setEnable(true);
+        v->setAscending(initialAscending[tag]);
+        v->setTarget(this);
+        v->setAction(QByteArrayLiteral("onSortClick"));
+        m_ivSort[tag] = v;
+    }
+    m_tfSearch = new QLineEdit(m_sortPanel);
+    m_tfSearch->setPlaceholderText(tr_("All Applications"));
+    m_tfSearch->setFrame(false);
+    connect(m_tfSearch, &QLineEdit::textEdited, this, [this] { onTextChanged(m_tfSearch); });
+    m_ivSearch = new ClickImageView(QRectF(0, 0, 16, 16), m_sortPanel);
+    const QImage search = icon("search_icon", 16);
+    m_ivSearch->setNormalImage(search, search, search, search);
+
+    m_scrollView = new ScrollView(QRectF(), m_dataPanel);
+    m_scrollView->setHasVerticalScroller(true);
+    m_scrollView->setDrawsBackground(false);
+    m_appOutlineView = new RovoRodozoz::OutlineView(QRectF(0, 0, 300, 400));
+    m_appOutlineView->setRowHeight(64);
+    m_appOutlineView->setIndentationPerLevel(0);
+    m_appOutlineView->setSelectionHighlightStyle(TableView::SelectionHighlightStyle::None);
+    m_appOutlineView->setBackgroundColor(Qt::transparent);
+    m_appOutlineView->setOutlineTableColumn(m_appOutlineView->addTableColumn(QStringLiteral("Name"), 300));
+    m_appOutlineView->registerViewMaker(QStringLiteral("AppCellViewCell"), [] { return new AppCellViewCell; });
+    m_appOutlineView->registerViewMaker(
+        QStringLiteral("AppGroupCellViewCell"), [] { return new AppGroupCellViewCell; });
+    m_appOutlineView->setDataSource(this);
+    m_appOutlineView->setDelegate(this);
+    m_appOutlineView->setSingleDelegate(this);
+    m_scrollView->setDocumentView(m_appOutlineView);
+    m_appRemoveBox = new QWidget(m_dataPanel);
+
+    for (QWidget* p : { m_loadingPanel, m_noDataPanel, m_dataPanel })
+        p->hide();
+    // The first view is in size order, largest first.
+    m_ivSort[BySize]->changeSelected(true);
+    performLayout();
+}
+
+void AppUninstallViewController::performLayout()
+{
+    if (!m_contentBox)
+        return;
+    const double w = width(), h = height();
+    m_contentBox->setGeometry(0, 0, int(w), int(h));
+    for (QWidget* p : { m_loadingPanel, m_noDataPanel, m_dataPanel })
+        p->setGeometry(0, 0, int(w), int(h));
+    m_loadingProgress->setFrame(QRectF((w - 120) / 2, (h - 120) / 2, 120, 120));
+    m_noDataImage->setFrame(QRectF((w - 160) / 2, h / 2 - 150, 160, 160));
+    m_tvNoData->setFrame(QRectF(20, h / 2 + 20, std::max(0.0, w - 40), 40));
+    const double listW = 300;
+    m_lbMainTitle->setFrame(QRectF(20, 18, 220, 36));
+    m_btnRefresh->setFrame(QRectF(listW - 36, 26, 20, 20));
+    m_topSplitLine->setGeometry(0, 64, int(listW), 1);
+    m_sortPanel->setGeometry(0, 65, int(listW), 40);
+    for (int tag = 0; tag < 3; ++tag)
+        m_ivSort[tag]->setFrame(QRectF(12 + tag * 30, 9, 22, 22));
+    m_tfSearch->setGeometry(110, 8, int(listW - 150), 24);
+    m_ivSearch->setFrame(QRectF(listW - 30, 12, 16, 16));
+    m_middleSplitLine->setGeometry(0, 105, int(listW), 1);
+    m_scrollView->setFrame(QRectF(0, 106, listW, std::max(0.0, h - 106)));
+    m_appOutlineView->tableColumnWithIdentifier(QStringLiteral("Name"))->setWidth(listW - 10);
+    m_appRemoveBox->setGeometry(int(listW) + 1, 0, int(std::max(0.0, w - listW - 1)), int(h));
+    if (m_removeVC)
+        m_removeVC->setGeometry(m_appRemoveBox->rect());
+}
+
+void AppUninstallViewController::showPanel(QWidget* panel)
+{
+    if (m_shownPanel == panel)
+        return;
+    if (m_shownPanel)
+        m_shownPanel->hide();
+    m_shownPanel = panel;
+    panel->show();
+    panel->raise();
+}
+
+void AppUninstallViewController::showEvent(QShowEvent* event)
+{
+    View::showEvent(event);
+    if (m_shownPanel)
+        return;
+    // The first showing of the view: start or show the load.
+    if (!m_isLoadingData && !m_loadCompleted) {
+        startLoading();
+    } else if (m_isLoadingData) {
+        showPanel(m_loadingPanel);
+        m_loadingProgress->updateText(tr_("Text_Loading"));
+        m_loadingProgress->startAnimation();
+    } else {
+        if (!appList().isEmpty()) {
+            showPanel(m_dataPanel);
+            setSelectedApp(nullptr);
+            filterData(m_tfSearch->text(), m_ascending);
+        } else {
+            showNoData();
+        }
+        callUninstallHandler();
+    }
+}
+
+// ---- loading ----
+
+void AppUninstallViewController::startLoading()
+{
+    m_isLoadingData = true;
+    m_loadCompleted = false;
+    showPanel(m_loadingPanel);
+    m_loadingProgress->updateText(tr_("Text_Loading"));
+    m_loadingProgress->startAnimation();
+    runLoad();
+}
+
+void AppUninstallViewController::preLoadAppData()
+{
+    if (m_isLoadingData || m_loadCompleted)
+        return;
+    m_isLoadingData = true;
+    m_loadCompleted = false;
+    runLoad();
+}
+
+void AppUninstallViewController::loadData() { startLoading(); }
+
+void AppUninstallViewController::runLoad()
+{
+    if (!m_uninstallOP) {
+        m_uninstallOP = std::make_shared<UninstallOperation>();
+        m_bridge = AppsDelegateBridge::create();
+        connect(m_bridge.get(), &AppsDelegateBridge::scanProgressed, this,
+            [this](const Record&, double progress) { onLoadProgress(progress); });
+        connect(m_bridge.get(), &AppsDelegateBridge::scanFinished, this, [this] { onLoadCompleted(); });
+        connect(m_bridge.get(), &BridgeAdapter::jobFinished, this, [this] {
+            // An empty list sends no completion.
+            if (m_isLoadingData && appList().isEmpty())
+                onLoadCompleted();
+        });
+        m_uninstallOP->setDelegate(std::static_pointer_cast<AppsDelegate>(m_bridge));
+        std::weak_ptr<UninstallOperation> op = m_uninstallOP;
+        m_loadJob = std::make_unique<BridgeJob>(m_bridge, [op] {
+            if (auto o = op.lock())
+                o->stop();
+        });
+    }
+    m_loadJob->start([op = m_uninstallOP] {
+        op->queryUninstallApplications({ GeneralUtility::localApplicationPath(),
+            GeneralUtility::systemApplicationPath(), GeneralUtility::userApplicationPath() });
+    });
+}
+
+// Shown progress stays within 0 to 100 %; a value that is not a number shows 0.
+static double shownProgress(double progress)
+{
+    if (!std::isfinite(progress))
+        return 0;
+    return std::clamp(progress, 0.0, 1.0);
+}
+
+void AppUninstallViewController::onLoadProgress(double progress)
+{
+    m_loadingProgress->updateText(QString::asprintf("%.2f %%", shownProgress(progress) * 100));
+}
+
+void AppUninstallViewController::onLoadCompleted()
+{
+    if (m_loadCompleted && !m_isLoadingData)
+        return;
+    m_loadingProgress->updateText(QString::asprintf("%.2f %%", 100.0));
+    m_loadingProgress->stopAnimation();
+    m_loadCompleted = true;
+    m_isLoadingData = false;
+    if (!appList().isEmpty()) {
+        filterData(m_tfSearch->text(), m_ascending);
+    } else {
+        clearData();
+        showNoData();
+    }
+    callUninstallHandler();
+}
+
+void AppUninstallViewController::callUninstallHandler()
+{
+    if (m_updateAppUninstall)
+        m_updateAppUninstall();
+}
+
+void AppUninstallViewController::clearData()
+{
+    if (m_removeVC)
+        m_removeVC->resetData();
+    m_appGroups.clear();
+    m_bindData.clear();
+    m_selectedApp.reset();
+    m_appOutlineView->reloadData();
+}
+
+void AppUninstallViewController::showNoData()
+{
+    if (m_shownPanel == m_noDataPanel)
+        return;
+    m_loadingProgress->stopAnimation();
+    showPanel(m_noDataPanel);
+    const QString refresh = tr_("Text_Refresh");
+    PageText::setTextView(m_tvNoData, tr_("App_NoData").replace(QStringLiteral("%@"), refresh), m_descColor, QString(),
+        QColor(), refresh, m_explainTextColor, 13, 2, nullptr);
+}
+
+void AppUninstallViewController::onRefreshClick(QObject*)
+{
+    if (m_isLoadingData)
+        return;
+    if (m_removeVC)
+        m_removeVC->resetData();
+    m_appGroups.clear();
+    m_bindData.clear();
+    m_selectedApp.reset();
+    m_appOutlineView->reloadData();
+    startLoading();
+}
+
+bool AppUninstallViewController::textViewClickedOnLink(TextView* textView, const QString& link, qsizetype)
+{
+    if (link != tr_("Text_Refresh"))
+        return false;
+    if (textView == m_tvNoData && !m_isLoadingData)
+        startLoading();
+    return true;
+}
+
+// ---- filtering and ordering ----
+
+void AppUninstallViewController::filterData(const QString& search, bool ascending)
+{
+    if (!m_loadCompleted)
+        return;
+    Platform::Dispatch::main([self = QPointer(this), search, ascending] {
+        if (!self)
+            return;
+        auto& d = *self;
+        d.m_bindData.clear();
+        const QList<Record> all = d.appList();
+        auto filtered = [&] {
+            if (search.isEmpty())
+                return all;
+            QList<Record> out;
+            for (const auto& app : all)
+                if (app->appDisplayName().contains(search, Qt::CaseInsensitive))
+                    out.append(app);
+            return out;
+        };
+        auto byName = [ascending](const QString& a, const QString& b) { return ascending ? a < b : b < a; };
+        auto orderGroups = [&](QList<std::shared_ptr<BaseNode>> groups) {
+            std::stable_sort(groups.begin(), groups.end(),
+                [&](const auto& a, const auto& b) { return byName(a->name(), b->name()); });
+            for (const auto& g : groups) {
+                RefreshList kids = g->childs();
+                std::stable_sort(kids.begin(), kids.end(), [&](const auto& a, const auto& b) {
+                    return byName(std::static_pointer_cast<AppEntity>(a)->appDisplayName(),
+                        std::static_pointer_cast<AppEntity>(b)->appDisplayName());
+                });
+                g->setChilds(kids);
+                d.m_bindData.append(g);
+            }
+        };
+        auto asEntities = [](const QList<Record>& list) {
+            QList<std::shared_ptr<AppEntity>> out;
+            for (const auto& r : list)
+                out.append(r);
+            return out;
+        };
+        if (d.m_sort == ByDate || d.m_sort == BySize) {
+            QList<Record> list = filtered();
+            std::stable_sort(list.begin(), list.end(), [&](const Record& a, const Record& b) {
+                if (d.m_sort == BySize)
+                    return ascending ? a->appSize() < b->appSize() : b->appSize() < a->appSize();
+                return ascending ? a->date() < b->date() : b->date() < a->date();
+            });
+            for (const auto& r : list)
+                d.m_bindData.append(r);
+        } else {
+            if (d.m_appGroups.isEmpty())
+                d.m_appGroups = AppGroups::groupAppsWithPinYinFirstLetterFormat(asEntities(all));
+            if (search.isEmpty() && !d.m_appGroups.isEmpty()) {
+                orderGroups(d.m_appGroups);
+            } else {
+                const QList<Record> list = filtered();
+                if (!list.isEmpty())
+                    orderGroups(AppGroups::groupAppsWithPinYinFirstLetterFormat(asEntities(list)));
+            }
+        }
+        if (!all.isEmpty()) {
+            if (d.m_shownPanel != d.m_dataPanel) {
+                d.m_loadingProgress->stopAnimation();
+                d.showPanel(d.m_dataPanel);
+            }
+            d.m_appOutlineView->reloadData();
+            d.m_appOutlineView->expandItem(nullptr);
+        } else {
+            d.showNoData();
+        }
+        // Selection: keep it when the result holds it, else the first application.
+        if (d.m_bindData.isEmpty())
+            return;
+        bool holds = false;
+        Record first;
+        for (const auto& top : d.m_bindData) {
+            if (isGroup(top)) {
+                for (const auto& c : std::static_pointer_cast<BaseNode>(top)->childs()) {
+                    if (!first)
+                        first = appOf(c);
+                    holds = holds || c == d.m_selectedApp;
+                }
+            } else {
+                if (!first)
+                    first = appOf(top);
+                holds = holds || top == d.m_selectedApp;
+            }
+        }
+        if (!d.m_selectedApp || !holds)
+            d.setSelectedApp(first);
+        else if (const qint64 row = d.rowOfApp(d.m_selectedApp); row >= 0)
+            d.m_appOutlineView->scrollRowToVisible(row);
+    });
+}
+
+void AppUninstallViewController::onSortClick(QObject* sender)
+{
+    auto* image = qobject_cast<SortImageView*>(sender);
+    if (!image || !image->isSelected())
+        return;
+    if (quint64(image->tag()) != m_sort) {
+        m_sort = quint64(image->tag());
+        if (m_removeVC)
+            m_removeVC->checkStatus();
+    }
+    m_ascending = image->ascending();
+    filterData(m_tfSearch->text(), m_ascending);
+}
+
+void AppUninstallViewController::onTextChanged(QObject*)
+{
+    if (!mayLeaveRemovePage())
+        return;
+    filterData(m_tfSearch->text(), m_ascending);
+}
+
+// ---- outline ----
+
+qint64 AppUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
+{
+    if (!item)
+        return m_bindData.size();
+    if (isGroup(item))
+        return std::static_pointer_cast<BaseNode>(item)->childs().size();
+    return 0;
+}
+
+AppUninstallViewController::Item AppUninstallViewController::child(
+    Platform::AppKit::OutlineView*, qint64 index, const Item& item)
+{
+    if (!item)
+        return m_bindData.value(index);
+    if (isGroup(item))
+        return std::static_pointer_cast<BaseNode>(item)->childs().value(index);
+    return nullptr;
+}
+
+bool AppUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
+{
+    return isGroup(item) && !std::static_pointer_cast<BaseNode>(item)->childs().isEmpty();
+}
+
+QWidget* AppUninstallViewController::viewForTableColumn(
+    Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
+{
+    if (!column || column->identifier() != QLatin1String("Name"))
+        return nullptr;
+    if (isGroup(item)) {
+        auto* cell = static_cast<AppGroupCellViewCell*>(
+            outline->makeViewWithIdentifier(QStringLiteral("AppGroupCellViewCell"), this));
+        cell->textField()->setStringValue(std::static_pointer_cast<BaseNode>(item)->name());
+        cell->setObjectValue(item);
+        return cell;
+    }
+    const auto app = std::dynamic_pointer_cast<AppEntity>(item);
+    if (!app)
+        return nullptr;
+    auto* cell
+        = static_cast<AppCellViewCell*>(outline->makeViewWithIdentifier(QStringLiteral("AppCellViewCell"), this));
+    cell->selectChanged(item == m_selectedApp);
+    // Icons are read as rows appear.
+    cell->imageView()->setImage(app->appIconImage());
+    cell->textField()->setStringValue(app->appDisplayName());
+    cell->lbDescrible()->setStringValue(ExtendTool::formatSizeWithStyle(qint64(app->appSize()), 0));
+    cell->setObjectValue(item);
+    return cell;
+}
+
+bool AppUninstallViewController::answers(Operation operation) const
+{
+    switch (operation) {
+    case Operation::ClickAtItem:
+    case Operation::AllowClickAtItem:
+    case Operation::AllowSelectedAtItem:
+    case Operation::AllowLevelAtItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AppUninstallViewController::clickAtItem(RovoRodozoz::OutlineView*, const Item& item)
+{
+    if (const auto app = appOf(item))
+        setSelectedApp(app);
+}
+
+bool AppUninstallViewController::allowClickAtItem(RovoRodozoz::OutlineView*, const Item& item)
+{
+    if (isGroup(item))
+        return false;
+    if (item == m_selectedApp)
+        return true;
+    return mayLeaveRemovePage();
+}
+
+bool AppUninstallViewController::mayLeaveRemovePage()
+{
+    if (!m_removeVC)
+        return true;
+    const qint64 step = m_removeVC->getStepStatus();
+    if (step != 2 && step != 4)
+        return true;
+    m_removeVC->pauseWork();
+    const bool scanning = step == 2;
+    const int32_t answer = m_alerts.showAlert(this, tr_(scanning ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
+        tr_(scanning ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
+    if (answer == 0) {
+        m_removeVC->resumeWork();
+        return false;
+    }
+    m_removeVC->stopWork();
+    return true;
+}
+
+qint64 AppUninstallViewController::rowOfApp(const Record& app) const
+{
+    return app ? m_appOutlineView->rowForItem(std::static_pointer_cast<QObject>(app)) : -1;
+}
+
+void AppUninstallViewController::setSelectedApp(const Record& app)
+{
+    if (app == m_selectedApp)
+        return;
+    auto tell = [this](const Record& r, bool on) {
+        if (!r)
+            return;
+        const qint64 row = rowOfApp(r);
+        if (row < 0)
+            return;
+        if (auto* cell = qobject_cast<AppCellViewCell*>(m_appOutlineView->viewAtColumn(0, row, false)))
+            cell->selectChanged(on);
+    };
+    tell(m_selectedApp, false);
+    tell(app, true);
+    m_selectedApp = app;
+    if (app) {
+        if (!m_removeVC) {
+            m_removeVC = new AppRemoveViewController(m_uninstallOP, m_appRemoveBox);
+            m_removeVC->setGeometry(m_appRemoveBox->rect());
+            m_removeVC->setDelegate(this);
+            m_removeVC->show();
+        }
+        m_removeVC->setCurrApp(app);
+    } else if (m_removeVC) {
+        m_removeVC->setCurrApp(nullptr);
+    }
+}
+
+void AppUninstallViewController::selectedApp(const Record& app)
+{
+    setSelectedApp(app);
+    if (const qint64 row = rowOfApp(app); row >= 0)
+        m_appOutlineView->scrollRowToVisible(row);
+}
+
+void AppUninstallViewController::selectRow(qint64 row)
+{
+    const Item item = m_appOutlineView->itemAtRow(row);
+    if (isGroup(item)) {
+        setSelectedApp(appOf(std::static_pointer_cast<BaseNode>(item)->childs().value(0)));
+        return;
+    }
+    setSelectedApp(appOf(item));
+}
+
+// ---- removal ----
+
+void AppUninstallViewController::removedApp(const std::shared_ptr<AppUninstallEntity>& app)
+{
+    // The removal page lets go of the record first, so it does not report it again.
+    if (m_removeVC && app && m_removeVC->currApp() == app)
+        m_removeVC->resetData();
+    const qint64 row = rowOfApp(app);
+    if (row >= 0) {
+        QList<Record> list = appList();
+        list.removeAll(app);
+        m_uninstallOP->setUninstallApplist(list);
+        if (list.isEmpty()) {
+            clearData();
+            showNoData();
+        } else {
+            const QString key = AppGroups::groupKey(app->appDisplayName());
+            if (m_sort == ByDate || m_sort == BySize) {
+                m_bindData.removeAll(std::static_pointer_cast<QObject>(app));
+                m_appOutlineView->reloadData();
+            } else {
+                for (qsizetype i = 0; i < m_bindData.size(); ++i) {
+                    auto group = std::static_pointer_cast<BaseNode>(m_bindData.at(i));
+                    if (!isGroup(m_bindData.at(i)) || group->name() != key)
+                        continue;
+                    group->removeChild(app);
+                    if (group->childs().isEmpty())
+                        m_bindData.removeAt(i);
+                    break;
+                }
+                m_appOutlineView->reloadData();
+                m_appOutlineView->expandItem(nullptr);
+            }
+            for (qsizetype i = 0; i < m_appGroups.size(); ++i) {
+                if (m_appGroups.at(i)->name() != key)
+                    continue;
+                m_appGroups.at(i)->removeChild(app);
+                if (m_appGroups.at(i)->childs().isEmpty())
+                    m_appGroups.removeAt(i);
+                break;
+            }
+            m_selectedApp.reset();
+            if (m_bindData.isEmpty()) {
+                if (m_removeVC)
+                    m_removeVC->setCurrApp(nullptr);
+            } else {
+                selectRow(row < m_appOutlineView->numberOfRows() ? row : 0);
+            }
+        }
+    }
+    if (app && !app->appPath().isEmpty())
+        UpCall::send(m_delegate, "sendServerRemovedApp", QVariant(app->appPath()));
+    if (m_updateJunkClean)
+        m_updateJunkClean(true);
+    callUninstallHandler();
+}
+
+void AppUninstallViewController::showAdvertPanel(const QVariant& advert, QObject* lock)
+{
+    UpCall::send(m_delegate, "showAdvertPanel", advert, lock);
+}
+
+// ---- quick-uninstall list ----
+
+QList<AppUninstallViewController::Record> AppUninstallViewController::queryApps(quint64 kind, int count) const
+{
+    if (count <= 0 || !m_loadCompleted || !m_uninstallOP)
+        return {};
+    QList<Record> list = appList();
+    switch (kind) {
+    case 1:
+        std::stable_sort(
+            list.begin(), list.end(), [](const Record& a, const Record& b) { return a->appSize() > b->appSize(); });
+        break;
+    case 2:
+        std::stable_sort(
+            list.begin(), list.end(), [](const Record& a, const Record& b) { return a->date() < b->date(); });
+        break;
+    case 3:
+        std::stable_sort(
+            list.begin(), list.end(), [](const Record& a, const Record& b) { return a->usedCount() < b->usedCount(); });
+        break;
+    default:
+        return {};
+    }
+    return list.mid(0, count);
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,169 @@
+#pragma once
+#include "Platform/AppKit/OutlineViewDataSource.h"
+#include "Platform/AppKit/OutlineViewDelegate.h"
+#include "Platform/AppKit/View.h"
+#include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
+#include "RovoRodozoz/Uninstall/PageText.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class AppEntity;
+class AppUninstallEntity;
+class BaseNode;
+class MaterialProgress;
+class QLineEdit;
+class UninstallOperation;
+namespace Platform::AppKit {
+class ImageView;
+class ScrollView;
+class TextField;
+class TextView;
+}
+
+namespace RovoRodozoz {
+
+class AppRemoveViewController;
+class OutlineView;
+class AppsDelegateBridge;
+class BridgeJob;
+class ClickImageView;
+class SortImageView;
+
+// The application list of the uninstall page: the removable applications of
+// the Applications folders, grouped by initial letter or sorted by size or
+// date, filtered by a search text, with the removal page of the selected one
+// beside the list. It owns the uninstall operation that both pages drive and
+// reaches it through its adapter only.
+class AppUninstallViewController : public Platform::AppKit::View,
+                                   public Platform::AppKit::OutlineViewDataSource,
+                                   public Platform::AppKit::OutlineViewDelegate,
+                                   public OutlineViewSingleClick {
+    Q_OBJECT
+public:
+    using Record = std::shared_ptr<AppUninstallEntity>;
+    enum Sort : quint64 { ByName = 0, BySize = 1, ByDate = 2 };
+
+    AppUninstallViewController(
+        std::function<void(bool)> junkCleanHandler, std::function<void()> uninstallHandler, QWidget* parent = nullptr);
+    ~AppUninstallViewController() override;
+
+    QObject* delegate() const { return m_delegate; }
+    void setDelegate(QObject* delegate) { m_delegate = delegate; }
+    bool isLoadingData() const { return m_isLoadingData; }
+    bool loadCompleted() const { return m_loadCompleted; }
+    quint64 sort() const { return m_sort; }
+    bool ascending() const { return m_ascending; }
+    // The outline's top level: groups by name, applications by size or date.
+    QList<std::shared_ptr<QObject>> bindData() const { return m_bindData; }
+    Record selectedApp() const { return m_selectedApp; }
+    UninstallOperation* uninstallOP() const { return m_uninstallOP.get(); }
+    AppRemoveViewController* removeVC() const { return m_removeVC; }
+    PageAlert& alerts() { return m_alerts; }
+    QList<Record> appList() const;
+
+    // Views, for the window and the tests.
+    OutlineView* appOutlineView() const { return m_appOutlineView; }
+    QLineEdit* tfSearch() const { return m_tfSearch; }
+    SortImageView* sortImage(quint64 tag) const;
+    ClickImageView* btnRefresh() const { return m_btnRefresh; }
+    QWidget* shownPanel() const { return m_shownPanel; }
+    QWidget* loadingPanel() const { return m_loadingPanel; }
+    QWidget* noDataPanel() const { return m_noDataPanel; }
+    QWidget* dataPanel() const { return m_dataPanel; }
+    Platform::AppKit::TextView* tvNoData() const { return m_tvNoData; }
+    MaterialProgress* loadingProgress() const { return m_loadingProgress; }
+    QWidget* appRemoveBox() const { return m_appRemoveBox; }
+
+    // Starts the first load unless one runs or has finished (loads when the view shows).
+    void preLoadAppData();
+    void loadData();
+    // The owner's quick-uninstall list: kind 1 by size, 2 by date, 3 by use count.
+    QList<Record> queryApps(quint64 kind, int count) const;
+    // Selects the application and scrolls its row into view.
+    void selectedApp(const Record& app);
+    void setSelectedApp(const Record& app);
+    Q_INVOKABLE void removedApp(const std::shared_ptr<AppUninstallEntity>& app);
+    Q_INVOKABLE void showAdvertPanel(const QVariant& advert, QObject* lock);
+    void filterData(const QString& search, bool ascending);
+
+    Q_INVOKABLE void onRefreshClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onSortClick(QObject* sender);
+    Q_INVOKABLE void onTextChanged(QObject* sender = nullptr);
+    bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
+
+    // Outline data source and delegates.
+    qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item) override;
+    Item child(Platform::AppKit::OutlineView*, qint64 index, const Item& item) override;
+    bool isItemExpandable(Platform::AppKit::OutlineView*, const Item& item) override;
+    QWidget* viewForTableColumn(
+        Platform::AppKit::OutlineView*, Platform::AppKit::TableColumn* column, const Item& item) override;
+    bool answers(Operation operation) const override;
+    void clickAtItem(RovoRodozoz::OutlineView* outlineView, const Item& item) override;
+    bool allowClickAtItem(RovoRodozoz::OutlineView* outlineView, const Item& item) override;
+    bool allowSelectedAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
+    bool allowLevelAtItem(RovoRodozoz::OutlineView*, const Item&) override { return false; }
+
+    static bool isGroup(const Item& item);
+
+protected:
+    void performLayout() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildViews();
+    void showPanel(QWidget* panel);
+    void startLoading();
+    void runLoad();
+    void onLoadProgress(double progress);
+    void onLoadCompleted();
+    void showNoData();
+    void clearData();
+    // Asks whether to stop the removal page's scan or removal; true to go on.
+    bool mayLeaveRemovePage();
+    qint64 rowOfApp(const Record& app) const;
+    void selectRow(qint64 row);
+    void callUninstallHandler();
+
+    std::function<void(bool)> m_updateJunkClean;
+    std::function<void()> m_updateAppUninstall;
+    QPointer<QObject> m_delegate;
+    bool m_isLoadingData = false;
+    bool m_loadCompleted = false;
+    QList<std::shared_ptr<BaseNode>> m_appGroups;
+    QList<std::shared_ptr<QObject>> m_bindData;
+    Record m_selectedApp;
+    quint64 m_sort = ByName;
+    bool m_ascending = true;
+    QColor m_descColor, m_explainTextColor;
+
+    std::shared_ptr<UninstallOperation> m_uninstallOP;
+    std::shared_ptr<AppsDelegateBridge> m_bridge;
+    std::unique_ptr<BridgeJob> m_loadJob;
+    AppRemoveViewController* m_removeVC = nullptr;
+    PageAlert m_alerts;
+
+    QWidget* m_contentBox = nullptr;
+    QWidget* m_shownPanel = nullptr;
+    QWidget* m_loadingPanel = nullptr;
+    QWidget* m_noDataPanel = nullptr;
+    QWidget* m_dataPanel = nullptr;
+    Platform::AppKit::ImageView* m_noDataImage = nullptr;
+    Platform::AppKit::TextView* m_tvNoData = nullptr;
+    MaterialProgress* m_loadingProgress = nullptr;
+    Platform::AppKit::TextField* m_lbMainTitle = nullptr;
+    ClickImageView* m_btnRefresh = nullptr;
+    QWidget* m_topSplitLine = nullptr;
+    QWidget* m_middleSplitLine = nullptr;
+    QWidget* m_sortPanel = nullptr;
+    SortImageView* m_ivSort[3] = {};
+    QLineEdit* m_tfSearch = nullptr;
+    ClickImageView* m_ivSearch = nullptr;
+    Platform::AppKit::ScrollView* m_scrollView = nullptr;
+    OutlineView* m_appOutlineView = nullptr;
+    QWidget* m_appRemoveBox = nullptr;
+};
+
+} // namespace RovoRodozoz

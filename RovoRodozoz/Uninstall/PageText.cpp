@@ -1,0 +1,179 @@
+#include "RovoRodozoz/Uninstall/PageText.h"
+
+#include "Corvath/category/NSFontExtendTool.h"
+#include "Corvath/category/NSViewExtendTool.h"
+#include "Platform/AppKit/TextView.h"
+#include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "RovoRodozoz/Panels/DialogViewController.h"
+#include "RovoRodozoz/Panels/FreeAlertView.h"
+#include "RovoRodozoz/Window/NoTitleBarContentView.h"
+#include "RovoRodozoz/Window/NoTitleBarWindow.h"
+
+#include <QWidget>
+
+namespace RovoRodozoz {
+
+using Platform::AppKit::AttributedString;
+using Platform::AppKit::ParagraphStyle;
+
+namespace PageText {
+
+QFont pageFont(double size) { return ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), size, false); }
+
+Qt::Alignment alignmentOf(qint64 alignment)
+{
+    switch (alignment) {
+    case 1:
+        return Qt::AlignRight;
+    case 2:
+        return Qt::AlignHCenter;
+    case 3:
+        return Qt::AlignJustify;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+static QTextCharFormat cursorFormat(Qt::CursorShape shape)
+{
+    QTextCharFormat f;
+    f.setProperty(TextView::CursorProperty, int(shape));
+    return f;
+}
+
+// The text in one font and colour on a clear background, with the arrow cursor.
+static AttributedString baseText(const QString& content, const QFont& font, const QColor& color)
+{
+    QTextCharFormat f;
+    f.setFont(font);
+    f.setForeground(color);
+    f.setBackground(Qt::transparent);
+    AttributedString text(content, f);
+    text.addAttributes(cursorFormat(Qt::ArrowCursor));
+    return text;
+}
+
+static void finish(TextView* textView, AttributedString& text, const ParagraphStyle& paragraph, QSizeF* size)
+{
+    text.setParagraphStyle(paragraph);
+    if (size) {
+        const QSizeF s = text.boundingSize();
+        *size = QSizeF(s.width() + 4, s.height());
+    }
+    if (textView)
+        textView->setTextStorage(text);
+}
+
+void setTextView(TextView* textView, const QString& content, const QColor& color, const QString& mark,
+    const QColor& markColor, const QString& clickable, const QColor& clickableColor, double fontSize, qint64 alignment,
+    QSizeF* size)
+{
+    const QFont font = pageFont(fontSize);
+    AttributedString text = baseText(content, font, color);
+    if (!clickable.isEmpty()) {
+        const qsizetype at = content.indexOf(clickable);
+        if (at >= 0) {
+            QTextCharFormat link = cursorFormat(Qt::PointingHandCursor);
+            link.setAnchorHref(clickable);
+            link.setForeground(clickableColor);
+            link.setFont(font);
+            text.addAttributes(link, at, clickable.size());
+        }
+    }
+    if (!mark.isEmpty()) {
+        const qsizetype at = content.indexOf(mark);
+        if (at >= 0) {
+            QTextCharFormat m;
+            m.setForeground(markColor);
+            text.addAttributes(m, at, mark.size());
+        }
+    }
+    finish(textView, text, { alignmentOf(alignment), 0 }, size);
+}
+
+void setTextViewMarkSize(TextView* textView, const QString& content, const QColor& color, const QString& mark,
+    const QColor& markColor, double markFontSize, double fontSize, qint64 alignment, QSizeF* size)
+{
+    AttributedString text = baseText(content, pageFont(fontSize), color);
+    if (!mark.isEmpty()) {
+        const qsizetype at = content.indexOf(mark);
+        if (at >= 0) {
+            QTextCharFormat m;
+            m.setFont(pageFont(markFontSize));
+            m.setForeground(markColor);
+            text.addAttributes(m, at, mark.size());
+        }
+    }
+    finish(textView, text, { alignmentOf(alignment), 0 }, size);
+}
+
+void setTextViewAttributed(TextView* textView, AttributedString& text, const ParagraphStyle& paragraph, QSizeF* size)
+{
+    // Ranges with a cursor of their own keep it: the arrow goes under them.
+    AttributedString withArrow(text.string(), cursorFormat(Qt::ArrowCursor));
+    for (qsizetype i = 0; i < text.length(); ++i)
+        withArrow.addAttributes(text.attributesAtIndex(i), i, 1);
+    text = withArrow;
+    finish(textView, text, paragraph, size);
+}
+
+void setTextViewFont(
+    TextView* textView, const QString& content, const QColor& color, const QFont& font, qint64 alignment, QSizeF* size)
+{
+    AttributedString text = baseText(content, font, color);
+    finish(textView, text, { alignmentOf(alignment), 0 }, size);
+}
+
+} // namespace PageText
+
+PageAlert::PageAlert() = default;
+
+PageAlert::~PageAlert() { delete m_dialogVC; }
+
+QWidget* PageAlert::freeHost(QWidget* page)
+{
+    QWidget* window = page ? page->window() : nullptr;
+    if (!window || window == page)
+        return nullptr;
+    // The hosts lie in the window's content view.
+    QWidget* content = window;
+    if (auto* w = qobject_cast<NoTitleBarWindow*>(window))
+        content = w->contentView();
+    return freeAlertSuperView(content);
+}
+
+int32_t PageAlert::run(
+    QWidget* page, const QString& title, const QString& message, const QString& first, const QString& second)
+{
+    auto* host = static_cast<AlertSuperView*>(freeHost(page));
+    if (!host)
+        return -1;
+    host->setHidden(false);
+    host->setGeometry(host->parentWidget()->rect());
+    ExtendTool::bringSubViewToFront(host->parentWidget(), host);
+    int32_t answer = 0;
+    if (m_runner) {
+        answer = m_runner(host, title, message, first, second);
+    } else {
+        if (!m_dialogVC)
+            m_dialogVC = new DialogViewController();
+        answer = second.isEmpty() ? m_dialogVC->showConfirmDialog(title, message, QString(), first, host)
+                                  : m_dialogVC->showChooseDialog(title, message, QString(), first, second, host);
+    }
+    if (alertSuperViewIsFree(host))
+        host->setHidden(true);
+    return answer;
+}
+
+int32_t PageAlert::showAlert(QWidget* page, const QString& title, const QString& message, const QString& okButton)
+{
+    return run(page, title, message, okButton, QString());
+}
+
+int32_t PageAlert::showAlert(
+    QWidget* page, const QString& title, const QString& message, const QString& okButton, const QString& cancelButton)
+{
+    return run(page, title, message, cancelButton, okButton);
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,62 @@
+#include "Corvath/category/NSViewExtendTool.h"
+#include "Platform/AppKit/Control.h"
+#include "Platform/AppKit/View.h"
+
+#include <gtest/gtest.h>
+
+using Platform::AppKit::Control;
+using Platform::AppKit::LayoutConstraint;
+using Platform::AppKit::View;
+
+TEST(ViewExtendTool, TreeSearchOrderEnablingAndConstraints)
+{
+    View root(QRectF(0, 0, 200, 100));
+    auto* a = new View(QRectF(0, 0, 50, 50));
+    auto* b = new View(QRectF(50, 0, 50, 50));
+    auto* deep = new Control(QRectF(0, 0, 10, 10));
+    auto* c = new Control(QRectF(0, 0, 10, 10));
+    root.addSubview(a);
+    root.addSubview(b);
+    a->addSubview(deep);
+    b->addSubview(c);
+    deep->setIdentifier(QStringLiteral("x"));
+    b->setIdentifier(QStringLiteral("x"));
+    // Breadth first: b (depth 1) before deep (depth 2).
+    EXPECT_EQ(ExtendTool::allSubviews(&root), (QList<QWidget*> { a, b, deep, c }));
+    EXPECT_EQ(ExtendTool::subViewsWithIdentifier(&root, QStringLiteral("x")), (QList<QWidget*> { b, deep }));
+    EXPECT_EQ(ExtendTool::viewWithIdentifier(&root, QStringLiteral("x")), b);
+    EXPECT_EQ(ExtendTool::viewWithIdentifier(&root, QStringLiteral("none")), nullptr);
+    EXPECT_TRUE(ExtendTool::hasSubView(&root, a));
+    EXPECT_FALSE(ExtendTool::hasSubView(&root, deep));
+
+    ExtendTool::disableSubViews(&root);
+    EXPECT_FALSE(deep->isEnabled());
+    EXPECT_FALSE(c->isEnabled());
+    EXPECT_TRUE(a->isEnabled());
+    ExtendTool::setSubViewsEnabled(&root, true);
+    EXPECT_TRUE(deep->isEnabled());
+
+    // Front-most is the last child painted.
+    ExtendTool::bringSubViewToFront(&root, a);
+    EXPECT_EQ(root.children().last(), a);
+    ExtendTool::bringSubViewToFront(&root, deep); // not a direct subview: nothing
+    EXPECT_EQ(root.children().last(), a);
+
+    EXPECT_FALSE(ExtendTool::getBgColor(&root).isValid());
+    ExtendTool::setBgColor(&root, Qt::red);
+    EXPECT_EQ(ExtendTool::getBgColor(&root), QColor(Qt::red));
+    ExtendTool::setBgColor(&root, QColor());
+    EXPECT_EQ(ExtendTool::getBgColor(&root), QColor(Qt::red));
+    EXPECT_EQ(ExtendTool::imageWithSubviews(&root).pixelColor(150, 80), QColor(Qt::red));
+
+    const auto made = ExtendTool::addConstraintsWithVisualFormat(QStringLiteral("H:|-(==m)-[a(w)]"), 0,
+        { { QStringLiteral("m"), 12 }, { QStringLiteral("w"), 30 } }, { { QStringLiteral("a"), a } }, &root);
+    EXPECT_FALSE(made.isEmpty());
+    EXPECT_NEAR(a->geometry().x(), 12, 0.5);
+    EXPECT_NEAR(a->geometry().width(), 30, 0.5);
+    ExtendTool::addConstraintWithItem(b, LayoutConstraint::Attribute::Top, LayoutConstraint::Relation::Equal, &root,
+        LayoutConstraint::Attribute::Top, 1.0, 20, &root);
+    ASSERT_TRUE(ExtendTool::constraintForAttribute(&root, LayoutConstraint::Attribute::Top).has_value());
+    EXPECT_EQ(ExtendTool::constraintForAttribute(&root, LayoutConstraint::Attribute::Top)->constant, 20);
+    EXPECT_FALSE(ExtendTool::constraintForAttribute(&root, LayoutConstraint::Attribute::CenterY).has_value());
+}

@@ -1,0 +1,283 @@
+#include "Dunmere/model/app/AppItem.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
+#include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/LeftoverRowView.h"
+
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/BaseNode.h"
+#include "Platform/AppKit/TextView.h"
+#include "Platform/Dispatch.h"
+#include "RovoRodozoz/Buttons/SortImageView.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+#include "support/UninstallFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace RovoRodozoz;
+
+namespace {
+
+// Runs the event loop until the condition holds; the limit only keeps a broken
+// build from hanging, it is never what a passing run waits for.
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+struct Pages {
+    UninstallFixture f;
+    QTemporaryDir shots;
+    int removed = 0;
+    std::unique_ptr<AppUninstallViewController> list;
+
+    Pages()
+    {
+        Platform::Dispatch::setTimeScale(0.001);
+        RuntimeVar::shared().setCacheFolderPath(f.tree().folder(QStringLiteral("/engine-cache")));
+        AppOperation::shared().clearAllData();
+        list = std::make_unique<AppUninstallViewController>(nullptr, [this] { ++removed; });
+        list->resize(1000, 640);
+        list->show();
+    }
+    ~Pages()
+    {
+        list.reset();
+        AppOperation::shared().clearAllData();
+        RuntimeVar::shared().setCacheFolderPath(QString());
+        Platform::Dispatch::setTimeScale(1);
+    }
+    void load()
+    {
+        ASSERT_TRUE(waitFor([&] { return list->loadCompleted() && list->removeVC(); }));
+    }
+    void shot(const char* name)
+    {
+        QCoreApplication::processEvents();
+        list->grab().save(shots.filePath(QLatin1String(name) + QStringLiteral(".png")));
+        if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
+            list->grab().save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QLatin1Char('/') + QLatin1String(name)
+                + QStringLiteral(".png"));
+    }
+    AppUninstallViewController::Record app(const QString& name) const
+    {
+        for (const auto& r : list->appList())
+            if (r->appDisplayName() == name)
+                return r;
+        return nullptr;
+    }
+    // The outline's rows as names, groups in brackets.
+    QStringList rows() const
+    {
+        QStringList out;
+        auto* o = list->appOutlineView();
+        for (qint64 r = 0; r < o->numberOfRows(); ++r) {
+            const auto item = o->itemAtRow(r);
+            if (AppUninstallViewController::isGroup(item))
+                out.append(QLatin1Char('[') + std::static_pointer_cast<BaseNode>(item)->name() + QLatin1Char(']'));
+            else
+                out.append(std::static_pointer_cast<AppEntity>(item)->appDisplayName());
+        }
+        return out;
+    }
+    // Clicks a row's middle as the user would.
+    void click(const QString& name)
+    {
+        auto* o = list->appOutlineView();
+        const qint64 row = rows().indexOf(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        o->scrollRowToVisible(row);
+        const QPointF p = o->rectOfRow(row).center();
+        QMouseEvent press(QEvent::MouseButtonPress, p, o->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(o, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, o->mapToGlobal(p), Qt::LeftButton, {}, {});
+        QCoreApplication::sendEvent(o, &release);
+    }
+};
+
+} // namespace
+
+TEST(AppUninstallPages, ListsSortsGroupsAndSearches)
+{
+    Pages p;
+    EXPECT_TRUE(p.list->queryApps(1, 4).isEmpty()); // before the first load completes
+    p.load();
+    p.shot("list");
+    // The first view: size order, largest first, the size image selected.
+    EXPECT_EQ(p.list->sort(), AppUninstallViewController::BySize);
+    EXPECT_TRUE(p.list->sortImage(1)->isSelected());
+    const QList<std::shared_ptr<QObject>> bind = p.list->bindData();
+    ASSERT_EQ(bind.size(), p.f.apps().size());
+    for (qsizetype i = 1; i < bind.size(); ++i)
+        EXPECT_GE(std::static_pointer_cast<AppEntity>(bind[i - 1])->appSize(),
+            std::static_pointer_cast<AppEntity>(bind[i])->appSize());
+    EXPECT_EQ(p.list->selectedApp(), bind.first());
+    EXPECT_EQ(p.list->queryApps(1, 4).size(), 4);
+    EXPECT_EQ(p.list->queryApps(1, 4).first(), bind.first());
+    EXPECT_TRUE(p.list->queryApps(7, 4).isEmpty());
+
+    // Name mode: groups in order, each group's names in plain character order.
+    p.list->sortImage(0)->changeSelected(true);
+    QCoreApplication::processEvents();
+    QStringList rows = p.rows();
+    EXPECT_EQ(rows.first(), QStringLiteral("[B]"));
+    EXPECT_LT(rows.indexOf(QStringLiteral("Foo")), rows.indexOf(QStringLiteral("Foobar")));
+    EXPECT_LT(rows.indexOf(QStringLiteral("[P]")), rows.indexOf(QStringLiteral("Pixel")));
+    p.list->sortImage(0)->setAscending(false); // a click on the selected image reverses it
+    QCoreApplication::processEvents();
+    rows = p.rows();
+    EXPECT_EQ(rows.first(), QStringLiteral("[Z]"));
+    p.shot("list-by-name");
+
+    // Search: without regard to case; no hits keep the panel and the selection.
+    p.list->tfSearch()->setText(QStringLiteral("PIXEL"));
+    p.list->onTextChanged();
+    QCoreApplication::processEvents();
+    rows = p.rows();
+    EXPECT_EQ(rows, QStringList({ QStringLiteral("[P]"), QStringLiteral("Pixel Studio"), QStringLiteral("Pixel") }));
+    p.list->tfSearch()->setText(QStringLiteral("nothing like it"));
+    p.list->onTextChanged();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(p.rows().isEmpty());
+    EXPECT_EQ(p.list->shownPanel(), p.list->dataPanel());
+    EXPECT_TRUE(p.list->selectedApp());
+}
+
+namespace {
+
+// The leftover row of a path in the remove page's tree.
+struct FoundRow {
+    qint64 row = -1;
+    std::shared_ptr<AppItemNode> node;
+};
+
+FoundRow findRow(AppRemoveViewController* page, const QString& path)
+{
+    auto* o = page->ovAppDetail();
+    for (qint64 r = 0; r < o->numberOfRows(); ++r) {
+        const auto node = std::dynamic_pointer_cast<AppItemNode>(o->itemAtRow(r));
+        const auto item = node ? std::dynamic_pointer_cast<AppItem>(node->bindingItem()) : nullptr;
+        if (item && item->path() == path)
+            return { r, node };
+    }
+    return {};
+}
+
+void clickWidget(QWidget* w)
+{
+    const QPointF p = QRectF(w->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, {}, {});
+    QCoreApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+// The main road: list, select, scan, untick one leftover, remove, result; the
+// bundle and the ticked leftovers go, the unticked one and every other file
+// stay; closing the last result drops the application and selects the next row.
+TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
+{
+    Pages p;
+    const QMap<QString, QByteArray> before = p.f.snapshot();
+    p.load();
+    const QMap<qint64, QStringList> leftovers = p.f.leftovers(QStringLiteral("Foo"));
+    const QString kept = leftovers.value(3).value(0);
+    ASSERT_FALSE(kept.isEmpty());
+
+    const qint64 row = p.rows().indexOf(QStringLiteral("Foo"));
+    p.click(QStringLiteral("Foo"));
+    ASSERT_EQ(p.list->selectedApp(), p.app(QStringLiteral("Foo")));
+    AppRemoveViewController* page = p.list->removeVC();
+    EXPECT_EQ(page->getStepStatus(), 0);
+
+    page->onProcessClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->processBoxShown(), page->progressPanel());
+    p.shot("scanning");
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 3; }));
+    QCoreApplication::processEvents();
+    p.shot("scanned");
+    page->onDetailClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->contentShown(), page->detailPanel());
+    // Everything found is ticked.
+    EXPECT_EQ(page->selectedCount(), page->currApp()->totalCount());
+
+    const auto [keptRow, keptNode] = findRow(page, kept);
+    ASSERT_TRUE(keptNode) << kept.toStdString();
+    page->ovAppDetail()->scrollRowToVisible(keptRow);
+    auto* rowView = qobject_cast<LeftoverRowView*>(page->ovAppDetail()->viewAtColumn(0, keptRow, true));
+    ASSERT_TRUE(rowView);
+    clickWidget(rowView->checkboxBtn());
+    EXPECT_EQ(keptNode->checkState(), 0);
+    EXPECT_EQ(page->selectedCount(), page->currApp()->totalCount() - 1);
+    p.shot("scanned-tree");
+
+    page->onStartRemove();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->getStepStatus(), 4);
+    EXPECT_TRUE(page->allowRemoveCancel());
+    p.shot("removing");
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 5; }));
+    QCoreApplication::processEvents();
+    p.shot("result");
+    EXPECT_EQ(page->processBoxShown(), page->resultPanel());
+    EXPECT_GT(page->cleanedSize(), 0u);
+
+    // The disk: the bundle and the ticked leftovers are gone, the rest stays as it was.
+    const QDir root(p.f.tree().root());
+    QStringList gone;
+    for (auto it = leftovers.cbegin(); it != leftovers.cend(); ++it)
+        for (const QString& path : it.value())
+            if (path != kept && it.key() != 9)
+                gone.append(root.relativeFilePath(path));
+    for (const QString& g : gone)
+        EXPECT_FALSE(QFileInfo::exists(root.filePath(g))) << qPrintable(g);
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    const QString dock = root.relativeFilePath(p.f.dockPlist());
+    const QMap<QString, QByteArray> after = p.f.snapshot();
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const bool removed = std::any_of(gone.cbegin(), gone.cend(),
+            [&](const QString& g) { return it.key() == g || it.key().startsWith(g + QLatin1Char('/')); });
+        if (removed || it.key() == dock)
+            continue;
+        EXPECT_EQ(after.value(it.key()), it.value()) << qPrintable(it.key());
+    }
+
+    // What was left over comes back for a second round; it leaves the list once nothing is left.
+    page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 3; }));
+    EXPECT_TRUE(p.app(QStringLiteral("Foo")));
+    page->checkClicked(keptNode, 1);
+    page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 5; }));
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    const int handled = p.removed;
+    page->onProcessClick();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(p.app(QStringLiteral("Foo")));
+    EXPECT_EQ(p.rows().indexOf(QStringLiteral("Foo")), -1);
+    EXPECT_EQ(
+        p.list->selectedApp(), std::dynamic_pointer_cast<AppUninstallEntity>(p.list->appOutlineView()->itemAtRow(row)));
+    EXPECT_EQ(p.removed, handled + 1);
+}
