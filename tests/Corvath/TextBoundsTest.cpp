@@ -1,3 +1,4 @@
+#include "Corvath/category/NSAttributedStringExtendTool.h"
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/util/GeneralUtility.h"
 
@@ -26,4 +27,28 @@ TEST(TextBounds, OneLineWrappedHeightsAndRows)
     EXPECT_EQ(GeneralUtility::calcuRows(QStringLiteral("a"), font, 100), 1);
     EXPECT_EQ(GeneralUtility::sizeWithMaxWidth(QStringLiteral("a"), 300, font).width(), 300);
     EXPECT_EQ(GeneralUtility::calcuTextBounds(QStringLiteral("a"), std::optional<TextAttributes>()), QSizeF(0, 0));
+}
+
+TEST(TextBounds, StyledTextsAndLinks)
+{
+    const QFont font = ExtendTool::fontWithFontName(QString(), 12, false);
+    const auto styled = GeneralUtility::setTextAttributed(
+        QStringLiteral("one two three four five six seven"), font, Qt::red, 5.0, Qt::AlignHCenter);
+    EXPECT_EQ(styled.paragraphStyle().alignment, Qt::AlignHCenter);
+    EXPECT_EQ(styled.paragraphStyle().lineSpacing, 5.0);
+    EXPECT_EQ(styled.attributesAtIndex(3).foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(GeneralUtility::getTextAttributedString(QString(), font, Qt::red).string(), QString());
+    const QSizeF wrapped = GeneralUtility::getStringRect(styled, 60, 1000);
+    EXPECT_LE(wrapped.width(), 60);
+    EXPECT_EQ(wrapped.height(), std::ceil(wrapped.height()));
+    EXPECT_GT(wrapped.height(), GeneralUtility::calcuTextBounds(styled).height());
+    // Measured in a width: exactly 2 points above the laid-out lines.
+    EXPECT_EQ(ExtendTool::calcuTextBounds(styled, 60).height(), styled.boundingSize(60).height() + 2.0);
+
+    const auto link
+        = ExtendTool::hyperlinkFromString(QStringLiteral("Help"), QUrl(QStringLiteral("https://example.com/a b")));
+    EXPECT_TRUE(link.attributesAtIndex(0).isAnchor());
+    EXPECT_EQ(link.attributesAtIndex(0).anchorHref(), QStringLiteral("https://example.com/a%20b"));
+    EXPECT_TRUE(link.attributesAtIndex(3).fontUnderline());
+    EXPECT_TRUE(ExtendTool::hyperlinkFromString(QString(), QUrl()).isEmpty());
 }

@@ -94,3 +94,38 @@ QSizeF GeneralUtilityTextBounds::sizeWithMaxWidth(const QString& text, double wi
 {
     return QSizeF(width, wrappedSize(text.isNull() ? QString() : text, font, width, 0).height());
 }
+
+QSizeF GeneralUtilityTextBounds::calcuTextBounds(const Platform::AppKit::AttributedString& text)
+{
+    return text.boundingSize();
+}
+
+QSizeF GeneralUtilityTextBounds::getStringRect(
+    const Platform::AppKit::AttributedString& text, double width, double height)
+{
+    if (text.isEmpty())
+        return QSizeF(0, 0);
+    const QSizeF size = text.boundingSize(width, height);
+    return QSizeF(std::ceil(size.width()), std::ceil(size.height()));
+}
+
+Platform::AppKit::AttributedString GeneralUtilityTextBounds::getTextAttributedString(
+    const QString& text, const QFont& font, const QColor& color)
+{
+    QTextCharFormat format;
+    format.setFont(font);
+    format.setForeground(color);
+    return Platform::AppKit::AttributedString(text.isNull() ? QString() : text, format);
+}
+
+Platform::AppKit::AttributedString GeneralUtilityTextBounds::setTextAttributed(
+    const QString& text, const QFont& font, const QColor& color, double lineSpacing, Qt::Alignment alignment)
+{
+    Platform::AppKit::AttributedString styled = getTextAttributedString(text, font, color);
+    Platform::AppKit::ParagraphStyle paragraph;
+    paragraph.alignment = alignment;
+    paragraph.lineSpacing = lineSpacing;
+    paragraph.lineBreakMode = Platform::AppKit::LineBreakMode::WordWrapping;
+    styled.setParagraphStyle(paragraph);
+    return styled;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include "Corvath/util/TextAttributes.h"
+#include "Platform/AppKit/AttributedString.h"
 
 #include <QFont>
 #include <QRectF>
@@ -26,4 +27,15 @@ public:
     static QSizeF calcuTextBounds(const QString& text, const std::optional<TextAttributes>& attributes);
     // The height of the text laid out in width (the width itself is answered as given).
     static QSizeF sizeWithMaxWidth(const QString& text, double width, const QFont& font);
+
+    // The size a label fitted to the styled text takes.
+    static QSizeF calcuTextBounds(const Platform::AppKit::AttributedString& text);
+    // The styled text laid out in width by height, rounded up.
+    static QSizeF getStringRect(const Platform::AppKit::AttributedString& text, double width, double height);
+    // The text (null: empty) in the font and colour over its whole length.
+    static Platform::AppKit::AttributedString getTextAttributedString(
+        const QString& text, const QFont& font, const QColor& color);
+    // The same with a paragraph of the line spacing and alignment, wrapping by word.
+    static Platform::AppKit::AttributedString setTextAttributed(
+        const QString& text, const QFont& font, const QColor& color, double lineSpacing, Qt::Alignment alignment);
 };

@@ -1,0 +1,16 @@
+#pragma once
+#include "Platform/AppKit/AttributedString.h"
+
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+
+// Styled-text helpers of the ExtendTool category.
+namespace ExtendTool {
+
+// The size of the styled text laid out in the width, 2 points taller than its lines.
+QSizeF calcuTextBounds(const Platform::AppKit::AttributedString& self, double width);
+// The text as a link to the address over its whole length: blue and underlined.
+Platform::AppKit::AttributedString hyperlinkFromString(const QString& text, const QUrl& url);
+
+} // namespace ExtendTool
