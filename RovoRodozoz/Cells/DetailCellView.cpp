@@ -23,15 +23,23 @@ DetailCellView::DetailCellView(const QRectF& frame, QWidget* parent)
     using ExtendTool::colorWithRGBA;
     m_lbDescrible = new TextField();
     m_tvScrollView = new ScrollView(QRectF(0, 0, 100, 20));
-    m_tvTip = new TextField(QRectF(0, 0, 100, 20));
+    m_tvTip = new TextView(QRectF(0, 0, 100, 20));
     m_tvScrollView->setDocumentView(m_tvTip);
     addSubview(m_lbDescrible);
     addSubview(m_tvScrollView);
     styleTextCell(textField(), colorWithRGBA(QStringLiteral("#525252FF")), QColor(), 12, Qt::AlignLeft);
     styleTextCell(m_lbDescrible, colorWithRGBA(QStringLiteral("#B5B6BAFF")), QColor(), 12, Qt::AlignLeft);
-    // Links of the tip in the priority colour, not underlined.
-    m_tvTip->setTextColor(CommonColors::shared().priorityTextColor());
     setDisclosureIcons();
+}
+
+void DetailCellView::setTip(const AttributedString& tip)
+{
+    AttributedString styled = tip;
+    QTextCharFormat link;
+    link.setForeground(CommonColors::shared().priorityTextColor());
+    link.setFontUnderline(false);
+    styled.addAttributesToLinks(link);
+    m_tvTip->setTextStorage(styled);
 }
 
 void DetailCellView::layoutSubView(bool expandable, bool hasIcon)
@@ -64,7 +72,7 @@ void DetailCellView::applyLayout(bool expandable, bool hasIcon)
         = GeneralUtility::calcuTextBounds(textField()->stringValue(), textField()->cell()->font()).size();
     const QSizeF desc
         = GeneralUtility::calcuTextBounds(m_lbDescrible->stringValue(), m_lbDescrible->cell()->font()).size();
-    const QSizeF tip = m_tvTip->cell()->cellSize();
+    const QSizeF tip = GeneralUtility::calcuTextBounds(m_tvTip->textStorage());
     const QHash<QString, QWidget*> views { { QStringLiteral("self"), this },
         { QStringLiteral("textField"), textField() }, { QStringLiteral("lbDescrible"), m_lbDescrible },
         { QStringLiteral("tvScrollView"), m_tvScrollView } };

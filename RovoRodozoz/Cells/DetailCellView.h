@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/AppKit/ScrollView.h"
+#include "Platform/AppKit/TextView.h"
 #include "RovoRodozoz/Cells/ResultCellView.h"
 #include "RovoRodozoz/Cells/RowLayout.h"
 
@@ -14,7 +15,9 @@ public:
 
     Platform::AppKit::TextField* lbDescrible() const { return m_lbDescrible; }
     Platform::AppKit::ScrollView* tvScrollView() const { return m_tvScrollView; }
-    Platform::AppKit::TextField* tvTip() const { return m_tvTip; }
+    Platform::AppKit::TextView* tvTip() const { return m_tvTip; }
+    // The tip, its links in the priority colour and not underlined.
+    void setTip(const Platform::AppKit::AttributedString& tip);
     const RowLayout& customConstraints() const { return m_layout; }
 
     // Queues the row layout on the main queue; it measures the texts when it runs.
@@ -25,7 +28,7 @@ private:
 
     QPointer<Platform::AppKit::TextField> m_lbDescrible;
     QPointer<Platform::AppKit::ScrollView> m_tvScrollView;
-    QPointer<Platform::AppKit::TextField> m_tvTip;
+    QPointer<Platform::AppKit::TextView> m_tvTip;
     RowLayout m_layout;
 };
 

@@ -128,7 +128,17 @@ TEST(ResultCells, RowLayoutReplacesItsConstraintsAndPlacesTheLabels)
     DetailCellView detail(QRectF(0, 0, 600, 36));
     detail.textField()->setStringValue(QStringLiteral("Safari"));
     detail.lbDescrible()->setStringValue(QStringLiteral("History"));
-    detail.tvTip()->setStringValue(QStringLiteral("3 items"));
+    Platform::AppKit::AttributedString tip(QStringLiteral("3 items, see help"));
+    QTextCharFormat anchor;
+    anchor.setAnchor(true);
+    anchor.setAnchorHref(QStringLiteral("https://example.com/help"));
+    anchor.setFontUnderline(true);
+    tip.addAttributes(anchor, 13, 4);
+    detail.setTip(tip);
+    // Its link in the priority colour, without the underline.
+    EXPECT_EQ(detail.tvTip()->textStorage().attributesAtIndex(14).foreground().color(),
+        CommonColors::shared().priorityTextColor());
+    EXPECT_FALSE(detail.tvTip()->textStorage().attributesAtIndex(14).fontUnderline());
     detail.layoutSubView(true, true);
     drain();
     EXPECT_FALSE(detail.imageView()->isHidden());
