@@ -1,7 +1,9 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
+#include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
@@ -49,20 +51,6 @@ const MenuEntry kMenu[] = {
 };
 
 QImage menuImage(const char* name) { return ExtendTool::getSVGImage(QString::fromLatin1(name), QSizeF(24, 24)); }
-
-QString format(const char* key, const QStringList& args)
-{
-    QString text = Platform::localized(QString::fromLatin1(key));
-    // The formats take their arguments in order, "%@" and the number forms alike.
-    static const QRegularExpression placeholder(QStringLiteral("%(@|llu|lld|d|u)"));
-    for (const QString& a : args) {
-        const QRegularExpressionMatch m = placeholder.match(text);
-        if (!m.hasMatch())
-            break;
-        text.replace(m.capturedStart(), m.capturedLength(), a);
-    }
-    return text;
-}
 
 } // namespace
 
@@ -222,7 +210,7 @@ void ContentViewController::clickAtItem(const std::shared_ptr<BaseNode>& node)
     qint64 identify = node->identify();
     if (identify < 1 || identify > 5)
         identify = 0;
-    PlaceholderPage* page = m_pages.value(identify);
+    QWidget* page = m_pages.value(identify);
     if (!page)
         page = makePage(identify);
     if (m_contentBoxView != page)
@@ -232,8 +220,33 @@ void ContentViewController::clickAtItem(const std::shared_ptr<BaseNode>& node)
         showIn(m_tipBox, m_tipBoxView, tip);
 }
 
-PlaceholderPage* ContentViewController::makePage(qint64 identify)
+QObject* ContentViewController::pageDelegate(qint64 identify) const
 {
+    QWidget* page = m_pages.value(identify);
+    if (auto* p = qobject_cast<PlaceholderPage*>(page))
+        return p->delegate();
+    if (auto* p = qobject_cast<AppUninstallViewController*>(page))
+        return p->delegate();
+    return nullptr;
+}
+
+QWidget* ContentViewController::makePage(qint64 identify)
+{
+    if (identify == 1) {
+        QPointer<ContentViewController> self(this);
+        auto* list = new AppUninstallViewController(
+            [self](bool recount) {
+                if (self)
+                    self->updateJunkCleanTip(recount);
+            },
+            [self] {
+                if (self)
+                    self->updateQuickUnistallTip();
+            });
+        list->setDelegate(this);
+        m_pages.insert(identify, list);
+        return list;
+    }
     QString title;
     for (const MenuEntry& e : kMenu)
         if (e.identify == identify)
@@ -262,6 +275,8 @@ void ContentViewController::preLoadAppUninstallData()
 {
     if (!m_pages.value(1))
         makePage(1);
+    if (auto* list = qobject_cast<AppUninstallViewController*>(m_pages.value(1)))
+        list->preLoadAppData();
 }
 
 void ContentViewController::preLoadExtensionData()
@@ -282,10 +297,10 @@ bool ContentViewController::checkSoftworeLimit()
     const QString system = GeneralUtility::osVersion();
     QString message;
     if (!config.minOsxVersion.isEmpty() && !system.isEmpty() && ExtendTool::isGreaterThan(config.minOsxVersion, system))
-        message = format("Alert_SoftLimit_OSXVersion", { config.minOsxVersion, system });
+        message = localizedFormat("Alert_SoftLimit_OSXVersion", { config.minOsxVersion, system });
     else if (!config.minVersion.isEmpty()
         && ExtendTool::isLessThan(SoftwareInfo::shared().publishDate, config.minVersion))
-        message = format("Alert_SoftLimit_Version", { config.version });
+        message = localizedFormat("Alert_SoftLimit_Version", { config.version });
     if (message.isEmpty())
         return false;
     QPointer<ContentViewController> self(this);

@@ -42,7 +42,9 @@ public:
     void uncheckAllNode(const QList<std::shared_ptr<BaseNode>>& nodes);
 
     // The page of an entry, or null while it has not been made.
-    PlaceholderPage* page(qint64 identify) const { return m_pages.value(identify); }
+    QWidget* page(qint64 identify) const { return m_pages.value(identify); }
+    // The receiver of the page's upward calls; null for the extension page.
+    QObject* pageDelegate(qint64 identify) const;
     QWidget* contentBoxView() const { return m_contentBoxView; }
     QWidget* tipBoxView() const { return m_tipBoxView; }
     TipPanel* tipPanel(qint64 identify) const { return m_tips.value(identify); }
@@ -73,7 +75,7 @@ protected:
 private:
     void buildView();
     void layoutView();
-    PlaceholderPage* makePage(qint64 identify);
+    QWidget* makePage(qint64 identify);
     void showIn(QWidget* box, QPointer<QWidget>& current, QWidget* view);
     void buildTips();
     void drawJunkTip();
@@ -95,7 +97,7 @@ private:
     QPointer<QWidget> m_contentBoxView;
     QPointer<QWidget> m_tipBoxView;
     QWidget* m_alertView = nullptr;
-    QHash<qint64, PlaceholderPage*> m_pages;
+    QHash<qint64, QWidget*> m_pages;
     QHash<qint64, TipPanel*> m_tips;
     QLabel* m_stripTitle = nullptr;
     QList<QLabel*> m_strip;

@@ -210,16 +210,20 @@ void AppRemoveViewController::performLayout()
     m_processBox->setGeometry(0, 256, int(w), 130);
     for (QWidget* p : { m_infoTagPanel, m_progressPanel, m_selectedPanel, m_resultPanel })
         p->setGeometry(0, 0, int(w), 130);
-    double x = 20;
+    // The tags in one centred row, their padding shrinking when the row is narrow.
+    double titles = 0;
+    for (TagButton* t : m_tags)
+        titles += t->titleSize().width();
+    const double pad = std::clamp((w - 40 - titles - 4 * 8) / 5, 8.0, 24.0);
+    double total = -8;
+    for (TagButton* t : m_tags)
+        total += t->titleSize().width() + pad + 8;
+    double x = std::max(10.0, (w - total) / 2);
     for (TagButton* t : m_tags) {
-        const double tw = std::max(70.0, t->titleSize().width() + 24);
+        const double tw = t->titleSize().width() + pad;
         t->setFrame(QRectF(x, 20, tw, 26));
         x += tw + 8;
     }
-    // Centre the tag row.
-    const double shift = std::max(0.0, (w - x + 8) / 2 - 20);
-    for (TagButton* t : m_tags)
-        t->move(int(t->x() + shift), t->y());
     m_titleView->setGeometry(0, 10, int(w), 44);
     m_detailView->setGeometry(0, 64, int(w), 30);
     m_tvSelected->setFrame(QRectF(20, 20, std::max(0.0, w - 40), 40));

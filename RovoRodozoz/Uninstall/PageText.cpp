@@ -3,6 +3,11 @@
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSViewExtendTool.h"
 #include "Platform/AppKit/TextView.h"
+#include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "RovoRodozoz/Panels/DialogViewController.h"
+#include "RovoRodozoz/Panels/FreeAlertView.h"
+#include "RovoRodozoz/Window/NoTitleBarContentView.h"
+#include "RovoRodozoz/Window/NoTitleBarWindow.h"
 
 #include <QWidget>
 
@@ -121,39 +126,43 @@ void setTextViewFont(
 
 } // namespace PageText
 
-static PageAlert::Runner& defaultRunner()
-{
-    static PageAlert::Runner runner;
-    return runner;
-}
+PageAlert::PageAlert() = default;
 
-void PageAlert::setDefaultRunner(Runner runner) { defaultRunner() = std::move(runner); }
+PageAlert::~PageAlert() { delete m_dialogVC; }
 
 QWidget* PageAlert::freeHost(QWidget* page)
 {
-    QWidget* content = page ? page->window() : nullptr;
-    if (!content || content == page)
+    QWidget* window = page ? page->window() : nullptr;
+    if (!window || window == page)
         return nullptr;
-    for (QObject* child : content->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || QLatin1String(w->metaObject()->className()) != QLatin1String("RovoRodozoz::AlertSuperView"))
-            continue;
-        if (w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
-            return w;
-    }
-    return nullptr;
+    // The hosts lie in the window's content view.
+    QWidget* content = window;
+    if (auto* w = qobject_cast<NoTitleBarWindow*>(window))
+        content = w->contentView();
+    return freeAlertSuperView(content);
 }
 
 int32_t PageAlert::run(
     QWidget* page, const QString& title, const QString& message, const QString& first, const QString& second)
 {
-    QWidget* host = freeHost(page);
-    const Runner& runner = m_runner ? m_runner : defaultRunner();
-    if (!host || !runner)
+    auto* host = static_cast<AlertSuperView*>(freeHost(page));
+    if (!host)
         return -1;
-    host->show();
+    host->setHidden(false);
+    host->setGeometry(host->parentWidget()->rect());
     ExtendTool::bringSubViewToFront(host->parentWidget(), host);
-    return runner(host, title, message, first, second);
+    int32_t answer = 0;
+    if (m_runner) {
+        answer = m_runner(host, title, message, first, second);
+    } else {
+        if (!m_dialogVC)
+            m_dialogVC = new DialogViewController();
+        answer = second.isEmpty() ? m_dialogVC->showConfirmDialog(title, message, QString(), first, host)
+                                  : m_dialogVC->showChooseDialog(title, message, QString(), first, second, host);
+    }
+    if (alertSuperViewIsFree(host))
+        host->setHidden(true);
+    return answer;
 }
 
 int32_t PageAlert::showAlert(QWidget* page, const QString& title, const QString& message, const QString& okButton)

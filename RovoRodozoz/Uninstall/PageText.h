@@ -15,6 +15,8 @@ class TextView;
 
 namespace RovoRodozoz {
 
+class DialogViewController;
+
 // The styled texts and in-window questions every page carries. Texts come in
 // already localised; alignment takes AppKit's numbers (0 left, 1 right, 2 centred).
 namespace PageText {
@@ -54,9 +56,11 @@ public:
     // left (cancelling) button, second the right one, empty for a one-button dialog.
     using Runner = std::function<int32_t(
         QWidget* host, const QString& title, const QString& message, const QString& first, const QString& second)>;
-    // The application's dialog; set once at start-up.
-    static void setDefaultRunner(Runner runner);
-    // A page's own dialog (tests answer through it).
+    PageAlert();
+    ~PageAlert();
+    PageAlert(const PageAlert&) = delete;
+    PageAlert& operator=(const PageAlert&) = delete;
+    // In place of the page's dialog (tests answer through it).
     void setRunner(Runner runner) { m_runner = std::move(runner); }
 
     int32_t showAlert(QWidget* page, const QString& title, const QString& message, const QString& okButton);
@@ -69,6 +73,8 @@ private:
     int32_t run(
         QWidget* page, const QString& title, const QString& message, const QString& first, const QString& second);
     Runner m_runner;
+    // The page's dialog, made on first use.
+    DialogViewController* m_dialogVC = nullptr;
 };
 
 } // namespace RovoRodozoz

@@ -209,7 +209,9 @@ TEST(UninstallOperation, ProgressIsGuardedAndNeverPassesOne)
     EXPECT_EQ(op.currIndex(), 2);
 }
 
-TEST(UninstallOperation, PauseHoldsTheWorkerAndReachesTheCatalogue)
+// The catalogue serves other screens: an uninstall paused or stopped after its
+// listing leaves the catalogue's loops running, on any thread.
+TEST(UninstallOperation, PauseHoldsTheWorkerAndLeavesTheCatalogueFree)
 {
     Mac m;
     for (const bool thenStop : { true, false }) {
@@ -220,7 +222,9 @@ TEST(UninstallOperation, PauseHoldsTheWorkerAndReachesTheCatalogue)
         std::thread worker([&] { op.queryUninstallApplications({ m.foo, m.code }); });
         screen.waitFor(QStringLiteral("scanStart"));
         EXPECT_TRUE(op.isPause());
-        EXPECT_TRUE(AppOperation::shared().isPause());
+        EXPECT_FALSE(AppOperation::shared().isPause());
+        // Would wait for ever on a paused catalogue.
+        EXPECT_FALSE(AppOperation::shared().queryAllInstalledAppWithFilter({}).isEmpty());
         if (thenStop)
             op.stop();
         else
@@ -228,7 +232,7 @@ TEST(UninstallOperation, PauseHoldsTheWorkerAndReachesTheCatalogue)
         worker.join();
         EXPECT_EQ(screen.count(QStringLiteral("scanCompleted")), 1);
         EXPECT_EQ(op.uninstallApplist().size(), thenStop ? 0 : 2);
-        EXPECT_EQ(AppOperation::shared().isStop(), thenStop);
+        EXPECT_FALSE(AppOperation::shared().isStop());
         EXPECT_FALSE(AppOperation::shared().isPause());
     }
     AppOperation::shared().reset();

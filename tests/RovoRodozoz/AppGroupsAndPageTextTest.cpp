@@ -91,8 +91,10 @@ TEST(PageText, AlertsNeedAFreeHostAndPassCancelFirst)
     auto* page = new QWidget(&window);
     PageAlert alerts;
     QStringList asked;
-    alerts.setRunner([&](QWidget*, const QString&, const QString&, const QString& first, const QString& second) {
+    bool hostShown = false;
+    alerts.setRunner([&](QWidget* h, const QString&, const QString&, const QString& first, const QString& second) {
         asked = { first, second };
+        hostShown = !h->isHidden();
         return first == QLatin1String("Cancel") ? 0 : 1;
     });
     // No host: nothing shown, -1.
@@ -110,7 +112,8 @@ TEST(PageText, AlertsNeedAFreeHostAndPassCancelFirst)
                   page, QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("OK"), QStringLiteral("Cancel")),
         0);
     EXPECT_EQ(asked, QStringList({ QStringLiteral("Cancel"), QStringLiteral("OK") }));
-    EXPECT_FALSE(host->isHidden());
+    EXPECT_TRUE(hostShown);
+    EXPECT_TRUE(host->isHidden()); // free again once answered
     EXPECT_EQ(alerts.showAlert(page, QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("OK")), 1);
     EXPECT_EQ(asked, QStringList({ QStringLiteral("OK"), QString() }));
 }

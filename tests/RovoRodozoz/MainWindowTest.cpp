@@ -116,14 +116,14 @@ TEST(MainWindow, SidebarClicksMakeEachPageOnceAndSwitch)
     for (int row : { 1, 2, 3, 4, 5, 0 }) {
         MainNodeItemCellView* cell = host->menuRow(row);
         QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
-        PlaceholderPage* page = host->page(row);
+        QWidget* page = host->page(row);
         ASSERT_TRUE(page) << row;
         EXPECT_EQ(host->contentBoxView(), page);
         EXPECT_TRUE(page->isVisible());
         EXPECT_EQ(host->tipBoxView(), static_cast<QWidget*>(host->tipPanel(row)));
         EXPECT_EQ(host->lastIndex(), row);
         // The extension page has no delegate, the others report to the host.
-        EXPECT_EQ(page->delegate() != nullptr, row != 2);
+        EXPECT_EQ(host->pageDelegate(row) != nullptr, row != 2);
         // The rows hear of their check state on the main queue.
         EXPECT_TRUE(waitFor([&] {
             for (int other = 0; other < 6; ++other)
@@ -135,7 +135,7 @@ TEST(MainWindow, SidebarClicksMakeEachPageOnceAndSwitch)
             shot(controller.window(), QStringLiteral("PageCustomUninstall.png"));
     }
     // Clicking the chosen entry again makes no second page.
-    PlaceholderPage* junk = host->page(0);
+    QWidget* junk = host->page(0);
     QTest::mouseClick(host->menuRow(0), Qt::LeftButton, {}, host->menuRow(0)->rect().center());
     EXPECT_EQ(host->page(0), junk);
     // An identify outside the table opens the junk page.

@@ -80,28 +80,56 @@ QVariantMap UninstallOperation::dict() const
     return m_dict;
 }
 
-void UninstallOperation::reset()
-{
-    BaseOperation::reset();
-    AppOperation::shared().reset();
-}
+// The shared catalogue serves every screen: this driver's pause and stop
+// reach its loops only while this driver lists applications through it.
+void UninstallOperation::reset() { BaseOperation::reset(); }
 
 void UninstallOperation::pause()
 {
     BaseOperation::pause();
-    AppOperation::shared().pause();
+    std::lock_guard lock(m_catalogueLock);
+    if (m_listing && !m_pausedCatalogue) {
+        AppOperation::shared().pause();
+        m_pausedCatalogue = true;
+    }
 }
 
 void UninstallOperation::resume()
 {
     BaseOperation::resume();
-    AppOperation::shared().resume();
+    std::lock_guard lock(m_catalogueLock);
+    if (m_pausedCatalogue) {
+        AppOperation::shared().resume();
+        m_pausedCatalogue = false;
+    }
 }
 
 void UninstallOperation::stop()
 {
     BaseOperation::stop();
-    AppOperation::shared().stop();
+    std::lock_guard lock(m_catalogueLock);
+    if (m_listing)
+        AppOperation::shared().stop();
+    m_pausedCatalogue = false;
+}
+
+AppList UninstallOperation::listThroughCatalogue(const QStringList& paths)
+{
+    if (isStop())
+        return {};
+    {
+        std::lock_guard lock(m_catalogueLock);
+        m_listing = true;
+    }
+    AppList apps = AppOperation::shared().getAllowUninstallAppsForPaths(
+        paths, [this](const QString& path, const QString& name, bool) { reportRefused(path, name); });
+    std::lock_guard lock(m_catalogueLock);
+    m_listing = false;
+    if (m_pausedCatalogue) {
+        AppOperation::shared().resume();
+        m_pausedCatalogue = false;
+    }
+    return apps;
 }
 
 void UninstallOperation::clearAllData()
@@ -192,8 +220,7 @@ void UninstallOperation::reportRefused(const QString& path, const QString& displ
 AppList UninstallOperation::preCheckValid(const QStringList& paths)
 {
     reset();
-    return AppOperation::shared().getAllowUninstallAppsForPaths(
-        paths, [this](const QString& path, const QString& name, bool) { reportRefused(path, name); });
+    return listThroughCatalogue(paths);
 }
 
 void UninstallOperation::queryApplications(const AppList& apps)
@@ -210,8 +237,7 @@ void UninstallOperation::queryUninstallApplications(const QStringList& paths)
     QElapsedTimer timer;
     timer.start();
     reset();
-    const AppList apps = AppOperation::shared().getAllowUninstallAppsForPaths(
-        paths, [this](const QString& path, const QString& name, bool) { reportRefused(path, name); });
+    const AppList apps = listThroughCatalogue(paths);
     scan(apps, true);
     qDebug("timeInterval:%f", double(timer.nsecsElapsed()) / 1e9);
 }

@@ -47,8 +47,8 @@ public:
     bool authFailed() const { return m_authFailed; }
     void setAuthFailed(bool v) { m_authFailed = v; }
 
-    // Each acts on the driver and then on the shared catalogue, whose loops
-    // the records run through.
+    // Each acts on the driver, and on the shared catalogue only while this
+    // driver lists applications through it.
     void reset() override;
     void pause() override;
     void resume() override;
@@ -97,6 +97,8 @@ private:
     // The delegate when it is set and answers op, held for the caller's call.
     std::shared_ptr<AppsDelegate> answering(AppsDelegate::Op op) const;
     bool askScanDetail(AppUninstallEntity& record);
+    // The catalogue's listing of the applications at paths, under this driver's pause and stop.
+    AppList listThroughCatalogue(const QStringList& paths);
     void reportRefused(const QString& path, const QString& displayName);
     // Starts a run over count applications or records.
     void beginRun(qint64 count);
@@ -130,4 +132,7 @@ private:
     std::atomic<qint64> m_totalCount { 0 };
     std::atomic<qint64> m_currIndex { 0 };
     std::atomic<bool> m_authFailed { false };
+    std::mutex m_catalogueLock;
+    bool m_listing = false; // guarded by m_catalogueLock, as is the field below
+    bool m_pausedCatalogue = false;
 };
