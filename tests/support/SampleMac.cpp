@@ -15,7 +15,7 @@ namespace {
 
 const quint32 kX86_64 = 0x01000007, kArm64 = 0x0100000C, kI386 = 7;
 
-enum class Arch { X86_64, Universal, I386 };
+enum class Arch { X86_64, Universal, Triple, I386 };
 
 struct Sample {
     const char* name;
@@ -41,7 +41,7 @@ const Sample kApps[] = {
     { "Quillbox", "com.oakfern.Quillbox", "1.0.3", "/Applications", "Oakfern", Arch::I386, false, false, "en", 90 },
     { "Ledgerleaf", "com.mintbarrow.Ledgerleaf", "5.1", "/Applications/Mintbarrow", "Mintbarrow Inc.", Arch::X86_64,
         true, false, "en,nl", 450 },
-    { "Sparrowcast", "org.sparrowcast.Sparrowcast", "0.9.12", "~/Applications", "The Sparrowcast Team", Arch::Universal,
+    { "Sparrowcast", "org.sparrowcast.Sparrowcast", "0.9.12", "~/Applications", "The Sparrowcast Team", Arch::Triple,
         true, false, "en,pt-BR,ru", 700 },
     { "Driftnote", "net.driftnote.Driftnote", "3.3", "~/Applications", "Driftnote Labs", Arch::X86_64, false, false,
         "en", 150 },
@@ -74,6 +74,9 @@ QByteArray executable(Arch arch)
     case Arch::Universal:
         return MachO::fat(
             { { kX86_64, 3, MachO::thin(kX86_64, 3, 2048) }, { kArm64, 0, MachO::thin(kArm64, 0, 2048) } });
+    case Arch::Triple:
+        return MachO::fat({ { kI386, 3, MachO::thin(kI386, 3, 1024) }, { kX86_64, 3, MachO::thin(kX86_64, 3, 2048) },
+            { kArm64, 0, MachO::thin(kArm64, 0, 2048) } });
     case Arch::I386:
         return MachO::thin(kI386, 3, 1024);
     case Arch::X86_64:
@@ -280,6 +283,18 @@ void makeVendorExtras(MacTree& t)
     t.sizedFile(QStringLiteral("/Library/Application Support/Ledgerleaf/Rates.cache"), 30 * 1024);
 }
 
+// Header files some applications ship among their resources.
+void makeDevelopmentJunk(MacTree& t)
+{
+    const QString pixel = QStringLiteral("/Applications/Pixelmint.app/Contents/Resources/");
+    const QString kit = pixel + QStringLiteral("PixelKit.framework/Versions/A/Headers/");
+    t.file(kit + QStringLiteral("PixelKit.h"), "#import <PixelKit/PKFilter.h>\n#import <PixelKit/PKLayer.h>\n");
+    t.sizedFile(kit + QStringLiteral("PKFilter.h"), 6 * 1024);
+    t.sizedFile(kit + QStringLiteral("Internal/PKLayer.h"), 9 * 1024);
+    t.symlink(pixel + QStringLiteral("PixelKit.framework/Headers"), QStringLiteral("Versions/A/Headers"));
+    t.sizedFile(QStringLiteral("/Applications/Tidewave.app/Contents/Resources/TWBridging-Header.h"), 3 * 1024);
+}
+
 void makeJunk(MacTree& t)
 {
     // System and user caches of the system itself.
@@ -432,6 +447,7 @@ bool build(const QString& root, const QString& user)
         if (a.sandboxed)
             makeSandbox(t, a);
     }
+    makeDevelopmentJunk(t);
     makeGoneApp(t);
     makeVendorExtras(t);
     makeJunk(t);
