@@ -8,10 +8,7 @@ using namespace ExtendTool;
 
 namespace {
 
-const unsigned char* u(const QByteArray& b)
-{
-    return reinterpret_cast<const unsigned char*>(b.constData());
-}
+const unsigned char* u(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
 
 QByteArray noise(qsizetype n)
 {

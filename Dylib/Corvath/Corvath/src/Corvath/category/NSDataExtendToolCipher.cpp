@@ -23,8 +23,8 @@ QByteArray keyField(const QString& text, int size)
     return field;
 }
 
-QByteArray crypt(const EVP_CIPHER* cipher, bool encrypt, const unsigned char* key, const unsigned char* iv,
-    bool pkcs7, const QByteArray& input)
+QByteArray crypt(const EVP_CIPHER* cipher, bool encrypt, const unsigned char* key, const unsigned char* iv, bool pkcs7,
+    const QByteArray& input)
 {
     CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key, iv, encrypt ? 1 : 0) != 1)
@@ -34,8 +34,8 @@ QByteArray crypt(const EVP_CIPHER* cipher, bool encrypt, const unsigned char* ke
     int written = 0;
     int last = 0;
     auto* dst = reinterpret_cast<unsigned char*>(out.data());
-    if (EVP_CipherUpdate(ctx.get(), dst, &written, reinterpret_cast<const unsigned char*>(input.constData()),
-            int(input.size()))
+    if (EVP_CipherUpdate(
+            ctx.get(), dst, &written, reinterpret_cast<const unsigned char*>(input.constData()), int(input.size()))
             != 1
         || EVP_CipherFinal_ex(ctx.get(), dst + written, &last) != 1)
         return QByteArray();
@@ -215,15 +215,9 @@ QByteArray aes_unwrap_key(const QByteArray& self, const unsigned char* kek, int3
     return wrap(false, self, kek, kekLength);
 }
 
-QByteArray zlibInflate(const QByteArray& self)
-{
-    return inflateWith(self, MAX_WBITS);
-}
+QByteArray zlibInflate(const QByteArray& self) { return inflateWith(self, MAX_WBITS); }
 
-QByteArray ungzipData(const QByteArray& self)
-{
-    return inflateWith(self, MAX_WBITS + 32);
-}
+QByteArray ungzipData(const QByteArray& self) { return inflateWith(self, MAX_WBITS + 32); }
 
 QByteArray zlibDeflate(const QByteArray& self)
 {
