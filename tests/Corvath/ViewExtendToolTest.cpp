@@ -1,5 +1,8 @@
+#include "Corvath/category/NSBoxExtendTool.h"
 #include "Corvath/category/NSViewExtendTool.h"
+#include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Control.h"
+#include "Platform/AppKit/Layer.h"
 #include "Platform/AppKit/View.h"
 
 #include <gtest/gtest.h>
@@ -59,4 +62,32 @@ TEST(ViewExtendTool, TreeSearchOrderEnablingAndConstraints)
     ASSERT_TRUE(ExtendTool::constraintForAttribute(&root, LayoutConstraint::Attribute::Top).has_value());
     EXPECT_EQ(ExtendTool::constraintForAttribute(&root, LayoutConstraint::Attribute::Top)->constant, 20);
     EXPECT_FALSE(ExtendTool::constraintForAttribute(&root, LayoutConstraint::Attribute::CenterY).has_value());
+}
+
+TEST(BoxExtendTool, SwitchingReplacesTheContentAndItsEntranceWithoutStacking)
+{
+    View box(QRectF(0, 0, 300, 200));
+    auto* first = new View();
+    auto* second = new View();
+    ExtendTool::switchToView(first, &box);
+    EXPECT_EQ(first->parentWidget(), &box);
+    EXPECT_EQ(first->frame(), QRectF(0, 0, 300, 200));
+    EXPECT_EQ(first->layer()->animationKeys(),
+        (QStringList { QStringLiteral("completeController"), QStringLiteral("completeController_Fade") }));
+    EXPECT_EQ(first->layer()->position(), QPointF(150, 100));
+
+    ExtendTool::switchToView(second, 1, &box);
+    EXPECT_EQ(first->parentWidget(), nullptr);
+    EXPECT_EQ(second->parentWidget(), &box);
+    // Switching the same view in again replaces its pair of animations.
+    ExtendTool::fadeSwitchToView(second, &box);
+    ExtendTool::loadView(&box, second);
+    EXPECT_EQ(second->layer()->animationKeys().size(), 2);
+    ExtendTool::loadView(&box, second, 0.0);
+    EXPECT_EQ(second->layer()->animationKeys(), QStringList { QStringLiteral("completeController_Fade") });
+    EXPECT_EQ(second->layer()->opacity(), 0.0);
+    // Once the fade is over the view shows fully and stays so.
+    Platform::AppKit::Animator::shared().advance(1.0);
+    EXPECT_EQ(second->layer()->presentationDouble(QStringLiteral("opacity")), 1.0);
+    delete first;
 }
