@@ -51,7 +51,8 @@ bool removeUnresolved(int index, const QString& name)
     items.removeAt(index);
     session.insert(kItems, items);
     root.insert(kSession, session);
-    return PropertyList::write(listPath(), root, format == PropertyList::Format::OpenStep ? PropertyList::Format::Xml : format);
+    return PropertyList::write(
+        listPath(), root, format == PropertyList::Format::OpenStep ? PropertyList::Format::Xml : format);
 }
 
 } // namespace Platform::LoginItems

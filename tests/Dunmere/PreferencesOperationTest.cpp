@@ -1,5 +1,5 @@
-#include "Dunmere/MacFileAccesss/BrokenPreferencesAndLoginItem.h"
 #include "Dunmere/MacFileAccesss/PreferencesOperation.h"
+#include "Dunmere/MacFileAccesss/BrokenPreferencesAndLoginItem.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/BrokenLoginItem.h"
 
@@ -19,8 +19,8 @@ namespace {
 qint64 diskBytes(const QString& root)
 {
     qint64 sum = 0;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         struct stat st { };
         if (::lstat(QFile::encodeName(it.next()).constData(), &st) == 0)
@@ -42,7 +42,10 @@ struct Heard : BrokenPreferencesAndLoginItem {
         else
             ++ends;
     }
-    void brokenUserPreferencesRemovedCallBack(const std::shared_ptr<AppItem>& i, bool) override { removed.append(name(i)); }
+    void brokenUserPreferencesRemovedCallBack(const std::shared_ptr<AppItem>& i, bool) override
+    {
+        removed.append(name(i));
+    }
     void brokenSystemPreferencesRemovedCallBack(const std::shared_ptr<AppItem>& i, bool) override
     {
         removed.append(name(i));
@@ -170,12 +173,13 @@ TEST(BrokenPreferences, TheSampleMacLosesExactlyTheTickedFindings)
     op.querySystemBrokenPreferences();
     op.queryBrokenLoginItem();
     EXPECT_EQ(sorted(heard->user),
-        QStringList({ QStringLiteral("com.cinderpath.Widgetry.plist"), QStringLiteral("com.oakfern.QuillboxHelper.plist"),
-            QStringLiteral("net.quietorbit.Sketchpad.plist") }));
+        QStringList({ QStringLiteral("com.cinderpath.Widgetry.plist"),
+            QStringLiteral("com.oakfern.QuillboxHelper.plist"), QStringLiteral("net.quietorbit.Sketchpad.plist") }));
     EXPECT_EQ(heard->system, QStringList { QStringLiteral("com.cinderpath.LicenseServer.plist") });
     EXPECT_EQ(sorted(heard->login),
         QStringList({ QStringLiteral("GlimmerpadAgent"), QStringLiteral("com.brightloom.Notely.helper.plist"),
-            QStringLiteral("com.cinderpath.LicenseServer.plist"), QStringLiteral("com.vantaglow.Glimmerpad.agent.plist") }));
+            QStringLiteral("com.cinderpath.LicenseServer.plist"),
+            QStringLiteral("com.vantaglow.Glimmerpad.agent.plist") }));
 
     // One user finding stays unticked.
     const auto user = op.brokenUserPreferences();
@@ -205,4 +209,3 @@ TEST(BrokenPreferences, TheSampleMacLosesExactlyTheTickedFindings)
     EXPECT_TRUE(op.brokenLoginItems().isEmpty());
     EXPECT_TRUE(QFile::exists(t.path(QStringLiteral("~/Library/Preferences/net.quietorbit.Placeholder.plist"))));
 }
-

@@ -24,7 +24,8 @@ QString systemPreferences() { return Platform::rooted(QStringLiteral("/Library/P
 
 QStringList launchFolders()
 {
-    return { Platform::rooted(QStringLiteral("/Library/LaunchAgents")), PathText::home(QStringLiteral("Library/LaunchAgents")),
+    return { Platform::rooted(QStringLiteral("/Library/LaunchAgents")),
+        PathText::home(QStringLiteral("Library/LaunchAgents")),
         Platform::rooted(QStringLiteral("/Library/LaunchDaemons")),
         Platform::rooted(QStringLiteral("/System/Library/LaunchAgents")) };
 }
