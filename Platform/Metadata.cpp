@@ -102,11 +102,17 @@ QString kindFromStatus(const QString& path, const struct stat& st)
     return comment.isEmpty() ? QStringLiteral("Document") : comment;
 }
 
+// The birth time where the file system keeps one, else the modification time
+// (links followed, as a file's info reads them); one status call.
 QDateTime creationFromStatus(const QString& path)
 {
-    const QFileInfo fi(path);
-    const QDateTime birth = fi.birthTime();
-    return (birth.isValid() ? birth : fi.lastModified()).toUTC();
+    struct statx sx { };
+    if (::statx(AT_FDCWD, native(path).constData(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0)
+        return QDateTime();
+    const struct statx_timestamp& t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
+    if (!(sx.stx_mask & (STATX_BTIME | STATX_MTIME)))
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000, Qt::UTC);
 }
 
 // Classic resource fork: 16-byte header, the data (each resource a 4-byte length

@@ -74,6 +74,6 @@ int main(int argc, char** argv)
 
     printf("cache records                %lld, %llu bytes\n", records, static_cast<unsigned long long>(bytes));
     printf("find -printf '%%s\\n'          %.3f s\n", find);
-    printf("CacheOperation::queryUserCaches %.3f s  ratio %.2f\n", scan, scan / find);
+    printf("CacheOperation::queryUserCaches %.3f s  ratio %.2f (target <= 1.2)\n", scan, scan / find);
     return records > 0 ? 0 : 1;
 }

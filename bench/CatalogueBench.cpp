@@ -232,6 +232,6 @@ int main(int argc, char** argv)
     printf("applications                 %d listed, %d with every attribute (reference read %d)\n", int(apps.size()),
         complete, found);
     printf("find + Info.plist            %.3f s\n", ref);
-    printf("queryAllInstalledAppWithFilter %.3f s  (target < 1 s)  ratio %.2f (target <= 3)\n", listing, listing / ref);
+    printf("queryAllInstalledAppWithFilter %.3f s  (target < 1 s)  ratio %.2f (target <= 2)\n", listing, listing / ref);
     return apps.size() == count && complete == count ? 0 : 1;
 }

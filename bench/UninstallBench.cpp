@@ -147,7 +147,7 @@ int main(int argc, char** argv)
         found += int(record->itemsOfType(type).size());
 
     printf("applications listed          %d of %d\n", listed, apps);
-    printf("listing as uninstall records %.3f s\n", listing);
+    printf("listing as uninstall records %.3f s (target < 0.5)\n", listing);
     printf("driver scan, executables     %.3f s (%lld records)\n", driverScan, qint64(op.uninstallApplist().size()));
     printf("Library entries              %lld\n", made);
     printf("one application's leftovers  %.3f s (%d found; target < 0.300)\n", leftovers, found);

@@ -1,4 +1,5 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
@@ -50,20 +51,6 @@ const MenuEntry kMenu[] = {
 };
 
 QImage menuImage(const char* name) { return ExtendTool::getSVGImage(QString::fromLatin1(name), QSizeF(24, 24)); }
-
-QString format(const char* key, const QStringList& args)
-{
-    QString text = Platform::localized(QString::fromLatin1(key));
-    // The formats take their arguments in order, "%@" and the number forms alike.
-    static const QRegularExpression placeholder(QStringLiteral("%(@|llu|lld|d|u)"));
-    for (const QString& a : args) {
-        const QRegularExpressionMatch m = placeholder.match(text);
-        if (!m.hasMatch())
-            break;
-        text.replace(m.capturedStart(), m.capturedLength(), a);
-    }
-    return text;
-}
 
 } // namespace
 
@@ -310,10 +297,10 @@ bool ContentViewController::checkSoftworeLimit()
     const QString system = GeneralUtility::osVersion();
     QString message;
     if (!config.minOsxVersion.isEmpty() && !system.isEmpty() && ExtendTool::isGreaterThan(config.minOsxVersion, system))
-        message = format("Alert_SoftLimit_OSXVersion", { config.minOsxVersion, system });
+        message = localizedFormat("Alert_SoftLimit_OSXVersion", { config.minOsxVersion, system });
     else if (!config.minVersion.isEmpty()
         && ExtendTool::isLessThan(SoftwareInfo::shared().publishDate, config.minVersion))
-        message = format("Alert_SoftLimit_Version", { config.version });
+        message = localizedFormat("Alert_SoftLimit_Version", { config.version });
     if (message.isEmpty())
         return false;
     QPointer<ContentViewController> self(this);

@@ -1,5 +1,6 @@
 // The tip panels under the sidebar menu and the quick-uninstall strip.
 #include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
 
 #include "RovoRodozoz/Shell/Helper.h"
@@ -21,19 +22,6 @@ namespace RovoRodozoz {
 namespace {
 const QColor kOrdinary(0x00, 0xCD, 0x98);
 const QColor kPriority(0xFF, 0xFF, 0xFF);
-
-QString fill(const char* key, const QStringList& args)
-{
-    QString text = Platform::localized(QString::fromLatin1(key));
-    static const QRegularExpression placeholder(QStringLiteral("%(@|llu|lld|d|u)"));
-    for (const QString& a : args) {
-        const QRegularExpressionMatch m = placeholder.match(text);
-        if (!m.hasMatch())
-            break;
-        text.replace(m.capturedStart(), m.capturedLength(), a);
-    }
-    return text;
-}
 
 void drawTip(TipPanel* tip, const QString& title, const QString& describe, const QString& mark)
 {
@@ -85,8 +73,9 @@ void ContentViewController::drawJunkTip()
         cleaned += d.totalSize;
     const OSInfoConfig os = rs.osInfoConfig();
     const QString size = GeneralUtility::getFileSizeStringFor1000(os.appTotalSize, 0);
-    drawTip(m_tips.value(0), fill("Text_Junk_Cleaned", { GeneralUtility::getFileSizeStringFor1000(cleaned, 1) }),
-        fill("Text_Junk_Cleaned_Tip", { size, QString::number(os.appTotalCount) }), size);
+    drawTip(m_tips.value(0),
+        localizedFormat("Text_Junk_Cleaned", { GeneralUtility::getFileSizeStringFor1000(cleaned, 1) }),
+        localizedFormat("Text_Junk_Cleaned_Tip", { size, QString::number(os.appTotalCount) }), size);
 }
 
 void ContentViewController::updateJunkCleanTip(bool recount)
@@ -118,8 +107,8 @@ void ContentViewController::updateExtensionCleanTip()
     const ExtensionsConfig ext = RuntimeStatus::shared().extConfig();
     const QString count = QStringLiteral("%1/%2").arg(ext.enableCount).arg(ext.totalCount);
     drawTip(m_tips.value(2),
-        fill("Text_Extension_Title", { GeneralUtility::getFileSizeStringFor1000(ext.totalSize, 2) }),
-        fill("Text_Extension_Tip", { count }), count);
+        localizedFormat("Text_Extension_Title", { GeneralUtility::getFileSizeStringFor1000(ext.totalSize, 2) }),
+        localizedFormat("Text_Extension_Tip", { count }), count);
 }
 
 void ContentViewController::updateCustomUninstallTip()
@@ -127,8 +116,8 @@ void ContentViewController::updateCustomUninstallTip()
     const AdModelConfig ad = RuntimeStatus::shared().adConfig();
     const QString count = QString::number(ad.planCount);
     drawTip(m_tips.value(3),
-        fill("Text_AppClean_Title", { ad.planUpdateDate.isNull() ? QStringLiteral("") : ad.planUpdateDate }),
-        fill("Text_AppClean_Tip", { count }), count);
+        localizedFormat("Text_AppClean_Title", { ad.planUpdateDate.isNull() ? QStringLiteral("") : ad.planUpdateDate }),
+        localizedFormat("Text_AppClean_Tip", { count }), count);
 }
 
 void ContentViewController::updateToolBoxTip()
@@ -143,8 +132,9 @@ void ContentViewController::updateSpecialUninstallTip()
     const AdModelConfig ad = RuntimeStatus::shared().adConfig();
     const QString count = QString::number(ad.specialCount);
     drawTip(m_tips.value(5),
-        fill("Text_Special_Title", { ad.specialUpdateDate.isNull() ? QStringLiteral("") : ad.specialUpdateDate }),
-        fill("Text_Special_Tip", { count }), count);
+        localizedFormat(
+            "Text_Special_Title", { ad.specialUpdateDate.isNull() ? QStringLiteral("") : ad.specialUpdateDate }),
+        localizedFormat("Text_Special_Tip", { count }), count);
 }
 
 void ContentViewController::updateQuickUnistallTip()

@@ -124,11 +124,12 @@ TEST(ExpandButton, TurnsThenSwapsTheImageAndSendsTheAction)
     button->setState(0, true);
     button->setState(1, true);
     EXPECT_EQ(button->imageLayerAnimationKeys().size(), 1);
-    Animator::shared().advance(0.1);
+    // Right after the call the turn has most of its 0.2 s still to run.
+    Animator::shared().tick();
     QCoreApplication::processEvents();
     EXPECT_EQ(target.toggled, 0);
     EXPECT_EQ(button->shownImage().pixelColor(1, 1), QColor(Qt::red));
-    Animator::shared().advance(0.15);
+    Animator::shared().advance(0.25);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(target.toggled, 1);

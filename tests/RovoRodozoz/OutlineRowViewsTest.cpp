@@ -1,6 +1,7 @@
 #include "Marrowfield/BaseNode.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Platform/AppKit/ConstraintLayout.h"
 #include "Platform/AppKit/ScrollView.h"
 #include "RovoRodozoz/Lists/CenterTextFieldCell.h"
 #include "RovoRodozoz/Lists/ExtensionGroupCellView.h"
@@ -189,6 +190,11 @@ TEST(OutlineRowViews, CheckClickEdgesAndGroupTitleLayout)
     EXPECT_EQ(title.x(), row.imageView()->frame().right() + 4);
     EXPECT_EQ(row.checkboxBtn()->frame(), QRectF(title.right() + 4, 2, 18, 18));
     EXPECT_NEAR(title.center().y(), 20, 0.5);
+    // Laying out again replaces the constraints of the last layout instead of adding to them.
+    const auto held = Platform::AppKit::ConstraintLayout::constraints(&row).size();
+    row.layoutSubView();
+    drain();
+    EXPECT_EQ(Platform::AppKit::ConstraintLayout::constraints(&row).size(), held);
 
     // Without an image view the title starts 4 points from the left.
     delete row.imageView();

@@ -1,6 +1,7 @@
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/Panels/DialogViewController.h"
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Panels/PicturePanel.h"
@@ -278,4 +279,14 @@ TEST(Helper, SmallRoutines)
     const QString copy = t.path(QStringLiteral("/tmp/copy"));
     EXPECT_TRUE(Helper::copyRemoteFile(sqlite, copy));
     EXPECT_FALSE(Helper::copyRemoteFile(sqlite, copy)); // never over an existing file
+}
+
+TEST(LocalizedFormat, FillsInOrderAndNeverRefillsAnArgument)
+{
+    EXPECT_EQ(localizedFormat("Alert_SoftLimit_OSXVersion", { QStringLiteral("%@"), QStringLiteral("10.9") }),
+        QStringLiteral("This version needs macOS %@ or later; this Mac runs macOS 10.9."));
+    EXPECT_EQ(localizedFormat("Text_Junk_Cleaned_Tip", { QStringLiteral("3 GB"), QStringLiteral("12") }),
+        QStringLiteral("Your applications take 3 GB in 12 apps."));
+    EXPECT_EQ(localizedFormat("Text_Junk_Cleaned_Tip", { QStringLiteral("3 GB") }),
+        QStringLiteral("Your applications take 3 GB in %llu apps."));
 }

@@ -15,7 +15,7 @@ namespace {
 
 const quint32 kX86_64 = 0x01000007, kArm64 = 0x0100000C, kI386 = 7;
 
-enum class Arch { X86_64, Universal, I386 };
+enum class Arch { X86_64, Universal, Triple, I386 };
 
 struct Sample {
     const char* name;
@@ -41,7 +41,7 @@ const Sample kApps[] = {
     { "Quillbox", "com.oakfern.Quillbox", "1.0.3", "/Applications", "Oakfern", Arch::I386, false, false, "en", 90 },
     { "Ledgerleaf", "com.mintbarrow.Ledgerleaf", "5.1", "/Applications/Mintbarrow", "Mintbarrow Inc.", Arch::X86_64,
         true, false, "en,nl", 450 },
-    { "Sparrowcast", "org.sparrowcast.Sparrowcast", "0.9.12", "~/Applications", "The Sparrowcast Team", Arch::Universal,
+    { "Sparrowcast", "org.sparrowcast.Sparrowcast", "0.9.12", "~/Applications", "The Sparrowcast Team", Arch::Triple,
         true, false, "en,pt-BR,ru", 700 },
     { "Driftnote", "net.driftnote.Driftnote", "3.3", "~/Applications", "Driftnote Labs", Arch::X86_64, false, false,
         "en", 150 },
@@ -74,6 +74,9 @@ QByteArray executable(Arch arch)
     case Arch::Universal:
         return MachO::fat(
             { { kX86_64, 3, MachO::thin(kX86_64, 3, 2048) }, { kArm64, 0, MachO::thin(kArm64, 0, 2048) } });
+    case Arch::Triple:
+        return MachO::fat({ { kI386, 3, MachO::thin(kI386, 3, 1024) }, { kX86_64, 3, MachO::thin(kX86_64, 3, 2048) },
+            { kArm64, 0, MachO::thin(kArm64, 0, 2048) } });
     case Arch::I386:
         return MachO::thin(kI386, 3, 1024);
     case Arch::X86_64:
@@ -280,6 +283,45 @@ void makeVendorExtras(MacTree& t)
     t.sizedFile(QStringLiteral("/Library/Application Support/Ledgerleaf/Rates.cache"), 30 * 1024);
 }
 
+// Header files some applications ship among their resources.
+void makeDevelopmentJunk(MacTree& t)
+{
+    const QString pixel = QStringLiteral("/Applications/Pixelmint.app/Contents/Resources/");
+    const QString kit = pixel + QStringLiteral("PixelKit.framework/Versions/A/Headers/");
+    t.file(kit + QStringLiteral("PixelKit.h"), "#import <PixelKit/PKFilter.h>\n#import <PixelKit/PKLayer.h>\n");
+    t.sizedFile(kit + QStringLiteral("PKFilter.h"), 6 * 1024);
+    t.sizedFile(kit + QStringLiteral("Internal/PKLayer.h"), 9 * 1024);
+    t.symlink(pixel + QStringLiteral("PixelKit.framework/Headers"), QStringLiteral("Versions/A/Headers"));
+    t.sizedFile(QStringLiteral("/Applications/Tidewave.app/Contents/Resources/TWBridging-Header.h"), 3 * 1024);
+}
+
+// Preference files that no longer parse and a login-item list with an entry
+// whose application is gone (the gone application's launch agent is broken too).
+void makeBrokenConfiguration(MacTree& t)
+{
+    t.file(QStringLiteral("~/Library/Preferences/com.cinderpath.Widgetry.plist"),
+        QByteArray("bplist00\xd1\x01\x02truncated", 19));
+    t.file(QStringLiteral("~/Library/Preferences/net.quietorbit.Sketchpad.plist"),
+        "<?xml version=\"1.0\"?>\n<plist><dict><key>");
+    t.file(QStringLiteral("~/Library/Preferences/net.quietorbit.Placeholder.plist"));
+    t.file(QStringLiteral("/Library/Preferences/com.cinderpath.LicenseServer.plist"), "{ unfinished = ");
+    t.plist(QStringLiteral("/Library/LaunchDaemons/com.cinderpath.LicenseServer.plist"),
+        QVariantMap { { QStringLiteral("Label"), QStringLiteral("com.cinderpath.LicenseServer") },
+            { QStringLiteral("ProgramArguments"),
+                QVariantList { QStringLiteral("/Library/PrivilegedHelperTools/com.cinderpath.LicenseServer") } } });
+    const auto entry = [](const char* name, const QString& path) {
+        return QVariantMap { { QStringLiteral("Name"), s(name) }, { QStringLiteral("Path"), path } };
+    };
+    t.plist(QStringLiteral("~/Library/Preferences/com.apple.loginitems.plist"),
+        QVariantMap { { QStringLiteral("SessionItems"),
+            QVariantMap { { QStringLiteral("CustomListItems"),
+                QVariantList { entry("Notely", QStringLiteral("/Applications/Notely.app")),
+                    entry("GlimmerpadAgent",
+                        QStringLiteral("/Applications/Glimmerpad.app/Contents/Library/LoginItems/GlimmerpadAgent.app")),
+                    entry("Tidewave", QStringLiteral("/Applications/Tidewave.app")) } } } } },
+        true);
+}
+
 void makeJunk(MacTree& t)
 {
     // System and user caches of the system itself.
@@ -432,6 +474,8 @@ bool build(const QString& root, const QString& user)
         if (a.sandboxed)
             makeSandbox(t, a);
     }
+    makeDevelopmentJunk(t);
+    makeBrokenConfiguration(t);
     makeGoneApp(t);
     makeVendorExtras(t);
     makeJunk(t);

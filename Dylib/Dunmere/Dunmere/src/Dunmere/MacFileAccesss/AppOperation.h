@@ -20,6 +20,8 @@ using RefusedNamedAppCallback = std::function<void(const QString& path, const QS
 // Total size, number of applications, number of 32-bit applications.
 using AppStatisticsCallback = std::function<void(quint64 totalSize, quint64 count, quint64 count32)>;
 class AppUninstallEntity;
+class LanguageEntity;
+class ScanRemoveAppJunk;
 // One uninstall record of a listing (a standalone application or a vendor group).
 using UninstallRecordCallback = std::function<void(const std::shared_ptr<AppUninstallEntity>& record)>;
 using ListingCompletion = std::function<void()>;
@@ -91,6 +93,17 @@ public:
 
     void clearAllData() override;
 
+    // A language folder's name (without ".lproj") as a language code; "unknown" when none fits.
+    static QString languageIdentify(const QString& name);
+    // A language group's flag and display name for its code; other codes leave it as it was.
+    static void fillLocalized(LanguageEntity& row);
+    // Finds the unneeded language folders and the header files inside the
+    // applications the user may uninstall, in one pass on this thread.
+    void queryLanguageAndDevelopJunk();
+    // Removes the ticked ones: languages when mask has all bits of 17, header
+    // files when it has all bits of 12.
+    void removeLanguageAndDevelopJunk(quint64 mask);
+
     static QString pathForAppWithIdentifier(const QString& bundleIdentifier);
     // file://localhost/A%20B.app/ -> /A B.app
     virtual void formatAppPath(QString& path);
@@ -152,6 +165,12 @@ protected:
     QString m_privateCacheFolder;
     bool m_languageAndDevelopJunkScaned = false;
     bool m_languageAndDevelopJunkCleaned = false;
+
+    ScanRemoveAppJunk* junkDelegate() const;
+    // Examines one application's resources; false when the scan was stopped.
+    bool examineLanguageAndDevelopJunk(const std::shared_ptr<AppEntity>& app, const QString& resources);
+    void removeLanguageFiles();
+    void removeDevelopJunkFiles();
 
     // One application of an uninstall listing; false when the listing was stopped.
     bool listUninstallApp(const QString& path, VendorGroupTable& groups, const UninstallRecordCallback& callback);

@@ -1,6 +1,7 @@
 #include "Dunmere/model/app/ItemNode.h"
 
 #include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/ItemType.h"
 #include "Marrowfield/ChildSums.h"
 #include "Marrowfield/TextCall.h"
 
@@ -224,8 +225,8 @@ void ItemNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
                 setCheckState(derived);
         }
         // A ticked executables category ticks the application's leftovers too.
-        if (kind() == ItemNodeKind::AppItemNode && static_cast<AppItemNode*>(this)->nodeType() == 0
-            && checkState() == 1) {
+        if (kind() == ItemNodeKind::AppItemNode
+            && static_cast<AppItemNode*>(this)->nodeType() == typeNumber(ItemType::Executables) && checkState() == 1) {
             const std::shared_ptr<Base> holder = parent();
             if (holder && TextCall::answers(holder.get(), "checkAppDocItems", 0))
                 TextCall::send(holder.get(), "checkAppDocItems");

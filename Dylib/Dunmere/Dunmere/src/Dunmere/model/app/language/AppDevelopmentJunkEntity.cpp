@@ -1,0 +1,80 @@
+#include "Dunmere/model/app/language/AppDevelopmentJunkEntity.h"
+
+#include "Dunmere/model/FileEntity.h"
+#include "Dunmere/model/app/language/LanguageRowRule.h"
+
+AppDevelopmentJunkEntity::AppDevelopmentJunkEntity() = default;
+
+AppDevelopmentJunkEntity::~AppDevelopmentJunkEntity() = default;
+
+QString AppDevelopmentJunkEntity::developmentJunkPath() const
+{
+    std::lock_guard lock(m_fieldLock);
+    return m_developmentJunkPath;
+}
+
+void AppDevelopmentJunkEntity::setDevelopmentJunkPath(const QString& v)
+{
+    std::lock_guard lock(m_fieldLock);
+    m_developmentJunkPath = v;
+}
+
+QString AppDevelopmentJunkEntity::itemName() const
+{
+    std::lock_guard lock(m_fieldLock);
+    if (m_itemName.isEmpty() && !m_developmentJunkPath.isEmpty())
+        m_itemName = m_developmentJunkPath.section(QLatin1Char('/'), -1);
+    return m_itemName;
+}
+
+void AppDevelopmentJunkEntity::setItemName(const QString& v)
+{
+    std::lock_guard lock(m_fieldLock);
+    m_itemName = v;
+}
+
+QImage AppDevelopmentJunkEntity::image()
+{
+    QString path;
+    {
+        std::lock_guard lock(m_fieldLock);
+        if (!m_image.isNull())
+            return m_image;
+        path = m_developmentJunkPath;
+    }
+    if (path.isEmpty())
+        return QImage();
+    // The file records' icon rule, with the path as both path and name.
+    auto file = std::make_shared<FileEntity>();
+    file->setFilePath(path);
+    file->setFileName(path);
+    const QImage icon = file->image();
+    std::lock_guard lock(m_fieldLock);
+    m_image = icon;
+    return icon;
+}
+
+void AppDevelopmentJunkEntity::setImage(const QImage& v)
+{
+    std::lock_guard lock(m_fieldLock);
+    m_image = v;
+}
+
+quint64 AppDevelopmentJunkEntity::totalSize()
+{
+    if (m_totalSize == 0)
+        m_totalSize = LanguageRowRule::measured(developmentJunkPath());
+    return m_totalSize;
+}
+
+void AppDevelopmentJunkEntity::setCheckState(qint64 state, bool, RefreshList*)
+{
+    ItemBase::setCheckState(state);
+    m_selectedSize = state == 1 ? totalSize() : 0;
+    m_selectedCount = state == 1 ? totalCount() : 0;
+}
+
+void AppDevelopmentJunkEntity::notifyCheckStateChanged(qint64, RefreshList* refreshNodes)
+{
+    LanguageRowRule::notifyParent(*this, parent(), refreshNodes);
+}

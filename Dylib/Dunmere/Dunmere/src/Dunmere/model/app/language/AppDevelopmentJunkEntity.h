@@ -1,0 +1,44 @@
+#pragma once
+#include "Dunmere/model/app/language/LanguageRecordKind.h"
+#include "Marrowfield/ItemBase.h"
+
+#include <QImage>
+
+// One header file found inside an application.
+class AppDevelopmentJunkEntity : public ItemBase {
+    Q_OBJECT
+    Q_PROPERTY(QString developmentJunkPath READ developmentJunkPath)
+    Q_PROPERTY(QString itemName READ itemName)
+
+public:
+    AppDevelopmentJunkEntity();
+    ~AppDevelopmentJunkEntity() override;
+
+    int kind() const override { return LanguageRecordKind::AppDevelopmentJunkEntity; }
+    bool isKindOf(int k) const override
+    {
+        return k == LanguageRecordKind::AppDevelopmentJunkEntity || ItemBase::isKindOf(k);
+    }
+
+    QString developmentJunkPath() const;
+    void setDevelopmentJunkPath(const QString& v);
+    // The file's name, kept once found.
+    QString itemName() const;
+    void setItemName(const QString& v);
+    // The file's row icon, made on first use.
+    QImage image();
+    void setImage(const QImage& v);
+
+    quint64 totalSize() override;
+    quint64 totalCount() override { return 1; }
+    using ItemBase::setCheckState;
+    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void checkRefreshNodes(RefreshList*) override { }
+    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
+
+private:
+    mutable std::mutex m_fieldLock;
+    QString m_developmentJunkPath;
+    mutable QString m_itemName;
+    QImage m_image;
+};

@@ -1,0 +1,104 @@
+#include "Dunmere/model/app/language/DevJunkAppInfo.h"
+
+#include "Dunmere/model/app/AppEntity.h"
+#include "Dunmere/model/app/language/LanguageRowRule.h"
+#include "Marrowfield/ChildSums.h"
+#include "Marrowfield/FinderOrder.h"
+
+DevJunkAppInfo::DevJunkAppInfo() { m_checkState = 1; }
+
+DevJunkAppInfo::~DevJunkAppInfo() = default;
+
+std::shared_ptr<AppEntity> DevJunkAppInfo::appEntity() const
+{
+    std::lock_guard lock(m_fieldLock);
+    return m_appEntity;
+}
+
+void DevJunkAppInfo::setAppEntity(const std::shared_ptr<AppEntity>& v)
+{
+    std::lock_guard lock(m_fieldLock);
+    m_appEntity = v;
+}
+
+QList<std::shared_ptr<ItemBase>> DevJunkAppInfo::childs() const
+{
+    const auto app = appEntity();
+    const SharedItemList list = app ? app->developmentJunkArray() : nullptr;
+    return list ? ChildSums::withoutNulls(*list) : QList<std::shared_ptr<ItemBase>>();
+}
+
+void DevJunkAppInfo::sort(const QString& keyPath, bool isAscending)
+{
+    const auto app = appEntity();
+    const SharedItemList list = app ? app->developmentJunkArray() : nullptr;
+    if (!list || list->isEmpty())
+        return;
+    *list = finderSorted(
+        *list,
+        [&](const std::shared_ptr<ItemBase>& r) { return r ? r->valueForKeyPath(keyPath).toString() : QString(); },
+        isAscending);
+}
+
+quint64 DevJunkAppInfo::totalSize() { return m_totalSize = ChildSums::sum(childs(), &Base::totalSize); }
+
+quint64 DevJunkAppInfo::totalCount() { return m_totalCount = ChildSums::sum(childs(), &Base::totalCount); }
+
+quint64 DevJunkAppInfo::selectedSize() { return ChildSums::sum(childs(), &Base::selectedSize); }
+
+quint64 DevJunkAppInfo::selectedCount() { return ChildSums::sum(childs(), &Base::selectedCount); }
+
+void DevJunkAppInfo::addUpSelectedCountAndSize()
+{
+    quint64 size = 0, count = 0;
+    ChildSums::addUpSelected(childs(), checkState() == 1, size, count);
+    m_selectedSize = size;
+    m_selectedCount = count;
+}
+
+void DevJunkAppInfo::setCheckState(qint64 state)
+{
+    ItemBase::setCheckState(state);
+    if (state == -1) {
+        addUpSelectedCountAndSize();
+        return;
+    }
+    m_selectedSize = state == 1 ? totalSize() : 0;
+    m_selectedCount = state == 1 ? totalCount() : 0;
+}
+
+void DevJunkAppInfo::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+{
+    const auto kids = childs();
+    for (const auto& child : kids)
+        child->setCheckState(state, changeChildState, refreshNodes);
+    setCheckState(state);
+    if (kids.isEmpty()) {
+        m_selectedSize = 0;
+        m_selectedCount = 0;
+    }
+}
+
+void DevJunkAppInfo::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
+
+void DevJunkAppInfo::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+{
+    if (state == -1 && !childs().isEmpty()) {
+        const qint64 derived = selfCheckState();
+        if (derived != checkState())
+            setCheckState(derived);
+    }
+    LanguageRowRule::notifyParent(*this, parent(), refreshNodes);
+}
+
+qint64 DevJunkAppInfo::selfCheckState()
+{
+    const auto kids = childs();
+    if (kids.isEmpty())
+        return 0;
+    quint64 count = 0, size = 0;
+    const qint64 state = ChildSums::derivedState(kids, count, size);
+    m_selectedCount = count;
+    m_selectedSize = size;
+    return state;
+}

@@ -1,0 +1,91 @@
+#include "Dunmere/model/app/language/LangAppInfo.h"
+
+#include "Dunmere/model/app/AppEntity.h"
+#include "Dunmere/model/app/language/LanguageEntity.h"
+#include "Dunmere/model/app/language/LanguageRowRule.h"
+
+LangAppInfo::LangAppInfo() = default;
+
+LangAppInfo::~LangAppInfo() = default;
+
+QString LangAppInfo::langIdentify() const
+{
+    std::lock_guard lock(m_fieldLock);
+    return m_langIdentify;
+}
+
+void LangAppInfo::setLangIdentify(const QString& v)
+{
+    std::lock_guard lock(m_fieldLock);
+    m_langIdentify = v;
+}
+
+std::shared_ptr<AppEntity> LangAppInfo::appEntity() const
+{
+    std::lock_guard lock(m_fieldLock);
+    return m_appEntity;
+}
+
+void LangAppInfo::setAppEntity(const std::shared_ptr<AppEntity>& v)
+{
+    std::lock_guard lock(m_fieldLock);
+    m_appEntity = v;
+}
+
+std::shared_ptr<LanguageEntity> LangAppInfo::langItem()
+{
+    std::shared_ptr<AppEntity> app;
+    QString identify;
+    {
+        std::lock_guard lock(m_fieldLock);
+        if (m_langItem || !m_appEntity)
+            return m_langItem;
+        app = m_appEntity;
+        identify = m_langIdentify;
+    }
+    const SharedItemList folders = app->languageArray();
+    if (!folders)
+        return nullptr;
+    for (const auto& item : *folders) {
+        auto folder = std::dynamic_pointer_cast<LanguageEntity>(item);
+        if (folder && folder->langIdentify() == identify) {
+            std::lock_guard lock(m_fieldLock);
+            m_langItem = folder;
+            return folder;
+        }
+    }
+    return nullptr;
+}
+
+quint64 LangAppInfo::totalSize()
+{
+    const auto folder = langItem();
+    return folder ? folder->totalSize() : 0;
+}
+
+quint64 LangAppInfo::totalCount()
+{
+    const auto folder = langItem();
+    return folder ? folder->totalCount() : 0;
+}
+
+void LangAppInfo::setCheckState(qint64 state)
+{
+    if (state == checkState())
+        return;
+    ItemBase::setCheckState(state);
+    if (const auto folder = langItem())
+        folder->setCheckState(state);
+}
+
+void LangAppInfo::setCheckState(qint64 state, bool, RefreshList*)
+{
+    setCheckState(state);
+    m_selectedSize = state == 1 ? totalSize() : 0;
+    m_selectedCount = state == 1 ? totalCount() : 0;
+}
+
+void LangAppInfo::notifyCheckStateChanged(qint64, RefreshList* refreshNodes)
+{
+    LanguageRowRule::notifyParent(*this, parent(), refreshNodes);
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include "Dunmere/model/EngineRecordKind.h"
+
+// Kind tags of the language and development-junk rows.
+namespace LanguageRecordKind {
+enum : int {
+    LanguageEntity = 1400,
+    LangAppInfo = 1401,
+    DevJunkAppInfo = 1402,
+    AppDevelopmentJunkEntity = 1403,
+};
+} // namespace LanguageRecordKind
