@@ -57,10 +57,7 @@ void MutableData::setMark(int32_t m)
     m_mark = m < 0 ? -1 : std::min(m, length());
 }
 
-void MutableData::markPosition()
-{
-    m_mark = m_position;
-}
+void MutableData::markPosition() { m_mark = m_position; }
 
 void MutableData::reset()
 {
@@ -88,20 +85,11 @@ void MutableData::clear()
     m_limit = m_fixedSize >= 1 ? m_fixedSize : length();
 }
 
-int64_t MutableData::remaining() const
-{
-    return int64_t(m_limit) - m_position;
-}
+int64_t MutableData::remaining() const { return int64_t(m_limit) - m_position; }
 
-bool MutableData::hasRemaining() const
-{
-    return m_position < m_limit;
-}
+bool MutableData::hasRemaining() const { return m_position < m_limit; }
 
-bool MutableData::checkIndex(int32_t i) const
-{
-    return i >= 0 && i < m_limit;
-}
+bool MutableData::checkIndex(int32_t i) const { return i >= 0 && i < m_limit; }
 
 bool MutableData::checkIndex(int32_t i, int32_t sizeOfType) const
 {

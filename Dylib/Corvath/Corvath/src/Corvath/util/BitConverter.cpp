@@ -4,10 +4,7 @@
 
 namespace {
 
-const uint8_t* at(const void* bytes)
-{
-    return static_cast<const uint8_t*>(bytes);
-}
+const uint8_t* at(const void* bytes) { return static_cast<const uint8_t*>(bytes); }
 
 // The low-order width bytes of the n-byte big-endian number.
 uint64_t bigRaw(const void* bytes, int32_t n, int width)
@@ -33,10 +30,7 @@ uint64_t littleRaw(const void* bytes, int32_t n, int width)
 
 } // namespace
 
-bool BitConverter::isLitte_Endian()
-{
-    return std::endian::native == std::endian::little;
-}
+bool BitConverter::isLitte_Endian() { return std::endian::native == std::endian::little; }
 
 QByteArray BitConverter::reverseBytes(const void* bytes, int32_t offset, int32_t count)
 {
@@ -48,46 +42,16 @@ QByteArray BitConverter::reverseBytes(const void* bytes, int32_t offset, int32_t
     return out;
 }
 
-int8_t BigEndianBitConverter::bigEndianToInt8(const void* b, int32_t n)
-{
-    return int8_t(bigRaw(b, n, 1));
-}
-uint8_t BigEndianBitConverter::bigEndianToUInt8(const void* b, int32_t n)
-{
-    return uint8_t(bigRaw(b, n, 1));
-}
-int16_t BigEndianBitConverter::bigEndianToInt16(const void* b, int32_t n)
-{
-    return int16_t(bigRaw(b, n, 2));
-}
-uint16_t BigEndianBitConverter::bigEndianToUInt16(const void* b, int32_t n)
-{
-    return uint16_t(bigRaw(b, n, 2));
-}
-int32_t BigEndianBitConverter::bigEndianToInt32(const void* b, int32_t n)
-{
-    return int32_t(bigRaw(b, n, 4));
-}
-uint32_t BigEndianBitConverter::bigEndianToUInt32(const void* b, int32_t n)
-{
-    return uint32_t(bigRaw(b, n, 4));
-}
-int64_t BigEndianBitConverter::bigEndianToInt64(const void* b, int32_t n)
-{
-    return int64_t(bigRaw(b, n, 8));
-}
-uint64_t BigEndianBitConverter::bigEndianToUInt64(const void* b, int32_t n)
-{
-    return bigRaw(b, n, 8);
-}
-int64_t BigEndianBitConverter::bigEndianToLong64(const void* b, int32_t n)
-{
-    return int64_t(bigRaw(b, n, 8));
-}
-uint64_t BigEndianBitConverter::bigEndianToULong64(const void* b, int32_t n)
-{
-    return bigRaw(b, n, 8);
-}
+int8_t BigEndianBitConverter::bigEndianToInt8(const void* b, int32_t n) { return int8_t(bigRaw(b, n, 1)); }
+uint8_t BigEndianBitConverter::bigEndianToUInt8(const void* b, int32_t n) { return uint8_t(bigRaw(b, n, 1)); }
+int16_t BigEndianBitConverter::bigEndianToInt16(const void* b, int32_t n) { return int16_t(bigRaw(b, n, 2)); }
+uint16_t BigEndianBitConverter::bigEndianToUInt16(const void* b, int32_t n) { return uint16_t(bigRaw(b, n, 2)); }
+int32_t BigEndianBitConverter::bigEndianToInt32(const void* b, int32_t n) { return int32_t(bigRaw(b, n, 4)); }
+uint32_t BigEndianBitConverter::bigEndianToUInt32(const void* b, int32_t n) { return uint32_t(bigRaw(b, n, 4)); }
+int64_t BigEndianBitConverter::bigEndianToInt64(const void* b, int32_t n) { return int64_t(bigRaw(b, n, 8)); }
+uint64_t BigEndianBitConverter::bigEndianToUInt64(const void* b, int32_t n) { return bigRaw(b, n, 8); }
+int64_t BigEndianBitConverter::bigEndianToLong64(const void* b, int32_t n) { return int64_t(bigRaw(b, n, 8)); }
+uint64_t BigEndianBitConverter::bigEndianToULong64(const void* b, int32_t n) { return bigRaw(b, n, 8); }
 double BigEndianBitConverter::bigEndianToDouble64(const void* b, int32_t n)
 {
     return std::bit_cast<double>(bigRaw(b, n, 8));
@@ -102,46 +66,22 @@ QByteArray BigEndianBitConverter::bigEndianBytes(const void* b, int32_t n)
     return out.isNull() ? QByteArray("") : out;
 }
 
-int8_t LittleEndianBitConverter::littleEndianToInt8(const void* b, int32_t n)
-{
-    return int8_t(littleRaw(b, n, 1));
-}
-uint8_t LittleEndianBitConverter::littleEndianToUInt8(const void* b, int32_t n)
-{
-    return uint8_t(littleRaw(b, n, 1));
-}
-int16_t LittleEndianBitConverter::littleEndianToInt16(const void* b, int32_t n)
-{
-    return int16_t(littleRaw(b, n, 2));
-}
+int8_t LittleEndianBitConverter::littleEndianToInt8(const void* b, int32_t n) { return int8_t(littleRaw(b, n, 1)); }
+uint8_t LittleEndianBitConverter::littleEndianToUInt8(const void* b, int32_t n) { return uint8_t(littleRaw(b, n, 1)); }
+int16_t LittleEndianBitConverter::littleEndianToInt16(const void* b, int32_t n) { return int16_t(littleRaw(b, n, 2)); }
 uint16_t LittleEndianBitConverter::littleEndianToUInt16(const void* b, int32_t n)
 {
     return uint16_t(littleRaw(b, n, 2));
 }
-int32_t LittleEndianBitConverter::littleEndianToInt32(const void* b, int32_t n)
-{
-    return int32_t(littleRaw(b, n, 4));
-}
+int32_t LittleEndianBitConverter::littleEndianToInt32(const void* b, int32_t n) { return int32_t(littleRaw(b, n, 4)); }
 uint32_t LittleEndianBitConverter::littleEndianToUInt32(const void* b, int32_t n)
 {
     return uint32_t(littleRaw(b, n, 4));
 }
-int64_t LittleEndianBitConverter::littleEndianToInt64(const void* b, int32_t n)
-{
-    return int64_t(littleRaw(b, n, 8));
-}
-uint64_t LittleEndianBitConverter::littleEndianToUInt64(const void* b, int32_t n)
-{
-    return littleRaw(b, n, 8);
-}
-int64_t LittleEndianBitConverter::littleEndianToLong64(const void* b, int32_t n)
-{
-    return int64_t(littleRaw(b, n, 8));
-}
-uint64_t LittleEndianBitConverter::littleEndianToULong64(const void* b, int32_t n)
-{
-    return littleRaw(b, n, 8);
-}
+int64_t LittleEndianBitConverter::littleEndianToInt64(const void* b, int32_t n) { return int64_t(littleRaw(b, n, 8)); }
+uint64_t LittleEndianBitConverter::littleEndianToUInt64(const void* b, int32_t n) { return littleRaw(b, n, 8); }
+int64_t LittleEndianBitConverter::littleEndianToLong64(const void* b, int32_t n) { return int64_t(littleRaw(b, n, 8)); }
+uint64_t LittleEndianBitConverter::littleEndianToULong64(const void* b, int32_t n) { return littleRaw(b, n, 8); }
 double LittleEndianBitConverter::littleEndianToDouble64(const void* b, int32_t n)
 {
     return std::bit_cast<double>(littleRaw(b, n, 8));

@@ -105,51 +105,24 @@ int8_t DataStream::getChar(int32_t i) const
     return int8_t(m_stream->bytes()[i]);
 }
 
-int16_t DataStream::getShort()
-{
-    return int16_t(getRelative(2, "getShort"));
-}
-int16_t DataStream::getShort(int32_t i) const
-{
-    return m_stream->checkIndex(i, 2) ? int16_t(readRaw(i, 2)) : 0;
-}
-int32_t DataStream::getInt()
-{
-    return int32_t(getRelative(4, "getInt"));
-}
-int32_t DataStream::getInt(int32_t i) const
-{
-    return m_stream->checkIndex(i, 4) ? int32_t(readRaw(i, 4)) : 0;
-}
-int64_t DataStream::getLong()
-{
-    return int64_t(getRelative(8, "getLong"));
-}
-int64_t DataStream::getLong(int32_t i) const
-{
-    return m_stream->checkIndex(i, 8) ? int64_t(readRaw(i, 8)) : 0;
-}
-float DataStream::getFloat()
-{
-    return std::bit_cast<float>(uint32_t(getRelative(4, "getFloat")));
-}
+int16_t DataStream::getShort() { return int16_t(getRelative(2, "getShort")); }
+int16_t DataStream::getShort(int32_t i) const { return m_stream->checkIndex(i, 2) ? int16_t(readRaw(i, 2)) : 0; }
+int32_t DataStream::getInt() { return int32_t(getRelative(4, "getInt")); }
+int32_t DataStream::getInt(int32_t i) const { return m_stream->checkIndex(i, 4) ? int32_t(readRaw(i, 4)) : 0; }
+int64_t DataStream::getLong() { return int64_t(getRelative(8, "getLong")); }
+int64_t DataStream::getLong(int32_t i) const { return m_stream->checkIndex(i, 8) ? int64_t(readRaw(i, 8)) : 0; }
+float DataStream::getFloat() { return std::bit_cast<float>(uint32_t(getRelative(4, "getFloat"))); }
 float DataStream::getFloat(int32_t i) const
 {
     return m_stream->checkIndex(i, 4) ? std::bit_cast<float>(uint32_t(readRaw(i, 4))) : 0.0f;
 }
-double DataStream::getDouble()
-{
-    return std::bit_cast<double>(getRelative(8, "getDouble"));
-}
+double DataStream::getDouble() { return std::bit_cast<double>(getRelative(8, "getDouble")); }
 double DataStream::getDouble(int32_t i) const
 {
     return m_stream->checkIndex(i, 8) ? std::bit_cast<double>(readRaw(i, 8)) : 0.0;
 }
 
-int32_t DataStream::getWithMutableData(QByteArray& dst)
-{
-    return getWithMutableData(dst, 0, int32_t(dst.size()));
-}
+int32_t DataStream::getWithMutableData(QByteArray& dst) { return getWithMutableData(dst, 0, int32_t(dst.size())); }
 
 int32_t DataStream::getWithMutableData(QByteArray& dst, int32_t dstOffset, int32_t count)
 {
@@ -195,15 +168,9 @@ bool DataStream::putByte(int32_t i, uint8_t byte)
     return true;
 }
 
-bool DataStream::putChar(int8_t value)
-{
-    return put(uint8_t(value));
-}
+bool DataStream::putChar(int8_t value) { return put(uint8_t(value)); }
 
-bool DataStream::putChar(int32_t i, int8_t value)
-{
-    return putAbsolute(i, &value, 1);
-}
+bool DataStream::putChar(int32_t i, int8_t value) { return putAbsolute(i, &value, 1); }
 
 bool DataStream::putRelative(const void* value, int width)
 {
@@ -223,51 +190,18 @@ bool DataStream::putAbsolute(int32_t i, const void* value, int width)
     return true;
 }
 
-bool DataStream::putShort(int16_t v)
-{
-    return putRelative(&v, 2);
-}
-bool DataStream::putShort(int32_t i, int16_t v)
-{
-    return putAbsolute(i, &v, 2);
-}
-bool DataStream::putInt(int32_t v)
-{
-    return putRelative(&v, 4);
-}
-bool DataStream::putInt(int32_t i, int32_t v)
-{
-    return putAbsolute(i, &v, 4);
-}
-bool DataStream::putLong(int64_t v)
-{
-    return putRelative(&v, 8);
-}
-bool DataStream::putLong(int32_t i, int64_t v)
-{
-    return putAbsolute(i, &v, 8);
-}
-bool DataStream::putFloat(float v)
-{
-    return putRelative(&v, 4);
-}
-bool DataStream::putFloat(int32_t i, float v)
-{
-    return putAbsolute(i, &v, 4);
-}
-bool DataStream::putDouble(double v)
-{
-    return putRelative(&v, 8);
-}
-bool DataStream::putDouble(int32_t i, double v)
-{
-    return putAbsolute(i, &v, 8);
-}
+bool DataStream::putShort(int16_t v) { return putRelative(&v, 2); }
+bool DataStream::putShort(int32_t i, int16_t v) { return putAbsolute(i, &v, 2); }
+bool DataStream::putInt(int32_t v) { return putRelative(&v, 4); }
+bool DataStream::putInt(int32_t i, int32_t v) { return putAbsolute(i, &v, 4); }
+bool DataStream::putLong(int64_t v) { return putRelative(&v, 8); }
+bool DataStream::putLong(int32_t i, int64_t v) { return putAbsolute(i, &v, 8); }
+bool DataStream::putFloat(float v) { return putRelative(&v, 4); }
+bool DataStream::putFloat(int32_t i, float v) { return putAbsolute(i, &v, 4); }
+bool DataStream::putDouble(double v) { return putRelative(&v, 8); }
+bool DataStream::putDouble(int32_t i, double v) { return putAbsolute(i, &v, 8); }
 
-bool DataStream::putWithData(const QByteArray& src)
-{
-    return putWithData(src, 0, int32_t(src.size()));
-}
+bool DataStream::putWithData(const QByteArray& src) { return putWithData(src, 0, int32_t(src.size())); }
 
 bool DataStream::putWithData(const QByteArray& src, int32_t srcOffset, int32_t count)
 {
@@ -286,8 +220,8 @@ bool DataStream::putWithDataStream(DataStream& other)
     if (n > remaining())
         throw DataUnderflow("putWithDataStream");
     if (n > 0)
-        std::memcpy(m_stream->bytes().data() + position(), other.m_stream->bytes().constData() + other.position(),
-            size_t(n));
+        std::memcpy(
+            m_stream->bytes().data() + position(), other.m_stream->bytes().constData() + other.position(), size_t(n));
     other.m_stream->setPosition(other.limit());
     m_stream->setPosition(position() + int32_t(n));
     return true;
