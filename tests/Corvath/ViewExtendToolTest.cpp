@@ -1,9 +1,16 @@
+#include "Corvath/category/BCPopoverView.h"
 #include "Corvath/category/NSBoxExtendTool.h"
+#include "Corvath/category/NSFontExtendTool.h"
+#include "Corvath/category/NSPopoverExtendTool.h"
 #include "Corvath/category/NSViewExtendTool.h"
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Control.h"
 #include "Platform/AppKit/Layer.h"
 #include "Platform/AppKit/View.h"
+#include "Platform/AppKit/ViewController.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -90,4 +97,26 @@ TEST(BoxExtendTool, SwitchingReplacesTheContentAndItsEntranceWithoutStacking)
     Platform::AppKit::Animator::shared().advance(1.0);
     EXPECT_EQ(second->layer()->presentationDouble(QStringLiteral("opacity")), 1.0);
     delete first;
+}
+
+TEST(PopoverExtendTool, ATextPopoverFitsItsTextOnItsColour)
+{
+    View anchor(QRectF(0, 0, 200, 40));
+    anchor.show();
+    auto* popover = ExtendTool::showRelativeToRect(QRectF(0, 0, 200, 40), &anchor,
+        Platform::AppKit::Popover::RectEdge::MaxY, QStringLiteral("Leftovers are the files an application leaves"),
+        Qt::yellow, Qt::black, ExtendTool::systemFont(12, false), 120);
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isShown());
+    const QSizeF content = popover->contentSize();
+    EXPECT_GT(content.height(), 28 + 20); // wrapped onto more than one line in 120 points
+    EXPECT_LE(content.width(), 28 + 120 * 1.3);
+    auto* back = qobject_cast<BCPopoverView*>(popover->contentViewController()->view());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->backgroundColour(), QColor(Qt::yellow));
+    EXPECT_EQ(back->frame().size(), content);
+    QPointer<Platform::AppKit::Popover> alive(popover);
+    popover->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
