@@ -1,5 +1,5 @@
-#include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/OSXLangsOperation.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/language/LanguageEntity.h"
 #include "Dunmere/model/app/language/OSXLangsGroup.h"
 
@@ -16,8 +16,8 @@ namespace {
 qint64 diskBytes(const QString& root)
 {
     qint64 sum = 0;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         struct stat st { };
         if (::lstat(QFile::encodeName(it.next()).constData(), &st) == 0)
@@ -48,7 +48,8 @@ struct SystemMac {
             t.sizedFile(QLatin1String(f), 5000);
         // Links out of the system's folders, a linked language folder and a loop.
         t.symlink(QStringLiteral("/Library/Linked"), t.path(QStringLiteral("/outside/Resources")));
-        t.symlink(QStringLiteral("/Library/Frameworks/Kit.framework/Resources/ko.lproj"), t.path(QStringLiteral("/outside/ko.lproj")));
+        t.symlink(QStringLiteral("/Library/Frameworks/Kit.framework/Resources/ko.lproj"),
+            t.path(QStringLiteral("/outside/ko.lproj")));
         t.symlink(QStringLiteral("/System/Library/CoreServices/loop"), t.path(QStringLiteral("/System/Library")));
     }
     ~SystemMac() { AppOperation::shared().setSystemLanguage(oldLanguage); }
@@ -116,8 +117,8 @@ TEST(OSXLangs, ClearRemovesTickedFoldersOnlyAndTheirExactBytes)
     op.clearOSXLanguages();
     EXPECT_EQ(quint64(before - diskBytes(mac.t.root())), chosen);
     EXPECT_TRUE(QFile::exists(kept));
-    EXPECT_EQ(identifiers(op.allLanguages()), QStringList({ QStringLiteral("de"), QStringLiteral("fr"),
-                                                  QStringLiteral("it"), QStringLiteral("zh_CN") }));
+    EXPECT_EQ(identifiers(op.allLanguages()),
+        QStringList({ QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("zh_CN") }));
     EXPECT_EQ(german->fileLangs().size(), 1);
     EXPECT_TRUE(QFile::exists(mac.t.path(QStringLiteral("/outside/ko.lproj/d.strings"))));
 

@@ -57,8 +57,8 @@ void OSXLangsOperation::queryOSXLanguages()
             break;
         if (!S_ISDIR(st.st_mode))
             continue;
-        const QStringList names = QDir(root).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        const QStringList names
+            = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString& name : names) {
             const QString path = root + QLatin1Char('/') + name;
             // Linked folders lead out of the system's folders: never walked.
