@@ -47,12 +47,9 @@ TEST(StringConvert, NumbersAsText)
         int64_t want;
     } numbers[] = {
         { hexToNumber(QStringLiteral("FFFFFFFF")), -1 },
-        { int64_t(hexToUint64(QStringLiteral("FFFFFFFF"))), 4294967295 },
-        { hexToint64(QStringLiteral("zz")), 0 },
-        { int64_t(uint64Value(QStringLiteral("  1234x"))), 1234 },
-        { int64_t(uint64Value(QStringLiteral("x1"))), 0 },
-        { decimalFromSystem26(QStringLiteral("AB")), 28 },
-        { decimalFromSystem26(QStringLiteral("ab")), 0 },
+        { int64_t(hexToUint64(QStringLiteral("FFFFFFFF"))), 4294967295 }, { hexToint64(QStringLiteral("zz")), 0 },
+        { int64_t(uint64Value(QStringLiteral("  1234x"))), 1234 }, { int64_t(uint64Value(QStringLiteral("x1"))), 0 },
+        { decimalFromSystem26(QStringLiteral("AB")), 28 }, { decimalFromSystem26(QStringLiteral("ab")), 0 },
         { decimalFromSystem26(QStringLiteral("AAA")), 703 },
         { decimalFromSystem26(QString(40, QLatin1Char('Z'))), 0 }, // past 64 bits
     };

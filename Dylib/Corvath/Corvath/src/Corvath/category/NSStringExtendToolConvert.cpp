@@ -86,30 +86,15 @@ QString bytesToHex(const void* bytes, int32_t count)
     return hexOf(QByteArray::fromRawData(static_cast<const char*>(bytes), count), true);
 }
 
-QString stringToHex(const void* bytes, int32_t count)
-{
-    return bytesToHex(bytes, count);
-}
+QString stringToHex(const void* bytes, int32_t count) { return bytesToHex(bytes, count); }
 
-QString intToHex(int32_t value)
-{
-    return hexDigits(uint32_t(value), true);
-}
+QString intToHex(int32_t value) { return hexDigits(uint32_t(value), true); }
 
-QString uint32ToHex(uint32_t value)
-{
-    return hexDigits(value, true);
-}
+QString uint32ToHex(uint32_t value) { return hexDigits(value, true); }
 
-QString int64ToHex(int64_t value)
-{
-    return hexDigits(uint64_t(value), true);
-}
+QString int64ToHex(int64_t value) { return hexDigits(uint64_t(value), true); }
 
-QString uint64ToHex(uint64_t value)
-{
-    return hexDigits(value, false);
-}
+QString uint64ToHex(uint64_t value) { return hexDigits(value, false); }
 
 int64_t hexToNumber(const QString& self)
 {
@@ -119,10 +104,7 @@ int64_t hexToNumber(const QString& self)
     return int64_t(int32_t(v));
 }
 
-int64_t hexToint64(const QString& self)
-{
-    return int64_t(hexToUint64(self));
-}
+int64_t hexToint64(const QString& self) { return int64_t(hexToUint64(self)); }
 
 uint64_t hexToUint64(const QString& self)
 {
@@ -159,8 +141,8 @@ QString decimalToBinary(int32_t value, int32_t length)
 
 QString getBinaryByhex(const QString& hex)
 {
-    static const char* const kNibbles[16] = { "0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
-        "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111" };
+    static const char* const kNibbles[16] = { "0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111", "1000",
+        "1001", "1010", "1011", "1100", "1101", "1110", "1111" };
     QString out(QStringLiteral(""));
     for (const QChar c : hex) {
         const ushort u = c.unicode();
@@ -256,10 +238,7 @@ QString AES256DecryptWithKey(const QString& self, const QString& key)
     return utf8.hasError() ? QString() : (text.isNull() ? QStringLiteral("") : text);
 }
 
-QString base64String(const QString& self)
-{
-    return QString::fromLatin1(self.toUtf8().toBase64());
-}
+QString base64String(const QString& self) { return QString::fromLatin1(self.toUtf8().toBase64()); }
 
 QString stringFromBase64String(const QString& text)
 {
