@@ -322,6 +322,19 @@ void makeBrokenConfiguration(MacTree& t)
         true);
 }
 
+// Language folders of the system's own resources.
+void makeSystemLanguages(MacTree& t)
+{
+    for (const char* lang : { "en", "de", "fr", "ja", "Base" }) {
+        const QString l = s(lang);
+        t.file(QStringLiteral("/System/Library/CoreServices/Finder.app/Contents/Resources/%1.lproj/Localizable.strings")
+                   .arg(l),
+            QStringLiteral("/* %1 */\n\"Trash\" = \"Trash\";\n").arg(l).toUtf8());
+        t.file(QStringLiteral("/Library/Frameworks/Pressline.framework/Resources/%1.lproj/InfoPlist.strings").arg(l),
+            QStringLiteral("CFBundleName = \"Pressline\";\n").toUtf8());
+    }
+}
+
 void makeJunk(MacTree& t)
 {
     // System and user caches of the system itself.
@@ -476,6 +489,7 @@ bool build(const QString& root, const QString& user)
     }
     makeDevelopmentJunk(t);
     makeBrokenConfiguration(t);
+    makeSystemLanguages(t);
     makeGoneApp(t);
     makeVendorExtras(t);
     makeJunk(t);
