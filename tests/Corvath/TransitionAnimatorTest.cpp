@@ -1,5 +1,5 @@
-#include "Corvath/animation/AnimatorSegue.h"
 #include "Corvath/animation/TransitionAnimator.h"
+#include "Corvath/animation/AnimatorSegue.h"
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/View.h"
 #include "Platform/AppKit/ViewController.h"

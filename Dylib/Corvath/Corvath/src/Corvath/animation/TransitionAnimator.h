@@ -32,13 +32,21 @@ class TransitionAnimator : public QObject {
     Q_OBJECT
 public:
     // Transition bits: one fade bit that joins a direction.
-    enum Transition : std::uint64_t { Crossfade = 1, Up = 2, Down = 4, Left = 8, Right = 16, Leading = 32, Trailing = 64 };
+    enum Transition : std::uint64_t {
+        Crossfade = 1,
+        Up = 2,
+        Down = 4,
+        Left = 8,
+        Right = 16,
+        Leading = 32,
+        Trailing = 64
+    };
     // Styles: both views move, or one moves over the other; any other value slides nothing.
     enum Style : std::uint64_t { BothMove = 1, Cover = 2 };
 
     explicit TransitionAnimator(QObject* parent = nullptr);
-    TransitionAnimator(double duration, Platform::AppKit::TimingFunction timing, std::uint64_t transition,
-        QObject* parent = nullptr);
+    TransitionAnimator(
+        double duration, Platform::AppKit::TimingFunction timing, std::uint64_t transition, QObject* parent = nullptr);
 
     RootViewController* rootViewController() const { return m_root; }
     void setRootViewController(RootViewController* root) { m_root = root; }
@@ -66,11 +74,12 @@ public:
         Platform::AppKit::ViewController* source, bool fromIsRoot, bool isPush);
     void notifyTransitionCompletion(const QString& identifier);
 
-    QRectF slideStartFrame(std::uint64_t transition, std::uint64_t style, const QRectF& fromFrame, bool keepOriginalSize,
-        const QRectF& originalFrame, bool isPush) const;
+    QRectF slideStartFrame(std::uint64_t transition, std::uint64_t style, const QRectF& fromFrame,
+        bool keepOriginalSize, const QRectF& originalFrame, bool isPush) const;
     QRectF slideStopFrame(
         std::uint64_t transition, const QRectF& fromFrame, bool keepOriginalSize, const QRectF& originalFrame) const;
-    QRectF slideSourceStopFrame(std::uint64_t transition, std::uint64_t style, const QRectF& fromFrame, bool isPush) const;
+    QRectF slideSourceStopFrame(
+        std::uint64_t transition, std::uint64_t style, const QRectF& fromFrame, bool isPush) const;
 
 private:
     // The direction bit that counts (8, 16, 4 or 2), leading and trailing resolved; 0 for none.
