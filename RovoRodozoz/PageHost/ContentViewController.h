@@ -1,4 +1,7 @@
 #pragma once
+#include "Platform/AppKit/OutlineViewDelegate.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -13,6 +16,7 @@ namespace RovoRodozoz {
 
 class BackgroundView;
 class MainNodeItemCellView;
+
 class PlaceholderPage;
 class SoftwareLimitViewController;
 class TipPanel;
@@ -21,7 +25,10 @@ class TipPanel;
 // menu of six pages and the tip box, and the page area. Each page is made on
 // the first click of its entry; the first entry (the junk page) starts chosen
 // and is the first page shown. Its delegate is the main window controller.
-class ContentViewController : public QObject {
+class ContentViewController : public QObject,
+                              public Platform::AppKit::OutlineViewDataSource,
+                              public Platform::AppKit::OutlineViewDelegate,
+                              public OutlineViewSingleClick {
     Q_OBJECT
 public:
     static constexpr double kSidebarWidth = 250;
@@ -35,7 +42,9 @@ public:
     void setDelegate(QObject* delegate) { m_delegate = delegate; }
 
     QList<std::shared_ptr<BaseNode>> menuItemsSource() const { return m_menuItemsSource; }
-    MainNodeItemCellView* menuRow(int row) const { return m_rows.value(row); }
+    OutlineView* menuOutline() const { return m_menuOutline.data(); }
+    // The menu cell shown for a row now, or null.
+    MainNodeItemCellView* menuRow(int row) const;
     qint64 lastIndex() const { return m_lastIndex; }
     // Opens the page of a menu node (the menu's click).
     void clickAtItem(const std::shared_ptr<BaseNode>& node);
@@ -69,6 +78,19 @@ public:
     // The manual update check the tool-box page asks for, passed on when the delegate answers it.
     void checkUpdateHandler();
 
+    // The menu's tree and cells.
+    qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView* outlineView, const Item& item) override;
+    Item child(Platform::AppKit::OutlineView* outlineView, qint64 index, const Item& item) override;
+    bool isItemExpandable(Platform::AppKit::OutlineView* outlineView, const Item& item) override;
+    QWidget* viewForTableColumn(
+        Platform::AppKit::OutlineView* outlineView, Platform::AppKit::TableColumn* column, const Item& item) override;
+    bool shouldExpandItem(Platform::AppKit::OutlineView*, const Item&) override { return true; }
+    // The menu's single-click answers.
+    bool answers(Operation operation) const override;
+    void clickAtItem(OutlineView* outlineView, const Item& item) override;
+    bool allowClickAtItem(OutlineView*, const Item&) override { return true; }
+    bool allowSelectedAtItem(OutlineView*, const Item&) override { return true; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -82,7 +104,6 @@ private:
 
     QPointer<QObject> m_delegate;
     QList<std::shared_ptr<BaseNode>> m_menuItemsSource;
-    QList<MainNodeItemCellView*> m_rows;
     qint64 m_lastIndex = -1;
     QPointer<QWidget> m_view;
     BackgroundView* m_menuBackgroundView = nullptr;
@@ -91,7 +112,7 @@ private:
     BackgroundView* m_splitLine2 = nullptr;
     QLabel* m_softIcon = nullptr;
     QLabel* m_softName = nullptr;
-    QWidget* m_menu = nullptr;
+    QPointer<OutlineView> m_menuOutline;
     QWidget* m_contentBox = nullptr;
     QWidget* m_tipBox = nullptr;
     QPointer<QWidget> m_contentBoxView;

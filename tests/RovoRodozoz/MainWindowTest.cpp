@@ -1,9 +1,11 @@
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Panels/PicturePanel.h"
+#include "RovoRodozoz/Panels/SoftwareLimitViewController.h"
 #include "RovoRodozoz/Shell/MainWindowController.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
@@ -11,11 +13,13 @@
 
 #include "Marrowfield/BaseNode.h"
 #include "Platform/Dispatch.h"
+#include "Platform/URLOpener.h"
 #include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
 
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -192,4 +196,55 @@ TEST(MainWindow, CloseButtonClosesWithoutAskingTheDelegate)
     QTest::mouseClick(w.closeButton(), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }));
     EXPECT_EQ(refusing.asked, 1);
+}
+
+TEST(MainWindow, VersionGateDimsTheWholeWindowAndBlocksTheSidebar)
+{
+    MacTree t;
+    t.setSystemVersion(QStringLiteral("10.9"));
+    FreshState fresh;
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    Platform::URLOpener::setOpenerForTesting([](const QUrl&) { return true; });
+    MainWindowController controller(false);
+    controller.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    ContentViewController* host = controller.contentVC();
+    host->setTerminator([](int32_t) {});
+    QWidget* window = controller.window();
+    // A point of the sidebar's plain background and one of the page area.
+    const QPoint sidebar(100, window->height() - 200), page(window->width() - 40, 200);
+    const QImage before = window->grab().toImage();
+
+    SoftwareConfig config;
+    config.minOsxVersion = QStringLiteral("10.12");
+    RuntimeStatus::shared().setSoftwareConfig(config);
+    QImage during;
+    bool buttonReachable = true;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, host, [&] {
+        auto* dialog = qobject_cast<SoftwareLimitViewController*>(HUDView::showedVC());
+        if (!dialog)
+            return;
+        poll.stop();
+        during = window->grab().toImage();
+        // Nothing of the window stays above the dimming, not even its own buttons.
+        QWidget* close = controller.window()->closeButton();
+        buttonReachable = window->childAt(close->mapTo(window, close->rect().center())) == close;
+        shot(window, QStringLiteral("VersionGateWindow.png"));
+        // The sidebar under the dimming takes no click while the dialog is up.
+        QWidget* row = host->menuRow(3);
+        QTest::mouseClick(window, Qt::LeftButton, {}, row->mapTo(window, row->rect().center()));
+        QTest::mouseClick(dialog->btnFirst(), Qt::LeftButton);
+    });
+    poll.start(5);
+    ASSERT_TRUE(host->checkSoftworeLimit());
+    ASSERT_TRUE(waitFor([&] { return !during.isNull() && !HUDView::showedVC(); }));
+    for (const QPoint& p : { sidebar, page })
+        EXPECT_LT(qGray(during.pixel(p)), qGray(before.pixel(p))) << p.x() << "," << p.y();
+    EXPECT_EQ(host->lastIndex(), 0);
+    EXPECT_FALSE(buttonReachable);
+    // The window's buttons are back on top once the dialog is gone.
+    QWidget* close = controller.window()->closeButton();
+    EXPECT_EQ(window->childAt(close->mapTo(window, close->rect().center())), close);
+    Platform::URLOpener::setOpenerForTesting({});
 }
