@@ -140,8 +140,6 @@ void BackgroundView::setBlurImage()
     m_blurImage = ExtendTool::gaussianBlurWithRadius(plain, m_blurRadius);
 }
 
-void BackgroundView::setFrame(const QRectF& frame) { View::setFrame(frame); }
-
 void BackgroundView::viewFrameDidChange()
 {
     if (m_useBlur) {

@@ -54,7 +54,6 @@ public:
     // The blurred colour image; null while blur is off or the frame is empty.
     QImage blurImage() const { return m_blurImage; }
 
-    void setFrame(const QRectF& frame) override;
     virtual bool mouseDownCanMoveWindow() const { return !m_notCanMoveWindow; }
 
     // The clip path of a rectangle, and the open path along one side (none for a

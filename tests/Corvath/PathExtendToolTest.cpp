@@ -4,7 +4,9 @@
 #include "Platform/Metadata.h"
 #include "support/MacTree.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -84,4 +86,100 @@ TEST(PathExtendTool, AliasIsWhatTheFinderFlagsSay)
     EXPECT_TRUE(isAlias(folder + QStringLiteral("/To Target")));
     for (const QString& p : { plain, link, target, QString(), t.path(QStringLiteral("~/Aliases/missing")) })
         EXPECT_FALSE(isAlias(p)) << qPrintable(p);
+}
+
+TEST(PathExtendTool, NormalizeAndImageTest)
+{
+    EXPECT_EQ(normalize(QStringLiteral("/Users/x/../a:b/./c")), QStringLiteral("Users/x/ab/c"));
+    EXPECT_EQ(normalize(QStringLiteral("//a/*?/b/")), QStringLiteral("a/b"));
+    EXPECT_EQ(normalize(QString()), QStringLiteral(""));
+
+    MacTree t;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool image;
+    } cases[] = {
+        { "photo.JPG", QByteArray("not read"), true },
+        { "notes.txt", QByteArray::fromHex("FFD8FFE0"), false },
+        { "jpegish", QByteArray::fromHex("FFD8FFE0"), true },
+        { "tiffbig", QByteArray::fromHex("4D4D002A"), true },
+        { "short", QByteArray::fromHex("FFD8"), false },
+        { "zip", QByteArray::fromHex("504B0304"), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isImageFile(t.file(QStringLiteral("/d/") + QLatin1String(c.name), c.bytes)), c.image) << c.name;
+    EXPECT_FALSE(isImageFile(t.path(QStringLiteral("/d/missing"))));
+}
+
+TEST(PathExtendTool, TypeAndPermissionsOfTheItemItself)
+{
+    MacTree t;
+    const QString dir = t.folder(QStringLiteral("/d/dir"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0755), 0);
+    const QString file = t.file(QStringLiteral("/d/f"), "x");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    const QString link = t.symlink(QStringLiteral("/d/link"), dir);
+    const QString pipe = t.path(QStringLiteral("/d/pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString missing = t.path(QStringLiteral("/d/missing"));
+
+    const struct {
+        QString path;
+        uint32_t type;
+        const char* perms; // null: not checked
+    } cases[] = {
+        { dir, PathTypeDirectory, "drwxr-xr-x" },
+        { file, PathTypeRegular, "-rw-r-----" },
+        { link, PathTypeLink, nullptr },
+        { pipe, PathTypeFifo, "-rw-------" },
+        { missing, PathTypeUnknown, "----------" },
+        { QString(), PathTypeUnknown, "----------" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(typeOfPath(c.path), c.type) << qPrintable(c.path);
+        if (c.perms) {
+            EXPECT_EQ(posixPermissions(c.path), QLatin1String(c.perms)) << qPrintable(c.path);
+        }
+    }
+    // The link itself, not the folder it points to.
+    EXPECT_FALSE(posixPermissions(link).startsWith(QLatin1Char('d')));
+}
+
+TEST(PathExtendTool, Sha1OfReadOnlyFileAnyChunkSize)
+{
+    MacTree t;
+    // Larger than the smallest chunks so the reads really are split.
+    const QByteArray content = QByteArray("abc").repeated(5000);
+    const QString expect = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
+    const QString file = t.file(QStringLiteral("/d/ro"), content);
+    // A file the process may not write still gets its digest.
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    EXPECT_EQ(sha1OfPath(file), expect);
+    for (unsigned chunk : { 0u, 1u, 7u, 4096u, 1u << 20 })
+        EXPECT_EQ(sha1OfPathWithChunkSize(file, chunk), expect) << chunk;
+    EXPECT_EQ(
+        sha1OfPath(t.file(QStringLiteral("/d/empty"))), QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709"));
+
+    const QString pipe = t.path(QStringLiteral("/d/pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& p :
+        { QString(), t.folder(QStringLiteral("/d/dir")), t.path(QStringLiteral("/d/none")), pipe }) {
+        EXPECT_TRUE(sha1OfPath(p).isNull()) << qPrintable(p);
+        EXPECT_TRUE(sha1OfPathWithChunkSize(p, 16).isNull()) << qPrintable(p);
+    }
+}
+
+TEST(PathExtendTool, SolePathAndMakeBeside)
+{
+    MacTree t;
+    const QString taken = t.file(QStringLiteral("/d/a.txt"), "x");
+    EXPECT_NE(solePath(taken), taken);
+    EXPECT_EQ(solePath(t.path(QStringLiteral("/d/free"))), t.path(QStringLiteral("/d/free")));
+    EXPECT_EQ(solePath(QString()), QString());
+    const QString made = makeDir(t.path(QStringLiteral("/d/new")), false, false);
+    EXPECT_EQ(made, t.path(QStringLiteral("/d/new")));
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    const QString f = makeFile(t.path(QStringLiteral("/d/new/f")), false, false);
+    EXPECT_TRUE(QFileInfo(f).isFile());
 }

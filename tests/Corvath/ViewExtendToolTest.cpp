@@ -1,6 +1,16 @@
+#include "Corvath/category/BCPopoverView.h"
+#include "Corvath/category/NSBoxExtendTool.h"
+#include "Corvath/category/NSFontExtendTool.h"
+#include "Corvath/category/NSPopoverExtendTool.h"
 #include "Corvath/category/NSViewExtendTool.h"
+#include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Control.h"
+#include "Platform/AppKit/Layer.h"
 #include "Platform/AppKit/View.h"
+#include "Platform/AppKit/ViewController.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -59,4 +69,54 @@ TEST(ViewExtendTool, TreeSearchOrderEnablingAndConstraints)
     ASSERT_TRUE(ExtendTool::constraintForAttribute(&root, LayoutConstraint::Attribute::Top).has_value());
     EXPECT_EQ(ExtendTool::constraintForAttribute(&root, LayoutConstraint::Attribute::Top)->constant, 20);
     EXPECT_FALSE(ExtendTool::constraintForAttribute(&root, LayoutConstraint::Attribute::CenterY).has_value());
+}
+
+TEST(BoxExtendTool, SwitchingReplacesTheContentAndItsEntranceWithoutStacking)
+{
+    View box(QRectF(0, 0, 300, 200));
+    auto* first = new View();
+    auto* second = new View();
+    ExtendTool::switchToView(first, &box);
+    EXPECT_EQ(first->parentWidget(), &box);
+    EXPECT_EQ(first->frame(), QRectF(0, 0, 300, 200));
+    EXPECT_EQ(first->layer()->animationKeys(),
+        (QStringList { QStringLiteral("completeController"), QStringLiteral("completeController_Fade") }));
+    EXPECT_EQ(first->layer()->position(), QPointF(150, 100));
+
+    ExtendTool::switchToView(second, 1, &box);
+    EXPECT_EQ(first->parentWidget(), nullptr);
+    EXPECT_EQ(second->parentWidget(), &box);
+    // Switching the same view in again replaces its pair of animations.
+    ExtendTool::fadeSwitchToView(second, &box);
+    ExtendTool::loadView(&box, second);
+    EXPECT_EQ(second->layer()->animationKeys().size(), 2);
+    ExtendTool::loadView(&box, second, 0.0);
+    EXPECT_EQ(second->layer()->animationKeys(), QStringList { QStringLiteral("completeController_Fade") });
+    EXPECT_EQ(second->layer()->opacity(), 0.0);
+    // Once the fade is over the view shows fully and stays so.
+    Platform::AppKit::Animator::shared().advance(1.0);
+    EXPECT_EQ(second->layer()->presentationDouble(QStringLiteral("opacity")), 1.0);
+    delete first;
+}
+
+TEST(PopoverExtendTool, ATextPopoverFitsItsTextOnItsColour)
+{
+    View anchor(QRectF(0, 0, 200, 40));
+    anchor.show();
+    auto* popover = ExtendTool::showRelativeToRect(QRectF(0, 0, 200, 40), &anchor,
+        Platform::AppKit::Popover::RectEdge::MaxY, QStringLiteral("Leftovers are the files an application leaves"),
+        Qt::yellow, Qt::black, ExtendTool::systemFont(12, false), 120);
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isShown());
+    const QSizeF content = popover->contentSize();
+    EXPECT_GT(content.height(), 28 + 20); // wrapped onto more than one line in 120 points
+    EXPECT_LE(content.width(), 28 + 120 * 1.3);
+    auto* back = qobject_cast<BCPopoverView*>(popover->contentViewController()->view());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->backgroundColour(), QColor(Qt::yellow));
+    EXPECT_EQ(back->frame().size(), content);
+    QPointer<Platform::AppKit::Popover> alive(popover);
+    popover->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }

@@ -14,6 +14,7 @@
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "support/AppFixtures.h"
 #include "support/UninstallFixture.h"
 
 #include <QCoreApplication>
@@ -56,7 +57,6 @@ struct Pages {
         AppOperation::shared().clearAllData();
         list = std::make_unique<AppUninstallViewController>(nullptr, [this] { ++removed; });
         list->resize(1000, 640);
-        list->show();
     }
     ~Pages()
     {
@@ -65,8 +65,10 @@ struct Pages {
         RuntimeVar::shared().setCacheFolderPath(QString());
         Platform::Dispatch::setTimeScale(1);
     }
+    // Shows the page, which loads the applications when it first shows.
     void load()
     {
+        list->show();
         ASSERT_TRUE(waitFor([&] { return list->loadCompleted() && list->removeVC(); }));
     }
     void shot(const char* name)
@@ -280,4 +282,78 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     EXPECT_EQ(
         p.list->selectedApp(), std::dynamic_pointer_cast<AppUninstallEntity>(p.list->appOutlineView()->itemAtRow(row)));
     EXPECT_EQ(p.removed, handled + 1);
+}
+
+// Two applications of one vendor appear as one group record; its scan ticks
+// everything it shows, and the removal takes exactly what was shown and ticked.
+TEST(AppUninstallPages, VendorGroupShowsTicksAndRemovesWhatItFound)
+{
+    Pages p;
+    MacTree& t = p.f.tree();
+    const QString word
+        = t.app(AppFixtures::spec(QStringLiteral("Microsoft Word"), QStringLiteral("com.microsoft.Word")));
+    const QString excel
+        = t.app(AppFixtures::spec(QStringLiteral("Microsoft Excel"), QStringLiteral("com.microsoft.Excel")));
+    const QStringList memberFiles = {
+        t.file(QStringLiteral("~/Library/Preferences/com.microsoft.Word.plist"), "w"),
+        t.file(QStringLiteral("~/Library/Preferences/com.microsoft.Excel.plist"), "e"),
+        t.file(QStringLiteral("~/Library/Caches/com.microsoft.Word/cache.db"), "w"),
+        t.file(QStringLiteral("~/Library/Caches/com.microsoft.Excel/cache.db"), "e"),
+        t.file(QStringLiteral("~/Library/Application Support/Microsoft/Office/settings"), "o"),
+        t.file(QStringLiteral("~/Library/Saved Application State/com.microsoft.Excel.savedState/window"), "e"),
+    };
+    const QMap<QString, QByteArray> before = p.f.snapshot();
+    p.load();
+    EXPECT_FALSE(p.app(QStringLiteral("Microsoft Word")));
+    EXPECT_FALSE(p.app(QStringLiteral("Microsoft Excel")));
+    const auto group = p.app(QStringLiteral("Microsoft Office"));
+    ASSERT_TRUE(group);
+
+    p.list->selectedApp(group);
+    AppRemoveViewController* page = p.list->removeVC();
+    ASSERT_EQ(page->currApp(), group);
+    // The group question finds no alert host here and counts as agreed.
+    page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 3; }));
+    page->onDetailClick();
+    QCoreApplication::processEvents();
+    p.shot("vendor-group-tree");
+
+    // What the tree shows, all ticked.
+    QStringList shown;
+    for (const auto& category : group->bindingItems()) {
+        EXPECT_EQ(category->checkState(), 1) << category->nodeName().toStdString();
+        for (const auto& node : category->childs()) {
+            EXPECT_EQ(node->checkState(), 1);
+            if (const auto item = std::dynamic_pointer_cast<AppItem>(node->bindingItem()))
+                shown.append(item->path());
+        }
+    }
+    EXPECT_TRUE(shown.contains(word));
+    EXPECT_TRUE(shown.contains(excel));
+
+    page->onStartRemove();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 5; }));
+    for (const QString& path : shown)
+        EXPECT_FALSE(QFileInfo::exists(path)) << qPrintable(path);
+    // Nothing that was not shown went.
+    const QDir root(t.root());
+    const QMap<QString, QByteArray> after = p.f.snapshot();
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const bool wasShown = std::any_of(shown.cbegin(), shown.cend(), [&](const QString& s) {
+            const QString rel = root.relativeFilePath(s);
+            return it.key() == rel || it.key().startsWith(rel + QLatin1Char('/'));
+        });
+        if (!wasShown && it.key() != root.relativeFilePath(p.f.dockPlist())) {
+            EXPECT_EQ(after.value(it.key()), it.value()) << qPrintable(it.key());
+        }
+    }
+    // The members' files the group did not take stay; they are listed for the record.
+    QStringList left;
+    for (const QString& f : memberFiles)
+        if (QFileInfo::exists(f))
+            left.append(root.relativeFilePath(f));
+    RecordProperty("left_on_disk", left.join(QLatin1Char(' ')).toStdString());
+    printf("vendor group leftovers left on disk: %s\n", qPrintable(left.join(QStringLiteral(", "))));
+    printf("vendor group removed: %s\n", qPrintable(shown.join(QStringLiteral(", "))));
 }

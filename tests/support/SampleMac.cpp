@@ -295,6 +295,46 @@ void makeDevelopmentJunk(MacTree& t)
     t.sizedFile(QStringLiteral("/Applications/Tidewave.app/Contents/Resources/TWBridging-Header.h"), 3 * 1024);
 }
 
+// Preference files that no longer parse and a login-item list with an entry
+// whose application is gone (the gone application's launch agent is broken too).
+void makeBrokenConfiguration(MacTree& t)
+{
+    t.file(QStringLiteral("~/Library/Preferences/com.cinderpath.Widgetry.plist"),
+        QByteArray("bplist00\xd1\x01\x02truncated", 19));
+    t.file(QStringLiteral("~/Library/Preferences/net.quietorbit.Sketchpad.plist"),
+        "<?xml version=\"1.0\"?>\n<plist><dict><key>");
+    t.file(QStringLiteral("~/Library/Preferences/net.quietorbit.Placeholder.plist"));
+    t.file(QStringLiteral("/Library/Preferences/com.cinderpath.LicenseServer.plist"), "{ unfinished = ");
+    t.plist(QStringLiteral("/Library/LaunchDaemons/com.cinderpath.LicenseServer.plist"),
+        QVariantMap { { QStringLiteral("Label"), QStringLiteral("com.cinderpath.LicenseServer") },
+            { QStringLiteral("ProgramArguments"),
+                QVariantList { QStringLiteral("/Library/PrivilegedHelperTools/com.cinderpath.LicenseServer") } } });
+    const auto entry = [](const char* name, const QString& path) {
+        return QVariantMap { { QStringLiteral("Name"), s(name) }, { QStringLiteral("Path"), path } };
+    };
+    t.plist(QStringLiteral("~/Library/Preferences/com.apple.loginitems.plist"),
+        QVariantMap { { QStringLiteral("SessionItems"),
+            QVariantMap { { QStringLiteral("CustomListItems"),
+                QVariantList { entry("Notely", QStringLiteral("/Applications/Notely.app")),
+                    entry("GlimmerpadAgent",
+                        QStringLiteral("/Applications/Glimmerpad.app/Contents/Library/LoginItems/GlimmerpadAgent.app")),
+                    entry("Tidewave", QStringLiteral("/Applications/Tidewave.app")) } } } } },
+        true);
+}
+
+// Language folders of the system's own resources.
+void makeSystemLanguages(MacTree& t)
+{
+    for (const char* lang : { "en", "de", "fr", "ja", "Base" }) {
+        const QString l = s(lang);
+        t.file(QStringLiteral("/System/Library/CoreServices/Finder.app/Contents/Resources/%1.lproj/Localizable.strings")
+                   .arg(l),
+            QStringLiteral("/* %1 */\n\"Trash\" = \"Trash\";\n").arg(l).toUtf8());
+        t.file(QStringLiteral("/Library/Frameworks/Pressline.framework/Resources/%1.lproj/InfoPlist.strings").arg(l),
+            QStringLiteral("CFBundleName = \"Pressline\";\n").toUtf8());
+    }
+}
+
 void makeJunk(MacTree& t)
 {
     // System and user caches of the system itself.
@@ -448,6 +488,8 @@ bool build(const QString& root, const QString& user)
             makeSandbox(t, a);
     }
     makeDevelopmentJunk(t);
+    makeBrokenConfiguration(t);
+    makeSystemLanguages(t);
     makeGoneApp(t);
     makeVendorExtras(t);
     makeJunk(t);

@@ -1,10 +1,17 @@
 #include "Corvath/category/NSStringExtendToolPath.h"
 
+#include "Corvath/category/NSStringExtendToolEdit.h"
+#include "Corvath/util/GeneralUtility.h"
 #include "Corvath/util/PathText.h"
 #include "Platform/Metadata.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,6 +105,48 @@ QByteArray leadingBytes(const QString& path, int length)
     return bytes;
 }
 
+// A regular file opened read-only; a pipe or device is refused so that a
+// digest never blocks on it. -1 for anything else.
+int openRegularForReading(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QString sha1OfFile(const QString& path, size_t chunkSize)
+{
+    if (path.isEmpty())
+        return QString();
+    const int fd = openRegularForReading(path);
+    if (fd < 0)
+        return QString();
+    QByteArray chunk;
+    chunk.resize(qsizetype(chunkSize));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), chunkSize);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        hash.addData(QByteArrayView(chunk.constData(), n));
+    }
+    ::close(fd);
+    return ok ? QString::fromLatin1(hash.result().toHex()) : QString();
+}
+
 } // namespace
 
 QString fileExtension(const QString& self)
@@ -121,6 +170,111 @@ QString itemNameWithoutExtension(const QString& self)
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     return path == QLatin1String("/") ? path : PathText::withoutExtension(PathText::lastComponent(path));
+}
+
+QString solePath(const QString& self) { return self.isEmpty() ? self : GeneralUtility::generateSolePath(self); }
+
+QString makeDir(const QString& self, bool replace, bool hide)
+{
+    if (self.isEmpty())
+        return self;
+    return hide ? GeneralUtility::mkHideDir(self, replace) : GeneralUtility::mkdir(self, replace);
+}
+
+QString makeFile(const QString& self, bool replace, bool hide)
+{
+    if (self.isEmpty())
+        return self;
+    return hide ? GeneralUtility::mkHideFile(self, replace) : GeneralUtility::mkfile(self, replace);
+}
+
+QString normalize(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("");
+    QStringList parts;
+    for (const QString& component : path.split(QLatin1Char('/'))) {
+        if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String(".."))
+            continue;
+        const QString clean = replaceSpecialChar(component);
+        if (!clean.isEmpty())
+            parts.append(clean);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+bool isImageFile(const QString& self)
+{
+    if (self.isEmpty())
+        return false;
+    const QString ext = QFileInfo(PathText::lastComponent(self)).suffix().toLower();
+    if (ext.isEmpty()) {
+        const QByteArray hex = leadingBytes(self, 20).toHex().toUpper();
+        for (const char* sig : { "FFD8FF", "89504E47", "47494638", "49492A00", "4D4D002A", "424D" }) {
+            if (hex.startsWith(sig))
+                return true;
+        }
+        return false;
+    }
+    static const QStringList kImageExtensions = { QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+        QStringLiteral("icns"), QStringLiteral("tif"), QStringLiteral("pic"), QStringLiteral("gif"),
+        QStringLiteral("bmp"), QStringLiteral("tiff"), QStringLiteral("pcx"), QStringLiteral("tga"),
+        QStringLiteral("exif"), QStringLiteral("fpx"), QStringLiteral("svg"), QStringLiteral("psd"),
+        QStringLiteral("cdr"), QStringLiteral("pcd"), QStringLiteral("dxf"), QStringLiteral("ufo"),
+        QStringLiteral("eps"), QStringLiteral("raw"), QStringLiteral("ai") };
+    return kImageExtensions.contains(ext);
+}
+
+uint32_t typeOfPath(const QString& self)
+{
+    struct stat st { };
+    if (self.isEmpty() || ::lstat(QFile::encodeName(self).constData(), &st) != 0)
+        return PathTypeUnknown;
+    switch (st.st_mode & S_IFMT) {
+    case S_IFREG:
+        return PathTypeRegular;
+    case S_IFDIR:
+        return PathTypeDirectory;
+    case S_IFLNK:
+        return PathTypeLink;
+    case S_IFSOCK:
+        return PathTypeSocket;
+    case S_IFIFO:
+        return PathTypeFifo;
+    case S_IFCHR:
+        return PathTypeChar;
+    case S_IFBLK:
+        return PathTypeBlock;
+    default:
+        return PathTypeUnknown;
+    }
+}
+
+QString posixPermissions(const QString& self)
+{
+    static constexpr std::array<const char*, 8> kPermStrs = { "---", "--x", "-w-", "-wx", "r--", "r-x", "rw-", "rwx" };
+    struct stat st { };
+    mode_t mode = 0;
+    bool directory = false;
+    if (!self.isEmpty() && ::lstat(QFile::encodeName(self).constData(), &st) == 0) {
+        mode = st.st_mode;
+        directory = S_ISDIR(st.st_mode);
+    }
+    QString text = directory ? QStringLiteral("d") : QStringLiteral("-");
+    for (int shift : { 6, 3, 0 })
+        text += QLatin1String(kPermStrs[(mode >> shift) & 7]);
+    return text;
+}
+
+QString sha1OfPath(const QString& self)
+{
+    // Read-only: a file we may not write still has a digest.
+    return sha1OfFile(self, 10 * 1024 * 1024);
+}
+
+QString sha1OfPathWithChunkSize(const QString& self, unsigned chunkSize)
+{
+    return sha1OfFile(self, chunkSize == 0 ? 4096 : chunkSize);
 }
 
 } // namespace ExtendTool

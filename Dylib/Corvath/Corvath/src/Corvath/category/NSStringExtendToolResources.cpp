@@ -1,5 +1,6 @@
 #include "Corvath/category/NSStringExtendToolResources.h"
 
+#include "Corvath/util/FontLoader.h"
 #include "Platform/AppKit/Drawing.h"
 #include "Platform/Bundle.h"
 
@@ -60,6 +61,16 @@ QImage getSVGImage(const QString& self, const QSizeF& size)
     if (plain.isNull() || size.isEmpty())
         return plain;
     return plain.scaled(size.toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QString getPathWithExtension(const QString& self, const QString& type)
+{
+    return self.isEmpty() ? QString() : Platform::Bundle::main().pathForResource(self, type);
+}
+
+QString getIconCodeFromFonts(const QString& self, unsigned kind)
+{
+    return FontLoader::getIconCodeFromFonts(self, kind);
 }
 
 } // namespace ExtendTool

@@ -14,5 +14,10 @@ QImage getImage(const QString& self);
 // screen's scale); without such an SVG, getImage scaled to fit the size; null when
 // neither exists.
 QImage getSVGImage(const QString& self, const QSizeF& size);
+// The main bundle's path of the resource of that name and type; null when absent.
+QString getPathWithExtension(const QString& self, const QString& type);
+// The glyph of the icon named by the receiver in the font of that kind (0-6);
+// for a later kind the receiver itself.
+QString getIconCodeFromFonts(const QString& self, unsigned kind);
 
 } // namespace ExtendTool

@@ -8,5 +8,6 @@ enum : int {
     ItemNode = 1301,
     AppItemNode = 1302,
     FixItemNode = 1303,
+    BrokenLoginItem = 1304,
 };
 } // namespace ItemNodeKind

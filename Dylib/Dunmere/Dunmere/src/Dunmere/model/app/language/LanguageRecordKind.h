@@ -8,5 +8,6 @@ enum : int {
     LangAppInfo = 1401,
     DevJunkAppInfo = 1402,
     AppDevelopmentJunkEntity = 1403,
+    OSXLangsGroup = 1404,
 };
 } // namespace LanguageRecordKind

@@ -1,0 +1,340 @@
+#include "Dunmere/MacFileAccesss/PreferencesOperation.h"
+
+#include "Corvath/mac_file/file_traverse.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/PathText.h"
+#include "Dunmere/MacFileAccesss/BrokenPreferencesAndLoginItem.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/BrokenLoginItem.h"
+
+#include "Platform/LoginItems.h"
+#include "Platform/Paths.h"
+#include "Platform/PropertyList.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString userPreferences() { return PathText::home(QStringLiteral("Library/Preferences")); }
+QString systemPreferences() { return Platform::rooted(QStringLiteral("/Library/Preferences")); }
+
+QStringList launchFolders()
+{
+    return { Platform::rooted(QStringLiteral("/Library/LaunchAgents")),
+        PathText::home(QStringLiteral("Library/LaunchAgents")),
+        Platform::rooted(QStringLiteral("/Library/LaunchDaemons")),
+        Platform::rooted(QStringLiteral("/System/Library/LaunchAgents")) };
+}
+
+// The folders findings come from: a removal stays inside them.
+QStringList scannedFolders() { return launchFolders() << userPreferences() << systemPreferences(); }
+
+// A plist file's parsed contents; invalid when it is not a plist file, cannot
+// be read, is empty or does not parse. empty tells the empty case apart.
+QVariant readPlistFile(const FileStatus* status, bool& empty)
+{
+    empty = false;
+    if (!status || !status->path || !*status->path || status->file_type == 4)
+        return {};
+    const QString path = QString::fromUtf8(status->path);
+    struct stat st { };
+    if (::lstat(status->path, &st) != 0 || S_ISDIR(st.st_mode))
+        return {};
+    if (PathText::extension(path).toLower() != QLatin1String("plist"))
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        empty = true;
+        return {};
+    }
+    const QByteArray data = f.readAll();
+    if (data.isEmpty()) {
+        empty = true;
+        return {};
+    }
+    return Platform::PropertyList::fromData(data);
+}
+
+std::shared_ptr<AppItem> finding(const QString& path, const std::shared_ptr<AppItem>& item)
+{
+    item->setPath(path);
+    item->setItemName(path.section(QLatin1Char('/'), -1));
+    item->setIconImg(GeneralUtility::iconForFile(path, 32));
+    item->setTotalSize(GeneralUtility::sizeOfFileWithPath(path));
+    item->setCheckState(1, false, nullptr);
+    return item;
+}
+
+// An absolute path naming a file that is there.
+bool fileThere(const QVariant& v)
+{
+    const QString p = v.toString();
+    return !p.isEmpty() && QFileInfo::exists(Platform::rooted(p));
+}
+
+} // namespace
+
+PreferencesOperation::PreferencesOperation() = default;
+
+PreferencesOperation::~PreferencesOperation() = default;
+
+AppItemList& PreferencesOperation::listOf(ListKind k)
+{
+    switch (k) {
+    case ListKind::User:
+        return m_brokenUserPreferences;
+    case ListKind::System:
+        return m_brokenSystemPreferences;
+    case ListKind::Login:
+        break;
+    }
+    return m_brokenLoginItems;
+}
+
+AppItemList PreferencesOperation::copyOf(ListKind k) const
+{
+    std::lock_guard lock(m_listLock);
+    const AppItemList& l = const_cast<PreferencesOperation*>(this)->listOf(k);
+    return AppItemList(l.cbegin(), l.cend());
+}
+
+void PreferencesOperation::append(ListKind k, const std::shared_ptr<AppItem>& item)
+{
+    std::lock_guard lock(m_listLock);
+    listOf(k).append(item);
+}
+
+void PreferencesOperation::takeOut(ListKind k, const AppItemList& gone)
+{
+    if (gone.isEmpty())
+        return;
+    std::lock_guard lock(m_listLock);
+    listOf(k).removeIf([&gone](const std::shared_ptr<AppItem>& i) { return gone.contains(i); });
+}
+
+AppItemList PreferencesOperation::brokenUserPreferences() const { return copyOf(ListKind::User); }
+AppItemList PreferencesOperation::brokenSystemPreferences() const { return copyOf(ListKind::System); }
+AppItemList PreferencesOperation::brokenLoginItems() const { return copyOf(ListKind::Login); }
+
+void PreferencesOperation::setBrokenUserPreferences(const AppItemList& v)
+{
+    std::lock_guard lock(m_listLock);
+    m_brokenUserPreferences = AppItemList(v.cbegin(), v.cend());
+}
+
+void PreferencesOperation::setBrokenSystemPreferences(const AppItemList& v)
+{
+    std::lock_guard lock(m_listLock);
+    m_brokenSystemPreferences = AppItemList(v.cbegin(), v.cend());
+}
+
+void PreferencesOperation::setBrokenLoginItems(const AppItemList& v)
+{
+    std::lock_guard lock(m_listLock);
+    m_brokenLoginItems = AppItemList(v.cbegin(), v.cend());
+}
+
+void PreferencesOperation::clearAllData()
+{
+    std::lock_guard lock(m_listLock);
+    m_brokenUserPreferences.clear();
+    m_brokenSystemPreferences.clear();
+    m_brokenLoginItems.clear();
+}
+
+bool PreferencesOperation::walkTopLevel(const QString& folder, const std::function<void(const FileStatus*)>& check)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    // The walk hands its records to this thread's check only, so two
+    // operations scanning at once never see each other's files.
+    JunkFileRule::scan(
+        [&](const FileStatus* s) {
+            if (!s || !s->path || !*s->path || isStop())
+                return;
+            const QString name = QString::fromUtf8(s->path).section(QLatin1Char('/'), -1);
+            if (name.startsWith(QLatin1Char('.')) || name.endsWith(QLatin1String(".DS_Store")))
+                return;
+            check(s);
+        },
+        [&](JunkFileRule::FileCallback callback) {
+            if (FileList* list = trv_sub_dir(native.constData(), callback, stopFlag()))
+                free_file_list(list);
+        });
+    return !isStop();
+}
+
+void PreferencesOperation::queryUserBrokenPreferences() { queryPreferences(true); }
+
+void PreferencesOperation::querySystemBrokenPreferences() { queryPreferences(false); }
+
+void PreferencesOperation::queryPreferences(bool user)
+{
+    if (!waitWhilePaused())
+        return;
+    m_inquiringUser = user;
+    const QString folder = user ? userPreferences() : systemPreferences();
+    walkTopLevel(folder, [&](const FileStatus* s) { checkPreference(s, folder); });
+}
+
+void PreferencesOperation::checkPreference(const FileStatus* status, const QString&)
+{
+    bool empty = false;
+    if (!status || !status->path || status->file_type == 4)
+        return;
+    const QString path = QString::fromUtf8(status->path);
+    if (PathText::extension(path).toLower() != QLatin1String("plist"))
+        return;
+    if (readPlistFile(status, empty).isValid() || empty)
+        return;
+    // Not a plist file at all (a folder, a link to one) is no finding either.
+    struct stat st { };
+    if (::stat(status->path, &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const auto item = finding(path, std::make_shared<AppItem>());
+    const bool user = m_inquiringUser;
+    append(user ? ListKind::User : ListKind::System, item);
+    if (auto* d = delegate()) {
+        if (user)
+            d->brokenUserPreferencesScanCallBack(item);
+        else
+            d->brokenSystemPreferencesScanCallBack(item);
+    }
+}
+
+void PreferencesOperation::checkLaunchList(const FileStatus* status, const QString&)
+{
+    bool empty = false;
+    const QVariant plist = readPlistFile(status, empty);
+    if (!plist.isValid())
+        return;
+    // A list of another shape than a dictionary has no program: it is broken too.
+    const QVariantMap m = plist.toMap();
+    bool sound = false;
+    if (m.contains(QStringLiteral("Program"))) {
+        sound = fileThere(m.value(QStringLiteral("Program")));
+    } else if (m.contains(QStringLiteral("ProgramArguments"))) {
+        const QVariantList args = m.value(QStringLiteral("ProgramArguments")).toList();
+        sound = !args.isEmpty() && fileThere(args.first());
+    }
+    if (sound)
+        return;
+    const auto item = finding(QString::fromUtf8(status->path), std::make_shared<AppItem>());
+    append(ListKind::Login, item);
+    if (auto* d = delegate())
+        d->brokenLoginItemScanCallBack(item);
+}
+
+void PreferencesOperation::queryBrokenLoginItem()
+{
+    if (!waitWhilePaused())
+        return;
+    for (const QString& folder : launchFolders()) {
+        walkTopLevel(folder, [&](const FileStatus* s) { checkLaunchList(s, folder); });
+        if (!waitWhilePaused())
+            return;
+    }
+    const QList<Platform::LoginItems::Entry> entries = Platform::LoginItems::snapshot();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (Platform::LoginItems::resolves(entries[i]))
+            continue;
+        auto item = std::make_shared<BrokenLoginItem>();
+        item->setIsSystemLoginItem(true);
+        item->setIndexOfSystemLoginItem(qint32(i));
+        item->setItemName(entries[i].name);
+        item->setPath(QStringLiteral(""));
+        item->setIconImg(GeneralUtility::iconForFile(QString(), 32));
+        item->setCheckState(1, false, nullptr);
+        append(ListKind::Login, item);
+        if (auto* d = delegate())
+            d->brokenLoginItemScanCallBack(item);
+    }
+    if (auto* d = delegate())
+        d->brokenLoginItemScanCallBack(nullptr);
+}
+
+bool PreferencesOperation::removeFile(const AppItem& item) const
+{
+    const QString path = item.path();
+    struct stat st { };
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return ScanGuard::removeUnder(path, scannedFolders());
+}
+
+void PreferencesOperation::removed(ListKind k, const std::shared_ptr<AppItem>& item)
+{
+    auto* d = delegate();
+    if (!d)
+        return;
+    switch (k) {
+    case ListKind::User:
+        d->brokenUserPreferencesRemovedCallBack(item, true);
+        break;
+    case ListKind::System:
+        d->brokenSystemPreferencesRemovedCallBack(item, true);
+        break;
+    case ListKind::Login:
+        d->brokenLoginItemRemovedCallBack(item, true);
+        break;
+    }
+}
+
+void PreferencesOperation::removeUserBrokenPreferences() { removePreferences(true); }
+
+void PreferencesOperation::removeSystemBrokenPreferences() { removePreferences(false); }
+
+void PreferencesOperation::removePreferences(bool user)
+{
+    if (!waitWhilePaused())
+        return;
+    const ListKind k = user ? ListKind::User : ListKind::System;
+    AppItemList gone;
+    for (const auto& item : copyOf(k)) {
+        if (!waitWhilePaused())
+            break;
+        if (item->checkState() != 1)
+            continue;
+        const bool ok = removeFile(*item);
+        JunkFileRule::tellParent(*item, ok);
+        if (ok) {
+            gone.append(item);
+            removed(k, item);
+        }
+    }
+    takeOut(k, gone);
+}
+
+void PreferencesOperation::removeBrokenLoginItem()
+{
+    if (!waitWhilePaused())
+        return;
+    AppItemList gone;
+    for (const auto& item : copyOf(ListKind::Login)) {
+        const int kind = item->kind();
+        if (kind != ItemNodeKind::AppItem && kind != ItemNodeKind::BrokenLoginItem)
+            continue;
+        if (!waitWhilePaused())
+            break;
+        if (item->checkState() != 1)
+            continue;
+        bool ok = false;
+        if (kind == ItemNodeKind::AppItem) {
+            ok = removeFile(*item);
+        } else {
+            // Only an entry still at its place, under its name and still
+            // leading nowhere is taken off the list; nothing else counts.
+            const auto* entry = static_cast<const BrokenLoginItem*>(item.get());
+            ok = Platform::LoginItems::removeUnresolved(entry->indexOfSystemLoginItem(), entry->itemName());
+        }
+        JunkFileRule::tellParent(*item, ok);
+        if (ok) {
+            gone.append(item);
+            removed(ListKind::Login, item);
+        }
+    }
+    takeOut(ListKind::Login, gone);
+}

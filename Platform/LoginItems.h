@@ -1,0 +1,24 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// The user's session login-item list (Launch Services' shared file list),
+// kept where we keep it: "SessionItems" / "CustomListItems" of
+// ~/Library/Preferences/com.apple.loginitems.plist, each entry a dictionary
+// with its display "Name" and the Mac "Path" it stands for.
+namespace Platform::LoginItems {
+
+struct Entry {
+    QString name;
+    QString path;
+};
+
+// The list as it is now, in order; empty when missing or unreadable.
+QList<Entry> snapshot();
+// True when the entry leads to an existing file.
+bool resolves(const Entry& entry);
+// Removes the entry at index when it is still there under that name and
+// still leads nowhere; true only when the list was rewritten without it.
+bool removeUnresolved(int index, const QString& name);
+
+} // namespace Platform::LoginItems

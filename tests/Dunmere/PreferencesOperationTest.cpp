@@ -1,0 +1,211 @@
+#include "Dunmere/MacFileAccesss/PreferencesOperation.h"
+#include "Dunmere/MacFileAccesss/BrokenPreferencesAndLoginItem.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/BrokenLoginItem.h"
+
+#include "support/MacTree.h"
+#include "support/SampleMac.h"
+
+#include "Platform/LoginItems.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+qint64 diskBytes(const QString& root)
+{
+    qint64 sum = 0;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        struct stat st { };
+        if (::lstat(QFile::encodeName(it.next()).constData(), &st) == 0)
+            sum += qint64(st.st_blocks) * 512;
+    }
+    return sum;
+}
+
+struct Heard : BrokenPreferencesAndLoginItem {
+    QStringList user, system, login, removed;
+    int ends = 0;
+    static QString name(const std::shared_ptr<AppItem>& i) { return i->itemName(); }
+    void brokenUserPreferencesScanCallBack(const std::shared_ptr<AppItem>& i) override { user.append(name(i)); }
+    void brokenSystemPreferencesScanCallBack(const std::shared_ptr<AppItem>& i) override { system.append(name(i)); }
+    void brokenLoginItemScanCallBack(const std::shared_ptr<AppItem>& i) override
+    {
+        if (i)
+            login.append(name(i));
+        else
+            ++ends;
+    }
+    void brokenUserPreferencesRemovedCallBack(const std::shared_ptr<AppItem>& i, bool) override
+    {
+        removed.append(name(i));
+    }
+    void brokenSystemPreferencesRemovedCallBack(const std::shared_ptr<AppItem>& i, bool) override
+    {
+        removed.append(name(i));
+    }
+    void brokenLoginItemRemovedCallBack(const std::shared_ptr<AppItem>& i, bool) override { removed.append(name(i)); }
+};
+
+QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+} // namespace
+
+TEST(BrokenPreferences, OnlyUnparsableNonEmptyPlistsAtTheTopLevel)
+{
+    MacTree t;
+    t.file(QStringLiteral("~/Library/Preferences/empty.plist"));
+    t.file(QStringLiteral("~/Library/Preferences/text.plist"), "this is no property list");
+    t.plist(QStringLiteral("~/Library/Preferences/array.plist"), QVariantList { 1, 2 });
+    t.file(QStringLiteral("~/Library/Preferences/.hidden.plist"), "garbage");
+    t.file(QStringLiteral("~/Library/Preferences/ByHost/deep.plist"), "garbage");
+    t.file(QStringLiteral("~/Library/Preferences/notes.txt"), "garbage");
+    t.file(QStringLiteral("/Library/Preferences/local.plist"), "garbage");
+    PreferencesOperation op;
+    auto heard = std::make_shared<Heard>();
+    op.setDelegate(heard);
+    op.queryUserBrokenPreferences();
+    op.querySystemBrokenPreferences();
+    EXPECT_EQ(heard->user, QStringList { QStringLiteral("text.plist") });
+    EXPECT_EQ(heard->system, QStringList { QStringLiteral("local.plist") });
+    EXPECT_EQ(op.brokenUserPreferences().first()->checkState(), 1);
+}
+
+TEST(BrokenLoginItems, LaunchListsWithoutTheirProgram)
+{
+    MacTree t;
+    const QString tool = t.file(QStringLiteral("/usr/local/bin/tool"), "x");
+    Q_UNUSED(tool);
+    const auto launch = [&](const char* name, const QVariantMap& m) {
+        t.plist(QStringLiteral("~/Library/LaunchAgents/") + QLatin1String(name), m);
+    };
+    const QString there = QStringLiteral("/usr/local/bin/tool"), gone = QStringLiteral("/usr/local/bin/gone");
+    launch("a.sound.plist", { { QStringLiteral("Program"), there } });
+    launch("b.args.plist", { { QStringLiteral("ProgramArguments"), QVariantList { there, QStringLiteral("-x") } } });
+    launch("c.program-gone.plist",
+        { { QStringLiteral("Program"), gone }, { QStringLiteral("ProgramArguments"), QVariantList { there } } });
+    launch("d.neither.plist", { { QStringLiteral("Label"), QStringLiteral("d") } });
+    launch("e.empty-args.plist", { { QStringLiteral("ProgramArguments"), QVariantList {} } });
+    PreferencesOperation op;
+    auto heard = std::make_shared<Heard>();
+    op.setDelegate(heard);
+    op.queryBrokenLoginItem();
+    EXPECT_EQ(sorted(heard->login),
+        QStringList({ QStringLiteral("c.program-gone.plist"), QStringLiteral("d.neither.plist"),
+            QStringLiteral("e.empty-args.plist") }));
+    EXPECT_EQ(heard->ends, 1);
+
+    // Stopped: no closing call.
+    PreferencesOperation stopped;
+    auto quiet = std::make_shared<Heard>();
+    stopped.setDelegate(quiet);
+    stopped.stop();
+    stopped.queryBrokenLoginItem();
+    EXPECT_EQ(quiet->ends, 0);
+}
+
+TEST(BrokenLoginItems, AListEntryCountsAsRemovedOnlyWhenItWasRemoved)
+{
+    MacTree t;
+    SampleMac::build(t.root(), t.user());
+    PreferencesOperation op;
+    auto heard = std::make_shared<Heard>();
+    op.setDelegate(heard);
+    op.queryBrokenLoginItem();
+    ASSERT_TRUE(heard->login.contains(QStringLiteral("GlimmerpadAgent")));
+    // The entry's place changes before the removal: nothing matches.
+    const QString list = t.path(QStringLiteral("~/Library/Preferences/com.apple.loginitems.plist"));
+    const QByteArray original = [&] {
+        QFile f(list);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    t.plist(QStringLiteral("~/Library/Preferences/com.apple.loginitems.plist"),
+        QVariantMap { { QStringLiteral("SessionItems"),
+            QVariantMap { { QStringLiteral("CustomListItems"),
+                QVariantList { QVariantMap { { QStringLiteral("Name"), QStringLiteral("GlimmerpadAgent") },
+                    { QStringLiteral("Path"), QStringLiteral("/nowhere") } } } } } } });
+    AppItemList onlyEntries;
+    for (const auto& i : op.brokenLoginItems()) {
+        if (i->kind() == ItemNodeKind::BrokenLoginItem)
+            onlyEntries.append(i);
+    }
+    ASSERT_EQ(onlyEntries.size(), 1);
+    PreferencesOperation entries;
+    auto h2 = std::make_shared<Heard>();
+    entries.setDelegate(h2);
+    entries.setBrokenLoginItems(onlyEntries);
+    entries.removeBrokenLoginItem();
+    EXPECT_TRUE(h2->removed.isEmpty());
+    EXPECT_EQ(entries.brokenLoginItems().size(), 1);
+
+    // Back in its place it goes, and the sound entries stay.
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(original);
+    f.close();
+    entries.removeBrokenLoginItem();
+    EXPECT_EQ(h2->removed, QStringList { QStringLiteral("GlimmerpadAgent") });
+    QStringList left;
+    for (const auto& e : Platform::LoginItems::snapshot())
+        left.append(e.name);
+    EXPECT_EQ(left, QStringList({ QStringLiteral("Notely"), QStringLiteral("Tidewave") }));
+}
+
+TEST(BrokenPreferences, TheSampleMacLosesExactlyTheTickedFindings)
+{
+    MacTree t;
+    ASSERT_TRUE(SampleMac::build(t.root(), t.user()));
+    PreferencesOperation op;
+    auto heard = std::make_shared<Heard>();
+    op.setDelegate(heard);
+    op.queryUserBrokenPreferences();
+    op.querySystemBrokenPreferences();
+    op.queryBrokenLoginItem();
+    EXPECT_EQ(sorted(heard->user),
+        QStringList({ QStringLiteral("com.cinderpath.Widgetry.plist"),
+            QStringLiteral("com.oakfern.QuillboxHelper.plist"), QStringLiteral("net.quietorbit.Sketchpad.plist") }));
+    EXPECT_EQ(heard->system, QStringList { QStringLiteral("com.cinderpath.LicenseServer.plist") });
+    EXPECT_EQ(sorted(heard->login),
+        QStringList({ QStringLiteral("GlimmerpadAgent"), QStringLiteral("com.brightloom.Notely.helper.plist"),
+            QStringLiteral("com.cinderpath.LicenseServer.plist"),
+            QStringLiteral("com.vantaglow.Glimmerpad.agent.plist") }));
+
+    // One user finding stays unticked.
+    const auto user = op.brokenUserPreferences();
+    user.first()->setCheckState(0, false, nullptr);
+    quint64 chosen = 0;
+    for (const auto& i : user)
+        chosen += i->checkState() == 1 ? i->totalSize() : 0;
+    for (const auto& i : op.brokenSystemPreferences())
+        chosen += i->totalSize();
+    for (const auto& i : op.brokenLoginItems())
+        chosen += i->totalSize();
+    // The login list is rewritten, not removed: the files are measured without it.
+    const QString loginList = t.path(QStringLiteral("~/Library/Preferences/com.apple.loginitems.plist"));
+    const auto listBytes = [&] {
+        struct stat st { };
+        return ::lstat(QFile::encodeName(loginList).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : 0;
+    };
+    const qint64 before = diskBytes(t.root()) - listBytes();
+    op.removeUserBrokenPreferences();
+    op.removeSystemBrokenPreferences();
+    op.removeBrokenLoginItem();
+    const qint64 after = diskBytes(t.root()) - listBytes();
+    EXPECT_EQ(quint64(before - after), chosen);
+    EXPECT_TRUE(QFile::exists(user.first()->path()));
+    EXPECT_EQ(op.brokenUserPreferences().size(), 1);
+    EXPECT_TRUE(op.brokenSystemPreferences().isEmpty());
+    EXPECT_TRUE(op.brokenLoginItems().isEmpty());
+    EXPECT_TRUE(QFile::exists(t.path(QStringLiteral("~/Library/Preferences/net.quietorbit.Placeholder.plist"))));
+}
