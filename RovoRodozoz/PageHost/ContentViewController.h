@@ -9,12 +9,15 @@
 #include <functional>
 #include <memory>
 
+class AppEntity;
 class BaseNode;
 class QLabel;
 
 namespace RovoRodozoz {
 
 class BackgroundView;
+class ClickImageView;
+class PopUpButton;
 class MainNodeItemCellView;
 
 class PlaceholderPage;
@@ -75,6 +78,17 @@ public:
     void updateToolBoxTip();
     void updateSpecialUninstallTip();
     void updateQuickUnistallTip();
+    // The quick-uninstall strip: four applications in the order of the sort pop-up.
+    quint64 appSort() const { return m_appSort; }
+    void setAppSort(quint64 sort);
+    PopUpButton* sortOptions() const { return m_sortOptions; }
+    QList<std::shared_ptr<AppEntity>> bindAppItems() const { return m_bindAppItems; }
+    ClickImageView* stripItem(int index) const { return m_strip.value(index); }
+    QLabel* stripTitle() const { return m_stripTitle; }
+    // A sort entry was chosen (its identify: 0 size, 1 last use, 2 use count).
+    void droplistChangedObject(qint64 identify);
+    // A strip item was clicked: a real application is selected in the uninstall page.
+    void collectionViewWithSelectSender(const std::shared_ptr<AppEntity>& sender);
     // The manual update check the tool-box page asks for, passed on when the delegate answers it.
     void checkUpdateHandler();
 
@@ -101,6 +115,8 @@ private:
     void showIn(QWidget* box, QPointer<QWidget>& current, QWidget* view);
     void buildTips();
     void drawJunkTip();
+    void initOptionsMethod();
+    void showStrip(const QList<std::shared_ptr<AppEntity>>& apps);
 
     QPointer<QObject> m_delegate;
     QList<std::shared_ptr<BaseNode>> m_menuItemsSource;
@@ -121,7 +137,11 @@ private:
     QHash<qint64, QWidget*> m_pages;
     QHash<qint64, TipPanel*> m_tips;
     QLabel* m_stripTitle = nullptr;
-    QList<QLabel*> m_strip;
+    QList<ClickImageView*> m_strip;
+    std::shared_ptr<AppEntity> m_defaultApp;
+    QList<std::shared_ptr<AppEntity>> m_bindAppItems;
+    PopUpButton* m_sortOptions = nullptr;
+    quint64 m_appSort = 0;
     SoftwareLimitViewController* m_softwareLimitVC = nullptr;
     std::function<void(int32_t)> m_terminator;
 };

@@ -1,4 +1,6 @@
+#include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
+#include "RovoRodozoz/Buttons/PopUpButton.h"
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
@@ -9,15 +11,20 @@
 #include "RovoRodozoz/Shell/MainWindowController.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
+#include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 #include "RovoRodozoz/Window/NoTitleBarContentView.h"
 
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Marrowfield/BaseNode.h"
 #include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
 #include "Platform/URLOpener.h"
 #include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -247,4 +254,55 @@ TEST(MainWindow, VersionGateDimsTheWholeWindowAndBlocksTheSidebar)
     QWidget* close = controller.window()->closeButton();
     EXPECT_EQ(window->childAt(close->mapTo(window, close->rect().center())), close);
     Platform::URLOpener::setOpenerForTesting({});
+}
+
+TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)
+{
+    MacTree t;
+    for (const char* name : { "Alpha", "Beta" }) {
+        MacTree::App a;
+        a.name = QString::fromLatin1(name);
+        a.bundleId = QStringLiteral("com.example.") + a.name.toLower();
+        t.app(a);
+    }
+    FreshState fresh;
+    AppOperation::shared().clearAllData();
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    MainWindowController controller(false);
+    controller.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    ContentViewController* host = controller.contentVC();
+    // Without the uninstall page: four placeholders and no sorting.
+    ASSERT_EQ(host->bindAppItems().size(), 4);
+    EXPECT_TRUE(host->bindAppItems()[0]->appPath().isEmpty() && host->bindAppItems()[3]->appPath().isEmpty());
+    EXPECT_FALSE(host->sortOptions()->isEnabled());
+    // A placeholder click selects nothing and does not fail.
+    QTest::mouseClick(host->stripItem(0), Qt::LeftButton);
+
+    QTest::mouseClick(host->menuRow(1), Qt::LeftButton, {}, host->menuRow(1)->rect().center());
+    auto* page = qobject_cast<AppUninstallViewController*>(host->page(1));
+    ASSERT_TRUE(page);
+    // Two applications: two placeholders first, then the two, largest first.
+    ASSERT_TRUE(waitFor([&] { return host->sortOptions()->isEnabled(); }));
+    const QList<std::shared_ptr<AppEntity>> items = host->bindAppItems();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_TRUE(items[0]->appPath().isEmpty() && items[1]->appPath().isEmpty());
+    const auto bySize = page->queryApps(1, 4);
+    ASSERT_EQ(bySize.size(), 2);
+    EXPECT_EQ(items[2], bySize[0]);
+    EXPECT_EQ(items[3], bySize[1]);
+    shot(controller.window(), QStringLiteral("QuickUninstallStrip.png"));
+
+    // Choosing another order retitles the strip and asks the page again.
+    host->sortOptions()->menu()->performActionForItemAtIndex(2);
+    EXPECT_EQ(host->appSort(), 3u);
+    EXPECT_EQ(host->stripTitle()->text(), Platform::localized(QStringLiteral("Text_Rarely_Used_Apps")));
+    EXPECT_EQ(host->sortOptions()->indexOfSelectedItem(), 2);
+    EXPECT_EQ(host->sortOptions()->title(), QStringLiteral("..."));
+    ASSERT_TRUE(waitFor([&] { return host->bindAppItems()[2] == page->queryApps(3, 4).value(0); }));
+    // Clicking an application's icon selects it in the page.
+    const auto second = host->bindAppItems()[3];
+    QTest::mouseClick(host->stripItem(3), Qt::LeftButton);
+    EXPECT_EQ(std::static_pointer_cast<AppEntity>(page->selectedApp()), second);
+    AppOperation::shared().clearAllData();
 }
