@@ -21,10 +21,7 @@ QVariantList mutableDeepCopy(const QVariantList& self)
     return out;
 }
 
-QVariantList clone(const QVariantList& self)
-{
-    return mutableDeepCopy(self);
-}
+QVariantList clone(const QVariantList& self) { return mutableDeepCopy(self); }
 
 void each(const QVariantList& self, const std::function<void(qsizetype, const QVariant&)>& callback)
 {

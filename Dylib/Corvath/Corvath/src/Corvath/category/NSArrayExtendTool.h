@@ -1,6 +1,6 @@
 #pragma once
-#include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/category/NSMutableDataExtendTool.h"
+#include "Corvath/category/NSStringExtendTool.h"
 
 #include <QList>
 #include <QStringList>
@@ -19,8 +19,7 @@ QVariantList clone(const QVariantList& self);
 
 // The index of the first element that is the very object; NotFound when none
 // is, even when equal elements exist.
-template <typename T>
-qsizetype contains(const QList<std::shared_ptr<T>>& self, const std::shared_ptr<T>& object)
+template <typename T> qsizetype contains(const QList<std::shared_ptr<T>>& self, const std::shared_ptr<T>& object)
 {
     for (qsizetype i = 0; i < self.size(); ++i) {
         if (self[i] == object)
