@@ -134,10 +134,17 @@ void AppRemoveViewController::resumeWork()
 
 void AppRemoveViewController::stopWork()
 {
-    // Returns once the worker has; the record keeps its step (the page shows it again when selected).
+    // Stopped and resumed, a paused worker wakes to find the stop. Returns once
+    // the worker has; the record keeps its step (shown again when selected).
+    if (m_uninstallOP) {
+        m_uninstallOP->stop();
+        m_uninstallOP->resume();
+    }
     m_scanJob->stop();
     m_removeJob->stop();
 }
+
+bool AppRemoveViewController::isWorking() const { return m_scanJob->isRunning() || m_removeJob->isRunning(); }
 
 // ---- showing a record ----
 

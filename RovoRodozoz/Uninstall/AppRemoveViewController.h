@@ -63,6 +63,8 @@ public:
     UninstallOperation* uninstallOP() const { return m_uninstallOP.get(); }
     // Waits for the running scan or removal worker to return (tests, teardown).
     void waitForWorker();
+    // A scan or removal worker runs.
+    bool isWorking() const;
 
     // The list page's hold on the running work: pause, resume, and a stop that
     // returns once the worker has.

@@ -14,6 +14,7 @@
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "support/AppFixtures.h"
 #include "support/UninstallFixture.h"
 
@@ -356,4 +357,57 @@ TEST(AppUninstallPages, VendorGroupShowsTicksAndRemovesWhatItFound)
     RecordProperty("left_on_disk", left.join(QLatin1Char(' ')).toStdString());
     printf("vendor group leftovers left on disk: %s\n", qPrintable(left.join(QStringLiteral(", "))));
     printf("vendor group removed: %s\n", qPrintable(shown.join(QStringLiteral(", "))));
+}
+
+// Stop during a scan: cancelling lets the scan go on; confirming returns only
+// once the worker has, empties the record to its executables, and a new scan
+// then runs undisturbed.
+TEST(AppUninstallPages, StopDuringAScanWaitsForTheWorker)
+{
+    Pages p;
+    p.load();
+    auto* host = new AlertSuperView(QRectF(), p.list.get());
+    host->hide();
+    p.list->selectedApp(p.app(QStringLiteral("Foo")));
+    AppRemoveViewController* page = p.list->removeVC();
+    ASSERT_EQ(page->currApp(), p.app(QStringLiteral("Foo")));
+    QStringList asked;
+    int answer = 0;
+    page->alerts().setRunner([&](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+        asked.append(title);
+        return answer;
+    });
+    const auto record = page->currApp();
+    UninstallOperation* op = p.list->uninstallOP();
+
+    for (const int given : { 0, 1 }) {
+        answer = given;
+        page->onProcessClick();
+        ASSERT_EQ(page->getStepStatus(), 2);
+        // Hold the worker at its first stop question, as a slow disk would.
+        op->pause();
+        ASSERT_TRUE(waitFor([&] { return page->isWorking(); }));
+        page->onStopClick();
+        EXPECT_FALSE(op->isPause());
+        if (given == 0) {
+            ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 3; }));
+            EXPECT_GT(record->totalCount(), 1u);
+            page->setProcessStep(1);
+            record->emptyData();
+        } else {
+            // The worker has returned: nothing it found afterwards reaches the record.
+            EXPECT_EQ(page->getStepStatus(), 1);
+            for (qint64 type = 1; type <= 10; ++type)
+                EXPECT_TRUE(record->itemsOfType(type).isEmpty()) << type;
+            EXPECT_EQ(record->itemsOfType(0).size(), 1);
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            EXPECT_EQ(page->getStepStatus(), 1);
+        }
+    }
+    EXPECT_EQ(asked.size(), 2);
+    // A new scan after the stop finds everything again.
+    page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 3; }));
+    EXPECT_EQ(record->itemsOfType(3).size(), p.f.leftovers(QStringLiteral("Foo")).value(3).size());
 }
