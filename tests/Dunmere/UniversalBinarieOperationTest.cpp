@@ -1,5 +1,5 @@
-#include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UniversalBinarieOperation.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Dunmere/model/app/universal/UniversalAppEntity.h"
 #include "Dunmere/model/app/universal/UniversalItem.h"
@@ -48,7 +48,8 @@ struct FatMac {
         Platform::SystemFacts::setSources({ QString(), QString(), machine });
         RuntimeVar::shared().setCacheFolderPath(t.folder(QStringLiteral("/engine-cache")));
         MacTree::App d = spec(QStringLiteral("Duo"), QStringLiteral("com.vendor.duo"));
-        d.executable = MachO::fat({ { kI386, 3, MachO::thin(kI386, 3, 1000) }, { kX64, 3, MachO::thin(kX64, 3, 2000) } });
+        d.executable
+            = MachO::fat({ { kI386, 3, MachO::thin(kI386, 3, 1000) }, { kX64, 3, MachO::thin(kX64, 3, 2000) } });
         duo = t.app(d);
         d.folder = QStringLiteral("~/Applications");
         copy = t.app(d);
@@ -61,7 +62,8 @@ struct FatMac {
         // A link to a fat binary outside the bundle is never examined.
         t.file(QStringLiteral("/outside/fat"),
             MachO::fat({ { kX64, 3, MachO::thin(kX64, 3, 500) }, { kArm64, 0, MachO::thin(kArm64, 0, 700) } }));
-        t.symlink(QStringLiteral("/Applications/Trio.app/Contents/MacOS/linked"), t.path(QStringLiteral("/outside/fat")));
+        t.symlink(
+            QStringLiteral("/Applications/Trio.app/Contents/MacOS/linked"), t.path(QStringLiteral("/outside/fat")));
         t.app(spec(QStringLiteral("Thin"), QStringLiteral("com.vendor.thin")));
         AppOperation::shared().clearAllData();
     }
@@ -155,7 +157,8 @@ TEST(UniversalBinaries, ThinningKeepsTheBundleRunnableAndLeavesUntickedItems)
     }
     EXPECT_EQ(quint64(before - after), chosen);
     const QString trioExe = mac.trio + QStringLiteral("/Contents/MacOS/Trio");
-    for (const QString& exe : QStringList { mac.duo + QStringLiteral("/Contents/MacOS/Duo"), mac.copy + QStringLiteral("/Contents/MacOS/Duo"), trioExe }) {
+    for (const QString& exe : QStringList { mac.duo + QStringLiteral("/Contents/MacOS/Duo"),
+             mac.copy + QStringLiteral("/Contents/MacOS/Duo"), trioExe }) {
         EXPECT_TRUE(Platform::executableArchitectures(exe).contains(int(kX64))) << exe.toStdString();
         EXPECT_EQ(Platform::executableArchitectures(exe).size(), 1) << exe.toStdString();
     }

@@ -19,8 +19,8 @@ public:
     // After each examined application: the catalogue's record and done / candidates.
     virtual void appsThinScan(const std::shared_ptr<AppEntity>&, double) { }
     // After each thinning attempt.
-    virtual void appsThinRemove(const std::shared_ptr<UniversalAppEntity>&, const std::shared_ptr<UniversalItem>&,
-        double, bool)
+    virtual void appsThinRemove(
+        const std::shared_ptr<UniversalAppEntity>&, const std::shared_ptr<UniversalItem>&, double, bool)
     {
     }
 };
