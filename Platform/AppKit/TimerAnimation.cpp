@@ -19,8 +19,8 @@ TimerAnimation::TimerAnimation(double duration, Curve curve, QObject* parent)
 
 float TimerAnimation::currentValue() const
 {
-    static const TimingFunction timing[] = { TimingFunction::EaseInEaseOut, TimingFunction::EaseIn,
-        TimingFunction::EaseOut, TimingFunction::Linear };
+    static const TimingFunction timing[]
+        = { TimingFunction::EaseInEaseOut, TimingFunction::EaseIn, TimingFunction::EaseOut, TimingFunction::Linear };
     return float(Animation::pacedFraction(timing[int(m_curve)], m_progress));
 }
 

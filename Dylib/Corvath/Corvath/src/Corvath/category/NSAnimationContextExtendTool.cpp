@@ -20,8 +20,8 @@ void groupWithDuration(double duration, std::optional<Platform::AppKit::TimingFu
     AnimationContext::endGrouping();
 }
 
-void groupWithDuration(double duration, std::function<void()> completion,
-    const std::function<void(AnimationContext&)>& changes)
+void groupWithDuration(
+    double duration, std::function<void()> completion, const std::function<void(AnimationContext&)>& changes)
 {
     groupWithDuration(duration, std::nullopt, std::move(completion), changes);
 }
