@@ -161,11 +161,11 @@ double Animation::activeDuration() const
     return m_speed > 0 ? total / m_speed : std::numeric_limits<double>::infinity();
 }
 
-double Animation::paced(double t) const
+double Animation::pacedFraction(TimingFunction timing, double t)
 {
     t = std::clamp(t, 0.0, 1.0);
     QPointF c1, c2;
-    switch (m_timing) {
+    switch (timing) {
     case TimingFunction::Linear:
         return t;
     case TimingFunction::EaseIn:

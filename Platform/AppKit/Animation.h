@@ -84,7 +84,11 @@ protected:
     // `cycleTime` lies in [0, duration]; `iteration` counts finished repetitions.
     virtual bool valueAt(
         double cycleTime, int iteration, const QString& keyPath, const Layer& layer, QVariant& value) const = 0;
-    double paced(double fraction) const;
+    double paced(double fraction) const { return pacedFraction(m_timing, fraction); }
+
+public:
+    // The fraction of the way a pacing curve has come at the time fraction (0..1).
+    static double pacedFraction(TimingFunction timing, double fraction);
 
 private:
     QString m_keyPath;

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <utility>
+
 namespace Platform::AppKit {
 
 Animator& Animator::shared()
@@ -42,8 +44,30 @@ void Animator::watch(const std::weak_ptr<Layer>& layer)
         if (known.lock() == strong)
             return;
     m_layers.append(layer);
+    startTimer();
+}
+
+void Animator::startTimer()
+{
     if (!m_timer.isActive())
         m_timer.start();
+}
+
+void Animator::drive(QObject* context, std::function<bool(double now)> step)
+{
+    m_drivers.append({ QPointer<QObject>(context), std::move(step) });
+    startTimer();
+}
+
+void Animator::after(double seconds, QObject* context, std::function<void()> work)
+{
+    const double due = now() + seconds;
+    drive(context, [due, work = std::move(work)](double time) {
+        if (time < due)
+            return true;
+        work();
+        return false;
+    });
 }
 
 void Animator::reportStop(const std::shared_ptr<Animation>& animation, bool finished)
@@ -76,11 +100,18 @@ void Animator::tick()
             still.append(layer);
     }
     m_layers = still;
+    // Steps may start new drivers: those wait for the next tick.
+    const QList<Driver> drivers = std::exchange(m_drivers, {});
+    QList<Driver> going;
+    for (const auto& driver : drivers)
+        if (driver.context && driver.step(time))
+            going.append(driver);
+    m_drivers = going + m_drivers;
     // Delegates run after the sweep: they may add or remove animations.
     for (const auto& [layer, animations] : std::as_const(ended))
         for (const auto& animation : animations)
             reportStop(animation, true);
-    if (m_layers.isEmpty())
+    if (m_layers.isEmpty() && m_drivers.isEmpty())
         m_timer.stop();
 }
 

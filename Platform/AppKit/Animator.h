@@ -2,8 +2,10 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace Platform::AppKit {
@@ -24,15 +26,27 @@ public:
     void watch(const std::weak_ptr<Layer>& layer);
     // Tells an animation's delegate of its end; a removal is told on a later turn.
     void reportStop(const std::shared_ptr<Animation>& animation, bool finished);
+    // Runs the step on every tick, with the clock's time, until it answers false or the
+    // context object is gone.
+    void drive(QObject* context, std::function<bool(double now)> step);
+    // Runs the work once the clock has moved `seconds` on.
+    void after(double seconds, QObject* context, std::function<void()> work);
     void tick();
 
 private:
+    struct Driver {
+        QPointer<QObject> context;
+        std::function<bool(double)> step;
+    };
+    void startTimer();
+
     explicit Animator(QObject* parent);
 
     QElapsedTimer m_clock;
     double m_offset = 0;
     QTimer m_timer;
     QList<std::weak_ptr<Layer>> m_layers;
+    QList<Driver> m_drivers;
 };
 
 } // namespace Platform::AppKit

@@ -58,6 +58,9 @@ public:
     void setBorderColor(const QColor& color);
     double opacity() const { return m_opacity; }
     void setOpacity(double opacity);
+    // A promise that the layer fills its bounds; a hint only, as on the system.
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque) { m_opaque = opaque; }
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
     QImage contents() const { return m_contents; }
@@ -139,6 +142,7 @@ private:
     QColor m_borderColor = Qt::black;
     double m_opacity = 1.0;
     bool m_hidden = false;
+    bool m_opaque = false;
     QImage m_contents;
     double m_contentsScale = 1.0;
     QColor m_shadowColor = Qt::black;

@@ -54,8 +54,46 @@ void View::frameChanged(const QRectF& old)
         m_layer->setFrame(bounds());
     viewFrameDidChange();
     if (old.size() != m_frame.size()) {
+        resizeSubviews(old.size());
         performLayout();
         ConstraintLayout::layout(this);
+    }
+}
+
+namespace {
+
+// Shares the change among the flexible parts of one axis: before, size, after.
+void spread(double delta, bool flexBefore, bool flexSize, bool flexAfter, double& pos, double& size)
+{
+    const int parts = int(flexBefore) + int(flexSize) + int(flexAfter);
+    if (parts == 0)
+        return;
+    const double share = delta / parts;
+    if (flexBefore)
+        pos += share;
+    if (flexSize)
+        size = std::max(0.0, size + share);
+}
+
+} // namespace
+
+void View::resizeSubviews(const QSizeF& oldSize)
+{
+    const double dw = m_frame.width() - oldSize.width();
+    const double dh = m_frame.height() - oldSize.height();
+    for (QWidget* widget : subviews()) {
+        auto* sub = qobject_cast<View*>(widget);
+        if (!sub || !sub->m_autoresizingMask)
+            continue;
+        const unsigned m = sub->m_autoresizingMask;
+        QRectF f = sub->m_frame;
+        double x = f.x(), w = f.width(), y = f.y(), h = f.height();
+        spread(dw, m & MinXMargin, m & WidthSizable, m & MaxXMargin, x, w);
+        // Our frames run y-down: in a view that is not flipped the top margin comes first.
+        const bool topFlex = isFlipped() ? (m & MinYMargin) : (m & MaxYMargin);
+        const bool bottomFlex = isFlipped() ? (m & MaxYMargin) : (m & MinYMargin);
+        spread(dh, topFlex, m & HeightSizable, bottomFlex, y, h);
+        sub->setFrame(QRectF(x, y, w, h));
     }
 }
 

@@ -42,6 +42,19 @@ public:
     bool needsDisplay() const { return m_needsDisplay; }
     void setNeedsDisplay(bool needs = true);
 
+    // How the view follows its superview's size, the system's bits: 1 left margin,
+    // 2 width, 4 right margin, 8 bottom margin, 16 height, 32 top margin (y-up).
+    enum AutoresizingMask : unsigned {
+        MinXMargin = 1,
+        WidthSizable = 2,
+        MaxXMargin = 4,
+        MinYMargin = 8,
+        HeightSizable = 16,
+        MaxYMargin = 32
+    };
+    unsigned autoresizingMask() const { return m_autoresizingMask; }
+    void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask; }
+
     QWidget* superview() const { return parentWidget(); }
     QList<QWidget*> subviews() const;
     // Adding a subview that is already here brings it to the front.
@@ -85,6 +98,7 @@ protected:
 
 private:
     void frameChanged(const QRectF& old);
+    void resizeSubviews(const QSizeF& oldSize);
     void willMove(QWidget* newSuperview);
     static void tellWindowChange(QWidget* widget, QWidget* newWindow);
 
@@ -93,6 +107,7 @@ private:
     bool m_hidden = false;
     double m_alpha = 1.0;
     bool m_needsDisplay = false;
+    unsigned m_autoresizingMask = 0;
     bool m_applyingFrame = false;
     LayerPtr m_layer;
 };

@@ -18,6 +18,10 @@ public:
     // Takes the view; the one held before is deleted.
     void setView(QWidget* view);
 
+    // Told after the view came on screen or went off it.
+    virtual void viewDidAppear(bool animated) { Q_UNUSED(animated) }
+    virtual void viewDidDisappear(bool animated) { Q_UNUSED(animated) }
+
 protected:
     // Makes the view; a plain empty one unless a subclass builds its own.
     virtual void loadView();

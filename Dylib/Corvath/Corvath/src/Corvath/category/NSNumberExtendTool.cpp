@@ -44,4 +44,46 @@ QString formatSizeWithStyle(qint64 self, qint64 style)
     }
 }
 
+QString binaryString(qint64 self)
+{
+    QString out(QStringLiteral(""));
+    for (quint64 v = self < 0 ? quint64(0) - quint64(self) : quint64(self); v != 0; v /= 2)
+        out.prepend(QLatin1Char(v % 2 ? '1' : '0'));
+    return out;
+}
+
+qint64 toDeviceType(const QVariant& self)
+{
+    bool ok = false;
+    const qint64 c = self.toLongLong(&ok);
+    if (!self.isValid() || self.isNull() || !ok)
+        return 0;
+    qint64 mask = 0;
+    if (c >= 1 && c <= 1999)
+        mask |= DeviceKindIPod;
+    if (c == 1 || c == 2 || c == 4 || c == 5 || c == 6)
+        mask |= DeviceKindIPodGen;
+    if (c == 3)
+        mask |= DeviceKindIPodMini;
+    if ((c >= 7 && c <= 9) || (c >= 12 && c <= 20))
+        mask |= DeviceKindIPodNano;
+    if (c == 11)
+        mask |= DeviceKindIPodClassic;
+    if (c >= 101 && c <= 999)
+        mask |= DeviceKindIPodShuffle;
+    if (c >= 1001 && c <= 1999)
+        mask |= DeviceKindIPodTouch;
+    if (c >= 2001 && c <= 2999)
+        mask |= DeviceKindIPhone;
+    if (c >= 3001)
+        mask |= DeviceKindIPad;
+    if (c >= 4001 && c <= 4999)
+        mask |= DeviceKindIPadAir;
+    if (c >= 5001 && c <= 5999)
+        mask |= DeviceKindIPadMini;
+    if (c >= 6001)
+        mask |= DeviceKindIPadPro;
+    return mask;
+}
+
 } // namespace ExtendTool

@@ -1,0 +1,78 @@
+#include "Corvath/category/NSArrayExtendTool.h"
+#include "Corvath/category/NSDictionaryExtendTool.h"
+#include "Corvath/category/NSMutableArrayExtendTool.h"
+#include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/category/NSObjectExtendTool.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+using namespace ExtendTool;
+
+TEST(CollectionHelpers, NumbersAndDeviceKinds)
+{
+    const struct {
+        qint64 code;
+        qint64 mask;
+    } cases[] = { { 3, 5 }, { 10, 1 }, { 1500, 65 }, { 2500, 128 }, { 4500, 768 }, { 7000, 2304 }, { 0, 0 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(toDeviceType(QVariant(c.code)), c.mask) << c.code;
+    EXPECT_EQ(toDeviceType(QVariant()), 0);
+    EXPECT_EQ(binaryString(2), QStringLiteral("10"));
+    EXPECT_EQ(binaryString(-5), QStringLiteral("101"));
+    EXPECT_EQ(binaryString(0), QStringLiteral(""));
+    EXPECT_THROW(checkNotNull(nullptr, QStringLiteral("x")), NullPointer);
+    EXPECT_NO_THROW(checkNotNull(&cases, QStringLiteral("x")));
+}
+
+TEST(CollectionHelpers, DictionariesAndJson)
+{
+    QVariantMap d { { QStringLiteral("name"), QStringLiteral("a b c") },
+        { QStringLiteral("list"), QVariantList { 1, QVariantMap { { QStringLiteral("k"), 2 } } } } };
+    EXPECT_EQ(toJson(d), QByteArray(R"({"list":[1,{"k":2}],"name":"abc"})"));
+    EXPECT_EQ(jsonString(d), QByteArray(R"({"list":[1,{"k":2}],"name":"a b c"})"));
+    QVariantMap withDate = d;
+    withDate.insert(QStringLiteral("when"), QDateTime::fromSecsSinceEpoch(0));
+    EXPECT_TRUE(toJson(withDate).isNull());
+    EXPECT_TRUE(jsonString(QVariant(5)).isNull());
+
+    addObject(d, QStringLiteral("new"), QStringLiteral("name"));
+    EXPECT_EQ(d.value(QStringLiteral("name")), QStringLiteral("a b c"));
+    addObject(d, 7, QStringLiteral("other"));
+    EXPECT_EQ(d.value(QStringLiteral("other")), 7);
+
+    QVariantMap copy = mutableDeepCopy(d);
+    EXPECT_EQ(copy, d);
+    EXPECT_EQ(dictionaryFromData(toData(d)), QVariant(d));
+}
+
+TEST(CollectionHelpers, ArraysAndFixedSize)
+{
+    auto a = std::make_shared<QString>(QStringLiteral("x"));
+    const QList<std::shared_ptr<QString>> list { std::make_shared<QString>(QStringLiteral("x")), a };
+    EXPECT_EQ(contains(list, a), 1);
+    EXPECT_EQ(contains(list, std::make_shared<QString>(QStringLiteral("x"))), NotFound);
+
+    const MutableData bytes = fillToNSMutableData(QVariantList { 1, 258, QStringLiteral("s"), true });
+    EXPECT_EQ(bytes.bytes(), QByteArray::fromHex("01020001"));
+
+    const QVariantList groups = arrayWithPinYinFirstLetterFormat(
+        { QStringLiteral("b"), QStringLiteral("apple"), QStringLiteral("1"), QStringLiteral("Ant"), QString() });
+    QStringList letters;
+    for (const QVariant& g : groups)
+        letters << g.toMap().value(QStringLiteral("firstLetter")).toString();
+    EXPECT_EQ(letters, QStringList({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("#") }));
+    EXPECT_EQ(groups[0].toMap().value(QStringLiteral("content")).toStringList(),
+        QStringList({ QStringLiteral("Ant"), QStringLiteral("apple") }));
+
+    MutableArray five(QVariantList { 1, 2, 3, 4, 5 });
+    five.setFixedSize(3);
+    EXPECT_EQ(five.items(), QVariantList({ 1, 2, 3 }));
+    MutableArray zeros = MutableArray::initWithSize(4);
+    EXPECT_EQ(zeros.copyFromIndex(1, five, 0, 3), 3);
+    EXPECT_EQ(zeros.copyFromIndex(2, five, 0, 3), 0);
+    EXPECT_EQ(zeros.items(), QVariantList({ 0, 1, 2, 3 }));
+    EXPECT_EQ(zeros.clearFromIndex(2, 9), 2);
+    EXPECT_EQ(zeros.items(), QVariantList({ 0, 1, 0, 0 }));
+}
