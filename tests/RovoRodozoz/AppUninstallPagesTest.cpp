@@ -240,8 +240,9 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     for (qint64 r = 0; r < page->ovAppDetail()->numberOfRows(); ++r) {
         auto* shown = qobject_cast<LeftoverRowView*>(page->ovAppDetail()->viewAtColumn(0, r, false));
         const auto node = std::dynamic_pointer_cast<AppItemNode>(page->ovAppDetail()->itemAtRow(r));
-        if (shown && node)
+        if (shown && node) {
             EXPECT_EQ(shown->checkboxBtn()->state(), int(node->checkState())) << r;
+        }
     }
     p.shot("scanned-tree");
 
