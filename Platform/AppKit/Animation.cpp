@@ -277,6 +277,10 @@ std::shared_ptr<Animation> KeyframeAnimation::clone() const { return std::make_s
 
 bool KeyframeAnimation::valueAt(double cycleTime, int, const QString&, const Layer&, QVariant& value) const
 {
+    if (!m_path.isEmpty()) {
+        value = m_path.pointAtPercent(paced(cycleTime / effectiveDuration()));
+        return true;
+    }
     const qsizetype n = m_values.size();
     if (n == 0)
         return false;
@@ -301,6 +305,21 @@ bool KeyframeAnimation::valueAt(double cycleTime, int, const QString&, const Lay
     }
     value = m_values.last();
     return true;
+}
+
+// --- TransitionAnimation
+
+std::shared_ptr<TransitionAnimation> TransitionAnimation::animation()
+{
+    return std::make_shared<TransitionAnimation>();
+}
+
+std::shared_ptr<Animation> TransitionAnimation::clone() const { return std::make_shared<TransitionAnimation>(*this); }
+
+double TransitionAnimation::progressAt(double time) const
+{
+    const double f = paced(std::clamp(time / effectiveDuration(), 0.0, 1.0));
+    return m_startProgress + (m_endProgress - m_startProgress) * f;
 }
 
 // --- AnimationGroup

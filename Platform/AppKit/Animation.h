@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QList>
+#include <QPainterPath>
 #include <QPointF>
 #include <QString>
 #include <QVariant>
@@ -39,7 +41,7 @@ enum class FillMode { Removed, Forwards, Backwards, Both };
 
 class Animation {
 public:
-    enum class Kind { Basic, Keyframe, Group };
+    enum class Kind { Basic, Keyframe, Group, Transition };
 
     virtual ~Animation() = default;
     virtual Kind kind() const = 0;
@@ -71,6 +73,10 @@ public:
     AnimationDelegate* delegate() const;
     void setDelegate(AnimationDelegate* delegate);
 
+    // Extra values under keys of the caller's own; nothing here reads them.
+    QVariant valueForKey(const QString& key) const { return m_extras.value(key); }
+    void setValue(const QVariant& value, const QString& key) { m_extras.insert(key, value); }
+
     // Seconds from the start to the end of every repetition, in the parent's time.
     double activeDuration() const;
     // The value for keyPath at `time` seconds after this animation began; false when it
@@ -101,6 +107,7 @@ private:
     FillMode m_fillMode = FillMode::Removed;
     bool m_removedOnCompletion = true;
     AnimationDelegate* m_delegate = nullptr;
+    QHash<QString, QVariant> m_extras;
     std::weak_ptr<void> m_delegateToken;
 };
 
@@ -141,6 +148,10 @@ public:
 
     QVariantList values() const { return m_values; }
     void setValues(const QVariantList& values) { m_values = values; }
+    // A path to move a point along (by length, paced by the timing); it takes the
+    // place of the values.
+    QPainterPath path() const { return m_path; }
+    void setPath(const QPainterPath& path) { m_path = path; }
     QList<double> keyTimes() const { return m_keyTimes; }
     void setKeyTimes(const QList<double>& times) { m_keyTimes = times; }
     // One pacing curve per step between key frames, by its two control points (x1, y1)
@@ -157,6 +168,7 @@ protected:
 
 private:
     QVariantList m_values;
+    QPainterPath m_path;
     QList<double> m_keyTimes;
     QList<CubicCurve> m_curves;
 };
@@ -178,6 +190,38 @@ protected:
 
 private:
     QList<std::shared_ptr<Animation>> m_animations;
+};
+
+// A change of a layer's whole look by type ("fade", "moveIn", "push", "reveal") from a
+// side ("fromLeft", ...), over a part (start to end progress) of its way. It speaks for
+// no key path.
+class TransitionAnimation : public Animation {
+public:
+    static std::shared_ptr<TransitionAnimation> animation();
+
+    Kind kind() const override { return Kind::Transition; }
+    std::shared_ptr<Animation> clone() const override;
+
+    QString type() const { return m_type; }
+    void setType(const QString& type) { m_type = type; }
+    QString subtype() const { return m_subtype; }
+    void setSubtype(const QString& subtype) { m_subtype = subtype; }
+    float startProgress() const { return m_startProgress; }
+    void setStartProgress(float progress) { m_startProgress = progress; }
+    float endProgress() const { return m_endProgress; }
+    void setEndProgress(float progress) { m_endProgress = progress; }
+    // How far the change has come at `time` seconds after it began, paced and within
+    // the start and end progress.
+    double progressAt(double time) const;
+
+protected:
+    bool valueAt(double, int, const QString&, const Layer&, QVariant&) const override { return false; }
+
+private:
+    QString m_type = QStringLiteral("fade");
+    QString m_subtype;
+    float m_startProgress = 0;
+    float m_endProgress = 1;
 };
 
 // Value arithmetic the animations use: numbers, points, sizes, rectangles, colours,

@@ -96,7 +96,8 @@ void Animator::tick()
         auto finished = layer->advanceAnimations(time);
         if (!finished.isEmpty())
             ended.append({ layer, finished });
-        if (layer->hasRunningAnimations())
+        // A frozen clock is watched again once it runs.
+        if (layer->hasRunningAnimations() && !layer->isTimeFrozen())
             still.append(layer);
     }
     m_layers = still;

@@ -198,12 +198,69 @@ void Layer::runAction(const QString& key, const QVariant& to)
     addAnimation(*copy, key);
 }
 
+namespace {
+
+double mediaToLocal(const Layer* layer, double mediaTime)
+{
+    const double parent = layer->superlayer() ? mediaToLocal(layer->superlayer(), mediaTime) : mediaTime;
+    return (parent - layer->beginTime()) * layer->speed() + layer->timeOffset();
+}
+
+double localToMedia(const Layer* layer, double localTime)
+{
+    // Only a running clock maps back; a frozen one is taken as standing at its offset.
+    const double parent
+        = layer->speed() != 0 ? (localTime - layer->timeOffset()) / layer->speed() + layer->beginTime() : localTime;
+    return layer->superlayer() ? localToMedia(layer->superlayer(), parent) : parent;
+}
+
+} // namespace
+
+double Layer::convertTime(double time, const Layer* from) const
+{
+    const double media = from ? localToMedia(from, time) : time;
+    return mediaToLocal(this, media);
+}
+
+bool Layer::isTimeFrozen() const
+{
+    for (const Layer* l = this; l; l = l->superlayer())
+        if (l->m_speed == 0)
+            return true;
+    return false;
+}
+
+void Layer::setSpeed(double speed)
+{
+    m_speed = speed;
+    clockChanged();
+}
+
+void Layer::setTimeOffset(double offset)
+{
+    m_timeOffset = offset;
+    clockChanged();
+}
+
+void Layer::setBeginTime(double time)
+{
+    m_beginTime = time;
+    clockChanged();
+}
+
+void Layer::clockChanged()
+{
+    if (hasRunningAnimations() && !isTimeFrozen())
+        Animator::shared().watch(weak_from_this());
+    setNeedsDisplay();
+}
+
 void Layer::addAnimation(const Animation& animation, const QString& key)
 {
     if (!key.isEmpty())
         removeAnimationForKey(key);
     auto copy = animation.clone();
-    m_animations.append({ key, copy, Animator::shared().now() + copy->beginTime(), false });
+    m_animations.append({ key, copy, convertTime(Animator::shared().now(), nullptr) + copy->beginTime(), false });
     Animator::shared().watch(weak_from_this());
     setNeedsDisplay();
 }
@@ -260,8 +317,9 @@ bool Layer::hasRunningAnimations() const
     return false;
 }
 
-QList<std::shared_ptr<Animation>> Layer::advanceAnimations(double now)
+QList<std::shared_ptr<Animation>> Layer::advanceAnimations(double mediaTime)
 {
+    const double now = convertTime(mediaTime, nullptr);
     QList<std::shared_ptr<Animation>> finished;
     bool running = false;
     for (qsizetype i = 0; i < m_animations.size();) {
@@ -317,7 +375,7 @@ bool Layer::sampleAnimations(const QString& keyPath, QVariant& value) const
 {
     if (m_animations.isEmpty())
         return false;
-    const double now = Animator::shared().now();
+    const double now = convertTime(Animator::shared().now(), nullptr);
     bool found = false;
     for (const auto& r : m_animations) {
         QVariant v;

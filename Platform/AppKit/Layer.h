@@ -94,6 +94,19 @@ public:
     std::shared_ptr<Animation> action(const QString& key) const { return m_actions.value(key); }
     void removeAllActions();
 
+    // The layer's own clock: local time = (parent time - beginTime) x speed + timeOffset,
+    // the parent's time being its superlayer's (the Animator clock at the root).
+    double speed() const { return m_speed; }
+    void setSpeed(double speed);
+    double timeOffset() const { return m_timeOffset; }
+    void setTimeOffset(double offset);
+    double beginTime() const { return m_beginTime; }
+    void setBeginTime(double time);
+    // The local time for a time of the layer given (the Animator clock when null).
+    double convertTime(double time, const Layer* from) const;
+    // Whether this layer's clock or an ancestor's stands still.
+    bool isTimeFrozen() const;
+
     // Explicit animations. The layer keeps a copy; one under the same key is replaced.
     void addAnimation(const Animation& animation, const QString& key);
     std::shared_ptr<Animation> animationForKey(const QString& key) const;
@@ -130,6 +143,7 @@ private:
         bool reported = false;
     };
     void reportRemoved(const Running& running);
+    void clockChanged();
     bool sampleAnimations(const QString& keyPath, QVariant& value) const;
 
     QRectF m_bounds;
@@ -143,6 +157,9 @@ private:
     double m_opacity = 1.0;
     bool m_hidden = false;
     bool m_opaque = false;
+    double m_speed = 1.0;
+    double m_timeOffset = 0;
+    double m_beginTime = 0;
     QImage m_contents;
     double m_contentsScale = 1.0;
     QColor m_shadowColor = Qt::black;

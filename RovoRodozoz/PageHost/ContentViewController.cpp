@@ -5,6 +5,8 @@
 #include "RovoRodozoz/PageHost/TipPanel.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 
+#include "RovoRodozoz/Lists/OutlineView.h"
+
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
@@ -74,6 +76,11 @@ ContentViewController::~ContentViewController()
     for (const auto& node : m_menuItemsSource)
         node->setDelegate(nullptr);
     delete m_softwareLimitVC;
+    if (m_menuOutline) {
+        m_menuOutline->setSingleDelegate(nullptr);
+        m_menuOutline->setDelegate(nullptr);
+        m_menuOutline->setDataSource(nullptr);
+    }
     delete m_view;
 }
 
@@ -117,22 +124,19 @@ void ContentViewController::buildView()
         (*line)->setBackgroundColor(CommonColors::shared().dividerLineColor());
     }
 
-    m_menu = new QWidget(m_menuBackgroundView);
-    m_menu->setObjectName(QStringLiteral("menuOutline"));
-    for (int row = 0; row < m_menuItemsSource.size(); ++row) {
-        const std::shared_ptr<BaseNode>& node = m_menuItemsSource[row];
-        auto* cell = new MainNodeItemCellView(QRectF(0, row * kRowHeight, kSidebarWidth, kRowHeight), m_menu);
+    m_menuOutline = new OutlineView(QRectF(), m_menuBackgroundView);
+    m_menuOutline->setObjectName(QStringLiteral("menuOutline"));
+    m_menuOutline->setRowHeight(kRowHeight);
+    m_menuOutline->setIndentationPerLevel(0);
+    m_menuOutline->setSelectionHighlightStyle(Platform::AppKit::TableView::SelectionHighlightStyle::None);
+    m_menuOutline->setBackgroundColor(Qt::transparent);
+    m_menuOutline->setOutlineTableColumn(m_menuOutline->addTableColumn(QStringLiteral("Name"), kSidebarWidth));
+    m_menuOutline->registerViewMaker(QStringLiteral("MainNodeItemCell"), [] {
+        auto* cell = new MainNodeItemCellView(QRectF(0, 0, kSidebarWidth, kRowHeight));
         cell->setObjectName(QStringLiteral("MainNodeItemCell"));
         cell->setIdentifier(QStringLiteral("MainNodeItemCell"));
-        node->setDelegate(cell);
-        cell->setImage(node->icon());
-        cell->setCacheIcon(node->pressedIcon());
-        cell->textField()->setText(node->name());
-        cell->setArrowImage(RuntimeStatus::shared().normalArrowImage);
-        cell->setCacheIcon2(RuntimeStatus::shared().arrowImage);
-        cell->installEventFilter(this);
-        m_rows.append(cell);
-    }
+        return cell;
+    });
     m_tipBox = new QWidget(m_menuBackgroundView);
     m_tipBox->setObjectName(QStringLiteral("tipBox"));
 
@@ -143,12 +147,11 @@ void ContentViewController::buildView()
 
     buildTips();
     layoutView();
-    // The chosen entry opens its page as its row is made: the junk page comes first.
-    for (const auto& node : m_menuItemsSource)
-        if (node->checkState() == 1) {
-            m_rows[m_menuItemsSource.indexOf(node)]->setIsSelected(true);
-            clickAtItem(node);
-        }
+    // Making the chosen entry's row opens its page: the junk page comes first.
+    m_menuOutline->setDataSource(this);
+    m_menuOutline->setDelegate(this);
+    m_menuOutline->setSingleDelegate(this);
+    m_menuOutline->reloadData();
 }
 
 void ContentViewController::layoutView()
@@ -162,7 +165,7 @@ void ContentViewController::layoutView()
     m_softIcon->setGeometry(24, 36, 36, 36);
     m_softName->setGeometry(70, 36, 170, 36);
     m_splitLine1->setFrame(QRectF(0, 99, kSidebarWidth, 1));
-    m_menu->setGeometry(0, 100, int(kSidebarWidth), int(kRowHeight * m_rows.size()));
+    m_menuOutline->setFrame(QRectF(0, 100, kSidebarWidth, kRowHeight * m_menuItemsSource.size()));
     const int tipTop = r.height() - 160;
     m_splitLine2->setFrame(QRectF(0, tipTop - 1, kSidebarWidth, 1));
     m_tipBox->setGeometry(0, tipTop, int(kSidebarWidth), 160);
@@ -175,12 +178,74 @@ bool ContentViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view && event->type() == QEvent::Resize)
         layoutView();
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        const int row = m_rows.indexOf(qobject_cast<MainNodeItemCellView*>(watched));
-        if (row >= 0 && m_rows[row]->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
-            clickAtItem(m_menuItemsSource[row]);
-    }
     return QObject::eventFilter(watched, event);
+}
+
+MainNodeItemCellView* ContentViewController::menuRow(int row) const
+{
+    return m_menuOutline ? qobject_cast<MainNodeItemCellView*>(m_menuOutline->viewAtColumn(0, row, false)) : nullptr;
+}
+
+qint64 ContentViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
+{
+    if (!item)
+        return m_menuItemsSource.size();
+    if (auto node = std::dynamic_pointer_cast<BaseNode>(item))
+        return node->childs().size();
+    return 0;
+}
+
+ContentViewController::Item ContentViewController::child(Platform::AppKit::OutlineView*, qint64 index, const Item& item)
+{
+    if (!item)
+        return m_menuItemsSource.value(index);
+    if (auto node = std::dynamic_pointer_cast<BaseNode>(item))
+        return node->childs().value(index);
+    return nullptr;
+}
+
+bool ContentViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
+{
+    auto node = std::dynamic_pointer_cast<BaseNode>(item);
+    return node && !node->childs().isEmpty();
+}
+
+QWidget* ContentViewController::viewForTableColumn(
+    Platform::AppKit::OutlineView* outlineView, Platform::AppKit::TableColumn* column, const Item& item)
+{
+    const auto node = std::dynamic_pointer_cast<BaseNode>(item);
+    if (!column || column->identifier() != QLatin1String("Name") || !node || !node->isContentNode())
+        return nullptr;
+    auto* cell = qobject_cast<MainNodeItemCellView*>(
+        outlineView->makeViewWithIdentifier(QStringLiteral("MainNodeItemCell"), this));
+    if (!cell)
+        return nullptr;
+    // A cell back from the pool may still wear another entry's looks.
+    cell->setHighlight(false);
+    cell->setIsSelected(false);
+    node->setDelegate(cell);
+    cell->setImage(node->icon());
+    cell->setCacheIcon(node->pressedIcon());
+    cell->textField()->setText(node->name());
+    cell->setArrowImage(RuntimeStatus::shared().normalArrowImage);
+    cell->setCacheIcon2(RuntimeStatus::shared().arrowImage);
+    cell->setObjectValue(item);
+    if (node->checkState() == 1) {
+        cell->setIsSelected(true);
+        clickAtItem(m_menuOutline, item);
+    }
+    return cell;
+}
+
+bool ContentViewController::answers(Operation operation) const
+{
+    return operation == Operation::ClickAtItem || operation == Operation::AllowClickAtItem
+        || operation == Operation::AllowSelectedAtItem;
+}
+
+void ContentViewController::clickAtItem(OutlineView*, const Item& item)
+{
+    clickAtItem(std::dynamic_pointer_cast<BaseNode>(item));
 }
 
 void ContentViewController::uncheckAllNode(const QList<std::shared_ptr<BaseNode>>& nodes)

@@ -1,4 +1,7 @@
 #pragma once
+#include "Platform/AppKit/OutlineViewDelegate.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -6,13 +9,17 @@
 #include <functional>
 #include <memory>
 
+class AppEntity;
 class BaseNode;
 class QLabel;
 
 namespace RovoRodozoz {
 
 class BackgroundView;
+class ClickImageView;
+class PopUpButton;
 class MainNodeItemCellView;
+
 class PlaceholderPage;
 class SoftwareLimitViewController;
 class TipPanel;
@@ -21,7 +28,10 @@ class TipPanel;
 // menu of six pages and the tip box, and the page area. Each page is made on
 // the first click of its entry; the first entry (the junk page) starts chosen
 // and is the first page shown. Its delegate is the main window controller.
-class ContentViewController : public QObject {
+class ContentViewController : public QObject,
+                              public Platform::AppKit::OutlineViewDataSource,
+                              public Platform::AppKit::OutlineViewDelegate,
+                              public OutlineViewSingleClick {
     Q_OBJECT
 public:
     static constexpr double kSidebarWidth = 250;
@@ -35,7 +45,9 @@ public:
     void setDelegate(QObject* delegate) { m_delegate = delegate; }
 
     QList<std::shared_ptr<BaseNode>> menuItemsSource() const { return m_menuItemsSource; }
-    MainNodeItemCellView* menuRow(int row) const { return m_rows.value(row); }
+    OutlineView* menuOutline() const { return m_menuOutline.data(); }
+    // The menu cell shown for a row now, or null.
+    MainNodeItemCellView* menuRow(int row) const;
     qint64 lastIndex() const { return m_lastIndex; }
     // Opens the page of a menu node (the menu's click).
     void clickAtItem(const std::shared_ptr<BaseNode>& node);
@@ -66,8 +78,32 @@ public:
     void updateToolBoxTip();
     void updateSpecialUninstallTip();
     void updateQuickUnistallTip();
+    // The quick-uninstall strip: four applications in the order of the sort pop-up.
+    quint64 appSort() const { return m_appSort; }
+    void setAppSort(quint64 sort);
+    PopUpButton* sortOptions() const { return m_sortOptions; }
+    QList<std::shared_ptr<AppEntity>> bindAppItems() const { return m_bindAppItems; }
+    ClickImageView* stripItem(int index) const { return m_strip.value(index); }
+    QLabel* stripTitle() const { return m_stripTitle; }
+    // A sort entry was chosen (its identify: 0 size, 1 last use, 2 use count).
+    void droplistChangedObject(qint64 identify);
+    // A strip item was clicked: a real application is selected in the uninstall page.
+    void collectionViewWithSelectSender(const std::shared_ptr<AppEntity>& sender);
     // The manual update check the tool-box page asks for, passed on when the delegate answers it.
     void checkUpdateHandler();
+
+    // The menu's tree and cells.
+    qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView* outlineView, const Item& item) override;
+    Item child(Platform::AppKit::OutlineView* outlineView, qint64 index, const Item& item) override;
+    bool isItemExpandable(Platform::AppKit::OutlineView* outlineView, const Item& item) override;
+    QWidget* viewForTableColumn(
+        Platform::AppKit::OutlineView* outlineView, Platform::AppKit::TableColumn* column, const Item& item) override;
+    bool shouldExpandItem(Platform::AppKit::OutlineView*, const Item&) override { return true; }
+    // The menu's single-click answers.
+    bool answers(Operation operation) const override;
+    void clickAtItem(OutlineView* outlineView, const Item& item) override;
+    bool allowClickAtItem(OutlineView*, const Item&) override { return true; }
+    bool allowSelectedAtItem(OutlineView*, const Item&) override { return true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,10 +115,11 @@ private:
     void showIn(QWidget* box, QPointer<QWidget>& current, QWidget* view);
     void buildTips();
     void drawJunkTip();
+    void initOptionsMethod();
+    void showStrip(const QList<std::shared_ptr<AppEntity>>& apps);
 
     QPointer<QObject> m_delegate;
     QList<std::shared_ptr<BaseNode>> m_menuItemsSource;
-    QList<MainNodeItemCellView*> m_rows;
     qint64 m_lastIndex = -1;
     QPointer<QWidget> m_view;
     BackgroundView* m_menuBackgroundView = nullptr;
@@ -91,7 +128,7 @@ private:
     BackgroundView* m_splitLine2 = nullptr;
     QLabel* m_softIcon = nullptr;
     QLabel* m_softName = nullptr;
-    QWidget* m_menu = nullptr;
+    QPointer<OutlineView> m_menuOutline;
     QWidget* m_contentBox = nullptr;
     QWidget* m_tipBox = nullptr;
     QPointer<QWidget> m_contentBoxView;
@@ -100,7 +137,11 @@ private:
     QHash<qint64, QWidget*> m_pages;
     QHash<qint64, TipPanel*> m_tips;
     QLabel* m_stripTitle = nullptr;
-    QList<QLabel*> m_strip;
+    QList<ClickImageView*> m_strip;
+    std::shared_ptr<AppEntity> m_defaultApp;
+    QList<std::shared_ptr<AppEntity>> m_bindAppItems;
+    PopUpButton* m_sortOptions = nullptr;
+    quint64 m_appSort = 0;
     SoftwareLimitViewController* m_softwareLimitVC = nullptr;
     std::function<void(int32_t)> m_terminator;
 };

@@ -2,6 +2,10 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
+#include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+
+#include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Buttons/PopUpButton.h"
 
 #include "RovoRodozoz/Shell/Helper.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
@@ -10,6 +14,8 @@
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Platform/AppKit/Menu.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 
@@ -51,14 +57,27 @@ void ContentViewController::buildTips()
     p.setColor(QPalette::WindowText, QColor(0x85, 0x89, 0x97));
     m_stripTitle->setPalette(p);
     m_stripTitle->setText(Platform::localized(QStringLiteral("Text_Largest_Apps")));
+    m_defaultApp = std::make_shared<AppEntity>();
+    m_defaultApp->setAppIconImage(ExtendTool::getSVGImage(QStringLiteral("add_app"), QSizeF(48, 48)));
+    QPointer<ContentViewController> self(this);
     for (int i = 0; i < 4; ++i) {
-        auto* slot = new QLabel(strip);
-        slot->setObjectName(QStringLiteral("stripSlot"));
-        slot->setGeometry(20 + i * 54, 52, 48, 48);
-        m_strip.append(slot);
+        auto* item = new ClickImageView(QRectF(20 + i * 54, 52, 48, 48), strip);
+        item->setObjectName(QStringLiteral("stripItem"));
+        item->setAction([self, i](Platform::AppKit::Control*) {
+            if (self)
+                self->collectionViewWithSelectSender(self->m_bindAppItems.value(i));
+        });
+        m_strip.append(item);
     }
+    showStrip({});
+    m_sortOptions = new PopUpButton(QRectF(150, 12, 84, 28), strip);
+    m_sortOptions->setObjectName(QStringLiteral("sortOptions"));
+    m_sortOptions->setEnabled(false);
+    m_sortOptions->setTitle(QStringLiteral("..."));
+    initOptionsMethod();
+    m_appSort = 0;
+    setAppSort(1);
     updateJunkCleanTip(true);
-    updateQuickUnistallTip();
     updateExtensionCleanTip();
     updateCustomUninstallTip();
     updateToolBoxTip();
@@ -137,12 +156,94 @@ void ContentViewController::updateSpecialUninstallTip()
         localizedFormat("Text_Special_Tip", { count }), count);
 }
 
+namespace {
+struct SortOption {
+    const char* nameKey;
+    const char* titleKey;
+    quint64 appSort;
+};
+const SortOption kSortOptions[] = {
+    { "Sort_By_Size", "Text_Largest_Apps", 1 },
+    { "Sort_By_Used_Date", "Text_Inactive_Apps", 2 },
+    { "Sort_By_Used_Count", "Text_Rarely_Used_Apps", 3 },
+};
+} // namespace
+
+void ContentViewController::initOptionsMethod()
+{
+    auto* menu = new Platform::AppKit::Menu(QString(), m_sortOptions);
+    QPointer<ContentViewController> self(this);
+    for (qint64 identify = 0; identify < 3; ++identify)
+        menu->addItem(
+            Platform::localized(QString::fromLatin1(kSortOptions[identify].nameKey)),
+            [self, identify](Platform::AppKit::MenuItem&) {
+                if (!self)
+                    return;
+                // The pop-up keeps showing its own title; the strip's title names the order.
+                self->m_sortOptions->selectItemAtIndex(int(identify));
+                self->m_sortOptions->setTitle(QStringLiteral("..."));
+                self->droplistChangedObject(identify);
+            },
+            identify);
+    m_sortOptions->setMenu(menu);
+    m_sortOptions->selectItemAtIndex(0);
+    m_sortOptions->setTitle(QStringLiteral("..."));
+}
+
+void ContentViewController::droplistChangedObject(qint64 identify)
+{
+    const SortOption& option = kSortOptions[identify == 1 || identify == 2 ? identify : 0];
+    m_stripTitle->setText(Platform::localized(QString::fromLatin1(option.titleKey)));
+    setAppSort(option.appSort);
+}
+
+void ContentViewController::setAppSort(quint64 sort)
+{
+    if (sort == m_appSort)
+        return;
+    m_appSort = sort;
+    updateQuickUnistallTip();
+}
+
 void ContentViewController::updateQuickUnistallTip()
 {
-    // Without the application-uninstall page there are no applications to show: four placeholders.
-    const QImage placeholder = ExtendTool::getSVGImage(QStringLiteral("add_app"), QSizeF(48, 48));
-    for (QLabel* slot : m_strip)
-        slot->setPixmap(QPixmap::fromImage(placeholder));
+    auto* page = qobject_cast<AppUninstallViewController*>(m_pages.value(1));
+    if (!page)
+        return;
+    QList<std::shared_ptr<AppEntity>> apps;
+    for (const AppUninstallViewController::Record& app : page->queryApps(m_appSort, 4))
+        apps.append(app);
+    QPointer<ContentViewController> self(this);
+    Platform::Dispatch::main([self, apps] {
+        if (self)
+            self->showStrip(apps);
+    });
+}
+
+void ContentViewController::showStrip(const QList<std::shared_ptr<AppEntity>>& apps)
+{
+    if (m_sortOptions)
+        m_sortOptions->setEnabled(!apps.isEmpty());
+    // Placeholders fill the front so that the applications end the row.
+    m_bindAppItems.clear();
+    while (m_bindAppItems.size() + apps.size() < 4)
+        m_bindAppItems.append(m_defaultApp);
+    m_bindAppItems.append(apps.mid(0, 4));
+    for (int i = 0; i < m_strip.size(); ++i) {
+        const QImage icon = m_bindAppItems.value(i) ? m_bindAppItems.value(i)->appIconImage() : QImage();
+        m_strip[i]->setImage(icon);
+        m_strip[i]->setNormalImage(icon, icon, icon, icon);
+        m_strip[i]->setToolTip(
+            m_bindAppItems.value(i) == m_defaultApp ? QString() : m_bindAppItems.value(i)->appDisplayName());
+    }
+}
+
+void ContentViewController::collectionViewWithSelectSender(const std::shared_ptr<AppEntity>& sender)
+{
+    auto* page = qobject_cast<AppUninstallViewController*>(m_pages.value(1));
+    const auto app = std::dynamic_pointer_cast<AppUninstallEntity>(sender);
+    if (app && !app->appPath().isEmpty() && page)
+        page->selectedApp(app);
 }
 
 } // namespace RovoRodozoz

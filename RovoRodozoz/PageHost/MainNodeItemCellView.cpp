@@ -17,7 +17,7 @@ const QString kHoverItemChanged = QStringLiteral("HoverItemChanged");
 }
 
 MainNodeItemCellView::MainNodeItemCellView(const QRectF& frame, QWidget* parent)
-    : View(frame, parent)
+    : TableCellView(frame, parent)
 {
     m_imageView = new QLabel(this);
     m_textField = new QLabel(this);
@@ -127,7 +127,7 @@ void MainNodeItemCellView::hoverChanged(const Platform::Notification& note)
 
 void MainNodeItemCellView::drawRect(QPainter& painter, const QRectF& dirtyRect)
 {
-    View::drawRect(painter, dirtyRect);
+    TableCellView::drawRect(painter, dirtyRect);
     const QRectF line = m_splitLine->frame();
     // The band above the divider line (y-down: from the top to the line).
     const QRectF band(line.left(), 0, line.width(), line.top());

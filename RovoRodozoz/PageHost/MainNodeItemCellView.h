@@ -1,6 +1,6 @@
 #pragma once
 #include "Marrowfield/DataChangeDelegate.h"
-#include "Platform/AppKit/View.h"
+#include "Platform/AppKit/TableCellView.h"
 #include "Platform/NotificationCenter.h"
 
 #include <QImage>
@@ -14,7 +14,8 @@ class BackgroundView;
 // One row of the page menu: icon, name and arrow over a divider line, with a
 // hover look (one row at a time) and a selected look while its node is the
 // chosen page. The row hears of its node's check state as the node's delegate.
-class MainNodeItemCellView : public Platform::AppKit::View, public DataChangeDelegate {
+// Presses go on to the menu, which opens the page.
+class MainNodeItemCellView : public Platform::AppKit::TableCellView, public DataChangeDelegate {
     Q_OBJECT
 public:
     explicit MainNodeItemCellView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace RovoRodozoz {
 
 namespace {
@@ -185,8 +187,10 @@ void HUDView::beginShowView()
         return;
     updateLayout();
     if (parentWidget() != m_parentView) {
+        restoreBranchOrder();
         setParent(m_parentView);
         followParent(m_parentView);
+        bringBranchToFront();
     }
     setFrame(QRectF(m_parentView->rect()));
     setHidden(false);
@@ -209,6 +213,7 @@ void HUDView::finishHideView()
         m_mainHUD->setParent(nullptr);
     followParent(nullptr);
     setParent(nullptr);
+    restoreBranchOrder();
     setHidden(true);
     m_parentView = nullptr;
     m_displaying = false;
@@ -241,6 +246,28 @@ void HUDView::followParent(QWidget* parent)
     m_observed = parent;
     if (parent)
         parent->installEventFilter(this);
+}
+
+void HUDView::bringBranchToFront()
+{
+    // A parent nested in the window (a free alert view of a page) would leave the views above its
+    // branch, such as the window's own buttons, bright and clickable: the whole window content is
+    // covered instead, until the panel goes.
+    for (QWidget* w = m_parentView; w && !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        const QObjectList siblings = w->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i)
+            if (auto* above = qobject_cast<QWidget*>(siblings[i]); above && !above->isWindow())
+                m_coveredSiblings.append(above);
+        w->raise();
+    }
+}
+
+void HUDView::restoreBranchOrder()
+{
+    const QList<QPointer<QWidget>> covered = std::exchange(m_coveredSiblings, {});
+    for (const QPointer<QWidget>& w : covered)
+        if (w)
+            w->raise();
 }
 
 bool HUDView::eventFilter(QObject* watched, QEvent* event)

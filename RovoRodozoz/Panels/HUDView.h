@@ -62,6 +62,8 @@ private:
     void addMask();
     void removeMask();
     void followParent(QWidget* parent);
+    void bringBranchToFront();
+    void restoreBranchOrder();
 
     bool m_keepActivityCount = false;
     bool m_displaying = false;
@@ -72,6 +74,8 @@ private:
     double m_pPadding = 10.0;
     QPointer<QWidget> m_parentView;
     QPointer<QWidget> m_observed;
+    // Views of the window that stood above the parent's branch, bottom first, put back on hide.
+    QList<QPointer<QWidget>> m_coveredSiblings;
     QSizeF m_pSize;
     QPointer<MaskView> m_backgroundMask;
     QPointer<BackgroundView> m_mainHUD;

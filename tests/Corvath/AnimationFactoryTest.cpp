@@ -1,6 +1,15 @@
 #include "Corvath/animation/Animation.h"
+#include "Corvath/animation/DelegatedProgressAnimation.h"
+#include "Corvath/category/NSAnimationContextExtendTool.h"
+#include "Platform/AppKit/AnimationContext.h"
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Layer.h"
+#include "Platform/AppKit/TimerAnimation.h"
+#include "Platform/AppKit/View.h"
+
+#include <QPainterPath>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -81,4 +90,120 @@ TEST(AnimationFactory, AppliedAnimationsLeaveTheModelAtTheEndAndGroupsKeepTheirP
         EXPECT_FALSE(Animation::animationFunctionForType(code).has_value()) << code;
     EXPECT_EQ(Animation::animationFunctionForType(1)->type(), QEasingCurve::InQuad);
     EXPECT_EQ(Animation::animationFunctionForType(48)->type(), QEasingCurve::InOutBounce);
+}
+
+TEST(AnimationFactory, KeyframeMoveFollowsTheCurveToItsEnd)
+{
+    auto layer = AK::Layer::make();
+    layer->setPosition(QPointF(10, 10));
+    auto once = Animation::keyframeAniamtion(QPainterPath(), 20, 80, 60, 90, 100, 50, layer.get());
+    EXPECT_EQ(once->duration(), 0.5);
+    EXPECT_EQ(once->timingFunction(), AK::TimingFunction::EaseOut);
+    EXPECT_EQ(once->repeatCount(), 0);
+    EXPECT_FALSE(once->isRemovedOnCompletion());
+    EXPECT_EQ(once->valueForKey(Animation::EndPositionKey).toPointF(), QPointF(100, 50));
+    EXPECT_EQ(once->path().pointAtPercent(0), QPointF(10, 10));
+    layer->addAnimation(*once, QStringLiteral("move"));
+    AK::Animator::shared().advance(5);
+    EXPECT_EQ(layer->presentationValue(QStringLiteral("position")).toPointF(), QPointF(100, 50));
+
+    auto endless = Animation::keyframeAniamtion(QPainterPath(), 2, 0, 0, 0, 0, 5, 5, layer.get());
+    EXPECT_EQ(endless->duration(), 2);
+    EXPECT_TRUE(endless->autoreverses());
+    EXPECT_EQ(endless->repeatCount(), Animation::Forever);
+    EXPECT_EQ(endless->timingFunction(), AK::TimingFunction::EaseIn);
+}
+
+TEST(AnimationFactory, PauseFreezesALayerAndResumeGoesOnFromThere)
+{
+    auto layer = AK::Layer::make();
+    auto fade = AK::BasicAnimation::animationWithKeyPath(QStringLiteral("opacity"));
+    fade->setFromValue(0.0);
+    fade->setToValue(1.0);
+    fade->setDuration(100);
+    layer->addAnimation(*fade, QStringLiteral("fade"));
+    AK::Animator::shared().advance(50);
+    Animation::pauseAnimation(layer.get());
+    const double paused = layer->presentationDouble(QStringLiteral("opacity"));
+    EXPECT_NEAR(paused, 0.5, 0.01);
+    AK::Animator::shared().advance(1000);
+    EXPECT_EQ(layer->presentationDouble(QStringLiteral("opacity")), paused);
+    EXPECT_FALSE(layer->animationKeys().isEmpty()) << "a frozen animation does not end";
+    Animation::resumeAnimation(layer.get());
+    EXPECT_EQ(layer->speed(), 1.0);
+    EXPECT_NEAR(layer->presentationDouble(QStringLiteral("opacity")), paused, 0.01);
+    AK::Animator::shared().advance(25);
+    EXPECT_NEAR(layer->presentationDouble(QStringLiteral("opacity")), paused + 0.25, 0.01);
+    Animation::pauseAnimation(nullptr);
+    Animation::resumeAnimation(nullptr);
+}
+
+TEST(AnimationFactory, PushTransitionAndTimerDrivenProgress)
+{
+    auto push = Animation::pushAnimation(QVariant(), 0.7);
+    EXPECT_EQ(push->type(), QStringLiteral("reveal"));
+    EXPECT_EQ(push->subtype(), QStringLiteral("fromLeft"));
+    EXPECT_EQ(push->endProgress(), 0.4f);
+    EXPECT_EQ(push->duration(), 0.7);
+    EXPECT_EQ(push->fillMode(), AK::FillMode::Forwards);
+    EXPECT_FALSE(push->isRemovedOnCompletion());
+    EXPECT_EQ(push->progressAt(0.7), 0.4f);
+
+    std::unique_ptr<AK::TimerAnimation> move(Animation::moveWithDuration(3, 1, 2));
+    EXPECT_EQ(move->animationBlockingMode(), AK::TimerAnimation::BlockingMode::Nonblocking);
+    EXPECT_EQ(move->animationCurve(), AK::TimerAnimation::Curve::EaseInOut);
+    EXPECT_EQ(move->progressMarks(), (QList<float> { 0.1f, 0.2f, 0.5f, 1.0f }));
+
+    struct Listener : DelegatedProgressAnimationDelegate {
+        QList<double> values;
+        void delegatedProgressAnimation(DelegatedProgressAnimation*, double, double value) override { values << value; }
+    } listener;
+    DelegatedProgressAnimation progress(10, AK::TimerAnimation::Curve::Linear);
+    progress.setStart(10);
+    progress.setEnd(20);
+    progress.setProgressDelegate(&listener);
+    progress.setCurrentProgress(0.5f);
+    EXPECT_EQ(listener.values, QList<double> { 15 });
+    progress.setProgressMarks({ 0.2f, 1.0f });
+    progress.setAnimationBlockingMode(AK::TimerAnimation::BlockingMode::Nonblocking);
+    QList<float> marks;
+    int ended = 0;
+    QObject::connect(&progress, &AK::TimerAnimation::progressMarkReached, &progress, [&](float m) { marks << m; });
+    QObject::connect(&progress, &AK::TimerAnimation::animationDidEnd, &progress, [&] { ++ended; });
+    progress.startAnimation();
+    EXPECT_TRUE(progress.isAnimating());
+    AK::Animator::shared().advance(100);
+    EXPECT_FALSE(progress.isAnimating());
+    EXPECT_EQ(marks, (QList<float> { 0.2f, 1.0f }));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(listener.values.last(), 20);
+}
+
+TEST(AnimationFactory, GroupedViewAnimationRunsItsCompletionOnce)
+{
+    AK::View view(QRectF(0, 0, 10, 10));
+    int done = 0;
+    ExtendTool::groupWithDuration(
+        100, AK::TimingFunction::Linear, [&] { ++done; },
+        [&](AK::AnimationContext& c) {
+            EXPECT_EQ(c.duration(), 100);
+            EXPECT_EQ(c.timingFunction(), AK::TimingFunction::Linear);
+            AK::AnimationContext::animateFrame(&view, QRectF(100, 0, 10, 10));
+            AK::AnimationContext::animateAlpha(&view, 0);
+        });
+    EXPECT_EQ(AK::AnimationContext::currentContext(), nullptr);
+    AK::Animator::shared().advance(50);
+    EXPECT_NEAR(view.frame().x(), 50, 1);
+    EXPECT_EQ(done, 0);
+    AK::Animator::shared().advance(100);
+    AK::Animator::shared().advance(100);
+    EXPECT_EQ(view.frame().x(), 100);
+    EXPECT_EQ(view.alphaValue(), 0);
+    EXPECT_EQ(done, 1);
+    // Outside a grouping a change is at once; a group without changes still completes.
+    AK::AnimationContext::animateAlpha(&view, 1);
+    EXPECT_EQ(view.alphaValue(), 1);
+    ExtendTool::groupWithDuration(0, [&] { ++done; }, {});
+    AK::Animator::shared().advance(0);
+    EXPECT_EQ(done, 2);
 }

@@ -1,21 +1,32 @@
+#include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
+#include "RovoRodozoz/Buttons/PopUpButton.h"
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Panels/PicturePanel.h"
+#include "RovoRodozoz/Panels/SoftwareLimitViewController.h"
 #include "RovoRodozoz/Shell/MainWindowController.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
+#include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 #include "RovoRodozoz/Window/NoTitleBarContentView.h"
 
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Marrowfield/BaseNode.h"
 #include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "Platform/URLOpener.h"
 #include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +145,12 @@ TEST(MainWindow, SidebarClicksMakeEachPageOnceAndSwitch)
         if (row == 3)
             shot(controller.window(), QStringLiteral("PageCustomUninstall.png"));
     }
+    // Only the row under the pointer shows the hover look, also after a quick move.
+    for (int row : { 2, 4 }) {
+        MainNodeItemCellView* cell = host->menuRow(row);
+        QTest::mouseMove(controller.window(), cell->mapTo(controller.window(), cell->rect().center()));
+    }
+    EXPECT_TRUE(waitFor([&] { return host->menuRow(4)->highlight() && !host->menuRow(2)->highlight(); }));
     // Clicking the chosen entry again makes no second page.
     QWidget* junk = host->page(0);
     QTest::mouseClick(host->menuRow(0), Qt::LeftButton, {}, host->menuRow(0)->rect().center());
@@ -192,4 +209,106 @@ TEST(MainWindow, CloseButtonClosesWithoutAskingTheDelegate)
     QTest::mouseClick(w.closeButton(), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }));
     EXPECT_EQ(refusing.asked, 1);
+}
+
+TEST(MainWindow, VersionGateDimsTheWholeWindowAndBlocksTheSidebar)
+{
+    MacTree t;
+    t.setSystemVersion(QStringLiteral("10.9"));
+    FreshState fresh;
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    Platform::URLOpener::setOpenerForTesting([](const QUrl&) { return true; });
+    MainWindowController controller(false);
+    controller.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    ContentViewController* host = controller.contentVC();
+    host->setTerminator([](int32_t) {});
+    QWidget* window = controller.window();
+    // A point of the sidebar's plain background and one of the page area.
+    const QPoint sidebar(100, window->height() - 200), page(window->width() - 40, 200);
+    const QImage before = window->grab().toImage();
+
+    SoftwareConfig config;
+    config.minOsxVersion = QStringLiteral("10.12");
+    RuntimeStatus::shared().setSoftwareConfig(config);
+    QImage during;
+    bool buttonReachable = true;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, host, [&] {
+        auto* dialog = qobject_cast<SoftwareLimitViewController*>(HUDView::showedVC());
+        if (!dialog)
+            return;
+        poll.stop();
+        during = window->grab().toImage();
+        // Nothing of the window stays above the dimming, not even its own buttons.
+        QWidget* close = controller.window()->closeButton();
+        buttonReachable = window->childAt(close->mapTo(window, close->rect().center())) == close;
+        shot(window, QStringLiteral("VersionGateWindow.png"));
+        // The sidebar under the dimming takes no click while the dialog is up.
+        QWidget* row = host->menuRow(3);
+        QTest::mouseClick(window, Qt::LeftButton, {}, row->mapTo(window, row->rect().center()));
+        QTest::mouseClick(dialog->btnFirst(), Qt::LeftButton);
+    });
+    poll.start(5);
+    ASSERT_TRUE(host->checkSoftworeLimit());
+    ASSERT_TRUE(waitFor([&] { return !during.isNull() && !HUDView::showedVC(); }));
+    for (const QPoint& p : { sidebar, page })
+        EXPECT_LT(qGray(during.pixel(p)), qGray(before.pixel(p))) << p.x() << "," << p.y();
+    EXPECT_EQ(host->lastIndex(), 0);
+    EXPECT_FALSE(buttonReachable);
+    // The window's buttons are back on top once the dialog is gone.
+    QWidget* close = controller.window()->closeButton();
+    EXPECT_EQ(window->childAt(close->mapTo(window, close->rect().center())), close);
+    Platform::URLOpener::setOpenerForTesting({});
+}
+
+TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)
+{
+    MacTree t;
+    for (const char* name : { "Alpha", "Beta" }) {
+        MacTree::App a;
+        a.name = QString::fromLatin1(name);
+        a.bundleId = QStringLiteral("com.example.") + a.name.toLower();
+        t.app(a);
+    }
+    FreshState fresh;
+    AppOperation::shared().clearAllData();
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    MainWindowController controller(false);
+    controller.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    ContentViewController* host = controller.contentVC();
+    // Without the uninstall page: four placeholders and no sorting.
+    ASSERT_EQ(host->bindAppItems().size(), 4);
+    EXPECT_TRUE(host->bindAppItems()[0]->appPath().isEmpty() && host->bindAppItems()[3]->appPath().isEmpty());
+    EXPECT_FALSE(host->sortOptions()->isEnabled());
+    // A placeholder click selects nothing and does not fail.
+    QTest::mouseClick(host->stripItem(0), Qt::LeftButton);
+
+    QTest::mouseClick(host->menuRow(1), Qt::LeftButton, {}, host->menuRow(1)->rect().center());
+    auto* page = qobject_cast<AppUninstallViewController*>(host->page(1));
+    ASSERT_TRUE(page);
+    // Two applications: two placeholders first, then the two, largest first.
+    ASSERT_TRUE(waitFor([&] { return host->sortOptions()->isEnabled(); }));
+    const QList<std::shared_ptr<AppEntity>> items = host->bindAppItems();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_TRUE(items[0]->appPath().isEmpty() && items[1]->appPath().isEmpty());
+    const auto bySize = page->queryApps(1, 4);
+    ASSERT_EQ(bySize.size(), 2);
+    EXPECT_EQ(items[2], bySize[0]);
+    EXPECT_EQ(items[3], bySize[1]);
+    shot(controller.window(), QStringLiteral("QuickUninstallStrip.png"));
+
+    // Choosing another order retitles the strip and asks the page again.
+    host->sortOptions()->menu()->performActionForItemAtIndex(2);
+    EXPECT_EQ(host->appSort(), 3u);
+    EXPECT_EQ(host->stripTitle()->text(), Platform::localized(QStringLiteral("Text_Rarely_Used_Apps")));
+    EXPECT_EQ(host->sortOptions()->indexOfSelectedItem(), 2);
+    EXPECT_EQ(host->sortOptions()->title(), QStringLiteral("..."));
+    ASSERT_TRUE(waitFor([&] { return host->bindAppItems()[2] == page->queryApps(3, 4).value(0); }));
+    // Clicking an application's icon selects it in the page.
+    const auto second = host->bindAppItems()[3];
+    QTest::mouseClick(host->stripItem(3), Qt::LeftButton);
+    EXPECT_EQ(std::static_pointer_cast<AppEntity>(page->selectedApp()), second);
+    AppOperation::shared().clearAllData();
 }

@@ -1,6 +1,8 @@
 #include "Corvath/animation/Animation.h"
 
+#include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Layer.h"
+#include "Platform/AppKit/TimerAnimation.h"
 
 #include <QHash>
 
@@ -190,6 +192,86 @@ Animation::Group Animation::groupAnimations(
     const QList<std::shared_ptr<AK::Animation>>& animations, double duration, double repeat, double beginTime)
 {
     return group(animations, duration, repeat, beginTime, true);
+}
+
+namespace {
+
+std::shared_ptr<AK::KeyframeAnimation> keyframeMove(QPainterPath& path, double cp1X, double cp1Y, double cp2X,
+    double cp2Y, double endX, double endY, const AK::Layer* layer)
+{
+    auto a = AK::KeyframeAnimation::animationWithKeyPath(QStringLiteral("position"));
+    path.moveTo(layer ? layer->position() : QPointF());
+    path.cubicTo(QPointF(cp1X, cp1Y), QPointF(cp2X, cp2Y), QPointF(endX, endY));
+    a->setPath(path);
+    a->setFillMode(Forwards);
+    a->setRemovedOnCompletion(false);
+    a->setValue(QPointF(endX, endY), Animation::EndPositionKey);
+    return a;
+}
+
+} // namespace
+
+std::shared_ptr<AK::KeyframeAnimation> Animation::keyframeAniamtion(QPainterPath path, double cp1X, double cp1Y,
+    double cp2X, double cp2Y, double endX, double endY, const AK::Layer* layer)
+{
+    auto a = keyframeMove(path, cp1X, cp1Y, cp2X, cp2Y, endX, endY, layer);
+    a->setDuration(0.5);
+    a->setRepeatCount(0);
+    a->setTimingFunction(AK::TimingFunction::EaseOut);
+    return a;
+}
+
+std::shared_ptr<AK::KeyframeAnimation> Animation::keyframeAniamtion(QPainterPath path, double duration, double cp1X,
+    double cp1Y, double cp2X, double cp2Y, double endX, double endY, const AK::Layer* layer)
+{
+    auto a = keyframeMove(path, cp1X, cp1Y, cp2X, cp2Y, endX, endY, layer);
+    a->setDuration(duration);
+    a->setAutoreverses(true);
+    a->setRepeatCount(Forever);
+    a->setTimingFunction(EaseIn);
+    return a;
+}
+
+AK::TimerAnimation* Animation::moveWithDuration(double duration, double, double)
+{
+    auto* a = new AK::TimerAnimation(duration, AK::TimerAnimation::Curve::EaseInOut);
+    a->setProgressMarks({ 0.1f, 0.2f, 0.5f, 1.0f });
+    a->setAnimationBlockingMode(AK::TimerAnimation::BlockingMode::Nonblocking);
+    return a;
+}
+
+std::shared_ptr<AK::TransitionAnimation> Animation::pushAnimation(const QVariant&, double duration)
+{
+    auto a = AK::TransitionAnimation::animation();
+    a->setType(QStringLiteral("reveal"));
+    a->setSubtype(QStringLiteral("fromLeft"));
+    a->setTimingFunction(EaseInOut);
+    a->setStartProgress(0.0f);
+    a->setEndProgress(0.4f);
+    a->setRemovedOnCompletion(false);
+    a->setFillMode(Forwards);
+    a->setDuration(duration);
+    return a;
+}
+
+void Animation::pauseAnimation(AK::Layer* layer)
+{
+    if (!layer)
+        return;
+    const double paused = layer->convertTime(AK::Animator::shared().now(), nullptr);
+    layer->setSpeed(0);
+    layer->setTimeOffset(paused);
+}
+
+void Animation::resumeAnimation(AK::Layer* layer)
+{
+    if (!layer)
+        return;
+    const double paused = layer->timeOffset();
+    layer->setSpeed(1);
+    layer->setTimeOffset(0);
+    layer->setBeginTime(0);
+    layer->setBeginTime(layer->convertTime(AK::Animator::shared().now(), nullptr) - paused);
 }
 
 void Animation::endAnimation(AK::Layer* layer)

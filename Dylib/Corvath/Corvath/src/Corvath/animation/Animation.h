@@ -2,6 +2,7 @@
 #include "Platform/AppKit/Animation.h"
 
 #include <QEasingCurve>
+#include <QPainterPath>
 #include <QPointF>
 #include <QTransform>
 
@@ -10,6 +11,7 @@
 
 namespace Platform::AppKit {
 class Layer;
+class TimerAnimation;
 }
 
 // The animation factory: ready-made layer animations by what they do. "Kept" animations
@@ -55,6 +57,29 @@ public:
         double duration, double repeat, double beginTime);
     static Group groupAnimations(const QList<std::shared_ptr<Platform::AppKit::Animation>>& animations, double duration,
         double repeat, double beginTime);
+
+    // Along one cubic curve from the layer's position to the end point, added to the path
+    // given. Without a duration: 0.5 s, ease-out, once; with one: ease-in, reversing forever.
+    // Both are kept at the end and keep the end point under EndPositionKey.
+    static std::shared_ptr<Platform::AppKit::KeyframeAnimation> keyframeAniamtion(QPainterPath path, double cp1X,
+        double cp1Y, double cp2X, double cp2Y, double endX, double endY, const Platform::AppKit::Layer* layer);
+    static std::shared_ptr<Platform::AppKit::KeyframeAnimation> keyframeAniamtion(QPainterPath path, double duration,
+        double cp1X, double cp1Y, double cp2X, double cp2Y, double endX, double endY,
+        const Platform::AppKit::Layer* layer);
+    static inline const QString EndPositionKey = QStringLiteral("KCKeyframeAnimationProperty_EndPosition");
+    static inline const QString ToValueKey = QStringLiteral("KCBasicAnimationProperty_ToValue");
+
+    // A timer-driven animation of the duration, ease-in-out, marks at 0.1, 0.2, 0.5 and 1,
+    // not blocking; the values take no part. The caller owns it.
+    static Platform::AppKit::TimerAnimation* moveWithDuration(double duration, double from, double to);
+
+    // A reveal from the left over the first 0.4 of its way, ease-in-ease-out, kept at the end.
+    static std::shared_ptr<Platform::AppKit::TransitionAnimation> pushAnimation(
+        const QVariant& object, double duration);
+
+    // Freezes the layer's clock where it stands, and sets it going again from there.
+    static void pauseAnimation(Platform::AppKit::Layer* layer);
+    static void resumeAnimation(Platform::AppKit::Layer* layer);
 
     static void endAnimation(Platform::AppKit::Layer* layer);
     static void destoryAnimation(Platform::AppKit::Layer* layer);

@@ -9,5 +9,7 @@ enum : int {
     AppItemNode = 1302,
     FixItemNode = 1303,
     BrokenLoginItem = 1304,
+    UniversalItem = 1305,
+    UniversalAppEntity = 1306,
 };
 } // namespace ItemNodeKind
