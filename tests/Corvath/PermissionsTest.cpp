@@ -1,7 +1,7 @@
+#include "Corvath/permission/Permissions.h"
 #include "Corvath/permission/AutomationConsent.h"
 #include "Corvath/permission/CalendarAuthorizer.h"
 #include "Corvath/permission/FullDiskAccessAuthorizer.h"
-#include "Corvath/permission/Permissions.h"
 
 #include "Platform/Dispatch.h"
 #include "Platform/Privacy.h"

@@ -1,5 +1,5 @@
-#include "Platform/Dispatch.h"
 #include "Platform/Privacy.h"
+#include "Platform/Dispatch.h"
 
 #include <gtest/gtest.h>
 

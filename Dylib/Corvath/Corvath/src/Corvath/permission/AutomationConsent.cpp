@@ -10,8 +10,8 @@ namespace {
 
 bool beforeMojave()
 {
-    return QVersionNumber::compare(QVersionNumber::fromString(GeneralUtilitySystem::osVersion()),
-               QVersionNumber(10, 14))
+    return QVersionNumber::compare(
+               QVersionNumber::fromString(GeneralUtilitySystem::osVersion()), QVersionNumber(10, 14))
         < 0;
 }
 
@@ -103,20 +103,14 @@ bool AutomationConsent::hasCameraConsent() const
     return beforeMojave() || cameraConsentState() == ConsentStateGranted;
 }
 
-bool AutomationConsent::hasFullMediaConsent() const
-{
-    return hasMicrophoneConsent() && hasCameraConsent();
-}
+bool AutomationConsent::hasFullMediaConsent() const { return hasMicrophoneConsent() && hasCameraConsent(); }
 
 bool AutomationConsent::launchPrivacyAndSecurityPreferencesMicrophoneSubPane()
 {
     return openPane("Privacy_Microphone");
 }
 
-bool AutomationConsent::launchPrivacyAndSecurityPreferencesCameraSubPane()
-{
-    return openPane("Privacy_Camera");
-}
+bool AutomationConsent::launchPrivacyAndSecurityPreferencesCameraSubPane() { return openPane("Privacy_Camera"); }
 
 bool AutomationConsent::launchPrivacyAndSecurityPreferencesAutomationSubPane()
 {

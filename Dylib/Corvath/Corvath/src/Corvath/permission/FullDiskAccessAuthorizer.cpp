@@ -14,8 +14,8 @@ namespace {
 
 bool beforeMojave()
 {
-    return QVersionNumber::compare(QVersionNumber::fromString(GeneralUtilitySystem::osVersion()),
-               QVersionNumber(10, 14))
+    return QVersionNumber::compare(
+               QVersionNumber::fromString(GeneralUtilitySystem::osVersion()), QVersionNumber(10, 14))
         < 0;
 }
 
@@ -88,9 +88,10 @@ bool FullDiskAccessAuthorizer::_openPreferences()
 
 void FullDiskAccessAuthorizer::_executeAppleScript()
 {
-    const QString script = QStringLiteral("activate application \"System Preferences\"\n"
-                                          "tell application \"System Preferences\"\n"
-                                          "\treveal anchor \"Privacy_AllFiles\" of pane \"com.apple.preference.security\"\n"
-                                          "end tell\n");
+    const QString script
+        = QStringLiteral("activate application \"System Preferences\"\n"
+                         "tell application \"System Preferences\"\n"
+                         "\treveal anchor \"Privacy_AllFiles\" of pane \"com.apple.preference.security\"\n"
+                         "end tell\n");
     Platform::runTool(QStringLiteral("/usr/bin/osascript"), { QStringLiteral("-e"), script }, 60000);
 }

@@ -26,8 +26,7 @@ PermissionStatus Permissions::authorizationStatusForPermissionType(unsigned type
     return a ? a->authorizationStatus() : PermissionStatusNotDetermined;
 }
 
-void Permissions::requestAuthorizationForPermissionType(
-    unsigned type, std::function<void(PermissionStatus)> completion)
+void Permissions::requestAuthorizationForPermissionType(unsigned type, std::function<void(PermissionStatus)> completion)
 {
     if (const std::shared_ptr<Authorizer> a = m_authorizers.value(type))
         a->requestAuthorizationWithCompletion(std::move(completion));
