@@ -7,10 +7,13 @@
 #include "Corvath/c/dev_file_globals.h"
 #include "Corvath/mac_file/arch_info.h"
 #include "support/AppFixtures.h"
+#include "support/SampleMac.h"
 
+#include "Platform/Bundle.h"
 #include "Platform/ExecutableArchitectures.h"
 #include "Platform/SystemFacts.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -167,4 +170,37 @@ TEST(UniversalBinaries, ThinningKeepsTheBundleRunnableAndLeavesUntickedItems)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), helperBefore);
     EXPECT_EQ(archsOf(mac.t.path(QStringLiteral("/outside/fat"))).size(), 2);
+}
+
+TEST(UniversalBinaries, EveryApplicationOfTheSampleMacStillRunsAfterThinning)
+{
+    FatMac mac(QStringLiteral("x86_64"));
+    ASSERT_TRUE(SampleMac::build(mac.t.root(), mac.t.user()));
+    AppOperation::shared().clearAllData();
+    QMap<QString, QList<int>> before;
+    QDirIterator it(mac.t.root(), { QStringLiteral("*.app") }, QDir::Dirs, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString app = it.next();
+        const QString exe = Platform::Bundle(app).executablePath();
+        if (!exe.isEmpty())
+            before.insert(app, Platform::executableArchitectures(exe));
+    }
+    UniversalBinarieOperation op;
+    op.queryAllUniversalBinaries();
+    bool sawThree = false;
+    for (const auto& r : op.universalBinaries()) {
+        r->setCheckState(1);
+        for (const auto& item : r->binariesItems())
+            sawThree = sawThree || item->arcSizePair().size() == 2;
+    }
+    EXPECT_TRUE(sawThree);
+    op.startToThin(ourLipo());
+    for (auto b = before.cbegin(); b != before.cend(); ++b) {
+        EXPECT_TRUE(QFile::exists(b.key() + QStringLiteral("/Contents/Info.plist"))) << b.key().toStdString();
+        const QList<int> now = Platform::executableArchitectures(Platform::Bundle(b.key()).executablePath());
+        if (b.value().contains(int(kX64)))
+            EXPECT_TRUE(now.contains(int(kX64))) << b.key().toStdString();
+        else
+            EXPECT_EQ(now, b.value()) << b.key().toStdString();
+    }
 }

@@ -145,6 +145,12 @@ TEST(MainWindow, SidebarClicksMakeEachPageOnceAndSwitch)
         if (row == 3)
             shot(controller.window(), QStringLiteral("PageCustomUninstall.png"));
     }
+    // Only the row under the pointer shows the hover look, also after a quick move.
+    for (int row : { 2, 4 }) {
+        MainNodeItemCellView* cell = host->menuRow(row);
+        QTest::mouseMove(controller.window(), cell->mapTo(controller.window(), cell->rect().center()));
+    }
+    EXPECT_TRUE(waitFor([&] { return host->menuRow(4)->highlight() && !host->menuRow(2)->highlight(); }));
     // Clicking the chosen entry again makes no second page.
     QWidget* junk = host->page(0);
     QTest::mouseClick(host->menuRow(0), Qt::LeftButton, {}, host->menuRow(0)->rect().center());
