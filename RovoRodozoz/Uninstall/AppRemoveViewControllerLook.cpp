@@ -244,9 +244,9 @@ void AppRemoveViewController::performLayout()
     m_detailScrollView->setFrame(QRectF(0, 91, w, std::max(0.0, h - 91 - 71)));
     m_ovAppDetail->tableColumnWithIdentifier(QStringLiteral("Name"))->setWidth(std::max(0.0, w - 12));
     m_bottomSplitLine->setGeometry(0, int(h - 70), int(w), 1);
-    m_tvDescribe->setFrame(QRectF(20, h - 60, std::max(0.0, w - 290), 50));
-    m_btnBack->setFrame(QRectF(w - 260, h - 50, 110, 32));
-    m_btnRemove->setFrame(QRectF(w - 136, h - 50, 110, 32));
+    m_tvDescribe->setFrame(QRectF(16, h - 60, std::max(0.0, w - 200), 50));
+    m_btnBack->setFrame(QRectF(w - 184, h - 50, 80, 32));
+    m_btnRemove->setFrame(QRectF(w - 96, h - 50, 80, 32));
     layoutVersion();
     layoutTitleView();
     layoutDetailView();

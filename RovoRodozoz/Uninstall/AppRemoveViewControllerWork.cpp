@@ -172,7 +172,23 @@ void AppRemoveViewController::checkClicked(const std::shared_ptr<QObject>& item,
     keep->setCheckState(state, true, &changed);
     keep->notifyCheckStateChanged(state, &changed);
     dataChanged();
-    m_ovAppDetail->reloadData();
+    // The tree mirrors states on its boxes from the main queue; set the shown
+    // rows from their nodes after that, so every box matches its own node.
+    auto sync = [self = QPointer(this)] {
+        if (!self)
+            return;
+        auto* o = self->m_ovAppDetail;
+        for (qint64 r = 0; r < o->numberOfRows(); ++r) {
+            auto* row = qobject_cast<LeftoverRowView*>(o->viewAtColumn(0, r, false));
+            const auto node = row ? nodeOf(row->objectValue()) : nullptr;
+            if (node)
+                row->checkboxBtn()->setState(node->checkState() < 0 ? Button::MixedState
+                        : node->checkState() == 0                   ? Button::OffState
+                                                                    : Button::OnState);
+        }
+    };
+    sync();
+    Platform::Dispatch::main(sync);
 }
 
 void AppRemoveViewController::dataChanged()

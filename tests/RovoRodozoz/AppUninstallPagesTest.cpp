@@ -234,6 +234,16 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     clickWidget(rowView->checkboxBtn());
     EXPECT_EQ(keptNode->checkState(), 0);
     EXPECT_EQ(page->selectedCount(), page->currApp()->totalCount() - 1);
+    // Every shown box matches its own row once the tree's notices have run.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    for (qint64 r = 0; r < page->ovAppDetail()->numberOfRows(); ++r) {
+        auto* shown = qobject_cast<LeftoverRowView*>(page->ovAppDetail()->viewAtColumn(0, r, false));
+        const auto node = std::dynamic_pointer_cast<AppItemNode>(page->ovAppDetail()->itemAtRow(r));
+        if (shown && node) {
+            EXPECT_EQ(shown->checkboxBtn()->state(), int(node->checkState())) << r;
+        }
+    }
     p.shot("scanned-tree");
 
     page->onStartRemove();
