@@ -3,6 +3,7 @@
 
 #include "Platform/Metadata.h"
 #include "support/MacTree.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -155,7 +156,7 @@ TEST(PathExtendTool, Sha1OfReadOnlyFileAnyChunkSize)
     const QString file = t.file(QStringLiteral("/d/ro"), content);
     // A file the process may not write still gets its digest.
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
-    EXPECT_EQ(sha1OfPath(file), expect);
+    runWithoutFileOverride([&] { EXPECT_EQ(sha1OfPath(file), expect); });
     for (unsigned chunk : { 0u, 1u, 7u, 4096u, 1u << 20 })
         EXPECT_EQ(sha1OfPathWithChunkSize(file, chunk), expect) << chunk;
     EXPECT_EQ(

@@ -1,0 +1,22 @@
+#include "support/WithoutFileOverride.h"
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <thread>
+
+void runWithoutFileOverride(const std::function<void()>& fn)
+{
+    std::thread worker([&fn] {
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        __user_cap_data_struct data[2] {};
+        if (::syscall(SYS_capget, &header, data) == 0) {
+            const unsigned drop = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+            data[0].effective &= ~drop;
+            ::syscall(SYS_capset, &header, data);
+        }
+        fn();
+    });
+    worker.join();
+}
