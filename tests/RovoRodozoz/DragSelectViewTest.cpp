@@ -1,5 +1,5 @@
-#include "RovoRodozoz/Uninstall/CustomUnintsallBanner.h"
 #include "RovoRodozoz/Uninstall/DragSelectView.h"
+#include "RovoRodozoz/Uninstall/CustomUnintsallBanner.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
