@@ -116,8 +116,8 @@ TEST(Processes, BrowserProfileFolders)
 {
     MacTree tree;
     EXPECT_TRUE(GeneralUtility::firefoxDefaultPath().isNull()); // not installed
-    for (const auto& [name, id] : { std::pair { "Firefox", "org.mozilla.firefox" },
-             std::pair { "Google Chrome", "com.google.Chrome" } }) {
+    for (const auto& [name, id] :
+        { std::pair { "Firefox", "org.mozilla.firefox" }, std::pair { "Google Chrome", "com.google.Chrome" } }) {
         MacTree::App a;
         a.name = QString::fromLatin1(name);
         a.bundleId = QString::fromLatin1(id);

@@ -45,9 +45,8 @@ bool chmodWithFallback(const QString& path, const QString& mode)
     if (cmd.isNull())
         return false;
     bool ok = false;
-    GeneralUtilityHelper::sendMessage(
-        { { key("command"), qlonglong(GeneralUtilityHelper::HelperRunTool) }, { key("launch"), tool },
-            { key("cmd"), cmd } },
+    GeneralUtilityHelper::sendMessage({ { key("command"), qlonglong(GeneralUtilityHelper::HelperRunTool) },
+                                          { key("launch"), tool }, { key("cmd"), cmd } },
         [&ok](bool result, const QString&) { ok = result; });
     return ok;
 }
@@ -101,7 +100,8 @@ QString GeneralUtilityProcesses::getAppVersionByPath(const QString& path)
     if (!QFileInfo::exists(plist))
         return QString(QLatin1String(""));
     // What "defaults read <plist> CFBundleShortVersionString" prints.
-    const QVariant v = Platform::PropertyList::readDictionary(plist).value(QStringLiteral("CFBundleShortVersionString"));
+    const QVariant v
+        = Platform::PropertyList::readDictionary(plist).value(QStringLiteral("CFBundleShortVersionString"));
     const QString text = v.toString();
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
@@ -219,8 +219,8 @@ std::optional<QList<QVariantMap>> GeneralUtilityProcesses::queryOccupyProcess(co
 {
     if (!exists(path))
         return std::nullopt;
-    const Platform::ToolResult r
-        = Platform::runTool(QStringLiteral("/usr/bin/fuser"), { QStringLiteral("-u"), QFileInfo(path).absoluteFilePath() });
+    const Platform::ToolResult r = Platform::runTool(
+        QStringLiteral("/usr/bin/fuser"), { QStringLiteral("-u"), QFileInfo(path).absoluteFilePath() });
     if (!r.ok())
         return std::nullopt;
     const QString text = QString::fromUtf8(r.out);
@@ -283,7 +283,8 @@ bool GeneralUtilityProcesses::checkExecutablePermissionsOfApp(const QString& pat
     }
     const QString main = bundle.executablePath();
     auto scan = [&](const QString& folder) {
-        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        const QFileInfoList entries
+            = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo& e : entries) {
             const QString p = e.filePath();
             if (p != main && GeneralUtilityAttributes::isExecutableFile(p) && !executable(p))
