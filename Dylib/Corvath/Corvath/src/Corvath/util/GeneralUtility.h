@@ -7,6 +7,7 @@
 #include "Corvath/util/GeneralUtilityHelper.h"
 #include "Corvath/util/GeneralUtilityImages.h"
 #include "Corvath/util/GeneralUtilityPaths.h"
+#include "Corvath/util/GeneralUtilityProcesses.h"
 #include "Corvath/util/GeneralUtilitySizes.h"
 #include "Corvath/util/GeneralUtilitySystem.h"
 #include "Corvath/util/GeneralUtilityText.h"
@@ -16,6 +17,7 @@ class GeneralUtility : public GeneralUtilityText,
                        public GeneralUtilitySizes,
                        public GeneralUtilitySystem,
                        public GeneralUtilityPaths,
+                       public GeneralUtilityProcesses,
                        public GeneralUtilityAttributes,
                        public GeneralUtilityFolders,
                        public GeneralUtilityFileOps,
