@@ -71,7 +71,8 @@ TEST(SystemActions, ScriptPathIsOneArgumentOfTheShell)
     const QString script = write(dir.filePath(QStringLiteral("s\"; touch canary; \".sh")), "echo ran \"$0\"\n");
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    EXPECT_EQ(GeneralUtility::invokingShellScriptAtPath(script, false), QStringLiteral("ran ") + script + QLatin1Char('\n'));
+    EXPECT_EQ(
+        GeneralUtility::invokingShellScriptAtPath(script, false), QStringLiteral("ran ") + script + QLatin1Char('\n'));
     QDir::setCurrent(before);
     EXPECT_FALSE(QFile::exists(canary));
     EXPECT_TRUE(GeneralUtility::invokingShellScriptAtPath(dir.filePath(QStringLiteral("none.sh")), false).isNull());

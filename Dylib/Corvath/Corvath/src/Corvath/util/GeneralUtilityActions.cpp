@@ -30,21 +30,27 @@ bool tell(const QString& app, const QString& what)
 
 bool clearRecent(const QString& list)
 {
-    return runScript({ QStringLiteral("tell application \"System Events\""),
-        QStringLiteral("tell appearance preferences"), QStringLiteral("set x to {%1}").arg(list),
-        QStringLiteral("set {%1} to {0}").arg(list), QStringLiteral("set {%1} to x").arg(list),
-        QStringLiteral("end tell"), QStringLiteral("end tell") });
+    return runScript(
+        { QStringLiteral("tell application \"System Events\""), QStringLiteral("tell appearance preferences"),
+            QStringLiteral("set x to {%1}").arg(list), QStringLiteral("set {%1} to {0}").arg(list),
+            QStringLiteral("set {%1} to x").arg(list), QStringLiteral("end tell"), QStringLiteral("end tell") });
 }
 
 QString fileUrlOf(const QString& path) { return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(); }
 
 } // namespace
 
-bool GeneralUtilityActions::shutdownSystem() { return tell(QStringLiteral("System Events"), QStringLiteral("shut down")); }
+bool GeneralUtilityActions::shutdownSystem()
+{
+    return tell(QStringLiteral("System Events"), QStringLiteral("shut down"));
+}
 bool GeneralUtilityActions::restartSystem() { return tell(QStringLiteral("System Events"), QStringLiteral("restart")); }
 bool GeneralUtilityActions::startFinder() { return tell(QStringLiteral("Finder"), QStringLiteral("activate")); }
 bool GeneralUtilityActions::killFinder() { return tell(QStringLiteral("Finder"), QStringLiteral("quit")); }
-bool GeneralUtilityActions::clearRecentApplications() { return clearRecent(QStringLiteral("recent applications limit")); }
+bool GeneralUtilityActions::clearRecentApplications()
+{
+    return clearRecent(QStringLiteral("recent applications limit"));
+}
 bool GeneralUtilityActions::clearRecentDocuments() { return clearRecent(QStringLiteral("recent documents limit")); }
 bool GeneralUtilityActions::clearRecentServers() { return clearRecent(QStringLiteral("recent servers limit")); }
 
@@ -53,7 +59,8 @@ bool GeneralUtilityActions::speedUpMail()
     if (!tell(QStringLiteral("Mail"), QStringLiteral("quit")))
         return false;
     const QString index = Platform::homeDirectory() + QStringLiteral("/Library/Mail/V2/MailData/Envelope Index");
-    return Platform::runTool(QStringLiteral("/usr/bin/sqlite3"), { QStringLiteral("--"), index, QStringLiteral("vacuum") })
+    return Platform::runTool(
+        QStringLiteral("/usr/bin/sqlite3"), { QStringLiteral("--"), index, QStringLiteral("vacuum") })
         .ok();
 }
 
@@ -76,8 +83,8 @@ bool GeneralUtilityActions::mailTo(const QString& address, const QString& withSu
     if (address.isEmpty())
         return false;
     // Every field is percent-encoded data of the address, never text of a script.
-    const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address, "@") + "?subject="
-        + QUrl::toPercentEncoding(withSubject) + "&body=" + QUrl::toPercentEncoding(withContent);
+    const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address, "@")
+        + "?subject=" + QUrl::toPercentEncoding(withSubject) + "&body=" + QUrl::toPercentEncoding(withContent);
     return Platform::URLOpener::openURL(QUrl::fromEncoded(encoded, QUrl::StrictMode));
 }
 
@@ -94,7 +101,8 @@ namespace {
 QString runShell(const QStringList& args, bool withRoot)
 {
     if (withRoot) {
-        const auto r = Platform::AdminPrompt::run(QStringLiteral("/bin/sh"), args, Platform::Bundle::main().resourcePath());
+        const auto r
+            = Platform::AdminPrompt::run(QStringLiteral("/bin/sh"), args, Platform::Bundle::main().resourcePath());
         if (r.outcome == Platform::AdminPrompt::Outcome::Cancelled)
             return QString();
         if (r.outcome == Platform::AdminPrompt::Outcome::Unavailable)
