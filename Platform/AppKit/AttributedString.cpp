@@ -205,7 +205,8 @@ void AttributedString::draw(QPainter& painter, const QRectF& rect) const
     const LineBreakMode mode = m_paragraph.lineBreakMode;
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    if (!cutOff || mode == LineBreakMode::Clipping) {
+    const bool wraps = mode == LineBreakMode::WordWrapping || mode == LineBreakMode::CharWrapping;
+    if (!cutOff || mode == LineBreakMode::Clipping || (wraps && !m_paragraph.truncatesLastVisibleLine)) {
         l.draw(&painter, rect.topLeft());
         painter.restore();
         return;

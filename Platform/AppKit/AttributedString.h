@@ -24,6 +24,9 @@ struct ParagraphStyle {
     Qt::Alignment alignment = Qt::AlignLeft;
     double lineSpacing = 0;
     LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
+    // A wrapping text cut off at the bottom ends its last line in an ellipsis; without
+    // this it is clipped there.
+    bool truncatesLastVisibleLine = true;
     bool operator==(const ParagraphStyle&) const = default;
 };
 
