@@ -388,11 +388,12 @@ double getTimeStampFrom1970(const QDateTime& self)
     if (!self.isValid())
         return 0.0;
     const std::optional<qint64> from = local1970At8();
-    const QDateTime to = localToUtcDate(self);
-    // As QDateTime::msecsTo: 0 when either end is invalid.
-    if (!from || !to.isValid())
+    // localToUtcDate's arithmetic on plain numbers, without building the date
+    // only to take it apart; 0 where it or the reference would be invalid.
+    const double to = double(self.toMSecsSinceEpoch()) - localOffset(self) * 1000.0;
+    if (!from || std::fabs(to) > 8.0e15)
         return 0.0;
-    return double(to.toMSecsSinceEpoch() - *from) / 1000.0;
+    return double(qint64(std::llround(to)) - *from) / 1000.0;
 }
 
 double getTimeStampFrom2001(const QDateTime& self)
