@@ -47,6 +47,51 @@ void AttributedString::append(const AttributedString& other)
     }
 }
 
+AttributedString AttributedString::attributedSubstring(qsizetype start, qsizetype length) const
+{
+    start = std::clamp<qsizetype>(start, 0, m_text.size());
+    length = std::clamp<qsizetype>(length, 0, m_text.size() - start);
+    AttributedString sub;
+    sub.m_text = m_text.mid(start, length);
+    sub.m_paragraph = m_paragraph;
+    for (Range r : m_ranges) {
+        const qsizetype from = std::max(r.start, start), to = std::min(r.start + r.length, start + length);
+        if (to <= from)
+            continue;
+        sub.m_ranges.append({ from - start, to - from, r.format });
+    }
+    return sub;
+}
+
+QList<AttributedString::LineFragment> AttributedString::lineFragments(double width, double padding) const
+{
+    QList<LineFragment> lines;
+    if (m_text.isEmpty())
+        return lines;
+    QTextLayout l;
+    const double inner = width > 0 ? std::max(1.0, width - 2 * padding) : 0;
+    layout(l, inner, 0);
+    for (int i = 0; i < l.lineCount(); ++i) {
+        const QTextLine line = l.lineAt(i);
+        lines.append({ line.textStart(), line.textLength(), line.height(), line.naturalTextWidth() });
+    }
+    return lines;
+}
+
+QSizeF AttributedString::usedSize(double width, double padding) const
+{
+    const auto lines = lineFragments(width, padding);
+    if (lines.isEmpty())
+        return QSizeF(0, 0);
+    double w = 0, h = 0;
+    for (const auto& line : lines) {
+        w = std::max(w, line.width);
+        h += line.height;
+    }
+    h += m_paragraph.lineSpacing * double(lines.size() - 1);
+    return QSizeF(w + 2 * padding, h);
+}
+
 void AttributedString::addAttributesToLinks(const QTextCharFormat& attributes)
 {
     qsizetype start = -1;
@@ -160,7 +205,8 @@ void AttributedString::draw(QPainter& painter, const QRectF& rect) const
     const LineBreakMode mode = m_paragraph.lineBreakMode;
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    if (!cutOff || mode == LineBreakMode::Clipping) {
+    const bool wraps = mode == LineBreakMode::WordWrapping || mode == LineBreakMode::CharWrapping;
+    if (!cutOff || mode == LineBreakMode::Clipping || (wraps && !m_paragraph.truncatesLastVisibleLine)) {
         l.draw(&painter, rect.topLeft());
         painter.restore();
         return;

@@ -24,6 +24,9 @@ struct ParagraphStyle {
     Qt::Alignment alignment = Qt::AlignLeft;
     double lineSpacing = 0;
     LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
+    // A wrapping text cut off at the bottom ends its last line in an ellipsis; without
+    // this it is clipped there.
+    bool truncatesLastVisibleLine = true;
     bool operator==(const ParagraphStyle&) const = default;
 };
 
@@ -45,6 +48,8 @@ public:
     ParagraphStyle paragraphStyle() const { return m_paragraph; }
     void setParagraphStyle(const ParagraphStyle& style) { m_paragraph = style; }
     void append(const AttributedString& other);
+    // The characters of the range with their attributes; out-of-range parts are cut off.
+    AttributedString attributedSubstring(qsizetype start, qsizetype length) const;
     // Adds the attributes over every run that is a link (has an anchor).
     void addAttributesToLinks(const QTextCharFormat& attributes);
     bool operator==(const AttributedString& o) const;
@@ -52,6 +57,19 @@ public:
     // The size the text takes laid out within the width (0: one line per paragraph),
     // with the last visible line truncated when it would pass maxHeight (0: no limit).
     QSizeF boundingSize(double width = 0, double maxHeight = 0) const;
+    // One laid-out line: the characters it holds and its height.
+    struct LineFragment {
+        qsizetype start;
+        qsizetype length;
+        double height;
+        double width;
+    };
+    // The lines of the text wrapped within the width less the padding on either side
+    // (0 width: one line per paragraph).
+    QList<LineFragment> lineFragments(double width, double padding = 0) const;
+    // The rectangle the lines take in that width: the widest line with its padding, and
+    // the lines' heights with the line spacing between them.
+    QSizeF usedSize(double width, double padding = 0) const;
     // Draws the text inside the rectangle from its top, aligned by the paragraph style;
     // lines past the bottom are dropped and the last shown one truncated by the break mode.
     void draw(QPainter& painter, const QRectF& rect) const;

@@ -56,6 +56,8 @@ void Button::checkboxDefaultStyle()
 
 void Button::setTitle(const QString& title)
 {
+    m_styledTitle = false;
+    m_attributedTitle = AttributedString();
     m_title = title;
     update();
 }
@@ -92,12 +94,25 @@ bool Button::togglesState() const
     }
 }
 
+AttributedString Button::attributedTitle() const
+{
+    return m_styledTitle ? m_attributedTitle : AttributedString(m_title);
+}
+
+void Button::setAttributedTitle(const AttributedString& title)
+{
+    m_title = title.string();
+    m_attributedTitle = title;
+    m_styledTitle = true;
+    update();
+}
+
 void Button::drawRect(QPainter& painter, const QRectF&)
 {
     QStyleOptionButton option;
     option.initFrom(this);
     option.rect = rect();
-    option.text = m_title;
+    option.text = m_styledTitle ? QString() : m_title;
     if (!m_image.isNull()) {
         option.icon = QIcon(QPixmap::fromImage(m_image));
         option.iconSize = m_image.size();
@@ -113,6 +128,15 @@ void Button::drawRect(QPainter& painter, const QRectF&)
     else if (m_type == ButtonType::Radio)
         element = QStyle::CE_RadioButton;
     style()->drawControl(element, &option, &painter, this);
+    if (m_styledTitle && !m_attributedTitle.isEmpty()) {
+        AttributedString centred = m_attributedTitle;
+        ParagraphStyle paragraph = centred.paragraphStyle();
+        paragraph.alignment = Qt::AlignHCenter;
+        paragraph.lineBreakMode = LineBreakMode::TruncatingTail;
+        centred.setParagraphStyle(paragraph);
+        const double h = centred.boundingSize(width()).height();
+        centred.draw(painter, QRectF(0, (height() - h) / 2, width(), h));
+    }
 }
 
 void Button::mouseDown(QMouseEvent*)

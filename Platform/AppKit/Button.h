@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/AppKit/AttributedString.h"
 #include "Platform/AppKit/Control.h"
 
 #include <QImage>
@@ -36,7 +37,12 @@ public:
     void checkboxDefaultStyle();
 
     QString title() const { return m_title; }
+    // Drops a styled title set before.
     void setTitle(const QString& title);
+    // The styled title: the one set, else the plain title without attributes.
+    AttributedString attributedTitle() const;
+    // Drawn centred in its own fonts and colours in place of the plain title.
+    void setAttributedTitle(const AttributedString& title);
     QImage image() const { return m_image; }
     void setImage(const QImage& image);
     ButtonType buttonType() const { return m_type; }
@@ -55,6 +61,8 @@ private:
 
     int m_state = OffState;
     QString m_title;
+    AttributedString m_attributedTitle;
+    bool m_styledTitle = false;
     QImage m_image;
     ButtonType m_type = ButtonType::MomentaryPushIn;
     FocusRingType m_focusRing = FocusRingType::Default;

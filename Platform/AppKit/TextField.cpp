@@ -1,5 +1,7 @@
 #include "Platform/AppKit/TextField.h"
 
+#include "Platform/AppKit/Drawing.h"
+
 #include <QMouseEvent>
 
 namespace Platform::AppKit {
@@ -51,14 +53,119 @@ void TextField::setAlignment(Qt::Alignment alignment)
     update();
 }
 
-void TextField::drawRect(QPainter& painter, const QRectF&)
+void TextField::setEditable(bool editable)
 {
-    m_cell->setEnabled(isEnabled());
-    m_cell->drawWithFrame(painter, bounds(), this);
+    m_cell->setEditable(editable);
+    if (!editable && m_editor)
+        m_editor->setReadOnly(true);
 }
 
-void TextField::mousePressEvent(QMouseEvent* event) { event->ignore(); }
+void TextField::setSelectable(bool selectable)
+{
+    m_cell->setSelectable(selectable);
+    if (!isSelectable() && m_editor) {
+        m_editor->deleteLater();
+        m_editor = nullptr;
+        update();
+    }
+}
 
-void TextField::mouseReleaseEvent(QMouseEvent* event) { event->ignore(); }
+void TextField::setBordered(bool bordered)
+{
+    m_cell->setBordered(bordered);
+    update();
+}
+
+void TextField::setBezeled(bool bezeled)
+{
+    m_cell->setBezeled(bezeled);
+    update();
+}
+
+void TextField::setDrawsBackground(bool draws)
+{
+    m_cell->setDrawsBackground(draws);
+    update();
+}
+
+void TextField::setBackgroundColor(const QColor& color)
+{
+    m_cell->setBackgroundColor(color);
+    update();
+}
+
+bool TextField::beginEditing()
+{
+    if (m_editor)
+        return true;
+    if (!isSelectable() || !isEnabled())
+        return false;
+    auto* editor = new QLineEdit(this);
+    editor->setFrame(false);
+    editor->setFont(drawingFont(m_cell->font()));
+    editor->setAlignment(m_cell->alignment());
+    editor->setText(stringValue());
+    editor->setReadOnly(!isEditable());
+    editor->setGeometry(m_cell->titleRectForBounds(bounds()).toAlignedRect());
+    editor->setAttribute(Qt::WA_MacShowFocusRect, false);
+    editor->selectAll();
+    connect(editor, &QLineEdit::editingFinished, this, &TextField::endEditing);
+    m_editor = editor;
+    editor->show();
+    editor->setFocus(Qt::MouseFocusReason);
+    update();
+    return true;
+}
+
+void TextField::endEditing()
+{
+    QLineEdit* editor = m_editor.data();
+    if (!editor)
+        return;
+    m_editor = nullptr;
+    const QString text = editor->text();
+    const bool changes = isEditable() && !editor->isReadOnly();
+    editor->hide();
+    editor->deleteLater();
+    if (changes) {
+        setStringValue(text);
+        sendAction();
+    }
+    update();
+}
+
+void TextField::drawRect(QPainter& painter, const QRectF& dirtyRect)
+{
+    m_cell->setEnabled(isEnabled());
+    if (!m_editor) {
+        m_cell->drawWithFrame(painter, bounds(), this);
+        return;
+    }
+    // The editor shows the text: the cell draws only its frame and background.
+    Q_UNUSED(dirtyRect)
+    TextFieldCell frameOnly;
+    frameOnly.setBordered(m_cell->isBordered());
+    frameOnly.setBezeled(m_cell->isBezeled());
+    frameOnly.setDrawsBackground(m_cell->drawsBackground());
+    frameOnly.setBackgroundColor(m_cell->backgroundColor());
+    frameOnly.drawWithFrame(painter, bounds(), this);
+}
+
+void TextField::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && beginEditing()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void TextField::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_editor)
+        event->accept();
+    else
+        event->ignore();
+}
 
 } // namespace Platform::AppKit

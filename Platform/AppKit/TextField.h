@@ -2,12 +2,17 @@
 #include "Platform/AppKit/Control.h"
 #include "Platform/AppKit/TextFieldCell.h"
 
+#include <QLineEdit>
+#include <QPointer>
+
 #include <memory>
 
 namespace Platform::AppKit {
 
-// A label: a control whose cell draws its text. Owners reach the cell to restyle it;
-// presses go on to the view below, as a label takes none.
+// A text field whose cell draws its text. Made as a label (not editable, selectable,
+// bordered or bezeled, no background); presses go on to the view below unless the field
+// is editable or selectable, when a click opens an editor over it. Editing ends with
+// Return or leaving the editor: an editable field takes the text and sends its action.
 class TextField : public Control {
     Q_OBJECT
 public:
@@ -29,13 +34,34 @@ public:
     void setTextColor(const QColor& color);
     void setAlignment(Qt::Alignment alignment);
 
+    bool isEditable() const { return m_cell->isEditable(); }
+    void setEditable(bool editable);
+    bool isSelectable() const { return m_cell->isSelectable(); }
+    void setSelectable(bool selectable);
+    bool isBordered() const { return m_cell->isBordered(); }
+    void setBordered(bool bordered);
+    bool isBezeled() const { return m_cell->isBezeled(); }
+    void setBezeled(bool bezeled);
+    bool drawsBackground() const { return m_cell->drawsBackground(); }
+    void setDrawsBackground(bool draws);
+    QColor backgroundColor() const { return m_cell->backgroundColor(); }
+    void setBackgroundColor(const QColor& color);
+
+    // The open editor, or null.
+    QLineEdit* currentEditor() const { return m_editor; }
+    // Opens the editor as a click would; false when the field neither edits nor selects.
+    bool beginEditing();
+
 protected:
     void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void endEditing();
+
     std::unique_ptr<TextFieldCell> m_cell;
+    QPointer<QLineEdit> m_editor;
 };
 
 } // namespace Platform::AppKit

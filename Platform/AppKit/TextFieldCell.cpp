@@ -49,12 +49,34 @@ void TextFieldCell::drawWithFrame(QPainter& painter, const QRectF& frame, QWidge
 {
     if (m_drawsBackground && m_backgroundColor.isValid())
         painter.fillRect(frame, m_backgroundColor);
+    if (m_bezeled || m_bordered) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QRectF edge = frame.adjusted(0, 0, -1, -1);
+        if (m_bezeled) {
+            // Sunken: darker along the top and left, lighter along the bottom and right.
+            painter.setPen(QColor(0, 0, 0, 0x60));
+            painter.drawLine(edge.topLeft(), edge.topRight());
+            painter.drawLine(edge.topLeft(), edge.bottomLeft());
+            painter.setPen(QColor(0, 0, 0, 0x28));
+            painter.drawLine(edge.bottomLeft(), edge.bottomRight());
+            painter.drawLine(edge.topRight(), edge.bottomRight());
+        } else {
+            painter.setPen(QColor(0, 0, 0, 0x80));
+            painter.drawRect(edge);
+        }
+        painter.restore();
+    }
     drawInteriorWithFrame(painter, frame, view);
 }
 
 void TextFieldCell::drawInteriorWithFrame(QPainter& painter, const QRectF& frame, QWidget*)
 {
-    drawText(painter, styledString(), titleRectForBounds(frame));
+    AttributedString text = styledString();
+    ParagraphStyle paragraph = text.paragraphStyle();
+    paragraph.truncatesLastVisibleLine = m_truncatesLastLine;
+    text.setParagraphStyle(paragraph);
+    drawText(painter, text, titleRectForBounds(frame));
 }
 
 void TextFieldCell::drawText(QPainter& painter, const AttributedString& text, const QRectF& rect)

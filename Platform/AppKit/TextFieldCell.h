@@ -45,6 +45,18 @@ public:
     void setDrawsBackground(bool draws) { m_drawsBackground = draws; }
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor& color) { m_backgroundColor = color; }
+    // A thin line around the field, or a sunken bezel (which wins over the line).
+    bool isBordered() const { return m_bordered; }
+    void setBordered(bool bordered) { m_bordered = bordered; }
+    bool isBezeled() const { return m_bezeled; }
+    void setBezeled(bool bezeled) { m_bezeled = bezeled; }
+    // Whether a click starts editing, or a selection of the text that cannot change it.
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable) { m_editable = editable; }
+    bool isSelectable() const { return m_selectable || m_editable; }
+    void setSelectable(bool selectable) { m_selectable = selectable; }
+    bool truncatesLastVisibleLine() const { return m_truncatesLastLine; }
+    void setTruncatesLastVisibleLine(bool truncates) { m_truncatesLastLine = truncates; }
 
     // Added over the links of an attributed text when it is drawn.
     QTextCharFormat linkTextAttributes() const { return m_linkAttributes; }
@@ -70,6 +82,11 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft;
     LineBreakMode m_lineBreak = LineBreakMode::Clipping;
     bool m_singleLine = false;
+    bool m_bordered = false;
+    bool m_bezeled = false;
+    bool m_editable = false;
+    bool m_selectable = false;
+    bool m_truncatesLastLine = true;
     bool m_highlighted = false;
     bool m_enabled = true;
     BackgroundStyle m_backgroundStyle = BackgroundStyle::Normal;

@@ -52,3 +52,60 @@ TEST(TextBounds, StyledTextsAndLinks)
     EXPECT_TRUE(link.attributesAtIndex(3).fontUnderline());
     EXPECT_TRUE(ExtendTool::hyperlinkFromString(QString(), QUrl()).isEmpty());
 }
+
+TEST(TextBounds, SeparateByRectKeepsWholeLinesThatFit)
+{
+    QTextCharFormat format;
+    format.setFont(ExtendTool::fontWithFontName(QString(), 12, false));
+    format.setForeground(QColor(Qt::red));
+    const Platform::AppKit::AttributedString text(
+        QStringLiteral("first line\nsecond line\nthird line\nfourth"), format);
+    const auto lines = text.lineFragments(500);
+    ASSERT_EQ(lines.size(), 4);
+    const double line = lines.first().height;
+    const struct {
+        const char* name;
+        double height;
+        QString head;
+    } rows[] = {
+        { "taller than all", 1000, text.string() },
+        { "lower than one line", line / 2, QString() },
+        { "two lines and a half", line * 2.5, QStringLiteral("first line\nsecond line\n") },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Platform::AppKit::AttributedString rest;
+        const auto head = ExtendTool::separateByRect(text, QRectF(30, 40, 500, r.height), &rest);
+        EXPECT_EQ(head.string(), r.head);
+        EXPECT_EQ(head.string() + rest.string(), text.string());
+        if (!rest.isEmpty()) {
+            EXPECT_EQ(rest.attributesAtIndex(0).foreground().color(), QColor(Qt::red)) << "the rest keeps its style";
+        }
+    }
+}
+
+TEST(TextBounds, MeasureForStringDrawingPadsByTheSpacingAndRoundsUp)
+{
+    const QFont font = ExtendTool::fontWithFontName(QString(), 13, false);
+    QSizeF one, wrapped, tail;
+    const auto styled
+        = GeneralUtility::measureForStringDrawing(QStringLiteral("Remove"), font, 4, 300, &one, QColor(Qt::blue));
+    EXPECT_EQ(styled.string(), QStringLiteral("Remove"));
+    EXPECT_EQ(styled.paragraphStyle().alignment, Qt::AlignHCenter);
+    EXPECT_EQ(styled.paragraphStyle().lineSpacing, 4);
+    EXPECT_EQ(styled.attributesAtIndex(0).foreground().color(), QColor(Qt::blue));
+    const QSizeF plain
+        = Platform::AppKit::AttributedString(QStringLiteral("Remove"), styled.attributesAtIndex(0)).usedSize(300);
+    EXPECT_EQ(one.width(), std::ceil(plain.width() + 8)) << "padding on either side";
+    EXPECT_EQ(one.height(), std::ceil(plain.height()));
+
+    const QString long_ = QStringLiteral("one two three four five six seven eight nine ten");
+    GeneralUtility::measureForStringDrawing(long_, font, 4, 100, &wrapped, Qt::black, Qt::AlignLeft);
+    EXPECT_LE(wrapped.width(), 100);
+    EXPECT_GT(wrapped.height(), 3 * one.height());
+    const auto clipped = GeneralUtility::measureForStringDrawing(
+        long_, font, 4, 100, &tail, Qt::black, Qt::AlignRight, Platform::AppKit::LineBreakMode::TruncatingTail);
+    EXPECT_EQ(clipped.paragraphStyle().lineBreakMode, Platform::AppKit::LineBreakMode::TruncatingTail);
+    EXPECT_EQ(tail.height(), one.height()) << "a truncating text stays on one line";
+    GeneralUtility::measureForStringDrawing(QString(), font, 4, 100, nullptr, Qt::black);
+}

@@ -3,6 +3,9 @@
 #include "Platform/AppKit/TextField.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -77,4 +80,65 @@ TEST(AppKitImageView, ScalesTheImageAsAsked)
     TableCellView cell;
     cell.setImageView(&view);
     EXPECT_EQ(cell.imageView(), &view);
+}
+
+TEST(AppKitTextField, EditingSelectingAndTheFlagsThatDrawTheFrame)
+{
+    const struct {
+        const char* name;
+        bool editable, selectable;
+        bool opens, readOnly;
+    } rows[] = {
+        { "label", false, false, false, false },
+        { "selectable", false, true, true, true },
+        { "editable", true, false, true, false },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TextField field(QRectF(0, 0, 120, 24));
+        field.setStringValue(QStringLiteral("old"));
+        field.setEditable(r.editable);
+        field.setSelectable(r.selectable);
+        int actions = 0;
+        field.setAction([&](Control*) { ++actions; });
+        field.show();
+        QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(20, 12));
+        ASSERT_EQ(field.currentEditor() != nullptr, r.opens);
+        if (!r.opens)
+            continue;
+        EXPECT_EQ(field.currentEditor()->isReadOnly(), r.readOnly);
+        EXPECT_EQ(field.currentEditor()->text(), QStringLiteral("old"));
+        if (!r.readOnly)
+            field.currentEditor()->setText(QStringLiteral("new"));
+        QTest::keyClick(field.currentEditor(), Qt::Key_Return);
+        EXPECT_EQ(field.currentEditor(), nullptr);
+        EXPECT_EQ(field.stringValue(), r.readOnly ? QStringLiteral("old") : QStringLiteral("new"));
+        EXPECT_EQ(actions, r.readOnly ? 0 : 1);
+    }
+
+    // Background, border and bezel show in the picture.
+    QTemporaryDir dir;
+    TextField plain(QRectF(0, 0, 60, 20)), framed(QRectF(0, 0, 60, 20)), bezeled(QRectF(0, 0, 60, 20));
+    framed.setBordered(true);
+    framed.setDrawsBackground(true);
+    framed.setBackgroundColor(Qt::yellow);
+    bezeled.setBezeled(true);
+    const QImage a = plain.grab().toImage(), b = framed.grab().toImage(), c = bezeled.grab().toImage();
+    b.save(dir.filePath(QStringLiteral("framed.png")));
+    EXPECT_EQ(QColor(b.pixel(30, 10)), QColor(Qt::yellow));
+    EXPECT_NE(b.pixel(0, 10), b.pixel(30, 10));
+    EXPECT_NE(c.pixel(30, 0), c.pixel(30, 10)) << "the bezel's top line";
+    EXPECT_EQ(a.pixel(30, 0), a.pixel(30, 10));
+}
+
+TEST(AppKitTextField, TheLastVisibleLineEndsInAnEllipsisOnlyWhenAsked)
+{
+    TextField field(QRectF(0, 0, 80, 18));
+    field.setStringValue(QStringLiteral("a long label that wraps onto more lines than fit"));
+    field.cell()->setLineBreakMode(LineBreakMode::WordWrapping);
+    field.cell()->setTruncatesLastVisibleLine(true);
+    const QImage truncated = field.grab().toImage();
+    field.cell()->setTruncatesLastVisibleLine(false);
+    const QImage clipped = field.grab().toImage();
+    EXPECT_NE(truncated, clipped);
 }

@@ -5,6 +5,7 @@
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Panels/PicturePanel.h"
 #include "RovoRodozoz/Panels/SoftwareLimitViewController.h"
@@ -15,6 +16,7 @@
 #include "RovoRodozoz/Window/NoTitleBarContentView.h"
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/model/ScanNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Marrowfield/BaseNode.h"
 #include "Platform/Dispatch.h"
@@ -311,4 +313,35 @@ TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)
     QTest::mouseClick(host->stripItem(3), Qt::LeftButton);
     EXPECT_EQ(std::static_pointer_cast<AppEntity>(page->selectedApp()), second);
     AppOperation::shared().clearAllData();
+}
+
+TEST(MainWindow, MenuCellSwapsItsImagesOncePerChangeAndHearsOnlyPlainNodes)
+{
+    MainNodeItemCellView cell(QRectF(0, 0, 250, 50));
+    QImage normal(8, 8, QImage::Format_ARGB32), pressed(8, 8, QImage::Format_ARGB32);
+    normal.fill(Qt::gray);
+    pressed.fill(Qt::white);
+    cell.setImage(normal);
+    cell.setCacheIcon(pressed);
+    cell.setIsSelected(true);
+    cell.setIsSelected(true);
+    EXPECT_EQ(cell.image(), pressed);
+    EXPECT_EQ(cell.cacheIcon(), normal);
+
+    // A hovered row that is chosen wears the chosen colour.
+    cell.setHighlight(true);
+    QImage look = cell.grab().toImage();
+    EXPECT_EQ(QColor(look.pixel(200, 25)).rgb(), CommonColors::shared().selectedColor().rgb());
+
+    // Only a plain menu node tells the row its state; a subclass changes nothing.
+    auto scan = std::make_shared<ScanNode>();
+    scan->setCheckState(0);
+    cell.dataChanged(scan);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(cell.isSelected());
+    auto node = std::make_shared<BaseNode>(1);
+    node->setCheckState(0);
+    cell.dataChanged(node);
+    EXPECT_TRUE(waitFor([&] { return !cell.isSelected(); }));
+    EXPECT_EQ(cell.image(), normal);
 }

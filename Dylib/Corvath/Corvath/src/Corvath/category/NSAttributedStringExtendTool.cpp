@@ -22,4 +22,21 @@ Platform::AppKit::AttributedString hyperlinkFromString(const QString& text, cons
     return link;
 }
 
+Platform::AppKit::AttributedString separateByRect(
+    const Platform::AppKit::AttributedString& self, const QRectF& rect, Platform::AppKit::AttributedString* remain)
+{
+    qsizetype n = 0;
+    double height = 0;
+    if (rect.width() > 0)
+        for (const auto& line : self.lineFragments(rect.width())) {
+            height += line.height;
+            if (height > rect.height())
+                break;
+            n += line.length;
+        }
+    if (remain)
+        *remain = self.attributedSubstring(n, self.length() - n);
+    return self.attributedSubstring(0, n);
+}
+
 } // namespace ExtendTool

@@ -1,5 +1,11 @@
 #include "Corvath/category/NSColorExtendTool.h"
 
+#include "Platform/AppKit/Drawing.h"
+#include "Platform/AppKit/View.h"
+
+#include <QPainter>
+#include <QWidget>
+
 #include <QDebug>
 
 #include <QList>
@@ -43,5 +49,44 @@ QColor colorFromRGB(const QString& text, double alpha)
 }
 
 QColor csClearColor() { return QColor(0, 0, 0, 0); }
+
+void drawPixelThickLineAtPosition(const QColor& self, QPainter& painter, int position, int inset, const QRectF& rect,
+    const QWidget* view, bool horizontal, bool flip)
+{
+    // Whole points in the window, then back into the view.
+    QRectF r;
+    if (view) {
+        const QWidget* window = view->window();
+        const QPointF offset = view->mapTo(window, QPointF(0, 0));
+        const QRect integral = rect.translated(offset).toAlignedRect();
+        r = QRectF(integral).translated(-offset);
+    }
+    const double extent = horizontal ? r.height() : r.width();
+    if (flip)
+        position = int(extent - position - 1);
+    const double scale = Platform::AppKit::backingScaleFactor();
+    const float p = float(position / scale), i = float(inset / scale);
+    // Pixel centres lie half a pixel in; a view that is not flipped counts from its bottom.
+    const bool yUp = view && !Platform::AppKit::View::isFlippedView(view);
+    QPointF from, to;
+    if (horizontal) {
+        const double y = yUp ? r.bottom() - p - 0.5 : r.top() + p + 0.5;
+        from = QPointF(float(r.x()) + i, y);
+        to = QPointF(float(r.x() + r.width()) - i, y);
+    } else {
+        const double x = r.x() + p + 0.5;
+        from = QPointF(x, float(r.y()) + i);
+        to = QPointF(x, float(r.y() + r.height()) - i);
+    }
+    if (from == to)
+        return;
+    painter.save();
+    QPen pen(self, 0); // cosmetic: one device pixel
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.drawLine(from, to);
+    painter.restore();
+}
 
 } // namespace ExtendTool

@@ -1,6 +1,10 @@
 #pragma once
 #include <QColor>
+#include <QRectF>
 #include <QString>
+
+class QPainter;
+class QWidget;
 
 // Colour helpers of the ExtendTool category.
 namespace ExtendTool {
@@ -12,5 +16,11 @@ QColor colorWithRGBA(const QString& text);
 QColor colorFromRGB(const QString& text, double alpha);
 // Fully transparent.
 QColor csClearColor();
+
+// The thinnest line the device draws, on pixel centres, `position` device pixels into
+// the rectangle (from its top in a flipped view, from its bottom otherwise; the flip
+// flag counts from the other edge) and `inset` pixels in from both ends.
+void drawPixelThickLineAtPosition(const QColor& self, QPainter& painter, int position, int inset, const QRectF& rect,
+    const QWidget* view, bool horizontal, bool flip);
 
 } // namespace ExtendTool

@@ -89,4 +89,55 @@ QImage gaussianBlurWithRadius(const QImage& self, double radius)
     return image;
 }
 
+EtchedShading etchedShadingForWidth(double width) { return { width <= 64 ? -1.0 : -2.0, width <= 32 ? 1.0 : 4.0 }; }
+
+void drawEtchedInRect(const QImage& self, QPainter& painter, const QRectF& rect)
+{
+    if (self.isNull() || rect.isEmpty())
+        return;
+    const EtchedShading shading = etchedShadingForWidth(rect.width());
+    const QSize size = rect.size().toSize().expandedTo(QSize(1, 1));
+    const QImage shape = self.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                             .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    painter.save();
+    // The highlight: the shape in white, dropped below it (y-up offsets run downwards here).
+    painter.drawImage(rect.translated(0, -shading.dropOffset), createTintedImageWithColor(shape, Qt::white));
+    painter.drawImage(rect, shape);
+
+    // Inside the shape: the gradient, then the shadow that the shape's inverse casts one
+    // point down.
+    QImage inside(size, QImage::Format_ARGB32_Premultiplied);
+    inside.fill(Qt::transparent);
+    {
+        QPainter p(&inside);
+        QLinearGradient gradient(0, size.height(), 0, 0);
+        gradient.setColorAt(0, QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+        gradient.setColorAt(1, QColor::fromRgbF(0.25f, 0.25f, 0.25f));
+        p.fillRect(inside.rect(), gradient);
+        QImage inverse(size, QImage::Format_ARGB32_Premultiplied);
+        inverse.fill(Qt::black);
+        {
+            QPainter q(&inverse);
+            q.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            q.drawImage(0, 0, shape);
+        }
+        // Beyond the edges counts as outside the shape: pad so the blur sees it.
+        const int pad = int(std::ceil(shading.innerBlur)) + 2;
+        QImage padded(size + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
+        padded.fill(Qt::black);
+        {
+            QPainter q(&padded);
+            q.setCompositionMode(QPainter::CompositionMode_Source);
+            q.drawImage(pad, pad, inverse);
+        }
+        const QImage shadow = gaussianBlurWithRadius(padded, shading.innerBlur);
+        p.drawImage(QPointF(-pad, -pad + 1), shadow);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, shape);
+    }
+    painter.drawImage(rect, inside);
+    painter.restore();
+}
+
 } // namespace ExtendTool

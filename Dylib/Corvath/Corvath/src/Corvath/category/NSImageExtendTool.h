@@ -1,7 +1,10 @@
 #pragma once
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QSizeF>
+
+class QPainter;
 
 // Image helpers of the ExtendTool category.
 namespace ExtendTool {
@@ -14,5 +17,16 @@ QImage createTintedImageWithColor(const QImage& self, const QColor& color);
 // The image blurred with a Gaussian of the radius (transparent beyond its edges),
 // at its own size.
 QImage gaussianBlurWithRadius(const QImage& self, double radius);
+
+// How an etched drawing of a width is shaded: the highlight's drop (y-up, negative is
+// below) and the inner shadow's blur.
+struct EtchedShading {
+    double dropOffset;
+    double innerBlur;
+};
+EtchedShading etchedShadingForWidth(double width);
+// The image's shape engraved into the rectangle: a white highlight line below it, a
+// grey gradient (lighter at the bottom) inside it and an inner shadow along its top edges.
+void drawEtchedInRect(const QImage& self, QPainter& painter, const QRectF& rect);
 
 } // namespace ExtendTool

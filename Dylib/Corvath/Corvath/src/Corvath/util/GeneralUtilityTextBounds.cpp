@@ -129,3 +129,23 @@ Platform::AppKit::AttributedString GeneralUtilityTextBounds::setTextAttributed(
     styled.setParagraphStyle(paragraph);
     return styled;
 }
+
+Platform::AppKit::AttributedString GeneralUtilityTextBounds::measureForStringDrawing(const QString& text,
+    const QFont& font, double lineSpacing, double maxWidth, QSizeF* size, const QColor& color, Qt::Alignment alignment,
+    Platform::AppKit::LineBreakMode lineBreakMode)
+{
+    QTextCharFormat format;
+    format.setFont(font);
+    format.setForeground(color);
+    format.setBackground(Qt::transparent);
+    Platform::AppKit::AttributedString styled(text.isNull() ? QString() : text, format);
+    Platform::AppKit::ParagraphStyle paragraph;
+    paragraph.alignment = alignment;
+    paragraph.lineSpacing = lineSpacing;
+    paragraph.lineBreakMode = lineBreakMode;
+    styled.setParagraphStyle(paragraph);
+    const QSizeF used = styled.usedSize(maxWidth, lineSpacing);
+    if (size)
+        *size = QSizeF(std::ceil(used.width()), std::ceil(used.height()));
+    return styled;
+}

@@ -38,4 +38,12 @@ public:
     // The same with a paragraph of the line spacing and alignment, wrapping by word.
     static Platform::AppKit::AttributedString setTextAttributed(
         const QString& text, const QFont& font, const QColor& color, double lineSpacing, Qt::Alignment alignment);
+    // The text styled with the font, colour, a clear background and a paragraph of the line
+    // spacing, alignment (centred by default) and break mode; laid out in the maximum width
+    // with the line spacing also as the padding on each side of a line, its used size
+    // rounded up goes through `size`.
+    static Platform::AppKit::AttributedString measureForStringDrawing(const QString& text, const QFont& font,
+        double lineSpacing, double maxWidth, QSizeF* size, const QColor& color,
+        Qt::Alignment alignment = Qt::AlignHCenter,
+        Platform::AppKit::LineBreakMode lineBreakMode = Platform::AppKit::LineBreakMode::WordWrapping);
 };
