@@ -506,6 +506,11 @@ bool AppUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*
     return isGroup(item) && !std::static_pointer_cast<BaseNode>(item)->childs().isEmpty();
 }
 
+double AppUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
+{
+    return isGroup(item) ? 42 : 64;
+}
+
 QWidget* AppUninstallViewController::viewForTableColumn(
     Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
 {
