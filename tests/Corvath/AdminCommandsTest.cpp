@@ -92,7 +92,8 @@ TEST(AdminCommands, EveryCommandAsksAndPathsFollowDoubleDash)
     EXPECT_TRUE(BridgeUtility::rootPermissionForFile(file, QStringLiteral("Please")));
     ASSERT_EQ(rec.runs.size(), 2); // the second command asked again
     EXPECT_EQ(rec.runs.at(0).mid(1),
-        QStringList({ QStringLiteral("-f"), QStringLiteral("-R"), QStringLiteral("-v"), QStringLiteral("--"), QStringLiteral("-rf") }));
+        QStringList({ QStringLiteral("-f"), QStringLiteral("-R"), QStringLiteral("-v"), QStringLiteral("--"),
+            QStringLiteral("-rf") }));
     EXPECT_EQ(rec.runs.at(1).mid(1), QStringList({ QStringLiteral("go+rw"), QStringLiteral("--"), file }));
 
     // A cancelled prompt fails and asks with the prompt again next time.

@@ -32,8 +32,8 @@ bool BridgeUtility::removeFileWithAuth(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    return GeneralUtilityAdmin::runWithAuth(
-        { QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("-R"), QStringLiteral("-v"), QStringLiteral("--"), path },
+    return GeneralUtilityAdmin::runWithAuth({ QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("-R"),
+                                                QStringLiteral("-v"), QStringLiteral("--"), path },
         fixedPrompt());
 }
 

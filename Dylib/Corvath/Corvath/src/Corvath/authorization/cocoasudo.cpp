@@ -168,7 +168,7 @@ char* addfiletopath(const char* folder, const char* name)
 
 int isexecfile(const char* path)
 {
-    struct stat st {};
+    struct stat st { };
     return path && ::access(path, X_OK) == 0 && ::stat(path, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }
 

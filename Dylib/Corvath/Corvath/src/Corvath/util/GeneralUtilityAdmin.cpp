@@ -54,8 +54,10 @@ bool GeneralUtilityAdmin::changePermissionForPath(
 {
     if (!exists(path))
         return false;
-    const QString mode = QStringLiteral("u=") + withUser + QStringLiteral(",g=") + withGroup + QStringLiteral(",o=") + withOther;
-    return runWithAuth({ QStringLiteral("/bin/chmod"), QStringLiteral("-R"), mode, QStringLiteral("--"), path }, fixedPrompt());
+    const QString mode
+        = QStringLiteral("u=") + withUser + QStringLiteral(",g=") + withGroup + QStringLiteral(",o=") + withOther;
+    return runWithAuth(
+        { QStringLiteral("/bin/chmod"), QStringLiteral("-R"), mode, QStringLiteral("--"), path }, fixedPrompt());
 }
 
 bool GeneralUtilityAdmin::removeFileForcely(const QString& path) { return removeItemWithAuth(path, fixedPrompt()); }
@@ -66,8 +68,8 @@ bool GeneralUtilityAdmin::removeItemWithAuth(const QString& path, const QString&
         return true;
     if (GeneralUtilityFileOps::remove(path))
         return true;
-    return runWithAuth(
-        { QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("-R"), QStringLiteral("-v"), QStringLiteral("--"), path },
+    return runWithAuth({ QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("-R"), QStringLiteral("-v"),
+                           QStringLiteral("--"), path },
         withTips);
 }
 
@@ -79,8 +81,8 @@ bool GeneralUtilityAdmin::renameItemWithAuth(const QString& source, const QStrin
         GeneralUtilityFileOps::remove(withNewPath);
     if (QDir().rename(source, withNewPath))
         return true;
-    return runWithAuth({ QStringLiteral("/bin/mv"), QStringLiteral("-f"), QStringLiteral("-v"), QStringLiteral("--"), source,
-                           withNewPath },
+    return runWithAuth({ QStringLiteral("/bin/mv"), QStringLiteral("-f"), QStringLiteral("-v"), QStringLiteral("--"),
+                           source, withNewPath },
         withTips);
 }
 
