@@ -33,6 +33,7 @@ TEST(ImageWrite, EncodesFirstAndKeepsTheOldFileOnFailure)
     EXPECT_EQ(QImage(dir.filePath(QStringLiteral("b.jpg"))).size(), QSize(4, 3));
 
     for (const char* name : { "c.PNG", "d.jpeg", "e.gif", "" })
-        EXPECT_FALSE(ExtendTool::writeToFile(image, name[0] ? dir.filePath(QString::fromLatin1(name)) : QString())) << name;
+        EXPECT_FALSE(ExtendTool::writeToFile(image, name[0] ? dir.filePath(QString::fromLatin1(name)) : QString()))
+            << name;
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("c.PNG"))));
 }
