@@ -2,6 +2,7 @@
 // The class-level toolkit every deliverable calls. Each facet lives in its own
 // file; GeneralUtility::x reaches any of them.
 #include "Corvath/util/GeneralUtilityActions.h"
+#include "Corvath/util/GeneralUtilityAdmin.h"
 #include "Corvath/util/GeneralUtilityAttributes.h"
 #include "Corvath/util/GeneralUtilityFileOps.h"
 #include "Corvath/util/GeneralUtilityFolders.h"
@@ -16,6 +17,7 @@
 
 class GeneralUtility : public GeneralUtilityText,
                        public GeneralUtilityActions,
+                       public GeneralUtilityAdmin,
                        public GeneralUtilitySizes,
                        public GeneralUtilitySystem,
                        public GeneralUtilityPaths,
