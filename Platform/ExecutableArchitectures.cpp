@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace Platform {
 
 static constexpr quint32 kMagic32 = 0xFEEDFACE;
@@ -16,13 +20,25 @@ static constexpr quint32 kMaxSlices = 32;
 QList<int> executableArchitectures(const QString& path)
 {
     QList<int> archs;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Plain reads into the stack: the catalogue asks this of every application.
+    char buf[4096];
+    qsizetype got = 0;
+    const int fd = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return archs;
-    const QByteArray head = f.read(4096);
+    while (got < qsizetype(sizeof buf)) {
+        const ssize_t n = ::read(fd, buf + got, sizeof buf - size_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    const QByteArrayView head(buf, got);
     if (head.size() < 8)
         return archs;
-    const uchar* p = reinterpret_cast<const uchar*>(head.constData());
+    const uchar* p = reinterpret_cast<const uchar*>(head.data());
     const quint32 be = qFromBigEndian<quint32>(p);
     const quint32 le = qFromLittleEndian<quint32>(p);
     if (le == kMagic32 || le == kMagic64) {

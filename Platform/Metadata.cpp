@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -255,26 +256,33 @@ public:
     OpenItem(const OpenItem&) = delete;
     OpenItem& operator=(const OpenItem&) = delete;
 
-    QStringList attributeNames() const
+    // Names as the file system keeps them; the path serves when no descriptor does.
+    QList<QByteArray> attributeNames() const
     {
-        if (m_fd < 0)
-            return attributeNamesOf(m_path);
-        QByteArray buf(1024, Qt::Uninitialized);
-        ssize_t got = ::flistxattr(m_fd, buf.data(), size_t(buf.size()));
+        QList<QByteArray> names;
+        if (m_fd < 0) {
+            for (const QString& n : attributeNamesOf(m_path))
+                names.append(n.toUtf8());
+            return names;
+        }
+        char small[1024];
+        QByteArray large;
+        const char* buf = small;
+        ssize_t got = ::flistxattr(m_fd, small, sizeof small);
         if (got < 0 && errno == ERANGE) {
             const ssize_t size = ::flistxattr(m_fd, nullptr, 0);
             if (size <= 0)
                 return {};
-            buf.resize(size);
-            got = ::flistxattr(m_fd, buf.data(), size_t(size));
+            large.resize(size);
+            got = ::flistxattr(m_fd, large.data(), size_t(size));
+            buf = large.constData();
         }
-        if (got <= 0)
-            return {};
-        buf.resize(got);
-        QStringList names;
-        for (const QByteArray& n : buf.split('\0')) {
-            if (!n.isEmpty())
-                names.append(QString::fromUtf8(n));
+        for (const char *p = buf, *end = buf + qMax<ssize_t>(got, 0); p < end;) {
+            const char* nul = static_cast<const char*>(memchr(p, 0, size_t(end - p)));
+            const qsizetype n = (nul ? nul : end) - p;
+            if (n > 0)
+                names.append(QByteArray(p, n));
+            p += n + 1;
         }
         return names;
     }
@@ -313,23 +321,29 @@ QVariantMap attributes(const QString& path)
         return m;
     if (!S_ISDIR(st.st_mode))
         m.insert(QStringLiteral("kMDItemLogicalSize"), qlonglong(st.st_size));
-    m.insert(QStringLiteral("kMDItemContentCreationDate"), creationFromStatus(path));
     m.insert(QStringLiteral("kMDItemKind"), kindFromStatus(path, st));
     // The item itself opened once (never a link's target): its attributes are
     // then read without a path lookup each; the paths serve when it cannot be opened.
     const OpenItem item(path, st);
     const int prefix = int(sizeof(kUserPrefix)) - 1;
-    for (const QString& name : item.attributeNames()) {
+    for (const QByteArray& raw : item.attributeNames()) {
+        // Only names that can hold a metadata key are decoded.
+        if (!raw.startsWith("user.kMDItem"))
+            continue;
+        const QString name = QString::fromUtf8(raw);
         const QString key = name.mid(prefix);
-        if (!name.startsWith(QLatin1String(kUserPrefix)) || !isSpotlightKey(key))
+        if (!isSpotlightKey(key))
             continue;
-        QByteArray raw;
-        if (!item.read(name.toUtf8().constData(), raw))
+        QByteArray data;
+        if (!item.read(name.toUtf8().constData(), data))
             continue;
-        const QVariant v = PropertyList::fromData(raw);
+        const QVariant v = PropertyList::fromData(data);
         if (v.isValid())
             m.insert(key, v);
     }
+    // The status call only when no stored creation date stands for it.
+    if (!m.contains(QStringLiteral("kMDItemContentCreationDate")))
+        m.insert(QStringLiteral("kMDItemContentCreationDate"), creationFromStatus(path));
     return m;
 }
 

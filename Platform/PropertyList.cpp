@@ -496,7 +496,7 @@ QVariant fromData(const QByteArray& data, Format* format)
     if (data.isEmpty() || quint64(data.size()) > UINT32_MAX)
         return QVariant();
     const bool binary = data.startsWith("bplist00");
-    const QByteArray head = data.left(256).trimmed();
+    const QByteArray head = binary ? QByteArray() : data.left(256).trimmed();
     const bool xml = !binary && (head.startsWith("<?xml") || head.startsWith("<!DOCTYPE") || head.startsWith("<plist"));
     if (binary || xml) {
         if (binary ? !binaryShapeIsSafe(data) : !xmlShapeIsSafe(data))

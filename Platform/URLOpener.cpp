@@ -15,7 +15,8 @@ bool openURL(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("file")))
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("file")
+            && scheme != QLatin1String("mailto")))
         return false;
     {
         QMutexLocker lock(&g_mutex);

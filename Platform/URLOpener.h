@@ -3,7 +3,7 @@
 
 #include <functional>
 
-// Opening an address in the user's browser: only http, https and file
+// Opening an address in the user's browser: only http, https, file and mailto
 // addresses, handed as one argument to the desktop opener, never as script text.
 namespace Platform::URLOpener {
 

@@ -147,6 +147,33 @@ bool holds(double lhs, Rel rel, double rhs)
     return true;
 }
 
+// A view's own width and height constraints (on nothing, or on itself) size the view;
+// its position is its superview's business.
+void applyOwnSize(QWidget* view, const QList<LayoutConstraint>& ordered)
+{
+    auto* asView = qobject_cast<View*>(view);
+    QSizeF size = asView ? asView->frame().size() : QSizeF(view->size());
+    for (const LayoutConstraint& c : ordered) {
+        const bool sizing = c.firstAttribute == Attr::Width || c.firstAttribute == Attr::Height;
+        if (c.firstItem != view || !sizing || (c.secondItem && c.secondItem != view))
+            continue;
+        const QRectF own(QPointF(0, 0), size);
+        const double rhs = c.secondItem ? c.multiplier * valueOf(own, c.secondAttribute) + c.constant : c.constant;
+        if (c.relation != Rel::Equal && holds(valueOf(own, c.firstAttribute), c.relation, rhs))
+            continue;
+        if (c.firstAttribute == Attr::Width)
+            size.setWidth(std::max(0.0, rhs));
+        else
+            size.setHeight(std::max(0.0, rhs));
+    }
+    if (asView) {
+        if (size != asView->frame().size())
+            asView->setFrame(QRectF(asView->frame().topLeft(), size));
+    } else if (size.toSize() != view->size()) {
+        view->resize(size.toSize());
+    }
+}
+
 } // namespace
 
 void ConstraintLayout::addConstraints(QWidget* view, const QList<LayoutConstraint>& constraints)
@@ -184,6 +211,8 @@ void ConstraintLayout::layout(QWidget* view)
             ordered.append(c);
     std::stable_sort(ordered.begin(), ordered.end(),
         [](const LayoutConstraint& a, const LayoutConstraint& b) { return a.priority < b.priority; });
+    // Sizing the view lays it out again from its resize: that pass places the subviews.
+    applyOwnSize(view, ordered);
 
     std::map<QWidget*, Box> boxes;
     auto box = [&](QWidget* w) -> Box& {

@@ -84,6 +84,11 @@ qint64 OutlineView::countRows()
     return qint64(m_rows.size());
 }
 
+double OutlineView::heightOfRow(qint64 row)
+{
+    return m_outlineDelegate ? m_outlineDelegate->heightOfRowByItem(this, itemAtRow(row)) : 0;
+}
+
 OutlineItem OutlineView::itemAtRow(qint64 row) const
 {
     return row >= 0 && row < qint64(m_rows.size()) ? m_rows[size_t(row)].item : nullptr;

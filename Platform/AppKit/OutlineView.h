@@ -49,6 +49,7 @@ public:
 
 protected:
     qint64 countRows() override;
+    double heightOfRow(qint64 row) override;
     QWidget* viewForCell(TableColumn* column, qint64 row) override;
     bool shouldSelectRow(qint64 row) override;
     void selectionDidChange() override;

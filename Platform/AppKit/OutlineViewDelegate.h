@@ -14,6 +14,8 @@ public:
     virtual ~OutlineViewDelegate() = default;
     virtual QWidget* viewForTableColumn(OutlineView* outlineView, TableColumn* column, const OutlineItem& item) = 0;
     virtual bool shouldSelectItem(OutlineView* outlineView, const OutlineItem& item) { return true; }
+    // The height of the item's row; zero or less keeps the outline's rowHeight.
+    virtual double heightOfRowByItem(OutlineView* outlineView, const OutlineItem& item) { return 0; }
     virtual bool shouldExpandItem(OutlineView* outlineView, const OutlineItem& item) { return true; }
     virtual bool shouldCollapseItem(OutlineView* outlineView, const OutlineItem& item) { return true; }
     virtual void selectionDidChange(OutlineView* outlineView) { }

@@ -71,6 +71,7 @@ void TableView::setRowHeight(double height)
 {
     m_rowHeight = std::max(1.0, height);
     recycleAll();
+    measureRows();
     tile();
 }
 
@@ -86,6 +87,40 @@ QWidget* TableView::viewForCell(TableColumn* column, qint64 row)
 
 bool TableView::shouldSelectRow(qint64 row) { return !m_delegate || m_delegate->shouldSelectRow(this, row); }
 
+double TableView::heightOfRow(qint64 row) { return m_delegate ? m_delegate->heightOfRow(this, row) : 0; }
+
+void TableView::measureRows()
+{
+    m_rowTops.clear();
+    bool uneven = false;
+    std::vector<double> tops;
+    tops.reserve(size_t(m_rowCount) + 1);
+    double y = 0;
+    for (qint64 row = 0; row < m_rowCount; ++row) {
+        tops.push_back(y);
+        const double h = heightOfRow(row);
+        uneven = uneven || (h > 0 && h != m_rowHeight);
+        y += h > 0 ? std::max(1.0, h) : m_rowHeight;
+    }
+    tops.push_back(y);
+    if (uneven)
+        m_rowTops = std::move(tops);
+}
+
+double TableView::rowTop(qint64 row) const
+{
+    return m_rowTops.empty() ? double(row) * m_rowHeight : m_rowTops[size_t(row)];
+}
+
+// The row whose span holds y, for y inside the rows.
+qint64 TableView::rowAtY(double y) const
+{
+    if (m_rowTops.empty())
+        return qint64(std::floor(y / m_rowHeight));
+    const auto it = std::upper_bound(m_rowTops.begin(), m_rowTops.end(), y);
+    return qint64(it - m_rowTops.begin()) - 1;
+}
+
 void TableView::selectionDidChange()
 {
     if (m_delegate)
@@ -95,6 +130,7 @@ void TableView::selectionDidChange()
 void TableView::recountRows()
 {
     m_rowCount = countRows();
+    measureRows();
     std::erase_if(m_selection, [&](qint64 r) { return r >= m_rowCount; });
 }
 
@@ -147,7 +183,8 @@ QRectF TableView::rectOfRow(qint64 row) const
 {
     if (row < 0 || row >= m_rowCount)
         return {};
-    return QRectF(0, double(row) * m_rowHeight, frame().width(), m_rowHeight);
+    const double top = rowTop(row);
+    return QRectF(0, top, frame().width(), rowTop(row + 1) - top);
 }
 
 QRectF TableView::rectOfColumn(qint64 column) const
@@ -170,8 +207,9 @@ qint64 TableView::rowAtPoint(const QPointF& point) const
 {
     if (point.y() < 0 || point.x() < 0 || point.x() >= frame().width())
         return -1;
-    const qint64 row = qint64(std::floor(point.y() / m_rowHeight));
-    return row < m_rowCount ? row : -1;
+    if (point.y() >= rowTop(m_rowCount))
+        return -1;
+    return rowAtY(point.y());
 }
 
 qint64 TableView::columnAtPoint(const QPointF& point) const
@@ -188,8 +226,18 @@ std::pair<qint64, qint64> TableView::rowsInRect(const QRectF& rect) const
 {
     if (rect.isEmpty() || m_rowCount == 0)
         return { 0, 0 };
-    const qint64 first = std::clamp<qint64>(qint64(std::floor(rect.top() / m_rowHeight)), 0, m_rowCount);
-    const qint64 end = std::clamp<qint64>(qint64(std::ceil(rect.bottom() / m_rowHeight)), 0, m_rowCount);
+    if (m_rowTops.empty()) {
+        const qint64 first = std::clamp<qint64>(qint64(std::floor(rect.top() / m_rowHeight)), 0, m_rowCount);
+        const qint64 end = std::clamp<qint64>(qint64(std::ceil(rect.bottom() / m_rowHeight)), 0, m_rowCount);
+        return { first, std::max<qint64>(0, end - first) };
+    }
+    const double bottom = rowTop(m_rowCount);
+    if (rect.bottom() <= 0 || rect.top() >= bottom)
+        return { 0, 0 };
+    const qint64 first = std::clamp<qint64>(rowAtY(std::max(0.0, rect.top())), 0, m_rowCount);
+    // The last row that starts above the rectangle's bottom edge.
+    const qint64 end
+        = std::clamp<qint64>(rowAtY(std::nextafter(std::min(rect.bottom(), bottom), 0.0)) + 1, 0, m_rowCount);
     return { first, std::max<qint64>(0, end - first) };
 }
 
@@ -390,7 +438,7 @@ void TableView::recycleAll()
 
 void TableView::sizeToRows()
 {
-    QSizeF size(columnX(numberOfColumns()), double(m_rowCount) * m_rowHeight);
+    QSizeF size(columnX(numberOfColumns()), rowTop(m_rowCount));
     if (m_clip && parentWidget() == m_clip.data())
         size = size.expandedTo(m_clip->frame().size());
     else

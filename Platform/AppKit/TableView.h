@@ -18,10 +18,10 @@ namespace Platform::AppKit {
 class ClipView;
 class ScrollView;
 
-// A view-based table: rows of equal height, columns found by identifier, a view per
-// cell asked of the delegate. Only the rows inside the visible rectangle have views;
-// a row that leaves it gives its cell views back to a pool per identifier, from which
-// makeViewWithIdentifier takes them again, so scrolling a long list makes few views.
+// A view-based table: rows of the height the delegate gives (rowHeight by default), columns found by identifier, a view
+// per cell asked of the delegate. Only the rows inside the visible rectangle have views; a row that leaves it gives its
+// cell views back to a pool per identifier, from which makeViewWithIdentifier takes them again, so scrolling a long
+// list makes few views.
 class TableView : public View {
     Q_OBJECT
 public:
@@ -112,6 +112,8 @@ protected:
     virtual qint64 countRows();
     virtual QWidget* viewForCell(TableColumn* column, qint64 row);
     virtual bool shouldSelectRow(qint64 row);
+    // Zero or less keeps rowHeight.
+    virtual double heightOfRow(qint64 row);
     virtual void selectionDidChange();
 
     void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
@@ -142,6 +144,9 @@ private:
     double columnX(qint64 column) const;
     double columnWidth(qint64 column) const;
     void sizeToRows();
+    void measureRows();
+    double rowTop(qint64 row) const;
+    qint64 rowAtY(double y) const;
     void tileOnce();
 
     TableViewDataSource* m_dataSource = nullptr;
@@ -149,6 +154,8 @@ private:
     std::vector<std::unique_ptr<TableColumn>> m_columns;
     double m_rowHeight = 17.0;
     qint64 m_rowCount = 0;
+    // Top of each row and the bottom of the last; empty while every row is rowHeight tall.
+    std::vector<double> m_rowTops;
     std::map<qint64, Shown> m_shown;
     std::vector<TableRowView*> m_rowPool;
     QHash<QString, QList<QPointer<QWidget>>> m_cellPool;

@@ -1,8 +1,21 @@
 #include "RovoRodozoz/Bridge/AppScanBridge.h"
 
+#include "Platform/Dispatch.h"
+
+#include <chrono>
+#include <thread>
+
 namespace RovoRodozoz {
 
 // The record is handed over shared, so the screen may keep it past the notice.
+// Runs on the worker, never on the GUI thread.
+static void pauseFor(int microseconds)
+{
+    const double us = double(microseconds) * Platform::Dispatch::timeScale();
+    if (us >= 1.0)
+        std::this_thread::sleep_for(std::chrono::microseconds(qint64(us)));
+}
+
 static AppScanBridge::Record shared(AppUninstallEntity* record)
 {
     return record ? record->self<AppUninstallEntity>() : nullptr;
@@ -48,12 +61,14 @@ bool AppScanBridge::queryStopState() { return stopRequested(); }
 void AppScanBridge::appScanStart(AppUninstallEntity* record)
 {
     post([this, r = shared(record)] { emit recordScanStarted(r); });
+    pauseFor(m_pauseAfterStart);
 }
 
 void AppScanBridge::appScaning(AppUninstallEntity* record, double progress)
 {
     postProgress(
         m_progressGate, progress, [this, r = shared(record), progress] { emit recordScanProgressed(r, progress); });
+    pauseFor(m_pauseAfterProgress);
 }
 
 void AppScanBridge::appScanCompleted(AppUninstallEntity* record)

@@ -21,6 +21,14 @@ public:
     // The answer to "scan the leftovers right after the executables"; unanswered until set.
     void setScanDetail(bool detail) { m_scanDetail = detail ? 1 : 0; }
 
+    // The worker pauses this long after a start and after each progress report
+    // (scaled by the dispatch time scale), so the screen's bar keeps pace.
+    void setPauses(int afterStartMicroseconds, int afterProgressMicroseconds)
+    {
+        m_pauseAfterStart = afterStartMicroseconds;
+        m_pauseAfterProgress = afterProgressMicroseconds;
+    }
+
     bool answers(Op op) const override;
     // True once the job is stopping.
     bool queryStopState() override;
@@ -45,6 +53,8 @@ protected:
 
 private:
     std::atomic<int> m_scanDetail { -1 };
+    std::atomic<int> m_pauseAfterStart { 1000 };
+    std::atomic<int> m_pauseAfterProgress { 500 };
     ProgressGate m_progressGate;
 };
 

@@ -18,6 +18,7 @@
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/SortImageView.h"
+#include "RovoRodozoz/Cells/AppCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/AppGroups.h"
@@ -156,7 +157,14 @@ void AppUninstallViewController::buildViews()
     m_appOutlineView->setSelectionHighlightStyle(TableView::SelectionHighlightStyle::None);
     m_appOutlineView->setBackgroundColor(Qt::transparent);
     m_appOutlineView->setOutlineTableColumn(m_appOutlineView->addTableColumn(QStringLiteral("Name"), 300));
-    m_appOutlineView->registerViewMaker(QStringLiteral("AppCellViewCell"), [] { return new AppCellViewCell; });
+    m_appOutlineView->registerViewMaker(QStringLiteral("AppCellViewCell"), [] {
+        // The shared application row, with the icon this list shows before the name.
+        auto* cell = new AppCellView(QRectF(0, 0, 300, 64));
+        auto* icon = new ImageView(QRectF(0, 0, 32, 32));
+        cell->addSubview(icon);
+        cell->setImageView(icon);
+        return cell;
+    });
     m_appOutlineView->registerViewMaker(
         QStringLiteral("AppGroupCellViewCell"), [] { return new AppGroupCellViewCell; });
     m_appOutlineView->setDataSource(this);
@@ -506,6 +514,11 @@ bool AppUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*
     return isGroup(item) && !std::static_pointer_cast<BaseNode>(item)->childs().isEmpty();
 }
 
+double AppUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
+{
+    return isGroup(item) ? 42 : 64;
+}
+
 QWidget* AppUninstallViewController::viewForTableColumn(
     Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
 {
@@ -521,8 +534,7 @@ QWidget* AppUninstallViewController::viewForTableColumn(
     const auto app = std::dynamic_pointer_cast<AppEntity>(item);
     if (!app)
         return nullptr;
-    auto* cell
-        = static_cast<AppCellViewCell*>(outline->makeViewWithIdentifier(QStringLiteral("AppCellViewCell"), this));
+    auto* cell = static_cast<AppCellView*>(outline->makeViewWithIdentifier(QStringLiteral("AppCellViewCell"), this));
     cell->selectChanged(item == m_selectedApp);
     // Icons are read as rows appear.
     cell->imageView()->setImage(app->appIconImage());
@@ -594,7 +606,7 @@ void AppUninstallViewController::setSelectedApp(const Record& app)
         const qint64 row = rowOfApp(r);
         if (row < 0)
             return;
-        if (auto* cell = qobject_cast<AppCellViewCell*>(m_appOutlineView->viewAtColumn(0, row, false)))
+        if (auto* cell = qobject_cast<AppCellView*>(m_appOutlineView->viewAtColumn(0, row, false)))
             cell->selectChanged(on);
     };
     tell(m_selectedApp, false);

@@ -100,6 +100,7 @@ public:
     bool isItemExpandable(Platform::AppKit::OutlineView*, const Item& item) override;
     QWidget* viewForTableColumn(
         Platform::AppKit::OutlineView*, Platform::AppKit::TableColumn* column, const Item& item) override;
+    double heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item) override;
     bool answers(Operation operation) const override;
     void clickAtItem(RovoRodozoz::OutlineView* outlineView, const Item& item) override;
     bool allowClickAtItem(RovoRodozoz::OutlineView* outlineView, const Item& item) override;

@@ -145,6 +145,12 @@ TEST_F(Dates, EpochConversions)
     EXPECT_EQ(getDateTimeFromTimeStamp1970(1.7e9, 0).toSecsSinceEpoch(), 1700000000);
     EXPECT_EQ(date2001(), utc(2000, 12, 31, 16));
 
+    // The 1970 reference follows a change of zone: local 08:00 in winter is
+    // 13:00 GMT, and a summer date shifts by the summer offset.
+    EXPECT_EQ(getTimeStampFrom1970(utc(2024, 7, 1)), 1719792000.0 - 8 * 3600.0);
+    useZone("America/New_York");
+    EXPECT_EQ(getTimeStampFrom1970(utc(2024, 7, 1)), 1719792000.0 + 4 * 3600.0 - 13 * 3600.0);
+
     EXPECT_FALSE(getDateTimeFromTimeStamp1904(1e300, 0).isValid());
 }
 

@@ -130,3 +130,47 @@ TEST(AppKitTableView, RightPressAsksForTheMenu)
     EXPECT_FALSE(menu.performActionForItemAtIndex(0));
     EXPECT_EQ(chosen, 1);
 }
+
+TEST(AppKitTableView, DelegateHeightsPlaceEveryRowAndFindItAgain)
+{
+    // Every tenth row is a 42-point header among 64-point rows.
+    struct Tall : Numbers {
+        double heightOfRow(TableView*, qint64 row) override { return row % 10 == 0 ? 42 : 64; }
+    };
+    Tall model;
+    model.rows = 10000;
+    ScrollView scroll(QRectF(0, 0, 300, 200));
+    auto* table = new TableView();
+    table->registerViewMaker(QStringLiteral("Name"), [] { return new View(); });
+    table->addTableColumn(QStringLiteral("Name"), 120);
+    scroll.setDocumentView(table);
+    table->setDataSource(&model);
+    table->setDelegate(&model);
+
+    const auto top
+        = [](qint64 row) { return double(row / 10) * (42 + 9 * 64) + (row % 10 ? 42 + double(row % 10 - 1) * 64 : 0); };
+    EXPECT_DOUBLE_EQ(table->frame().height(), top(10000));
+    for (qint64 row : { 0, 1, 9, 10, 11, 4321, 9999 }) {
+        const QRectF r = table->rectOfRow(row);
+        EXPECT_DOUBLE_EQ(r.top(), top(row)) << row;
+        EXPECT_DOUBLE_EQ(r.height(), row % 10 == 0 ? 42 : 64) << row;
+        EXPECT_EQ(table->rowAtPoint(QPointF(5, r.top())), row);
+        EXPECT_EQ(table->rowAtPoint(QPointF(5, r.bottom() - 0.01)), row);
+    }
+    EXPECT_EQ(table->rowAtPoint(QPointF(5, top(10000))), -1);
+    // A rectangle ending on a row's top edge does not take that row.
+    EXPECT_EQ(table->rowsInRect(QRectF(0, top(10), 10, 42 + 64)), std::make_pair(qint64(10), qint64(2)));
+
+    scroll.scrollToPoint(QPointF(0, top(4321) + 1));
+    QWidget* cell = table->viewAtColumn(0, 4321, false);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->property("row").toLongLong(), 4321);
+    EXPECT_EQ(table->rowViewAtRow(4321, false)->frame(), table->rectOfRow(4321));
+    EXPECT_EQ(table->viewAtColumn(0, 4320, false), nullptr);
+
+    // Back to one height when the delegate stops giving its own.
+    table->setDelegate(nullptr);
+    table->setRowHeight(20);
+    EXPECT_DOUBLE_EQ(table->frame().height(), 200000);
+    EXPECT_EQ(table->rowAtPoint(QPointF(5, 45)), 2);
+}

@@ -80,3 +80,32 @@ TEST(AppKitVisualFormat, BadFormatsGiveNothing)
         EXPECT_FALSE(error.isEmpty()) << format;
     }
 }
+
+TEST(AppKitVisualFormat, ASizeHeldByTheViewItselfSizesIt)
+{
+    const struct {
+        const char* format;
+        QSizeF size;
+    } rows[] = {
+        { "V:[label(22)]", QSizeF(50, 22) }, { "H:[label(80)]", QSizeF(80, 10) }, { "H:[label(>=60)]", QSizeF(60, 10) },
+        { "H:[label(<=70)]", QSizeF(50, 10) }, // kept: not broken
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.format);
+        View holder(QRectF(0, 0, 200, 100));
+        auto* label = new View(QRectF(5, 6, 50, 10));
+        holder.addSubview(label);
+        auto* inner = new View(QRectF(0, 0, 10, 10));
+        label->addSubview(inner);
+        QString error;
+        const QHash<QString, QWidget*> views { { QStringLiteral("label"), label } };
+        ConstraintLayout::addConstraints(
+            label, VisualFormat::constraints(QString::fromLatin1(r.format), 0, {}, views, &error));
+        // Its subviews follow the new size in the same layout.
+        ConstraintLayout::addConstraints(label,
+            VisualFormat::constraints(QStringLiteral("V:|[in]|"), 0, {}, { { QStringLiteral("in"), inner } }, &error));
+        EXPECT_TRUE(error.isEmpty());
+        EXPECT_EQ(label->frame(), QRectF(QPointF(5, 6), r.size));
+        EXPECT_EQ(inner->frame().height(), r.size.height());
+    }
+}

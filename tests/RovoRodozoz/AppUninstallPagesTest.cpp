@@ -142,6 +142,10 @@ TEST(AppUninstallPages, ListsSortsGroupsAndSearches)
     QCoreApplication::processEvents();
     QStringList rows = p.rows();
     EXPECT_EQ(rows.first(), QStringLiteral("[B]"));
+    // Group rows are lower than application rows.
+    EXPECT_DOUBLE_EQ(p.list->appOutlineView()->rectOfRow(0).height(), 42);
+    EXPECT_DOUBLE_EQ(p.list->appOutlineView()->rectOfRow(1).height(), 64);
+    EXPECT_DOUBLE_EQ(p.list->appOutlineView()->rectOfRow(1).top(), 42);
     EXPECT_LT(rows.indexOf(QStringLiteral("Foo")), rows.indexOf(QStringLiteral("Foobar")));
     EXPECT_LT(rows.indexOf(QStringLiteral("[P]")), rows.indexOf(QStringLiteral("Pixel")));
     p.list->sortImage(0)->setAscending(false); // a click on the selected image reverses it

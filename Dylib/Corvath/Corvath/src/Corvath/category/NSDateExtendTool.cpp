@@ -363,9 +363,37 @@ double getTimeStampFrom1904(const QDateTime& self)
     return self.isValid() ? secondsBetween(date1904(), localToUtcDate(self)) : 0.0;
 }
 
+// Local 1970-01-01 08:00 as an instant, made once per zone and per thread: a
+// catalogue asks it for every application, and the zone may change meanwhile.
+static std::optional<qint64> local1970At8()
+{
+    struct Cached {
+        QByteArray zone;
+        std::optional<qint64> ms;
+        bool made = false;
+    };
+    thread_local Cached cached;
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    if (!cached.made || cached.zone != zone) {
+        const QDateTime d = localAt(1970, 1, 1, 8);
+        cached.ms = d.isValid() ? std::optional<qint64>(d.toMSecsSinceEpoch()) : std::nullopt;
+        cached.zone = zone;
+        cached.made = true;
+    }
+    return cached.ms;
+}
+
 double getTimeStampFrom1970(const QDateTime& self)
 {
-    return self.isValid() ? secondsBetween(localAt(1970, 1, 1, 8), localToUtcDate(self)) : 0.0;
+    if (!self.isValid())
+        return 0.0;
+    const std::optional<qint64> from = local1970At8();
+    // localToUtcDate's arithmetic on plain numbers, without building the date
+    // only to take it apart; 0 where it or the reference would be invalid.
+    const double to = double(self.toMSecsSinceEpoch()) - localOffset(self) * 1000.0;
+    if (!from || std::fabs(to) > 8.0e15)
+        return 0.0;
+    return double(qint64(std::llround(to)) - *from) / 1000.0;
 }
 
 double getTimeStampFrom2001(const QDateTime& self)

@@ -1,5 +1,10 @@
 #include "Corvath/category/NSImageExtendTool.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
 #include <QPainter>
 
 #include <cmath>
@@ -138,6 +143,28 @@ void drawEtchedInRect(const QImage& self, QPainter& painter, const QRectF& rect)
     }
     painter.drawImage(rect, inside);
     painter.restore();
+}
+
+bool writeToFile(const QImage& self, const QString& path)
+{
+    if (path.isEmpty() || self.isNull())
+        return false;
+    const QString ext = QFileInfo(path).suffix();
+    const char* format = ext == QLatin1String("png") ? "png" : ext == QLatin1String("jpg") ? "jpg" : nullptr;
+    if (!format)
+        return false;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (qstrcmp(format, "jpg") == 0)
+        writer.setQuality(100);
+    if (!writer.write(self) || data.isEmpty())
+        return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
+        return false;
+    return out.commit();
 }
 
 } // namespace ExtendTool

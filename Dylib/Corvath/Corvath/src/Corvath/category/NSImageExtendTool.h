@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 class QPainter;
 
@@ -28,5 +29,10 @@ EtchedShading etchedShadingForWidth(double width);
 // The image's shape engraved into the rectangle: a white highlight line below it, a
 // grey gradient (lighter at the bottom) inside it and an inner shadow along its top edges.
 void drawEtchedInRect(const QImage& self, QPainter& painter, const QRectF& rect);
+
+// Writes the image as PNG ("png") or best-quality JPEG ("jpg"), extension compared
+// exactly. The file is replaced only once the encoded data is in hand, and
+// atomically, so a failed write leaves the old file as it was.
+bool writeToFile(const QImage& self, const QString& path);
 
 } // namespace ExtendTool

@@ -1,6 +1,8 @@
 #pragma once
 // The class-level toolkit every deliverable calls. Each facet lives in its own
 // file; GeneralUtility::x reaches any of them.
+#include "Corvath/util/GeneralUtilityActions.h"
+#include "Corvath/util/GeneralUtilityAdmin.h"
 #include "Corvath/util/GeneralUtilityAttributes.h"
 #include "Corvath/util/GeneralUtilityFileOps.h"
 #include "Corvath/util/GeneralUtilityFolders.h"
@@ -14,6 +16,8 @@
 #include "Corvath/util/GeneralUtilityTextBounds.h"
 
 class GeneralUtility : public GeneralUtilityText,
+                       public GeneralUtilityActions,
+                       public GeneralUtilityAdmin,
                        public GeneralUtilitySizes,
                        public GeneralUtilitySystem,
                        public GeneralUtilityPaths,

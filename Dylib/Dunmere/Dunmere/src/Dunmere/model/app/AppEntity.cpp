@@ -60,12 +60,19 @@ static quint32 accessTime(const QString& path)
 
 void AppEntity::setAppPath(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path) || !ExtendTool::isAppFile(path)) {
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        m_appPath = QString();
+        return;
+    }
+    // One read of the item's metadata answers both whether it is an
+    // application (as ExtendTool::isAppFile asks) and its attributes.
+    const QVariantMap attrs = GeneralUtility::attributesOfApp(path);
+    const QVariant kind = attrs.value(QStringLiteral("kMDItemKind"));
+    if (kind.typeId() != QMetaType::QString || kind.toString().toLower() != QLatin1String("application")) {
         m_appPath = QString();
         return;
     }
     m_appPath = path;
-    const QVariantMap attrs = GeneralUtility::attributesOfApp(path);
     const QVariant size = attrs.value(QStringLiteral("kMDItemLogicalSize"));
     if (size.isValid())
         setAppSize(size.toULongLong());

@@ -1,0 +1,129 @@
+#include "Corvath/util/GeneralUtilityAdmin.h"
+
+#include "Corvath/authorization/AuthorizationUtility.h"
+#include "Corvath/authorization/cocoasudo.h"
+#include "Corvath/util/GeneralUtilityFileOps.h"
+#include "Corvath/util/GeneralUtilityPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+QString fixedPrompt() { return QStringLiteral("We Need Permission To Make Changes"); }
+
+bool exists(const QString& path) { return !path.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()); }
+
+} // namespace
+
+bool GeneralUtilityAdmin::runWithAuth(const QStringList& items, const QString& prompt, bool prompted)
+{
+    AuthorizationUtility& auth = AuthorizationUtility::singleton();
+    QList<QByteArray> texts;
+    const bool withPrompt = prompted && auth.needAuthorize();
+    if (withPrompt)
+        texts.append("--prompt=" + prompt.toUtf8()); // sized text: a long prompt is never cut
+    for (const QString& item : items)
+        texts.append(QFile::encodeName(item));
+    std::vector<char*> argv;
+    for (QByteArray& t : texts)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    const bool ok = cocosSudo(int(texts.size()), argv.data()) == 0;
+    if (ok && withPrompt)
+        auth.setNeedAuthorize(false);
+    return ok;
+}
+
+bool GeneralUtilityAdmin::suPermission(const QString& prompt)
+{
+    if (!AuthorizationUtility::singleton().needAuthorize())
+        return true;
+    // Approval alone is what is wanted: run the least command, not a root shell.
+    return runWithAuth({ QStringLiteral("/bin/true") }, prompt);
+}
+
+bool GeneralUtilityAdmin::changePermissionForPath(
+    const QString& path, const QString& withUser, const QString& withGroup, const QString& withOther)
+{
+    if (!exists(path))
+        return false;
+    const QString mode
+        = QStringLiteral("u=") + withUser + QStringLiteral(",g=") + withGroup + QStringLiteral(",o=") + withOther;
+    return runWithAuth(
+        { QStringLiteral("/bin/chmod"), QStringLiteral("-R"), mode, QStringLiteral("--"), path }, fixedPrompt());
+}
+
+bool GeneralUtilityAdmin::removeFileForcely(const QString& path) { return removeItemWithAuth(path, fixedPrompt()); }
+
+bool GeneralUtilityAdmin::removeItemWithAuth(const QString& path, const QString& withTips)
+{
+    if (!exists(path))
+        return true;
+    if (GeneralUtilityFileOps::remove(path))
+        return true;
+    return runWithAuth({ QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("-R"), QStringLiteral("-v"),
+                           QStringLiteral("--"), path },
+        withTips);
+}
+
+bool GeneralUtilityAdmin::renameItemWithAuth(const QString& source, const QString& withNewPath, const QString& withTips)
+{
+    if (!exists(source) || withNewPath.isEmpty())
+        return false;
+    if (exists(withNewPath))
+        GeneralUtilityFileOps::remove(withNewPath);
+    if (QDir().rename(source, withNewPath))
+        return true;
+    return runWithAuth({ QStringLiteral("/bin/mv"), QStringLiteral("-f"), QStringLiteral("-v"), QStringLiteral("--"),
+                           source, withNewPath },
+        withTips);
+}
+
+bool GeneralUtilityAdmin::moveFileForcelyFrom(const QString& source, const QString& toPath, const QString& withTips)
+{
+    if (!exists(source))
+        return false;
+    return renameItemWithAuth(source, toPath, withTips);
+}
+
+bool GeneralUtilityAdmin::moveFileToTrashFrom(const QString& path)
+{
+    if (!exists(path))
+        return false;
+    if (GeneralUtilityFileOps::moveToTrash(path))
+        return true;
+    return renameItemWithAuth(
+        path, GeneralUtilityPaths::userTrashPath() + QLatin1Char('/') + QFileInfo(path).fileName(), fixedPrompt());
+}
+
+bool GeneralUtilityAdmin::mkdirWithAuth(const QString& path, const QString& withTips)
+{
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+        return true;
+    if (exists(path) && !removeItemWithAuth(path, withTips))
+        return false;
+    if (QDir().mkpath(path))
+        return true;
+    return runWithAuth({ QStringLiteral("/bin/mkdir"), QStringLiteral("-p"), QStringLiteral("--"), path }, withTips);
+}
+
+bool GeneralUtilityAdmin::mkHideDirWithAuth(const QString& path, const QString& withTips)
+{
+    if (!mkdirWithAuth(path, withTips))
+        return false;
+    // The folder normally exists at once; wait a little for a slow file system, not for ever.
+    for (int i = 0; i < 2000 && !QFileInfo(path).isDir(); ++i)
+        ::usleep(500);
+    if (!QFileInfo(path).isDir())
+        return false;
+    return GeneralUtilityFileOps::setFileInvisibility(true, path);
+}
