@@ -10,7 +10,6 @@
 #include "RovoRodozoz/Lists/CenterTextFieldCell.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace RovoRodozoz {
@@ -44,11 +43,8 @@ void DetailCellView::setTip(const AttributedString& tip)
 
 void DetailCellView::layoutSubView(bool expandable, bool hasIcon)
 {
-    QPointer<DetailCellView> self(this);
-    QTimer::singleShot(0, this, [self, expandable, hasIcon] {
-        if (self)
-            self->applyLayout(expandable, hasIcon);
-    });
+    // The timer's context drops the call if the cell goes first.
+    QTimer::singleShot(0, this, [this, expandable, hasIcon] { applyLayout(expandable, hasIcon); });
 }
 
 void DetailCellView::applyLayout(bool expandable, bool hasIcon)

@@ -61,11 +61,8 @@ void ItemCellView::onOpenClick(QObject*) { openRowLocation(m_lbDescrible->string
 
 void ItemCellView::layoutSubView(bool expandable, bool hasIcon)
 {
-    QPointer<ItemCellView> self(this);
-    QTimer::singleShot(0, this, [self, expandable, hasIcon] {
-        if (self)
-            self->applyLayout(expandable, hasIcon);
-    });
+    // The timer's context drops the call if the cell goes first.
+    QTimer::singleShot(0, this, [this, expandable, hasIcon] { applyLayout(expandable, hasIcon); });
 }
 
 void ItemCellView::applyLayout(bool expandable, bool hasIcon)

@@ -3,7 +3,6 @@
 #include "Corvath/animation/Animation.h"
 
 #include <QMetaMethod>
-#include <QPointer>
 #include <QTimer>
 
 using namespace Platform::AppKit;
@@ -145,11 +144,8 @@ void ExpandButton::finishTurn()
 
 void ExpandButton::postAction()
 {
-    QPointer<ExpandButton> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->sendAction();
-    });
+    // The timer's context drops the call if the button goes first.
+    QTimer::singleShot(0, this, [this] { sendAction(); });
 }
 
 void ExpandButton::mouseUp(QMouseEvent*)
