@@ -11,7 +11,12 @@ TEST(DeviceNames, RegionCodes)
         const char* region;
         const char* iso;
     } cases[] = {
-        { "LL", "US" }, { "B", "GB" }, { "GB", "BG" }, { "ZA", "SG" }, { "SO", "ZA" }, { "Y", "ES" },
+        { "LL", "US" },
+        { "B", "GB" },
+        { "GB", "BG" },
+        { "ZA", "SG" },
+        { "SO", "ZA" },
+        { "Y", "ES" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(regionCodeToISOCode(QString::fromLatin1(c.region)), QString::fromLatin1(c.iso)) << c.region;

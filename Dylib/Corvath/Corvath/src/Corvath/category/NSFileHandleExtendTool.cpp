@@ -61,7 +61,7 @@ std::unique_ptr<FileHandle> FileHandle::initWithPath(const QString& path, int32_
     if (ExtendTool::isNilOrEmpty(path) || access < 0 || access > 2)
         return nullptr;
     const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
+    struct stat st { };
     if (::stat(native.constData(), &st) != 0) {
         if (access == 0)
             return nullptr;
@@ -78,7 +78,7 @@ QByteArray FileHandle::readDataOfFile(const QString& path, int64_t n)
 {
     if (ExtendTool::isNilOrEmpty(path))
         return {};
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
         return {};
     auto handle = initWithPath(path, 0);

@@ -21,7 +21,10 @@ public:
     // Null for an empty path, a missing file in mode 0, or a failed open; a
     // missing file in the other modes is created empty first.
     static std::unique_ptr<FileHandle> initWithPath(const QString& path, int32_t access);
-    static std::unique_ptr<FileHandle> openPath(const QString& path, int32_t access) { return initWithPath(path, access); }
+    static std::unique_ptr<FileHandle> openPath(const QString& path, int32_t access)
+    {
+        return initWithPath(path, access);
+    }
     // The first n bytes of a regular file (fewer when shorter); null for a
     // missing path or a folder.
     static QByteArray readDataOfFile(const QString& path, int64_t n);

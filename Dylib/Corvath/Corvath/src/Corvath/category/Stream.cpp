@@ -97,7 +97,8 @@ int32_t Stream::readFully(Stream& stream, MutableData& buffer, int32_t o, int32_
 int64_t Stream::skip(Stream& stream, int64_t n)
 {
     if (n < 0)
-        throw StreamException(QStringLiteral("IllegalArgument"), QStringLiteral("Skip count must be non-negative, actual: %1").arg(n));
+        throw StreamException(
+            QStringLiteral("IllegalArgument"), QStringLiteral("Skip count must be non-negative, actual: %1").arg(n));
     if (n == 0)
         return 0;
     MutableData scratch = MutableData::initWithSize(kSkipBuffer);
@@ -114,7 +115,8 @@ int64_t Stream::skip(Stream& stream, int64_t n)
 void Stream::skipFully(Stream& stream, int64_t n)
 {
     if (n < 0)
-        throw StreamException(QStringLiteral("IllegalArgument"), QStringLiteral("Bytes to skip must not be negative: %1").arg(n));
+        throw StreamException(
+            QStringLiteral("IllegalArgument"), QStringLiteral("Bytes to skip must not be negative: %1").arg(n));
     const int64_t done = skip(stream, n);
     if (done != n)
         throw StreamException(QStringLiteral("EOF"), QStringLiteral("Bytes to skip: %1 actual: %2").arg(n).arg(done));
@@ -122,8 +124,7 @@ void Stream::skipFully(Stream& stream, int64_t n)
 
 namespace {
 
-template <typename Out>
-int64_t copyChunks(Stream& input, Out&& put, MutableData& buffer)
+template <typename Out> int64_t copyChunks(Stream& input, Out&& put, MutableData& buffer)
 {
     int32_t got = input.read(&buffer);
     if (got == -1)
@@ -145,7 +146,8 @@ int32_t asInt32(int64_t total) { return total < 2147483648LL ? int32_t(total) : 
 
 int64_t Stream::copyLarge(Stream& input, FileHandle& output, MutableData& buffer)
 {
-    return copyChunks(input, [&](int32_t got) { output.write(buffer, 0, got); }, buffer);
+    return copyChunks(
+        input, [&](int32_t got) { output.write(buffer, 0, got); }, buffer);
 }
 
 int64_t Stream::copy(Stream& input, FileHandle& output, int32_t bufferSize)
@@ -160,7 +162,8 @@ int32_t Stream::copy(Stream& input, FileHandle& output) { return asInt32(copyLar
 
 int64_t Stream::copyLarge(Stream& input, Stream& output, MutableData& buffer)
 {
-    return copyChunks(input, [&](int32_t got) { output.write(&buffer, 0, got); }, buffer);
+    return copyChunks(
+        input, [&](int32_t got) { output.write(&buffer, 0, got); }, buffer);
 }
 
 int64_t Stream::copy(Stream& input, Stream& output, int32_t bufferSize)
