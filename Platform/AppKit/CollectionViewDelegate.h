@@ -13,12 +13,17 @@ public:
     // Asked before tiles dragged to a new place move there (to: 0 to count, in the old numbering).
     virtual bool shouldMoveItems(CollectionView* collectionView, const QList<qint64>& indexes, qint64 to)
     {
-        Q_UNUSED(collectionView) Q_UNUSED(indexes) Q_UNUSED(to) return true;
+        Q_UNUSED(collectionView)
+        Q_UNUSED(indexes)
+        Q_UNUSED(to)
+        return true;
     }
     // The tiles moved; first is the new index of the first of them.
     virtual void didMoveItems(CollectionView* collectionView, const QList<qint64>& indexes, qint64 first)
     {
-        Q_UNUSED(collectionView) Q_UNUSED(indexes) Q_UNUSED(first)
+        Q_UNUSED(collectionView)
+        Q_UNUSED(indexes)
+        Q_UNUSED(first)
     }
 };
 
