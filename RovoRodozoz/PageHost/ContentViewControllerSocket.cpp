@@ -66,7 +66,8 @@ void ContentViewController::runSocketSweep(const std::shared_ptr<SocketSweep>& s
             const bool connected = client->connectServer();
             client->setDelegate(host);
             if (connected) {
-                client->sendData(Message { QStringLiteral("ConnectCommand"), { { QStringLiteral("Identity"), kIdentity } } });
+                client->sendData(
+                    Message { QStringLiteral("ConnectCommand"), { { QStringLiteral("Identity"), kIdentity } } });
                 Zazediz::shared().writeInfoLog(QStringLiteral("socket client send first message"));
                 return;
             }

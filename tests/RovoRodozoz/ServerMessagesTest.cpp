@@ -96,8 +96,8 @@ TEST(ServerMessages, AppFilesDecodeOnlyAsAnArchiveOfTexts)
         { "an object, not an array",
             base64(Platform::KeyedArchive::archivedData(Platform::KeyedArchive::object(QStringLiteral("AppFile")))),
             std::nullopt },
-        { "an array holding a number", base64(Platform::PropertyList::toData(notTexts, Platform::PropertyList::Format::Binary)),
-            std::nullopt },
+        { "an array holding a number",
+            base64(Platform::PropertyList::toData(notTexts, Platform::PropertyList::Format::Binary)), std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,7 +145,8 @@ TEST(ServerMessages, ThePageHostConnectsIdentifiesAndCarriesBothWays)
         const auto removal = Json2Model::getObjectByJSON(server.bodies().at(3));
         EXPECT_EQ(removal->name, QStringLiteral("RemoveApp"));
         EXPECT_EQ(removal->parms.value(QStringLiteral("singlePath")), QStringLiteral("/Applications/Gone.app"));
-        EXPECT_FALSE(MonitorApplication::shared().forceRemovedApps().contains(QStringLiteral("/Applications/Gone.app")));
+        EXPECT_FALSE(
+            MonitorApplication::shared().forceRemovedApps().contains(QStringLiteral("/Applications/Gone.app")));
     }
     RuntimeStatus::shared().setSystemJunkDelegate(nullptr);
 }
