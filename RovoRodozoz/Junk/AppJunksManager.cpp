@@ -98,8 +98,7 @@ void AppJunksManager::startScan()
     }
     m_listed = false;
     const QStringList folders = m_folders.isEmpty() ? QStringList { GeneralUtility::localApplicationPath(),
-                                                          GeneralUtility::systemApplicationPath(),
-                                                          GeneralUtility::userApplicationPath() }
+        GeneralUtility::systemApplicationPath(), GeneralUtility::userApplicationPath() }
                                                     : m_folders;
     op->queryUninstallApplications(folders);
     if (!m_listed) {

@@ -71,8 +71,8 @@ bool recordScan(ScanCleanSaved& saved, qint64 identifier, quint64 size, quint64 
     return true;
 }
 
-bool recordClean(ScanCleanSaved& saved, qint64 identifier, quint64 totalSize, quint64 totalCount,
-    quint64 deletedSize, quint64 deletedCount, const QDateTime& now)
+bool recordClean(ScanCleanSaved& saved, qint64 identifier, quint64 totalSize, quint64 totalCount, quint64 deletedSize,
+    quint64 deletedCount, const QDateTime& now)
 {
     SavedDetail* d = detailOf(saved, identifier);
     if (!d)

@@ -17,7 +17,7 @@ bool refresh(ScanCleanSaved& saved, qint64 identifier, const QDateTime& now, QSt
 // A finished scan of the root with what it found; false when the root has no detail.
 bool recordScan(ScanCleanSaved& saved, qint64 identifier, quint64 size, quint64 count, const QDateTime& now);
 // A finished clean: the root's totals now and what the clean removed; false without a detail.
-bool recordClean(ScanCleanSaved& saved, qint64 identifier, quint64 totalSize, quint64 totalCount,
-    quint64 deletedSize, quint64 deletedCount, const QDateTime& now);
+bool recordClean(ScanCleanSaved& saved, qint64 identifier, quint64 totalSize, quint64 totalCount, quint64 deletedSize,
+    quint64 deletedCount, const QDateTime& now);
 
 } // namespace RovoRodozoz::ScanHistory

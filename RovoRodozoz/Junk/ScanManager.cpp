@@ -31,8 +31,8 @@ constexpr RootRow kRoots[] = {
 
 std::shared_ptr<ScanNode> makeRoot(const RootRow& row)
 {
-    return std::make_shared<ScanNode>(row.identify, Platform::localized(QLatin1String(row.titleKey)),
-        ExtendTool::getImage(QLatin1String(row.icon)));
+    return std::make_shared<ScanNode>(
+        row.identify, Platform::localized(QLatin1String(row.titleKey)), ExtendTool::getImage(QLatin1String(row.icon)));
 }
 
 } // namespace
@@ -82,7 +82,7 @@ std::shared_ptr<ScanCleanDelegate> ScanManager::heldDelegate() const
     std::lock_guard lock(m_delegateLock);
     if (m_delegateIsShared)
         return m_sharedDelegate.lock();
-    return m_delegate ? std::shared_ptr<ScanCleanDelegate>(m_delegate, [](ScanCleanDelegate*) { }) : nullptr;
+    return m_delegate ? std::shared_ptr<ScanCleanDelegate>(m_delegate, [](ScanCleanDelegate*) {}) : nullptr;
 }
 
 std::shared_ptr<ScanCleanDelegate> ScanManager::answering(Op op) const
@@ -467,8 +467,8 @@ void ScanManager::recordClean(const std::shared_ptr<ScanNode>& root)
     if (type < 0 || type > 2)
         return;
     // What the reports of really removed items add up to: failures never count.
-    if (!ScanHistory::recordClean(saved, type, root->totalSize(), root->totalCount(), m_cleanedSize[type],
-            m_cleanedCount[type], now()))
+    if (!ScanHistory::recordClean(
+            saved, type, root->totalSize(), root->totalCount(), m_cleanedSize[type], m_cleanedCount[type], now()))
         return;
     status.setScanCleanSaved(saved);
     saved.synchronized(status.scanCleanSavedPath());

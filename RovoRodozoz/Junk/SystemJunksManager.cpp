@@ -1,6 +1,7 @@
 #include "RovoRodozoz/Junk/SystemJunksManager.h"
 
 #include "Corvath/category/NSStringExtendToolResources.h"
+#include "Dedeziduzi/Json2Model.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/CacheOperation.h"
 #include "Dunmere/MacFileAccesss/LogOperation.h"
@@ -12,7 +13,6 @@
 #include "Dunmere/model/app/language/DevJunkAppInfo.h"
 #include "Dunmere/model/app/language/LanguageEntity.h"
 #include "Platform/Localization.h"
-#include "RovoRodozoz/Junk/ServerAppFiles.h"
 #include "Zazediz/Zazediz.h"
 
 #include <algorithm>
@@ -112,7 +112,8 @@ ScanNodeList SystemJunksManager::getScanNodes(const std::shared_ptr<ScanNode>& r
         m_scanNodes.clear();
         for (const CategoryRow& row : kCategories) {
             const QImage icon = row.icon ? ExtendTool::getImage(QLatin1String(row.icon)) : QImage();
-            auto node = std::make_shared<ScanNode>(row.identify, Platform::localized(QLatin1String(row.titleKey)), icon);
+            auto node
+                = std::make_shared<ScanNode>(row.identify, Platform::localized(QLatin1String(row.titleKey)), icon);
             node->setDescribe(Platform::localized(QLatin1String(row.describeKey)));
             if (root) {
                 node->setParent(root);
@@ -143,7 +144,22 @@ void SystemJunksManager::setSocketDelegate(QObject* delegate)
     m_socketDelegate = delegate;
 }
 
-void SystemJunksManager::parseAppFile(const QVariantList& appFiles) { ServerAppFiles::shared().setAppFiles(appFiles); }
+void SystemJunksManager::parseAppFile(const std::optional<QStringList>& appFiles)
+{
+    AppFileList fresh;
+    if (appFiles)
+        for (const QString& json : *appFiles)
+            if (auto file = Json2Model::getAppFileByJSON(json.toUtf8()))
+                fresh.append(std::move(file));
+    std::lock_guard lock(m_appJunksLock);
+    m_appJunks = std::move(fresh);
+}
+
+std::optional<AppFileList> SystemJunksManager::appJunks() const
+{
+    std::lock_guard lock(m_appJunksLock);
+    return m_appJunks;
+}
 
 void SystemJunksManager::createOperations()
 {
@@ -164,7 +180,7 @@ void SystemJunksManager::createOperations()
         m_oPreferences = std::make_unique<PreferencesOperation>();
         // Not owned by the operation: this manager owns it and outlives it.
         m_oPreferences->setDelegate(
-            std::shared_ptr<BrokenPreferencesAndLoginItem>(this, [](BrokenPreferencesAndLoginItem*) { }));
+            std::shared_ptr<BrokenPreferencesAndLoginItem>(this, [](BrokenPreferencesAndLoginItem*) {}));
     }
     if (!m_oTrash) {
         m_oTrash = std::make_unique<TrashOperation>();

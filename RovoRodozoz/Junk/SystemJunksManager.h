@@ -1,12 +1,16 @@
 #pragma once
+#include "Dedeziduzi/AppFile.h"
 #include "Dunmere/MacFileAccesss/BrokenPreferencesAndLoginItem.h"
 #include "Dunmere/MacFileAccesss/CommonJunkScanRemoveCallBack.h"
 #include "Dunmere/MacFileAccesss/ScanRemoveAppJunk.h"
 #include "Dunmere/MacFileAccesss/TrashScanRemoveCallBack.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
+#include "RovoRodozoz/Shell/SystemJunkSocketDelegate.h"
 
 #include <QPointer>
 #include <QVariantList>
+
+#include <optional>
 
 class AppOperation;
 class ItemBase;
@@ -30,7 +34,8 @@ class SystemJunksManager : public ScanManager,
                            public CommonJunkScanRemoveCallBack,
                            public BrokenPreferencesAndLoginItem,
                            public TrashScanRemoveCallBack,
-                           public ScanRemoveAppJunk {
+                           public ScanRemoveAppJunk,
+                           public SystemJunkSocketDelegate {
 public:
     SystemJunksManager();
     ~SystemJunksManager() override;
@@ -46,12 +51,15 @@ public:
     // The engine's result list of a category; empty before the first scan.
     RefreshList getDatasByType(qint64 type) const override;
 
-    // The local server's answer, handed in by name on the socket client's thread.
-    void parseAppFile(const QVariantList& appFiles);
+    // The local server's answer, on the socket client's receive thread: a new
+    // list is built and swapped in, so a scan's copy never changes under it.
+    void parseAppFile(const std::optional<QStringList>& appFiles) override;
     // Told "sendServerRemovedApp" (an application path) for a removed
     // application that left nothing; not owned.
     QObject* socketDelegate() const;
-    void setSocketDelegate(QObject* delegate);
+    void setSocketDelegate(QObject* delegate) override;
+    // A copy of the server's last answer; none before the first.
+    std::optional<AppFileList> appJunks() const;
 
     // CommonJunkScanRemoveCallBack
     void scanningUserCache(const std::shared_ptr<FileEntity>& record) override;
@@ -119,6 +127,8 @@ private:
     std::unique_ptr<TrashOperation> m_oTrash;
     std::shared_ptr<ScanNode> m_pNode; // guarded by m_nodesLock
     QPointer<QObject> m_socketDelegate; // guarded by m_opsLock
+    mutable std::mutex m_appJunksLock;
+    std::optional<AppFileList> m_appJunks; // guarded by m_appJunksLock
     // The shared language and development query ran in this scan, or its removal in this clean.
     bool m_sharedQueryDone = false;
     bool m_sharedCleanDone = false;

@@ -118,7 +118,9 @@ TEST_F(JunkCoordinator, EveryCheckedRootCompletesOnceAndOverallProgressEndsAtOne
         QStringList starts;
     };
     const QList<Case> cases = {
-        { {}, { QStringLiteral("nodeScanStart:0"), QStringLiteral("nodeScanStart:1"), QStringLiteral("nodeScanStart:2") } },
+        { {},
+            { QStringLiteral("nodeScanStart:0"), QStringLiteral("nodeScanStart:1"),
+                QStringLiteral("nodeScanStart:2") } },
         { { 1 }, { QStringLiteral("nodeScanStart:0"), QStringLiteral("nodeScanStart:2") } },
         { { 0, 1, 2 }, {} },
     };

@@ -1,9 +1,9 @@
 #pragma once
+#include <QMap>
 #include <QString>
-#include <QVariantMap>
 
-// One message of the local socket protocol: its name and its parameters.
+// One message of the local server's protocol: a name and a dictionary of texts.
 struct Message {
     QString name;
-    QVariantMap params;
+    QMap<QString, QString> parms;
 };
