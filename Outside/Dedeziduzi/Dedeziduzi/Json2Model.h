@@ -1,0 +1,17 @@
+#pragma once
+#include "Dedeziduzi/Message.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+// Messages to and from their JSON text: {"name": text, "parms": {text: text}},
+// "parms" left out when empty.
+namespace Json2Model {
+
+QByteArray getJSONByObject(const Message& message);
+// Nothing unless the text is a JSON object whose "name" is a text and whose
+// "parms", when present and not null, is an object of texts only.
+std::optional<Message> getObjectByJSON(const QByteArray& json);
+
+} // namespace Json2Model
