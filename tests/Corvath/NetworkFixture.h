@@ -11,10 +11,7 @@
 // by it, and the library trusting it through the CA file setting.
 class NetworkTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        certs = std::make_unique<Support::TestCertificates>();
-    }
+    static void SetUpTestSuite() { certs = std::make_unique<Support::TestCertificates>(); }
     static void TearDownTestSuite() { certs.reset(); }
 
     void SetUp() override

@@ -150,12 +150,13 @@ TEST_F(NetworkTest, ApiRequestFormAndCompletions)
     EXPECT_EQ(ApiRequest::formBody({ { QStringLiteral("a"), 1 }, { QStringLiteral("b"), 2 } },
                   { QStringLiteral("b"), QStringLiteral("c") }),
         "b=2");
-    EXPECT_EQ(ApiRequest::formBody({ { QStringLiteral("a"), 1 }, { QStringLiteral("b"), QStringLiteral("x&c=3") } }, {}),
+    EXPECT_EQ(
+        ApiRequest::formBody({ { QStringLiteral("a"), 1 }, { QStringLiteral("b"), QStringLiteral("x&c=3") } }, {}),
         "a=1&b=x%26c%3D3");
 
     server->setRoute("/api", { "answer" });
-    EXPECT_EQ(ApiRequest::syncPost(server->url(QStringLiteral("/api")), { { QStringLiteral("k"), QStringLiteral("v") } },
-                  {}),
+    EXPECT_EQ(
+        ApiRequest::syncPost(server->url(QStringLiteral("/api")), { { QStringLiteral("k"), QStringLiteral("v") } }, {}),
         "answer");
     EXPECT_EQ(server->requests().last().body, "k=v");
     EXPECT_EQ(server->requests().last().headers.value("content-type"), "application/x-www-form-urlencoded");

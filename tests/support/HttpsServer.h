@@ -21,9 +21,9 @@ public:
         QByteArray body;
         int status = 200;
         bool sendLength = true; // without it the body ends when the connection closes
-        bool ranges = true;     // honours "Range: bytes=N-"
-        qint64 cutAt = -1;      // closes after this many body bytes, the full length promised
-        qint64 holdAt = -1;     // waits after this many body bytes until releaseHeld()
+        bool ranges = true; // honours "Range: bytes=N-"
+        qint64 cutAt = -1; // closes after this many body bytes, the full length promised
+        qint64 holdAt = -1; // waits after this many body bytes until releaseHeld()
     };
     struct Request {
         QByteArray method;

@@ -11,8 +11,8 @@ bool TestCertificates::run(const QStringList& args)
     p.setWorkingDirectory(m_dir.path());
     p.start(QStringLiteral("openssl"), args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        m_error = QStringLiteral("openssl %1: %2").arg(args.join(QLatin1Char(' ')),
-            QString::fromLocal8Bit(p.readAllStandardError()));
+        m_error = QStringLiteral("openssl %1: %2")
+                      .arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(p.readAllStandardError()));
         return false;
     }
     return true;
@@ -30,23 +30,26 @@ bool TestCertificates::sign(const QString& name, const QString& altNames)
     ext.write("\n");
     ext.close();
     return run({ QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-               QStringLiteral("-nodes"), QStringLiteral("-keyout"), name + QStringLiteral(".key"), QStringLiteral("-out"),
-               name + QStringLiteral(".csr"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name })
+               QStringLiteral("-nodes"), QStringLiteral("-keyout"), name + QStringLiteral(".key"),
+               QStringLiteral("-out"), name + QStringLiteral(".csr"), QStringLiteral("-subj"),
+               QStringLiteral("/CN=") + name })
         && run({ QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), name + QStringLiteral(".csr"),
             QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
             QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-sha256"),
-            QStringLiteral("-extfile"), name + QStringLiteral(".ext"), QStringLiteral("-out"), name + QStringLiteral(".pem") });
+            QStringLiteral("-extfile"), name + QStringLiteral(".ext"), QStringLiteral("-out"),
+            name + QStringLiteral(".pem") });
 }
 
 TestCertificates::TestCertificates()
 {
     auto authority = [this](const QString& name) {
-        return run({ QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-            QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), name + QStringLiteral(".key"),
-            QStringLiteral("-out"), name + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("2"),
-            QStringLiteral("-subj"), QStringLiteral("/CN=Test Authority ") + name, QStringLiteral("-addext"),
-            QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
-            QStringLiteral("keyUsage=critical,keyCertSign,cRLSign") });
+        return run(
+            { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                QStringLiteral("-nodes"), QStringLiteral("-keyout"), name + QStringLiteral(".key"),
+                QStringLiteral("-out"), name + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                QStringLiteral("-subj"), QStringLiteral("/CN=Test Authority ") + name, QStringLiteral("-addext"),
+                QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                QStringLiteral("keyUsage=critical,keyCertSign,cRLSign") });
     };
     m_valid = m_dir.isValid() && authority(QStringLiteral("ca")) && authority(QStringLiteral("stranger"))
         && sign(QStringLiteral("server"), QStringLiteral("IP:127.0.0.1,DNS:localhost"))

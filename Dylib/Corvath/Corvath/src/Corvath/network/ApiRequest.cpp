@@ -73,7 +73,8 @@ QByteArray ApiRequest::syncPost(const QString& url, const QVariantMap& params, c
     return bodyOf(postRequest(url, params, order), nullptr);
 }
 
-void ApiRequest::asyncPost(const QString& url, const QVariantMap& params, const QStringList& order, Completion completion)
+void ApiRequest::asyncPost(
+    const QString& url, const QVariantMap& params, const QStringList& order, Completion completion)
 {
     runAsync(postRequest(url, params, order), std::move(completion));
 }

@@ -61,5 +61,5 @@ private:
     void* m_callbackData = nullptr;
     CurlCallback* m_callback = nullptr;
     QByteArray m_postData; // libcurl reads POST fields from here during the transfer
-    QByteArray m_keep[3];  // texts libcurl may read later: agent, cookie, cookie file
+    QByteArray m_keep[3]; // texts libcurl may read later: agent, cookie, cookie file
 };

@@ -222,7 +222,7 @@ qint32 CurlDownload::downloadToFile(const QString& url, const QString& path, qin
         qWarning() << "ERROR: cannot open" << path << "for writing";
         return -1;
     }
-    struct stat st {};
+    struct stat st { };
     const qint64 have = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
     const double length = m_downloadFileLength;
     // A local file longer than the remote one is not a part of it: start afresh.
@@ -287,7 +287,8 @@ void CurlDownload::progressed(double total, double now)
     if (m_downloadFileLength <= 0)
         m_downloadFileLength = total;
     curl_off_t speed = 0;
-    if (void* h = m_handle; h && curl_easy_getinfo(static_cast<CURL*>(h), CURLINFO_SPEED_DOWNLOAD_T, &speed) == CURLE_OK)
+    if (void* h = m_handle;
+        h && curl_easy_getinfo(static_cast<CURL*>(h), CURLINFO_SPEED_DOWNLOAD_T, &speed) == CURLE_OK)
         m_lastSpeed = double(speed);
     const double length = m_downloadFileLength;
     if (m_lastSpeed != 0)

@@ -14,7 +14,7 @@ struct UrlRequest {
     QByteArray method; // empty: none set
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    int timeoutSeconds = 60;      // the whole request
+    int timeoutSeconds = 60; // the whole request
     int connectTimeoutSeconds = 15;
     bool followRedirects = true;
     void setValue(const QByteArray& value, const QByteArray& header);
