@@ -17,7 +17,10 @@ SpecialAppsCollectionViewItem::SpecialAppsCollectionViewItem(QObject* parent)
     setTextField(view->lbAppName());
 }
 
-SpecialAppItemView* SpecialAppsCollectionViewItem::itemView() const { return qobject_cast<SpecialAppItemView*>(view()); }
+SpecialAppItemView* SpecialAppsCollectionViewItem::itemView() const
+{
+    return qobject_cast<SpecialAppItemView*>(view());
+}
 
 void SpecialAppsCollectionViewItem::setRepresentedObject(const std::shared_ptr<QObject>& object)
 {

@@ -82,7 +82,8 @@ struct Notices {
         a = c.addObserver(DraggableCollectionView::BackupItemSingleClick, nullptr,
             [this](const Platform::Notification& n) { names.append(n.name); });
         b = c.addObserver(DraggableCollectionView::NotifyDone, nullptr, [this](const Platform::Notification& n) {
-            names.append(n.name + (n.userInfo.value(QStringLiteral("object")).toBool() ? QStringLiteral("=YES") : QString()));
+            names.append(
+                n.name + (n.userInfo.value(QStringLiteral("object")).toBool() ? QStringLiteral("=YES") : QString()));
         });
     }
     ~Notices()
@@ -117,8 +118,7 @@ TEST(DraggableCollectionView, VisibleRangeCountsWholeRowsAndReportsOnlyChanges)
     };
     const Case cases[] = {
         { { 0, 0, 200, 125 }, { 0, 8 } }, // the half row at the bottom is left out
-        { { 0, 50, 200, 100 }, { 4, 8 } },
-        { { 0, 450, 200, 125 }, { 36, 4 } }, // held to the count
+        { { 0, 50, 200, 100 }, { 4, 8 } }, { { 0, 450, 200, 125 }, { 36, 4 } }, // held to the count
         { { 0, 0, 120, 100 }, { 0, 4 } }, // two columns
     };
     for (const Case& c : cases)
@@ -192,7 +192,8 @@ TEST(DraggableCollectionView, PressTrackingEndsWithItsNotices)
     EXPECT_EQ(notices.names, QStringList({ QStringLiteral("Notify_Done=YES") }));
     notices.names.clear();
     QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(250, 80));
-    EXPECT_EQ(notices.names, QStringList({ QStringLiteral("BackupItemSingleClick"), QStringLiteral("Notify_Done=YES") }));
+    EXPECT_EQ(
+        notices.names, QStringList({ QStringLiteral("BackupItemSingleClick"), QStringLiteral("Notify_Done=YES") }));
 }
 
 TEST(DraggableCollectionView, TopLineAndBackgroundImageAreDrawnOnlyWhenAsked)
