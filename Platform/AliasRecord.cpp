@@ -19,7 +19,7 @@ QByteArray create(const QString& macPath)
 {
     if (!macPath.startsWith(QLatin1Char('/')))
         return {};
-    struct stat st {};
+    struct stat st { };
     const bool present = ::stat(QFile::encodeName(rooted(macPath)).constData(), &st) == 0;
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);

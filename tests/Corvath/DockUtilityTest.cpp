@@ -103,13 +103,15 @@ TEST_F(DockEdit, AddReplacesTrailingSlashTileAndDuplicates)
     write(section("persistent-apps").mid(0, 4), section("persistent-others"));
     EXPECT_EQ(bytes(), before);
 
-    ASSERT_TRUE(DockUtility::addTileWithItemAtPath(QStringLiteral("/Applications/Foo.app"), DockUtility::kAddNoDuplicate));
+    ASSERT_TRUE(
+        DockUtility::addTileWithItemAtPath(QStringLiteral("/Applications/Foo.app"), DockUtility::kAddNoDuplicate));
     const QVariantList apps = section("persistent-apps");
     QStringList paths;
     for (const QVariant& t : apps)
         paths << tilePathOf(t);
     // The trailing-slash tile and the other copy with the same identifier went; one new tile at the end.
-    EXPECT_EQ(paths, (QStringList { QStringLiteral("/Applications/Bar.app/"), QString(), QStringLiteral("/Applications/Foo.app") }));
+    EXPECT_EQ(paths,
+        (QStringList { QStringLiteral("/Applications/Bar.app/"), QString(), QStringLiteral("/Applications/Foo.app") }));
     const QVariantMap added = apps.last().toMap();
     const QVariantMap data = added.value(QStringLiteral("tile-data")).toMap();
     EXPECT_EQ(added.value(QStringLiteral("tile-type")).toString(), QStringLiteral("file-tile"));
@@ -137,7 +139,8 @@ TEST_F(DockEdit, RefusalsLeaveTheDomainAlone)
     EXPECT_FALSE(DockUtility::addTileWithItemAtPath(QStringLiteral("Applications/Foo.app"), 0));
     EXPECT_FALSE(DockUtility::addTileWithItemAtPath(QStringLiteral("/Applications/Gone.app"), 0));
     EXPECT_FALSE(DockUtility::addTileWithItemAtPath(QStringLiteral("/Applications/Foo.app"), DockUtility::kAddUsage));
-    EXPECT_FALSE(DockUtility::addTileToSection(QStringLiteral("recent-apps"), QStringLiteral("/Applications/Foo.app"), 0));
+    EXPECT_FALSE(
+        DockUtility::addTileToSection(QStringLiteral("recent-apps"), QStringLiteral("/Applications/Foo.app"), 0));
     EXPECT_FALSE(DockUtility::removeTileWithItemAtPath(QStringLiteral("Foo"), DockUtility::kRemoveUsage));
     EXPECT_FALSE(DockUtility::removeTileWithItemAtPath(QString(), 0));
     EXPECT_TRUE(DockUtility::removeTileWithItemAtPath(QStringLiteral("/Applications/Nothing.app"), 0));
@@ -164,7 +167,8 @@ TEST_F(DockEdit, RemoveByPathLabelIdentifierAndPattern)
         ASSERT_TRUE(DockUtility::removeTileWithItemAtPath(QString::fromLatin1(c.item), c.options)) << c.item;
         QStringList labels;
         for (const QVariant& t : section("persistent-apps"))
-            labels << t.toMap().value(QStringLiteral("tile-data")).toMap().value(QStringLiteral("file-label")).toString();
+            labels
+                << t.toMap().value(QStringLiteral("tile-data")).toMap().value(QStringLiteral("file-label")).toString();
         EXPECT_EQ(labels.join(QLatin1Char('|')), QString::fromLatin1(c.appsLeft)) << c.item;
         EXPECT_EQ(section("persistent-others").size(), c.othersLeft) << c.item;
         QFile f(prefs());

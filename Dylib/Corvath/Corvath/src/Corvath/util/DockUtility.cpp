@@ -202,7 +202,8 @@ bool DockUtility::addTileToSection(const QString& section, const QString& path, 
     QVariantList kept;
     for (const QVariant& t : tiles) {
         const QVariantMap tile = t.toMap();
-        if (isEditableTile(tile) && tile.value(QStringLiteral("tile-data")).toMap().contains(QStringLiteral("file-data"))) {
+        if (isEditableTile(tile)
+            && tile.value(QStringLiteral("tile-data")).toMap().contains(QStringLiteral("file-data"))) {
             const QString there = tilePath(tile);
             if (there.compare(path, Qt::CaseInsensitive) == 0)
                 return true; // already in the Dock; nothing changes
@@ -228,8 +229,7 @@ bool DockUtility::addTileToSection(const QString& section, const QString& path, 
         return false;
     }
     tileData.insert(QStringLiteral("file-mod-date"), absoluteTime(item.lastModified()));
-    tileData.insert(QStringLiteral("parent-mod-date"),
-        absoluteTime(QFileInfo(item.absolutePath()).lastModified()));
+    tileData.insert(QStringLiteral("parent-mod-date"), absoluteTime(QFileInfo(item.absolutePath()).lastModified()));
     if (apps)
         tileData.insert(QStringLiteral("file-type"), 41);
 
@@ -287,7 +287,8 @@ bool DockUtility::removeTiteWithItemAtPath(const QString& item, Comparing compar
         return false;
     }
     QVariantMap domain = *read;
-    const QStringList sections = comparing == ByBundleIdentifier ? QStringList { kApps } : QStringList { kApps, kOthers };
+    const QStringList sections
+        = comparing == ByBundleIdentifier ? QStringList { kApps } : QStringList { kApps, kOthers };
     const QRegularExpression pattern((options & kRemoveRegex) ? QRegularExpression::anchoredPattern(item) : QString());
 
     bool changed = false;
