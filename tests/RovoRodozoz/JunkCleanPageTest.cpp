@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -62,8 +63,8 @@ public:
         roots.append(root);
         return root;
     }
-    std::shared_ptr<ScanNode> addCategory(const std::shared_ptr<ScanNode>& root, const QString& name,
-        const QList<qint64>& sizes, qint64 checked = 1)
+    std::shared_ptr<ScanNode> addCategory(
+        const std::shared_ptr<ScanNode>& root, const QString& name, const QList<qint64>& sizes, qint64 checked = 1)
     {
         auto node = std::make_shared<ScanNode>(100 + root->childs().size(), name, QImage());
         node->setParent(root);
@@ -81,6 +82,7 @@ public:
             file->setTotalCount(1);
             file->setParent(node);
             node->addChild(file);
+            paths[node.get()].append(path);
         }
         node->setCheckState(checked, true, nullptr);
         return node;
@@ -158,6 +160,8 @@ public:
     }
 
     ScanNodeList roots;
+    // The files made for each category, in order.
+    QHash<const ScanNode*, QStringList> paths;
     QList<double> progressValues { 0.5 };
     std::atomic<bool> hold { false };
     std::atomic<bool> held { false };
@@ -197,10 +201,11 @@ struct Page {
         page = new JunkCleanViewController([this](bool) { ++tips; }, manager, window.get());
         page->resize(750, 620);
         new AlertSuperView(QRectF(), window.get());
-        page->alerts().setRunner([this](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
-            alerts.append(title);
-            return answer;
-        });
+        page->alerts().setRunner(
+            [this](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+                alerts.append(title);
+                return answer;
+            });
         window->show();
         QCoreApplication::processEvents();
     }
@@ -225,7 +230,7 @@ struct Page {
     }
     bool exists(const std::shared_ptr<ScanNode>& category, int i)
     {
-        return QFile::exists(std::static_pointer_cast<FileEntity>(category->childs().value(i))->filePath());
+        return QFile::exists(manager->paths.value(category.get()).value(i));
     }
 };
 
@@ -442,5 +447,5 @@ TEST(JunkCleanPage, CategoryRowsSummariseTheirState)
     ASSERT_TRUE(row);
     EXPECT_EQ(row->tvTip()->string(), QStringLiteral("2 items, 3 KB cleaned"));
     EXPECT_FALSE(row->checkboxBtn()->isEnabled());
-    EXPECT_TRUE(QFile::exists(std::static_pointer_cast<FileEntity>(unticked->childs().value(0))->filePath()));
+    EXPECT_TRUE(t.exists(unticked, 0));
 }
