@@ -20,7 +20,7 @@
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/DataChangeBridge.h"
-#include "RovoRodozoz/Bridge/ScanCleanBridge.h"
+#include "RovoRodozoz/Bridge/JunkBridge.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
@@ -30,9 +30,9 @@
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/PageHost/LocalizedFormat.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -84,8 +84,8 @@ static void addFormat(QWidget* to, const char* format, const Metrics& metrics, c
 // view's top at the container's top plus constant.
 static void addTop(QWidget* to, QWidget* view, double constant)
 {
-    ConstraintLayout::addConstraint(to,
-        LayoutConstraint { view, Attr::Top, LayoutConstraint::Relation::Equal, to, Attr::Top, 1.0, constant });
+    ConstraintLayout::addConstraint(
+        to, LayoutConstraint { view, Attr::Top, LayoutConstraint::Relation::Equal, to, Attr::Top, 1.0, constant });
 }
 
 // view's top at other's bottom plus constant.
@@ -122,17 +122,20 @@ JunkCleanViewController::JunkCleanViewController(
     m_priorityTextColor = colors.warningTextColor();
     m_tipTextColor = ExtendTool::colorWithRGBA(QStringLiteral("#D17759FF"));
 
-    m_bridge = ScanCleanBridge::create();
-    connect(m_bridge.get(), &ScanCleanBridge::scanStarted, this, &JunkCleanViewController::onNodesScanStart);
-    connect(m_bridge.get(), &ScanCleanBridge::nodeScanStarted, this, &JunkCleanViewController::onNodeScanStart);
-    connect(m_bridge.get(), &ScanCleanBridge::scanProgressed, this, &JunkCleanViewController::onNodeScanProgress);
-    connect(m_bridge.get(), &ScanCleanBridge::scanCompleted, this, &JunkCleanViewController::onNodesScanComplete);
-    connect(m_bridge.get(), &ScanCleanBridge::cleanStarted, this, &JunkCleanViewController::onNodesCleanStart);
-    connect(m_bridge.get(), &ScanCleanBridge::nodeCleaned, this,
-        [this](const std::shared_ptr<Base>&, const QString& name, quint64, quint64) { onNodeCleaned(name); });
-    connect(m_bridge.get(), &ScanCleanBridge::cleanProgressed, this, &JunkCleanViewController::onNodeCleanProgress);
-    connect(m_bridge.get(), &ScanCleanBridge::cleanCompleted, this, &JunkCleanViewController::onNodesCleanComplete);
-    connect(m_bridge.get(), &ScanCleanBridge::infoChanged, this, [this] { updateInfo(); });
+    m_bridge = JunkBridge::create();
+    using Node = std::shared_ptr<Base>;
+    connect(m_bridge.get(), &JunkBridge::scanStarted, this, &JunkCleanViewController::onNodesScanStart);
+    connect(m_bridge.get(), &JunkBridge::nodeScanStarted, this, &JunkCleanViewController::onNodeScanStart);
+    connect(m_bridge.get(), &JunkBridge::scanProgressed, this,
+        [this](const Node&, double progress) { onNodeScanProgress(progress); });
+    connect(m_bridge.get(), &JunkBridge::scanCompleted, this, &JunkCleanViewController::onNodesScanComplete);
+    connect(m_bridge.get(), &JunkBridge::cleanStarted, this, &JunkCleanViewController::onNodesCleanStart);
+    connect(m_bridge.get(), &JunkBridge::itemCleaned, this,
+        [this](const Node&, const QString& path, quint64, quint64) { onNodeCleaned(path); });
+    connect(m_bridge.get(), &JunkBridge::cleanProgressed, this,
+        [this](const Node&, double progress) { onNodeCleanProgress(progress); });
+    connect(m_bridge.get(), &JunkBridge::cleanCompleted, this, &JunkCleanViewController::onNodesCleanComplete);
+    connect(m_bridge.get(), &JunkBridge::infoUpdated, this, [this] { updateInfo(); });
     m_scanManager->setDelegate(std::static_pointer_cast<ScanCleanDelegate>(m_bridge));
 
     m_treeBridge = DataChangeBridge::create();
@@ -169,7 +172,8 @@ void JunkCleanViewController::buildViews()
     // Views of every step are made once; the containers take them in and out.
     auto textView = [this] {
         auto* tv = new TextView(QRectF(), this);
-        tv->setLinkHandler([this](TextView* v, const QString& l, qsizetype i) { return textViewClickedOnLink(v, l, i); });
+        tv->setLinkHandler(
+            [this](TextView* v, const QString& l, qsizetype i) { return textViewClickedOnLink(v, l, i); });
         tv->hide();
         return tv;
     };
@@ -218,8 +222,8 @@ void JunkCleanViewController::buildViews()
     m_btnBack = new GrayGradientButton(QRectF(), this);
     m_btnBack->setNormalBorderColor(m_descColor, m_descColor, m_descColor, m_descColor);
     m_btnBack->setRadius(4);
-    m_btnBack->setNormalTextAttributed(titleLook(10, "#9D9DA0FF"), titleLook(10, "#9D9DA0DF"),
-        titleLook(10, "#9D9DA0EF"), titleLook(10, "#B3B3B3FF"));
+    m_btnBack->setNormalTextAttributed(
+        titleLook(10, "#9D9DA0FF"), titleLook(10, "#9D9DA0DF"), titleLook(10, "#9D9DA0EF"), titleLook(10, "#B3B3B3FF"));
     m_btnBack->setTarget(this);
     m_btnBack->setAction(QByteArrayLiteral("onBackClick"));
     m_btnBack->hide();
@@ -252,8 +256,8 @@ void JunkCleanViewController::buildPanels()
     m_detailDescriblePanel = new QWidget(m_detailPanel);
     m_btnDetailProcess = new GradientButton(QRectF(), m_detailPanel);
     m_btnDetailProcess->setRadius(4);
-    m_btnDetailProcess->setNormalTextAttributed(titleLook(14, "#F5F9FCFF"), titleLook(14, "#F8FAFBFF"),
-        titleLook(14, "#F5F9FCFF"), titleLook(14, "#EFF6FBFF"));
+    m_btnDetailProcess->setNormalTextAttributed(
+        titleLook(14, "#F5F9FCFF"), titleLook(14, "#F8FAFBFF"), titleLook(14, "#F5F9FCFF"), titleLook(14, "#EFF6FBFF"));
     m_btnDetailProcess->setTarget(this);
     m_btnDetailProcess->setAction(QByteArrayLiteral("onDetailProcessClick"));
     m_topSplitLine = new BackgroundView(QRectF(), m_detailPanel);
@@ -277,8 +281,8 @@ void JunkCleanViewController::buildPanels()
 
     // The interface-file steps.
     showPanel(m_processPanel, 0, false);
-    m_btnProcess->setNormalTextAttributed(titleLook(34, "#F5F9FCFF"), titleLook(34, "#F8FAFBFF"),
-        titleLook(34, "#F5F9FCFF"), titleLook(34, "#EFF6FBFF"));
+    m_btnProcess->setNormalTextAttributed(
+        titleLook(34, "#F5F9FCFF"), titleLook(34, "#F8FAFBFF"), titleLook(34, "#F5F9FCFF"), titleLook(34, "#EFF6FBFF"));
     m_btnProcess->setAdjustY(7);
     performLayout();
     setStep(1);
@@ -411,7 +415,8 @@ void JunkCleanViewController::layoutTitleView()
             const Metrics metrics { { QStringLiteral("Space"), 10 }, { QStringLiteral("tvWidth"), size.width() },
                 { QStringLiteral("tvHeight"), size.height() }, { QStringLiteral("btnSize"), 28 },
                 { QStringLiteral("Margin"), (W - (size.width() + 10 + 28)) * 0.5 } };
-            const Views views { { QStringLiteral("tvTitle"), p.m_tvTitle }, { QStringLiteral("btnStop"), p.m_btnStop } };
+            const Views views { { QStringLiteral("tvTitle"), p.m_tvTitle },
+                { QStringLiteral("btnStop"), p.m_btnStop } };
             addFormat(p.m_titleView, "V:[tvTitle(tvHeight)]", metrics, views);
             addFormat(p.m_titleView, "V:[btnStop(btnSize)]", metrics, views);
             addFormat(p.m_titleView, "H:|-(==Margin)-[tvTitle(tvWidth)]-(==Space)-[btnStop(btnSize)]-(>=Margin)-|",
@@ -464,8 +469,8 @@ void JunkCleanViewController::layoutTitleViewBySize(quint64 bytes)
         const Views views { { QStringLiteral("tvTitle"), p.m_tvTitle }, { QStringLiteral("btnStop"), p.m_btnStop } };
         addFormat(p.m_titleView, "V:[tvTitle(tvHeight)]", metrics, views);
         addFormat(p.m_titleView, "V:[btnStop(btnSize)]", metrics, views);
-        addFormat(p.m_titleView, "H:|-(==Margin)-[tvTitle(tvWidth)]-(==Space)-[btnStop(btnSize)]-(>=Margin)-|",
-            metrics, views);
+        addFormat(p.m_titleView, "H:|-(==Margin)-[tvTitle(tvWidth)]-(==Space)-[btnStop(btnSize)]-(>=Margin)-|", metrics,
+            views);
         addTop(p.m_titleView, p.m_tvTitle, 10);
         addTop(p.m_titleView, p.m_btnStop, 6);
     });
@@ -499,14 +504,16 @@ void JunkCleanViewController::layoutDetailView()
             p.rebuildContainer(p.m_detailView, { p.m_btnDetail });
             const QSizeF t = p.m_btnDetail->titleSize();
             const Metrics metrics { { QStringLiteral("btnWidth"), t.width() + 30 },
-                { QStringLiteral("btnHeight"), t.height() }, { QStringLiteral("Margin"), (W - (t.width() + 30)) * 0.5 } };
+                { QStringLiteral("btnHeight"), t.height() },
+                { QStringLiteral("Margin"), (W - (t.width() + 30)) * 0.5 } };
             const Views views { { QStringLiteral("btnDetail"), p.m_btnDetail } };
             addFormat(p.m_detailView, "V:[btnDetail(btnHeight)]", metrics, views);
             addFormat(p.m_detailView, "H:|-(==Margin)-[btnDetail(btnWidth)]-(>=Margin)-|", metrics, views);
             addTop(p.m_detailView, p.m_btnDetail, 12);
         } else {
             p.rebuildContainer(p.m_detailView, { p.m_lbDetail });
-            const double h = GeneralUtility::calcuTextBounds(p.m_lbDetail->stringValue(), p.m_lbDetail->font()).height();
+            const double h
+                = GeneralUtility::calcuTextBounds(p.m_lbDetail->stringValue(), p.m_lbDetail->font()).height();
             const Metrics metrics { { QStringLiteral("lbHeight"), h }, { QStringLiteral("Margin"), 20 } };
             const Views views { { QStringLiteral("lbDetail"), p.m_lbDetail } };
             addFormat(p.m_detailView, "V:[lbDetail(lbHeight)]", metrics, views);
@@ -531,7 +538,8 @@ void JunkCleanViewController::layoutButtonView()
                                                  : "Button_Id11";
         p.m_btnProcess->setTitle(tr_(key));
         p.rebuildContainer(p.m_buttonView, { p.m_btnProcess });
-        const double measured = GeneralUtility::calcuTextBounds(p.m_btnProcess->title(), PageText::pageFont(34)).width();
+        const double measured
+            = GeneralUtility::calcuTextBounds(p.m_btnProcess->title(), PageText::pageFont(34)).width();
         const double btnWidth = std::max(208.0, measured + 30);
         const Metrics metrics { { QStringLiteral("btnWidth"), btnWidth }, { QStringLiteral("btnHeight"), 66 },
             { QStringLiteral("Margin"), (p.m_buttonView->width() - btnWidth) * 0.5 } };
@@ -574,8 +582,8 @@ void JunkCleanViewController::layoutDetail()
                 { QStringLiteral("btnBack"), p.m_btnBack } };
             addFormat(p.m_detailTitlePanel, "V:[tvDetailTitle(tvHeight)]", metrics, views);
             addFormat(p.m_detailTitlePanel, "V:[btnBack(btnHeight)]", metrics, views);
-            addFormat(p.m_detailTitlePanel,
-                "H:|-0-[tvDetailTitle(tvWidth)]-(==Space)-[btnBack(btnWidth)]-(>=Margin)-|", metrics, views);
+            addFormat(p.m_detailTitlePanel, "H:|-0-[tvDetailTitle(tvWidth)]-(==Space)-[btnBack(btnWidth)]-(>=Margin)-|",
+                metrics, views);
             addTop(p.m_detailTitlePanel, p.m_tvDetailTitle, 4);
             addTop(p.m_detailTitlePanel, p.m_btnBack, 6);
             emptyProgressLine();
@@ -642,10 +650,11 @@ void JunkCleanViewController::layoutDetail()
             localizedFormat("Text_Junk_Cleaned_Items", { QString::number(p.m_cleanedCount), word }), p.m_titleColor,
             QString(), QColor(), QString(), QColor(), 12, 0, &des);
         PageText::setTextView(p.m_tvDetailTime,
-            localizedFormat("Text_Junk_Time", { ExtendTool::getAutoTime(quint64(std::max<qint64>(0, p.m_cleanDiffTime)) * 1000) }),
+            localizedFormat(
+                "Text_Junk_Time", { ExtendTool::getAutoTime(quint64(std::max<qint64>(0, p.m_cleanDiffTime)) * 1000) }),
             p.m_titleColor, QString(), QColor(), QString(), QColor(), 12, 0, &time);
-        p.rebuildContainer(p.m_detailDescriblePanel,
-            { p.m_ivCleanedIcon, p.m_tvDetailDescrible, p.m_ivTimeIcon, p.m_tvDetailTime });
+        p.rebuildContainer(
+            p.m_detailDescriblePanel, { p.m_ivCleanedIcon, p.m_tvDetailDescrible, p.m_ivTimeIcon, p.m_tvDetailTime });
         const Metrics dm { { QStringLiteral("iconSize"), 12 }, { QStringLiteral("desWidth"), des.width() + 12 },
             { QStringLiteral("timeWidth"), time.width() + 12 }, { QStringLiteral("desHeight"), 18 },
             { QStringLiteral("timeHeight"), 18 } };

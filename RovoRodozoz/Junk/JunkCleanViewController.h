@@ -34,7 +34,7 @@ class GradientButton;
 class GrayGradientButton;
 class HoverButton;
 class OutlineView;
-class ScanCleanBridge;
+class JunkBridge;
 class TextButtonView;
 
 // The junk page: one Scan button over the whole Mac, the found junk as a ticked
@@ -231,7 +231,7 @@ private:
 
     // The coordinator is shared with the worker that runs it; the adapters with the jobs.
     std::shared_ptr<ScanManager> m_scanManager;
-    std::shared_ptr<ScanCleanBridge> m_bridge;
+    std::shared_ptr<JunkBridge> m_bridge;
     std::shared_ptr<DataChangeBridge> m_treeBridge;
     // Counts the page's runs: a start scheduled before a stop or a start over does nothing.
     quint64 m_ticket = 0;

@@ -255,7 +255,8 @@ QWidget* JunkCleanViewController::viewForTableColumn(
 
     // A root: its title and selection, checked as a whole.
     if (isRoot(item)) {
-        auto* cell = qobject_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("GroupCellViewCell"), nullptr));
+        auto* cell = qobject_cast<GroupCellView*>(
+            outline->makeViewWithIdentifier(QStringLiteral("GroupCellViewCell"), nullptr));
         if (!cell)
             return nullptr;
         auto* root = static_cast<ScanNode*>(b);
@@ -290,8 +291,8 @@ QWidget* JunkCleanViewController::viewForTableColumn(
     const bool detail = kind == Row::Scan || kind == Row::Language || kind == Row::DevJunkApp || kind == Row::Drive
         || kind == Row::AppLeftovers || (kind == Row::LeftoverNode && hasChildren);
     if (detail) {
-        auto* cell
-            = qobject_cast<DetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("DetailCellViewCell"), nullptr));
+        auto* cell = qobject_cast<DetailCellView*>(
+            outline->makeViewWithIdentifier(QStringLiteral("DetailCellViewCell"), nullptr));
         if (!cell)
             return nullptr;
         QImage icon;
@@ -333,8 +334,8 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         const quint64 total = b->totalCount();
         const qint64 state = b->checkState();
         const bool noJunk = kind == Row::LeftoverNode ? total == 0
-            : kind == Row::Scan && state == 0 ? total == 0
-                                                             : total + deletedCount == 0;
+            : kind == Row::Scan && state == 0         ? total == 0
+                                                      : total + deletedCount == 0;
         auto countText = [](quint64 count, quint64 bytes) {
             const QString word = tr_(count < 2 ? "Text_Item" : "Text_Items");
             return bytes ? QStringLiteral("%1 %2, %3").arg(count).arg(word, sizeString(bytes))

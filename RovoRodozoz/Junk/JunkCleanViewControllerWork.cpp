@@ -13,7 +13,6 @@
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/DataChangeBridge.h"
-#include "RovoRodozoz/Bridge/ScanCleanBridge.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
@@ -23,6 +22,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace RovoRodozoz {
 
@@ -260,6 +262,8 @@ bool JunkCleanViewController::textViewClickedOnLink(TextView*, const QString& li
 
 void JunkCleanViewController::applyBarProgress(AnimateProgressBar* bar, double progress)
 {
+    // A share of an empty total (not a number) shows as 0; nothing passes 1.
+    progress = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
     if (bar->progressMode() != 0) {
         bar->setProgressMode(0);
         bar->setProgress(0);
@@ -338,8 +342,8 @@ void JunkCleanViewController::onNodesScanComplete()
             root->setDelegate(m_treeBridge.get());
         if (m_scannedCount != 0) {
             setStep(3);
-            PageText::setTextView(m_tvProgress, QString(), m_titleColor, QString(), QColor(), QString(), QColor(), 12,
-                0, nullptr);
+            PageText::setTextView(
+                m_tvProgress, QString(), m_titleColor, QString(), QColor(), QString(), QColor(), 12, 0, nullptr);
             return;
         }
         m_alerts.showAlert(this, tr_("Alert_Scan_Warning_Title"), tr_("Alert_Scan_Warning"), tr_("Button_Id1"));
@@ -347,10 +351,7 @@ void JunkCleanViewController::onNodesScanComplete()
     });
 }
 
-void JunkCleanViewController::onNodesCleanStart()
-{
-    m_startCleanTime = QDateTime::currentSecsSinceEpoch();
-}
+void JunkCleanViewController::onNodesCleanStart() { m_startCleanTime = QDateTime::currentSecsSinceEpoch(); }
 
 void JunkCleanViewController::onNodeCleaned(const QString& name)
 {
