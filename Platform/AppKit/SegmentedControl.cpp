@@ -130,7 +130,8 @@ void SegmentedControl::drawRect(QPainter& painter, const QRectF&)
     for (int i = 0; i < m_segments.size(); ++i) {
         const Segment& s = m_segments.at(i);
         const QRectF r = rectForSegment(i);
-        const bool lit = m_trackingMode == TrackingMode::Momentary || m_trackingMode == TrackingMode::MomentaryAccelerator
+        const bool lit
+            = m_trackingMode == TrackingMode::Momentary || m_trackingMode == TrackingMode::MomentaryAccelerator
             ? i == m_pressedSegment
             : s.selected || i == m_pressedSegment;
         if (lit)
@@ -146,8 +147,8 @@ void SegmentedControl::drawRect(QPainter& painter, const QRectF&)
             painter.drawImage(target, s.image);
             painter.setOpacity(1.0);
         } else {
-            painter.setPen(palette().color(on ? QPalette::Active : QPalette::Disabled,
-                lit ? QPalette::HighlightedText : QPalette::ButtonText));
+            painter.setPen(palette().color(
+                on ? QPalette::Active : QPalette::Disabled, lit ? QPalette::HighlightedText : QPalette::ButtonText));
             painter.drawText(r, Qt::AlignCenter, s.label);
         }
         if (i > 0) {
