@@ -123,9 +123,11 @@ void AppRemoveViewController::buildViews()
     m_btnDetail->setAction(QByteArrayLiteral("onDetailClick"));
     m_resultPanel = plainPanel(m_processBox);
     m_tvResult = new TextView(QRectF(), m_resultPanel);
-    for (TextView* tv : { m_tvTitle, m_tvSelected, m_tvResult })
+    for (TextView* tv : { m_tvTitle, m_tvSelected, m_tvResult }) {
+        tv->clearDefaultStyle();
         tv->setLinkHandler(
             [this](TextView* v, const QString& l, qsizetype i) { return textViewClickedOnLink(v, l, i); });
+    }
 
     m_ivAppIcon = new ImageView(QRectF(), m_detailPanel);
     m_lbAppName = label(m_detailPanel, 26, m_titleColor, Qt::AlignLeft);
@@ -160,6 +162,7 @@ void AppRemoveViewController::buildViews()
     m_ovAppDetail->setSingleDelegate(this);
     m_detailScrollView->setDocumentView(m_ovAppDetail);
     m_tvDescribe = new TextView(QRectF(), m_detailPanel);
+    m_tvDescribe->clearDefaultStyle();
     m_btnBack = new GrayGradientButton(QRectF(), m_detailPanel);
     m_btnBack->setRadius(4);
     styleButton(m_btnBack, 12, "#9D9DA0FF", "#9D9DA0DF", "#9D9DA0EF", "#B3B3B3FF");
