@@ -23,6 +23,7 @@ DetailCellView::DetailCellView(const QRectF& frame, QWidget* parent)
     m_lbDescrible = new TextField();
     m_tvScrollView = new ScrollView(QRectF(0, 0, 100, 20));
     m_tvTip = new TextView(QRectF(0, 0, 100, 20));
+    m_tvTip->clearDefaultStyle();
     m_tvScrollView->setDocumentView(m_tvTip);
     addSubview(m_lbDescrible);
     addSubview(m_tvScrollView);
