@@ -126,6 +126,10 @@ public:
     // The ticks of a row's check box.
     void checkClicked(const std::shared_ptr<QObject>& node, qint64 state);
 
+signals:
+    // The views of a step were shown (0 without a current application).
+    void stepShown(qint64 step);
+
 protected:
     void performLayout() override;
 
@@ -145,6 +149,8 @@ private:
     void refreshDetailPanel();
     void showResultText();
     void showStepLook();
+    void showStepViews();
+    void showAppData();
     // work
     bool askVendorGroup();
     void startScan();
