@@ -324,8 +324,8 @@ void SpecialUninstallViewController::onHomeClick(QObject*)
     const qint64 step = m_selAppEntity->processState();
     if (step == 2 || step == 4 || step == 5)
         return;
-    if (m_alerts.showAlert(this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"),
-            tr_("Button_Id2"))
+    if (m_alerts.showAlert(
+            this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"))
         == 0)
         return;
     const Record app = m_selAppEntity;

@@ -30,7 +30,10 @@ using Platform::localized;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
-static QImage icon(const char* name, double size) { return ExtendTool::getSVGImage(QLatin1String(name), { size, size }); }
+static QImage icon(const char* name, double size)
+{
+    return ExtendTool::getSVGImage(QLatin1String(name), { size, size });
+}
 
 // Tiles of the application list.
 static constexpr double kTileWidth = 160, kTileHeight = 150, kTileGap = 16;
@@ -130,8 +133,7 @@ void SpecialUninstallViewController::buildViews()
     m_processPanel = new AppRemoveViewController(m_uninstallOP, this);
     m_processPanel->setDelegate(this);
     m_processPanel->hide();
-    connect(m_processPanel, &AppRemoveViewController::stepShown, this,
-        [this](qint64 step) { updateHomeButton(step); });
+    connect(m_processPanel, &AppRemoveViewController::stepShown, this, [this](qint64 step) { updateHomeButton(step); });
     m_ivHome = new ClickImageView(QRectF(0, 0, 20, 20), this);
     m_ivHome->setNormalImage(home, home, home, home);
     m_ivHome->setEnable(true);

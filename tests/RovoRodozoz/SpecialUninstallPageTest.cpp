@@ -156,14 +156,14 @@ TEST(SpecialUninstallPage, CustomIdentifiersAreCheckedBeforeTheyChooseAnything)
         { "io.bramblemap.Bramblemap", true },
         { "net.nimble-root.App2", true },
         { "", false },
-        { "Notely", false },                // one part only
-        { "com..Notely", false },           // empty part
-        { ".com.Notely", false },           // leading dot
-        { "com.Notely.", false },           // trailing dot
-        { "../../Library/x", false },       // a path
+        { "Notely", false }, // one part only
+        { "com..Notely", false }, // empty part
+        { ".com.Notely", false }, // leading dot
+        { "com.Notely.", false }, // trailing dot
+        { "../../Library/x", false }, // a path
         { "com.brightloom.Notely\n", false },
         { "com.bright loom.Notely", false },
-        { "com.apple.Safari", false },      // the system's own
+        { "com.apple.Safari", false }, // the system's own
         { "COM.APPLE.finder", false },
     };
     for (const auto& c : cases)
@@ -308,8 +308,8 @@ TEST(SpecialUninstallPage, RefreshRebuildsTheListsOnce)
         ASSERT_TRUE(waitFor([&] { return p.page->loadCompleted(); }));
         p.page->waitForLoad();
         QCoreApplication::processEvents();
-        const QStringList again = SpecialPage::names(p.page->i386Apps())
-            + SpecialPage::names(p.page->nonDefaultApps()) + SpecialPage::names(p.page->uncertainApps());
+        const QStringList again = SpecialPage::names(p.page->i386Apps()) + SpecialPage::names(p.page->nonDefaultApps())
+            + SpecialPage::names(p.page->uncertainApps());
         EXPECT_EQ(again, first);
     }
 }
@@ -329,7 +329,8 @@ TEST(SpecialUninstallPage, StopThenScanAgainAndGiveUp)
     ASSERT_TRUE(record);
     EXPECT_TRUE(page->ivHome()->isVisible());
 
-    steps->alerts().setRunner([](QWidget*, const QString&, const QString&, const QString&, const QString&) { return 1; });
+    steps->alerts().setRunner(
+        [](QWidget*, const QString&, const QString&, const QString&, const QString&) { return 1; });
     steps->onProcessClick();
     QCoreApplication::processEvents();
     EXPECT_FALSE(page->ivHome()->isVisible());
