@@ -125,8 +125,8 @@ void SystemJunksManager::appsScanCompleted()
     closeCategory(kAppLeftovers, QStringLiteral("appDisplayName"));
 }
 
-void SystemJunksManager::appsRemove(const std::shared_ptr<AppUninstallEntity>&, const std::shared_ptr<AppItem>& item,
-    double, bool isSuccess)
+void SystemJunksManager::appsRemove(
+    const std::shared_ptr<AppUninstallEntity>&, const std::shared_ptr<AppItem>& item, double, bool isSuccess)
 {
     // Only what really left the disk is counted as cleaned.
     if (!item || !isSuccess)

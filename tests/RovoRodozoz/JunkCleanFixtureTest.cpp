@@ -29,13 +29,13 @@ namespace {
 quint64 treeBytes(const QString& root, const QStringList& skip)
 {
     quint64 sum = 0;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
         if (std::any_of(skip.cbegin(), skip.cend(), [&](const QString& s) { return !s.isEmpty() && p.startsWith(s); }))
             continue;
-        struct stat st {};
+        struct stat st { };
         if (::lstat(QFile::encodeName(p).constData(), &st) == 0)
             sum += quint64(st.st_blocks) * 512u;
     }
@@ -73,7 +73,8 @@ protected:
         t.sizedFile(QStringLiteral("~/.Trash/old report.pdf"), 12000);
         t.file(QStringLiteral("~/Library/Preferences/com.keep.app.plist"), "not a property list at all");
         // A tool removed long ago: its preferences and saved state remain.
-        t.plist(QStringLiteral("~/Library/Preferences/com.gone.tool.plist"), QVariantMap { { QStringLiteral("k"), 1 } });
+        t.plist(
+            QStringLiteral("~/Library/Preferences/com.gone.tool.plist"), QVariantMap { { QStringLiteral("k"), 1 } });
         t.sizedFile(QStringLiteral("~/Library/Saved Application State/com.gone.tool.savedState/window.data"), 8000);
         t.sizedFile(QStringLiteral("~/Library/Caches/com.gone.server/blob"), 16000);
         skip = { QFileInfo(QFileInfo(RuntimeStatus::shared().scanCleanSavedPath()).path()).path(),

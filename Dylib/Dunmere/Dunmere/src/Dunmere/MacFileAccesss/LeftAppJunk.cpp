@@ -86,7 +86,7 @@ std::shared_ptr<AppsDelegate> LeftAppJunk::answering(AppsOp op) const
     AppsDelegate* d = delegate();
     if (!d || !d->answers(op))
         return nullptr;
-    return std::shared_ptr<AppsDelegate>(d, [](AppsDelegate*) { });
+    return std::shared_ptr<AppsDelegate>(d, [](AppsDelegate*) {});
 }
 
 double LeftAppJunk::progress(double part) const
@@ -199,9 +199,9 @@ void LeftAppJunk::queryBinariesItems()
     const QString home = Platform::homeDirectory();
     const QFileInfoList preferences
         = QDir(home + QStringLiteral("/Library/Preferences")).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-    const QFileInfoList savedStates = QDir(home + QStringLiteral("/Library/Saved Application State"))
-                                          .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                              QDir::Name);
+    const QFileInfoList savedStates
+        = QDir(home + QStringLiteral("/Library/Saved Application State"))
+              .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     LeftEntityList candidates;
     for (const QFileInfo& x : preferences) {
         if (!waitWhilePaused())
@@ -446,8 +446,7 @@ void LeftAppJunk::appRemoveStart(AppUninstallEntity* record)
         d->appsRemove(shared(record), nullptr, progress(), true);
 }
 
-void LeftAppJunk::appRemoving(
-    AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double p, bool result)
+void LeftAppJunk::appRemoving(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double p, bool result)
 {
     if (const auto d = answering(AppsOp::AppsRemove))
         d->appsRemove(shared(record), item, progress(p), result);
