@@ -151,13 +151,13 @@ void DropListView::drawRect(QPainter& painter, const QRectF& dirtyRect)
     const qint32 state = m_mouseStatus;
     const bool down = state == MouseStatus::Down;
     const bool over = state == MouseStatus::Entered || state == MouseStatus::Up;
-    const QColor fill
-        = down ? (m_mouseInArrowArea ? m_backgrounds[1] : m_backgrounds[2]) : over ? m_backgrounds[1] : m_backgrounds[0];
+    const QColor fill = down ? (m_mouseInArrowArea ? m_backgrounds[1] : m_backgrounds[2])
+        : over               ? m_backgrounds[1]
+                             : m_backgrounds[0];
     fillBackground(painter, R, fill);
     strokeBorders(painter, R);
     if (m_hasArrow && !m_arrowArea.isEmpty()) {
-        const QColor arrow
-            = !m_mouseInArrowArea ? m_arrows[0] : down ? m_arrows[2] : over ? m_arrows[1] : m_arrows[0];
+        const QColor arrow = !m_mouseInArrowArea ? m_arrows[0] : down ? m_arrows[2] : over ? m_arrows[1] : m_arrows[0];
         if (arrow.isValid()) {
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);

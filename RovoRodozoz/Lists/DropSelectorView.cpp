@@ -115,7 +115,8 @@ void DropSelectorView::setNomalTextAttributed(
     update();
 }
 
-void DropSelectorView::setTopBorderColor(const QColor& top, const QColor& left, const QColor& bottom, const QColor& right)
+void DropSelectorView::setTopBorderColor(
+    const QColor& top, const QColor& left, const QColor& bottom, const QColor& right)
 {
     m_borders[0] = top;
     m_borders[1] = left;

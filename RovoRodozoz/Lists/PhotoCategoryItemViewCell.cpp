@@ -77,7 +77,8 @@ void PhotoCategoryItemViewCell::setEntry(const std::shared_ptr<BaseInfoEntity>& 
     if (!entry)
         return;
     // Direct connections: the notice is handled on the thread that made the change.
-    m_watching.append(connect(entry.get(), &Base::checkStateChanged, this,
+    m_watching.append(connect(
+        entry.get(), &Base::checkStateChanged, this,
         [this](qint64 oldState, qint64 newState) { checkStateChanged(oldState, newState); }, Qt::DirectConnection));
     if (auto* info = dynamic_cast<DropdownInfoEntity*>(entry.get())) {
         QPointer<PhotoCategoryItemViewCell> self(this);
@@ -90,7 +91,8 @@ void PhotoCategoryItemViewCell::setEntry(const std::shared_ptr<BaseInfoEntity>& 
                 });
             },
             Qt::DirectConnection));
-        m_watching.append(connect(info, &DropdownInfoEntity::countChanged, this,
+        m_watching.append(connect(
+            info, &DropdownInfoEntity::countChanged, this,
             [this](qint64 oldCount, qint64 newCount) { countChanged(oldCount, newCount); }, Qt::DirectConnection));
     }
 }
