@@ -1,5 +1,7 @@
 #include "Platform/AppKit/TextView.h"
 
+#include "Platform/AppKit/Drawing.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -96,6 +98,9 @@ void TextView::rebuild()
         QTextCharFormat g = f;
         if (!g.anchorHref().isEmpty())
             g.setAnchor(true);
+        // Sizes are the system's points, drawn as the measures take them (as text fields do).
+        if (g.hasProperty(QTextFormat::FontPointSize))
+            g.setFontPointSize(drawingFont(g.font()).pointSizeF());
         cursor.insertText(text.mid(start, end - start), g);
         start = end;
     }
