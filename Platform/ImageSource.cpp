@@ -57,8 +57,8 @@ QByteArray pngExif(const QByteArray& data)
 {
     qsizetype at = 8;
     while (at + 12 <= data.size()) {
-        const qint64 length = qint64(quint8(data[at])) << 24 | quint8(data[at + 1]) << 16
-            | quint8(data[at + 2]) << 8 | quint8(data[at + 3]);
+        const qint64 length = qint64(quint8(data[at])) << 24 | quint8(data[at + 1]) << 16 | quint8(data[at + 2]) << 8
+            | quint8(data[at + 3]);
         const QByteArray type = data.mid(at + 4, 4);
         if (length < 0 || at + 12 + length > data.size())
             break;

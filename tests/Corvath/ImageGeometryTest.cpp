@@ -220,7 +220,8 @@ TEST(ImageGeometry, OrientationIsFixedByTheStoredValue)
         EXPECT_EQ(fixOrientation(image).cacheKey(), image.cacheKey());
     }
     // A camera's JPEG turned a quarter: its left half ends on top.
-    const QByteArray jpg = ImageFixtures::withOrientation(ImageFixtures::encode(columns({ red, blue }, 16, 16), "jpg"), 6);
+    const QByteArray jpg
+        = ImageFixtures::withOrientation(ImageFixtures::encode(columns({ red, blue }, 16, 16), "jpg"), 6);
     const QImage photo = fixOrientation(Platform::ImageSource::imageWithData(jpg));
     save(photo, QStringLiteral("orientation-jpeg-6"));
     EXPECT_EQ(photo.size(), QSize(16, 32));
@@ -231,8 +232,8 @@ TEST(ImageGeometry, OrientationIsFixedByTheStoredValue)
 // Nine 10 x 10 blocks stretched to 100 x 40: corners unchanged, edges and centre stretched.
 TEST(ImageGeometry, StretchableImagesKeepTheirCornersAndCaps)
 {
-    const QList<QColor> nine { Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow, Qt::black,
-        Qt::gray, Qt::darkGreen };
+    const QList<QColor> nine { Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow, Qt::black, Qt::gray,
+        Qt::darkGreen };
     QImage source(30, 30, QImage::Format_ARGB32);
     {
         QPainter p(&source);
@@ -246,8 +247,8 @@ TEST(ImageGeometry, StretchableImagesKeepTheirCornersAndCaps)
         QPoint at;
         int block;
     } probes[] = { { { 1, 1 }, 0 }, { { 8, 8 }, 0 }, { { 50, 5 }, 1 }, { { 12, 5 }, 1 }, { { 88, 5 }, 1 },
-        { { 95, 5 }, 2 }, { { 5, 20 }, 3 }, { { 50, 20 }, 4 }, { { 95, 25 }, 5 }, { { 5, 35 }, 6 },
-        { { 50, 35 }, 7 }, { { 98, 38 }, 8 } };
+        { { 95, 5 }, 2 }, { { 5, 20 }, 3 }, { { 50, 20 }, 4 }, { { 95, 25 }, 5 }, { { 5, 35 }, 6 }, { { 50, 35 }, 7 },
+        { { 98, 38 }, 8 } };
     for (const auto& p : probes)
         EXPECT_EQ(big.pixelColor(p.at), nine.at(p.block)) << p.at.x() << "," << p.at.y();
     const QList<QRectF> slices = nineSlices(QRectF(0, 0, 100, 40), { 10, 10, 10, 10 });

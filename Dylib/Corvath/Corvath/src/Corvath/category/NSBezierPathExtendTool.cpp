@@ -100,8 +100,8 @@ void fillWithInnerShadow(
 {
     const double dx = shadow.shadowOffset.width(), dy = shadow.shadowOffset.height();
     const double b = shadow.shadowBlurRadius;
-    const QRectF border = self.boundingRect().adjusted(
-        -(std::abs(dx) + b), -(std::abs(dy) + b), std::abs(dx) + b, std::abs(dy) + b);
+    const QRectF border
+        = self.boundingRect().adjusted(-(std::abs(dx) + b), -(std::abs(dy) + b), std::abs(dx) + b, std::abs(dy) + b);
     if (border.isEmpty())
         return;
     // The sheet around the outline, blurred and moved by the offset, seen through the outline.
@@ -152,7 +152,8 @@ void strokeInsideWithinRect(const QPainterPath& self, QPainter& painter, const Q
     strokeInsideWithinRect(self, painter, rect, nullptr);
 }
 
-void strokeInsideWithinRect(const QPainterPath& self, QPainter& painter, const QRectF& rect, const QPainterPath* clipPath)
+void strokeInsideWithinRect(
+    const QPainterPath& self, QPainter& painter, const QRectF& rect, const QPainterPath* clipPath)
 {
     painter.save();
     painter.setClipPath(self, Qt::IntersectClip);
@@ -173,7 +174,10 @@ QPainterPath scaledPath(const QPainterPath& self, double factor, const QPointF& 
     return transformed(self, about, QTransform::fromScale(factor, factor));
 }
 
-QPainterPath rotatedPath(const QPainterPath& self, double radians) { return rotatedPath(self, radians, centreOf(self)); }
+QPainterPath rotatedPath(const QPainterPath& self, double radians)
+{
+    return rotatedPath(self, radians, centreOf(self));
+}
 
 QPainterPath rotatedPath(const QPainterPath& self, double radians, const QPointF& about)
 {

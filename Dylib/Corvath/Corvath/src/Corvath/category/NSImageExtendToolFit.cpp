@@ -205,8 +205,8 @@ void drawCenteredInRect(const QImage& self, QPainter& painter, const QRectF& rec
         d = QSizeF(rect.width(), d.height() * rect.width() / d.width());
     if (d.height() > rect.height())
         d = QSizeF(d.width() * rect.height() / d.height(), rect.height());
-    const QRectF target(
-        rect.x() + (rect.width() - d.width()) * 0.5, rect.y() + (rect.height() - d.height()) * 0.5, d.width(), d.height());
+    const QRectF target(rect.x() + (rect.width() - d.width()) * 0.5, rect.y() + (rect.height() - d.height()) * 0.5,
+        d.width(), d.height());
     drawImagePart(painter, self, target, QRectF(QPointF(), size), operation, fraction);
 }
 

@@ -18,7 +18,8 @@ QImage imageRotatedByDegrees(const QImage& self, double degrees)
     const QRectF box = QTransform().rotate(-degrees).mapRect(QRectF(QPointF(), size));
     const double bw = box.width(), bh = box.height();
     const double scale = self.devicePixelRatio();
-    QImage image(int(std::ceil(bw * scale - 1e-6)), int(std::ceil(bh * scale - 1e-6)), QImage::Format_ARGB32_Premultiplied);
+    QImage image(
+        int(std::ceil(bw * scale - 1e-6)), int(std::ceil(bh * scale - 1e-6)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     QPainter p(&image);

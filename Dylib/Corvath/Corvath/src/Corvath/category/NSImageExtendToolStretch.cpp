@@ -20,7 +20,10 @@ QImage canvas(double width, double height)
 }
 
 // A y-up rectangle of a canvas of the height, in the painter's downward numbers.
-QRectF downward(const QRectF& r, double height) { return QRectF(r.x(), height - r.y() - r.height(), r.width(), r.height()); }
+QRectF downward(const QRectF& r, double height)
+{
+    return QRectF(r.x(), height - r.y() - r.height(), r.width(), r.height());
+}
 
 } // namespace
 

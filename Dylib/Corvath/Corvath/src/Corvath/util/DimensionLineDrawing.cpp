@@ -15,7 +15,8 @@ constexpr double HeadLength = 8;
 // Along the axis (horizontal when `across` is false): the line and its heads.
 void drawLine(QPainter& painter, int kind, double a1, double a2, double at, bool vertical)
 {
-    auto point = [vertical](double along, double side) { return vertical ? QPointF(side, along) : QPointF(along, side); };
+    auto point
+        = [vertical](double along, double side) { return vertical ? QPointF(side, along) : QPointF(along, side); };
     QPainterPath path;
     path.moveTo(point(a1, at));
     path.lineTo(point(a2, at));
