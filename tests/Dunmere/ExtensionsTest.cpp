@@ -113,7 +113,7 @@ TEST(ExtensionChrome, ListSwitchAndRemoveThroughPreferences)
             "": {"path": "x", "state": 1, "manifest": {"name": "Empty"}},
             "..": {"path": "..", "state": 1, "manifest": {"name": "Parent"}},
             "gone": {"path": "gone/1", "state": 1, "manifest": {"name": "Gone"}}}}})")
-                                 .object();
+                                  .object();
     const QString file = t.file(base + QStringLiteral("Preferences"), QJsonDocument(prefs).toJson());
 
     Recorder r;
@@ -129,8 +129,14 @@ TEST(ExtensionChrome, ListSwitchAndRemoveThroughPreferences)
     named(*kind, QStringLiteral("Alpha"))->setEnabledManually(false);
     EXPECT_EQ(r.restarts, 1);
     QJsonObject after = readBack();
-    EXPECT_EQ(after.value(QStringLiteral("extensions")).toObject().value(QStringLiteral("settings")).toObject()
-                  .value(QStringLiteral("abc")).toObject().value(QStringLiteral("state")).toInteger(),
+    EXPECT_EQ(after.value(QStringLiteral("extensions"))
+                  .toObject()
+                  .value(QStringLiteral("settings"))
+                  .toObject()
+                  .value(QStringLiteral("abc"))
+                  .toObject()
+                  .value(QStringLiteral("state"))
+                  .toInteger(),
         0);
     EXPECT_EQ(after.value(QStringLiteral("big")).toInteger(), 9007199254740993LL) << "64-bit values kept exactly";
 
@@ -171,7 +177,11 @@ TEST(ExtensionSafari, EntriesLeaveTheListOnlyWithTheirArchive)
             QStringLiteral("Three.safariextz+") }));
 
     named(*kind, QStringLiteral("Two.safariextz"))->setEnabledManually(true);
-    EXPECT_TRUE(PL::readDictionary(list).value(QStringLiteral("Installed Extensions")).toList().at(1).toMap()
+    EXPECT_TRUE(PL::readDictionary(list)
+                    .value(QStringLiteral("Installed Extensions"))
+                    .toList()
+                    .at(1)
+                    .toMap()
                     .value(QStringLiteral("Enabled"))
                     .toBool());
 
@@ -191,18 +201,28 @@ TEST(ExtensionSafari, EntriesLeaveTheListOnlyWithTheirArchive)
 TEST(ExtensionFolders, FiltersOfEachKind)
 {
     MacTree t;
-    bundle(t, QStringLiteral("/Library/Dictionaries/Thesaurus.dictionary"), { { QStringLiteral("CFBundleName"), QStringLiteral("Thesaurus") } });
-    bundle(t, QStringLiteral("/Library/Dictionaries/English.dictionary"), { { QStringLiteral("CFBundleName"), QStringLiteral("New English") } });
-    bundle(t, QStringLiteral("/Library/Dictionaries/Apple.dictionary"), { { QStringLiteral("CFBundleName"), QStringLiteral("Apple Words") } });
-    bundle(t, QStringLiteral("/Library/Dictionaries/apple.dictionary"), { { QStringLiteral("CFBundleName"), QStringLiteral("pineapple") } });
-    bundle(t, QStringLiteral("/Library/Dictionaries Disabled/Old.dictionary"), { { QStringLiteral("CFBundleName"), QStringLiteral("Old English") } });
-    bundle(t, QStringLiteral("/Library/Internet Plug-ins/Flash.plugin"), { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.vendor.flash") } });
-    bundle(t, QStringLiteral("/Library/Internet Plug-ins/Java.plugin"), { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.APPLE.java") } });
-    bundle(t, QStringLiteral("/Library/Internet Plug-ins/Bare.plugin"), { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("nodot") } });
-    bundle(t, QStringLiteral("/Library/Internet Plug-ins Disabled/Quick.plugin"), { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.apple.quick") } });
+    bundle(t, QStringLiteral("/Library/Dictionaries/Thesaurus.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("Thesaurus") } });
+    bundle(t, QStringLiteral("/Library/Dictionaries/English.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("New English") } });
+    bundle(t, QStringLiteral("/Library/Dictionaries/Apple.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("Apple Words") } });
+    bundle(t, QStringLiteral("/Library/Dictionaries/apple.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("pineapple") } });
+    bundle(t, QStringLiteral("/Library/Dictionaries Disabled/Old.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("Old English") } });
+    bundle(t, QStringLiteral("/Library/Internet Plug-ins/Flash.plugin"),
+        { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.vendor.flash") } });
+    bundle(t, QStringLiteral("/Library/Internet Plug-ins/Java.plugin"),
+        { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.APPLE.java") } });
+    bundle(t, QStringLiteral("/Library/Internet Plug-ins/Bare.plugin"),
+        { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("nodot") } });
+    bundle(t, QStringLiteral("/Library/Internet Plug-ins Disabled/Quick.plugin"),
+        { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.apple.quick") } });
     t.file(QStringLiteral("/Library/QuickLook/Plain.txt"), "x");
     bundle(t, QStringLiteral("/Library/QuickLook/Movie.qlgenerator"));
-    t.symlink(QStringLiteral("/Library/QuickLook/Linked.qlgenerator"), t.path(QStringLiteral("/Library/QuickLook/Movie.qlgenerator")));
+    t.symlink(QStringLiteral("/Library/QuickLook/Linked.qlgenerator"),
+        t.path(QStringLiteral("/Library/QuickLook/Movie.qlgenerator")));
     bundle(t, QStringLiteral("~/Library/PreferencePanes/Good.prefPane"));
     bundle(t, QStringLiteral("~/Library/PreferencePanes/lower.prefpane"));
 
@@ -210,7 +230,9 @@ TEST(ExtensionFolders, FiltersOfEachKind)
         qint64 type;
         QStringList want;
     } cases[] = {
-        { 3, { QStringLiteral("Thesaurus.dictionary+"), QStringLiteral("apple.dictionary+"), QStringLiteral("Old.dictionary-") } },
+        { 3,
+            { QStringLiteral("Thesaurus.dictionary+"), QStringLiteral("apple.dictionary+"),
+                QStringLiteral("Old.dictionary-") } },
         { 4, { QStringLiteral("Flash.plugin+"), QStringLiteral("Quick.plugin-") } },
         { 7, { QStringLiteral("Movie.qlgenerator+") } },
         { 6, { QStringLiteral("Good.prefPane+") } },
@@ -227,8 +249,10 @@ TEST(ExtensionFolders, SwitchMovesBetweenFolderAndDisabledSibling)
 {
     MacTree t;
     bundle(t, QStringLiteral("/Library/QuickLook/Movie.qlgenerator"));
-    bundle(t, QStringLiteral("/Library/Dictionaries/Words.dictionary"), { { QStringLiteral("CFBundleName"), QStringLiteral("Words") } });
-    bundle(t, QStringLiteral("/Library/Dictionaries Disabled/Words.dictionary"), { { QStringLiteral("CFBundleName"), QStringLiteral("Words") } });
+    bundle(t, QStringLiteral("/Library/Dictionaries/Words.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("Words") } });
+    bundle(t, QStringLiteral("/Library/Dictionaries Disabled/Words.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("Words") } });
     t.file(QStringLiteral("/Library/Dictionaries Disabled/Words.dictionary/Contents/marker"), "disabled copy");
 
     Recorder r;
@@ -263,8 +287,8 @@ TEST(ExtensionFolders, SharedRemovalSkipsVanishedItemsAndReportsEachOther)
     QDir(t.path(QStringLiteral("/Library/QuickLook/B.qlgenerator"))).removeRecursively();
     kind->removeExtensions();
     EXPECT_EQ(r.removed,
-        (QList<std::pair<QString, bool>> { { QStringLiteral("A.qlgenerator"), true },
-            { QStringLiteral("C.qlgenerator"), true } }));
+        (QList<std::pair<QString, bool>> {
+            { QStringLiteral("A.qlgenerator"), true }, { QStringLiteral("C.qlgenerator"), true } }));
     EXPECT_EQ(names(*kind), QStringList({ QStringLiteral("B.qlgenerator+") }));
     EXPECT_EQ(r.restarts, 2);
 }
@@ -279,7 +303,8 @@ TEST(ExtensionLoginItems, ListingRulesPerSubKind)
     t.file(QStringLiteral("/usr/local/bin/tool"), "x");
     auto job = [&](const QString& mac, const QVariantMap& v) { t.plist(mac, v); };
     job(QStringLiteral("/Library/LaunchAgents/com.x.run.plist"),
-        { { QStringLiteral("RunAtLoad"), true }, { QStringLiteral("Program"), QStringLiteral("/usr/local/bin/tool") } });
+        { { QStringLiteral("RunAtLoad"), true },
+            { QStringLiteral("Program"), QStringLiteral("/usr/local/bin/tool") } });
     job(QStringLiteral("/Library/LaunchAgents/com.x.norun.plist"),
         { { QStringLiteral("Program"), QStringLiteral("/usr/local/bin/tool") } });
     job(QStringLiteral("/Library/LaunchAgents/com.x.lastapp.plist"),
@@ -297,14 +322,14 @@ TEST(ExtensionLoginItems, ListingRulesPerSubKind)
             { QStringLiteral("ProgramArguments"), QStringList { QStringLiteral("/missing/first") } } });
     job(QStringLiteral("/Library/LaunchDaemons/com.x.good.plist"),
         { { QStringLiteral("RunAtLoad"), true },
-            { QStringLiteral("ProgramArguments"), QStringList { QStringLiteral("/usr/local/bin/tool"), QStringLiteral("-x") } } });
+            { QStringLiteral("ProgramArguments"),
+                QStringList { QStringLiteral("/usr/local/bin/tool"), QStringLiteral("-x") } } });
     t.plist(QStringLiteral("~/Library/Preferences/com.apple.loginitems.plist"),
         QVariantMap { { QStringLiteral("SessionItems"),
             QVariantMap { { QStringLiteral("CustomListItems"),
-                QVariantList {
-                    QVariantMap { { QStringLiteral("Name"), QStringLiteral("Helper") },
-                        { QStringLiteral("Path"), QStringLiteral("/Applications/Helper.app") },
-                        { QStringLiteral("Hidden"), true } },
+                QVariantList { QVariantMap { { QStringLiteral("Name"), QStringLiteral("Helper") },
+                                   { QStringLiteral("Path"), QStringLiteral("/Applications/Helper.app") },
+                                   { QStringLiteral("Hidden"), true } },
                     QVariantMap { { QStringLiteral("Name"), QStringLiteral("Ghost") },
                         { QStringLiteral("Path"), QStringLiteral("/Applications/Ghost.app") } } } } } } });
 

@@ -43,8 +43,8 @@ const char* const kQuitHosts[7] = { "com.google.Chrome", "com.apple.Safari", "co
 const char* const kTitleKeys[9] = { "Chrome_Plugins_ID", "Safari_Plugins_ID", "Contacts_Plugins_ID",
     "Dictionaries_Plugin_ID", "Internet_Plugins_ID", "Login_Plugins_ID", "PreferencePane_ID", "QuickLook_Plugins_ID",
     "Spotlight_Plugins_ID" };
-const char* const kFallbackImages[9] = { nullptr, nullptr, nullptr, nullptr, "Network", "LoginItem", nullptr,
-    "QuickLook", nullptr };
+const char* const kFallbackImages[9]
+    = { nullptr, nullptr, nullptr, nullptr, "Network", "LoginItem", nullptr, "QuickLook", nullptr };
 
 bool inTable(qint64 type) { return type >= 0 && type <= 8; }
 
@@ -66,7 +66,10 @@ std::shared_ptr<ExtensionEntity> ExtensionEntity::initWithExtensionType(qint64 e
     return std::make_shared<ExtensionEntity>(extensionType);
 }
 
-QString ExtensionEntity::systemLibrary(const QString& sub) { return Platform::rooted(QStringLiteral("/Library/") + sub); }
+QString ExtensionEntity::systemLibrary(const QString& sub)
+{
+    return Platform::rooted(QStringLiteral("/Library/") + sub);
+}
 
 QString ExtensionEntity::userLibrary(const QString& sub)
 {
@@ -203,9 +206,9 @@ void ExtensionEntity::listFolders(const QList<FolderSpec>& folders)
     for (const FolderSpec& spec : folders) {
         if (!QFileInfo(spec.folder).isDir())
             continue;
-        const QStringList names = QDir(spec.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                | QDir::NoDotAndDotDot,
-            QDir::Name);
+        const QStringList names
+            = QDir(spec.folder)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString& name : names) {
             const QString path = spec.folder + QLatin1Char('/') + name;
             // The entry itself: a link is not a folder, whatever it points at.

@@ -23,8 +23,8 @@ namespace {
 
 QString chromeFolder(const QString& leaf)
 {
-    return Platform::rooted(
-        QStringLiteral("/Users/%1/Library/Application Support/Google/Chrome/Default/%2").arg(Platform::loginName(), leaf));
+    return Platform::rooted(QStringLiteral("/Users/%1/Library/Application Support/Google/Chrome/Default/%2")
+                                .arg(Platform::loginName(), leaf));
 }
 QString chromePreferences() { return chromeFolder(QStringLiteral("Preferences")); }
 QString chromeExtensions() { return chromeFolder(QStringLiteral("Extensions")); }
@@ -103,7 +103,8 @@ void ExtensionEntity::queryChromeExtensions()
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
             continue;
         const QJsonObject entry = it.value().toObject();
-        const QString versionFolder = chromeExtensions() + QLatin1Char('/') + entry.value(QStringLiteral("path")).toString();
+        const QString versionFolder
+            = chromeExtensions() + QLatin1Char('/') + entry.value(QStringLiteral("path")).toString();
         const QJsonObject manifest = entry.value(QStringLiteral("manifest")).toObject();
         const QJsonObject icons = manifest.value(QStringLiteral("icons")).toObject();
         QString icon = versionFolder;
@@ -199,14 +200,15 @@ void ExtensionEntity::querySafariExtensions()
             item->setItemName(QFileInfo(archive).fileName());
             item->setIconImg(GeneralUtility::iconForFile(archive, 64));
             item->setTotalSize(quint64(QFileInfo(archive).size()));
-            item->setEnabled(entry.value(QStringLiteral("Enabled")).toInt() != 0
-                || entry.value(QStringLiteral("Enabled")).toBool());
+            item->setEnabled(
+                entry.value(QStringLiteral("Enabled")).toInt() != 0 || entry.value(QStringLiteral("Enabled")).toBool());
             item->setPath(archive);
             append(item, true);
         }
         return;
     }
-    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& name :
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString path = folder + QLatin1Char('/') + name;
         auto item = std::make_shared<ExtensionLoginItem>();
         item->setLoginItemType(0);

@@ -334,20 +334,20 @@ void ExtensionEntity::removeLoginItems()
 
 void ExtensionEntity::removeStartUpItem()
 {
-    sharedRemoval([](const ExtensionItem& i) { return ofSubKind(i, 0); }, true,
-        [](const ExtensionItem& i) { return i.path(); });
+    sharedRemoval(
+        [](const ExtensionItem& i) { return ofSubKind(i, 0); }, true, [](const ExtensionItem& i) { return i.path(); });
 }
 
 void ExtensionEntity::removeLaunchAgentItem()
 {
-    sharedRemoval([](const ExtensionItem& i) { return ofSubKind(i, 1); }, true,
-        [](const ExtensionItem& i) { return i.path(); });
+    sharedRemoval(
+        [](const ExtensionItem& i) { return ofSubKind(i, 1); }, true, [](const ExtensionItem& i) { return i.path(); });
 }
 
 void ExtensionEntity::removeLaunchDaemonItem()
 {
-    sharedRemoval([](const ExtensionItem& i) { return ofSubKind(i, 2); }, true,
-        [](const ExtensionItem& i) { return i.path(); });
+    sharedRemoval(
+        [](const ExtensionItem& i) { return ofSubKind(i, 2); }, true, [](const ExtensionItem& i) { return i.path(); });
 }
 
 void ExtensionEntity::removeApplicationItem()
