@@ -128,7 +128,9 @@ int main(int argc, char** argv)
         });
         QObject::connect(bridge.get(), &JunkBridge::nodeScanStarted, &app, [&](const std::shared_ptr<Base>& n) {
             if (getenv("BENCH_STEPS"))
-                printf("  %7.3f s  %s\n", double(clock.elapsed()) / 1000.0, qPrintable(n->valueForKey(QStringLiteral("name")).toString() + n->valueForKey(QStringLiteral("appName")).toString()));
+                printf("  %7.3f s  %s\n", double(clock.elapsed()) / 1000.0,
+                    qPrintable(n->valueForKey(QStringLiteral("name")).toString()
+                        + n->valueForKey(QStringLiteral("appName")).toString()));
         });
         QObject::connect(bridge.get(), &JunkBridge::jobFinished, &app, [&] { app.quit(); });
         BridgeJob job(bridge, [coordinator] { coordinator->stop(); });
