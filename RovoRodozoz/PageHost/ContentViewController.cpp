@@ -7,6 +7,7 @@
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
 #include "RovoRodozoz/Lists/OutlineView.h"
 
@@ -302,6 +303,8 @@ QObject* ContentViewController::pageDelegate(qint64 identify) const
         return p->delegate();
     if (auto* p = qobject_cast<AppUninstallViewController*>(page))
         return p->delegate();
+    if (auto* p = qobject_cast<SpecialUninstallViewController*>(page))
+        return p->delegate();
     if (auto* p = qobject_cast<JunkCleanViewController*>(page))
         return p->delegate();
     return nullptr;
@@ -333,6 +336,13 @@ QWidget* ContentViewController::makePage(qint64 identify)
         list->setDelegate(this);
         m_pages.insert(identify, list);
         return list;
+    }
+    if (identify == 5) {
+        // Its handler is kept and never called.
+        auto* special = new SpecialUninstallViewController([] {});
+        special->setDelegate(this);
+        m_pages.insert(identify, special);
+        return special;
     }
     QString title;
     for (const MenuEntry& e : kMenu)
@@ -376,6 +386,14 @@ void ContentViewController::preLoadSpecialAppUninstallData()
 {
     if (!m_pages.value(5))
         makePage(5);
+    if (auto* special = qobject_cast<SpecialUninstallViewController*>(m_pages.value(5)))
+        special->preLoadAppData();
+}
+
+void ContentViewController::updateDefineApps()
+{
+    if (auto* special = qobject_cast<SpecialUninstallViewController*>(m_pages.value(5)))
+        special->updateDefineApps();
 }
 
 bool ContentViewController::checkSoftworeLimit()
