@@ -56,23 +56,6 @@ const RowTable kTables[] = {
     { IAE::Firefox, IAE::FormValues, &firefoxForms, "select id from moz_formhistory" },
 };
 
-QString keyOf(const FileEntity& e)
-{
-    if (auto* h = dynamic_cast<const HistoryEntity*>(&e))
-        return h->identifier();
-    if (auto* c = dynamic_cast<const CookieEntity*>(&e))
-        return c->identifier();
-    if (auto* d = dynamic_cast<const DownloadEntity*>(&e))
-        return d->identifier();
-    if (auto* l = dynamic_cast<const SavedPasswordsEntity*>(&e))
-        return l->identifier();
-    if (auto* f = dynamic_cast<const FormValueEntity*>(&e))
-        return f->identifier();
-    if (auto* s = dynamic_cast<const SitePrefrenceEntity*>(&e))
-        return s->identifier();
-    return e.filePath();
-}
-
 QSet<QString> asSet(const QStringList& l) { return QSet<QString>(l.cbegin(), l.cend()); }
 
 std::mutex g_logLock;
@@ -100,15 +83,30 @@ TEST_F(BrowserFixture, ScanListsEachCategoryOfEachBrowserAndChangesNothing)
     // The row left in a write-ahead log is listed too; folders and a place
     // with a single annotation are not.
     const Expect expected[] = {
-        { IAE::Chrome, IAE::Cache, 1 }, { IAE::Chrome, IAE::History, 201 }, { IAE::Chrome, IAE::Cookies, 203 },
-        { IAE::Chrome, IAE::Download, 50 }, { IAE::Chrome, IAE::Sessions, 2 }, { IAE::Chrome, IAE::SavedPasswords, 12 },
-        { IAE::Opera, IAE::Cache, 1 }, { IAE::Opera, IAE::History, 200 }, { IAE::Opera, IAE::Cookies, 203 },
-        { IAE::Opera, IAE::Download, 50 }, { IAE::Opera, IAE::Sessions, 2 }, { IAE::Opera, IAE::SavedPasswords, 12 },
-        { IAE::Safari, IAE::Cache, 2 }, { IAE::Safari, IAE::History, 201 }, { IAE::Safari, IAE::Cookies, 3 },
-        { IAE::Safari, IAE::Download, 20 }, { IAE::Safari, IAE::FormValues, 1 },
-        { IAE::Firefox, IAE::Cache, 1 }, { IAE::Firefox, IAE::History, 401 }, { IAE::Firefox, IAE::Cookies, 200 },
-        { IAE::Firefox, IAE::SitePreferences, 20 }, { IAE::Firefox, IAE::Download, 20 },
-        { IAE::Firefox, IAE::Sessions, 1 }, { IAE::Firefox, IAE::FormValues, 200 },
+        { IAE::Chrome, IAE::Cache, 1 },
+        { IAE::Chrome, IAE::History, 201 },
+        { IAE::Chrome, IAE::Cookies, 203 },
+        { IAE::Chrome, IAE::Download, 50 },
+        { IAE::Chrome, IAE::Sessions, 2 },
+        { IAE::Chrome, IAE::SavedPasswords, 12 },
+        { IAE::Opera, IAE::Cache, 1 },
+        { IAE::Opera, IAE::History, 200 },
+        { IAE::Opera, IAE::Cookies, 203 },
+        { IAE::Opera, IAE::Download, 50 },
+        { IAE::Opera, IAE::Sessions, 2 },
+        { IAE::Opera, IAE::SavedPasswords, 12 },
+        { IAE::Safari, IAE::Cache, 2 },
+        { IAE::Safari, IAE::History, 201 },
+        { IAE::Safari, IAE::Cookies, 3 },
+        { IAE::Safari, IAE::Download, 20 },
+        { IAE::Safari, IAE::FormValues, 1 },
+        { IAE::Firefox, IAE::Cache, 1 },
+        { IAE::Firefox, IAE::History, 401 },
+        { IAE::Firefox, IAE::Cookies, 200 },
+        { IAE::Firefox, IAE::SitePreferences, 20 },
+        { IAE::Firefox, IAE::Download, 20 },
+        { IAE::Firefox, IAE::Sessions, 1 },
+        { IAE::Firefox, IAE::FormValues, 200 },
     };
     for (const Expect& x : expected) {
         SCOPED_TRACE(QStringLiteral("browser %1 category %2").arg(x.browser).arg(x.category).toStdString());
@@ -144,7 +142,10 @@ TEST_F(BrowserFixture, CleanRemovesExactlyTheTickedRecordsAndKeepsEveryDatabaseS
             for (const auto& r : records(e->browserType(), c)) {
                 // Files are keyed apart from the rows of the category's table.
                 const bool file = r->kind() == ScanRecordKind::FileEntity;
-                const QString key = QStringLiteral("%1 %2%3").arg(e->browserType()).arg(c).arg(file ? QStringLiteral(" files") : QString());
+                const QString key = QStringLiteral("%1 %2%3")
+                                        .arg(e->browserType())
+                                        .arg(c)
+                                        .arg(file ? QStringLiteral(" files") : QString());
                 const bool keep = (i++ % 2) == 1;
                 r->setCheckState(keep ? 0 : 1);
                 (keep ? unticked : ticked)[key].insert(keyOf(*r));
@@ -197,18 +198,19 @@ TEST_F(BrowserFixture, CleanRemovesExactlyTheTickedRecordsAndKeepsEveryDatabaseS
         QStringList { QStringLiteral("0") });
     // The other Firefox profile, the downloaded files and the logs of the
     // browsers' write-ahead logs: the rename left no old log to replay.
-    EXPECT_EQ(changedFiles(digestsBelow(paths.firefoxOtherProfile), otherProfile).join(QLatin1Char(' ')).toStdString(), "");
-    for (const QString& db : QStringList { paths.chromeProfile + QStringLiteral("/History"), paths.safari + QStringLiteral("/History.db"),
-             paths.firefoxProfile + QStringLiteral("/places.sqlite") })
+    EXPECT_EQ(
+        changedFiles(digestsBelow(paths.firefoxOtherProfile), otherProfile).join(QLatin1Char(' ')).toStdString(), "");
+    for (const QString& db : QStringList { paths.chromeProfile + QStringLiteral("/History"),
+             paths.safari + QStringLiteral("/History.db"), paths.firefoxProfile + QStringLiteral("/places.sqlite") })
         EXPECT_FALSE(QFileInfo(db + QStringLiteral("-wal")).size() > 0) << db.toStdString();
     // History rows left: the side files went with them; Safari's download list lost its ticked entries.
     EXPECT_FALSE(QFileInfo::exists(paths.chromeProfile + QStringLiteral("/Visited Links")));
     EXPECT_FALSE(QFileInfo::exists(paths.opera + QStringLiteral("/History Provider Cache")));
     QSet<QString> safariDownloads;
     for (const QVariant& v : Platform::PropertyList::read(paths.safari + QStringLiteral("/Downloads.plist"))
-             .toMap()
-             .value(QStringLiteral("DownloadHistory"))
-             .toList())
+                                 .toMap()
+                                 .value(QStringLiteral("DownloadHistory"))
+                                 .toList())
         safariDownloads.insert(v.toMap().value(QStringLiteral("DownloadEntryIdentifier")).toString());
     EXPECT_EQ(safariDownloads, unticked.value(QStringLiteral("0 3")));
 

@@ -7,6 +7,12 @@
 #include "Dunmere/MacFileAccesss/InternetOperation.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Dunmere/model/InterJunkNode.h"
+#include "Dunmere/model/InternetEntity/CookieEntity.h"
+#include "Dunmere/model/InternetEntity/DownloadEntity.h"
+#include "Dunmere/model/InternetEntity/FormValueEntity.h"
+#include "Dunmere/model/InternetEntity/HistoryEntity.h"
+#include "Dunmere/model/InternetEntity/SavedPasswordsEntity.h"
+#include "Dunmere/model/InternetEntity/SitePrefrenceEntity.h"
 #include "Dunmere/model/app/InternetAppEntity.h"
 #include "JunkFixture.h"
 #include "support/BrowserData.h"
@@ -101,6 +107,24 @@ private:
     QStringList m_messages;
     QHash<QString, int> m_counts;
 };
+
+// A record's key in its browser's data: the identifier, or a file's path.
+inline QString keyOf(const FileEntity& e)
+{
+    if (auto* h = dynamic_cast<const HistoryEntity*>(&e))
+        return h->identifier();
+    if (auto* c = dynamic_cast<const CookieEntity*>(&e))
+        return c->identifier();
+    if (auto* d = dynamic_cast<const DownloadEntity*>(&e))
+        return d->identifier();
+    if (auto* l = dynamic_cast<const SavedPasswordsEntity*>(&e))
+        return l->identifier();
+    if (auto* f = dynamic_cast<const FormValueEntity*>(&e))
+        return f->identifier();
+    if (auto* s = dynamic_cast<const SitePrefrenceEntity*>(&e))
+        return s->identifier();
+    return e.filePath();
+}
 
 // Forgets the Firefox profile another tree's scan found.
 inline void forgetFirefoxProfile()

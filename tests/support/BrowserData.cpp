@@ -56,29 +56,46 @@ void chromium(const QString& folder, int rows, const QString& user)
         "CREATE INDEX visits_url_index ON visits (url);"
         "INSERT INTO meta VALUES ('version', '63');",
         { { "urls", "id, url, title, visit_count, last_visit_time",
-              numbered(rows, [](int i) { return QVariantList { i, site(i), QStringLiteral("Page %1").arg(i), i % 5 + 1,
-                                             13350000000000000LL + i }; }) },
+              numbered(rows,
+                  [](int i) {
+                      return QVariantList { i, site(i), QStringLiteral("Page %1").arg(i), i % 5 + 1,
+                          13350000000000000LL + i };
+                  }) },
             { "visits", "id, url, visit_time, segment_id",
-                numbered(rows * 2, [rows](int i) { return QVariantList { i, (i - 1) % rows + 1, 13350000000000000LL + i, (i - 1) % rows + 1 }; }) },
+                numbered(rows * 2,
+                    [rows](int i) {
+                        return QVariantList { i, (i - 1) % rows + 1, 13350000000000000LL + i, (i - 1) % rows + 1 };
+                    }) },
             { "segments", "id, name, url_id",
-                numbered(rows, [](int i) { return QVariantList { i, QStringLiteral("seg%1").arg(i), i }; }) },
+                numbered(rows,
+                    [](int i) {
+                        return QVariantList { i, QStringLiteral("seg%1").arg(i), i };
+                    }) },
             { "segment_usage", "id, segment_id, time_slot, visit_count",
-                numbered(rows, [](int i) { return QVariantList { i, i, 1700000000 + i, 1 }; }) },
+                numbered(rows,
+                    [](int i) {
+                        return QVariantList { i, i, 1700000000 + i, 1 };
+                    }) },
             { "downloads", "id, guid, current_path, target_path, start_time, received_bytes, total_bytes, state",
-                numbered(rows / 4, [&user](int i) {
-                    const QString p = QStringLiteral("/Users/%1/Downloads/file%2.dmg").arg(user).arg(i);
-                    return QVariantList { i, QStringLiteral("guid-%1").arg(i), p, p, 13350000000000000LL + i, 1024, 1024, 1 };
-                }) },
-            { "downloads_url_chains", "id, chain_index, url",
-                numbered(rows / 4, [](int i) { return QVariantList { i, 0, QStringLiteral("https://dl.example.com/file%1.dmg").arg(i) }; }) } });
+                numbered(rows / 4,
+                    [&user](int i) {
+                        const QString p = QStringLiteral("/Users/%1/Downloads/file%2.dmg").arg(user).arg(i);
+                        return QVariantList { i, QStringLiteral("guid-%1").arg(i), p, p, 13350000000000000LL + i, 1024,
+                            1024, 1 };
+                    }) },
+            { "downloads_url_chains", "id, chain_index, url", numbered(rows / 4, [](int i) {
+                 return QVariantList { i, 0, QStringLiteral("https://dl.example.com/file%1.dmg").arg(i) };
+             }) } });
     SampleMac::database(folder + QStringLiteral("/Cookies"),
         "CREATE TABLE meta(key LONGVARCHAR NOT NULL UNIQUE PRIMARY KEY, value LONGVARCHAR);"
         "CREATE TABLE cookies(creation_utc INTEGER NOT NULL, host_key TEXT NOT NULL, name TEXT NOT NULL,"
         " value TEXT NOT NULL, encrypted_value BLOB NOT NULL, path TEXT NOT NULL, expires_utc INTEGER NOT NULL,"
         " UNIQUE (host_key, name, path));",
         { { "cookies", "creation_utc, host_key, name, value, encrypted_value, path, expires_utc",
-            numbered(rows, [](int i) { return QVariantList { 13350000000000000LL + i, QStringLiteral(".host%1.example.org").arg(i),
-                                           QStringLiteral("c%1").arg(i), QString(), QByteArray("v10\x01", 4), QStringLiteral("/"), 0 }; }) } });
+            numbered(rows, [](int i) {
+                return QVariantList { 13350000000000000LL + i, QStringLiteral(".host%1.example.org").arg(i),
+                    QStringLiteral("c%1").arg(i), QString(), QByteArray("v10\x01", 4), QStringLiteral("/"), 0 };
+            }) } });
     SampleMac::database(folder + QStringLiteral("/Login Data"),
         "CREATE TABLE logins (origin_url VARCHAR NOT NULL, action_url VARCHAR, username_element VARCHAR,"
         " username_value VARCHAR, password_element VARCHAR, password_value BLOB, signon_realm VARCHAR NOT NULL,"
@@ -114,22 +131,26 @@ void safari(MacTree& t, int rows)
         "CREATE TABLE history_visits (id INTEGER PRIMARY KEY AUTOINCREMENT,"
         " history_item INTEGER NOT NULL REFERENCES history_items(id) ON DELETE CASCADE,"
         " visit_time REAL NOT NULL, title TEXT NULL);"
-        "CREATE INDEX history_visits__last_visit ON history_visits (history_item);"
-        ,
+        "CREATE INDEX history_visits__last_visit ON history_visits (history_item);",
         { { "history_items", "id, url, visit_count",
-              numbered(rows, [](int i) { return QVariantList { i, site(i), i % 4 + 1 }; }) },
-            { "history_visits", "history_item, visit_time, title",
-                numbered(rows * 2, [rows](int i) { return QVariantList { (i - 1) % rows + 1, 700000000.5 + i, QStringLiteral("t%1").arg(i) }; }) } });
+              numbered(rows,
+                  [](int i) {
+                      return QVariantList { i, site(i), i % 4 + 1 };
+                  }) },
+            { "history_visits", "history_item, visit_time, title", numbered(rows * 2, [rows](int i) {
+                 return QVariantList { (i - 1) % rows + 1, 700000000.5 + i, QStringLiteral("t%1").arg(i) };
+             }) } });
     QVariantList downloads;
     for (int i = 1; i <= 20; ++i)
         downloads.append(QVariantMap { { QStringLiteral("DownloadEntryIdentifier"), QStringLiteral("ID-%1").arg(i) },
             { QStringLiteral("DownloadEntryPath"), QStringLiteral("~/Downloads/item%1.zip").arg(i) },
             { QStringLiteral("DownloadEntryURL"), QStringLiteral("https://dl.example.com/item%1.zip").arg(i) } });
-    t.plist(QStringLiteral("~/Library/Safari/Downloads.plist"), QVariantMap { { QStringLiteral("DownloadHistory"), downloads } },
-        true);
+    t.plist(QStringLiteral("~/Library/Safari/Downloads.plist"),
+        QVariantMap { { QStringLiteral("DownloadHistory"), downloads } }, true);
     t.sizedFile(QStringLiteral("~/Library/Safari/Form Values"), 4096);
     for (int i = 0; i < 3; ++i)
-        t.sizedFile(QStringLiteral("~/Library/Safari/LocalStorage/https_site%1.example.com_0.localstorage").arg(i), 300);
+        t.sizedFile(
+            QStringLiteral("~/Library/Safari/LocalStorage/https_site%1.example.com_0.localstorage").arg(i), 300);
     t.sizedFile(QStringLiteral("~/Library/Caches/com.apple.Safari/Cache.db"), 8192);
     t.sizedFile(QStringLiteral("~/Library/Caches/com.apple.Safari/WebKitCache/Records/A1/Resource/0F1E"), 4096);
 }
@@ -141,12 +162,14 @@ void firefox(MacTree& t, int rows)
         "[Profile1]\nName=work\nIsRelative=1\nPath=Profiles/a8d1f0zz.work\n\n"
         "[General]\nStartWithLastProfile=1\nVersion=2\n");
     const QString base = t.path(QStringLiteral("~/Library/Application Support/Firefox/Profiles/"));
-    for (const QString& profile : QStringList { base + QStringLiteral("k3x9q2lw.default-release"), base + QStringLiteral("a8d1f0zz.work") }) {
+    for (const QString& profile :
+        QStringList { base + QStringLiteral("k3x9q2lw.default-release"), base + QStringLiteral("a8d1f0zz.work") }) {
         QList<QVariantList> annos;
         int annoId = 0;
         for (int p = 1; p <= rows / 10; ++p) {
             annos.append({ ++annoId, p, 1, QStringLiteral("file%1.zip").arg(p) });
-            annos.append({ ++annoId, p, 2, QStringLiteral("file:///Users/%1/Downloads/file%2.zip").arg(t.user()).arg(p) });
+            annos.append(
+                { ++annoId, p, 2, QStringLiteral("file:///Users/%1/Downloads/file%2.zip").arg(t.user()).arg(p) });
         }
         annos.append({ ++annoId, rows, 1, QStringLiteral("single.zip") }); // one annotation: no download
         SampleMac::database(profile + QStringLiteral("/places.sqlite"),
@@ -160,39 +183,51 @@ void firefox(MacTree& t, int rows)
             "CREATE TABLE moz_anno_attributes (id INTEGER PRIMARY KEY, name VARCHAR(32) UNIQUE NOT NULL);"
             "CREATE TABLE moz_annos (id INTEGER PRIMARY KEY, place_id INTEGER NOT NULL,"
             " anno_attribute_id INTEGER, content LONGVARCHAR, flags INTEGER DEFAULT 0, expiration INTEGER DEFAULT 0,"
-            " type INTEGER DEFAULT 0, dateAdded INTEGER DEFAULT 0, lastModified INTEGER DEFAULT 0);"
-            ,
+            " type INTEGER DEFAULT 0, dateAdded INTEGER DEFAULT 0, lastModified INTEGER DEFAULT 0);",
             { { "moz_places", "id, url, title, visit_count, last_visit_date",
-                  numbered(rows, [](int i) { return QVariantList { i, site(i), QStringLiteral("P%1").arg(i), 2, 1700000000000000LL + i }; }) },
+                  numbered(rows,
+                      [](int i) {
+                          return QVariantList { i, site(i), QStringLiteral("P%1").arg(i), 2, 1700000000000000LL + i };
+                      }) },
                 { "moz_historyvisits", "id, place_id, visit_date, visit_type",
-                    numbered(rows * 2, [rows](int i) { return QVariantList { i, (i - 1) % rows + 1, 1700000000000000LL + i, 1 }; }) },
+                    numbered(rows * 2,
+                        [rows](int i) {
+                            return QVariantList { i, (i - 1) % rows + 1, 1700000000000000LL + i, 1 };
+                        }) },
                 { "moz_bookmarks", "id, type, fk, parent, position, title",
-                    numbered(10, [](int i) { return QVariantList { i, 1, i * 3, 0, i, QStringLiteral("B%1").arg(i) }; }) },
+                    numbered(10,
+                        [](int i) {
+                            return QVariantList { i, 1, i * 3, 0, i, QStringLiteral("B%1").arg(i) };
+                        }) },
                 { "moz_anno_attributes", "id, name",
                     { { 1, QStringLiteral("downloads/destinationFileName") },
                         { 2, QStringLiteral("downloads/destinationFileURI") } } },
                 { "moz_annos", "id, place_id, anno_attribute_id, content", annos } });
         SampleMac::database(profile + QStringLiteral("/cookies.sqlite"),
-            "CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, baseDomain TEXT, originAttributes TEXT NOT NULL DEFAULT '',"
+            "CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, baseDomain TEXT, originAttributes TEXT NOT NULL DEFAULT "
+            "'',"
             " name TEXT, value TEXT, host TEXT, path TEXT, expiry INTEGER, lastAccessed INTEGER, creationTime INTEGER,"
-            " isSecure INTEGER, isHttpOnly INTEGER);"
-            ,
-            { { "moz_cookies", "id, baseDomain, name, value, host, path, expiry",
-                numbered(rows, [](int i) { return QVariantList { i, QStringLiteral("dom%1.example.net").arg(i), QStringLiteral("n%1").arg(i),
-                                               QStringLiteral("v"), QStringLiteral(".dom%1.example.net").arg(i), QStringLiteral("/"), 1900000000 }; }) } });
+            " isSecure INTEGER, isHttpOnly INTEGER);",
+            { { "moz_cookies", "id, baseDomain, name, value, host, path, expiry", numbered(rows, [](int i) {
+                   return QVariantList { i, QStringLiteral("dom%1.example.net").arg(i), QStringLiteral("n%1").arg(i),
+                       QStringLiteral("v"), QStringLiteral(".dom%1.example.net").arg(i), QStringLiteral("/"),
+                       1900000000 };
+               }) } });
         SampleMac::database(profile + QStringLiteral("/content-prefs.sqlite"),
             "CREATE TABLE groups (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
             "CREATE TABLE settings (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
             "CREATE TABLE prefs (id INTEGER PRIMARY KEY, groupID INTEGER REFERENCES groups(id),"
             " settingID INTEGER NOT NULL REFERENCES settings(id), value BLOB, timestamp INTEGER NOT NULL DEFAULT 0);",
-            { { "settings", "id, name",
-                numbered(20, [](int i) { return QVariantList { i, QStringLiteral("browser.content.full-zoom.%1").arg(i) }; }) } });
+            { { "settings", "id, name", numbered(20, [](int i) {
+                   return QVariantList { i, QStringLiteral("browser.content.full-zoom.%1").arg(i) };
+               }) } });
         SampleMac::database(profile + QStringLiteral("/formhistory.sqlite"),
             "CREATE TABLE moz_formhistory (id INTEGER PRIMARY KEY, fieldname TEXT NOT NULL, value TEXT NOT NULL,"
-            " timesUsed INTEGER, firstUsed INTEGER, lastUsed INTEGER, guid TEXT);"
-            ,
-            { { "moz_formhistory", "id, fieldname, value, timesUsed",
-                numbered(rows, [](int i) { return QVariantList { i, QStringLiteral("email"), QStringLiteral("FORMSECRET-%1@example.com").arg(i), 1 }; }) } });
+            " timesUsed INTEGER, firstUsed INTEGER, lastUsed INTEGER, guid TEXT);",
+            { { "moz_formhistory", "id, fieldname, value, timesUsed", numbered(rows, [](int i) {
+                   return QVariantList { i, QStringLiteral("email"), QStringLiteral("FORMSECRET-%1@example.com").arg(i),
+                       1 };
+               }) } });
         writeFile(profile + QStringLiteral("/sessionstore.jsonlz4"), QByteArray(4096, 'j'));
         QDir().mkpath(profile + QStringLiteral("/sessionstore-backups"));
         writeFile(profile + QStringLiteral("/sessionstore-backups/recovery.jsonlz4"), QByteArray(100, 'j'));
@@ -208,15 +243,17 @@ Paths paths(const MacTree& t)
     p.chromeProfile = t.path(QStringLiteral("~/Library/Application Support/Google/Chrome/Default"));
     p.opera = t.path(QStringLiteral("~/Library/Application Support/com.operasoftware.Opera"));
     p.safari = t.path(QStringLiteral("~/Library/Safari"));
-    p.firefoxProfile = t.path(QStringLiteral("~/Library/Application Support/Firefox/Profiles/k3x9q2lw.default-release"));
+    p.firefoxProfile
+        = t.path(QStringLiteral("~/Library/Application Support/Firefox/Profiles/k3x9q2lw.default-release"));
     p.firefoxOtherProfile = t.path(QStringLiteral("~/Library/Application Support/Firefox/Profiles/a8d1f0zz.work"));
     return p;
 }
 
 Paths build(MacTree& t, int rows)
 {
-    for (const auto& [name, id] : { std::pair { "Safari", "com.apple.Safari" }, { "Google Chrome", "com.google.Chrome" },
-             { "Firefox", "org.mozilla.firefox" }, { "Opera", "com.operasoftware.Opera" } }) {
+    for (const auto& [name, id] :
+        { std::pair { "Safari", "com.apple.Safari" }, { "Google Chrome", "com.google.Chrome" },
+            { "Firefox", "org.mozilla.firefox" }, { "Opera", "com.operasoftware.Opera" } }) {
         MacTree::App a;
         a.name = s(name);
         a.bundleId = s(id);
@@ -231,14 +268,17 @@ Paths build(MacTree& t, int rows)
     firefox(t, rows);
     // Some of each browser's latest history lives only in its write-ahead log.
     leaveInWal(p.chromeProfile + QStringLiteral("/History"),
-        "PRAGMA journal_mode=WAL; INSERT INTO urls (id, url, title, last_visit_time) VALUES (100001, 'https://wal.example.com/', 'In the log', 1)");
+        "PRAGMA journal_mode=WAL; INSERT INTO urls (id, url, title, last_visit_time) VALUES (100001, "
+        "'https://wal.example.com/', 'In the log', 1)");
     leaveInWal(p.safari + QStringLiteral("/History.db"),
         "INSERT INTO history_items (id, url, visit_count) VALUES (100001, 'https://wal.example.com/', 1)");
     leaveInWal(p.firefoxProfile + QStringLiteral("/places.sqlite"),
         "INSERT INTO moz_places (id, url, title) VALUES (100001, 'https://wal.example.com/', 'In the log');"
         "INSERT INTO moz_historyvisits (id, place_id, visit_date) VALUES (100001, 100001, 1)");
-    leaveInWal(p.firefoxProfile + QStringLiteral("/cookies.sqlite"), "UPDATE moz_cookies SET lastAccessed = 5 WHERE id = 1");
-    leaveInWal(p.firefoxProfile + QStringLiteral("/formhistory.sqlite"), "UPDATE moz_formhistory SET timesUsed = 2 WHERE id = 1");
+    leaveInWal(
+        p.firefoxProfile + QStringLiteral("/cookies.sqlite"), "UPDATE moz_cookies SET lastAccessed = 5 WHERE id = 1");
+    leaveInWal(p.firefoxProfile + QStringLiteral("/formhistory.sqlite"),
+        "UPDATE moz_formhistory SET timesUsed = 2 WHERE id = 1");
     return p;
 }
 

@@ -42,8 +42,8 @@ bool bindValue(sqlite3_stmt* st, int index, const QVariant& v)
         if (v.typeId() == QMetaType::QString && v.toString().isNull())
             return sqlite3_bind_null(st, index) == SQLITE_OK;
         const QByteArray text = v.toString().toUtf8();
-        return sqlite3_bind_text64(st, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
-                   SQLITE_UTF8)
+        return sqlite3_bind_text64(
+                   st, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8)
             == SQLITE_OK;
     }
     }
@@ -283,10 +283,9 @@ bool TessalyDatabase::backupDatabase(const QString& source, const QString& targe
     QFile::remove(target);
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr)
-            == SQLITE_OK
-        && sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-               nullptr)
+    bool ok = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_open_v2(
+               QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
             == SQLITE_OK;
     if (ok) {
         sqlite3_busy_timeout(from, 2000);

@@ -8,7 +8,10 @@ class SavedPasswordsEntity : public FileEntity {
 public:
     static std::shared_ptr<SavedPasswordsEntity> create() { return std::make_shared<SavedPasswordsEntity>(); }
     int kind() const override { return InternetRecordKind::SavedPasswordsEntity; }
-    bool isKindOf(int k) const override { return k == InternetRecordKind::SavedPasswordsEntity || FileEntity::isKindOf(k); }
+    bool isKindOf(int k) const override
+    {
+        return k == InternetRecordKind::SavedPasswordsEntity || FileEntity::isKindOf(k);
+    }
 
     QString identifier() const { return m_identifier; }
     void setIdentifier(const QString& v) { m_identifier = v; }

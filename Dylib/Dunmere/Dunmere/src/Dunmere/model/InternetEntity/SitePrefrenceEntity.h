@@ -7,7 +7,10 @@ class SitePrefrenceEntity : public FileEntity {
 public:
     static std::shared_ptr<SitePrefrenceEntity> create() { return std::make_shared<SitePrefrenceEntity>(); }
     int kind() const override { return InternetRecordKind::SitePrefrenceEntity; }
-    bool isKindOf(int k) const override { return k == InternetRecordKind::SitePrefrenceEntity || FileEntity::isKindOf(k); }
+    bool isKindOf(int k) const override
+    {
+        return k == InternetRecordKind::SitePrefrenceEntity || FileEntity::isKindOf(k);
+    }
 
     qint64 browserType() const { return m_browserType; }
     void setBrowserType(qint64 v) { m_browserType = v; }

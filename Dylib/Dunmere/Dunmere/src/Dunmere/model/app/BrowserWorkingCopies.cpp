@@ -57,7 +57,8 @@ bool BrowserWorkingCopies::clearFolder(const QString& folder)
     if (!dir.exists())
         return true;
     bool ok = true;
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries
+        = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& e : entries) {
         if (e.isDir() && !e.isSymLink())
             ok = QDir(e.filePath()).removeRecursively() && ok;
@@ -77,7 +78,7 @@ void BrowserWorkingCopies::clear()
 BrowserWorkingCopies::Signature BrowserWorkingCopies::signatureOf(const QString& path)
 {
     Signature s;
-    struct stat st {};
+    struct stat st { };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return s;
     s.exists = true;
@@ -132,8 +133,8 @@ bool BrowserWorkingCopies::make(const QString& name, const QString& original, Ki
     // The state is taken before the copy: a write during the copy then shows as
     // a change, and the copy is never put back over it.
     const State before = stateOf(original, kind);
-    const bool copied = kind == Kind::Database ? TessalyDatabase::backupDatabase(original, working)
-                                               : QFile::copy(original, working);
+    const bool copied
+        = kind == Kind::Database ? TessalyDatabase::backupDatabase(original, working) : QFile::copy(original, working);
     if (!copied) {
         QFile::remove(working);
         return false;
@@ -147,7 +148,8 @@ bool BrowserWorkingCopies::writeOver(const Copy& copy, QString* message) const
     QByteArray name;
     const DescriptorWalk::Folder dir = DescriptorWalk::parentBelow(Platform::homeDirectory(), copy.original, &name);
     if (!dir.isOpen() || name.isEmpty()) {
-        *message = QStringLiteral("The folder of %1 cannot be reached safely.").arg(QFileInfo(copy.original).fileName());
+        *message
+            = QStringLiteral("The folder of %1 cannot be reached safely.").arg(QFileInfo(copy.original).fileName());
         return false;
     }
     const QByteArray temp = QByteArray("." + name + ".putback");
@@ -158,8 +160,9 @@ bool BrowserWorkingCopies::writeOver(const Copy& copy, QString* message) const
         *message = QStringLiteral("The edited copy of %1 cannot be read.").arg(QString::fromUtf8(name));
         return false;
     }
-    struct stat st {};
-    const mode_t mode = ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? (st.st_mode & 07777) : 0644;
+    struct stat st { };
+    const mode_t mode
+        = ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? (st.st_mode & 07777) : 0644;
     const int fd = ::openat(dir.fd(), temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         *message = QStringLiteral("%1 cannot be written beside the browser's file.").arg(QString::fromUtf8(name));
@@ -184,7 +187,7 @@ bool BrowserWorkingCopies::writeOver(const Copy& copy, QString* message) const
         // The browser's log was folded into its file before; an empty log and
         // its index are dropped so nothing of the old file is replayed onto the new.
         const QByteArray wal = QByteArray(name + "-wal");
-        struct stat ws {};
+        struct stat ws { };
         if (::fstatat(dir.fd(), wal.constData(), &ws, AT_SYMLINK_NOFOLLOW) == 0 && ws.st_size > 0) {
             ::unlinkat(dir.fd(), temp.constData(), 0);
             *message = QStringLiteral("%1 still has unsaved changes of the browser.").arg(QString::fromUtf8(name));
@@ -225,7 +228,8 @@ BrowserWorkingCopies::Result BrowserWorkingCopies::putBack(
         const bool sound = edited->open() && edited->integrityCheck() == QLatin1String("ok");
         edited->close();
         if (!sound)
-            return { PutBack::Failed, QStringLiteral("The edited copy of \"%1\" is damaged; nothing was changed.").arg(file) };
+            return { PutBack::Failed,
+                QStringLiteral("The edited copy of \"%1\" is damaged; nothing was changed.").arg(file) };
         auto own = TessalyDatabase::databaseWithPath(copy.original);
         const bool folded = own->open() && own->checkpoint();
         own->close();

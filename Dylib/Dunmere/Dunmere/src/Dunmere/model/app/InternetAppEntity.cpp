@@ -232,8 +232,7 @@ std::shared_ptr<FileEntity> InternetAppEntity::addStatus(const FileStatus* statu
     if (path.isEmpty() || path.contains(QLatin1String("/com.apple.Safari/Extensions/")))
         return nullptr;
     e->setCheckState(1);
-    e->setSize(status->has_allocated_size ? status->allocated_size
-                                          : qint64(GeneralUtility::sizeOfFileWithPath(path)));
+    e->setSize(status->has_allocated_size ? status->allocated_size : qint64(GeneralUtility::sizeOfFileWithPath(path)));
     if (n) {
         e->setParent(n);
         n->addChild(e);
@@ -344,6 +343,7 @@ void InternetAppEntity::removeFiles(Category c, const QStringList& folders, bool
         countDownSizeOfType(c, record->size());
         out.items.append(Pending { record, QString(), ok });
     }
+    BrowserWorkingCopies::step("files removed");
 }
 
 void InternetAppEntity::removeRows(
@@ -388,6 +388,7 @@ void InternetAppEntity::removeRows(
     db->close();
     if (removedRows > 0)
         m_copies.markChanged(copy);
+    BrowserWorkingCopies::step("copy edited");
 }
 
 void InternetAppEntity::addSideFiles(const QString& copy, const QStringList& paths, const QString& folder)
@@ -451,8 +452,7 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
     const QString name = browserNameOf(m_browserType);
     for (const QString& copy : std::as_const(copies)) {
         const bool changed = m_copies.isChanged(copy);
-        const BrowserWorkingCopies::Result r
-            = m_copies.putBack(copy, name, [this] { return isBrowserRunning(); });
+        const BrowserWorkingCopies::Result r = m_copies.putBack(copy, name, [this] { return isBrowserRunning(); });
         back.insert(copy, r.ok());
         if (!r.ok()) {
             if (!messages.contains(r.message))
@@ -529,8 +529,8 @@ void InternetAppEntity::removeCaches()
             for (Category c : order)
                 removalNotice(c, nullptr);
         } else if (isBrowserRunning()) {
-            refuse(order,
-                QStringLiteral("%1 is running: quit %1 to clean its data.").arg(browserNameOf(m_browserType)));
+            refuse(
+                order, QStringLiteral("%1 is running: quit %1 to clean its data.").arg(browserNameOf(m_browserType)));
         } else {
             m_outcomes.clear();
             m_sideFiles.clear();

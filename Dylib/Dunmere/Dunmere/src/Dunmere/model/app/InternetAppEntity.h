@@ -147,10 +147,10 @@ private:
     bool makeCopy(const QString& name, const QString& original, bool replace,
         BrowserWorkingCopies::Kind kind = BrowserWorkingCopies::Kind::Database);
     // Rows of the statement in the working copy, each made a record of the category.
-    void scanRows(Category c, const QString& copy, const QString& sql, const RowMaker& make,
-        const QVariantList& args = {});
-    void scanFiles(Category c, int (*scanner)(int (*)(FileStatus*, int32_t*), int32_t*),
-        int (*callback)(FileStatus*, int32_t*));
+    void scanRows(
+        Category c, const QString& copy, const QString& sql, const RowMaker& make, const QVariantList& args = {});
+    void scanFiles(
+        Category c, int (*scanner)(int (*)(FileStatus*, int32_t*), int32_t*), int (*callback)(FileStatus*, int32_t*));
     std::shared_ptr<TessalyDatabase> openCopy(const QString& copy);
 
     // Clean, phase one: edits and file removals, gathered in m_outcomes.

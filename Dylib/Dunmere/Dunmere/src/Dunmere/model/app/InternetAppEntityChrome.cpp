@@ -16,7 +16,10 @@
 
 namespace {
 
-QString inProfile(const char* name) { return InternetAppEntity::chromeProfileFolder() + QLatin1Char('/') + QLatin1String(name); }
+QString inProfile(const char* name)
+{
+    return InternetAppEntity::chromeProfileFolder() + QLatin1Char('/') + QLatin1String(name);
+}
 
 bool isCookieRow(const FileEntity& e) { return e.isKindOf(InternetRecordKind::CookieEntity); }
 bool isNotCookieRow(const FileEntity& e) { return !isCookieRow(e); }

@@ -34,8 +34,8 @@ bool isFormRow(const FileEntity& e) { return e.isKindOf(InternetRecordKind::Form
 
 bool tableExists(TessalyDatabase& db, const char* table)
 {
-    auto rs = db.executeQuery(
-        QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"), { QLatin1String(table) });
+    auto rs = db.executeQuery(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"),
+        { QLatin1String(table) });
     return rs->next() && rs->longLongIntForColumnIndex(0) > 0;
 }
 
@@ -83,7 +83,8 @@ void InternetAppEntity::queryFirefoxInterHistory()
     const QString profile = firefoxProfileFolder();
     if (!getStopState() && !profile.isEmpty() && makeCopy(kPlaces, profile + QLatin1Char('/') + kPlaces, false)) {
         scanRows(History, kPlaces,
-            QStringLiteral("select a.id,b.url from moz_historyvisits as a left join moz_places as b on a.place_id = b.id"),
+            QStringLiteral(
+                "select a.id,b.url from moz_historyvisits as a left join moz_places as b on a.place_id = b.id"),
             [](const TessalyResultSet& rs) {
                 auto e = HistoryEntity::create();
                 e->setCheckState(1);

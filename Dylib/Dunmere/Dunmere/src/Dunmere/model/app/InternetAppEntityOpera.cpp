@@ -132,15 +132,16 @@ void InternetAppEntity::removeOperaInterHistory()
     removeRows(History, QStringLiteral("History"), true, [](TessalyDatabase& db, FileEntity& e) {
         const qint64 id = static_cast<HistoryEntity&>(e).identifier().toLongLong();
         return db.executeUpdate(
-                   QStringLiteral("delete from segment_usage where segment_id in (select id from segments where url_id = ?)"),
+                   QStringLiteral(
+                       "delete from segment_usage where segment_id in (select id from segments where url_id = ?)"),
                    { id })
             && db.executeUpdate(QStringLiteral("delete from segments where url_id = ?"), { id })
             && db.executeUpdate(QStringLiteral("delete from visits where url = ?"), { id })
             && db.executeUpdate(QStringLiteral("delete from urls where id = ?"), { id });
     });
     if (!changedBefore && m_copies.isChanged(QStringLiteral("History")))
-        addSideFiles(QStringLiteral("History"), { inOpera("History Provider Cache"), inOpera("Visited Links") },
-            operaFolder());
+        addSideFiles(
+            QStringLiteral("History"), { inOpera("History Provider Cache"), inOpera("Visited Links") }, operaFolder());
 }
 
 void InternetAppEntity::removeOperaCookies()

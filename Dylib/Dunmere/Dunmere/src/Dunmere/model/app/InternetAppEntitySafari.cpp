@@ -20,7 +20,10 @@
 
 namespace {
 
-QString inSafari(const char* name) { return InternetAppEntity::safariFolder() + QLatin1Char('/') + QLatin1String(name); }
+QString inSafari(const char* name)
+{
+    return InternetAppEntity::safariFolder() + QLatin1Char('/') + QLatin1String(name);
+}
 
 const QString kHistoryDb = QStringLiteral("History.db");
 const QString kHistoryPlist = QStringLiteral("History.plist");
@@ -63,8 +66,8 @@ void InternetAppEntity::querySafariInterHistory()
         return;
     }
     if (!getStopState() && makeCopy(kHistoryDb, inSafari("History.db"), true)) {
-        scanRows(History, kHistoryDb, QStringLiteral("select id,url from history_items"),
-            [](const TessalyResultSet& rs) {
+        scanRows(
+            History, kHistoryDb, QStringLiteral("select id,url from history_items"), [](const TessalyResultSet& rs) {
                 auto e = HistoryEntity::create();
                 e->setCheckState(1);
                 e->setBrowserType(Safari);
@@ -176,7 +179,8 @@ void InternetAppEntity::removeSafariInternetHistory()
         return;
     }
     removeRows(History, kHistoryDb, true, [](TessalyDatabase& db, FileEntity& e) {
-        const QVariantMap key { { QStringLiteral("history_id"), static_cast<HistoryEntity&>(e).identifier().toLongLong() } };
+        const QVariantMap key { { QStringLiteral("history_id"),
+            static_cast<HistoryEntity&>(e).identifier().toLongLong() } };
         return db.executeUpdate(QStringLiteral("delete from history_visits where history_item = :history_id;"), key)
             && db.executeUpdate(QStringLiteral("delete from history_items where id = :history_id;"), key);
     });
