@@ -34,6 +34,11 @@ public:
 
     QString identifier() const { return m_identifier; }
     void setIdentifier(const QString& identifier) { m_identifier = identifier; }
+    // A number owners find the view by; -1 when unset.
+    qint64 tag() const { return m_tag; }
+    void setTag(qint64 tag) { m_tag = tag; }
+    // This view or the first view below it with the tag, depth first; null when none.
+    View* viewWithTag(qint64 tag);
     // Hidden as the view's own flag: showing a view without superview opens no window.
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
@@ -60,6 +65,14 @@ public:
     // Adding a subview that is already here brings it to the front.
     void addSubview(QWidget* view);
     virtual void removeFromSuperview();
+    // Puts the replacement where the old subview stood (its place among its siblings).
+    void replaceSubview(QWidget* oldView, QWidget* replacement);
+
+    // Animations the view runs on changes of its own, by key. A transition under
+    // "subviews" runs on the root layer whenever a subview is added, removed or replaced
+    // while the view is layer-backed.
+    QHash<QString, std::shared_ptr<Animation>> animations() const { return m_animations; }
+    void setAnimations(const QHash<QString, std::shared_ptr<Animation>>& animations) { m_animations = animations; }
     // Enables every control below the view.
     void enableSubViews();
 
@@ -100,16 +113,19 @@ private:
     void frameChanged(const QRectF& old);
     void resizeSubviews(const QSizeF& oldSize);
     void willMove(QWidget* newSuperview);
+    void subviewsWillChange();
     static void tellWindowChange(QWidget* widget, QWidget* newWindow);
 
     QRectF m_frame;
     QString m_identifier;
+    qint64 m_tag = -1;
     bool m_hidden = false;
     double m_alpha = 1.0;
     bool m_needsDisplay = false;
     unsigned m_autoresizingMask = 0;
     bool m_applyingFrame = false;
     LayerPtr m_layer;
+    QHash<QString, std::shared_ptr<Animation>> m_animations;
 };
 
 } // namespace Platform::AppKit

@@ -1,9 +1,11 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "RovoRodozoz/Junk/JunkCleanViewController.h"
 #include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
 #include "RovoRodozoz/Lists/OutlineView.h"
 
@@ -69,10 +71,12 @@ ContentViewController::ContentViewController(QObject* parent)
         m_menuItemsSource.append(node);
     }
     m_terminator = [](int32_t seconds) { Platform::Dispatch::after(seconds * 1000, [] { QApplication::quit(); }); };
+    startSocket();
 }
 
 ContentViewController::~ContentViewController()
 {
+    stopSocket();
     for (const auto& node : m_menuItemsSource)
         node->setDelegate(nullptr);
     delete m_softwareLimitVC;
@@ -292,11 +296,25 @@ QObject* ContentViewController::pageDelegate(qint64 identify) const
         return p->delegate();
     if (auto* p = qobject_cast<AppUninstallViewController*>(page))
         return p->delegate();
+    if (auto* p = qobject_cast<SpecialUninstallViewController*>(page))
+        return p->delegate();
+    if (auto* p = qobject_cast<JunkCleanViewController*>(page))
+        return p->delegate();
     return nullptr;
 }
 
 QWidget* ContentViewController::makePage(qint64 identify)
 {
+    if (identify == 0) {
+        QPointer<ContentViewController> self(this);
+        auto* junk = new JunkCleanViewController([self](bool recount) {
+            if (self)
+                self->updateJunkCleanTip(recount);
+        });
+        junk->setDelegate(this);
+        m_pages.insert(identify, junk);
+        return junk;
+    }
     if (identify == 1) {
         QPointer<ContentViewController> self(this);
         auto* list = new AppUninstallViewController(
@@ -311,6 +329,13 @@ QWidget* ContentViewController::makePage(qint64 identify)
         list->setDelegate(this);
         m_pages.insert(identify, list);
         return list;
+    }
+    if (identify == 5) {
+        // Its handler is kept and never called.
+        auto* special = new SpecialUninstallViewController([] {});
+        special->setDelegate(this);
+        m_pages.insert(identify, special);
+        return special;
     }
     QString title;
     for (const MenuEntry& e : kMenu)
@@ -354,6 +379,14 @@ void ContentViewController::preLoadSpecialAppUninstallData()
 {
     if (!m_pages.value(5))
         makePage(5);
+    if (auto* special = qobject_cast<SpecialUninstallViewController*>(m_pages.value(5)))
+        special->preLoadAppData();
+}
+
+void ContentViewController::updateDefineApps()
+{
+    if (auto* special = qobject_cast<SpecialUninstallViewController*>(m_pages.value(5)))
+        special->updateDefineApps();
 }
 
 bool ContentViewController::checkSoftworeLimit()

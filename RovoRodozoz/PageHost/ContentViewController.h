@@ -1,10 +1,13 @@
 #pragma once
 #include "Platform/AppKit/OutlineViewDelegate.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/Shell/SocketClient.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+
+#include <atomic>
 
 #include <functional>
 #include <memory>
@@ -31,7 +34,8 @@ class TipPanel;
 class ContentViewController : public QObject,
                               public Platform::AppKit::OutlineViewDataSource,
                               public Platform::AppKit::OutlineViewDelegate,
-                              public OutlineViewSingleClick {
+                              public OutlineViewSingleClick,
+                              public SocketClient::Delegate {
     Q_OBJECT
 public:
     static constexpr double kSidebarWidth = 250;
@@ -64,6 +68,8 @@ public:
     void preLoadAppUninstallData();
     void preLoadExtensionData();
     void preLoadSpecialAppUninstallData();
+    // The feed's custom identifiers changed: the special page rebuilds its custom list.
+    void updateDefineApps();
 
     // The minimum-version gate: true when it warned.
     bool checkSoftworeLimit();
@@ -91,6 +97,20 @@ public:
     void collectionViewWithSelectSender(const std::shared_ptr<AppEntity>& sender);
     // The manual update check the tool-box page asks for, passed on when the delegate answers it.
     void checkUpdateHandler();
+
+    // The local server: the client this host made (null before its first sweep),
+    // the sweep over the server's ports (again every 2 s until one answers), the
+    // server's messages (on the receive thread) and the removal notice.
+    static constexpr int kServerFirstPort = 10090;
+    static constexpr int kServerLastPort = 10099;
+    // The ports the sweep tries (tests point it at their own server).
+    static void setServerPorts(int first, int last);
+    SocketClient* client() const { return m_client.load(); }
+    void connectSocket();
+    void serverMessage(const Message& message) override;
+    Q_INVOKABLE void sendServerRemovedApp(const QString& appPath);
+    // "appFiles" of the server's answer: Base64 of an archive of texts, else nothing.
+    static std::optional<QStringList> decodeAppFiles(const QString& base64);
 
     // The menu's tree and cells.
     qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView* outlineView, const Item& item) override;
@@ -144,6 +164,12 @@ private:
     quint64 m_appSort = 0;
     SoftwareLimitViewController* m_softwareLimitVC = nullptr;
     std::function<void(int32_t)> m_terminator;
+    struct SocketSweep;
+    void startSocket();
+    void stopSocket();
+    static void runSocketSweep(const std::shared_ptr<SocketSweep>& sweep);
+    std::atomic<SocketClient*> m_client { nullptr };
+    std::shared_ptr<SocketSweep> m_socketSweep;
 };
 
 } // namespace RovoRodozoz

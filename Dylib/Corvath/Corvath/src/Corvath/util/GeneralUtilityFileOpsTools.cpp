@@ -48,9 +48,8 @@ bool chmodTree(const QString& path, const QString& mode)
     const QString p = absoluteOf(path);
     if (p.isEmpty() || !isAllowed(p, Follow))
         return false;
-    const QString tool = Platform::findTool(QStringLiteral("chmod"));
-    if (tool.isEmpty())
-        return false;
+    // The system's own chmod, never whatever PATH offers first.
+    const QString tool = QStringLiteral("/bin/chmod");
     const QStringList args { QStringLiteral("-R"), mode, p };
     if (GeneralUtilityFileOps::runTask(tool, args, {}, nullptr))
         return true;
@@ -277,6 +276,12 @@ bool GeneralUtilityFileOps::unpark(
         args << QStringLiteral("--") << withRelativePath;
     Platform::runTool(QStringLiteral("tar"), args, ExtractLimitMs);
     return true;
+}
+
+bool GeneralUtilityFileOps::archiveStaysInside(const QString& archive, bool zip)
+{
+    const OpenArchive open(absoluteOf(archive));
+    return open.isOpen() && staysInside(open, zip);
 }
 
 bool GeneralUtilityFileOps::thinBinary(const QString& file, const QString& toPlatform, const QString& withLipo)
