@@ -17,8 +17,8 @@ TEST_F(BrowserFixture, FileChangedSinceTheScanIsNotOverwrittenAndItsRecordsStay)
     scanAll();
     const QString history = paths.chromeProfile + QStringLiteral("/History");
     // The browser goes on writing after the scan: a new page, in its log.
-    ASSERT_TRUE(BrowserData::leaveInWal(
-        history, "INSERT INTO urls (id, url, title, last_visit_time) VALUES (200001, 'https://after.example.com/', 'x', 1)"));
+    ASSERT_TRUE(BrowserData::leaveInWal(history,
+        "INSERT INTO urls (id, url, title, last_visit_time) VALUES (200001, 'https://after.example.com/', 'x', 1)"));
     tree.plist(QStringLiteral("~/Library/Safari/Downloads.plist"),
         QVariantMap { { QStringLiteral("DownloadHistory"),
             QVariantList { QVariantMap { { QStringLiteral("DownloadEntryIdentifier"), QStringLiteral("NEW") } } } } },
@@ -38,7 +38,8 @@ TEST_F(BrowserFixture, FileChangedSinceTheScanIsNotOverwrittenAndItsRecordsStay)
     EXPECT_EQ(records(IAE::Safari, IAE::Download).size(), 20);
     EXPECT_TRUE(QFileInfo::exists(paths.chromeProfile + QStringLiteral("/Visited Links")));
     // Other files of the same browser are cleaned as usual.
-    EXPECT_TRUE(BrowserData::rows(paths.chromeProfile + QStringLiteral("/Cookies"), "select rowid from cookies").isEmpty());
+    EXPECT_TRUE(
+        BrowserData::rows(paths.chromeProfile + QStringLiteral("/Cookies"), "select rowid from cookies").isEmpty());
     EXPECT_TRUE(records(IAE::Chrome, IAE::Cookies).isEmpty());
 }
 
@@ -87,7 +88,8 @@ QList<Watched> watched(const BrowserData::Paths& p)
         { p.chromeProfile + QStringLiteral("/Login Data"), { "select id from logins" } },
         { p.opera + QStringLiteral("/History"), { chromeKeys[0], chromeKeys[1], "select id from visits" } },
         { p.opera + QStringLiteral("/Cookies"), { "select rowid from cookies" } },
-        { p.safari + QStringLiteral("/History.db"), { "select id from history_items", "select id from history_visits" } },
+        { p.safari + QStringLiteral("/History.db"),
+            { "select id from history_items", "select id from history_visits" } },
         { p.firefoxProfile + QStringLiteral("/places.sqlite"),
             { "select id from moz_historyvisits", "select id from moz_places", "select id from moz_annos" } },
         { p.firefoxProfile + QStringLiteral("/cookies.sqlite"), { "select id from moz_cookies" } },
@@ -196,7 +198,8 @@ TEST(BrowserCrash, CleanKilledAtAnyStepLeavesEveryDatabaseAsBeforeOrAsAfter)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess child;
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=BrowserCrashChild.Run") });
+        child.start(
+            QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=BrowserCrashChild.Run") });
         if (!child.waitForFinished(120000))
             return false;
         if (killAt > 0)
