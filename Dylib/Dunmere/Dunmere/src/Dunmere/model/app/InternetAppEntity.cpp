@@ -101,11 +101,16 @@ bool InternetAppEntity::getStopState()
 
 bool InternetAppEntity::isBrowserRunning() const
 {
-    const QString id = appBundleIdentifer();
-    const QString bundle = QDir::cleanPath(AppOperation::pathForAppWithIdentifier(id));
+    // The browser's own bundle, as the registry knows it: a process counts when
+    // its executable lies inside it, whatever other copy shares its identifier.
+    const QString found = AppOperation::pathForAppWithIdentifier(appBundleIdentifer());
+    if (found.isEmpty())
+        return false;
+    const QString bundle = QDir::cleanPath(
+        QFileInfo(found).canonicalFilePath().isEmpty() ? found : QFileInfo(found).canonicalFilePath());
     for (const auto& app : Platform::Workspace::runningApplications()) {
-        if ((!id.isEmpty() && app.bundleIdentifier == id)
-            || (!bundle.isEmpty() && bundle != QLatin1String(".") && QDir::cleanPath(app.bundlePath) == bundle))
+        const QString running = QFileInfo(app.bundlePath).canonicalFilePath();
+        if (!running.isEmpty() && running == bundle)
             return true;
     }
     return false;
