@@ -4,6 +4,7 @@
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 
 #include "RovoRodozoz/Lists/OutlineView.h"
 
@@ -292,6 +293,8 @@ QObject* ContentViewController::pageDelegate(qint64 identify) const
         return p->delegate();
     if (auto* p = qobject_cast<AppUninstallViewController*>(page))
         return p->delegate();
+    if (auto* p = qobject_cast<CustomUninstallViewController*>(page))
+        return p->delegate();
     return nullptr;
 }
 
@@ -311,6 +314,21 @@ QWidget* ContentViewController::makePage(qint64 identify)
         list->setDelegate(this);
         m_pages.insert(identify, list);
         return list;
+    }
+    if (identify == 3) {
+        QPointer<ContentViewController> self(this);
+        auto* custom = new CustomUninstallViewController(
+            [self](bool recount) {
+                if (self)
+                    self->updateJunkCleanTip(recount);
+            },
+            [self] {
+                if (self)
+                    self->updateQuickUnistallTip();
+            });
+        custom->setDelegate(this);
+        m_pages.insert(identify, custom);
+        return custom;
     }
     QString title;
     for (const MenuEntry& e : kMenu)
@@ -334,6 +352,12 @@ void ContentViewController::showIn(QWidget* box, QPointer<QWidget>& current, QWi
     view->setGeometry(box->rect());
     view->show();
     current = view;
+}
+
+void ContentViewController::updateCustomUninstallAds(const QList<AdModel>& ads)
+{
+    if (auto* custom = qobject_cast<CustomUninstallViewController*>(m_pages.value(3)))
+        custom->changeAds(ads);
 }
 
 void ContentViewController::preLoadAppUninstallData()

@@ -12,9 +12,15 @@ namespace RovoRodozoz {
 using namespace Platform::AppKit;
 
 LeftoverRowView::LeftoverRowView(bool group, QWidget* parent)
-    : TableCellView(QRectF(0, 0, 400, group ? 28 : 34), parent)
-    , m_group(group)
+    : LeftoverRowView(group ? Look::Category : Look::Item, parent)
 {
+}
+
+LeftoverRowView::LeftoverRowView(Look look, QWidget* parent)
+    : TableCellView(QRectF(0, 0, 400, look == Look::Category ? 28 : look == Look::Item ? 34 : 36), parent)
+    , m_look(look)
+{
+    const bool group = look != Look::Item;
     auto svg = [](const char* name) { return ExtendTool::getSVGImage(QLatin1String(name), QSizeF(16, 16)); };
     m_checkboxBtn = new CheckBoxButton(
         svg("checked_squre"), svg("unchecked_square"), svg("mixed_squre"), QRectF(0, 0, 16, 16), this);
@@ -37,10 +43,11 @@ LeftoverRowView::LeftoverRowView(bool group, QWidget* parent)
 void LeftoverRowView::performLayout()
 {
     const double h = height(), w = width();
-    const double x = m_group ? 8 : 32;
+    const double x = m_look == Look::Item ? 32 : 8;
+    const double icon = m_look == Look::Category ? 0 : m_look == Look::Application ? 24 : 20;
     m_checkboxBtn->setFrame(QRectF(x, (h - 16) / 2, 16, 16));
-    imageView()->setFrame(QRectF(x + 24, (h - 20) / 2, m_group ? 0 : 20, 20));
-    const double tx = x + (m_group ? 24 : 50);
+    imageView()->setFrame(QRectF(x + 24, (h - icon) / 2, icon, icon));
+    const double tx = x + (icon > 0 ? 30 + icon : 24);
     textField()->setFrame(QRectF(tx, (h - 18) / 2, std::max(0.0, w - tx - 110), 18));
     m_sizeField->setFrame(QRectF(std::max(0.0, w - 110), (h - 18) / 2, 100, 18));
 }
