@@ -64,7 +64,8 @@ CustomUninstallViewController::CustomUninstallViewController(
     connect(m_bridge.get(), &AppsDelegateBridge::itemRemoved, this, &CustomUninstallViewController::onItemRemoved);
     connect(
         m_bridge.get(), &AppsDelegateBridge::removeProgressed, this, &CustomUninstallViewController::onRemoveProgress);
-    connect(m_bridge.get(), &AppsDelegateBridge::removeFinished, this, &CustomUninstallViewController::onRemoveFinished);
+    connect(
+        m_bridge.get(), &AppsDelegateBridge::removeFinished, this, &CustomUninstallViewController::onRemoveFinished);
     m_uninstallOP->setDelegate(std::static_pointer_cast<AppsDelegate>(m_bridge));
     std::weak_ptr<UninstallOperation> op = m_uninstallOP;
     m_job = std::make_unique<BridgeJob>(m_bridge, [op] {
@@ -294,8 +295,8 @@ void CustomUninstallViewController::onAdClick(const QVariant& advert)
     if (advert.metaType() != QMetaType::fromType<AdModel>())
         return;
     const AdModel ad = advert.value<AdModel>();
-    if (m_alerts.showAlert(this, tr_("Alert_Help_Article_Title"), tr_("Alert_Help_Article"), tr_("Button_Read"),
-            tr_("Button_Id2"))
+    if (m_alerts.showAlert(
+            this, tr_("Alert_Help_Article_Title"), tr_("Alert_Help_Article"), tr_("Button_Read"), tr_("Button_Id2"))
         == 0)
         return;
     if (ad.url.isEmpty())

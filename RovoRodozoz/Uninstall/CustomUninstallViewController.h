@@ -53,8 +53,8 @@ class CustomUninstallViewController : public Platform::AppKit::View,
 public:
     using Record = std::shared_ptr<AppUninstallEntity>;
 
-    CustomUninstallViewController(std::function<void(bool)> junkCleanHandler,
-        std::function<void()> uninstallHandler, QWidget* parent = nullptr);
+    CustomUninstallViewController(
+        std::function<void(bool)> junkCleanHandler, std::function<void()> uninstallHandler, QWidget* parent = nullptr);
     ~CustomUninstallViewController() override;
 
     QObject* delegate() const { return m_delegate; }

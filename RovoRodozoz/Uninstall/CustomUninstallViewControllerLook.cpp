@@ -101,9 +101,8 @@ void CustomUninstallViewController::buildDragPanel()
     m_topBanner->setBgImage(m_lightImage);
     m_dragSelectView = new DragSelectView(QRectF(), m_dragPanel);
     m_dragSelectView->setDelegate(this);
-    m_dragSelectView->setFilterType([self = QPointer(this)](const QStringList& paths) {
-        return self && self->dropFilter(paths);
-    });
+    m_dragSelectView->setFilterType(
+        [self = QPointer(this)](const QStringList& paths) { return self && self->dropFilter(paths); });
     m_dragSelectView->setDragIcon(m_dragImage);
     m_dragTitle = label(m_dragSelectView, 36, m_titleColor, Qt::AlignHCenter);
     m_dragTitle->setStringValue(tr_("Menu_Custom_Uninstall"));
@@ -265,15 +264,15 @@ void CustomUninstallViewController::performLayout()
         m_stepMarks[i]->setFrame(QRectF((w - 156) / 2 + i * 64, 22, 28, 28));
     m_ivHome->setFrame(QRectF(w - 52, 20, 28, 28));
     m_appIcon->setFrame(QRectF((w - 128) / 2, 72, 128, 128));
-    m_tvAppTitle->setFrame(QRectF(20, 208, std::max(0.0, w - 40), 50));
-    m_titleView->setGeometry(0, 208, int(w), 50);
-    m_versionPanel->setGeometry(0, 262, int(w), 30);
+    m_tvAppTitle->setFrame(QRectF(20, 206, std::max(0.0, w - 40), 64));
+    m_titleView->setGeometry(0, 206, int(w), 64);
+    m_versionPanel->setGeometry(0, 268, int(w), 30);
     m_processBox->setGeometry(0, 300, int(w), 140);
     for (QWidget* p : { m_infoPanel, m_progressPanel, m_selectedPanel, m_resultPanel })
         p->setGeometry(0, 0, int(w), 140);
     m_detailView->setGeometry(0, 10, int(w), 30);
-    m_tvSelected->setFrame(QRectF(20, 4, std::max(0.0, w - 40), 50));
-    m_btnDetail->setFrame(QRectF((w - 110) / 2, 70, 110, 26));
+    m_tvSelected->setFrame(QRectF(20, 0, std::max(0.0, w - 40), 64));
+    m_btnDetail->setFrame(QRectF((w - 110) / 2, 72, 110, 26));
     m_tvResult->setFrame(QRectF(20, 4, std::max(0.0, w - 40), 96));
     m_btnProcess->setFrame(QRectF((w - 220) / 2, std::min(h - 90, 460.0), 220, 64));
 
@@ -378,7 +377,7 @@ void CustomUninstallViewController::layoutVersion()
     const double W = m_versionPanel->width();
     const QString version = m_lbVersion->stringValue();
     const double w
-        = version.isEmpty() ? 0 : std::min(200.0, m_lbVersion->attributedStringValue().boundingSize().width() + 4);
+        = version.isEmpty() ? 0 : std::min(200.0, m_lbVersion->attributedStringValue().boundingSize().width() + 12);
     const double margin = (W - (28 + w)) * 0.5;
     m_versionTag->setFrame(QRectF(margin, 4, 18, 18));
     m_lbVersion->setFrame(QRectF(margin + 22, 2, w, 22));
@@ -390,11 +389,11 @@ void CustomUninstallViewController::layoutTitleView()
     if (m_step == 5) {
         const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(m_cleanedSize, 2);
         const QString number = parts.value(0);
-        const QString line = tr_("Text_Junk_Cleaned1")
-                                 .replace(QStringLiteral("%@"), number + QLatin1Char(' ') + parts.value(1));
+        const QString line
+            = tr_("Text_Junk_Cleaned1").replace(QStringLiteral("%@"), number + QLatin1Char(' ') + parts.value(1));
         QSizeF s;
         PageText::setTextView(m_tvTitle, line, m_titleColor, number, m_markColor, QString(), QColor(), 36, 2, &s);
-        m_tvTitle->setFrame(QRectF(0, 0, m_titleView->width(), std::max(0.0, s.height() - 4) + 8));
+        m_tvTitle->setFrame(QRectF(0, 0, m_titleView->width(), s.height() + 12));
         m_btnStop->hide();
         return;
     }
@@ -423,12 +422,12 @@ void CustomUninstallViewController::layoutTitleViewBySize(quint64 size)
         // Measured and drawn text differ by a few points: leave room.
         const double tw = s.width() + 12;
         const double margin = (W - (10 + tw + 28)) * 0.5;
-        m_tvTitle->setFrame(QRectF(margin, 0, tw, s.height() + 8));
+        m_tvTitle->setFrame(QRectF(margin, 0, tw, s.height() + 12));
         m_btnStop->setFrame(QRectF(margin + tw + 10, (s.height() - 28) / 2 + 2, 28, 28));
         m_btnStop->show();
     } else {
         // A removal cannot be stopped from this page.
-        m_tvTitle->setFrame(QRectF(0, 0, W, std::max(0.0, s.height() - 4) + 8));
+        m_tvTitle->setFrame(QRectF(0, 0, W, s.height() + 12));
         m_btnStop->hide();
     }
 }

@@ -171,7 +171,8 @@ QWidget* CustomUninstallViewController::viewForTableColumn(
     if (!column || column->identifier() != QLatin1String("Name"))
         return nullptr;
     if (const auto record = recordOf(item)) {
-        auto* row = static_cast<LeftoverRowView*>(outline->makeViewWithIdentifier(QStringLiteral("AppGroupViewCell"), this));
+        auto* row
+            = static_cast<LeftoverRowView*>(outline->makeViewWithIdentifier(QStringLiteral("AppGroupViewCell"), this));
         row->setObjectValue(item);
         row->checkboxBtn()->setState(boxState(record->checkState()));
         record->setCheckButton(row->checkboxBtn());

@@ -17,7 +17,11 @@ LeftoverRowView::LeftoverRowView(bool group, QWidget* parent)
 }
 
 LeftoverRowView::LeftoverRowView(Look look, QWidget* parent)
-    : TableCellView(QRectF(0, 0, 400, look == Look::Category ? 28 : look == Look::Item ? 34 : 36), parent)
+    : TableCellView(QRectF(0, 0, 400,
+                        look == Look::Category   ? 28
+                            : look == Look::Item ? 34
+                                                 : 36),
+        parent)
     , m_look(look)
 {
     const bool group = look != Look::Item;
