@@ -69,6 +69,33 @@ std::optional<QVariantMap> unarchive(const QByteArray& data)
     return root.toMap();
 }
 
+QByteArray archivedStrings(const QStringList& strings)
+{
+    const QVariantMap archive { { kArchiver, kArchiverName }, { QStringLiteral("$version"), 100000 },
+        { kTop, QVariantMap { { QStringLiteral("root"), QVariant(strings) } } } };
+    return PropertyList::toData(archive, PropertyList::Format::Binary);
+}
+
+std::optional<QStringList> unarchiveStrings(const QByteArray& data)
+{
+    const QVariant parsed = PropertyList::fromData(data);
+    if (parsed.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap archive = parsed.toMap();
+    if (archive.value(kArchiver).toString() != kArchiverName)
+        return std::nullopt;
+    const QVariant root = archive.value(kTop).toMap().value(QStringLiteral("root"));
+    if (root.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList strings;
+    for (const QVariant& item : root.toList()) {
+        if (item.typeId() != QMetaType::QString)
+            return std::nullopt;
+        strings.append(item.toString());
+    }
+    return strings;
+}
+
 bool archiveRootObject(const QVariantMap& root, const QString& path)
 {
     const QByteArray data = archivedData(root);

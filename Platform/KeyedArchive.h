@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -24,6 +25,11 @@ QVariant decode(const QVariantMap& object, const QString& key);
 QByteArray archivedData(const QVariantMap& root);
 // The root object, or nothing when the bytes are not an archive of an object.
 std::optional<QVariantMap> unarchive(const QByteArray& data);
+
+// An archive whose root is an array of texts.
+QByteArray archivedStrings(const QStringList& strings);
+// The texts, or nothing unless the bytes are such an archive with texts only.
+std::optional<QStringList> unarchiveStrings(const QByteArray& data);
 
 // Written atomically: the old file stays whole until the new one is complete.
 bool archiveRootObject(const QVariantMap& root, const QString& path);

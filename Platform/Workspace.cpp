@@ -126,6 +126,8 @@ bool terminate(const RunningApplication& app) { return signalIfSame(app, SIGTERM
 
 bool forceTerminate(const RunningApplication& app) { return signalIfSame(app, SIGKILL); }
 
+bool sendSignal(const RunningApplication& app, int signal) { return signalIfSame(app, signal); }
+
 QImage iconForFile(const QString& path, int size)
 {
     struct stat st { };

@@ -30,6 +30,8 @@ std::optional<RunningApplication> runningApplicationAtPath(const QString& path);
 // the signal cannot be sent.
 bool terminate(const RunningApplication& app);
 bool forceTerminate(const RunningApplication& app);
+// Any other signal (stop, continue, hang-up), with the same check.
+bool sendSignal(const RunningApplication& app, int signal);
 
 // The icon of a file or folder at most size pixels square: an application's
 // own icon when its bundle names one we can read, else a plain image for

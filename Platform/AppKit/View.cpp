@@ -175,6 +175,17 @@ void View::tellWindowChange(QWidget* widget, QWidget* newWindow)
             tellWindowChange(w, newWindow);
 }
 
+View* View::viewWithTag(qint64 tag)
+{
+    if (m_tag == tag)
+        return this;
+    for (QObject* child : children())
+        if (auto* v = qobject_cast<View*>(child))
+            if (View* found = v->viewWithTag(tag))
+                return found;
+    return nullptr;
+}
+
 void View::addSubview(QWidget* view)
 {
     if (!view || view == this)

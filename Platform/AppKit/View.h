@@ -34,6 +34,11 @@ public:
 
     QString identifier() const { return m_identifier; }
     void setIdentifier(const QString& identifier) { m_identifier = identifier; }
+    // A number owners find the view by; -1 when unset.
+    qint64 tag() const { return m_tag; }
+    void setTag(qint64 tag) { m_tag = tag; }
+    // This view or the first view below it with the tag, depth first; null when none.
+    View* viewWithTag(qint64 tag);
     // Hidden as the view's own flag: showing a view without superview opens no window.
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
@@ -104,6 +109,7 @@ private:
 
     QRectF m_frame;
     QString m_identifier;
+    qint64 m_tag = -1;
     bool m_hidden = false;
     double m_alpha = 1.0;
     bool m_needsDisplay = false;

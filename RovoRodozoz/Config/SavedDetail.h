@@ -20,6 +20,12 @@ struct SavedDetail {
     quint64 deletedSize = 0;
     quint64 deletedCount = 0;
 
+    // A fresh record: every number 0, both dates now.
+    void reset(const QDateTime& now);
+    // Equal when all twelve properties are; a missing date equals nothing.
+    bool isEqual(const SavedDetail& other) const;
+    size_t hash() const;
+
     QVariantMap encodeWithCoder() const;
     static SavedDetail initWithCoder(const QVariantMap& coder);
     bool synchronized(const QString& path) const { return RecordCoder::synchronize(*this, path); }

@@ -70,10 +70,12 @@ ContentViewController::ContentViewController(QObject* parent)
         m_menuItemsSource.append(node);
     }
     m_terminator = [](int32_t seconds) { Platform::Dispatch::after(seconds * 1000, [] { QApplication::quit(); }); };
+    startSocket();
 }
 
 ContentViewController::~ContentViewController()
 {
+    stopSocket();
     for (const auto& node : m_menuItemsSource)
         node->setDelegate(nullptr);
     delete m_softwareLimitVC;

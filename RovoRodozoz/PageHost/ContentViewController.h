@@ -2,10 +2,13 @@
 #include "Platform/AppKit/OutlineViewDelegate.h"
 #include "RovoRodozoz/Config/AdModel.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/Shell/SocketClient.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+
+#include <atomic>
 
 #include <functional>
 #include <memory>
@@ -32,7 +35,8 @@ class TipPanel;
 class ContentViewController : public QObject,
                               public Platform::AppKit::OutlineViewDataSource,
                               public Platform::AppKit::OutlineViewDelegate,
-                              public OutlineViewSingleClick {
+                              public OutlineViewSingleClick,
+                              public SocketClient::Delegate {
     Q_OBJECT
 public:
     static constexpr double kSidebarWidth = 250;
@@ -95,6 +99,20 @@ public:
     // The manual update check the tool-box page asks for, passed on when the delegate answers it.
     void checkUpdateHandler();
 
+    // The local server: the client this host made (null before its first sweep),
+    // the sweep over the server's ports (again every 2 s until one answers), the
+    // server's messages (on the receive thread) and the removal notice.
+    static constexpr int kServerFirstPort = 10090;
+    static constexpr int kServerLastPort = 10099;
+    // The ports the sweep tries (tests point it at their own server).
+    static void setServerPorts(int first, int last);
+    SocketClient* client() const { return m_client.load(); }
+    void connectSocket();
+    void serverMessage(const Message& message) override;
+    Q_INVOKABLE void sendServerRemovedApp(const QString& appPath);
+    // "appFiles" of the server's answer: Base64 of an archive of texts, else nothing.
+    static std::optional<QStringList> decodeAppFiles(const QString& base64);
+
     // The menu's tree and cells.
     qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView* outlineView, const Item& item) override;
     Item child(Platform::AppKit::OutlineView* outlineView, qint64 index, const Item& item) override;
@@ -147,6 +165,12 @@ private:
     quint64 m_appSort = 0;
     SoftwareLimitViewController* m_softwareLimitVC = nullptr;
     std::function<void(int32_t)> m_terminator;
+    struct SocketSweep;
+    void startSocket();
+    void stopSocket();
+    static void runSocketSweep(const std::shared_ptr<SocketSweep>& sweep);
+    std::atomic<SocketClient*> m_client { nullptr };
+    std::shared_ptr<SocketSweep> m_socketSweep;
 };
 
 } // namespace RovoRodozoz

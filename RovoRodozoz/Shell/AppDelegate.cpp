@@ -3,6 +3,7 @@
 #include "RovoRodozoz/Shell/Helper.h"
 #include "RovoRodozoz/Shell/MainWindowController.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Shell/SocketClient.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
 
 #include "Corvath/c/dev_file_globals.h"
@@ -134,6 +135,8 @@ void AppDelegate::freeGlobalVariable()
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed()
 {
     // The path texts stay until termination: workers may still be reading them.
+    if (SocketClient* client = RuntimeStatus::shared().client(); client && client->isConnect())
+        client->quit();
     for (const Platform::Workspace::RunningApplication& app : Platform::Workspace::runningApplications())
         if (app.bundleIdentifier == QLatin1String("com.zidezozi.Dazevavazaz"))
             Platform::Workspace::terminate(app);

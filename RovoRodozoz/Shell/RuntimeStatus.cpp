@@ -34,6 +34,21 @@ RuntimeStatus& RuntimeStatus::shared()
     return *g_shared;
 }
 
+void RuntimeStatus::setSystemJunkDelegate(SystemJunkSocketDelegate* delegate)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_systemJunkDelegateMutex);
+    m_systemJunkDelegate = delegate;
+}
+
+bool RuntimeStatus::withSystemJunkDelegate(const std::function<void(SystemJunkSocketDelegate&)>& fn)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_systemJunkDelegateMutex);
+    if (!m_systemJunkDelegate)
+        return false;
+    fn(*m_systemJunkDelegate);
+    return true;
+}
+
 void RuntimeStatus::releaseShared()
 {
     std::lock_guard<std::recursive_mutex> lock(g_sharedMutex);

@@ -8,12 +8,16 @@
 
 #include <QColor>
 #include <QImage>
+#include <functional>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 
 namespace RovoRodozoz {
+
+class SocketClient;
+class SystemJunkSocketDelegate;
 
 // What the whole application shares: its folders, the configuration records
 // read at start, and images and colours many views use. Records are handed
@@ -74,6 +78,14 @@ public:
     qint64 chooseNode() const { return m_chooseNode; }
     void setChooseNode(qint64 v) { m_chooseNode = v; }
 
+    // The local server's client once the server has accepted us, else null.
+    SocketClient* client() const { return m_client.load(); }
+    void setClient(SocketClient* client) { m_client.store(client); }
+    // Not owned; once the setter returns, a delegate it replaced is no longer called.
+    void setSystemJunkDelegate(SystemJunkSocketDelegate* delegate);
+    // Runs fn with the system-junk delegate, which stays set while fn runs; false without one.
+    bool withSystemJunkDelegate(const std::function<void(SystemJunkSocketDelegate&)>& fn);
+
     // Images by resource name, tinted where the sidebar and search fields want it.
     QImage proImage, arrowImage, normalArrowImage, collapsingImage, expandingImage;
     QImage searchNormalImage, searchHoverImage, searchDownImage, searchDisableImage;
@@ -102,6 +114,9 @@ private:
     QString m_currDeviceKey = QStringLiteral("");
     std::atomic<quint64> m_currLanguageType { 0 };
     qint64 m_chooseNode = -1;
+    std::atomic<SocketClient*> m_client { nullptr };
+    std::recursive_mutex m_systemJunkDelegateMutex;
+    SystemJunkSocketDelegate* m_systemJunkDelegate = nullptr;
 };
 
 } // namespace RovoRodozoz

@@ -1,4 +1,5 @@
 #include "Corvath/category/NSArrayExtendTool.h"
+#include "Corvath/category/NSDataExtendTool.h" // both define NotFound: they must agree
 #include "Corvath/category/NSDictionaryExtendTool.h"
 #include "Corvath/category/NSMutableArrayExtendTool.h"
 #include "Corvath/category/NSNumberExtendTool.h"

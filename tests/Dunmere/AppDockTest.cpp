@@ -1,6 +1,7 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 
 #include "support/AppFixtures.h"
+#include "support/FakeDock.h"
 
 #include "Platform/PropertyList.h"
 
@@ -10,9 +11,6 @@ namespace PL = Platform::PropertyList;
 using AppFixtures::dockTile;
 
 namespace {
-
-QStringList g_log;
-void capture(QtMsgType, const QMessageLogContext&, const QString& msg) { g_log.append(msg); }
 
 struct DockFixture {
     MacTree t;
@@ -61,18 +59,17 @@ TEST(AppDock, ReadsOnceAndWritesOnlyTheTileChangesIntoTheCurrentFile)
     apps.removeFirst();
     dock->insert(QStringLiteral("persistent-apps"), apps);
 
-    g_log.clear();
-    const QtMessageHandler old = qInstallMessageHandler(capture);
-    const bool synced = op.syncAppDockIconItems();
-    qInstallMessageHandler(old);
-    EXPECT_TRUE(synced);
+    FakeDock runningDock(f.t);
+    const pid_t dockPid = runningDock.start();
+    ASSERT_GT(dockPid, 0);
+    EXPECT_TRUE(op.syncAppDockIconItems());
     PL::Format format = PL::Format::Xml;
     const QVariantMap written = PL::read(f.plist, &format).toMap();
     EXPECT_EQ(format, PL::Format::Binary);
     EXPECT_EQ(f.guids(written), (QStringList { QStringLiteral("2"), QStringLiteral("3") }));
     EXPECT_EQ(written.value(QStringLiteral("tilesize")).toInt(), 64);
-    EXPECT_TRUE(g_log.contains(QStringLiteral("run command: killall Dock")))
-        << qPrintable(g_log.join(QLatin1Char('\n')));
+    // The Dock is asked to quit by its own process, so it starts again on the new file.
+    EXPECT_TRUE(FakeDock::endedBySignal(dockPid));
 }
 
 TEST(AppDock, NeverWritesWhatWasNotReadOrCannotBeReadNow)

@@ -1,4 +1,6 @@
 #pragma once
+#include "Corvath/category/NotFound.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -35,7 +37,6 @@ struct ByteRange {
     qsizetype location;
     qsizetype length;
 };
-constexpr qsizetype NotFound = -1;
 ByteRange rangeOfNullTerminatedBytesFrom(const QByteArray& self, int32_t start);
 
 // Every byte that does not begin a well-formed sequence becomes "A"; the length never changes.

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "Corvath/category/NotFound.h"
+
 #include <limits>
 
 // String tests and comparisons. Every operation takes the string as its first
@@ -19,8 +21,6 @@ enum CompareOptions : int {
     NumericSearch = 64,
     DiacriticInsensitiveSearch = 128,
 };
-
-constexpr qint64 NotFound = std::numeric_limits<qint64>::max();
 
 struct Range {
     qint64 location = NotFound;

@@ -48,9 +48,8 @@ bool chmodTree(const QString& path, const QString& mode)
     const QString p = absoluteOf(path);
     if (p.isEmpty() || !isAllowed(p, Follow))
         return false;
-    const QString tool = Platform::findTool(QStringLiteral("chmod"));
-    if (tool.isEmpty())
-        return false;
+    // The system's own chmod, never whatever PATH offers first.
+    const QString tool = QStringLiteral("/bin/chmod");
     const QStringList args { QStringLiteral("-R"), mode, p };
     if (GeneralUtilityFileOps::runTask(tool, args, {}, nullptr))
         return true;

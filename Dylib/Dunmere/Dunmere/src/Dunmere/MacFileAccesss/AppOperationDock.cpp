@@ -1,6 +1,7 @@
 // The Dock's preferences: read once, tile changes written back, Dock restarted.
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 
+#include "Corvath/util/DockUtility.h"
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/PropertyList.h"
@@ -90,7 +91,8 @@ bool AppOperation::syncAppDockIconItems()
             qWarning("Dock preferences could not be written");
             return false;
         }
-        runCommand({ QStringLiteral("killall"), QStringLiteral("Dock") });
+        // Ended by its process, never by a name any process could carry.
+        DockUtility::sendQuitEventToDock();
     }
     m_appDockIconItems = updated;
     m_dockItemsAsRead = updated;

@@ -1,5 +1,6 @@
 #include "Dunmere/model/app/leftover/DockTileRule.h"
 
+#include "Corvath/util/DockUtility.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
@@ -119,22 +120,15 @@ bool DockTileRule::removeTile(AppOperation& catalogue, const QString& path, bool
 {
     if (path.isEmpty())
         return false;
-    // Read again just before the change and written back at once, so nothing
-    // the Dock or the user changed since the scan is undone.
-    const QString prefs = GeneralUtility::appDockIconPlistPath();
-    PL::Format format = PL::Format::Binary;
-    const QVariant read = QFileInfo::exists(prefs) ? PL::read(prefs, &format) : QVariant();
-    if (read.typeId() != QMetaType::QVariantMap || read.toMap().isEmpty())
-        return false;
-    QVariantMap dock = read.toMap();
-    if (!dropTiles(dock, path))
-        return true;
-    if (!PL::write(prefs, dock, format == PL::Format::OpenStep ? PL::Format::Binary : format))
+    // The Dock editor reads the domain again just before the change and
+    // writes it back at once, so nothing changed since the scan is undone.
+    if (!DockUtility::removeTileWithItemAtPath(path, 0))
         return false;
     // The catalogue's copy follows, so its own write-back agrees with the file.
     if (QVariantMap* kept = catalogue.appDockIconItems())
         dropTiles(*kept, path);
+    // The Dock picks the change up when it starts again.
     if (restartDock)
-        catalogue.runCommand({ QStringLiteral("killall"), QStringLiteral("Dock") });
+        DockUtility::sendQuitEventToDock();
     return true;
 }

@@ -1,0 +1,316 @@
+#include "RovoRodozoz/Junk/AppJunksManager.h"
+
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+
+namespace RovoRodozoz {
+
+AppJunksManager::AppJunksManager() = default;
+
+AppJunksManager::~AppJunksManager()
+{
+    std::lock_guard lock(m_opLock);
+    m_uninstallOP.reset();
+}
+
+std::shared_ptr<ScanNode> AppJunksManager::root() const
+{
+    std::lock_guard lock(m_nodesLock);
+    return m_pNode;
+}
+
+ScanNodeList AppJunksManager::getScanNodes(const std::shared_ptr<ScanNode>& root)
+{
+    buildOnce([&] {
+        m_pNode = root;
+        m_filterDatas = { 4, 5, 1, 7 };
+        m_scanNodes.clear();
+    });
+    return {};
+}
+
+void AppJunksManager::setApplicationFolders(const QStringList& folders) { m_folders = folders; }
+
+// ---- control ----
+
+void AppJunksManager::reset()
+{
+    m_isStop = false;
+    std::lock_guard lock(m_opLock);
+    if (m_uninstallOP)
+        m_uninstallOP->reset();
+}
+
+void AppJunksManager::pause()
+{
+    m_isPause = true;
+    std::lock_guard lock(m_opLock);
+    if (m_uninstallOP)
+        m_uninstallOP->pause();
+}
+
+void AppJunksManager::resume()
+{
+    m_isPause = false;
+    std::lock_guard lock(m_opLock);
+    if (m_uninstallOP)
+        m_uninstallOP->resume();
+}
+
+void AppJunksManager::stop()
+{
+    {
+        std::lock_guard lock(m_opLock);
+        if (m_uninstallOP)
+            m_uninstallOP->stop();
+    }
+    m_isStop = true;
+}
+
+void AppJunksManager::startOver()
+{
+    {
+        std::lock_guard lock(m_opLock);
+        if (m_uninstallOP)
+            m_uninstallOP->clearAllData();
+    }
+    if (const auto r = root())
+        r->setChilds({});
+}
+
+// ---- scan ----
+
+void AppJunksManager::startScan()
+{
+    UninstallOperation* op = nullptr;
+    {
+        std::lock_guard lock(m_opLock);
+        if (!m_uninstallOP) {
+            m_uninstallOP = std::make_unique<UninstallOperation>();
+            m_uninstallOP->setDelegate(static_cast<AppsDelegate*>(this));
+            if (m_isPause)
+                m_uninstallOP->pause();
+        }
+        op = m_uninstallOP.get();
+    }
+    m_listed = false;
+    const QStringList folders = m_folders.isEmpty() ? QStringList { GeneralUtility::localApplicationPath(),
+        GeneralUtility::systemApplicationPath(), GeneralUtility::userApplicationPath() }
+                                                    : m_folders;
+    op->queryUninstallApplications(folders);
+    if (!m_listed) {
+        // Nothing listed (or stopped before the listing ended): the root still
+        // reports its one start and completion.
+        const auto r = root();
+        if (const auto d = answering(Op::NodesScanStart))
+            d->nodesScanStart(r);
+        if (const auto d = answering(Op::NodesScanComplete))
+            d->nodesScanComplete(r);
+    }
+}
+
+bool AppJunksManager::answers(AppsDelegate::Op op) const
+{
+    using A = AppsDelegate::Op;
+    return op == A::AppsScanStart || op == A::AppsScanCompleted || op == A::AppsClearStart || op == A::AppsClear
+        || op == A::AppsClearCompleted;
+}
+
+bool AppJunksManager::answers(AppScanProtocol::Op op) const
+{
+    using S = AppScanProtocol::Op;
+    return op == S::QueryStopState || op == S::AppScanStart || op == S::AppScaningWithProgress
+        || op == S::AppScanItemWithItem || op == S::AppScanCompleted;
+}
+
+void AppJunksManager::appsScanStart()
+{
+    m_totalProgress = 0;
+    m_currIndex = 0;
+}
+
+void AppJunksManager::appsScanCompleted()
+{
+    m_listed = true;
+    if (const auto d = answering(Op::NodesScanStart))
+        d->nodesScanStart(root());
+    scanListedApplications();
+}
+
+void AppJunksManager::scanListedApplications()
+{
+    UninstallOperation* op = nullptr;
+    {
+        std::lock_guard lock(m_opLock);
+        op = m_uninstallOP.get();
+    }
+    const UninstallEntityList records = op->uninstallApplist();
+    m_singleRatio = records.isEmpty() ? 0.0 : 1.0 / double(records.size());
+    for (const auto& record : records) {
+        if (op->isStop() || m_isStop)
+            break;
+        const QString name = record->appDisplayName();
+        // The vendor groups keep their share of the progress but get no node.
+        if (name == QLatin1String("Microsoft Office") || name == QLatin1String("Adobe")) {
+            m_singleProgress = 0;
+            ++m_currIndex;
+            continue;
+        }
+        if (const auto d = answering(Op::NodeScanStart))
+            d->nodeScanStart(record);
+        record->setScanDelegate(this);
+        record->startQueryOtherDetails(m_filterDatas);
+        record->setScanDelegate(nullptr);
+    }
+    const auto r = root();
+    if (r)
+        r->sort(QStringLiteral("appDisplayName"), true);
+    if (const auto d = answering(Op::NodesScanComplete))
+        d->nodesScanComplete(r);
+    settleRootState();
+    // A later clean works on exactly the applications shown.
+    UninstallEntityList shown;
+    if (r)
+        for (const auto& child : r->childs())
+            if (auto rec = std::dynamic_pointer_cast<AppUninstallEntity>(child))
+                shown.append(rec);
+    op->setUninstallApplist(shown);
+}
+
+void AppJunksManager::settleRootState()
+{
+    const auto r = root();
+    if (!r)
+        return;
+    const RefreshList children = r->childs();
+    int checked = 0;
+    qint64 state = 1;
+    for (const auto& c : children) {
+        if (c->checkState() == -1) {
+            state = -1;
+            break;
+        }
+        if (c->checkState() == 1)
+            ++checked;
+    }
+    if (state != -1 && !children.isEmpty())
+        state = checked == children.size() ? 1 : checked ? -1 : 0;
+    r->setCheckState(state);
+}
+
+void AppJunksManager::appScanStart(AppUninstallEntity*)
+{
+    m_singleProgress = 0;
+    ++m_currIndex;
+}
+
+void AppJunksManager::appScaning(AppUninstallEntity*, double progress)
+{
+    pauseMicroseconds(400);
+    m_singleProgress = progress * m_singleRatio;
+    if (!(m_singleProgress < m_singleRatio))
+        return;
+    m_totalProgress = m_singleProgress + m_singleRatio * (m_currIndex - 1);
+    if (const auto d = answering(Op::NodeScanWithProgress))
+        d->nodeScan(root(), fraction(m_totalProgress, 1.0));
+}
+
+void AppJunksManager::appScanItem(qint64 itemType, const std::shared_ptr<AppItem>&)
+{
+    const auto r = root();
+    if (!r || !m_filterDatas.contains(itemType))
+        return;
+    if (const auto d = answering(Op::UpdateInfo))
+        d->updateInfo(r);
+}
+
+void AppJunksManager::appScanCompleted(AppUninstallEntity* record)
+{
+    {
+        std::lock_guard lock(m_opLock);
+        if (!m_uninstallOP || m_uninstallOP->isStop())
+            return;
+    }
+    if (record)
+        buildAppChildNodes(record->self<AppUninstallEntity>(), 1);
+}
+
+void AppJunksManager::buildAppChildNodes(const std::shared_ptr<AppUninstallEntity>& record, qint64 state)
+{
+    const auto r = root();
+    if (!record || !r)
+        return;
+    const AppItemNodeList groups = record->buildItemNodesWithCheckState(state);
+    if (groups.isEmpty())
+        return;
+    bool found = false;
+    AppItemNodeList kept;
+    for (const auto& group : groups) {
+        if (!m_filterDatas.contains(group->nodeType()))
+            continue;
+        group->setCheckState(state);
+        for (const auto& item : group->childs()) {
+            auto node = std::dynamic_pointer_cast<AppItemNode>(item);
+            if (node && m_filterDatas.contains(node->nodeType())) {
+                node->setCheckState(state);
+                if (!found) {
+                    found = true;
+                    record->setCheckState(state);
+                    record->setParent(r);
+                    r->addChild(record);
+                }
+            } else if (item) {
+                item->setCheckState(0, true, nullptr);
+            }
+        }
+        group->setCheckState(state);
+        kept.append(group);
+    }
+    record->setBindingItems(kept);
+    if (!found)
+        return;
+    for (const auto& group : kept)
+        group->setParent(record);
+    // The record's figures are the sums over its remaining categories.
+    record->addUpSelectedCountAndSize();
+}
+
+// ---- clean ----
+
+void AppJunksManager::startClean()
+{
+    const auto r = root();
+    if (const auto d = answering(Op::NodesCleanStart))
+        d->nodesCleanStart(r);
+    UninstallOperation* op = nullptr;
+    {
+        std::lock_guard lock(m_opLock);
+        op = m_uninstallOP.get();
+    }
+    if (r && op && !r->childs().isEmpty() && !m_isStop)
+        op->clearDetailUninstallApplications(m_filterDatas);
+    if (const auto d = answering(Op::NodesCleanComplete))
+        d->nodesCleanComplete(r);
+}
+
+void AppJunksManager::appsClearStart() { }
+
+void AppJunksManager::appsClear(
+    const std::shared_ptr<AppUninstallEntity>&, const std::shared_ptr<AppItem>& item, double, bool isSuccess)
+{
+    if (!item)
+        return;
+    // Only what really left the disk is counted as cleaned.
+    if (isSuccess) {
+        if (const auto d = answering(Op::NodeCleanWithName))
+            d->nodeClean(root(), item->path(), item->totalSize(), item->totalCount());
+    }
+    pauseMicroseconds(200);
+}
+
+void AppJunksManager::appsClearCompleted() { }
+
+} // namespace RovoRodozoz

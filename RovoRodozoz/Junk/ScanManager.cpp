@@ -1,0 +1,477 @@
+#include "RovoRodozoz/Junk/ScanManager.h"
+
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "RovoRodozoz/Junk/AppJunksManager.h"
+#include "RovoRodozoz/Junk/InternetJunksManager.h"
+#include "RovoRodozoz/Junk/ScanHistory.h"
+#include "RovoRodozoz/Junk/SystemJunksManager.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace RovoRodozoz {
+
+namespace {
+
+struct RootRow {
+    qint64 identify;
+    const char* titleKey;
+    const char* icon;
+};
+constexpr RootRow kRoots[] = {
+    { 0, "Node_System_Junk", "SystemJunks" },
+    { 1, "Node_App_Junk", "AppJunks" },
+    { 2, "Node_Internet_Junk", "InternetJunks" },
+};
+
+std::shared_ptr<ScanNode> makeRoot(const RootRow& row)
+{
+    return std::make_shared<ScanNode>(
+        row.identify, Platform::localized(QLatin1String(row.titleKey)), ExtendTool::getImage(QLatin1String(row.icon)));
+}
+
+} // namespace
+
+ScanManager::ScanManager() = default;
+
+ScanManager::~ScanManager()
+{
+    // The managers report to this coordinator while they go.
+    std::lock_guard lock(m_managersLock);
+    for (auto& m : m_managers)
+        m.reset();
+}
+
+ScanManager& ScanManager::shared()
+{
+    static ScanManager instance;
+    return instance;
+}
+
+// ---- delegate ----
+
+ScanCleanDelegate* ScanManager::delegate() const
+{
+    std::lock_guard lock(m_delegateLock);
+    return m_delegateIsShared ? m_sharedDelegate.lock().get() : m_delegate;
+}
+
+void ScanManager::setDelegate(ScanCleanDelegate* d)
+{
+    std::lock_guard lock(m_delegateLock);
+    m_delegate = d;
+    m_sharedDelegate.reset();
+    m_delegateIsShared = false;
+}
+
+void ScanManager::setDelegate(const std::shared_ptr<ScanCleanDelegate>& d)
+{
+    std::lock_guard lock(m_delegateLock);
+    m_delegate = nullptr;
+    m_sharedDelegate = d;
+    m_delegateIsShared = true;
+}
+
+std::shared_ptr<ScanCleanDelegate> ScanManager::heldDelegate() const
+{
+    std::lock_guard lock(m_delegateLock);
+    if (m_delegateIsShared)
+        return m_sharedDelegate.lock();
+    return m_delegate ? std::shared_ptr<ScanCleanDelegate>(m_delegate, [](ScanCleanDelegate*) {}) : nullptr;
+}
+
+std::shared_ptr<ScanCleanDelegate> ScanManager::answering(Op op) const
+{
+    auto d = heldDelegate();
+    return d && d->answers(op) ? d : nullptr;
+}
+
+// ---- helpers ----
+
+double ScanManager::fraction(double done, double total, bool finished)
+{
+    if (!(total > 0) || !std::isfinite(done) || !std::isfinite(total))
+        return finished ? 1.0 : 0.0;
+    return std::clamp(done / total, 0.0, 1.0);
+}
+
+void ScanManager::setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+
+QDateTime ScanManager::now() const { return m_now ? m_now() : QDateTime::currentDateTime(); }
+
+qint64 ScanManager::steadyNow()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void ScanManager::pauseMicroseconds(int microseconds)
+{
+    const auto us = std::llround(double(microseconds) * Platform::Dispatch::timeScale());
+    if (us > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
+}
+
+void ScanManager::waitUntilElapsed(qint64 startedAt, int ms)
+{
+    const qint64 until = startedAt + Platform::Dispatch::scaled(ms);
+    // Short slices, so that a stop does not wait out the whole pause.
+    for (qint64 now = steadyNow(); now < until; now = steadyNow())
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(until - now, 20)));
+}
+
+ScanNodeList ScanManager::scanNodes() const
+{
+    std::lock_guard lock(m_nodesLock);
+    return m_scanNodes;
+}
+
+std::shared_ptr<ScanNode> ScanManager::nodeOf(qint64 identify) const
+{
+    std::lock_guard lock(m_nodesLock);
+    return m_nodesMap.value(identify);
+}
+
+void ScanManager::buildOnce(const std::function<void()>& build)
+{
+    std::lock_guard lock(m_nodesLock);
+    if (m_built)
+        return;
+    build();
+    m_built = true;
+}
+
+// ---- the roots ----
+
+ScanNodeList ScanManager::getScanNodes(const std::shared_ptr<ScanNode>&)
+{
+    buildOnce([this] { buildRoots(); });
+    return scanNodes();
+}
+
+void ScanManager::buildRoots()
+{
+    m_scanNodes.clear();
+    for (const RootRow& row : kRoots) {
+        if (row.identify == 2) {
+            auto* internet = dynamic_cast<InternetJunksManager*>(ensureManager(2, nullptr));
+            if (!internet || !internet->hasInternet())
+                continue;
+        }
+        auto root = makeRoot(row);
+        m_scanNodes.append(root);
+        m_nodesMap.insert(row.identify, root);
+    }
+    refreshNode();
+}
+
+void ScanManager::refreshNode()
+{
+    const ScanNodeList roots = scanNodes();
+    if (roots.isEmpty())
+        return;
+    RuntimeStatus& status = RuntimeStatus::shared();
+    ScanCleanSaved saved = status.scanCleanSaved();
+    bool changed = false;
+    const QDateTime at = now();
+    for (const auto& root : roots) {
+        QString describe;
+        changed |= ScanHistory::refresh(saved, root->identify(), at, describe);
+        root->setDescribe(describe);
+    }
+    if (changed) {
+        status.setScanCleanSaved(saved);
+        saved.synchronized(status.scanCleanSavedPath());
+    }
+}
+
+std::unique_ptr<ScanManager> ScanManager::makeManager(qint64 type)
+{
+    switch (type) {
+    case 0:
+        return std::make_unique<SystemJunksManager>();
+    case 1:
+        return std::make_unique<AppJunksManager>();
+    case 2:
+        return std::make_unique<InternetJunksManager>();
+    default:
+        return nullptr;
+    }
+}
+
+ScanManager* ScanManager::ensureManager(qint64 type, const std::shared_ptr<ScanNode>& root)
+{
+    ScanManager* m = nullptr;
+    {
+        std::lock_guard lock(m_managersLock);
+        if (type < 0 || type > 2)
+            return nullptr;
+        if (!m_managers[type]) {
+            m_managers[type] = makeManager(type);
+            if (m_managers[type]) {
+                m_managers[type]->setDelegate(static_cast<ScanCleanDelegate*>(this));
+                if (m_isPause)
+                    m_managers[type]->pause();
+            }
+        }
+        m = m_managers[type].get();
+    }
+    if (m && root)
+        m->getScanNodes(root);
+    return m;
+}
+
+ScanManager* ScanManager::getManagerByType(qint64 type) const
+{
+    if (type < 0 || type > 2)
+        return nullptr;
+    std::lock_guard lock(m_managersLock);
+    return m_managers[type].get();
+}
+
+RefreshList ScanManager::getDatasByType(qint64) const { return {}; }
+
+void ScanManager::queryTotalStep()
+{
+    m_currStep = 0;
+    qint64 steps = 0;
+    const ScanNodeList nodes = scanNodes();
+    for (const auto& n : nodes)
+        if (n->checkState() != 0)
+            ++steps;
+    {
+        std::lock_guard lock(m_nodesLock);
+        // Languages and development junk share one query.
+        if (m_nodesMap.contains(17) && m_nodesMap.contains(12))
+            --steps;
+    }
+    m_totalStep = std::max<qint64>(steps, 0);
+}
+
+// ---- scan and clean ----
+
+void ScanManager::startScan()
+{
+    const ScanNodeList roots = getScanNodes(nullptr);
+    queryTotalStep();
+    if (const auto d = answering(Op::NodesScanStart))
+        d->nodesScanStart(nullptr);
+    for (const auto& root : roots) {
+        if (root->checkState() == 0)
+            continue;
+        if (m_isStop)
+            break;
+        if (const auto d = answering(Op::NodeScanStart))
+            d->nodeScanStart(root);
+        if (!m_isStop) {
+            if (ScanManager* m = ensureManager(root->identify(), root))
+                m->startScan();
+        }
+        pauseMicroseconds(200);
+    }
+    if (m_isStop) {
+        startOver();
+        return;
+    }
+    if (const auto d = answering(Op::NodeScanWithProgress))
+        d->nodeScan(nullptr, 1.0);
+    if (const auto d = answering(Op::NodesScanComplete))
+        d->nodesScanComplete(nullptr);
+}
+
+void ScanManager::startClean()
+{
+    if (const auto d = answering(Op::NodesCleanStart))
+        d->nodesCleanStart(nullptr);
+    const ScanNodeList roots = scanNodes();
+    quint64 need = 0;
+    for (const auto& root : roots)
+        need += root->selectedCount();
+    m_needRemoveCount = need;
+    m_currRemoveCount = 0;
+    for (const auto& root : roots) {
+        if (root->checkState() == 0)
+            continue;
+        if (m_isStop)
+            break;
+        if (const auto d = answering(Op::NodeCleanStart))
+            d->nodeCleanStart(root);
+        if (!m_isStop) {
+            if (ScanManager* m = getManagerByType(root->identify()))
+                m->startClean();
+        }
+        pauseMicroseconds(200);
+    }
+    if (m_isStop)
+        return;
+    if (const auto d = answering(Op::NodeCleanWithProgress))
+        d->nodeClean(nullptr, 1.0);
+    if (const auto d = answering(Op::NodesCleanComplete))
+        d->nodesCleanComplete(nullptr);
+}
+
+void ScanManager::startOver()
+{
+    for (const auto& root : scanNodes()) {
+        root->setCheckState(1);
+        root->reset();
+        if (ScanManager* m = getManagerByType(root->identify()))
+            m->startOver();
+    }
+}
+
+void ScanManager::reset()
+{
+    m_isStop = false;
+    for (qint64 t = 0; t < 3; ++t)
+        if (ScanManager* m = getManagerByType(t))
+            m->reset();
+}
+
+void ScanManager::pause()
+{
+    m_isPause = true;
+    for (qint64 t = 0; t < 3; ++t)
+        if (ScanManager* m = getManagerByType(t))
+            m->pause();
+}
+
+void ScanManager::resume()
+{
+    m_isPause = false;
+    for (qint64 t = 0; t < 3; ++t)
+        if (ScanManager* m = getManagerByType(t))
+            m->resume();
+}
+
+void ScanManager::stop()
+{
+    m_isStop = true;
+    for (qint64 t = 0; t < 3; ++t)
+        if (ScanManager* m = getManagerByType(t))
+            m->stop();
+}
+
+// ---- the managers' reports ----
+
+bool ScanManager::answers(Op op) const
+{
+    switch (op) {
+    case Op::NodesScanStart:
+    case Op::NodeScanStart:
+    case Op::NodeScanWithProgress:
+    case Op::NodesScanComplete:
+    case Op::NodesCleanStart:
+    case Op::NodeCleanWithName:
+    case Op::NodesCleanComplete:
+    case Op::UpdateInfo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ScanManager::nodesScanStart(const Node& root)
+{
+    if (const auto d = answering(Op::NodeScanWithProgress))
+        d->nodeScan(root, fraction(double(m_currStep), double(m_totalStep)));
+}
+
+void ScanManager::nodeScanStart(const Node& node)
+{
+    if (const auto d = answering(Op::NodeScanStart))
+        d->nodeScanStart(node);
+}
+
+void ScanManager::nodeScan(const Node& node, double progress)
+{
+    if (m_isStop)
+        return;
+    const double part = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    if (const auto d = answering(Op::NodeScanWithProgress))
+        d->nodeScan(node, fraction(double(m_currStep) + part, double(m_totalStep)));
+}
+
+void ScanManager::nodesScanComplete(const Node& root)
+{
+    ++m_currStep;
+    if (const auto d = answering(Op::NodeScanWithProgress))
+        d->nodeScan(root, fraction(double(m_currStep), double(m_totalStep), m_currStep >= m_totalStep));
+    if (const auto d = answering(Op::NodeScanComplete))
+        d->nodeScanComplete(root);
+    if (auto node = std::dynamic_pointer_cast<ScanNode>(root))
+        recordScan(node);
+}
+
+void ScanManager::nodesCleanStart(const Node& root)
+{
+    const qint64 type = root ? root->identify() : -1;
+    if (type >= 0 && type < 3) {
+        m_cleanedCount[type] = 0;
+        m_cleanedSize[type] = 0;
+    }
+    if (const auto d = answering(Op::NodeCleanWithProgress))
+        d->nodeClean(root, fraction(double(m_currRemoveCount), double(m_needRemoveCount)));
+}
+
+void ScanManager::nodeClean(const Node& node, const QString& name, quint64 size, quint64 count)
+{
+    m_currRemoveCount += count;
+    const qint64 type = node ? node->identify() : -1;
+    if (type >= 0 && type < 3) {
+        m_cleanedCount[type] += count;
+        m_cleanedSize[type] += size;
+    }
+    if (const auto d = answering(Op::NodeCleanWithName))
+        d->nodeClean(node, name, size, count);
+    if (const auto d = answering(Op::NodeCleanWithProgress))
+        d->nodeClean(node, fraction(double(m_currRemoveCount), double(m_needRemoveCount)));
+}
+
+void ScanManager::nodesCleanComplete(const Node& root)
+{
+    if (const auto d = answering(Op::NodeCleanWithProgress))
+        d->nodeClean(root, fraction(double(m_currRemoveCount), double(m_needRemoveCount)));
+    if (const auto d = answering(Op::NodeCleanComplete))
+        d->nodeCleanComplete(root);
+    if (auto node = std::dynamic_pointer_cast<ScanNode>(root))
+        recordClean(node);
+}
+
+void ScanManager::updateInfo(const Node& node)
+{
+    if (const auto d = answering(Op::UpdateInfo))
+        d->updateInfo(node);
+}
+
+void ScanManager::recordScan(const std::shared_ptr<ScanNode>& root)
+{
+    RuntimeStatus& status = RuntimeStatus::shared();
+    ScanCleanSaved saved = status.scanCleanSaved();
+    if (!ScanHistory::recordScan(saved, root->identify(), root->totalSize(), root->totalCount(), now()))
+        return;
+    status.setScanCleanSaved(saved);
+    saved.synchronized(status.scanCleanSavedPath());
+}
+
+void ScanManager::recordClean(const std::shared_ptr<ScanNode>& root)
+{
+    RuntimeStatus& status = RuntimeStatus::shared();
+    ScanCleanSaved saved = status.scanCleanSaved();
+    const qint64 type = root->identify();
+    if (type < 0 || type > 2)
+        return;
+    // What the reports of really removed items add up to: failures never count.
+    if (!ScanHistory::recordClean(
+            saved, type, root->totalSize(), root->totalCount(), m_cleanedSize[type], m_cleanedCount[type], now()))
+        return;
+    status.setScanCleanSaved(saved);
+    saved.synchronized(status.scanCleanSavedPath());
+}
+
+} // namespace RovoRodozoz

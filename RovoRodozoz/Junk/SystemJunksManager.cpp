@@ -1,0 +1,726 @@
+#include "RovoRodozoz/Junk/SystemJunksManager.h"
+
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Dedeziduzi/Json2Model.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/CacheOperation.h"
+#include "Dunmere/MacFileAccesss/LogOperation.h"
+#include "Dunmere/MacFileAccesss/PreferencesOperation.h"
+#include "Dunmere/MacFileAccesss/TrashOperation.h"
+#include "Dunmere/model/TrashEntity.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/language/AppDevelopmentJunkEntity.h"
+#include "Dunmere/model/app/language/DevJunkAppInfo.h"
+#include "Dunmere/model/app/language/LanguageEntity.h"
+#include "Platform/Localization.h"
+#include "Zazediz/Zazediz.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace RovoRodozoz {
+
+namespace {
+
+enum Category : qint64 {
+    UserCaches = 1,
+    UserLogs = 3,
+    UserPreferences = 4,
+    LoginItems = 5,
+    SystemCaches = 6,
+    SystemLogs = 7,
+    SystemPreferences = 8,
+    PhotoCaches = 10,
+    IOSUpdates = 11,
+    DevelopmentJunk = 12,
+    AppLeftovers = 13,
+    Trash = 14,
+    Languages = 17,
+};
+
+struct CategoryRow {
+    qint64 identify;
+    const char* titleKey;
+    const char* describeKey;
+    const char* icon;
+};
+
+// Display, scan and clean order.
+constexpr CategoryRow kCategories[] = {
+    { SystemCaches, "Node_System_Caches", "Node_System_Caches_Des", nullptr },
+    { UserCaches, "Node_User_Caches", "Node_User_Caches_Des", nullptr },
+    { PhotoCaches, "Node_iOS_Photo_Caches", "Node_iOS_Photo_Caches_Des", nullptr },
+    { IOSUpdates, "Node_iOS_Update", "Node_iOS_Update_Des", nullptr },
+    { SystemLogs, "Node_System_Logs", "Node_System_Logs_Des", nullptr },
+    { UserLogs, "Node_User_Logs", "Node_User_Logs_Des", nullptr },
+    { SystemPreferences, "Node_System_Preference", "Node_System_Preference_Des", nullptr },
+    { UserPreferences, "Node_User_Preference", "Node_User_Preference_Des", nullptr },
+    { LoginItems, "Node_User_Login", "Node_User_Login_Des", "user_login_items" },
+    { AppLeftovers, "Node_AppLeft", "Node_AppLeft_Des", nullptr },
+    { DevelopmentJunk, "Node_DevelopmentJunk", "Node_DevelopmentJunk_Des", nullptr },
+    { Languages, "Node_Language", "Node_Language_Des", nullptr },
+    { Trash, "Node_Trash", "Node_Trash_Des", nullptr },
+};
+
+template <class T> RefreshList asRefresh(const QList<std::shared_ptr<T>>& list)
+{
+    RefreshList out;
+    out.reserve(list.size());
+    for (const auto& e : list)
+        out.append(e);
+    return out;
+}
+
+// The state of a parent from its children's: mixed when any is mixed or only some are checked.
+qint64 stateFrom(const QList<qint64>& states)
+{
+    if (states.isEmpty())
+        return 1;
+    int checked = 0;
+    for (qint64 s : states) {
+        if (s == -1)
+            return -1;
+        if (s == 1)
+            ++checked;
+    }
+    if (checked == states.size())
+        return 1;
+    return checked ? -1 : 0;
+}
+
+} // namespace
+
+SystemJunksManager::SystemJunksManager() = default;
+
+SystemJunksManager::~SystemJunksManager()
+{
+    std::lock_guard lock(m_opsLock);
+    // The operations go before the receiver they point to.
+    m_oTrash.reset();
+    m_oPreferences.reset();
+    m_oLog.reset();
+    m_oCache.reset();
+    m_oApp.reset();
+}
+
+// ---- nodes ----
+
+ScanNodeList SystemJunksManager::getScanNodes(const std::shared_ptr<ScanNode>& root)
+{
+    buildOnce([&] {
+        m_pNode = root;
+        m_scanNodes.clear();
+        for (const CategoryRow& row : kCategories) {
+            const QImage icon = row.icon ? ExtendTool::getImage(QLatin1String(row.icon)) : QImage();
+            auto node
+                = std::make_shared<ScanNode>(row.identify, Platform::localized(QLatin1String(row.titleKey)), icon);
+            node->setDescribe(Platform::localized(QLatin1String(row.describeKey)));
+            if (root) {
+                node->setParent(root);
+                root->addChild(node);
+            }
+            m_scanNodes.append(node);
+            m_nodesMap.insert(row.identify, node);
+        }
+    });
+    return scanNodes();
+}
+
+std::shared_ptr<ScanNode> SystemJunksManager::root() const
+{
+    std::lock_guard lock(m_nodesLock);
+    return m_pNode;
+}
+
+QObject* SystemJunksManager::socketDelegate() const
+{
+    std::lock_guard lock(m_opsLock);
+    return m_socketDelegate.data();
+}
+
+void SystemJunksManager::setSocketDelegate(QObject* delegate)
+{
+    std::lock_guard lock(m_opsLock);
+    m_socketDelegate = delegate;
+}
+
+void SystemJunksManager::parseAppFile(const std::optional<QStringList>& appFiles)
+{
+    AppFileList fresh;
+    if (appFiles)
+        for (const QString& json : *appFiles)
+            if (auto file = Json2Model::getAppFileByJSON(json.toUtf8()))
+                fresh.append(std::move(file));
+    std::lock_guard lock(m_appJunksLock);
+    m_appJunks = std::move(fresh);
+}
+
+std::optional<AppFileList> SystemJunksManager::appJunks() const
+{
+    std::lock_guard lock(m_appJunksLock);
+    return m_appJunks;
+}
+
+void SystemJunksManager::createOperations()
+{
+    std::lock_guard lock(m_opsLock);
+    if (!m_oApp) {
+        m_oApp = std::make_unique<AppOperation>();
+        m_oApp->setDelegate(this);
+    }
+    if (!m_oCache) {
+        m_oCache = std::make_unique<CacheOperation>();
+        m_oCache->setDelegate(this);
+    }
+    if (!m_oLog) {
+        m_oLog = std::make_unique<LogOperation>();
+        m_oLog->setDelegate(this);
+    }
+    if (!m_oPreferences) {
+        m_oPreferences = std::make_unique<PreferencesOperation>();
+        // Not owned by the operation: this manager owns it and outlives it.
+        m_oPreferences->setDelegate(
+            std::shared_ptr<BrokenPreferencesAndLoginItem>(this, [](BrokenPreferencesAndLoginItem*) {}));
+    }
+    if (!m_oTrash) {
+        m_oTrash = std::make_unique<TrashOperation>();
+        m_oTrash->setDelgate(this);
+    }
+    if (m_isPause) {
+        for (BaseOperation* op : std::initializer_list<BaseOperation*> {
+                 m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oTrash.get() })
+            op->pause();
+    }
+}
+
+RefreshList SystemJunksManager::getDatasByType(qint64 type) const
+{
+    std::lock_guard lock(m_opsLock);
+    if (!m_oCache)
+        return {};
+    switch (type) {
+    case SystemCaches:
+        return asRefresh(m_oCache->systemCaches());
+    case UserCaches:
+        return asRefresh(m_oCache->userCaches());
+    case PhotoCaches:
+        return asRefresh(m_oCache->photoCaches());
+    case IOSUpdates:
+        return asRefresh(m_oCache->iOSUpdates());
+    case SystemLogs:
+        return asRefresh(m_oLog->systemLogs());
+    case UserLogs:
+        return asRefresh(m_oLog->userLogs());
+    case SystemPreferences:
+        return asRefresh(m_oPreferences->brokenSystemPreferences());
+    case UserPreferences:
+        return asRefresh(m_oPreferences->brokenUserPreferences());
+    case LoginItems:
+        return asRefresh(m_oPreferences->brokenLoginItems());
+    case DevelopmentJunk:
+        return asRefresh(m_oApp->developApps());
+    case Languages:
+        return asRefresh(m_oApp->languageArray());
+    case Trash:
+        return asRefresh(m_oTrash->trashDatas());
+    default:
+        return {};
+    }
+}
+
+// ---- control ----
+
+void SystemJunksManager::reset()
+{
+    m_isStop = false;
+    std::lock_guard lock(m_opsLock);
+    for (BaseOperation* op : std::initializer_list<BaseOperation*> {
+             m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oTrash.get() })
+        if (op)
+            op->reset();
+}
+
+void SystemJunksManager::pause()
+{
+    m_isPause = true;
+    std::lock_guard lock(m_opsLock);
+    for (BaseOperation* op : std::initializer_list<BaseOperation*> {
+             m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oTrash.get() })
+        if (op)
+            op->pause();
+}
+
+void SystemJunksManager::resume()
+{
+    m_isPause = false;
+    std::lock_guard lock(m_opsLock);
+    for (BaseOperation* op : std::initializer_list<BaseOperation*> {
+             m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oTrash.get() })
+        if (op)
+            op->resume();
+}
+
+void SystemJunksManager::stop()
+{
+    {
+        std::lock_guard lock(m_opsLock);
+        for (BaseOperation* op : std::initializer_list<BaseOperation*> {
+                 m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oTrash.get() })
+            if (op)
+                op->stop();
+    }
+    m_isStop = true;
+}
+
+void SystemJunksManager::startOver()
+{
+    {
+        std::lock_guard lock(m_opsLock);
+        for (BaseOperation* op : std::initializer_list<BaseOperation*> {
+                 m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oTrash.get() })
+            if (op)
+                op->clearAllData();
+    }
+    for (const auto& node : scanNodes()) {
+        node->setCheckState(1);
+        node->reset();
+        node->setChilds({});
+    }
+}
+
+// ---- progress ----
+
+double SystemJunksManager::ownFraction(double part) const
+{
+    return fraction(double(m_currStep) + part, double(m_totalStep), m_currStep >= m_totalStep);
+}
+
+void SystemJunksManager::reportProgress(double part)
+{
+    if (const auto d = answering(Op::NodeScanWithProgress))
+        d->nodeScan(root(), ownFraction(part));
+}
+
+// ---- scan ----
+
+void SystemJunksManager::startScan()
+{
+    createOperations();
+    const ScanNodeList categories = scanNodes();
+    // One step per checked category; languages and development junk share one query.
+    qint64 steps = 0;
+    bool shared = false;
+    for (const auto& node : categories) {
+        if (node->checkState() != 1)
+            continue;
+        const bool isShared = node->identify() == Languages || node->identify() == DevelopmentJunk;
+        if (isShared && shared)
+            continue;
+        shared |= isShared;
+        ++steps;
+    }
+    m_totalStep = steps;
+    m_currStep = 0;
+    if (const auto d = answering(Op::NodesScanStart))
+        d->nodesScanStart(root());
+    m_sharedQueryDone = false;
+    for (const auto& node : categories) {
+        if (node->checkState() != 1)
+            continue;
+        Zazediz::shared().writeInfoLog(QStringLiteral("Scaning: %1").arg(node->name()));
+        if (const auto d = answering(Op::NodeScanStart))
+            d->nodeScanStart(node);
+        if (!m_isStop) {
+            const qint64 started = steadyNow();
+            m_lastClock = started;
+            scanCategory(node);
+            if (!m_isStop)
+                waitUntilElapsed(started, 1000);
+        }
+        pauseMicroseconds(200);
+    }
+    if (const auto d = answering(Op::NodesScanComplete))
+        d->nodesScanComplete(root());
+    settleRootState();
+}
+
+void SystemJunksManager::settleRootState()
+{
+    const auto r = root();
+    if (!r)
+        return;
+    QList<qint64> states;
+    for (const auto& node : scanNodes())
+        states.append(node->checkState());
+    r->setCheckState(stateFrom(states));
+}
+
+void SystemJunksManager::scanCategory(const std::shared_ptr<ScanNode>& node)
+{
+    const qint64 id = node->identify();
+    node->reset();
+    switch (id) {
+    case SystemCaches:
+        node->setChilds({});
+        m_oCache->setSystemCaches({});
+        m_oCache->querySysCaches();
+        break;
+    case UserCaches:
+        node->setChilds({});
+        m_oCache->setUserCaches({});
+        m_oCache->queryUserCaches();
+        break;
+    case PhotoCaches:
+        node->setChilds({});
+        m_oCache->setPhotoCaches({});
+        m_oCache->queryPhotoCaches();
+        break;
+    case IOSUpdates:
+        node->setChilds({});
+        m_oCache->setIOSUpdates({});
+        m_oCache->queryiOSUpdates();
+        break;
+    case SystemLogs:
+        node->setChilds({});
+        m_oLog->setSystemLogs({});
+        m_oLog->querySystemLogs();
+        break;
+    case UserLogs:
+        node->setChilds({});
+        m_oLog->setUserLogs({});
+        m_oLog->queryUserLogs();
+        break;
+    case SystemPreferences:
+        node->setChilds({});
+        m_oPreferences->setBrokenSystemPreferences({});
+        m_oPreferences->querySystemBrokenPreferences();
+        closeCategory(id, QStringLiteral("itemName"));
+        break;
+    case UserPreferences:
+        node->setChilds({});
+        m_oPreferences->setBrokenUserPreferences({});
+        m_oPreferences->queryUserBrokenPreferences();
+        closeCategory(id, QStringLiteral("itemName"));
+        break;
+    case LoginItems:
+        node->setChilds({});
+        m_oPreferences->setBrokenLoginItems({});
+        m_oPreferences->queryBrokenLoginItem();
+        break;
+    case AppLeftovers:
+        scanLeftovers(node);
+        break;
+    case DevelopmentJunk:
+    case Languages:
+        if (m_sharedQueryDone)
+            break;
+        m_sharedQueryDone = true;
+        for (qint64 other : { DevelopmentJunk, Languages })
+            if (const auto n = nodeOf(other))
+                n->setChilds({});
+        m_oApp->setDevelopApps({});
+        m_oApp->setLanguageArray({});
+        m_oApp->queryLanguageAndDevelopJunk();
+        break;
+    case Trash: {
+        node->setChilds({});
+        m_oTrash->setTrashDatas({});
+        m_oTrash->queryAllTrashes();
+        // One record per trash folder, each holding its entries.
+        RefreshList records;
+        for (const auto& drive : m_oTrash->trashDatas()) {
+            drive->setParent(node);
+            drive->sort(QStringLiteral("fileName"), true);
+            records.append(drive);
+        }
+        node->setChilds(records);
+        node->sort(QStringLiteral("absolutePath"), true);
+        node->setCheckState(1, true, nullptr);
+        ++m_currStep;
+        reportProgress();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- clean ----
+
+void SystemJunksManager::startClean()
+{
+    if (const auto d = answering(Op::NodesCleanStart))
+        d->nodesCleanStart(root());
+    m_sharedCleanDone = false;
+    for (const auto& node : scanNodes()) {
+        // A partly ticked category is not cleaned.
+        if (node->checkState() != 1)
+            continue;
+        Zazediz::shared().writeInfoLog(QStringLiteral("Cleaning: %1").arg(node->name()));
+        if (const auto d = answering(Op::NodeCleanStart))
+            d->nodeCleanStart(node);
+        bool exists = false;
+        {
+            std::lock_guard lock(m_opsLock);
+            exists = m_oCache != nullptr;
+        }
+        if (exists && !m_isStop) {
+            const qint64 started = steadyNow();
+            m_lastClock = started;
+            cleanCategory(node);
+            if (!m_isStop)
+                waitUntilElapsed(started, 1000);
+        }
+        pauseMicroseconds(200);
+    }
+    if (const auto d = answering(Op::NodesCleanComplete))
+        d->nodesCleanComplete(root());
+}
+
+void SystemJunksManager::cleanCategory(const std::shared_ptr<ScanNode>& node)
+{
+    switch (node->identify()) {
+    case SystemCaches:
+        m_oCache->removeSysCaches();
+        break;
+    case UserCaches:
+        m_oCache->removeUserCaches();
+        break;
+    case PhotoCaches:
+        m_oCache->removePhotoCaches();
+        break;
+    case IOSUpdates:
+        m_oCache->removeiOSUpdates();
+        break;
+    case SystemLogs:
+        m_oLog->removeSystemLogs();
+        break;
+    case UserLogs:
+        m_oLog->removeUserLogs();
+        break;
+    case SystemPreferences:
+        m_oPreferences->removeSystemBrokenPreferences();
+        break;
+    case UserPreferences:
+        m_oPreferences->removeUserBrokenPreferences();
+        break;
+    case LoginItems:
+        m_oPreferences->removeBrokenLoginItem();
+        break;
+    case AppLeftovers:
+        cleanLeftovers();
+        break;
+    case DevelopmentJunk:
+    case Languages: {
+        if (m_sharedCleanDone)
+            break;
+        m_sharedCleanDone = true;
+        const qint64 own = node->identify();
+        const auto other = nodeOf(own == Languages ? DevelopmentJunk : Languages);
+        m_oApp->removeLanguageAndDevelopJunk(other && other->checkState() == 1 ? 29 : quint64(own));
+        break;
+    }
+    case Trash:
+        m_oTrash->removeDriveDatas();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- found items ----
+
+void SystemJunksManager::attach(qint64 category, const std::shared_ptr<ItemBase>& item, bool pause)
+{
+    const auto node = nodeOf(category);
+    if (node && item) {
+        item->setParent(node);
+        node->addChild(item);
+    }
+    reportProgress();
+    if (pause)
+        pauseMicroseconds(200);
+}
+
+void SystemJunksManager::closeCategory(qint64 category, const QString& sortKey)
+{
+    if (const auto node = nodeOf(category)) {
+        node->sort(sortKey, true);
+        node->setCheckState(1, true, nullptr);
+    }
+    ++m_currStep;
+    reportProgress();
+}
+
+void SystemJunksManager::scanningSystemCache(const std::shared_ptr<FileEntity>& r)
+{
+    r ? attach(SystemCaches, r, true) : closeCategory(SystemCaches, QStringLiteral("fileName"));
+}
+void SystemJunksManager::scanningUserCache(const std::shared_ptr<FileEntity>& r)
+{
+    r ? attach(UserCaches, r, true) : closeCategory(UserCaches, QStringLiteral("fileName"));
+}
+void SystemJunksManager::scanningPhotoCache(const std::shared_ptr<FileEntity>& r)
+{
+    r ? attach(PhotoCaches, r, true) : closeCategory(PhotoCaches, QStringLiteral("fileName"));
+}
+void SystemJunksManager::scanningiOSUpdate(const std::shared_ptr<FileEntity>& r)
+{
+    r ? attach(IOSUpdates, r, true) : closeCategory(IOSUpdates, QStringLiteral("fileName"));
+}
+void SystemJunksManager::scanningSystemLogCache(const std::shared_ptr<FileEntity>& r)
+{
+    r ? attach(SystemLogs, r, true) : closeCategory(SystemLogs, QStringLiteral("fileName"));
+}
+void SystemJunksManager::scanningUserLogCache(const std::shared_ptr<FileEntity>& r)
+{
+    r ? attach(UserLogs, r, true) : closeCategory(UserLogs, QStringLiteral("fileName"));
+}
+
+// The preference scans send no closing notice; the drive closes them after their query.
+void SystemJunksManager::brokenSystemPreferencesScanCallBack(const std::shared_ptr<AppItem>& item)
+{
+    if (item)
+        attach(SystemPreferences, item, true);
+}
+void SystemJunksManager::brokenUserPreferencesScanCallBack(const std::shared_ptr<AppItem>& item)
+{
+    if (item)
+        attach(UserPreferences, item, false);
+}
+void SystemJunksManager::brokenLoginItemScanCallBack(const std::shared_ptr<AppItem>& item)
+{
+    item ? attach(LoginItems, item, true) : closeCategory(LoginItems, QStringLiteral("itemName"));
+}
+
+void SystemJunksManager::scanningTrashJunkPreStart() { }
+
+void SystemJunksManager::scanningTrashJunk(const std::shared_ptr<FileManageEntity>& entry)
+{
+    if (entry) {
+        reportProgress();
+        return;
+    }
+    // Sent after each trash and once more at the end: the category closes once,
+    // when the operation's list is complete (see below).
+}
+
+void SystemJunksManager::developJunkFound(const std::shared_ptr<DevJunkAppInfo>& record)
+{
+    if (const auto node = nodeOf(DevelopmentJunk); node && record) {
+        record->setParent(node);
+        node->addChild(record);
+    }
+}
+
+void SystemJunksManager::languageFound(const std::shared_ptr<LanguageEntity>& record)
+{
+    if (const auto node = nodeOf(Languages); node && record) {
+        record->setParent(node);
+        node->addChild(record);
+    }
+}
+
+void SystemJunksManager::developJunkFileCountCallback(const std::shared_ptr<AppDevelopmentJunkEntity>&) { }
+void SystemJunksManager::languageFileCountCallback(const std::shared_ptr<LanguageEntity>&) { }
+
+void SystemJunksManager::languageAndDevelopJunkScanProgress(double progress)
+{
+    reportProgress(std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0);
+}
+
+void SystemJunksManager::languageAndDevelopJunkScanComplete()
+{
+    if (const auto node = nodeOf(Languages)) {
+        node->sort(QStringLiteral("langName"), true);
+        for (const auto& child : node->childs())
+            if (auto group = std::dynamic_pointer_cast<LanguageEntity>(child))
+                group->sort(QStringLiteral("appEntity.appDisplayName"), true);
+        // Language files are offered unticked.
+        node->setCheckState(0, true, nullptr);
+    }
+    if (const auto node = nodeOf(DevelopmentJunk)) {
+        node->sort(QStringLiteral("appEntity.appDisplayName"), true);
+        for (const auto& child : node->childs())
+            if (auto app = std::dynamic_pointer_cast<DevJunkAppInfo>(child))
+                app->sort(QStringLiteral("itemName"), true);
+        node->setCheckState(1, true, nullptr);
+    }
+    ++m_currStep;
+    reportProgress();
+}
+
+// ---- removed items ----
+
+void SystemJunksManager::reportRemoved(const std::shared_ptr<ItemBase>& item, const QString& path, bool removed)
+{
+    // Only what really left the disk is counted as cleaned.
+    if (item && removed) {
+        if (auto node = std::dynamic_pointer_cast<BaseNode>(item->parent()))
+            node->removeChild(item);
+        if (const auto d = answering(Op::NodeCleanWithName))
+            d->nodeClean(root(), path, item->totalSize(), item->totalCount());
+    }
+    pauseMicroseconds(200);
+}
+
+void SystemJunksManager::removalClosed() { }
+
+void SystemJunksManager::scanLeftovers(const std::shared_ptr<ScanNode>& node)
+{
+    node->setChilds({});
+    closeCategory(AppLeftovers, QStringLiteral("appDisplayName"));
+}
+
+void SystemJunksManager::cleanLeftovers() { }
+
+void SystemJunksManager::removingSystemCache(const std::shared_ptr<FileEntity>& r, bool ok)
+{
+    r ? reportRemoved(r, r->filePath(), ok) : removalClosed();
+}
+void SystemJunksManager::removingUserCache(const std::shared_ptr<FileEntity>& r, bool ok)
+{
+    r ? reportRemoved(r, r->filePath(), ok) : removalClosed();
+}
+void SystemJunksManager::removingPhotoCache(const std::shared_ptr<FileEntity>& r, bool ok)
+{
+    r ? reportRemoved(r, r->filePath(), ok) : removalClosed();
+}
+void SystemJunksManager::removingiOSUpdate(const std::shared_ptr<FileEntity>& r, bool ok)
+{
+    r ? reportRemoved(r, r->filePath(), ok) : removalClosed();
+}
+void SystemJunksManager::removingSystemLogCache(const std::shared_ptr<FileEntity>& r, bool ok)
+{
+    r ? reportRemoved(r, r->filePath(), ok) : removalClosed();
+}
+void SystemJunksManager::removingUserLogCache(const std::shared_ptr<FileEntity>& r, bool ok)
+{
+    r ? reportRemoved(r, r->filePath(), ok) : removalClosed();
+}
+void SystemJunksManager::brokenSystemPreferencesRemovedCallBack(const std::shared_ptr<AppItem>& i, bool ok)
+{
+    i ? reportRemoved(i, i->path(), ok) : removalClosed();
+}
+void SystemJunksManager::brokenUserPreferencesRemovedCallBack(const std::shared_ptr<AppItem>& i, bool ok)
+{
+    i ? reportRemoved(i, i->path(), ok) : removalClosed();
+}
+void SystemJunksManager::brokenLoginItemRemovedCallBack(const std::shared_ptr<AppItem>& i, bool ok)
+{
+    i ? reportRemoved(i, i->path(), ok) : removalClosed();
+}
+void SystemJunksManager::removingTrashJunk(const std::shared_ptr<FileManageEntity>& e, bool ok)
+{
+    e ? reportRemoved(e, e->path(), ok) : removalClosed();
+}
+void SystemJunksManager::removingLanguageFile(const std::shared_ptr<LanguageEntity>& r, bool ok)
+{
+    r ? reportRemoved(r, r->langFilePath(), ok) : removalClosed();
+}
+void SystemJunksManager::removingDevelopJunkFile(const std::shared_ptr<AppDevelopmentJunkEntity>& r, bool ok)
+{
+    r ? reportRemoved(r, r->developmentJunkPath(), ok) : removalClosed();
+}
+
+} // namespace RovoRodozoz

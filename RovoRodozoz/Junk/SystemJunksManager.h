@@ -1,0 +1,137 @@
+#pragma once
+#include "Dedeziduzi/AppFile.h"
+#include "Dunmere/MacFileAccesss/BrokenPreferencesAndLoginItem.h"
+#include "Dunmere/MacFileAccesss/CommonJunkScanRemoveCallBack.h"
+#include "Dunmere/MacFileAccesss/ScanRemoveAppJunk.h"
+#include "Dunmere/MacFileAccesss/TrashScanRemoveCallBack.h"
+#include "RovoRodozoz/Junk/ScanManager.h"
+#include "RovoRodozoz/Shell/SystemJunkSocketDelegate.h"
+
+#include <QPointer>
+#include <QVariantList>
+
+#include <optional>
+
+class AppOperation;
+class ItemBase;
+class CacheOperation;
+class LogOperation;
+class PreferencesOperation;
+class TrashOperation;
+
+namespace RovoRodozoz {
+
+// The manager of the system root (0): thirteen categories under it, each
+// driven through its engine operation one after the other, at least one
+// second each, with the engine's notices attaching found items, closing
+// categories and passing each really removed item on to the coordinator.
+//
+// Categories by identify: 6 system caches, 1 user caches, 10 iOS photo
+// caches, 11 iOS updates, 7 system logs, 3 user logs, 8 broken system
+// preferences, 4 broken user preferences, 5 broken login items, 13 leftovers
+// of removed applications, 12 development junk, 17 language files, 14 trash.
+class SystemJunksManager : public ScanManager,
+                           public CommonJunkScanRemoveCallBack,
+                           public BrokenPreferencesAndLoginItem,
+                           public TrashScanRemoveCallBack,
+                           public ScanRemoveAppJunk,
+                           public SystemJunkSocketDelegate {
+public:
+    SystemJunksManager();
+    ~SystemJunksManager() override;
+
+    ScanNodeList getScanNodes(const std::shared_ptr<ScanNode>& root) override;
+    void startScan() override;
+    void startClean() override;
+    void startOver() override;
+    void reset() override;
+    void pause() override;
+    void resume() override;
+    void stop() override;
+    // The engine's result list of a category; empty before the first scan.
+    RefreshList getDatasByType(qint64 type) const override;
+
+    // The local server's answer, on the socket client's receive thread: a new
+    // list is built and swapped in, so a scan's copy never changes under it.
+    void parseAppFile(const std::optional<QStringList>& appFiles) override;
+    // Told "sendServerRemovedApp" (an application path) for a removed
+    // application that left nothing; not owned.
+    QObject* socketDelegate() const;
+    void setSocketDelegate(QObject* delegate) override;
+    // A copy of the server's last answer; none before the first.
+    std::optional<AppFileList> appJunks() const;
+
+    // CommonJunkScanRemoveCallBack
+    void scanningUserCache(const std::shared_ptr<FileEntity>& record) override;
+    void scanningSystemCache(const std::shared_ptr<FileEntity>& record) override;
+    void scanningiOSUpdate(const std::shared_ptr<FileEntity>& record) override;
+    void scanningPhotoCache(const std::shared_ptr<FileEntity>& record) override;
+    void scanningUserLogCache(const std::shared_ptr<FileEntity>& record) override;
+    void scanningSystemLogCache(const std::shared_ptr<FileEntity>& record) override;
+    void removingUserCache(const std::shared_ptr<FileEntity>& record, bool removed) override;
+    void removingSystemCache(const std::shared_ptr<FileEntity>& record, bool removed) override;
+    void removingiOSUpdate(const std::shared_ptr<FileEntity>& record, bool removed) override;
+    void removingPhotoCache(const std::shared_ptr<FileEntity>& record, bool removed) override;
+    void removingUserLogCache(const std::shared_ptr<FileEntity>& record, bool removed) override;
+    void removingSystemLogCache(const std::shared_ptr<FileEntity>& record, bool removed) override;
+
+    // BrokenPreferencesAndLoginItem
+    void brokenUserPreferencesScanCallBack(const std::shared_ptr<AppItem>& item) override;
+    void brokenSystemPreferencesScanCallBack(const std::shared_ptr<AppItem>& item) override;
+    void brokenLoginItemScanCallBack(const std::shared_ptr<AppItem>& item) override;
+    void brokenUserPreferencesRemovedCallBack(const std::shared_ptr<AppItem>& item, bool success) override;
+    void brokenSystemPreferencesRemovedCallBack(const std::shared_ptr<AppItem>& item, bool success) override;
+    void brokenLoginItemRemovedCallBack(const std::shared_ptr<AppItem>& item, bool success) override;
+
+    // TrashScanRemoveCallBack
+    void scanningTrashJunkPreStart() override;
+    void scanningTrashJunk(const std::shared_ptr<FileManageEntity>& entry) override;
+    void removingTrashJunk(const std::shared_ptr<FileManageEntity>& entry, bool removed) override;
+
+    // ScanRemoveAppJunk
+    void developJunkFileCountCallback(const std::shared_ptr<AppDevelopmentJunkEntity>& record) override;
+    void languageFileCountCallback(const std::shared_ptr<LanguageEntity>& record) override;
+    void developJunkFound(const std::shared_ptr<DevJunkAppInfo>& record) override;
+    void languageFound(const std::shared_ptr<LanguageEntity>& record) override;
+    void languageAndDevelopJunkScanProgress(double progress) override;
+    void languageAndDevelopJunkScanComplete() override;
+    void removingLanguageFile(const std::shared_ptr<LanguageEntity>& record, bool removed) override;
+    void removingDevelopJunkFile(const std::shared_ptr<AppDevelopmentJunkEntity>& record, bool removed) override;
+
+private:
+    void createOperations();
+    void scanCategory(const std::shared_ptr<ScanNode>& node);
+    void cleanCategory(const std::shared_ptr<ScanNode>& node);
+    std::shared_ptr<ScanNode> root() const;
+    // The manager's own share of its root, 0 to 1.
+    double ownFraction(double part = 0) const;
+    void reportProgress(double part = 0);
+    // A found item joins its category; the item's parent becomes the category.
+    void attach(qint64 category, const std::shared_ptr<ItemBase>& item, bool pause);
+    // The category's query ended: sorted, ticked, one step.
+    void closeCategory(qint64 category, const QString& sortKey);
+    // One item really removed: its path, size and count to the coordinator.
+    void reportRemoved(const std::shared_ptr<ItemBase>& item, const QString& path, bool removed);
+    void removalClosed();
+    void scanLeftovers(const std::shared_ptr<ScanNode>& node);
+    void cleanLeftovers();
+    // The root's state from its categories.
+    void settleRootState();
+
+    mutable std::mutex m_opsLock;
+    // Made by the first scan, kept; guarded by m_opsLock for the GUI thread's pause and stop.
+    std::unique_ptr<AppOperation> m_oApp;
+    std::unique_ptr<CacheOperation> m_oCache;
+    std::unique_ptr<LogOperation> m_oLog;
+    std::unique_ptr<PreferencesOperation> m_oPreferences;
+    std::unique_ptr<TrashOperation> m_oTrash;
+    std::shared_ptr<ScanNode> m_pNode; // guarded by m_nodesLock
+    QPointer<QObject> m_socketDelegate; // guarded by m_opsLock
+    mutable std::mutex m_appJunksLock;
+    std::optional<AppFileList> m_appJunks; // guarded by m_appJunksLock
+    // The shared language and development query ran in this scan, or its removal in this clean.
+    bool m_sharedQueryDone = false;
+    bool m_sharedCleanDone = false;
+};
+
+} // namespace RovoRodozoz
