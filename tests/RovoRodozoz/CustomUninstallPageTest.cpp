@@ -88,8 +88,8 @@ struct Page {
         RuntimeVar::shared().setCacheFolderPath(f.tree().folder(QStringLiteral("/engine-cache")));
         AppOperation::shared().clearAllData();
         MacTree& t = f.tree();
-        app = t.app(AppFixtures::spec(
-            QStringLiteral("Inkpost"), QStringLiteral("com.saltmarsh.Inkpost"), QStringLiteral("~/Downloads/Inkpost 2.4")));
+        app = t.app(AppFixtures::spec(QStringLiteral("Inkpost"), QStringLiteral("com.saltmarsh.Inkpost"),
+            QStringLiteral("~/Downloads/Inkpost 2.4")));
         t.file(QStringLiteral("~/Downloads/Inkpost 2.4/Read Me.txt"), "not the application's");
         ownFiles = {
             t.file(QStringLiteral("~/Library/Preferences/com.saltmarsh.Inkpost.plist"), "p"),
@@ -312,8 +312,7 @@ TEST(CustomUninstallPage, RefusesWhatIsNoApplicationBundle)
     };
     // Real bundles named after the hostile names: those that would break a
     // command line are refused; letters of any script and case are not.
-    const QStringList harmless
-        = { QStringLiteral("Ünïcødé 名前 😀"), QStringLiteral("Case"), QStringLiteral("case") };
+    const QStringList harmless = { QStringLiteral("Ünïcødé 名前 😀"), QStringLiteral("Case"), QStringLiteral("case") };
     QStringList accepted;
     for (const QString& name : HostileNames::names()) {
         const QString bundle = hostile.folder() + QLatin1Char('/') + name + QStringLiteral(".app");
@@ -346,7 +345,8 @@ TEST(CustomUninstallPage, RefusesWhatIsNoApplicationBundle)
 
     // A system application passes the drop but not the check before the scan:
     // its name in the refusal, back at the drop area, no record.
-    const QString system = t.app(AppFixtures::spec(QStringLiteral("Calculator"), QStringLiteral("com.apple.calculator")));
+    const QString system
+        = t.app(AppFixtures::spec(QStringLiteral("Calculator"), QStringLiteral("com.apple.calculator")));
     ASSERT_TRUE(p.drag({ system }));
     settle();
     ASSERT_EQ(p.asked.size(), 1);
@@ -364,14 +364,16 @@ TEST(CustomUninstallPage, RefusesWhatIsNoApplicationBundle)
     settle();
     if (!DragSelectView::ownBundlePath().isEmpty()) {
         EXPECT_EQ(p.asked,
-            QStringList { tr_("Alert_NotAllow_Uninstall_Title") + QStringLiteral(": ") + tr_("Alert_NotAllow_Uninstall") });
+            QStringList {
+                tr_("Alert_NotAllow_Uninstall_Title") + QStringLiteral(": ") + tr_("Alert_NotAllow_Uninstall") });
     }
     EXPECT_TRUE(p.page->validApps().isEmpty());
 
     QMap<QString, QByteArray> afterAll = p.f.snapshot();
     afterAll.remove(QDir(t.root()).relativeFilePath(system));
     for (auto it = afterAll.begin(); it != afterAll.end();)
-        it = it.key().startsWith(QDir(t.root()).relativeFilePath(system) + QLatin1Char('/')) ? afterAll.erase(it) : ++it;
+        it = it.key().startsWith(QDir(t.root()).relativeFilePath(system) + QLatin1Char('/')) ? afterAll.erase(it)
+                                                                                             : ++it;
     EXPECT_EQ(afterAll, before);
     EXPECT_FALSE(hostile.canaryFired({ p.f.tree().root() }));
     p.shot("refused");
@@ -457,7 +459,8 @@ TEST(CustomUninstallPage, AdvertTilesOpenOnlyWebAddresses)
         return a;
     };
     p.page->changeAds({ ad(QStringLiteral("Web"), QStringLiteral("https://example.org/a?b=c"), picture),
-        ad(QStringLiteral("Script"), QStringLiteral("javascript:alert(1)"), dir.filePath(QStringLiteral("missing.png"))),
+        ad(QStringLiteral("Script"), QStringLiteral("javascript:alert(1)"),
+            dir.filePath(QStringLiteral("missing.png"))),
         ad(QStringLiteral("File"), QStringLiteral("file:///etc/passwd")),
         ad(QStringLiteral("Shell"), QStringLiteral("https://x.org/a;b$(c)")),
         ad(QStringLiteral("Fifth"), QStringLiteral("https://example.org/5")) });
@@ -476,7 +479,8 @@ TEST(CustomUninstallPage, AdvertTilesOpenOnlyWebAddresses)
     for (int i = 0; i < 4; ++i)
         p.page->onAdClick(p.page->block(i)->obj());
     EXPECT_EQ(opened,
-        QList<QUrl>({ QUrl(QStringLiteral("https://example.org/a?b=c")), QUrl(QStringLiteral("https://x.org/a;b$(c)")) }));
+        QList<QUrl>(
+            { QUrl(QStringLiteral("https://example.org/a?b=c")), QUrl(QStringLiteral("https://x.org/a;b$(c)")) }));
     // Anything but an advert is ignored without a question.
     const qsizetype questions = p.asked.size();
     p.page->onAdClick(QVariant(QStringLiteral("https://example.org")));
