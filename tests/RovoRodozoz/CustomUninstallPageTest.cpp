@@ -122,6 +122,11 @@ struct Page {
     void shot(const char* name)
     {
         settle();
+        shotNow(name);
+    }
+    // A picture of the page as it is, without running the event loop.
+    void shotNow(const char* name)
+    {
         const QImage image = page->grab().toImage();
         image.save(shots.filePath(QLatin1String(name) + QStringLiteral(".png")));
         if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
@@ -196,9 +201,7 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(p.page->processBoxShown(), p.page->progressPanel());
     EXPECT_FALSE(p.page->ivHome()->isVisible());
-    p.page->grab().save(p.shots.filePath(QStringLiteral("2-scanning.png")));
-    if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
-        p.page->grab().save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QStringLiteral("/custom-2-scanning.png"));
+    p.shotNow("2-scanning");
     ASSERT_TRUE(waitFor([&] { return p.page->step() == 3; }));
     settle();
     EXPECT_EQ(p.page->processBoxShown(), p.page->selectedPanel());
@@ -233,11 +236,12 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
 
     p.page->onStartRemove();
     EXPECT_EQ(p.page->step(), 4);
-    settle();
+    // The removal starts on a timer, after the posted look.
+    QCoreApplication::sendPostedEvents();
     // Removing from the tree leaves it for the progress.
     EXPECT_EQ(p.page->contentShown(), p.page->processPanel());
     EXPECT_EQ(p.page->processBoxShown(), p.page->progressPanel());
-    p.shot("4-removing");
+    p.shotNow("4-removing");
     ASSERT_TRUE(waitFor([&] { return p.page->step() == 5; }));
     settle();
     EXPECT_EQ(p.page->processBoxShown(), p.page->resultPanel());
