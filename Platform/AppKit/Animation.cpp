@@ -322,6 +322,14 @@ double TransitionAnimation::progressAt(double time) const
     return m_startProgress + (m_endProgress - m_startProgress) * f;
 }
 
+bool TransitionAnimation::valueAt(double cycleTime, int, const QString& keyPath, const Layer&, QVariant& value) const
+{
+    if (!keyPath.isEmpty())
+        return false;
+    value = progressAt(cycleTime);
+    return true;
+}
+
 // --- AnimationGroup
 
 std::shared_ptr<AnimationGroup> AnimationGroup::animation() { return std::make_shared<AnimationGroup>(); }

@@ -215,7 +215,9 @@ public:
     double progressAt(double time) const;
 
 protected:
-    bool valueAt(double, int, const QString&, const Layer&, QVariant&) const override { return false; }
+    // Speaks only for the empty key path: its progress.
+    bool valueAt(
+        double cycleTime, int iteration, const QString& keyPath, const Layer& layer, QVariant& value) const override;
 
 private:
     QString m_type = QStringLiteral("fade");

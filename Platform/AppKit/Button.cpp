@@ -107,8 +107,150 @@ void Button::setAttributedTitle(const AttributedString& title)
     update();
 }
 
+void Button::setBordered(bool bordered)
+{
+    m_bordered = bordered;
+    update();
+}
+
+void Button::setTransparent(bool transparent)
+{
+    m_transparent = transparent;
+    update();
+}
+
+void Button::setBezelStyle(BezelStyle style)
+{
+    m_bezelStyle = style;
+    update();
+}
+
+void Button::setImagePosition(ImagePosition position)
+{
+    m_imagePosition = position;
+    update();
+}
+
+void Button::setImageScaling(ImageScaling scaling)
+{
+    m_imageScaling = scaling;
+    update();
+}
+
+void Button::setCellType(CellType type)
+{
+    m_cellType = type;
+    update();
+}
+
+void Button::setHighlightsBy(unsigned mask)
+{
+    m_highlightsBy = mask;
+    update();
+}
+
+QRectF Button::imageRect() const
+{
+    if (m_image.isNull() || m_imagePosition == ImagePosition::NoImage)
+        return QRectF();
+    const QRectF area = bounds();
+    QSizeF size = m_image.deviceIndependentSize();
+    switch (m_imageScaling) {
+    case ImageScaling::AxesIndependently:
+        size = area.size();
+        break;
+    case ImageScaling::ProportionallyDown:
+        if (size.width() > area.width() || size.height() > area.height())
+            size.scale(area.size(), Qt::KeepAspectRatio);
+        break;
+    case ImageScaling::ProportionallyUpOrDown:
+        size.scale(area.size(), Qt::KeepAspectRatio);
+        break;
+    case ImageScaling::None:
+        break;
+    }
+    QRectF r(QPointF(), size);
+    r.moveCenter(area.center());
+    const bool titled = m_imagePosition != ImagePosition::ImageOnly && m_imagePosition != ImagePosition::ImageOverlaps
+        && !m_title.isEmpty();
+    if (titled && m_imagePosition == ImagePosition::ImageLeft)
+        r.moveLeft(area.left() + 4);
+    else if (titled && m_imagePosition == ImagePosition::ImageRight)
+        r.moveRight(area.right() - 4);
+    else if (titled && m_imagePosition == ImagePosition::ImageAbove)
+        r.moveTop(area.top());
+    else if (titled && m_imagePosition == ImagePosition::ImageBelow)
+        r.moveBottom(area.bottom());
+    return r;
+}
+
+// The platform's look serves a plain bordered push button; the other settings are drawn here.
+bool Button::drawsOwnLook() const
+{
+    if (m_type == ButtonType::Switch || m_type == ButtonType::Radio)
+        return false;
+    return !m_bordered || m_bezelStyle != BezelStyle::Rounded || m_imagePosition != ImagePosition::ImageLeft
+        || m_imageScaling != ImageScaling::ProportionallyDown || m_highlightsBy != (PushIn | ChangeGray);
+}
+
+void Button::drawOwnLook(QPainter& painter)
+{
+    const bool shows = m_pressed && m_highlightsBy != 0;
+    const QRectF area = bounds();
+    if (m_bordered) {
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.rect = rect();
+        if (shows)
+            option.state |= QStyle::State_Sunken;
+        if (m_state == OnState)
+            option.state |= QStyle::State_On;
+        if (m_bezelStyle == BezelStyle::Circular) {
+            const double d = std::min(area.width(), area.height()) - 1;
+            QRectF circle(0, 0, d, d);
+            circle.moveCenter(area.center());
+            painter.setPen(palette().color(QPalette::Mid));
+            painter.setBrush(palette().color(shows ? QPalette::Mid : QPalette::Button));
+            painter.drawEllipse(circle);
+        } else {
+            style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
+        }
+    }
+    const QRectF imageArea = imageRect();
+    if (!imageArea.isEmpty()) {
+        painter.save();
+        painter.setClipRect(area);
+        painter.drawImage(imageArea, m_image);
+        painter.restore();
+    }
+    const bool titled = m_imagePosition != ImagePosition::ImageOnly && !m_title.isEmpty();
+    if (titled) {
+        QRectF textArea = area;
+        if (m_imagePosition == ImagePosition::ImageLeft && !imageArea.isEmpty())
+            textArea.setLeft(imageArea.right() + 4);
+        else if (m_imagePosition == ImagePosition::ImageRight && !imageArea.isEmpty())
+            textArea.setRight(imageArea.left() - 4);
+        if (m_styledTitle) {
+            drawStyledTitle(painter, textArea);
+        } else {
+            painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+            painter.setFont(font());
+            painter.drawText(textArea, Qt::AlignCenter, m_title);
+        }
+    }
+    // A press without a bezel to sink darkens what is drawn.
+    if (shows && !m_bordered)
+        painter.fillRect(area, QColor(0, 0, 0, 60));
+}
+
 void Button::drawRect(QPainter& painter, const QRectF&)
 {
+    if (m_transparent)
+        return;
+    if (drawsOwnLook()) {
+        drawOwnLook(painter);
+        return;
+    }
     QStyleOptionButton option;
     option.initFrom(this);
     option.rect = rect();
@@ -128,15 +270,20 @@ void Button::drawRect(QPainter& painter, const QRectF&)
     else if (m_type == ButtonType::Radio)
         element = QStyle::CE_RadioButton;
     style()->drawControl(element, &option, &painter, this);
-    if (m_styledTitle && !m_attributedTitle.isEmpty()) {
-        AttributedString centred = m_attributedTitle;
-        ParagraphStyle paragraph = centred.paragraphStyle();
-        paragraph.alignment = Qt::AlignHCenter;
-        paragraph.lineBreakMode = LineBreakMode::TruncatingTail;
-        centred.setParagraphStyle(paragraph);
-        const double h = centred.boundingSize(width()).height();
-        centred.draw(painter, QRectF(0, (height() - h) / 2, width(), h));
-    }
+    drawStyledTitle(painter, bounds());
+}
+
+void Button::drawStyledTitle(QPainter& painter, const QRectF& area) const
+{
+    if (!m_styledTitle || m_attributedTitle.isEmpty())
+        return;
+    AttributedString centred = m_attributedTitle;
+    ParagraphStyle paragraph = centred.paragraphStyle();
+    paragraph.alignment = Qt::AlignHCenter;
+    paragraph.lineBreakMode = LineBreakMode::TruncatingTail;
+    centred.setParagraphStyle(paragraph);
+    const double h = centred.boundingSize(area.width()).height();
+    centred.draw(painter, QRectF(area.left(), area.top() + (area.height() - h) / 2, area.width(), h));
 }
 
 void Button::mouseDown(QMouseEvent*)

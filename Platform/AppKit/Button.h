@@ -22,6 +22,21 @@ public:
         MomentaryPushIn = 7
     };
     enum class FocusRingType { Default = 0, None = 1, Exterior = 2 };
+    // The system's numbers.
+    enum class BezelStyle { Rounded = 1, RegularSquare = 2, ShadowlessSquare = 6, Circular = 7, SmallSquare = 10 };
+    enum class ImagePosition {
+        NoImage = 0,
+        ImageOnly = 1,
+        ImageLeft = 2,
+        ImageRight = 3,
+        ImageBelow = 4,
+        ImageAbove = 5,
+        ImageOverlaps = 6
+    };
+    enum class ImageScaling { ProportionallyDown = 0, AxesIndependently = 1, None = 2, ProportionallyUpOrDown = 3 };
+    enum class CellType { Null = 0, Text = 1, Image = 2 };
+    // What a press shows (the cell's highlights-by bits); 0 shows nothing.
+    enum HighlightMask : unsigned { PushIn = 1, ContentsCell = 2, ChangeGray = 4, ChangeBackground = 8 };
     static constexpr int MixedState = -1;
     static constexpr int OffState = 0;
     static constexpr int OnState = 1;
@@ -51,6 +66,27 @@ public:
     void setFocusRingType(FocusRingType type);
     bool isPressed() const { return m_pressed; }
 
+    // A button that is not bordered draws no bezel, only its image and title; a
+    // transparent one draws nothing at all but still takes clicks.
+    bool isBordered() const { return m_bordered; }
+    void setBordered(bool bordered);
+    bool isTransparent() const { return m_transparent; }
+    void setTransparent(bool transparent);
+    BezelStyle bezelStyle() const { return m_bezelStyle; }
+    void setBezelStyle(BezelStyle style);
+    ImagePosition imagePosition() const { return m_imagePosition; }
+    void setImagePosition(ImagePosition position);
+    // The settings of the button's cell. A button draws its own image and title
+    // whatever its cell's type says.
+    ImageScaling imageScaling() const { return m_imageScaling; }
+    void setImageScaling(ImageScaling scaling);
+    CellType cellType() const { return m_cellType; }
+    void setCellType(CellType type);
+    unsigned highlightsBy() const { return m_highlightsBy; }
+    void setHighlightsBy(unsigned mask);
+    // Where the image is drawn in the bounds at its scaling (empty without image).
+    QRectF imageRect() const;
+
 protected:
     void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
     void mouseDown(QMouseEvent* event) override;
@@ -58,6 +94,9 @@ protected:
 
 private:
     bool togglesState() const;
+    bool drawsOwnLook() const;
+    void drawOwnLook(QPainter& painter);
+    void drawStyledTitle(QPainter& painter, const QRectF& area) const;
 
     int m_state = OffState;
     QString m_title;
@@ -67,6 +106,13 @@ private:
     ButtonType m_type = ButtonType::MomentaryPushIn;
     FocusRingType m_focusRing = FocusRingType::Default;
     bool m_pressed = false;
+    bool m_bordered = true;
+    bool m_transparent = false;
+    BezelStyle m_bezelStyle = BezelStyle::Rounded;
+    ImagePosition m_imagePosition = ImagePosition::ImageLeft;
+    ImageScaling m_imageScaling = ImageScaling::ProportionallyDown;
+    CellType m_cellType = CellType::Text;
+    unsigned m_highlightsBy = PushIn | ChangeGray;
 };
 
 } // namespace Platform::AppKit

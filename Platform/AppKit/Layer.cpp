@@ -1,6 +1,8 @@
 #include "Platform/AppKit/Layer.h"
 
 #include "Platform/AppKit/Animator.h"
+#include "Platform/AppKit/TransitionOverlay.h"
+#include "Platform/AppKit/View.h"
 
 #include <QWidget>
 
@@ -257,6 +259,9 @@ void Layer::clockChanged()
 
 void Layer::addAnimation(const Animation& animation, const QString& key)
 {
+    // The look before the change is taken before anything of the new transition counts.
+    if (animation.kind() == Animation::Kind::Transition && !m_superlayer && !m_maskedLayer)
+        TransitionOverlay::begin(qobject_cast<View*>(m_host.data()));
     if (!key.isEmpty())
         removeAnimationForKey(key);
     auto copy = animation.clone();
@@ -385,6 +390,21 @@ bool Layer::sampleAnimations(const QString& keyPath, QVariant& value) const
         }
     }
     return found;
+}
+
+std::shared_ptr<TransitionAnimation> Layer::runningTransition(double* progress) const
+{
+    const double now = convertTime(Animator::shared().now(), nullptr);
+    for (auto it = m_animations.crbegin(); it != m_animations.crend(); ++it) {
+        QVariant v;
+        if (it->animation->kind() != Animation::Kind::Transition
+            || !it->animation->sample(now - it->start, QString(), *this, v))
+            continue;
+        if (progress)
+            *progress = v.toDouble();
+        return std::static_pointer_cast<TransitionAnimation>(it->animation);
+    }
+    return nullptr;
 }
 
 QVariant Layer::presentationValue(const QString& keyPath) const

@@ -114,6 +114,10 @@ public:
     void removeAnimationForKey(const QString& key);
     void removeAllAnimations();
 
+    // The last transition that has a say now, and how far it has come (0..1). A
+    // transition added to a view's root layer is drawn over the view (TransitionOverlay).
+    std::shared_ptr<TransitionAnimation> runningTransition(double* progress = nullptr) const;
+
     // The model value of an animatable key path ("opacity", "position", "transform",
     // "transform.rotation", ...), and what is on screen now with the animations applied.
     virtual QVariant valueForKeyPath(const QString& keyPath) const;

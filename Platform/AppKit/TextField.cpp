@@ -106,7 +106,8 @@ bool TextField::beginEditing()
     editor->setAlignment(m_cell->alignment());
     editor->setText(stringValue());
     editor->setReadOnly(!isEditable());
-    editor->setGeometry(m_cell->titleRectForBounds(bounds()).toAlignedRect());
+    const QRectF place = isEditable() ? m_cell->editWithFrame(bounds()) : m_cell->selectWithFrame(bounds());
+    editor->setGeometry(place.toAlignedRect());
     editor->setAttribute(Qt::WA_MacShowFocusRect, false);
     editor->selectAll();
     connect(editor, &QLineEdit::editingFinished, this, &TextField::endEditing);

@@ -67,6 +67,10 @@ public:
     // The text's rectangle inside the bounds: two points in from each side.
     virtual QRectF titleRectForBounds(const QRectF& bounds) const;
     virtual QSizeF cellSize() const;
+    // Where the field editor goes when editing starts in a frame, or when text is
+    // selected: the standard place, two points in from each side of the frame given.
+    virtual QRectF editWithFrame(const QRectF& frame) const { return TextFieldCell::titleRectForBounds(frame); }
+    virtual QRectF selectWithFrame(const QRectF& frame) const { return TextFieldCell::titleRectForBounds(frame); }
     virtual void drawWithFrame(QPainter& painter, const QRectF& frame, QWidget* view);
     virtual void drawInteriorWithFrame(QPainter& painter, const QRectF& frame, QWidget* view);
 

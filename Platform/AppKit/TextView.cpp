@@ -1,11 +1,16 @@
 #include "Platform/AppKit/TextView.h"
 
+#include "Platform/AppKit/Drawing.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace Platform::AppKit {
 
@@ -15,6 +20,51 @@ TextView::TextView(const QRectF& frame, QWidget* parent)
 {
     m_document->setDocumentMargin(0);
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void TextView::setDrawsBackground(bool draws)
+{
+    m_drawsBackground = draws;
+    update();
+}
+
+void TextView::setBackgroundColor(const QColor& color)
+{
+    m_backgroundColor = color;
+    update();
+}
+
+void TextView::setEditable(bool editable)
+{
+    m_editable = editable;
+    if (editable)
+        m_selectable = true;
+    setFocusPolicy(m_editable ? Qt::ClickFocus : Qt::NoFocus);
+}
+
+void TextView::setSelectable(bool selectable)
+{
+    m_selectable = selectable;
+    if (!selectable) {
+        setEditable(false);
+        setSelectedRange(0, 0);
+    }
+}
+
+void TextView::clearDefaultStyle()
+{
+    setDrawsBackground(false);
+    setEditable(false);
+    setSelectable(false);
+}
+
+void TextView::setSelectedRange(qsizetype start, qsizetype length)
+{
+    const qsizetype n = m_storage.length();
+    m_selStart = std::clamp<qsizetype>(start, 0, n);
+    m_selLength = std::clamp<qsizetype>(length, 0, n - m_selStart);
+    update();
 }
 
 TextView::~TextView() = default;
@@ -23,6 +73,7 @@ void TextView::setTextStorage(const AttributedString& text)
 {
     m_storage = text;
     rebuild();
+    setSelectedRange(m_selStart, m_selLength);
     update();
 }
 
@@ -47,6 +98,9 @@ void TextView::rebuild()
         QTextCharFormat g = f;
         if (!g.anchorHref().isEmpty())
             g.setAnchor(true);
+        // Sizes are the system's points, drawn as the measures take them (as text fields do).
+        if (g.hasProperty(QTextFormat::FontPointSize))
+            g.setFontPointSize(drawingFont(g.font()).pointSizeF());
         cursor.insertText(text.mid(start, end - start), g);
         start = end;
     }
@@ -57,8 +111,24 @@ void TextView::viewFrameDidChange() { m_document->setTextWidth(width() > 0 ? wid
 
 void TextView::drawRect(QPainter& painter, const QRectF&)
 {
+    if (m_drawsBackground && m_backgroundColor.isValid())
+        painter.fillRect(bounds(), m_backgroundColor);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(QPointF(0, 0), size());
+    if (m_selLength > 0) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = QTextCursor(m_document);
+        selection.cursor.setPosition(int(m_selStart));
+        selection.cursor.setPosition(int(m_selStart + m_selLength), QTextCursor::KeepAnchor);
+        selection.format.setBackground(palette().highlight());
+        selection.format.setForeground(palette().highlightedText());
+        context.selections.append(selection);
+    }
+    if (m_editable && hasFocus())
+        context.cursorPosition = int(m_selStart + m_selLength);
     painter.save();
-    m_document->drawContents(&painter, QRectF(QPointF(0, 0), size()));
+    painter.setClipRect(context.clip);
+    m_document->documentLayout()->draw(&painter, context);
     painter.restore();
 }
 
@@ -79,12 +149,65 @@ bool TextView::clickedOnLink(const QString& link, qsizetype index)
     return m_linkHandler && m_linkHandler(this, link, index);
 }
 
+qsizetype TextView::caretIndexAt(const QPointF& point) const
+{
+    const int pos = m_document->documentLayout()->hitTest(point, Qt::FuzzyHit);
+    return std::clamp<qsizetype>(pos < 0 ? m_storage.length() : pos, 0, m_storage.length());
+}
+
 void TextView::mouseDown(QMouseEvent* event)
 {
     const QPointF p = event->position();
     const QString link = linkAt(p);
-    if (!link.isEmpty())
-        clickedOnLink(link, indexAt(p));
+    if (!link.isEmpty() && clickedOnLink(link, indexAt(p)))
+        return;
+    if (!m_selectable)
+        return;
+    m_dragAnchor = caretIndexAt(p);
+    setSelectedRange(m_dragAnchor, 0);
+}
+
+void TextView::mouseDragged(QMouseEvent* event)
+{
+    if (!m_selectable || m_dragAnchor < 0)
+        return;
+    const qsizetype to = caretIndexAt(event->position());
+    setSelectedRange(std::min(m_dragAnchor, to), std::abs(to - m_dragAnchor));
+}
+
+void TextView::replaceSelection(const QString& text)
+{
+    const qsizetype start = m_selStart;
+    // Typed text takes the attributes of the character before it.
+    const QTextCharFormat attributes
+        = m_storage.length() == 0 ? QTextCharFormat() : m_storage.attributesAtIndex(std::max<qsizetype>(0, start - 1));
+    AttributedString edited = m_storage.attributedSubstring(0, start);
+    AttributedString typed(text);
+    if (!text.isEmpty())
+        typed.addAttributes(attributes);
+    edited.append(typed);
+    edited.append(m_storage.attributedSubstring(start + m_selLength, m_storage.length() - start - m_selLength));
+    edited.setParagraphStyle(m_storage.paragraphStyle());
+    m_storage = edited;
+    rebuild();
+    setSelectedRange(start + text.size(), 0);
+}
+
+void TextView::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_editable) {
+        View::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace) {
+        if (m_selLength == 0 && m_selStart > 0)
+            setSelectedRange(m_selStart - 1, 1);
+        replaceSelection(QString());
+    } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+        replaceSelection(event->text());
+    } else {
+        View::keyPressEvent(event);
+    }
 }
 
 void TextView::mouseMoveEvent(QMouseEvent* event)

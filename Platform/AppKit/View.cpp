@@ -4,6 +4,7 @@
 #include "Platform/AppKit/Control.h"
 #include "Platform/AppKit/Drawing.h"
 #include "Platform/AppKit/LayerPainter.h"
+#include "Platform/AppKit/TransitionOverlay.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -152,7 +153,7 @@ QList<QWidget*> View::subviews() const
 {
     QList<QWidget*> views;
     for (QObject* child : children())
-        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !dynamic_cast<TransitionOverlay*>(w))
             views.append(w);
     return views;
 }
@@ -194,6 +195,7 @@ void View::addSubview(QWidget* view)
         view->raise();
         return;
     }
+    subviewsWillChange();
     auto* sub = qobject_cast<View*>(view);
     bool hidden = view->isHidden() && view->testAttribute(Qt::WA_WState_ExplicitShowHide);
     if (sub) {
@@ -214,8 +216,33 @@ void View::removeFromSuperview()
 {
     if (!parentWidget())
         return;
+    if (auto* superview = qobject_cast<View*>(parentWidget()))
+        superview->subviewsWillChange();
     willMove(nullptr);
     setParent(nullptr);
+}
+
+void View::replaceSubview(QWidget* oldView, QWidget* replacement)
+{
+    if (!oldView || oldView->parentWidget() != this || !replacement || replacement == oldView)
+        return;
+    subviewsWillChange();
+    const auto animations = std::exchange(m_animations, {});
+    // The replacement goes just above the old one, then the old one leaves.
+    addSubview(replacement);
+    replacement->stackUnder(oldView);
+    if (auto* old = qobject_cast<View*>(oldView))
+        old->removeFromSuperview();
+    else
+        oldView->setParent(nullptr);
+    m_animations = animations;
+}
+
+void View::subviewsWillChange()
+{
+    const auto transition = m_animations.value(QStringLiteral("subviews"));
+    if (m_layer && transition && transition->kind() == Animation::Kind::Transition)
+        m_layer->addAnimation(*transition, QStringLiteral("transition"));
 }
 
 void View::enableSubViews()

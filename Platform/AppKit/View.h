@@ -65,6 +65,14 @@ public:
     // Adding a subview that is already here brings it to the front.
     void addSubview(QWidget* view);
     virtual void removeFromSuperview();
+    // Puts the replacement where the old subview stood (its place among its siblings).
+    void replaceSubview(QWidget* oldView, QWidget* replacement);
+
+    // Animations the view runs on changes of its own, by key. A transition under
+    // "subviews" runs on the root layer whenever a subview is added, removed or replaced
+    // while the view is layer-backed.
+    QHash<QString, std::shared_ptr<Animation>> animations() const { return m_animations; }
+    void setAnimations(const QHash<QString, std::shared_ptr<Animation>>& animations) { m_animations = animations; }
     // Enables every control below the view.
     void enableSubViews();
 
@@ -105,6 +113,7 @@ private:
     void frameChanged(const QRectF& old);
     void resizeSubviews(const QSizeF& oldSize);
     void willMove(QWidget* newSuperview);
+    void subviewsWillChange();
     static void tellWindowChange(QWidget* widget, QWidget* newWindow);
 
     QRectF m_frame;
@@ -116,6 +125,7 @@ private:
     unsigned m_autoresizingMask = 0;
     bool m_applyingFrame = false;
     LayerPtr m_layer;
+    QHash<QString, std::shared_ptr<Animation>> m_animations;
 };
 
 } // namespace Platform::AppKit

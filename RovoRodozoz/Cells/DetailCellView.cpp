@@ -23,6 +23,7 @@ DetailCellView::DetailCellView(const QRectF& frame, QWidget* parent)
     m_lbDescrible = new TextField();
     m_tvScrollView = new ScrollView(QRectF(0, 0, 100, 20));
     m_tvTip = new TextView(QRectF(0, 0, 100, 20));
+    m_tvTip->clearDefaultStyle();
     m_tvScrollView->setDocumentView(m_tvTip);
     addSubview(m_lbDescrible);
     addSubview(m_tvScrollView);
@@ -39,6 +40,10 @@ void DetailCellView::setTip(const AttributedString& tip)
     link.setFontUnderline(false);
     styled.addAttributesToLinks(link);
     m_tvTip->setTextStorage(styled);
+    // The text view is the scroll view's document: it must be as large as the text, or
+    // the text is cut at its first frame.
+    const QSizeF size = GeneralUtility::calcuTextBounds(styled);
+    m_tvTip->setFrame(QRectF(0, 0, size.width() + 14, size.height()));
 }
 
 void DetailCellView::layoutSubView(bool expandable, bool hasIcon)
@@ -73,7 +78,7 @@ void DetailCellView::applyLayout(bool expandable, bool hasIcon)
         { QStringLiteral("textField"), textField() }, { QStringLiteral("lbDescrible"), m_lbDescrible },
         { QStringLiteral("tvScrollView"), m_tvScrollView } };
     const QHash<QString, double> metrics { { QStringLiteral("LeftMargin"), L }, { QStringLiteral("Space"), 8 },
-        { QStringLiteral("tfWidth"), title.width() }, { QStringLiteral("tfHeight"), title.height() },
+        { QStringLiteral("tfWidth"), title.width() + 6 }, { QStringLiteral("tfHeight"), title.height() },
         { QStringLiteral("desHeight"), desc.height() }, { QStringLiteral("tvWidth"), tip.width() + 14 },
         { QStringLiteral("tvHeight"), tip.height() - 4 }, { QStringLiteral("RightMargin"), R } };
     m_layout.add(this, QStringLiteral("V:[textField(tfHeight)]"), 0, metrics, views);

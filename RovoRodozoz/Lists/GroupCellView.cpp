@@ -5,6 +5,7 @@
 #include "Platform/AppKit/ConstraintLayout.h"
 #include "Platform/AppKit/VisualFormat.h"
 #include "Platform/Dispatch.h"
+#include "RovoRodozoz/Buttons/CommonFonts.h"
 #include "RovoRodozoz/Lists/CheckClick.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
@@ -27,12 +28,18 @@ GroupCellView::GroupCellView(const QRectF& frame, QWidget* parent)
     m_tvTitle = new TextField(QRectF(0, 0, 100, h));
     m_tvScrollView->setDocumentView(m_tvTitle);
     addSubview(m_tvScrollView);
+    setTextField(m_tvTitle);
     m_checkboxBtn = new CheckBoxButton(QRectF(140, 2, 18, 18));
     m_checkboxBtn->setTarget(this);
     m_checkboxBtn->setAction(QByteArray("onCheckClick"));
     addSubview(m_checkboxBtn);
     m_expandBtn = new ExpandButton(QRectF(frame.width() - 30, (h - 20) / 2, 20, 20));
+    m_expandBtn->setAutoresizingMask(MinXMargin | MinYMargin | MaxYMargin);
     addSubview(m_expandBtn);
+    m_sizeField = new TextField(QRectF(frame.width() - 140, (h - 18) / 2, 100, 18));
+    m_sizeField->setAutoresizingMask(MinXMargin | MinYMargin | MaxYMargin);
+    m_sizeField->setAlignment(Qt::AlignRight);
+    addSubview(m_sizeField);
     awakeFromNib();
 }
 
@@ -45,6 +52,8 @@ void GroupCellView::awakeFromNib()
     RuntimeStatus& status = RuntimeStatus::shared();
     m_expandBtn->setCollapsingIcon(status.collapsingImage);
     m_expandBtn->setExpandingIcon(status.expandingImage);
+    m_sizeField->setFont(CommonFonts::shared().font(12));
+    m_sizeField->setTextColor(CommonColors::shared().explainTextColor());
 }
 
 void GroupCellView::layoutSubView(const QVariant&)
@@ -71,7 +80,9 @@ void GroupCellView::applyLayout()
     title.rwidth() += 10;
 
     const QHash<QString, double> metrics { { QStringLiteral("LeftMargin"), leftMargin }, { QStringLiteral("Space"), 4 },
-        { QStringLiteral("tvWidth"), title.width() + 4 }, { QStringLiteral("tvHeight"), title.height() - 4 },
+        // Our measure is the bare line with no text inset, so the title keeps its full
+        // height; four points less would cut its descenders.
+        { QStringLiteral("tvWidth"), title.width() + 4 }, { QStringLiteral("tvHeight"), title.height() },
         { QStringLiteral("RightMargin"), rightMargin } };
     const QHash<QString, QWidget*> views { { QStringLiteral("self"), this },
         { QStringLiteral("tvScrollView"), m_tvScrollView }, { QStringLiteral("checkboxBtn"), m_checkboxBtn } };

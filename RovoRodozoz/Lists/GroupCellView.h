@@ -9,8 +9,8 @@ class CheckBoxButton;
 namespace RovoRodozoz {
 
 // A group row of the outline lists: an icon, a rich-text title with a check box right
-// after it, and an expand button at the right end. The check box drives the row's tree
-// record.
+// after it, a size at the right and an expand button at the right end. The check box
+// drives the row's tree record. The title is also the row's text field.
 class GroupCellView : public Platform::AppKit::TableCellView {
     Q_OBJECT
 public:
@@ -20,6 +20,8 @@ public:
     CheckBoxButton* checkboxBtn() const { return m_checkboxBtn; }
     Platform::AppKit::ScrollView* tvScrollView() const { return m_tvScrollView; }
     Platform::AppKit::TextField* tvTitle() const { return m_tvTitle; }
+    // Right-aligned before the expand button; empty unless a page shows a size.
+    Platform::AppKit::TextField* sizeField() const { return m_sizeField; }
 
     // Lays the title and check box out after the title changed, on the main queue.
     Q_INVOKABLE void layoutSubView(const QVariant& unused = QVariant());
@@ -33,6 +35,7 @@ private:
     CheckBoxButton* m_checkboxBtn = nullptr;
     Platform::AppKit::ScrollView* m_tvScrollView = nullptr;
     Platform::AppKit::TextField* m_tvTitle = nullptr;
+    Platform::AppKit::TextField* m_sizeField = nullptr;
     std::optional<QList<Platform::AppKit::LayoutConstraint>> m_customConstraints;
 };
 

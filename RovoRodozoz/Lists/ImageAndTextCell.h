@@ -42,6 +42,15 @@ public:
     QRectF imageRectForBounds(const QRectF& bounds);
     QRectF imageRectForBoundsEx(const QRectF& bounds);
     QRectF titleRectForBounds(const QRectF& bounds) const override;
+    // The standard editing in the text's own rectangle, so the editor covers only the text.
+    QRectF editWithFrame(const QRectF& frame) const override
+    {
+        return CenterTextFieldCell::editWithFrame(titleRectForBounds(frame));
+    }
+    QRectF selectWithFrame(const QRectF& frame) const override
+    {
+        return CenterTextFieldCell::selectWithFrame(titleRectForBounds(frame));
+    }
     QSizeF cellSize() const override;
     int hitTestForPoint(const QPointF& point, const QRectF& frame);
     void drawWithFrame(QPainter& painter, const QRectF& frame, QWidget* view) override;

@@ -2,6 +2,7 @@
 
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "RovoRodozoz/Buttons/CommonFonts.h"
 #include "RovoRodozoz/Lists/CenterTextFieldCell.h"
 #include "RovoRodozoz/Lists/CheckClick.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
@@ -26,6 +27,9 @@ ItemDetailCellView::ItemDetailCellView(const QRectF& frame, QWidget* parent)
     name->setCell(std::make_unique<CenterTextFieldCell>());
     addSubview(name);
     setTextField(name);
+    m_sizeField = new TextField();
+    m_sizeField->setAlignment(Qt::AlignRight);
+    addSubview(m_sizeField);
     m_expandBtn = new ExpandButton(QRectF(0, 0, 20, 20));
     addSubview(m_expandBtn);
     performLayout();
@@ -42,6 +46,8 @@ void ItemDetailCellView::awakeFromNib()
         cell->fontSize = 14;
         cell->setAlignment(Qt::AlignLeft);
     }
+    m_sizeField->setFont(CommonFonts::shared().font(12));
+    m_sizeField->setTextColor(CommonColors::shared().explainTextColor());
 }
 
 void ItemDetailCellView::performLayout()
@@ -49,8 +55,17 @@ void ItemDetailCellView::performLayout()
     const double w = frame().width(), h = frame().height();
     m_checkboxBtn->setFrame(QRectF(4, (h - 18) / 2, 18, 18));
     imageView()->setFrame(QRectF(28, (h - 20) / 2, 20, 20));
-    textField()->setFrame(QRectF(52, 0, std::max(0.0, w - 52 - 34), h));
+    // The name gives way to the size only while a size is shown.
+    const double sizeWidth = m_sizeField->stringValue().isEmpty() ? 0.0 : 100.0;
+    textField()->setFrame(QRectF(52, 0, std::max(0.0, w - 52 - 34 - sizeWidth), h));
+    m_sizeField->setFrame(QRectF(std::max(0.0, w - 36 - 100), (h - 18) / 2, 100, 18));
     m_expandBtn->setFrame(QRectF(w - 28, (h - 20) / 2, 20, 20));
+}
+
+void ItemDetailCellView::setSizeText(const QString& text)
+{
+    m_sizeField->setStringValue(text);
+    performLayout();
 }
 
 void ItemDetailCellView::onCheckClick(QObject* sender) { applyCheckClick(sender, objectValue()); }

@@ -6,7 +6,8 @@ class CheckBoxButton;
 
 namespace RovoRodozoz {
 
-// An item row of the outline lists: a check box, an icon, the name and an expand button.
+// An item row of the outline lists: a check box, an icon, the name, a size (empty unless a
+// page shows one) and an expand button.
 // The check box drives the row's tree record.
 class ItemDetailCellView : public Platform::AppKit::TableCellView {
     Q_OBJECT
@@ -15,6 +16,9 @@ public:
 
     ExpandButton* expandBtn() const { return m_expandBtn; }
     CheckBoxButton* checkboxBtn() const { return m_checkboxBtn; }
+    Platform::AppKit::TextField* sizeField() const { return m_sizeField; }
+    // Shows the size text (empty: none) and gives the name the rest of the row.
+    void setSizeText(const QString& text);
 
     Q_INVOKABLE void onCheckClick(QObject* sender);
 
@@ -26,6 +30,7 @@ private:
 
     ExpandButton* m_expandBtn = nullptr;
     CheckBoxButton* m_checkboxBtn = nullptr;
+    Platform::AppKit::TextField* m_sizeField = nullptr;
 };
 
 } // namespace RovoRodozoz

@@ -1,4 +1,5 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "RovoRodozoz/Junk/JunkCleanViewController.h"
 #include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
@@ -297,11 +298,23 @@ QObject* ContentViewController::pageDelegate(qint64 identify) const
         return p->delegate();
     if (auto* p = qobject_cast<CustomUninstallViewController*>(page))
         return p->delegate();
+    if (auto* p = qobject_cast<JunkCleanViewController*>(page))
+        return p->delegate();
     return nullptr;
 }
 
 QWidget* ContentViewController::makePage(qint64 identify)
 {
+    if (identify == 0) {
+        QPointer<ContentViewController> self(this);
+        auto* junk = new JunkCleanViewController([self](bool recount) {
+            if (self)
+                self->updateJunkCleanTip(recount);
+        });
+        junk->setDelegate(this);
+        m_pages.insert(identify, junk);
+        return junk;
+    }
     if (identify == 1) {
         QPointer<ContentViewController> self(this);
         auto* list = new AppUninstallViewController(

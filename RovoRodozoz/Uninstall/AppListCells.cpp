@@ -1,7 +1,9 @@
 #include "RovoRodozoz/Uninstall/AppListCells.h"
 
+#include "Pellion/button/ExpandButton.h"
 #include "Platform/AppKit/TextField.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/PageText.h"
 
 namespace RovoRodozoz {
@@ -15,9 +17,15 @@ AppGroupCellViewCell::AppGroupCellViewCell(QWidget* parent)
     title->setFont(PageText::pageFont(16));
     title->setTextColor(CommonColors::shared().stepTitleTextColor());
     setTextField(title);
+    const RuntimeStatus& status = RuntimeStatus::shared();
+    m_expandBtn = new ExpandButton(status.expandingImage, status.collapsingImage, QRectF(0, 0, 20, 20), this);
     performLayout();
 }
 
-void AppGroupCellViewCell::performLayout() { textField()->setFrame(QRectF(16, (height() - 22) / 2, 120, 22)); }
+void AppGroupCellViewCell::performLayout()
+{
+    textField()->setFrame(QRectF(16, (height() - 22) / 2, 120, 22));
+    m_expandBtn->setFrame(QRectF(std::max(0.0, frame().width() - 36), (frame().height() - 20) / 2, 20, 20));
+}
 
 } // namespace RovoRodozoz

@@ -121,10 +121,11 @@ public:
     bool allowClickAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
     bool allowSelectedAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
     bool allowLevelAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
-    // A tick changed in the tree.
+    double heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item) override;
+    // A tick changed in the tree (the record's notice through the scan adapter).
     void dataChanged();
-    // The ticks of a row's check box.
-    void checkClicked(const std::shared_ptr<QObject>& node, qint64 state);
+    // The expand button of a category row.
+    Q_INVOKABLE void onExpand(QObject* sender = nullptr);
 
 protected:
     void performLayout() override;

@@ -17,9 +17,10 @@
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Buttons/TagButton.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Uninstall/LeftoverRowView.h"
 
 namespace RovoRodozoz {
 
@@ -122,9 +123,11 @@ void AppRemoveViewController::buildViews()
     m_btnDetail->setAction(QByteArrayLiteral("onDetailClick"));
     m_resultPanel = plainPanel(m_processBox);
     m_tvResult = new TextView(QRectF(), m_resultPanel);
-    for (TextView* tv : { m_tvTitle, m_tvSelected, m_tvResult })
+    for (TextView* tv : { m_tvTitle, m_tvSelected, m_tvResult }) {
+        tv->clearDefaultStyle();
         tv->setLinkHandler(
             [this](TextView* v, const QString& l, qsizetype i) { return textViewClickedOnLink(v, l, i); });
+    }
 
     m_ivAppIcon = new ImageView(QRectF(), m_detailPanel);
     m_lbAppName = label(m_detailPanel, 26, m_titleColor, Qt::AlignLeft);
@@ -142,18 +145,24 @@ void AppRemoveViewController::buildViews()
     m_ovAppDetail->setSelectionHighlightStyle(TableView::SelectionHighlightStyle::None);
     m_ovAppDetail->setBackgroundColor(Qt::transparent);
     m_ovAppDetail->setOutlineTableColumn(m_ovAppDetail->addTableColumn(QStringLiteral("Name"), 400));
-    auto rowMaker = [this](bool group) {
-        auto* row = new LeftoverRowView(group);
-        row->setCheckHandler([this](const std::shared_ptr<QObject>& node, qint64 state) { checkClicked(node, state); });
+    m_ovAppDetail->registerViewMaker(QStringLiteral("GroupViewCell"), [] {
+        auto* row = new GroupCellView(QRectF(0, 0, 400, 28));
+        row->tvTitle()->setFont(PageText::pageFont(14));
+        row->tvTitle()->setTextColor(CommonColors::shared().ordinaryTextColor());
+        row->sizeField()->setFont(PageText::pageFont(12));
         return row;
-    };
-    m_ovAppDetail->registerViewMaker(QStringLiteral("GroupViewCell"), [rowMaker] { return rowMaker(true); });
-    m_ovAppDetail->registerViewMaker(QStringLiteral("ItemViewCell"), [rowMaker] { return rowMaker(false); });
+    });
+    m_ovAppDetail->registerViewMaker(QStringLiteral("ItemViewCell"), [] {
+        auto* row = new ItemDetailCellView(QRectF(0, 0, 400, 34));
+        row->sizeField()->setFont(PageText::pageFont(12));
+        return row;
+    });
     m_ovAppDetail->setDataSource(this);
     m_ovAppDetail->setDelegate(this);
     m_ovAppDetail->setSingleDelegate(this);
     m_detailScrollView->setDocumentView(m_ovAppDetail);
     m_tvDescribe = new TextView(QRectF(), m_detailPanel);
+    m_tvDescribe->clearDefaultStyle();
     m_btnBack = new GrayGradientButton(QRectF(), m_detailPanel);
     m_btnBack->setRadius(4);
     styleButton(m_btnBack, 12, "#9D9DA0FF", "#9D9DA0DF", "#9D9DA0EF", "#B3B3B3FF");

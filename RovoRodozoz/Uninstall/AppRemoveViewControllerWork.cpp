@@ -5,6 +5,7 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/Button.h"
@@ -13,9 +14,10 @@
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Config/AdvertModel.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Uninstall/LeftoverRowView.h"
 #include "RovoRodozoz/Uninstall/UpCall.h"
 
 #include <QFileInfo>
@@ -126,27 +128,80 @@ QWidget* AppRemoveViewController::viewForTableColumn(
     if (!node || !column || column->identifier() != QLatin1String("Name"))
         return nullptr;
     const bool group = !node->childs().isEmpty();
-    auto* row = static_cast<LeftoverRowView*>(outline->makeViewWithIdentifier(
+    auto* cell = static_cast<TableCellView*>(outline->makeViewWithIdentifier(
         group ? QStringLiteral("GroupViewCell") : QStringLiteral("ItemViewCell"), this));
-    row->setObjectValue(item);
-    row->checkboxBtn()->setState(node->checkState() < 0 ? Button::MixedState
-            : node->checkState() == 0                   ? Button::OffState
-                                                        : Button::OnState);
+    auto* groupRow = group ? static_cast<GroupCellView*>(cell) : nullptr;
+    auto* itemRow = group ? nullptr : static_cast<ItemDetailCellView*>(cell);
+    Button* box = group ? static_cast<Button*>(groupRow->checkboxBtn()) : itemRow->checkboxBtn();
+    ExpandButton* expand = group ? groupRow->expandBtn() : itemRow->expandBtn();
+    // A reused row lets go of the node and leftover it showed before, so their
+    // later ticks never reach this row's box.
+    if (const auto old = nodeOf(cell->objectValue())) {
+        if (old->checkButton() == box)
+            old->setCheckButton(nullptr);
+        if (old->expandButton() == expand)
+            old->setExpandButton(nullptr);
+        if (const auto oldItem = std::dynamic_pointer_cast<Base>(old->bindingItem());
+            oldItem && oldItem->checkButton() == box)
+            oldItem->setCheckButton(nullptr);
+    }
+    cell->setObjectValue(item);
+    box->setState(node->checkState() < 0 ? Button::MixedState
+            : node->checkState() == 0    ? Button::OffState
+                                         : Button::OnState);
+    const QString size = ExtendTool::formatSizeWithStyle(qint64(node->totalSize()), 0);
+    expand->setHidden(true);
     if (group) {
-        node->setCheckButton(row->checkboxBtn());
-        row->imageView()->setImage(QImage());
-        row->textField()->setStringValue(node->nodeName());
+        cell->imageView()->setImage(QImage());
+        cell->textField()->setStringValue(node->nodeName());
+        node->setExpandButton(expand);
+        node->setCheckButton(box);
+        expand->setItemObj(QVariant::fromValue(item));
+        expand->setState(node->expandState() ? 1 : 0);
+        expand->resetStatus(node->expandState() ? 1 : 0);
+        expand->setTarget(this);
+        expand->setAction(QByteArrayLiteral("onExpand"));
+        groupRow->sizeField()->setStringValue(size);
+        groupRow->layoutSubView();
     } else {
         const auto leftover = std::dynamic_pointer_cast<AppItem>(node->bindingItem());
         if (leftover)
-            leftover->setCheckButton(row->checkboxBtn());
-        node->setCheckButton(row->checkboxBtn());
-        row->imageView()->setImage(leftover ? leftover->iconImg() : QImage());
-        row->textField()->setStringValue(leftover ? leftover->itemName() : node->nodeName());
-        row->textField()->setToolTip(leftover ? leftover->path() : QString());
+            leftover->setCheckButton(box);
+        node->setCheckButton(box);
+        cell->imageView()->setImage(leftover ? leftover->iconImg() : QImage());
+        cell->textField()->setStringValue(leftover ? leftover->itemName() : node->nodeName());
+        cell->textField()->setToolTip(leftover ? leftover->path() : QString());
+        itemRow->setSizeText(size);
     }
-    row->sizeField()->setStringValue(ExtendTool::formatSizeWithStyle(qint64(node->totalSize()), 0));
-    return row;
+    return cell;
+}
+
+double AppRemoveViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
+{
+    const auto node = nodeOf(item);
+    if (!node)
+        return 1;
+    return node->childs().isEmpty() ? 34 : 28;
+}
+
+void AppRemoveViewController::onExpand(QObject* sender)
+{
+    auto* button = qobject_cast<ExpandButton*>(sender);
+    if (!button)
+        return;
+    const auto node = nodeOf(button->itemObj().value<std::shared_ptr<QObject>>());
+    if (!node)
+        return;
+    const Item item = node;
+    if (button->status() != 0) {
+        node->setExpandState(true);
+        if (!m_ovAppDetail->isItemExpanded(item))
+            m_ovAppDetail->expandItem(item, false);
+    } else {
+        node->setExpandState(false);
+        if (m_ovAppDetail->isItemExpanded(item))
+            m_ovAppDetail->collapseItem(item, false);
+    }
 }
 
 bool AppRemoveViewController::answers(Operation operation) const
@@ -160,35 +215,6 @@ bool AppRemoveViewController::answers(Operation operation) const
     default:
         return false;
     }
-}
-
-void AppRemoveViewController::checkClicked(const std::shared_ptr<QObject>& item, qint64 state)
-{
-    auto* record = dynamic_cast<Base*>(item.get());
-    if (!record)
-        return;
-    const auto keep = record->self<Base>();
-    RefreshList changed;
-    keep->setCheckState(state, true, &changed);
-    keep->notifyCheckStateChanged(state, &changed);
-    dataChanged();
-    // The tree mirrors states on its boxes from the main queue; set the shown
-    // rows from their nodes after that, so every box matches its own node.
-    auto sync = [self = QPointer(this)] {
-        if (!self)
-            return;
-        auto* o = self->m_ovAppDetail;
-        for (qint64 r = 0; r < o->numberOfRows(); ++r) {
-            auto* row = qobject_cast<LeftoverRowView*>(o->viewAtColumn(0, r, false));
-            const auto node = row ? nodeOf(row->objectValue()) : nullptr;
-            if (node)
-                row->checkboxBtn()->setState(node->checkState() < 0 ? Button::MixedState
-                        : node->checkState() == 0                   ? Button::OffState
-                                                                    : Button::OnState);
-        }
-    };
-    sync();
-    Platform::Dispatch::main(sync);
 }
 
 void AppRemoveViewController::dataChanged()

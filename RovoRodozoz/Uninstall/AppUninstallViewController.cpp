@@ -1,5 +1,7 @@
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 
+#include "Pellion/button/ExpandButton.h"
+
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSImageExtendTool.h"
 #include "Corvath/category/NSNumberExtendTool.h"
@@ -97,6 +99,7 @@ void AppUninstallViewController::buildViews()
     m_noDataImage = new ImageView(QRectF(0, 0, 160, 160), m_noDataPanel);
     m_noDataImage->setImage(icon("empty", 160));
     m_tvNoData = new TextView(QRectF(), m_noDataPanel);
+    m_tvNoData->clearDefaultStyle();
     m_tvNoData->setLinkHandler(
         [this](TextView* tv, const QString& link, qsizetype i) { return textViewClickedOnLink(tv, link, i); });
 
@@ -529,6 +532,14 @@ QWidget* AppUninstallViewController::viewForTableColumn(
             outline->makeViewWithIdentifier(QStringLiteral("AppGroupCellViewCell"), this));
         cell->textField()->setStringValue(std::static_pointer_cast<BaseNode>(item)->name());
         cell->setObjectValue(item);
+        ExpandButton* expand = cell->expandBtn();
+        expand->setItemObj(QVariant::fromValue(item));
+        // A reused button shows this group's state, in its image and in the state its click turns from.
+        const int expanded = outline->isItemExpanded(item) ? 1 : 0;
+        expand->setState(expanded);
+        expand->resetStatus(expanded);
+        expand->setTarget(this);
+        expand->setAction(QByteArrayLiteral("onExpand"));
         return cell;
     }
     const auto app = std::dynamic_pointer_cast<AppEntity>(item);
@@ -542,6 +553,36 @@ QWidget* AppUninstallViewController::viewForTableColumn(
     cell->lbDescrible()->setStringValue(ExtendTool::formatSizeWithStyle(qint64(app->appSize()), 0));
     cell->setObjectValue(item);
     return cell;
+}
+
+void AppUninstallViewController::onExpand(QObject* sender)
+{
+    auto* button = qobject_cast<ExpandButton*>(sender);
+    if (!button)
+        return;
+    const Item item = button->itemObj().value<Item>();
+    if (!isGroup(item))
+        return;
+    const auto group = std::static_pointer_cast<BaseNode>(item);
+    if (button->status() == 0) {
+        group->setExpandState(false);
+        if (m_appOutlineView->isItemExpanded(item))
+            m_appOutlineView->collapseItem(item, false);
+        return;
+    }
+    // Other open groups close through their own buttons, which report back with status 0;
+    // this page registers none on its groups, so only their state changes.
+    for (const Item& other : m_bindData) {
+        if (other == item || !isGroup(other) || !m_appOutlineView->isItemExpanded(other))
+            continue;
+        const auto node = std::static_pointer_cast<BaseNode>(other);
+        node->setExpandState(false);
+        if (auto* otherButton = qobject_cast<ExpandButton*>(node->expandButton()))
+            otherButton->setButtonStatus(0, true);
+    }
+    group->setExpandState(true);
+    if (!m_appOutlineView->isItemExpanded(item))
+        m_appOutlineView->expandItem(item, false);
 }
 
 bool AppUninstallViewController::answers(Operation operation) const

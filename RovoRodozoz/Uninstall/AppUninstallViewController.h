@@ -101,6 +101,8 @@ public:
     QWidget* viewForTableColumn(
         Platform::AppKit::OutlineView*, Platform::AppKit::TableColumn* column, const Item& item) override;
     double heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item) override;
+    // A group's expand button: opens (any status but 0) or closes its group.
+    Q_INVOKABLE void onExpand(QObject* sender = nullptr);
     bool answers(Operation operation) const override;
     void clickAtItem(RovoRodozoz::OutlineView* outlineView, const Item& item) override;
     bool allowClickAtItem(RovoRodozoz::OutlineView* outlineView, const Item& item) override;

@@ -34,7 +34,8 @@ CustomUninstallViewController::CustomUninstallViewController(
     , m_updateAppUninstall(std::move(uninstallHandler))
     , m_uninstallOP(std::make_shared<UninstallOperation>())
 {
-    m_dragImage = ExtendTool::getImage(QStringLiteral("ForceUninstall"));
+    // The drop area's picture, centred on the banner's disc.
+    m_dragImage = ExtendTool::getImage(QStringLiteral("DragApplication"));
     m_checkImage = ExtendTool::getSVGImage(QStringLiteral("Checked"), { 128, 128 });
     static const char* const marks[3] = { "One_Step", "Two_Step", "Three_Step" };
     static const char* const pale[3] = { "One_Step_pale", "Two_Step_Pale", "Three_Step_Pale" };
@@ -66,6 +67,8 @@ CustomUninstallViewController::CustomUninstallViewController(
         m_bridge.get(), &AppsDelegateBridge::removeProgressed, this, &CustomUninstallViewController::onRemoveProgress);
     connect(
         m_bridge.get(), &AppsDelegateBridge::removeFinished, this, &CustomUninstallViewController::onRemoveFinished);
+    // Ticks in the tree reach the records' driver, which hands them on here.
+    connect(m_bridge.get(), &DataChangeBridge::rowsChanged, this, [this] { dataChanged(); });
     m_uninstallOP->setDelegate(std::static_pointer_cast<AppsDelegate>(m_bridge));
     std::weak_ptr<UninstallOperation> op = m_uninstallOP;
     m_job = std::make_unique<BridgeJob>(m_bridge, [op] {

@@ -135,8 +135,8 @@ public:
     bool allowClickAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
     bool allowSelectedAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
     bool allowLevelAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
-    // A row's check box was clicked: its object and the new state.
-    void checkClicked(const std::shared_ptr<QObject>& node, qint64 state);
+    // The rows' expand buttons.
+    Q_INVOKABLE void onExpand(QObject* sender = nullptr);
     // A tick changed in the tree: the selected totals anew.
     void dataChanged();
 

@@ -21,11 +21,12 @@
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Buttons/TextButtonView.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/CustomUnintsallBanner.h"
-#include "RovoRodozoz/Uninstall/LeftoverRowView.h"
 
 #include <algorithm>
 
@@ -174,9 +175,11 @@ void CustomUninstallViewController::buildProcessPanel()
     m_btnDetail->setAction(QByteArrayLiteral("onDetailClick"));
     m_resultPanel = plainPanel(m_processBox);
     m_tvResult = new TextView(QRectF(), m_resultPanel);
-    for (TextView* tv : { m_tvTitle, m_tvSelected, m_tvResult, m_tvAppTitle })
+    for (TextView* tv : { m_tvTitle, m_tvSelected, m_tvResult, m_tvAppTitle }) {
+        tv->clearDefaultStyle();
         tv->setLinkHandler(
             [this](TextView* v, const QString& l, qsizetype i) { return textViewClickedOnLink(v, l, i); });
+    }
 
     m_btnProcess = new GradientButton(QRectF(), m_processPanel);
     styleButton(m_btnProcess, 34, "#F5F9FCFF", "#F8FAFBFF", "#F5F9FCFF", "#EFF6FBFF");
@@ -207,22 +210,26 @@ void CustomUninstallViewController::buildDetailPanel()
     m_ovAppDetail->setSelectionHighlightStyle(TableView::SelectionHighlightStyle::None);
     m_ovAppDetail->setBackgroundColor(Qt::transparent);
     m_ovAppDetail->setOutlineTableColumn(m_ovAppDetail->addTableColumn(QStringLiteral("Name"), 400));
-    auto rowMaker = [this](LeftoverRowView::Look look) {
-        auto* row = new LeftoverRowView(look);
-        row->setCheckHandler([this](const std::shared_ptr<QObject>& node, qint64 state) { checkClicked(node, state); });
+    auto groupRow = [](double height, double fontSize) {
+        auto* row = new GroupCellView(QRectF(0, 0, 400, height));
+        row->tvTitle()->setFont(PageText::pageFont(fontSize));
+        row->tvTitle()->setTextColor(CommonColors::shared().ordinaryTextColor());
+        row->sizeField()->setFont(PageText::pageFont(12));
         return row;
     };
-    m_ovAppDetail->registerViewMaker(
-        QStringLiteral("AppGroupViewCell"), [rowMaker] { return rowMaker(LeftoverRowView::Look::Application); });
-    m_ovAppDetail->registerViewMaker(
-        QStringLiteral("GroupViewCell"), [rowMaker] { return rowMaker(LeftoverRowView::Look::Category); });
-    m_ovAppDetail->registerViewMaker(
-        QStringLiteral("ItemViewCell"), [rowMaker] { return rowMaker(LeftoverRowView::Look::Item); });
+    m_ovAppDetail->registerViewMaker(QStringLiteral("AppGroupViewCell"), [groupRow] { return groupRow(36, 15); });
+    m_ovAppDetail->registerViewMaker(QStringLiteral("GroupViewCell"), [groupRow] { return groupRow(28, 14); });
+    m_ovAppDetail->registerViewMaker(QStringLiteral("ItemViewCell"), [] {
+        auto* row = new ItemDetailCellView(QRectF(0, 0, 400, 36));
+        row->sizeField()->setFont(PageText::pageFont(12));
+        return row;
+    });
     m_ovAppDetail->setDataSource(this);
     m_ovAppDetail->setDelegate(this);
     m_ovAppDetail->setSingleDelegate(this);
     m_detailScrollView->setDocumentView(m_ovAppDetail);
     m_tvDescribe = new TextView(QRectF(), m_detailPanel);
+    m_tvDescribe->clearDefaultStyle();
     m_btnBack = new GrayGradientButton(QRectF(), m_detailPanel);
     m_btnBack->setRadius(4);
     styleButton(m_btnBack, 12, "#9D9DA0FF", "#9D9DA0DF", "#9D9DA0EF", "#B3B3B3FF");

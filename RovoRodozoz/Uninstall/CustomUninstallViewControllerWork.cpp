@@ -6,6 +6,7 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/Button.h"
@@ -17,9 +18,10 @@
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Config/AdvertModel.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Uninstall/LeftoverRowView.h"
 #include "RovoRodozoz/Uninstall/UpCall.h"
 
 #include <QFileInfo>
@@ -165,45 +167,95 @@ double CustomUninstallViewController::heightOfRowByItem(Platform::AppKit::Outlin
     return 1;
 }
 
+// A reused row lets go of the objects it showed before, so their later ticks
+// never reach this row's box.
+static void releaseRow(TableCellView* cell, Button* box, ExpandButton* expand)
+{
+    auto* old = dynamic_cast<Base*>(cell->objectValue().get());
+    if (!old)
+        return;
+    if (old->checkButton() == box)
+        old->setCheckButton(nullptr);
+    if (const auto record = recordOf(cell->objectValue()); record && record->expandButton() == expand)
+        record->setExpandButton(nullptr);
+    if (const auto node = nodeOf(cell->objectValue())) {
+        if (node->expandButton() == expand)
+            node->setExpandButton(nullptr);
+        if (const auto oldItem = std::dynamic_pointer_cast<Base>(node->bindingItem());
+            oldItem && oldItem->checkButton() == box)
+            oldItem->setCheckButton(nullptr);
+    }
+}
+
 QWidget* CustomUninstallViewController::viewForTableColumn(
     Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
 {
     if (!column || column->identifier() != QLatin1String("Name"))
         return nullptr;
-    if (const auto record = recordOf(item)) {
-        auto* row
-            = static_cast<LeftoverRowView*>(outline->makeViewWithIdentifier(QStringLiteral("AppGroupViewCell"), this));
+    const auto record = recordOf(item);
+    const auto node = nodeOf(item);
+    if (!record && !node)
+        return nullptr;
+    const bool group = record || !node->childs().isEmpty();
+    Base* base = record ? static_cast<Base*>(record.get()) : static_cast<Base*>(node.get());
+    const QString size = ExtendTool::formatSizeWithStyle(qint64(base->totalSize()), 0);
+    if (group) {
+        auto* row = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(
+            record ? QStringLiteral("AppGroupViewCell") : QStringLiteral("GroupViewCell"), this));
+        releaseRow(row, row->checkboxBtn(), row->expandBtn());
         row->setObjectValue(item);
-        row->checkboxBtn()->setState(boxState(record->checkState()));
-        record->setCheckButton(row->checkboxBtn());
-        row->imageView()->setImage(record->appIconImage());
-        row->textField()->setStringValue(record->appDisplayName());
-        row->sizeField()->setStringValue(ExtendTool::formatSizeWithStyle(qint64(record->totalSize()), 0));
+        row->checkboxBtn()->setState(boxState(base->checkState()));
+        row->imageView()->setImage(record ? record->appIconImage() : QImage());
+        row->textField()->setStringValue(record ? record->appDisplayName() : node->nodeName());
+        if (record)
+            record->setExpandButton(row->expandBtn());
+        else
+            node->setExpandButton(row->expandBtn());
+        base->setCheckButton(row->checkboxBtn());
+        // The tree opens fully with Detail; its rows have no expand buttons of their own.
+        row->expandBtn()->setHidden(true);
+        row->expandBtn()->setItemObj(QVariant::fromValue(item));
+        row->expandBtn()->setState((record ? record->expandState() : node->expandState()) ? 1 : 0);
+        row->expandBtn()->setTarget(this);
+        row->expandBtn()->setAction(QByteArrayLiteral("onExpand"));
+        row->sizeField()->setStringValue(size);
+        row->layoutSubView();
         return row;
     }
-    const auto node = nodeOf(item);
-    if (!node)
-        return nullptr;
-    const bool group = !node->childs().isEmpty();
-    auto* row = static_cast<LeftoverRowView*>(outline->makeViewWithIdentifier(
-        group ? QStringLiteral("GroupViewCell") : QStringLiteral("ItemViewCell"), this));
+    auto* row = static_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), this));
+    releaseRow(row, row->checkboxBtn(), row->expandBtn());
     row->setObjectValue(item);
     row->checkboxBtn()->setState(boxState(node->checkState()));
-    if (group) {
-        node->setCheckButton(row->checkboxBtn());
-        row->imageView()->setImage(QImage());
-        row->textField()->setStringValue(node->nodeName());
-        row->textField()->setToolTip(QString());
-    } else {
-        const auto leftover = std::dynamic_pointer_cast<AppItem>(node->bindingItem());
-        if (leftover)
-            leftover->setCheckButton(row->checkboxBtn());
-        row->imageView()->setImage(leftover ? leftover->iconImg() : QImage());
-        row->textField()->setStringValue(leftover ? leftover->itemName() : node->nodeName());
-        row->textField()->setToolTip(leftover ? leftover->path() : QString());
-    }
-    row->sizeField()->setStringValue(ExtendTool::formatSizeWithStyle(qint64(node->totalSize()), 0));
+    row->expandBtn()->setHidden(true);
+    const auto leftover = std::dynamic_pointer_cast<AppItem>(node->bindingItem());
+    if (leftover)
+        leftover->setCheckButton(row->checkboxBtn());
+    row->imageView()->setImage(leftover ? leftover->iconImg() : QImage());
+    row->textField()->setStringValue(leftover ? leftover->itemName() : node->nodeName());
+    row->textField()->setToolTip(leftover ? leftover->path() : QString());
+    row->setSizeText(size);
     return row;
+}
+
+void CustomUninstallViewController::onExpand(QObject* sender)
+{
+    auto* button = qobject_cast<ExpandButton*>(sender);
+    if (!button)
+        return;
+    // Application rows are left as they are.
+    const auto node = nodeOf(button->itemObj().value<std::shared_ptr<QObject>>());
+    if (!node)
+        return;
+    const Item item = node;
+    if (button->status() != 0) {
+        node->setExpandState(true);
+        if (!m_ovAppDetail->isItemExpanded(item))
+            m_ovAppDetail->expandItem(item, false);
+    } else {
+        node->setExpandState(false);
+        if (m_ovAppDetail->isItemExpanded(item))
+            m_ovAppDetail->collapseItem(item, false);
+    }
 }
 
 bool CustomUninstallViewController::answers(Operation operation) const
@@ -217,33 +269,6 @@ bool CustomUninstallViewController::answers(Operation operation) const
     default:
         return false;
     }
-}
-
-void CustomUninstallViewController::checkClicked(const std::shared_ptr<QObject>& item, qint64 state)
-{
-    auto* base = dynamic_cast<Base*>(item.get());
-    // Ticks change only while the tree stands still: never under a worker.
-    if (!base || m_step != 3)
-        return;
-    const auto keep = base->self<Base>();
-    RefreshList changed;
-    keep->setCheckState(state, true, &changed);
-    keep->notifyCheckStateChanged(state, &changed);
-    dataChanged();
-    // Shown rows take their own node's state once the tree's notices have run.
-    auto sync = [self = QPointer(this)] {
-        if (!self)
-            return;
-        auto* o = self->m_ovAppDetail;
-        for (qint64 r = 0; r < o->numberOfRows(); ++r) {
-            auto* row = qobject_cast<LeftoverRowView*>(o->viewAtColumn(0, r, false));
-            const auto* node = row ? dynamic_cast<Base*>(row->objectValue().get()) : nullptr;
-            if (node)
-                row->checkboxBtn()->setState(boxState(node->checkState()));
-        }
-    };
-    sync();
-    Platform::Dispatch::main(sync);
 }
 
 void CustomUninstallViewController::dataChanged()

@@ -207,3 +207,45 @@ TEST(AnimationFactory, GroupedViewAnimationRunsItsCompletionOnce)
     AK::Animator::shared().advance(0);
     EXPECT_EQ(done, 2);
 }
+
+TEST(AnimationFactory, PreparedViewsRunTheirTransitionOnEveryChangeOfSubviews)
+{
+    struct Stops : AK::AnimationDelegate {
+        int finished = 0;
+        void animationDidStop(AK::Animation&, bool done) override { finished += done; }
+    } stops;
+    AK::View view(QRectF(0, 0, 40, 20));
+    view.setAnimations(
+        { { QStringLiteral("frameOrigin"), AK::BasicAnimation::animationWithKeyPath(QStringLiteral("opacity")) } });
+    Animation::prepareAnimationViews(QStringLiteral("push"), QStringLiteral("fromTop"), 0.4, 2, &view, &stops);
+    EXPECT_TRUE(view.wantsLayer());
+    ASSERT_EQ(view.animations().keys(), QList<QString> { QStringLiteral("subviews") });
+    auto prepared
+        = std::static_pointer_cast<AK::TransitionAnimation>(view.animations().value(QStringLiteral("subviews")));
+    EXPECT_EQ(prepared->type(), QStringLiteral("push"));
+    EXPECT_EQ(prepared->subtype(), QStringLiteral("fromTop"));
+    EXPECT_EQ(prepared->speed(), 2);
+    EXPECT_EQ(prepared->delegate(), &stops);
+
+    auto* child = new AK::View(QRectF(0, 0, 10, 10));
+    view.addSubview(child);
+    auto running = view.layer()->runningTransition();
+    ASSERT_TRUE(running);
+    EXPECT_EQ(running->duration(), 0.4);
+    // At twice the speed the push is over after 0.2 s of the clock.
+    AK::Animator::shared().advance(0.25);
+    EXPECT_FALSE(view.layer()->runningTransition());
+    EXPECT_EQ(stops.finished, 1);
+    child->removeFromSuperview();
+    EXPECT_TRUE(view.layer()->runningTransition());
+    delete child;
+}
+
+TEST(AnimationFactory, TheShortSpinKeepsThreeHalvesOfPi)
+{
+    auto spin = Animation::rotationWithRepeatCount(2, M_PI);
+    EXPECT_EQ(spin->duration(), 4.0);
+    EXPECT_EQ(spin->toValue().toDouble(), M_PI);
+    EXPECT_DOUBLE_EQ(spin->valueForKey(Animation::ToValueKey).toDouble(), 3 * M_PI / 2);
+    EXPECT_FALSE(Animation::rotationWithRepeatCount(2, M_PI, 1)->valueForKey(Animation::ToValueKey).isValid());
+}

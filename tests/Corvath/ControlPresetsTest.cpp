@@ -1,6 +1,9 @@
 #include "Corvath/category/NSButtonEx.h"
 #include "Corvath/category/NSButtonExtendTool.h"
+#include "Corvath/category/NSSegmentedControlExtendTool.h"
 #include "Corvath/category/NSTextFieldExtendTool.h"
+#include "Platform/AppKit/Layer.h"
+#include "Platform/AppKit/SegmentedControl.h"
 #include "Platform/AppKit/TextField.h"
 
 #include <QTemporaryDir>
@@ -74,4 +77,56 @@ TEST(ControlPresets, CheckboxAndLabelPresets)
     QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(field.currentEditor(), nullptr);
     ExtendTool::labelDefaultStyle(nullptr);
+}
+
+TEST(ControlPresets, ImageButtonAndClearButtonStyles)
+{
+    std::unique_ptr<AK::Button> button(ExtendTool::initImageButton(QStringLiteral("add_app")));
+    EXPECT_FALSE(button->isBordered());
+    EXPECT_FALSE(button->isTransparent());
+    EXPECT_EQ(button->bezelStyle(), AK::Button::BezelStyle::RegularSquare);
+    EXPECT_EQ(button->buttonType(), AK::Button::ButtonType::MomentaryPushIn);
+    EXPECT_EQ(button->focusRingType(), AK::Button::FocusRingType::None);
+    EXPECT_EQ(button->imageScaling(), AK::Button::ImageScaling::ProportionallyDown);
+    EXPECT_EQ(button->imagePosition(), AK::Button::ImagePosition::ImageOnly);
+    EXPECT_EQ(button->font().pointSizeF(), 12);
+    EXPECT_FALSE(button->image().isNull()) << "the application's image of that name";
+    std::unique_ptr<AK::Button> missing(ExtendTool::initImageButton(QStringLiteral("no-such-image")));
+    EXPECT_TRUE(missing->image().isNull());
+
+    AK::Button clear(QRectF(0, 0, 30, 30));
+    ExtendTool::clearButtonDefaultStyle(&clear);
+    EXPECT_FALSE(clear.isBordered());
+    ASSERT_TRUE(clear.layer());
+    EXPECT_EQ(clear.layer()->backgroundColor().alpha(), 0);
+    EXPECT_EQ(clear.bezelStyle(), AK::Button::BezelStyle::Circular);
+    EXPECT_EQ(clear.imageScaling(), AK::Button::ImageScaling::None);
+    EXPECT_EQ(clear.cellType(), AK::Button::CellType::Null);
+    EXPECT_EQ(clear.highlightsBy(), 0u);
+    ExtendTool::clearButtonDefaultStyle(nullptr);
+}
+
+TEST(ControlPresets, SegmentTagsAndUnselectingAll)
+{
+    AK::SegmentedControl c(QRectF(0, 0, 90, 20));
+    c.setSegmentCount(3);
+    for (int i = 0; i < 3; ++i)
+        ExtendTool::setTag(&c, 10 + i % 2, i); // tags 10, 11, 10
+    ExtendTool::selectItemWithTag(&c, 10);
+    EXPECT_EQ(c.selectedSegment(), 0) << "the first segment with the tag";
+    ExtendTool::selectItemWithTag(&c, 11);
+    EXPECT_EQ(ExtendTool::tagForSelectedSegment(&c), 11);
+    ExtendTool::selectItemWithTag(&c, 99);
+    EXPECT_EQ(c.selectedSegment(), 1) << "an unknown tag changes nothing";
+
+    // Select-one would keep its segment; the helper lets it go and keeps the mode.
+    ExtendTool::unselectAllSegments(&c);
+    EXPECT_EQ(c.selectedSegment(), -1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(c.isSelectedForSegment(i));
+    EXPECT_EQ(c.trackingMode(), AK::SegmentedControl::TrackingMode::SelectOne);
+
+    AK::SegmentedControl empty;
+    ExtendTool::selectItemWithTag(&empty, 10);
+    EXPECT_EQ(empty.selectedSegment(), -1);
 }

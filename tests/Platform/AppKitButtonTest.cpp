@@ -83,3 +83,98 @@ TEST(AppKitButton, CheckBoxClickTogglesAndSendsAction)
 }
 
 #include "AppKitButtonTest.moc"
+
+namespace {
+
+QImage look(QWidget& w, const QString& name)
+{
+    QImage image = w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString folder = qEnvironmentVariable("RRZ_SNAPSHOT_DIR");
+    if (!folder.isEmpty())
+        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
+}
+
+QImage square(int side, QColor color)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+} // namespace
+
+// Each flag shows in the picture: the bezel only when bordered (and round when circular),
+// nothing at all when transparent, the image fitted by its scaling and placed by its
+// position, and a press seen only when the highlight mask asks for it.
+TEST(AppKitButton, BezelImagePlacementAndHighlightFlagsShowWhenPainted)
+{
+    auto make = [](auto setup) {
+        auto b = std::make_unique<Button>(QRectF(0, 0, 40, 40));
+        QPalette palette = b->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        b->setPalette(palette);
+        b->setAutoFillBackground(true);
+        b->setTitle(QStringLiteral("Go"));
+        b->setImage(square(80, Qt::red));
+        setup(*b);
+        return b;
+    };
+    const QColor white(Qt::white), red(Qt::red);
+    auto plain = make([](Button& b) {
+        b.setBordered(false);
+        b.setImagePosition(Button::ImagePosition::ImageOnly);
+    });
+    QImage image = look(*plain, QStringLiteral("button-borderless-fit"));
+    EXPECT_EQ(plain->imageRect(), QRectF(0, 0, 40, 40)) << "an 80-point image shrinks to fit";
+    EXPECT_EQ(image.pixelColor(20, 20), red);
+    EXPECT_EQ(image.pixelColor(1, 1), red);
+
+    auto natural = make([](Button& b) {
+        b.setBordered(false);
+        b.setImage(square(10, Qt::red));
+        b.setImagePosition(Button::ImagePosition::ImageOnly);
+        b.setImageScaling(Button::ImageScaling::None);
+    });
+    image = look(*natural, QStringLiteral("button-natural"));
+    EXPECT_EQ(natural->imageRect(), QRectF(15, 15, 10, 10));
+    EXPECT_EQ(image.pixelColor(20, 20), red);
+    EXPECT_EQ(image.pixelColor(5, 5), white) << "no bezel behind a borderless button";
+
+    auto circle = make([](Button& b) {
+        b.setBezelStyle(Button::BezelStyle::Circular);
+        b.setImage(QImage());
+        b.setTitle(QString());
+    });
+    image = look(*circle, QStringLiteral("button-circular"));
+    EXPECT_EQ(image.pixelColor(1, 1), white) << "the corner lies outside the circle";
+    EXPECT_NE(image.pixelColor(20, 20), white);
+
+    auto hidden = make([](Button& b) { b.setTransparent(true); });
+    image = look(*hidden, QStringLiteral("button-transparent"));
+    EXPECT_EQ(image.pixelColor(20, 20), white);
+    int clicks = 0;
+    hidden->setAction([&](Control*) { ++clicks; });
+    QTest::mouseClick(hidden.get(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(clicks, 1) << "a transparent button still takes clicks";
+
+    // The title beside the image: image at the left, text to its right.
+    auto beside = make([](Button& b) {
+        b.setBordered(false);
+        b.setImage(square(10, Qt::red));
+    });
+    EXPECT_EQ(beside->imageRect().left(), 4);
+
+    for (const unsigned mask : { 0u, unsigned(Button::PushIn) }) {
+        auto b = make([mask](Button& x) {
+            x.setBordered(false);
+            x.setImagePosition(Button::ImagePosition::ImageOnly);
+            x.setHighlightsBy(mask);
+        });
+        const QImage normal = look(*b, QStringLiteral("button-mask%1-normal").arg(mask));
+        QTest::mousePress(b.get(), Qt::LeftButton, {}, QPoint(20, 20));
+        const QImage pressed = look(*b, QStringLiteral("button-mask%1-pressed").arg(mask));
+        QTest::mouseRelease(b.get(), Qt::LeftButton, {}, QPoint(20, 20));
+        EXPECT_EQ(normal == pressed, mask == 0) << mask;
+    }
+}

@@ -1,8 +1,9 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
-#include "RovoRodozoz/Uninstall/LeftoverRowView.h"
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
@@ -10,11 +11,14 @@
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Marrowfield/BaseNode.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "RovoRodozoz/Uninstall/AppListCells.h"
 #include "support/AppFixtures.h"
 #include "support/UninstallFixture.h"
 
@@ -199,6 +203,48 @@ void clickWidget(QWidget* w)
 
 } // namespace
 
+// A letter group's expand button closes its group and opens it again; the
+// other groups stay as they are.
+TEST(AppUninstallPages, GroupExpandButtonsCloseAndOpenTheirGroup)
+{
+    Pages p;
+    p.load();
+    p.list->sortImage(0)->changeSelected(true);
+    QCoreApplication::processEvents();
+    auto* outline = p.list->appOutlineView();
+    auto expandButtonOf = [&](const QString& group) -> ExpandButton* {
+        const qint64 row = p.rows().indexOf(group);
+        auto* cell = row < 0 ? nullptr : qobject_cast<AppGroupCellViewCell*>(outline->viewAtColumn(0, row, true));
+        return cell ? cell->expandBtn() : nullptr;
+    };
+    auto click = [&](ExpandButton* button) {
+        clickWidget(button);
+        Platform::AppKit::Animator::shared().advance(1.0);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    ExpandButton* pButton = expandButtonOf(QStringLiteral("[P]"));
+    ASSERT_TRUE(pButton);
+    EXPECT_EQ(pButton->status(), 1);
+    ASSERT_TRUE(p.rows().contains(QStringLiteral("Pixel")));
+    const qint64 others = p.rows().size() - 3;
+
+    click(pButton);
+    QStringList rows = p.rows();
+    EXPECT_FALSE(rows.contains(QStringLiteral("Pixel")));
+    EXPECT_FALSE(rows.contains(QStringLiteral("Pixel Studio")));
+    EXPECT_EQ(rows.size(), others + 1);
+    EXPECT_TRUE(rows.contains(QStringLiteral("Foo")));
+
+    pButton = expandButtonOf(QStringLiteral("[P]"));
+    ASSERT_TRUE(pButton);
+    EXPECT_EQ(pButton->status(), 0);
+    click(pButton);
+    rows = p.rows();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Pixel")));
+    EXPECT_EQ(rows.size(), others + 3);
+}
+
 // The main road: list, select, scan, untick one leftover, remove, result; the
 // bundle and the ticked leftovers go, the unticked one and every other file
 // stay; closing the last result drops the application and selects the next row.
@@ -233,20 +279,25 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     const auto [keptRow, keptNode] = findRow(page, kept);
     ASSERT_TRUE(keptNode) << kept.toStdString();
     page->ovAppDetail()->scrollRowToVisible(keptRow);
-    auto* rowView = qobject_cast<LeftoverRowView*>(page->ovAppDetail()->viewAtColumn(0, keptRow, true));
+    auto* rowView = qobject_cast<ItemDetailCellView*>(page->ovAppDetail()->viewAtColumn(0, keptRow, true));
     ASSERT_TRUE(rowView);
+    EXPECT_FALSE(rowView->sizeField()->stringValue().isEmpty());
     clickWidget(rowView->checkboxBtn());
     EXPECT_EQ(keptNode->checkState(), 0);
-    EXPECT_EQ(page->selectedCount(), page->currApp()->totalCount() - 1);
-    // Every shown box matches its own row once the tree's notices have run.
+    // The record's notice reaches the page through its scan adapter.
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+    EXPECT_EQ(page->selectedCount(), page->currApp()->totalCount() - 1);
+    // Every shown box matches its own row once the tree's notices have run.
     for (qint64 r = 0; r < page->ovAppDetail()->numberOfRows(); ++r) {
-        auto* shown = qobject_cast<LeftoverRowView*>(page->ovAppDetail()->viewAtColumn(0, r, false));
+        auto* shown = qobject_cast<Platform::AppKit::TableCellView*>(page->ovAppDetail()->viewAtColumn(0, r, false));
         const auto node = std::dynamic_pointer_cast<AppItemNode>(page->ovAppDetail()->itemAtRow(r));
-        if (shown && node) {
-            EXPECT_EQ(shown->checkboxBtn()->state(), int(node->checkState())) << r;
-        }
+        if (!shown || !node)
+            continue;
+        auto* box = node->childs().isEmpty() ? qobject_cast<ItemDetailCellView*>(shown)->checkboxBtn()
+                                             : qobject_cast<GroupCellView*>(shown)->checkboxBtn();
+        EXPECT_EQ(box->state(), int(node->checkState())) << r;
+        EXPECT_EQ(page->ovAppDetail()->rectOfRow(r).height(), node->childs().isEmpty() ? 34 : 28) << r;
     }
     p.shot("scanned-tree");
 
@@ -285,7 +336,10 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     page->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 3; }));
     EXPECT_TRUE(p.app(QStringLiteral("Foo")));
-    page->checkClicked(keptNode, 1);
+    RefreshList changed;
+    keptNode->setCheckState(1, true, &changed);
+    keptNode->notifyCheckStateChanged(1, &changed);
+    QCoreApplication::processEvents();
     page->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 5; }));
     EXPECT_FALSE(QFileInfo::exists(kept));

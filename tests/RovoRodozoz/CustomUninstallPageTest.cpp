@@ -1,17 +1,21 @@
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 
+#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "Platform/URLOpener.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "support/AppFixtures.h"
@@ -164,6 +168,15 @@ struct Page {
     }
 };
 
+void clickWidget(QWidget* w)
+{
+    const QPointF p = QRectF(w->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, {}, {});
+    QCoreApplication::sendEvent(w, &release);
+}
+
 bool under(const QString& rel, const QStringList& roots)
 {
     return std::any_of(roots.cbegin(), roots.cend(),
@@ -224,14 +237,33 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     EXPECT_EQ(p.page->ovAppDetail()->numberOfRows(), 1 + record->bindingItems().size() + shown.size());
     p.shot("3-tree");
 
-    // With nothing ticked the removal refuses to start.
-    p.page->checkClicked(record, 0);
+    // Unticking the application's row unticks everything; the removal then refuses to start.
+    auto* recordRow = qobject_cast<GroupCellView*>(p.page->ovAppDetail()->viewAtColumn(0, 0, true));
+    ASSERT_TRUE(recordRow);
+    clickWidget(recordRow->checkboxBtn());
+    settle();
+    EXPECT_EQ(record->checkState(), 0);
     EXPECT_EQ(p.page->selectedCount(), 0u);
+    EXPECT_TRUE(p.page->tvDescribe()->string().contains(GeneralUtility::getFileSizeStringFor1000(0, 2)));
     p.page->onStartRemove();
     EXPECT_EQ(p.page->step(), 3);
     ASSERT_FALSE(p.asked.isEmpty());
     EXPECT_TRUE(p.asked.last().startsWith(tr_("Alert_Remove_Warning_Title")));
-    p.page->checkClicked(record, 1);
+    clickWidget(recordRow->checkboxBtn());
+    settle();
+    EXPECT_EQ(p.page->selectedCount(), record->totalCount());
+    // One leftover unticked and ticked again: the totals follow.
+    for (qint64 r = 1; r < p.page->ovAppDetail()->numberOfRows(); ++r) {
+        if (auto* itemRow = qobject_cast<ItemDetailCellView*>(p.page->ovAppDetail()->viewAtColumn(0, r, true))) {
+            clickWidget(itemRow->checkboxBtn());
+            settle();
+            EXPECT_EQ(p.page->selectedCount(), record->totalCount() - 1);
+            EXPECT_EQ(record->checkState(), -1);
+            clickWidget(itemRow->checkboxBtn());
+            settle();
+            break;
+        }
+    }
     EXPECT_EQ(p.page->selectedCount(), record->totalCount());
 
     p.page->onStartRemove();

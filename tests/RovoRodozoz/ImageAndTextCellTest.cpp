@@ -1,7 +1,9 @@
 #include "RovoRodozoz/Lists/ImageAndTextCell.h"
+#include "Platform/AppKit/TextField.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -57,5 +59,33 @@ TEST(ImageAndTextCell, OutlineRowsFadeTheirIconsUnlessTheyHaveAValue)
         cell.drawWithFrame(p, QRectF(0, 0, 200, 30), nullptr);
         p.end();
         EXPECT_NEAR(qRed(canvas.pixel(12, 12)), 255 * (1 - c.alpha), 3) << c.outline << c.haveValue << c.statue;
+    }
+}
+
+// The field editor of an editing or selecting cell covers the text's own rectangle, not
+// the whole row height.
+TEST(ImageAndTextCell, TheFieldEditorCoversOnlyTheText)
+{
+    for (const bool editable : { true, false }) {
+        SCOPED_TRACE(editable);
+        Platform::AppKit::TextField field(QRectF(0, 0, 200, 40));
+        auto cell = std::make_unique<ImageAndTextCell>();
+        cell->image = solid(24, Qt::red);
+        field.setCell(std::move(cell));
+        field.setStringValue(QStringLiteral("Leftover"));
+        field.setEditable(editable);
+        field.setSelectable(true);
+        field.show();
+        QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(100, 20));
+        ASSERT_TRUE(field.currentEditor());
+        const QRectF text = field.cell()->titleRectForBounds(field.bounds());
+        EXPECT_LT(text.height(), 30);
+        EXPECT_EQ(field.currentEditor()->geometry(), text.adjusted(2, 0, -2, 0).toAlignedRect());
+        QImage picture(field.size(), QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        field.render(&picture);
+        const QString folder = qEnvironmentVariable("RRZ_SNAPSHOT_DIR");
+        if (!folder.isEmpty())
+            picture.save(folder + QStringLiteral("/imagetextcell-editing-%1.png").arg(editable));
     }
 }

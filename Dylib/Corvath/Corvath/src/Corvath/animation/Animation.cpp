@@ -3,6 +3,7 @@
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Layer.h"
 #include "Platform/AppKit/TimerAnimation.h"
+#include "Platform/AppKit/View.h"
 
 #include <QHash>
 
@@ -143,6 +144,13 @@ Animation::Basic Animation::rotationWithRepeatCount(double repeat, double toRadi
         { float(repeat), false, true, Forwards, Linear, 0 });
 }
 
+Animation::Basic Animation::rotationWithRepeatCount(double repeat, double toRadians)
+{
+    auto a = rotationWithRepeatCount(repeat, toRadians, 4.0);
+    a->setValue(3 * M_PI / 2, ToValueKey);
+    return a;
+}
+
 // A turn about (0, 0, d) is a turn of d times the angle in the plane (y-up, counter-clockwise).
 static QVariant turn(double degrees, int direction)
 {
@@ -252,6 +260,21 @@ std::shared_ptr<AK::TransitionAnimation> Animation::pushAnimation(const QVariant
     a->setFillMode(Forwards);
     a->setDuration(duration);
     return a;
+}
+
+void Animation::prepareAnimationViews(const QString& type, const QString& subType, double duration, double speed,
+    AK::View* view, AK::AnimationDelegate* delegate)
+{
+    if (!view)
+        return;
+    auto t = AK::TransitionAnimation::animation();
+    t->setType(type);
+    t->setSubtype(subType);
+    t->setSpeed(float(speed));
+    t->setDuration(duration);
+    t->setDelegate(delegate);
+    view->setAnimations({ { QStringLiteral("subviews"), t } });
+    view->setWantsLayer(true);
 }
 
 void Animation::pauseAnimation(AK::Layer* layer)

@@ -12,6 +12,7 @@
 namespace Platform::AppKit {
 class Layer;
 class TimerAnimation;
+class View;
 }
 
 // The animation factory: ready-made layer animations by what they do. "Kept" animations
@@ -45,7 +46,9 @@ public:
         const QTransform& from, const QTransform& to, double duration, double repeat, double beginTime);
     static Basic scaleWithFromValue(
         double from, double to, double duration, double repeat, Platform::AppKit::AnimationDelegate* delegate);
-    static Basic rotationWithRepeatCount(double repeat, double toRadians, double duration = 4.0);
+    static Basic rotationWithRepeatCount(double repeat, double toRadians, double duration);
+    // Four seconds a turn; keeps 3 pi / 2 under ToValueKey whatever the end given.
+    static Basic rotationWithRepeatCount(double repeat, double toRadians);
     // A turn of the whole transform by the degrees about the axis (0, 0, direction).
     static Basic rotationWithDuration(double duration, double degrees, int direction, int repeatCount, double beginTime,
         Platform::AppKit::AnimationDelegate* delegate);
@@ -76,6 +79,12 @@ public:
     // A reveal from the left over the first 0.4 of its way, ease-in-ease-out, kept at the end.
     static std::shared_ptr<Platform::AppKit::TransitionAnimation> pushAnimation(
         const QVariant& object, double duration);
+
+    // Makes the view's "subviews" animation a transition of that type, side, duration
+    // and speed (its only animation) and makes the view layer-backed, so that adding,
+    // removing or replacing a subview is drawn as that transition.
+    static void prepareAnimationViews(const QString& type, const QString& subType, double duration, double speed,
+        Platform::AppKit::View* view, Platform::AppKit::AnimationDelegate* delegate);
 
     // Freezes the layer's clock where it stands, and sets it going again from there.
     static void pauseAnimation(Platform::AppKit::Layer* layer);

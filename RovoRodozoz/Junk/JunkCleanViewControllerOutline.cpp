@@ -1,0 +1,497 @@
+// The junk page's result outline: which nodes show where, their rows, and ticks.
+#include "RovoRodozoz/Junk/JunkCleanViewController.h"
+
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/model/FileEntity.h"
+#include "Dunmere/model/ScanNode.h"
+#include "Dunmere/model/TrashEntity.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Dunmere/model/app/language/AppDevelopmentJunkEntity.h"
+#include "Dunmere/model/app/language/DevJunkAppInfo.h"
+#include "Dunmere/model/app/language/LangAppInfo.h"
+#include "Dunmere/model/app/language/LanguageEntity.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/TableColumn.h"
+#include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextView.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "RovoRodozoz/Cells/DetailCellView.h"
+#include "RovoRodozoz/Cells/ItemCellView.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageHost/LocalizedFormat.h"
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+using Platform::localized;
+using ObjectList = QList<std::shared_ptr<QObject>>;
+
+namespace {
+
+QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+Base* baseOf(const std::shared_ptr<QObject>& item) { return dynamic_cast<Base*>(item.get()); }
+
+// The row kinds of the outline. The engine's kind numbers of the language rows
+// and of the uninstall records overlap, so the class decides along with the number.
+enum class Row {
+    None,
+    Scan,
+    Language,
+    LangApp,
+    DevJunkApp,
+    DevJunk,
+    Drive,
+    AppLeftovers,
+    LeftoverNode,
+    File,
+    FileManage,
+    Leftover,
+};
+
+Row rowKind(const std::shared_ptr<QObject>& item)
+{
+    Base* b = baseOf(item);
+    if (!b)
+        return Row::None;
+    const int k = b->kind();
+    if (dynamic_cast<AppUninstallEntity*>(b))
+        return Row::AppLeftovers;
+    if (k == ScanRecordKind::ScanNode && dynamic_cast<ScanNode*>(b))
+        return Row::Scan;
+    if (k == LanguageRecordKind::LanguageEntity && dynamic_cast<LanguageEntity*>(b))
+        return Row::Language;
+    if (k == LanguageRecordKind::LangAppInfo && dynamic_cast<LangAppInfo*>(b))
+        return Row::LangApp;
+    if (k == LanguageRecordKind::DevJunkAppInfo && dynamic_cast<DevJunkAppInfo*>(b))
+        return Row::DevJunkApp;
+    if (k == LanguageRecordKind::AppDevelopmentJunkEntity && dynamic_cast<AppDevelopmentJunkEntity*>(b))
+        return Row::DevJunk;
+    if (k == ScanRecordKind::DriveDataEntity && dynamic_cast<DriveDataEntity*>(b))
+        return Row::Drive;
+    if (k == ItemNodeKind::AppItemNode && dynamic_cast<AppItemNode*>(b))
+        return Row::LeftoverNode;
+    if (k == ScanRecordKind::FileManageEntity && dynamic_cast<FileManageEntity*>(b))
+        return Row::FileManage;
+    if (k == ItemNodeKind::AppItem && dynamic_cast<AppItem*>(b))
+        return Row::Leftover;
+    if (dynamic_cast<FileEntity*>(b))
+        return Row::File;
+    return Row::None;
+}
+
+template <class List> ObjectList objects(const List& list)
+{
+    ObjectList out;
+    out.reserve(list.size());
+    for (const auto& e : list)
+        out.append(std::static_pointer_cast<QObject>(e));
+    return out;
+}
+
+template <class List> ObjectList objects(const std::shared_ptr<List>& list)
+{
+    return list ? objects(*list) : ObjectList();
+}
+
+bool isRoot(const std::shared_ptr<QObject>& item)
+{
+    if (rowKind(item) != Row::Scan)
+        return false;
+    return !static_cast<ScanNode*>(item.get())->parent();
+}
+
+// Deleted figures live on nodes and on items alike.
+void deletedOf(const std::shared_ptr<QObject>& item, quint64& count, quint64& size)
+{
+    count = size = 0;
+    if (auto* n = dynamic_cast<BaseNode*>(item.get())) {
+        count = n->deletedCount();
+        size = n->deletedSize();
+    } else if (auto* i = dynamic_cast<ItemBase*>(item.get())) {
+        count = i->deletedCount();
+        size = i->deletedSize();
+    }
+}
+
+int boxState(qint64 checkState)
+{
+    return checkState < 0 ? Button::MixedState : checkState == 0 ? Button::OffState : Button::OnState;
+}
+
+QString sizeString(quint64 bytes) { return GeneralUtility::getFileSizeStringFor1000(bytes, 2); }
+
+// One text in the page font at a size and colour.
+AttributedString singleText(const QString& text, double size, const QColor& color)
+{
+    QTextCharFormat look;
+    look.setFont(PageText::pageFont(size));
+    look.setForeground(color);
+    return AttributedString(text, look);
+}
+
+} // namespace
+
+// ---- the tree ----
+
+ObjectList JunkCleanViewController::childrenOf(const Item& item) const
+{
+    if (!item)
+        return objects(m_detailSource);
+    switch (rowKind(item)) {
+    case Row::Scan:
+        return objects(static_cast<ScanNode*>(item.get())->childs());
+    case Row::Language:
+        return objects(static_cast<LanguageEntity*>(item.get())->appInfos());
+    case Row::DevJunkApp: {
+        const auto app = static_cast<DevJunkAppInfo*>(item.get())->appEntity();
+        return app ? objects(app->developmentJunkArray()) : ObjectList();
+    }
+    case Row::Drive:
+        return objects(static_cast<DriveDataEntity*>(item.get())->childs());
+    case Row::AppLeftovers:
+        return objects(static_cast<AppUninstallEntity*>(item.get())->bindingItems());
+    case Row::LeftoverNode:
+        return objects(static_cast<AppItemNode*>(item.get())->childs());
+    default:
+        return {};
+    }
+}
+
+qint64 JunkCleanViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
+{
+    return childrenOf(item).size();
+}
+
+JunkCleanViewController::Item JunkCleanViewController::child(
+    Platform::AppKit::OutlineView*, qint64 index, const Item& item)
+{
+    return childrenOf(item).value(index);
+}
+
+bool JunkCleanViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
+{
+    // A language that is not a group never opens, whatever it holds.
+    if (rowKind(item) == Row::Language && !static_cast<LanguageEntity*>(item.get())->isGroup())
+        return false;
+    return item && !childrenOf(item).isEmpty();
+}
+
+double JunkCleanViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
+{
+    return rowKind(item) == Row::None ? 1 : 28;
+}
+
+bool JunkCleanViewController::answers(Operation operation) const
+{
+    switch (operation) {
+    case Operation::AllowClickAtItem:
+    case Operation::AllowSelectedAtItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- rows ----
+
+void JunkCleanViewController::wireRow(
+    QWidget* cell, const std::shared_ptr<QObject>& node, bool hasExpand, bool checkEnabled)
+{
+    auto* table = qobject_cast<TableCellView*>(cell);
+    CheckBoxButton* box = nullptr;
+    ExpandButton* expand = nullptr;
+    if (auto* g = qobject_cast<GroupCellView*>(cell)) {
+        box = g->checkboxBtn();
+        expand = g->expandBtn();
+    } else if (auto* r = qobject_cast<ResultCellView*>(cell)) {
+        box = r->checkboxBtn();
+        expand = r->expandBtn();
+    }
+    Base* b = baseOf(node);
+    if (table)
+        table->setObjectValue(node);
+    if (box && b) {
+        // A leftover file row hands its box to the item it stands for.
+        if (rowKind(node) == Row::LeftoverNode && !hasExpand) {
+            if (const auto bound = static_cast<AppItemNode*>(b)->bindingItem())
+                bound->setCheckButton(box);
+        } else {
+            b->setCheckButton(box);
+        }
+        box->setState(boxState(b->checkState()));
+        box->setEnabled(checkEnabled);
+    }
+    if (!expand)
+        return;
+    auto* n = dynamic_cast<BaseNode*>(b);
+    if (!hasExpand || !n) {
+        expand->setHidden(true);
+        return;
+    }
+    n->setExpandButton(expand);
+    expand->setItemObj(QVariant::fromValue(node));
+    expand->resetStatus(n->expandState() ? 1 : 0);
+    expand->setTarget(this);
+    expand->setAction(QByteArrayLiteral("onExpand"));
+    expand->setHidden(false);
+}
+
+QWidget* JunkCleanViewController::viewForTableColumn(
+    Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
+{
+    Base* b = baseOf(item);
+    if (!b || !column || column->identifier() != QLatin1String("Name"))
+        return nullptr;
+    const qint64 step = m_step;
+    const bool working = step == 4 || step == 5;
+    const bool hasChildren = !childrenOf(item).isEmpty();
+
+    // A root: its title and selection, checked as a whole.
+    if (isRoot(item)) {
+        auto* cell = qobject_cast<GroupCellView*>(
+            outline->makeViewWithIdentifier(QStringLiteral("GroupCellViewCell"), nullptr));
+        if (!cell)
+            return nullptr;
+        auto* root = static_cast<ScanNode*>(b);
+        cell->imageView() ? cell->imageView()->setImage(root->icon()) : void();
+        quint64 deletedCount = 0, deletedSize = 0;
+        deletedOf(item, deletedCount, deletedSize);
+        const QString name = root->name();
+        const QString second = sizeString(step == 5 ? deletedSize : root->selectedSize());
+        const QString title = step == 5
+            ? localizedFormat("Text_Cleaned", { name, sizeString(root->totalSize() + deletedSize), second })
+            : localizedFormat("Text_Selected", { name, sizeString(root->totalSize()), second });
+        AttributedString text = singleText(title, 14, m_descColor);
+        QTextCharFormat mark;
+        mark.setForeground(m_priorityTextColor);
+        text.addAttributes(mark, title.indexOf(name), name.size());
+        text.addAttributes(mark, title.lastIndexOf(second), second.size());
+        cell->tvTitle()->setAttributedStringValue(text);
+        if (hasChildren) {
+            wireRow(cell, item, true, !working);
+        } else {
+            cell->setObjectValue(item);
+            cell->checkboxBtn()->setState(boxState(root->checkState()));
+            cell->expandBtn()->setHidden(true);
+        }
+        cell->layoutSubView();
+        return cell;
+    }
+
+    const Row kind = rowKind(item);
+    // Detail rows: a category, a language, an application's development junk,
+    // a drive, an application's leftovers, a leftover category.
+    const bool detail = kind == Row::Scan || kind == Row::Language || kind == Row::DevJunkApp || kind == Row::Drive
+        || kind == Row::AppLeftovers || (kind == Row::LeftoverNode && hasChildren);
+    if (detail) {
+        auto* cell = qobject_cast<DetailCellView*>(
+            outline->makeViewWithIdentifier(QStringLiteral("DetailCellViewCell"), nullptr));
+        if (!cell)
+            return nullptr;
+        QImage icon;
+        QString name, describe;
+        switch (kind) {
+        case Row::Scan:
+            name = static_cast<ScanNode*>(b)->name();
+            describe = static_cast<ScanNode*>(b)->describe();
+            break;
+        case Row::Language:
+            icon = static_cast<LanguageEntity*>(b)->langIcon();
+            name = static_cast<LanguageEntity*>(b)->langName();
+            break;
+        case Row::DevJunkApp:
+            if (const auto app = static_cast<DevJunkAppInfo*>(b)->appEntity()) {
+                icon = app->appIconImage();
+                name = app->appDisplayName();
+            }
+            break;
+        case Row::Drive:
+            name = static_cast<DriveDataEntity*>(b)->absolutePath();
+            break;
+        case Row::AppLeftovers:
+            name = static_cast<AppUninstallEntity*>(b)->appDisplayName();
+            break;
+        default:
+            name = static_cast<AppItemNode*>(b)->nodeName();
+            break;
+        }
+        if (cell->imageView())
+            cell->imageView()->setImage(icon);
+        cell->textField()->setStringValue(name);
+        cell->lbDescrible()->setStringValue(describe);
+        cell->lbDescrible()->setHidden(describe.isEmpty());
+
+        // The summary and what the box allows.
+        quint64 deletedCount = 0, deletedSize = 0;
+        deletedOf(item, deletedCount, deletedSize);
+        const quint64 total = b->totalCount();
+        const qint64 state = b->checkState();
+        const bool noJunk = kind == Row::LeftoverNode ? total == 0
+            : kind == Row::Scan && state == 0         ? total == 0
+                                                      : total + deletedCount == 0;
+        auto countText = [](quint64 count, quint64 bytes) {
+            const QString word = tr_(count < 2 ? "Text_Item" : "Text_Items");
+            return bytes ? QStringLiteral("%1 %2, %3").arg(count).arg(word, sizeString(bytes))
+                         : QStringLiteral("%1 %2").arg(count).arg(word);
+        };
+        QString summary;
+        QColor color;
+        bool enabled;
+        if (noJunk) {
+            summary = tr_("Text_NoJunks");
+            color = m_markColor;
+            enabled = false;
+        } else if (state == 0) {
+            summary = localizedFormat("Text_Check_Out", { countText(total, 0) });
+            color = m_tipTextColor;
+            enabled = !working;
+        } else if (step == 5) {
+            summary = localizedFormat("Text_Junk_Cleaned", { countText(deletedCount, deletedSize) });
+            color = m_descColor;
+            enabled = false;
+        } else {
+            summary = localizedFormat("Text_SafeClean", { countText(b->selectedCount(), b->selectedSize()) });
+            color = m_descColor;
+            enabled = step != 4;
+        }
+        cell->setTip(singleText(summary, 12, color));
+        wireRow(cell, item, hasChildren && !noJunk && isItemExpandable(outline, item), enabled);
+        cell->layoutSubView(!cell->expandBtn()->isHidden(), !icon.isNull());
+        return cell;
+    }
+
+    // Item rows.
+    QImage icon;
+    QString name, describe, tip;
+    bool showOpen = true;
+    switch (kind) {
+    case Row::LangApp: {
+        auto* info = static_cast<LangAppInfo*>(b);
+        if (const auto app = info->appEntity()) {
+            icon = app->appIconImage();
+            name = app->appDisplayName();
+        }
+        if (const auto lang = info->langItem())
+            describe = lang->langFilePath();
+        tip = sizeString(b->totalSize());
+        break;
+    }
+    case Row::DevJunk: {
+        auto* junk = static_cast<AppDevelopmentJunkEntity*>(b);
+        icon = junk->image();
+        name = junk->itemName();
+        describe = junk->developmentJunkPath();
+        tip = sizeString(b->totalSize());
+        break;
+    }
+    case Row::LeftoverNode: {
+        const auto bound = std::dynamic_pointer_cast<AppItem>(static_cast<AppItemNode*>(b)->bindingItem());
+        if (bound) {
+            icon = bound->iconImg();
+            name = bound->itemName();
+            describe = bound->path();
+            tip = sizeString(bound->totalSize());
+        }
+        break;
+    }
+    case Row::FileManage: {
+        auto* file = static_cast<FileManageEntity*>(b);
+        icon = file->icon();
+        name = file->fileName();
+        describe = file->path();
+        tip = sizeString(b->totalSize());
+        break;
+    }
+    case Row::Leftover: {
+        auto* leftover = static_cast<AppItem*>(b);
+        icon = leftover->iconImg();
+        name = leftover->itemName();
+        describe = leftover->path();
+        tip = sizeString(b->totalSize());
+        break;
+    }
+    default:
+        if (auto* file = dynamic_cast<FileEntity*>(b)) {
+            icon = file->image();
+            name = file->fileName();
+            describe = file->filePath();
+            tip = sizeString(b->totalSize());
+            break;
+        }
+        return nullptr;
+    }
+    auto* cell = qobject_cast<ItemCellView*>(outline->makeViewWithIdentifier(ItemCellView::Identifier, nullptr));
+    if (!cell)
+        return nullptr;
+    if (cell->imageView())
+        cell->imageView()->setImage(icon);
+    cell->textField()->setStringValue(name);
+    cell->lbDescrible()->setStringValue(describe);
+    cell->lbDescrible()->setHidden(describe.isEmpty());
+    cell->lbTip()->setStringValue(tip);
+    cell->lbTip()->setHidden(tip.isEmpty());
+    cell->ivOpen()->setHidden(!showOpen);
+    wireRow(cell, item, false, !working);
+    cell->layoutSubView(false, !icon.isNull());
+    return cell;
+}
+
+// ---- expansion ----
+
+bool JunkCleanViewController::expandEnable(const QVariant&) { return m_step != 4; }
+
+void JunkCleanViewController::onExpand(QObject* sender)
+{
+    auto* button = qobject_cast<ExpandButton*>(sender);
+    if (!button)
+        return;
+    const auto item = button->itemObj().value<std::shared_ptr<QObject>>();
+    auto* node = dynamic_cast<BaseNode*>(item.get());
+    if (!node || !isItemExpandable(m_detailOutlineView, item))
+        return;
+    if (m_step == 4) {
+        button->resetStatus(node->expandState() ? 1 : 0);
+        return;
+    }
+    if (button->status() != 0) {
+        node->setExpandState(true);
+        if (!m_detailOutlineView->isItemExpanded(item))
+            m_detailOutlineView->expandItem(item, false);
+    } else {
+        node->setExpandState(false);
+        if (m_detailOutlineView->isItemExpanded(item))
+            m_detailOutlineView->collapseItem(item, false);
+    }
+}
+
+// ---- ticks ----
+
+void JunkCleanViewController::reloadOutline() { m_detailOutlineView->reloadData(); }
+
+void JunkCleanViewController::dataChanged(const ObjectList& changed)
+{
+    for (const auto& node : changed)
+        if (node)
+            m_detailOutlineView->reloadItem(node, false);
+    if (m_detailSource.isEmpty())
+        return;
+    quint64 size = 0, count = 0;
+    for (const auto& root : m_detailSource) {
+        size += root->selectedSize();
+        count += root->selectedCount();
+    }
+    if (size != m_selectedSize) {
+        m_selectedSize = size;
+        layoutDetail();
+    }
+    m_selectedCount = count;
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,416 @@
+// The junk page's behaviour: its buttons, the scan and clean runs, progress and totals.
+#include "RovoRodozoz/Junk/JunkCleanViewController.h"
+
+#include "Corvath/category/NSStringExtendTool.h"
+#include "Dunmere/model/ScanNode.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Pellion/progress/AnimateProgressBar.h"
+#include "Pellion/scrollview/OverlayScrollView.h"
+#include "Platform/AppKit/ClipView.h"
+#include "Platform/AppKit/Scroller.h"
+#include "Platform/AppKit/TextView.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Bridge/DataChangeBridge.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Junk/ScanManager.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageHost/LocalizedFormat.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+using Platform::localized;
+
+static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+void JunkCleanViewController::waitForWorker() { m_job->wait(); }
+
+bool JunkCleanViewController::isWorking() const { return m_job->isRunning(); }
+
+void JunkCleanViewController::zeroTotals()
+{
+    m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
+}
+
+JunkCleanViewController::Roots JunkCleanViewController::roots() const { return m_roots; }
+
+// Runs work on the coordinator after delayMs, once any earlier worker returned.
+// A stop or a start over in between cancels it.
+void JunkCleanViewController::startWork(
+    std::function<void(std::shared_ptr<ScanManager>)> work, int delayMs, bool highPriority)
+{
+    const quint64 ticket = ++m_ticket;
+    QTimer::singleShot(Platform::Dispatch::scaled(delayMs), this, [this, ticket, work, highPriority] {
+        if (ticket != m_ticket)
+            return;
+        // start() waits for an old worker; after a confirmed stop it has already returned.
+        m_job->start([manager = m_scanManager, work] { work(manager); },
+            highPriority ? Platform::Dispatch::Priority::High : Platform::Dispatch::Priority::Default);
+    });
+}
+
+// Stops the running scan or clean and returns once its worker has; its
+// waiting reports are dropped.
+void JunkCleanViewController::stopRun()
+{
+    ++m_ticket;
+    m_job->stop();
+}
+
+// ---- buttons ----
+
+void JunkCleanViewController::pauseOrResume(GradientButton* titled)
+{
+    if (m_scanManager->isPause()) {
+        m_scanManager->resume();
+        titled->setTitle(tr_("Button_Id9"));
+        m_btnStop->setEnabled(true);
+    } else {
+        m_scanManager->pause();
+        titled->setTitle(tr_("Button_Id5"));
+        m_btnStop->setEnabled(false);
+    }
+}
+
+// The two warnings before a clean; true when the clean may go on.
+bool JunkCleanViewController::warnBeforeClean()
+{
+    if (m_scannedCount == 0) {
+        m_alerts.showAlert(this, tr_("Alert_Scan_Warning_Title"), tr_("Alert_Scan_Warning"), tr_("Button_Id1"));
+        startOverSequence(true);
+        return false;
+    }
+    if (m_selectedCount == 0) {
+        m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+        return false;
+    }
+    return true;
+}
+
+void JunkCleanViewController::onProcessClick(QObject*)
+{
+    switch (m_step) {
+    case 2:
+    case 4:
+        pauseOrResume(m_btnProcess);
+        return;
+    case 3:
+        if (!warnBeforeClean())
+            return;
+        beginClean(false);
+        return;
+    case 5:
+        m_scanManager->startOver();
+        setStep(1);
+        zeroTotals();
+        return;
+    default:
+        break;
+    }
+    setStep(2);
+    QTimer::singleShot(Platform::Dispatch::scaled(50), this, [this] {
+        if (m_step != 2)
+            return;
+        m_progressBar->setProgressMode(1);
+        m_progressBar->startAnimation();
+    });
+    startWork(
+        [](const std::shared_ptr<ScanManager>& manager) {
+            manager->reset();
+            manager->startScan();
+        },
+        1050, false);
+}
+
+void JunkCleanViewController::beginClean(bool fromDetail)
+{
+    setStep(4);
+    reloadOutline();
+    QTimer::singleShot(Platform::Dispatch::scaled(50), this, [this, fromDetail] {
+        if (m_step != 4)
+            return;
+        if (fromDetail) {
+            if (Scroller* v = m_detailScrollView->verticalScroller())
+                v->setDoubleValue(0);
+            m_detailScrollView->contentView()->scrollToPoint(QPointF(0, 0));
+            m_detailScrollView->setEnable(false);
+        }
+        m_progressBar->setProgressMode(1);
+        m_progressBar->startAnimation();
+    });
+    // From the process panel 1 s after the click on the high-priority queue; from the detail panel about 1.05 s.
+    startWork([](const std::shared_ptr<ScanManager>& manager) { manager->startClean(); }, fromDetail ? 1050 : 1000,
+        !fromDetail);
+}
+
+void JunkCleanViewController::startOverSequence(bool layoutButton)
+{
+    m_scanManager->startOver();
+    setStep(1);
+    zeroTotals();
+    if (contentShown() != m_processPanel) {
+        if (layoutButton) {
+            layoutTitleView();
+            layoutDetailView();
+            layoutButtonView();
+            showPanel(m_processPanel, 0);
+            return;
+        }
+        showPanel(m_processPanel, 0);
+        layoutTitleView();
+        layoutDetailView();
+    }
+}
+
+void JunkCleanViewController::onStopClick(QObject*)
+{
+    const qint64 step = m_step;
+    if ((step != 2 && step != 4) || m_scanManager->isPause())
+        return;
+    m_scanManager->pause();
+    const bool scan = step == 2;
+    const int32_t answer = m_alerts.showAlert(this, tr_(scan ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
+        tr_(scan ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
+    if (answer != 0) {
+        // The worker wakes to the stop; a new run can only start after it returned.
+        stopRun();
+        if (scan) {
+            setStep(1);
+            m_scannedSize = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
+        } else {
+            // What really went before the stop.
+            quint64 size = 0, count = 0;
+            for (const auto& root : m_roots) {
+                size += root->realDeletedSize();
+                count += root->realDeletedCount();
+            }
+            m_cleanedSize = std::max(m_cleanedSize, size);
+            m_cleanedCount = std::max(m_cleanedCount, count);
+            setStep(5);
+            reloadOutline();
+        }
+    }
+    m_scanManager->resume();
+    if (m_btnProcess->title() == tr_("Button_Id5") && m_step == step)
+        m_btnProcess->setTitle(tr_("Button_Id9"));
+    m_btnStop->setEnabled(true);
+    if (!scan && answer != 0 && contentShown() == m_detailPanel)
+        m_detailScrollView->setEnable(true);
+}
+
+void JunkCleanViewController::onDetailClick(QObject*)
+{
+    if (m_step != 3 && m_step != 5)
+        return;
+    if (contentShown() != m_detailPanel)
+        showPanel(m_detailPanel, 1);
+    layoutDetail();
+    m_btnDetailProcess->setTitle(tr_(m_step == 3 ? "Button_Id12" : "Button_Id4"));
+    reloadOutline();
+    for (const auto& root : m_detailSource) {
+        root->setExpandState(true);
+        m_detailOutlineView->expandItem(root, false);
+    }
+}
+
+void JunkCleanViewController::onBackClick(QObject*)
+{
+    if (contentShown() == m_processPanel)
+        return;
+    changeIconByStep();
+    layoutTitleView();
+    layoutDetailView();
+    showPanel(m_processPanel, 0);
+}
+
+void JunkCleanViewController::onDetailProcessClick(QObject*)
+{
+    switch (m_step) {
+    case 3:
+        if (!warnBeforeClean())
+            return;
+        beginClean(true);
+        return;
+    case 4:
+        pauseOrResume(m_btnDetailProcess);
+        return;
+    case 5:
+        onBackClick(nullptr);
+        layoutButtonView();
+        return;
+    default:
+        return;
+    }
+}
+
+bool JunkCleanViewController::textViewClickedOnLink(TextView*, const QString& link, qsizetype)
+{
+    return link.isEmpty() && !link.isNull();
+}
+
+// ---- progress ----
+
+void JunkCleanViewController::applyBarProgress(AnimateProgressBar* bar, double progress)
+{
+    // A share of an empty total (not a number) shows as 0; nothing passes 1.
+    progress = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    if (bar->progressMode() != 0) {
+        bar->setProgressMode(0);
+        bar->setProgress(0);
+        bar->stopAnimation();
+    }
+    // A bar never moves back.
+    if (progress >= bar->progress())
+        bar->setProgress(progress);
+}
+
+void JunkCleanViewController::setProgressText(TextView* textView, const QString& name, double fontSize)
+{
+    PageText::setTextView(textView, localizedFormat("Text_Junk_Scanning", { name }), m_titleColor, name, m_markColor,
+        QString(), QColor(), fontSize, 0, nullptr);
+}
+
+void JunkCleanViewController::onNodesScanStart()
+{
+    // The coordinator has built its roots before it reports the start.
+    m_roots = m_scanManager->getScanNodes(nullptr);
+}
+
+void JunkCleanViewController::onNodeScanStart(const std::shared_ptr<Base>& node)
+{
+    if (!node || m_step != 2)
+        return;
+    if (auto* scan = dynamic_cast<ScanNode*>(node.get())) {
+        setProgressText(m_tvProgress, scan->name(), 12);
+        return;
+    }
+    // A per-application scan names its application; a name outside plain ASCII keeps the text.
+    if (auto* app = dynamic_cast<AppUninstallEntity*>(node.get()); app && ExtendTool::allUS_UK(app->appDisplayName()))
+        setProgressText(m_tvProgress, app->appDisplayName(), 12);
+}
+
+void JunkCleanViewController::onNodeScanProgress(double progress)
+{
+    if (m_step != 2)
+        return;
+    applyBarProgress(m_progressBar, progress);
+    updateInfo();
+}
+
+void JunkCleanViewController::updateInfo()
+{
+    if (m_scanManager->isStop() || m_step != 2)
+        return;
+    quint64 total = 0;
+    for (const auto& root : m_roots)
+        total += root->totalSize();
+    // The title's size never goes down during a scan.
+    if (total > m_scannedSize) {
+        m_scannedSize = total;
+        layoutTitleViewBySize(m_scannedSize);
+    }
+}
+
+void JunkCleanViewController::onNodesScanComplete()
+{
+    m_progressBar->setProgressMode(2);
+    m_progressBar->setProgress(1.0);
+    QTimer::singleShot(Platform::Dispatch::scaled(300), this, [this] {
+        if (m_step != 2)
+            return;
+        m_roots = m_scanManager->getScanNodes(nullptr);
+        m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = 0;
+        for (const auto& root : m_roots) {
+            m_scannedSize += root->totalSize();
+            m_scannedCount += root->totalCount();
+            m_selectedSize += root->selectedSize();
+            m_selectedCount += root->selectedCount();
+        }
+        m_cleanedSize = m_cleanedCount = 0;
+        m_detailSource = m_roots;
+        for (const auto& root : m_detailSource)
+            root->setDelegate(m_treeBridge.get());
+        if (m_scannedCount != 0) {
+            setStep(3);
+            PageText::setTextView(
+                m_tvProgress, QString(), m_titleColor, QString(), QColor(), QString(), QColor(), 12, 0, nullptr);
+            return;
+        }
+        m_alerts.showAlert(this, tr_("Alert_Scan_Warning_Title"), tr_("Alert_Scan_Warning"), tr_("Button_Id1"));
+        startOverSequence(false);
+    });
+}
+
+void JunkCleanViewController::onNodesCleanStart() { m_startCleanTime = QDateTime::currentSecsSinceEpoch(); }
+
+void JunkCleanViewController::onNodeCleaned(const QString& name)
+{
+    if (name.isEmpty() || m_step != 4)
+        return;
+    const QString last = QFileInfo(name).fileName();
+    if (ExtendTool::allUS_UK(last)) {
+        PageText::setTextView(m_tvProgress, localizedFormat("Text_Junk_Cleaning", { last }), m_titleColor, last,
+            m_markColor, QString(), QColor(), 12, 0, nullptr);
+        PageText::setTextView(m_tvDetailProgress, localizedFormat("Text_Junk_Cleaning", { last }), m_titleColor, last,
+            m_markColor, QString(), QColor(), 12, 0, nullptr);
+    }
+    updateCleanInfo();
+}
+
+void JunkCleanViewController::updateCleanInfo()
+{
+    if (m_scanManager->isStop())
+        return;
+    quint64 size = 0, count = 0;
+    for (const auto& root : m_roots) {
+        size += root->realDeletedSize();
+        count += root->realDeletedCount();
+    }
+    m_cleanedCount = count;
+    if (size > m_cleanedSize) {
+        m_cleanedSize = size;
+        if (contentShown() == m_processPanel)
+            layoutTitleViewBySize(m_cleanedSize);
+        else
+            layoutDetailTitleViewBySize(m_cleanedSize);
+    }
+}
+
+void JunkCleanViewController::onNodeCleanProgress(double progress)
+{
+    if (m_step != 4)
+        return;
+    applyBarProgress(m_progressBar, progress);
+    applyBarProgress(m_detailProgressBar, progress);
+}
+
+void JunkCleanViewController::onNodesCleanComplete()
+{
+    if (m_step != 4)
+        return;
+    m_cleanDiffTime = QDateTime::currentSecsSinceEpoch() - m_startCleanTime;
+    updateCleanInfo();
+    if (m_updateJunkClean)
+        m_updateJunkClean(false);
+    if (contentShown() == m_processPanel)
+        PageText::setTextView(
+            m_tvProgress, QString(), m_titleColor, QString(), QColor(), QString(), QColor(), 12, 0, nullptr);
+    else if (contentShown() == m_detailPanel)
+        PageText::setTextView(
+            m_tvDetailDescrible, QString(), m_titleColor, QString(), QColor(), QString(), QColor(), 14, 0, nullptr);
+    setStep(5);
+    m_detailScrollView->setEnable(true);
+    reloadOutline();
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,451 @@
+#include "RovoRodozoz/Junk/JunkCleanViewController.h"
+
+#include "Dunmere/model/FileEntity.h"
+#include "Dunmere/model/ScanNode.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/TextView.h"
+#include "Platform/Dispatch.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Cells/DetailCellView.h"
+#include "RovoRodozoz/Junk/ScanManager.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/Palette/AlertSuperView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace RovoRodozoz;
+
+namespace {
+
+// Runs the event loop until the condition holds; the limit only keeps a broken
+// build from hanging, it is never what a passing run waits for.
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// A coordinator over a fixed tree of real files: the scan reports the tree,
+// the clean removes the ticked files and counts what really went. The worker
+// can be held at a point (hold) so a test sees a step while it runs.
+class FakeCoordinator : public ScanManager {
+public:
+    explicit FakeCoordinator(const QString& folder)
+        : m_folder(folder)
+    {
+    }
+
+    // A root with categories of files of the given sizes (files made on disk).
+    std::shared_ptr<ScanNode> addRoot(qint64 identify, const QString& title)
+    {
+        auto root = std::make_shared<ScanNode>(identify, title, QImage());
+        root->setCheckState(1, true, nullptr);
+        roots.append(root);
+        return root;
+    }
+    std::shared_ptr<ScanNode> addCategory(
+        const std::shared_ptr<ScanNode>& root, const QString& name, const QList<qint64>& sizes, qint64 checked = 1)
+    {
+        auto node = std::make_shared<ScanNode>(100 + root->childs().size(), name, QImage());
+        node->setParent(root);
+        root->addChild(node);
+        for (qint64 size : sizes) {
+            const QString path = m_folder + QStringLiteral("/%1-%2.cache").arg(name).arg(m_files++);
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(size, 'x'));
+            f.close();
+            auto file = std::make_shared<FileEntity>();
+            file->setFilePath(path);
+            file->setFileName(QFileInfo(path).fileName());
+            file->setTotalSize(quint64(size));
+            file->setTotalCount(1);
+            file->setParent(node);
+            node->addChild(file);
+            paths[node.get()].append(path);
+        }
+        node->setCheckState(checked, true, nullptr);
+        return node;
+    }
+
+    ScanNodeList getScanNodes(const std::shared_ptr<ScanNode>&) override { return roots; }
+
+    void startScan() override
+    {
+        ++scans;
+        auto d = heldDelegate();
+        d->nodesScanStart(nullptr);
+        for (const auto& root : roots) {
+            d->nodeScanStart(root);
+            for (double p : progressValues)
+                d->nodeScan(root, p);
+            holdHere();
+            if (m_isStop) {
+                startOver();
+                return;
+            }
+        }
+        d->nodeScan(nullptr, 1.0);
+        d->nodesScanComplete(nullptr);
+    }
+
+    void startClean() override
+    {
+        ++cleans;
+        auto d = heldDelegate();
+        d->nodesCleanStart(nullptr);
+        for (const auto& root : roots) {
+            if (root->checkState() == 0)
+                continue;
+            for (const auto& c : root->childs()) {
+                auto category = std::static_pointer_cast<ScanNode>(c);
+                for (const auto& f : category->childs()) {
+                    auto file = std::static_pointer_cast<FileEntity>(f);
+                    if (file->checkState() != 1)
+                        continue;
+                    holdHere();
+                    if (m_isStop)
+                        return;
+                    if (!QFile::remove(file->filePath()))
+                        continue;
+                    category->setDeletedCount(category->deletedCount() + 1);
+                    category->setDeletedSize(category->deletedSize() + file->totalSize());
+                    root->setDeletedCount(root->deletedCount() + 1);
+                    root->setDeletedSize(root->deletedSize() + file->totalSize());
+                    root->setRealDeletedCount(root->realDeletedCount() + 1);
+                    root->setRealDeletedSize(root->realDeletedSize() + file->totalSize());
+                    // What went leaves the tree, as the engine's removals do.
+                    category->removeChild(file);
+                    d->nodeClean(root, file->filePath(), file->totalSize(), 1);
+                }
+            }
+        }
+        d->nodeClean(nullptr, 1.0);
+        d->nodesCleanComplete(nullptr);
+    }
+
+    void startOver() override { ++startOvers; }
+
+    // Holds the worker until released, let one point further, or stopped.
+    void holdHere()
+    {
+        if (!hold)
+            return;
+        held = true;
+        while (((hold && allowance == 0) || m_isPause) && !m_isStop)
+            QThread::msleep(1);
+        if (allowance > 0)
+            --allowance;
+        held = false;
+    }
+
+    ScanNodeList roots;
+    // The files made for each category, in order.
+    QHash<const ScanNode*, QStringList> paths;
+    QList<double> progressValues { 0.5 };
+    std::atomic<bool> hold { false };
+    std::atomic<bool> held { false };
+    std::atomic<int> allowance { 0 };
+    std::atomic<int> scans { 0 }, cleans { 0 }, startOvers { 0 };
+
+private:
+    QString m_folder;
+    int m_files = 0;
+};
+
+struct Page {
+    QTemporaryDir dir;
+    QTemporaryDir shots;
+    std::shared_ptr<FakeCoordinator> manager;
+    // The window the page lives in, with a free alert host beside it.
+    std::unique_ptr<QWidget> window;
+    JunkCleanViewController* page = nullptr;
+    QList<QString> alerts;
+    int32_t answer = 1;
+    int tips = 0;
+
+    Page()
+    {
+        Platform::Dispatch::setTimeScale(0.001);
+        manager = std::make_shared<FakeCoordinator>(dir.path());
+    }
+    ~Page()
+    {
+        window.reset();
+        Platform::Dispatch::setTimeScale(1);
+    }
+    void open()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(750, 620);
+        page = new JunkCleanViewController([this](bool) { ++tips; }, manager, window.get());
+        page->resize(750, 620);
+        new AlertSuperView(QRectF(), window.get());
+        page->alerts().setRunner(
+            [this](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+                alerts.append(title);
+                return answer;
+            });
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    void shot(const char* name)
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QImage image = page->grab().toImage();
+        image.save(shots.filePath(QLatin1String(name) + QStringLiteral(".png")));
+        if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
+            image.save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QLatin1Char('/') + QLatin1String(name)
+                + QStringLiteral(".png"));
+    }
+    // The result row showing a node, or null.
+    template <class Cell> Cell* rowOf(const std::shared_ptr<QObject>& node)
+    {
+        OutlineView* o = page->detailOutlineView();
+        for (qint64 r = 0; r < o->numberOfRows(); ++r)
+            if (auto* cell = qobject_cast<Cell*>(o->viewAtColumn(0, r, true)); cell && cell->objectValue() == node)
+                return cell;
+        return nullptr;
+    }
+    bool exists(const std::shared_ptr<ScanNode>& category, int i)
+    {
+        return QFile::exists(manager->paths.value(category.get()).value(i));
+    }
+};
+
+} // namespace
+
+// The whole road a user takes: scan, untick a category, clean, read the
+// result; what the disk lost is exactly the ticked part, and each step showed.
+TEST(JunkCleanPage, ScanUntickCleanResultLeavesTheUntickedOnDisk)
+{
+    Page t;
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 1000, 2000 });
+    auto logs = t.manager->addCategory(system, QStringLiteral("Logs"), { 500 });
+    t.manager->addRoot(1, QStringLiteral("App Junk"));
+    t.open();
+    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->contentShown(), t.page->processPanel());
+    t.shot("1-start");
+
+    t.manager->hold = true;
+    t.page->onProcessClick();
+    EXPECT_EQ(t.page->step(), 2);
+    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+    t.shot("2-scanning");
+    t.manager->hold = false;
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    EXPECT_EQ(t.page->scannedSize(), 3500u);
+    EXPECT_EQ(t.page->scannedCount(), 3u);
+    EXPECT_EQ(t.page->selectedSize(), 3500u);
+    t.shot("3-scanned");
+
+    t.page->onDetailClick();
+    EXPECT_EQ(t.page->contentShown(), t.page->detailPanel());
+    auto* row = t.rowOf<DetailCellView>(logs);
+    ASSERT_TRUE(row);
+    // As a click does: the box turns off, then its action runs.
+    row->checkboxBtn()->setState(0);
+    row->onCheckClick(row->checkboxBtn());
+    ASSERT_TRUE(waitFor([&] { return t.page->selectedSize() == 3000u; }));
+    EXPECT_EQ(t.page->selectedCount(), 2u);
+    t.shot("3-detail-unticked");
+
+    t.manager->hold = true;
+    t.page->onDetailProcessClick();
+    EXPECT_EQ(t.page->step(), 4);
+    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+    t.shot("4-cleaning");
+    t.manager->hold = false;
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    t.shot("5-done-detail");
+    EXPECT_FALSE(t.exists(caches, 0));
+    EXPECT_FALSE(t.exists(caches, 1));
+    EXPECT_TRUE(t.exists(logs, 0)) << "an unticked category stays on disk";
+    EXPECT_EQ(t.page->cleanedSize(), 3000u);
+    EXPECT_EQ(t.page->cleanedCount(), 2u);
+    EXPECT_EQ(t.tips, 1) << "the host's tip is refreshed once per finished clean";
+    EXPECT_TRUE(t.alerts.isEmpty());
+
+    t.page->onDetailProcessClick();
+    EXPECT_EQ(t.page->contentShown(), t.page->processPanel());
+    t.shot("5-done");
+    t.page->onProcessClick();
+    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->scannedSize(), 0u);
+    EXPECT_EQ(t.page->cleanedSize(), 0u);
+}
+
+// Pause and resume by the Process button; Stop asks first: Cancel resumes the
+// worker, OK stops it, and the page only moves on once the worker returned, so
+// the next scan starts on a quiet coordinator.
+TEST(JunkCleanPage, PauseResumeAndStopWaitForTheWorker)
+{
+    Page t;
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    t.manager->addCategory(system, QStringLiteral("Caches"), { 100 });
+    t.open();
+    t.manager->hold = true;
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+
+    t.page->onProcessClick();
+    EXPECT_TRUE(t.manager->isPause());
+    EXPECT_FALSE(t.page->btnStop()->isEnabled());
+    t.page->onStopClick();
+    EXPECT_TRUE(t.alerts.isEmpty()) << "Stop does nothing while paused";
+    t.page->onProcessClick();
+    EXPECT_FALSE(t.manager->isPause());
+    EXPECT_TRUE(t.page->btnStop()->isEnabled());
+
+    t.answer = 0;
+    t.page->onStopClick();
+    ASSERT_EQ(t.alerts.size(), 1);
+    EXPECT_FALSE(t.manager->isPause()) << "Cancel resumes";
+    EXPECT_FALSE(t.manager->isStop());
+    EXPECT_EQ(t.page->step(), 2);
+
+    t.answer = 1;
+    t.page->onStopClick();
+    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_FALSE(t.page->isWorking()) << "the stop returns once the worker has";
+    EXPECT_EQ(t.manager->startOvers.load(), 1);
+
+    t.manager->hold = false;
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    EXPECT_EQ(t.manager->scans.load(), 2);
+    EXPECT_EQ(t.page->scannedSize(), 100u);
+}
+
+// A stopped clean shows what really went; nothing ticked and nothing found
+// warn instead of cleaning.
+TEST(JunkCleanPage, StoppedCleanAndTheTwoWarnings)
+{
+    Page t;
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 300, 700 });
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+
+    system->setCheckState(0, true, nullptr);
+    t.page->dataChanged({ system });
+    EXPECT_EQ(t.page->selectedCount(), 0u);
+    t.page->onProcessClick();
+    EXPECT_EQ(t.alerts, QList<QString>({ QStringLiteral("Nothing Selected") }));
+    EXPECT_EQ(t.page->step(), 3);
+    EXPECT_EQ(t.manager->cleans.load(), 0);
+
+    system->setCheckState(1, true, nullptr);
+    t.page->dataChanged({ system });
+    t.manager->hold = true;
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+    // Let the first file go, then stop before the second.
+    t.manager->allowance = 1;
+    ASSERT_TRUE(waitFor([&] { return !t.exists(caches, 0) && t.manager->held; }));
+    t.page->onStopClick();
+    EXPECT_EQ(t.page->step(), 5);
+    EXPECT_FALSE(t.page->isWorking());
+    EXPECT_EQ(t.page->cleanedSize(), 300u);
+    EXPECT_TRUE(t.exists(caches, 1));
+    EXPECT_EQ(t.tips, 0) << "a stopped clean leaves the host's tip alone";
+
+    // A scan that finds nothing warns and starts over.
+    Page empty;
+    empty.manager->addRoot(0, QStringLiteral("System Junk"));
+    empty.open();
+    empty.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return !empty.alerts.isEmpty(); }));
+    EXPECT_EQ(empty.alerts, QList<QString>({ QStringLiteral("Nothing Found") }));
+    EXPECT_EQ(empty.page->step(), 1);
+}
+
+// The bars only move forward, take 1.0 always, and never see a fraction
+// outside [0, 1] (a division by an empty total arrives as 0).
+TEST(JunkCleanPage, ProgressOnlyMovesForwardWithinBounds)
+{
+    Page t;
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    t.manager->addCategory(system, QStringLiteral("Caches"), { 10 });
+    t.manager->progressValues = { 0.6, 0.3, std::numeric_limits<double>::quiet_NaN(), 7.0 };
+    t.manager->hold = true;
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+    ASSERT_TRUE(waitFor([&] { return t.page->progressBar()->progress() > 0; }));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    const double shown = t.page->progressBar()->progress();
+    EXPECT_GE(shown, 0.6);
+    EXPECT_LE(shown, 1.0);
+    t.manager->hold = false;
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    EXPECT_EQ(t.page->progressBar()->progress(), 1.0);
+}
+
+// What a category row says and allows, by its state and the page's step.
+TEST(JunkCleanPage, CategoryRowsSummariseTheirState)
+{
+    Page t;
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    auto unticked = t.manager->addCategory(system, QStringLiteral("Logs"), { 1, 2, 3, 4, 5 }, 0);
+    auto empty = t.manager->addCategory(system, QStringLiteral("Trash"), {});
+    auto one = t.manager->addCategory(system, QStringLiteral("Zero"), { 0 });
+    auto cleaned = t.manager->addCategory(system, QStringLiteral("Caches"), { 1000, 2000 });
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    t.page->onDetailClick();
+
+    struct Case {
+        std::shared_ptr<ScanNode> node;
+        const char* tip;
+        bool enabled;
+        bool expandable;
+    };
+    const Case selecting[] = {
+        { unticked, "5 items not ticked", true, true },
+        { empty, "No junk", false, false },
+        { one, "1 item safe to remove", true, true },
+        { cleaned, "2 items, 3 KB safe to remove", true, true },
+    };
+    for (const Case& c : selecting) {
+        auto* row = t.rowOf<DetailCellView>(c.node);
+        ASSERT_TRUE(row) << c.tip;
+        EXPECT_EQ(row->tvTip()->string(), QLatin1String(c.tip));
+        EXPECT_EQ(row->checkboxBtn()->isEnabled(), c.enabled) << c.tip;
+        EXPECT_EQ(!row->expandBtn()->isHidden(), c.expandable) << c.tip;
+    }
+
+    t.page->onDetailProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    auto* row = t.rowOf<DetailCellView>(cleaned);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->tvTip()->string(), QStringLiteral("2 items, 3 KB cleaned"));
+    EXPECT_FALSE(row->checkboxBtn()->isEnabled());
+    EXPECT_TRUE(t.exists(unticked, 0));
+}
