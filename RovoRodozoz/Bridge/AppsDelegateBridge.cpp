@@ -65,6 +65,9 @@ bool AppsDelegateBridge::answers(Op op) const
         return listens(&B::itemCleared) || listens(&B::clearProgressed);
     case Op::AppsClearCompleted:
         return listens(&B::clearFinished);
+    case Op::AppsJunkScanNoItem:
+    case Op::AppsJunkNoLeft:
+        return false;
     }
     return false;
 }

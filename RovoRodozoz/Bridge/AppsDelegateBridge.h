@@ -78,7 +78,7 @@ private:
     void pauseAfter(Op op) const;
 
     std::atomic<int> m_scanDetail { -1 };
-    std::array<std::atomic<int>, int(Op::AppsClearCompleted) + 1> m_pauseAfter {};
+    std::array<std::atomic<int>, int(Op::AppsJunkNoLeft) + 1> m_pauseAfter {};
     ProgressGate m_scanGate;
     ProgressGate m_removeGate;
     ProgressGate m_clearGate;

@@ -4,6 +4,7 @@
 #include "Dedeziduzi/Json2Model.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/CacheOperation.h"
+#include "Dunmere/MacFileAccesss/LeftAppJunk.h"
 #include "Dunmere/MacFileAccesss/LogOperation.h"
 #include "Dunmere/MacFileAccesss/PreferencesOperation.h"
 #include "Dunmere/MacFileAccesss/TrashOperation.h"
@@ -97,6 +98,7 @@ SystemJunksManager::~SystemJunksManager()
     std::lock_guard lock(m_opsLock);
     // The operations go before the receiver they point to.
     m_oTrash.reset();
+    m_oLeftAppJunk.reset();
     m_oPreferences.reset();
     m_oLog.reset();
     m_oCache.reset();
@@ -115,6 +117,8 @@ ScanNodeList SystemJunksManager::getScanNodes(const std::shared_ptr<ScanNode>& r
             auto node
                 = std::make_shared<ScanNode>(row.identify, Platform::localized(QLatin1String(row.titleKey)), icon);
             node->setDescribe(Platform::localized(QLatin1String(row.describeKey)));
+            // Like every node of the tree, a category starts ticked.
+            node->setCheckState(1);
             if (root) {
                 node->setParent(root);
                 root->addChild(node);
@@ -144,23 +148,6 @@ void SystemJunksManager::setSocketDelegate(QObject* delegate)
     m_socketDelegate = delegate;
 }
 
-void SystemJunksManager::parseAppFile(const std::optional<QStringList>& appFiles)
-{
-    AppFileList fresh;
-    if (appFiles)
-        for (const QString& json : *appFiles)
-            if (auto file = Json2Model::getAppFileByJSON(json.toUtf8()))
-                fresh.append(std::move(file));
-    std::lock_guard lock(m_appJunksLock);
-    m_appJunks = std::move(fresh);
-}
-
-std::optional<AppFileList> SystemJunksManager::appJunks() const
-{
-    std::lock_guard lock(m_appJunksLock);
-    return m_appJunks;
-}
-
 void SystemJunksManager::createOperations()
 {
     std::lock_guard lock(m_opsLock);
@@ -182,13 +169,17 @@ void SystemJunksManager::createOperations()
         m_oPreferences->setDelegate(
             std::shared_ptr<BrokenPreferencesAndLoginItem>(this, [](BrokenPreferencesAndLoginItem*) {}));
     }
+    if (!m_oLeftAppJunk) {
+        m_oLeftAppJunk = std::make_unique<LeftAppJunk>();
+        m_oLeftAppJunk->setDelegate(static_cast<AppsDelegate*>(this));
+    }
     if (!m_oTrash) {
         m_oTrash = std::make_unique<TrashOperation>();
         m_oTrash->setDelgate(this);
     }
     if (m_isPause) {
-        for (BaseOperation* op : std::initializer_list<BaseOperation*> {
-                 m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oTrash.get() })
+        for (BaseOperation* op : std::initializer_list<BaseOperation*> { m_oApp.get(), m_oCache.get(), m_oLog.get(),
+                 m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() })
             op->pause();
     }
 }
@@ -223,6 +214,8 @@ RefreshList SystemJunksManager::getDatasByType(qint64 type) const
         return asRefresh(m_oApp->languageArray());
     case Trash:
         return asRefresh(m_oTrash->trashDatas());
+    case AppLeftovers:
+        return asRefresh(m_oLeftAppJunk->leftAppList());
     default:
         return {};
     }
@@ -235,7 +228,7 @@ void SystemJunksManager::reset()
     m_isStop = false;
     std::lock_guard lock(m_opsLock);
     for (BaseOperation* op : std::initializer_list<BaseOperation*> {
-             m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oTrash.get() })
+             m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() })
         if (op)
             op->reset();
 }
@@ -245,7 +238,7 @@ void SystemJunksManager::pause()
     m_isPause = true;
     std::lock_guard lock(m_opsLock);
     for (BaseOperation* op : std::initializer_list<BaseOperation*> {
-             m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oTrash.get() })
+             m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() })
         if (op)
             op->pause();
 }
@@ -255,7 +248,7 @@ void SystemJunksManager::resume()
     m_isPause = false;
     std::lock_guard lock(m_opsLock);
     for (BaseOperation* op : std::initializer_list<BaseOperation*> {
-             m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oTrash.get() })
+             m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() })
         if (op)
             op->resume();
 }
@@ -264,8 +257,8 @@ void SystemJunksManager::stop()
 {
     {
         std::lock_guard lock(m_opsLock);
-        for (BaseOperation* op : std::initializer_list<BaseOperation*> {
-                 m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oTrash.get() })
+        for (BaseOperation* op : std::initializer_list<BaseOperation*> { m_oApp.get(), m_oCache.get(), m_oLog.get(),
+                 m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() })
             if (op)
                 op->stop();
     }
@@ -276,8 +269,8 @@ void SystemJunksManager::startOver()
 {
     {
         std::lock_guard lock(m_opsLock);
-        for (BaseOperation* op : std::initializer_list<BaseOperation*> {
-                 m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oTrash.get() })
+        for (BaseOperation* op : std::initializer_list<BaseOperation*> { m_oApp.get(), m_oCache.get(), m_oLog.get(),
+                 m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() })
             if (op)
                 op->clearAllData();
     }
@@ -665,14 +658,6 @@ void SystemJunksManager::reportRemoved(const std::shared_ptr<ItemBase>& item, co
 }
 
 void SystemJunksManager::removalClosed() { }
-
-void SystemJunksManager::scanLeftovers(const std::shared_ptr<ScanNode>& node)
-{
-    node->setChilds({});
-    closeCategory(AppLeftovers, QStringLiteral("appDisplayName"));
-}
-
-void SystemJunksManager::cleanLeftovers() { }
 
 void SystemJunksManager::removingSystemCache(const std::shared_ptr<FileEntity>& r, bool ok)
 {

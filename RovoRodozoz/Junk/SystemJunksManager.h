@@ -1,5 +1,6 @@
 #pragma once
 #include "Dedeziduzi/AppFile.h"
+#include "Dunmere/MacFileAccesss/AppsDelegate.h"
 #include "Dunmere/MacFileAccesss/BrokenPreferencesAndLoginItem.h"
 #include "Dunmere/MacFileAccesss/CommonJunkScanRemoveCallBack.h"
 #include "Dunmere/MacFileAccesss/ScanRemoveAppJunk.h"
@@ -15,6 +16,7 @@
 class AppOperation;
 class ItemBase;
 class CacheOperation;
+class LeftAppJunk;
 class LogOperation;
 class PreferencesOperation;
 class TrashOperation;
@@ -35,8 +37,13 @@ class SystemJunksManager : public ScanManager,
                            public BrokenPreferencesAndLoginItem,
                            public TrashScanRemoveCallBack,
                            public ScanRemoveAppJunk,
+                           public AppsDelegate,
                            public SystemJunkSocketDelegate {
 public:
+    using Op = ScanCleanDelegate::Op;
+    using ScanManager::answers;
+    using SystemJunkSocketDelegate::answers;
+
     SystemJunksManager();
     ~SystemJunksManager() override;
 
@@ -98,8 +105,21 @@ public:
     void removingLanguageFile(const std::shared_ptr<LanguageEntity>& record, bool removed) override;
     void removingDevelopJunkFile(const std::shared_ptr<AppDevelopmentJunkEntity>& record, bool removed) override;
 
+    // AppsDelegate, from the hunt for leftovers of removed applications
+    bool answers(AppsDelegate::Op op) const override;
+    void appsScan(const std::shared_ptr<AppUninstallEntity>& record, double progress) override;
+    void appsScan(const std::shared_ptr<AppUninstallEntity>& record, const std::shared_ptr<AppItem>& item) override;
+    void appsScanCompleted() override;
+    void appsRemove(const std::shared_ptr<AppUninstallEntity>& record, const std::shared_ptr<AppItem>& item,
+        double progress, bool isSuccess) override;
+    void appsJunkNoLeft(const std::shared_ptr<AppUninstallEntity>& record) override;
+
+    // How long the leftover scan waits for the server's first answer, in seconds (scaled).
+    static constexpr int kAnswerWaits = 3;
+
 private:
     void createOperations();
+    void buildAppChildNodes(const std::shared_ptr<AppUninstallEntity>& record, qint64 state);
     void scanCategory(const std::shared_ptr<ScanNode>& node);
     void cleanCategory(const std::shared_ptr<ScanNode>& node);
     std::shared_ptr<ScanNode> root() const;
@@ -125,6 +145,7 @@ private:
     std::unique_ptr<LogOperation> m_oLog;
     std::unique_ptr<PreferencesOperation> m_oPreferences;
     std::unique_ptr<TrashOperation> m_oTrash;
+    std::unique_ptr<LeftAppJunk> m_oLeftAppJunk;
     std::shared_ptr<ScanNode> m_pNode; // guarded by m_nodesLock
     QPointer<QObject> m_socketDelegate; // guarded by m_opsLock
     mutable std::mutex m_appJunksLock;

@@ -6,6 +6,7 @@
 #include "RovoRodozoz/PageHost/TipPanel.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
 #include "RovoRodozoz/Lists/OutlineView.h"
 
@@ -298,6 +299,8 @@ QObject* ContentViewController::pageDelegate(qint64 identify) const
         return p->delegate();
     if (auto* p = qobject_cast<CustomUninstallViewController*>(page))
         return p->delegate();
+    if (auto* p = qobject_cast<SpecialUninstallViewController*>(page))
+        return p->delegate();
     if (auto* p = qobject_cast<JunkCleanViewController*>(page))
         return p->delegate();
     return nullptr;
@@ -344,6 +347,13 @@ QWidget* ContentViewController::makePage(qint64 identify)
         custom->setDelegate(this);
         m_pages.insert(identify, custom);
         return custom;
+    }
+    if (identify == 5) {
+        // Its handler is kept and never called.
+        auto* special = new SpecialUninstallViewController([] {});
+        special->setDelegate(this);
+        m_pages.insert(identify, special);
+        return special;
     }
     QString title;
     for (const MenuEntry& e : kMenu)
@@ -393,6 +403,14 @@ void ContentViewController::preLoadSpecialAppUninstallData()
 {
     if (!m_pages.value(5))
         makePage(5);
+    if (auto* special = qobject_cast<SpecialUninstallViewController*>(m_pages.value(5)))
+        special->preLoadAppData();
+}
+
+void ContentViewController::updateDefineApps()
+{
+    if (auto* special = qobject_cast<SpecialUninstallViewController*>(m_pages.value(5)))
+        special->updateDefineApps();
 }
 
 bool ContentViewController::checkSoftworeLimit()

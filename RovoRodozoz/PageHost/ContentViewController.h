@@ -69,6 +69,8 @@ public:
     void preLoadAppUninstallData();
     void preLoadExtensionData();
     void preLoadSpecialAppUninstallData();
+    // The feed's custom identifiers changed: the special page rebuilds its custom list.
+    void updateDefineApps();
 
     // The minimum-version gate: true when it warned.
     bool checkSoftworeLimit();

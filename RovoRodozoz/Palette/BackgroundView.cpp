@@ -150,8 +150,12 @@ void BackgroundView::viewFrameDidChange()
 
 QPainterPath BackgroundView::generatePath(const QRectF& rect) const
 {
-    const double x = rect.left(), y = rect.top(), X = rect.right(), Y = rect.bottom(), r = m_radius;
-    const quint64 a = m_arcOptions;
+    return roundedPath(rect, m_radius, m_arcOptions);
+}
+
+QPainterPath BackgroundView::roundedPath(const QRectF& rect, double r, quint64 a)
+{
+    const double x = rect.left(), y = rect.top(), X = rect.right(), Y = rect.bottom();
     QPainterPath path;
     if (!(a & 15)) {
         path.addRect(rect);
@@ -180,8 +184,12 @@ QPainterPath BackgroundView::generatePath(const QRectF& rect) const
 
 std::optional<QPainterPath> BackgroundView::generateBorderPath(const QRectF& rect, quint64 side) const
 {
-    const double x = rect.left(), y = rect.top(), X = rect.right(), Y = rect.bottom(), r = m_radius;
-    const quint64 a = m_arcOptions;
+    return sidePath(rect, m_radius, m_arcOptions, side);
+}
+
+std::optional<QPainterPath> BackgroundView::sidePath(const QRectF& rect, double r, quint64 a, quint64 side)
+{
+    const double x = rect.left(), y = rect.top(), X = rect.right(), Y = rect.bottom();
     QPainterPath path;
     auto arc = [&](double cx, double cy, double from, double to) {
         path.connectPath(arcPath(QPointF(cx, cy), r, from, to, true));

@@ -60,6 +60,9 @@ public:
     // value other than 1, 2, 4 or 8), both y-up.
     QPainterPath generatePath(const QRectF& rect) const;
     std::optional<QPainterPath> generateBorderPath(const QRectF& rect, quint64 side) const;
+    // The same for any radius and corner bits, for views drawn the same way.
+    static QPainterPath roundedPath(const QRectF& rect, double radius, quint64 arcOptions);
+    static std::optional<QPainterPath> sidePath(const QRectF& rect, double radius, quint64 arcOptions, quint64 side);
 
 protected:
     // The defaults; a subclass runs its own after this one in its constructor.

@@ -4,6 +4,7 @@
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/AdminPrompt.h"
+#include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -133,4 +134,55 @@ TEST(AdminCommands, HiddenFolderIsMadeAndMarked)
     const QString folder = dir.filePath(QStringLiteral("x/.y"));
     EXPECT_TRUE(GeneralUtility::mkHideDirWithAuth(folder, QStringLiteral("Please")));
     EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST(AdminCommands, ThinningAsksOnlyAfterAPlainRunFails)
+{
+    PromptRecorder rec;
+    QTemporaryDir dir;
+    const QString lipo = dir.filePath(QStringLiteral("lipo"));
+    const QString file = dir.filePath(QStringLiteral("bin"));
+    for (const QString& f : { lipo, file }) {
+        QFile out(f);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    }
+    QFile::setPermissions(lipo, QFile::ReadOwner | QFile::ExeOwner);
+    const QString plea = QStringLiteral("Please");
+    EXPECT_FALSE(GeneralUtility::thinBinaryFile(file, QStringLiteral("-create"), lipo, plea));
+    EXPECT_FALSE(GeneralUtility::thinBinaryFile(file, QStringLiteral("x86_64"), QStringLiteral("lipo"), plea));
+    EXPECT_FALSE(
+        GeneralUtility::thinBinaryFile(dir.filePath(QStringLiteral("none")), QStringLiteral("x86_64"), lipo, plea));
+    EXPECT_TRUE(rec.runs.isEmpty());
+
+    const QStringList want { lipo, file, QStringLiteral("-thin"), QStringLiteral("x86_64"), QStringLiteral("-output"),
+        file };
+    EXPECT_TRUE(GeneralUtility::thinBinaryFile(file, QStringLiteral("x86_64"), lipo, plea));
+    EXPECT_EQ(rec.runs, QList<QStringList> { want });
+    rec.runs.clear();
+    rec.exitCode = 1;
+    EXPECT_FALSE(GeneralUtility::thinBinaryFile(file, QStringLiteral("x86_64"), lipo, plea));
+    EXPECT_EQ(rec.runs, (QList<QStringList> { want, want }));
+}
+
+TEST(AdminCommands, SystemUpkeepSequences)
+{
+    PromptRecorder rec;
+    MacTree tree;
+    const QString plea = QStringLiteral("Please");
+    // Tools this host lacks fail the first step, and nothing after it runs.
+    tree.setSystemVersion(QStringLiteral("12.7.1"));
+    EXPECT_FALSE(GeneralUtility::clearDNSCachesWithAuth(plea));
+    EXPECT_FALSE(GeneralUtility::repairDiskPermissionsWithAuth(plea));
+    EXPECT_FALSE(GeneralUtility::verifyStartupDiskWithAuth(plea));
+    EXPECT_FALSE(GeneralUtility::rebuildLaunchServicesDatabaseWithAuth(plea));
+    tree.setSystemVersion(QStringLiteral("10.9.5"));
+    EXPECT_FALSE(GeneralUtility::clearDNSCachesWithAuth(plea)); // dscacheutil missing: no killall after it
+    EXPECT_TRUE(rec.runs.isEmpty());
+
+    tree.setSystemVersion(QStringLiteral("10.8"));
+    EXPECT_TRUE(GeneralUtility::clearDNSCachesWithAuth(plea));
+    ASSERT_EQ(rec.runs.size(), 1);
+    EXPECT_TRUE(rec.runs.first().first().endsWith(QStringLiteral("/killall")));
+    EXPECT_EQ(rec.runs.first().mid(1), QStringList({ QStringLiteral("-HUP"), QStringLiteral("mDNSResponder") }));
+    EXPECT_FALSE(AuthorizationUtility::singleton().needAuthorize());
 }

@@ -6,6 +6,8 @@
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
 
+#include "Platform/AdminPrompt.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -207,4 +209,30 @@ TEST_F(FileOpsArchive, APipeNamedLikeAnArchiveIsNeverOpenedForReading)
         EXPECT_FALSE(opened) << kind;
         EXPECT_FALSE(run.get()) << kind;
     }
+}
+
+TEST_F(FileOpsArchive, AdministratorExtractionChecksMembersFirst)
+{
+    QList<QStringList> runs;
+    Platform::AdminPrompt::setRunnerForTesting([&runs](const QString& program, const QStringList& args) {
+        runs.append(QStringList { program } + args);
+        Platform::AdminPrompt::AdminResult r;
+        r.outcome = Platform::AdminPrompt::Outcome::Ran;
+        r.tool.started = true;
+        r.tool.exitCode = 0;
+        return r;
+    });
+    const QString evil = writeZip(p(QStringLiteral("/evil.zip")), { { "../escape", "X", 3, FileMode } });
+    const QString good = writeZip(p(QStringLiteral("/good.zip")), { { "f", "F", 3, FileMode } });
+    const QString folder = p(QStringLiteral("/Out/admin"));
+    EXPECT_FALSE(GeneralUtility::unparkWithAuth(evil, QStringLiteral("zip"), folder, QStringLiteral("Please")));
+    EXPECT_FALSE(GeneralUtility::unparkWithAuth(good, QStringLiteral("rar"), folder, QStringLiteral("Please")));
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "a refusal touches nothing";
+    EXPECT_TRUE(runs.isEmpty());
+
+    EXPECT_TRUE(GeneralUtility::unparkWithAuth(good, QStringLiteral("zip"), folder, QStringLiteral("Please")));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs.first().mid(1), QStringList({ good, QStringLiteral("-d"), folder }));
+    Platform::AdminPrompt::setRunnerForTesting({});
 }

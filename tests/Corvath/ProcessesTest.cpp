@@ -4,6 +4,8 @@
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
+#include "Platform/SystemFacts.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -130,4 +132,40 @@ TEST(Processes, BrowserProfileFolders)
     EXPECT_EQ(GeneralUtility::firefoxDefaultPath(), support + QStringLiteral("/Firefox/Profiles/abc.default"));
     EXPECT_EQ(GeneralUtility::chromeDefaultPath(), support + QStringLiteral("/Google/Chrome/Default"));
     EXPECT_TRUE(GeneralUtility::operaDefaultPath().isNull());
+}
+
+TEST(Processes, CompatibleApplications)
+{
+    MacTree tree;
+    tree.setSystemVersion(QStringLiteral("12.7.1"));
+    const struct {
+        const char* name;
+        QByteArray executable;
+        const char* minimum;
+        const char* machine;
+        bool want;
+    } cases[] = {
+        { "Old32", MachO::thin(7), nullptr, "x86_64", true },
+        { "Future", MachO::thin(0x01000007), "13.0", "x86_64", false },
+        { "Exact", MachO::thin(0x01000007), "12.7.1", "x86_64", true },
+        { "ArmOnly", MachO::thin(0x0100000C), nullptr, "x86_64", false },
+        { "PpcOn64", MachO::thin(18), nullptr, "ppc64", true },
+        { "I386OnPpc", MachO::thin(7), nullptr, "ppc64", false },
+        { "Fat", MachO::fat({ { 0x0100000C, 0, {} }, { 0x01000007, 3, {} } }), "10.9", "x86_64", true },
+        { "Script", QByteArray("#!/bin/sh\n"), "12.0", "x86_64", true },
+        { "ScriptTooNew", QByteArray("#!/bin/sh\n"), "12.10", "x86_64", false },
+    };
+    for (const auto& c : cases) {
+        MacTree::App app;
+        app.name = QString::fromLatin1(c.name);
+        app.bundleId = QStringLiteral("com.example.") + app.name;
+        app.executable = c.executable;
+        if (c.minimum)
+            app.extraInfo.insert(QStringLiteral("LSMinimumSystemVersion"), QString::fromLatin1(c.minimum));
+        const QString bundle = tree.app(app);
+        Platform::SystemFacts::setSources({ .proc = {}, .dmi = {}, .machine = QString::fromLatin1(c.machine) });
+        EXPECT_EQ(GeneralUtility::checkCompatibleOfApp(bundle), c.want) << c.name;
+    }
+    Platform::SystemFacts::setSources({});
+    EXPECT_FALSE(GeneralUtility::checkCompatibleOfApp(tree.path(QStringLiteral("/Applications/Missing.app"))));
 }

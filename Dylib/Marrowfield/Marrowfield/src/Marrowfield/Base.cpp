@@ -12,8 +12,10 @@ Base::~Base() = default;
 
 void Base::setCheckState(qint64 state)
 {
-    m_checkState = state;
+    const qint64 old = m_checkState.exchange(state);
     bindCheckButton(state);
+    if (old != state)
+        emit checkStateChanged(old, state);
 }
 
 void Base::bindCheckButton(qint64 state)

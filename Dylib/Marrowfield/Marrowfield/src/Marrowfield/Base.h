@@ -82,6 +82,10 @@ public:
         return std::dynamic_pointer_cast<const T>(weak_from_this().lock());
     }
 
+signals:
+    // After setCheckState(state) changed the state, on the thread that changed it.
+    void checkStateChanged(qint64 oldState, qint64 newState);
+
 protected:
     // Posts bindState with the state to the check box on the main thread.
     void bindCheckButton(qint64 state);

@@ -1,5 +1,10 @@
 #include "Corvath/util/GeneralUtilityActions.h"
 
+#include "Corvath/category/NSStringExtendTool.h"
+#include "Corvath/mac_file/utility/utility.h"
+#include "Corvath/util/GeneralUtilityAdmin.h"
+#include "Corvath/util/GeneralUtilitySystem.h"
+
 #include "Platform/AdminPrompt.h"
 #include "Platform/Bundle.h"
 #include "Platform/Paths.h"
@@ -153,4 +158,84 @@ bool GeneralUtilityActions::checkSiteAvail(const QString& host)
         return false;
     ::freeaddrinfo(found);
     return true;
+}
+
+namespace {
+
+// Each command in turn, the first failure ending the run.
+bool runInOrder(const QList<QStringList>& commands, const QString& prompt)
+{
+    for (const QStringList& c : commands) {
+        if (!GeneralUtilityAdmin::runWithAuth(c, prompt))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool GeneralUtilityActions::clearDNSCachesWithAuth(const QString& prompt)
+{
+    const QString v = GeneralUtilitySystem::osVersion();
+    const QStringList flushDirectory { QStringLiteral("/usr/bin/dscacheutil"), QStringLiteral("-flushcache") };
+    const QStringList hangUpResponder { QStringLiteral("/usr/bin/killall"), QStringLiteral("-HUP"),
+        QStringLiteral("mDNSResponder") };
+    QList<QStringList> commands;
+    if (ExtendTool::isGreaterThanOrEqual(v, QStringLiteral("10.10")))
+        commands = { { QStringLiteral("/usr/sbin/discoveryutil"), QStringLiteral("mdnsflushcache") },
+            { QStringLiteral("/usr/sbin/discoveryutil"), QStringLiteral("udnsflushcaches") } };
+    else if (ExtendTool::isGreaterThanOrEqual(v, QStringLiteral("10.9")))
+        commands = { flushDirectory, hangUpResponder };
+    else if (ExtendTool::isGreaterThanOrEqual(v, QStringLiteral("10.7")))
+        commands = { hangUpResponder };
+    else if (ExtendTool::isGreaterThanOrEqual(v, QStringLiteral("10.5")))
+        commands = { flushDirectory };
+    else
+        commands = { { QStringLiteral("/usr/sbin/lookupd"), QStringLiteral("-flushcache") } };
+    return runInOrder(commands, prompt);
+}
+
+bool GeneralUtilityActions::rebuildSpotlightIndexWithAuth(const QString& prompt)
+{
+    int state = is_serv_opened();
+    if (state == 0) {
+        state = GeneralUtilityAdmin::runWithAuth(
+                    { QStringLiteral("/bin/launchctl"), QStringLiteral("load"), QStringLiteral("-w"),
+                        QStringLiteral("/System/Library/LaunchDaemons/com.apple.metadata.mds.plist") },
+                    prompt)
+            ? is_serv_opened()
+            : 0;
+    }
+    if (state == 1
+        && GeneralUtilityAdmin::runWithAuth(
+            { QStringLiteral("/usr/bin/mdutil"), QStringLiteral("-a"), QStringLiteral("-i"), QStringLiteral("on") },
+            prompt))
+        state = is_serv_opened();
+    if (state != 2)
+        return false;
+    return GeneralUtilityAdmin::runWithAuth(
+        { QStringLiteral("/usr/bin/mdutil"), QStringLiteral("-E"), QStringLiteral("/") }, prompt);
+}
+
+bool GeneralUtilityActions::repairDiskPermissionsWithAuth(const QString& prompt)
+{
+    return GeneralUtilityAdmin::runWithAuth(
+        { QStringLiteral("/usr/sbin/diskutil"), QStringLiteral("repairPermissions"), QStringLiteral("/") }, prompt);
+}
+
+bool GeneralUtilityActions::verifyStartupDiskWithAuth(const QString& prompt)
+{
+    return GeneralUtilityAdmin::runWithAuth(
+        { QStringLiteral("/usr/sbin/diskutil"), QStringLiteral("verifyVolume"), QStringLiteral("/") }, prompt);
+}
+
+bool GeneralUtilityActions::rebuildLaunchServicesDatabaseWithAuth(const QString& prompt)
+{
+    return GeneralUtilityAdmin::runWithAuth(
+        { QStringLiteral("/System/Library/Frameworks/CoreServices.framework/"
+                         "Versions/A/Frameworks/LaunchServices.framework/Versions/"
+                         "A/Support/lsregister"),
+            QStringLiteral("-kill"), QStringLiteral("-r"), QStringLiteral("-domain"), QStringLiteral("local"),
+            QStringLiteral("-domain"), QStringLiteral("user") },
+        prompt);
 }

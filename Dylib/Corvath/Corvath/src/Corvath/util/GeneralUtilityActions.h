@@ -20,6 +20,14 @@ public:
     static bool mailTo(const QString& address, const QString& withSubject, const QString& withContent);
     static bool selectFile(const QString& path);
 
+    // System upkeep as administrator; the first command prompts while no
+    // approval is held, and the first failure ends the sequence.
+    static bool clearDNSCachesWithAuth(const QString& prompt);
+    static bool rebuildSpotlightIndexWithAuth(const QString& prompt);
+    static bool repairDiskPermissionsWithAuth(const QString& prompt);
+    static bool verifyStartupDiskWithAuth(const QString& prompt);
+    static bool rebuildLaunchServicesDatabaseWithAuth(const QString& prompt);
+
     // The script's output, "error code: <n>" when the root launch failed, or null
     // (no script, or the administrator prompt was cancelled).
     static QString invokingShellScriptAtPath(const QString& path, bool withRoot);

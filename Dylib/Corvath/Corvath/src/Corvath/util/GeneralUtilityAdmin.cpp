@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <unistd.h>
@@ -126,4 +127,72 @@ bool GeneralUtilityAdmin::mkHideDirWithAuth(const QString& path, const QString& 
     if (!QFileInfo(path).isDir())
         return false;
     return GeneralUtilityFileOps::setFileInvisibility(true, path);
+}
+
+namespace {
+
+// Runs without a prompt item first; only a refusal asks the user.
+bool runThenAsk(const QStringList& items, const QString& prompt)
+{
+    if (GeneralUtilityAdmin::runWithAuth(items, prompt, false))
+        return true;
+    return GeneralUtilityAdmin::runWithAuth(items, prompt, true);
+}
+
+} // namespace
+
+bool GeneralUtilityAdmin::thinBinaryFile(
+    const QString& file, const QString& withPlatform, const QString& withLipoPath, const QString& withTips)
+{
+    // An architecture name only: anything else could reach lipo as an option.
+    static const QRegularExpression arch(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!exists(file) || !QFileInfo(file).isAbsolute() || !QFileInfo(withLipoPath).isAbsolute()
+        || !QFileInfo(withLipoPath).isFile() || !arch.match(withPlatform).hasMatch())
+        return false;
+    return runThenAsk(
+        { withLipoPath, file, QStringLiteral("-thin"), withPlatform, QStringLiteral("-output"), file }, withTips);
+}
+
+bool GeneralUtilityAdmin::unparkWithAuth(
+    const QString& archive, const QString& withType, const QString& withToFolder, const QString& withTips)
+{
+    static const QList<std::pair<QString, QString>> tarFlags { { QStringLiteral("tar"), QStringLiteral("-xvf") },
+        { QStringLiteral("tar.gz"), QStringLiteral("-xzvf") }, { QStringLiteral("tar.bz2"), QStringLiteral("-xjvf") },
+        { QStringLiteral("tar.Z"), QStringLiteral("-xZvf") }, { QStringLiteral("tar.xz"), QStringLiteral("-Jxvf") } };
+    if (!exists(archive) || !QFileInfo(archive).isAbsolute())
+        return false;
+    const bool zip = withType == QLatin1String("zip");
+    QString flag;
+    for (const auto& [type, f] : tarFlags) {
+        if (type == withType)
+            flag = f;
+    }
+    // The type is judged before the folder is touched.
+    if (!zip && flag.isEmpty())
+        return false;
+    // Run as administrator, so every member must land inside the folder.
+    if (!GeneralUtilityFileOps::archiveStaysInside(archive, zip)) {
+        qWarning("Refused to extract %s: a member would land outside the folder.", qPrintable(archive));
+        return false;
+    }
+    const QString folder = withToFolder.isEmpty() ? QFileInfo(archive).absolutePath() : withToFolder;
+    if (!QFileInfo(folder).isAbsolute() || QFileInfo(folder).isSymLink())
+        return false;
+    if (!QFileInfo(folder).isDir() && !mkdirWithAuth(folder, withTips))
+        return false;
+    const QStringList items = zip
+        ? QStringList { QStringLiteral("/usr/bin/unzip"), archive, QStringLiteral("-d"), folder }
+        : QStringList { QStringLiteral("/usr/bin/tar"), flag, archive, QStringLiteral("-C"), folder };
+    return runThenAsk(items, withTips);
+}
+
+bool GeneralUtilityAdmin::unparkWithPackagePath(
+    const QString& archive, const QString& withRelativePath, const QString& withParmas, const QString& toDestFolder)
+{
+    if (!exists(archive))
+        return false;
+    const QString folder = toDestFolder.isEmpty() ? QFileInfo(archive).absolutePath() : toDestFolder;
+    if (!QFileInfo(folder).isDir() && !mkdirWithAuth(folder, fixedPrompt()))
+        return false;
+    return GeneralUtilityFileOps::unpark(archive, withRelativePath, withParmas, folder);
 }

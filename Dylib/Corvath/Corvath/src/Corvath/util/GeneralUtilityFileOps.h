@@ -43,6 +43,9 @@ public:
     // tar with the option text (such as "-xzf") in the folder; YES whatever tar's status.
     static bool unpark(
         const QString& archive, const QString& withRelativePath, const QString& withParmas, const QString& toFolder);
+    // Whether every member of the archive (a regular file) lands inside the
+    // folder it is extracted into: no "..", no absolute names, no link out.
+    static bool archiveStaysInside(const QString& archive, bool zip);
     static bool thinBinary(const QString& file, const QString& toPlatform, const QString& withLipo);
 
     // Helper only: NO when it does not answer.

@@ -278,6 +278,12 @@ bool GeneralUtilityFileOps::unpark(
     return true;
 }
 
+bool GeneralUtilityFileOps::archiveStaysInside(const QString& archive, bool zip)
+{
+    const OpenArchive open(absoluteOf(archive));
+    return open.isOpen() && staysInside(open, zip);
+}
+
 bool GeneralUtilityFileOps::thinBinary(const QString& file, const QString& toPlatform, const QString& withLipo)
 {
     static const QRegularExpression arch(QStringLiteral("^[A-Za-z0-9_]+$"));

@@ -5,11 +5,13 @@
 #include "Corvath/util/GeneralUtilityFileOps.h"
 #include "Corvath/util/GeneralUtilityHelper.h"
 #include "Corvath/util/GeneralUtilityPaths.h"
+#include "Corvath/util/GeneralUtilitySystem.h"
 #include "Corvath/util/ProcessTable.h"
 
 #include "Platform/AppRegistry.h"
 #include "Platform/Bundle.h"
 #include "Platform/Dispatch.h"
+#include "Platform/ExecutableArchitectures.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/Tool.h"
@@ -263,6 +265,33 @@ void GeneralUtilityProcesses::killProcessByProcessNames(const QStringList& names
     for (const QString& name : names)
         if (!name.isEmpty())
             killProcessByProcessName(name);
+}
+
+bool GeneralUtilityProcesses::checkCompatibleOfApp(const QString& path)
+{
+    if (!exists(path))
+        return false;
+    const Platform::Bundle bundle(path);
+    if (!bundle.isValid())
+        return false;
+    const QString executable = bundle.executablePath();
+    const QList<int> archs = executable.isEmpty() ? QList<int>() : Platform::executableArchitectures(executable);
+    const QString system = GeneralUtilitySystem::osVersion();
+    const QVariant minimumValue = bundle.objectForInfoDictionaryKey(QStringLiteral("LSMinimumSystemVersion"));
+    const bool tooNew = minimumValue.isValid() && ExtendTool::isGreaterThan(minimumValue.toString(), system);
+    if (archs.isEmpty())
+        return !tooNew;
+    if (tooNew)
+        return false;
+    const int32_t machine = GeneralUtilitySystem::platformFlag();
+    if (archs.contains(machine))
+        return true;
+    // A 64-bit machine also runs its 32-bit sibling's code.
+    if (machine == 16777223)
+        return archs.contains(7);
+    if (machine == 16777234)
+        return archs.contains(18);
+    return false;
 }
 
 bool GeneralUtilityProcesses::checkExecutablePermissionsOfApp(const QString& path, QStringList* withRepairItems)

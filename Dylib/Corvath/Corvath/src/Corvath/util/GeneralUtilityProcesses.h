@@ -37,6 +37,9 @@ public:
     // Ends every process whose short name is one of names; does not wait.
     static void killProcessByProcessNames(const QStringList& names);
 
+    // Whether this machine can run the bundle: its minimum system version and
+    // its executable's architectures (a 64-bit machine takes 32-bit code too).
+    static bool checkCompatibleOfApp(const QString& path);
     static bool checkExecutablePermissionsOfApp(const QString& path, QStringList* withRepairItems);
     static bool fixExecutablePermissions(const QString& path);
     static bool checkReadWritePermissionsOfPath(const QString& path);

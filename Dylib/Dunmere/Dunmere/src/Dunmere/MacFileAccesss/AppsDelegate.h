@@ -28,6 +28,8 @@ public:
         AppsClearStart,
         AppsClear,
         AppsClearCompleted,
+        AppsJunkScanNoItem,
+        AppsJunkNoLeft,
     };
 
     virtual ~AppsDelegate() = default;
@@ -64,4 +66,8 @@ public:
     {
     }
     virtual void appsClearCompleted() { }
+    // The leftover hunt found no application to check.
+    virtual void appsJunkScanNoItem() { }
+    // A removed application whose leftovers are all gone (or that had none).
+    virtual void appsJunkNoLeft(const std::shared_ptr<AppUninstallEntity>& record) { }
 };

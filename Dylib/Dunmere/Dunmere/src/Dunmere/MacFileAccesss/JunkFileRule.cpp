@@ -1,5 +1,9 @@
 #include "Dunmere/MacFileAccesss/JunkFileRule.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 #include "Corvath/mac_file/file_list.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
@@ -114,8 +118,12 @@ std::shared_ptr<FileEntity> admit(
         std::printf("%s\n", status->path);
     if (variant == Variant::Cache || QFileInfo::exists(path)) {
         // A tree walk measured the allocated size on its way: no second walk.
-        entity->setSize(
-            status->has_allocated_size ? status->allocated_size : qint64(GeneralUtility::sizeOfFileWithPath(path)));
+        // A folder's own entry leaves the disk with it, so it counts too.
+        struct stat st { };
+        const bool folder = ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        const qint64 own = folder ? qint64(st.st_blocks) * 512 : 0;
+        entity->setSize(own
+            + (status->has_allocated_size ? status->allocated_size : qint64(GeneralUtility::sizeOfFileWithPath(path))));
     }
     entity->setCheckState(1);
     list.append(entity);

@@ -573,8 +573,9 @@ void UninstallOperation::clearDetailUninstallApplications(const QList<qint64>& i
     beginRun(records.size());
     if (const auto d = answering(AppsOp::AppsClearStart))
         d->appsClearStart();
+    // A failed item is reported and the clearing goes on with the rest.
     for (const auto& record : records) {
-        if (!waitWhilePaused() || m_authFailed)
+        if (!waitWhilePaused())
             break;
         record->startClearDetails(itemTypes);
     }

@@ -1,5 +1,9 @@
 #include "Dunmere/model/app/AppItem.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 #include "Corvath/util/GeneralUtility.h"
 
 #include <QFileInfo>
@@ -100,7 +104,10 @@ quint64 AppItem::totalSize()
     // A link counts as present even when it points nowhere.
     if (p.isEmpty() || (!QFileInfo::exists(p) && !QFileInfo(p).isSymLink()))
         return 0;
-    const quint64 size = GeneralUtility::sizeOfFileWithPath(p);
+    // A folder's own entry leaves the disk with it, so it counts too.
+    struct stat st { };
+    const bool folder = ::lstat(QFile::encodeName(p).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    const quint64 size = GeneralUtility::sizeOfFileWithPath(p) + (folder ? quint64(st.st_blocks) * 512 : 0);
     m_totalSize = size;
     return size;
 }

@@ -91,13 +91,15 @@ void UninstallRemoval::category(AppUninstallEntity& record, qint64 itemType, boo
     for (const auto& item : items) {
         if (item->checkState() != 1)
             continue;
-        if (record.getStopState() || authFailed(record))
+        // A removal ends at the first failure; a clearing goes on with the rest
+        // and reports each failure.
+        if (record.getStopState() || (!clearing && authFailed(record)))
             break;
         if (itemType == typeNumber(ItemType::LoginItems))
             LaunchItemRule::restartService(item->path());
         record.m_removedTotalSize += item->totalSize();
         const bool ok = deleteItem(record, itemType, *item, clearing);
-        if (!ok && itemType != typeNumber(ItemType::DockInfo) && d
+        if (!ok && !clearing && itemType != typeNumber(ItemType::DockInfo) && d
             && d->answers(AppRemoveProtocol::Op::SetAuthFailedState))
             d->setAuthFailedState();
         const quint64 selected = record.m_selectTotalSize;
@@ -220,7 +222,7 @@ void UninstallRemoval::clear(AppUninstallEntity& record, const QList<qint64>& it
         }
         record.m_removedTotalSize = 0;
         for (const qint64 t : types) {
-            if (record.getStopState() || authFailed(record))
+            if (record.getStopState())
                 return;
             switch (ItemType(t)) {
             case ItemType::SavedState:

@@ -1,0 +1,460 @@
+#include "Dunmere/MacFileAccesss/LeftAppJunk.h"
+
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Platform/Paths.h"
+#include "Platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using AppsOp = AppsDelegate::Op;
+
+// The leftover categories of a removed application: all but its login items.
+const QList<qint64> kLeftoverTypes = { 1, 2, 3, 4, 5, 7, 8, 9, 10 };
+
+bool isInvisible(const QString& path)
+{
+    const QVariant v = GeneralUtility::allAttributesOfFile(path).value(QStringLiteral("kMDItemFSInvisible"));
+    return v.isValid() && v.toLongLong() != 0;
+}
+
+// An absolute macOS path with nothing to resolve: no "..", ".", doubled or trailing "/".
+bool isCleanAbsolute(const QString& path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0)))
+        return false;
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        return false;
+    const QStringList parts = path.mid(1).split(QLatin1Char('/'));
+    for (const QString& p : parts)
+        if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String(".."))
+            return false;
+    return true;
+}
+
+} // namespace
+
+LeftAppJunk::LeftAppJunk() = default;
+LeftAppJunk::~LeftAppJunk() = default;
+
+LeftAppJunk& LeftAppJunk::shared()
+{
+    static LeftAppJunk instance;
+    return instance;
+}
+
+AppsDelegate* LeftAppJunk::delegate() const
+{
+    std::lock_guard lock(m_listLock);
+    return m_delegate.get();
+}
+
+void LeftAppJunk::setDelegate(AppsDelegate* d)
+{
+    std::lock_guard lock(m_listLock);
+    m_delegate.set(d);
+}
+
+LeftEntityList LeftAppJunk::leftAppList() const
+{
+    std::lock_guard lock(m_listLock);
+    return m_leftAppList;
+}
+
+void LeftAppJunk::setLeftAppList(const LeftEntityList& list)
+{
+    std::lock_guard lock(m_listLock);
+    m_leftAppList = list;
+}
+
+void LeftAppJunk::appendLeft(const std::shared_ptr<AppLeftEntity>& record)
+{
+    std::lock_guard lock(m_listLock);
+    m_leftAppList.append(record);
+}
+
+std::shared_ptr<AppsDelegate> LeftAppJunk::answering(AppsOp op) const
+{
+    AppsDelegate* d = delegate();
+    if (!d || !d->answers(op))
+        return nullptr;
+    return std::shared_ptr<AppsDelegate>(d, [](AppsDelegate*) {});
+}
+
+double LeftAppJunk::progress(double part) const
+{
+    const double total = double(m_totalCount);
+    if (!(total > 0))
+        return 0.0;
+    const double p = std::isfinite(part) ? std::clamp(part, 0.0, 1.0) : 0.0;
+    return std::clamp((double(m_currIndex) + p) / total, 0.0, 1.0);
+}
+
+std::shared_ptr<AppUninstallEntity> LeftAppJunk::shared(AppUninstallEntity* record) const
+{
+    return record ? record->self<AppUninstallEntity>() : nullptr;
+}
+
+// ---- checks ----
+
+bool LeftAppJunk::isWellFormedIdentifier(const QString& identifier)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)+$"));
+    return identifier.size() <= 255 && form.match(identifier).hasMatch();
+}
+
+bool LeftAppJunk::acceptServerRecord(const AppFile& f, QString* reason)
+{
+    auto refuse = [reason](const char* why) {
+        if (reason)
+            *reason = QLatin1String(why);
+        return false;
+    };
+    if (!isWellFormedIdentifier(f.appBundleIdentifer))
+        return refuse("identifier is not well formed");
+    if (f.appBundleIdentifer.startsWith(QLatin1String("com.apple."), Qt::CaseInsensitive))
+        return refuse("system identifier");
+    if (isOwnIdentifier(f.appBundleIdentifer))
+        return refuse("our own identifier");
+    // The name steers the rules that match files by name.
+    if (f.appName.contains(QLatin1Char('/')) || f.appName == QLatin1String(".") || f.appName == QLatin1String("..")
+        || f.appName.contains(QChar(0)) || f.appName.trimmed().size() < 2)
+        return refuse("name is no plain name");
+    for (const QString* p : { &f.appPath, &f.executablePath, &f.appIconCachePath })
+        if (!p->isEmpty() && !isCleanAbsolute(*p))
+            return refuse("path is not clean and absolute");
+    if (!f.appPath.isEmpty()) {
+        if (!f.appPath.endsWith(QLatin1String(".app")))
+            return refuse("path is no application bundle");
+        if (QFileInfo::exists(Platform::rooted(f.appPath)))
+            return refuse("application still there");
+    }
+    if (!AppOperation::pathForAppWithIdentifier(f.appBundleIdentifer).isEmpty())
+        return refuse("application still installed");
+    return true;
+}
+
+bool LeftAppJunk::isOwnIdentifier(const QString& identifier)
+{
+    // This application and the maker's other tools keep their settings while they are in use.
+    return identifier.compare(Platform::UserDefaults::standard().domain(), Qt::CaseInsensitive) == 0
+        || identifier.startsWith(QLatin1String("com.zidezozi."), Qt::CaseInsensitive);
+}
+
+bool LeftAppJunk::isInstalled(const QString& identifier) const
+{
+    QString id = identifier;
+    for (;;) {
+        if (!AppOperation::pathForAppWithIdentifier(id).isEmpty())
+            return true;
+        const QString shorter = identifierByRemovingLast(id);
+        if (shorter == id || shorter.split(QLatin1Char('.')).size() < 3)
+            return false;
+        id = shorter;
+    }
+}
+
+QString LeftAppJunk::identifierByRemovingLast(const QString& identifier)
+{
+    const int dot = identifier.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? identifier : identifier.left(dot);
+}
+
+bool LeftAppJunk::acceptCandidate(const QString& identifier, const LeftEntityList& candidates) const
+{
+    if (isOwnIdentifier(identifier))
+        return false;
+    // The vendor groups keep their products together; their leftovers are not hunted here.
+    QString group = identifier;
+    while (group.split(QLatin1Char('.')).size() >= 3)
+        group = identifierByRemovingLast(group);
+    if (group == identifier && group.contains(QLatin1Char('.')))
+        group = identifierByRemovingLast(group);
+    AppOperation* catalogue = m_appOpera ? m_appOpera : &AppOperation::shared();
+    const QVariantMap groups = catalogue->groupFilter();
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        if (group.startsWith(it.key()))
+            return false;
+    if (isInstalled(identifier))
+        return false;
+    if (AppLeftEntity::hasSameBundleIdntifier(identifier, candidates))
+        return false;
+    if (AppLeftEntity::hasSameBundleIdntifier(identifier, leftAppList()))
+        return false;
+    return true;
+}
+
+// ---- candidates ----
+
+void LeftAppJunk::queryBinariesItems()
+{
+    const QString home = Platform::homeDirectory();
+    const QFileInfoList preferences
+        = QDir(home + QStringLiteral("/Library/Preferences")).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QFileInfoList savedStates
+        = QDir(home + QStringLiteral("/Library/Saved Application State"))
+              .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    LeftEntityList candidates;
+    for (const QFileInfo& x : preferences) {
+        if (!waitWhilePaused())
+            break;
+        if (x.suffix().toLower() != QLatin1String("plist") || x.isSymLink())
+            continue;
+        const QString id = x.completeBaseName();
+        if (id.contains(QLatin1String("com.apple")) || id.split(QLatin1Char('.')).size() < 2
+            || !isWellFormedIdentifier(id) || isInvisible(x.filePath()))
+            continue;
+        if (!acceptCandidate(id, candidates))
+            continue;
+        candidates.append(AppLeftEntity::fromIdentifier(id));
+    }
+    for (const QFileInfo& x : savedStates) {
+        if (!waitWhilePaused())
+            break;
+        if (!x.isDir() || x.isSymLink() || !x.filePath().endsWith(QLatin1String(".savedState")))
+            continue;
+        if (isInvisible(x.filePath()))
+            continue;
+        QString id = x.fileName();
+        id.remove(QLatin1String(".savedState"));
+        if (id.split(QLatin1Char('.')).size() < 2 || !isWellFormedIdentifier(id))
+            continue;
+        if (!acceptCandidate(id, candidates))
+            continue;
+        candidates.append(AppLeftEntity::fromIdentifier(id));
+    }
+    AppOperation* catalogue = m_appOpera ? m_appOpera : &AppOperation::shared();
+    const QStringList ignored = catalogue->specialFilter()
+                                    .value(QStringLiteral("LeftOverElement"))
+                                    .toMap()
+                                    .value(QStringLiteral("IgnoreLeftOver"))
+                                    .toStringList();
+    for (const auto& c : candidates)
+        if (!ignored.contains(c->appBundleIdentifer()))
+            appendLeft(c);
+}
+
+// ---- scan ----
+
+bool LeftAppJunk::scanRecord(const std::shared_ptr<AppLeftEntity>& record)
+{
+    record->setScanDelegate(this);
+    record->setRemoveDelegate(this);
+    record->startQueryBinaryDetails();
+    record->startQueryOtherDetails(kLeftoverTypes);
+    // The application is gone: its executables are never offered, whatever
+    // turned up since the server's word.
+    if (record->binariesItems())
+        record->setBinariesItems(nullptr);
+    return record->getLeftItemCount() >= 1;
+}
+
+void LeftAppJunk::queryAppLeftItems(const AppFileList& appFiles)
+{
+    m_currIndex = 0;
+    m_totalCount = 0;
+    {
+        std::lock_guard lock(m_listLock);
+        m_finished.clear();
+    }
+    if (const auto d = answering(AppsOp::AppsScanStart))
+        d->appsScanStart();
+    setLeftAppList({});
+    for (const auto& file : appFiles) {
+        if (!waitWhilePaused())
+            break;
+        if (!file || !acceptServerRecord(*file))
+            continue;
+        if (AppLeftEntity::hasSameBundleIdntifier(file->appBundleIdentifer, leftAppList()))
+            continue;
+        appendLeft(AppLeftEntity::fromServerRecord(*file));
+    }
+    queryBinariesItems();
+    const LeftEntityList records = leftAppList();
+    if (records.isEmpty()) {
+        if (const auto d = answering(AppsOp::AppsJunkScanNoItem))
+            d->appsJunkScanNoItem();
+    }
+    m_totalCount = records.size();
+    QSet<const AppLeftEntity*> dropped;
+    for (const auto& e : records) {
+        if (!waitWhilePaused())
+            break;
+        if (e->traversed())
+            continue;
+        e->setCheckState(1);
+        if (!scanRecord(e)) {
+            dropped.insert(e.get());
+            if (const auto d = answering(AppsOp::AppsJunkNoLeft))
+                d->appsJunkNoLeft(e);
+        } else if (const auto d = answering(AppsOp::AppsScanWithItem)) {
+            d->appsScan(std::static_pointer_cast<AppUninstallEntity>(e), nullptr);
+        }
+    }
+    {
+        std::lock_guard lock(m_listLock);
+        m_leftAppList.erase(std::remove_if(m_leftAppList.begin(), m_leftAppList.end(),
+                                [&](const auto& e) { return dropped.contains(e.get()); }),
+            m_leftAppList.end());
+    }
+    if (const auto d = answering(AppsOp::AppsScanCompleted))
+        d->appsScanCompleted();
+}
+
+std::shared_ptr<AppLeftEntity> LeftAppJunk::queryAppLeft(const AppFile& appFile)
+{
+    if (!acceptServerRecord(appFile))
+        return nullptr;
+    auto e = AppLeftEntity::fromServerRecord(appFile);
+    e->setAppSize(appFile.appSize);
+    if (scanRecord(e)) {
+        appendLeft(e);
+        return e;
+    }
+    if (const auto d = answering(AppsOp::AppsJunkNoLeft))
+        d->appsJunkNoLeft(e);
+    return nullptr;
+}
+
+void LeftAppJunk::clearByPath(const QStringList& paths)
+{
+    std::lock_guard lock(m_listLock);
+    m_leftAppList.erase(std::remove_if(m_leftAppList.begin(), m_leftAppList.end(),
+                            [&](const auto& e) { return paths.contains(e->leftAppPath()); }),
+        m_leftAppList.end());
+}
+
+// ---- removal ----
+
+void LeftAppJunk::removeAppLeftItems()
+{
+    m_currIndex = 0;
+    {
+        std::lock_guard lock(m_listLock);
+        m_finished.clear();
+    }
+    if (const auto d = answering(AppsOp::AppsRemoveStart))
+        d->appsRemoveStart();
+    LeftEntityList ticked;
+    for (const auto& e : leftAppList())
+        if (e->checkState() != 0)
+            ticked.append(e);
+    m_totalCount = ticked.size();
+    for (const auto& e : ticked) {
+        if (!waitWhilePaused())
+            break;
+        e->setRemoveDelegate(this);
+        e->startRemoveDetails();
+        if (!e->leftAppPath().isEmpty() && e->getLeftItemCount() < 1)
+            if (const auto d = answering(AppsOp::AppsJunkNoLeft))
+                d->appsJunkNoLeft(e);
+    }
+    if (const auto d = answering(AppsOp::AppsRemoveCompleted))
+        d->appsRemoveCompleted();
+}
+
+void LeftAppJunk::removeAppLeft(const std::shared_ptr<AppLeftEntity>& record)
+{
+    if (!record)
+        return;
+    m_currIndex = 0;
+    if (const auto d = answering(AppsOp::AppsRemoveStart))
+        d->appsRemoveStart();
+    m_totalCount = 1;
+    record->setRemoveDelegate(this);
+    record->startRemoveDetails();
+    if (!record->leftAppPath().isEmpty() && record->getLeftItemCount() < 1)
+        if (const auto d = answering(AppsOp::AppsJunkNoLeft))
+            d->appsJunkNoLeft(record);
+    if (const auto d = answering(AppsOp::AppsRemoveCompleted))
+        d->appsRemoveCompleted();
+}
+
+// ---- the records' reports ----
+
+bool LeftAppJunk::answers(AppScanProtocol::Op op) const
+{
+    using S = AppScanProtocol::Op;
+    return op == S::QueryStopState || op == S::AppScanStart || op == S::AppScaningWithProgress
+        || op == S::AppScaningWithItem || op == S::AppScanCompleted || op == S::AppScanDetail;
+}
+
+bool LeftAppJunk::answers(AppRemoveProtocol::Op op) const
+{
+    using R = AppRemoveProtocol::Op;
+    return op == R::AppRemoveStart || op == R::AppRemoving || op == R::AppRemoveCompleted;
+}
+
+bool LeftAppJunk::queryStopState() { return !waitWhilePaused(); }
+
+void LeftAppJunk::appScanStart(AppUninstallEntity* record)
+{
+    const auto e = shared(record);
+    if (const auto d = answering(AppsOp::AppsScanWithItem))
+        d->appsScan(e, nullptr);
+    if (const auto d = answering(AppsOp::AppsScanWithProgress))
+        d->appsScan(e, progress());
+}
+
+void LeftAppJunk::appScaning(AppUninstallEntity* record, double p)
+{
+    if (const auto d = answering(AppsOp::AppsScanWithProgress))
+        d->appsScan(shared(record), progress(p));
+}
+
+void LeftAppJunk::appScaning(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item)
+{
+    if (const auto d = answering(AppsOp::AppsScanWithItem))
+        d->appsScan(shared(record), item);
+}
+
+void LeftAppJunk::appScanCompleted(AppUninstallEntity* record)
+{
+    // A record reports its end after its executables and after its leftovers:
+    // it counts once, so the progress never passes 1.
+    bool first = false;
+    {
+        std::lock_guard lock(m_listLock);
+        if (record && !m_finished.contains(record)) {
+            m_finished.insert(record);
+            first = true;
+        }
+    }
+    if (first)
+        ++m_currIndex;
+    if (const auto d = answering(AppsOp::AppsScanWithProgress))
+        d->appsScan(shared(record), progress());
+}
+
+bool LeftAppJunk::appScanDetail(AppUninstallEntity* record)
+{
+    const auto d = answering(AppsOp::AppsScanDetail);
+    return d && d->appsScanDetail(shared(record));
+}
+
+void LeftAppJunk::appRemoveStart(AppUninstallEntity* record)
+{
+    if (const auto d = answering(AppsOp::AppsRemove))
+        d->appsRemove(shared(record), nullptr, progress(), true);
+}
+
+void LeftAppJunk::appRemoving(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double p, bool result)
+{
+    if (const auto d = answering(AppsOp::AppsRemove))
+        d->appsRemove(shared(record), item, progress(p), result);
+}
+
+void LeftAppJunk::appRemoveCompleted(AppUninstallEntity* record)
+{
+    ++m_currIndex;
+    if (const auto d = answering(AppsOp::AppsRemove))
+        d->appsRemove(shared(record), nullptr, progress(), true);
+}

@@ -1,0 +1,177 @@
+#include "RovoRodozoz/Lists/DropdownPopupViewController.h"
+
+#include "RovoRodozoz/Lists/DropdownInfoEntity.h"
+#include "RovoRodozoz/Lists/DropdownListItemViewCell.h"
+#include "RovoRodozoz/Lists/PhotoCategoryItemViewCell.h"
+#include "RovoRodozoz/Palette/BackgroundView.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+
+#include "Pellion/scrollview/OverlayScrollView.h"
+#include "Platform/AppKit/TableView.h"
+#include "Platform/Dispatch.h"
+
+#include <QTimer>
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+
+DropdownPopupViewController::DropdownPopupViewController(QObject* parent)
+    : ViewController(parent)
+{
+}
+
+DropdownPopupViewController::~DropdownPopupViewController()
+{
+    if (m_deviceItemList) {
+        m_deviceItemList->setDataSource(nullptr);
+        m_deviceItemList->setDelegate(nullptr);
+    }
+}
+
+BackgroundView* DropdownPopupViewController::content()
+{
+    view();
+    return m_content;
+}
+
+TableView* DropdownPopupViewController::deviceItemList()
+{
+    view();
+    return m_deviceItemList;
+}
+
+void DropdownPopupViewController::loadView()
+{
+    m_content = new BackgroundView(QRectF(0, 0, kWidth, 0));
+    m_scroll = new OverlayScrollView(QRectF(0, 0, kWidth, 0), m_content);
+    m_scroll->setAutoresizingMask(View::WidthSizable | View::HeightSizable);
+    m_scroll->setHasHorizontalScroller(false);
+    m_scroll->setDrawsBackground(false);
+    m_deviceItemList = new TableView();
+    m_deviceItemList->addTableColumn(QStringLiteral("Entry"), kWidth);
+    m_deviceItemList->setSelectionHighlightStyle(TableView::SelectionHighlightStyle::None);
+    m_deviceItemList->setBackgroundColor(Qt::transparent);
+    m_deviceItemList->registerViewMaker(
+        DropdownListItemViewCell::ReuseIdentifier, [] { return new DropdownListItemViewCell(); });
+    m_deviceItemList->registerViewMaker(
+        PhotoCategoryItemViewCell::ReuseIdentifier, [] { return new PhotoCategoryItemViewCell(); });
+    m_scroll->setDocumentView(m_deviceItemList);
+    setView(m_content);
+    awakeFromNib();
+}
+
+void DropdownPopupViewController::awakeFromNib()
+{
+    // Empty and single selection, no toggling by a second click, rows without spacing.
+    m_deviceItemList->setAllowsMultipleSelection(false);
+    m_content->setRadius(0);
+    m_content->setBackgroundColor(CommonColors::shared().backgroundColor());
+    m_deviceItemList->setDataSource(this);
+    m_deviceItemList->setDelegate(this);
+}
+
+qint64 DropdownPopupViewController::numberOfRowsInTableView(TableView*) { return m_dataSource.size(); }
+
+double DropdownPopupViewController::heightOfRow(TableView*, qint64)
+{
+    return m_popupItem == 0 || m_popupItem == 3 ? 42 : 30;
+}
+
+QWidget* DropdownPopupViewController::viewForTableColumn(TableView* tableView, TableColumn*, qint64 row)
+{
+    if (row < 0 || row >= m_dataSource.size())
+        return nullptr;
+    const std::shared_ptr<BaseInfoEntity> entry = m_dataSource[row];
+    QWidget* made = nullptr;
+    if (m_popupItem == 0) {
+        auto* cell = qobject_cast<DropdownListItemViewCell*>(
+            tableView->makeViewWithIdentifier(DropdownListItemViewCell::ReuseIdentifier, this));
+        if (!cell)
+            return nullptr;
+        cell->prepareForReuse();
+        cell->setEntry(entry);
+        cell->itemIcon()->setImage(entry->icon());
+        cell->itemValue()->setStringValue(entry->name());
+        made = cell;
+    } else if (m_popupItem == 3) {
+        auto* cell = qobject_cast<PhotoCategoryItemViewCell*>(
+            tableView->makeViewWithIdentifier(PhotoCategoryItemViewCell::ReuseIdentifier, this));
+        if (!cell)
+            return nullptr;
+        cell->setEntry(entry);
+        cell->iconView()->setImage(entry->icon());
+        cell->textView()->setStringValue(entry->name());
+        cell->showLoadState();
+        made = cell;
+    }
+    if (made && entry->checkState() == 1) {
+        // Marks the chosen entry; not a pick.
+        const qint64 pressed = std::exchange(m_pressedRow, -1);
+        tableView->selectRowIndexes({ row }, false);
+        m_pressedRow = pressed;
+    }
+    return made;
+}
+
+double DropdownPopupViewController::estimatedHeight()
+{
+    double h = 0;
+    for (qint64 row = 0; row < m_dataSource.size(); ++row)
+        h += heightOfRow(m_deviceItemList, row);
+    return h;
+}
+
+void DropdownPopupViewController::refresh()
+{
+    view();
+    contentHeightChanged(estimatedHeight());
+    QPointer<TableView> list = m_deviceItemList;
+    QTimer::singleShot(Platform::Dispatch::scaled(100), this, [list] {
+        if (list)
+            list->reloadData();
+    });
+}
+
+void DropdownPopupViewController::contentHeightChanged(double height)
+{
+    if (height <= 0)
+        return;
+    const QRectF f = m_content->frame();
+    m_content->setFrame(QRectF(f.topLeft(), QSizeF(f.width(), std::min(height, kMaxHeight))));
+    m_currentSize = m_content->frame().size();
+}
+
+bool DropdownPopupViewController::shouldSelectRow(TableView*, qint64 row)
+{
+    m_pressedRow = row;
+    return true;
+}
+
+void DropdownPopupViewController::selectionDidChange(TableView* tableView)
+{
+    const qint64 r = tableView->selectedRow();
+    const bool picked = r >= 0 && r == std::exchange(m_pressedRow, -1);
+    if (!picked)
+        return;
+    if (r >= m_dataSource.size())
+        return;
+    if (m_delegate && m_delegate->answers(Operation::DroplistItemAllowChange)
+        && !m_delegate->droplistItemAllowChange(m_dataSource[r]))
+        return;
+    // The count is read again at each step: a pick may change the entries.
+    for (qint64 i = 0; i < m_dataSource.size(); ++i) {
+        const std::shared_ptr<BaseInfoEntity> entry = m_dataSource[i];
+        if (i == r) {
+            if (entry->checkState() != 1) {
+                entry->setCheckState(1);
+                if (m_delegate && m_delegate->answers(Operation::DroplistItemChange))
+                    m_delegate->droplistItemChange(entry);
+            }
+        } else if (entry->checkState() != 0) {
+            entry->setCheckState(0);
+        }
+    }
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,38 @@
+#pragma once
+#include "RovoRodozoz/Lists/DropSelectorView.h"
+
+namespace RovoRodozoz {
+
+// The pop-up selector: the whole view is the button that opens the list below it, and
+// its delegate may keep the shown title from following the pick.
+class PopupView : public DropSelectorView {
+    Q_OBJECT
+public:
+    // The ten looks of the full initialiser, in its order.
+    struct Looks {
+        QColor normalBackground, enterBackground, downBackground;
+        QColor topBorder, leftBorder, bottomBorder, rightBorder;
+        OptionalTextAttributes textNormal, textEnter, textDown;
+    };
+
+    explicit PopupView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
+    // Margin 20 and all four borders, with these looks.
+    PopupView(const Looks& looks, const QRectF& frame = QRectF(), QWidget* parent = nullptr);
+
+protected:
+    void showPick(const std::shared_ptr<BaseInfoEntity>& entry) override;
+    double lineHeightOf(const QString& text, const TextAttributes& attributes) const override;
+    OptionalTextAttributes currentTextAttributes() const override;
+
+    void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
+    void mouseDown(QMouseEvent* event) override;
+    void mouseUp(QMouseEvent* event) override;
+    void mouseEntered(QEvent* event) override;
+    void mouseExited(QEvent* event) override;
+
+private:
+    void commonInit();
+    bool keepsTitle(const std::shared_ptr<BaseInfoEntity>& entry);
+};
+
+} // namespace RovoRodozoz

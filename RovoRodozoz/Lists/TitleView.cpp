@@ -1,0 +1,38 @@
+#include "RovoRodozoz/Lists/TitleView.h"
+
+#include "RovoRodozoz/Palette/CommonColors.h"
+
+namespace RovoRodozoz {
+
+TitleView::TitleView(const QRectF& frame, QWidget* parent)
+    : DropListView(NoDefaults(), frame, parent)
+{
+    commonInit();
+    generateArrowArea();
+}
+
+void TitleView::commonInit()
+{
+    m_margin = 20;
+    m_contentCenter = false;
+    m_isEnabled = true;
+    m_showContent = 0;
+    m_iconSize = QSizeF(20, 20);
+    m_borderOptions = 0;
+    m_arcOptions = 15;
+    for (QColor& fill : m_backgrounds)
+        fill = Qt::transparent;
+    m_radius = 4;
+    m_hasCircleMask = false;
+    const TextAttributes text = selectorTextAttributes(24, CommonColors::shared().windowTitleColor(), 9);
+    for (OptionalTextAttributes& look : m_texts)
+        look = text;
+    m_hasArrow = false;
+    m_hasSplitLine = false;
+    m_originalWidth = bounds().width();
+    m_autoFitWidth = true;
+    m_maxWidth = 160;
+    m_defaultHeiht = 30;
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,203 @@
+#include "Corvath/c/dev_file_globals.h"
+#include "Dedeziduzi/Json2Model.h"
+#include "Dunmere/model/FileEntity.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "RovoRodozoz/Junk/ScanManager.h"
+#include "RovoRodozoz/Junk/SystemJunksManager.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "Zazediz/Zazediz.h"
+#include "support/MacTree.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+
+using namespace RovoRodozoz;
+
+namespace {
+
+// The bytes the tree holds (allocated, every entry counted once), leaving out
+// the application's own folders, which a scan writes to.
+quint64 treeBytes(const QString& root, const QStringList& skip)
+{
+    quint64 sum = 0;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (std::any_of(skip.cbegin(), skip.cend(), [&](const QString& s) { return !s.isEmpty() && p.startsWith(s); }))
+            continue;
+        struct stat st { };
+        if (::lstat(QFile::encodeName(p).constData(), &st) == 0)
+            sum += quint64(st.st_blocks) * 512u;
+    }
+    return sum;
+}
+
+QString serverRecord(const QString& identifier, const QString& name, const QString& path)
+{
+    AppFile f;
+    f.appBundleIdentifer = identifier;
+    f.appName = name;
+    f.appDisplayName = name;
+    f.appPath = path;
+    return QString::fromUtf8(Json2Model::getJSONByObject(f));
+}
+
+class JunkCleanFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(t.isValid());
+        RuntimeStatus::releaseShared();
+        // The scanners' home, as the application sets it at start.
+        savedHome = dev_file_home_domain_key;
+        dev_file_home_domain_key = strdup(QFile::encodeName(t.home()).constData());
+        MacTree::App keep;
+        keep.name = QStringLiteral("Keep");
+        keep.bundleId = QStringLiteral("com.keep.app");
+        keepApp = t.app(keep);
+        t.sizedFile(QStringLiteral("~/Library/Caches/com.keep.app/cache.db"), 40000);
+        t.sizedFile(QStringLiteral("~/Library/Caches/com.acme.one/a.bin"), 30000);
+        t.sizedFile(QStringLiteral("~/Library/Caches/com.acme.one/sub/b.bin"), 5000);
+        t.sizedFile(QStringLiteral("~/Library/Caches/com.acme.two/c.bin"), 70000);
+        t.sizedFile(QStringLiteral("~/Library/Logs/acme.log"), 9000);
+        t.sizedFile(QStringLiteral("~/.Trash/old report.pdf"), 12000);
+        t.file(QStringLiteral("~/Library/Preferences/com.keep.app.plist"), "not a property list at all");
+        // A tool removed long ago: its preferences and saved state remain.
+        t.plist(
+            QStringLiteral("~/Library/Preferences/com.gone.tool.plist"), QVariantMap { { QStringLiteral("k"), 1 } });
+        t.sizedFile(QStringLiteral("~/Library/Saved Application State/com.gone.tool.savedState/window.data"), 8000);
+        t.sizedFile(QStringLiteral("~/Library/Caches/com.gone.server/blob"), 16000);
+        skip = { QFileInfo(QFileInfo(RuntimeStatus::shared().scanCleanSavedPath()).path()).path(),
+            Zazediz::shared().logsFolderPath() };
+    }
+    void TearDown() override
+    {
+        RuntimeStatus::releaseShared();
+        free(dev_file_home_domain_key);
+        dev_file_home_domain_key = savedHome;
+    }
+
+    SystemJunksManager* system() const { return static_cast<SystemJunksManager*>(c.getManagerByType(0)); }
+
+    // Every root and category unticked but the one named; items inside keep their marks.
+    void tickOnly(qint64 root, qint64 category)
+    {
+        for (const auto& r : c.getScanNodes(nullptr)) {
+            r->setCheckState(r->identify() == root ? 1 : 0, root != 0 || r->identify() != 0, nullptr);
+            if (r->identify() == 0 && root == 0)
+                for (const auto& n : system()->getScanNodes(r))
+                    if (n->identify() != category)
+                        n->setCheckState(0, true, nullptr);
+        }
+    }
+
+    std::shared_ptr<ScanNode> category(qint64 id) const
+    {
+        for (const auto& n : system()->getScanNodes(nullptr))
+            if (n->identify() == id)
+                return n;
+        return nullptr;
+    }
+
+    MacTree t;
+    char* savedHome = nullptr;
+    QString keepApp;
+    QStringList skip;
+    ScanManager c;
+};
+
+} // namespace
+
+TEST_F(JunkCleanFixture, EachCategorysShownSizeIsWhatItsCleanTakesFromTheDisk)
+{
+    struct Case {
+        qint64 root;
+        qint64 category; // within the system root
+        QString untick; // an item of the category left alone, by file name
+    };
+    // Categories overlap (a cache of an application is also a user cache): each
+    // case scans anew, the App root first.
+    const QList<Case> cases = {
+        { 1, -1, {} },
+        { 0, 13, {} },
+        { 0, 1, QStringLiteral("com.acme.two") },
+        { 0, 3, {} },
+        { 0, 4, {} },
+        { 0, 14, {} },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.category);
+        c.startOver();
+        c.reset();
+        c.startScan();
+        tickOnly(k.root, k.category);
+        std::shared_ptr<BaseNode> node;
+        if (k.root == 0) {
+            node = category(k.category);
+        } else {
+            for (const auto& r : c.getScanNodes(nullptr))
+                if (r->identify() == k.root)
+                    node = r;
+        }
+        ASSERT_TRUE(node);
+        ASSERT_FALSE(node->childs().isEmpty()) << "the fixture has something of each kind";
+        QString keptPath;
+        if (!k.untick.isEmpty()) {
+            for (const auto& child : node->childs())
+                if (auto f = std::dynamic_pointer_cast<FileEntity>(child); f && f->fileName() == k.untick) {
+                    f->setCheckState(0, true, nullptr);
+                    keptPath = f->filePath();
+                }
+            ASSERT_FALSE(keptPath.isEmpty());
+            // Partly ticked categories are not cleaned: tick the category's own mark again.
+            node->setCheckState(1);
+        }
+        const quint64 shown = node->selectedSize();
+        ASSERT_GT(shown, 0u);
+        const quint64 before = treeBytes(t.root(), skip);
+        c.startClean();
+        const quint64 after = treeBytes(t.root(), skip);
+        EXPECT_EQ(before - after, shown);
+        if (!keptPath.isEmpty()) {
+            EXPECT_TRUE(QFileInfo::exists(keptPath)) << "an unticked item stays";
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(keepApp + QStringLiteral("/Contents/Info.plist")));
+    EXPECT_TRUE(QFileInfo::exists(keepApp + QStringLiteral("/Contents/MacOS/Keep")));
+}
+
+TEST_F(JunkCleanFixture, ServerRecordsSteerTheLeftoverHuntOnlyWhenSound)
+{
+    c.startScan();
+    ASSERT_TRUE(system());
+    system()->parseAppFile(QStringList {
+        serverRecord(QStringLiteral("com.gone.server"), QStringLiteral("Server Gone"),
+            QStringLiteral("/Applications/Server Gone.app")),
+        serverRecord(QStringLiteral("com.keep.app"), QStringLiteral("Keep"), QStringLiteral("/Applications/Keep.app")),
+        serverRecord(QStringLiteral("com.acme.one"), QStringLiteral("One"), QStringLiteral("/Applications/../One.app")),
+        serverRecord(QStringLiteral("com.apple.Safari"), QStringLiteral("Safari"), QString()),
+        serverRecord(QStringLiteral("com..bad"), QStringLiteral("Bad"), QString()),
+        QStringLiteral("{\"appBundleIdentifer\": 7}"),
+        QStringLiteral("not json"),
+    });
+    c.startOver();
+    c.reset();
+    c.startScan();
+    QStringList ids;
+    for (const auto& row : category(13)->childs())
+        ids << row->valueForKey(QStringLiteral("appBundleIdentifer")).toString();
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList { QStringLiteral("com.gone.server"), QStringLiteral("com.gone.tool") }));
+    for (const auto& row : category(13)->childs())
+        EXPECT_EQ(row->checkState(), 1);
+}
