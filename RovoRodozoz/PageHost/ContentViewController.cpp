@@ -1,5 +1,7 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
+#include "RovoRodozoz/Lists/DraggableCollectionView.h"
+#include "RovoRodozoz/Lists/PopupView.h"
 #include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
@@ -86,6 +88,11 @@ ContentViewController::~ContentViewController()
         m_menuOutline->setDelegate(nullptr);
         m_menuOutline->setDataSource(nullptr);
     }
+    // The strip and its pop-up may outlive us inside a tip panel that is not shown.
+    if (m_collectionView)
+        m_collectionView->setListener(nullptr);
+    if (m_sortOptions)
+        m_sortOptions->setDelegate(nullptr);
     delete m_view;
 }
 
@@ -242,10 +249,10 @@ QWidget* ContentViewController::viewForTableColumn(
     return cell;
 }
 
-bool ContentViewController::answers(Operation operation) const
+bool ContentViewController::answers(OutlineViewSingleClick::Operation operation) const
 {
-    return operation == Operation::ClickAtItem || operation == Operation::AllowClickAtItem
-        || operation == Operation::AllowSelectedAtItem;
+    using Op = OutlineViewSingleClick::Operation;
+    return operation == Op::ClickAtItem || operation == Op::AllowClickAtItem || operation == Op::AllowSelectedAtItem;
 }
 
 void ContentViewController::clickAtItem(OutlineView*, const Item& item)
