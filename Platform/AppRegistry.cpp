@@ -24,6 +24,13 @@ QStringList applicationFolders()
         rooted(QStringLiteral("/Applications/Utilities")), homeDirectory() + QStringLiteral("/Applications") };
 }
 
+QStringList userFolders()
+{
+    const QString home = homeDirectory();
+    return { home + QStringLiteral("/Desktop"), home + QStringLiteral("/Downloads"),
+        home + QStringLiteral("/Documents") };
+}
+
 // Plain folder reads: the registry is walked at every catalogue listing.
 static void collect(const QByteArray& folder, int depth, QStringList& out, bool inContents = false)
 {
@@ -60,6 +67,8 @@ QStringList allApplicationPaths()
     QStringList out;
     for (const QString& folder : applicationFolders())
         collect(QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), 1, out);
+    for (const QString& folder : userFolders())
+        collect(QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), kMaxDepth - 1, out);
     std::stable_sort(out.begin(), out.end());
     return out;
 }

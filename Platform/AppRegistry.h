@@ -5,7 +5,9 @@
 #include <QUrl>
 
 // The application registry in place of Launch Services: every ".app" bundle in
-// the Applications folders of the Mac root and of the home, a few levels deep.
+// the Applications folders of the Mac root and of the home, a few levels deep,
+// and those a user keeps where the Finder showed them (the home's Desktop,
+// Downloads and Documents, two levels deep), which Launch Services knows too.
 // Nested applications are listed, and a bundle reached from two folders
 // ("/Applications" and "/Applications/Utilities") is listed twice, as the
 // real registry may; callers de-duplicate when they need to.
@@ -13,6 +15,8 @@ namespace Platform::AppRegistry {
 
 // Host paths of the folders that are searched, in search order.
 QStringList applicationFolders();
+// The home's folders searched two levels deep.
+QStringList userFolders();
 // Host paths of every bundle found, sorted by path; duplicates kept.
 QStringList allApplicationPaths();
 // The same as file URLs.

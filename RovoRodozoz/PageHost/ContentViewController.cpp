@@ -1,10 +1,13 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
+#include "RovoRodozoz/Lists/DraggableCollectionView.h"
+#include "RovoRodozoz/Lists/PopupView.h"
 #include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
 #include "RovoRodozoz/Lists/OutlineView.h"
 
@@ -84,6 +87,11 @@ ContentViewController::~ContentViewController()
         m_menuOutline->setDelegate(nullptr);
         m_menuOutline->setDataSource(nullptr);
     }
+    // The strip and its pop-up may outlive us inside a tip panel that is not shown.
+    if (m_collectionView)
+        m_collectionView->setListener(nullptr);
+    if (m_sortOptions)
+        m_sortOptions->setDelegate(nullptr);
     delete m_view;
 }
 
@@ -240,10 +248,10 @@ QWidget* ContentViewController::viewForTableColumn(
     return cell;
 }
 
-bool ContentViewController::answers(Operation operation) const
+bool ContentViewController::answers(OutlineViewSingleClick::Operation operation) const
 {
-    return operation == Operation::ClickAtItem || operation == Operation::AllowClickAtItem
-        || operation == Operation::AllowSelectedAtItem;
+    using Op = OutlineViewSingleClick::Operation;
+    return operation == Op::ClickAtItem || operation == Op::AllowClickAtItem || operation == Op::AllowSelectedAtItem;
 }
 
 void ContentViewController::clickAtItem(OutlineView*, const Item& item)
@@ -295,6 +303,8 @@ QObject* ContentViewController::pageDelegate(qint64 identify) const
         return p->delegate();
     if (auto* p = qobject_cast<AppUninstallViewController*>(page))
         return p->delegate();
+    if (auto* p = qobject_cast<SpecialUninstallViewController*>(page))
+        return p->delegate();
     if (auto* p = qobject_cast<JunkCleanViewController*>(page))
         return p->delegate();
     return nullptr;
@@ -326,6 +336,13 @@ QWidget* ContentViewController::makePage(qint64 identify)
         list->setDelegate(this);
         m_pages.insert(identify, list);
         return list;
+    }
+    if (identify == 5) {
+        // Its handler is kept and never called.
+        auto* special = new SpecialUninstallViewController([] {});
+        special->setDelegate(this);
+        m_pages.insert(identify, special);
+        return special;
     }
     QString title;
     for (const MenuEntry& e : kMenu)
@@ -369,6 +386,14 @@ void ContentViewController::preLoadSpecialAppUninstallData()
 {
     if (!m_pages.value(5))
         makePage(5);
+    if (auto* special = qobject_cast<SpecialUninstallViewController*>(m_pages.value(5)))
+        special->preLoadAppData();
+}
+
+void ContentViewController::updateDefineApps()
+{
+    if (auto* special = qobject_cast<SpecialUninstallViewController*>(m_pages.value(5)))
+        special->updateDefineApps();
 }
 
 bool ContentViewController::checkSoftworeLimit()

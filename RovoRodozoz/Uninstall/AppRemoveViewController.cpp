@@ -150,6 +150,12 @@ bool AppRemoveViewController::isWorking() const { return m_scanJob->isRunning() 
 
 void AppRemoveViewController::bindAppData()
 {
+    showAppData();
+    emit stepShown(m_currApp ? m_currApp->processState() : 0);
+}
+
+void AppRemoveViewController::showAppData()
+{
     if (!m_currApp) {
         showContent(m_processPanel);
         m_ivIcon->setImage(QImage());
@@ -239,6 +245,12 @@ void AppRemoveViewController::refreshDetailPanel()
 }
 
 void AppRemoveViewController::showStepLook()
+{
+    showStepViews();
+    emit stepShown(m_currApp ? m_currApp->processState() : 0);
+}
+
+void AppRemoveViewController::showStepViews()
 {
     if (!m_currApp)
         return;

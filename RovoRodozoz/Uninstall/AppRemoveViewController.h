@@ -127,6 +127,10 @@ public:
     // The expand button of a category row.
     Q_INVOKABLE void onExpand(QObject* sender = nullptr);
 
+signals:
+    // The views of a step were shown (0 without a current application).
+    void stepShown(qint64 step);
+
 protected:
     void performLayout() override;
 
@@ -146,6 +150,8 @@ private:
     void refreshDetailPanel();
     void showResultText();
     void showStepLook();
+    void showStepViews();
+    void showAppData();
     // work
     bool askVendorGroup();
     void startScan();

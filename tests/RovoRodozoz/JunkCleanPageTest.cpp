@@ -1,5 +1,6 @@
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
 
+#include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/ScanNode.h"
 #include "Pellion/button/ExpandButton.h"
@@ -13,6 +14,8 @@
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "support/MacTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -448,4 +451,69 @@ TEST(JunkCleanPage, CategoryRowsSummariseTheirState)
     EXPECT_EQ(row->tvTip()->string(), QStringLiteral("2 items, 3 KB cleaned"));
     EXPECT_FALSE(row->checkboxBtn()->isEnabled());
     EXPECT_TRUE(t.exists(unticked, 0));
+}
+
+// The same road on a Mac tree with the real coordinator: the user caches and
+// logs are found, the logs unticked, the clean takes the caches only, and the
+// page says what the disk lost.
+TEST(JunkCleanPage, RealCoordinatorCleansOnlyTheTickedCategory)
+{
+    MacTree tree;
+    RuntimeStatus::releaseShared();
+    // The scanners' home, as the application sets it at start.
+    struct Home {
+        QByteArray path;
+        char* old = dev_file_home_domain_key;
+        explicit Home(const QString& home)
+            : path(QFile::encodeName(home))
+        {
+            dev_file_home_domain_key = path.data();
+        }
+        ~Home() { dev_file_home_domain_key = old; }
+    } home(tree.home());
+    const QString cache = tree.sizedFile(QStringLiteral("~/Library/Caches/com.example.Foo/blob.cache"), 40000);
+    const QString log = tree.sizedFile(QStringLiteral("~/Library/Logs/com.example.Foo.log"), 15000);
+    Page t;
+    t.manager.reset();
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() != 2; }));
+    ASSERT_EQ(t.page->step(), 3) << t.alerts.join(QLatin1Char(',')).toStdString();
+    EXPECT_GE(t.page->scannedSize(), 55000u);
+
+    const auto system = t.page->detailSource().value(0);
+    ASSERT_TRUE(system);
+    std::shared_ptr<ScanNode> logs, caches;
+    for (const auto& c : system->childs()) {
+        auto node = std::static_pointer_cast<ScanNode>(c);
+        if (node->identify() == 3)
+            logs = node;
+        if (node->identify() == 1)
+            caches = node;
+    }
+    ASSERT_TRUE(logs && caches);
+    ASSERT_GT(logs->totalCount(), 0u);
+    const quint64 cacheBytes = caches->totalSize();
+    ASSERT_GE(cacheBytes, 40000u);
+
+    t.page->onDetailClick();
+    auto* row = t.rowOf<DetailCellView>(logs);
+    ASSERT_TRUE(row);
+    row->checkboxBtn()->setState(0);
+    row->onCheckClick(row->checkboxBtn());
+    ASSERT_TRUE(waitFor([&] {
+        return logs->checkState() == 0 && t.page->selectedSize() + logs->totalSize() == t.page->scannedSize();
+    }));
+    t.shot("real-3-unticked");
+
+    t.page->onDetailProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    t.shot("real-5-done");
+    EXPECT_FALSE(QFile::exists(cache));
+    EXPECT_TRUE(QFile::exists(log)) << "the unticked logs stay";
+    EXPECT_GE(t.page->cleanedSize(), 40000u);
+    EXPECT_LE(t.page->cleanedSize(), t.page->selectedSize());
+    EXPECT_EQ(t.tips, 1);
+    t.window.reset();
+    RuntimeStatus::releaseShared();
 }

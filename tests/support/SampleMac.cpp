@@ -234,6 +234,27 @@ void makeSandbox(MacTree& t, const Sample& a)
         QStringLiteral("~/Library/Group Containers/group.com.harborline.tidewave/Library/Caches/shared.db"), 40 * 1024);
 }
 
+// Applications the ordinary list makes easy to overlook: one whose executable
+// is 32-bit only, one kept outside the Applications folders, and one whose
+// bundle carries no code signature (a developer who is not identified).
+const Sample kSpecialApps[] = {
+    { "Ferrowind", "com.quarrystone.Ferrowind", "1.4", "/Applications", "Quarrystone", Arch::I386, false, false, "en",
+        80 },
+    { "Bramblemap", "io.bramblemap.Bramblemap", "0.7.2", "~/Downloads", "Bramblemap", Arch::X86_64, false, false,
+        "en,sv", 220 },
+    { "Nimbleroot", "net.nimbleroot.Nimbleroot", "2.2", "/Applications", "Nimbleroot", Arch::X86_64, false, false, "en",
+        120 },
+};
+
+void makeSpecialApps(MacTree& t)
+{
+    for (const Sample& a : kSpecialApps) {
+        makeApp(t, a);
+        makeLeftovers(t, a, true);
+    }
+    QDir(t.path(treeAppPath(kSpecialApps[2])) + QStringLiteral("/Contents/_CodeSignature")).removeRecursively();
+}
+
 // Leftovers of an application that has been removed by dragging it to the trash.
 void makeGoneApp(MacTree& t)
 {
@@ -491,6 +512,7 @@ bool build(const QString& root, const QString& user)
     makeBrokenConfiguration(t);
     makeSystemLanguages(t);
     makeGoneApp(t);
+    makeSpecialApps(t);
     makeVendorExtras(t);
     makeJunk(t);
     makeDock(t);

@@ -1,0 +1,232 @@
+// The special uninstall page's views: the start panel with its four blocks,
+// the filter selector, the list of applications and the empty list.
+#include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
+
+#include "Corvath/category/NSColorExtendTool.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Pellion/progress/indeterminate/MaterialProgress.h"
+#include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/Menu.h"
+#include "Platform/AppKit/ScrollView.h"
+#include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextView.h"
+#include "Platform/Localization.h"
+#include "RovoRodozoz/Buttons/BlockClickView.h"
+#include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Buttons/PopUpButton.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+using Platform::localized;
+
+static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+static QImage icon(const char* name, double size)
+{
+    return ExtendTool::getSVGImage(QLatin1String(name), { size, size });
+}
+
+// Tiles of the application list.
+static constexpr double kTileWidth = 160, kTileHeight = 150, kTileGap = 16;
+
+static QWidget* plainPanel(QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    w->hide();
+    return w;
+}
+
+static QWidget* lineView(QWidget* parent, const QColor& color)
+{
+    auto* w = new QWidget(parent);
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+    return w;
+}
+
+void SpecialUninstallViewController::buildViews()
+{
+    const CommonColors& colors = CommonColors::shared();
+
+    // Start panel.
+    m_choicePanel = plainPanel(this);
+    m_iconView = new ImageView(QRectF(0, 0, 128, 128), m_choicePanel);
+    m_iconView->setImage(icon("App_Purge", 128));
+    m_tfTitle = new TextField(QRectF(), m_choicePanel);
+    m_tfTitle->setStringValue(tr_("Menu_Special_App"));
+    m_tfTitle->setTextColor(m_titleColor);
+    m_tfTitle->setFont(PageText::pageFont(36));
+    m_tfTitle->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    m_tfDescribe = new TextField(QRectF(), m_choicePanel);
+    m_tfDescribe->setStringValue(tr_("Text_Choose_Clean"));
+    m_tfDescribe->setTextColor(m_descColor);
+    m_tfDescribe->setFont(PageText::pageFont(18));
+    m_tfDescribe->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    const struct {
+        const char* image;
+        const char* title;
+    } blocks[4] = {
+        { "x86_Bit", "Clean_32_Bit" },
+        { "AppLeftover", "Clean_AppLeftover" },
+        { "UnknownDev", "Clean_UnknownDev" },
+        { "CustomApps", "Clean_CustomApps" },
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new BlockClickView(QRectF(0, 0, 150, 150), m_choicePanel);
+        // The block's picture carries its glyph; the title goes below it.
+        const QImage picture = icon(blocks[i].image, 150);
+        b->setNormalImage(picture);
+        b->setHoverImage(picture);
+        b->setPressImage(picture);
+        b->setRadius(10);
+        b->setIcon(QImage(), tr_(blocks[i].title), QString());
+        b->setObj(QVariant::fromValue(qint64(i)));
+        b->setTarget(this);
+        b->setAction(QByteArrayLiteral("onBlockClick"));
+        m_blocks[i] = b;
+    }
+
+    // Main panel: the selector over the list.
+    m_mainPanel = plainPanel(this);
+    m_btnCivBack = new ClickImageView(QRectF(0, 0, 20, 20), m_mainPanel);
+    const QImage home = icon("homeicon", 20);
+    m_btnCivBack->setNormalImage(home, home, home, home);
+    m_btnCivBack->setEnable(true);
+    m_btnCivBack->setTarget(this);
+    m_btnCivBack->setAction(QByteArrayLiteral("gotoChoicePanel"));
+    m_chooseOptions = new PopUpButton(QRectF(0, 0, 400, 40), m_mainPanel);
+    m_chooseOptions->setFont(PageText::pageFont(28));
+    initOptionsMethod();
+    m_topSplitLine = lineView(m_mainPanel, colors.dividerLineColor2());
+    m_dataBox = new QWidget(m_mainPanel);
+
+    m_loadingPanel = plainPanel(m_dataBox);
+    auto* ring = new MaterialProgress(QRectF(0, 0, 120, 120), m_loadingPanel);
+    ring->setIsClockwise(true);
+    ring->setForeground(ExtendTool::colorWithRGBA(QStringLiteral("#2AC8FCFF")));
+    m_loadingProgress = ring;
+
+    m_dataPanel = plainPanel(m_dataBox);
+    m_scrollView = new ScrollView(QRectF(), m_dataPanel);
+    m_tileBox = new QWidget;
+    m_scrollView->setDocumentView(m_tileBox);
+
+    m_noDataPanel = plainPanel(m_dataBox);
+    m_noDataImage = new ImageView(QRectF(0, 0, 160, 160), m_noDataPanel);
+    m_noDataImage->setImage(icon("empty", 160));
+    m_tvNoData = new TextView(QRectF(), m_noDataPanel);
+    m_tvNoData->setLinkHandler(
+        [this](TextView* tv, const QString& link, qsizetype i) { return textViewClickedOnLink(tv, link, i); });
+
+    // One application's steps: the shared remove page, with the page as its delegate.
+    m_processPanel = new AppRemoveViewController(m_uninstallOP, this);
+    m_processPanel->setDelegate(this);
+    m_processPanel->hide();
+    connect(m_processPanel, &AppRemoveViewController::stepShown, this, [this](qint64 step) { updateHomeButton(step); });
+    m_ivHome = new ClickImageView(QRectF(0, 0, 20, 20), this);
+    m_ivHome->setNormalImage(home, home, home, home);
+    m_ivHome->setEnable(true);
+    m_ivHome->setToolTip(tr_("Alert_Giveup_Confirm_Title"));
+    m_ivHome->setTarget(this);
+    m_ivHome->setAction(QByteArrayLiteral("onHomeClick"));
+    m_ivHome->hide();
+    performLayout();
+}
+
+void SpecialUninstallViewController::initOptionsMethod()
+{
+    auto* menu = new Menu(QString(), m_chooseOptions);
+    const char* keys[4] = { "Option_i386", "Option_Non_default_Location", "Option_Uncertain", "Option_Custom" };
+    QPointer<SpecialUninstallViewController> self(this);
+    for (qint64 identify = 0; identify < 4; ++identify)
+        menu->addItem(
+            tr_(keys[identify]),
+            [self, identify](MenuItem&) {
+                if (!self)
+                    return;
+                self->m_chooseOptions->selectItemAtIndex(int(identify));
+                self->droplistChangedObject(identify);
+            },
+            identify);
+    m_chooseOptions->setMenu(menu);
+    m_chooseOptions->selectItemAtIndex(0);
+}
+
+void SpecialUninstallViewController::reloadTiles()
+{
+    for (BlockClickView* t : m_tiles)
+        t->deleteLater();
+    m_tiles.clear();
+    for (qsizetype row = 0; row < m_bindAppItems.size(); ++row) {
+        const Record& app = m_bindAppItems.at(row);
+        auto* tile = new BlockClickView(QRectF(0, 0, kTileWidth, kTileHeight), m_tileBox);
+        const QImage appIcon = app->appIconImage();
+        tile->setIcon(appIcon.isNull() ? icon("App_Purge", 48) : appIcon, app->appDisplayName(),
+            GeneralUtility::getFileSizeStringFor1000(app->appSize() + app->appDocSize(), 1));
+        tile->setToolTip(app->appPath());
+        tile->textField()->setTextColor(m_titleColor);
+        tile->textField()->setFont(PageText::pageFont(16));
+        tile->tipField()->setTextColor(m_descColor);
+        tile->tipField()->setFont(PageText::pageFont(12));
+        tile->setRadius(8);
+        tile->setObj(QVariant::fromValue(qint64(row)));
+        tile->setTarget(this);
+        tile->setAction(QByteArrayLiteral("onAppTileClick"));
+        tile->show();
+        m_tiles.append(tile);
+    }
+    performLayout();
+}
+
+void SpecialUninstallViewController::performLayout()
+{
+    if (!m_choicePanel)
+        return;
+    const double w = width(), h = height();
+    for (QWidget* p : { m_choicePanel, m_mainPanel, static_cast<QWidget*>(m_processPanel) })
+        p->setGeometry(0, 0, int(w), int(h));
+
+    // Start panel: icon, title, description and the four blocks in a row.
+    m_iconView->setFrame(QRectF((w - 128) / 2, 60, 128, 128));
+    m_tfTitle->setFrame(QRectF(20, 200, std::max(0.0, w - 40), 48));
+    m_tfDescribe->setFrame(QRectF(20, 252, std::max(0.0, w - 40), 28));
+    const double blockSide = std::min(150.0, (w - 5 * 20) / 4);
+    const double blocksLeft = (w - (4 * blockSide + 3 * 20)) / 2;
+    for (int i = 0; i < 4; ++i)
+        m_blocks[i]->setFrame(QRectF(blocksLeft + i * (blockSide + 20), 320, blockSide, blockSide));
+
+    // Main panel.
+    m_btnCivBack->setFrame(QRectF(20, 22, 20, 20));
+    m_chooseOptions->setFrame(QRectF(50, 12, std::min(400.0, std::max(0.0, w - 70)), 40));
+    m_topSplitLine->setGeometry(0, 64, int(w), 1);
+    m_dataBox->setGeometry(0, 65, int(w), int(std::max(0.0, h - 65)));
+    const double bw = m_dataBox->width(), bh = m_dataBox->height();
+    for (QWidget* p : { m_loadingPanel, m_dataPanel, m_noDataPanel })
+        p->setGeometry(0, 0, int(bw), int(bh));
+    m_loadingProgress->setGeometry(int((bw - 120) / 2), int((bh - 120) / 2), 120, 120);
+    m_scrollView->setFrame(QRectF(0, 0, bw, bh));
+    const int columns = std::max(1, int((bw - kTileGap) / (kTileWidth + kTileGap)));
+    const double left = (bw - (columns * kTileWidth + (columns - 1) * kTileGap)) / 2;
+    for (qsizetype i = 0; i < m_tiles.size(); ++i)
+        m_tiles[i]->setFrame(QRectF(left + double(i % columns) * (kTileWidth + kTileGap),
+            kTileGap + double(i / columns) * (kTileHeight + kTileGap), kTileWidth, kTileHeight));
+    const qsizetype rows = (m_tiles.size() + columns - 1) / columns;
+    m_tileBox->resize(int(bw), int(std::max(bh, kTileGap + double(rows) * (kTileHeight + kTileGap))));
+    m_noDataImage->setFrame(QRectF((bw - 160) / 2, bh / 2 - 180, 160, 160));
+    m_tvNoData->setFrame(QRectF(20, bh / 2 + 20, std::max(0.0, bw - 40), 40));
+
+    m_ivHome->setFrame(QRectF(20, 22, 20, 20));
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,369 @@
+#include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
+
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Platform/AppKit/TextView.h"
+#include "Platform/Dispatch.h"
+#include "RovoRodozoz/Buttons/BlockClickView.h"
+#include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
+#include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
+#include "support/MacTree.h"
+#include "support/SampleMac.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace RovoRodozoz;
+
+namespace {
+
+// Runs the event loop until the condition holds; the limit only keeps a broken
+// build from hanging, it is never what a passing run waits for.
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void clickWidget(QWidget* w)
+{
+    const QPointF p(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, {}, {});
+    QCoreApplication::sendEvent(w, &release);
+}
+
+// The sample Mac (with its applications of each special kind), the page on
+// it, and the feed's custom identifiers.
+struct SpecialPage {
+    MacTree tree;
+    QTemporaryDir shots;
+    AdModelConfig savedAds;
+    std::unique_ptr<QWidget> window;
+    // Owned by the window.
+    struct {
+        SpecialUninstallViewController* p = nullptr;
+        SpecialUninstallViewController* get() const { return p; }
+        SpecialUninstallViewController* operator->() const { return p; }
+    } page;
+
+    explicit SpecialPage(const QStringList& customIds = {})
+    {
+        Platform::Dispatch::setTimeScale(0.001);
+        EXPECT_TRUE(SampleMac::build(tree.root(), tree.user()));
+        RuntimeVar::shared().setCacheFolderPath(tree.folder(QStringLiteral("/engine-cache")));
+        AppOperation::shared().clearAllData();
+        savedAds = RuntimeStatus::shared().adConfig();
+        AdModelConfig ads = savedAds;
+        ads.appIdentifiers = customIds;
+        RuntimeStatus::shared().setAdConfig(ads);
+        window = std::make_unique<QWidget>();
+        window->resize(750, 660);
+        page.p = new SpecialUninstallViewController(nullptr, window.get());
+        page->resize(750, 660);
+        // A free alert host in the window, so the page's questions reach the tests' answers.
+        (new AlertSuperView(QRectF(), window.get()))->hide();
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    ~SpecialPage()
+    {
+        window.reset();
+        RuntimeStatus::shared().setAdConfig(savedAds);
+        AppOperation::shared().clearAllData();
+        RuntimeVar::shared().setCacheFolderPath(QString());
+        Platform::Dispatch::setTimeScale(1);
+    }
+    void load()
+    {
+        page->preLoadAppData();
+        ASSERT_TRUE(waitFor([&] { return page->loadCompleted(); }));
+        page->waitForLoad();
+        QCoreApplication::processEvents();
+    }
+    void shot(const char* name)
+    {
+        QCoreApplication::processEvents();
+        const QImage image = page->grab().toImage();
+        image.save(shots.filePath(QLatin1String(name) + QStringLiteral(".png")));
+        if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
+            image.save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QStringLiteral("/special-") + QLatin1String(name)
+                + QStringLiteral(".png"));
+    }
+    static QStringList names(const QList<SpecialUninstallViewController::Record>& list)
+    {
+        QStringList out;
+        for (const auto& r : list)
+            out.append(r->appDisplayName());
+        out.sort();
+        return out;
+    }
+    // Every entry below the root: kind and size and content digest, or link target.
+    QMap<QString, QByteArray> snapshot() const
+    {
+        QMap<QString, QByteArray> out;
+        const QDir root(tree.root());
+        QDirIterator it(tree.root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QFileInfo info(path);
+            QByteArray v;
+            if (info.isSymLink()) {
+                v = "link " + info.symLinkTarget().toUtf8();
+            } else if (info.isDir()) {
+                v = "dir";
+            } else {
+                QFile f(path);
+                v = "file " + QByteArray::number(info.size());
+                if (f.open(QIODevice::ReadOnly))
+                    v += ' ' + QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex();
+            }
+            out.insert(root.relativeFilePath(path), v);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(SpecialUninstallPage, CustomIdentifiersAreCheckedBeforeTheyChooseAnything)
+{
+    const struct {
+        const char* id;
+        bool ok;
+    } cases[] = {
+        { "com.brightloom.Notely", true },
+        { "io.bramblemap.Bramblemap", true },
+        { "net.nimble-root.App2", true },
+        { "", false },
+        { "Notely", false }, // one part only
+        { "com..Notely", false }, // empty part
+        { ".com.Notely", false }, // leading dot
+        { "com.Notely.", false }, // trailing dot
+        { "../../Library/x", false }, // a path
+        { "com.brightloom.Notely\n", false },
+        { "com.bright loom.Notely", false },
+        { "com.apple.Safari", false }, // the system's own
+        { "COM.APPLE.finder", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CustomAppIdentifiers::isAcceptable(QString::fromUtf8(c.id)), c.ok) << c.id;
+    EXPECT_FALSE(CustomAppIdentifiers::isAcceptable(QStringLiteral("a.") + QString(260, QLatin1Char('b'))));
+
+    MacTree tree;
+    ASSERT_TRUE(SampleMac::build(tree.root(), tree.user()));
+    const QStringList paths = CustomAppIdentifiers::resolvedPaths({ QStringLiteral("com.brightloom.Notely"),
+        QStringLiteral("com.apple.Safari"), QStringLiteral("net.unknown.Nothing"), QStringLiteral("../Notely"),
+        QStringLiteral("com.brightloom.Notely") });
+    ASSERT_EQ(paths.size(), 1);
+    EXPECT_TRUE(paths.first().endsWith(QStringLiteral("/Applications/Notely.app")));
+}
+
+// The four lists of the sample Mac, then one application removed from each
+// list: the disk loses exactly that application and its leftovers.
+TEST(SpecialUninstallPage, RemovesOneApplicationFromEachList)
+{
+    SpecialPage p({ QStringLiteral("com.brightloom.Notely"), QStringLiteral("com.apple.Safari"),
+        QStringLiteral("net.unknown.Nothing"), QStringLiteral("../../Library") });
+    auto* page = p.page.get();
+    EXPECT_EQ(page->contentShown(), page->choicePanel());
+    p.shot("start");
+    // The custom list is built at once, system applications and malformed identifiers left out.
+    ASSERT_TRUE(waitFor([&] { return !page->customApps().isEmpty(); }));
+    EXPECT_EQ(SpecialPage::names(page->customApps()), QStringList { QStringLiteral("Notely") });
+
+    // A block before any load shows the empty list with its refresh link.
+    clickWidget(page->block(0));
+    EXPECT_EQ(page->contentShown(), page->mainPanel());
+    EXPECT_EQ(page->filterType(), 0);
+    EXPECT_EQ(page->dataShown(), page->noDataPanel());
+    p.shot("no-data");
+
+    page->refreshAppData();
+    EXPECT_EQ(page->dataShown(), page->loadingPanel());
+    ASSERT_TRUE(waitFor([&] { return page->loadCompleted(); }));
+    page->waitForLoad();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SpecialPage::names(page->i386Apps()),
+        (QStringList { QStringLiteral("Ferrowind"), QStringLiteral("Quillbox"), QStringLiteral("Sparrowcast") }));
+    EXPECT_EQ(SpecialPage::names(page->nonDefaultApps()), QStringList { QStringLiteral("Bramblemap") });
+    EXPECT_EQ(SpecialPage::names(page->uncertainApps()), QStringList { QStringLiteral("Nimbleroot") });
+    EXPECT_EQ(page->dataShown(), page->dataPanel());
+    EXPECT_EQ(page->appTiles().size(), 3);
+    p.shot("list-32-bit");
+
+    const struct {
+        qint64 filter;
+        const char* app;
+        const char* id;
+    } removals[] = {
+        { 0, "Ferrowind", "com.quarrystone.Ferrowind" },
+        { 1, "Bramblemap", "io.bramblemap.Bramblemap" },
+        { 2, "Nimbleroot", "net.nimbleroot.Nimbleroot" },
+        { 3, "Notely", "com.brightloom.Notely" },
+    };
+    for (const auto& r : removals) {
+        SCOPED_TRACE(r.app);
+        const QMap<QString, QByteArray> before = p.snapshot();
+        page->gotoChoicePanel();
+        clickWidget(page->block(int(r.filter)));
+        ASSERT_EQ(page->filterType(), r.filter);
+        const auto list = page->bindAppItems();
+        qsizetype row = -1;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (list[i]->appDisplayName() == QLatin1String(r.app))
+                row = i;
+        ASSERT_GE(row, 0);
+        ASSERT_EQ(page->appTiles().size(), list.size());
+        clickWidget(page->appTiles().at(row));
+        ASSERT_EQ(page->selAppEntity(), list[row]);
+        EXPECT_EQ(page->contentShown(), page->processPanel());
+        AppRemoveViewController* steps = page->processPanel();
+        steps->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return steps->getStepStatus() == 3; }));
+        QCoreApplication::processEvents();
+        if (r.filter == 0)
+            p.shot("scanned");
+        EXPECT_GT(steps->selectedCount(), 1u);
+        steps->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return steps->getStepStatus() == 5; }));
+        QCoreApplication::processEvents();
+        if (r.filter == 0)
+            p.shot("result");
+        steps->onProcessClick(); // close the result: nothing is left, so it leaves every list
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->contentShown(), page->mainPanel());
+        EXPECT_FALSE(page->selAppEntity());
+        for (qint64 f = 0; f <= 3; ++f)
+            EXPECT_FALSE(SpecialPage::names(page->listOf(f)).contains(QLatin1String(r.app))) << f;
+        EXPECT_EQ(page->appTiles().size(), page->bindAppItems().size());
+
+        // Gone: the bundle and its leftovers; everything else as it was.
+        const QMap<QString, QByteArray> after = p.snapshot();
+        QStringList gone;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            // The Dock loses the application's tile.
+            if (after.value(it.key()) == it.value() || it.key().endsWith(QLatin1String("com.apple.dock.plist")))
+                continue;
+            gone.append(it.key());
+            EXPECT_TRUE(it.key().contains(QLatin1String(r.app)) || it.key().contains(QLatin1String(r.id)))
+                << "changed but not the application's: " << qPrintable(it.key());
+        }
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            EXPECT_TRUE(before.contains(it.key())) << "new: " << qPrintable(it.key());
+        EXPECT_TRUE(std::any_of(gone.cbegin(), gone.cend(),
+            [&](const QString& g) { return g.endsWith(QLatin1String(r.app) + QStringLiteral(".app")); }));
+        EXPECT_TRUE(std::any_of(gone.cbegin(), gone.cend(), [&](const QString& g) {
+            return g.endsWith(QStringLiteral("Preferences/") + QLatin1String(r.id) + QStringLiteral(".plist"));
+        }));
+    }
+    // The others stay in the 32-bit list.
+    page->gotoChoicePanel();
+    clickWidget(page->block(0));
+    EXPECT_EQ(SpecialPage::names(page->bindAppItems()),
+        (QStringList { QStringLiteral("Quillbox"), QStringLiteral("Sparrowcast") }));
+    // The emptied custom list shows the no-data text.
+    clickWidget(page->block(3));
+    EXPECT_EQ(page->dataShown(), page->noDataPanel());
+}
+
+// A refresh after a load builds the lists anew instead of appending, and a
+// refresh while a load runs is ignored, so one catalogue never runs two loads.
+TEST(SpecialUninstallPage, RefreshRebuildsTheListsOnce)
+{
+    SpecialPage p;
+    p.page->preLoadAppData();
+    p.page->refreshAppData(); // while loading
+    ASSERT_TRUE(waitFor([&] { return p.page->loadCompleted(); }));
+    p.page->waitForLoad();
+    QCoreApplication::processEvents();
+    const QStringList first = SpecialPage::names(p.page->i386Apps()) + SpecialPage::names(p.page->nonDefaultApps())
+        + SpecialPage::names(p.page->uncertainApps());
+    EXPECT_EQ(first.size(), 5);
+
+    for (int round = 0; round < 2; ++round) {
+        p.page->refreshAppData();
+        EXPECT_TRUE(p.page->isLoadingData());
+        p.page->preLoadAppData(); // ignored while the load runs
+        ASSERT_TRUE(waitFor([&] { return p.page->loadCompleted(); }));
+        p.page->waitForLoad();
+        QCoreApplication::processEvents();
+        const QStringList again = SpecialPage::names(p.page->i386Apps()) + SpecialPage::names(p.page->nonDefaultApps())
+            + SpecialPage::names(p.page->uncertainApps());
+        EXPECT_EQ(again, first);
+    }
+}
+
+// A confirmed stop returns once the scan's worker has; the next scan then
+// finds exactly what a scan finds, and giving up returns to the list.
+TEST(SpecialUninstallPage, StopThenScanAgainAndGiveUp)
+{
+    SpecialPage p;
+    p.load();
+    auto* page = p.page.get();
+    clickWidget(page->block(2));
+    ASSERT_EQ(page->appTiles().size(), 1);
+    clickWidget(page->appTiles().first());
+    AppRemoveViewController* steps = page->processPanel();
+    const auto record = page->selAppEntity();
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(page->ivHome()->isVisible());
+
+    steps->alerts().setRunner(
+        [](QWidget*, const QString&, const QString&, const QString&, const QString&) { return 1; });
+    steps->onProcessClick();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->ivHome()->isVisible());
+    // Hold the worker at its first stop question, as a slow disk would.
+    page->uninstallOP()->pause();
+    ASSERT_TRUE(waitFor([&] { return steps->isWorking(); }));
+    steps->onStopClick();
+    EXPECT_FALSE(steps->isWorking());
+    EXPECT_EQ(record->processState(), 1);
+    QCoreApplication::processEvents();
+
+    steps->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return record->processState() == 3; }));
+    const quint64 found = record->totalCount();
+    EXPECT_GT(found, 1u);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->ivHome()->isVisible());
+
+    int asked = 0;
+    page->alerts().setRunner([&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
+        ++asked;
+        return 1;
+    });
+    clickWidget(page->ivHome());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(record->processState(), 1);
+    EXPECT_FALSE(page->selAppEntity());
+    EXPECT_EQ(page->contentShown(), page->mainPanel());
+    EXPECT_TRUE(QFileInfo::exists(record->appPath()));
+
+    // Chosen again, a fresh scan finds the same.
+    clickWidget(page->appTiles().first());
+    steps->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return record->processState() == 3; }));
+    EXPECT_EQ(record->totalCount(), found);
+}
