@@ -7,6 +7,7 @@
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
 #include "RovoRodozoz/Lists/OutlineView.h"
@@ -303,6 +304,8 @@ QObject* ContentViewController::pageDelegate(qint64 identify) const
         return p->delegate();
     if (auto* p = qobject_cast<AppUninstallViewController*>(page))
         return p->delegate();
+    if (auto* p = qobject_cast<CustomUninstallViewController*>(page))
+        return p->delegate();
     if (auto* p = qobject_cast<SpecialUninstallViewController*>(page))
         return p->delegate();
     if (auto* p = qobject_cast<JunkCleanViewController*>(page))
@@ -337,6 +340,21 @@ QWidget* ContentViewController::makePage(qint64 identify)
         m_pages.insert(identify, list);
         return list;
     }
+    if (identify == 3) {
+        QPointer<ContentViewController> self(this);
+        auto* custom = new CustomUninstallViewController(
+            [self](bool recount) {
+                if (self)
+                    self->updateJunkCleanTip(recount);
+            },
+            [self] {
+                if (self)
+                    self->updateQuickUnistallTip();
+            });
+        custom->setDelegate(this);
+        m_pages.insert(identify, custom);
+        return custom;
+    }
     if (identify == 5) {
         // Its handler is kept and never called.
         auto* special = new SpecialUninstallViewController([] {});
@@ -366,6 +384,12 @@ void ContentViewController::showIn(QWidget* box, QPointer<QWidget>& current, QWi
     view->setGeometry(box->rect());
     view->show();
     current = view;
+}
+
+void ContentViewController::updateCustomUninstallAds(const QList<AdModel>& ads)
+{
+    if (auto* custom = qobject_cast<CustomUninstallViewController*>(m_pages.value(3)))
+        custom->changeAds(ads);
 }
 
 void ContentViewController::preLoadAppUninstallData()
