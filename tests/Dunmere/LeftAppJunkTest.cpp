@@ -20,14 +20,11 @@ struct Listener : AppsDelegate {
     bool answers(Op op) const override { return op != Op::AppsScanDetail; }
     void appsScan(const std::shared_ptr<AppUninstallEntity>&, double p) override { progress << p; }
     using AppsDelegate::appsScan;
-    void appsJunkNoLeft(const std::shared_ptr<AppUninstallEntity>& r) override
-    {
-        noLeft << r->appBundleIdentifer();
-    }
+    void appsJunkNoLeft(const std::shared_ptr<AppUninstallEntity>& r) override { noLeft << r->appBundleIdentifer(); }
     void appsJunkScanNoItem() override { ++noItem; }
     void appsScanCompleted() override { ++completed; }
-    void appsRemove(const std::shared_ptr<AppUninstallEntity>&, const std::shared_ptr<AppItem>& item, double p,
-        bool ok) override
+    void appsRemove(
+        const std::shared_ptr<AppUninstallEntity>&, const std::shared_ptr<AppItem>& item, double p, bool ok) override
     {
         progress << p;
         if (item && ok)
@@ -111,8 +108,8 @@ TEST(LeftAppJunk, CandidatesComeFromIdentifiersNoInstalledApplicationAnswers)
     for (const char* name : { "com.apple.finder", "Foo", "acme.bar", "com.acme.foo.agent", "com.acme.foo",
              "com.microsoft.word", "com.zidezozi.RovoRodozoz", "com.gone.tool", "com.hidden.app" })
         t.plist(QStringLiteral("~/Library/Preferences/%1.plist").arg(QLatin1String(name)), some);
-    t.metadata(t.path(QStringLiteral("~/Library/Preferences/com.hidden.app.plist")),
-        QStringLiteral("kMDItemFSInvisible"), 1);
+    t.metadata(
+        t.path(QStringLiteral("~/Library/Preferences/com.hidden.app.plist")), QStringLiteral("kMDItemFSInvisible"), 1);
     t.folder(QStringLiteral("~/Library/Saved Application State/com.gone.tool.savedState"));
     t.folder(QStringLiteral("~/Library/Saved Application State/com.apple.Gone.savedState"));
     t.file(QStringLiteral("~/Library/Saved Application State/com.file.only.savedState"));
@@ -120,7 +117,8 @@ TEST(LeftAppJunk, CandidatesComeFromIdentifiersNoInstalledApplicationAnswers)
     LeftAppJunk op;
     op.queryBinariesItems();
     EXPECT_EQ(identifiers(op.leftAppList()),
-        (QStringList { QStringLiteral("acme.bar"), QStringLiteral("com.apple.Gone"), QStringLiteral("com.gone.tool") }));
+        (QStringList {
+            QStringLiteral("acme.bar"), QStringLiteral("com.apple.Gone"), QStringLiteral("com.gone.tool") }));
 
     struct Trim {
         const char* in;
@@ -141,15 +139,16 @@ TEST(LeftAppJunk, ScanOffersOnlyLeftoversAndRemovalTakesOnlyTheTicked)
     Listener l;
     LeftAppJunk op;
     op.setDelegate(&l);
-    auto server = std::make_shared<AppFile>(
-        record(QStringLiteral("com.server.gone"), QStringLiteral("Server"), QStringLiteral("/Applications/Server.app")));
+    auto server = std::make_shared<AppFile>(record(
+        QStringLiteral("com.server.gone"), QStringLiteral("Server"), QStringLiteral("/Applications/Server.app")));
     auto empty = std::make_shared<AppFile>(
         record(QStringLiteral("com.nothing.left"), QStringLiteral("Nothing"), QStringLiteral("/Applications/N.app")));
     auto installed = std::make_shared<AppFile>(
         record(QStringLiteral("com.keep.app"), QStringLiteral("Keep"), QStringLiteral("/Applications/Keep.app")));
     op.queryAppLeftItems({ server, empty, installed });
 
-    EXPECT_EQ(identifiers(op.leftAppList()), (QStringList { QStringLiteral("com.gone.tool"), QStringLiteral("com.server.gone") }));
+    EXPECT_EQ(identifiers(op.leftAppList()),
+        (QStringList { QStringLiteral("com.gone.tool"), QStringLiteral("com.server.gone") }));
     EXPECT_EQ(l.noLeft, QStringList { QStringLiteral("com.nothing.left") });
     EXPECT_EQ(l.completed, 1);
     for (double p : l.progress) {
