@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace Platform::LoginItems {
 
 namespace {
@@ -17,7 +19,28 @@ QString listPath() { return homeDirectory() + QStringLiteral("/Library/Preferenc
 Entry entryOf(const QVariant& v)
 {
     const QVariantMap m = v.toMap();
-    return { m.value(QStringLiteral("Name")).toString(), m.value(QStringLiteral("Path")).toString() };
+    return { m.value(QStringLiteral("Name")).toString(), m.value(QStringLiteral("Path")).toString(),
+        m.value(QStringLiteral("Hidden")).toBool() };
+}
+
+// Reads the list, lets edit change its items, and writes it back when edit
+// says so, in the format it was found in.
+bool rewrite(const std::function<bool(QVariantList&)>& edit)
+{
+    PropertyList::Format format = PropertyList::Format::Binary;
+    const QVariant read
+        = QFileInfo::exists(listPath()) ? PropertyList::read(listPath(), &format) : QVariant(QVariantMap());
+    if (read.typeId() != QMetaType::QVariantMap)
+        return false;
+    QVariantMap root = read.toMap();
+    QVariantMap session = root.value(kSession).toMap();
+    QVariantList items = session.value(kItems).toList();
+    if (!edit(items))
+        return false;
+    session.insert(kItems, items);
+    root.insert(kSession, session);
+    return PropertyList::write(
+        listPath(), root, format == PropertyList::Format::OpenStep ? PropertyList::Format::Xml : format);
 }
 
 } // namespace
@@ -53,6 +76,44 @@ bool removeUnresolved(int index, const QString& name)
     root.insert(kSession, session);
     return PropertyList::write(
         listPath(), root, format == PropertyList::Format::OpenStep ? PropertyList::Format::Xml : format);
+}
+
+bool setHidden(const QString& path, bool hidden)
+{
+    return rewrite([&](QVariantList& items) {
+        bool found = false;
+        for (QVariant& v : items) {
+            QVariantMap m = v.toMap();
+            if (m.value(QStringLiteral("Path")).toString() == path) {
+                m.insert(QStringLiteral("Hidden"), hidden);
+                v = m;
+                found = true;
+            }
+        }
+        return found;
+    });
+}
+
+bool insertLast(const QString& path, bool hidden)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return false;
+    return rewrite([&](QVariantList& items) {
+        items.append(QVariantMap { { QStringLiteral("Name"), QFileInfo(path).completeBaseName() },
+            { QStringLiteral("Path"), path }, { QStringLiteral("Hidden"), hidden } });
+        return true;
+    });
+}
+
+int removeAll(const QString& path)
+{
+    int removed = 0;
+    const bool written = rewrite([&](QVariantList& items) {
+        removed = int(items.removeIf(
+            [&](const QVariant& v) { return v.toMap().value(QStringLiteral("Path")).toString() == path; }));
+        return removed > 0;
+    });
+    return written ? removed : 0;
 }
 
 } // namespace Platform::LoginItems

@@ -1,5 +1,7 @@
 #include "Platform/Workspace.h"
 
+#include "Platform/NotificationCenter.h"
+
 #include "Platform/Bundle.h"
 
 #include <QDir>
@@ -149,5 +151,22 @@ QImage iconForFile(const QString& path, int size)
 }
 
 QImage iconForFileType(const QString&, int size) { return size > 0 ? sharedPlainIcon(false, size) : QImage(); }
+
+} // namespace Platform::Workspace
+
+namespace Platform::Workspace {
+
+Platform::NotificationCenter& notificationCenter()
+{
+    static Platform::NotificationCenter center;
+    return center;
+}
+
+void postDidTerminate(const RunningApplication& app)
+{
+    notificationCenter().postNotificationName(kDidTerminateApplicationNotification, nullptr,
+        { { QStringLiteral("NSWorkspaceApplicationKey"), app.bundleIdentifier },
+            { QStringLiteral("NSApplicationPath"), app.bundlePath } });
+}
 
 } // namespace Platform::Workspace

@@ -9,6 +9,10 @@
 // processes of this host whose executable lies inside an application bundle
 // (".../X.app/Contents/MacOS/..."), read from /proc; quitting one is a
 // signal; icons come from the bundle's icon file when it is an image we can read.
+namespace Platform {
+class NotificationCenter;
+}
+
 namespace Platform::Workspace {
 
 struct RunningApplication {
@@ -40,5 +44,14 @@ QImage iconForFile(const QString& path, int size = 32);
 // The icon of a file type named by an extension ("log"): the plain document
 // image, the same for every type, as no artwork per type exists here.
 QImage iconForFileType(const QString& type, int size = 32);
+
+// The workspace's own notices. "NSWorkspaceDidTerminateApplicationNotification"
+// carries the application under "NSWorkspaceApplicationKey" (its bundle
+// identifier) and "NSApplicationPath" in its user information.
+Platform::NotificationCenter& notificationCenter();
+inline const QString kDidTerminateApplicationNotification
+    = QStringLiteral("NSWorkspaceDidTerminateApplicationNotification");
+// Tells the workspace's observers that app has ended.
+void postDidTerminate(const RunningApplication& app);
 
 } // namespace Platform::Workspace

@@ -1,4 +1,5 @@
 #include "Platform/AppKit/TextView.h"
+#include "Platform/AppKit/Drawing.h"
 
 #include "Platform/AppKit/Drawing.h"
 
@@ -19,6 +20,8 @@ TextView::TextView(const QRectF& frame, QWidget* parent)
     , m_document(new QTextDocument(this))
 {
     m_document->setDocumentMargin(0);
+    // The system's points, one per logical pixel, as the attributed strings measure them.
+    m_document->setDefaultFont(drawingFont(QFont(), 12));
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
 }
@@ -96,6 +99,14 @@ void TextView::rebuild()
         while (end < text.size() && m_storage.attributesAtIndex(end) == f)
             ++end;
         QTextCharFormat g = f;
+        // Drawn at the size the string measures, so a view sized by its text holds it.
+        if (g.hasProperty(QTextFormat::FontFamilies) || g.hasProperty(QTextFormat::FontPointSize)
+            || g.hasProperty(QTextFormat::FontWeight) || g.hasProperty(QTextFormat::FontItalic)) {
+            QFont font = g.font();
+            if (!g.hasProperty(QTextFormat::FontPointSize))
+                font.setPointSizeF(12);
+            g.setFont(drawingFont(font), QTextCharFormat::FontPropertiesAll);
+        }
         if (!g.anchorHref().isEmpty())
             g.setAnchor(true);
         // Sizes are the system's points, drawn as the measures take them (as text fields do).

@@ -25,6 +25,11 @@ DetailCellView::DetailCellView(const QRectF& frame, QWidget* parent)
     m_tvTip = new TextView(QRectF(0, 0, 100, 20));
     m_tvTip->clearDefaultStyle();
     m_tvScrollView->setDocumentView(m_tvTip);
+    m_tvTip->clearDefaultStyle();
+    m_tvScrollView->setDrawsBackground(false);
+    // The tip never scrolls: no knob beside it.
+    m_tvScrollView->setHasVerticalScroller(false);
+    m_tvScrollView->setHasHorizontalScroller(false);
     addSubview(m_lbDescrible);
     addSubview(m_tvScrollView);
     styleTextCell(textField(), colorWithRGBA(QStringLiteral("#525252FF")), QColor(), 12, Qt::AlignLeft);

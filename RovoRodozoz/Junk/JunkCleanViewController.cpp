@@ -172,6 +172,7 @@ void JunkCleanViewController::buildViews()
     // Views of every step are made once; the containers take them in and out.
     auto textView = [this] {
         auto* tv = new TextView(QRectF(), this);
+        tv->clearDefaultStyle();
         tv->setLinkHandler(
             [this](TextView* v, const QString& l, qsizetype i) { return textViewClickedOnLink(v, l, i); });
         tv->hide();

@@ -31,8 +31,11 @@ constexpr RootRow kRoots[] = {
 
 std::shared_ptr<ScanNode> makeRoot(const RootRow& row)
 {
-    return std::make_shared<ScanNode>(
+    auto root = std::make_shared<ScanNode>(
         row.identify, Platform::localized(QLatin1String(row.titleKey)), ExtendTool::getImage(QLatin1String(row.icon)));
+    // Like every node of the tree, a root starts ticked.
+    root->setCheckState(1);
+    return root;
 }
 
 } // namespace

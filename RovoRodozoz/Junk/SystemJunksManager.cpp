@@ -117,6 +117,8 @@ ScanNodeList SystemJunksManager::getScanNodes(const std::shared_ptr<ScanNode>& r
             auto node
                 = std::make_shared<ScanNode>(row.identify, Platform::localized(QLatin1String(row.titleKey)), icon);
             node->setDescribe(Platform::localized(QLatin1String(row.describeKey)));
+            // Like every node of the tree, a category starts ticked.
+            node->setCheckState(1);
             if (root) {
                 node->setParent(root);
                 root->addChild(node);

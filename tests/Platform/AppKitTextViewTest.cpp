@@ -61,3 +61,33 @@ TEST(AppKitTextView, DefaultStyleAndClearedStyle)
         }
     }
 }
+
+// A view sized by its string's measure holds the whole string on one line, at any
+// size: the last word (in red) is drawn inside the frame, not wrapped below it.
+TEST(AppKitTextView, AViewSizedByItsTextShowsAllOfIt)
+{
+    for (const double points : { 12.0, 26.0, 40.0 }) {
+        SCOPED_TRACE(points);
+        QTextCharFormat base;
+        QFont font;
+        font.setPointSizeF(points);
+        base.setFont(font);
+        base.setForeground(Qt::black);
+        AttributedString text(QStringLiteral("Found 2.96 MB"), base);
+        QTextCharFormat red;
+        red.setForeground(Qt::red);
+        text.addAttributes(red, 11, 2);
+        const QSizeF size = text.boundingSize();
+        TextView view(QRectF(0, 0, size.width() + 4, size.height()));
+        view.clearDefaultStyle();
+        view.setTextStorage(text);
+        const QImage image = look(view, QStringLiteral("sized-by-text"));
+        int redPixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                redPixels += c.alpha() > 128 && c.red() > 150 && c.green() < 100 && c.blue() < 100;
+            }
+        EXPECT_GT(redPixels, 0);
+    }
+}

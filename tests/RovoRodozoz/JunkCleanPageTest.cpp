@@ -1,18 +1,23 @@
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
 
+#include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/ScanNode.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Buttons/TextButtonView.h"
 #include "RovoRodozoz/Cells/DetailCellView.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "support/MacTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -448,4 +453,117 @@ TEST(JunkCleanPage, CategoryRowsSummariseTheirState)
     EXPECT_EQ(row->tvTip()->string(), QStringLiteral("2 items, 3 KB cleaned"));
     EXPECT_FALSE(row->checkboxBtn()->isEnabled());
     EXPECT_TRUE(t.exists(unticked, 0));
+}
+
+// The same road on a Mac tree with the real coordinator: the user caches and
+// logs are found, the logs unticked, the clean takes the caches only, and the
+// page says what the disk lost.
+TEST(JunkCleanPage, RealCoordinatorCleansOnlyTheTickedCategory)
+{
+    MacTree tree;
+    RuntimeStatus::releaseShared();
+    // The scanners' home, as the application sets it at start.
+    struct Home {
+        QByteArray path;
+        char* old = dev_file_home_domain_key;
+        explicit Home(const QString& home)
+            : path(QFile::encodeName(home))
+        {
+            dev_file_home_domain_key = path.data();
+        }
+        ~Home() { dev_file_home_domain_key = old; }
+    } home(tree.home());
+    const QString cache = tree.sizedFile(QStringLiteral("~/Library/Caches/com.example.Foo/blob.cache"), 40000);
+    const QString log = tree.sizedFile(QStringLiteral("~/Library/Logs/com.example.Foo.log"), 15000);
+    Page t;
+    t.manager.reset();
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() != 2; }));
+    ASSERT_EQ(t.page->step(), 3) << t.alerts.join(QLatin1Char(',')).toStdString();
+    EXPECT_GE(t.page->scannedSize(), 55000u);
+
+    const auto system = t.page->detailSource().value(0);
+    ASSERT_TRUE(system);
+    std::shared_ptr<ScanNode> logs, caches;
+    for (const auto& c : system->childs()) {
+        auto node = std::static_pointer_cast<ScanNode>(c);
+        if (node->identify() == 3)
+            logs = node;
+        if (node->identify() == 1)
+            caches = node;
+    }
+    ASSERT_TRUE(logs && caches);
+    ASSERT_GT(logs->totalCount(), 0u);
+    const quint64 cacheBytes = caches->totalSize();
+    ASSERT_GE(cacheBytes, 40000u);
+
+    t.page->onDetailClick();
+    auto* row = t.rowOf<DetailCellView>(logs);
+    ASSERT_TRUE(row);
+    row->checkboxBtn()->setState(0);
+    row->onCheckClick(row->checkboxBtn());
+    ASSERT_TRUE(waitFor([&] {
+        return logs->checkState() == 0 && t.page->selectedSize() + logs->totalSize() == t.page->scannedSize();
+    }));
+    t.shot("real-3-unticked");
+
+    t.page->onDetailProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    t.shot("real-5-done");
+    EXPECT_FALSE(QFile::exists(cache));
+    EXPECT_TRUE(QFile::exists(log)) << "the unticked logs stay";
+    EXPECT_GE(t.page->cleanedSize(), 40000u);
+    EXPECT_LE(t.page->cleanedSize(), t.page->selectedSize());
+    EXPECT_EQ(t.tips, 1);
+    t.window.reset();
+    RuntimeStatus::releaseShared();
+}
+
+// What each step puts in the process panel's containers, and the button's title;
+// a step outside 1 to 5 shows the start. The result view is left alone before step 3.
+TEST(JunkCleanPage, EachStepShowsItsViews)
+{
+    Page t;
+    t.open();
+    struct Case {
+        qint64 step;
+        QList<QWidget*> title, detail;
+        const char* button;
+    };
+    JunkCleanViewController* p = t.page;
+    const QList<Case> cases = {
+        { 2, QList<QWidget*> { p->tvTitle(), p->btnStop() }, QList<QWidget*> { p->progressBar(), p->tvProgress() },
+            "Pause" },
+        { 3, QList<QWidget*> { p->tvTitle() }, QList<QWidget*> { p->btnDetail() }, "Remove" },
+        { 4, QList<QWidget*> { p->tvTitle(), p->btnStop() }, QList<QWidget*> { p->progressBar(), p->tvProgress() },
+            "Pause" },
+        { 5, QList<QWidget*> { p->tvTitle() }, QList<QWidget*> { p->btnDetail() }, "Done" },
+        { 9, QList<QWidget*> { p->tvTitle() }, QList<QWidget*> { p->lbDetail() }, "Scan" },
+        { 1, QList<QWidget*> { p->tvTitle() }, QList<QWidget*> { p->lbDetail() }, "Scan" },
+    };
+    auto shown = [](QWidget* container) {
+        QList<QWidget*> out;
+        for (QWidget* w : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden())
+                out.append(w);
+        return out;
+    };
+    for (const Case& c : cases) {
+        p->setStep(c.step);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(shown(p->titleView()), c.title) << c.step;
+        EXPECT_EQ(shown(p->detailView()), c.detail) << c.step;
+        EXPECT_EQ(p->btnProcess()->title(), QLatin1String(c.button)) << c.step;
+        EXPECT_GE(p->btnProcess()->width(), 208) << c.step;
+        EXPECT_TRUE(shown(p->detailTitlePanel()).isEmpty()) << "the result view is not built before a scan";
+    }
+    // In the scanning and cleaning steps the title and the stop button are centred together.
+    p->setStep(2);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const double left = p->tvTitle()->geometry().left();
+    const double right = p->titleView()->width() - p->btnStop()->geometry().right() - 1;
+    EXPECT_NEAR(left, right, 1.0);
 }

@@ -207,7 +207,8 @@ TEST(SpecialUninstallPage, RemovesOneApplicationFromEachList)
     QCoreApplication::processEvents();
     EXPECT_EQ(SpecialPage::names(page->i386Apps()),
         (QStringList { QStringLiteral("Ferrowind"), QStringLiteral("Quillbox"), QStringLiteral("Sparrowcast") }));
-    EXPECT_EQ(SpecialPage::names(page->nonDefaultApps()), QStringList { QStringLiteral("Bramblemap") });
+    EXPECT_EQ(SpecialPage::names(page->nonDefaultApps()),
+        (QStringList { QStringLiteral("Bramblemap"), QStringLiteral("Inkpost") }));
     EXPECT_EQ(SpecialPage::names(page->uncertainApps()), QStringList { QStringLiteral("Nimbleroot") });
     EXPECT_EQ(page->dataShown(), page->dataPanel());
     EXPECT_EQ(page->appTiles().size(), 3);
@@ -300,7 +301,7 @@ TEST(SpecialUninstallPage, RefreshRebuildsTheListsOnce)
     QCoreApplication::processEvents();
     const QStringList first = SpecialPage::names(p.page->i386Apps()) + SpecialPage::names(p.page->nonDefaultApps())
         + SpecialPage::names(p.page->uncertainApps());
-    EXPECT_EQ(first.size(), 5);
+    EXPECT_EQ(first.size(), 6);
 
     for (int round = 0; round < 2; ++round) {
         p.page->refreshAppData();

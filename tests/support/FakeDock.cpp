@@ -9,13 +9,13 @@
 
 extern char** environ;
 
-FakeDock::FakeDock(MacTree& tree)
+FakeDock::FakeDock(MacTree& tree, const QString& name, const QString& bundleId, const QString& folder)
 {
     MacTree::App dock;
-    dock.name = QStringLiteral("Dock");
-    dock.bundleId = QStringLiteral("com.apple.dock");
-    dock.folder = QStringLiteral("/System/Library/CoreServices");
-    const QString exe = tree.app(dock) + QStringLiteral("/Contents/MacOS/Dock");
+    dock.name = name;
+    dock.bundleId = bundleId;
+    dock.folder = folder;
+    const QString exe = tree.app(dock) + QStringLiteral("/Contents/MacOS/") + name;
     QFile::remove(exe);
     if (QFile::copy(QStringLiteral("/bin/sleep"), exe)) {
         QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);

@@ -3,11 +3,13 @@
 
 #include <sys/types.h>
 
-// A process that the workspace takes for the running Dock: a copy of
-// /bin/sleep inside a "com.apple.dock" bundle of the tree.
+// A process that the workspace takes for a running application (the Dock
+// unless told otherwise): a copy of /bin/sleep inside a bundle of the tree.
 class FakeDock {
 public:
-    explicit FakeDock(MacTree& tree);
+    explicit FakeDock(MacTree& tree, const QString& name = QStringLiteral("Dock"),
+        const QString& bundleId = QStringLiteral("com.apple.dock"),
+        const QString& folder = QStringLiteral("/System/Library/CoreServices"));
     ~FakeDock();
     FakeDock(const FakeDock&) = delete;
     FakeDock& operator=(const FakeDock&) = delete;

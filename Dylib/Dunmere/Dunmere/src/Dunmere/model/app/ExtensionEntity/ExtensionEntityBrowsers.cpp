@@ -1,0 +1,279 @@
+// Chrome and Safari extensions: switched and removed in the browsers' own
+// settings files.
+#include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
+#include "Dunmere/model/app/ExtensionEntity/ExtensionLoginItem.h"
+
+#include "Corvath/util/GeneralUtility.h"
+
+#include "Platform/Paths.h"
+#include "Platform/PropertyList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace PL = Platform::PropertyList;
+
+namespace {
+
+QString chromeFolder(const QString& leaf)
+{
+    return Platform::rooted(QStringLiteral("/Users/%1/Library/Application Support/Google/Chrome/Default/%2")
+                                .arg(Platform::loginName(), leaf));
+}
+QString chromePreferences() { return chromeFolder(QStringLiteral("Preferences")); }
+QString chromeExtensions() { return chromeFolder(QStringLiteral("Extensions")); }
+QString safariExtensions()
+{
+    return Platform::rooted(QStringLiteral("/Users/%1/Library/Safari/Extensions").arg(Platform::loginName()));
+}
+QString safariList() { return safariExtensions() + QStringLiteral("/Extensions.plist"); }
+
+// A name from a settings file becomes a path only when it is one plain
+// component, so "../" or "/" can never lead a removal out of the folder.
+QString childOf(const QString& folder, const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QChar(0)))
+        return {};
+    const QString path = folder + QLatin1Char('/') + name;
+    return QFileInfo(path).absolutePath() == QFileInfo(folder).absoluteFilePath() ? path : QString();
+}
+
+// The whole Preferences object; none when the file is missing or is no JSON
+// object. Qt keeps integers that fit 64 bits as integers, so ids and times
+// the browser stores come back exactly.
+std::optional<QJsonObject> readPreferences()
+{
+    QFile f(chromePreferences());
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    if (!doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+bool writePreferences(const QJsonObject& prefs)
+{
+    QSaveFile f(chromePreferences());
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(QJsonDocument(prefs).toJson(QJsonDocument::Indented));
+    return f.commit();
+}
+
+QJsonObject settingsOf(const QJsonObject& prefs)
+{
+    return prefs.value(QStringLiteral("extensions")).toObject().value(QStringLiteral("settings")).toObject();
+}
+
+void putSettings(QJsonObject& prefs, const QJsonObject& settings)
+{
+    QJsonObject extensions = prefs.value(QStringLiteral("extensions")).toObject();
+    extensions.insert(QStringLiteral("settings"), settings);
+    prefs.insert(QStringLiteral("extensions"), extensions);
+}
+
+std::optional<QVariantMap> readSafariList()
+{
+    if (!QFileInfo::exists(safariList()))
+        return std::nullopt;
+    const QVariant v = PL::read(safariList());
+    if (v.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return v.toMap();
+}
+
+} // namespace
+
+void ExtensionEntity::queryChromeExtensions()
+{
+    const auto prefs = readPreferences();
+    if (!prefs)
+        return;
+    const QJsonObject settings = settingsOf(*prefs);
+    for (auto it = settings.begin(); it != settings.end(); ++it) {
+        const QString folder = childOf(chromeExtensions(), it.key());
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            continue;
+        const QJsonObject entry = it.value().toObject();
+        const QString versionFolder
+            = chromeExtensions() + QLatin1Char('/') + entry.value(QStringLiteral("path")).toString();
+        const QJsonObject manifest = entry.value(QStringLiteral("manifest")).toObject();
+        const QJsonObject icons = manifest.value(QStringLiteral("icons")).toObject();
+        QString icon = versionFolder;
+        if (!icons.isEmpty()) {
+            qint64 largest = 0;
+            for (const QString& size : icons.keys())
+                largest = std::max(largest, size.toLongLong());
+            if (largest > 0)
+                icon = versionFolder + QLatin1Char('/') + icons.value(QString::number(largest)).toString();
+        }
+        auto item = std::make_shared<ExtensionItem>();
+        item->setDelegate(this);
+        item->setItemName(manifest.value(QStringLiteral("name")).toString());
+        item->setEnabled(entry.value(QStringLiteral("state")).toInteger() == 1);
+        if (QFileInfo::exists(icon))
+            item->setIconPath(icon);
+        item->setPath(folder);
+        item->setTotalSize(GeneralUtility::sizeOfFileWithPath(folder));
+        append(item, true);
+    }
+}
+
+void ExtensionEntity::updateChromeExtension(ExtensionItem* item)
+{
+    if (m_extensionType != 0)
+        return;
+    auto prefs = readPreferences();
+    if (!prefs)
+        return;
+    const QString identifier = QFileInfo(item->path()).fileName();
+    QJsonObject settings = settingsOf(*prefs);
+    if (settings.contains(identifier)) {
+        QJsonObject entry = settings.value(identifier).toObject();
+        if (entry.value(QStringLiteral("state")).toInteger() != (item->enabled() ? 1 : 0))
+            notifyRestart();
+        entry.insert(QStringLiteral("state"), item->enabled() ? 1 : 0);
+        settings.insert(identifier, entry);
+        putSettings(*prefs, settings);
+    }
+    if (!writePreferences(*prefs))
+        qWarning("Chrome preferences could not be written");
+}
+
+void ExtensionEntity::removeChormeExtensions()
+{
+    const ItemList chosen = ticked();
+    if (m_extensionType != 0)
+        return;
+    auto prefs = readPreferences();
+    if (!prefs)
+        return;
+    QJsonObject settings = settingsOf(*prefs);
+    ItemList removed;
+    for (const QString& key : settings.keys()) {
+        for (const auto& item : chosen) {
+            if (QFileInfo(item->path()).fileName() != key)
+                continue;
+            const QString folder = childOf(chromeExtensions(), key);
+            notifyRestart();
+            // The settings entry and the listed item go only with the folder.
+            if (!folder.isEmpty() && folder == item->path() && GeneralUtility::remove(folder)) {
+                settings.remove(key);
+                removed.append(item);
+                reportRemoved(item.get(), true);
+            } else {
+                reportRemoved(item.get(), false);
+                qWarning("removeItem %s failed!", qPrintable(item->path()));
+            }
+            break;
+        }
+    }
+    m_extensions.removeIf([&](const std::shared_ptr<ExtensionItem>& i) { return removed.contains(i); });
+    putSettings(*prefs, settings);
+    if (!writePreferences(*prefs))
+        qWarning("Chrome preferences could not be written");
+}
+
+void ExtensionEntity::querySafariExtensions()
+{
+    const QString folder = safariExtensions();
+    if (!QFileInfo(folder).isDir())
+        return;
+    if (QFileInfo::exists(safariList())) {
+        const auto list = readSafariList();
+        if (!list)
+            return;
+        for (const QVariant& v : list->value(QStringLiteral("Installed Extensions")).toList()) {
+            const QVariantMap entry = v.toMap();
+            const QString archive = childOf(folder, entry.value(QStringLiteral("Archive File Name")).toString());
+            if (archive.isEmpty() || !QFileInfo::exists(archive))
+                continue;
+            auto item = std::make_shared<ExtensionItem>();
+            item->setItemName(QFileInfo(archive).fileName());
+            item->setIconImg(GeneralUtility::iconForFile(archive, 64));
+            item->setTotalSize(quint64(QFileInfo(archive).size()));
+            item->setEnabled(
+                entry.value(QStringLiteral("Enabled")).toInt() != 0 || entry.value(QStringLiteral("Enabled")).toBool());
+            item->setPath(archive);
+            append(item, true);
+        }
+        return;
+    }
+    for (const QString& name :
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = folder + QLatin1Char('/') + name;
+        auto item = std::make_shared<ExtensionLoginItem>();
+        item->setLoginItemType(0);
+        item->setItemName(name);
+        item->setIconImg(GeneralUtility::iconForFile(path, 64));
+        const QFileInfo info(path);
+        item->setTotalSize(info.isDir() ? GeneralUtility::sizeOfFileWithPath(path) : quint64(info.size()));
+        item->setEnabled(true);
+        item->setPath(path);
+        append(item, true);
+    }
+}
+
+void ExtensionEntity::updateSafariExtension(ExtensionItem* item)
+{
+    auto list = readSafariList();
+    if (!list)
+        return;
+    QVariantList entries = list->value(QStringLiteral("Installed Extensions")).toList();
+    for (QVariant& v : entries) {
+        QVariantMap entry = v.toMap();
+        if (childOf(safariExtensions(), entry.value(QStringLiteral("Archive File Name")).toString()) == item->path()) {
+            entry.insert(QStringLiteral("Enabled"), item->enabled());
+            v = entry;
+        }
+    }
+    list->insert(QStringLiteral("Installed Extensions"), entries);
+    if (!PL::write(safariList(), *list, PL::Format::Xml))
+        qWarning("Safari extensions list could not be written");
+}
+
+void ExtensionEntity::removeSafariExtensions()
+{
+    const ItemList chosen = ticked();
+    auto list = readSafariList();
+    if (!list)
+        return;
+    const QVariantList entries = list->value(QStringLiteral("Installed Extensions")).toList();
+    if (entries.isEmpty())
+        return;
+    QVariantList kept;
+    for (const QVariant& v : entries) {
+        const QString archive
+            = childOf(safariExtensions(), v.toMap().value(QStringLiteral("Archive File Name")).toString());
+        bool drop = false;
+        ItemList removed;
+        for (const auto& item : chosen) {
+            if (archive.isEmpty() || item->path() != archive)
+                continue;
+            // The entry leaves the list only with its archive.
+            if (GeneralUtility::remove(archive)) {
+                drop = true;
+                notifyRestart();
+                removed.append(item);
+                reportRemoved(item.get(), true);
+            } else {
+                reportRemoved(item.get(), false);
+                qWarning("removeItem %s failed!", qPrintable(archive));
+            }
+        }
+        m_extensions.removeIf([&](const std::shared_ptr<ExtensionItem>& i) { return removed.contains(i); });
+        if (!drop)
+            kept.append(v);
+    }
+    list->insert(QStringLiteral("Installed Extensions"), kept);
+    if (!PL::write(safariList(), *list, PL::Format::Xml))
+        qWarning("Safari extensions list could not be written");
+}

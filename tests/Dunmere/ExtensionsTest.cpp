@@ -1,0 +1,362 @@
+#include "Dunmere/MacFileAccesss/ExtensionOperation.h"
+#include "Dunmere/MacFileAccesss/ExtensionsDelegate.h"
+#include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
+#include "Dunmere/model/app/ExtensionEntity/ExtensionLoginItem.h"
+
+#include "support/FakeDock.h"
+#include "support/MacTree.h"
+
+#include "Platform/LoginItems.h"
+#include "Platform/PropertyList.h"
+#include "Platform/Workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace PL = Platform::PropertyList;
+
+namespace {
+
+struct Recorder : ExtensionDelegate, ExtensionsDelegate, NotifySoftwareRestartDelegate {
+    QStringList events;
+    QList<std::pair<QString, bool>> removed;
+    int restarts = 0;
+    void extensionsQueryStart() override { events << QStringLiteral("start"); }
+    void extensionsQueryProgress(double f) override { events << QString::number(f, 'f', 3); }
+    void extensionsQueryCompleted() override { events << QStringLiteral("done"); }
+    void removeExtensions(ExtensionItem* item, bool success) override { removed.append({ item->itemName(), success }); }
+    void softwareNeedsRestart(qint64) override { ++restarts; }
+};
+
+// A kind queried with a recorder as its delegate and restart receiver.
+std::shared_ptr<ExtensionEntity> query(qint64 type, Recorder& r)
+{
+    auto kind = ExtensionEntity::initWithExtensionType(type);
+    kind->setDelegate(&r);
+    kind->setSoftwareDelegate(&r);
+    kind->queryExtensions();
+    return kind;
+}
+
+QStringList names(const ExtensionEntity& kind)
+{
+    QStringList out;
+    for (const auto& i : kind.extensions())
+        out << i->itemName() + (i->enabled() ? QStringLiteral("+") : QStringLiteral("-"));
+    return out;
+}
+
+std::shared_ptr<ExtensionItem> named(const ExtensionEntity& kind, const QString& name)
+{
+    for (const auto& i : kind.extensions()) {
+        if (i->itemName() == name)
+            return i;
+    }
+    return nullptr;
+}
+
+QString bundle(MacTree& t, const QString& macPath, const QVariantMap& info = {})
+{
+    t.folder(macPath + QStringLiteral("/Contents"));
+    if (!info.isEmpty())
+        t.plist(macPath + QStringLiteral("/Contents/Info.plist"), info);
+    return t.path(macPath);
+}
+
+} // namespace
+
+TEST(ExtensionDriver, ProgressOverNineKindsAndStopBeforeTheQuery)
+{
+    MacTree t;
+    Recorder r;
+    ExtensionOperation op;
+    op.setDelegate(&r);
+    op.queryExtensions();
+    EXPECT_TRUE(op.extensions().isEmpty());
+    EXPECT_EQ(r.events.join(QLatin1Char(' ')),
+        QStringLiteral("start 0.111 0.222 0.333 0.444 0.556 0.667 0.778 0.889 1.000 done"));
+
+    // Kinds that found something are kept, in kind order.
+    bundle(t, QStringLiteral("/Library/QuickLook/Zip.qlgenerator"));
+    bundle(t, QStringLiteral("~/Library/Address Book Plug-Ins/Dialer.bundle"));
+    op.queryExtensions();
+    ASSERT_EQ(op.extensions().size(), 2);
+    EXPECT_EQ(op.extensions().at(0)->extensionType(), 2);
+    EXPECT_EQ(op.extensions().at(1)->extensionType(), 7);
+
+    r.events.clear();
+    op.stop();
+    op.queryExtensions();
+    EXPECT_EQ(r.events.join(QLatin1Char(' ')), QStringLiteral("start done"));
+    EXPECT_TRUE(op.extensions().isEmpty());
+}
+
+TEST(ExtensionChrome, ListSwitchAndRemoveThroughPreferences)
+{
+    MacTree t;
+    const QString base = QStringLiteral("~/Library/Application Support/Google/Chrome/Default/");
+    const QString ext = t.path(base + QStringLiteral("Extensions"));
+    t.file(base + QStringLiteral("Extensions/abc/1.0/icon128.png"), "png");
+    t.file(base + QStringLiteral("Extensions/def/2.0/manifest.json"), "{}");
+    const QString canary = t.file(QStringLiteral("~/Library/Application Support/Google/Chrome/keep.txt"), "keep");
+    const QJsonObject prefs = QJsonDocument::fromJson(R"({
+        "big": 9007199254740993,
+        "extensions": {"settings": {
+            "abc": {"path": "abc/1.0", "state": 1, "manifest": {"name": "Alpha",
+                     "icons": {"16": "icon16.png", "128": "icon128.png", "48": "icon48.png"}}},
+            "def": {"path": "def/2.0", "state": 0, "manifest": {"name": "Delta"}},
+            "": {"path": "x", "state": 1, "manifest": {"name": "Empty"}},
+            "..": {"path": "..", "state": 1, "manifest": {"name": "Parent"}},
+            "gone": {"path": "gone/1", "state": 1, "manifest": {"name": "Gone"}}}}})")
+                                  .object();
+    const QString file = t.file(base + QStringLiteral("Preferences"), QJsonDocument(prefs).toJson());
+
+    Recorder r;
+    auto kind = query(0, r);
+    EXPECT_EQ(names(*kind), QStringList({ QStringLiteral("Alpha+"), QStringLiteral("Delta-") }));
+    EXPECT_EQ(named(*kind, QStringLiteral("Alpha"))->iconPath(), ext + QStringLiteral("/abc/1.0/icon128.png"));
+
+    auto readBack = [&] {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return QJsonDocument::fromJson(f.readAll()).object();
+    };
+    named(*kind, QStringLiteral("Alpha"))->setEnabledManually(false);
+    EXPECT_EQ(r.restarts, 1);
+    QJsonObject after = readBack();
+    EXPECT_EQ(after.value(QStringLiteral("extensions"))
+                  .toObject()
+                  .value(QStringLiteral("settings"))
+                  .toObject()
+                  .value(QStringLiteral("abc"))
+                  .toObject()
+                  .value(QStringLiteral("state"))
+                  .toInteger(),
+        0);
+    EXPECT_EQ(after.value(QStringLiteral("big")).toInteger(), 9007199254740993LL) << "64-bit values kept exactly";
+
+    named(*kind, QStringLiteral("Delta"))->setCheckState(1, false, nullptr);
+    kind->removeExtensions();
+    EXPECT_FALSE(QFileInfo::exists(ext + QStringLiteral("/def")));
+    EXPECT_TRUE(QFileInfo::exists(ext + QStringLiteral("/abc")));
+    EXPECT_TRUE(QFileInfo::exists(canary));
+    EXPECT_EQ(names(*kind), QStringList({ QStringLiteral("Alpha-") }));
+    EXPECT_EQ(r.removed, (QList<std::pair<QString, bool>> { { QStringLiteral("Delta"), true } }));
+    const QJsonObject settings
+        = readBack().value(QStringLiteral("extensions")).toObject().value(QStringLiteral("settings")).toObject();
+    EXPECT_FALSE(settings.contains(QStringLiteral("def")));
+    EXPECT_TRUE(settings.contains(QStringLiteral("..")));
+}
+
+TEST(ExtensionSafari, EntriesLeaveTheListOnlyWithTheirArchive)
+{
+    MacTree t;
+    const QString folder = QStringLiteral("~/Library/Safari/Extensions/");
+    for (const char* name : { "One.safariextz", "Two.safariextz", "Three.safariextz" })
+        t.file(folder + QLatin1String(name), "zip");
+    const QString outside = t.file(QStringLiteral("~/Library/Safari/Outside.safariextz"), "keep");
+    auto entry = [](const char* archive, bool on) {
+        return QVariantMap { { QStringLiteral("Archive File Name"), QLatin1String(archive) },
+            { QStringLiteral("Enabled"), on } };
+    };
+    const QString list = t.plist(folder + QStringLiteral("Extensions.plist"),
+        QVariantMap { { QStringLiteral("Installed Extensions"),
+            QVariantList { entry("One.safariextz", true), entry("Two.safariextz", false),
+                entry("../Outside.safariextz", true), entry("Three.safariextz", true) } } },
+        true);
+
+    Recorder r;
+    auto kind = query(1, r);
+    EXPECT_EQ(names(*kind),
+        QStringList({ QStringLiteral("One.safariextz+"), QStringLiteral("Two.safariextz-"),
+            QStringLiteral("Three.safariextz+") }));
+
+    named(*kind, QStringLiteral("Two.safariextz"))->setEnabledManually(true);
+    EXPECT_TRUE(PL::readDictionary(list)
+                    .value(QStringLiteral("Installed Extensions"))
+                    .toList()
+                    .at(1)
+                    .toMap()
+                    .value(QStringLiteral("Enabled"))
+                    .toBool());
+
+    named(*kind, QStringLiteral("One.safariextz"))->setCheckState(1, false, nullptr);
+    kind->removeExtensions();
+    QStringList left;
+    for (const QVariant& v : PL::readDictionary(list).value(QStringLiteral("Installed Extensions")).toList())
+        left << v.toMap().value(QStringLiteral("Archive File Name")).toString();
+    EXPECT_EQ(left,
+        QStringList({ QStringLiteral("Two.safariextz"), QStringLiteral("../Outside.safariextz"),
+            QStringLiteral("Three.safariextz") }));
+    EXPECT_FALSE(QFileInfo::exists(t.path(folder + QStringLiteral("One.safariextz"))));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_EQ(r.removed.size(), 1);
+}
+
+TEST(ExtensionFolders, FiltersOfEachKind)
+{
+    MacTree t;
+    bundle(t, QStringLiteral("/Library/Dictionaries/Thesaurus.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("Thesaurus") } });
+    bundle(t, QStringLiteral("/Library/Dictionaries/English.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("New English") } });
+    bundle(t, QStringLiteral("/Library/Dictionaries/Apple.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("Apple Words") } });
+    bundle(t, QStringLiteral("/Library/Dictionaries/apple.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("pineapple") } });
+    bundle(t, QStringLiteral("/Library/Dictionaries Disabled/Old.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("Old English") } });
+    bundle(t, QStringLiteral("/Library/Internet Plug-ins/Flash.plugin"),
+        { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.vendor.flash") } });
+    bundle(t, QStringLiteral("/Library/Internet Plug-ins/Java.plugin"),
+        { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.APPLE.java") } });
+    bundle(t, QStringLiteral("/Library/Internet Plug-ins/Bare.plugin"),
+        { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("nodot") } });
+    bundle(t, QStringLiteral("/Library/Internet Plug-ins Disabled/Quick.plugin"),
+        { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.apple.quick") } });
+    t.file(QStringLiteral("/Library/QuickLook/Plain.txt"), "x");
+    bundle(t, QStringLiteral("/Library/QuickLook/Movie.qlgenerator"));
+    t.symlink(QStringLiteral("/Library/QuickLook/Linked.qlgenerator"),
+        t.path(QStringLiteral("/Library/QuickLook/Movie.qlgenerator")));
+    bundle(t, QStringLiteral("~/Library/PreferencePanes/Good.prefPane"));
+    bundle(t, QStringLiteral("~/Library/PreferencePanes/lower.prefpane"));
+
+    const struct {
+        qint64 type;
+        QStringList want;
+    } cases[] = {
+        { 3,
+            { QStringLiteral("Thesaurus.dictionary+"), QStringLiteral("apple.dictionary+"),
+                QStringLiteral("Old.dictionary-") } },
+        { 4, { QStringLiteral("Flash.plugin+"), QStringLiteral("Quick.plugin-") } },
+        { 7, { QStringLiteral("Movie.qlgenerator+") } },
+        { 6, { QStringLiteral("Good.prefPane+") } },
+    };
+    for (const auto& c : cases) {
+        Recorder r;
+        auto kind = query(c.type, r);
+        QStringList got = names(*kind);
+        EXPECT_EQ(got, c.want) << c.type;
+    }
+}
+
+TEST(ExtensionFolders, SwitchMovesBetweenFolderAndDisabledSibling)
+{
+    MacTree t;
+    bundle(t, QStringLiteral("/Library/QuickLook/Movie.qlgenerator"));
+    bundle(t, QStringLiteral("/Library/Dictionaries/Words.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("Words") } });
+    bundle(t, QStringLiteral("/Library/Dictionaries Disabled/Words.dictionary"),
+        { { QStringLiteral("CFBundleName"), QStringLiteral("Words") } });
+    t.file(QStringLiteral("/Library/Dictionaries Disabled/Words.dictionary/Contents/marker"), "disabled copy");
+
+    Recorder r;
+    auto ql = query(7, r);
+    auto movie = named(*ql, QStringLiteral("Movie.qlgenerator"));
+    movie->setEnabledManually(false);
+    const QString moved = t.path(QStringLiteral("/Library/QuickLook Disabled/Movie.qlgenerator"));
+    EXPECT_EQ(movie->path(), moved);
+    EXPECT_TRUE(QFileInfo(moved).isDir());
+    EXPECT_FALSE(QFileInfo::exists(t.path(QStringLiteral("/Library/QuickLook/Movie.qlgenerator"))));
+    movie->setEnabledManually(false); // the same value: nothing happens
+    EXPECT_EQ(movie->path(), moved);
+
+    // Switching a dictionary on replaces the bundle of the same name first.
+    auto dict = query(3, r);
+    auto off = dict->extensions().last();
+    ASSERT_FALSE(off->enabled());
+    off->setEnabledManually(true);
+    EXPECT_TRUE(QFileInfo::exists(t.path(QStringLiteral("/Library/Dictionaries/Words.dictionary/Contents/marker"))));
+    EXPECT_EQ(r.restarts, 0) << "dictionaries send no restart notice";
+}
+
+TEST(ExtensionFolders, SharedRemovalSkipsVanishedItemsAndReportsEachOther)
+{
+    MacTree t;
+    for (const char* name : { "A.qlgenerator", "B.qlgenerator", "C.qlgenerator" })
+        bundle(t, QStringLiteral("/Library/QuickLook/") + QLatin1String(name));
+    Recorder r;
+    auto kind = query(7, r);
+    for (const auto& i : kind->extensions())
+        i->setCheckState(1, false, nullptr);
+    QDir(t.path(QStringLiteral("/Library/QuickLook/B.qlgenerator"))).removeRecursively();
+    kind->removeExtensions();
+    EXPECT_EQ(r.removed,
+        (QList<std::pair<QString, bool>> {
+            { QStringLiteral("A.qlgenerator"), true }, { QStringLiteral("C.qlgenerator"), true } }));
+    EXPECT_EQ(names(*kind), QStringList({ QStringLiteral("B.qlgenerator+") }));
+    EXPECT_EQ(r.restarts, 2);
+}
+
+TEST(ExtensionLoginItems, ListingRulesPerSubKind)
+{
+    MacTree t;
+    t.file(QStringLiteral("/Library/StartupItems/Boot"), "x");
+    t.folder(QStringLiteral("/Library/StartupItems/Folder"));
+    t.file(QStringLiteral("/Library/StartupItems Disabled/Sleeping"), "x");
+    t.file(QStringLiteral("/Applications/Helper.app/Contents/MacOS/Helper"), "x");
+    t.file(QStringLiteral("/usr/local/bin/tool"), "x");
+    auto job = [&](const QString& mac, const QVariantMap& v) { t.plist(mac, v); };
+    job(QStringLiteral("/Library/LaunchAgents/com.x.run.plist"),
+        { { QStringLiteral("RunAtLoad"), true },
+            { QStringLiteral("Program"), QStringLiteral("/usr/local/bin/tool") } });
+    job(QStringLiteral("/Library/LaunchAgents/com.x.norun.plist"),
+        { { QStringLiteral("Program"), QStringLiteral("/usr/local/bin/tool") } });
+    job(QStringLiteral("/Library/LaunchAgents/com.x.lastapp.plist"),
+        { { QStringLiteral("RunAtLoad"), true }, { QStringLiteral("Program"), QStringLiteral("/usr/local/bin/tool") },
+            { QStringLiteral("ProgramArguments"),
+                QStringList { QStringLiteral("/Applications/Helper.app/Contents/MacOS/Helper"),
+                    QStringLiteral("/Applications/Gone.app/x") } } });
+    job(QStringLiteral("~/Library/LaunchAgents/com.x.user.plist"),
+        { { QStringLiteral("ProgramArguments"),
+            QStringList { QStringLiteral("/Applications/Helper.app/Contents/MacOS/Helper") } } });
+    job(QStringLiteral("~/Library/LaunchAgents/com.x.upper.PLIST"),
+        { { QStringLiteral("Program"), QStringLiteral("/usr/local/bin/tool") } });
+    job(QStringLiteral("/Library/LaunchDaemons/com.x.daemon.plist"),
+        { { QStringLiteral("RunAtLoad"), true }, { QStringLiteral("Program"), QStringLiteral("/usr/local/bin/tool") },
+            { QStringLiteral("ProgramArguments"), QStringList { QStringLiteral("/missing/first") } } });
+    job(QStringLiteral("/Library/LaunchDaemons/com.x.good.plist"),
+        { { QStringLiteral("RunAtLoad"), true },
+            { QStringLiteral("ProgramArguments"),
+                QStringList { QStringLiteral("/usr/local/bin/tool"), QStringLiteral("-x") } } });
+    t.plist(QStringLiteral("~/Library/Preferences/com.apple.loginitems.plist"),
+        QVariantMap { { QStringLiteral("SessionItems"),
+            QVariantMap { { QStringLiteral("CustomListItems"),
+                QVariantList { QVariantMap { { QStringLiteral("Name"), QStringLiteral("Helper") },
+                                   { QStringLiteral("Path"), QStringLiteral("/Applications/Helper.app") },
+                                   { QStringLiteral("Hidden"), true } },
+                    QVariantMap { { QStringLiteral("Name"), QStringLiteral("Ghost") },
+                        { QStringLiteral("Path"), QStringLiteral("/Applications/Ghost.app") } } } } } } });
+
+    Recorder r;
+    auto kind = query(5, r);
+    EXPECT_EQ(names(*kind),
+        QStringList({ QStringLiteral("Boot+"), QStringLiteral("Sleeping-"), QStringLiteral("tool-"),
+            QStringLiteral("Helper-"), QStringLiteral("com.x.good.plist-"), QStringLiteral("Helper+") }));
+
+    // Removing the session item takes it off the list; the ghost stays.
+    kind->extensions().last()->setCheckState(1, false, nullptr);
+    kind->removeExtensions();
+    const auto entries = Platform::LoginItems::snapshot();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().name, QStringLiteral("Ghost"));
+    EXPECT_EQ(r.removed, (QList<std::pair<QString, bool>> { { QStringLiteral("Helper"), true } }));
+}
+
+TEST(ExtensionHosts, OnlyTheHostsOwnEndConcernsTheKind)
+{
+    MacTree t;
+    FakeDock safari(t, QStringLiteral("Safari"), QStringLiteral("com.apple.Safari"), QStringLiteral("/Applications"));
+    const pid_t pid = safari.start();
+    ASSERT_GT(pid, 0);
+    auto kind = ExtensionEntity::initWithExtensionType(1);
+    Platform::Workspace::RunningApplication other;
+    other.bundleIdentifier = QStringLiteral("com.example.editor");
+    Platform::Workspace::postDidTerminate(other);
+    EXPECT_FALSE(FakeDock::endedBySignal(pid, 300)) << "another application's end quits no browser";
+}
