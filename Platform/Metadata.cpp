@@ -5,8 +5,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
+
 #include <QtEndian>
+#include <mutex>
 
 #include <cerrno>
 #include <cstring>
@@ -99,7 +102,28 @@ QString kindFromStatus(const QString& path, const struct stat& st)
                                                                          : QStringLiteral("Folder");
     if (S_ISLNK(st.st_mode) || (finderFlags(path) & kIsAlias))
         return QStringLiteral("Alias");
-    const QString comment = QMimeDatabase().mimeTypeForFile(path).comment();
+    // As the platform's kind follows the name's extension, only a file
+    // without one is judged by its content (which means reading it). The
+    // kind of an extension is looked up once: a trash or cache holds
+    // thousands of files of a few kinds.
+    const QString suffix = QFileInfo(path).completeSuffix().toLower();
+    QString comment;
+    if (suffix.isEmpty()) {
+        comment = QMimeDatabase().mimeTypeForFile(path).comment();
+    } else {
+        static std::mutex lock;
+        static QHash<QString, QString> bySuffix;
+        std::unique_lock guard(lock);
+        const auto known = bySuffix.constFind(suffix);
+        if (known != bySuffix.cend()) {
+            comment = *known;
+        } else {
+            guard.unlock();
+            comment = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).comment();
+            guard.lock();
+            bySuffix.insert(suffix, comment);
+        }
+    }
     return comment.isEmpty() ? QStringLiteral("Document") : comment;
 }
 

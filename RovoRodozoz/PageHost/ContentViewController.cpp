@@ -1,10 +1,13 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
+#include "RovoRodozoz/Lists/DraggableCollectionView.h"
+#include "RovoRodozoz/Lists/PopupView.h"
 #include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
 #include "RovoRodozoz/Lists/OutlineView.h"
@@ -85,6 +88,11 @@ ContentViewController::~ContentViewController()
         m_menuOutline->setDelegate(nullptr);
         m_menuOutline->setDataSource(nullptr);
     }
+    // The strip and its pop-up may outlive us inside a tip panel that is not shown.
+    if (m_collectionView)
+        m_collectionView->setListener(nullptr);
+    if (m_sortOptions)
+        m_sortOptions->setDelegate(nullptr);
     delete m_view;
 }
 
@@ -241,10 +249,10 @@ QWidget* ContentViewController::viewForTableColumn(
     return cell;
 }
 
-bool ContentViewController::answers(Operation operation) const
+bool ContentViewController::answers(OutlineViewSingleClick::Operation operation) const
 {
-    return operation == Operation::ClickAtItem || operation == Operation::AllowClickAtItem
-        || operation == Operation::AllowSelectedAtItem;
+    using Op = OutlineViewSingleClick::Operation;
+    return operation == Op::ClickAtItem || operation == Op::AllowClickAtItem || operation == Op::AllowSelectedAtItem;
 }
 
 void ContentViewController::clickAtItem(OutlineView*, const Item& item)
@@ -296,6 +304,8 @@ QObject* ContentViewController::pageDelegate(qint64 identify) const
         return p->delegate();
     if (auto* p = qobject_cast<AppUninstallViewController*>(page))
         return p->delegate();
+    if (auto* p = qobject_cast<CustomUninstallViewController*>(page))
+        return p->delegate();
     if (auto* p = qobject_cast<SpecialUninstallViewController*>(page))
         return p->delegate();
     if (auto* p = qobject_cast<JunkCleanViewController*>(page))
@@ -330,6 +340,21 @@ QWidget* ContentViewController::makePage(qint64 identify)
         m_pages.insert(identify, list);
         return list;
     }
+    if (identify == 3) {
+        QPointer<ContentViewController> self(this);
+        auto* custom = new CustomUninstallViewController(
+            [self](bool recount) {
+                if (self)
+                    self->updateJunkCleanTip(recount);
+            },
+            [self] {
+                if (self)
+                    self->updateQuickUnistallTip();
+            });
+        custom->setDelegate(this);
+        m_pages.insert(identify, custom);
+        return custom;
+    }
     if (identify == 5) {
         // Its handler is kept and never called.
         auto* special = new SpecialUninstallViewController([] {});
@@ -359,6 +384,12 @@ void ContentViewController::showIn(QWidget* box, QPointer<QWidget>& current, QWi
     view->setGeometry(box->rect());
     view->show();
     current = view;
+}
+
+void ContentViewController::updateCustomUninstallAds(const QList<AdModel>& ads)
+{
+    if (auto* custom = qobject_cast<CustomUninstallViewController*>(m_pages.value(3)))
+        custom->changeAds(ads);
 }
 
 void ContentViewController::preLoadAppUninstallData()

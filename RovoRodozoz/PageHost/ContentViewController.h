@@ -1,6 +1,11 @@
 #pragma once
 #include "Platform/AppKit/OutlineViewDelegate.h"
+#include "RovoRodozoz/Config/AdModel.h"
+#include "RovoRodozoz/Lists/DragCollectionDelegate.h"
+#include "RovoRodozoz/Lists/DraggableCollectionView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/Lists/PopupDelegate.h"
+#include "RovoRodozoz/Lists/PopupView.h"
 #include "RovoRodozoz/Shell/SocketClient.h"
 
 #include <QHash>
@@ -19,8 +24,6 @@ class QLabel;
 namespace RovoRodozoz {
 
 class BackgroundView;
-class ClickImageView;
-class PopUpButton;
 class MainNodeItemCellView;
 
 class PlaceholderPage;
@@ -35,7 +38,9 @@ class ContentViewController : public QObject,
                               public Platform::AppKit::OutlineViewDataSource,
                               public Platform::AppKit::OutlineViewDelegate,
                               public OutlineViewSingleClick,
-                              public SocketClient::Delegate {
+                              public SocketClient::Delegate,
+                              public PopupDelegate,
+                              public DragCollectionDelegate {
     Q_OBJECT
 public:
     static constexpr double kSidebarWidth = 250;
@@ -81,20 +86,30 @@ public:
     void updateJunkCleanTip(bool recount);
     void updateExtensionCleanTip();
     void updateCustomUninstallTip();
+    // New banner adverts of the update feed, for the custom uninstall page once it exists.
+    void updateCustomUninstallAds(const QList<AdModel>& ads);
     void updateToolBoxTip();
     void updateSpecialUninstallTip();
     void updateQuickUnistallTip();
     // The quick-uninstall strip: four applications in the order of the sort pop-up.
     quint64 appSort() const { return m_appSort; }
     void setAppSort(quint64 sort);
-    PopUpButton* sortOptions() const { return m_sortOptions; }
+    PopupView* sortOptions() const { return m_sortOptions; }
     QList<std::shared_ptr<AppEntity>> bindAppItems() const { return m_bindAppItems; }
-    ClickImageView* stripItem(int index) const { return m_strip.value(index); }
+    DraggableCollectionView* collectionView() const { return m_collectionView; }
+    // The pressable tile of the strip's item at that index, or null.
+    QWidget* stripItem(int index) const;
     QLabel* stripTitle() const { return m_stripTitle; }
-    // A sort entry was chosen (its identify: 0 size, 1 last use, 2 use count).
-    void droplistChangedObject(qint64 identify);
-    // A strip item was clicked: a real application is selected in the uninstall page.
-    void collectionViewWithSelectSender(const std::shared_ptr<AppEntity>& sender);
+    // The sort pop-up: its title stays "..."; a chosen entry (identify 0 size, 1 last use,
+    // 2 use count) retitles the strip and sorts it.
+    bool answers(PopupDelegate::Operation operation) const override;
+    bool droplistAllowChangeObject(QWidget*, const std::shared_ptr<BaseInfoEntity>&) override { return true; }
+    bool droplistAllowChangeShowContent(QWidget*, const std::shared_ptr<BaseInfoEntity>&) override { return false; }
+    void droplistChangedObject(QWidget* droplist, const std::shared_ptr<BaseInfoEntity>& object) override;
+    // A strip item was pressed: a real application is selected in the uninstall page.
+    bool answers(DragCollectionDelegate::Operation operation) const override;
+    void collectionViewWithSelectSender(
+        DraggableCollectionView* collectionView, const std::shared_ptr<QObject>& sender) override;
     // The manual update check the tool-box page asks for, passed on when the delegate answers it.
     void checkUpdateHandler();
 
@@ -120,7 +135,7 @@ public:
         Platform::AppKit::OutlineView* outlineView, Platform::AppKit::TableColumn* column, const Item& item) override;
     bool shouldExpandItem(Platform::AppKit::OutlineView*, const Item&) override { return true; }
     // The menu's single-click answers.
-    bool answers(Operation operation) const override;
+    bool answers(OutlineViewSingleClick::Operation operation) const override;
     void clickAtItem(OutlineView* outlineView, const Item& item) override;
     bool allowClickAtItem(OutlineView*, const Item&) override { return true; }
     bool allowSelectedAtItem(OutlineView*, const Item&) override { return true; }
@@ -157,10 +172,10 @@ private:
     QHash<qint64, QWidget*> m_pages;
     QHash<qint64, TipPanel*> m_tips;
     QLabel* m_stripTitle = nullptr;
-    QList<ClickImageView*> m_strip;
+    QPointer<DraggableCollectionView> m_collectionView;
     std::shared_ptr<AppEntity> m_defaultApp;
     QList<std::shared_ptr<AppEntity>> m_bindAppItems;
-    PopUpButton* m_sortOptions = nullptr;
+    QPointer<PopupView> m_sortOptions;
     quint64 m_appSort = 0;
     SoftwareLimitViewController* m_softwareLimitVC = nullptr;
     std::function<void(int32_t)> m_terminator;

@@ -4,8 +4,10 @@
 #include "RovoRodozoz/PageHost/TipPanel.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 
-#include "RovoRodozoz/Buttons/ClickImageView.h"
-#include "RovoRodozoz/Buttons/PopUpButton.h"
+#include "RovoRodozoz/Lists/CustomCornerView.h"
+#include "RovoRodozoz/Lists/DraggableCollectionView.h"
+#include "RovoRodozoz/Lists/PopupView.h"
+#include "RovoRodozoz/PageHost/QuickUninstallItem.h"
 
 #include "RovoRodozoz/Shell/Helper.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
@@ -15,7 +17,6 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
-#include "Platform/AppKit/Menu.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 
@@ -59,20 +60,22 @@ void ContentViewController::buildTips()
     m_stripTitle->setText(Platform::localized(QStringLiteral("Text_Largest_Apps")));
     m_defaultApp = std::make_shared<AppEntity>();
     m_defaultApp->setAppIconImage(ExtendTool::getSVGImage(QStringLiteral("add_app"), QSizeF(48, 48)));
-    QPointer<ContentViewController> self(this);
-    for (int i = 0; i < 4; ++i) {
-        auto* item = new ClickImageView(QRectF(20 + i * 54, 52, 48, 48), strip);
-        item->setObjectName(QStringLiteral("stripItem"));
-        item->setAction([self, i](Platform::AppKit::Control*) {
-            if (self)
-                self->collectionViewWithSelectSender(self->m_bindAppItems.value(i));
-        });
-        m_strip.append(item);
-    }
+    const double tile = QuickUninstallItem::kTile;
+    m_collectionView = new DraggableCollectionView(QRectF(17, 49, 4 * tile, tile), strip);
+    m_collectionView->setObjectName(QStringLiteral("collectionView"));
+    m_collectionView->setCollectionItem([] { return new QuickUninstallItem(); });
+    m_collectionView->setBackgroundColors({ Qt::transparent, Qt::transparent });
+    m_collectionView->setListener(this);
+    m_collectionView->setSelectable(true);
+    m_collectionView->setAllowsMultipleSelection(false);
+    m_collectionView->setFocusRingType(1);
     showStrip({});
-    m_sortOptions = new PopUpButton(QRectF(150, 12, 84, 28), strip);
+    m_sortOptions = new PopupView(QRectF(150, 12, 84, 28), strip);
     m_sortOptions->setObjectName(QStringLiteral("sortOptions"));
-    m_sortOptions->setEnabled(false);
+    m_sortOptions->setIsEnabled(false);
+    m_sortOptions->setDelegate(this);
+    m_sortOptions->setShowContent(2);
+    m_sortOptions->setContentCenter(true);
     m_sortOptions->setTitle(QStringLiteral("..."));
     initOptionsMethod();
     m_appSort = 0;
@@ -171,27 +174,27 @@ const SortOption kSortOptions[] = {
 
 void ContentViewController::initOptionsMethod()
 {
-    auto* menu = new Platform::AppKit::Menu(QString(), m_sortOptions);
-    QPointer<ContentViewController> self(this);
-    for (qint64 identify = 0; identify < 3; ++identify)
-        menu->addItem(
-            Platform::localized(QString::fromLatin1(kSortOptions[identify].nameKey)),
-            [self, identify](Platform::AppKit::MenuItem&) {
-                if (!self)
-                    return;
-                // The pop-up keeps showing its own title; the strip's title names the order.
-                self->m_sortOptions->selectItemAtIndex(int(identify));
-                self->m_sortOptions->setTitle(QStringLiteral("..."));
-                self->droplistChangedObject(identify);
-            },
-            identify);
-    m_sortOptions->setMenu(menu);
-    m_sortOptions->selectItemAtIndex(0);
-    m_sortOptions->setTitle(QStringLiteral("..."));
+    DropdownPopupViewController* list = m_sortOptions->popoverViewController();
+    if (!list)
+        return;
+    list->dataSource().clear();
+    for (qint64 identify = 0; identify < 3; ++identify) {
+        auto option = std::make_shared<BaseInfoEntity>();
+        option->setName(Platform::localized(QString::fromLatin1(kSortOptions[identify].nameKey)));
+        option->setIdentify(identify);
+        option->setCheckState(identify == 0 ? 1 : 0);
+        list->dataSource().append(option);
+    }
+    m_sortOptions->setSelectItem(list->dataSource().front());
 }
 
-void ContentViewController::droplistChangedObject(qint64 identify)
+bool ContentViewController::answers(PopupDelegate::Operation) const { return true; }
+
+void ContentViewController::droplistChangedObject(QWidget*, const std::shared_ptr<BaseInfoEntity>& object)
 {
+    if (!object)
+        return;
+    const qint64 identify = object->identify();
     const SortOption& option = kSortOptions[identify == 1 || identify == 2 ? identify : 0];
     m_stripTitle->setText(Platform::localized(QString::fromLatin1(option.titleKey)));
     setAppSort(option.appSort);
@@ -223,22 +226,31 @@ void ContentViewController::updateQuickUnistallTip()
 void ContentViewController::showStrip(const QList<std::shared_ptr<AppEntity>>& apps)
 {
     if (m_sortOptions)
-        m_sortOptions->setEnabled(!apps.isEmpty());
+        m_sortOptions->setIsEnabled(!apps.isEmpty());
     // Placeholders fill the front so that the applications end the row.
     m_bindAppItems.clear();
     while (m_bindAppItems.size() + apps.size() < 4)
         m_bindAppItems.append(m_defaultApp);
     m_bindAppItems.append(apps.mid(0, 4));
-    for (int i = 0; i < m_strip.size(); ++i) {
-        const QImage icon = m_bindAppItems.value(i) ? m_bindAppItems.value(i)->appIconImage() : QImage();
-        m_strip[i]->setImage(icon);
-        m_strip[i]->setNormalImage(icon, icon, icon, icon);
-        m_strip[i]->setToolTip(
-            m_bindAppItems.value(i) == m_defaultApp ? QString() : m_bindAppItems.value(i)->appDisplayName());
-    }
+    Platform::AppKit::CollectionView::Content content;
+    for (const auto& app : std::as_const(m_bindAppItems))
+        content.append(app);
+    m_collectionView->setContent(content);
 }
 
-void ContentViewController::collectionViewWithSelectSender(const std::shared_ptr<AppEntity>& sender)
+QWidget* ContentViewController::stripItem(int index) const
+{
+    auto* item = m_collectionView ? qobject_cast<QuickUninstallItem*>(m_collectionView->itemAtIndex(index)) : nullptr;
+    return item ? item->cornerView() : nullptr;
+}
+
+bool ContentViewController::answers(DragCollectionDelegate::Operation operation) const
+{
+    return operation == DragCollectionDelegate::Operation::SelectSender;
+}
+
+void ContentViewController::collectionViewWithSelectSender(
+    DraggableCollectionView*, const std::shared_ptr<QObject>& sender)
 {
     auto* page = qobject_cast<AppUninstallViewController*>(m_pages.value(1));
     const auto app = std::dynamic_pointer_cast<AppUninstallEntity>(sender);

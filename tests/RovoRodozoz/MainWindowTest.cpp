@@ -19,6 +19,7 @@
 #include "Dunmere/model/ScanNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Marrowfield/BaseNode.h"
+#include "Platform/AppKit/TableView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "Platform/URLOpener.h"
@@ -301,11 +302,18 @@ TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)
     EXPECT_EQ(items[3], bySize[1]);
     shot(controller.window(), QStringLiteral("QuickUninstallStrip.png"));
 
-    // Choosing another order retitles the strip and asks the page again.
-    host->sortOptions()->menu()->performActionForItemAtIndex(2);
+    // Choosing another order from the pop-up's list retitles the strip and asks the page again.
+    QTest::mouseClick(host->sortOptions(), Qt::LeftButton);
+    ASSERT_TRUE(host->sortOptions()->popover()->isShown());
+    Platform::AppKit::TableView* list = host->sortOptions()->popoverViewController()->deviceItemList();
+    ASSERT_EQ(list->numberOfRows(), 3);
+    shot(host->sortOptions()->popover()->frameView(), QStringLiteral("QuickUninstallSortList.png"));
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->rectOfRow(2).center().toPoint());
+    EXPECT_FALSE(host->sortOptions()->popover()->isShown());
     EXPECT_EQ(host->appSort(), 3u);
     EXPECT_EQ(host->stripTitle()->text(), Platform::localized(QStringLiteral("Text_Rarely_Used_Apps")));
-    EXPECT_EQ(host->sortOptions()->indexOfSelectedItem(), 2);
+    ASSERT_TRUE(host->sortOptions()->selectItem());
+    EXPECT_EQ(host->sortOptions()->selectItem()->identify(), 2);
     EXPECT_EQ(host->sortOptions()->title(), QStringLiteral("..."));
     ASSERT_TRUE(waitFor([&] { return host->bindAppItems()[2] == page->queryApps(3, 4).value(0); }));
     // Clicking an application's icon selects it in the page.

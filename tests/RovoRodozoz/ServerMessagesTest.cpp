@@ -3,6 +3,7 @@
 #include "RovoRodozoz/Shell/SocketClient.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
 #include "RovoRodozoz/Shell/SystemJunkSocketDelegate.h"
+#include "RovoRodozoz/Uninstall/UpCall.h"
 
 #include "Dedeziduzi/Json2Model.h"
 #include "Dedeziduzi/MonitorApplication.h"
@@ -139,7 +140,8 @@ TEST(ServerMessages, ThePageHostConnectsIdentifiesAndCarriesBothWays)
 
         // A removal notice names the application and clears it from the monitor.
         MonitorApplication::shared().addForceRemovedApp(QStringLiteral("/Applications/Gone.app"));
-        host.sendServerRemovedApp(QStringLiteral("/Applications/Gone.app"));
+        // The pages send it upward by name.
+        EXPECT_TRUE(UpCall::send(&host, "sendServerRemovedApp", QVariant(QStringLiteral("/Applications/Gone.app"))));
         host.sendServerRemovedApp(QString());
         ASSERT_TRUE(server.waitForBodies(4));
         const auto removal = Json2Model::getObjectByJSON(server.bodies().at(3));

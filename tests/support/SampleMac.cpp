@@ -275,6 +275,16 @@ void makeGoneApp(MacTree& t)
     t.app(trashed);
 }
 
+// An application that was never moved out of the download folder: no
+// registry lists it, so only a drop onto the custom uninstall page finds it.
+void makeDownloadedApp(MacTree& t)
+{
+    const Sample inkpost { "Inkpost", "com.saltmarsh.Inkpost", "2.4", "~/Downloads/Inkpost 2.4", "Saltmarsh Studio",
+        Arch::X86_64, false, false, "en", 220 };
+    makeApp(t, inkpost);
+    makeLeftovers(t, inkpost, true);
+}
+
 void makeVendorExtras(MacTree& t)
 {
     // Shared by both Brightloom applications.
@@ -512,6 +522,7 @@ bool build(const QString& root, const QString& user)
     makeBrokenConfiguration(t);
     makeSystemLanguages(t);
     makeGoneApp(t);
+    makeDownloadedApp(t);
     makeSpecialApps(t);
     makeVendorExtras(t);
     makeJunk(t);
