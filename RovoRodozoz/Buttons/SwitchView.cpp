@@ -32,7 +32,7 @@ void SwitchView::setSwitchEnabled(bool enabled)
 }
 
 #define RRZ_SWITCH_COLOR(Name, member)                                                                                 \
-    void SwitchView::set##Name(const QColor& c)                                                                       \
+    void SwitchView::set##Name(const QColor& c)                                                                        \
     {                                                                                                                  \
         if (c == member)                                                                                               \
             return;                                                                                                    \

@@ -1,5 +1,5 @@
-#include "RovoRodozoz/Buttons/RippleLayer.h"
 #include "RovoRodozoz/Buttons/SwitchView.h"
+#include "RovoRodozoz/Buttons/RippleLayer.h"
 
 #include "ControlStates.h"
 
