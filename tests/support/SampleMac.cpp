@@ -528,6 +528,7 @@ bool build(const QString& root, const QString& user)
     makeJunk(t);
     makeDock(t);
     buildBrowsers(t);
+    buildExtensions(t);
     return QFile::exists(t.path(treeAppPath(kApps[0])) + QStringLiteral("/Contents/Info.plist"))
         && QFile::exists(t.path(QStringLiteral("~/Library/Preferences/com.apple.dock.plist")));
 }
