@@ -1,7 +1,7 @@
+#include "RovoRodozoz/Junk/AppJunksManager.h"
 #include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
-#include "RovoRodozoz/Junk/AppJunksManager.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "support/MacTree.h"
