@@ -126,6 +126,9 @@ void SpecialUninstallViewController::buildViews()
     m_noDataImage = new ImageView(QRectF(0, 0, 160, 160), m_noDataPanel);
     m_noDataImage->setImage(icon("empty", 160));
     m_tvNoData = new TextView(QRectF(), m_noDataPanel);
+    m_tvNoData->setEditable(false);
+    m_tvNoData->setSelectable(false);
+    m_tvNoData->setDrawsBackground(false);
     m_tvNoData->setLinkHandler(
         [this](TextView* tv, const QString& link, qsizetype i) { return textViewClickedOnLink(tv, link, i); });
 

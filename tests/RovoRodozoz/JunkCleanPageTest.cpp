@@ -6,10 +6,12 @@
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Buttons/TextButtonView.h"
 #include "RovoRodozoz/Cells/DetailCellView.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
@@ -516,4 +518,52 @@ TEST(JunkCleanPage, RealCoordinatorCleansOnlyTheTickedCategory)
     EXPECT_EQ(t.tips, 1);
     t.window.reset();
     RuntimeStatus::releaseShared();
+}
+
+// What each step puts in the process panel's containers, and the button's title;
+// a step outside 1 to 5 shows the start. The result view is left alone before step 3.
+TEST(JunkCleanPage, EachStepShowsItsViews)
+{
+    Page t;
+    t.open();
+    struct Case {
+        qint64 step;
+        QList<QWidget*> title, detail;
+        const char* button;
+    };
+    JunkCleanViewController* p = t.page;
+    const QList<Case> cases = {
+        { 2, QList<QWidget*> { p->tvTitle(), p->btnStop() }, QList<QWidget*> { p->progressBar(), p->tvProgress() },
+            "Pause" },
+        { 3, QList<QWidget*> { p->tvTitle() }, QList<QWidget*> { p->btnDetail() }, "Remove" },
+        { 4, QList<QWidget*> { p->tvTitle(), p->btnStop() }, QList<QWidget*> { p->progressBar(), p->tvProgress() },
+            "Pause" },
+        { 5, QList<QWidget*> { p->tvTitle() }, QList<QWidget*> { p->btnDetail() }, "Done" },
+        { 9, QList<QWidget*> { p->tvTitle() }, QList<QWidget*> { p->lbDetail() }, "Scan" },
+        { 1, QList<QWidget*> { p->tvTitle() }, QList<QWidget*> { p->lbDetail() }, "Scan" },
+    };
+    auto shown = [](QWidget* container) {
+        QList<QWidget*> out;
+        for (QWidget* w : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden())
+                out.append(w);
+        return out;
+    };
+    for (const Case& c : cases) {
+        p->setStep(c.step);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(shown(p->titleView()), c.title) << c.step;
+        EXPECT_EQ(shown(p->detailView()), c.detail) << c.step;
+        EXPECT_EQ(p->btnProcess()->title(), QLatin1String(c.button)) << c.step;
+        EXPECT_GE(p->btnProcess()->width(), 208) << c.step;
+        EXPECT_TRUE(shown(p->detailTitlePanel()).isEmpty()) << "the result view is not built before a scan";
+    }
+    // In the scanning and cleaning steps the title and the stop button are centred together.
+    p->setStep(2);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const double left = p->tvTitle()->geometry().left();
+    const double right = p->titleView()->width() - p->btnStop()->geometry().right() - 1;
+    EXPECT_NEAR(left, right, 1.0);
 }
