@@ -1,5 +1,5 @@
-#include "Dunmere/MacFileAccesss/BaseOperation.h"
 #include "Dunmere/model/app/AppClearEntity.h"
+#include "Dunmere/MacFileAccesss/BaseOperation.h"
 
 #include "support/MacTree.h"
 
@@ -81,7 +81,9 @@ struct XcodeMac {
         t.folder(kDev + QStringLiteral("Archives/2026-10-01"));
         t.file(kDev + QStringLiteral("Archives/notes.txt"), "keep");
         t.file(kDev + QStringLiteral("Archives/.DS_Store"));
-        t.sizedFile(kDev + QStringLiteral("DerivedData/MyTool-hzqv/Build/Products/Release/MyTool.app/Contents/MacOS/MyTool"), 9000);
+        t.sizedFile(
+            kDev + QStringLiteral("DerivedData/MyTool-hzqv/Build/Products/Release/MyTool.app/Contents/MacOS/MyTool"),
+            9000);
         t.sizedFile(kDev + QStringLiteral("DerivedData/My-Tool-abcd/Index/data"), 7000);
         t.sizedFile(kDev + QStringLiteral("Snapshots/snap-1/data"), 4000);
         t.sizedFile(QStringLiteral("~/Library/Saved Application State/com.apple.dt.Xcode.savedState/data.data"), 100);
@@ -113,9 +115,11 @@ TEST(AppClearEntity, XcodeScanFindsEachCategoryAndReportsItsSteps)
             { archives + QStringLiteral("2026-11-02/.DS_Store"), archives + QStringLiteral("2026-11-02/Bar.xcarchive"),
                 archives + QStringLiteral("2026-11-02/Foo 1.xcarchive") } },
         { ItemType::DerivedData,
-            { m.t.path(kDev + QStringLiteral("DerivedData/My-Tool-abcd")), m.t.path(kDev + QStringLiteral("DerivedData/MyTool-hzqv")) } },
+            { m.t.path(kDev + QStringLiteral("DerivedData/My-Tool-abcd")),
+                m.t.path(kDev + QStringLiteral("DerivedData/MyTool-hzqv")) } },
         { ItemType::Snapshots, { m.t.path(kDev + QStringLiteral("Snapshots/snap-1")) } },
-        { ItemType::SavedState, { m.t.path(QStringLiteral("~/Library/Saved Application State/com.apple.dt.Xcode.savedState")) } },
+        { ItemType::SavedState,
+            { m.t.path(QStringLiteral("~/Library/Saved Application State/com.apple.dt.Xcode.savedState")) } },
         { ItemType::Caches, { m.t.path(QStringLiteral("~/Library/Caches/com.apple.dt.Xcode")) } },
         { ItemType::CrashLogs, {} },
         { ItemType::RunningLogs, { m.t.path(QStringLiteral("/Library/Logs/xcodebuild.log")) } },
@@ -158,9 +162,11 @@ TEST(AppClearEntity, SketchRulesUseVendorFolderContainerAndReports)
             t.path(QStringLiteral("~/Library/Caches/com.bohemiancoding.sketch3")),
             t.path(QStringLiteral("~/Library/Containers/com.bohemiancoding.sketch3/Data/Library/Caches/thumbs")) }));
     EXPECT_EQ(paths(s->crashItems()),
-        QStringList { t.path(QStringLiteral("~/Library/Application Support/CrashReporter/Sketch_2026-11-02_host.crash")) });
+        QStringList {
+            t.path(QStringLiteral("~/Library/Application Support/CrashReporter/Sketch_2026-11-02_host.crash")) });
     EXPECT_EQ(paths(s->savedStateItems()),
-        QStringList { t.path(QStringLiteral("~/Library/Saved Application State/com.bohemiancoding.sketch3.savedState")) });
+        QStringList {
+            t.path(QStringLiteral("~/Library/Saved Application State/com.bohemiancoding.sketch3.savedState")) });
     EXPECT_EQ(paths(s->logItems()), QStringList { t.path(QStringLiteral("~/Library/Logs/Sketch.log")) });
     EXPECT_TRUE(s->archiveItems().isEmpty()) << "only Xcode looks at the developer folder";
 }
@@ -224,7 +230,8 @@ TEST(AppClearEntity, FailedLastRemovalStillPrunesTheRemovedOnesAndTouchesNothing
     auto f = record(r, "Foo", "com.acme.foo", "com.acme", 5);
     // The second item now lies behind a link: its removal must be refused.
     f->setItems(ItemType::Caches,
-        { AppItem::withPath(t.path(QStringLiteral("~/Library/Caches/Foo"))), AppItem::withPath(t.path(QStringLiteral("~/Library/Caches/swapped/victim"))) });
+        { AppItem::withPath(t.path(QStringLiteral("~/Library/Caches/Foo"))),
+            AppItem::withPath(t.path(QStringLiteral("~/Library/Caches/swapped/victim"))) });
     f->buildItemNodesWithCheckState(1);
     f->startRemoveDetails();
 

@@ -64,7 +64,8 @@ void AppClearEntity::sendEntryProgress(quint64 k, quint64 n)
 {
     if (n == 0 || m_scanTotalItems == 0)
         return;
-    sendProgress(double(m_currScanItems) / double(m_scanTotalItems) + (double(k) / double(n)) / double(m_scanTotalItems));
+    sendProgress(
+        double(m_currScanItems) / double(m_scanTotalItems) + (double(k) / double(n)) / double(m_scanTotalItems));
 }
 
 void AppClearEntity::sendScanCompleted()
