@@ -290,6 +290,7 @@ void CustomUninstallViewController::fillAds(const QList<AdModel>& ads)
         tile->textField()->setStringValue(ad.title);
         tile->tipField()->setStringValue(ad.describe);
         tile->setObj(QVariant::fromValue(ad));
+        tile->show();
     }
 }
 

@@ -119,6 +119,8 @@ void CustomUninstallViewController::buildDragPanel()
         tile = new BlockClickView(QRectF(), m_dragPanel);
         tile->setTarget(this);
         tile->setAction(QByteArrayLiteral("onAdClick"));
+        // A tile shows once an advert fills it.
+        tile->hide();
     }
 }
 

@@ -494,6 +494,9 @@ TEST(CustomUninstallPage, AdvertTilesOpenOnlyWebAddresses)
         a.backgroundPath = background;
         return a;
     };
+    // Tiles show once an advert fills them.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(p.page->block(i)->isVisible()) << i;
     p.page->changeAds({ ad(QStringLiteral("Web"), QStringLiteral("https://example.org/a?b=c"), picture),
         ad(QStringLiteral("Script"), QStringLiteral("javascript:alert(1)"),
             dir.filePath(QStringLiteral("missing.png"))),
@@ -501,6 +504,8 @@ TEST(CustomUninstallPage, AdvertTilesOpenOnlyWebAddresses)
         ad(QStringLiteral("Shell"), QStringLiteral("https://x.org/a;b$(c)")),
         ad(QStringLiteral("Fifth"), QStringLiteral("https://example.org/5")) });
     settle();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(p.page->block(i)->isVisible()) << i;
     EXPECT_EQ(p.page->block(0)->textField()->stringValue(), QStringLiteral("Web"));
     EXPECT_EQ(p.page->block(0)->tipField()->stringValue(), QStringLiteral("Web tip"));
     EXPECT_FALSE(p.page->block(0)->normalImage().isNull());
