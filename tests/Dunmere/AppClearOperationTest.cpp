@@ -25,8 +25,8 @@ struct Page : ToolBoxDelegate {
     using ToolBoxDelegate::appsScan;
     void appsScanItem(const QVariantMap& info) override { typeTotals.append(info); }
     void appsScanCompleted() override { ++scanCompleted; }
-    void appsClear(const std::shared_ptr<AppClearEntity>& r, const std::shared_ptr<AppItem>& item, double p,
-        bool ok) override
+    void appsClear(
+        const std::shared_ptr<AppClearEntity>& r, const std::shared_ptr<AppItem>& item, double p, bool ok) override
     {
         clearProgress.append(p);
         if (item && ok)

@@ -28,8 +28,8 @@ inline QMap<QString, quint64> snapshot(const QString& root)
 
 // Lists what vanished between two snapshots that does not lie at or below a
 // chosen path, and what was chosen but is still there; adds the vanished bytes.
-inline QStringList unexpected(const QMap<QString, quint64>& before, const QMap<QString, quint64>& after,
-    const QStringList& chosen, quint64& lost)
+inline QStringList unexpected(
+    const QMap<QString, quint64>& before, const QMap<QString, quint64>& after, const QStringList& chosen, quint64& lost)
 {
     QStringList out;
     lost = 0;

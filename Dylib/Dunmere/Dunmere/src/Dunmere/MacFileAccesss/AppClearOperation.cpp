@@ -89,9 +89,9 @@ ClearEntityList AppClearOperation::buildClearApp(qint64 mask)
 
 QString AppClearOperation::itemNameOfItemType(qint64 itemType)
 {
-    static const char* const names[] = { "Executables", "Saved Status", "Application Support", "Preferences",
-        "Caches", "Crash Logs", "Log-Ins", "Running Logs", "Other", "Dock Info", "Other", "Archive", "Derived Data",
-        "Snapshot", "Cache Document" };
+    static const char* const names[]
+        = { "Executables", "Saved Status", "Application Support", "Preferences", "Caches", "Crash Logs", "Log-Ins",
+              "Running Logs", "Other", "Dock Info", "Other", "Archive", "Derived Data", "Snapshot", "Cache Document" };
     if (itemType < 0 || itemType >= qint64(std::size(names)))
         return QStringLiteral("Other");
     return QLatin1String(names[itemType]);
@@ -165,8 +165,8 @@ QMap<QString, qint64> AppClearOperation::queryDocumentCaches()
         // Only a file below the store, owned by this user, is ever offered.
         const QString path = it.key();
         const QFileInfo info(path);
-        if (!path.startsWith(store + QLatin1Char('/')) || path.contains(QStringLiteral("/../"))
-            || !info.isFile() || info.isSymLink() || info.ownerId() != me)
+        if (!path.startsWith(store + QLatin1Char('/')) || path.contains(QStringLiteral("/../")) || !info.isFile()
+            || info.isSymLink() || info.ownerId() != me)
             continue;
         out.insert(path, it.value().toLongLong());
     }
@@ -314,7 +314,8 @@ void AppClearOperation::appClearStart(AppClearEntity* record)
         d->appsClearProgress(held(record), overall(0));
 }
 
-void AppClearOperation::appCleaning(AppClearEntity* record, const std::shared_ptr<AppItem>& item, double progress, bool ok)
+void AppClearOperation::appCleaning(
+    AppClearEntity* record, const std::shared_ptr<AppItem>& item, double progress, bool ok)
 {
     if (auto d = answering(ToolOp::AppsClear))
         d->appsClear(held(record), item, overall(progress), ok);
