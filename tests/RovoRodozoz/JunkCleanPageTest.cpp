@@ -2,6 +2,10 @@
 
 #include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/model/FileEntity.h"
+#include "Dunmere/model/InterJunkNode.h"
+#include "Dunmere/model/InternetEntity/CookieEntity.h"
+#include "Dunmere/model/InternetEntity/DownloadEntity.h"
+#include "Dunmere/model/InternetEntity/HistoryEntity.h"
 #include "Dunmere/model/ScanNode.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
@@ -13,6 +17,7 @@
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Buttons/TextButtonView.h"
 #include "RovoRodozoz/Cells/DetailCellView.h"
+#include "RovoRodozoz/Cells/ItemCellView.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
@@ -566,4 +571,63 @@ TEST(JunkCleanPage, EachStepShowsItsViews)
     const double left = p->tvTitle()->geometry().left();
     const double right = p->titleView()->width() - p->btnStop()->geometry().right() - 1;
     EXPECT_NEAR(left, right, 1.0);
+}
+
+// Browser records show their own fields: a visited address without a size,
+// a cookie by its name and without the open icon, a download as a file.
+TEST(JunkCleanPage, BrowserRowsShowTheirOwnFields)
+{
+    Page t;
+    auto internet = t.manager->addRoot(2, QStringLiteral("Internet Junk"));
+    auto node = std::make_shared<InterJunkNode>();
+    node->setName(QStringLiteral("History"));
+    node->setParent(internet);
+    internet->addChild(node);
+    auto history = std::make_shared<HistoryEntity>();
+    history->setUrl(QStringLiteral("https://example.org/page"));
+    history->setTotalSize(300);
+    history->setTotalCount(1);
+    auto cookie = std::make_shared<CookieEntity>();
+    cookie->setCookieName(QStringLiteral("session-id"));
+    cookie->setTotalCount(1);
+    auto download = std::make_shared<DownloadEntity>();
+    download->setFileName(QStringLiteral("setup.dmg"));
+    download->setFilePath(QStringLiteral("/Users/tester/Downloads/setup.dmg"));
+    download->setTotalSize(2000);
+    download->setTotalCount(1);
+    for (const std::shared_ptr<FileEntity>& e : { std::static_pointer_cast<FileEntity>(history),
+             std::static_pointer_cast<FileEntity>(cookie), std::static_pointer_cast<FileEntity>(download) }) {
+        e->setParent(node);
+        node->addChild(e);
+    }
+    internet->setCheckState(1, true, nullptr);
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    t.page->onDetailClick();
+    t.page->detailOutlineView()->expandItem(node, false);
+
+    struct Case {
+        std::shared_ptr<QObject> record;
+        const char* name;
+        const char* describe;
+        const char* tip;
+        bool open;
+    };
+    const Case cases[] = {
+        { history, "https://example.org/page", "", "", true },
+        { cookie, "session-id", "", "", false },
+        { download, "setup.dmg", "/Users/tester/Downloads/setup.dmg", "2 KB", true },
+    };
+    auto* category = t.rowOf<DetailCellView>(node);
+    ASSERT_TRUE(category);
+    EXPECT_EQ(category->textField()->stringValue(), QStringLiteral("History"));
+    for (const Case& c : cases) {
+        auto* row = t.rowOf<ItemCellView>(c.record);
+        ASSERT_TRUE(row) << c.name;
+        EXPECT_EQ(row->textField()->stringValue(), QLatin1String(c.name));
+        EXPECT_EQ(row->lbDescrible()->stringValue(), QLatin1String(c.describe)) << c.name;
+        EXPECT_EQ(row->lbTip()->stringValue(), QLatin1String(c.tip)) << c.name;
+        EXPECT_EQ(!row->ivOpen()->isHidden(), c.open) << c.name;
+    }
 }
