@@ -310,8 +310,8 @@ void ExtensionCleanViewController::cellSelectChanged(const Kind& kind, bool sele
 {
     if (!kind)
         return;
-    if (auto* cell = qobject_cast<ExtensionGroupCellView*>(
-            m_extOutlineView->cellViewOfItem(kind, QStringLiteral("Name"))))
+    if (auto* cell
+        = qobject_cast<ExtensionGroupCellView*>(m_extOutlineView->cellViewOfItem(kind, QStringLiteral("Name"))))
         cell->selectChanged(selected);
 }
 
@@ -380,8 +380,8 @@ void ExtensionCleanViewController::deleteExtensionItem(const Platform::Notificat
 void ExtensionCleanViewController::removedExtension(const std::shared_ptr<ExtensionItem>& item, bool success)
 {
     if (!success) {
-        m_alerts.showAlert(this, tr_("Alert_Remove_Extension_Failed_Title"), tr_("Alert_Remove_Extension_Failed"),
-            tr_("Button_Id1"));
+        m_alerts.showAlert(
+            this, tr_("Alert_Remove_Extension_Failed_Title"), tr_("Alert_Remove_Extension_Failed"), tr_("Button_Id1"));
         return;
     }
     if (item) {
@@ -463,8 +463,8 @@ void ExtensionCleanViewController::onExpand(QObject* sender)
     for (const Kind& k : m_extensionGroups) {
         if (k != kind && m_extOutlineView->isItemExpanded(k)) {
             m_extOutlineView->collapseItem(k);
-            if (auto* cell = qobject_cast<ExtensionGroupCellView*>(
-                    m_extOutlineView->cellViewOfItem(k, QStringLiteral("Name"))))
+            if (auto* cell
+                = qobject_cast<ExtensionGroupCellView*>(m_extOutlineView->cellViewOfItem(k, QStringLiteral("Name"))))
                 cell->expandBtn()->setButtonStatus(0, true);
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 #include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
-#include "RovoRodozoz/Lists/PluginItem.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
+#include "RovoRodozoz/Lists/PluginItem.h"
 #include "RovoRodozoz/Uninstall/PageText.h"
 
 #include "Platform/AppKit/OutlineViewDataSource.h"
@@ -70,7 +70,10 @@ public:
     qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Platform::AppKit::OutlineItem& item) override;
     Platform::AppKit::OutlineItem child(
         Platform::AppKit::OutlineView*, qint64 index, const Platform::AppKit::OutlineItem& item) override;
-    bool isItemExpandable(Platform::AppKit::OutlineView*, const Platform::AppKit::OutlineItem&) override { return false; }
+    bool isItemExpandable(Platform::AppKit::OutlineView*, const Platform::AppKit::OutlineItem&) override
+    {
+        return false;
+    }
     QWidget* viewForTableColumn(Platform::AppKit::OutlineView* outlineView, Platform::AppKit::TableColumn* column,
         const Platform::AppKit::OutlineItem& item) override;
     double heightOfRowByItem(Platform::AppKit::OutlineView*, const Platform::AppKit::OutlineItem& item) override;

@@ -37,7 +37,8 @@ bool waitFor(const std::function<bool()>& condition)
 
 void plugIn(MacTree& t, const QString& macPath, qint64 size)
 {
-    t.plist(macPath + QStringLiteral("/Contents/Info.plist"), QVariantMap { { QStringLiteral("CFBundleName"), QStringLiteral("x") } });
+    t.plist(macPath + QStringLiteral("/Contents/Info.plist"),
+        QVariantMap { { QStringLiteral("CFBundleName"), QStringLiteral("x") } });
     t.sizedFile(macPath + QStringLiteral("/Contents/MacOS/x"), size);
 }
 
@@ -53,10 +54,11 @@ struct Page {
         page = new ExtensionCleanViewController([this] { ++updates; }, &window);
         page->resize(900, 560);
         new AlertSuperView(QRectF(), &window); // where the page's questions show
-        page->alerts().setRunner([this](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
-            alerts << title;
-            return answer;
-        });
+        page->alerts().setRunner(
+            [this](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+                alerts << title;
+                return answer;
+            });
         window.show();
     }
     bool loaded()

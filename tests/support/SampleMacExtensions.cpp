@@ -14,13 +14,14 @@ namespace {
 void bundle(MacTree& t, const QString& macPath, const QVariantMap& info, qint64 size)
 {
     t.plist(macPath + QStringLiteral("/Contents/Info.plist"), info);
-    t.sizedFile(macPath + QStringLiteral("/Contents/MacOS/") + info.value(QStringLiteral("CFBundleName")).toString(),
-        size);
+    t.sizedFile(
+        macPath + QStringLiteral("/Contents/MacOS/") + info.value(QStringLiteral("CFBundleName")).toString(), size);
 }
 
 QVariantMap info(const char* name, const char* id)
 {
-    return { { QStringLiteral("CFBundleName"), QLatin1String(name) }, { QStringLiteral("CFBundleIdentifier"), QLatin1String(id) } };
+    return { { QStringLiteral("CFBundleName"), QLatin1String(name) },
+        { QStringLiteral("CFBundleIdentifier"), QLatin1String(id) } };
 }
 
 // The browser profile lists its extension without a manifest: give it the
@@ -38,12 +39,15 @@ void chromeManifest(MacTree& t)
     for (const QString& id : settings.keys()) {
         QJsonObject entry = settings.value(id).toObject();
         if (!entry.contains(QStringLiteral("manifest")))
-            entry.insert(QStringLiteral("manifest"), QJsonObject { { QStringLiteral("name"), QStringLiteral("Tab Tidy") } });
+            entry.insert(
+                QStringLiteral("manifest"), QJsonObject { { QStringLiteral("name"), QStringLiteral("Tab Tidy") } });
         settings.insert(id, entry);
     }
     settings.insert(QStringLiteral("mlpgcnfeddnmhbjlhcklckpmiecbplgi"),
-        QJsonObject { { QStringLiteral("state"), 0 }, { QStringLiteral("path"), QStringLiteral("mlpgcnfeddnmhbjlhcklckpmiecbplgi/2.0.1_0") },
-            { QStringLiteral("manifest"), QJsonObject { { QStringLiteral("name"), QStringLiteral("Reader View") } } } });
+        QJsonObject { { QStringLiteral("state"), 0 },
+            { QStringLiteral("path"), QStringLiteral("mlpgcnfeddnmhbjlhcklckpmiecbplgi/2.0.1_0") },
+            { QStringLiteral("manifest"),
+                QJsonObject { { QStringLiteral("name"), QStringLiteral("Reader View") } } } });
     extensions.insert(QStringLiteral("settings"), settings);
     root.insert(QStringLiteral("extensions"), extensions);
     t.file(QStringLiteral("~/Library/Application Support/Google/Chrome/Default/Preferences"),
@@ -63,22 +67,25 @@ void buildExtensions(MacTree& t)
     t.sizedFile(safari + QStringLiteral("Dark Pages.safariextz"), 80 * 1024);
     t.plist(safari + QStringLiteral("Extensions.plist"),
         QVariantMap { { QStringLiteral("Installed Extensions"),
-            QVariantList { QVariantMap { { QStringLiteral("Archive File Name"), QStringLiteral("Clip Notes.safariextz") },
-                               { QStringLiteral("Enabled"), true } },
+            QVariantList {
+                QVariantMap { { QStringLiteral("Archive File Name"), QStringLiteral("Clip Notes.safariextz") },
+                    { QStringLiteral("Enabled"), true } },
                 QVariantMap { { QStringLiteral("Archive File Name"), QStringLiteral("Dark Pages.safariextz") },
                     { QStringLiteral("Enabled"), false } } } } });
-    bundle(t, QStringLiteral("/Library/Internet Plug-ins/StreamView.plugin"), info("StreamView", "com.brightloom.streamview"),
-        2 * 1024 * 1024);
-    bundle(t, QStringLiteral("/Library/QuickLook/Markdown.qlgenerator"), info("Markdown", "com.oakfern.qlmarkdown"), 300 * 1024);
-    bundle(t, QStringLiteral("/Library/QuickLook Disabled/Archive.qlgenerator"), info("Archive", "com.oakfern.qlarchive"),
-        200 * 1024);
-    bundle(t, QStringLiteral("/Library/Spotlight/Notely.mdimporter"), info("Notely", "com.brightloom.notely.importer"), 90 * 1024);
+    bundle(t, QStringLiteral("/Library/Internet Plug-ins/StreamView.plugin"),
+        info("StreamView", "com.brightloom.streamview"), 2 * 1024 * 1024);
+    bundle(t, QStringLiteral("/Library/QuickLook/Markdown.qlgenerator"), info("Markdown", "com.oakfern.qlmarkdown"),
+        300 * 1024);
+    bundle(t, QStringLiteral("/Library/QuickLook Disabled/Archive.qlgenerator"),
+        info("Archive", "com.oakfern.qlarchive"), 200 * 1024);
+    bundle(t, QStringLiteral("/Library/Spotlight/Notely.mdimporter"), info("Notely", "com.brightloom.notely.importer"),
+        90 * 1024);
     bundle(t, QStringLiteral("~/Library/PreferencePanes/Pixelmint.prefPane"), info("Pixelmint", "com.pixelmint.pane"),
         450 * 1024);
-    bundle(t, QStringLiteral("/Library/Dictionaries/Cooking Terms.dictionary"), info("Cooking Terms", "com.example.cooking"),
-        1024 * 1024);
-    bundle(t, QStringLiteral("~/Library/Address Book Plug-Ins/CallBridge.bundle"), info("CallBridge", "com.example.callbridge"),
-        60 * 1024);
+    bundle(t, QStringLiteral("/Library/Dictionaries/Cooking Terms.dictionary"),
+        info("Cooking Terms", "com.example.cooking"), 1024 * 1024);
+    bundle(t, QStringLiteral("~/Library/Address Book Plug-Ins/CallBridge.bundle"),
+        info("CallBridge", "com.example.callbridge"), 60 * 1024);
     t.file(QStringLiteral("/Library/StartupItems/LegacyBackup"), "#!/bin/sh\n");
 }
 
