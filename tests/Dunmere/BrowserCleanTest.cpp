@@ -9,6 +9,7 @@
 #include "Dunmere/model/InternetEntity/SavedPasswordsEntity.h"
 #include "Dunmere/model/InternetEntity/SitePrefrenceEntity.h"
 #include "Tessaly/TessalyDatabase.h"
+#include "support/SampleMac.h"
 
 #include "Platform/PropertyList.h"
 
@@ -308,4 +309,66 @@ TEST_F(BrowserFixture, SafariOlderHistoryListLosesOnlyItsTickedEntries)
         left.append(v.toMap().value(QString()).toString());
     EXPECT_EQ(left, kept);
     EXPECT_EQ(after.value(QStringLiteral("WebHistoryFileVersion")).toInt(), 1);
+}
+
+TEST(SampleMacBrowsers, EveryBrowserOfTheSampleScansAndCleansSoundly)
+{
+    MacTree tree;
+    for (const auto& [name, id] :
+        { std::pair { "Safari", "com.apple.Safari" }, { "Google Chrome", "com.google.Chrome" },
+            { "Firefox", "org.mozilla.firefox" }, { "Opera", "com.operasoftware.Opera" } }) {
+        MacTree::App a;
+        a.name = QLatin1String(name);
+        a.bundleId = QLatin1String(id);
+        tree.app(a);
+    }
+    SampleMac::buildBrowsers(tree);
+    ScannerText home(dev_file_home_domain_key, tree.home());
+    QTemporaryDir work;
+    RuntimeVar::shared().setCacheFolderPath(work.path());
+    forgetFirefoxProfile();
+    const QString support = tree.path(QStringLiteral("~/Library/Application Support/"));
+    const auto otherProfile = digestsBelow(support + QStringLiteral("Firefox/Profiles/x7c2m0pd.dev-edition"));
+
+    BrowserRecorder recorder;
+    InternetOperation op;
+    op.setDelegate(&recorder);
+    op.queryAllInternetApps();
+    ASSERT_EQ(op.internetEntities().size(), 4);
+    QList<std::shared_ptr<BaseNode>> nodes;
+    for (const auto& e : op.internetEntities()) {
+        for (auto c : IAE::categoriesOf(e->browserType()))
+            e->setNode(c, InterJunkNode::create());
+        auto b = std::make_shared<ScanNode>();
+        b->setIdentify(e->browserType());
+        b->setCheckState(1);
+        nodes.append(b);
+    }
+    op.queryInternetJunk(nodes);
+    // Each browser shows its history, the rows of the write-ahead logs among them.
+    EXPECT_EQ(recorder.count("scan", IAE::History), 6 + 6 + 5 + 120);
+    EXPECT_EQ(recorder.count("scan", IAE::Download), 1 + 1 + 1 + 30);
+    op.removeInternetJunk();
+    EXPECT_TRUE(recorder.messages().isEmpty());
+
+    for (const QString& db : QStringList { support + QStringLiteral("Google/Chrome/Default/History"),
+             support + QStringLiteral("com.operasoftware.Opera/History"),
+             tree.path(QStringLiteral("~/Library/Safari/History.db")),
+             support + QStringLiteral("Firefox/Profiles/k3x9q2lw.default/places.sqlite") }) {
+        EXPECT_EQ(BrowserData::integrity(db), QStringLiteral("ok")) << db.toStdString();
+    }
+    EXPECT_TRUE(
+        BrowserData::rows(support + QStringLiteral("Google/Chrome/Default/History"), "select id from urls").isEmpty());
+    // The bookmarked page stays though all its visits went.
+    EXPECT_EQ(BrowserData::rows(support + QStringLiteral("Firefox/Profiles/k3x9q2lw.default/places.sqlite"),
+                  "select id from moz_places where id = 1"),
+        QStringList { QStringLiteral("1") });
+    EXPECT_EQ(
+        changedFiles(digestsBelow(support + QStringLiteral("Firefox/Profiles/x7c2m0pd.dev-edition")), otherProfile)
+            .join(QLatin1Char(' '))
+            .toStdString(),
+        "");
+    op.clearAllData();
+    RuntimeVar::shared().setCacheFolderPath(QString());
+    forgetFirefoxProfile();
 }
