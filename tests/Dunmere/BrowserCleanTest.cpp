@@ -11,6 +11,7 @@
 #include "Tessaly/TessalyDatabase.h"
 #include "support/SampleMac.h"
 
+#include "Platform/HTTPCookieStorage.h"
 #include "Platform/PropertyList.h"
 
 #include <QSet>
@@ -98,7 +99,7 @@ TEST_F(BrowserFixture, ScanListsEachCategoryOfEachBrowserAndChangesNothing)
         { IAE::Opera, IAE::SavedPasswords, 12 },
         { IAE::Safari, IAE::Cache, 2 },
         { IAE::Safari, IAE::History, 201 },
-        { IAE::Safari, IAE::Cookies, 3 },
+        { IAE::Safari, IAE::Cookies, 13 },
         { IAE::Safari, IAE::Download, 20 },
         { IAE::Safari, IAE::FormValues, 1 },
         { IAE::Firefox, IAE::Cache, 1 },
@@ -114,6 +115,9 @@ TEST_F(BrowserFixture, ScanListsEachCategoryOfEachBrowserAndChangesNothing)
         EXPECT_EQ(records(x.browser, x.category).size(), x.count);
     }
     EXPECT_EQ(recorder.count("scan", IAE::History), 201 + 200 + 201 + 401);
+    // The shared store's cookies come unticked; every other record ticked.
+    for (const auto& r : records(IAE::Safari, IAE::Cookies))
+        EXPECT_EQ(r->checkState(), r->isKindOf(InternetRecordKind::SafariCookieEntity) ? 0 : 1);
 
     // A login shows where it is used; the stored password is never read.
     for (qint64 b : { IAE::Chrome, IAE::Opera }) {
@@ -214,6 +218,11 @@ TEST_F(BrowserFixture, CleanRemovesExactlyTheTickedRecordsAndKeepsEveryDatabaseS
                                  .toList())
         safariDownloads.insert(v.toMap().value(QStringLiteral("DownloadEntryIdentifier")).toString());
     EXPECT_EQ(safariDownloads, unticked.value(QStringLiteral("0 3")));
+    QSet<QString> storeCookies;
+    for (const auto& c : Platform::HTTPCookieStorage::cookies())
+        storeCookies.insert(c.domain + QLatin1Char('|') + c.name + QLatin1Char('|') + c.path);
+    EXPECT_EQ(storeCookies, unticked.value(QStringLiteral("0 2")));
+    EXPECT_EQ(storeCookies.size(), 5);
 
     // Statements are traced by their text; no bound value, form value or password reaches a log.
     ASSERT_FALSE(g_log.isEmpty());

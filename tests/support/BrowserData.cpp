@@ -3,6 +3,8 @@
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 
+#include "Platform/HTTPCookieStorage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -222,6 +224,11 @@ void safari(MacTree& t, int rows)
     t.plist(QStringLiteral("~/Library/Safari/Downloads.plist"),
         QVariantMap { { QStringLiteral("DownloadHistory"), downloads } }, true);
     t.sizedFile(QStringLiteral("~/Library/Safari/Form Values"), 4096);
+    QList<Platform::HTTPCookie> cookies;
+    for (int i = 1; i <= 10; ++i)
+        cookies.append({ QStringLiteral(".shop%1.example.com").arg(i), QStringLiteral("cart"), QStringLiteral("/"),
+            QStringLiteral("v%1").arg(i), 800000000.0 + i, 700000000.0, 1 });
+    t.file(QStringLiteral("~/Library/Cookies/Cookies.binarycookies"), Platform::HTTPCookieStorage::encode(cookies));
     for (int i = 0; i < 3; ++i)
         t.sizedFile(
             QStringLiteral("~/Library/Safari/LocalStorage/https_site%1.example.com_0.localstorage").arg(i), 300);
