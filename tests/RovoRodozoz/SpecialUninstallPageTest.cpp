@@ -9,6 +9,7 @@
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Lists/SpecialAppItemView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
