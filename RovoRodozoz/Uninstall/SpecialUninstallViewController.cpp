@@ -285,12 +285,12 @@ void SpecialUninstallViewController::updateDefineApps()
 
 // ---- one application ----
 
-void SpecialUninstallViewController::onAppTileClick(const QVariant& obj)
+void SpecialUninstallViewController::collectionViewWithSelectSender(
+    DraggableCollectionView*, const std::shared_ptr<QObject>& sender)
 {
-    bool ok = false;
-    const qint64 row = obj.toLongLong(&ok);
-    if (ok && row >= 0 && row < m_bindAppItems.size())
-        collectionViewWithSelectSender(m_bindAppItems.at(row));
+    // Anything but an application record is ignored.
+    if (auto app = std::dynamic_pointer_cast<AppUninstallEntity>(sender))
+        collectionViewWithSelectSender(app);
 }
 
 void SpecialUninstallViewController::collectionViewWithSelectSender(const Record& app)

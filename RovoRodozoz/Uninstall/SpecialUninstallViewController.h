@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/AppKit/View.h"
+#include "RovoRodozoz/Lists/DragCollectionDelegate.h"
 #include "RovoRodozoz/Uninstall/PageText.h"
 
 #include <QColor>
@@ -26,6 +27,7 @@ class AppRemoveViewController;
 class BlockClickView;
 class BridgeJob;
 class ClickImageView;
+class DraggableCollectionView;
 class PopUpButton;
 
 // The special uninstall page: the applications the ordinary list makes easy
@@ -35,7 +37,7 @@ class PopUpButton;
 // lists as blocks; the main panel shows one list under the filter selector;
 // choosing an application leads it through scan, review, removal and result
 // on the shared remove page, whose step lives in the record.
-class SpecialUninstallViewController : public Platform::AppKit::View {
+class SpecialUninstallViewController : public Platform::AppKit::View, public DragCollectionDelegate {
     Q_OBJECT
 public:
     using Record = std::shared_ptr<AppUninstallEntity>;
@@ -75,6 +77,13 @@ public:
     void droplistChangedObject(qint64 identify);
     // An application of the list was clicked.
     void collectionViewWithSelectSender(const Record& app);
+    // The list's report of a clicked row (its application).
+    bool answers(DragCollectionDelegate::Operation operation) const override
+    {
+        return operation == DragCollectionDelegate::Operation::SelectSender;
+    }
+    void collectionViewWithSelectSender(
+        DraggableCollectionView* collectionView, const std::shared_ptr<QObject>& sender) override;
     bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
 
     // Upward calls of the remove page.
@@ -98,11 +107,9 @@ public:
     ClickImageView* btnCivBack() const { return m_btnCivBack; }
     ClickImageView* ivHome() const { return m_ivHome; }
     Platform::AppKit::TextView* tvNoData() const { return m_tvNoData; }
-    // The tiles of the list shown, in order.
-    QList<BlockClickView*> appTiles() const { return m_tiles; }
-
-    // The tile's action (its object is the row in the list shown).
-    Q_INVOKABLE void onAppTileClick(const QVariant& obj);
+    DraggableCollectionView* collectionView() const { return m_collectionView; }
+    // The row views of the list shown, in order (the rows in sight).
+    QList<QWidget*> appTiles() const;
 
 protected:
     void performLayout() override;
@@ -155,8 +162,7 @@ private:
     QWidget* m_loadingProgress = nullptr;
     QWidget* m_dataPanel = nullptr;
     Platform::AppKit::ScrollView* m_scrollView = nullptr;
-    QWidget* m_tileBox = nullptr;
-    QList<BlockClickView*> m_tiles;
+    DraggableCollectionView* m_collectionView = nullptr;
     QWidget* m_noDataPanel = nullptr;
     Platform::AppKit::ImageView* m_noDataImage = nullptr;
     Platform::AppKit::TextView* m_tvNoData = nullptr;

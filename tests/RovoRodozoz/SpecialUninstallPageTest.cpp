@@ -6,8 +6,10 @@
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Lists/SpecialAppItemView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
@@ -367,4 +369,23 @@ TEST(SpecialUninstallPage, StopThenScanAgainAndGiveUp)
     steps->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return record->processState() == 3; }));
     EXPECT_EQ(record->totalCount(), found);
+
+    // The tree's change notices reach the page: with everything unticked in
+    // the tree, the totals follow and the remove button only warns.
+    ASSERT_EQ(steps->selectedCount(), found);
+    RefreshList changed;
+    record->setCheckState(0, true, &changed);
+    record->notifyCheckStateChanged(0, &changed);
+    ASSERT_TRUE(waitFor([&] { return steps->selectedCount() == 0; }));
+    EXPECT_EQ(steps->selectedSize(), 0u);
+    QStringList warned;
+    steps->alerts().setRunner([&](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+        warned.append(title);
+        return 1;
+    });
+    steps->onProcessClick();
+    EXPECT_EQ(warned, QStringList { Platform::localized(QStringLiteral("Alert_Remove_Warning_Title")) });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(record->processState(), 3);
+    EXPECT_TRUE(QFileInfo::exists(record->appPath()));
 }
