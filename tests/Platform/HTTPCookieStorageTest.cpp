@@ -55,8 +55,8 @@ TEST(HTTPCookieStorage, FileFormatRoundTripsAndRejectsDamage)
 TEST(HTTPCookieStorage, DeletingRewritesOnlyAWellFormedStore)
 {
     MacTree tree;
-    const QString path = tree.file(QStringLiteral("~/Library/Cookies/Cookies.binarycookies"),
-        HTTPCookieStorage::encode(sample()));
+    const QString path
+        = tree.file(QStringLiteral("~/Library/Cookies/Cookies.binarycookies"), HTTPCookieStorage::encode(sample()));
     EXPECT_EQ(HTTPCookieStorage::storePath(), path);
     ASSERT_EQ(HTTPCookieStorage::cookies().size(), 3);
     // Known by domain, name and path: the other "sid" stays.
