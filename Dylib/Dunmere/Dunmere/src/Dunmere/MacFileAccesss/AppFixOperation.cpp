@@ -322,7 +322,8 @@ void AppFixOperation::appClearStart(AppClearEntity* record)
         d->appsFix(held(record), nullptr, overall(0));
 }
 
-void AppFixOperation::appCleaning(AppClearEntity* record, const std::shared_ptr<AppItem>& item, double progress, bool ok)
+void AppFixOperation::appCleaning(
+    AppClearEntity* record, const std::shared_ptr<AppItem>& item, double progress, bool ok)
 {
     if (!ok)
         m_cleanFailed = true;

@@ -33,8 +33,8 @@ QStringList AppClearEntity::preferenceFolders() const
 {
     const QString home = GeneralUtility::userHomePath();
     QStringList out { home + QStringLiteral("/Library/Preferences") };
-    const QString container = GeneralUtility::findContainerFilesByPath(
-        home + QStringLiteral("/Library/Containers"), appBundleIdentifer());
+    const QString container
+        = GeneralUtility::findContainerFilesByPath(home + QStringLiteral("/Library/Containers"), appBundleIdentifer());
     if (!container.isEmpty())
         out.append(container + QStringLiteral("/Data/Library/Preferences"));
     out.append(Platform::rooted(QStringLiteral("/Library/Preferences")));
@@ -55,11 +55,11 @@ void AppClearEntity::queryPreferences()
                .value(QStringLiteral("Preferences"))
                .toStringList()
                .contains(domain);
-    const auto named = [&](const QString& e) {
-        return (!bid.isEmpty() && e.contains(bid)) || (byDomain && e.contains(domain));
-    };
+    const auto named
+        = [&](const QString& e) { return (!bid.isEmpty() && e.contains(bid)) || (byDomain && e.contains(domain)); };
     const QString home = GeneralUtility::userHomePath();
-    const QString container = GeneralUtility::findContainerFilesByPath(home + QStringLiteral("/Library/Containers"), bid);
+    const QString container
+        = GeneralUtility::findContainerFilesByPath(home + QStringLiteral("/Library/Containers"), bid);
     struct Pass {
         QString folder;
         bool anyName;
@@ -97,8 +97,8 @@ bool AppClearEntity::fixPreferences()
         // path of a preference file this scan listed, inside a preference folder.
         const bool clean = path.startsWith(QLatin1Char('/')) && QDir::cleanPath(path) == path
             && !path.contains(kHelperSeparator) && !path.contains(QChar(0));
-        const bool inside = std::any_of(folders.cbegin(), folders.cend(),
-            [&](const QString& f) { return path.startsWith(f + QLatin1Char('/')); });
+        const bool inside = std::any_of(
+            folders.cbegin(), folders.cend(), [&](const QString& f) { return path.startsWith(f + QLatin1Char('/')); });
         if (!clean || !inside || !checkRepeatPath(path, listed))
             return false;
         if (ScanGuard::check(path, ScanGuard::folderOf(path, folders)) != ScanGuard::Verdict::Safe)
