@@ -25,6 +25,12 @@ public:
     bool isOn() const { return m_on; }
     // Stores the state, moves the thumb and sends the parent's action, every time.
     void setOn(bool on);
+    // A value shown from the model: the state and look change, no action is sent.
+    void showOn(bool on)
+    {
+        m_on = on;
+        switchState(on);
+    }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 

@@ -15,6 +15,8 @@ public:
 
     bool isOn() const { return m_switchLayer->isOn(); }
     void setOn(bool on) { m_switchLayer->setOn(on); }
+    // A value bound from the model: shown without sending the action.
+    void showOn(bool on) { m_switchLayer->showOn(on); }
     void setSwitchEnabled(bool enabled);
     bool isSwitchEnabled() const { return m_switchLayer->isEnabled(); }
 

@@ -1,4 +1,5 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "RovoRodozoz/Extensions/ExtensionCleanViewController.h"
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
 #include "RovoRodozoz/Lists/DraggableCollectionView.h"
 #include "RovoRodozoz/Lists/PopupView.h"
@@ -355,6 +356,15 @@ QWidget* ContentViewController::makePage(qint64 identify)
         m_pages.insert(identify, custom);
         return custom;
     }
+    if (identify == 2) {
+        QPointer<ContentViewController> self(this);
+        auto* extensions = new ExtensionCleanViewController([self] {
+            if (self)
+                self->updateExtensionCleanTip();
+        });
+        m_pages.insert(identify, extensions);
+        return extensions;
+    }
     if (identify == 5) {
         // Its handler is kept and never called.
         auto* special = new SpecialUninstallViewController([] {});
@@ -404,6 +414,8 @@ void ContentViewController::preLoadExtensionData()
 {
     if (!m_pages.value(2))
         makePage(2);
+    if (auto* extensions = qobject_cast<ExtensionCleanViewController*>(m_pages.value(2)))
+        extensions->preLoadExtensionData();
 }
 
 void ContentViewController::preLoadSpecialAppUninstallData()

@@ -27,6 +27,44 @@ using Platform::localized;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
+namespace {
+
+// The driver clears its pause when a run begins, so a pause asked for between
+// the click and the worker's start would be lost. The page's adapter asks for
+// it again on the worker, right after the run began and before its first item.
+class HeldPauseBridge : public AppsDelegateBridge {
+public:
+    static std::shared_ptr<HeldPauseBridge> create(std::weak_ptr<UninstallOperation> op)
+    {
+        auto bridge = share(new HeldPauseBridge);
+        bridge->m_op = std::move(op);
+        return bridge;
+    }
+    void setHeld(bool held) { m_held = held; }
+    void appsScanStart() override
+    {
+        holdIfAsked();
+        AppsDelegateBridge::appsScanStart();
+    }
+    void appsRemoveStart() override
+    {
+        holdIfAsked();
+        AppsDelegateBridge::appsRemoveStart();
+    }
+
+private:
+    void holdIfAsked()
+    {
+        if (m_held)
+            if (auto op = m_op.lock())
+                op->pause();
+    }
+    std::weak_ptr<UninstallOperation> m_op;
+    std::atomic<bool> m_held { false };
+};
+
+} // namespace
+
 CustomUninstallViewController::CustomUninstallViewController(
     std::function<void(bool)> junkCleanHandler, std::function<void()> uninstallHandler, QWidget* parent)
     : View(QRectF(0, 0, 750, 620), parent)
@@ -45,7 +83,7 @@ CustomUninstallViewController::CustomUninstallViewController(
     }
     m_lightImage = ExtendTool::getImage(QStringLiteral("Light"));
 
-    m_bridge = AppsDelegateBridge::create();
+    m_bridge = HeldPauseBridge::create(m_uninstallOP);
     m_bridge->setScanDetail(true);
     // The worker's pauses after its notices, so the page's lines keep pace.
     m_bridge->setPauseAfter(AppsDelegate::Op::AppsScanStart, 1000);
@@ -101,6 +139,12 @@ void CustomUninstallViewController::setStep(qint64 step)
         if (self)
             self->showStepLook();
     });
+}
+
+void CustomUninstallViewController::setPaused(bool paused)
+{
+    m_paused = paused;
+    static_cast<HeldPauseBridge*>(m_bridge.get())->setHeld(paused);
 }
 
 // ---- dialogs and the drop ----
@@ -181,15 +225,15 @@ void CustomUninstallViewController::onProcessClick(QObject*)
     switch (m_step) {
     case 2:
     case 4:
-        if (m_uninstallOP->isPause()) {
-            m_uninstallOP->resume();
-            m_btnProcess->setTitle(tr_("Button_Id9"));
-            m_btnStop->setEnabled(true);
-        } else {
+        // The page's own word, not the driver's: a worker that has not begun
+        // yet clears the driver's pause when it does (see HeldPauseBridge).
+        setPaused(!m_paused);
+        if (m_paused)
             m_uninstallOP->pause();
-            m_btnProcess->setTitle(tr_("Button_Id5"));
-            m_btnStop->setEnabled(false);
-        }
+        else
+            m_uninstallOP->resume();
+        m_btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
+        m_btnStop->setEnabled(!m_paused);
         return;
     case 3:
         startRemoval(false);
@@ -214,6 +258,7 @@ void CustomUninstallViewController::startScan()
     // The old worker must have returned before the driver's stop is cleared.
     m_job->stop();
     m_uninstallOP->reset();
+    setPaused(false);
     m_bridge->setStopRequested(false);
     m_job->start([op = m_uninstallOP, apps = m_validApps] { op->queryApplications(apps); });
 }
@@ -244,7 +289,11 @@ void CustomUninstallViewController::onStopClick(QObject*)
     const int32_t answer = m_alerts.showAlert(
         this, tr_("Alert_Stop_Scan_Title"), tr_("Alert_Stop_Scan"), tr_("Button_Id1"), tr_("Button_Id2"));
     if (answer == 0 || m_step != 2) {
+        // Cancelled: the scan runs on, whatever Process had said before.
+        setPaused(false);
         m_uninstallOP->resume();
+        m_btnProcess->setTitle(tr_("Button_Id9"));
+        m_btnStop->setEnabled(true);
         return;
     }
     // Returns once the worker has: nothing of the stopped scan reaches the
@@ -254,6 +303,7 @@ void CustomUninstallViewController::onStopClick(QObject*)
     m_bindData.clear();
     m_ovAppDetail->reloadData();
     m_uninstallOP->clearAllData();
+    setPaused(false);
     setStep(1);
     m_uninstallOP->resume();
 }

@@ -166,6 +166,7 @@ private:
     void startScan();
     void startRemoval(bool fromRemoveButton);
     void alertLater(const char* messageKey);
+    void setPaused(bool paused);
     // engine reports
     void onRefused(const QString& path, const QString& appName);
     void onScanStarted();
@@ -185,6 +186,8 @@ private:
     QList<Record> m_bindData;
     AppList m_validApps;
     qint64 m_step = 0;
+    // Process paused the running scan or removal.
+    bool m_paused = false;
     quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
             m_cleanedCount = 0;
     // Counts runs, so a start or a step change scheduled for an earlier run does nothing.

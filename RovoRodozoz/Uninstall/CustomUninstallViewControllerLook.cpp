@@ -338,8 +338,8 @@ void CustomUninstallViewController::showStepLook()
     switch (step) {
     case 2:
         showProcessBox(m_progressPanel);
-        m_btnProcess->setTitle(tr_("Button_Id9"));
-        m_btnStop->setEnabled(true);
+        m_btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
+        m_btnStop->setEnabled(!m_paused);
         break;
     case 3:
         if (m_progressBar->progressMode() == 2)
@@ -354,7 +354,7 @@ void CustomUninstallViewController::showStepLook()
     case 4:
         showContent(m_processPanel);
         showProcessBox(m_progressPanel);
-        m_btnProcess->setTitle(tr_("Button_Id9"));
+        m_btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
         break;
     case 5:
         m_appIcon->setImage(m_checkImage);

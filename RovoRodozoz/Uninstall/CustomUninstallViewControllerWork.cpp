@@ -317,6 +317,7 @@ void CustomUninstallViewController::startRemoval(bool fromRemoveButton)
     // before the driver's stop flag is cleared.
     m_job->stop();
     m_uninstallOP->reset();
+    setPaused(false);
     m_progressBar->setProgressMode(0);
     m_progressBar->setProgress(0);
     setStep(4);

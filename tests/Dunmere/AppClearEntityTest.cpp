@@ -1,14 +1,10 @@
 #include "Dunmere/model/app/AppClearEntity.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
 
+#include "ToolBoxFixture.h"
 #include "support/MacTree.h"
 
-#include <QDirIterator>
-#include <QFile>
-
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -52,21 +48,6 @@ QStringList paths(const AppClearEntity::ItemList& items)
     QStringList out;
     for (const auto& i : items)
         out.append(i->path());
-    return out;
-}
-
-// Every entry below the root with the bytes it holds on disk.
-QMap<QString, quint64> snapshot(const QString& root)
-{
-    QMap<QString, quint64> out;
-    QDirIterator it(
-        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        struct stat st { };
-        if (::lstat(QFile::encodeName(p).constData(), &st) == 0)
-            out.insert(p, quint64(st.st_blocks) * 512);
-    }
     return out;
 }
 
@@ -193,18 +174,10 @@ TEST(AppClearEntity, RemovalTakesExactlyTheTickedItemsAndCountsTheirBytes)
                 ticked.append(item->path());
         }
     }
-    const auto before = snapshot(m.t.root());
+    const auto before = ToolBoxFixture::snapshot(m.t.root());
     x->startRemoveDetails();
-    const auto after = snapshot(m.t.root());
-
     quint64 lost = 0;
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        const bool underTicked = std::any_of(ticked.cbegin(), ticked.cend(),
-            [&](const QString& p) { return it.key() == p || it.key().startsWith(p + QLatin1Char('/')); });
-        EXPECT_EQ(!after.contains(it.key()), underTicked) << qPrintable(it.key());
-        if (!after.contains(it.key()))
-            lost += it.value();
-    }
+    EXPECT_EQ(ToolBoxFixture::unexpected(before, ToolBoxFixture::snapshot(m.t.root()), ticked, lost), QStringList());
     EXPECT_EQ(x->realDeletedSize(), lost);
     EXPECT_EQ(x->realDeletedCount(), quint64(ticked.size()));
     EXPECT_EQ(r.cleaned.size(), ticked.size());

@@ -9,7 +9,9 @@
 #include "Dunmere/model/InternetEntity/SavedPasswordsEntity.h"
 #include "Dunmere/model/InternetEntity/SitePrefrenceEntity.h"
 #include "Tessaly/TessalyDatabase.h"
+#include "support/SampleMac.h"
 
+#include "Platform/HTTPCookieStorage.h"
 #include "Platform/PropertyList.h"
 
 #include <QSet>
@@ -97,7 +99,7 @@ TEST_F(BrowserFixture, ScanListsEachCategoryOfEachBrowserAndChangesNothing)
         { IAE::Opera, IAE::SavedPasswords, 12 },
         { IAE::Safari, IAE::Cache, 2 },
         { IAE::Safari, IAE::History, 201 },
-        { IAE::Safari, IAE::Cookies, 3 },
+        { IAE::Safari, IAE::Cookies, 13 },
         { IAE::Safari, IAE::Download, 20 },
         { IAE::Safari, IAE::FormValues, 1 },
         { IAE::Firefox, IAE::Cache, 1 },
@@ -113,6 +115,9 @@ TEST_F(BrowserFixture, ScanListsEachCategoryOfEachBrowserAndChangesNothing)
         EXPECT_EQ(records(x.browser, x.category).size(), x.count);
     }
     EXPECT_EQ(recorder.count("scan", IAE::History), 201 + 200 + 201 + 401);
+    // The shared store's cookies come unticked; every other record ticked.
+    for (const auto& r : records(IAE::Safari, IAE::Cookies))
+        EXPECT_EQ(r->checkState(), r->isKindOf(InternetRecordKind::SafariCookieEntity) ? 0 : 1);
 
     // A login shows where it is used; the stored password is never read.
     for (qint64 b : { IAE::Chrome, IAE::Opera }) {
@@ -213,6 +218,11 @@ TEST_F(BrowserFixture, CleanRemovesExactlyTheTickedRecordsAndKeepsEveryDatabaseS
                                  .toList())
         safariDownloads.insert(v.toMap().value(QStringLiteral("DownloadEntryIdentifier")).toString());
     EXPECT_EQ(safariDownloads, unticked.value(QStringLiteral("0 3")));
+    QSet<QString> storeCookies;
+    for (const auto& c : Platform::HTTPCookieStorage::cookies())
+        storeCookies.insert(c.domain + QLatin1Char('|') + c.name + QLatin1Char('|') + c.path);
+    EXPECT_EQ(storeCookies, unticked.value(QStringLiteral("0 2")));
+    EXPECT_EQ(storeCookies.size(), 5);
 
     // Statements are traced by their text; no bound value, form value or password reaches a log.
     ASSERT_FALSE(g_log.isEmpty());
@@ -308,4 +318,66 @@ TEST_F(BrowserFixture, SafariOlderHistoryListLosesOnlyItsTickedEntries)
         left.append(v.toMap().value(QString()).toString());
     EXPECT_EQ(left, kept);
     EXPECT_EQ(after.value(QStringLiteral("WebHistoryFileVersion")).toInt(), 1);
+}
+
+TEST(SampleMacBrowsers, EveryBrowserOfTheSampleScansAndCleansSoundly)
+{
+    MacTree tree;
+    for (const auto& [name, id] :
+        { std::pair { "Safari", "com.apple.Safari" }, { "Google Chrome", "com.google.Chrome" },
+            { "Firefox", "org.mozilla.firefox" }, { "Opera", "com.operasoftware.Opera" } }) {
+        MacTree::App a;
+        a.name = QLatin1String(name);
+        a.bundleId = QLatin1String(id);
+        tree.app(a);
+    }
+    SampleMac::buildBrowsers(tree);
+    ScannerText home(dev_file_home_domain_key, tree.home());
+    QTemporaryDir work;
+    RuntimeVar::shared().setCacheFolderPath(work.path());
+    forgetFirefoxProfile();
+    const QString support = tree.path(QStringLiteral("~/Library/Application Support/"));
+    const auto otherProfile = digestsBelow(support + QStringLiteral("Firefox/Profiles/x7c2m0pd.dev-edition"));
+
+    BrowserRecorder recorder;
+    InternetOperation op;
+    op.setDelegate(&recorder);
+    op.queryAllInternetApps();
+    ASSERT_EQ(op.internetEntities().size(), 4);
+    QList<std::shared_ptr<BaseNode>> nodes;
+    for (const auto& e : op.internetEntities()) {
+        for (auto c : IAE::categoriesOf(e->browserType()))
+            e->setNode(c, InterJunkNode::create());
+        auto b = std::make_shared<ScanNode>();
+        b->setIdentify(e->browserType());
+        b->setCheckState(1);
+        nodes.append(b);
+    }
+    op.queryInternetJunk(nodes);
+    // Each browser shows its history, the rows of the write-ahead logs among them.
+    EXPECT_EQ(recorder.count("scan", IAE::History), 6 + 6 + 5 + 120);
+    EXPECT_EQ(recorder.count("scan", IAE::Download), 1 + 1 + 1 + 30);
+    op.removeInternetJunk();
+    EXPECT_TRUE(recorder.messages().isEmpty());
+
+    for (const QString& db : QStringList { support + QStringLiteral("Google/Chrome/Default/History"),
+             support + QStringLiteral("com.operasoftware.Opera/History"),
+             tree.path(QStringLiteral("~/Library/Safari/History.db")),
+             support + QStringLiteral("Firefox/Profiles/k3x9q2lw.default/places.sqlite") }) {
+        EXPECT_EQ(BrowserData::integrity(db), QStringLiteral("ok")) << db.toStdString();
+    }
+    EXPECT_TRUE(
+        BrowserData::rows(support + QStringLiteral("Google/Chrome/Default/History"), "select id from urls").isEmpty());
+    // The bookmarked page stays though all its visits went.
+    EXPECT_EQ(BrowserData::rows(support + QStringLiteral("Firefox/Profiles/k3x9q2lw.default/places.sqlite"),
+                  "select id from moz_places where id = 1"),
+        QStringList { QStringLiteral("1") });
+    EXPECT_EQ(
+        changedFiles(digestsBelow(support + QStringLiteral("Firefox/Profiles/x7c2m0pd.dev-edition")), otherProfile)
+            .join(QLatin1Char(' '))
+            .toStdString(),
+        "");
+    op.clearAllData();
+    RuntimeVar::shared().setCacheFolderPath(QString());
+    forgetFirefoxProfile();
 }

@@ -14,6 +14,8 @@
 #include "Platform/URLOpener.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
@@ -428,6 +430,30 @@ TEST(CustomUninstallPage, ConfirmedStopWaitsForTheWorkerBeforeTheNextScan)
     ASSERT_EQ(p.page->step(), 1);
     UninstallOperation* op = p.page->uninstallOP();
 
+    // Process pauses and resumes a running scan; Stop waits while it is paused.
+    // A pause right after the start holds even though the driver clears its
+    // pause when the worker begins the run.
+    p.page->onProcessClick();
+    ASSERT_EQ(p.page->step(), 2);
+    p.page->onProcessClick();
+    EXPECT_EQ(p.page->btnProcess()->title(), tr_("Button_Id5"));
+    EXPECT_FALSE(p.page->btnStop()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return op->totalCount() > 0; })); // the run has begun
+    EXPECT_TRUE(op->isPause());
+    settle();
+    EXPECT_EQ(p.page->btnProcess()->title(), tr_("Button_Id5"));
+    p.page->onProcessClick();
+    EXPECT_EQ(p.page->btnProcess()->title(), tr_("Button_Id9"));
+    EXPECT_TRUE(p.page->btnStop()->isEnabled());
+    EXPECT_FALSE(op->isPause());
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == 3; }));
+    p.answer = 1;
+    p.page->onHomeClick();
+    settle();
+    p.page->onSelectClick();
+    settle();
+    ASSERT_EQ(p.page->step(), 1);
+
     for (const int32_t given : { 0, 1 }) {
         p.answer = given;
         p.page->onProcessClick();
@@ -527,6 +553,12 @@ TEST(CustomUninstallPage, AdvertTilesOpenOnlyWebAddresses)
     p.page->onAdClick(QVariant(QStringLiteral("https://example.org")));
     EXPECT_EQ(p.asked.size(), questions);
     EXPECT_EQ(opened.size(), 2);
+    // The result's link opens the shared address; the same text elsewhere opens nothing.
+    opened.clear();
+    EXPECT_TRUE(p.page->textViewClickedOnLink(p.page->tvResult(), tr_("Text_Shared"), 0));
+    EXPECT_TRUE(p.page->textViewClickedOnLink(p.page->tvTitle(), tr_("Text_Shared"), 0));
+    EXPECT_FALSE(p.page->textViewClickedOnLink(p.page->tvResult(), QStringLiteral("elsewhere"), 0));
+    EXPECT_EQ(opened, QList<QUrl> { QUrl(tr_("Share_URL")) });
     // An empty list changes nothing.
     p.page->changeAds({});
     settle();

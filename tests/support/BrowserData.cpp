@@ -3,6 +3,8 @@
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 
+#include "Platform/HTTPCookieStorage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +36,8 @@ QList<QVariantList> numbered(int n, const std::function<QVariantList(int)>& row)
 }
 
 QString site(int i) { return QStringLiteral("https://site%1.example.com/page/%2").arg(i % 37).arg(i); }
+
+} // namespace
 
 // Chrome's and Opera's tables (the columns the cleaner reads and a few beside).
 void chromium(const QString& folder, int rows, const QString& user)
@@ -122,6 +126,78 @@ void chromium(const QString& folder, int rows, const QString& user)
         writeFile(folder + QLatin1Char('/') + QLatin1String(side), QByteArray(256, 'h'));
 }
 
+// A Firefox profile's databases and session files.
+void firefoxProfile(const MacTree& t, const QString& profile, int rows)
+{
+    QList<QVariantList> annos;
+    int annoId = 0;
+    for (int p = 1; p <= rows / 10; ++p) {
+        annos.append({ ++annoId, p, 1, QStringLiteral("file%1.zip").arg(p) });
+        annos.append({ ++annoId, p, 2, QStringLiteral("file:///Users/%1/Downloads/file%2.zip").arg(t.user()).arg(p) });
+    }
+    annos.append({ ++annoId, rows, 1, QStringLiteral("single.zip") }); // one annotation: no download
+    SampleMac::database(profile + QStringLiteral("/places.sqlite"),
+        "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url LONGVARCHAR, title LONGVARCHAR,"
+        " rev_host LONGVARCHAR, visit_count INTEGER DEFAULT 0, hidden INTEGER DEFAULT 0 NOT NULL,"
+        " frecency INTEGER DEFAULT -1 NOT NULL, last_visit_date INTEGER, guid TEXT);"
+        "CREATE TABLE moz_historyvisits (id INTEGER PRIMARY KEY, from_visit INTEGER, place_id INTEGER,"
+        " visit_date INTEGER, visit_type INTEGER, session INTEGER);"
+        "CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER DEFAULT NULL,"
+        " parent INTEGER, position INTEGER, title LONGVARCHAR, dateAdded INTEGER, lastModified INTEGER, guid TEXT);"
+        "CREATE TABLE moz_anno_attributes (id INTEGER PRIMARY KEY, name VARCHAR(32) UNIQUE NOT NULL);"
+        "CREATE TABLE moz_annos (id INTEGER PRIMARY KEY, place_id INTEGER NOT NULL,"
+        " anno_attribute_id INTEGER, content LONGVARCHAR, flags INTEGER DEFAULT 0, expiration INTEGER DEFAULT 0,"
+        " type INTEGER DEFAULT 0, dateAdded INTEGER DEFAULT 0, lastModified INTEGER DEFAULT 0);",
+        { { "moz_places", "id, url, title, visit_count, last_visit_date",
+              numbered(rows,
+                  [](int i) {
+                      return QVariantList { i, site(i), QStringLiteral("P%1").arg(i), 2, 1700000000000000LL + i };
+                  }) },
+            { "moz_historyvisits", "id, place_id, visit_date, visit_type",
+                numbered(rows * 2,
+                    [rows](int i) {
+                        return QVariantList { i, (i - 1) % rows + 1, 1700000000000000LL + i, 1 };
+                    }) },
+            { "moz_bookmarks", "id, type, fk, parent, position, title",
+                numbered(10,
+                    [](int i) {
+                        return QVariantList { i, 1, i * 3, 0, i, QStringLiteral("B%1").arg(i) };
+                    }) },
+            { "moz_anno_attributes", "id, name",
+                { { 1, QStringLiteral("downloads/destinationFileName") },
+                    { 2, QStringLiteral("downloads/destinationFileURI") } } },
+            { "moz_annos", "id, place_id, anno_attribute_id, content", annos } });
+    SampleMac::database(profile + QStringLiteral("/cookies.sqlite"),
+        "CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, baseDomain TEXT, originAttributes TEXT NOT NULL DEFAULT "
+        "'',"
+        " name TEXT, value TEXT, host TEXT, path TEXT, expiry INTEGER, lastAccessed INTEGER, creationTime INTEGER,"
+        " isSecure INTEGER, isHttpOnly INTEGER);",
+        { { "moz_cookies", "id, baseDomain, name, value, host, path, expiry", numbered(rows, [](int i) {
+               return QVariantList { i, QStringLiteral("dom%1.example.net").arg(i), QStringLiteral("n%1").arg(i),
+                   QStringLiteral("v"), QStringLiteral(".dom%1.example.net").arg(i), QStringLiteral("/"), 1900000000 };
+           }) } });
+    SampleMac::database(profile + QStringLiteral("/content-prefs.sqlite"),
+        "CREATE TABLE groups (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+        "CREATE TABLE settings (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+        "CREATE TABLE prefs (id INTEGER PRIMARY KEY, groupID INTEGER REFERENCES groups(id),"
+        " settingID INTEGER NOT NULL REFERENCES settings(id), value BLOB, timestamp INTEGER NOT NULL DEFAULT 0);",
+        { { "settings", "id, name", numbered(20, [](int i) {
+               return QVariantList { i, QStringLiteral("browser.content.full-zoom.%1").arg(i) };
+           }) } });
+    SampleMac::database(profile + QStringLiteral("/formhistory.sqlite"),
+        "CREATE TABLE moz_formhistory (id INTEGER PRIMARY KEY, fieldname TEXT NOT NULL, value TEXT NOT NULL,"
+        " timesUsed INTEGER, firstUsed INTEGER, lastUsed INTEGER, guid TEXT);",
+        { { "moz_formhistory", "id, fieldname, value, timesUsed", numbered(rows, [](int i) {
+               return QVariantList { i, QStringLiteral("email"), QStringLiteral("FORMSECRET-%1@example.com").arg(i),
+                   1 };
+           }) } });
+    writeFile(profile + QStringLiteral("/sessionstore.jsonlz4"), QByteArray(4096, 'j'));
+    QDir().mkpath(profile + QStringLiteral("/sessionstore-backups"));
+    writeFile(profile + QStringLiteral("/sessionstore-backups/recovery.jsonlz4"), QByteArray(100, 'j'));
+}
+
+namespace {
+
 void safari(MacTree& t, int rows)
 {
     const QString dir = t.path(QStringLiteral("~/Library/Safari"));
@@ -148,6 +224,11 @@ void safari(MacTree& t, int rows)
     t.plist(QStringLiteral("~/Library/Safari/Downloads.plist"),
         QVariantMap { { QStringLiteral("DownloadHistory"), downloads } }, true);
     t.sizedFile(QStringLiteral("~/Library/Safari/Form Values"), 4096);
+    QList<Platform::HTTPCookie> cookies;
+    for (int i = 1; i <= 10; ++i)
+        cookies.append({ QStringLiteral(".shop%1.example.com").arg(i), QStringLiteral("cart"), QStringLiteral("/"),
+            QStringLiteral("v%1").arg(i), 800000000.0 + i, 700000000.0, 1 });
+    t.file(QStringLiteral("~/Library/Cookies/Cookies.binarycookies"), Platform::HTTPCookieStorage::encode(cookies));
     for (int i = 0; i < 3; ++i)
         t.sizedFile(
             QStringLiteral("~/Library/Safari/LocalStorage/https_site%1.example.com_0.localstorage").arg(i), 300);
@@ -163,75 +244,8 @@ void firefox(MacTree& t, int rows)
         "[General]\nStartWithLastProfile=1\nVersion=2\n");
     const QString base = t.path(QStringLiteral("~/Library/Application Support/Firefox/Profiles/"));
     for (const QString& profile :
-        QStringList { base + QStringLiteral("k3x9q2lw.default-release"), base + QStringLiteral("a8d1f0zz.work") }) {
-        QList<QVariantList> annos;
-        int annoId = 0;
-        for (int p = 1; p <= rows / 10; ++p) {
-            annos.append({ ++annoId, p, 1, QStringLiteral("file%1.zip").arg(p) });
-            annos.append(
-                { ++annoId, p, 2, QStringLiteral("file:///Users/%1/Downloads/file%2.zip").arg(t.user()).arg(p) });
-        }
-        annos.append({ ++annoId, rows, 1, QStringLiteral("single.zip") }); // one annotation: no download
-        SampleMac::database(profile + QStringLiteral("/places.sqlite"),
-            "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url LONGVARCHAR, title LONGVARCHAR,"
-            " rev_host LONGVARCHAR, visit_count INTEGER DEFAULT 0, hidden INTEGER DEFAULT 0 NOT NULL,"
-            " frecency INTEGER DEFAULT -1 NOT NULL, last_visit_date INTEGER, guid TEXT);"
-            "CREATE TABLE moz_historyvisits (id INTEGER PRIMARY KEY, from_visit INTEGER, place_id INTEGER,"
-            " visit_date INTEGER, visit_type INTEGER, session INTEGER);"
-            "CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER DEFAULT NULL,"
-            " parent INTEGER, position INTEGER, title LONGVARCHAR, dateAdded INTEGER, lastModified INTEGER, guid TEXT);"
-            "CREATE TABLE moz_anno_attributes (id INTEGER PRIMARY KEY, name VARCHAR(32) UNIQUE NOT NULL);"
-            "CREATE TABLE moz_annos (id INTEGER PRIMARY KEY, place_id INTEGER NOT NULL,"
-            " anno_attribute_id INTEGER, content LONGVARCHAR, flags INTEGER DEFAULT 0, expiration INTEGER DEFAULT 0,"
-            " type INTEGER DEFAULT 0, dateAdded INTEGER DEFAULT 0, lastModified INTEGER DEFAULT 0);",
-            { { "moz_places", "id, url, title, visit_count, last_visit_date",
-                  numbered(rows,
-                      [](int i) {
-                          return QVariantList { i, site(i), QStringLiteral("P%1").arg(i), 2, 1700000000000000LL + i };
-                      }) },
-                { "moz_historyvisits", "id, place_id, visit_date, visit_type",
-                    numbered(rows * 2,
-                        [rows](int i) {
-                            return QVariantList { i, (i - 1) % rows + 1, 1700000000000000LL + i, 1 };
-                        }) },
-                { "moz_bookmarks", "id, type, fk, parent, position, title",
-                    numbered(10,
-                        [](int i) {
-                            return QVariantList { i, 1, i * 3, 0, i, QStringLiteral("B%1").arg(i) };
-                        }) },
-                { "moz_anno_attributes", "id, name",
-                    { { 1, QStringLiteral("downloads/destinationFileName") },
-                        { 2, QStringLiteral("downloads/destinationFileURI") } } },
-                { "moz_annos", "id, place_id, anno_attribute_id, content", annos } });
-        SampleMac::database(profile + QStringLiteral("/cookies.sqlite"),
-            "CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, baseDomain TEXT, originAttributes TEXT NOT NULL DEFAULT "
-            "'',"
-            " name TEXT, value TEXT, host TEXT, path TEXT, expiry INTEGER, lastAccessed INTEGER, creationTime INTEGER,"
-            " isSecure INTEGER, isHttpOnly INTEGER);",
-            { { "moz_cookies", "id, baseDomain, name, value, host, path, expiry", numbered(rows, [](int i) {
-                   return QVariantList { i, QStringLiteral("dom%1.example.net").arg(i), QStringLiteral("n%1").arg(i),
-                       QStringLiteral("v"), QStringLiteral(".dom%1.example.net").arg(i), QStringLiteral("/"),
-                       1900000000 };
-               }) } });
-        SampleMac::database(profile + QStringLiteral("/content-prefs.sqlite"),
-            "CREATE TABLE groups (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
-            "CREATE TABLE settings (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
-            "CREATE TABLE prefs (id INTEGER PRIMARY KEY, groupID INTEGER REFERENCES groups(id),"
-            " settingID INTEGER NOT NULL REFERENCES settings(id), value BLOB, timestamp INTEGER NOT NULL DEFAULT 0);",
-            { { "settings", "id, name", numbered(20, [](int i) {
-                   return QVariantList { i, QStringLiteral("browser.content.full-zoom.%1").arg(i) };
-               }) } });
-        SampleMac::database(profile + QStringLiteral("/formhistory.sqlite"),
-            "CREATE TABLE moz_formhistory (id INTEGER PRIMARY KEY, fieldname TEXT NOT NULL, value TEXT NOT NULL,"
-            " timesUsed INTEGER, firstUsed INTEGER, lastUsed INTEGER, guid TEXT);",
-            { { "moz_formhistory", "id, fieldname, value, timesUsed", numbered(rows, [](int i) {
-                   return QVariantList { i, QStringLiteral("email"), QStringLiteral("FORMSECRET-%1@example.com").arg(i),
-                       1 };
-               }) } });
-        writeFile(profile + QStringLiteral("/sessionstore.jsonlz4"), QByteArray(4096, 'j'));
-        QDir().mkpath(profile + QStringLiteral("/sessionstore-backups"));
-        writeFile(profile + QStringLiteral("/sessionstore-backups/recovery.jsonlz4"), QByteArray(100, 'j'));
-    }
+        QStringList { base + QStringLiteral("k3x9q2lw.default-release"), base + QStringLiteral("a8d1f0zz.work") })
+        firefoxProfile(t, profile, rows);
     t.sizedFile(QStringLiteral("~/Library/Caches/Firefox/Profiles/k3x9q2lw.default-release/cache2/entries/0A1B"), 8192);
 }
 

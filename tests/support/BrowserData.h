@@ -19,6 +19,11 @@ struct Paths {
 Paths build(MacTree& t, int rows = 200);
 Paths paths(const MacTree& t);
 
+// Chrome's or Opera's tables and files in folder (a profile), rows history entries.
+void chromium(const QString& folder, int rows, const QString& user);
+// A Firefox profile's databases in folder.
+void firefoxProfile(const MacTree& t, const QString& folder, int rows);
+
 // The rows a statement answers, each row's columns joined by '|'; empty when
 // the database cannot be read.
 QStringList rows(const QString& database, const char* sql);

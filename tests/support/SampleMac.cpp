@@ -50,6 +50,8 @@ const Sample kApps[] = {
         false, "en,de,fr", 0 },
     { "Firefox", "org.mozilla.firefox", "123.0.1", "/Applications", "Mozilla", Arch::Universal, false, false, "en-US",
         0 },
+    { "Opera", "com.operasoftware.Opera", "106.0.4998.70", "/Applications", "Opera Norway AS", Arch::Universal, false,
+        false, "en", 0 },
     { "Calculator", "com.apple.calculator", "10.16", "/System/Applications", "Apple Inc.", Arch::Universal, false,
         false, "en", 0 },
 };
@@ -513,7 +515,7 @@ bool build(const QString& root, const QString& user)
         makeApp(t, a);
         // The browsers' and the system's own Library data come with buildBrowsers().
         if (qstrncmp(a.id, "com.apple.", 10) != 0 && qstrcmp(a.id, "com.google.Chrome") != 0
-            && qstrcmp(a.id, "org.mozilla.firefox") != 0)
+            && qstrcmp(a.id, "org.mozilla.firefox") != 0 && qstrcmp(a.id, "com.operasoftware.Opera") != 0)
             makeLeftovers(t, a, true);
         if (a.sandboxed)
             makeSandbox(t, a);
@@ -528,6 +530,7 @@ bool build(const QString& root, const QString& user)
     makeJunk(t);
     makeDock(t);
     buildBrowsers(t);
+    buildExtensions(t);
     return QFile::exists(t.path(treeAppPath(kApps[0])) + QStringLiteral("/Contents/Info.plist"))
         && QFile::exists(t.path(QStringLiteral("~/Library/Preferences/com.apple.dock.plist")));
 }

@@ -7,6 +7,7 @@
 #include "Dunmere/model/InternetEntity/DownloadEntity.h"
 #include "Dunmere/model/InternetEntity/FormValueEntity.h"
 #include "Dunmere/model/InternetEntity/HistoryEntity.h"
+#include "Dunmere/model/InternetEntity/SafariCookieEntity.h"
 #include "Dunmere/model/app/InternetAppEntity.h"
 #include "Tessaly/TessalyDatabase.h"
 #include "Tessaly/TessalyResultSet.h"
@@ -28,6 +29,9 @@ QString inSafari(const char* name)
 const QString kHistoryDb = QStringLiteral("History.db");
 const QString kHistoryPlist = QStringLiteral("History.plist");
 const QString kDownloads = QStringLiteral("Download.plist");
+
+bool isStoreCookie(const FileEntity& e) { return e.isKindOf(InternetRecordKind::SafariCookieEntity); }
+bool isNotStoreCookie(const FileEntity& e) { return !isStoreCookie(e); }
 
 } // namespace
 
@@ -107,8 +111,21 @@ void InternetAppEntity::querySafariInterPlistHistory()
 
 void InternetAppEntity::querySafariCookies()
 {
-    // The system's shared cookie store has no counterpart here; Safari's local
-    // storage is what this category lists.
+    // The shared store's cookies are listed unticked: the user picks them.
+    if (!getStopState()) {
+        for (const Platform::HTTPCookie& cookie : Platform::HTTPCookieStorage::cookies()) {
+            if (getStopState())
+                break;
+            auto e = SafariCookieEntity::create();
+            e->setBroserType(m_browserType);
+            e->setCookieName(cookie.domain);
+            e->setIdentifier(cookie.domain + QLatin1Char('|') + cookie.name + QLatin1Char('|') + cookie.path);
+            e->setHttpCookie(cookie);
+            e->setFileName(cookie.domain);
+            adopt(Cookies, e);
+            scanned(Cookies, e);
+        }
+    }
     scanFiles(Cookies, &safari_cookies_cache, &callBackForSafariCookies);
     scanned(Cookies, nullptr);
 }
@@ -226,8 +243,24 @@ void InternetAppEntity::removeSafariPlistInternetHistory()
 
 void InternetAppEntity::removeSafariCookies()
 {
-    if (!getStopState())
-        removeFiles(Cookies, { inSafari("LocalStorage") });
+    if (getStopState())
+        return;
+    QList<std::shared_ptr<FileEntity>> chosen;
+    QList<Platform::HTTPCookie> cookies;
+    for (const auto& r : tickedRecords(Cookies)) {
+        if (!isStoreCookie(*r))
+            continue;
+        chosen.append(r);
+        cookies.append(static_cast<SafariCookieEntity&>(*r).httpCookie());
+    }
+    if (!chosen.isEmpty()) {
+        // One rewrite of the store for all of them; each is gone only when it succeeded.
+        const bool ok = Platform::HTTPCookieStorage::deleteCookies(cookies);
+        Outcome& out = outcome(Cookies);
+        for (const auto& r : std::as_const(chosen))
+            out.items.append(Pending { r, QString(), ok });
+    }
+    removeFiles(Cookies, { inSafari("LocalStorage") }, &isNotStoreCookie);
 }
 
 void InternetAppEntity::removeSafariDownload()
