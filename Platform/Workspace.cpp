@@ -158,8 +158,9 @@ namespace Platform::Workspace {
 
 Platform::NotificationCenter& notificationCenter()
 {
-    static Platform::NotificationCenter center;
-    return center;
+    // Never destroyed: observers held by other statics leave it at exit.
+    static auto* center = new Platform::NotificationCenter;
+    return *center;
 }
 
 void postDidTerminate(const RunningApplication& app)

@@ -39,8 +39,29 @@ Layer::~Layer()
 
 void Layer::setBounds(const QRectF& bounds)
 {
-    if (assign(m_bounds, bounds))
+    if (assign(m_bounds, bounds)) {
         setNeedsDisplay();
+        changed(QStringLiteral("bounds"));
+    }
+}
+
+int Layer::addChangeObserver(ChangeObserver observer)
+{
+    const int token = m_nextObserver++;
+    m_changeObservers.insert(token, std::move(observer));
+    return token;
+}
+
+void Layer::removeChangeObserver(int token) { m_changeObservers.remove(token); }
+
+void Layer::changed(const QString& keyPath)
+{
+    // A copy: an observer may remove itself or another while told.
+    const auto observers = m_changeObservers;
+    for (auto it = observers.cbegin(); it != observers.cend(); ++it) {
+        if (m_changeObservers.contains(it.key()))
+            it.value()(keyPath);
+    }
 }
 
 void Layer::setPosition(const QPointF& position)
@@ -82,8 +103,10 @@ void Layer::setBackgroundColor(const QColor& color)
 
 void Layer::setCornerRadius(double radius)
 {
-    if (assign(m_cornerRadius, radius))
+    if (assign(m_cornerRadius, radius)) {
         setNeedsDisplay();
+        changed(QStringLiteral("cornerRadius"));
+    }
 }
 
 void Layer::setBorderWidth(double width)
@@ -361,8 +384,12 @@ QVariant Layer::valueForKeyPath(const QString& keyPath) const
         return std::atan2(m_transform.m12(), m_transform.m11());
     if (keyPath == u"transform.translation.x")
         return m_transform.dx();
-    if (keyPath == u"transform.scale.x")
+    if (keyPath == u"transform.scale.x" || keyPath == u"transform.scale")
         return std::hypot(m_transform.m11(), m_transform.m12());
+    if (keyPath == u"shadowRadius")
+        return m_shadowRadius;
+    if (keyPath == u"shadowOffset")
+        return m_shadowOffset;
     if (keyPath == u"cornerRadius")
         return m_cornerRadius;
     if (keyPath == u"borderWidth")
@@ -423,9 +450,12 @@ QTransform Layer::presentationTransform() const
         || sampleAnimations(QStringLiteral("transform.rotation.z"), angle))
         t = withRotation(t, angle.toDouble());
     // Sub-properties: scale about the anchor first, then move.
-    QVariant scaleX, translationX;
+    QVariant scaleX, scaleBoth, translationX;
     const bool scaled = sampleAnimations(QStringLiteral("transform.scale.x"), scaleX);
+    const bool scaledBoth = sampleAnimations(QStringLiteral("transform.scale"), scaleBoth);
     const bool moved = sampleAnimations(QStringLiteral("transform.translation.x"), translationX);
+    if (scaledBoth)
+        t = QTransform(scaleBoth.toDouble(), t.m12(), t.m21(), scaleBoth.toDouble(), t.dx(), t.dy());
     if (scaled)
         t = QTransform(scaleX.toDouble(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy());
     if (moved)

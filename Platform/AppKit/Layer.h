@@ -11,6 +11,7 @@
 #include <QTransform>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -126,6 +127,12 @@ public:
     QTransform presentationTransform() const;
 
     void setNeedsDisplay();
+
+    // Told after "bounds" or "cornerRadius" changed (the key path is passed);
+    // the token removes the observer.
+    using ChangeObserver = std::function<void(const QString& keyPath)>;
+    int addChangeObserver(ChangeObserver observer);
+    void removeChangeObserver(int token);
     // The view that paints this tree (set on the root by the view).
     void setHostView(QWidget* view);
     QWidget* hostView() const;
@@ -175,6 +182,9 @@ private:
     Layer* m_superlayer = nullptr;
     Layer* m_maskedLayer = nullptr;
     QHash<QString, std::shared_ptr<Animation>> m_actions;
+    QHash<int, ChangeObserver> m_changeObservers;
+    int m_nextObserver = 1;
+    void changed(const QString& keyPath);
     QList<Running> m_animations;
     QPointer<QWidget> m_host;
 };

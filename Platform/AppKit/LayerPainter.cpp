@@ -211,7 +211,8 @@ void paintLayer(QPainter& p, const Layer& layer, const std::function<void(QPaint
         QColor shadow = layer.shadowColor();
         shadow.setAlphaF(float(shadow.alphaF() * std::min(shadowOpacity, 1.0)));
         p.save();
-        p.translate(layer.shadowOffset().width(), layer.shadowOffset().height());
+        const QSizeF offset = layer.presentationValue(QStringLiteral("shadowOffset")).toSizeF();
+        p.translate(offset.width(), offset.height());
         paintOwnContent(p, layer, r, &shadow);
         p.restore();
     }

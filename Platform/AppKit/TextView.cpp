@@ -1,5 +1,4 @@
 #include "Platform/AppKit/TextView.h"
-#include "Platform/AppKit/Drawing.h"
 
 #include "Platform/AppKit/Drawing.h"
 
@@ -109,9 +108,6 @@ void TextView::rebuild()
         }
         if (!g.anchorHref().isEmpty())
             g.setAnchor(true);
-        // Sizes are the system's points, drawn as the measures take them (as text fields do).
-        if (g.hasProperty(QTextFormat::FontPointSize))
-            g.setFontPointSize(drawingFont(g.font()).pointSizeF());
         cursor.insertText(text.mid(start, end - start), g);
         start = end;
     }

@@ -12,6 +12,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
@@ -85,13 +87,16 @@ void DetailCellView::applyLayout(bool expandable, bool hasIcon)
     const QHash<QString, double> metrics { { QStringLiteral("LeftMargin"), L }, { QStringLiteral("Space"), 8 },
         { QStringLiteral("tfWidth"), title.width() + 6 }, { QStringLiteral("tfHeight"), title.height() },
         { QStringLiteral("desHeight"), desc.height() }, { QStringLiteral("tvWidth"), tip.width() + 14 },
-        { QStringLiteral("tvHeight"), tip.height() - 4 }, { QStringLiteral("RightMargin"), R } };
+        { QStringLiteral("tvHeight"), tip.height() }, { QStringLiteral("RightMargin"), R },
+        // The description takes what the title and the tip leave.
+        { QStringLiteral("desWidth"), std::max(0.0, W - L - (title.width() + 6) - 2 - 8 - (tip.width() + 14) - R) } };
     m_layout.add(this, QStringLiteral("V:[textField(tfHeight)]"), 0, metrics, views);
     m_layout.add(this, QStringLiteral("V:[lbDescrible(desHeight)]"), 0, metrics, views);
     m_layout.add(this, QStringLiteral("V:[tvScrollView(tvHeight)]"), 0, metrics, views);
     m_layout.add(this,
-        QStringLiteral("H:|-(==LeftMargin)-[textField(tfWidth)]-(==2)-[lbDescrible]-(==Space)-[tvScrollView(tvWidth)]-("
-                       "==RightMargin)-|"),
+        QStringLiteral(
+            "H:|-(==LeftMargin)-[textField(tfWidth)]-(==2)-[lbDescrible(desWidth)]-(==Space)-[tvScrollView(tvWidth)]-("
+            "==RightMargin)-|"),
         0, metrics, views);
     m_layout.add(this, QStringLiteral("H:[self]-1@1-[textField]-1@1-[lbDescrible]-1@1-[tvScrollView]"),
         VisualFormat::AlignAllCenterY, {}, views);

@@ -3,6 +3,12 @@
 
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/FileEntity.h"
+#include "Dunmere/model/InterJunkNode.h"
+#include "Dunmere/model/InternetEntity/CookieEntity.h"
+#include "Dunmere/model/InternetEntity/FormValueEntity.h"
+#include "Dunmere/model/InternetEntity/HistoryEntity.h"
+#include "Dunmere/model/InternetEntity/SavedPasswordsEntity.h"
+#include "Dunmere/model/InternetEntity/SitePrefrenceEntity.h"
 #include "Dunmere/model/ScanNode.h"
 #include "Dunmere/model/TrashEntity.h"
 #include "Dunmere/model/app/AppItem.h"
@@ -53,6 +59,13 @@ enum class Row {
     File,
     FileManage,
     Leftover,
+    InterJunk,
+    History,
+    Cookie,
+    Download,
+    SavedPassword,
+    FormValue,
+    SitePreference,
 };
 
 Row rowKind(const std::shared_ptr<QObject>& item)
@@ -65,6 +78,25 @@ Row rowKind(const std::shared_ptr<QObject>& item)
         return Row::AppLeftovers;
     if (k == ScanRecordKind::ScanNode && dynamic_cast<ScanNode*>(b))
         return Row::Scan;
+    if (k == InternetRecordKind::InterJunkNode && dynamic_cast<InterJunkNode*>(b))
+        return Row::InterJunk;
+    switch (dynamic_cast<FileEntity*>(b) ? k : 0) {
+    case InternetRecordKind::HistoryEntity:
+        return Row::History;
+    case InternetRecordKind::CookieEntity:
+    case InternetRecordKind::SafariCookieEntity:
+        return Row::Cookie;
+    case InternetRecordKind::DownloadEntity:
+        return Row::Download;
+    case InternetRecordKind::SavedPasswordsEntity:
+        return Row::SavedPassword;
+    case InternetRecordKind::FormValueEntity:
+        return Row::FormValue;
+    case InternetRecordKind::SitePrefrenceEntity:
+        return Row::SitePreference;
+    default:
+        break;
+    }
     if (k == LanguageRecordKind::LanguageEntity && dynamic_cast<LanguageEntity*>(b))
         return Row::Language;
     if (k == LanguageRecordKind::LangAppInfo && dynamic_cast<LangAppInfo*>(b))
@@ -146,6 +178,7 @@ ObjectList JunkCleanViewController::childrenOf(const Item& item) const
         return objects(m_detailSource);
     switch (rowKind(item)) {
     case Row::Scan:
+    case Row::InterJunk:
         return objects(static_cast<ScanNode*>(item.get())->childs());
     case Row::Language:
         return objects(static_cast<LanguageEntity*>(item.get())->appInfos());
@@ -288,8 +321,8 @@ QWidget* JunkCleanViewController::viewForTableColumn(
     const Row kind = rowKind(item);
     // Detail rows: a category, a language, an application's development junk,
     // a drive, an application's leftovers, a leftover category.
-    const bool detail = kind == Row::Scan || kind == Row::Language || kind == Row::DevJunkApp || kind == Row::Drive
-        || kind == Row::AppLeftovers || (kind == Row::LeftoverNode && hasChildren);
+    const bool detail = kind == Row::Scan || kind == Row::InterJunk || kind == Row::Language || kind == Row::DevJunkApp
+        || kind == Row::Drive || kind == Row::AppLeftovers || (kind == Row::LeftoverNode && hasChildren);
     if (detail) {
         auto* cell = qobject_cast<DetailCellView*>(
             outline->makeViewWithIdentifier(QStringLiteral("DetailCellViewCell"), nullptr));
@@ -299,6 +332,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         QString name, describe;
         switch (kind) {
         case Row::Scan:
+        case Row::InterJunk:
             name = static_cast<ScanNode*>(b)->name();
             describe = static_cast<ScanNode*>(b)->describe();
             break;
@@ -409,6 +443,36 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         tip = sizeString(b->totalSize());
         break;
     }
+    case Row::History:
+        icon = static_cast<FileEntity*>(b)->image();
+        name = static_cast<HistoryEntity*>(b)->url();
+        break;
+    case Row::Cookie:
+        icon = static_cast<FileEntity*>(b)->image();
+        name = static_cast<CookieEntity*>(b)->cookieName();
+        showOpen = false;
+        break;
+    case Row::SavedPassword:
+        icon = static_cast<FileEntity*>(b)->image();
+        name = static_cast<SavedPasswordsEntity*>(b)->singonRealm();
+        describe = static_cast<SavedPasswordsEntity*>(b)->actionUrl();
+        break;
+    case Row::FormValue: {
+        auto* form = static_cast<FormValueEntity*>(b);
+        icon = form->image();
+        name = form->fileName();
+        showOpen = false;
+        if (form->isFileType()) {
+            describe = form->filePath();
+            showOpen = !describe.isEmpty();
+            tip = sizeString(b->totalSize());
+        }
+        break;
+    }
+    case Row::SitePreference:
+        icon = static_cast<FileEntity*>(b)->image();
+        name = static_cast<SitePrefrenceEntity*>(b)->url();
+        break;
     case Row::Leftover: {
         auto* leftover = static_cast<AppItem*>(b);
         icon = leftover->iconImg();

@@ -102,13 +102,23 @@ void PhotoCategoryItemViewCell::checkStateChanged(qint64 oldState, qint64 newSta
     std::lock_guard lock(m_lock);
     if (newState == oldState || newState == 0)
         return;
-    // Views are touched on the main thread only, whoever changed the entry.
+    // Views are touched on the main thread only, whoever changed the entry. By then the
+    // list may have reused this cell for another entry: select the row that shows this one.
     QPointer<PhotoCategoryItemViewCell> self(this);
-    auto select = [self] {
-        auto* row = self ? qobject_cast<TableRowView*>(self->parentWidget()) : nullptr;
-        auto* list = row ? qobject_cast<TableView*>(row->parentWidget()) : nullptr;
-        if (list && row->row() >= 0)
-            list->selectRowIndexes({ row->row() }, false);
+    std::weak_ptr<BaseInfoEntity> changed = m_entry;
+    auto select = [self, changed] {
+        const std::shared_ptr<BaseInfoEntity> entry = changed.lock();
+        auto* rowView = self ? qobject_cast<TableRowView*>(self->parentWidget()) : nullptr;
+        auto* list = rowView ? qobject_cast<TableView*>(rowView->parentWidget()) : nullptr;
+        if (!list || !entry)
+            return;
+        for (qint64 row = 0; row < list->numberOfRows(); ++row) {
+            auto* cell = qobject_cast<PhotoCategoryItemViewCell*>(list->viewAtColumn(0, row, false));
+            if (cell && cell->entry() == entry) {
+                list->selectRowIndexes({ row }, false);
+                return;
+            }
+        }
     };
     if (QThread::currentThread() == thread())
         select();
@@ -123,8 +133,10 @@ void PhotoCategoryItemViewCell::countChanged(qint64 oldCount, qint64 newCount)
         return;
     QPointer<PhotoCategoryItemViewCell> self(this);
     const QString text = QString::number(newCount);
-    Platform::Dispatch::main([self, text] {
-        if (self)
+    std::weak_ptr<BaseInfoEntity> counted = m_entry;
+    Platform::Dispatch::main([self, text, counted] {
+        // Not when the cell shows another entry by now.
+        if (self && self->entry() == counted.lock())
             self->setBadgeText(text);
     });
 }

@@ -1,4 +1,5 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "RovoRodozoz/Extensions/ExtensionCleanViewController.h"
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
 #include "RovoRodozoz/Lists/DraggableCollectionView.h"
 #include "RovoRodozoz/Lists/PopupView.h"
@@ -7,6 +8,7 @@
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
 #include "RovoRodozoz/Lists/OutlineView.h"
@@ -303,6 +305,8 @@ QObject* ContentViewController::pageDelegate(qint64 identify) const
         return p->delegate();
     if (auto* p = qobject_cast<AppUninstallViewController*>(page))
         return p->delegate();
+    if (auto* p = qobject_cast<CustomUninstallViewController*>(page))
+        return p->delegate();
     if (auto* p = qobject_cast<SpecialUninstallViewController*>(page))
         return p->delegate();
     if (auto* p = qobject_cast<JunkCleanViewController*>(page))
@@ -337,6 +341,30 @@ QWidget* ContentViewController::makePage(qint64 identify)
         m_pages.insert(identify, list);
         return list;
     }
+    if (identify == 3) {
+        QPointer<ContentViewController> self(this);
+        auto* custom = new CustomUninstallViewController(
+            [self](bool recount) {
+                if (self)
+                    self->updateJunkCleanTip(recount);
+            },
+            [self] {
+                if (self)
+                    self->updateQuickUnistallTip();
+            });
+        custom->setDelegate(this);
+        m_pages.insert(identify, custom);
+        return custom;
+    }
+    if (identify == 2) {
+        QPointer<ContentViewController> self(this);
+        auto* extensions = new ExtensionCleanViewController([self] {
+            if (self)
+                self->updateExtensionCleanTip();
+        });
+        m_pages.insert(identify, extensions);
+        return extensions;
+    }
     if (identify == 5) {
         // Its handler is kept and never called.
         auto* special = new SpecialUninstallViewController([] {});
@@ -368,6 +396,12 @@ void ContentViewController::showIn(QWidget* box, QPointer<QWidget>& current, QWi
     current = view;
 }
 
+void ContentViewController::updateCustomUninstallAds(const QList<AdModel>& ads)
+{
+    if (auto* custom = qobject_cast<CustomUninstallViewController*>(m_pages.value(3)))
+        custom->changeAds(ads);
+}
+
 void ContentViewController::preLoadAppUninstallData()
 {
     if (!m_pages.value(1))
@@ -380,6 +414,8 @@ void ContentViewController::preLoadExtensionData()
 {
     if (!m_pages.value(2))
         makePage(2);
+    if (auto* extensions = qobject_cast<ExtensionCleanViewController*>(m_pages.value(2)))
+        extensions->preLoadExtensionData();
 }
 
 void ContentViewController::preLoadSpecialAppUninstallData()

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/AppKit/OutlineViewDelegate.h"
+#include "RovoRodozoz/Config/AdModel.h"
 #include "RovoRodozoz/Lists/DragCollectionDelegate.h"
 #include "RovoRodozoz/Lists/DraggableCollectionView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
@@ -85,6 +86,8 @@ public:
     void updateJunkCleanTip(bool recount);
     void updateExtensionCleanTip();
     void updateCustomUninstallTip();
+    // New banner adverts of the update feed, for the custom uninstall page once it exists.
+    void updateCustomUninstallAds(const QList<AdModel>& ads);
     void updateToolBoxTip();
     void updateSpecialUninstallTip();
     void updateQuickUnistallTip();

@@ -4,9 +4,11 @@
 #include "Platform/Localization.h"
 #include "Platform/Paths.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
@@ -20,6 +22,41 @@ static DragSelectView::Chooser& chooser()
 }
 
 void DragSelectView::setChooser(Chooser c) { chooser() = std::move(c); }
+
+namespace {
+
+// A bundle is a folder on this disk: opening one (its path and Return, Open,
+// or a double click) chooses it instead of showing its insides, as the Finder
+// treats packages.
+class BundlePanel : public QFileDialog {
+public:
+    BundlePanel(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+        : QFileDialog(parent, caption, folder, filter)
+    {
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& entered) { take(entered); });
+    }
+    QString bundle() const { return m_bundle; }
+
+protected:
+    void accept() override
+    {
+        if (!take(selectedFiles().value(0)))
+            QFileDialog::accept();
+    }
+
+private:
+    bool take(const QString& path)
+    {
+        if (!path.endsWith(QLatin1String(".app")) || !QFileInfo(path).isDir())
+            return false;
+        m_bundle = QDir::cleanPath(path);
+        QDialog::accept();
+        return true;
+    }
+    QString m_bundle;
+};
+
+} // namespace
 
 DragSelectView::DragSelectView(const QRectF& frame, QWidget* parent)
     : View(frame, parent)
@@ -89,13 +126,12 @@ void DragSelectView::openPanel()
     if (chooser()) {
         chosen = chooser()(start);
     } else {
-        QFileDialog dialog(window(), Platform::localized(QStringLiteral("Select_Folder_Description")), start,
+        BundlePanel dialog(window(), Platform::localized(QStringLiteral("Select_Folder_Description")), start,
             QStringLiteral("Applications (*.app)"));
         dialog.setFileMode(QFileDialog::ExistingFile);
-        // A bundle is a folder on this disk: let the user pick it as a file.
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         if (dialog.exec() == QDialog::Accepted)
-            chosen = dialog.selectedFiles();
+            chosen = dialog.bundle().isEmpty() ? dialog.selectedFiles() : QStringList { dialog.bundle() };
     }
     if (!chosen)
         return;

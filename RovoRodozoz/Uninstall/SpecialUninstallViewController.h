@@ -1,5 +1,7 @@
 #pragma once
 #include "Platform/AppKit/View.h"
+#include "RovoRodozoz/Lists/DragCollectionDelegate.h"
+#include "RovoRodozoz/Lists/PopupDelegate.h"
 #include "RovoRodozoz/Uninstall/PageText.h"
 
 #include <QColor>
@@ -26,7 +28,8 @@ class AppRemoveViewController;
 class BlockClickView;
 class BridgeJob;
 class ClickImageView;
-class PopUpButton;
+class DraggableCollectionView;
+class DropListView;
 
 // The special uninstall page: the applications the ordinary list makes easy
 // to overlook, in four lists (not 64-bit, outside the usual application
@@ -35,7 +38,9 @@ class PopUpButton;
 // lists as blocks; the main panel shows one list under the filter selector;
 // choosing an application leads it through scan, review, removal and result
 // on the shared remove page, whose step lives in the record.
-class SpecialUninstallViewController : public Platform::AppKit::View {
+class SpecialUninstallViewController : public Platform::AppKit::View,
+                                       public DragCollectionDelegate,
+                                       public PopupDelegate {
     Q_OBJECT
 public:
     using Record = std::shared_ptr<AppUninstallEntity>;
@@ -73,8 +78,20 @@ public:
     Q_INVOKABLE void onHomeClick(QObject* sender = nullptr);
     // The filter selector chose an entry (its identify).
     void droplistChangedObject(qint64 identify);
+    // The filter selector's questions: any entry may be chosen, and the selector shows its name.
+    bool answers(PopupDelegate::Operation) const override { return true; }
+    bool droplistAllowChangeObject(QWidget*, const std::shared_ptr<BaseInfoEntity>&) override { return true; }
+    bool droplistAllowChangeShowContent(QWidget*, const std::shared_ptr<BaseInfoEntity>&) override { return false; }
+    void droplistChangedObject(QWidget* droplist, const std::shared_ptr<BaseInfoEntity>& object) override;
     // An application of the list was clicked.
     void collectionViewWithSelectSender(const Record& app);
+    // The list's report of a clicked row (its application).
+    bool answers(DragCollectionDelegate::Operation operation) const override
+    {
+        return operation == DragCollectionDelegate::Operation::SelectSender;
+    }
+    void collectionViewWithSelectSender(
+        DraggableCollectionView* collectionView, const std::shared_ptr<QObject>& sender) override;
     bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
 
     // Upward calls of the remove page.
@@ -94,15 +111,13 @@ public:
     QWidget* dataPanel() const { return m_dataPanel; }
     QWidget* noDataPanel() const { return m_noDataPanel; }
     BlockClickView* block(int index) const { return index >= 0 && index < 4 ? m_blocks[index] : nullptr; }
-    PopUpButton* chooseOptions() const { return m_chooseOptions; }
+    DropListView* chooseOptions() const { return m_chooseOptions; }
     ClickImageView* btnCivBack() const { return m_btnCivBack; }
     ClickImageView* ivHome() const { return m_ivHome; }
     Platform::AppKit::TextView* tvNoData() const { return m_tvNoData; }
-    // The tiles of the list shown, in order.
-    QList<BlockClickView*> appTiles() const { return m_tiles; }
-
-    // The tile's action (its object is the row in the list shown).
-    Q_INVOKABLE void onAppTileClick(const QVariant& obj);
+    DraggableCollectionView* collectionView() const { return m_collectionView; }
+    // The row views of the list shown, in order (the rows in sight).
+    QList<QWidget*> appTiles() const;
 
 protected:
     void performLayout() override;
@@ -146,7 +161,7 @@ private:
     Platform::AppKit::TextField* m_tfTitle = nullptr;
     Platform::AppKit::TextField* m_tfDescribe = nullptr;
     BlockClickView* m_blocks[4] = {};
-    PopUpButton* m_chooseOptions = nullptr;
+    DropListView* m_chooseOptions = nullptr;
     ClickImageView* m_btnCivBack = nullptr;
     ClickImageView* m_ivHome = nullptr;
     QWidget* m_topSplitLine = nullptr;
@@ -155,8 +170,7 @@ private:
     QWidget* m_loadingProgress = nullptr;
     QWidget* m_dataPanel = nullptr;
     Platform::AppKit::ScrollView* m_scrollView = nullptr;
-    QWidget* m_tileBox = nullptr;
-    QList<BlockClickView*> m_tiles;
+    DraggableCollectionView* m_collectionView = nullptr;
     QWidget* m_noDataPanel = nullptr;
     Platform::AppKit::ImageView* m_noDataImage = nullptr;
     Platform::AppKit::TextView* m_tvNoData = nullptr;

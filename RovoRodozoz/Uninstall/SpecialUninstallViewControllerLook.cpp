@@ -5,7 +5,9 @@
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/TextAttributes.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/BaseInfoEntity.h"
 #include "Pellion/progress/indeterminate/MaterialProgress.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/Menu.h"
@@ -15,7 +17,10 @@
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
-#include "RovoRodozoz/Buttons/PopUpButton.h"
+#include "RovoRodozoz/Lists/DraggableCollectionView.h"
+#include "RovoRodozoz/Lists/DropListView.h"
+#include "RovoRodozoz/Lists/DropdownPopupViewController.h"
+#include "RovoRodozoz/Lists/SpecialAppsCollectionViewItem.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 
@@ -34,9 +39,6 @@ static QImage icon(const char* name, double size)
 {
     return ExtendTool::getSVGImage(QLatin1String(name), { size, size });
 }
-
-// Tiles of the application list.
-static constexpr double kTileWidth = 160, kTileHeight = 150, kTileGap = 16;
 
 static QWidget* plainPanel(QWidget* parent)
 {
@@ -105,8 +107,20 @@ void SpecialUninstallViewController::buildViews()
     m_btnCivBack->setEnable(true);
     m_btnCivBack->setTarget(this);
     m_btnCivBack->setAction(QByteArrayLiteral("gotoChoicePanel"));
-    m_chooseOptions = new PopUpButton(QRectF(0, 0, 400, 40), m_mainPanel);
-    m_chooseOptions->setFont(PageText::pageFont(28));
+    m_chooseOptions = new DropListView(QRectF(0, 0, 400, 40), m_mainPanel);
+    m_chooseOptions->setNomalBackgroundColor(Qt::transparent, Qt::transparent, Qt::transparent);
+    const QColor arrow = ExtendTool::colorWithRGBA(QStringLiteral("#E1E1E1FF"));
+    m_chooseOptions->setNomalArrowColor(arrow, arrow, arrow);
+    TextAttributes text;
+    text.font = PageText::pageFont(28);
+    text.foregroundColor = ExtendTool::colorWithRGBA(QStringLiteral("#262626FF"));
+    text.backgroundColor = Qt::transparent;
+    text.paragraphStyle.alignment = Qt::AlignHCenter;
+    text.paragraphStyle.truncatesTail = true;
+    m_chooseOptions->setNomalTextAttributed(text, text, text);
+    m_chooseOptions->setMaxWidth(400);
+    m_chooseOptions->setContentCenter(false);
+    m_chooseOptions->setDelegate(this);
     initOptionsMethod();
     m_topSplitLine = lineView(m_mainPanel, colors.dividerLineColor2());
     m_dataBox = new QWidget(m_mainPanel);
@@ -119,13 +133,20 @@ void SpecialUninstallViewController::buildViews()
 
     m_dataPanel = plainPanel(m_dataBox);
     m_scrollView = new ScrollView(QRectF(), m_dataPanel);
-    m_tileBox = new QWidget;
-    m_scrollView->setDocumentView(m_tileBox);
+    m_collectionView = new DraggableCollectionView(QRectF(0, 0, 750, 400));
+    m_collectionView->setCollectionItem([] { return new SpecialAppsCollectionViewItem(); });
+    m_collectionView->setBackgroundColors({ Qt::transparent });
+    m_collectionView->setAllowsMultipleSelection(false);
+    m_collectionView->setListener(this);
+    m_scrollView->setDocumentView(m_collectionView);
 
     m_noDataPanel = plainPanel(m_dataBox);
     m_noDataImage = new ImageView(QRectF(0, 0, 160, 160), m_noDataPanel);
     m_noDataImage->setImage(icon("empty", 160));
     m_tvNoData = new TextView(QRectF(), m_noDataPanel);
+    m_tvNoData->setEditable(false);
+    m_tvNoData->setSelectable(false);
+    m_tvNoData->setDrawsBackground(false);
     m_tvNoData->setLinkHandler(
         [this](TextView* tv, const QString& link, qsizetype i) { return textViewClickedOnLink(tv, link, i); });
 
@@ -146,47 +167,38 @@ void SpecialUninstallViewController::buildViews()
 
 void SpecialUninstallViewController::initOptionsMethod()
 {
-    auto* menu = new Menu(QString(), m_chooseOptions);
+    DropdownPopupViewController* options = m_chooseOptions->popoverViewController();
+    if (!options)
+        return;
     const char* keys[4] = { "Option_i386", "Option_Non_default_Location", "Option_Uncertain", "Option_Custom" };
-    QPointer<SpecialUninstallViewController> self(this);
-    for (qint64 identify = 0; identify < 4; ++identify)
-        menu->addItem(
-            tr_(keys[identify]),
-            [self, identify](MenuItem&) {
-                if (!self)
-                    return;
-                self->m_chooseOptions->selectItemAtIndex(int(identify));
-                self->droplistChangedObject(identify);
-            },
-            identify);
-    m_chooseOptions->setMenu(menu);
-    m_chooseOptions->selectItemAtIndex(0);
+    auto& entries = options->dataSource();
+    entries.clear();
+    for (qint64 identify = 0; identify < 4; ++identify) {
+        auto e = std::make_shared<BaseInfoEntity>();
+        e->setName(tr_(keys[identify]));
+        e->setIdentify(identify);
+        e->setCheckState(identify == 0 ? 1 : 0);
+        entries.append(e);
+    }
+    // The start panel is shown, so this pick changes no list.
+    m_chooseOptions->setSelectItem(entries.first());
 }
 
 void SpecialUninstallViewController::reloadTiles()
 {
-    for (BlockClickView* t : m_tiles)
-        t->deleteLater();
-    m_tiles.clear();
-    for (qsizetype row = 0; row < m_bindAppItems.size(); ++row) {
-        const Record& app = m_bindAppItems.at(row);
-        auto* tile = new BlockClickView(QRectF(0, 0, kTileWidth, kTileHeight), m_tileBox);
-        const QImage appIcon = app->appIconImage();
-        tile->setIcon(appIcon.isNull() ? icon("App_Purge", 48) : appIcon, app->appDisplayName(),
-            GeneralUtility::getFileSizeStringFor1000(app->appSize() + app->appDocSize(), 1));
-        tile->setToolTip(app->appPath());
-        tile->textField()->setTextColor(m_titleColor);
-        tile->textField()->setFont(PageText::pageFont(16));
-        tile->tipField()->setTextColor(m_descColor);
-        tile->tipField()->setFont(PageText::pageFont(12));
-        tile->setRadius(8);
-        tile->setObj(QVariant::fromValue(qint64(row)));
-        tile->setTarget(this);
-        tile->setAction(QByteArrayLiteral("onAppTileClick"));
-        tile->show();
-        m_tiles.append(tile);
-    }
-    performLayout();
+    Platform::AppKit::CollectionView::Content content;
+    for (const Record& app : m_bindAppItems)
+        content.append(app);
+    m_collectionView->setContent(content);
+}
+
+QList<QWidget*> SpecialUninstallViewController::appTiles() const
+{
+    QList<QWidget*> out;
+    for (qint64 i = 0; i < m_collectionView->numberOfItems(); ++i)
+        if (auto* item = m_collectionView->itemAtIndex(i))
+            out.append(item->view());
+    return out;
 }
 
 void SpecialUninstallViewController::performLayout()
@@ -208,7 +220,7 @@ void SpecialUninstallViewController::performLayout()
 
     // Main panel.
     m_btnCivBack->setFrame(QRectF(20, 22, 20, 20));
-    m_chooseOptions->setFrame(QRectF(50, 12, std::min(400.0, std::max(0.0, w - 70)), 40));
+    m_chooseOptions->setFrame(QRectF(50, 8, std::min(400.0, std::max(0.0, w - 70)), 48));
     m_topSplitLine->setGeometry(0, 64, int(w), 1);
     m_dataBox->setGeometry(0, 65, int(w), int(std::max(0.0, h - 65)));
     const double bw = m_dataBox->width(), bh = m_dataBox->height();
@@ -216,13 +228,6 @@ void SpecialUninstallViewController::performLayout()
         p->setGeometry(0, 0, int(bw), int(bh));
     m_loadingProgress->setGeometry(int((bw - 120) / 2), int((bh - 120) / 2), 120, 120);
     m_scrollView->setFrame(QRectF(0, 0, bw, bh));
-    const int columns = std::max(1, int((bw - kTileGap) / (kTileWidth + kTileGap)));
-    const double left = (bw - (columns * kTileWidth + (columns - 1) * kTileGap)) / 2;
-    for (qsizetype i = 0; i < m_tiles.size(); ++i)
-        m_tiles[i]->setFrame(QRectF(left + double(i % columns) * (kTileWidth + kTileGap),
-            kTileGap + double(i / columns) * (kTileHeight + kTileGap), kTileWidth, kTileHeight));
-    const qsizetype rows = (m_tiles.size() + columns - 1) / columns;
-    m_tileBox->resize(int(bw), int(std::max(bh, kTileGap + double(rows) * (kTileHeight + kTileGap))));
     m_noDataImage->setFrame(QRectF((bw - 160) / 2, bh / 2 - 180, 160, 160));
     m_tvNoData->setFrame(QRectF(20, bh / 2 + 20, std::max(0.0, bw - 40), 40));
 

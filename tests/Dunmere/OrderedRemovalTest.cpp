@@ -257,3 +257,27 @@ TEST(OrderedRemoval, MissingItemsCountAsRemovedAndNothingTickedHasSize)
     EXPECT_TRUE(r->itemsOfType(4).isEmpty());
     EXPECT_TRUE(r->bindingItems().isEmpty());
 }
+
+// Clearing leftovers of an application that stays: a refused item is reported
+// as failed and the clearing goes on with the rest.
+TEST(OrderedRemoval, ClearingGoesOnAfterAFailedItemAndReportsIt)
+{
+    Small s;
+    Catalogue c;
+    s.scan(c);
+    ASSERT_EQ(s.r->itemsOfType(4).size(), 2);
+    const QString outside = s.t.file(QStringLiteral("/elsewhere/Foo/keep"), "precious");
+    QDir(s.t.path(QStringLiteral("~/Library/Caches/Zeta"))).removeRecursively();
+    s.t.symlink(QStringLiteral("~/Library/Caches/Zeta"), s.t.path(QStringLiteral("/elsewhere")));
+
+    s.r->startClearDetails({ 4, 7 });
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_FALSE(s.exists("~/Library/Caches/Foo"));
+    EXPECT_FALSE(s.exists("~/Library/Logs/Foo.log")) << "the category after the failure is cleared too";
+    const QStringList cleaned = s.rec.callsStartingWith(QStringLiteral("cleaning"));
+    EXPECT_TRUE(
+        cleaned.contains(QStringLiteral("cleaning %1 0").arg(s.t.path(QStringLiteral("~/Library/Caches/Zeta/Foo")))))
+        << qPrintable(cleaned.join(QLatin1Char('\n')));
+    EXPECT_FALSE(s.rec.authFailed);
+    EXPECT_EQ(s.rec.calls.last(), QStringLiteral("clear completed"));
+}

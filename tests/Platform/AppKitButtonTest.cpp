@@ -1,4 +1,5 @@
 #include "Platform/AppKit/Button.h"
+#include "Platform/AppKit/OnOffSwitch.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -177,4 +178,25 @@ TEST(AppKitButton, BezelImagePlacementAndHighlightFlagsShowWhenPainted)
         QTest::mouseRelease(b.get(), Qt::LeftButton, {}, QPoint(20, 20));
         EXPECT_EQ(normal == pressed, mask == 0) << mask;
     }
+}
+
+TEST(AppKitOnOffSwitch, AClickFlipsTheStateBeforeTheActionAndMovesTheKnob)
+{
+    Platform::AppKit::OnOffSwitch toggle(QRectF(0, 0, 40, 22));
+    QList<int> states;
+    toggle.setAction(
+        [&](Platform::AppKit::Control* c) { states.append(static_cast<Platform::AppKit::Button*>(c)->state()); });
+    auto knobIsWhiteAt = [&](int x) {
+        QImage image(40, 22, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        toggle.render(&image);
+        return image.pixelColor(x, 11) == QColor(Qt::white);
+    };
+    EXPECT_TRUE(knobIsWhiteAt(11));
+    EXPECT_FALSE(knobIsWhiteAt(29));
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    EXPECT_EQ(states, QList<int>({ 1 }));
+    EXPECT_TRUE(knobIsWhiteAt(29));
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    EXPECT_EQ(states, QList<int>({ 1, 0 }));
 }

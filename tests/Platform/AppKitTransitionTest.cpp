@@ -68,11 +68,17 @@ TEST(AppKitTransition, ReplacingASubviewDrawsTheTransitionByTypeAndSide)
         t->setDuration(1.0);
         host.setAnimations({ { QStringLiteral("subviews"), t } });
 
-        auto* second = new Swatch(QRectF(0, 0, 100, 40), blue);
-        host.replaceSubview(first, second);
+        // A change while the transition runs starts it again over one overlay, never two.
+        auto* between = new Swatch(QRectF(0, 0, 100, 40), Qt::green);
+        host.replaceSubview(first, between);
         delete first;
+        auto* second = new Swatch(QRectF(0, 0, 100, 40), blue);
+        host.replaceSubview(between, second);
+        delete between;
         ASSERT_TRUE(TransitionOverlay::of(&host));
         EXPECT_EQ(host.subviews(), QList<QWidget*> { second }) << "the overlay is no subview";
+        EXPECT_EQ(host.children().size(), 2);
+        EXPECT_EQ(host.layer()->animationKeys(), QStringList { QStringLiteral("transition") });
 
         Animator::shared().advance(0.5);
         const QImage half = picture(host, name + QStringLiteral("-half"));

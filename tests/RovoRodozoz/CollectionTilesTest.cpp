@@ -3,10 +3,13 @@
 #include "RovoRodozoz/Lists/CollectionItemViewEx.h"
 #include "RovoRodozoz/Lists/CustomCornerView.h"
 #include "RovoRodozoz/Lists/DraggableCollectionView.h"
+#include "RovoRodozoz/Lists/ExtCollectionViewItem.h"
+#include "RovoRodozoz/Lists/PluginItem.h"
 #include "RovoRodozoz/Lists/SpecialAppItemView.h"
 #include "RovoRodozoz/Lists/SpecialAppsCollectionViewItem.h"
 
 #include "Dunmere/model/app/AppEntity.h"
+#include "Dunmere/model/app/ExtensionEntity/ExtensionItem.h"
 #include "Marrowfield/BaseInfoEntity.h"
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Button.h"
@@ -327,4 +330,42 @@ TEST(CollectionTiles, SpecialRowsSelectOnReleaseAndOneRowHoldsTheHover)
     ControlStates::leave(*row(1));
     Platform::AppKit::Animator::shared().advance(0.5);
     EXPECT_DOUBLE_EQ(row(1)->ivArrowIcon()->frame().x(), SpecialAppItemView::kArrowX);
+}
+
+TEST(CollectionTiles, AnExtensionSwitchWritesTheRowFirstAndThenPostsOnce)
+{
+    QWidget window;
+    auto* grid = new DraggableCollectionView(QRectF(0, 0, 360, 100), &window);
+    grid->setCollectionItem([] { return new ExtCollectionViewItem(); });
+    auto extension = std::make_shared<ExtensionItem>();
+    auto row = std::make_shared<PluginItem>(extension);
+    row->setName(QStringLiteral("Flash Player"));
+    row->setSize(QStringLiteral("12 MB"));
+    grid->setContent({ row });
+    window.show();
+    auto* item = qobject_cast<ExtCollectionViewItem*>(grid->itemAtIndex(0));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->nameLabel()->stringValue(), QStringLiteral("Flash Player"));
+    EXPECT_EQ(item->sizeLabel()->stringValue(), QStringLiteral("12 MB"));
+    EXPECT_TRUE(item->delButton()->isHidden());
+    EXPECT_FALSE(item->delButton()->image().isNull());
+
+    QList<std::pair<QString, bool>> seen;
+    auto& center = Platform::NotificationCenter::defaultCenter();
+    const auto token = center.addObserver(QString(), extension.get(), [&](const Platform::Notification& n) {
+        seen.append({ n.name, row->checked() });
+    });
+    QTest::mouseClick(item->toggle(), Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0], std::make_pair(ExtCollectionViewItem::SwitchView, true));
+    EXPECT_TRUE(extension->enabled());
+    ControlStates::grab(window, QStringLiteral("extension-row-on"));
+    QTest::mouseClick(item->toggle(), Qt::LeftButton);
+    EXPECT_FALSE(extension->enabled());
+    EXPECT_EQ(seen.size(), 2);
+    item->delButton()->setHidden(false);
+    QTest::mouseClick(item->delButton(), Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[2].first, ExtCollectionViewItem::DeletePluginItem);
+    center.removeObserver(token);
 }

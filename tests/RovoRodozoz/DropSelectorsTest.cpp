@@ -16,6 +16,8 @@
 
 #include <QTest>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace RovoRodozoz;
@@ -354,12 +356,20 @@ TEST(PhotoCategoryItemViewCell, ACheckMarkSelectsTheRowAndClearingItDoesNot)
     Platform::AppKit::TableView* list = controller->deviceItemList();
     ASSERT_NE(qobject_cast<PhotoCategoryItemViewCell*>(list->viewAtColumn(0, 1, false)), nullptr);
     EXPECT_TRUE(list->isRowSelected(0));
-    videos->setCheckState(-1);
-    EXPECT_TRUE(list->isRowSelected(1));
+    // Clearing a mark keeps the row; a mark set by a worker selects its row on the main thread.
+    photos->setCheckState(0);
+    EXPECT_TRUE(list->isRowSelected(0));
+    std::thread worker([&] { videos->setCheckState(-1); });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->isRowSelected(1); }, 5000));
     videos->setCheckState(0);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(list->isRowSelected(1));
+    photos->setCheckState(1);
+    EXPECT_TRUE(list->isRowSelected(0));
     // Selection in code is no pick: the entries keep their marks.
     EXPECT_EQ(photos->checkState(), 1);
+    EXPECT_EQ(videos->checkState(), 0);
     ControlStates::grab(*view.popover()->frameView(), QStringLiteral("droplist-photo-rows"));
 }
 

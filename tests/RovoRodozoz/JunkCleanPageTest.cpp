@@ -2,15 +2,22 @@
 
 #include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/model/FileEntity.h"
+#include "Dunmere/model/InterJunkNode.h"
+#include "Dunmere/model/InternetEntity/CookieEntity.h"
+#include "Dunmere/model/InternetEntity/DownloadEntity.h"
+#include "Dunmere/model/InternetEntity/HistoryEntity.h"
 #include "Dunmere/model/ScanNode.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Buttons/TextButtonView.h"
 #include "RovoRodozoz/Cells/DetailCellView.h"
+#include "RovoRodozoz/Cells/ItemCellView.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
@@ -516,4 +523,111 @@ TEST(JunkCleanPage, RealCoordinatorCleansOnlyTheTickedCategory)
     EXPECT_EQ(t.tips, 1);
     t.window.reset();
     RuntimeStatus::releaseShared();
+}
+
+// What each step puts in the process panel's containers, and the button's title;
+// a step outside 1 to 5 shows the start. The result view is left alone before step 3.
+TEST(JunkCleanPage, EachStepShowsItsViews)
+{
+    Page t;
+    t.open();
+    struct Case {
+        qint64 step;
+        QList<QWidget*> title, detail;
+        const char* button;
+    };
+    JunkCleanViewController* p = t.page;
+    const QList<Case> cases = {
+        { 2, QList<QWidget*> { p->tvTitle(), p->btnStop() }, QList<QWidget*> { p->progressBar(), p->tvProgress() },
+            "Pause" },
+        { 3, QList<QWidget*> { p->tvTitle() }, QList<QWidget*> { p->btnDetail() }, "Remove" },
+        { 4, QList<QWidget*> { p->tvTitle(), p->btnStop() }, QList<QWidget*> { p->progressBar(), p->tvProgress() },
+            "Pause" },
+        { 5, QList<QWidget*> { p->tvTitle() }, QList<QWidget*> { p->btnDetail() }, "Done" },
+        { 9, QList<QWidget*> { p->tvTitle() }, QList<QWidget*> { p->lbDetail() }, "Scan" },
+        { 1, QList<QWidget*> { p->tvTitle() }, QList<QWidget*> { p->lbDetail() }, "Scan" },
+    };
+    auto shown = [](QWidget* container) {
+        QList<QWidget*> out;
+        for (QWidget* w : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden())
+                out.append(w);
+        return out;
+    };
+    for (const Case& c : cases) {
+        p->setStep(c.step);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(shown(p->titleView()), c.title) << c.step;
+        EXPECT_EQ(shown(p->detailView()), c.detail) << c.step;
+        EXPECT_EQ(p->btnProcess()->title(), QLatin1String(c.button)) << c.step;
+        EXPECT_GE(p->btnProcess()->width(), 208) << c.step;
+        EXPECT_TRUE(shown(p->detailTitlePanel()).isEmpty()) << "the result view is not built before a scan";
+    }
+    // In the scanning and cleaning steps the title and the stop button are centred together.
+    p->setStep(2);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const double left = p->tvTitle()->geometry().left();
+    const double right = p->titleView()->width() - p->btnStop()->geometry().right() - 1;
+    EXPECT_NEAR(left, right, 1.0);
+}
+
+// Browser records show their own fields: a visited address without a size,
+// a cookie by its name and without the open icon, a download as a file.
+TEST(JunkCleanPage, BrowserRowsShowTheirOwnFields)
+{
+    Page t;
+    auto internet = t.manager->addRoot(2, QStringLiteral("Internet Junk"));
+    auto node = std::make_shared<InterJunkNode>();
+    node->setName(QStringLiteral("History"));
+    node->setParent(internet);
+    internet->addChild(node);
+    auto history = std::make_shared<HistoryEntity>();
+    history->setUrl(QStringLiteral("https://example.org/page"));
+    history->setTotalSize(300);
+    history->setTotalCount(1);
+    auto cookie = std::make_shared<CookieEntity>();
+    cookie->setCookieName(QStringLiteral("session-id"));
+    cookie->setTotalCount(1);
+    auto download = std::make_shared<DownloadEntity>();
+    download->setFileName(QStringLiteral("setup.dmg"));
+    download->setFilePath(QStringLiteral("/Users/tester/Downloads/setup.dmg"));
+    download->setTotalSize(2000);
+    download->setTotalCount(1);
+    for (const std::shared_ptr<FileEntity>& e : { std::static_pointer_cast<FileEntity>(history),
+             std::static_pointer_cast<FileEntity>(cookie), std::static_pointer_cast<FileEntity>(download) }) {
+        e->setParent(node);
+        node->addChild(e);
+    }
+    internet->setCheckState(1, true, nullptr);
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    t.page->onDetailClick();
+    t.page->detailOutlineView()->expandItem(node, false);
+
+    struct Case {
+        std::shared_ptr<QObject> record;
+        const char* name;
+        const char* describe;
+        const char* tip;
+        bool open;
+    };
+    const Case cases[] = {
+        { history, "https://example.org/page", "", "", true },
+        { cookie, "session-id", "", "", false },
+        { download, "setup.dmg", "/Users/tester/Downloads/setup.dmg", "2 KB", true },
+    };
+    auto* category = t.rowOf<DetailCellView>(node);
+    ASSERT_TRUE(category);
+    EXPECT_EQ(category->textField()->stringValue(), QStringLiteral("History"));
+    for (const Case& c : cases) {
+        auto* row = t.rowOf<ItemCellView>(c.record);
+        ASSERT_TRUE(row) << c.name;
+        EXPECT_EQ(row->textField()->stringValue(), QLatin1String(c.name));
+        EXPECT_EQ(row->lbDescrible()->stringValue(), QLatin1String(c.describe)) << c.name;
+        EXPECT_EQ(row->lbTip()->stringValue(), QLatin1String(c.tip)) << c.name;
+        EXPECT_EQ(!row->ivOpen()->isHidden(), c.open) << c.name;
+    }
 }

@@ -6,8 +6,10 @@
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Lists/SpecialAppItemView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
@@ -206,7 +208,8 @@ TEST(SpecialUninstallPage, RemovesOneApplicationFromEachList)
     QCoreApplication::processEvents();
     EXPECT_EQ(SpecialPage::names(page->i386Apps()),
         (QStringList { QStringLiteral("Ferrowind"), QStringLiteral("Quillbox"), QStringLiteral("Sparrowcast") }));
-    EXPECT_EQ(SpecialPage::names(page->nonDefaultApps()), QStringList { QStringLiteral("Bramblemap") });
+    EXPECT_EQ(SpecialPage::names(page->nonDefaultApps()),
+        (QStringList { QStringLiteral("Bramblemap"), QStringLiteral("Inkpost") }));
     EXPECT_EQ(SpecialPage::names(page->uncertainApps()), QStringList { QStringLiteral("Nimbleroot") });
     EXPECT_EQ(page->dataShown(), page->dataPanel());
     EXPECT_EQ(page->appTiles().size(), 3);
@@ -299,7 +302,7 @@ TEST(SpecialUninstallPage, RefreshRebuildsTheListsOnce)
     QCoreApplication::processEvents();
     const QStringList first = SpecialPage::names(p.page->i386Apps()) + SpecialPage::names(p.page->nonDefaultApps())
         + SpecialPage::names(p.page->uncertainApps());
-    EXPECT_EQ(first.size(), 5);
+    EXPECT_EQ(first.size(), 6);
 
     for (int round = 0; round < 2; ++round) {
         p.page->refreshAppData();
@@ -366,4 +369,23 @@ TEST(SpecialUninstallPage, StopThenScanAgainAndGiveUp)
     steps->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return record->processState() == 3; }));
     EXPECT_EQ(record->totalCount(), found);
+
+    // The tree's change notices reach the page: with everything unticked in
+    // the tree, the totals follow and the remove button only warns.
+    ASSERT_EQ(steps->selectedCount(), found);
+    RefreshList changed;
+    record->setCheckState(0, true, &changed);
+    record->notifyCheckStateChanged(0, &changed);
+    ASSERT_TRUE(waitFor([&] { return steps->selectedCount() == 0; }));
+    EXPECT_EQ(steps->selectedSize(), 0u);
+    QStringList warned;
+    steps->alerts().setRunner([&](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+        warned.append(title);
+        return 1;
+    });
+    steps->onProcessClick();
+    EXPECT_EQ(warned, QStringList { Platform::localized(QStringLiteral("Alert_Remove_Warning_Title")) });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(record->processState(), 3);
+    EXPECT_TRUE(QFileInfo::exists(record->appPath()));
 }

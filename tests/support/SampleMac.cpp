@@ -50,6 +50,8 @@ const Sample kApps[] = {
         false, "en,de,fr", 0 },
     { "Firefox", "org.mozilla.firefox", "123.0.1", "/Applications", "Mozilla", Arch::Universal, false, false, "en-US",
         0 },
+    { "Opera", "com.operasoftware.Opera", "106.0.4998.70", "/Applications", "Opera Norway AS", Arch::Universal, false,
+        false, "en", 0 },
     { "Calculator", "com.apple.calculator", "10.16", "/System/Applications", "Apple Inc.", Arch::Universal, false,
         false, "en", 0 },
 };
@@ -273,6 +275,16 @@ void makeGoneApp(MacTree& t)
     trashed.version = QStringLiteral("2.4");
     trashed.folder = QStringLiteral("~/.Trash");
     t.app(trashed);
+}
+
+// An application that was never moved out of the download folder: no
+// registry lists it, so only a drop onto the custom uninstall page finds it.
+void makeDownloadedApp(MacTree& t)
+{
+    const Sample inkpost { "Inkpost", "com.saltmarsh.Inkpost", "2.4", "~/Downloads/Inkpost 2.4", "Saltmarsh Studio",
+        Arch::X86_64, false, false, "en", 220 };
+    makeApp(t, inkpost);
+    makeLeftovers(t, inkpost, true);
 }
 
 void makeVendorExtras(MacTree& t)
@@ -503,7 +515,7 @@ bool build(const QString& root, const QString& user)
         makeApp(t, a);
         // The browsers' and the system's own Library data come with buildBrowsers().
         if (qstrncmp(a.id, "com.apple.", 10) != 0 && qstrcmp(a.id, "com.google.Chrome") != 0
-            && qstrcmp(a.id, "org.mozilla.firefox") != 0)
+            && qstrcmp(a.id, "org.mozilla.firefox") != 0 && qstrcmp(a.id, "com.operasoftware.Opera") != 0)
             makeLeftovers(t, a, true);
         if (a.sandboxed)
             makeSandbox(t, a);
@@ -512,11 +524,13 @@ bool build(const QString& root, const QString& user)
     makeBrokenConfiguration(t);
     makeSystemLanguages(t);
     makeGoneApp(t);
+    makeDownloadedApp(t);
     makeSpecialApps(t);
     makeVendorExtras(t);
     makeJunk(t);
     makeDock(t);
     buildBrowsers(t);
+    buildExtensions(t);
     return QFile::exists(t.path(treeAppPath(kApps[0])) + QStringLiteral("/Contents/Info.plist"))
         && QFile::exists(t.path(QStringLiteral("~/Library/Preferences/com.apple.dock.plist")));
 }

@@ -13,6 +13,8 @@ bool build(const QString& root, const QString& user);
 
 // Parts of the tree, for tests that want only some of it.
 void buildBrowsers(MacTree& t);
+// Browser extensions, plug-ins, panes, dictionaries and a startup item.
+void buildExtensions(MacTree& t);
 
 // The moment the sample's dates are counted back from (a fixed one, so runs repeat).
 QDateTime referenceTime();

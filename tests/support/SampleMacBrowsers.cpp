@@ -1,5 +1,7 @@
-// Browser profiles of the sample Mac: Safari, Chrome and Firefox, with real
-// SQLite databases shaped like the browsers' own.
+// Browser profiles of the sample Mac: Safari, Chrome, Firefox and Opera, with
+// real SQLite databases shaped like the browsers' own, some of their latest
+// changes still in write-ahead logs.
+#include "support/BrowserData.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 
@@ -232,6 +234,7 @@ void firefox(MacTree& t)
     t.file(root + QStringLiteral("profiles.ini"),
         "[Install2656FF1E876E9973]\nDefault=Profiles/k3x9q2lw.default\nLocked=1\n\n"
         "[Profile0]\nName=default\nIsRelative=1\nPath=Profiles/k3x9q2lw.default\nDefault=1\n\n"
+        "[Profile1]\nName=dev-edition\nIsRelative=1\nPath=Profiles/x7c2m0pd.dev-edition\n\n"
         "[General]\nStartWithLastProfile=1\nVersion=2\n");
     t.file(root + QStringLiteral("installs.ini"), "[2656FF1E876E9973]\nDefault=Profiles/k3x9q2lw.default\nLocked=1\n");
 
@@ -261,11 +264,23 @@ void firefox(MacTree& t)
         " parent INTEGER, position INTEGER, title LONGVARCHAR, keyword_id INTEGER, folder_type TEXT,"
         " dateAdded INTEGER, lastModified INTEGER, guid TEXT, syncStatus INTEGER NOT NULL DEFAULT 0,"
         " syncChangeCounter INTEGER NOT NULL DEFAULT 1);"
+        "CREATE TABLE moz_anno_attributes (id INTEGER PRIMARY KEY, name VARCHAR(32) UNIQUE NOT NULL);"
+        "CREATE TABLE moz_annos (id INTEGER PRIMARY KEY, place_id INTEGER NOT NULL, anno_attribute_id INTEGER,"
+        " content LONGVARCHAR, flags INTEGER DEFAULT 0, expiration INTEGER DEFAULT 0, type INTEGER DEFAULT 0,"
+        " dateAdded INTEGER DEFAULT 0, lastModified INTEGER DEFAULT 0);"
         "CREATE INDEX moz_places_url_hashindex ON moz_places (url_hash);"
         "PRAGMA user_version = 75;",
         { { "moz_places", "id, url, title, rev_host, visit_count, hidden, typed, frecency, last_visit_date, guid",
               places },
             { "moz_historyvisits", "id, from_visit, place_id, visit_date, visit_type", visits },
+            { "moz_anno_attributes", "id, name",
+                { { 1, QStringLiteral("downloads/destinationFileName") },
+                    { 2, QStringLiteral("downloads/destinationFileURI") } } },
+            { "moz_annos", "place_id, anno_attribute_id, content",
+                { { 3, 1, QStringLiteral("Notely-4.2.1.zip") },
+                    { 3, 2,
+                        QString(QStringLiteral("file:///Users/") + t.user()
+                            + QStringLiteral("/Downloads/Notely-4.2.1.zip")) } } },
             { "moz_bookmarks", "id, type, fk, parent, position, title, dateAdded, lastModified, guid",
                 { { 1, 2, QVariant(), 0, 0, QString(), firefoxTime(50000), firefoxTime(50000),
                       QStringLiteral("root________") },
@@ -275,17 +290,29 @@ void firefox(MacTree& t)
                         QStringLiteral("bMk1abcdefgh") } } } });
 
     database(t.path(profile + QStringLiteral("cookies.sqlite")),
-        "CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, originAttributes TEXT NOT NULL DEFAULT '',"
+        "CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, baseDomain TEXT, originAttributes TEXT NOT NULL DEFAULT '',"
         " name TEXT, value TEXT, host TEXT, path TEXT, expiry INTEGER, lastAccessed INTEGER,"
         " creationTime INTEGER, isSecure INTEGER, isHttpOnly INTEGER, inBrowserElement INTEGER DEFAULT 0,"
         " sameSite INTEGER DEFAULT 0, rawSameSite INTEGER DEFAULT 0, schemeMap INTEGER DEFAULT 0,"
         " CONSTRAINT moz_uniqueid UNIQUE (name, host, path, originAttributes));"
         "PRAGMA user_version = 12;",
-        { { "moz_cookies", "name, value, host, path, expiry, lastAccessed, creationTime, isSecure, isHttpOnly",
-            { { QStringLiteral("sid"), QStringLiteral("a81f3c"), QStringLiteral(".example.com"), QStringLiteral("/"),
-                  1742290200, firefoxTime(5), firefoxTime(3000), 1, 1 },
-                { QStringLiteral("prefs"), QStringLiteral("dark"), QStringLiteral("docs.brightloom.com"),
-                    QStringLiteral("/"), 1773826200, firefoxTime(180), firefoxTime(180), 1, 0 } } } });
+        { { "moz_cookies",
+            "baseDomain, name, value, host, path, expiry, lastAccessed, creationTime, isSecure, isHttpOnly",
+            { { QStringLiteral("example.com"), QStringLiteral("sid"), QStringLiteral("a81f3c"),
+                  QStringLiteral(".example.com"), QStringLiteral("/"), 1742290200, firefoxTime(5), firefoxTime(3000), 1,
+                  1 },
+                { QStringLiteral("brightloom.com"), QStringLiteral("prefs"), QStringLiteral("dark"),
+                    QStringLiteral("docs.brightloom.com"), QStringLiteral("/"), 1773826200, firefoxTime(180),
+                    firefoxTime(180), 1, 0 } } } });
+
+    database(t.path(profile + QStringLiteral("content-prefs.sqlite")),
+        "CREATE TABLE groups (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+        "CREATE TABLE settings (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+        "CREATE TABLE prefs (id INTEGER PRIMARY KEY, groupID INTEGER REFERENCES groups(id),"
+        " settingID INTEGER NOT NULL REFERENCES settings(id), value BLOB, timestamp INTEGER NOT NULL DEFAULT 0);",
+        { { "groups", "id, name", { { 1, QStringLiteral("docs.brightloom.com") } } },
+            { "settings", "id, name", { { 1, QStringLiteral("browser.content.full-zoom") } } },
+            { "prefs", "groupID, settingID, value", { { 1, 1, 1.2 } } } });
 
     database(t.path(profile + QStringLiteral("formhistory.sqlite")),
         "CREATE TABLE moz_formhistory (id INTEGER PRIMARY KEY, fieldname TEXT NOT NULL, value TEXT NOT NULL,"
@@ -374,6 +401,21 @@ void buildBrowsers(MacTree& t)
     safari(t);
     chrome(t);
     firefox(t);
+    // Opera keeps Chrome's tables directly in its own folder.
+    BrowserData::chromium(
+        t.path(QStringLiteral("~/Library/Application Support/com.operasoftware.Opera")), 120, t.user());
+    t.sizedFile(QStringLiteral("~/Library/Caches/com.operasoftware.Opera/Cache/Cache_Data/f_0001a3"), 600 * 1024);
+    // A second Firefox profile, not the default one: a clean leaves it alone.
+    BrowserData::firefoxProfile(
+        t, t.path(QStringLiteral("~/Library/Application Support/Firefox/Profiles/x7c2m0pd.dev-edition")), 40);
+    // The browsers' latest visits, not yet folded into their files.
+    BrowserData::leaveInWal(t.path(QStringLiteral("~/Library/Application Support/Google/Chrome/Default/History")),
+        "INSERT INTO urls (url, title, visit_count, last_visit_time) VALUES "
+        "('https://news.example.org/world/latest', 'Latest', 1, 13350000000000000)");
+    BrowserData::leaveInWal(t.path(QStringLiteral("~/Library/Safari/History.db")),
+        "INSERT INTO history_items (url, domain_expansion, visit_count, daily_visit_counts,"
+        " should_recompute_derived_visit_counts, visit_count_score) VALUES"
+        " ('https://news.example.org/world/latest', 'example', 1, x'0001', 0, 10)");
 }
 
 } // namespace SampleMac

@@ -4,9 +4,10 @@
 
 namespace Support {
 
-// A certificate authority made at test time with the openssl tool, and two
-// server certificates it signs: one for 127.0.0.1 and localhost, one for a
-// host that is not this one (a client that checks host names refuses it).
+// A certificate authority made at test time with OpenSSL, and two server
+// certificates it signs: one for 127.0.0.1 and localhost, one for a host that
+// is not this one (a client that checks host names refuses it); and a second
+// authority the client is never told of. PEM files in a private folder.
 class TestCertificates {
 public:
     TestCertificates();
@@ -18,13 +19,9 @@ public:
     QString serverKey() const { return m_dir.filePath(QStringLiteral("server.key")); }
     QString wrongHostCert() const { return m_dir.filePath(QStringLiteral("wrong.pem")); }
     QString wrongHostKey() const { return m_dir.filePath(QStringLiteral("wrong.key")); }
-    // A certificate authority the client is never told of.
     QString strangerCaFile() const { return m_dir.filePath(QStringLiteral("stranger.pem")); }
 
 private:
-    bool run(const QStringList& args);
-    bool sign(const QString& name, const QString& altNames);
-
     QTemporaryDir m_dir;
     bool m_valid = false;
     QString m_error;

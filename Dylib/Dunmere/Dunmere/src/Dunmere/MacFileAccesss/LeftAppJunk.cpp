@@ -43,6 +43,17 @@ bool isCleanAbsolute(const QString& path)
 } // namespace
 
 LeftAppJunk::LeftAppJunk() = default;
+
+AppOperation* LeftAppJunk::catalogue()
+{
+    if (m_appOpera)
+        return m_appOpera;
+    if (!m_ownCatalogue) {
+        m_ownCatalogue = std::make_unique<AppOperation>();
+        m_ownCatalogue->getAllAllowUninstallApps({});
+    }
+    return m_ownCatalogue.get();
+}
 LeftAppJunk::~LeftAppJunk() = default;
 
 LeftAppJunk& LeftAppJunk::shared()
@@ -178,8 +189,7 @@ bool LeftAppJunk::acceptCandidate(const QString& identifier, const LeftEntityLis
         group = identifierByRemovingLast(group);
     if (group == identifier && group.contains(QLatin1Char('.')))
         group = identifierByRemovingLast(group);
-    AppOperation* catalogue = m_appOpera ? m_appOpera : &AppOperation::shared();
-    const QVariantMap groups = catalogue->groupFilter();
+    const QVariantMap groups = (m_appOpera ? m_appOpera : &AppOperation::shared())->groupFilter();
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
         if (group.startsWith(it.key()))
             return false;
@@ -231,8 +241,8 @@ void LeftAppJunk::queryBinariesItems()
             continue;
         candidates.append(AppLeftEntity::fromIdentifier(id));
     }
-    AppOperation* catalogue = m_appOpera ? m_appOpera : &AppOperation::shared();
-    const QStringList ignored = catalogue->specialFilter()
+    const QStringList ignored = (m_appOpera ? m_appOpera : &AppOperation::shared())
+                                    ->specialFilter()
                                     .value(QStringLiteral("LeftOverElement"))
                                     .toMap()
                                     .value(QStringLiteral("IgnoreLeftOver"))
@@ -246,6 +256,7 @@ void LeftAppJunk::queryBinariesItems()
 
 bool LeftAppJunk::scanRecord(const std::shared_ptr<AppLeftEntity>& record)
 {
+    record->setAppOpera(catalogue());
     record->setScanDelegate(this);
     record->setRemoveDelegate(this);
     record->startQueryBinaryDetails();
@@ -254,7 +265,12 @@ bool LeftAppJunk::scanRecord(const std::shared_ptr<AppLeftEntity>& record)
     // turned up since the server's word.
     if (record->binariesItems())
         record->setBinariesItems(nullptr);
-    return record->getLeftItemCount() >= 1;
+    if (record->getLeftItemCount() < 1)
+        return false;
+    // The whole result starts ticked; the screen may untick before the removal.
+    record->buildItemNodesWithCheckState(1);
+    record->setCheckState(1, true, nullptr);
+    return true;
 }
 
 void LeftAppJunk::queryAppLeftItems(const AppFileList& appFiles)
@@ -265,6 +281,8 @@ void LeftAppJunk::queryAppLeftItems(const AppFileList& appFiles)
         std::lock_guard lock(m_listLock);
         m_finished.clear();
     }
+    // The installed applications as they are now.
+    m_ownCatalogue.reset();
     if (const auto d = answering(AppsOp::AppsScanStart))
         d->appsScanStart();
     setLeftAppList({});

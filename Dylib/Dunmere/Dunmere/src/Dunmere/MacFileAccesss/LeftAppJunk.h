@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 class AppOperation;
@@ -37,7 +38,8 @@ public:
     void setLeftAppList(const LeftEntityList& list);
     qint64 totalCount() const { return m_totalCount; }
     qint64 currIndex() const { return m_currIndex; }
-    // The catalogue asked whether an identifier is installed (the shared one unless set).
+    // The catalogue of installed applications the records are scanned against
+    // (their files are never taken); a listing of the driver's own unless set.
     void setAppOpera(AppOperation* catalogue) { m_appOpera = catalogue; }
 
     void queryAppLeftItems(const AppFileList& appFiles);
@@ -86,7 +88,10 @@ private:
     GuardedPointer<AppsDelegate> m_delegate; // guarded by m_listLock, as is the list
     LeftEntityList m_leftAppList;
     QSet<const AppUninstallEntity*> m_finished; // records counted in this pass
+    AppOperation* catalogue();
+
     AppOperation* m_appOpera = nullptr;
+    std::unique_ptr<AppOperation> m_ownCatalogue; // listed afresh by each full scan
     std::atomic<qint64> m_totalCount { 0 };
     std::atomic<qint64> m_currIndex { 0 };
 };

@@ -33,9 +33,10 @@ using UninstallEntityArray = std::shared_ptr<UninstallEntityList>;
 
 namespace UninstallRecordKind {
 enum : int {
-    AppUninstallEntity = 1400,
+    // Apart from the language rows' numbers (1400 on).
+    AppUninstallEntity = 1500,
     // The subclass for applications already gone; the executables rule tests it by its exact kind.
-    AppLeftEntity = 1401,
+    AppLeftEntity = 1501,
 };
 } // namespace UninstallRecordKind
 

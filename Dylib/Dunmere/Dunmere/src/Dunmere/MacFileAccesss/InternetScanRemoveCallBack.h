@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+
+#include <memory>
+
+class FileEntity;
+
+// The receiver of the browser-data notices, sent on the thread that runs the
+// scan or clean. Every notice is optional. A category sends one notice per
+// record and closes with a null record; a removal sends a record only when it
+// is really gone from the browser's data, and closes with null and true.
+class InternetScanRemoveCallBack {
+public:
+    virtual ~InternetScanRemoveCallBack() = default;
+
+    virtual void internetScanStart() { }
+    virtual void internetScanComplete() { }
+    virtual void internetRemoveStart() { }
+    virtual void internetRemoveComplete() { }
+    virtual void scanStart(qint64 /*browserType*/) { }
+    virtual void scanComplete(qint64 /*browserType*/) { }
+    virtual void removeStart(qint64 /*browserType*/) { }
+    virtual void removeComplete(qint64 /*browserType*/) { }
+
+    virtual void scanningInternetJunk(const std::shared_ptr<FileEntity>&) { }
+    virtual void scanningInternetHistory(const std::shared_ptr<FileEntity>&) { }
+    virtual void scanningCookies(const std::shared_ptr<FileEntity>&) { }
+    virtual void scanningDownload(const std::shared_ptr<FileEntity>&) { }
+    virtual void scanningSession(const std::shared_ptr<FileEntity>&) { }
+    virtual void scanningSitePreference(const std::shared_ptr<FileEntity>&) { }
+    virtual void scanningFormValue(const std::shared_ptr<FileEntity>&) { }
+    virtual void scanningSavedPasswords(const std::shared_ptr<FileEntity>&) { }
+
+    virtual void removingInternetJunk(const std::shared_ptr<FileEntity>&, bool) { }
+    virtual void removingInternetHistory(const std::shared_ptr<FileEntity>&, bool) { }
+    virtual void removingCookies(const std::shared_ptr<FileEntity>&, bool) { }
+    virtual void removingDownload(const std::shared_ptr<FileEntity>&, bool) { }
+    virtual void removingSession(const std::shared_ptr<FileEntity>&, bool) { }
+    virtual void removingSitePreference(const std::shared_ptr<FileEntity>&, bool) { }
+    virtual void removingFormValue(const std::shared_ptr<FileEntity>&, bool) { }
+    virtual void removingSavedPasswords(const std::shared_ptr<FileEntity>&, bool) { }
+
+    // A browser's clean did not reach its data (the browser runs, or its file
+    // changed since the scan); its records stay as they were. Sent between
+    // removeStart and removeComplete of that browser.
+    virtual void removeRefused(qint64 /*browserType*/, const QString& /*message*/) { }
+};

@@ -1,0 +1,13 @@
+#include "Dunmere/model/PrivacyScanNode.h"
+
+#include "Dunmere/model/AllChildrenChecks.h"
+
+void PrivacyScanNode::addUpSelectedCountAndSize() { AllChildrenChecks::addUpSelectedCountAndSize(*this); }
+
+void PrivacyScanNode::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+{
+    BaseNode::setCheckState(state, changeChildState, refreshNodes);
+    AllChildrenChecks::setCheckState(*this, state, changeChildState, refreshNodes);
+}
+
+qint64 PrivacyScanNode::selfCheckState() { return AllChildrenChecks::selfCheckState(*this); }

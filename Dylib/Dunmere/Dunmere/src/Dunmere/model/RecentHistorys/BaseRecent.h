@@ -1,0 +1,16 @@
+#pragma once
+#include "Dunmere/model/RecentHistorys/RecentRecordKind.h"
+#include "Dunmere/model/ScanNode.h"
+
+// One trace of recent use found in a preference file: a node of the result
+// tree that starts unticked. A trace without children counts as one.
+class BaseRecent : public ScanNode {
+    Q_OBJECT
+
+public:
+    // A trace starts unticked: nothing is cleared that the user did not choose.
+    BaseRecent() { BaseNode::setCheckState(0); }
+    int kind() const override { return RecentRecordKind::BaseRecent; }
+    bool isKindOf(int k) const override { return k == RecentRecordKind::BaseRecent || ScanNode::isKindOf(k); }
+    quint64 totalCount() override { return childs().isEmpty() ? 1 : ScanNode::totalCount(); }
+};

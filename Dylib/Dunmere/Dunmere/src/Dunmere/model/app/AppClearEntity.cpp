@@ -1,0 +1,368 @@
+// The record itself: its item arrays, its category tree, totals and check
+// state, and the stop test.
+#include "Dunmere/model/app/AppClearEntity.h"
+
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+
+#include "Marrowfield/ChildSums.h"
+#include "Marrowfield/DataChangeDelegate.h"
+
+#include "Platform/Localization.h"
+#include "Platform/Workspace.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+AppClearEntity::AppClearEntity()
+{
+    m_appOpera = &AppOperation::shared();
+    m_specialApps = m_appOpera->specialFilter();
+}
+
+AppClearEntity::~AppClearEntity() = default;
+
+std::shared_ptr<AppEntity> AppClearEntity::create() { return std::make_shared<AppClearEntity>(); }
+
+const QList<ItemType>& AppClearEntity::categoryOrder()
+{
+    static const QList<ItemType> order { ItemType::CacheDocuments, ItemType::Archives, ItemType::DerivedData,
+        ItemType::Snapshots, ItemType::SavedState, ItemType::Caches, ItemType::CrashLogs, ItemType::RunningLogs };
+    return order;
+}
+
+QString AppClearEntity::categoryKey(ItemType t)
+{
+    switch (t) {
+    case ItemType::CacheDocuments:
+        return QStringLiteral("Application_Documents");
+    case ItemType::Archives:
+        return QStringLiteral("Application_Archives");
+    case ItemType::DerivedData:
+        return QStringLiteral("Application_DerivedDatas");
+    case ItemType::Snapshots:
+        return QStringLiteral("Application_Snapshots");
+    case ItemType::SavedState:
+        return QStringLiteral("Application_SavedState");
+    case ItemType::Caches:
+        return QStringLiteral("Application_Cache");
+    case ItemType::CrashLogs:
+        return QStringLiteral("Application_Crash");
+    case ItemType::RunningLogs:
+        return QStringLiteral("Application_Log");
+    default:
+        return QString();
+    }
+}
+
+AppClearEntity::ItemList AppClearEntity::items(ItemType t) const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_items.value(typeNumber(t));
+}
+
+void AppClearEntity::setItems(ItemType t, const ItemList& v)
+{
+    if (!categoryOrder().contains(t))
+        return;
+    std::lock_guard lock(m_itemsLock);
+    m_items.insert(typeNumber(t), v);
+}
+
+bool AppClearEntity::fileItem(ItemType t, const std::shared_ptr<AppItem>& item, bool testRepeat)
+{
+    if (!item || !categoryOrder().contains(t))
+        return false;
+    {
+        std::lock_guard lock(m_itemsLock);
+        ItemList& list = m_items[typeNumber(t)];
+        if (testRepeat && checkRepeatPath(item->path(), list))
+            return false;
+        list.append(item);
+    }
+    if (AppClearScanProtocol* d = scanDelegate()) {
+        if (d->answers(AppClearScanProtocol::Op::AppScaningWithItem))
+            d->appScaning(this, item);
+        if (d->answers(AppClearScanProtocol::Op::AppScanItemWithItem))
+            d->appScanItem(typeNumber(t), item);
+    }
+    return true;
+}
+
+std::shared_ptr<AppItem> AppClearEntity::newItem(const QString& path) const
+{
+    auto item = std::make_shared<AppItem>();
+    item->setAppBundleIdentifer(appBundleIdentifer());
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        item->setIconImg(Platform::Workspace::iconForFile(path));
+    item->setPath(path);
+    item->setItemName(QFileInfo(path).fileName());
+    return item;
+}
+
+void AppClearEntity::emptyCategory(ItemType t)
+{
+    std::lock_guard lock(m_itemsLock);
+    m_items.remove(typeNumber(t));
+}
+
+bool AppClearEntity::checkRepeatPath(const QString& path, const ItemList& items)
+{
+    return std::any_of(items.cbegin(), items.cend(), [&](const auto& item) { return item->path() == path; });
+}
+
+AppClearEntity::NodeList AppClearEntity::bindingItems() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_bindingItems;
+}
+
+AppClearEntity::FixNodeList AppClearEntity::bindFixNodes() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_bindFixNodes;
+}
+
+QList<std::shared_ptr<ItemNode>> AppClearEntity::currentNodes() const
+{
+    QList<std::shared_ptr<ItemNode>> out;
+    std::lock_guard lock(m_itemsLock);
+    if (m_fixItems != 0) {
+        for (const auto& n : m_bindFixNodes)
+            out.append(n);
+    } else {
+        for (const auto& n : m_bindingItems)
+            out.append(n);
+    }
+    return out;
+}
+
+AppClearEntity::ItemList AppClearEntity::preferenceItems() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_preferenceItems;
+}
+
+QStringList AppClearEntity::unOpenPreferenceItems() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_unOpenPreferenceItems;
+}
+
+void AppClearEntity::setUnOpenPreferenceItems(const QStringList& v)
+{
+    std::lock_guard lock(m_itemsLock);
+    m_unOpenPreferenceItems = v;
+}
+
+QStringList AppClearEntity::fixPermItems() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_fixPermItems;
+}
+
+void AppClearEntity::setFixPermItems(const QStringList& v)
+{
+    std::lock_guard lock(m_itemsLock);
+    m_fixPermItems = v;
+}
+
+AppClearScanProtocol* AppClearEntity::scanDelegate() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_scanDelegate;
+}
+
+void AppClearEntity::setScanDelegate(AppClearScanProtocol* v)
+{
+    std::lock_guard lock(m_itemsLock);
+    m_scanDelegate = v;
+}
+
+AppClearProtocol* AppClearEntity::clearDelegate() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_clearDelegate;
+}
+
+void AppClearEntity::setClearDelegate(AppClearProtocol* v)
+{
+    std::lock_guard lock(m_itemsLock);
+    m_clearDelegate = v;
+}
+
+bool AppClearEntity::getStopState() const
+{
+    BaseOperation* h = handler();
+    if (auto* scan = dynamic_cast<AppClearScanProtocol*>(h)) {
+        if (scan->answers(AppClearScanProtocol::Op::QueryStopState))
+            return scan->queryStopState();
+    }
+    if (auto* clear = dynamic_cast<AppClearProtocol*>(h)) {
+        if (clear->answers(AppClearProtocol::Op::QueryStopState))
+            return clear->queryStopState();
+    }
+    return false;
+}
+
+AppClearEntity::NodeList AppClearEntity::buildItemNodesWithCheckState(qint64 state)
+{
+    const NodeList built = bindingItems();
+    if (!built.isEmpty()) {
+        // Built once: later calls re-tick the rows, not the categories.
+        for (const auto& node : built) {
+            if (!node->isRoot())
+                continue;
+            for (const auto& row : node->childs()) {
+                row->setCheckState(state);
+                if (const auto item = row->bindingItem())
+                    item->setCheckState(state);
+            }
+        }
+        return built;
+    }
+    const auto me = self<AppClearEntity>();
+    NodeList nodes;
+    for (const ItemType type : categoryOrder()) {
+        const ItemList list = items(type);
+        if (list.isEmpty())
+            continue;
+        auto node = std::make_shared<AppItemNode>();
+        node->setParent(me);
+        node->setNodeType(typeNumber(type));
+        node->setIsRoot(true);
+        node->setNodeName(Platform::localized(categoryKey(type)));
+        for (const auto& item : list) {
+            auto row = std::make_shared<AppItemNode>();
+            row->setNodeType(typeNumber(type));
+            row->setCheckState(state);
+            row->setBindingItem(item);
+            item->setCheckState(state);
+            item->setParent(row);
+            row->setIsRoot(false);
+            row->setNodeName(item->itemName());
+            row->setTotalSize(item->totalSize());
+            row->setTotalCount(1);
+            row->setParent(node);
+            node->addChild(row);
+        }
+        node->setBindingItem(me);
+        node->setCheckState(state);
+        node->addUpSelectedCountAndSize();
+        setTotalCount(node->totalCount() + ItemBase::totalCount());
+        setTotalSize(node->totalSize() + ItemBase::totalSize());
+        setSelectedCount(node->selectedCount() + ItemBase::selectedCount());
+        setSelectedSize(node->selectedSize() + ItemBase::selectedSize());
+        nodes.append(node);
+    }
+    std::lock_guard lock(m_itemsLock);
+    m_bindingItems = nodes;
+    return nodes;
+}
+
+quint64 AppClearEntity::totalSize()
+{
+    const quint64 sum = ChildSums::sum(currentNodes(), &Base::totalSize);
+    setTotalSize(sum);
+    return sum;
+}
+
+quint64 AppClearEntity::totalCount()
+{
+    const quint64 sum = ChildSums::sum(currentNodes(), &Base::totalCount);
+    setTotalCount(sum);
+    return sum;
+}
+
+void AppClearEntity::addUpSelectedCountAndSize()
+{
+    const auto nodes = currentNodes();
+    if (nodes.isEmpty()) {
+        setSelectedSize(0);
+        setSelectedCount(0);
+        return;
+    }
+    quint64 size = 0;
+    quint64 count = 0;
+    ChildSums::addUpSelected(nodes, checkState() == 1, size, count);
+    setSelectedSize(size);
+    setSelectedCount(count);
+}
+
+void AppClearEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+{
+    AppEntity::setCheckState(state);
+    const auto nodes = currentNodes();
+    if (!changeChildState || nodes.isEmpty())
+        return;
+    ChildSums::pushDown(nodes, state, changeChildState, refreshNodes);
+    ChildSums::selectFromState(*this, state);
+}
+
+void AppClearEntity::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
+
+void AppClearEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+{
+    if (!currentNodes().isEmpty() && state == -1) {
+        const qint64 derived = selfCheckState();
+        if (derived != checkState())
+            AppEntity::setCheckState(derived);
+    }
+    RefreshList own;
+    RefreshList* list = refreshNodes ? refreshNodes : &own;
+    if (ChildSums::passUp(*this, parent(), list))
+        return;
+    auto* receiver = dynamic_cast<DataChangeDelegate*>(scanDelegate());
+    if (!receiver)
+        return;
+    if (auto me = self())
+        list->append(me);
+    receiver->dataChanged(*list);
+}
+
+qint64 AppClearEntity::selfCheckState()
+{
+    quint64 count = 0;
+    quint64 size = 0;
+    const qint64 state = ChildSums::derivedState(currentNodes(), count, size);
+    setSelectedCount(count);
+    setSelectedSize(size);
+    return state;
+}
+
+qint64 AppClearEntity::getCheckedState() const
+{
+    qsizetype all = 0, ticked = 0;
+    for (const ItemType t : categoryOrder()) {
+        for (const auto& item : items(t)) {
+            ++all;
+            if (item->checkState() == 1)
+                ++ticked;
+        }
+    }
+    if (ticked == 0)
+        return 0;
+    return ticked >= all ? 1 : -1;
+}
+
+void AppClearEntity::clearAllData()
+{
+    {
+        std::lock_guard lock(m_itemsLock);
+        m_items.clear();
+        m_bindingItems.clear();
+        m_bindFixNodes.clear();
+        m_preferenceItems.clear();
+        m_unOpenPreferenceItems.clear();
+        m_fixPermItems.clear();
+    }
+    m_fixItems = 0;
+    m_fixedCount = 0;
+    setTotalSize(0);
+    setTotalCount(0);
+    setSelectedSize(0);
+    setSelectedCount(0);
+    m_selectTotalSize = 0;
+    m_removedTotalSize = 0;
+    m_currScanItems = 0;
+}

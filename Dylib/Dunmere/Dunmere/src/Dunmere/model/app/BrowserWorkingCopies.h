@@ -1,0 +1,87 @@
+#pragma once
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+// The copies of a browser's databases and property lists that a scan reads
+// and a clean edits. A copy is known only to the scan that made it, so a clean
+// never puts back a copy from an earlier run. A changed copy goes back over
+// the browser's file only while the browser does not run and its file is as
+// the copy found it, by writing beside it and renaming over it: the browser's
+// file is at every moment either as before or as after.
+class BrowserWorkingCopies {
+public:
+    enum class Kind {
+        Database, // SQLite: copied through the backup interface, write-ahead log included
+        PlainFile,
+    };
+    enum class PutBack {
+        NotNeeded, // unchanged: nothing to write
+        Done,
+        Refused, // the browser runs, or its file changed since the copy
+        Failed,
+    };
+    struct Result {
+        PutBack outcome = PutBack::NotNeeded;
+        QString message;
+        bool ok() const { return outcome == PutBack::NotNeeded || outcome == PutBack::Done; }
+    };
+
+    void setFolder(const QString& folder) { m_folder = folder; }
+    QString folder() const { return m_folder; }
+
+    // Empties folder (only an absolute, non-root path); the folder itself stays.
+    static bool clearFolder(const QString& folder);
+    // Forgets every copy and empties the folder.
+    void clear();
+
+    // The copy of original named name in the folder. An existing copy of this
+    // scan is kept unless replace asks for a fresh one. False when original is
+    // missing or cannot be copied; no copy is then known by that name.
+    bool make(const QString& name, const QString& original, Kind kind, bool replace);
+    bool has(const QString& name) const { return m_copies.contains(name); }
+    QString workingPath(const QString& name) const;
+    QString originalPath(const QString& name) const;
+    void markChanged(const QString& name);
+    bool isChanged(const QString& name) const;
+    // Forgets the copy and deletes it, so nothing can put it back later.
+    void discard(const QString& name);
+
+    // Puts a changed copy back. running tells whether the browser runs now;
+    // browserName goes into the messages.
+    Result putBack(const QString& name, const QString& browserName, const std::function<bool()>& running);
+
+    // For the crash tests: called at each step where the browser's files may be
+    // between two states. Null by default.
+    using StepHook = void (*)(const char* step);
+    static void setStepHook(StepHook hook);
+    static void step(const char* name);
+
+private:
+    struct Signature {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 mtimeNs = 0;
+        quint64 inode = 0;
+        bool operator==(const Signature&) const = default;
+    };
+    // The file and the side files SQLite may keep beside it.
+    struct State {
+        Signature main, wal, journal;
+        bool operator==(const State&) const = default;
+    };
+    struct Copy {
+        QString original;
+        QString working;
+        Kind kind = Kind::PlainFile;
+        State state;
+        bool changed = false;
+    };
+    static Signature signatureOf(const QString& path);
+    static State stateOf(const QString& path, Kind kind);
+    bool writeOver(const Copy& copy, QString* message) const;
+
+    QString m_folder;
+    QHash<QString, Copy> m_copies;
+};

@@ -1,0 +1,589 @@
+#include "Dunmere/model/app/InternetAppEntity.h"
+
+#include "Corvath/mac_file/file_list.h"
+#include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/BaseOperation.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Dunmere/RuntimeVar.h"
+#include "Tessaly/TessalyDatabase.h"
+#include "Tessaly/TessalyResultSet.h"
+
+#include "Platform/Workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cstring>
+
+thread_local InternetAppEntity* handleEntity = nullptr;
+
+namespace {
+
+struct BrowserRow {
+    const char* bundleIdentifier;
+    const char* folder;
+    const char* name;
+};
+constexpr BrowserRow kBrowsers[] = {
+    { "com.apple.Safari", "Safari", "Safari" },
+    { "com.google.Chrome", "Chrome", "Chrome" },
+    { "org.mozilla.firefox", "Firefox", "Firefox" },
+    { "com.operasoftware.Opera", "Opera", "Opera" },
+};
+
+// Any type but 1 to 3 takes Safari's row.
+const BrowserRow& rowOf(qint64 type) { return kBrowsers[(type >= 1 && type <= 3) ? type : 0]; }
+
+} // namespace
+
+InternetAppEntity::InternetAppEntity() = default;
+InternetAppEntity::~InternetAppEntity()
+{
+    if (handleEntity == this)
+        handleEntity = nullptr;
+}
+
+QString InternetAppEntity::bundleIdentifierOf(qint64 t) { return QLatin1String(rowOf(t).bundleIdentifier); }
+QString InternetAppEntity::browserNameOf(qint64 t) { return QLatin1String(rowOf(t).name); }
+QString InternetAppEntity::workingFolderNameOf(qint64 t) { return QLatin1String(rowOf(t).folder); }
+
+QList<InternetAppEntity::Category> InternetAppEntity::categoriesOf(qint64 type)
+{
+    switch (type) {
+    case Chrome:
+    case Opera:
+        return { Cache, History, Cookies, Download, Sessions, FormValues, SavedPasswords };
+    case Firefox:
+        return { Cache, History, Cookies, Download, Sessions, FormValues, SavedPasswords, SitePreferences };
+    default:
+        return { Cache, History, Cookies, Download, FormValues, SavedPasswords };
+    }
+}
+
+void InternetAppEntity::setBrowserType(qint64 type)
+{
+    m_browserType = type;
+    setupWithBrowserType(type);
+}
+
+void InternetAppEntity::setupWithBrowserType(qint64 type)
+{
+    setAppBundleIdentifer(bundleIdentifierOf(type));
+    m_isExist = !AppOperation::pathForAppWithIdentifier(appBundleIdentifer()).isEmpty();
+    if (!m_isExist)
+        return;
+    for (Category c : categoriesOf(m_browserType)) {
+        if (auto n = node(c))
+            n->setChilds({});
+    }
+}
+
+std::shared_ptr<InterJunkNode> InternetAppEntity::node(Category c) const
+{
+    std::lock_guard lock(m_nodeLock);
+    return m_nodes[size_t(c)];
+}
+
+void InternetAppEntity::setNode(Category c, const std::shared_ptr<InterJunkNode>& n)
+{
+    std::lock_guard lock(m_nodeLock);
+    m_nodes[size_t(c)] = n;
+}
+
+bool InternetAppEntity::getStopState()
+{
+    BaseOperation* op = handler();
+    return op ? !op->waitWhilePaused() : false;
+}
+
+bool InternetAppEntity::isBrowserRunning() const
+{
+    // The browser's own bundle, as the registry knows it: a process counts when
+    // its executable lies inside it, whatever other copy shares its identifier.
+    const QString found = AppOperation::pathForAppWithIdentifier(appBundleIdentifer());
+    if (found.isEmpty())
+        return false;
+    const QString bundle = QDir::cleanPath(
+        QFileInfo(found).canonicalFilePath().isEmpty() ? found : QFileInfo(found).canonicalFilePath());
+    for (const auto& app : Platform::Workspace::runningApplications()) {
+        const QString running = QFileInfo(app.bundlePath).canonicalFilePath();
+        if (!running.isEmpty() && running == bundle)
+            return true;
+    }
+    return false;
+}
+
+bool InternetAppEntity::hasTickedRecords() const
+{
+    for (Category c : categoriesOf(m_browserType)) {
+        if (!tickedRecords(c).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void InternetAppEntity::clearAllData()
+{
+    for (Category c : { Cache, History, Cookies, Download, SitePreferences, Sessions, SavedPasswords, FormValues }) {
+        if (auto n = node(c); n && !n->childs().isEmpty())
+            n->setChilds({});
+    }
+}
+
+void InternetAppEntity::clearTempCache(qint64 type)
+{
+    const QString base = RuntimeVar::shared().cacheFolderPath();
+    // No working folder set: nothing to empty, and never the folder we stand in.
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        return;
+    const QString folder = QDir(base).filePath(workingFolderNameOf(type));
+    if (type == m_browserType || workingFolderNameOf(type) == workingFolderNameOf(m_browserType)) {
+        m_copies.setFolder(folder);
+        m_copies.clear();
+    } else {
+        BrowserWorkingCopies::clearFolder(folder);
+    }
+}
+
+// ---- scans -----------------------------------------------------------------
+
+void InternetAppEntity::queryCaches()
+{
+    if (auto* d = delegate())
+        d->scanStart(m_browserType);
+    if (!getStopState()) {
+        m_scanned = true;
+        switch (m_browserType) {
+        case Chrome:
+            queryAllChromeCaches();
+            break;
+        case Firefox:
+            queryAllFirefoxCaches();
+            break;
+        case Opera:
+            queryAllOperaCaches();
+            break;
+        default:
+            queryAllSafariCaches();
+        }
+    }
+    if (auto* d = delegate())
+        d->scanComplete(m_browserType);
+}
+
+void InternetAppEntity::scanned(Category c, const std::shared_ptr<FileEntity>& r)
+{
+    InternetScanRemoveCallBack* d = delegate();
+    if (!d)
+        return;
+    switch (c) {
+    case Cache:
+        d->scanningInternetJunk(r);
+        break;
+    case History:
+        d->scanningInternetHistory(r);
+        break;
+    case Cookies:
+        d->scanningCookies(r);
+        break;
+    case Download:
+        d->scanningDownload(r);
+        break;
+    case Sessions:
+        d->scanningSession(r);
+        break;
+    case SitePreferences:
+        d->scanningSitePreference(r);
+        break;
+    case FormValues:
+        d->scanningFormValue(r);
+        break;
+    case SavedPasswords:
+        d->scanningSavedPasswords(r);
+        break;
+    }
+}
+
+void InternetAppEntity::adopt(Category c, const std::shared_ptr<FileEntity>& record)
+{
+    if (auto n = node(c)) {
+        record->setParent(n);
+        n->addChild(record);
+    }
+}
+
+std::shared_ptr<FileEntity> InternetAppEntity::addStatus(
+    const FileStatus* status, const std::shared_ptr<InterJunkNode>& n, bool checkPermission)
+{
+    return addStatus(status, n, checkPermission, nullptr);
+}
+
+std::shared_ptr<FileEntity> InternetAppEntity::addStatus(const FileStatus* status,
+    const std::shared_ptr<InterJunkNode>& n, bool checkPermission, bool (*additionalCheck)(const FileStatus*))
+{
+    if (additionalCheck && !additionalCheck(status))
+        return nullptr;
+    if (getStopState() || !status || !status->path || !*status->path)
+        return nullptr;
+    if (checkPermission && !std::memchr(status->permission, 'w', qstrnlen(status->permission, 3)))
+        return nullptr;
+    if (status->file_type == 4)
+        return nullptr;
+    auto e = FileEntity::create(status);
+    const QString path = e->filePath();
+    if (path.isEmpty() || path.contains(QLatin1String("/com.apple.Safari/Extensions/")))
+        return nullptr;
+    e->setCheckState(1);
+    e->setSize(status->has_allocated_size ? status->allocated_size : qint64(GeneralUtility::sizeOfFileWithPath(path)));
+    if (n) {
+        e->setParent(n);
+        n->addChild(e);
+    }
+    return e;
+}
+
+void InternetAppEntity::scannerFound(Category c, const FileStatus* status, bool (*filter)(const FileStatus*))
+{
+    if (auto e = addStatus(status, node(c), true, filter))
+        scanned(c, e);
+}
+
+bool InternetAppEntity::makeCopy(
+    const QString& name, const QString& original, bool replace, BrowserWorkingCopies::Kind kind)
+{
+    if (m_copies.folder().isEmpty()) {
+        const QString base = RuntimeVar::shared().cacheFolderPath();
+        if (base.isEmpty() || !QDir::isAbsolutePath(base))
+            return false;
+        m_copies.setFolder(QDir(base).filePath(workingFolderNameOf(m_browserType)));
+    }
+    return m_copies.make(name, original, kind, replace);
+}
+
+std::shared_ptr<TessalyDatabase> InternetAppEntity::openCopy(const QString& copy)
+{
+    if (!m_copies.has(copy))
+        return nullptr;
+    std::shared_ptr<TessalyDatabase> db = TessalyDatabase::databaseWithPath(m_copies.workingPath(copy));
+    if (!db->open())
+        return nullptr;
+    db->setShouldCacheStatements(true);
+    db->setTraceExecution(true);
+    return db;
+}
+
+void InternetAppEntity::scanRows(
+    Category c, const QString& copy, const QString& sql, const RowMaker& make, const QVariantList& args)
+{
+    auto db = openCopy(copy);
+    if (!db)
+        return;
+    initSingleItemProcessCounter();
+    {
+        auto rs = db->executeQuery(sql, args);
+        while (!getStopState() && rs->next()) {
+            auto record = make(*rs);
+            if (!record)
+                continue;
+            adopt(c, record);
+            scanned(c, record);
+        }
+    }
+    db->close();
+    setStasticOfType(c);
+}
+
+void InternetAppEntity::scanFiles(
+    Category c, int (*scanner)(int (*)(FileStatus*, int32_t*), int32_t*), int (*callback)(FileStatus*, int32_t*))
+{
+    if (getStopState())
+        return;
+    initSingleItemProcessCounter();
+    InternetAppEntity* before = handleEntity;
+    handleEntity = this;
+    scanner(callback, m_isStopped);
+    handleEntity = before;
+    setStasticOfType(c);
+}
+
+// ---- removal -----------------------------------------------------------------
+
+InternetAppEntity::Outcome& InternetAppEntity::outcome(Category c)
+{
+    for (Outcome& o : m_outcomes) {
+        if (o.category == c)
+            return o;
+    }
+    m_outcomes.append(Outcome { c, {} });
+    return m_outcomes.last();
+}
+
+QList<std::shared_ptr<FileEntity>> InternetAppEntity::tickedRecords(Category c) const
+{
+    QList<std::shared_ptr<FileEntity>> out;
+    auto n = node(c);
+    if (!n)
+        return out;
+    for (const auto& child : n->childs()) {
+        auto e = std::dynamic_pointer_cast<FileEntity>(child);
+        if (e && e->checkState() == 1)
+            out.append(e);
+    }
+    return out;
+}
+
+void InternetAppEntity::removeFiles(Category c, const QStringList& folders, bool (*only)(const FileEntity&))
+{
+    Outcome& out = outcome(c);
+    for (const auto& record : tickedRecords(c)) {
+        if (getStopState())
+            break;
+        if (only && !only(*record))
+            continue;
+        const bool ok = ScanGuard::removeUnder(record->filePath(), folders);
+        countDownOfType(c, 1);
+        countDownSizeOfType(c, record->size());
+        out.items.append(Pending { record, QString(), ok });
+    }
+    BrowserWorkingCopies::step("files removed");
+}
+
+void InternetAppEntity::removeRows(
+    Category c, const QString& copy, bool inTransaction, const RowDelete& del, bool (*only)(const FileEntity&))
+{
+    Outcome& out = outcome(c);
+    auto db = openCopy(copy);
+    if (!db)
+        return; // no copy of this scan, or it does not open: the records stay
+    const bool tx = inTransaction && db->beginTransaction();
+    const qsizetype first = out.items.size();
+    qint64 removedRows = 0;
+    for (const auto& record : tickedRecords(c)) {
+        if (getStopState())
+            break;
+        if (only && !only(*record))
+            continue;
+        const qint64 before = db->totalChanges();
+        bool ok = false;
+        if (tx) {
+            // Each record all or nothing, inside the one transaction.
+            db->executeUpdate(QStringLiteral("SAVEPOINT record"));
+            ok = del(*db, *record);
+            if (!ok)
+                db->executeUpdate(QStringLiteral("ROLLBACK TO record"));
+            db->executeUpdate(QStringLiteral("RELEASE record"));
+        } else {
+            ok = del(*db, *record);
+        }
+        if (ok)
+            removedRows += db->totalChanges() - before;
+        countDownOfType(c, 1);
+        countDownSizeOfType(c, 0);
+        out.items.append(Pending { record, copy, ok });
+    }
+    if (tx && !db->commit()) {
+        db->rollback();
+        removedRows = 0;
+        for (qsizetype i = first; i < out.items.size(); ++i)
+            out.items[i].ok = false;
+    }
+    db->close();
+    if (removedRows > 0)
+        m_copies.markChanged(copy);
+    BrowserWorkingCopies::step("copy edited");
+}
+
+void InternetAppEntity::addSideFiles(const QString& copy, const QStringList& paths, const QString& folder)
+{
+    m_sideFiles.append(SideFiles { copy, paths, folder });
+}
+
+void InternetAppEntity::removalNotice(Category c, const std::shared_ptr<FileEntity>& r)
+{
+    InternetScanRemoveCallBack* d = delegate();
+    if (!d)
+        return;
+    switch (c) {
+    case Cache:
+        d->removingInternetJunk(r, true);
+        break;
+    case History:
+        d->removingInternetHistory(r, true);
+        break;
+    case Cookies:
+        d->removingCookies(r, true);
+        break;
+    case Download:
+        d->removingDownload(r, true);
+        break;
+    case Sessions:
+        d->removingSession(r, true);
+        break;
+    case SitePreferences:
+        d->removingSitePreference(r, true);
+        break;
+    case FormValues:
+        d->removingFormValue(r, true);
+        break;
+    case SavedPasswords:
+        d->removingSavedPasswords(r, true);
+        break;
+    }
+}
+
+void InternetAppEntity::refuse(const QList<Category>& order, const QString& message)
+{
+    if (auto* d = delegate())
+        d->removeRefused(m_browserType, message);
+    for (Category c : order)
+        removalNotice(c, nullptr);
+}
+
+void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
+{
+    // Phase two: every changed copy back over the browser's file, one rename each.
+    QStringList copies;
+    for (const Outcome& o : std::as_const(m_outcomes)) {
+        for (const Pending& p : o.items) {
+            if (!p.copy.isEmpty() && !copies.contains(p.copy))
+                copies.append(p.copy);
+        }
+    }
+    QHash<QString, bool> back;
+    QStringList messages;
+    const QString name = browserNameOf(m_browserType);
+    for (const QString& copy : std::as_const(copies)) {
+        const bool changed = m_copies.isChanged(copy);
+        const BrowserWorkingCopies::Result r = m_copies.putBack(copy, name, [this] { return isBrowserRunning(); });
+        back.insert(copy, r.ok());
+        if (!r.ok()) {
+            if (!messages.contains(r.message))
+                messages.append(r.message);
+            m_copies.discard(copy);
+            continue;
+        }
+        if (!changed)
+            continue;
+        // Side files only go with rows that really left the browser's file.
+        for (const SideFiles& s : std::as_const(m_sideFiles)) {
+            if (s.copy != copy)
+                continue;
+            for (const QString& path : s.paths) {
+                if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+                    ScanGuard::removeUnder(path, { s.folder });
+            }
+        }
+    }
+    if (auto* d = delegate()) {
+        for (const QString& m : std::as_const(messages))
+            d->removeRefused(m_browserType, m);
+    }
+
+    // Phase three: each record by its real outcome, category by category.
+    for (Category c : order) {
+        QList<Pending> items;
+        for (const Outcome& o : std::as_const(m_outcomes)) {
+            if (o.category == c)
+                items = o.items;
+        }
+        auto n = node(c);
+        for (const Pending& p : std::as_const(items)) {
+            const bool gone = p.ok && (p.copy.isEmpty() || back.value(p.copy, false));
+            JunkFileRule::tellParent(*p.record, gone);
+            if (!gone)
+                continue; // a failed record stays, still ticked
+            removalNotice(c, p.record);
+            if (n)
+                n->removeChild(p.record);
+        }
+        removalNotice(c, nullptr);
+    }
+    m_outcomes.clear();
+    m_sideFiles.clear();
+}
+
+void InternetAppEntity::removeCaches()
+{
+    if (auto* d = delegate())
+        d->removeStart(m_browserType);
+    if (!getStopState()) {
+        QList<Category> order;
+        std::function<void()> removeAll;
+        switch (m_browserType) {
+        case Chrome:
+            order = { Cache, History, Cookies, Download, Sessions, SavedPasswords };
+            removeAll = [this] { removeAllChromeCaches(); };
+            break;
+        case Firefox:
+            order = { Cache, History, Cookies, SitePreferences, Download, Sessions, FormValues };
+            removeAll = [this] { removeAllFirefoxCache(); };
+            break;
+        case Opera:
+            order = { Cache, History, Cookies, Download, Sessions, SavedPasswords };
+            removeAll = [this] { removeAllOperaCache(); };
+            break;
+        default:
+            order = { Cache, History, Cookies, Download, FormValues };
+            removeAll = [this] { removeAllSafariCaches(); };
+        }
+        // Only what this run found and the user ticked is touched.
+        if (!m_scanned || !hasTickedRecords()) {
+            for (Category c : order)
+                removalNotice(c, nullptr);
+        } else if (isBrowserRunning()) {
+            refuse(
+                order, QStringLiteral("%1 is running: quit %1 to clean its data.").arg(browserNameOf(m_browserType)));
+        } else {
+            m_outcomes.clear();
+            m_sideFiles.clear();
+            removeAll();
+            putBackAndSettle(order);
+        }
+    }
+    if (auto* d = delegate())
+        d->removeComplete(m_browserType);
+}
+
+// ---- plain callbacks ---------------------------------------------------------
+
+namespace {
+int found(InternetAppEntity::Category c, FileStatus* status, bool (*filter)(const FileStatus*) = nullptr)
+{
+    if (handleEntity)
+        handleEntity->scannerFound(c, status, filter);
+    return 0;
+}
+
+bool pathHolds(const FileStatus* status, const char* part)
+{
+    if (!status || !status->path)
+        return false;
+    return QString::fromUtf8(status->path).toLower().contains(QLatin1String(part)) && !(status->file_type & 4);
+}
+} // namespace
+
+bool filterSessionFile(const FileStatus* status) { return pathHolds(status, "session"); }
+bool filterFirefoxSessionFile(const FileStatus* status) { return pathHolds(status, "sessionstore"); }
+
+int callBackForSafariInterCache(FileStatus* s, int32_t*) { return found(InternetAppEntity::Cache, s); }
+int callBackForSafariCookies(FileStatus* s, int32_t*) { return found(InternetAppEntity::Cookies, s); }
+int callBackForChromeInterCache(FileStatus* s, int32_t*) { return found(InternetAppEntity::Cache, s); }
+int callBackForChromeCookies(FileStatus* s, int32_t*) { return found(InternetAppEntity::Cookies, s); }
+int callBackForChromeSessionHistory(FileStatus* s, int32_t*)
+{
+    return found(InternetAppEntity::Sessions, s, &filterSessionFile);
+}
+int callbackForFirefoxInterCache(FileStatus* s, int32_t*) { return found(InternetAppEntity::Cache, s); }
+int callbackForFirefoxInterSession(FileStatus* s, int32_t*)
+{
+    return found(InternetAppEntity::Sessions, s, &filterFirefoxSessionFile);
+}
+int callbackForOperaInterCache(FileStatus* s, int32_t*) { return found(InternetAppEntity::Cache, s); }
+int callBackForOperaCookies(FileStatus* s, int32_t*) { return found(InternetAppEntity::Cookies, s); }
+int callBackForOperaSessionHistory(FileStatus* s, int32_t*)
+{
+    return found(InternetAppEntity::Sessions, s, &filterSessionFile);
+}

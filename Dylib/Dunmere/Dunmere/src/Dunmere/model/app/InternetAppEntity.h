@@ -1,0 +1,258 @@
+#pragma once
+#include "Dunmere/MacFileAccesss/InternetScanRemoveCallBack.h"
+#include "Dunmere/MacFileAccesss/JunkFileRule.h"
+#include "Dunmere/model/InterJunkNode.h"
+#include "Dunmere/model/app/AppEntity.h"
+#include "Dunmere/model/app/BrowserWorkingCopies.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class FileEntity;
+class TessalyDatabase;
+class TessalyResultSet;
+struct FileStatus;
+
+// The engine's record of one browser: its type and bundle identifier, whether
+// it is installed, its category nodes and the scan and clean of its private
+// data. Databases and property lists are read and edited in working copies
+// (BrowserWorkingCopies); a clean edits every copy first, puts the changed
+// ones back, and only then reports each record by its real outcome.
+class InternetAppEntity : public AppEntity {
+public:
+    enum BrowserType : qint64 { Safari = 0, Chrome = 1, Firefox = 2, Opera = 3 };
+    // The categories, numbered as the statistics hooks number them.
+    enum Category : int {
+        Cache = 0,
+        History = 1,
+        Cookies = 2,
+        Download = 3,
+        Sessions = 4,
+        SitePreferences = 5,
+        FormValues = 6,
+        SavedPasswords = 7,
+    };
+
+    InternetAppEntity();
+    ~InternetAppEntity() override;
+    static std::shared_ptr<InternetAppEntity> create() { return std::make_shared<InternetAppEntity>(); }
+
+    static QString bundleIdentifierOf(qint64 browserType);
+    static QString browserNameOf(qint64 browserType);
+    // The working sub-folder's name.
+    static QString workingFolderNameOf(qint64 browserType);
+
+    qint64 browserType() const { return m_browserType; }
+    void setBrowserType(qint64 type);
+    void setupWithBrowserType(qint64 type);
+    bool isExist() const { return m_isExist; }
+    int32_t* isStopped() const { return m_isStopped; }
+    void setIsStopped(int32_t* flag) { m_isStopped = flag; }
+    // Not owned.
+    InternetScanRemoveCallBack* delegate() const { return m_delegate.get(); }
+    void setDelegate(InternetScanRemoveCallBack* d) { m_delegate.set(d); }
+
+    std::shared_ptr<InterJunkNode> node(Category c) const;
+    void setNode(Category c, const std::shared_ptr<InterJunkNode>& node);
+    std::shared_ptr<InterJunkNode> internetCache() const { return node(Cache); }
+    void setInternetCache(const std::shared_ptr<InterJunkNode>& n) { setNode(Cache, n); }
+    std::shared_ptr<InterJunkNode> internetHistory() const { return node(History); }
+    void setInternetHistory(const std::shared_ptr<InterJunkNode>& n) { setNode(History, n); }
+    std::shared_ptr<InterJunkNode> cookies() const { return node(Cookies); }
+    void setCookies(const std::shared_ptr<InterJunkNode>& n) { setNode(Cookies, n); }
+    std::shared_ptr<InterJunkNode> downloadHistory() const { return node(Download); }
+    void setDownloadHistory(const std::shared_ptr<InterJunkNode>& n) { setNode(Download, n); }
+    std::shared_ptr<InterJunkNode> sessions() const { return node(Sessions); }
+    void setSessions(const std::shared_ptr<InterJunkNode>& n) { setNode(Sessions, n); }
+    std::shared_ptr<InterJunkNode> sitePreferences() const { return node(SitePreferences); }
+    void setSitePreferences(const std::shared_ptr<InterJunkNode>& n) { setNode(SitePreferences, n); }
+    std::shared_ptr<InterJunkNode> formValues() const { return node(FormValues); }
+    void setFormValues(const std::shared_ptr<InterJunkNode>& n) { setNode(FormValues, n); }
+    std::shared_ptr<InterJunkNode> savedPasswords() const { return node(SavedPasswords); }
+    void setSavedPasswords(const std::shared_ptr<InterJunkNode>& n) { setNode(SavedPasswords, n); }
+    // The categories of the browser type, in the order setup empties them.
+    static QList<Category> categoriesOf(qint64 browserType);
+
+    void queryCaches();
+    void removeCaches();
+    void clearAllData();
+    // Empties the browser's working sub-folder and forgets its copies.
+    void clearTempCache(qint64 browserType);
+    bool getStopState();
+    // Whether a process runs the browser's own executable now.
+    bool isBrowserRunning() const;
+    // A scan of this record ran since it was made, and some record it found is ticked.
+    bool scannedThisRun() const { return m_scanned; }
+    bool hasTickedRecords() const;
+
+    std::shared_ptr<FileEntity> addStatus(
+        const FileStatus* status, const std::shared_ptr<InterJunkNode>& node, bool checkPermission);
+    std::shared_ptr<FileEntity> addStatus(const FileStatus* status, const std::shared_ptr<InterJunkNode>& node,
+        bool checkPermission, bool (*additionalCheck)(const FileStatus*));
+
+    // The statistics hooks: no browser statistics exist.
+    void initSingleItemProcessCounter() { }
+    void setStasticOfType(int) { }
+    void countDownOfType(int, int) { }
+    void countDownSizeOfType(int, qint64) { }
+
+    // The scanner callbacks' way in: a record found by the scan running on this thread.
+    void scannerFound(Category c, const FileStatus* status, bool (*filter)(const FileStatus*));
+
+    // Scan-all and remove-all of each browser.
+    void queryAllSafariCaches();
+    void removeAllSafariCaches();
+    void queryAllChromeCaches();
+    void removeAllChromeCaches();
+    void queryAllFirefoxCaches();
+    void removeAllFirefoxCache();
+    void queryAllOperaCaches();
+    void removeAllOperaCache();
+
+    // The browsers' files (host paths).
+    static QString chromeProfileFolder();
+    static QString operaFolder();
+    static QString safariFolder();
+    // The default Firefox profile folder, or null.
+    static QString firefoxProfileFolder();
+
+private:
+    using RowMaker = std::function<std::shared_ptr<FileEntity>(const TessalyResultSet&)>;
+    // One ticked record's deletion in an open working copy; true when its statements ran.
+    using RowDelete = std::function<bool(TessalyDatabase&, FileEntity&)>;
+
+    // A record a clean acted on, settled once the copies are back.
+    struct Pending {
+        std::shared_ptr<FileEntity> record;
+        QString copy; // the working copy its deletion lives in; empty for a file
+        bool ok = false;
+    };
+    struct Outcome {
+        Category category;
+        QList<Pending> items;
+    };
+    // Side files to delete once a copy is back and rows really left it.
+    struct SideFiles {
+        QString copy;
+        QStringList paths;
+        QString folder;
+    };
+
+    // Scans.
+    void scanned(Category c, const std::shared_ptr<FileEntity>& record);
+    void adopt(Category c, const std::shared_ptr<FileEntity>& record);
+    bool makeCopy(const QString& name, const QString& original, bool replace,
+        BrowserWorkingCopies::Kind kind = BrowserWorkingCopies::Kind::Database);
+    // Rows of the statement in the working copy, each made a record of the category.
+    void scanRows(
+        Category c, const QString& copy, const QString& sql, const RowMaker& make, const QVariantList& args = {});
+    void scanFiles(
+        Category c, int (*scanner)(int (*)(FileStatus*, int32_t*), int32_t*), int (*callback)(FileStatus*, int32_t*));
+    std::shared_ptr<TessalyDatabase> openCopy(const QString& copy);
+
+    // Clean, phase one: edits and file removals, gathered in m_outcomes.
+    Outcome& outcome(Category c);
+    QList<std::shared_ptr<FileEntity>> tickedRecords(Category c) const;
+    void removeFiles(Category c, const QStringList& folders, bool (*only)(const FileEntity&) = nullptr);
+    // Deletes the ticked records of the category (those that accept) from the copy.
+    // inTransaction runs the walk in one transaction, each record all or nothing.
+    void removeRows(Category c, const QString& copy, bool inTransaction, const RowDelete& del,
+        bool (*only)(const FileEntity&) = nullptr);
+    void addSideFiles(const QString& copy, const QStringList& paths, const QString& folder);
+    // Clean, phases two and three.
+    void putBackAndSettle(const QList<Category>& order);
+    void refuse(const QList<Category>& order, const QString& message);
+    void removalNotice(Category c, const std::shared_ptr<FileEntity>& record);
+
+    // Per browser: their categories.
+    void querySafariInterCache();
+    void querySafariInterHistory();
+    void querySafariInterPlistHistory();
+    void querySafariCookies();
+    void querySafariDownload();
+    void querySafariFormValues();
+    void removeSafariInternetCache();
+    void removeSafariInternetHistory();
+    void removeSafariPlistInternetHistory();
+    void removeSafariCookies();
+    void removeSafariDownload();
+    void removeSafariFormValues();
+
+    void queryChromeInternentCache();
+    void queryChromeInternetHistory();
+    void queryChromeCookies();
+    void queryChromeDownloadHistory();
+    void queryChromeSessions();
+    void queryChromeSavedPasswords();
+    void removeChromeInternetCache();
+    void removeChromeInternetHistory();
+    void removeChromeCookies();
+    void removeChromeDownloadHistory();
+    void removeChromeSessions();
+    void removeChromeSavedPasswords();
+
+    void queryFirefoxInterCache();
+    void queryFirefoxInterHistory();
+    void queryFirefoxCookies();
+    void queryFirefoxSitePreference();
+    void queryFirefoxDownloadHistory();
+    void queryFirefoxSession();
+    void queryFireFoxFormValues();
+    void removeFirefoxInterCache();
+    void removeFirefoxInterHistory();
+    void removeFirefoxCookies();
+    void removeFirefoxSitePreference();
+    void removeFirefoxDownloadHistory();
+    void removeFirefoxSession();
+    void removeFireFoxFormValues();
+
+    void queryOperaInterCache();
+    void queryOperaInterHistory();
+    void queryOperaCookies();
+    void queryOperaDownloadHistory();
+    void queryOperaSession();
+    void queryOperaSavedPasswords();
+    void removeOperaInterCache();
+    void removeOperaInterHistory();
+    void removeOperaCookies();
+    void removeOperaDownloadHistory();
+    void removeOperaSession();
+    void removeOperaSavedPasswords();
+
+    // The saved-logins scan and removal Chrome and Opera share.
+    void queryLogins(const QString& original);
+    void removeLogins();
+
+    qint64 m_browserType = Safari;
+    std::atomic<bool> m_isExist { false };
+    int32_t* m_isStopped = nullptr;
+    NoticeReceiver<InternetScanRemoveCallBack> m_delegate;
+    mutable std::mutex m_nodeLock;
+    std::array<std::shared_ptr<InterJunkNode>, 8> m_nodes;
+    BrowserWorkingCopies m_copies;
+    bool m_scanned = false;
+    QList<Outcome> m_outcomes;
+    QList<SideFiles> m_sideFiles;
+};
+
+// The record whose scan runs on this thread; the scanners' plain callbacks reach it here.
+extern thread_local InternetAppEntity* handleEntity;
+
+// The scanners' plain callbacks.
+int callBackForSafariInterCache(FileStatus* status, int32_t* stop);
+int callBackForSafariCookies(FileStatus* status, int32_t* stop);
+int callBackForChromeInterCache(FileStatus* status, int32_t* stop);
+int callBackForChromeCookies(FileStatus* status, int32_t* stop);
+int callBackForChromeSessionHistory(FileStatus* status, int32_t* stop);
+int callbackForFirefoxInterCache(FileStatus* status, int32_t* stop);
+int callbackForFirefoxInterSession(FileStatus* status, int32_t* stop);
+int callbackForOperaInterCache(FileStatus* status, int32_t* stop);
+int callBackForOperaCookies(FileStatus* status, int32_t* stop);
+int callBackForOperaSessionHistory(FileStatus* status, int32_t* stop);
+// Session files: the lower-cased path holds "session" and the entry is no folder.
+bool filterSessionFile(const FileStatus* status);
+// Firefox session files: the lower-cased path holds "sessionstore" and the entry is no folder.
+bool filterFirefoxSessionFile(const FileStatus* status);

@@ -1,0 +1,310 @@
+// Safari's caches, history (database or the older property list), local
+// storage, download list and form values.
+#include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/PathText.h"
+#include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/InternetEntity/DownloadEntity.h"
+#include "Dunmere/model/InternetEntity/FormValueEntity.h"
+#include "Dunmere/model/InternetEntity/HistoryEntity.h"
+#include "Dunmere/model/InternetEntity/SafariCookieEntity.h"
+#include "Dunmere/model/app/InternetAppEntity.h"
+#include "Tessaly/TessalyDatabase.h"
+#include "Tessaly/TessalyResultSet.h"
+
+#include "Platform/Paths.h"
+#include "Platform/PropertyList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+QString inSafari(const char* name)
+{
+    return InternetAppEntity::safariFolder() + QLatin1Char('/') + QLatin1String(name);
+}
+
+const QString kHistoryDb = QStringLiteral("History.db");
+const QString kHistoryPlist = QStringLiteral("History.plist");
+const QString kDownloads = QStringLiteral("Download.plist");
+
+bool isStoreCookie(const FileEntity& e) { return e.isKindOf(InternetRecordKind::SafariCookieEntity); }
+bool isNotStoreCookie(const FileEntity& e) { return !isStoreCookie(e); }
+
+} // namespace
+
+QString InternetAppEntity::safariFolder() { return Platform::homeDirectory() + QStringLiteral("/Library/Safari"); }
+
+void InternetAppEntity::queryAllSafariCaches()
+{
+    handleEntity = this;
+    clearTempCache(Safari);
+    querySafariInterCache();
+    querySafariInterHistory();
+    querySafariCookies();
+    querySafariDownload();
+    querySafariFormValues();
+}
+
+void InternetAppEntity::removeAllSafariCaches()
+{
+    removeSafariInternetCache();
+    removeSafariInternetHistory();
+    removeSafariCookies();
+    removeSafariDownload();
+    removeSafariFormValues();
+}
+
+void InternetAppEntity::querySafariInterCache()
+{
+    scanFiles(Cache, &safari_internet_cache, &callBackForSafariInterCache);
+    scanned(Cache, nullptr);
+}
+
+void InternetAppEntity::querySafariInterHistory()
+{
+    if (!QFileInfo::exists(inSafari("History.db"))) {
+        querySafariInterPlistHistory();
+        return;
+    }
+    if (!getStopState() && makeCopy(kHistoryDb, inSafari("History.db"), true)) {
+        scanRows(
+            History, kHistoryDb, QStringLiteral("select id,url from history_items"), [](const TessalyResultSet& rs) {
+                auto e = HistoryEntity::create();
+                e->setCheckState(1);
+                e->setBrowserType(Safari);
+                e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
+                e->setUrl(rs.stringForColumnIndex(1));
+                e->setFileName(e->url());
+                return e;
+            });
+    }
+    scanned(History, nullptr);
+}
+
+void InternetAppEntity::querySafariInterPlistHistory()
+{
+    if (!getStopState()
+        && makeCopy(kHistoryPlist, inSafari("History.plist"), true, BrowserWorkingCopies::Kind::PlainFile)) {
+        const QVariantList entries = Platform::PropertyList::read(m_copies.workingPath(kHistoryPlist))
+                                         .toMap()
+                                         .value(QStringLiteral("WebHistoryDates"))
+                                         .toList();
+        for (const QVariant& v : entries) {
+            if (getStopState())
+                break;
+            const QVariantMap entry = v.toMap();
+            auto e = HistoryEntity::create();
+            e->setCheckState(1);
+            e->setBrowserType(Safari);
+            e->setIdentifier(entry.value(QStringLiteral("lastVisitedDate")).toString());
+            e->setUrl(entry.value(QString()).toString());
+            e->setFileName(e->url());
+            adopt(History, e);
+            scanned(History, e);
+        }
+    }
+    scanned(History, nullptr);
+}
+
+void InternetAppEntity::querySafariCookies()
+{
+    // The shared store's cookies are listed unticked: the user picks them.
+    if (!getStopState()) {
+        for (const Platform::HTTPCookie& cookie : Platform::HTTPCookieStorage::cookies()) {
+            if (getStopState())
+                break;
+            auto e = SafariCookieEntity::create();
+            e->setBroserType(m_browserType);
+            e->setCookieName(cookie.domain);
+            e->setIdentifier(cookie.domain + QLatin1Char('|') + cookie.name + QLatin1Char('|') + cookie.path);
+            e->setHttpCookie(cookie);
+            e->setFileName(cookie.domain);
+            adopt(Cookies, e);
+            scanned(Cookies, e);
+        }
+    }
+    scanFiles(Cookies, &safari_cookies_cache, &callBackForSafariCookies);
+    scanned(Cookies, nullptr);
+}
+
+void InternetAppEntity::querySafariDownload()
+{
+    const QString home = Platform::homeDirectory();
+    if (!getStopState() && QDir(RuntimeVar::shared().cacheFolderPath()).exists()
+        && makeCopy(kDownloads, inSafari("Downloads.plist"), true, BrowserWorkingCopies::Kind::PlainFile)) {
+        const QVariantList entries = Platform::PropertyList::read(m_copies.workingPath(kDownloads))
+                                         .toMap()
+                                         .value(QStringLiteral("DownloadHistory"))
+                                         .toList();
+        for (const QVariant& v : entries) {
+            if (getStopState())
+                break;
+            const QVariantMap entry = v.toMap();
+            QString path = entry.value(QStringLiteral("DownloadEntryPath")).toString();
+            if (path.startsWith(QLatin1Char('~')))
+                path = home + path.mid(1);
+            auto e = DownloadEntity::create();
+            e->setCheckState(1);
+            e->setBrowserType(Safari);
+            e->setIdentifier(entry.value(QStringLiteral("DownloadEntryIdentifier")).toString());
+            e->setFilePath(path);
+            e->setFileName(PathText::lastComponent(path));
+            adopt(Download, e);
+            scanned(Download, e);
+        }
+    }
+    scanned(Download, nullptr);
+}
+
+void InternetAppEntity::querySafariFormValues()
+{
+    const QString path = inSafari("Form Values");
+    const QFileInfo info(path);
+    if (!getStopState() && info.exists() && !info.isDir()) {
+        auto e = FormValueEntity::create();
+        e->setCheckState(1);
+        e->setFilePath(path);
+        e->setFileName(info.fileName());
+        e->setSize(qint64(GeneralUtility::sizeOfFileWithPath(path)));
+        e->setTotalSize(quint64(e->size()));
+        e->setIsFileType(true);
+        adopt(FormValues, e);
+        scanned(FormValues, e);
+    }
+    scanned(FormValues, nullptr);
+}
+
+void InternetAppEntity::removeSafariInternetCache()
+{
+    if (getStopState())
+        return;
+    const QString home = Platform::homeDirectory();
+    removeFiles(Cache,
+        { home + QStringLiteral("/Library/Caches/Metadata/Safari"),
+            home + QStringLiteral("/Library/Caches/com.apple.Safari") });
+}
+
+void InternetAppEntity::removeSafariInternetHistory()
+{
+    if (getStopState())
+        return;
+    if (!m_copies.has(kHistoryDb)) {
+        removeSafariPlistInternetHistory();
+        return;
+    }
+    removeRows(History, kHistoryDb, true, [](TessalyDatabase& db, FileEntity& e) {
+        const QVariantMap key { { QStringLiteral("history_id"),
+            static_cast<HistoryEntity&>(e).identifier().toLongLong() } };
+        return db.executeUpdate(QStringLiteral("delete from history_visits where history_item = :history_id;"), key)
+            && db.executeUpdate(QStringLiteral("delete from history_items where id = :history_id;"), key);
+    });
+}
+
+void InternetAppEntity::removeSafariPlistInternetHistory()
+{
+    if (!m_copies.has(kHistoryPlist))
+        return;
+    const QString working = m_copies.workingPath(kHistoryPlist);
+    Platform::PropertyList::Format format = Platform::PropertyList::Format::Binary;
+    QVariantMap root = Platform::PropertyList::read(working, &format).toMap();
+    const QVariantList entries = root.value(QStringLiteral("WebHistoryDates")).toList();
+    QSet<QString> ticked;
+    QHash<QString, std::shared_ptr<FileEntity>> byKey;
+    for (const auto& r : tickedRecords(History)) {
+        const QString key = static_cast<HistoryEntity&>(*r).identifier();
+        ticked.insert(key);
+        byKey.insert(key, r);
+    }
+    QVariantList kept;
+    QSet<QString> removed;
+    bool stopped = false;
+    for (const QVariant& v : entries) {
+        stopped = stopped || getStopState();
+        const QString key = v.toMap().value(QStringLiteral("lastVisitedDate")).toString();
+        if (!stopped && ticked.contains(key)) {
+            removed.insert(key);
+            continue;
+        }
+        kept.append(v);
+    }
+    if (removed.isEmpty())
+        return;
+    root.insert(QStringLiteral("WebHistoryDates"), kept);
+    const bool written = Platform::PropertyList::write(working, root, Platform::PropertyList::Format::Binary);
+    if (written)
+        m_copies.markChanged(kHistoryPlist);
+    Outcome& out = outcome(History);
+    for (const QString& key : std::as_const(removed))
+        out.items.append(Pending { byKey.value(key), kHistoryPlist, written });
+}
+
+void InternetAppEntity::removeSafariCookies()
+{
+    if (getStopState())
+        return;
+    QList<std::shared_ptr<FileEntity>> chosen;
+    QList<Platform::HTTPCookie> cookies;
+    for (const auto& r : tickedRecords(Cookies)) {
+        if (!isStoreCookie(*r))
+            continue;
+        chosen.append(r);
+        cookies.append(static_cast<SafariCookieEntity&>(*r).httpCookie());
+    }
+    if (!chosen.isEmpty()) {
+        // One rewrite of the store for all of them; each is gone only when it succeeded.
+        const bool ok = Platform::HTTPCookieStorage::deleteCookies(cookies);
+        Outcome& out = outcome(Cookies);
+        for (const auto& r : std::as_const(chosen))
+            out.items.append(Pending { r, QString(), ok });
+    }
+    removeFiles(Cookies, { inSafari("LocalStorage") }, &isNotStoreCookie);
+}
+
+void InternetAppEntity::removeSafariDownload()
+{
+    if (getStopState() || !m_copies.has(kDownloads))
+        return;
+    const QString working = m_copies.workingPath(kDownloads);
+    QVariantMap root = Platform::PropertyList::read(working).toMap();
+    const QVariantList entries = root.value(QStringLiteral("DownloadHistory")).toList();
+    // An entry goes with the first record of its identifier, when that one is ticked.
+    QHash<QString, std::shared_ptr<FileEntity>> first;
+    if (auto n = node(Download)) {
+        for (const auto& child : n->childs()) {
+            auto e = std::dynamic_pointer_cast<DownloadEntity>(child);
+            if (e && !first.contains(e->identifier()))
+                first.insert(e->identifier(), e);
+        }
+    }
+    QVariantList kept;
+    QList<std::shared_ptr<FileEntity>> removed;
+    bool stopped = false;
+    for (const QVariant& v : entries) {
+        stopped = stopped || getStopState();
+        const auto match = first.value(v.toMap().value(QStringLiteral("DownloadEntryIdentifier")).toString());
+        if (!stopped && match && match->checkState() == 1) {
+            if (!removed.contains(match))
+                removed.append(match);
+            continue;
+        }
+        kept.append(v);
+    }
+    if (removed.isEmpty())
+        return;
+    root.insert(QStringLiteral("DownloadHistory"), kept);
+    const bool written = Platform::PropertyList::write(working, root, Platform::PropertyList::Format::Binary);
+    if (written)
+        m_copies.markChanged(kDownloads);
+    Outcome& out = outcome(Download);
+    for (const auto& r : std::as_const(removed))
+        out.items.append(Pending { r, kDownloads, written });
+}
+
+void InternetAppEntity::removeSafariFormValues()
+{
+    if (!getStopState())
+        removeFiles(FormValues, { safariFolder() });
+}

@@ -1,0 +1,313 @@
+#include "Tessaly/TessalyDatabase.h"
+
+#include "Tessaly/TessalyResultSet.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+// The trace is a debug category: on with QT_LOGGING_RULES="tessaly.trace.debug=true".
+Q_LOGGING_CATEGORY(lcTrace, "tessaly.trace", QtInfoMsg)
+
+namespace {
+
+std::atomic<TessalyDatabase::TraceSink> g_sink { nullptr };
+
+bool bindValue(sqlite3_stmt* st, int index, const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return sqlite3_bind_null(st, index) == SQLITE_OK;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(st, index, v.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, v.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(st, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default: {
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            return sqlite3_bind_null(st, index) == SQLITE_OK;
+        const QByteArray text = v.toString().toUtf8();
+        return sqlite3_bind_text64(
+                   st, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8)
+            == SQLITE_OK;
+    }
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TessalyDatabase> TessalyDatabase::databaseWithPath(const QString& path)
+{
+    return std::make_unique<TessalyDatabase>(path);
+}
+
+TessalyDatabase::TessalyDatabase(QString path)
+    : m_path(std::move(path))
+{
+}
+
+TessalyDatabase::~TessalyDatabase() { close(); }
+
+void TessalyDatabase::setTraceSink(TraceSink sink) { g_sink = sink; }
+
+bool TessalyDatabase::open() { return openWithFlags(SQLITE_OPEN_READWRITE); }
+
+bool TessalyDatabase::openReadOnly() { return openWithFlags(SQLITE_OPEN_READONLY); }
+
+bool TessalyDatabase::openWithFlags(int flags)
+{
+    if (m_db)
+        return true;
+    // No SQLITE_OPEN_CREATE: a missing file must not turn into an empty database
+    // that a later put-back would write over the browser's own.
+    if (m_path.isEmpty() || !QFileInfo(m_path).isFile())
+        return false;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_extended_result_codes(db, 1);
+    // A file that is not a database answers here, not at the first statement.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return false;
+    }
+    m_db = db;
+    return true;
+}
+
+void TessalyDatabase::close()
+{
+    for (const Cached& c : std::as_const(m_statements))
+        sqlite3_finalize(c.statement);
+    m_statements.clear();
+    if (m_db) {
+        if (sqlite3_get_autocommit(m_db) == 0)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void TessalyDatabase::setShouldCacheStatements(bool v)
+{
+    m_cache = v;
+    if (!v) {
+        for (const Cached& c : std::as_const(m_statements))
+            sqlite3_finalize(c.statement);
+        m_statements.clear();
+    }
+}
+
+void TessalyDatabase::trace(sqlite3_stmt* st) const
+{
+    if (!m_trace || !st)
+        return;
+    // sqlite3_sql: the text as written, with its markers; never the expanded form.
+    const QString line = QStringLiteral("%1: %2").arg(QFileInfo(m_path).fileName(), QString::fromUtf8(sqlite3_sql(st)));
+    if (TraceSink sink = g_sink.load())
+        sink(line);
+    else
+        qCDebug(lcTrace).noquote() << line;
+}
+
+sqlite3_stmt* TessalyDatabase::prepare(const QString& sql, bool* owned, std::shared_ptr<bool>* inUse)
+{
+    *owned = true;
+    if (!m_db)
+        return nullptr;
+    if (m_cache && inUse) {
+        auto it = m_statements.find(sql);
+        if (it != m_statements.end() && !*it->inUse) {
+            sqlite3_reset(it->statement);
+            sqlite3_clear_bindings(it->statement);
+            *owned = false;
+            *inUse = it->inUse;
+            return it->statement;
+        }
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    if (m_cache && inUse && !m_statements.contains(sql)) {
+        Cached c { st, std::make_shared<bool>(false) };
+        m_statements.insert(sql, c);
+        *owned = false;
+        *inUse = c.inUse;
+    }
+    return st;
+}
+
+bool TessalyDatabase::bindPositional(sqlite3_stmt* st, const QVariantList& args)
+{
+    if (sqlite3_bind_parameter_count(st) != args.size())
+        return false;
+    for (int i = 0; i < args.size(); ++i) {
+        if (!bindValue(st, i + 1, args[i]))
+            return false;
+    }
+    return true;
+}
+
+bool TessalyDatabase::bindNamed(sqlite3_stmt* st, const QVariantMap& named)
+{
+    const int count = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= count; ++i) {
+        const char* marker = sqlite3_bind_parameter_name(st, i);
+        if (!marker || !*marker)
+            return false;
+        const QString name = QString::fromUtf8(marker + 1);
+        if (!named.contains(name) || !bindValue(st, i, named.value(name)))
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<TessalyResultSet> TessalyDatabase::executeQuery(const QString& sql, const QVariantList& args)
+{
+    auto set = std::make_unique<TessalyResultSet>();
+    bool owned = true;
+    // Queries always get a statement of their own: a result set may outlive the next call.
+    sqlite3_stmt* st = prepare(sql, &owned, nullptr);
+    if (!st)
+        return set;
+    trace(st);
+    if (!bindPositional(st, args)) {
+        sqlite3_finalize(st);
+        return set;
+    }
+    set->m_statement = st;
+    return set;
+}
+
+bool TessalyDatabase::runUpdate(sqlite3_stmt* st, bool owned, const std::shared_ptr<bool>& inUse)
+{
+    if (inUse)
+        *inUse = true;
+    trace(st);
+    int rc = sqlite3_step(st);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(st);
+    if (owned)
+        sqlite3_finalize(st);
+    else {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        *inUse = false;
+    }
+    return rc == SQLITE_DONE;
+}
+
+bool TessalyDatabase::executeUpdate(const QString& sql, const QVariantList& args)
+{
+    bool owned = true;
+    std::shared_ptr<bool> inUse;
+    sqlite3_stmt* st = prepare(sql, &owned, &inUse);
+    if (!st)
+        return false;
+    if (!bindPositional(st, args)) {
+        if (owned)
+            sqlite3_finalize(st);
+        return false;
+    }
+    return runUpdate(st, owned, inUse);
+}
+
+bool TessalyDatabase::executeUpdate(const QString& sql, const QVariantMap& named)
+{
+    bool owned = true;
+    std::shared_ptr<bool> inUse;
+    sqlite3_stmt* st = prepare(sql, &owned, &inUse);
+    if (!st)
+        return false;
+    if (!bindNamed(st, named)) {
+        if (owned)
+            sqlite3_finalize(st);
+        return false;
+    }
+    return runUpdate(st, owned, inUse);
+}
+
+bool TessalyDatabase::beginTransaction() { return executeUpdate(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION")); }
+bool TessalyDatabase::commit() { return executeUpdate(QStringLiteral("COMMIT TRANSACTION")); }
+bool TessalyDatabase::rollback() { return executeUpdate(QStringLiteral("ROLLBACK TRANSACTION")); }
+bool TessalyDatabase::inTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
+
+int TessalyDatabase::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+qint64 TessalyDatabase::totalChanges() const { return m_db ? sqlite3_total_changes64(m_db) : 0; }
+
+QString TessalyDatabase::lastErrorMessage() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("not open");
+}
+
+QString TessalyDatabase::integrityCheck()
+{
+    auto rs = executeQuery(QStringLiteral("PRAGMA integrity_check"));
+    return rs->next() ? rs->stringForColumnIndex(0) : lastErrorMessage();
+}
+
+bool TessalyDatabase::checkpoint()
+{
+    if (!m_db)
+        return false;
+    int logFrames = 0, done = 0;
+    return sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &done) == SQLITE_OK;
+}
+
+bool TessalyDatabase::backupDatabase(const QString& source, const QString& target)
+{
+    if (!QFileInfo(source).isFile() || target.isEmpty())
+        return false;
+    QFile::remove(target);
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_open_v2(
+               QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            == SQLITE_OK;
+    if (ok) {
+        sqlite3_busy_timeout(from, 2000);
+        sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+        ok = b != nullptr;
+        if (b) {
+            // A writer holding its lock for long makes the copy fail, not wait forever.
+            int rc = SQLITE_OK;
+            int tries = 0;
+            do {
+                rc = sqlite3_backup_step(b, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                    sqlite3_sleep(20);
+            } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < 100);
+            ok = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE;
+        }
+    }
+    sqlite3_close_v2(from);
+    sqlite3_close_v2(to);
+    if (!ok) {
+        for (const char* side : { "", "-journal", "-wal", "-shm" })
+            QFile::remove(target + QLatin1String(side));
+    }
+    return ok;
+}

@@ -1,0 +1,543 @@
+#include "RovoRodozoz/Extensions/ExtensionCleanViewController.h"
+
+#include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Bridge/ExtensionBridge.h"
+#include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Lists/ExtCollectionViewItem.h"
+#include "RovoRodozoz/Lists/ExtensionGroupCellView.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+
+#include "Dunmere/MacFileAccesss/ExtensionOperation.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/progress/indeterminate/MaterialProgress.h"
+
+#include "Corvath/category/NSColorExtendTool.h"
+#include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
+
+#include "Platform/AppKit/CollectionView.h"
+#include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/ScrollView.h"
+#include "Platform/AppKit/TableColumn.h"
+#include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextView.h"
+#include "Platform/Localization.h"
+
+#include <QTimer>
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+using Platform::localized;
+
+namespace {
+
+QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+QWidget* plainPanel(QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    w->hide();
+    return w;
+}
+
+QWidget* lineView(QWidget* parent, const QColor& color)
+{
+    auto* w = new QWidget(parent);
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+    return w;
+}
+
+// The application's own items are never listed or counted.
+bool isOwnItem(const ExtensionItem& item) { return item.itemName().toLower().contains(QLatin1String("dadu zeredad")); }
+
+constexpr double kOutlineWidth = 280;
+
+} // namespace
+
+ExtensionCleanViewController::ExtensionCleanViewController(std::function<void()> updateExtension, QWidget* parent)
+    : View(QRectF(0, 0, 900, 600), parent)
+    , m_updateExtension(std::move(updateExtension))
+    , m_bridge(ExtensionBridge::create())
+{
+    const CommonColors& c = CommonColors::shared();
+    m_titleColor = c.stepTitleTextColor();
+    m_markColor = c.stepTitleMarkTextColor();
+    m_descColor = c.stepDescribleTextColor();
+    m_textColor = c.ordinaryTextColor();
+    m_priorityTextColor = c.warningTextColor();
+    m_explainTextColor = c.explainTextColor();
+    m_job = std::make_unique<BridgeJob>(m_bridge, [] { ExtensionOperation::shared().stop(); });
+    connect(m_bridge.get(), &ExtensionBridge::queryStarted, this, [this] {
+        if (m_loadingProgress)
+            m_loadingProgress->updateText(QStringLiteral("%1%").arg(0.0, 0, 'f', 2));
+    });
+    connect(m_bridge.get(), &ExtensionBridge::queryProgress, this, [this](double f) {
+        if (m_loadingProgress)
+            m_loadingProgress->updateText(QStringLiteral("%1%").arg(f * 100, 0, 'f', 2));
+    });
+    connect(m_bridge.get(), &ExtensionBridge::queryCompleted, this, [this] { onQueryCompleted(); });
+    connect(m_bridge.get(), &ExtensionBridge::extensionRemoved, this,
+        [this](const std::shared_ptr<ExtensionItem>& item, bool success) { removedExtension(item, success); });
+    buildViews();
+    m_switchToken = Platform::NotificationCenter::defaultCenter().addObserver(QStringLiteral("SwitchView"), nullptr,
+        [self = QPointer<ExtensionCleanViewController>(this)](const Platform::Notification& n) {
+            if (self)
+                self->viewChangeNotification(n);
+        });
+    m_deleteToken = Platform::NotificationCenter::defaultCenter().addObserver(QStringLiteral("DeletePluginItem"),
+        nullptr, [self = QPointer<ExtensionCleanViewController>(this)](const Platform::Notification& n) {
+            if (self)
+                self->deleteExtensionItem(n);
+        });
+    // The view is loaded: show or start the data.
+    if (!m_isLoadingData && !m_loadCompleted) {
+        showPanel(m_loadingPanel);
+        startQuery();
+    }
+}
+
+ExtensionCleanViewController::~ExtensionCleanViewController()
+{
+    Platform::NotificationCenter::defaultCenter().removeObserver(m_switchToken);
+    Platform::NotificationCenter::defaultCenter().removeObserver(m_deleteToken);
+    m_job.reset();
+    ExtensionOperation::shared().reset();
+    if (ExtensionOperation::shared().delegate() == m_bridge.get())
+        ExtensionOperation::shared().setDelegate(nullptr);
+}
+
+void ExtensionCleanViewController::buildViews()
+{
+    const CommonColors& colors = CommonColors::shared();
+    m_lbMainTitle = new TextField(QRectF(), this);
+    m_lbMainTitle->setStringValue(tr_("Menu_Extension_Clean"));
+    m_lbMainTitle->setTextColor(ExtendTool::colorWithRGBA(QStringLiteral("#262626FF")));
+    m_lbMainTitle->setFont(PageText::pageFont(28));
+    m_lbMainTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_btnRefresh = new ClickImageView(QRectF(0, 0, 22, 22), this);
+    const QImage refresh = ExtendTool::getSVGImage(QStringLiteral("refresh"), { 22, 22 });
+    m_btnRefresh->setNormalImage(refresh, refresh, refresh, refresh);
+    m_btnRefresh->setEnable(true);
+    m_btnRefresh->setTarget(this);
+    m_btnRefresh->setAction(QByteArrayLiteral("onRefreshClick"));
+    m_topSplitLine = lineView(this, colors.dividerLineColor2());
+
+    m_contentBox = new QWidget(this);
+    m_loadingPanel = plainPanel(m_contentBox);
+    m_loadingProgress = new MaterialProgress(QRectF(0, 0, 120, 120), m_loadingPanel);
+    m_loadingProgress->setIsClockwise(true);
+    m_loadingProgress->setForeground(ExtendTool::colorWithRGBA(QStringLiteral("#2AC8FCFF")));
+
+    m_dataPanel = plainPanel(m_contentBox);
+    m_outlineScroll = new ScrollView(QRectF(), m_dataPanel);
+    m_outlineScroll->setHasVerticalScroller(true);
+    m_outlineScroll->setDrawsBackground(false);
+    m_extOutlineView = new OutlineView(QRectF(0, 0, kOutlineWidth, 300));
+    m_extOutlineView->setIndentationPerLevel(0);
+    m_extOutlineView->setSelectionHighlightStyle(TableView::SelectionHighlightStyle::None);
+    m_extOutlineView->setBackgroundColor(Qt::transparent);
+    m_extOutlineView->setOutlineTableColumn(m_extOutlineView->addTableColumn(QStringLiteral("Name"), kOutlineWidth));
+    m_extOutlineView->registerViewMaker(QStringLiteral("ExtensionGroupCellViewCell"),
+        [] { return new ExtensionGroupCellView(QRectF(0, 0, kOutlineWidth, 58)); });
+    m_extOutlineView->setDataSource(this);
+    m_extOutlineView->setDelegate(this);
+    m_extOutlineView->setSingleDelegate(this);
+    m_outlineScroll->setDocumentView(m_extOutlineView);
+    m_middleSplitLine = lineView(m_dataPanel, colors.dividerLineColor2());
+    m_rowsScroll = new ScrollView(QRectF(), m_dataPanel);
+    m_rowsScroll->setHasVerticalScroller(true);
+    m_rowsScroll->setDrawsBackground(false);
+    m_collectionView = new CollectionView(QRectF(0, 0, 400, 300));
+    // Rows of this page offer their delete button.
+    m_collectionView->setItemPrototype([] {
+        auto* row = new ExtCollectionViewItem;
+        row->delButton()->setHidden(false);
+        return row;
+    });
+    m_collectionView->setSelectable(false);
+    m_rowsScroll->setDocumentView(m_collectionView);
+
+    m_noDataPanel = plainPanel(m_contentBox);
+    m_noDataImage = new ImageView(QRectF(0, 0, 160, 160), m_noDataPanel);
+    m_noDataImage->setImage(ExtendTool::getSVGImage(QStringLiteral("empty"), { 160, 160 }));
+    m_tvNoData = new TextView(QRectF(), m_noDataPanel);
+    m_tvNoData->clearDefaultStyle();
+    m_tvNoData->setEditable(false);
+    m_tvNoData->setSelectable(false);
+    m_tvNoData->setLinkHandler(
+        [this](TextView* tv, const QString& link, qsizetype) { return textViewClickedOnLink(tv, link); });
+    performLayout();
+}
+
+void ExtensionCleanViewController::performLayout()
+{
+    const int w = width(), h = height();
+    m_lbMainTitle->setGeometry(30, 18, w - 120, 40);
+    m_btnRefresh->setGeometry(w - 52, 27, 22, 22);
+    m_topSplitLine->setGeometry(0, 70, w, 1);
+    m_contentBox->setGeometry(0, 71, w, h - 71);
+    const int bw = m_contentBox->width(), bh = m_contentBox->height();
+    for (QWidget* panel : { m_loadingPanel.data(), m_dataPanel.data(), m_noDataPanel.data() })
+        panel->setGeometry(0, 0, bw, bh);
+    m_loadingProgress->setGeometry((bw - 120) / 2, (bh - 120) / 2, 120, 120);
+    m_outlineScroll->setGeometry(0, 0, int(kOutlineWidth), bh);
+    m_middleSplitLine->setGeometry(int(kOutlineWidth), 0, 1, bh);
+    m_rowsScroll->setGeometry(int(kOutlineWidth) + 1, 0, bw - int(kOutlineWidth) - 1, bh);
+    m_noDataImage->setGeometry((bw - 160) / 2, bh / 2 - 150, 160, 160);
+    m_tvNoData->setGeometry(40, bh / 2 + 20, bw - 80, 60);
+}
+
+OutlineView* ExtensionCleanViewController::extOutlineView() const { return m_extOutlineView; }
+
+CollectionView* ExtensionCleanViewController::collectionView() const { return m_collectionView; }
+
+QString ExtensionCleanViewController::shownPanel() const
+{
+    if (m_shown == m_loadingPanel)
+        return QStringLiteral("loading");
+    if (m_shown == m_dataPanel)
+        return QStringLiteral("data");
+    if (m_shown == m_noDataPanel)
+        return QStringLiteral("noData");
+    return QString();
+}
+
+void ExtensionCleanViewController::showPanel(QWidget* panel)
+{
+    for (QWidget* p : { m_loadingPanel.data(), m_dataPanel.data(), m_noDataPanel.data() })
+        p->setVisible(p == panel);
+    m_shown = panel;
+    if (panel == m_loadingPanel) {
+        m_loadingProgress->startAnimation();
+        m_loadingProgress->updateText(tr_("Text_Loading"));
+    }
+}
+
+void ExtensionCleanViewController::startQuery()
+{
+    // One query at a time on the shared driver: a refresh meanwhile is ignored.
+    if (m_job->isRunning())
+        return;
+    m_isLoadingData = true;
+    m_loadCompleted = false;
+    ExtensionOperation& op = ExtensionOperation::shared();
+    op.reset();
+    op.setDelegate(m_bridge.get());
+    m_job->start([] { ExtensionOperation::shared().queryExtensions(); });
+}
+
+void ExtensionCleanViewController::waitForQuery() { m_job->wait(); }
+
+void ExtensionCleanViewController::preLoadExtensionData()
+{
+    if (m_isLoadingData || m_loadCompleted)
+        return;
+    startQuery();
+}
+
+void ExtensionCleanViewController::onQueryCompleted()
+{
+    m_loadingProgress->stopAnimation();
+    m_extensionGroups.clear();
+    setSelectedExt(nullptr);
+    const auto kinds = ExtensionOperation::shared().extensions();
+    if (!kinds.isEmpty()) {
+        showPanel(m_dataPanel);
+        m_extensionGroups = kinds;
+        m_totalSize = m_totalCount = m_enableCount = 0;
+        for (const Kind& kind : kinds) {
+            ExtensionEntity::ItemList kept;
+            for (const auto& item : kind->extensions()) {
+                if (isOwnItem(*item))
+                    continue;
+                if (item->enabled())
+                    ++m_enableCount;
+                kept.append(item);
+            }
+            kind->setExtensions(kept);
+            kind->buildDataNodes();
+            for (const auto& item : kept)
+                m_totalSize += item->totalSize();
+            m_totalCount += quint64(kept.size());
+        }
+        saveConfig([this](quint64& size, quint64& count, quint64& enabled) {
+            size = m_totalSize;
+            count = m_totalCount;
+            enabled = m_enableCount;
+        });
+        m_extOutlineView->reloadData();
+        QTimer::singleShot(100, this, [this] {
+            if (!m_extensionGroups.isEmpty())
+                setSelectedExt(m_extensionGroups.first());
+        });
+    } else {
+        showNoData();
+    }
+    m_loadCompleted = true;
+    m_isLoadingData = false;
+}
+
+void ExtensionCleanViewController::showNoData()
+{
+    setSelectedExt(nullptr);
+    if (m_shown != m_noDataPanel) {
+        showPanel(m_noDataPanel);
+        const QString refresh = tr_("Text_Refresh");
+        PageText::setTextView(m_tvNoData, tr_("Ext_NoData").replace(QLatin1String("%@"), refresh), m_descColor,
+            QString(), QColor(), refresh, m_explainTextColor, 13, 2, nullptr);
+    }
+}
+
+void ExtensionCleanViewController::saveConfig(
+    const std::function<void(quint64& size, quint64& count, quint64& enabled)>& change)
+{
+    RuntimeStatus& status = RuntimeStatus::shared();
+    ExtensionsConfig config = status.extConfig();
+    change(config.totalSize, config.totalCount, config.enableCount);
+    status.setExtConfig(config);
+    config.synchronized(status.extConfigPath());
+    if (m_updateExtension)
+        m_updateExtension();
+}
+
+void ExtensionCleanViewController::cellSelectChanged(const Kind& kind, bool selected)
+{
+    if (!kind)
+        return;
+    if (auto* cell
+        = qobject_cast<ExtensionGroupCellView*>(m_extOutlineView->cellViewOfItem(kind, QStringLiteral("Name"))))
+        cell->selectChanged(selected);
+}
+
+void ExtensionCleanViewController::clearRows()
+{
+    m_extItems.clear();
+    m_collectionView->setContent({});
+}
+
+void ExtensionCleanViewController::setSelectedExt(const Kind& kind)
+{
+    if (kind == m_selectedExt && kind)
+        return;
+    cellSelectChanged(m_selectedExt, false);
+    m_selectedExt = kind;
+    clearRows();
+    if (!kind)
+        return;
+    cellSelectChanged(kind, true);
+    CollectionView::Content content;
+    for (const auto& item : kind->extensions()) {
+        auto row = std::make_shared<PluginItem>(item);
+        row->setName(item->itemName());
+        row->setSize(ExtendTool::formatSizeWithStyle(qint64(item->totalSize()), 0));
+        m_extItems.append(row);
+        content.append(row);
+    }
+    m_collectionView->setContent(content);
+}
+
+void ExtensionCleanViewController::viewChangeNotification(const Platform::Notification& notice)
+{
+    auto* item = qobject_cast<ExtensionItem*>(notice.object);
+    if (!item)
+        return;
+    const bool on = item->enabled();
+    saveConfig([on](quint64&, quint64&, quint64& enabled) {
+        if (on)
+            ++enabled;
+        else if (enabled > 0)
+            --enabled;
+    });
+}
+
+void ExtensionCleanViewController::deleteExtensionItem(const Platform::Notification& notice)
+{
+    auto* item = qobject_cast<ExtensionItem*>(notice.object);
+    if (!item)
+        return;
+    const int32_t answer = m_alerts.showAlert(this, tr_("Alert_Remove_Extension_Confirm_Title"),
+        tr_("Alert_Remove_Extension_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"));
+    // Only a confirmed question removes: with no place to ask (-1) nothing goes.
+    if (answer != 1)
+        return;
+    item->setCheckState(1, false, nullptr);
+    if (!m_selectedExt)
+        return;
+    for (const auto& i : m_selectedExt->extensions()) {
+        if (i.get() == item) {
+            m_selectedExt->removeExtensions();
+            return;
+        }
+    }
+}
+
+void ExtensionCleanViewController::removedExtension(const std::shared_ptr<ExtensionItem>& item, bool success)
+{
+    if (!success) {
+        m_alerts.showAlert(
+            this, tr_("Alert_Remove_Extension_Failed_Title"), tr_("Alert_Remove_Extension_Failed"), tr_("Button_Id1"));
+        return;
+    }
+    if (item) {
+        const quint64 size = item->totalSize();
+        const bool on = item->enabled();
+        saveConfig([size, on](quint64& total, quint64& count, quint64& enabled) {
+            total = total > size ? total - size : 0;
+            count = count > 0 ? count - 1 : 0;
+            if (on && enabled > 0)
+                --enabled;
+        });
+    }
+    for (qsizetype i = 0; i < m_extItems.size(); ++i) {
+        if (m_extItems.at(i)->item() == item) {
+            m_extItems.removeAt(i);
+            CollectionView::Content content;
+            for (const Row& r : m_extItems)
+                content.append(r);
+            m_collectionView->setContent(content);
+            break;
+        }
+    }
+    const Kind kind = m_selectedExt;
+    if (!kind)
+        return;
+    if (!kind->extensions().isEmpty()) {
+        m_extOutlineView->reloadItem(kind);
+        return;
+    }
+    const qsizetype at = m_extensionGroups.indexOf(kind);
+    m_extensionGroups.removeAll(kind);
+    m_selectedExt = nullptr;
+    m_extOutlineView->reloadData();
+    if (m_extensionGroups.isEmpty()) {
+        showNoData();
+        return;
+    }
+    setSelectedExt(m_extensionGroups.at(std::min(at, m_extensionGroups.size() - 1)));
+}
+
+void ExtensionCleanViewController::onRefreshClick(QObject*)
+{
+    if (m_job->isRunning())
+        return;
+    showPanel(m_loadingPanel);
+    clearRows();
+    startQuery();
+}
+
+bool ExtensionCleanViewController::textViewClickedOnLink(TextView* textView, const QString& link)
+{
+    if (link != tr_("Text_Refresh"))
+        return false;
+    if (textView == m_tvNoData && !m_job->isRunning()) {
+        showPanel(m_loadingPanel);
+        m_loadCompleted = false;
+        QTimer::singleShot(0, this, [this] { startQuery(); });
+    }
+    return true;
+}
+
+void ExtensionCleanViewController::onExpand(QObject* sender)
+{
+    auto* button = qobject_cast<ExpandButton*>(sender);
+    if (!button)
+        return;
+    Kind kind;
+    for (const Kind& k : m_extensionGroups) {
+        if (QVariant::fromValue(static_cast<QObject*>(k.get())) == button->itemObj())
+            kind = k;
+    }
+    if (!kind)
+        return;
+    if (button->status() == 0) {
+        if (m_extOutlineView->isItemExpanded(kind))
+            m_extOutlineView->collapseItem(kind);
+        return;
+    }
+    for (const Kind& k : m_extensionGroups) {
+        if (k != kind && m_extOutlineView->isItemExpanded(k)) {
+            m_extOutlineView->collapseItem(k);
+            if (auto* cell
+                = qobject_cast<ExtensionGroupCellView*>(m_extOutlineView->cellViewOfItem(k, QStringLiteral("Name"))))
+                cell->expandBtn()->setButtonStatus(0, true);
+        }
+    }
+    if (!m_extOutlineView->isItemExpanded(kind))
+        m_extOutlineView->expandItem(kind);
+}
+
+qint64 ExtensionCleanViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const OutlineItem& item)
+{
+    return item ? 0 : m_extensionGroups.size();
+}
+
+OutlineItem ExtensionCleanViewController::child(Platform::AppKit::OutlineView*, qint64 index, const OutlineItem& item)
+{
+    if (item || index < 0 || index >= m_extensionGroups.size())
+        return nullptr;
+    return m_extensionGroups.at(index);
+}
+
+QWidget* ExtensionCleanViewController::viewForTableColumn(
+    Platform::AppKit::OutlineView* outlineView, TableColumn* column, const OutlineItem& item)
+{
+    auto* kind = qobject_cast<ExtensionEntity*>(item.get());
+    if (!kind || !column || column->identifier() != QLatin1String("Name"))
+        return nullptr;
+    auto* cell = static_cast<ExtensionGroupCellView*>(
+        outlineView->makeViewWithIdentifier(QStringLiteral("ExtensionGroupCellViewCell"), this));
+    cell->setObjectValue(item);
+    cell->selectChanged(m_selectedExt.get() == kind);
+    QImage image = kind->typeImage();
+    if (image.isNull())
+        image = ExtendTool::getImage(kind->typeName().replace(QLatin1Char(' '), QLatin1Char('_')));
+    if (image.isNull())
+        image = ExtendTool::getSVGImage(QStringLiteral("Plugins"), { 35, 35 });
+    if (cell->imageView())
+        cell->imageView()->setImage(image);
+    if (cell->textField())
+        cell->textField()->setStringValue(kind->typeName());
+    const qsizetype n = kind->extensions().size();
+    cell->lbDescrible()->setStringValue(
+        QStringLiteral("%1 %2").arg(n).arg(n < 2 ? tr_("Text_Item") : tr_("Text_Items")));
+    return cell;
+}
+
+double ExtensionCleanViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const OutlineItem& item)
+{
+    return qobject_cast<ExtensionEntity*>(item.get()) ? 58 : 0;
+}
+
+bool ExtensionCleanViewController::answers(Operation operation) const
+{
+    switch (operation) {
+    case Operation::ClickAtItem:
+    case Operation::AllowClickAtItem:
+    case Operation::AllowSelectedAtItem:
+    case Operation::AllowLevelAtItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ExtensionCleanViewController::clickAtItem(OutlineView*, const Item& item)
+{
+    for (const Kind& k : m_extensionGroups) {
+        if (k.get() == item.get())
+            setSelectedExt(k);
+    }
+}
+
+bool ExtensionCleanViewController::allowClickAtItem(OutlineView*, const Item& item)
+{
+    return qobject_cast<ExtensionEntity*>(item.get()) != nullptr;
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,241 @@
+#pragma once
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Platform/AppKit/OutlineViewDataSource.h"
+#include "Platform/AppKit/OutlineViewDelegate.h"
+#include "Platform/AppKit/View.h"
+#include "RovoRodozoz/Config/AdModel.h"
+#include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
+#include "RovoRodozoz/Uninstall/DragSelectView.h"
+#include "RovoRodozoz/Uninstall/PageText.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class AnimateProgressBar;
+class AppItem;
+class AppUninstallEntity;
+class UninstallOperation;
+namespace Platform::AppKit {
+class ImageView;
+class ScrollView;
+class TextField;
+class TextView;
+}
+
+namespace RovoRodozoz {
+
+class AppsDelegateBridge;
+class BlockClickView;
+class BridgeJob;
+class ClickImageView;
+class CustomUnintsallBanner;
+class GradientButton;
+class GrayGradientButton;
+class HoverButton;
+class OutlineView;
+class TextButtonView;
+
+// The page that removes an application the user drops in (or chooses), from
+// wherever it lies: its information, the scan of its leftovers, the ticked
+// tree to review, the removal with progress and the result. Steps: 0 nothing
+// dropped, 1 dropped, 2 scanning, 3 scanned, 4 removing, 5 removed. The page
+// works on the dropped application alone, with an uninstall driver of its own
+// that it reaches through one adapter and one job, so a new run starts only
+// after the old worker returned.
+class CustomUninstallViewController : public Platform::AppKit::View,
+                                      public Platform::AppKit::OutlineViewDataSource,
+                                      public Platform::AppKit::OutlineViewDelegate,
+                                      public OutlineViewSingleClick,
+                                      public DragOrSelectDelegate {
+    Q_OBJECT
+public:
+    using Record = std::shared_ptr<AppUninstallEntity>;
+
+    CustomUninstallViewController(
+        std::function<void(bool)> junkCleanHandler, std::function<void()> uninstallHandler, QWidget* parent = nullptr);
+    ~CustomUninstallViewController() override;
+
+    QObject* delegate() const { return m_delegate; }
+    void setDelegate(QObject* delegate) { m_delegate = delegate; }
+    qint64 step() const { return m_step; }
+    // Stores the step at once; its look follows on the main queue.
+    void setStep(qint64 step);
+    QList<Record> bindData() const { return m_bindData; }
+    AppList validApps() const { return m_validApps; }
+    PageAlert& alerts() { return m_alerts; }
+    UninstallOperation* uninstallOP() const { return m_uninstallOP.get(); }
+    // A scan or removal worker runs; waitForWorker waits for it to return.
+    bool isWorking() const;
+    void waitForWorker();
+
+    // The drop area's owner.
+    void dragSelectFile(const QStringList& paths) override;
+    bool answersSelfNotAllowUninstall() const override { return true; }
+    void selfNotAllowUninstall() override;
+    // The drop area's filter: one application bundle, checked before it may enter.
+    bool dropFilter(const QStringList& paths);
+
+    Q_INVOKABLE void onProcessClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onHomeClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onStopClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onSelectClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onDetailClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onBackClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onStartRemove(QObject* sender = nullptr);
+    Q_INVOKABLE void onAdClick(const QVariant& advert);
+    // New banner adverts for the four tiles (any thread).
+    void changeAds(const QList<AdModel>& ads);
+    bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
+
+    quint64 scannedSize() const { return m_scannedSize; }
+    quint64 scannedCount() const { return m_scannedCount; }
+    quint64 selectedSize() const { return m_selectedSize; }
+    quint64 selectedCount() const { return m_selectedCount; }
+    quint64 cleanedSize() const { return m_cleanedSize; }
+    quint64 cleanedCount() const { return m_cleanedCount; }
+
+    // Views, for the host and the tests.
+    QWidget* contentShown() const { return m_contentShown; }
+    QWidget* processBoxShown() const { return m_processBoxShown; }
+    QWidget* dragPanel() const { return m_dragPanel; }
+    QWidget* processPanel() const { return m_processPanel; }
+    QWidget* detailPanel() const { return m_detailPanel; }
+    QWidget* infoPanel() const { return m_infoPanel; }
+    QWidget* progressPanel() const { return m_progressPanel; }
+    QWidget* selectedPanel() const { return m_selectedPanel; }
+    QWidget* resultPanel() const { return m_resultPanel; }
+    DragSelectView* dragSelectView() const { return m_dragSelectView; }
+    BlockClickView* block(int i) const { return i >= 0 && i < 4 ? m_blocks[i] : nullptr; }
+    GradientButton* btnProcess() const { return m_btnProcess; }
+    ClickImageView* ivHome() const { return m_ivHome; }
+    HoverButton* btnStop() const { return m_btnStop; }
+    GradientButton* btnRemove() const { return m_btnRemove; }
+    OutlineView* ovAppDetail() const { return m_ovAppDetail; }
+    AnimateProgressBar* progressBar() const { return m_progressBar; }
+    Platform::AppKit::ImageView* appIcon() const { return m_appIcon; }
+    Platform::AppKit::ImageView* stepMark(int i) const { return i >= 0 && i < 3 ? m_stepMarks[i] : nullptr; }
+    Platform::AppKit::TextView* tvAppTitle() const { return m_tvAppTitle; }
+    Platform::AppKit::TextField* lbVersion() const { return m_lbVersion; }
+    Platform::AppKit::TextView* tvTitle() const { return m_tvTitle; }
+    Platform::AppKit::TextView* tvSelected() const { return m_tvSelected; }
+    Platform::AppKit::TextView* tvDescribe() const { return m_tvDescribe; }
+    Platform::AppKit::TextView* tvResult() const { return m_tvResult; }
+
+    // Tree data source and delegates.
+    qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item) override;
+    Item child(Platform::AppKit::OutlineView*, qint64 index, const Item& item) override;
+    bool isItemExpandable(Platform::AppKit::OutlineView*, const Item& item) override;
+    QWidget* viewForTableColumn(
+        Platform::AppKit::OutlineView*, Platform::AppKit::TableColumn* column, const Item& item) override;
+    double heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item) override;
+    bool shouldSelectItem(Platform::AppKit::OutlineView*, const Item&) override { return false; }
+    bool answers(Operation operation) const override;
+    bool allowClickAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
+    bool allowSelectedAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
+    bool allowLevelAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
+    // The rows' expand buttons.
+    Q_INVOKABLE void onExpand(QObject* sender = nullptr);
+    // A tick changed in the tree: the selected totals anew.
+    void dataChanged();
+
+protected:
+    void performLayout() override;
+
+private:
+    // look
+    void buildViews();
+    void buildDragPanel();
+    void buildProcessPanel();
+    void buildDetailPanel();
+    void showContent(QWidget* panel);
+    void showProcessBox(QWidget* panel);
+    void showStepLook();
+    void layoutVersion();
+    void layoutTitleView();
+    void layoutTitleViewBySize(quint64 size);
+    void layoutDetailView();
+    void showSelectedLine();
+    void showDescribe();
+    void showResultText();
+    void showDroppedApp(const std::shared_ptr<AppEntity>& app);
+    void fillAds(const QList<AdModel>& ads);
+    // work
+    void clearRun();
+    void startScan();
+    void startRemoval(bool fromRemoveButton);
+    void alertLater(const char* messageKey);
+    void setPaused(bool paused);
+    // engine reports
+    void onRefused(const QString& path, const QString& appName);
+    void onScanStarted();
+    void onItemFound(const Record& record, const std::shared_ptr<AppItem>& item);
+    void onScanProgress(double progress);
+    void onRecordListed(const Record& record);
+    void onScanFinished();
+    void onRemoveStarted();
+    void onItemRemoved(const Record& record, const std::shared_ptr<AppItem>& item, double progress, bool ok);
+    void onRemoveProgress(double progress);
+    void onRemoveFinished();
+
+    std::function<void(bool)> m_updateJunkClean;
+    std::function<void()> m_updateAppUninstall;
+    QPointer<QObject> m_delegate;
+    std::shared_ptr<UninstallOperation> m_uninstallOP;
+    QList<Record> m_bindData;
+    AppList m_validApps;
+    qint64 m_step = 0;
+    // Process paused the running scan or removal.
+    bool m_paused = false;
+    quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
+            m_cleanedCount = 0;
+    // Counts runs, so a start or a step change scheduled for an earlier run does nothing.
+    quint64 m_ticket = 0;
+    QImage m_dragImage, m_checkImage, m_stepImages[3], m_stepPaleImages[3], m_lightImage;
+    QColor m_titleColor, m_markColor, m_descColor, m_textColor, m_priorityTextColor, m_explainTextColor;
+    PageAlert m_alerts;
+    std::shared_ptr<AppsDelegateBridge> m_bridge;
+    std::unique_ptr<BridgeJob> m_job;
+
+    QWidget* m_contentShown = nullptr;
+    QWidget* m_processBoxShown = nullptr;
+    QWidget* m_dragPanel = nullptr;
+    QWidget* m_processPanel = nullptr;
+    QWidget* m_detailPanel = nullptr;
+    CustomUnintsallBanner* m_topBanner = nullptr;
+    DragSelectView* m_dragSelectView = nullptr;
+    Platform::AppKit::TextField* m_dragTitle = nullptr;
+    TextButtonView* m_dragDescribe = nullptr;
+    BlockClickView* m_blocks[4] = {};
+    Platform::AppKit::TextField* m_lbMainTitle = nullptr;
+    Platform::AppKit::ImageView* m_stepMarks[3] = {};
+    Platform::AppKit::ImageView* m_appIcon = nullptr;
+    Platform::AppKit::TextView* m_tvAppTitle = nullptr;
+    QWidget* m_versionPanel = nullptr;
+    Platform::AppKit::ImageView* m_versionTag = nullptr;
+    Platform::AppKit::TextField* m_lbVersion = nullptr;
+    QWidget* m_processBox = nullptr;
+    QWidget* m_infoPanel = nullptr;
+    QWidget* m_progressPanel = nullptr;
+    QWidget* m_selectedPanel = nullptr;
+    QWidget* m_resultPanel = nullptr;
+    GradientButton* m_btnProcess = nullptr;
+    ClickImageView* m_ivHome = nullptr;
+    QWidget* m_titleView = nullptr;
+    QWidget* m_detailView = nullptr;
+    Platform::AppKit::TextView* m_tvTitle = nullptr;
+    HoverButton* m_btnStop = nullptr;
+    AnimateProgressBar* m_progressBar = nullptr;
+    Platform::AppKit::TextView* m_tvSelected = nullptr;
+    GrayGradientButton* m_btnDetail = nullptr;
+    Platform::AppKit::TextView* m_tvResult = nullptr;
+    QWidget *m_topSplitLine = nullptr, *m_splitLine = nullptr;
+    Platform::AppKit::ScrollView* m_detailScrollView = nullptr;
+    OutlineView* m_ovAppDetail = nullptr;
+    Platform::AppKit::TextView* m_tvDescribe = nullptr;
+    GrayGradientButton* m_btnBack = nullptr;
+    GradientButton* m_btnRemove = nullptr;
+};
+
+} // namespace RovoRodozoz

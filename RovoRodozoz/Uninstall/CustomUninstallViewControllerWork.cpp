@@ -1,0 +1,398 @@
+// The custom uninstall page's scan and removal reports and its leftover tree.
+#include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
+
+#include "Corvath/category/NSNumberExtendTool.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/Button.h"
+#include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/TextField.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
+#include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Config/AdvertModel.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Uninstall/UpCall.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+using Platform::localized;
+
+static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+// Progress shown stays within 0 to 100 %; a value that is not a number shows 0.
+static double shownProgress(double progress) { return std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0; }
+
+static void restartBar(AnimateProgressBar* bar)
+{
+    if (bar->progressMode() != 0) {
+        bar->setProgressMode(0);
+        bar->setProgress(0);
+        bar->stopAnimation();
+    } else {
+        bar->setProgress(0);
+    }
+}
+
+static void spinBar(AnimateProgressBar* bar)
+{
+    if (bar->progressMode() != 2) {
+        bar->setProgressMode(2);
+        bar->startAnimation();
+    }
+}
+
+// ---- scan ----
+
+void CustomUninstallViewController::onScanStarted() { restartBar(m_progressBar); }
+
+void CustomUninstallViewController::onItemFound(const Record& record, const std::shared_ptr<AppItem>& item)
+{
+    if (!record)
+        return;
+    if (!item) {
+        m_appIcon->setImage(record->appIconImage());
+        return;
+    }
+    m_scannedSize += item->totalSize();
+    m_scannedCount += item->totalCount();
+    layoutTitleViewBySize(m_scannedSize);
+}
+
+void CustomUninstallViewController::onScanProgress(double progress)
+{
+    m_progressBar->setProgress(shownProgress(progress));
+}
+
+void CustomUninstallViewController::onRecordListed(const Record& record)
+{
+    if (!record || m_step != 2)
+        return;
+    // Everything found starts ticked.
+    if (!record->buildItemNodesWithCheckState(1).isEmpty()) {
+        RefreshList changed;
+        record->setCheckState(1, true, &changed);
+    }
+    record->addUpSelectedCountAndSize();
+    m_selectedSize += record->selectedSize();
+    m_selectedCount += record->selectedCount();
+}
+
+void CustomUninstallViewController::onScanFinished()
+{
+    // A stopped scan ends quietly.
+    if (m_step != 2)
+        return;
+    for (const Record& r : m_uninstallOP->uninstallApplist())
+        if (!m_bindData.contains(r))
+            m_bindData.append(r);
+    spinBar(m_progressBar);
+    Platform::Dispatch::after(1000, [self = QPointer(this), ticket = m_ticket] {
+        if (self && self->m_ticket == ticket && self->m_step == 2)
+            self->setStep(3);
+    });
+}
+
+// ---- tree ----
+
+static std::shared_ptr<AppUninstallEntity> recordOf(const std::shared_ptr<QObject>& item)
+{
+    return std::dynamic_pointer_cast<AppUninstallEntity>(item);
+}
+
+static std::shared_ptr<AppItemNode> nodeOf(const std::shared_ptr<QObject>& item)
+{
+    const auto* base = dynamic_cast<const Base*>(item.get());
+    if (!base || base->kind() != ItemNodeKind::AppItemNode)
+        return nullptr;
+    return std::static_pointer_cast<AppItemNode>(item);
+}
+
+static int boxState(qint64 checkState)
+{
+    return checkState < 0 ? Button::MixedState : checkState == 0 ? Button::OffState : Button::OnState;
+}
+
+qint64 CustomUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
+{
+    if (!item)
+        return m_bindData.size();
+    if (const auto record = recordOf(item))
+        return record->bindingItems().size();
+    const auto node = nodeOf(item);
+    return node ? node->childs().size() : 0;
+}
+
+CustomUninstallViewController::Item CustomUninstallViewController::child(
+    Platform::AppKit::OutlineView*, qint64 index, const Item& item)
+{
+    if (!item)
+        return m_bindData.value(index);
+    if (const auto record = recordOf(item))
+        return record->bindingItems().value(index);
+    const auto node = nodeOf(item);
+    return node ? std::static_pointer_cast<QObject>(node->childs().value(index)) : nullptr;
+}
+
+bool CustomUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
+{
+    if (const auto record = recordOf(item))
+        return !record->bindingItems().isEmpty();
+    const auto node = nodeOf(item);
+    return node && !node->childs().isEmpty();
+}
+
+double CustomUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
+{
+    if (recordOf(item))
+        return 36;
+    if (const auto node = nodeOf(item))
+        return node->childs().isEmpty() ? 36 : 28;
+    return 1;
+}
+
+// A reused row lets go of the objects it showed before, so their later ticks
+// never reach this row's box.
+static void releaseRow(TableCellView* cell, Button* box, ExpandButton* expand)
+{
+    auto* old = dynamic_cast<Base*>(cell->objectValue().get());
+    if (!old)
+        return;
+    if (old->checkButton() == box)
+        old->setCheckButton(nullptr);
+    if (const auto record = recordOf(cell->objectValue()); record && record->expandButton() == expand)
+        record->setExpandButton(nullptr);
+    if (const auto node = nodeOf(cell->objectValue())) {
+        if (node->expandButton() == expand)
+            node->setExpandButton(nullptr);
+        if (const auto oldItem = std::dynamic_pointer_cast<Base>(node->bindingItem());
+            oldItem && oldItem->checkButton() == box)
+            oldItem->setCheckButton(nullptr);
+    }
+}
+
+QWidget* CustomUninstallViewController::viewForTableColumn(
+    Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
+{
+    if (!column || column->identifier() != QLatin1String("Name"))
+        return nullptr;
+    const auto record = recordOf(item);
+    const auto node = nodeOf(item);
+    if (!record && !node)
+        return nullptr;
+    const bool group = record || !node->childs().isEmpty();
+    Base* base = record ? static_cast<Base*>(record.get()) : static_cast<Base*>(node.get());
+    const QString size = ExtendTool::formatSizeWithStyle(qint64(base->totalSize()), 0);
+    if (group) {
+        auto* row = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(
+            record ? QStringLiteral("AppGroupViewCell") : QStringLiteral("GroupViewCell"), this));
+        releaseRow(row, row->checkboxBtn(), row->expandBtn());
+        row->setObjectValue(item);
+        row->checkboxBtn()->setState(boxState(base->checkState()));
+        row->imageView()->setImage(record ? record->appIconImage() : QImage());
+        row->textField()->setStringValue(record ? record->appDisplayName() : node->nodeName());
+        if (record)
+            record->setExpandButton(row->expandBtn());
+        else
+            node->setExpandButton(row->expandBtn());
+        base->setCheckButton(row->checkboxBtn());
+        // The tree opens fully with Detail; its rows have no expand buttons of their own.
+        row->expandBtn()->setHidden(true);
+        row->expandBtn()->setItemObj(QVariant::fromValue(item));
+        row->expandBtn()->setState((record ? record->expandState() : node->expandState()) ? 1 : 0);
+        row->expandBtn()->setTarget(this);
+        row->expandBtn()->setAction(QByteArrayLiteral("onExpand"));
+        row->sizeField()->setStringValue(size);
+        row->layoutSubView();
+        return row;
+    }
+    auto* row = static_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), this));
+    releaseRow(row, row->checkboxBtn(), row->expandBtn());
+    row->setObjectValue(item);
+    row->checkboxBtn()->setState(boxState(node->checkState()));
+    row->expandBtn()->setHidden(true);
+    const auto leftover = std::dynamic_pointer_cast<AppItem>(node->bindingItem());
+    if (leftover)
+        leftover->setCheckButton(row->checkboxBtn());
+    row->imageView()->setImage(leftover ? leftover->iconImg() : QImage());
+    row->textField()->setStringValue(leftover ? leftover->itemName() : node->nodeName());
+    row->textField()->setToolTip(leftover ? leftover->path() : QString());
+    row->setSizeText(size);
+    return row;
+}
+
+void CustomUninstallViewController::onExpand(QObject* sender)
+{
+    auto* button = qobject_cast<ExpandButton*>(sender);
+    if (!button)
+        return;
+    // Application rows are left as they are.
+    const auto node = nodeOf(button->itemObj().value<std::shared_ptr<QObject>>());
+    if (!node)
+        return;
+    const Item item = node;
+    if (button->status() != 0) {
+        node->setExpandState(true);
+        if (!m_ovAppDetail->isItemExpanded(item))
+            m_ovAppDetail->expandItem(item, false);
+    } else {
+        node->setExpandState(false);
+        if (m_ovAppDetail->isItemExpanded(item))
+            m_ovAppDetail->collapseItem(item, false);
+    }
+}
+
+bool CustomUninstallViewController::answers(Operation operation) const
+{
+    switch (operation) {
+    case Operation::ClickAtItem:
+    case Operation::AllowClickAtItem:
+    case Operation::AllowSelectedAtItem:
+    case Operation::AllowLevelAtItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CustomUninstallViewController::dataChanged()
+{
+    quint64 size = 0, count = 0;
+    for (const Record& r : m_bindData) {
+        r->addUpSelectedCountAndSize();
+        size += r->selectedSize();
+        count += r->selectedCount();
+    }
+    m_selectedSize = size;
+    m_selectedCount = count;
+    showDescribe();
+}
+
+void CustomUninstallViewController::onDetailClick(QObject*)
+{
+    m_btnRemove->setTitle(tr_("Button_Id15"));
+    if (m_step != 3)
+        return;
+    showContent(m_detailPanel);
+    showDescribe();
+    m_ovAppDetail->reloadData();
+    m_ovAppDetail->expandItem(nullptr, true);
+}
+
+void CustomUninstallViewController::onBackClick(QObject*)
+{
+    if (m_contentShown == m_processPanel)
+        return;
+    showContent(m_processPanel);
+    layoutTitleView();
+    layoutDetailView();
+    showSelectedLine();
+}
+
+// ---- removal ----
+
+void CustomUninstallViewController::startRemoval(bool fromRemoveButton)
+{
+    if (m_selectedCount == 0) {
+        m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+        return;
+    }
+    // The scan's worker has returned long before step 3; make sure of it
+    // before the driver's stop flag is cleared.
+    m_job->stop();
+    m_uninstallOP->reset();
+    setPaused(false);
+    m_progressBar->setProgressMode(0);
+    m_progressBar->setProgress(0);
+    setStep(4);
+    const quint64 ticket = ++m_ticket;
+    Platform::Dispatch::after(50, [self = QPointer(this), ticket, fromRemoveButton] {
+        Platform::Dispatch::after(1000, [self, ticket, fromRemoveButton] {
+            if (!self || self->m_ticket != ticket || self->m_step != 4)
+                return;
+            self->m_bridge->setStopRequested(false);
+            self->m_job->start([op = self->m_uninstallOP] { op->removeDetailUninstallApplications(); },
+                fromRemoveButton ? Platform::Dispatch::Priority::High : Platform::Dispatch::Priority::Default);
+        });
+    });
+}
+
+void CustomUninstallViewController::onStartRemove(QObject*)
+{
+    if (m_step != 3)
+        return;
+    startRemoval(true);
+}
+
+void CustomUninstallViewController::onRemoveStarted() { restartBar(m_progressBar); }
+
+void CustomUninstallViewController::onItemRemoved(
+    const Record& record, const std::shared_ptr<AppItem>& item, double, bool ok)
+{
+    if (!record)
+        return;
+    if (!item) {
+        m_appIcon->setImage(record->appIconImage());
+        return;
+    }
+    if (ok) {
+        m_cleanedSize += item->totalSize();
+        m_cleanedCount += item->totalCount();
+    }
+}
+
+void CustomUninstallViewController::onRemoveProgress(double progress)
+{
+    m_progressBar->setProgress(shownProgress(progress));
+    // The title keeps the scanned size while removing.
+    layoutTitleViewBySize(m_scannedSize);
+}
+
+void CustomUninstallViewController::onRemoveFinished()
+{
+    if (m_step != 4)
+        return;
+    spinBar(m_progressBar);
+    bool removedAny = false;
+    for (const Record& r : m_bindData) {
+        // The driver takes removed items out of the record: nothing left means it is gone.
+        if (r->totalCount() != 0)
+            continue;
+        removedAny = true;
+        if (!r->appPath().isEmpty())
+            UpCall::send(m_delegate, "sendServerRemovedApp", QVariant(r->appPath()));
+    }
+    if (removedAny) {
+        if (m_updateJunkClean)
+            m_updateJunkClean(true);
+        if (m_updateAppUninstall)
+            m_updateAppUninstall();
+    }
+    Platform::Dispatch::after(1000, [self = QPointer(this), ticket = m_ticket] {
+        if (!self || self->m_ticket != ticket || self->m_step != 4)
+            return;
+        self->setStep(5);
+        const AdvertModel adverts = RuntimeStatus::shared().advertConfig();
+        if (adverts.uninstalledAd && !adverts.uninstalledAd->adImagePath.isEmpty()
+            && QFileInfo::exists(adverts.uninstalledAd->adImagePath))
+            UpCall::send(self->m_delegate, "showAdvertPanel", QVariant::fromValue(*adverts.uninstalledAd), nullptr);
+    });
+}
+
+} // namespace RovoRodozoz

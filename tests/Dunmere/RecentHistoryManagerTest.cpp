@@ -1,0 +1,266 @@
+// Recent-items traces: scanned from the preference files into the caller's
+// tree and lists, and the ticked ones cleared from their files, which are
+// written back whole; a trace is forgotten only once its file was written.
+#include "Dunmere/MacFileAccesss/RecentHistoryManager.h"
+#include "Dunmere/model/PrivacyScanNode.h"
+#include "Dunmere/model/RecentHistorys/AppRecentHistory.h"
+#include "Dunmere/model/RecentHistorys/ConnectToLastURL.h"
+#include "Dunmere/model/RecentHistorys/GoToField.h"
+#include "Dunmere/model/RecentHistorys/HostItem.h"
+#include "Dunmere/model/RecentHistorys/RecentVolumePositions.h"
+#include "support/MacTree.h"
+#include "support/WithoutFileOverride.h"
+
+#include "Platform/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+QVariantMap names(const char* key, const QStringList& list, const QString& url = QString())
+{
+    QVariantList items;
+    for (const QString& n : list) {
+        QVariantMap m { { QLatin1String(key), n } };
+        if (!url.isNull())
+            m.insert(QStringLiteral("URL"), QString(url + n));
+        items.append(m);
+    }
+    return { { QStringLiteral("CustomListItems"), items } };
+}
+
+QStringList namesIn(const QVariantList& entries, const char* key)
+{
+    QStringList out;
+    for (const QVariant& e : entries)
+        out.append(e.toMap().value(QLatin1String(key)).toString());
+    return out;
+}
+
+class Recorder : public RecentHistoryCallback {
+public:
+    void scanningRecentItem(const std::shared_ptr<BaseRecent>& r) override { (r ? found : closed)++; }
+    void zeredaDecentItme(const QVariant&, const std::shared_ptr<BaseRecent>&) override { ++removed; }
+    int found = 0, closed = 0, removed = 0;
+};
+
+class RecentHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tree.plist(QStringLiteral("~/Library/Preferences/com.apple.recentitems.plist"),
+            QVariantMap {
+                { QStringLiteral("RecentApplications"),
+                    names("Name", { QStringLiteral("Notely"), QStringLiteral("Pixelmint"), QStringLiteral("Mail") }) },
+                { QStringLiteral("RecentDocuments"),
+                    names("Name",
+                        { QStringLiteral("Report.pages"), QStringLiteral("Report.pages"),
+                            QStringLiteral("Budget.numbers") }) },
+                { QStringLiteral("RecentServers"), names("Name", {}) },
+                { QStringLiteral("Hosts"),
+                    names("Name", { QStringLiteral("nas"), QStringLiteral("build") }, QStringLiteral("afp://")) } },
+            true);
+        QVariantList folders { QVariantMap { { QStringLiteral("name"), QStringLiteral("Projects") } },
+            QVariantMap { { QStringLiteral("file-data"), QStringLiteral("x") } },
+            QVariantMap { { QStringLiteral("name"), QStringLiteral("Downloads") } } };
+        tree.plist(QStringLiteral("~/Library/Preferences/com.apple.finder.plist"),
+            QVariantMap { { QStringLiteral("FXRecentFolders"), folders },
+                { QStringLiteral("FXDesktopVolumePositions"),
+                    QVariantMap { { QStringLiteral("Backup_Disk_5"),
+                        QVariantMap { { QStringLiteral("xRelative"), 12 }, { QStringLiteral("yRelative"), 40 },
+                            { QStringLiteral("ScreenID"), 2 } } } } },
+                { QStringLiteral("GoToField"), QStringLiteral("~/Documents/Secret") },
+                { QStringLiteral("FXConnectToLastURL"), QStringLiteral("smb://nas/share") },
+                { QStringLiteral("ShowStatusBar"), true } },
+            true);
+        tree.plist(QStringLiteral("~/Library/Preferences/.GlobalPreferences.plist"),
+            QVariantMap { { QStringLiteral("NSNavRecentPlaces"),
+                              QVariantList { QStringLiteral("~/Desktop"), QStringLiteral("~/Documents") } },
+                { QStringLiteral("AppleLanguages"), QVariantList { QStringLiteral("en") } } });
+        scanNode = std::make_shared<BaseNode>();
+        auto system = PrivacyScanNode::create();
+        for (int sub = 1; sub <= 4; ++sub) {
+            auto c = PrivacyScanNode::create();
+            c->setPrivacySubType(sub);
+            c->setParent(system);
+            system->addChild(c);
+            category.append(c);
+        }
+        system->setParent(scanNode);
+        scanNode->addChild(system);
+        apps = PrivacyScanNode::create();
+        apps->setPrivacyType(1);
+        apps->setParent(scanNode);
+        scanNode->addChild(apps);
+        manager.setRecentDelegate(&recorder);
+    }
+    QString prefs(const char* name) const
+    {
+        return tree.path(QStringLiteral("~/Library/Preferences/") + QLatin1String(name));
+    }
+    QVariantMap read(const char* name) const { return Platform::PropertyList::read(prefs(name)).toMap(); }
+
+    MacTree tree;
+    std::shared_ptr<BaseNode> scanNode;
+    QList<std::shared_ptr<PrivacyScanNode>> category;
+    std::shared_ptr<PrivacyScanNode> apps;
+    Recorder recorder;
+    RecentHistoryManager manager;
+};
+
+} // namespace
+
+TEST_F(RecentHistoryTest, ScanPlacesTheSystemListsInTheTreeAndKeepsTheRestInLists)
+{
+    manager.queryRecentitemsHistoryWithScanNode(scanNode);
+    manager.queryFinderHistoryWithScanNode(scanNode);
+    manager.queryRecentPlaces();
+    EXPECT_EQ(manager.recentApplications().size(), 3);
+    EXPECT_EQ(manager.recentDocuments().size(), 3);
+    EXPECT_EQ(manager.recentServers().size(), 0);
+    EXPECT_EQ(manager.recentHosts().size(), 2);
+    EXPECT_EQ(manager.recentFolders().size(), 3);
+    EXPECT_EQ(manager.recentPlaces().size(), 2);
+    // Applications, documents and folders join the tree; hosts do not.
+    EXPECT_EQ(category[0]->childs().size(), 3);
+    EXPECT_EQ(category[1]->childs().size(), 3);
+    EXPECT_EQ(category[3]->childs().size(), 3);
+    EXPECT_EQ(scanNode->totalCount(), 9u);
+    EXPECT_EQ(recorder.found, 9);
+    EXPECT_EQ(recorder.closed, 4); // the empty servers list closes too
+    for (const auto& r : manager.recentApplications())
+        EXPECT_EQ(r->checkState(), 0);
+    EXPECT_EQ(std::static_pointer_cast<ScanNode>(category[0]->parent())->status(), 3);
+    ASSERT_EQ(manager.volumeInDeskPositions().size(), 1);
+    auto v = std::static_pointer_cast<RecentVolumePositions>(manager.volumeInDeskPositions().first());
+    EXPECT_EQ(v->name(), QStringLiteral("Backup_Disk"));
+    EXPECT_EQ(v->position(), QPointF(12, 40));
+    EXPECT_EQ(v->screenID(), 2);
+    ASSERT_TRUE(manager.gotofolderPath());
+    EXPECT_EQ(manager.gotofolderPath()->name(), QStringLiteral("~/Documents/Secret"));
+}
+
+TEST_F(RecentHistoryTest, ClearRemovesTheTickedEntriesAndKeepsEverythingElse)
+{
+    manager.queryRecentitemsHistoryWithScanNode(scanNode);
+    manager.queryFinderHistoryWithScanNode(scanNode);
+    manager.queryRecentPlaces();
+    manager.recentApplications()[1]->setCheckState(1); // Pixelmint
+    manager.recentDocuments()[0]->setCheckState(1); // one of two "Report.pages"
+    manager.recentHosts()[0]->setCheckState(1);
+    manager.recentFolders()[0]->setCheckState(1); // Projects
+    manager.recentPlaces()[0]->setCheckState(1);
+    manager.gotofolderPath()->setCheckState(1);
+    manager.clearRecentApplications();
+    manager.clearRecentDocuments();
+    manager.clearHosts();
+    manager.clearRecentFolders();
+    manager.clearRecentPlaces();
+    manager.clearGotoFolder();
+
+    const QVariantMap items = read("com.apple.recentitems.plist");
+    auto list = [&](const char* key) {
+        return items.value(QLatin1String(key)).toMap().value(QStringLiteral("CustomListItems")).toList();
+    };
+    EXPECT_EQ(namesIn(list("RecentApplications"), "Name"),
+        (QStringList { QStringLiteral("Notely"), QStringLiteral("Mail") }));
+    // Matching is by name: both "Report.pages" entries go; the unticked record stays listed.
+    EXPECT_EQ(namesIn(list("RecentDocuments"), "Name"), QStringList { QStringLiteral("Budget.numbers") });
+    EXPECT_EQ(manager.recentDocuments().size(), 2);
+    EXPECT_EQ(namesIn(list("Hosts"), "Name"), QStringList { QStringLiteral("build") });
+    const QVariantMap finder = read("com.apple.finder.plist");
+    // An entry without a name goes with the ticked folder.
+    EXPECT_EQ(namesIn(finder.value(QStringLiteral("FXRecentFolders")).toList(), "name"),
+        QStringList { QStringLiteral("Downloads") });
+    EXPECT_TRUE(finder.contains(QStringLiteral("GoToField")));
+    EXPECT_EQ(finder.value(QStringLiteral("GoToField")).toString(), QString());
+    EXPECT_EQ(finder.value(QStringLiteral("FXConnectToLastURL")).toString(), QStringLiteral("smb://nas/share"));
+    EXPECT_TRUE(finder.value(QStringLiteral("ShowStatusBar")).toBool());
+    EXPECT_FALSE(manager.gotofolderPath());
+    EXPECT_EQ(read(".GlobalPreferences.plist").value(QStringLiteral("NSNavRecentPlaces")).toList(),
+        QVariantList { QStringLiteral("~/Documents") });
+    EXPECT_EQ(recorder.removed,
+        1 + 2 + 1); // an application, two documents, a named folder (the nameless one goes unreported)
+    EXPECT_EQ(manager.recentApplications().size(), 2);
+    EXPECT_EQ(manager.recentFolders().size(), 2);
+}
+
+TEST_F(RecentHistoryTest, TraceStaysWhenItsFileCannotBeWritten)
+{
+    manager.queryRecentitemsHistoryWithScanNode(scanNode);
+    manager.recentApplications()[0]->setCheckState(1);
+    const QString folder = tree.path(QStringLiteral("~/Library/Preferences"));
+    const QByteArray before = [&] {
+        QFile f(prefs("com.apple.recentitems.plist"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    runWithoutFileOverride([&] { manager.clearRecentApplications(); });
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile f(prefs("com.apple.recentitems.plist"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(manager.recentApplications().size(), 3);
+    EXPECT_EQ(manager.recentApplications()[0]->checkState(), 1);
+    EXPECT_EQ(recorder.removed, 0);
+}
+
+TEST_F(RecentHistoryTest, ApplicationTracesAreListedPerFileAndClearedThere)
+{
+    MacTree::App app;
+    app.name = QStringLiteral("Notely");
+    app.bundleId = QStringLiteral("com.brightloom.Notely");
+    tree.app(app);
+    tree.plist(QStringLiteral("~/Library/Preferences/com.brightloom.Notely.helper.plist"),
+        QVariantMap { { QStringLiteral("NSNavLastRootDirectory"), QStringLiteral("~/Notes") },
+            { QStringLiteral("NSNavLastCurrentDirectory"), QString() },
+            { QStringLiteral("RecentDocuments"),
+                names("Name", { QStringLiteral("a.note"), QStringLiteral("b.note") }) },
+            { QStringLiteral("FXRecentFolders"),
+                QVariantList { QVariantMap { { QStringLiteral("name"), QStringLiteral("Notes") } } } } });
+    tree.plist(QStringLiteral("~/Library/Preferences/org.other.Tool.plist"),
+        QVariantMap { { QStringLiteral("NSNavLastRootDirectory"), QStringLiteral("~/Tools") } });
+    manager.queryAllPreferenceWithScanNode(scanNode);
+
+    std::shared_ptr<AppRecentHistory> notely, tool;
+    for (const auto& h : manager.appRecentHistorys()) {
+        if (h->bundleIdentifier() == QLatin1String("com.brightloom.Notely.helper"))
+            notely = h;
+        if (h->bundleIdentifier() == QLatin1String("org.other.Tool"))
+            tool = h;
+    }
+    ASSERT_TRUE(notely && tool);
+    EXPECT_EQ(notely->appName(), QStringLiteral("Notely"));
+    EXPECT_TRUE(notely->hasLastUsedTopDirectory());
+    EXPECT_FALSE(notely->hasLastCurrentDirectory()); // an empty text is no trace
+    EXPECT_EQ(notely->recentDocumentItems().size(), 2);
+    // A node per file with documents (the system's recent-items file is one),
+    // named after its application when one is installed.
+    QStringList nodes;
+    for (const auto& n : apps->childs())
+        nodes.append(std::static_pointer_cast<PrivacyScanNode>(n)->name());
+    nodes.sort();
+    EXPECT_EQ(nodes, (QStringList { QStringLiteral("Notely"), QStringLiteral("com.apple.recentitems") }));
+    EXPECT_EQ(apps->status(), 3);
+
+    notely->lastUsedTopdirectory()->setCheckState(1);
+    notely->recentDocumentItems().first()->setCheckState(1);
+    tool->lastUsedTopdirectory()->setCheckState(1);
+    manager.clearAppLastUsedTopDirectory();
+    manager.clearAppRecentDocuments();
+    const QVariantMap after = read("com.brightloom.Notely.helper.plist");
+    EXPECT_TRUE(after.contains(QStringLiteral("NSNavLastRootDirectory")));
+    EXPECT_EQ(after.value(QStringLiteral("NSNavLastRootDirectory")).toString(), QString());
+    EXPECT_EQ(
+        namesIn(
+            after.value(QStringLiteral("RecentDocuments")).toMap().value(QStringLiteral("CustomListItems")).toList(),
+            "Name"),
+        QStringList { QStringLiteral("b.note") });
+    EXPECT_EQ(notely->recentDocumentItems().size(), 1);
+    EXPECT_TRUE(notely->hasRecentDocumentItems());
+    // A history with no trace left leaves the list.
+    EXPECT_FALSE(manager.appRecentHistorys().contains(tool));
+    EXPECT_TRUE(manager.appRecentHistorys().contains(notely));
+}

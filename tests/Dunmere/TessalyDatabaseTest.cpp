@@ -1,0 +1,164 @@
+// The database wrapper: no file made by opening, values always bound, the
+// trace naming statements only, and copies that carry the write-ahead log.
+#include "Tessaly/TessalyDatabase.h"
+#include "Tessaly/TessalyResultSet.h"
+#include "support/BrowserData.h"
+#include "support/SampleMac.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_lock;
+QStringList g_trace;
+void keep(const QString& line)
+{
+    std::lock_guard lock(g_lock);
+    g_trace.append(line);
+}
+
+class TessalyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("t.sqlite"));
+        ASSERT_TRUE(SampleMac::database(path, "CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, note TEXT);",
+            { { "items", "id, name, note",
+                { { 1, QStringLiteral("one"), QVariant() }, { 2, QStringLiteral("two"), QStringLiteral("") },
+                    { 3, QStringLiteral("three"), QStringLiteral("x") } } } }));
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(TessalyTest, OpeningNeverMakesADatabase)
+{
+    const QString missing = dir.filePath(QStringLiteral("missing.sqlite"));
+    auto db = TessalyDatabase::databaseWithPath(missing);
+    EXPECT_FALSE(db->open());
+    EXPECT_FALSE(db->openReadOnly());
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    // Nor does a file that is no database open as one.
+    const QString text = dir.filePath(QStringLiteral("text"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_FALSE(TessalyDatabase::databaseWithPath(text)->open());
+    EXPECT_EQ(QFileInfo(text).size(), 4096);
+    // A connection that did not open answers nothing.
+    EXPECT_FALSE(db->executeQuery(QStringLiteral("select 1"))->next());
+    EXPECT_FALSE(db->executeUpdate(QStringLiteral("delete from items")));
+}
+
+TEST_F(TessalyTest, ValuesAreBoundAndReadBack)
+{
+    auto db = TessalyDatabase::databaseWithPath(path);
+    ASSERT_TRUE(db->open());
+    db->setShouldCacheStatements(true);
+    // A hostile value is only ever a value.
+    const QString hostile = QStringLiteral("x'); DROP TABLE items; --");
+    EXPECT_TRUE(db->executeUpdate(QStringLiteral("insert into items (id, name) values (?, ?)"), { 4, hostile }));
+    EXPECT_TRUE(db->executeUpdate(QStringLiteral("update items set note = :note where id = :id"),
+        QVariantMap { { QStringLiteral("id"), 4 }, { QStringLiteral("note"), QStringLiteral("n") } }));
+    // The same cached statement again, with other values.
+    for (int id = 10; id < 20; ++id)
+        EXPECT_TRUE(db->executeUpdate(QStringLiteral("insert into items (id, name) values (?, ?)"), { id, QString() }));
+    // Wrong number of values, a missing name or a bad statement: false, nothing done.
+    EXPECT_FALSE(db->executeUpdate(QStringLiteral("delete from items where id = ?"), QVariantList {}));
+    EXPECT_FALSE(db->executeUpdate(QStringLiteral("delete from items where id = :id"), QVariantMap {}));
+    EXPECT_FALSE(db->executeUpdate(QStringLiteral("delete from nowhere")));
+    EXPECT_FALSE(db->executeQuery(QStringLiteral("select * from nowhere"))->next());
+
+    auto rs = db->executeQuery(QStringLiteral("select id, name, note from items where id <= ? order by id"), { 4 });
+    QStringList seen;
+    while (rs->next()) {
+        const QString note = rs->stringForColumnIndex(2);
+        seen.append(QStringLiteral("%1 %2 %3")
+                        .arg(rs->longLongIntForColumnIndex(0))
+                        .arg(rs->stringForColumnIndex(1), note.isNull() ? QStringLiteral("NULL") : note));
+        EXPECT_EQ(rs->intForColumn(QStringLiteral("ID")), rs->longForColumnIndex(0));
+    }
+    EXPECT_EQ(seen,
+        (QStringList { QStringLiteral("1 one NULL"), QStringLiteral("2 two "), QStringLiteral("3 three x"),
+            QStringLiteral("4 ") + hostile + QStringLiteral(" n") }));
+    EXPECT_EQ(BrowserData::rows(path, "select count(*) from items"), QStringList { QStringLiteral("14") });
+    EXPECT_EQ(
+        BrowserData::rows(path, "select count(*) from items where name is null"), QStringList { QStringLiteral("10") });
+}
+
+TEST_F(TessalyTest, RolledBackTransactionLeavesNothing)
+{
+    auto db = TessalyDatabase::databaseWithPath(path);
+    ASSERT_TRUE(db->open());
+    ASSERT_TRUE(db->beginTransaction());
+    EXPECT_TRUE(db->inTransaction());
+    EXPECT_TRUE(db->executeUpdate(QStringLiteral("delete from items")));
+    EXPECT_EQ(db->changes(), 3);
+    EXPECT_TRUE(db->rollback());
+    EXPECT_FALSE(db->inTransaction());
+    // A transaction left open is rolled back at close.
+    ASSERT_TRUE(db->beginTransaction());
+    EXPECT_TRUE(db->executeUpdate(QStringLiteral("delete from items where id = 1")));
+    db->close();
+    EXPECT_EQ(BrowserData::rows(path, "select id from items"),
+        (QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
+}
+
+TEST_F(TessalyTest, TraceNamesTheStatementNeverAValue)
+{
+    g_trace.clear();
+    TessalyDatabase::setTraceSink(&keep);
+    {
+        auto db = TessalyDatabase::databaseWithPath(path);
+        ASSERT_TRUE(db->open());
+        db->setTraceExecution(true);
+        db->setShouldCacheStatements(true);
+        db->executeUpdate(
+            QStringLiteral("update items set note = ? where id = ?"), { QStringLiteral("hunter2-secret"), 1 });
+        db->executeUpdate(QStringLiteral("update items set note = :v where id = 2"),
+            QVariantMap { { QStringLiteral("v"), QStringLiteral("card-4111-secret") } });
+        db->executeQuery(QStringLiteral("select * from items where note = ?"), { QStringLiteral("query-secret") })
+            ->next();
+        db->setTraceExecution(false);
+        db->executeUpdate(QStringLiteral("delete from items where id = 3"));
+    }
+    TessalyDatabase::setTraceSink(nullptr);
+    const QString all = g_trace.join(QLatin1Char('\n'));
+    EXPECT_EQ(g_trace.size(), 3) << all.toStdString();
+    EXPECT_TRUE(all.contains(QLatin1String("update items set note = ? where id = ?")));
+    EXPECT_TRUE(all.contains(QLatin1String(":v")));
+    EXPECT_FALSE(all.contains(QLatin1String("secret"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QLatin1String("delete")));
+}
+
+TEST_F(TessalyTest, BackupCarriesTheWriteAheadLogAndLeavesTheSourceAlone)
+{
+    ASSERT_TRUE(BrowserData::leaveInWal(path, "INSERT INTO items (id, name) VALUES (99, 'only in the log')"));
+    QFile main(path);
+    ASSERT_TRUE(main.open(QIODevice::ReadOnly));
+    const QByteArray mainBefore = main.readAll();
+    main.close();
+    const QString copy = dir.filePath(QStringLiteral("copy.sqlite"));
+    ASSERT_TRUE(TessalyDatabase::backupDatabase(path, copy));
+    EXPECT_EQ(BrowserData::rows(copy, "select name from items where id = 99"),
+        QStringList { QStringLiteral("only in the log") });
+    EXPECT_EQ(BrowserData::integrity(copy), QStringLiteral("ok"));
+    EXPECT_FALSE(QFileInfo(copy + QStringLiteral("-wal")).size() > 0);
+    ASSERT_TRUE(main.open(QIODevice::ReadOnly));
+    EXPECT_EQ(main.readAll(), mainBefore);
+    EXPECT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    // Nothing to copy: nothing left behind.
+    const QString none = dir.filePath(QStringLiteral("none.sqlite"));
+    EXPECT_FALSE(TessalyDatabase::backupDatabase(dir.filePath(QStringLiteral("absent")), none));
+    EXPECT_FALSE(QFileInfo::exists(none));
+}

@@ -1,0 +1,569 @@
+#include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
+
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Platform/AppKit/TextView.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "Platform/URLOpener.h"
+#include "RovoRodozoz/Buttons/BlockClickView.h"
+#include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "support/AppFixtures.h"
+#include "support/HostileNames.h"
+#include "support/QtPrinters.h"
+#include "support/UninstallFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace RovoRodozoz;
+
+namespace {
+
+// Runs the event loop until the condition holds; the limit only keeps a broken
+// build from hanging, it is never what a passing run waits for.
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+QString tr_(const char* key) { return Platform::localized(QLatin1String(key)); }
+
+// The page's host, as far as the page calls it by name.
+class Host : public QObject {
+    Q_OBJECT
+public:
+    QStringList removed;
+    Q_INVOKABLE void sendServerRemovedApp(const QString& path) { removed.append(path); }
+};
+
+// A Mac with one application outside the Applications folders: its bundle
+// lies in a download folder beside a file that is not its own.
+struct Page {
+    UninstallFixture f;
+    QTemporaryDir shots;
+    Host host;
+    int junkCalls = 0, uninstallCalls = 0;
+    // Titles and messages of every dialog, and the answer they get.
+    QStringList asked;
+    int32_t answer = 1;
+    QString app;
+    QStringList ownFiles;
+    // The window the page lives in, holding the free alert host its questions need.
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    CustomUninstallViewController* page = nullptr;
+
+    Page()
+    {
+        Platform::Dispatch::setTimeScale(0.001);
+        RuntimeVar::shared().setCacheFolderPath(f.tree().folder(QStringLiteral("/engine-cache")));
+        AppOperation::shared().clearAllData();
+        MacTree& t = f.tree();
+        app = t.app(AppFixtures::spec(QStringLiteral("Inkpost"), QStringLiteral("com.saltmarsh.Inkpost"),
+            QStringLiteral("~/Downloads/Inkpost 2.4")));
+        t.file(QStringLiteral("~/Downloads/Inkpost 2.4/Read Me.txt"), "not the application's");
+        ownFiles = {
+            t.file(QStringLiteral("~/Library/Preferences/com.saltmarsh.Inkpost.plist"), "p"),
+            t.file(QStringLiteral("~/Library/Caches/com.saltmarsh.Inkpost/Cache.db"), "c"),
+            t.file(QStringLiteral("~/Library/Application Support/Inkpost/Settings.json"), "{}"),
+            t.file(QStringLiteral("~/Library/Saved Application State/com.saltmarsh.Inkpost.savedState/windows.plist"),
+                "w"),
+        };
+        window->resize(750, 620);
+        page = new CustomUninstallViewController(
+            [this](bool recount) { junkCalls += recount ? 1 : 100; }, [this] { ++uninstallCalls; }, window.get());
+        page->setDelegate(&host);
+        page->resize(750, 620);
+        (new AlertSuperView(QRectF(), window.get()))->hide();
+        page->alerts().setRunner(
+            [this](QWidget*, const QString& title, const QString& message, const QString&, const QString&) {
+                asked.append(title + QStringLiteral(": ") + message);
+                return answer;
+            });
+        window->show();
+    }
+    ~Page()
+    {
+        DragSelectView::setChooser(nullptr);
+        window.reset();
+        AppOperation::shared().clearAllData();
+        RuntimeVar::shared().setCacheFolderPath(QString());
+        Platform::Dispatch::setTimeScale(1);
+    }
+    void shot(const char* name)
+    {
+        settle();
+        shotNow(name);
+    }
+    // A picture of the page as it is, without running the event loop.
+    void shotNow(const char* name)
+    {
+        const QImage image = page->grab().toImage();
+        image.save(shots.filePath(QLatin1String(name) + QStringLiteral(".png")));
+        if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
+            image.save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QStringLiteral("/custom-") + QLatin1String(name)
+                + QStringLiteral(".png"));
+    }
+    // A real drag of file URLs over the drop area: whether it may enter, then the drop.
+    bool drag(const QStringList& paths)
+    {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls.append(QUrl::fromLocalFile(p));
+        mime.setUrls(urls);
+        DragSelectView* area = page->dragSelectView();
+        const QPoint at = area->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &drop);
+        return true;
+    }
+    // The paths of the leftover rows (level 2) of the tree.
+    QStringList shownPaths() const
+    {
+        QStringList out;
+        for (const auto& record : page->bindData())
+            for (const auto& category : record->bindingItems())
+                for (const auto& node : category->childs())
+                    if (const auto item = std::dynamic_pointer_cast<AppItem>(node->bindingItem()))
+                        out.append(item->path());
+        return out;
+    }
+};
+
+void clickWidget(QWidget* w)
+{
+    const QPointF p = QRectF(w->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, {}, {});
+    QCoreApplication::sendEvent(w, &release);
+}
+
+bool under(const QString& rel, const QStringList& roots)
+{
+    return std::any_of(roots.cbegin(), roots.cend(),
+        [&](const QString& r) { return rel == r || rel.startsWith(r + QLatin1Char('/')); });
+}
+
+} // namespace
+
+// The main road: a dropped application from a download folder is shown,
+// scanned, reviewed and removed with exactly what the tree showed; the file
+// beside it and everything else on the disk stay as they were.
+TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplicationsFolders)
+{
+    Page p;
+    const QMap<QString, QByteArray> before = p.f.snapshot();
+    EXPECT_EQ(p.page->contentShown(), p.page->dragPanel());
+    EXPECT_EQ(p.page->step(), 0);
+    EXPECT_FALSE(p.page->ivHome()->isVisible());
+    p.shot("0-drop-area");
+
+    ASSERT_TRUE(p.drag({ p.app }));
+    settle();
+    EXPECT_EQ(p.page->step(), 1);
+    EXPECT_EQ(p.page->contentShown(), p.page->processPanel());
+    EXPECT_EQ(p.page->processBoxShown(), p.page->infoPanel());
+    EXPECT_TRUE(p.page->tvAppTitle()->string().contains(QStringLiteral("Inkpost")));
+    EXPECT_EQ(p.page->lbVersion()->stringValue(), QStringLiteral("1.0"));
+    EXPECT_TRUE(p.page->ivHome()->isVisible());
+    p.shot("1-dropped");
+
+    p.page->onProcessClick();
+    EXPECT_EQ(p.page->step(), 2);
+    // The scanning look is posted before any notice of the worker; the step
+    // moves on only on a timer, which posted events alone do not run.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(p.page->processBoxShown(), p.page->progressPanel());
+    EXPECT_FALSE(p.page->ivHome()->isVisible());
+    p.shotNow("2-scanning");
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == 3; }));
+    settle();
+    EXPECT_EQ(p.page->processBoxShown(), p.page->selectedPanel());
+    p.shot("3-scanned");
+
+    ASSERT_EQ(p.page->bindData().size(), 1);
+    const auto record = p.page->bindData().first();
+    EXPECT_EQ(record->appPath(), p.app);
+    EXPECT_EQ(p.page->selectedCount(), record->totalCount());
+    EXPECT_GT(p.page->selectedSize(), 0u);
+    const QStringList shown = p.shownPaths();
+    EXPECT_TRUE(shown.contains(p.app));
+    for (const QString& own : p.ownFiles)
+        EXPECT_TRUE(under(own, shown)) << qPrintable(own);
+
+    p.page->onDetailClick();
+    settle();
+    EXPECT_EQ(p.page->contentShown(), p.page->detailPanel());
+    // The tree opens fully: the application, its categories and their items.
+    EXPECT_EQ(p.page->ovAppDetail()->numberOfRows(), 1 + record->bindingItems().size() + shown.size());
+    p.shot("3-tree");
+
+    // Unticking the application's row unticks everything; the removal then refuses to start.
+    auto* recordRow = qobject_cast<GroupCellView*>(p.page->ovAppDetail()->viewAtColumn(0, 0, true));
+    ASSERT_TRUE(recordRow);
+    clickWidget(recordRow->checkboxBtn());
+    settle();
+    EXPECT_EQ(record->checkState(), 0);
+    EXPECT_EQ(p.page->selectedCount(), 0u);
+    EXPECT_TRUE(p.page->tvDescribe()->string().contains(GeneralUtility::getFileSizeStringFor1000(0, 2)));
+    p.page->onStartRemove();
+    EXPECT_EQ(p.page->step(), 3);
+    ASSERT_FALSE(p.asked.isEmpty());
+    EXPECT_TRUE(p.asked.last().startsWith(tr_("Alert_Remove_Warning_Title")));
+    clickWidget(recordRow->checkboxBtn());
+    settle();
+    EXPECT_EQ(p.page->selectedCount(), record->totalCount());
+    // One leftover unticked and ticked again: the totals follow.
+    for (qint64 r = 1; r < p.page->ovAppDetail()->numberOfRows(); ++r) {
+        if (auto* itemRow = qobject_cast<ItemDetailCellView*>(p.page->ovAppDetail()->viewAtColumn(0, r, true))) {
+            clickWidget(itemRow->checkboxBtn());
+            settle();
+            EXPECT_EQ(p.page->selectedCount(), record->totalCount() - 1);
+            EXPECT_EQ(record->checkState(), -1);
+            clickWidget(itemRow->checkboxBtn());
+            settle();
+            break;
+        }
+    }
+    EXPECT_EQ(p.page->selectedCount(), record->totalCount());
+
+    p.page->onStartRemove();
+    EXPECT_EQ(p.page->step(), 4);
+    // The removal starts on a timer, after the posted look.
+    QCoreApplication::sendPostedEvents();
+    // Removing from the tree leaves it for the progress.
+    EXPECT_EQ(p.page->contentShown(), p.page->processPanel());
+    EXPECT_EQ(p.page->processBoxShown(), p.page->progressPanel());
+    p.shotNow("4-removing");
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == 5; }));
+    settle();
+    EXPECT_EQ(p.page->processBoxShown(), p.page->resultPanel());
+    EXPECT_GT(p.page->cleanedSize(), 0u);
+    EXPECT_TRUE(p.page->tvResult()->string().contains(tr_("Text_Shared")));
+    p.shot("5-result");
+
+    // The host heard of the application once; both refresh hooks ran.
+    EXPECT_EQ(p.host.removed, QStringList { p.app });
+    EXPECT_EQ(p.junkCalls, 1);
+    EXPECT_EQ(p.uninstallCalls, 1);
+
+    // The disk: what the tree showed is gone, nothing else changed.
+    const QDir root(p.f.tree().root());
+    QStringList gone;
+    for (const QString& s : shown) {
+        EXPECT_FALSE(QFileInfo::exists(s)) << qPrintable(s);
+        gone.append(root.relativeFilePath(s));
+    }
+    EXPECT_TRUE(QFileInfo::exists(p.f.tree().path(QStringLiteral("~/Downloads/Inkpost 2.4/Read Me.txt"))));
+    QMap<QString, QByteArray> after = p.f.snapshot();
+    // The engine's own working folder (icons it caches) is not the user's.
+    for (auto it = after.begin(); it != after.end();)
+        it = it.key().startsWith(QStringLiteral("engine-cache/")) ? after.erase(it) : ++it;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!under(it.key(), gone)) {
+            EXPECT_EQ(after.value(it.key()), it.value()) << qPrintable(it.key());
+        }
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        EXPECT_TRUE(before.contains(it.key())) << "new: " << qPrintable(it.key());
+    }
+
+    // Done goes back to the drop area.
+    p.page->onProcessClick();
+    settle();
+    EXPECT_EQ(p.page->step(), 1);
+    EXPECT_EQ(p.page->contentShown(), p.page->dragPanel());
+}
+
+// What is no application bundle of its own is refused as it enters, with the
+// page's word (or none for another volume), and nothing changes: not the step,
+// not the disk, and no name reaches a shell.
+TEST(CustomUninstallPage, RefusesWhatIsNoApplicationBundle)
+{
+    Page p;
+    MacTree& t = p.f.tree();
+    HostileNames hostile;
+    const QString notApp = t.file(QStringLiteral("~/Downloads/notes.txt"), "x");
+    const QString noInfo = t.folder(QStringLiteral("~/Downloads/Hollow.app/Contents/MacOS"));
+    const QString linked = t.symlink(QStringLiteral("~/Downloads/Linked.app"), p.app);
+    const QString infoLinked = t.app(AppFixtures::spec(
+        QStringLiteral("Borrowed"), QStringLiteral("com.example.Borrowed"), QStringLiteral("~/Downloads")));
+    QFile::remove(infoLinked + QStringLiteral("/Contents/Info.plist"));
+    QFile::link(p.app + QStringLiteral("/Contents/Info.plist"), infoLinked + QStringLiteral("/Contents/Info.plist"));
+    const QString volume = t.app(AppFixtures::spec(
+        QStringLiteral("Away"), QStringLiteral("com.example.Away"), QStringLiteral("/Volumes/Disk/Applications")));
+
+    struct Case {
+        QString what;
+        QStringList paths;
+        const char* message; // null: refused without a word
+    };
+    QList<Case> cases = {
+        { QStringLiteral("a plain file"), { notApp }, "Alert_Drag_Not_AppFile" },
+        { QStringLiteral("a bundle without Info.plist"), { noInfo.section(QLatin1Char('/'), 0, -3) },
+            "Alert_Drag_Not_AppFile" },
+        { QStringLiteral("a link to a bundle"), { linked }, "Alert_Drag_Not_AppFile" },
+        { QStringLiteral("a bundle whose Info.plist is a link"), { infoLinked }, "Alert_Drag_Not_AppFile" },
+        { QStringLiteral("two applications"), { p.app, infoLinked }, "Alert_Drag_One_AppFile" },
+        { QStringLiteral("another volume"), { volume }, nullptr },
+    };
+    // Real bundles named after the hostile names: those that would break a
+    // command line are refused; letters of any script and case are not.
+    const QStringList harmless = { QStringLiteral("Ünïcødé 名前 😀"), QStringLiteral("Case"), QStringLiteral("case") };
+    QStringList accepted;
+    for (const QString& name : HostileNames::names()) {
+        const QString bundle = hostile.folder() + QLatin1Char('/') + name + QStringLiteral(".app");
+        QDir().mkpath(bundle + QStringLiteral("/Contents"));
+        QFile::copy(p.app + QStringLiteral("/Contents/Info.plist"), bundle + QStringLiteral("/Contents/Info.plist"));
+        if (harmless.contains(name))
+            accepted.append(bundle);
+        else
+            cases.append({ QStringLiteral("hostile name ") + name, { bundle }, "Alert_Drag_Not_AppFile" });
+    }
+    const QMap<QString, QByteArray> before = p.f.snapshot();
+    for (const Case& c : cases) {
+        p.asked.clear();
+        EXPECT_FALSE(p.drag(c.paths)) << qPrintable(c.what);
+        settle();
+        const QStringList expected = c.message
+            ? QStringList { tr_("Alert_Drag_Title") + QStringLiteral(": ") + tr_(c.message) }
+            : QStringList();
+        EXPECT_EQ(p.asked, expected) << qPrintable(c.what);
+        EXPECT_EQ(p.page->step(), 0) << qPrintable(c.what);
+        EXPECT_EQ(p.page->contentShown(), p.page->dragPanel()) << qPrintable(c.what);
+    }
+    p.asked.clear();
+    for (const QString& bundle : accepted) {
+        EXPECT_TRUE(p.page->dropFilter({ bundle })) << qPrintable(bundle);
+        settle();
+        EXPECT_TRUE(p.asked.isEmpty()) << qPrintable(bundle);
+        p.asked.clear();
+    }
+
+    // A system application passes the drop but not the check before the scan:
+    // its name in the refusal, back at the drop area, no record.
+    const QString system
+        = t.app(AppFixtures::spec(QStringLiteral("Calculator"), QStringLiteral("com.apple.calculator")));
+    ASSERT_TRUE(p.drag({ system }));
+    settle();
+    ASSERT_EQ(p.asked.size(), 1);
+    EXPECT_EQ(p.asked.first(),
+        tr_("Alert_Scan_NotAllow_Uninstall_Title") + QStringLiteral(": ")
+            + tr_("Alert_Scan_NotAllow_Uninstall").replace(QStringLiteral("%@"), QStringLiteral("Calculator")));
+    EXPECT_TRUE(p.page->validApps().isEmpty());
+    EXPECT_EQ(p.page->contentShown(), p.page->dragPanel());
+
+    // The application itself chosen in the open panel: told, nothing handed on.
+    p.asked.clear();
+    DragSelectView::setChooser(
+        [](const QString&) { return std::optional<QStringList>(QStringList { DragSelectView::ownBundlePath() }); });
+    p.page->onSelectClick();
+    settle();
+    if (!DragSelectView::ownBundlePath().isEmpty()) {
+        EXPECT_EQ(p.asked,
+            QStringList {
+                tr_("Alert_NotAllow_Uninstall_Title") + QStringLiteral(": ") + tr_("Alert_NotAllow_Uninstall") });
+    }
+    EXPECT_TRUE(p.page->validApps().isEmpty());
+
+    QMap<QString, QByteArray> afterAll = p.f.snapshot();
+    afterAll.remove(QDir(t.root()).relativeFilePath(system));
+    for (auto it = afterAll.begin(); it != afterAll.end();)
+        it = it.key().startsWith(QDir(t.root()).relativeFilePath(system) + QLatin1Char('/')) ? afterAll.erase(it)
+                                                                                             : ++it;
+    EXPECT_EQ(afterAll, before);
+    EXPECT_FALSE(hostile.canaryFired({ p.f.tree().root() }));
+    p.shot("refused");
+}
+
+// Stop while scanning: a cancelled stop lets the scan finish; a confirmed one
+// returns only once the worker has, leaves nothing of the stopped scan behind,
+// and the next scan of the same application (chosen in the open panel) runs
+// undisturbed to its end.
+TEST(CustomUninstallPage, ConfirmedStopWaitsForTheWorkerBeforeTheNextScan)
+{
+    Page p;
+    DragSelectView::setChooser([&](const QString&) { return std::optional<QStringList>(QStringList { p.app }); });
+    p.page->onSelectClick();
+    settle();
+    ASSERT_EQ(p.page->step(), 1);
+    UninstallOperation* op = p.page->uninstallOP();
+
+    // Process pauses and resumes a running scan; Stop waits while it is paused.
+    // A pause right after the start holds even though the driver clears its
+    // pause when the worker begins the run.
+    p.page->onProcessClick();
+    ASSERT_EQ(p.page->step(), 2);
+    p.page->onProcessClick();
+    EXPECT_EQ(p.page->btnProcess()->title(), tr_("Button_Id5"));
+    EXPECT_FALSE(p.page->btnStop()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return op->totalCount() > 0; })); // the run has begun
+    EXPECT_TRUE(op->isPause());
+    settle();
+    EXPECT_EQ(p.page->btnProcess()->title(), tr_("Button_Id5"));
+    p.page->onProcessClick();
+    EXPECT_EQ(p.page->btnProcess()->title(), tr_("Button_Id9"));
+    EXPECT_TRUE(p.page->btnStop()->isEnabled());
+    EXPECT_FALSE(op->isPause());
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == 3; }));
+    p.answer = 1;
+    p.page->onHomeClick();
+    settle();
+    p.page->onSelectClick();
+    settle();
+    ASSERT_EQ(p.page->step(), 1);
+
+    for (const int32_t given : { 0, 1 }) {
+        p.answer = given;
+        p.page->onProcessClick();
+        ASSERT_EQ(p.page->step(), 2);
+        // Hold the worker at its first pause point, as a slow disk would.
+        op->pause();
+        ASSERT_TRUE(waitFor([&] { return p.page->isWorking(); }));
+        p.page->onStopClick();
+        EXPECT_FALSE(op->isPause());
+        if (given == 0) {
+            ASSERT_TRUE(waitFor([&] { return p.page->step() == 3; }));
+            EXPECT_EQ(p.page->bindData().size(), 1);
+            // Back to the information for the confirmed round.
+            p.answer = 1;
+            p.page->onHomeClick();
+            settle();
+            EXPECT_EQ(p.page->contentShown(), p.page->dragPanel());
+            EXPECT_TRUE(p.page->bindData().isEmpty());
+            p.page->onSelectClick();
+            settle();
+            ASSERT_EQ(p.page->step(), 1);
+        } else {
+            // The worker has returned: nothing it found reaches the page afterwards.
+            EXPECT_FALSE(p.page->isWorking());
+            EXPECT_EQ(p.page->step(), 1);
+            EXPECT_TRUE(p.page->bindData().isEmpty());
+            EXPECT_TRUE(op->uninstallApplist().isEmpty());
+            EXPECT_EQ(p.page->scannedSize(), 0u);
+            settle();
+            EXPECT_EQ(p.page->step(), 1);
+            EXPECT_TRUE(p.page->bindData().isEmpty());
+            EXPECT_EQ(p.page->contentShown(), p.page->processPanel());
+        }
+    }
+    // The next scan finds everything again.
+    p.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == 3; }));
+    const QStringList shown = p.shownPaths();
+    for (const QString& own : p.ownFiles)
+        EXPECT_TRUE(under(own, shown)) << qPrintable(own);
+    EXPECT_EQ(p.page->selectedCount(), p.page->bindData().value(0)->totalCount());
+}
+
+// The four advert tiles take the first four banner adverts; a tile's click
+// asks first and opens only a web address, handed over as data.
+TEST(CustomUninstallPage, AdvertTilesOpenOnlyWebAddresses)
+{
+    Page p;
+    QList<QUrl> opened;
+    Platform::URLOpener::setOpenerForTesting([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    QTemporaryDir dir;
+    QImage red(40, 40, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString picture = dir.filePath(QStringLiteral("ad.png"));
+    red.save(picture);
+    auto ad = [](const QString& title, const QString& url, const QString& background = QString()) {
+        AdModel a;
+        a.title = title;
+        a.describe = title + QStringLiteral(" tip");
+        a.url = url;
+        a.backgroundPath = background;
+        return a;
+    };
+    // Tiles show once an advert fills them.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(p.page->block(i)->isVisible()) << i;
+    p.page->changeAds({ ad(QStringLiteral("Web"), QStringLiteral("https://example.org/a?b=c"), picture),
+        ad(QStringLiteral("Script"), QStringLiteral("javascript:alert(1)"),
+            dir.filePath(QStringLiteral("missing.png"))),
+        ad(QStringLiteral("File"), QStringLiteral("file:///etc/passwd")),
+        ad(QStringLiteral("Shell"), QStringLiteral("https://x.org/a;b$(c)")),
+        ad(QStringLiteral("Fifth"), QStringLiteral("https://example.org/5")) });
+    settle();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(p.page->block(i)->isVisible()) << i;
+    EXPECT_EQ(p.page->block(0)->textField()->stringValue(), QStringLiteral("Web"));
+    EXPECT_EQ(p.page->block(0)->tipField()->stringValue(), QStringLiteral("Web tip"));
+    EXPECT_FALSE(p.page->block(0)->normalImage().isNull());
+    EXPECT_TRUE(p.page->block(1)->normalImage().isNull());
+    EXPECT_EQ(p.page->block(3)->textField()->stringValue(), QStringLiteral("Shell"));
+    p.shot("adverts");
+
+    p.answer = 0;
+    p.page->onAdClick(p.page->block(0)->obj());
+    EXPECT_TRUE(opened.isEmpty());
+    p.answer = 1;
+    for (int i = 0; i < 4; ++i)
+        p.page->onAdClick(p.page->block(i)->obj());
+    EXPECT_EQ(opened,
+        QList<QUrl>(
+            { QUrl(QStringLiteral("https://example.org/a?b=c")), QUrl(QStringLiteral("https://x.org/a;b$(c)")) }));
+    // Anything but an advert is ignored without a question.
+    const qsizetype questions = p.asked.size();
+    p.page->onAdClick(QVariant(QStringLiteral("https://example.org")));
+    EXPECT_EQ(p.asked.size(), questions);
+    EXPECT_EQ(opened.size(), 2);
+    // The result's link opens the shared address; the same text elsewhere opens nothing.
+    opened.clear();
+    EXPECT_TRUE(p.page->textViewClickedOnLink(p.page->tvResult(), tr_("Text_Shared"), 0));
+    EXPECT_TRUE(p.page->textViewClickedOnLink(p.page->tvTitle(), tr_("Text_Shared"), 0));
+    EXPECT_FALSE(p.page->textViewClickedOnLink(p.page->tvResult(), QStringLiteral("elsewhere"), 0));
+    EXPECT_EQ(opened, QList<QUrl> { QUrl(tr_("Share_URL")) });
+    // An empty list changes nothing.
+    p.page->changeAds({});
+    settle();
+    EXPECT_EQ(p.page->block(0)->textField()->stringValue(), QStringLiteral("Web"));
+    Platform::URLOpener::setOpenerForTesting(nullptr);
+}
+
+#include "CustomUninstallPageTest.moc"

@@ -1,0 +1,134 @@
+#include "RovoRodozoz/Extensions/ExtensionCleanViewController.h"
+#include "RovoRodozoz/Lists/ExtCollectionViewItem.h"
+#include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+
+#include "ControlStates.h"
+#include "support/MacTree.h"
+
+#include "Platform/AppKit/CollectionView.h"
+#include "Platform/NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace RovoRodozoz;
+
+namespace {
+
+// Runs the event loop until the condition holds; the limit only keeps a broken
+// build from hanging.
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void plugIn(MacTree& t, const QString& macPath, qint64 size)
+{
+    t.plist(macPath + QStringLiteral("/Contents/Info.plist"),
+        QVariantMap { { QStringLiteral("CFBundleName"), QStringLiteral("x") } });
+    t.sizedFile(macPath + QStringLiteral("/Contents/MacOS/x"), size);
+}
+
+struct Page {
+    QStringList alerts;
+    int answer = 1;
+    int updates = 0;
+    QWidget window;
+    ExtensionCleanViewController* page = nullptr;
+    Page()
+    {
+        window.resize(900, 560);
+        page = new ExtensionCleanViewController([this] { ++updates; }, &window);
+        page->resize(900, 560);
+        new AlertSuperView(QRectF(), &window); // where the page's questions show
+        page->alerts().setRunner(
+            [this](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+                alerts << title;
+                return answer;
+            });
+        window.show();
+    }
+    bool loaded()
+    {
+        return waitFor([&] { return page->loadCompleted(); })
+            && (page->extensionGroups().isEmpty() || waitFor([&] { return page->selectedExt() != nullptr; }));
+    }
+};
+
+} // namespace
+
+TEST(ExtensionPage, ListsKindsCountsTotalsAndSwitches)
+{
+    MacTree t;
+    plugIn(t, QStringLiteral("/Library/QuickLook/Markdown.qlgenerator"), 4096);
+    plugIn(t, QStringLiteral("/Library/QuickLook Disabled/Archive.qlgenerator"), 4096);
+    plugIn(t, QStringLiteral("/Library/QuickLook/Dadu Zeredad Preview.qlgenerator"), 4096);
+    plugIn(t, QStringLiteral("/Library/Spotlight/Notes.mdimporter"), 4096);
+    Page p;
+    ASSERT_TRUE(p.loaded());
+    EXPECT_EQ(p.page->shownPanel(), QStringLiteral("data"));
+    ASSERT_EQ(p.page->extensionGroups().size(), 2);
+    EXPECT_EQ(p.page->selectedExt(), p.page->extensionGroups().first()) << "the first kind is selected";
+    EXPECT_EQ(p.page->extItems().size(), 2) << "the application's own item is not listed";
+    ExtensionsConfig saved = RuntimeStatus::shared().extConfig();
+    EXPECT_EQ(saved.totalCount, 3u);
+    EXPECT_EQ(saved.enableCount, 2u);
+    EXPECT_GT(saved.totalSize, 3u * 4096);
+    EXPECT_GE(p.updates, 1);
+    ControlStates::grab(*p.page, QStringLiteral("extensions-page"));
+
+    // The switch: the row, then the notice; the item moves on disk and the count follows.
+    const auto row = p.page->extItems().first();
+    ASSERT_EQ(row->name(), QStringLiteral("Markdown.qlgenerator"));
+    row->setChecked(false);
+    Platform::NotificationCenter::defaultCenter().postNotificationName(
+        ExtCollectionViewItem::SwitchView, row->item().get());
+    EXPECT_TRUE(QFileInfo::exists(t.path(QStringLiteral("/Library/QuickLook Disabled/Markdown.qlgenerator"))));
+    EXPECT_EQ(RuntimeStatus::shared().extConfig().enableCount, 1u);
+    Platform::NotificationCenter::defaultCenter().postNotificationName(ExtCollectionViewItem::SwitchView, nullptr);
+    EXPECT_EQ(RuntimeStatus::shared().extConfig().enableCount, 1u) << "a notice without an item changes nothing";
+}
+
+TEST(ExtensionPage, DeleteConfirmsRemovesAndMovesTheSelection)
+{
+    MacTree t;
+    plugIn(t, QStringLiteral("/Library/QuickLook/One.qlgenerator"), 4096);
+    plugIn(t, QStringLiteral("/Library/Spotlight/Two.mdimporter"), 4096);
+    Page p;
+    ASSERT_TRUE(p.loaded());
+    ASSERT_EQ(p.page->extensionGroups().size(), 2);
+    auto deleteRow = [&](int row) {
+        Platform::NotificationCenter::defaultCenter().postNotificationName(
+            ExtCollectionViewItem::DeletePluginItem, p.page->extItems().at(row)->item().get());
+        QCoreApplication::processEvents();
+    };
+
+    p.answer = 0; // cancelled: nothing goes
+    deleteRow(0);
+    EXPECT_TRUE(QFileInfo::exists(t.path(QStringLiteral("/Library/QuickLook/One.qlgenerator"))));
+    p.answer = 1;
+    deleteRow(0);
+    ASSERT_TRUE(waitFor([&] { return p.page->extensionGroups().size() == 1; }));
+    EXPECT_FALSE(QFileInfo::exists(t.path(QStringLiteral("/Library/QuickLook/One.qlgenerator"))));
+    EXPECT_TRUE(QFileInfo::exists(t.path(QStringLiteral("/Library/Spotlight/Two.mdimporter"))));
+    EXPECT_EQ(p.page->selectedExt(), p.page->extensionGroups().first()) << "the next kind moves into the place";
+    EXPECT_EQ(RuntimeStatus::shared().extConfig().totalCount, 1u);
+
+    deleteRow(0);
+    ASSERT_TRUE(waitFor([&] { return p.page->shownPanel() == QStringLiteral("noData"); }));
+    EXPECT_EQ(p.page->selectedExt(), nullptr);
+    EXPECT_EQ(p.alerts.size(), 3);
+}
