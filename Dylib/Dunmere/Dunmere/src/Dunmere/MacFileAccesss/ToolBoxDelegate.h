@@ -22,6 +22,12 @@ public:
         AppsClear,
         AppsClearProgress,
         AppsClearCompleted,
+        AppsScanWithFixItem,
+        AppsFixStart,
+        AppFixStart,
+        AppsFixedItemIncrease,
+        AppsFix,
+        AppsFixCompleted,
     };
 
     virtual ~ToolBoxDelegate() = default;
@@ -42,4 +48,14 @@ public:
     // A record's removal starts or ends: the progress over the whole clean.
     virtual void appsClearProgress(const std::shared_ptr<AppClearEntity>&, double) { }
     virtual void appsClearCompleted() { }
+
+    // The repair: a record's check starts (-1) or found a repair kind (1, 2, 4, 8, 16).
+    virtual void appsScanWithFixItem(const std::shared_ptr<AppClearEntity>&, qint64) { }
+    virtual void appsFixStart() { }
+    virtual void appFixStart(const std::shared_ptr<AppClearEntity>&) { }
+    // A kind was repaired successfully.
+    virtual void appsFixedItemIncrease() { }
+    // The progress over the whole repair, with the item just removed when there is one.
+    virtual void appsFix(const std::shared_ptr<AppClearEntity>&, const std::shared_ptr<AppItem>&, double) { }
+    virtual void appsFixCompleted() { }
 };

@@ -117,6 +117,56 @@ AppClearEntity::NodeList AppClearEntity::bindingItems() const
     return m_bindingItems;
 }
 
+AppClearEntity::FixNodeList AppClearEntity::bindFixNodes() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_bindFixNodes;
+}
+
+QList<std::shared_ptr<ItemNode>> AppClearEntity::currentNodes() const
+{
+    QList<std::shared_ptr<ItemNode>> out;
+    std::lock_guard lock(m_itemsLock);
+    if (m_fixItems != 0) {
+        for (const auto& n : m_bindFixNodes)
+            out.append(n);
+    } else {
+        for (const auto& n : m_bindingItems)
+            out.append(n);
+    }
+    return out;
+}
+
+AppClearEntity::ItemList AppClearEntity::preferenceItems() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_preferenceItems;
+}
+
+QStringList AppClearEntity::unOpenPreferenceItems() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_unOpenPreferenceItems;
+}
+
+void AppClearEntity::setUnOpenPreferenceItems(const QStringList& v)
+{
+    std::lock_guard lock(m_itemsLock);
+    m_unOpenPreferenceItems = v;
+}
+
+QStringList AppClearEntity::fixPermItems() const
+{
+    std::lock_guard lock(m_itemsLock);
+    return m_fixPermItems;
+}
+
+void AppClearEntity::setFixPermItems(const QStringList& v)
+{
+    std::lock_guard lock(m_itemsLock);
+    m_fixPermItems = v;
+}
+
 AppClearScanProtocol* AppClearEntity::scanDelegate() const
 {
     std::lock_guard lock(m_itemsLock);
@@ -212,21 +262,21 @@ AppClearEntity::NodeList AppClearEntity::buildItemNodesWithCheckState(qint64 sta
 
 quint64 AppClearEntity::totalSize()
 {
-    const quint64 sum = ChildSums::sum(bindingItems(), &Base::totalSize);
+    const quint64 sum = ChildSums::sum(currentNodes(), &Base::totalSize);
     setTotalSize(sum);
     return sum;
 }
 
 quint64 AppClearEntity::totalCount()
 {
-    const quint64 sum = ChildSums::sum(bindingItems(), &Base::totalCount);
+    const quint64 sum = ChildSums::sum(currentNodes(), &Base::totalCount);
     setTotalCount(sum);
     return sum;
 }
 
 void AppClearEntity::addUpSelectedCountAndSize()
 {
-    const NodeList nodes = bindingItems();
+    const auto nodes = currentNodes();
     if (nodes.isEmpty()) {
         setSelectedSize(0);
         setSelectedCount(0);
@@ -242,7 +292,7 @@ void AppClearEntity::addUpSelectedCountAndSize()
 void AppClearEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
 {
     AppEntity::setCheckState(state);
-    const NodeList nodes = bindingItems();
+    const auto nodes = currentNodes();
     if (!changeChildState || nodes.isEmpty())
         return;
     ChildSums::pushDown(nodes, state, changeChildState, refreshNodes);
@@ -253,7 +303,7 @@ void AppClearEntity::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::a
 
 void AppClearEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
 {
-    if (!bindingItems().isEmpty() && state == -1) {
+    if (!currentNodes().isEmpty() && state == -1) {
         const qint64 derived = selfCheckState();
         if (derived != checkState())
             AppEntity::setCheckState(derived);
@@ -274,7 +324,7 @@ qint64 AppClearEntity::selfCheckState()
 {
     quint64 count = 0;
     quint64 size = 0;
-    const qint64 state = ChildSums::derivedState(bindingItems(), count, size);
+    const qint64 state = ChildSums::derivedState(currentNodes(), count, size);
     setSelectedCount(count);
     setSelectedSize(size);
     return state;
@@ -301,7 +351,13 @@ void AppClearEntity::clearAllData()
         std::lock_guard lock(m_itemsLock);
         m_items.clear();
         m_bindingItems.clear();
+        m_bindFixNodes.clear();
+        m_preferenceItems.clear();
+        m_unOpenPreferenceItems.clear();
+        m_fixPermItems.clear();
     }
+    m_fixItems = 0;
+    m_fixedCount = 0;
     setTotalSize(0);
     setTotalCount(0);
     setSelectedSize(0);

@@ -3,10 +3,12 @@
 #include "Dunmere/model/app/AppEntity.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/FixItemNode.h"
 #include "Dunmere/model/app/ItemType.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -37,6 +39,7 @@ class AppClearEntity : public AppEntity {
 public:
     using ItemList = QList<std::shared_ptr<AppItem>>;
     using NodeList = QList<std::shared_ptr<AppItemNode>>;
+    using FixNodeList = QList<std::shared_ptr<FixItemNode>>;
 
     AppClearEntity();
     ~AppClearEntity() override;
@@ -67,6 +70,21 @@ public:
     bool fileItem(ItemType t, const std::shared_ptr<AppItem>& item, bool testRepeat);
 
     NodeList bindingItems() const;
+    FixNodeList bindFixNodes() const;
+    // The nodes the record's totals and state follow: the repair nodes once a kind was found.
+    QList<std::shared_ptr<ItemNode>> currentNodes() const;
+
+    // Repair kinds found (1 redundant data, 2 unreadable preferences, 4 permissions,
+    // 8 saved settings, 16 incompatible), and what the last repair repaired.
+    qint64 fixItems() const { return m_fixItems; }
+    void setFixItems(qint64 v) { m_fixItems = v; }
+    quint64 fixedCount() const { return m_fixedCount; }
+    void setFixedCount(quint64 v) { m_fixedCount = v; }
+    ItemList preferenceItems() const;
+    QStringList unOpenPreferenceItems() const;
+    void setUnOpenPreferenceItems(const QStringList& v);
+    QStringList fixPermItems() const;
+    void setFixPermItems(const QStringList& v);
 
     AppClearScanProtocol* scanDelegate() const;
     void setScanDelegate(AppClearScanProtocol* v);
@@ -108,6 +126,17 @@ public:
     void matchLogItemsWithAllRulesInPath();
     static bool checkRepeatPath(const QString& path, const ItemList& items);
 
+    // --- preferences and repair nodes ---
+    void queryPreferences();
+    // Gives the user read and write rights to each unopenable preference file;
+    // false at the first failure or refusal.
+    bool fixPreferences();
+    bool removePreferences();
+    bool removeSavedState();
+    FixNodeList buildFixItemNodesWithCheckState(qint64 state);
+    // The folders the preference files are looked for in.
+    QStringList preferenceFolders() const;
+
     // --- removal ---
     void startRemoveDetails();
     // The folders an item of a category must still lie in when it is removed.
@@ -123,6 +152,8 @@ private:
     void sendEntryProgress(quint64 k, quint64 n);
     void sendScanCompleted();
     void removeCategory(ItemType t);
+    // Takes removed items out of a category's node and array.
+    void prune(ItemType t, const QSet<AppItem*>& removed);
     std::shared_ptr<AppItem> newItem(const QString& path) const;
     // Counts, reports and tests for a stop; false when the query must end.
     bool step(quint64& k, quint64 n, bool stopFirst);
@@ -130,6 +161,10 @@ private:
     mutable std::mutex m_itemsLock;
     QHash<qint64, ItemList> m_items; // guarded by m_itemsLock
     NodeList m_bindingItems; // guarded by m_itemsLock
+    FixNodeList m_bindFixNodes; // guarded by m_itemsLock
+    ItemList m_preferenceItems; // guarded by m_itemsLock
+    QStringList m_unOpenPreferenceItems; // guarded by m_itemsLock
+    QStringList m_fixPermItems; // guarded by m_itemsLock
     AppClearScanProtocol* m_scanDelegate = nullptr; // guarded by m_itemsLock
     AppClearProtocol* m_clearDelegate = nullptr; // guarded by m_itemsLock
     AppOperation* m_appOpera = nullptr;
@@ -139,4 +174,6 @@ private:
     std::atomic<quint64> m_removedTotalSize { 0 };
     std::atomic<quint8> m_currScanItems { 0 };
     std::atomic<quint8> m_scanTotalItems { 5 };
+    std::atomic<qint64> m_fixItems { 0 };
+    std::atomic<quint64> m_fixedCount { 0 };
 };

@@ -96,9 +96,14 @@ void AppClearEntity::removeCategory(ItemType t)
             removed.insert(item.get());
         }
     }
+    // Every removed item leaves the tree and its array, whatever came after it.
+    prune(t, removed);
+}
+
+void AppClearEntity::prune(ItemType t, const QSet<AppItem*>& removed)
+{
     if (removed.isEmpty())
         return;
-    // Every removed item leaves the tree and its array, whatever came after it.
     NodeList nodes = bindingItems();
     for (const auto& node : nodes) {
         if (node->nodeType() != typeNumber(t))
