@@ -79,7 +79,7 @@ void SendLogFile::writeReport()
     log.writeInfoLog(QStringLiteral("OS SystemName is %1").arg(QStringLiteral("macOS")));
     log.writeInfoLog(QStringLiteral("OS SystemVersion is %1").arg(GeneralUtility::osVersion()));
     log.writeInfoLog(QStringLiteral("OS PhysicalMemory is %1").arg(qint64(Platform::SystemFacts::physicalMemory())));
-    struct statvfs fs {};
+    struct statvfs fs { };
     quint64 total = 0, free = 0;
     if (::statvfs(QFile::encodeName(Platform::macRoot()).constData(), &fs) == 0) {
         total = quint64(fs.f_blocks) * fs.f_frsize;
@@ -93,7 +93,8 @@ void SendLogFile::writeReport()
 void SendLogFile::copyLogFileToFolder()
 {
     const QString logs = Zazediz::shared().logsFolderPath();
-    if (logs.isEmpty() || !QFileInfo(logs).isDir() || QDir(logs).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+    if (logs.isEmpty() || !QFileInfo(logs).isDir()
+        || QDir(logs).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         return;
     copyTree(logs, m_logFolderPath + QLatin1Char('/') + QFileInfo(logs).fileName());
 }

@@ -2,8 +2,8 @@
 #include "RovoRodozoz/Shell/SendLogFile.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
 
-#include "support/MacTree.h"
 #include "Zazediz/Zazediz.h"
+#include "support/MacTree.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,9 +50,9 @@ TEST(LogPackage, OurLogsAndSettingsOnlyMovedToDocuments)
         const QString folder = QFileInfo(logs).fileName();
         EXPECT_EQ(entriesOf(target).join(QLatin1Char(',')).toStdString(),
             QStringList({ QStringLiteral("ConfigReg.plist"), folder + QStringLiteral("/info.log"),
-                folder + QStringLiteral("/old/info.1.log") })
-                      .join(QLatin1Char(','))
-                      .toStdString())
+                            folder + QStringLiteral("/old/info.1.log") })
+                .join(QLatin1Char(','))
+                .toStdString())
             << "links out of the logs folder are left behind";
         EXPECT_FALSE(QFileInfo::exists(Helper::getAppTempPath() + QStringLiteral("/LogFile")));
     }

@@ -23,8 +23,8 @@ bool addFile(zipFile zip, const QString& path, const QString& name)
     info.tmz_date.tm_mon = uInt(t.date().month() - 1);
     info.tmz_date.tm_year = uInt(t.date().year());
     const QByteArray entry = name.toUtf8();
-    if (zipOpenNewFileInZip64(zip, entry.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-            Z_DEFAULT_COMPRESSION, 1)
+    if (zipOpenNewFileInZip64(
+            zip, entry.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1)
         != ZIP_OK)
         return false;
     bool ok = true;
