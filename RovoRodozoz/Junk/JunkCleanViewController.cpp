@@ -135,7 +135,16 @@ JunkCleanViewController::JunkCleanViewController(
     connect(m_bridge.get(), &JunkBridge::cleanProgressed, this,
         [this](const Node&, double progress) { onNodeCleanProgress(progress); });
     connect(m_bridge.get(), &JunkBridge::cleanCompleted, this, &JunkCleanViewController::onNodesCleanComplete);
-    connect(m_bridge.get(), &JunkBridge::infoUpdated, this, [this] { updateInfo(); });
+    // Each found item may send this; the sums walk the whole tree, so one refresh per 0.05 s is enough.
+    connect(m_bridge.get(), &JunkBridge::infoUpdated, this, [this] {
+        if (m_infoPending)
+            return;
+        m_infoPending = true;
+        QTimer::singleShot(50, this, [this] {
+            m_infoPending = false;
+            updateInfo();
+        });
+    });
     m_scanManager->setDelegate(std::static_pointer_cast<ScanCleanDelegate>(m_bridge));
 
     m_treeBridge = DataChangeBridge::create();

@@ -235,6 +235,8 @@ private:
     std::shared_ptr<DataChangeBridge> m_treeBridge;
     // Counts the page's runs: a start scheduled before a stop or a start over does nothing.
     quint64 m_ticket = 0;
+    // A totals refresh is waiting.
+    bool m_infoPending = false;
     // Declared after everything its handlers touch, so it stops first.
     std::unique_ptr<BridgeJob> m_job;
 };
