@@ -1,5 +1,5 @@
-#include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
+#include "Corvath/c/dev_file_globals.h"
 
 #include "ToolBoxFixture.h"
 #include "support/MacTree.h"
@@ -42,8 +42,8 @@ struct MediaPage : ToolBoxDelegate {
     QList<std::shared_ptr<ItemBase>> cleared;
     int failures = 0;
     void mediaScanProgress(const std::shared_ptr<iTunesAppEntity>&, double p) override { progress.append(p); }
-    void mediaClear(const std::shared_ptr<iTunesAppEntity>&, const std::shared_ptr<ItemBase>& item, double,
-        bool ok) override
+    void mediaClear(
+        const std::shared_ptr<iTunesAppEntity>&, const std::shared_ptr<ItemBase>& item, double, bool ok) override
     {
         if (ok)
             cleared.append(item);
@@ -68,7 +68,8 @@ struct MediaMac {
         info.insert(QStringLiteral("Last Backup Date"), QDateTime(QDate(2020, 5, 4), QTime(10, 0)));
         t.plist(kBackups + folder + QStringLiteral("/Info.plist"), info);
         if (manifest)
-            t.plist(kBackups + folder + QStringLiteral("/Manifest.plist"), QVariantMap { { QStringLiteral("x"), QVariant(1) } });
+            t.plist(kBackups + folder + QStringLiteral("/Manifest.plist"),
+                QVariantMap { { QStringLiteral("x"), QVariant(1) } });
         t.sizedFile(kBackups + folder + QStringLiteral("/00/blob"), 5000);
     }
     MediaMac()
@@ -113,8 +114,9 @@ TEST(iTunesOperation, ScanGroupsBackupsByDeviceAndListsEachKind)
         groups.append(QStringLiteral("%1:%2").arg(g->deviceName()).arg(g->items().size()));
     // The scanner walks folders in the order the disk gives them.
     groups.sort();
-    EXPECT_EQ(groups, (QStringList { QStringLiteral("Ann's iPhone:2"), QStringLiteral("Bob's iPad:1"),
-                          QStringLiteral("Broken Backups:1") }));
+    EXPECT_EQ(groups,
+        (QStringList {
+            QStringLiteral("Ann's iPhone:2"), QStringLiteral("Bob's iPad:1"), QStringLiteral("Broken Backups:1") }));
     std::shared_ptr<BackupEntity> ann;
     for (const auto& g : r->iosBackups()) {
         if (g->uuid() == QLatin1String("UDID1"))
@@ -197,10 +199,7 @@ TEST(iTunesOperation, CommonApplicationsFolderGoesOnlyWhenEmptyOnANewEnoughVersi
         bool folderGone;
     };
     const Case cases[] = {
-        { "12.6.5", false, false },
-        { "12.7", false, true },
-        { "12.10", false, true },
-        { "", false, false },
+        { "12.6.5", false, false }, { "12.7", false, true }, { "12.10", false, true }, { "", false, false },
         { "12.10", true, false }, // an entry the scan never listed keeps the folder
     };
     for (const Case& c : cases) {

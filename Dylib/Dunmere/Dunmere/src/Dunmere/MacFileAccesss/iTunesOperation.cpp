@@ -59,8 +59,9 @@ std::shared_ptr<iTunesAppEntity> iTunesOperation::buildApp()
         }
     }
     r->setAppDomain(QStringLiteral("com.apple"));
-    const QString path
-        = r->appBundleIdentifer().isEmpty() ? QString() : GeneralUtility::appAbsolutePathWithIdentifier(r->appBundleIdentifer());
+    const QString path = r->appBundleIdentifer().isEmpty()
+        ? QString()
+        : GeneralUtility::appAbsolutePathWithIdentifier(r->appBundleIdentifer());
     r->setInstalled(!path.isEmpty());
     if (!path.isEmpty()) {
         r->setAppPath(path);
@@ -72,7 +73,8 @@ std::shared_ptr<iTunesAppEntity> iTunesOperation::buildApp()
         }
     }
     if (r->appIconImage().isNull()) {
-        const QString fallback = Platform::Bundle::main().pathForResource(QStringLiteral("itunes_icon"), QStringLiteral("png"));
+        const QString fallback
+            = Platform::Bundle::main().pathForResource(QStringLiteral("itunes_icon"), QStringLiteral("png"));
         if (!fallback.isEmpty())
             r->setAppIconImage(QImage(fallback));
     }
@@ -168,7 +170,8 @@ void iTunesOperation::appScanCompleted(iTunesAppEntity* record)
     record->setCheckState(1, true, nullptr);
 }
 
-void iTunesOperation::appCleaning(iTunesAppEntity* record, const std::shared_ptr<ItemBase>& item, double progress, bool ok)
+void iTunesOperation::appCleaning(
+    iTunesAppEntity* record, const std::shared_ptr<ItemBase>& item, double progress, bool ok)
 {
     if (auto d = answering(ToolOp::MediaClear))
         d->mediaClear(heldMedia(record), item, overall(progress), ok);

@@ -21,9 +21,9 @@ public:
 
     // --- the record's side ---
     bool queryStopState() override { return AppClearOperation::queryStopState(); }
-    using AppClearOperation::appClearStart;
-    using AppClearOperation::appCleaning;
     using AppClearOperation::appCleanCompleted;
+    using AppClearOperation::appCleaning;
+    using AppClearOperation::appClearStart;
     using AppClearOperation::appScanCompleted;
     using AppClearOperation::appScaning;
     using AppClearOperation::appScanItem;

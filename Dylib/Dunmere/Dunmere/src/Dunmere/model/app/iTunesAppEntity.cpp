@@ -44,7 +44,8 @@ int onEntry(FileStatus* status, int32_t* stop)
     if (ctx->kind == 2)
         state = 0;
     else if (ctx->kind == 8 || ctx->kind == 16)
-        state = item->filePath().endsWith(QLatin1String(".download")) || item->filePath().endsWith(QLatin1String(".tmp"))
+        state
+            = item->filePath().endsWith(QLatin1String(".download")) || item->filePath().endsWith(QLatin1String(".tmp"))
             ? 1
             : 0;
     item->setCheckState(state, false, nullptr);
@@ -116,14 +117,16 @@ QStringList iTunesAppEntity::kindFolders(qint64 kind)
         tails = { QStringLiteral("/Music/iTunes/iTunes Media/Mobile Applications") };
         break;
     case 4:
-        tails = { QStringLiteral("/Music/iTunes/Album Artwork/Cache"), QStringLiteral("/Music/Music/Album Artwork/Cache"),
-            QStringLiteral("/Library/Caches/com.apple.iTunes/fsCachedData"),
-            QStringLiteral("/Library/Caches/com.apple.iTunes/CommerceRequestCache/fsCachedData"),
-            QStringLiteral("/Library/Caches/com.apple.iTunes/SubscriptionPlayCache") };
+        tails
+            = { QStringLiteral("/Music/iTunes/Album Artwork/Cache"), QStringLiteral("/Music/Music/Album Artwork/Cache"),
+                  QStringLiteral("/Library/Caches/com.apple.iTunes/fsCachedData"),
+                  QStringLiteral("/Library/Caches/com.apple.iTunes/CommerceRequestCache/fsCachedData"),
+                  QStringLiteral("/Library/Caches/com.apple.iTunes/SubscriptionPlayCache") };
         break;
     case 8:
         tails = { QStringLiteral("/Music/iTunes/Album Artwork/Download"),
-            QStringLiteral("/Music/Music/Album Artwork/Download"), QStringLiteral("/Music/iTunes/iTunes Media/Downloads"),
+            QStringLiteral("/Music/Music/Album Artwork/Download"),
+            QStringLiteral("/Music/iTunes/iTunes Media/Downloads"),
             QStringLiteral("/Music/Music/Media/Downloads-Music") };
         break;
     case 16:
@@ -213,8 +216,9 @@ std::shared_ptr<BackupFolderEntity> iTunesAppEntity::addBackupStatus(const FileS
     QString key = QLatin1String(BackupEntity::kBrokenGroup);
     if (complete) {
         info = Platform::PropertyList::read(p + QStringLiteral("/Info.plist")).toMap();
-        key = info.contains(QStringLiteral("Target Identifier")) ? info.value(QStringLiteral("Target Identifier")).toString()
-                                                                 : QString();
+        key = info.contains(QStringLiteral("Target Identifier"))
+            ? info.value(QStringLiteral("Target Identifier")).toString()
+            : QString();
     }
     std::shared_ptr<BackupEntity> group;
     {

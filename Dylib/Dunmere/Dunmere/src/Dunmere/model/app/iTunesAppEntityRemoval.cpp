@@ -82,8 +82,10 @@ void iTunesAppEntity::removeFiles(qint64 kind)
         if (!removeEntry(item->filePath(), kind)) {
             // A failure is told as such; the entry stays listed.
             if (m_delegate && m_delegate->answers(ITunesRecordProtocol::Op::AppCleaningWithItem))
-                m_delegate->appCleaning(this, item, m_selectTotalSize == 0 ? 1.0
-                        : std::min(1.0, double(m_removedTotalSize) / double(m_selectTotalSize)), false);
+                m_delegate->appCleaning(this, item,
+                    m_selectTotalSize == 0 ? 1.0
+                                           : std::min(1.0, double(m_removedTotalSize) / double(m_selectTotalSize)),
+                    false);
             continue;
         }
         ++goneCount;
