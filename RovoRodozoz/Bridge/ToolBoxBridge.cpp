@@ -51,6 +51,12 @@ bool ToolBoxBridge::answers(ToolBoxDelegate::Op op) const
         return listens(&B::fixProgressed);
     case O::AppsFixCompleted:
         return listens(&B::fixCompleted);
+    case O::MediaScanFile:
+        return listens(&B::mediaFound);
+    case O::MediaScanProgress:
+        return listens(&B::scanProgressed);
+    case O::MediaClear:
+        return listens(&B::mediaCleared) || listens(&B::clearProgressed);
     }
     return false;
 }
@@ -125,6 +131,24 @@ void ToolBoxBridge::appsFix(const Record&, const Item&, double progress)
 void ToolBoxBridge::appsFixCompleted()
 {
     post([this] { emit fixCompleted(); });
+}
+
+void ToolBoxBridge::mediaScanFile(
+    const std::shared_ptr<iTunesAppEntity>& record, const std::shared_ptr<FileEntity>& file)
+{
+    post([this, record, file] { emit mediaFound(record, file); });
+}
+
+void ToolBoxBridge::mediaScanProgress(const std::shared_ptr<iTunesAppEntity>&, double progress)
+{
+    postProgress(m_scanGate, progress, [this, progress] { emit scanProgressed(progress); });
+}
+
+void ToolBoxBridge::mediaClear(
+    const std::shared_ptr<iTunesAppEntity>& record, const std::shared_ptr<ItemBase>& item, double progress, bool ok)
+{
+    post([this, record, item, ok] { emit mediaCleared(record, item, ok); });
+    postProgress(m_clearGate, progress, [this, progress] { emit clearProgressed(progress); });
 }
 
 } // namespace RovoRodozoz

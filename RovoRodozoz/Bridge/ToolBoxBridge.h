@@ -31,6 +31,11 @@ public:
     void appsFixedItemIncrease() override;
     void appsFix(const Record& record, const Item& item, double progress) override;
     void appsFixCompleted() override;
+    void mediaScanFile(
+        const std::shared_ptr<iTunesAppEntity>& record, const std::shared_ptr<FileEntity>& file) override;
+    void mediaScanProgress(const std::shared_ptr<iTunesAppEntity>& record, double progress) override;
+    void mediaClear(const std::shared_ptr<iTunesAppEntity>& record, const std::shared_ptr<ItemBase>& item,
+        double progress, bool ok) override;
 
 signals:
     void scanStarted();
@@ -50,6 +55,10 @@ signals:
     void fixedItemIncreased();
     void fixProgressed(double progress);
     void fixCompleted();
+    // The media scan found an entry (null: the record's scan starts).
+    void mediaFound(const std::shared_ptr<iTunesAppEntity>& record, const std::shared_ptr<FileEntity>& file);
+    // A media entry's removal was tried.
+    void mediaCleared(const std::shared_ptr<iTunesAppEntity>& record, const std::shared_ptr<ItemBase>& item, bool ok);
 
 protected:
     explicit ToolBoxBridge(QObject* parent = nullptr);

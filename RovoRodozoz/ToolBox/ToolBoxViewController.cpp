@@ -110,6 +110,7 @@ ToolBoxViewController::ToolBoxViewController(
     buildViews();
     showContent(m_mainPanel);
     applyStep();
+    performLayout();
 }
 
 ToolBoxViewController::~ToolBoxViewController()
@@ -359,8 +360,8 @@ void ToolBoxViewController::layoutTitleViewBySize(quint64 value)
             key = "App_Fixed";
     }
     QSizeF measured;
-    PageText::setTextView(m_tvTitle, localizedFormat(key, { amount }), m_titleColor, number, m_markColor, QString(), QColor(), 36,
-        2, &measured);
+    PageText::setTextView(m_tvTitle, localizedFormat(key, { amount }), m_titleColor, number, m_markColor, QString(),
+        QColor(), 36, 2, &measured);
     const double w = width();
     const double tw = std::min(measured.width() + 12, w - 80);
     const double th = measured.height() + 6;
@@ -388,8 +389,8 @@ void ToolBoxViewController::writeSelection()
         number = QString::number(m_selectedCount);
         amount = number + QLatin1Char(' ') + countWord(m_selectedCount);
     }
-    PageText::setTextView(m_tvSelected, localizedFormat("Text_Junk_Selected", { amount }), m_titleColor, number, m_markColor,
-        QString(), QColor(), 36, 2, nullptr);
+    PageText::setTextView(m_tvSelected, localizedFormat("Text_Junk_Selected", { amount }), m_titleColor, number,
+        m_markColor, QString(), QColor(), 36, 2, nullptr);
 }
 
 void ToolBoxViewController::writeResult()

@@ -77,8 +77,8 @@ void ToolBoxViewController::onBlockClick(const QVariant& number)
 {
     const qint64 type = number.toLongLong();
     if (type < 0 || type > 3) {
-        if (m_alerts.showAlert(this, tr_("Alert_Coming_Soon_Title"), tr_("Alert_Coming_Soon"), tr_("Button_Follow"),
-                tr_("Button_Id1"))
+        if (m_alerts.showAlert(
+                this, tr_("Alert_Coming_Soon_Title"), tr_("Alert_Coming_Soon"), tr_("Button_Follow"), tr_("Button_Id1"))
             != 0) {
             const QString url = tr_("Follow_Us_URL");
             if (!url.isEmpty())
@@ -162,8 +162,7 @@ void ToolBoxViewController::onProcessClick()
         return;
     case 3: {
         if (m_selectedCount == 0) {
-            m_alerts.showAlert(
-                this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+            m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
             return;
         }
         engineReset();
@@ -215,8 +214,8 @@ void ToolBoxViewController::onHomeClick()
         showContent(m_mainPanel);
         return;
     }
-    const int32_t answer = m_alerts.showAlert(this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"),
-        tr_("Button_Id1"), tr_("Button_Id2"));
+    const int32_t answer = m_alerts.showAlert(
+        this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"));
     if (answer == 0)
         return;
     stopRun();
@@ -304,6 +303,8 @@ void ToolBoxViewController::dataChanged()
 {
     quint64 size = 0, count = 0;
     for (const auto& record : m_bindData) {
+        // The record's sums follow its rows only when asked.
+        record->addUpSelectedCountAndSize();
         size += record->selectedSize();
         count += record->selectedCount();
     }

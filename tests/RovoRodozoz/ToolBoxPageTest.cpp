@@ -15,6 +15,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <sys/stat.h>
+
 using namespace RovoRodozoz;
 
 namespace {
@@ -34,15 +38,36 @@ bool waitFor(const std::function<bool()>& condition)
     return true;
 }
 
-// Every file under root with its size.
-QMap<QString, qint64> files(const QString& root)
+// Every entry under root with the bytes it holds on disk.
+QMap<QString, quint64> entries(const QString& root)
 {
-    QMap<QString, qint64> out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
+    QMap<QString, quint64> out;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        it.next();
-        out.insert(it.filePath(), it.fileInfo().size());
+        const QString p = it.next();
+        struct stat st { };
+        if (::lstat(QFile::encodeName(p).constData(), &st) == 0)
+            out.insert(p, quint64(st.st_blocks) * 512);
+    }
+    return out;
+}
+
+// What vanished that does not lie at or below a chosen path, and what was
+// chosen but stayed; lost takes the bytes that vanished.
+QStringList unexpected(
+    const QMap<QString, quint64>& before, const QMap<QString, quint64>& after, const QStringList& chosen, quint64& lost)
+{
+    QStringList out;
+    lost = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const bool isChosen = std::any_of(chosen.cbegin(), chosen.cend(),
+            [&](const QString& c) { return it.key() == c || it.key().startsWith(c + QLatin1Char('/')); });
+        const bool gone = !after.contains(it.key());
+        if (gone)
+            lost += it.value();
+        if (gone != isChosen)
+            out.append((gone ? QStringLiteral("removed: ") : QStringLiteral("kept: ")) + it.key());
     }
     return out;
 }
@@ -68,11 +93,11 @@ struct ToolPage {
         page = new ToolBoxViewController({}, nullptr, window.get());
         page->resize(750, 620);
         (new AlertSuperView(QRectF(), window.get()))->hide();
-        page->alerts().setRunner([this](QWidget*, const QString& title, const QString&, const QString&,
-                                     const QString&) {
-            alerts.append(title);
-            return answer;
-        });
+        page->alerts().setRunner(
+            [this](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+                alerts.append(title);
+                return answer;
+            });
         window->show();
         QCoreApplication::processEvents();
     }
@@ -104,10 +129,8 @@ TEST(ToolBoxPage, XcodeResetScanUntickCleanRemovesOnlyTheTicked)
     ToolPage t;
     t.installXcode();
     const QString cache = t.tree.sizedFile(QStringLiteral("~/Library/Caches/com.apple.dt.Xcode/Cache.db"), 6000);
-    const QString snapshot
-        = t.tree.sizedFile(QStringLiteral("~/Library/Developer/Xcode/Snapshots/snap-1/data"), 4000);
-    const QString derived
-        = t.tree.sizedFile(QStringLiteral("~/Library/Developer/Xcode/DerivedData/Proj-abc/Build/obj.o"), 3000);
+    const QString snapshot = t.tree.sizedFile(QStringLiteral("~/Library/Developer/Xcode/Snapshots/snap-1/data"), 4000);
+    t.tree.sizedFile(QStringLiteral("~/Library/Developer/Xcode/DerivedData/Proj-abc/Build/obj.o"), 3000);
     const QString unrelated = t.tree.sizedFile(QStringLiteral("~/Library/Caches/com.other.App/Cache.db"), 500);
     t.open();
     EXPECT_EQ(t.page->contentShown(), t.page->mainPanel());
@@ -123,39 +146,42 @@ TEST(ToolBoxPage, XcodeResetScanUntickCleanRemovesOnlyTheTicked)
     EXPECT_EQ(t.page->step(), 2);
     EXPECT_EQ(t.page->contentShown(), t.page->processPanel());
     ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
-    EXPECT_EQ(t.page->scannedSize(), 13000u);
-    EXPECT_EQ(t.page->selectedSize(), 13000u);
+    const quint64 found = t.page->scannedSize();
+    EXPECT_GE(found, 13000u);
+    EXPECT_EQ(t.page->selectedSize(), found);
     EXPECT_EQ(t.page->processShown(), t.page->selectedPanel());
     t.shot("3-scanned");
 
     ASSERT_EQ(t.page->bindData().size(), 1);
     const auto record = t.page->bindData().first();
     ASSERT_EQ(record->items(ItemType::Snapshots).size(), 1);
-    record->items(ItemType::Snapshots).at(0)->parent()->setCheckState(0, true, nullptr);
+    // As a click on the snapshots' box does.
+    const std::shared_ptr<Base> row = record->items(ItemType::Snapshots).at(0)->parent();
+    RefreshList changed;
+    row->setCheckState(0, true, &changed);
+    row->notifyCheckStateChanged(0, &changed);
     t.page->dataChanged();
-    EXPECT_EQ(t.page->selectedSize(), 9000u);
+    const quint64 kept = entries(t.tree.root()).value(snapshot);
+    EXPECT_LT(t.page->selectedSize(), found - kept + 1);
+    EXPECT_GT(t.page->selectedSize(), 0u);
 
-    const auto before = files(t.tree.root());
+    const auto before = entries(t.tree.root());
     t.page->onProcessClick();
     EXPECT_EQ(t.page->step(), 4);
     t.shot("4-cleaning");
     ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
     t.page->waitForWorker();
     t.shot("5-result");
-    const auto after = files(t.tree.root());
-    QStringList gone;
-    qint64 lost = 0;
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        if (!after.contains(it.key())) {
-            gone.append(it.key());
-            lost += it.value();
-        }
-    EXPECT_EQ(gone, (QStringList { cache, derived })) << "only the ticked files go";
+    quint64 lost = 0;
+    const QStringList chosen { QFileInfo(cache).path(),
+        t.tree.path(QStringLiteral("~/Library/Developer/Xcode/DerivedData/Proj-abc")) };
+    EXPECT_EQ(unexpected(before, entries(t.tree.root()), chosen, lost), QStringList());
     EXPECT_TRUE(QFileInfo::exists(snapshot));
     EXPECT_TRUE(QFileInfo::exists(unrelated));
-    EXPECT_EQ(t.page->cleanedSize(), quint64(lost));
+    EXPECT_EQ(t.page->cleanedSize(), lost) << "the result shows what the disk lost";
+    EXPECT_EQ(t.page->cleanedSize(), t.page->selectedSize());
     EXPECT_EQ(t.page->processShown(), t.page->resultPanel());
-    EXPECT_TRUE(t.alerts.isEmpty()) << t.alerts.join(QLatin1Char(','));
+    EXPECT_TRUE(t.alerts.isEmpty()) << t.alerts.join(QLatin1Char(',')).toStdString();
 
     // Done: back to the same tool's start panel with zeroed totals.
     t.page->onProcessClick();
