@@ -22,7 +22,8 @@ void makeXcodeData(MacTree& t)
 {
     for (const char* archive : { "Notely 11-2-26, 10.14.xcarchive", "Notely 11-2-26, 16.40.xcarchive" }) {
         const QString a = kDev + QStringLiteral("Archives/2026-11-02/") + QLatin1String(archive);
-        t.plist(a + QStringLiteral("/Info.plist"), QVariantMap { { QStringLiteral("Name"), QStringLiteral("Notely") } });
+        t.plist(
+            a + QStringLiteral("/Info.plist"), QVariantMap { { QStringLiteral("Name"), QStringLiteral("Notely") } });
         t.sizedFile(a + QStringLiteral("/Products/Applications/Notely.app/Contents/MacOS/Notely"), 180 * 1024);
     }
     t.folder(kDev + QStringLiteral("Archives/2026-10-01"));
@@ -84,14 +85,15 @@ void backup(MacTree& t, const QString& folder, const QString& device, const QStr
     QVariantMap info;
     info.insert(QStringLiteral("Target Identifier"), device);
     info.insert(QStringLiteral("Device Name"), name);
-    info.insert(QStringLiteral("Product Name"), type.startsWith(QLatin1String("iPad")) ? QStringLiteral("iPad")
-                                                                                       : QStringLiteral("iPhone"));
+    info.insert(QStringLiteral("Product Name"),
+        type.startsWith(QLatin1String("iPad")) ? QStringLiteral("iPad") : QStringLiteral("iPhone"));
     info.insert(QStringLiteral("Product Type"), type);
     info.insert(QStringLiteral("GUID"), QString(folder.toUpper() + QStringLiteral("0000")));
     info.insert(QStringLiteral("Last Backup Date"), when);
     t.plist(kBackups + folder + QStringLiteral("/Info.plist"), info);
     t.plist(kBackups + folder + QStringLiteral("/Manifest.plist"),
-        QVariantMap { { QStringLiteral("IsEncrypted"), false }, { QStringLiteral("Version"), QStringLiteral("10.0") } });
+        QVariantMap {
+            { QStringLiteral("IsEncrypted"), false }, { QStringLiteral("Version"), QStringLiteral("10.0") } });
     t.sizedFile(kBackups + folder + QStringLiteral("/3d/3d0d7e5fb2ce288813306e4d4636395e047a3d28"), 300 * 1024);
 }
 
