@@ -154,7 +154,6 @@ TEST(AppClearOperation, TheSampleMacResetLosesExactlyWhatStaysTicked)
     const ClearEntityList records = AppClearOperation::buildClearApp(3);
     op.queryClearApp(records);
     ASSERT_EQ(records.size(), 2);
-    EXPECT_TRUE(records[1]->installed()) << "the sample installs Sketch";
     for (const ItemType type : { ItemType::CacheDocuments, ItemType::Archives, ItemType::DerivedData,
              ItemType::Snapshots, ItemType::SavedState, ItemType::Caches, ItemType::RunningLogs })
         EXPECT_FALSE(records[0]->items(type).isEmpty()) << typeNumber(type);

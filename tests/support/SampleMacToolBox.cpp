@@ -1,12 +1,8 @@
 // What the tool box finds in the sample Mac: Xcode's archives, derived data,
-// snapshots and document revisions, a Sketch install with its data,
-// applications that need repair, and iOS and media data of two devices.
+// snapshots and document revisions, Sketch's data, and iOS and media data of
+// two devices.
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
-
-#include <QFile>
-
-#include <sys/stat.h>
 
 namespace SampleMac {
 
@@ -16,15 +12,13 @@ const QString kDev = QStringLiteral("~/Library/Developer/Xcode/");
 const QString kBackups = QStringLiteral("~/Library/Application Support/MobileSync/Backup/");
 const QString kMedia = QStringLiteral("~/Music/iTunes/iTunes Media/");
 
-void chmodPath(const QString& path, mode_t mode) { ::chmod(QFile::encodeName(path).constData(), mode); }
-
 void makeXcodeData(MacTree& t)
 {
     for (const char* archive : { "Notely 11-2-26, 10.14.xcarchive", "Notely 11-2-26, 16.40.xcarchive" }) {
         const QString a = kDev + QStringLiteral("Archives/2026-11-02/") + QLatin1String(archive);
         t.plist(
             a + QStringLiteral("/Info.plist"), QVariantMap { { QStringLiteral("Name"), QStringLiteral("Notely") } });
-        t.sizedFile(a + QStringLiteral("/Products/Applications/Notely.app/Contents/MacOS/Notely"), 180 * 1024);
+        t.sizedFile(a + QStringLiteral("/dSYMs/Notely.app.dSYM/Contents/Resources/DWARF/Notely"), 180 * 1024);
     }
     t.folder(kDev + QStringLiteral("Archives/2026-10-01"));
     const QString product = kDev + QStringLiteral("DerivedData/MyTool-hzqvabcdefgh/Build/Products/Release/MyTool.app");
@@ -45,11 +39,7 @@ void makeXcodeData(MacTree& t)
 
 void makeSketch(MacTree& t)
 {
-    MacTree::App sketch;
-    sketch.name = QStringLiteral("Sketch");
-    sketch.bundleId = QStringLiteral("com.bohemiancoding.sketch3");
-    sketch.version = QStringLiteral("98.3");
-    t.app(sketch);
+    // Only its data: an installed bundle would change what every application list shows.
     t.sizedFile(QStringLiteral("~/Library/Caches/com.bohemiancoding.sketch3/Cache.db"), 96 * 1024);
     t.sizedFile(QStringLiteral("~/Library/Caches/BohemianCoding/Sketch/thumbnails.db"), 48 * 1024);
     t.sizedFile(
@@ -57,26 +47,6 @@ void makeSketch(MacTree& t)
     t.file(QStringLiteral("~/Library/Application Support/CrashReporter/Sketch_2026-11-02-101010_studio.crash"),
         "Process: Sketch\n");
     t.sizedFile(QStringLiteral("~/Library/Logs/Sketch.log"), 6 * 1024);
-}
-
-void makeRepairCases(MacTree& t)
-{
-    // A binary that lost its execute bit, and preferences nobody can open.
-    MacTree::App crumble;
-    crumble.name = QStringLiteral("Crumble");
-    crumble.bundleId = QStringLiteral("net.quietorbit.crumble");
-    const QString bundle = t.app(crumble);
-    chmodPath(bundle + QStringLiteral("/Contents/MacOS/Crumble"), 0644);
-    const QString prefs = t.plist(QStringLiteral("~/Library/Preferences/net.quietorbit.crumble.plist"),
-        QVariantMap { { QStringLiteral("LastWindow"), QStringLiteral("Main") } });
-    chmodPath(prefs, 0);
-    t.sizedFile(QStringLiteral("~/Library/Saved Application State/net.quietorbit.crumble.savedState/data.data"), 2048);
-    // An application that asks for a newer system than this one.
-    MacTree::App future;
-    future.name = QStringLiteral("Futurist");
-    future.bundleId = QStringLiteral("net.quietorbit.futurist");
-    future.extraInfo.insert(QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("99.0"));
-    t.app(future);
 }
 
 void backup(MacTree& t, const QString& folder, const QString& device, const QString& name, const QString& type,
@@ -126,7 +96,6 @@ void buildToolBox(MacTree& t)
 {
     makeXcodeData(t);
     makeSketch(t);
-    makeRepairCases(t);
     makeMediaData(t);
 }
 
