@@ -55,12 +55,13 @@ QByteArray feed(const QString& build, const QString& min = QString(), const QStr
         product += QStringLiteral("<key>build</key><string>%1</string>").arg(build);
     if (!min.isNull())
         product += QStringLiteral("<key>min</key><string>%1</string>").arg(min);
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>mac</key>"
-                                  "<dict><key>update</key><dict><key>product</key><dict>%1</dict>"
-                                  "<key>text</key><array><dict><key>language</key><string>en</string>"
-                                  "<key>url</key><string>https://example.invalid/get</string></dict></array>"
-                                  "</dict>%2</dict></dict></plist>")
-                       .arg(product, ads.isNull() ? QString() : QStringLiteral("<key>ad</key><array>%1</array>").arg(ads));
+    QString text
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>mac</key>"
+                         "<dict><key>update</key><dict><key>product</key><dict>%1</dict>"
+                         "<key>text</key><array><dict><key>language</key><string>en</string>"
+                         "<key>url</key><string>https://example.invalid/get</string></dict></array>"
+                         "</dict>%2</dict></dict></plist>")
+              .arg(product, ads.isNull() ? QString() : QStringLiteral("<key>ad</key><array>%1</array>").arg(ads));
     return text.toUtf8();
 }
 
@@ -168,8 +169,8 @@ TEST_F(UpdateFeed, AFreshCheckNeverAppendsToTheEarlierFeed)
     // The second feed is longer: resuming from the old file would splice the two.
     const QByteArray first = feed(QStringLiteral("20260401"));
     const QByteArray second = feed(QStringLiteral("20260601"), QString(),
-        banner(QStringLiteral("x"), QStringLiteral("https://example.invalid/none.png"),
-            QString(400, QLatin1Char('y'))));
+        banner(
+            QStringLiteral("x"), QStringLiteral("https://example.invalid/none.png"), QString(400, QLatin1Char('y'))));
     ASSERT_GT(second.size(), first.size());
     server->setRoute("/update.plist", { first });
     EXPECT_EQ(check(), QList<qint64> { 0 });
@@ -208,7 +209,8 @@ TEST_F(UpdateFeed, BannerImagesAreCachedByTheirMd5)
     server->setRoute("/b.png", cut);
     const QString urlA = server->url(QStringLiteral("/a.png"));
     const QString urlB = server->url(QStringLiteral("/b.png"));
-    server->setRoute("/update.plist", { feed(QStringLiteral("1"), QString(), banner(kMd5A, urlA) + banner(kMd5B, urlB)) });
+    server->setRoute(
+        "/update.plist", { feed(QStringLiteral("1"), QString(), banner(kMd5A, urlA) + banner(kMd5B, urlB)) });
     check();
     const QList<AdModel> ads = RuntimeStatus::shared().adConfig().ads;
     ASSERT_EQ(ads.size(), 2);
