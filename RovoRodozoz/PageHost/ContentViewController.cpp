@@ -312,6 +312,8 @@ QObject* ContentViewController::pageDelegate(qint64 identify) const
         return p->delegate();
     if (auto* p = qobject_cast<JunkCleanViewController*>(page))
         return p->delegate();
+    if (auto* p = qobject_cast<ToolBoxViewController*>(page))
+        return p->delegate();
     return nullptr;
 }
 
