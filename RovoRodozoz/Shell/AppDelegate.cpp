@@ -70,9 +70,9 @@ void AppDelegate::awakeFromNib()
         Platform::localized(QStringLiteral("MenuItem_Quit")).replace(QStringLiteral("%@"), product));
     m_hideSoftwareMenu->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
     m_quitMenu->setShortcut(QKeySequence::Quit);
-    // The about panel and the update check come with their own screens.
-    m_aboutMenu->setEnabled(false);
+    // The update check comes with its own screen.
     m_checkUpdateMenu->setEnabled(false);
+    connect(m_aboutMenu, &QAction::triggered, this, &AppDelegate::onAboutClick);
     connect(m_sendLogFileMenu, &QAction::triggered, this, [] { SendLogFile::exportToDocuments(); });
     connect(m_guidMenu, &QAction::triggered, this, &AppDelegate::onGuideClick);
     connect(m_hideSoftwareMenu, &QAction::triggered, this, [this] {
@@ -105,6 +105,12 @@ void AppDelegate::applicationDidFinishLaunching()
                 controller->updateSoftworeLimit();
         },
         false);
+}
+
+void AppDelegate::onAboutClick()
+{
+    if (m_mainWindow)
+        m_mainWindow->showAboutPanel();
 }
 
 void AppDelegate::initialGlobalVariable()
