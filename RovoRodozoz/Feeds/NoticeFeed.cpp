@@ -60,10 +60,7 @@ bool NoticeFeed::attempt(int number)
     return true;
 }
 
-void NoticeFeed::curlDownload(CurlDownload*, double progress, double, double)
-{
-    qInfo("Progress is: %.2f", progress);
-}
+void NoticeFeed::curlDownload(CurlDownload*, double progress, double, double) { qInfo("Progress is: %.2f", progress); }
 
 void NoticeFeed::curlDownloadCompleted(CurlDownload* download)
 {

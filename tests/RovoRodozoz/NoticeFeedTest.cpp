@@ -65,8 +65,7 @@ protected:
         TransferSecurity::setCAFile(certs->caFile());
         setAddress(server->url(QStringLiteral("/notify.plist")));
         feed = NoticeFeed::create();
-        feed->setShowStartAdvert(
-            [shown = shown](const Advert& ad) { shown->append(ad.adImagePath); });
+        feed->setShowStartAdvert([shown = shown](const Advert& ad) { shown->append(ad.adImagePath); });
     }
     void TearDown() override
     {
@@ -127,13 +126,14 @@ TEST_F(NoticeFeedTest, FeedMapsOntoTheStoredAdverts)
     server->setRoute("/a.png", { png });
     server->setRoute("/notify.plist",
         { notices(QStringLiteral("<key>init</key>")
-              + advert(image(kMd5A, server->url(QStringLiteral("/a.png")))
-                  + QStringLiteral("<key>adurl</key><string>https://example.invalid/start</string>"
-                                   "<key>CloseWindow</key><true/><key>Countdown</key><integer>5</integer>"))
-              + QStringLiteral("<key>uninstalled</key>") + advert(QStringLiteral("<key>precount</key><integer>2</integer>"))
-              + QStringLiteral("<key>timelimit</key><dict><key>7</key>")
-              + advert(QStringLiteral("<key>adurl</key><string>https://example.invalid/seven</string>"))
-              + QStringLiteral("<key>12</key><dict/></dict>")) });
+            + advert(image(kMd5A, server->url(QStringLiteral("/a.png")))
+                + QStringLiteral("<key>adurl</key><string>https://example.invalid/start</string>"
+                                 "<key>CloseWindow</key><true/><key>Countdown</key><integer>5</integer>"))
+            + QStringLiteral("<key>uninstalled</key>")
+            + advert(QStringLiteral("<key>precount</key><integer>2</integer>"))
+            + QStringLiteral("<key>timelimit</key><dict><key>7</key>")
+            + advert(QStringLiteral("<key>adurl</key><string>https://example.invalid/seven</string>"))
+            + QStringLiteral("<key>12</key><dict/></dict>")) });
     fetch();
 
     const QString cached = cache() + QLatin1Char('/') + kMd5A + QStringLiteral(".png");
@@ -183,10 +183,10 @@ TEST_F(NoticeFeedTest, BrokenImagesAndHostileNamesLeaveNothingBehind)
 
     server->setRoute("/notify.plist",
         { notices(QStringLiteral("<key>init</key>") + advert(image(kMd5A, server->url(QStringLiteral("/cut.png"))))
-              + QStringLiteral("<key>uninstalled</key>")
-              + advert(image(QStringLiteral("../victim"), server->url(QStringLiteral("/i.png"))))
-              + QStringLiteral("<key>timelimit</key><dict><key>1</key>")
-              + advert(image(kMd5B, server->url(QStringLiteral("/i.p-ng")))) + QStringLiteral("</dict>")) });
+            + QStringLiteral("<key>uninstalled</key>")
+            + advert(image(QStringLiteral("../victim"), server->url(QStringLiteral("/i.png"))))
+            + QStringLiteral("<key>timelimit</key><dict><key>1</key>")
+            + advert(image(kMd5B, server->url(QStringLiteral("/i.p-ng")))) + QStringLiteral("</dict>")) });
     fetch();
     const AdvertModel m = RuntimeStatus::shared().advertConfig();
     EXPECT_TRUE(m.initAd->adImagePath.isNull());
