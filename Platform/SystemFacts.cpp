@@ -152,6 +152,25 @@ QVariantMap processorIds()
     return ids;
 }
 
+QString processorBrand()
+{
+    const auto blocks = cpuBlocks();
+    return blocks.isEmpty() ? QString() : QString::fromUtf8(blocks.first().value("model name"));
+}
+
+quint64 processorFrequency()
+{
+    const auto blocks = cpuBlocks();
+    if (blocks.isEmpty())
+        return 0;
+    bool ok = false;
+    const double mhz = blocks.first().value("cpu MHz").toDouble(&ok);
+    // Over a million gigahertz is no reading of a real clock.
+    if (!ok || !(mhz > 0) || mhz > 1e9)
+        return 0;
+    return quint64(mhz * 1e6 + 0.5);
+}
+
 QString model() { return dmiValue("product_name"); }
 QString serialNumber() { return dmiValue("product_serial"); }
 QString hardwareUUID() { return dmiValue("product_uuid"); }

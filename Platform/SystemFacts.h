@@ -24,6 +24,10 @@ int processorCount();
 // "CPU<n>" -> the processor's signature (family, model and stepping packed as
 // CPUID leaf 1 gives them); processors without these figures are left out.
 QVariantMap processorIds();
+// "model name" of the first processor; empty when unknown.
+QString processorBrand();
+// Clock of the first processor in hertz ("cpu MHz"); 0 when unknown. Wider than 32 bits on any modern machine.
+quint64 processorFrequency();
 
 // Firmware facts; null when absent or unreadable.
 QString model();

@@ -3,6 +3,7 @@
 #include "RovoRodozoz/Shell/Helper.h"
 #include "RovoRodozoz/Shell/MainWindowController.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Shell/SendLogFile.h"
 #include "RovoRodozoz/Shell/SocketClient.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
 
@@ -69,10 +70,10 @@ void AppDelegate::awakeFromNib()
         Platform::localized(QStringLiteral("MenuItem_Quit")).replace(QStringLiteral("%@"), product));
     m_hideSoftwareMenu->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
     m_quitMenu->setShortcut(QKeySequence::Quit);
-    // The about panel, the update check and the log package come with their own screens.
-    m_aboutMenu->setEnabled(false);
+    // The update check comes with its own screen.
     m_checkUpdateMenu->setEnabled(false);
-    m_sendLogFileMenu->setEnabled(false);
+    connect(m_aboutMenu, &QAction::triggered, this, &AppDelegate::onAboutClick);
+    connect(m_sendLogFileMenu, &QAction::triggered, this, [] { SendLogFile::exportToDocuments(); });
     connect(m_guidMenu, &QAction::triggered, this, &AppDelegate::onGuideClick);
     connect(m_hideSoftwareMenu, &QAction::triggered, this, [this] {
         if (m_mainWindow && m_mainWindow->window())
@@ -104,6 +105,12 @@ void AppDelegate::applicationDidFinishLaunching()
                 controller->updateSoftworeLimit();
         },
         false);
+}
+
+void AppDelegate::onAboutClick()
+{
+    if (m_mainWindow)
+        m_mainWindow->showAboutPanel();
 }
 
 void AppDelegate::initialGlobalVariable()

@@ -31,8 +31,9 @@ public:
     // Waits for engine work still running, then frees the path texts and the window.
     void applicationWillTerminate();
 
-    // The about panel, the update check and the log package come with their own screens.
+    // The update check comes with its own screen.
     void onGuideClick();
+    void onAboutClick();
 
     MainWindowController* mainWindow() const { return m_mainWindow.get(); }
     QMenu* applicationMenu() const { return m_menu.get(); }

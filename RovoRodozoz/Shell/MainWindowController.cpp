@@ -2,8 +2,10 @@
 
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "RovoRodozoz/Panels/AboutViewController.h"
 #include "RovoRodozoz/Panels/DialogViewController.h"
 #include "RovoRodozoz/Panels/FreeAlertView.h"
+#include "RovoRodozoz/Panels/FullDiskAccessViewController.h"
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Panels/PicturePanel.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
@@ -129,6 +131,32 @@ void MainWindowController::preLoadData()
     m_contentVC->preLoadAppUninstallData();
     m_contentVC->preLoadExtensionData();
     m_contentVC->preLoadSpecialAppUninstallData();
+}
+
+AboutViewController* MainWindowController::aboutVC() const { return m_aboutVC; }
+
+FullDiskAccessViewController* MainWindowController::fullDiskAccessVC() const { return m_fullDiskAccessVC; }
+
+void MainWindowController::showAboutPanel()
+{
+    if (m_aboutVC) {
+        if (HUDView::showedVC() == m_aboutVC)
+            return;
+        delete m_aboutVC;
+    }
+    m_aboutVC = new AboutViewController(this);
+    HUDView::showViewController(m_aboutVC, true, m_window->contentView());
+}
+
+void MainWindowController::showFullDiskAccessPanel()
+{
+    if (m_fullDiskAccessVC) {
+        if (HUDView::showedVC() == m_fullDiskAccessVC)
+            return;
+        delete m_fullDiskAccessVC;
+    }
+    m_fullDiskAccessVC = new FullDiskAccessViewController(this);
+    HUDView::showViewController(m_fullDiskAccessVC, true, m_window->contentView());
 }
 
 void MainWindowController::showWelcomePanel(std::shared_ptr<QSemaphore> lock)

@@ -13,7 +13,9 @@ class QMenu;
 
 namespace RovoRodozoz {
 
+class AboutViewController;
 class ContentViewController;
+class FullDiskAccessViewController;
 class DialogViewController;
 
 // Owns the one main window: puts the page host into it, shows the panels of
@@ -41,6 +43,11 @@ public:
 
     void showWelcomePanel(std::shared_ptr<QSemaphore> lock);
     void showRaiseAuthorityPanel(std::shared_ptr<QSemaphore> lock);
+    // A new panel each time, unless that panel is the one already shown.
+    void showAboutPanel();
+    void showFullDiskAccessPanel();
+    AboutViewController* aboutVC() const;
+    FullDiskAccessViewController* fullDiskAccessVC() const;
     // Starts the helper's installer from the application's resources and waits, off the main thread, for it to end.
     Q_INVOKABLE void raiseAuthority();
     // Tests put a recorder here instead of starting the installer.
@@ -73,6 +80,8 @@ private:
     QPointer<StartViewController> m_startVC;
     QPointer<RaiseAuthorityViewController> m_raiseAuthorityVC;
     DialogViewController* m_dialogVC = nullptr;
+    QPointer<AboutViewController> m_aboutVC;
+    QPointer<FullDiskAccessViewController> m_fullDiskAccessVC;
     QPointer<QMenu> m_menu;
     std::function<void(const QString&)> m_installerRunner;
 };

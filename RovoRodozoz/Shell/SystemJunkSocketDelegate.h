@@ -7,7 +7,8 @@
 namespace RovoRodozoz {
 
 // What the system-junk manager hears from the local server through the page
-// host. Both calls come on the socket's receive thread.
+// host. Both calls come on the socket's receive thread, while the main thread may
+// be waiting to clear this delegate: they must not wait for the main thread.
 class SystemJunkSocketDelegate {
 public:
     enum class Operation { ParseAppFile, SetSocketDelegate };

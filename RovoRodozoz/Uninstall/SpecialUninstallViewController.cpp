@@ -4,6 +4,7 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/BaseInfoEntity.h"
 #include "Pellion/progress/indeterminate/MaterialProgress.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/Dispatch.h"
@@ -12,7 +13,8 @@
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
-#include "RovoRodozoz/Buttons/PopUpButton.h"
+#include "RovoRodozoz/Lists/DropListView.h"
+#include "RovoRodozoz/Lists/DropdownPopupViewController.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
@@ -157,17 +159,32 @@ void SpecialUninstallViewController::onBlockClick(const QVariant& obj)
     const qint64 identify = obj.toLongLong(&ok);
     if (!ok || !obj.isValid())
         return;
-    const qint64 entry = identify >= 0 && identify <= 3 ? identify : 0;
-    m_processPanel->resetData();
+    DropdownPopupViewController* options = m_chooseOptions->popoverViewController();
+    if (!options || options->dataSource().isEmpty())
+        return;
+    // The entry of that number, else the first.
+    std::shared_ptr<BaseInfoEntity> entry = options->dataSource().first();
+    for (const auto& e : options->dataSource())
+        if (e->identify() == identify) {
+            entry = e;
+            break;
+        }
     showContent(m_mainPanel);
     showData(m_dataPanel);
-    m_chooseOptions->selectItemAtIndex(int(entry));
-    droplistChangedObject(entry);
+    // The selector reports the pick back through droplistChangedObject.
+    m_chooseOptions->setSelectItem(entry);
+}
+
+void SpecialUninstallViewController::droplistChangedObject(QWidget*, const std::shared_ptr<BaseInfoEntity>& object)
+{
+    if (object)
+        droplistChangedObject(object->identify());
 }
 
 void SpecialUninstallViewController::droplistChangedObject(qint64 identify)
 {
-    if (m_contentShown == m_choicePanel)
+    // While the start panel shows (or before it does) a pick changes no list.
+    if (!m_contentShown || m_contentShown == m_choicePanel)
         return;
     if (m_contentShown != m_mainPanel)
         showContent(m_mainPanel);
@@ -192,7 +209,7 @@ void SpecialUninstallViewController::preLoadAppData()
         return;
     if (m_contentShown != m_choicePanel && m_bindAppItems.isEmpty())
         showData(m_loadingPanel);
-    m_chooseOptions->setEnabled(false);
+    m_chooseOptions->setIsEnabled(false);
     m_isLoadingData = true;
     m_loadCompleted = false;
     const QStringList folders { GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
@@ -248,7 +265,7 @@ void SpecialUninstallViewController::onLoadCompleted()
 {
     m_loadCompleted = true;
     m_isLoadingData = false;
-    m_chooseOptions->setEnabled(true);
+    m_chooseOptions->setIsEnabled(true);
     if (m_contentShown == m_mainPanel && listOf(m_filterType).isEmpty())
         showNoData();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "Platform/AppKit/View.h"
 #include "RovoRodozoz/Lists/DragCollectionDelegate.h"
+#include "RovoRodozoz/Lists/PopupDelegate.h"
 #include "RovoRodozoz/Uninstall/PageText.h"
 
 #include <QColor>
@@ -28,7 +29,7 @@ class BlockClickView;
 class BridgeJob;
 class ClickImageView;
 class DraggableCollectionView;
-class PopUpButton;
+class DropListView;
 
 // The special uninstall page: the applications the ordinary list makes easy
 // to overlook, in four lists (not 64-bit, outside the usual application
@@ -37,7 +38,9 @@ class PopUpButton;
 // lists as blocks; the main panel shows one list under the filter selector;
 // choosing an application leads it through scan, review, removal and result
 // on the shared remove page, whose step lives in the record.
-class SpecialUninstallViewController : public Platform::AppKit::View, public DragCollectionDelegate {
+class SpecialUninstallViewController : public Platform::AppKit::View,
+                                       public DragCollectionDelegate,
+                                       public PopupDelegate {
     Q_OBJECT
 public:
     using Record = std::shared_ptr<AppUninstallEntity>;
@@ -75,6 +78,11 @@ public:
     Q_INVOKABLE void onHomeClick(QObject* sender = nullptr);
     // The filter selector chose an entry (its identify).
     void droplistChangedObject(qint64 identify);
+    // The filter selector's questions: any entry may be chosen, and the selector shows its name.
+    bool answers(PopupDelegate::Operation) const override { return true; }
+    bool droplistAllowChangeObject(QWidget*, const std::shared_ptr<BaseInfoEntity>&) override { return true; }
+    bool droplistAllowChangeShowContent(QWidget*, const std::shared_ptr<BaseInfoEntity>&) override { return false; }
+    void droplistChangedObject(QWidget* droplist, const std::shared_ptr<BaseInfoEntity>& object) override;
     // An application of the list was clicked.
     void collectionViewWithSelectSender(const Record& app);
     // The list's report of a clicked row (its application).
@@ -103,7 +111,7 @@ public:
     QWidget* dataPanel() const { return m_dataPanel; }
     QWidget* noDataPanel() const { return m_noDataPanel; }
     BlockClickView* block(int index) const { return index >= 0 && index < 4 ? m_blocks[index] : nullptr; }
-    PopUpButton* chooseOptions() const { return m_chooseOptions; }
+    DropListView* chooseOptions() const { return m_chooseOptions; }
     ClickImageView* btnCivBack() const { return m_btnCivBack; }
     ClickImageView* ivHome() const { return m_ivHome; }
     Platform::AppKit::TextView* tvNoData() const { return m_tvNoData; }
@@ -153,7 +161,7 @@ private:
     Platform::AppKit::TextField* m_tfTitle = nullptr;
     Platform::AppKit::TextField* m_tfDescribe = nullptr;
     BlockClickView* m_blocks[4] = {};
-    PopUpButton* m_chooseOptions = nullptr;
+    DropListView* m_chooseOptions = nullptr;
     ClickImageView* m_btnCivBack = nullptr;
     ClickImageView* m_ivHome = nullptr;
     QWidget* m_topSplitLine = nullptr;

@@ -5,7 +5,9 @@
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/TextAttributes.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/BaseInfoEntity.h"
 #include "Pellion/progress/indeterminate/MaterialProgress.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/Menu.h"
@@ -15,8 +17,9 @@
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
-#include "RovoRodozoz/Buttons/PopUpButton.h"
 #include "RovoRodozoz/Lists/DraggableCollectionView.h"
+#include "RovoRodozoz/Lists/DropListView.h"
+#include "RovoRodozoz/Lists/DropdownPopupViewController.h"
 #include "RovoRodozoz/Lists/SpecialAppsCollectionViewItem.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
@@ -104,8 +107,20 @@ void SpecialUninstallViewController::buildViews()
     m_btnCivBack->setEnable(true);
     m_btnCivBack->setTarget(this);
     m_btnCivBack->setAction(QByteArrayLiteral("gotoChoicePanel"));
-    m_chooseOptions = new PopUpButton(QRectF(0, 0, 400, 40), m_mainPanel);
-    m_chooseOptions->setFont(PageText::pageFont(28));
+    m_chooseOptions = new DropListView(QRectF(0, 0, 400, 40), m_mainPanel);
+    m_chooseOptions->setNomalBackgroundColor(Qt::transparent, Qt::transparent, Qt::transparent);
+    const QColor arrow = ExtendTool::colorWithRGBA(QStringLiteral("#E1E1E1FF"));
+    m_chooseOptions->setNomalArrowColor(arrow, arrow, arrow);
+    TextAttributes text;
+    text.font = PageText::pageFont(28);
+    text.foregroundColor = ExtendTool::colorWithRGBA(QStringLiteral("#262626FF"));
+    text.backgroundColor = Qt::transparent;
+    text.paragraphStyle.alignment = Qt::AlignHCenter;
+    text.paragraphStyle.truncatesTail = true;
+    m_chooseOptions->setNomalTextAttributed(text, text, text);
+    m_chooseOptions->setMaxWidth(400);
+    m_chooseOptions->setContentCenter(false);
+    m_chooseOptions->setDelegate(this);
     initOptionsMethod();
     m_topSplitLine = lineView(m_mainPanel, colors.dividerLineColor2());
     m_dataBox = new QWidget(m_mainPanel);
@@ -152,21 +167,21 @@ void SpecialUninstallViewController::buildViews()
 
 void SpecialUninstallViewController::initOptionsMethod()
 {
-    auto* menu = new Menu(QString(), m_chooseOptions);
+    DropdownPopupViewController* options = m_chooseOptions->popoverViewController();
+    if (!options)
+        return;
     const char* keys[4] = { "Option_i386", "Option_Non_default_Location", "Option_Uncertain", "Option_Custom" };
-    QPointer<SpecialUninstallViewController> self(this);
-    for (qint64 identify = 0; identify < 4; ++identify)
-        menu->addItem(
-            tr_(keys[identify]),
-            [self, identify](MenuItem&) {
-                if (!self)
-                    return;
-                self->m_chooseOptions->selectItemAtIndex(int(identify));
-                self->droplistChangedObject(identify);
-            },
-            identify);
-    m_chooseOptions->setMenu(menu);
-    m_chooseOptions->selectItemAtIndex(0);
+    auto& entries = options->dataSource();
+    entries.clear();
+    for (qint64 identify = 0; identify < 4; ++identify) {
+        auto e = std::make_shared<BaseInfoEntity>();
+        e->setName(tr_(keys[identify]));
+        e->setIdentify(identify);
+        e->setCheckState(identify == 0 ? 1 : 0);
+        entries.append(e);
+    }
+    // The start panel is shown, so this pick changes no list.
+    m_chooseOptions->setSelectItem(entries.first());
 }
 
 void SpecialUninstallViewController::reloadTiles()
@@ -205,7 +220,7 @@ void SpecialUninstallViewController::performLayout()
 
     // Main panel.
     m_btnCivBack->setFrame(QRectF(20, 22, 20, 20));
-    m_chooseOptions->setFrame(QRectF(50, 12, std::min(400.0, std::max(0.0, w - 70)), 40));
+    m_chooseOptions->setFrame(QRectF(50, 8, std::min(400.0, std::max(0.0, w - 70)), 48));
     m_topSplitLine->setGeometry(0, 64, int(w), 1);
     m_dataBox->setGeometry(0, 65, int(w), int(std::max(0.0, h - 65)));
     const double bw = m_dataBox->width(), bh = m_dataBox->height();

@@ -6,6 +6,9 @@
 
 class AppClearEntity;
 class AppItem;
+class FileEntity;
+class ItemBase;
+class iTunesAppEntity;
 
 // What the tool-box drivers (reset, repair, media data) tell the page that
 // owns them. Every operation is optional: the driver asks answers() first.
@@ -28,6 +31,9 @@ public:
         AppsFixedItemIncrease,
         AppsFix,
         AppsFixCompleted,
+        MediaScanFile,
+        MediaScanProgress,
+        MediaClear,
     };
 
     virtual ~ToolBoxDelegate() = default;
@@ -58,4 +64,10 @@ public:
     // The progress over the whole repair, with the item just removed when there is one.
     virtual void appsFix(const std::shared_ptr<AppClearEntity>&, const std::shared_ptr<AppItem>&, double) { }
     virtual void appsFixCompleted() { }
+
+    // The media data cleaning: an entry found (a file, or a backup folder).
+    virtual void mediaScanFile(const std::shared_ptr<iTunesAppEntity>&, const std::shared_ptr<FileEntity>&) { }
+    virtual void mediaScanProgress(const std::shared_ptr<iTunesAppEntity>&, double) { }
+    // An entry (for backups, its device) was removed (true) or could not be (false).
+    virtual void mediaClear(const std::shared_ptr<iTunesAppEntity>&, const std::shared_ptr<ItemBase>&, double, bool) { }
 };

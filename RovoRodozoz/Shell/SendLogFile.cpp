@@ -1,0 +1,136 @@
+#include "RovoRodozoz/Shell/SendLogFile.h"
+
+#include "RovoRodozoz/Shell/Helper.h"
+#include "RovoRodozoz/Shell/SoftwareInfo.h"
+
+#include "Corvath/util/GeneralUtility.h"
+#include "Dovudodo/Dovudodo.h"
+#include "Zazediz/Zazediz.h"
+
+#include "Platform/Bundle.h"
+#include "Platform/Paths.h"
+#include "Platform/SystemFacts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/statvfs.h>
+
+namespace RovoRodozoz {
+
+namespace {
+
+// A folder's regular files and subfolders, copied; links are left behind so
+// nothing outside our logs can enter the package.
+void copyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    const QFileInfoList entries
+        = QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& e : entries) {
+        if (e.isSymLink())
+            continue;
+        const QString target = to + QLatin1Char('/') + e.fileName();
+        if (e.isDir())
+            copyTree(e.filePath(), target);
+        else if (e.isFile())
+            QFile::copy(e.filePath(), target);
+    }
+}
+
+} // namespace
+
+SendLogFile::SendLogFile()
+    : m_logFolderPath(Helper::getAppTempPath() + QStringLiteral("/LogFile"))
+    , m_sendLogZipPath(Helper::getAppTempPath() + QStringLiteral("/LogFile.zip"))
+{
+    QDir().mkpath(m_logFolderPath);
+}
+
+void SendLogFile::writeReport()
+{
+    Zazediz& log = Zazediz::shared();
+    const QVariantMap info = Platform::Bundle::main().infoDictionary();
+    log.writeInfoLog(QStringLiteral("--------- SoftWare Info ---------"));
+    const struct {
+        const char* key;
+        const char* line;
+    } lines[] = {
+        { "CFBundleDevelopmentRegion", "Software Development Region is %1" },
+        { "CFBundleIdentifier", "Software Identifier is %1" },
+        { "CFBundleName", "Software Name is %1" },
+    };
+    for (const auto& l : lines) {
+        if (info.contains(QLatin1String(l.key)))
+            log.writeInfoLog(QString::fromLatin1(l.line).arg(info.value(QLatin1String(l.key)).toString()));
+    }
+    if (info.contains(QStringLiteral("CFBundleShortVersionString"))) {
+        const QString build = info.value(QStringLiteral("CFBundleVersion"), QStringLiteral("0")).toString();
+        log.writeInfoLog(QStringLiteral("Software Version is %1.%2")
+                             .arg(info.value(QStringLiteral("CFBundleShortVersionString")).toString(), build));
+    }
+    if (info.contains(QStringLiteral("LSMinimumSystemVersion")))
+        log.writeInfoLog(QStringLiteral("Software MinimumSystemVersion is %1")
+                             .arg(info.value(QStringLiteral("LSMinimumSystemVersion")).toString()));
+    log.writeInfoLog(QStringLiteral("--------- SofeWare Info ---------"));
+    log.writeInfoLog(QStringLiteral("Software build Date is %1").arg(SoftwareInfo::shared().publishDate));
+    log.writeInfoLog(QStringLiteral("--------- System Info ---------"));
+    log.writeInfoLog(QStringLiteral("OS SystemName is %1").arg(QStringLiteral("macOS")));
+    log.writeInfoLog(QStringLiteral("OS SystemVersion is %1").arg(GeneralUtility::osVersion()));
+    log.writeInfoLog(QStringLiteral("OS PhysicalMemory is %1").arg(qint64(Platform::SystemFacts::physicalMemory())));
+    struct statvfs fs { };
+    quint64 total = 0, free = 0;
+    if (::statvfs(QFile::encodeName(Platform::macRoot()).constData(), &fs) == 0) {
+        total = quint64(fs.f_blocks) * fs.f_frsize;
+        free = quint64(fs.f_bavail) * fs.f_frsize;
+    }
+    log.writeInfoLog(QStringLiteral("Disk TotalSize is %1").arg(GeneralUtility::getFileSizeStringFor1000(total, 2)));
+    log.writeInfoLog(QStringLiteral("Disk FreeSize is %1").arg(GeneralUtility::getFileSizeStringFor1000(free, 2)));
+    log.writeInfoLog(QStringLiteral("Current User is %1").arg(QFileInfo(Platform::homeDirectory()).fileName()));
+}
+
+void SendLogFile::copyLogFileToFolder()
+{
+    const QString logs = Zazediz::shared().logsFolderPath();
+    if (logs.isEmpty() || !QFileInfo(logs).isDir()
+        || QDir(logs).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        return;
+    copyTree(logs, m_logFolderPath + QLatin1Char('/') + QFileInfo(logs).fileName());
+}
+
+bool SendLogFile::sendLogFile()
+{
+    writeReport();
+    const QString config = Helper::getConfigFolderPath() + QStringLiteral("/ConfigReg.plist");
+    const QFileInfo configInfo(config);
+    if (configInfo.isFile() && !configInfo.isSymLink())
+        QFile::copy(config, m_logFolderPath + QStringLiteral("/ConfigReg.plist"));
+    copyLogFileToFolder();
+    QFile::remove(m_sendLogZipPath);
+    const bool zipped = Dovudodo::zipByPath(m_sendLogZipPath, m_logFolderPath);
+    QDir(m_logFolderPath).removeRecursively();
+    return zipped;
+}
+
+QString SendLogFile::exportToDocuments()
+{
+    SendLogFile package;
+    if (!package.sendLogFile() || !QFileInfo::exists(package.sendLogZipPath())) {
+        Zazediz::shared().writeInfoLog(QStringLiteral("Send Log-File failed!"));
+        return {};
+    }
+    const QString folder = Platform::homeDirectory() + QStringLiteral("/Documents/DodaziriZuveDera");
+    QDir().mkpath(folder);
+    const QString target = folder + QStringLiteral("/LogFile.zip");
+    if (QFileInfo::exists(target))
+        GeneralUtility::remove(target);
+    if (!QFile::rename(package.sendLogZipPath(), target)) {
+        Zazediz::shared().writeInfoLog(QStringLiteral("Send Log-File failed!"));
+        return {};
+    }
+    GeneralUtility::selectFile(target);
+    return target;
+}
+
+} // namespace RovoRodozoz

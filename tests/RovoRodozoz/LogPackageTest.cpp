@@ -1,0 +1,65 @@
+#include "RovoRodozoz/Shell/Helper.h"
+#include "RovoRodozoz/Shell/SendLogFile.h"
+#include "RovoRodozoz/Shell/SoftwareInfo.h"
+
+#include "Zazediz/Zazediz.h"
+#include "support/MacTree.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace RovoRodozoz;
+
+namespace {
+
+QStringList entriesOf(const QString& zip)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/unzip"), { QStringLiteral("-Z1"), zip });
+    p.waitForFinished(-1);
+    QStringList names = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST(LogPackage, OurLogsAndSettingsOnlyMovedToDocuments)
+{
+    MacTree t;
+    QTemporaryDir outside;
+    const QString secret = outside.filePath(QStringLiteral("secret.txt"));
+    QFile(secret).open(QIODevice::WriteOnly);
+    SoftwareInfo::shared(); // points the log at its default folder; ours comes after
+    const QString base = t.path(QStringLiteral("~/Library/Logs/RovoRodozoz"));
+    Zazediz::shared().configWithLogsFolder(base);
+    Zazediz::shared().writeInfoLog(QStringLiteral("started"));
+    const QString logs = Zazediz::shared().logsFolderPath();
+    QFile::link(secret, logs + QStringLiteral("/linked.txt"));
+    QFile::link(outside.path(), logs + QStringLiteral("/linkedFolder"));
+    t.file(QStringLiteral("~/Library/Logs/RovoRodozoz/Logs/old/info.1.log"), "older\n");
+    QFile::copy(QStringLiteral("/etc/hostname"), Helper::getConfigFolderPath() + QStringLiteral("/ConfigReg.plist"));
+
+    for (int round = 0; round < 2; ++round) { // a second export replaces the first
+        const QString target = SendLogFile::exportToDocuments();
+        ASSERT_EQ(target, t.path(QStringLiteral("~/Documents/DodaziriZuveDera/LogFile.zip")));
+        const QString folder = QFileInfo(logs).fileName();
+        EXPECT_EQ(entriesOf(target).join(QLatin1Char(',')).toStdString(),
+            QStringList({ QStringLiteral("ConfigReg.plist"), folder + QStringLiteral("/info.log"),
+                            folder + QStringLiteral("/old/info.1.log") })
+                .join(QLatin1Char(','))
+                .toStdString())
+            << "links out of the logs folder are left behind";
+        EXPECT_FALSE(QFileInfo::exists(Helper::getAppTempPath() + QStringLiteral("/LogFile")));
+    }
+    QFile log(Zazediz::shared().currentLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    for (const char* line : { "--------- SoftWare Info ---------", "--------- SofeWare Info ---------",
+             "--------- System Info ---------", "Current User is tester" })
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
+}

@@ -1,0 +1,283 @@
+#include "RovoRodozoz/Feeds/CheckUpdater.h"
+#include "RovoRodozoz/Feeds/FeedCache.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Shell/SoftwareInfo.h"
+
+#include "Corvath/network/TransferSecurity.h"
+#include "Platform/Dispatch.h"
+#include "Platform/UserDefaults.h"
+#include "support/HttpsServer.h"
+#include "support/MacTree.h"
+#include "support/TestCertificates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace RovoRodozoz;
+
+namespace {
+
+const QString kMd5A = QStringLiteral("0123456789abcdef0123456789abcdef");
+const QString kMd5B = QStringLiteral("fedcba9876543210fedcba9876543210");
+
+struct Recorder : CheckUpdaterListener {
+    std::mutex lock;
+    QList<qint64> statuses;
+    QList<bool> hadInfo;
+    QList<AdModel> ads;
+    bool limit = false;
+    void updaterStatus(qint64 status, const UpdateInfo* info, bool) override
+    {
+        std::lock_guard g(lock);
+        statuses.append(status);
+        hadInfo.append(info != nullptr);
+    }
+    bool updateSoftworeLimit() override { return limit; }
+    void updateAds(const QList<AdModel>& a) override { ads = a; }
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A feed property list with a product section and optional banners.
+QByteArray feed(const QString& build, const QString& min = QString(), const QString& ads = QString())
+{
+    QString product = QStringLiteral("<key>version</key><string>2.0</string>");
+    if (!build.isNull())
+        product += QStringLiteral("<key>build</key><string>%1</string>").arg(build);
+    if (!min.isNull())
+        product += QStringLiteral("<key>min</key><string>%1</string>").arg(min);
+    QString text
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>mac</key>"
+                         "<dict><key>update</key><dict><key>product</key><dict>%1</dict>"
+                         "<key>text</key><array><dict><key>language</key><string>en</string>"
+                         "<key>url</key><string>https://example.invalid/get</string></dict></array>"
+                         "</dict>%2</dict></dict></plist>")
+              .arg(product, ads.isNull() ? QString() : QStringLiteral("<key>ad</key><array>%1</array>").arg(ads));
+    return text.toUtf8();
+}
+
+QString banner(const QString& md5, const QString& url, const QString& title = QStringLiteral("t"))
+{
+    return QStringLiteral("<dict><key>bgmd5</key><string>%1</string><key>bgurl</key><string>%2</string>"
+                          "<key>title</key><string>%3</string></dict>")
+        .arg(md5, url, title);
+}
+
+class UpdateFeed : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { certs = std::make_unique<Support::TestCertificates>(); }
+    static void TearDownTestSuite() { certs.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(certs->isValid()) << certs->error().toStdString();
+        SoftwareInfo::releaseShared();
+        RuntimeStatus::releaseShared();
+        server = std::make_unique<Support::HttpsServer>(certs->serverCert(), certs->serverKey());
+        ASSERT_TRUE(server->isListening());
+        TransferSecurity::setCAFile(certs->caFile());
+        setAddress(server->url(QStringLiteral("/update.plist")));
+        SoftwareInfo::shared().publishDate = QStringLiteral("20260501");
+        updater = CheckUpdater::create();
+        updater->setListener(listener);
+        updater->setIsManual(true);
+    }
+    void TearDown() override
+    {
+        Platform::Dispatch::waitForGlobal();
+        updater.reset();
+        server.reset();
+        TransferSecurity::setCAFile(QString());
+        SoftwareInfo::releaseShared();
+        RuntimeStatus::releaseShared();
+    }
+    static void setAddress(const QString& url)
+    {
+        Platform::UserDefaults::standard().setValue(QStringLiteral("Upgrade_URL_1"), url);
+    }
+    QList<qint64> check()
+    {
+        listener->statuses.clear();
+        updater->checkUpdate();
+        Platform::Dispatch::waitForGlobal();
+        return listener->statuses;
+    }
+    QString cache() const { return RuntimeStatus::shared().downloadCacheFolder() + QStringLiteral("/AdCache"); }
+
+    static inline std::unique_ptr<Support::TestCertificates> certs;
+    MacTree tree;
+    std::unique_ptr<Support::HttpsServer> server;
+    std::shared_ptr<Recorder> listener = std::make_shared<Recorder>();
+    std::shared_ptr<CheckUpdater> updater;
+};
+
+} // namespace
+
+TEST_F(UpdateFeed, StatusFollowsBuildMinimumAndSkippedBuild)
+{
+    struct Case {
+        const char *name, *build, *min, *skipped;
+        bool manual;
+        qint64 status;
+        bool mustUpdate;
+    };
+    const QList<Case> cases {
+        { "same build", "20260501", "", "", true, 0, false },
+        { "older build", "20260401", "", "", true, 0, false },
+        { "newer build, manual", "20260601", "", "", true, 1, false },
+        { "newer build, below minimum", "20260601", "20260515", "", true, 1, true },
+        { "skipped build, silent", "20260601", "", "20260601", false, 0, false },
+        { "skipped build, manual", "20260601", "", "20260601", true, 1, false },
+        { "newer than skipped", "20260610", "", "20260601", false, 1, false },
+        { "digit runs compare as numbers", "9", "", "", true, 0, false },
+        { "no build in the feed", nullptr, "", "", true, 0, false },
+    };
+    for (const Case& c : cases) {
+        SoftwareConfig fresh;
+        RuntimeStatus::shared().setSoftwareConfig(fresh);
+        if (*c.skipped)
+            Platform::UserDefaults::standard().setValue(
+                QStringLiteral("skip_build_date"), QString::fromLatin1(c.skipped));
+        else
+            Platform::UserDefaults::standard().remove(QStringLiteral("skip_build_date"));
+        const QString min = *c.min ? QString::fromLatin1(c.min) : QString();
+        server->setRoute("/update.plist", { feed(QString::fromLatin1(c.build), min) });
+        updater->setIsManual(c.manual);
+        EXPECT_EQ(check(), QList<qint64> { c.status }) << c.name;
+        EXPECT_EQ(SoftwareInfo::shared().mustUpdate, c.mustUpdate) << c.name;
+        if (c.mustUpdate) {
+            EXPECT_EQ(SoftwareInfo::shared().mustUpdateURL, QStringLiteral("https://example.invalid/get"));
+        }
+    }
+    // The version gate's warning silences the attempt.
+    listener->limit = true;
+    server->setRoute("/update.plist", { feed(QStringLiteral("20260601")) });
+    EXPECT_TRUE(check().isEmpty());
+}
+
+TEST_F(UpdateFeed, AFreshCheckNeverAppendsToTheEarlierFeed)
+{
+    // The second feed is longer: resuming from the old file would splice the two.
+    const QByteArray first = feed(QStringLiteral("20260401"));
+    const QByteArray second = feed(QStringLiteral("20260601"), QString(),
+        banner(
+            QStringLiteral("x"), QStringLiteral("https://example.invalid/none.png"), QString(400, QLatin1Char('y'))));
+    ASSERT_GT(second.size(), first.size());
+    server->setRoute("/update.plist", { first });
+    EXPECT_EQ(check(), QList<qint64> { 0 });
+    server->setRoute("/update.plist", { second });
+    EXPECT_EQ(check(), QList<qint64> { 1 });
+    EXPECT_EQ(readAll(updater->updateFileLocalPath()), second);
+    for (const auto& r : server->requests())
+        EXPECT_FALSE(r.headers.contains("range"));
+}
+
+TEST_F(UpdateFeed, FailuresAreRetriedABoundedNumberOfTimes)
+{
+    // A certificate for another host is refused like any failed fetch.
+    Support::HttpsServer wrongHost(certs->wrongHostCert(), certs->wrongHostKey());
+    wrongHost.setRoute("/update.plist", { feed(QStringLiteral("20260601")) });
+    setAddress(wrongHost.url(QStringLiteral("/update.plist")));
+    EXPECT_EQ(check(), QList<qint64>(CheckUpdater::maxAttempts, -1));
+    EXPECT_EQ(listener->hadInfo, QList<bool>(CheckUpdater::maxAttempts, false));
+    EXPECT_FALSE(QFileInfo::exists(updater->updateFileLocalPath()));
+    EXPECT_TRUE(wrongHost.requests().isEmpty());
+
+    // Without an address, or with one that is not https, the check fails once, quietly.
+    for (const QString& address : { QString(), QStringLiteral("http://127.0.0.1/update.plist") }) {
+        setAddress(address);
+        EXPECT_EQ(check(), QList<qint64> { -1 }) << address.toStdString();
+    }
+    EXPECT_TRUE(server->requests().isEmpty());
+}
+
+TEST_F(UpdateFeed, BannerImagesAreCachedByTheirMd5)
+{
+    const QByteArray png(300, 'p');
+    server->setRoute("/a.png", { png });
+    Support::HttpsServer::Route cut { QByteArray(300, 'q') };
+    cut.cutAt = 120;
+    server->setRoute("/b.png", cut);
+    const QString urlA = server->url(QStringLiteral("/a.png"));
+    const QString urlB = server->url(QStringLiteral("/b.png"));
+    server->setRoute(
+        "/update.plist", { feed(QStringLiteral("1"), QString(), banner(kMd5A, urlA) + banner(kMd5B, urlB)) });
+    check();
+    const QList<AdModel> ads = RuntimeStatus::shared().adConfig().ads;
+    ASSERT_EQ(ads.size(), 2);
+    EXPECT_EQ(ads[0].backgroundPath, cache() + QLatin1Char('/') + kMd5A + QStringLiteral(".png"));
+    EXPECT_EQ(readAll(ads[0].backgroundPath), png);
+    // The truncated image is not taken as cached, and nothing of it is left.
+    EXPECT_TRUE(ads[1].backgroundPath.isEmpty());
+    EXPECT_EQ(QDir(cache()).entryList(QDir::Files), QStringList { kMd5A + QStringLiteral(".png") });
+    EXPECT_EQ(listener->ads.size(), 2);
+
+    // A banner already cached is not fetched again; one that left the feed loses its image.
+    const auto fetchesOf = [this](const QByteArray& path) {
+        int n = 0;
+        for (const auto& r : server->requests())
+            n += r.path == path;
+        return n;
+    };
+    const int before = fetchesOf("/a.png");
+    check();
+    EXPECT_EQ(fetchesOf("/a.png"), before);
+    server->setRoute("/update.plist", { feed(QStringLiteral("1"), QString(), QStringLiteral("")) });
+    check();
+    EXPECT_TRUE(RuntimeStatus::shared().adConfig().ads.isEmpty());
+    EXPECT_TRUE(QDir(cache()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(UpdateFeed, HostileCacheNamesNeverTouchAnythingOutsideTheCache)
+{
+    const QString victim = RuntimeStatus::shared().downloadCacheFolder() + QStringLiteral("/victim.png");
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep");
+    f.close();
+    server->setRoute("/i.png", { QByteArray("evil") });
+    const QString url = server->url(QStringLiteral("/i.png"));
+    struct Case {
+        const char* name;
+        QString md5, url;
+    };
+    const QList<Case> cases {
+        { "climbs out", QStringLiteral("../victim"), url },
+        { "absolute", victim, url },
+        { "hex with a slash", kMd5A + QStringLiteral("/../../victim"), url },
+        { "too short", kMd5A.left(31), url },
+        { "odd extension", kMd5A, server->url(QStringLiteral("/i.p-ng")) },
+        { "long extension", kMd5A, server->url(QStringLiteral("/i.abcdefghij")) },
+    };
+    QString ads;
+    for (const Case& c : cases) {
+        EXPECT_TRUE(FeedCache::imagePath(cache(), c.md5, c.url).isNull()) << c.name;
+        ads += banner(c.md5, c.url);
+    }
+    server->setRoute("/update.plist", { feed(QStringLiteral("1"), QString(), ads) });
+    check();
+    for (const AdModel& ad : RuntimeStatus::shared().adConfig().ads)
+        EXPECT_TRUE(ad.backgroundPath.isEmpty());
+    EXPECT_TRUE(QDir(cache()).entryList(QDir::Files).isEmpty());
+    for (const auto& r : server->requests())
+        EXPECT_NE(r.path, QByteArray("/i.png"));
+
+    // A stored banner whose path points out of the cache is never deleted through it.
+    AdModelConfig stored = RuntimeStatus::shared().adConfig();
+    AdModel old;
+    old.backgroundMd5 = kMd5B;
+    old.backgroundPath = victim;
+    stored.ads = { old };
+    RuntimeStatus::shared().setAdConfig(stored);
+    check();
+    EXPECT_EQ(readAll(victim), "keep");
+}
