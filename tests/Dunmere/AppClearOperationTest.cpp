@@ -4,6 +4,7 @@
 #include "ToolBoxFixture.h"
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
+#include "support/SampleMac.h"
 
 #include <gtest/gtest.h>
 
@@ -142,4 +143,40 @@ TEST(AppClearOperation, StopDuringTheCleanSkipsLaterRecordsAndStillCompletes)
     EXPECT_FALSE(QFileInfo::exists(xcodeCache));
     EXPECT_TRUE(QFileInfo::exists(sketchCache));
     EXPECT_EQ(page->clearCompleted, 1);
+}
+
+TEST(AppClearOperation, TheSampleMacResetLosesExactlyWhatStaysTicked)
+{
+    MacTree t;
+    ASSERT_TRUE(SampleMac::build(t.root(), t.user()));
+    FakeHelper helper;
+    AppClearOperation op;
+    const ClearEntityList records = AppClearOperation::buildClearApp(3);
+    op.queryClearApp(records);
+    ASSERT_EQ(records.size(), 2);
+    for (const ItemType type : { ItemType::CacheDocuments, ItemType::Archives, ItemType::DerivedData,
+             ItemType::Snapshots, ItemType::SavedState, ItemType::Caches, ItemType::RunningLogs })
+        EXPECT_FALSE(records[0]->items(type).isEmpty()) << typeNumber(type);
+    EXPECT_FALSE(records[1]->items(ItemType::CrashLogs).isEmpty());
+    EXPECT_FALSE(records[1]->items(ItemType::CacheDocuments).isEmpty());
+
+    // Keep Xcode's derived data; everything else that was found goes.
+    for (const auto& node : records[0]->bindingItems()) {
+        if (node->nodeType() == typeNumber(ItemType::DerivedData))
+            node->setCheckState(0, true, nullptr);
+    }
+    QStringList chosen;
+    for (const auto& r : records) {
+        for (const ItemType type : AppClearEntity::categoryOrder()) {
+            for (const auto& item : r->items(type)) {
+                if (item->checkState() == 1)
+                    chosen.append(item->path());
+            }
+        }
+    }
+    const auto before = ToolBoxFixture::snapshot(t.root());
+    op.clearApp();
+    quint64 lost = 0;
+    EXPECT_EQ(ToolBoxFixture::unexpected(before, ToolBoxFixture::snapshot(t.root()), chosen, lost), QStringList());
+    EXPECT_EQ(records[0]->realDeletedSize() + records[1]->realDeletedSize(), lost);
 }

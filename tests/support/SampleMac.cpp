@@ -531,6 +531,7 @@ bool build(const QString& root, const QString& user)
     makeDock(t);
     buildBrowsers(t);
     buildExtensions(t);
+    buildToolBox(t);
     return QFile::exists(t.path(treeAppPath(kApps[0])) + QStringLiteral("/Contents/Info.plist"))
         && QFile::exists(t.path(QStringLiteral("~/Library/Preferences/com.apple.dock.plist")));
 }

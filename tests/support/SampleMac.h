@@ -15,6 +15,8 @@ bool build(const QString& root, const QString& user);
 void buildBrowsers(MacTree& t);
 // Browser extensions, plug-ins, panes, dictionaries and a startup item.
 void buildExtensions(MacTree& t);
+// Xcode and Sketch data, iOS and media data.
+void buildToolBox(MacTree& t);
 
 // The moment the sample's dates are counted back from (a fixed one, so runs repeat).
 QDateTime referenceTime();
