@@ -31,21 +31,20 @@ void NetRequest::requestURL(const QUrl& url)
     m_receiveData.clear();
     bool reported = false;
     bool tooLarge = false;
-    const UrlResponse response
-        = sendUrlRequest(request, [&](const UrlResponse& head, const char* data, qint64 size) {
-              if (!reported) {
-                  reported = true;
-                  m_receiveData.clear();
-                  if (m_delegate)
-                      m_delegate->netRequestCode(m_identifer, head.status);
-              }
-              if (m_receiveData.size() + size > kMaxBody) {
-                  tooLarge = true;
-                  return false;
-              }
-              m_receiveData.append(data, size);
-              return true;
-          });
+    const UrlResponse response = sendUrlRequest(request, [&](const UrlResponse& head, const char* data, qint64 size) {
+        if (!reported) {
+            reported = true;
+            m_receiveData.clear();
+            if (m_delegate)
+                m_delegate->netRequestCode(m_identifer, head.status);
+        }
+        if (m_receiveData.size() + size > kMaxBody) {
+            tooLarge = true;
+            return false;
+        }
+        m_receiveData.append(data, size);
+        return true;
+    });
     if (!m_delegate)
         return;
     if (!reported && response.status != 0)

@@ -13,8 +13,7 @@ namespace RovoRodozoz {
 namespace {
 QUrl repositoryRoot()
 {
-    const QString text
-        = Platform::UserDefaults::standard().value(Upgrade::repositorySetting()).toString().trimmed();
+    const QString text = Platform::UserDefaults::standard().value(Upgrade::repositorySetting()).toString().trimmed();
     const QUrl url(text, QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
         return QUrl();
@@ -37,10 +36,7 @@ Upgrade& Upgrade::shared()
     return instance;
 }
 
-QString Upgrade::formatDate(const QDateTime& date, const QString& style)
-{
-    return QLocale::c().toString(date, style);
-}
+QString Upgrade::formatDate(const QDateTime& date, const QString& style) { return QLocale::c().toString(date, style); }
 
 QString Upgrade::lastUpdata() const
 {
