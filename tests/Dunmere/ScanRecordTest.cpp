@@ -259,3 +259,19 @@ TEST(ScanGuard, RemovesOnlyBelowTheFolderThroughRealFolders)
     }
     EXPECT_EQ(ScanGuard::folderOf(p("a"), { t.root(), folder, QString() }), folder) << "the deepest folder";
 }
+
+TEST(ScanGuard, AScannedFolderSwappedForALinkStopsTheRemoval)
+{
+    MacTree t;
+    // Scanned as a real folder, then replaced by a link to the user's documents,
+    // which hold an entry of the same name.
+    t.file(QStringLiteral("~/Library/Caches/com.example.app/cache.db"), "c");
+    const QString kept = t.file(QStringLiteral("~/Documents/com.example.app/thesis.txt"), "precious");
+    const QString caches = t.path(QStringLiteral("~/Library/Caches"));
+    QDir(caches).removeRecursively();
+    ASSERT_TRUE(QFile::link(t.path(QStringLiteral("~/Documents")), caches));
+    const QString item = caches + QStringLiteral("/com.example.app");
+    EXPECT_FALSE(ScanGuard::removeUnder(item, { caches }));
+    EXPECT_FALSE(ScanGuard::moveToTrashUnder(item, { caches }));
+    EXPECT_TRUE(QFile::exists(kept));
+}

@@ -2,6 +2,8 @@
 
 #include "Corvath/util/DescriptorWalk.h"
 
+#include "Platform/Paths.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -25,6 +27,20 @@ bool below(const QString& path, const QString& folder)
 }
 
 bool missing(int err) { return err == ENOENT || err == ENOTDIR; }
+
+// Where the walk to a scanned folder starts: the home or the Mac root that
+// holds it (either may itself be reached through links), so the scanned
+// folder is entered step by step too. A scanned folder swapped for a link
+// after the scan then stops the removal instead of turning it elsewhere.
+QString walkAnchor(const QString& folder)
+{
+    QString best;
+    for (const QString& base : { QDir::cleanPath(Platform::homeDirectory()), QDir::cleanPath(Platform::macRoot()) }) {
+        if ((base == folder || below(folder, base)) && base.size() > best.size())
+            best = base;
+    }
+    return best.isEmpty() ? folder : best;
+}
 
 } // namespace
 
@@ -79,7 +95,7 @@ bool removeUnder(const QString& path, const QStringList& folders)
     case Verdict::Safe:
         break;
     }
-    return DescriptorWalk::removeBelow(folder, path, path) == DescriptorWalk::Outcome::Done;
+    return DescriptorWalk::removeBelow(walkAnchor(folder), path, path) == DescriptorWalk::Outcome::Done;
 }
 
 bool moveToTrashUnder(const QString& path, const QStringList& folders)
@@ -87,7 +103,7 @@ bool moveToTrashUnder(const QString& path, const QStringList& folders)
     const QString folder = folderOf(path, folders);
     if (folder.isNull() || check(path, folder) != Verdict::Safe)
         return false;
-    return DescriptorWalk::moveToTrashBelow(folder, path, path);
+    return DescriptorWalk::moveToTrashBelow(walkAnchor(folder), path, path);
 }
 
 } // namespace ScanGuard

@@ -100,8 +100,10 @@ void ExtensionEntity::queryDetailInfo()
 
 void ExtensionEntity::queryExtensions()
 {
-    if (inTable(m_extensionType))
-        (this->*kQueries[m_extensionType])();
+    if (inTable(m_extensionType)) {
+        const Query query = kQueries[std::size_t(m_extensionType)];
+        (this->*query)();
+    }
     m_queryCompleted = true;
     if (m_delegate)
         m_delegate->queryCompleted(this);
@@ -110,14 +112,18 @@ void ExtensionEntity::queryExtensions()
 
 void ExtensionEntity::updatedExtensions(ExtensionItem* item)
 {
-    if (inTable(m_extensionType))
-        (this->*kUpdates[m_extensionType])(item);
+    if (inTable(m_extensionType)) {
+        const Update update = kUpdates[std::size_t(m_extensionType)];
+        (this->*update)(item);
+    }
 }
 
 void ExtensionEntity::removeExtensions()
 {
-    if (inTable(m_extensionType))
-        (this->*kRemovals[m_extensionType])();
+    if (inTable(m_extensionType)) {
+        const Query removal = kRemovals[std::size_t(m_extensionType)];
+        (this->*removal)();
+    }
 }
 
 void ExtensionEntity::buildDataNodes()
