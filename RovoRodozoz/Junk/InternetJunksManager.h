@@ -1,17 +1,24 @@
 #pragma once
+#include "Dunmere/MacFileAccesss/InternetScanRemoveCallBack.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
+
+class InternetOperation;
+class InterJunkNode;
 
 namespace RovoRodozoz {
 
-// The manager of the browser root (2). Until the browser data engine joins,
-// no browser has data: the root is not built, and a scan or clean of it, when
-// asked, still reports its start and its one completion.
-class InternetJunksManager : public ScanManager {
+// The manager of the browser root (2): one browser node per offered browser,
+// one category node per kind of browser data below it (the engine files its
+// records there), and the engine's scan and clean turned into the root's
+// reports. Like every root manager it sends exactly one start and one
+// completion per scan and per clean, also when empty or stopped, and counts
+// only records really removed.
+class InternetJunksManager : public ScanManager, public InternetScanRemoveCallBack {
 public:
     InternetJunksManager();
     ~InternetJunksManager() override;
 
-    // True when an installed browser has data to scan.
+    // True when an installed browser can be offered (Safari only with Full Disk Access).
     virtual bool hasInternet() const;
 
     ScanNodeList getScanNodes(const std::shared_ptr<ScanNode>& root) override;
@@ -23,11 +30,48 @@ public:
     void resume() override;
     void stop() override;
 
+    // The refusals of the last clean (a running browser), one message each.
+    QStringList refusals() const;
+
+    // The engine's notices.
+    void internetScanStart() override;
+    void scanStart(qint64 browserType) override;
+    void scanComplete(qint64 browserType) override;
+    void removeStart(qint64 browserType) override;
+    void removeRefused(qint64 browserType, const QString& message) override;
+    void scanningInternetJunk(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
+    void scanningInternetHistory(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
+    void scanningCookies(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
+    void scanningDownload(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
+    void scanningSession(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
+    void scanningSitePreference(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
+    void scanningFormValue(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
+    void scanningSavedPasswords(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
+    void removingInternetJunk(const std::shared_ptr<FileEntity>& e, bool ok) override { deleteItem(e, ok); }
+    void removingInternetHistory(const std::shared_ptr<FileEntity>& e, bool ok) override { deleteItem(e, ok); }
+    void removingCookies(const std::shared_ptr<FileEntity>& e, bool ok) override { deleteItem(e, ok); }
+    void removingDownload(const std::shared_ptr<FileEntity>& e, bool ok) override { deleteItem(e, ok); }
+    void removingSession(const std::shared_ptr<FileEntity>& e, bool ok) override { deleteItem(e, ok); }
+    void removingSitePreference(const std::shared_ptr<FileEntity>& e, bool ok) override { deleteItem(e, ok); }
+    void removingFormValue(const std::shared_ptr<FileEntity>& e, bool ok) override { deleteItem(e, ok); }
+    void removingSavedPasswords(const std::shared_ptr<FileEntity>& e, bool ok) override { deleteItem(e, ok); }
+
 private:
     std::shared_ptr<ScanNode> root() const;
+    InternetOperation* operation() const;
+    bool engineStopped() const;
+    // Builds the browser and category nodes under m_pNode; m_nodesLock held.
+    void buildBrowserNodes();
+    void scanItem(const std::shared_ptr<FileEntity>& record);
+    void deleteItem(const std::shared_ptr<FileEntity>& record, bool isSuccess);
+    std::shared_ptr<ScanNode> browserNode(qint64 browserType) const;
 
-    mutable std::mutex m_rootLock;
-    std::shared_ptr<ScanNode> m_pNode; // guarded by m_rootLock
+    mutable std::mutex m_opLock;
+    mutable std::unique_ptr<InternetOperation> m_opInternet; // guarded by m_opLock
+    std::shared_ptr<ScanNode> m_pNode; // guarded by m_nodesLock
+    std::shared_ptr<ScanNode> m_cNode; // the browser at work; only on the worker
+    mutable std::mutex m_refusalLock;
+    QStringList m_refusals; // guarded by m_refusalLock
 };
 
 } // namespace RovoRodozoz

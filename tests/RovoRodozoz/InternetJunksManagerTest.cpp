@@ -1,0 +1,216 @@
+// The browser root of the junk scan on a Mac tree with the four browsers:
+// its nodes, its one start and completion per scan and clean, and a clean
+// that takes exactly the ticked records out of the real databases.
+#include "RovoRodozoz/Junk/InternetJunksManager.h"
+
+#include "Corvath/c/dev_file_globals.h"
+#include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/InterJunkNode.h"
+#include "RovoRodozoz/Junk/ScanManager.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "support/BrowserData.h"
+#include "support/MacTree.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+using namespace RovoRodozoz;
+
+namespace {
+
+struct Page : ScanCleanDelegate {
+    QStringList calls;
+    QList<double> fractions;
+    QStringList cleaned;
+    static QString idOf(const Node& n) { return n ? QString::number(n->identify()) : QStringLiteral("nil"); }
+    void nodeScanComplete(const Node& n) override { calls << QStringLiteral("nodeScanComplete:") + idOf(n); }
+    void nodeCleanComplete(const Node& n) override { calls << QStringLiteral("nodeCleanComplete:") + idOf(n); }
+    void nodeScan(const Node&, double f) override { fractions << f; }
+    void nodeClean(const Node&, const QString& name, quint64, quint64) override { cleaned << name; }
+    using ScanCleanDelegate::nodeClean;
+};
+
+class InternetJunks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tree.isValid());
+        RuntimeStatus::releaseShared();
+        paths = BrowserData::build(tree, 200);
+        savedHome = dev_file_home_domain_key;
+        dev_file_home_domain_key = strdup(QFile::encodeName(tree.home()).constData());
+        RuntimeVar::shared().setCacheFolderPath(work.path());
+        forgetFirefoxProfile();
+        c.setDelegate(&page);
+    }
+    void TearDown() override
+    {
+        if (auto* m = manager())
+            m->startOver();
+        RuntimeVar::shared().setCacheFolderPath(QString());
+        forgetFirefoxProfile();
+        RuntimeStatus::releaseShared();
+        free(dev_file_home_domain_key);
+        dev_file_home_domain_key = savedHome;
+    }
+    static void forgetFirefoxProfile()
+    {
+        free(fire_fox_default_path);
+        fire_fox_default_path = nullptr;
+    }
+    InternetJunksManager* manager() const { return dynamic_cast<InternetJunksManager*>(c.getManagerByType(2)); }
+    // Only the browser root ticked.
+    std::shared_ptr<ScanNode> browserRootOnly()
+    {
+        std::shared_ptr<ScanNode> internet;
+        for (const auto& r : c.getScanNodes(nullptr)) {
+            r->setCheckState(r->identify() == 2 ? 1 : 0);
+            if (r->identify() == 2)
+                internet = r;
+        }
+        return internet;
+    }
+    static std::shared_ptr<Base> category(const std::shared_ptr<ScanNode>& root, qint64 number)
+    {
+        for (const auto& b : root->childs())
+            for (const auto& n : std::static_pointer_cast<BaseNode>(b)->childs())
+                if (n->identify() == number)
+                    return n;
+        return nullptr;
+    }
+
+    MacTree tree;
+    BrowserData::Paths paths;
+    QTemporaryDir work;
+    char* savedHome = nullptr;
+    Page page;
+    ScanManager c;
+};
+
+} // namespace
+
+TEST_F(InternetJunks, EachInstalledBrowserGetsItsCategoryNodesOnceAndAgainAfterStartOver)
+{
+    const auto root = browserRootOnly();
+    ASSERT_TRUE(root);
+    auto* m = manager();
+    ASSERT_TRUE(m);
+    const ScanNodeList browsers = m->getScanNodes(root);
+    struct Row {
+        qint64 browser;
+        QList<qint64> numbers;
+    };
+    const QList<Row> expected = {
+        { 0, { 0, 1, 2, 3, 4 } },
+        { 1, { 5, 6, 7, 8, 9, 10 } },
+        { 2, { 11, 12, 13, 14, 15, 16, 17 } },
+        { 3, { 18, 19, 20, 21, 22, 23 } },
+    };
+    ASSERT_EQ(browsers.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(browsers[i]->identify(), expected[i].browser);
+        EXPECT_EQ(browsers[i]->parent().get(), root.get());
+        QList<qint64> numbers;
+        for (const auto& n : browsers[i]->childs()) {
+            auto cat = std::dynamic_pointer_cast<InterJunkNode>(n);
+            ASSERT_TRUE(cat);
+            EXPECT_EQ(cat->nodeType(), cat->identify());
+            EXPECT_EQ(cat->browser(), expected[i].browser);
+            EXPECT_EQ(cat->checkState(), 1);
+            numbers << cat->identify();
+        }
+        EXPECT_EQ(numbers, expected[i].numbers);
+    }
+    EXPECT_EQ(m->totalStep(), 24);
+    // A second call builds nothing new; start-overs rebuild the same tree.
+    EXPECT_EQ(m->getScanNodes(root), browsers);
+    m->startOver();
+    m->startOver();
+    EXPECT_EQ(m->totalStep(), 24);
+    EXPECT_EQ(root->childs().size(), 4);
+    EXPECT_NE(m->getScanNodes(root).first(), browsers.first());
+}
+
+TEST_F(InternetJunks, CleanTakesOnlyTickedRecordsAndLeavesSoundDatabases)
+{
+    const auto root = browserRootOnly();
+    ASSERT_TRUE(root);
+    c.startScan();
+    EXPECT_EQ(page.calls.filter(QStringLiteral("nodeScanComplete:2")).size(), 1);
+    for (double f : page.fractions) {
+        EXPECT_TRUE(std::isfinite(f));
+        EXPECT_GE(f, 0.0);
+        EXPECT_LE(f, 1.0);
+    }
+    EXPECT_DOUBLE_EQ(page.fractions.last(), 1.0);
+
+    // Chrome's history and Firefox's cookies stay; their other categories go.
+    struct Db {
+        QString path;
+        const char* sql;
+        qint64 category;
+        bool ticked;
+    };
+    const QList<Db> dbs = {
+        { paths.chromeProfile + QStringLiteral("/History"), "SELECT id, url FROM urls", 6, false },
+        { paths.chromeProfile + QStringLiteral("/Cookies"), "SELECT host_key, name FROM cookies", 7, true },
+        { paths.firefoxProfile + QStringLiteral("/places.sqlite"), "SELECT id, url FROM moz_places", 12, true },
+        { paths.firefoxProfile + QStringLiteral("/cookies.sqlite"), "SELECT id, name FROM moz_cookies", 13, false },
+    };
+    QList<QStringList> before;
+    for (const Db& d : dbs) {
+        before << BrowserData::rows(d.path, d.sql);
+        ASSERT_FALSE(before.last().isEmpty()) << d.path.toStdString();
+        auto node = category(root, d.category);
+        ASSERT_TRUE(node);
+        EXPECT_FALSE(std::static_pointer_cast<BaseNode>(node)->childs().isEmpty()) << d.category;
+        if (!d.ticked)
+            node->setCheckState(0, true, nullptr);
+    }
+    page.calls.clear();
+    c.startClean();
+    EXPECT_EQ(page.calls.filter(QStringLiteral("nodeCleanComplete:2")).size(), 1);
+    EXPECT_FALSE(page.cleaned.isEmpty());
+    for (int i = 0; i < dbs.size(); ++i) {
+        const Db& d = dbs[i];
+        SCOPED_TRACE(d.path.toStdString());
+        EXPECT_EQ(BrowserData::integrity(d.path), QStringLiteral("ok"));
+        const QStringList after = BrowserData::rows(d.path, d.sql);
+        if (d.ticked)
+            EXPECT_LT(after.size(), before[i].size());
+        else
+            EXPECT_EQ(after, before[i]);
+    }
+}
+
+TEST_F(InternetJunks, StoppedOrEmptyRootStillCompletesOnce)
+{
+    const auto root = browserRootOnly();
+    ASSERT_TRUE(root);
+    auto* m = manager();
+    ASSERT_TRUE(m);
+    // Every browser untouched: nothing scanned, one completion each way.
+    for (const auto& b : m->getScanNodes(root))
+        b->setCheckState(0, true, nullptr);
+    m->startScan();
+    m->startClean();
+    EXPECT_EQ(page.calls.filter(QStringLiteral("nodeScanComplete:2")).size(), 1);
+    EXPECT_EQ(page.calls.filter(QStringLiteral("nodeCleanComplete:2")).size(), 1);
+    EXPECT_TRUE(page.cleaned.isEmpty());
+
+    page.calls.clear();
+    m->stop();
+    m->startScan();
+    m->startClean();
+    EXPECT_EQ(page.calls.filter(QStringLiteral("nodeScanComplete:2")).size(), 1);
+    EXPECT_EQ(page.calls.filter(QStringLiteral("nodeCleanComplete:2")).size(), 1);
+    m->reset();
+}
