@@ -30,7 +30,10 @@ QImage grabOnBlack(QWidget& field, const QString& name)
     return image;
 }
 
-bool near(const QColor& a, const QColor& b) { return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 30; }
+bool near(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 30;
+}
 } // namespace
 
 TEST(SmallFields, BackgroundFieldFillsAndOutlinesInItsOrThePalettesColours)
