@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -41,6 +42,9 @@ struct MediaPage : ToolBoxDelegate {
     QList<double> progress;
     QList<std::shared_ptr<ItemBase>> cleared;
     int failures = 0;
+    int clearCompleted = 0;
+    std::function<void()> onClear;
+    void appsClearCompleted() override { ++clearCompleted; }
     void mediaScanProgress(const std::shared_ptr<iTunesAppEntity>&, double p) override { progress.append(p); }
     void mediaClear(
         const std::shared_ptr<iTunesAppEntity>&, const std::shared_ptr<ItemBase>& item, double, bool ok) override
@@ -49,6 +53,8 @@ struct MediaPage : ToolBoxDelegate {
             cleared.append(item);
         else
             ++failures;
+        if (onClear)
+            onClear();
     }
 };
 
@@ -213,4 +219,21 @@ TEST(iTunesOperation, CommonApplicationsFolderGoesOnlyWhenEmptyOnANewEnoughVersi
         op.clearApp();
         EXPECT_EQ(!QFileInfo::exists(m.path(kMobileApps)), c.folderGone) << c.version << " " << c.extraFile;
     }
+}
+
+TEST(iTunesOperation, StopDuringTheCachesLeavesLaterKindsAndStillCompletes)
+{
+    MediaMac m;
+    m.t.sizedFile(QStringLiteral("~/Library/Caches/com.apple.iTunes/fsCachedData/DEF"), 2000);
+    iTunesOperation op;
+    auto page = std::make_shared<MediaPage>();
+    op.setDelegate(page);
+    auto r = iTunesOperation::buildApp();
+    op.queryiTunesFile(4 | 8, r);
+    ASSERT_EQ(r->files(4).size(), 2);
+    page->onClear = [&] { op.stop(); };
+    op.clearApp();
+    EXPECT_EQ(page->cleared.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(m.path(QStringLiteral("~/Music/iTunes/iTunes Media/Downloads/song.download"))));
+    EXPECT_EQ(page->clearCompleted, 1);
 }

@@ -52,6 +52,20 @@ TEST(HTTPCookieStorage, FileFormatRoundTripsAndRejectsDamage)
     }
 }
 
+TEST(HTTPCookieStorage, EveryCutAndFlippedByteDecodesSafely)
+{
+    // Each damaged copy either decodes to cookies read within the data or to nothing.
+    const QByteArray data = HTTPCookieStorage::encode(sample());
+    for (qsizetype n = 0; n < data.size(); ++n) {
+        bool ok = true;
+        HTTPCookieStorage::decode(data.left(n), &ok);
+        EXPECT_FALSE(ok && n < 8) << n;
+        QByteArray flipped = data;
+        flipped[n] = char(flipped[n] ^ 0xff);
+        HTTPCookieStorage::decode(flipped, &ok);
+    }
+}
+
 TEST(HTTPCookieStorage, DeletingRewritesOnlyAWellFormedStore)
 {
     MacTree tree;

@@ -1,0 +1,175 @@
+#include "RovoRodozoz/Feeds/NoticeFeed.h"
+
+#include "RovoRodozoz/Feeds/FeedCache.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+
+#include "Platform/Dispatch.h"
+#include "Platform/PropertyList.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace RovoRodozoz {
+
+namespace {
+const QString kAddressKey = QStringLiteral("Notify_URL");
+
+bool hasFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
+// A stored advert whose key left the feed.
+void clearAdvert(Advert& ad, const QString& folder)
+{
+    ad.url = QString();
+    if (hasFile(ad.adImagePath))
+        FeedCache::removeCached(folder, ad.adImagePath);
+    ad.adImagePath = QString();
+    ad.adImageMd5 = QString();
+    ad.closeWindow = false;
+    ad.countDown = 0;
+}
+} // namespace
+
+std::shared_ptr<NoticeFeed> NoticeFeed::create() { return std::shared_ptr<NoticeFeed>(new NoticeFeed()); }
+
+void NoticeFeed::setShowStartAdvert(std::function<void(const Advert&)> show)
+{
+    std::lock_guard g(m_lock);
+    m_show = std::move(show);
+}
+
+bool NoticeFeed::fetch() { return attempt(1); }
+
+bool NoticeFeed::attempt(int number)
+{
+    const QString address = FeedCache::feedAddress(kAddressKey);
+    if (address.isEmpty())
+        return false;
+    const QString tmp = FeedCache::tempFolder();
+    if (tmp.isEmpty())
+        return false;
+    m_notiLocalPath = tmp + QStringLiteral("/notify.plist");
+    // A fresh fetch starts from an empty file: the old feed is never resumed into.
+    if (!FeedCache::clearFeedFile(m_notiLocalPath))
+        return false;
+    m_attempt = number;
+    m_notiDownload = CurlDownload::create();
+    m_notiDownload->setDelegate(shared_from_this());
+    const auto download = m_notiDownload;
+    download->downloadToFile(address, m_notiLocalPath, 1);
+    download->setDelegate(nullptr);
+    return true;
+}
+
+void NoticeFeed::curlDownload(CurlDownload*, double progress, double, double) { qInfo("Progress is: %.2f", progress); }
+
+void NoticeFeed::curlDownloadCompleted(CurlDownload* download)
+{
+    if (!download || download != m_notiDownload.get() || !hasFile(m_notiLocalPath))
+        return;
+    mapFeed(m_notiLocalPath);
+}
+
+void NoticeFeed::curlDownloadWithError(CurlDownload* download, quint64 kind)
+{
+    Q_UNUSED(kind)
+    if (!download || download != m_notiDownload.get() || m_notiLocalPath.isEmpty())
+        return;
+    if (!FeedCache::clearFeedFile(m_notiLocalPath) || m_attempt >= maxAttempts)
+        return;
+    // Held until the bounded retries are over, whoever made the fetch.
+    const auto self = shared_from_this();
+    const int next = m_attempt + 1;
+    Platform::Dispatch::after(
+        500, [self, next] { self->attempt(next); }, false);
+}
+
+void NoticeFeed::mapFeed(const QString& path)
+{
+    const QVariantMap root = Platform::PropertyList::readDictionary(path);
+    RuntimeStatus& rs = RuntimeStatus::shared();
+    AdvertModel model = rs.advertConfig();
+    const QString folder = FeedCache::cacheFolder();
+
+    const struct {
+        const char* key;
+        std::optional<Advert>& ad;
+        qint64 identify;
+    } fixed[] = { { "init", model.initAd, -1 }, { "destory", model.destoryAd, -2 },
+        { "uninstalled", model.uninstalledAd, -3 } };
+    for (const auto& f : fixed) {
+        const QString key = QString::fromLatin1(f.key);
+        if (!f.ad)
+            f.ad = Advert();
+        if (!root.contains(key)) {
+            clearAdvert(*f.ad, folder);
+            continue;
+        }
+        f.ad->identify = f.identify;
+        fillModelByDict(root.value(key).toMap(), *f.ad, folder);
+        if (f.identify == -1 && hasFile(f.ad->adImagePath)) {
+            std::function<void(const Advert&)> show;
+            {
+                std::lock_guard g(m_lock);
+                show = m_show;
+            }
+            if (show)
+                Platform::Dispatch::main([show, ad = *f.ad] { show(ad); });
+        }
+    }
+
+    if (!root.contains(QStringLiteral("timelimit"))) {
+        model.timelimitAds.clear();
+    } else {
+        const QVariantMap limited = root.value(QStringLiteral("timelimit")).toMap();
+        if (!limited.isEmpty()) {
+            QSet<qint64> ids;
+            for (auto it = limited.cbegin(); it != limited.cend(); ++it) {
+                const qint64 id = it.key().trimmed().toLongLong();
+                ids.insert(id);
+                auto found = std::find_if(model.timelimitAds.begin(), model.timelimitAds.end(),
+                    [id](const Advert& a) { return a.identify == id; });
+                if (found == model.timelimitAds.end()) {
+                    Advert fresh;
+                    fresh.identify = id;
+                    model.timelimitAds.append(fresh);
+                    found = model.timelimitAds.end() - 1;
+                }
+                fillModelByDict(it.value().toMap(), *found, folder);
+            }
+            model.timelimitAds.removeIf([&ids](const Advert& a) { return !ids.contains(a.identify); });
+        }
+    }
+    rs.setAdvertConfig(model);
+    model.synchronized(rs.advertConfigPath());
+}
+
+void NoticeFeed::fillModelByDict(const QVariantMap& dict, Advert& ad, const QString& cacheFolder)
+{
+    ad.preCount = dict.value(QStringLiteral("precount")).toLongLong();
+    if (dict.contains(QStringLiteral("adurl")))
+        ad.url = dict.value(QStringLiteral("adurl")).toString();
+    const QString image = dict.value(QStringLiteral("adimage")).toString();
+    const QString md5 = dict.value(QStringLiteral("imageMD5")).toString();
+    if (dict.contains(QStringLiteral("adimage")) && !image.isEmpty() && !md5.isEmpty()) {
+        // A name that is no MD5 text, or a path out of the cache, is never written.
+        const QString path = cacheFolder.isEmpty() ? QString() : FeedCache::imagePath(cacheFolder, md5, image);
+        if (path.isNull()) {
+            ad.adImagePath = QString();
+        } else if (QFileInfo(path).isFile()) {
+            ad.adImagePath = path;
+        } else {
+            if (!m_fileDownload)
+                m_fileDownload = CurlDownload::create();
+            ad.adImagePath = FeedCache::fetchImage(*m_fileDownload, image, cacheFolder, path) ? path : QString();
+        }
+    } else {
+        if (hasFile(ad.adImagePath))
+            FeedCache::removeCached(cacheFolder, ad.adImagePath);
+        ad.adImagePath = QString();
+    }
+    ad.adImageMd5 = dict.contains(QStringLiteral("imageMD5")) ? md5 : QString();
+    ad.closeWindow = dict.value(QStringLiteral("CloseWindow")).toBool();
+    ad.countDown = dict.value(QStringLiteral("Countdown")).toInt();
+}
+
+} // namespace RovoRodozoz
