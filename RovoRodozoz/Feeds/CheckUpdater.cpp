@@ -37,9 +37,6 @@ CheckUpdater::CheckUpdater()
                           || name == QLatin1String("Upgrade_XML_Name"))
         ? QStringLiteral("update.plist")
         : name;
-    const QString tmp = FeedCache::tempFolder();
-    if (!tmp.isEmpty())
-        m_updateFileLocalPath = tmp + QLatin1Char('/') + m_updateXMLName;
 }
 
 void CheckUpdater::setListener(std::shared_ptr<CheckUpdaterListener> listener)
@@ -65,10 +62,13 @@ void CheckUpdater::checkUpdate() { attempt(1); }
 void CheckUpdater::attempt(int number)
 {
     m_updateFileUrlPath = FeedCache::feedAddress(QStringLiteral("Upgrade_URL_1"));
-    if (m_updateFileUrlPath.isEmpty() || m_updateFileLocalPath.isEmpty()) {
+    // Nothing is made on disk before an address is known.
+    const QString tmp = m_updateFileUrlPath.isEmpty() ? QString() : FeedCache::tempFolder();
+    if (tmp.isEmpty()) {
         report(-1, nullptr);
         return;
     }
+    m_updateFileLocalPath = tmp + QLatin1Char('/') + m_updateXMLName;
     // A fresh check starts from an empty file: the old feed is never resumed into.
     if (!FeedCache::clearFeedFile(m_updateFileLocalPath)) {
         report(-1, nullptr);
@@ -88,15 +88,11 @@ void CheckUpdater::curlDownloadWithError(CurlDownload* download, quint64 kind)
     if (!download || download != m_updateDownload.get())
         return;
     if (FeedCache::clearFeedFile(m_updateFileLocalPath) && m_attempt < maxAttempts) {
-        const std::weak_ptr<CheckUpdater> weak = weak_from_this();
+        // Held until the bounded retries are over, whoever made the check.
+        const auto self = shared_from_this();
         const int next = m_attempt + 1;
         Platform::Dispatch::after(
-            1000,
-            [weak, next] {
-                if (const auto self = weak.lock())
-                    self->attempt(next);
-            },
-            false);
+            1000, [self, next] { self->attempt(next); }, false);
     }
     report(-1, nullptr);
 }

@@ -76,15 +76,11 @@ void NoticeFeed::curlDownloadWithError(CurlDownload* download, quint64 kind)
         return;
     if (!FeedCache::clearFeedFile(m_notiLocalPath) || m_attempt >= maxAttempts)
         return;
-    const std::weak_ptr<NoticeFeed> weak = weak_from_this();
+    // Held until the bounded retries are over, whoever made the fetch.
+    const auto self = shared_from_this();
     const int next = m_attempt + 1;
     Platform::Dispatch::after(
-        500,
-        [weak, next] {
-            if (const auto self = weak.lock())
-                self->attempt(next);
-        },
-        false);
+        500, [self, next] { self->attempt(next); }, false);
 }
 
 void NoticeFeed::mapFeed(const QString& path)

@@ -7,6 +7,7 @@
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
+#include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
@@ -311,6 +312,8 @@ QObject* ContentViewController::pageDelegate(qint64 identify) const
         return p->delegate();
     if (auto* p = qobject_cast<JunkCleanViewController*>(page))
         return p->delegate();
+    if (auto* p = qobject_cast<ToolBoxViewController*>(page))
+        return p->delegate();
     return nullptr;
 }
 
@@ -364,6 +367,16 @@ QWidget* ContentViewController::makePage(qint64 identify)
         });
         m_pages.insert(identify, extensions);
         return extensions;
+    }
+    if (identify == 4) {
+        QPointer<ContentViewController> self(this);
+        auto* tools = new ToolBoxViewController([self] {
+            if (self)
+                self->checkUpdateHandler();
+        });
+        tools->setDelegate(this);
+        m_pages.insert(identify, tools);
+        return tools;
     }
     if (identify == 5) {
         // Its handler is kept and never called.

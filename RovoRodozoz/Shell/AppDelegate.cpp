@@ -100,9 +100,10 @@ void AppDelegate::applicationDidFinishLaunching()
     Platform::Dispatch::after(
         1000,
         [controller] {
-            // The gate reads configuration here and shows its warning through the main queue.
-            if (controller)
-                controller->updateSoftworeLimit();
+            // The gate reads configuration here and shows its warning through the main queue;
+            // only a build that passes it asks for updates, silently.
+            if (controller && !controller->updateSoftworeLimit())
+                controller->checkForUpdateWithManual(false);
         },
         false);
 }

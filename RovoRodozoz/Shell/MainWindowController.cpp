@@ -1,5 +1,7 @@
 #include "RovoRodozoz/Shell/MainWindowController.h"
 
+#include "RovoRodozoz/Feeds/CheckUpdater.h"
+#include "RovoRodozoz/Feeds/NoticeFeed.h"
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Panels/AboutViewController.h"
@@ -258,10 +260,50 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
 
 bool MainWindowController::updateSoftworeLimit() { return m_contentVC ? m_contentVC->checkSoftworeLimit() : false; }
 
-void MainWindowController::checkForUpdateWithManual(bool)
+namespace {
+// Hands the update check's questions to the window on the main queue.
+class UpdateListener : public CheckUpdaterListener {
+public:
+    explicit UpdateListener(QPointer<MainWindowController> controller)
+        : m_controller(std::move(controller))
+    {
+    }
+    void updaterStatus(qint64 status, const UpdateInfo* info, bool isManual) override
+    {
+        Zazediz::shared().writeInfoLog(QStringLiteral("Update check: status %1%2 (%3)")
+                                           .arg(status)
+                                           .arg(info ? QStringLiteral(", build ") + info->buildDate : QString())
+                                           .arg(isManual ? QStringLiteral("manual") : QStringLiteral("silent")));
+    }
+    bool updateSoftworeLimit() override
+    {
+        bool limited = false;
+        const QPointer<MainWindowController> controller = m_controller;
+        Platform::Dispatch::mainSync([controller, &limited] {
+            if (controller)
+                limited = controller->updateSoftworeLimit();
+        });
+        return limited;
+    }
+
+private:
+    QPointer<MainWindowController> m_controller;
+};
+} // namespace
+
+void MainWindowController::checkForUpdateWithManual(bool manual)
 {
-    // The update check and its panel come with their own screens.
-    Zazediz::shared().writeInfoLog(QStringLiteral("Update check asked for; not part of this version"));
+    // Both fetches block on the network: never on the main thread.
+    const QPointer<MainWindowController> self(this);
+    const auto lock = m_checkLock;
+    Platform::Dispatch::global([self, lock, manual] {
+        std::lock_guard g(*lock);
+        const auto updater = CheckUpdater::create();
+        updater->setListener(std::make_shared<UpdateListener>(self));
+        updater->setIsManual(manual);
+        updater->checkUpdate();
+        NoticeFeed::create()->fetch();
+    });
 }
 
 } // namespace RovoRodozoz

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QMenu;
 
@@ -84,6 +85,8 @@ private:
     QPointer<FullDiskAccessViewController> m_fullDiskAccessVC;
     QPointer<QMenu> m_menu;
     std::function<void(const QString&)> m_installerRunner;
+    // One update check and notice fetch at a time: both write the same files.
+    std::shared_ptr<std::mutex> m_checkLock = std::make_shared<std::mutex>();
 };
 
 } // namespace RovoRodozoz

@@ -7,6 +7,11 @@
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Dunmere/model/InterJunkNode.h"
+#include "Dunmere/model/InternetEntity/CookieEntity.h"
+#include "Dunmere/model/InternetEntity/DownloadEntity.h"
+#include "Dunmere/model/InternetEntity/FormValueEntity.h"
+#include "Dunmere/model/InternetEntity/HistoryEntity.h"
+#include "Dunmere/model/InternetEntity/SavedPasswordsEntity.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "support/BrowserData.h"
@@ -106,18 +111,20 @@ TEST_F(InternetJunks, EachInstalledBrowserGetsItsCategoryNodesOnceAndAgainAfterS
     const ScanNodeList browsers = m->getScanNodes(root);
     struct Row {
         qint64 browser;
+        const char* title;
         QList<qint64> numbers;
     };
     const QList<Row> expected = {
-        { 0, { 0, 1, 2, 3, 4 } },
-        { 1, { 5, 6, 7, 8, 9, 10 } },
-        { 2, { 11, 12, 13, 14, 15, 16, 17 } },
-        { 3, { 18, 19, 20, 21, 22, 23 } },
+        { 0, "Safari", { 0, 1, 2, 3, 4 } },
+        { 1, "Chrome", { 5, 6, 7, 8, 9, 10 } },
+        { 2, "Firefox", { 11, 12, 13, 14, 15, 16, 17 } },
+        { 3, "Opera", { 18, 19, 20, 21, 22, 23 } },
     };
     ASSERT_EQ(browsers.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(browsers[i]->identify(), expected[i].browser);
         EXPECT_EQ(browsers[i]->parent().get(), root.get());
+        EXPECT_EQ(browsers[i]->name(), QLatin1String(expected[i].title));
         QList<qint64> numbers;
         for (const auto& n : browsers[i]->childs()) {
             auto cat = std::dynamic_pointer_cast<InterJunkNode>(n);
@@ -213,4 +220,42 @@ TEST_F(InternetJunks, StoppedOrEmptyRootStillCompletesOnce)
     EXPECT_EQ(page.calls.filter(QStringLiteral("nodeScanComplete:2")).size(), 1);
     EXPECT_EQ(page.calls.filter(QStringLiteral("nodeCleanComplete:2")).size(), 1);
     m->reset();
+}
+
+TEST_F(InternetJunks, FoundRecordsAreShownByWhatTheyAre)
+{
+    const auto root = browserRootOnly();
+    ASSERT_TRUE(root);
+    auto* m = manager();
+    ASSERT_TRUE(m);
+    auto cookie = std::make_shared<CookieEntity>();
+    cookie->setCookieName(QStringLiteral(".example.com"));
+    auto bare = DownloadEntity::create();
+    auto download = DownloadEntity::create();
+    download->setFilePath(QStringLiteral("/Users/demo/Downloads/a.dmg"));
+    download->setFileName(QStringLiteral("a.dmg"));
+    auto form = std::make_shared<FormValueEntity>();
+    form->setFieldName(QStringLiteral("q"));
+    form->setFormValue(QStringLiteral("cats"));
+    auto login = std::make_shared<SavedPasswordsEntity>();
+    login->setSingonRealm(QStringLiteral("https://example.com/"));
+    auto history = std::make_shared<HistoryEntity>();
+    history->setUrl(QStringLiteral("https://example.org/a"));
+    struct Case {
+        std::shared_ptr<FileEntity> record;
+        QString path, name;
+    };
+    const QList<Case> cases = {
+        { cookie, QStringLiteral(".example.com"), QStringLiteral(".example.com") },
+        { bare, QStringLiteral("/Unknown"), QStringLiteral("Unknown") },
+        { download, QStringLiteral("/Users/demo/Downloads/a.dmg"), QStringLiteral("a.dmg") },
+        { form, QString(), QStringLiteral("q:cats") },
+        { login, QString(), QStringLiteral("https://example.com/") },
+        { history, QStringLiteral("https://example.org/a"), QStringLiteral("https://example.org/a") },
+    };
+    for (const Case& k : cases) {
+        m->scanningDownload(k.record);
+        EXPECT_EQ(k.record->filePath(), k.path) << k.name.toStdString();
+        EXPECT_EQ(k.record->fileName(), k.name);
+    }
 }

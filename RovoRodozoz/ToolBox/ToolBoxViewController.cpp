@@ -1,0 +1,435 @@
+// The tool-box page's views: what it makes at construction and what each step shows.
+#include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
+
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/AppClearOperation.h"
+#include "Dunmere/MacFileAccesss/iTunesOperation.h"
+#include "Dunmere/model/app/AppClearEntity.h"
+#include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextView.h"
+#include "Platform/Localization.h"
+#include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Bridge/ToolBoxBridge.h"
+#include "RovoRodozoz/Buttons/BlockClickView.h"
+#include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/PageHost/LocalizedFormat.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+using Platform::localized;
+
+static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+static View* panel(QWidget* parent)
+{
+    auto* w = new View(QRectF(), parent);
+    w->hide();
+    return w;
+}
+
+static TextView* textView(QWidget* parent)
+{
+    auto* tv = new TextView(QRectF(), parent);
+    tv->setEditable(false);
+    tv->setSelectable(false);
+    tv->setDrawsBackground(false);
+    return tv;
+}
+
+static TextField* label(QWidget* parent, double size, const QColor& color)
+{
+    auto* tf = new TextField(QRectF(), parent);
+    tf->setEditable(false);
+    tf->setBordered(false);
+    tf->setDrawsBackground(false);
+    tf->setAlignment(Qt::AlignCenter);
+    tf->setFont(PageText::pageFont(size));
+    tf->setTextColor(color);
+    return tf;
+}
+
+static GradientButton* bigButton(QWidget* parent)
+{
+    auto* b = new GradientButton(QRectF(), parent);
+    b->setFont(PageText::pageFont(34));
+    return b;
+}
+
+// The size text of a byte count with its number alone.
+static QString sizeText(quint64 bytes, QString* number)
+{
+    const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(bytes, 2);
+    *number = parts.value(0);
+    return parts.value(0) + QLatin1Char(' ') + parts.value(1);
+}
+
+static QString countWord(quint64 count) { return tr_(count < 2 ? "Text_Item" : "Text_Items"); }
+
+ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
+    std::shared_ptr<AppClearOperation> clearOp, QWidget* parent, std::shared_ptr<iTunesOperation> mediaOp)
+    : View(QRectF(0, 0, 750, 620), parent)
+    , m_checkUpdate(std::move(checkUpdate))
+    , m_appClearOp(clearOp ? std::move(clearOp) : std::make_shared<AppClearOperation>())
+    , m_itunesOp(mediaOp ? std::move(mediaOp) : std::make_shared<iTunesOperation>())
+{
+    const CommonColors& colors = CommonColors::shared();
+    m_checkImage = ExtendTool::getImage(QStringLiteral("Checked"));
+    m_oneImage = ExtendTool::getImage(QStringLiteral("One_Step"));
+    m_twoImage = ExtendTool::getImage(QStringLiteral("Two_Step"));
+    m_twoPaleImage = ExtendTool::getImage(QStringLiteral("Two_Step_Pale"));
+    m_threeImage = ExtendTool::getImage(QStringLiteral("Three_Step"));
+    m_threePaleImage = ExtendTool::getImage(QStringLiteral("Three_Step_Pale"));
+    m_titleColor = colors.stepTitleTextColor();
+    m_markColor = colors.stepTitleMarkTextColor();
+    m_descColor = colors.stepDescribleTextColor();
+
+    m_bridge = ToolBoxBridge::create();
+    connect(m_bridge.get(), &ToolBoxBridge::scanStarted, this, &ToolBoxViewController::onScanStarted);
+    connect(m_bridge.get(), &ToolBoxBridge::scanFound, this, &ToolBoxViewController::onScanFound);
+    connect(m_bridge.get(), &ToolBoxBridge::scanProgressed, this, &ToolBoxViewController::setBarProgress);
+    connect(m_bridge.get(), &ToolBoxBridge::scanCompleted, this, &ToolBoxViewController::onScanCompleted);
+    connect(m_bridge.get(), &ToolBoxBridge::clearStarted, this, &ToolBoxViewController::onScanStarted);
+    connect(m_bridge.get(), &ToolBoxBridge::itemCleared, this, &ToolBoxViewController::onItemCleared);
+    connect(m_bridge.get(), &ToolBoxBridge::clearProgressed, this, [this](double progress) {
+        setBarProgress(progress);
+        layoutTitleViewBySize(m_cleanedSize);
+    });
+    connect(m_bridge.get(), &ToolBoxBridge::clearCompleted, this, &ToolBoxViewController::onClearCompleted);
+    connect(m_bridge.get(), &ToolBoxBridge::mediaFound, this, &ToolBoxViewController::onMediaFound);
+    connect(m_bridge.get(), &ToolBoxBridge::mediaCleared, this,
+        [this](const std::shared_ptr<iTunesAppEntity>&, const std::shared_ptr<ItemBase>& item, bool ok) {
+            onMediaCleared(item, ok);
+        });
+    m_appClearOp->setDelegate(m_bridge);
+    m_itunesOp->setDelegate(m_bridge);
+    std::weak_ptr<AppClearOperation> clear = m_appClearOp;
+    std::weak_ptr<iTunesOperation> media = m_itunesOp;
+    // One run at a time: whichever driver runs is told to stop.
+    m_job = std::make_unique<BridgeJob>(m_bridge, [clear, media] {
+        if (auto op = clear.lock())
+            op->stop();
+        if (auto op = media.lock())
+            op->stop();
+    });
+
+    buildViews();
+    showContent(m_mainPanel);
+    applyStep();
+    performLayout();
+}
+
+ToolBoxViewController::~ToolBoxViewController()
+{
+    m_job->stop();
+    m_appClearOp->setDelegate(nullptr);
+    m_itunesOp->setDelegate(nullptr);
+}
+
+void ToolBoxViewController::buildViews()
+{
+    m_mainPanel = panel(this);
+    m_dragPanel = panel(this);
+    m_processPanel = panel(this);
+
+    m_tfTitle = label(m_mainPanel, 36, m_titleColor);
+    m_tfTitle->setStringValue(tr_("Menu_Tool_Box"));
+    m_tfDescribe = label(m_mainPanel, 18, m_descColor);
+    m_tfDescribe->setStringValue(tr_("Text_Choose_Clean"));
+    struct Tile {
+        const char* image;
+        const char* title;
+    };
+    static const Tile tiles[] = { { "iTunesClean", "Clean_iTunes" }, { "XcodeClean", "Clean_Xcode" },
+        { "SketchClean", "Clean_Sketch" }, { "AppReset", "App_Reset" } };
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new BlockClickView(QRectF(), m_mainPanel);
+        const QImage image = ExtendTool::getImage(QString::fromLatin1(tiles[i].image));
+        b->setIcon(image, tr_(tiles[i].title), QString());
+        b->setObj(QVariant(qint64(i)));
+        b->setTarget(this);
+        b->setAction("onBlockClick");
+        m_blocks.append(b);
+    }
+
+    const QImage home = ExtendTool::getImage(QStringLiteral("homeicon"));
+    auto homeIcon = [this, &home](QWidget* parent) {
+        auto* iv = new ClickImageView(QRectF(), parent);
+        iv->setNormalImage(home, home, home, home);
+        iv->setAction([this](Control*) { onHomeClick(); });
+        return iv;
+    };
+
+    m_dragTitle = label(m_dragPanel, 36, m_titleColor);
+    m_dragDescribe = textView(m_dragPanel);
+    m_btnStart = bigButton(m_dragPanel);
+    m_btnStart->setAction([this](Control*) { onStartClick(); });
+    m_ivHome1 = homeIcon(m_dragPanel);
+
+    m_ivOneStep = new ImageView(QRectF(), m_processPanel);
+    m_ivTwoStep = new ImageView(QRectF(), m_processPanel);
+    m_ivThreeStep = new ImageView(QRectF(), m_processPanel);
+    m_appIcon = new ImageView(QRectF(), m_processPanel);
+    m_tvTitle = textView(m_processPanel);
+    m_btnStop = new HoverButton(QRectF(), m_processPanel);
+    const QImage stop = ExtendTool::getImage(QStringLiteral("stop"));
+    m_btnStop->setNormalImage(stop, stop, stop, stop);
+    m_btnStop->setToolTip(tr_("Button_Id10"));
+    m_btnStop->setAction([this](Control*) { onStopClick(); });
+    m_progressBar = new AnimateProgressBar(QRectF(), m_processPanel);
+    m_infoPanel = panel(m_processPanel);
+    m_progressPanel = panel(m_processPanel);
+    m_selectedPanel = panel(m_processPanel);
+    m_resultPanel = panel(m_processPanel);
+    m_tvAppTitle = textView(m_infoPanel);
+    m_tvSelected = textView(m_selectedPanel);
+    m_tvResult = textView(m_resultPanel);
+    m_btnProcess = bigButton(m_processPanel);
+    m_btnProcess->setAction([this](Control*) { onProcessClick(); });
+    m_ivHome = homeIcon(m_processPanel);
+    m_ivHome->hide();
+}
+
+void ToolBoxViewController::performLayout()
+{
+    const double w = width();
+    const double h = height();
+    for (QWidget* p : { static_cast<QWidget*>(m_mainPanel), static_cast<QWidget*>(m_dragPanel),
+             static_cast<QWidget*>(m_processPanel) })
+        p->setGeometry(0, 0, int(w), int(h));
+
+    m_tfTitle->setGeometry(0, 60, int(w), 50);
+    m_tfDescribe->setGeometry(0, 115, int(w), 30);
+    const int tile = 150, gap = 20;
+    const int left = int((w - (4 * tile + 3 * gap)) / 2);
+    for (int i = 0; i < m_blocks.size(); ++i)
+        m_blocks[i]->setGeometry(left + i * (tile + gap), 200, tile, 180);
+
+    m_dragTitle->setGeometry(0, 120, int(w), 50);
+    m_dragDescribe->setGeometry(60, 190, int(w) - 120, 80);
+    m_btnStart->setGeometry(int(w / 2) - 110, int(h) - 200, 220, 64);
+    m_ivHome1->setGeometry(20, 20, 28, 28);
+
+    const int stepsLeft = int(w / 2) - 75;
+    m_ivOneStep->setGeometry(stepsLeft, 24, 30, 30);
+    m_ivTwoStep->setGeometry(stepsLeft + 60, 24, 30, 30);
+    m_ivThreeStep->setGeometry(stepsLeft + 120, 24, 30, 30);
+    m_appIcon->setGeometry(int(w / 2) - 64, 80, 128, 128);
+    m_ivHome->setGeometry(20, 20, 28, 28);
+    layoutTitleView();
+    m_progressBar->setGeometry(40, 300, int(w) - 80, 6);
+    for (View* p : { m_infoPanel, m_progressPanel, m_selectedPanel, m_resultPanel })
+        p->setGeometry(0, 320, int(w), 160);
+    m_tvAppTitle->setGeometry(40, 10, int(w) - 80, 60);
+    m_tvSelected->setGeometry(40, 10, int(w) - 80, 60);
+    m_tvResult->setGeometry(40, 10, int(w) - 80, 60);
+    m_btnProcess->setGeometry(int(w / 2) - 110, int(h) - 110, 220, 64);
+}
+
+void ToolBoxViewController::showContent(QWidget* panelToShow)
+{
+    if (m_contentShown == panelToShow)
+        return;
+    if (m_contentShown)
+        m_contentShown->hide();
+    m_contentShown = panelToShow;
+    panelToShow->show();
+    panelToShow->raise();
+}
+
+void ToolBoxViewController::showProcess(QWidget* panelToShow)
+{
+    if (m_processShown == panelToShow)
+        return;
+    if (m_processShown)
+        m_processShown->hide();
+    m_processShown = panelToShow;
+    panelToShow->show();
+}
+
+void ToolBoxViewController::zeroTotals()
+{
+    m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
+}
+
+// ---- steps ----
+
+void ToolBoxViewController::setStep(qint64 step)
+{
+    if (step == m_step)
+        return;
+    m_step = step;
+    applyStep();
+}
+
+void ToolBoxViewController::applyStep()
+{
+    const bool size = sizeTool();
+    switch (m_step) {
+    case 2:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoPaleImage);
+        m_ivThreeStep->setImage(m_threePaleImage);
+        showProcess(m_progressPanel);
+        m_btnProcess->setTitle(tr_("Button_Id11"));
+        m_btnProcess->setEnabled(true);
+        m_btnStop->setEnabled(true);
+        layoutTitleView();
+        m_progressBar->show();
+        m_ivHome->hide();
+        return;
+    case 3:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoImage);
+        m_ivThreeStep->setImage(m_threePaleImage);
+        if (m_progressBar->progressMode() == 2)
+            m_progressBar->stopAnimation();
+        showContent(m_processPanel);
+        showProcess(m_selectedPanel);
+        writeSelection();
+        m_btnProcess->setTitle(tr_(size ? "Button_Id12" : "Button_Id18"));
+        layoutTitleView();
+        m_progressBar->hide();
+        m_ivHome->show();
+        return;
+    case 4:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoImage);
+        m_ivThreeStep->setImage(m_threePaleImage);
+        showContent(m_processPanel);
+        showProcess(m_progressPanel);
+        m_btnProcess->setEnabled(false);
+        layoutTitleView();
+        m_progressBar->show();
+        m_ivHome->hide();
+        return;
+    case 5:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoImage);
+        m_ivThreeStep->setImage(m_threeImage);
+        m_appIcon->setImage(m_checkImage);
+        m_progressBar->setProgress(0);
+        if (m_progressBar->progressMode() == 2)
+            m_progressBar->stopAnimation();
+        showProcess(m_resultPanel);
+        writeResult();
+        m_btnProcess->setTitle(tr_(size ? "Button_Id17" : "Button_Id19"));
+        m_btnProcess->setEnabled(true);
+        layoutTitleView();
+        m_progressBar->hide();
+        m_ivHome->hide();
+        return;
+    default:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoPaleImage);
+        m_ivThreeStep->setImage(m_threePaleImage);
+        showProcess(m_infoPanel);
+        m_btnProcess->setTitle(tr_("Button_Id11"));
+        m_btnProcess->setEnabled(true);
+        layoutTitleView();
+        m_progressBar->hide();
+        m_ivHome->show();
+        if (m_chooseType != 0 && m_contentShown != m_mainPanel)
+            showContent(m_dragPanel);
+        return;
+    }
+}
+
+// The title line: the running total while scanning or cleaning (with the stop
+// button while scanning), the final total on the result.
+void ToolBoxViewController::layoutTitleView()
+{
+    if (m_step == 2 || m_step == 4)
+        layoutTitleViewBySize(m_step == 2 ? m_scannedSize : m_cleanedSize);
+    else if (m_step == 5)
+        layoutTitleViewBySize(sizeTool() ? m_cleanedSize : m_cleanedCount);
+    else {
+        m_tvTitle->hide();
+        m_btnStop->hide();
+    }
+}
+
+void ToolBoxViewController::layoutTitleViewBySize(quint64 value)
+{
+    if (m_step != 2 && m_step != 4 && m_step != 5)
+        return;
+    const char* key = m_step == 2 ? "Text_Junk_Scanning" : m_step == 4 ? "Text_Junk_Cleaning" : nullptr;
+    QString number;
+    QString amount;
+    if (sizeTool()) {
+        amount = sizeText(value, &number);
+        if (!key)
+            key = "Text_Junk_Cleaned1";
+    } else {
+        number = QString::number(value);
+        amount = number + QLatin1Char(' ') + countWord(value);
+        if (!key)
+            key = "App_Fixed";
+    }
+    QSizeF measured;
+    PageText::setTextView(m_tvTitle, localizedFormat(key, { amount }), m_titleColor, number, m_markColor, QString(),
+        QColor(), 36, 2, &measured);
+    const double w = width();
+    const double tw = std::min(measured.width() + 12, w - 80);
+    const double th = measured.height() + 6;
+    const double top = 230;
+    if (m_step == 2) {
+        const double left = (w - (10 + tw + 28)) / 2;
+        m_tvTitle->setGeometry(int(left), int(top), int(tw), int(th));
+        m_btnStop->setGeometry(int(left + tw + 10), int(top + (th - 28) / 2), 28, 28);
+        m_btnStop->show();
+    } else {
+        m_tvTitle->setGeometry(40, int(top), int(w - 80), int(th));
+        m_btnStop->hide();
+    }
+    m_tvTitle->show();
+}
+
+void ToolBoxViewController::writeSelection()
+{
+    QString number;
+    QString amount;
+    if (sizeTool()) {
+        amount = GeneralUtility::getFileSizeStringFor1000(m_selectedSize, 2);
+        number = amount;
+    } else {
+        number = QString::number(m_selectedCount);
+        amount = number + QLatin1Char(' ') + countWord(m_selectedCount);
+    }
+    PageText::setTextView(m_tvSelected, localizedFormat("Text_Junk_Selected", { amount }), m_titleColor, number,
+        m_markColor, QString(), QColor(), 36, 2, nullptr);
+}
+
+void ToolBoxViewController::writeResult()
+{
+    const QString share = tr_("Text_Shared");
+    QString text;
+    QString number;
+    if (sizeTool()) {
+        number = GeneralUtility::getFileSizeStringFor1000(m_cleanedSize, 2);
+        text = localizedFormat("Text_Remove_Result", { number, share });
+    } else {
+        number = QString::number(m_cleanedCount);
+        text = localizedFormat("Text_Fix_Result", { number, countWord(m_cleanedCount), share });
+    }
+    PageText::setTextView(m_tvResult, text, m_titleColor, number, m_markColor, QString(), QColor(), 18, 2, nullptr);
+}
+
+void ToolBoxViewController::setBarProgress(double progress)
+{
+    if (m_step != 2 && m_step != 4)
+        return;
+    if (m_progressBar->progressMode() != 0) {
+        m_progressBar->setProgressMode(0);
+        m_progressBar->stopAnimation();
+    }
+    m_progressBar->setProgress(std::clamp(progress, 0.0, 1.0));
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,195 @@
+#pragma once
+#include "Platform/AppKit/View.h"
+#include "RovoRodozoz/Uninstall/PageText.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class AnimateProgressBar;
+class AppClearEntity;
+class AppClearOperation;
+class AppItem;
+class FileEntity;
+class ItemBase;
+class iTunesAppEntity;
+class iTunesOperation;
+namespace Platform::AppKit {
+class ImageView;
+class TextField;
+class TextView;
+}
+
+namespace RovoRodozoz {
+
+class BlockClickView;
+class BridgeJob;
+class ClickImageView;
+class GradientButton;
+class HoverButton;
+class TextButtonView;
+class ToolBoxBridge;
+
+// The tool-box page: four tiles (media data, Xcode reset, Sketch reset,
+// application repair); a chosen tool scans, shows what it found as a ticked
+// tree, then cleans or repairs what stays ticked. Steps: 0 start panel,
+// 1 chosen, 2 scanning, 3 scanned, 4 cleaning, 5 result. The drivers run on a
+// global queue through an adapter; a new run starts only after the old worker
+// returned.
+class ToolBoxViewController : public Platform::AppKit::View {
+    Q_OBJECT
+public:
+    using Records = QList<std::shared_ptr<AppClearEntity>>;
+    using MediaRecords = QList<std::shared_ptr<iTunesAppEntity>>;
+
+    // clearOp, mediaOp: the reset and media drivers to use (new ones when null).
+    explicit ToolBoxViewController(std::function<void()> checkUpdate = {},
+        std::shared_ptr<AppClearOperation> clearOp = nullptr, QWidget* parent = nullptr,
+        std::shared_ptr<iTunesOperation> mediaOp = nullptr);
+    ~ToolBoxViewController() override;
+
+    std::function<void()> checkUpdate() const { return m_checkUpdate; }
+    QObject* delegate() const { return m_delegate; }
+    void setDelegate(QObject* delegate) { m_delegate = delegate; }
+    PageAlert& alerts() { return m_alerts; }
+
+    // ---- step machine ----
+    qint64 step() const { return m_step; }
+    void setStep(qint64 step);
+    qint64 chooseType() const { return m_chooseType; }
+    void layoutTitleView();
+    void layoutTitleViewBySize(quint64 size);
+
+    // ---- actions ----
+    Q_INVOKABLE void onBlockClick(const QVariant& number);
+    void onStartClick();
+    void onProcessClick();
+    void onStopClick();
+    void onHomeClick();
+    // Waits for the running worker to return (tests, teardown).
+    void waitForWorker();
+    bool isWorking() const;
+
+    // ---- figures ----
+    quint64 scannedSize() const { return m_scannedSize; }
+    quint64 scannedCount() const { return m_scannedCount; }
+    quint64 selectedSize() const { return m_selectedSize; }
+    quint64 selectedCount() const { return m_selectedCount; }
+    quint64 cleanedSize() const { return m_cleanedSize; }
+    quint64 cleanedCount() const { return m_cleanedCount; }
+    const Records& bindData() const { return m_bindData; }
+    const Records& validApps() const { return m_validApps; }
+    // The media tool's result (the media records take the place of bindData).
+    const MediaRecords& mediaData() const { return m_mediaData; }
+    // Ticks changed in the result: the selection totals follow.
+    void dataChanged();
+
+    // ---- views, for the host and the tests ----
+    QWidget* contentShown() const { return m_contentShown; }
+    QWidget* mainPanel() const { return m_mainPanel; }
+    QWidget* dragPanel() const { return m_dragPanel; }
+    QWidget* processPanel() const { return m_processPanel; }
+    QWidget* processShown() const { return m_processShown; }
+    QWidget* infoPanel() const { return m_infoPanel; }
+    QWidget* progressPanel() const { return m_progressPanel; }
+    QWidget* selectedPanel() const { return m_selectedPanel; }
+    QWidget* resultPanel() const { return m_resultPanel; }
+    BlockClickView* block(int i) const { return m_blocks.value(i); }
+    Platform::AppKit::TextField* dragTitle() const { return m_dragTitle; }
+    Platform::AppKit::TextView* tvTitle() const { return m_tvTitle; }
+    Platform::AppKit::TextView* tvSelected() const { return m_tvSelected; }
+    Platform::AppKit::TextView* tvResult() const { return m_tvResult; }
+    GradientButton* btnStart() const { return m_btnStart; }
+    GradientButton* btnProcess() const { return m_btnProcess; }
+    HoverButton* btnStop() const { return m_btnStop; }
+    ClickImageView* ivHome() const { return m_ivHome; }
+    AnimateProgressBar* progressBar() const { return m_progressBar; }
+
+protected:
+    void performLayout() override;
+
+private:
+    void buildViews();
+    void showContent(QWidget* panel);
+    void showProcess(QWidget* panel);
+    void applyStep();
+    void zeroTotals();
+    bool sizeTool() const { return m_chooseType >= 0 && m_chooseType <= 2; }
+    void engineReset();
+    void engineClearAll();
+    void enginePause(bool pause);
+    bool enginePaused() const;
+    void startWork(std::function<void()> work, int delayMs, bool highPriority);
+    void stopRun();
+    void writeSelection();
+    void writeResult();
+    void setBarProgress(double progress);
+    // driver reports (GUI thread)
+    void onScanStarted();
+    void onScanFound(const std::shared_ptr<AppClearEntity>& record, const std::shared_ptr<AppItem>& item);
+    void onScanCompleted();
+    void onItemCleared(const std::shared_ptr<AppClearEntity>& record, const std::shared_ptr<AppItem>& item, bool ok);
+    void onClearCompleted();
+    void onMediaFound(const std::shared_ptr<iTunesAppEntity>& record, const std::shared_ptr<FileEntity>& file);
+    void onMediaCleared(const std::shared_ptr<ItemBase>& item, bool ok);
+    AppClearOperation& engine() const;
+
+    std::function<void()> m_checkUpdate;
+    QPointer<QObject> m_delegate;
+    qint64 m_chooseType = -1;
+    qint64 m_step = 0;
+    quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
+            m_cleanedCount = 0;
+    Records m_validApps;
+    Records m_bindData;
+    MediaRecords m_mediaData;
+    PageAlert m_alerts;
+
+    QImage m_checkImage, m_oneImage, m_twoImage, m_twoPaleImage, m_threeImage, m_threePaleImage;
+    QColor m_titleColor, m_markColor, m_descColor;
+
+    QWidget* m_contentShown = nullptr;
+    QWidget* m_processShown = nullptr;
+    Platform::AppKit::View* m_mainPanel = nullptr;
+    Platform::AppKit::View* m_dragPanel = nullptr;
+    Platform::AppKit::View* m_processPanel = nullptr;
+    Platform::AppKit::View* m_infoPanel = nullptr;
+    Platform::AppKit::View* m_progressPanel = nullptr;
+    Platform::AppKit::View* m_selectedPanel = nullptr;
+    Platform::AppKit::View* m_resultPanel = nullptr;
+    Platform::AppKit::TextField* m_tfTitle = nullptr;
+    Platform::AppKit::TextField* m_tfDescribe = nullptr;
+    QList<BlockClickView*> m_blocks;
+    Platform::AppKit::TextField* m_dragTitle = nullptr;
+    Platform::AppKit::TextView* m_dragDescribe = nullptr;
+    GradientButton* m_btnStart = nullptr;
+    ClickImageView* m_ivHome1 = nullptr;
+    Platform::AppKit::ImageView* m_ivOneStep = nullptr;
+    Platform::AppKit::ImageView* m_ivTwoStep = nullptr;
+    Platform::AppKit::ImageView* m_ivThreeStep = nullptr;
+    Platform::AppKit::ImageView* m_appIcon = nullptr;
+    Platform::AppKit::TextView* m_tvTitle = nullptr;
+    HoverButton* m_btnStop = nullptr;
+    AnimateProgressBar* m_progressBar = nullptr;
+    Platform::AppKit::TextView* m_tvAppTitle = nullptr;
+    Platform::AppKit::TextView* m_tvSelected = nullptr;
+    Platform::AppKit::TextView* m_tvResult = nullptr;
+    GradientButton* m_btnProcess = nullptr;
+    ClickImageView* m_ivHome = nullptr;
+
+    // The drivers are shared with the worker that runs them; the adapter with the job.
+    std::shared_ptr<AppClearOperation> m_appClearOp;
+    std::shared_ptr<iTunesOperation> m_itunesOp;
+    std::shared_ptr<ToolBoxBridge> m_bridge;
+    // Counts the page's runs: a start scheduled before a stop or a home does nothing.
+    quint64 m_ticket = 0;
+    // Declared after everything its handlers touch, so it stops first.
+    std::unique_ptr<BridgeJob> m_job;
+};
+
+} // namespace RovoRodozoz

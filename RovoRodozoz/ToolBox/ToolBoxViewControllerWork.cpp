@@ -1,0 +1,385 @@
+// The tool-box page's behaviour: its tiles and buttons, the runs of the drivers and their totals.
+#include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
+
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/AppClearOperation.h"
+#include "Dunmere/MacFileAccesss/iTunesOperation.h"
+#include "Dunmere/model/FileEntity.h"
+#include "Dunmere/model/app/AppClearEntity.h"
+#include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextView.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Bridge/ToolBoxBridge.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/PageHost/LocalizedFormat.h"
+
+#include <QTimer>
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+using Platform::localized;
+
+static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+void ToolBoxViewController::waitForWorker() { m_job->wait(); }
+
+bool ToolBoxViewController::isWorking() const { return m_job->isRunning(); }
+
+// The tool's driver: the media driver for tile 0, the reset driver otherwise.
+AppClearOperation& ToolBoxViewController::engine() const
+{
+    if (m_chooseType == 0)
+        return *m_itunesOp;
+    return *m_appClearOp;
+}
+
+void ToolBoxViewController::engineReset()
+{
+    if (sizeTool())
+        engine().reset();
+}
+
+void ToolBoxViewController::engineClearAll()
+{
+    if (m_chooseType == 0)
+        m_itunesOp->clearAllData();
+    else if (m_chooseType == 1 || m_chooseType == 2)
+        m_appClearOp->clearAllData();
+}
+
+void ToolBoxViewController::enginePause(bool pause)
+{
+    if (pause)
+        engine().pause();
+    else
+        engine().resume();
+}
+
+bool ToolBoxViewController::enginePaused() const { return engine().isPause(); }
+
+// Runs work after delayMs, once any earlier worker returned; a stop or a
+// home in between cancels it.
+void ToolBoxViewController::startWork(std::function<void()> work, int delayMs, bool highPriority)
+{
+    const quint64 ticket = ++m_ticket;
+    QTimer::singleShot(Platform::Dispatch::scaled(delayMs), this, [this, ticket, work, highPriority] {
+        if (ticket != m_ticket)
+            return;
+        m_job->start(work, highPriority ? Platform::Dispatch::Priority::High : Platform::Dispatch::Priority::Default);
+    });
+}
+
+// Stops the running worker and returns once it has; its waiting reports are dropped.
+void ToolBoxViewController::stopRun()
+{
+    ++m_ticket;
+    m_job->stop();
+}
+
+// ---- tiles and buttons ----
+
+void ToolBoxViewController::onBlockClick(const QVariant& number)
+{
+    const qint64 type = number.toLongLong();
+    if (type < 0 || type > 3) {
+        if (m_alerts.showAlert(
+                this, tr_("Alert_Coming_Soon_Title"), tr_("Alert_Coming_Soon"), tr_("Button_Follow"), tr_("Button_Id1"))
+            != 0) {
+            const QString url = tr_("Follow_Us_URL");
+            if (!url.isEmpty())
+                GeneralUtility::openURL(url);
+        }
+        return;
+    }
+    m_chooseType = type;
+    struct Tool {
+        const char* bundleId;
+        const char* appName;
+        const char* title;
+        const char* name;
+    };
+    static const Tool tools[] = { { nullptr, nullptr, "Clean_iTunes", "iTunes" },
+        { "com.apple.dt.Xcode", "Xcode.app", "Clean_Xcode", "Xcode" },
+        { "com.bohemiancoding.sketch3", "Sketch.app", "Clean_Sketch", "Sketch" },
+        { nullptr, nullptr, "App_Reset", nullptr } };
+    const Tool& tool = tools[type];
+    if (tool.bundleId && !GeneralUtility::isExsitAppWithIdentifier(QString::fromLatin1(tool.bundleId))) {
+        m_alerts.showAlert(this, tr_("Alert_Not_Install_Title"),
+            localizedFormat("Alert_Not_Install", { QString::fromLatin1(tool.appName) }), tr_("Button_Id1"));
+        return;
+    }
+    showContent(m_dragPanel);
+    if (type != 3) {
+        m_bindData.clear();
+        m_mediaData.clear();
+    }
+    setStep(0);
+    m_dragTitle->setStringValue(tr_(tool.title));
+    const QString describe = tool.name ? localizedFormat("Text_App_Clear_Start", { QString::fromLatin1(tool.name) })
+                                       : tr_("Text_Drag_Select_Fix");
+    PageText::setTextViewFont(m_dragDescribe, describe, m_descColor, PageText::pageFont(18), 2, nullptr);
+    m_btnStart->setTitle(tr_(type == 3 ? "Button_Id20" : "Button_Id11"));
+}
+
+void ToolBoxViewController::onStartClick()
+{
+    if (m_chooseType < 0 || m_chooseType > 2) {
+        // The repair tool arrives with its driver.
+        zeroTotals();
+        return;
+    }
+    zeroTotals();
+    showContent(m_processPanel);
+    showProcess(m_progressPanel);
+    m_bindData.clear();
+    m_mediaData.clear();
+    setStep(2);
+    engine().clearAllData();
+    engine().reset();
+    if (m_progressBar->progressMode() != 1)
+        m_progressBar->setProgressMode(1);
+    m_progressBar->startAnimation();
+    m_btnProcess->setTitle(tr_("Button_Id9"));
+    if (m_chooseType == 0) {
+        const std::shared_ptr<iTunesAppEntity> record = iTunesOperation::buildApp();
+        if (record)
+            m_appIcon->setImage(record->appIconImage());
+        std::weak_ptr<iTunesOperation> weak = m_itunesOp;
+        startWork(
+            [weak, record] {
+                if (auto op = weak.lock())
+                    op->queryiTunesFile(0, record);
+            },
+            0, false);
+        return;
+    }
+    m_validApps = AppClearOperation::buildClearApp(m_chooseType == 1 ? 1 : 2);
+    if (!m_validApps.isEmpty())
+        m_appIcon->setImage(m_validApps.first()->appIconImage());
+    const Records records = m_validApps;
+    std::weak_ptr<AppClearOperation> weak = m_appClearOp;
+    startWork(
+        [weak, records] {
+            if (auto op = weak.lock())
+                op->queryClearApp(records);
+        },
+        0, false);
+}
+
+void ToolBoxViewController::onProcessClick()
+{
+    switch (m_step) {
+    case 2:
+    case 4:
+        if (enginePaused()) {
+            enginePause(false);
+            m_btnProcess->setTitle(tr_("Button_Id9"));
+            m_btnStop->setEnabled(true);
+        } else {
+            enginePause(true);
+            m_btnProcess->setTitle(tr_("Button_Id5"));
+            m_btnStop->setEnabled(false);
+        }
+        return;
+    case 3: {
+        if (m_selectedCount == 0) {
+            m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+            return;
+        }
+        engineReset();
+        m_progressBar->setProgressMode(0);
+        m_progressBar->setProgress(0);
+        setStep(4);
+        if (m_chooseType == 0) {
+            std::weak_ptr<iTunesOperation> weak = m_itunesOp;
+            startWork(
+                [weak] {
+                    if (auto op = weak.lock())
+                        op->clearApp();
+                },
+                1050, false);
+            return;
+        }
+        std::weak_ptr<AppClearOperation> weak = m_appClearOp;
+        startWork(
+            [weak] {
+                if (auto op = weak.lock())
+                    op->clearApp();
+            },
+            1050, false);
+        return;
+    }
+    case 5:
+        showContent(m_dragPanel);
+        setStep(1);
+        return;
+    default:
+        engineClearAll();
+        engineReset();
+        return;
+    }
+}
+
+void ToolBoxViewController::onStopClick()
+{
+    if (m_step != 2)
+        return;
+    enginePause(true);
+    const int32_t answer = m_alerts.showAlert(
+        this, tr_("Alert_Stop_Scan_Title"), tr_("Alert_Stop_Scan"), tr_("Button_Id1"), tr_("Button_Id2"));
+    if (answer != 0) {
+        // The worker ends at its next check; the page moves on once it returned.
+        enginePause(false);
+        stopRun();
+        zeroTotals();
+        m_bindData.clear();
+        m_mediaData.clear();
+        engineClearAll();
+        setStep(1);
+    }
+    enginePause(false);
+}
+
+void ToolBoxViewController::onHomeClick()
+{
+    if (m_step == 0 || m_step == 1) {
+        showContent(m_mainPanel);
+        return;
+    }
+    const int32_t answer = m_alerts.showAlert(
+        this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"));
+    if (answer == 0)
+        return;
+    stopRun();
+    zeroTotals();
+    m_bindData.clear();
+    m_mediaData.clear();
+    engineClearAll();
+    setStep(1);
+    showContent(m_mainPanel);
+}
+
+// ---- driver reports (GUI thread) ----
+
+void ToolBoxViewController::onScanStarted()
+{
+    m_progressBar->setProgress(0);
+    if (m_progressBar->progressMode() != 0) {
+        m_progressBar->setProgressMode(0);
+        m_progressBar->stopAnimation();
+    }
+}
+
+void ToolBoxViewController::onScanFound(
+    const std::shared_ptr<AppClearEntity>& record, const std::shared_ptr<AppItem>& item)
+{
+    if (m_chooseType != 1 && m_chooseType != 2)
+        return;
+    if (!item) {
+        if (record)
+            m_appIcon->setImage(record->appIconImage());
+        return;
+    }
+    m_scannedSize += item->totalSize();
+    m_scannedCount += item->totalCount();
+    layoutTitleViewBySize(m_scannedSize);
+}
+
+void ToolBoxViewController::onScanCompleted()
+{
+    if (engine().isStop() || m_step != 2)
+        return;
+    if (m_chooseType == 0)
+        m_mediaData = m_itunesOp->mediaApps();
+    else
+        m_bindData = m_appClearOp->clearApps();
+    dataChanged();
+    if (m_progressBar->progressMode() != 2) {
+        m_progressBar->setProgressMode(2);
+        m_progressBar->startAnimation();
+    }
+    const quint64 ticket = m_ticket;
+    QTimer::singleShot(Platform::Dispatch::scaled(1000), this, [this, ticket] {
+        if (ticket == m_ticket && m_step == 2)
+            setStep(3);
+    });
+}
+
+void ToolBoxViewController::onItemCleared(
+    const std::shared_ptr<AppClearEntity>& record, const std::shared_ptr<AppItem>& item, bool ok)
+{
+    if (!item) {
+        if (record)
+            m_appIcon->setImage(record->appIconImage());
+        return;
+    }
+    // A failed removal moves the bar but is not counted.
+    if (!ok)
+        return;
+    m_cleanedSize += item->totalSize();
+    m_cleanedCount += item->totalCount();
+}
+
+void ToolBoxViewController::onMediaFound(
+    const std::shared_ptr<iTunesAppEntity>& record, const std::shared_ptr<FileEntity>& file)
+{
+    if (m_chooseType != 0 || !file)
+        return;
+    (void)record;
+    m_scannedSize += file->totalSize();
+    m_scannedCount += file->totalCount();
+    layoutTitleViewBySize(m_scannedSize);
+}
+
+// Media removals count like the reset's, successes only.
+void ToolBoxViewController::onMediaCleared(const std::shared_ptr<ItemBase>& item, bool ok)
+{
+    if (m_chooseType != 0 || !item || !ok)
+        return;
+    m_cleanedSize += item->totalSize();
+    m_cleanedCount += item->totalCount();
+}
+
+void ToolBoxViewController::onClearCompleted()
+{
+    if (m_step != 4)
+        return;
+    if (m_progressBar->progressMode() != 2) {
+        m_progressBar->setProgressMode(2);
+        m_progressBar->startAnimation();
+    }
+    const quint64 ticket = m_ticket;
+    QTimer::singleShot(Platform::Dispatch::scaled(1000), this, [this, ticket] {
+        if (ticket == m_ticket && m_step == 4)
+            setStep(5);
+    });
+}
+
+void ToolBoxViewController::dataChanged()
+{
+    quint64 size = 0, count = 0;
+    for (const auto& record : m_bindData) {
+        // The record's sums follow its rows only when asked.
+        record->addUpSelectedCountAndSize();
+        size += record->selectedSize();
+        count += record->selectedCount();
+    }
+    for (const auto& record : m_mediaData) {
+        record->addUpSelectedCountAndSize();
+        size += record->selectedSize();
+        count += record->selectedCount();
+    }
+    m_selectedSize = size;
+    m_selectedCount = count;
+    if (m_step == 3)
+        writeSelection();
+}
+
+} // namespace RovoRodozoz

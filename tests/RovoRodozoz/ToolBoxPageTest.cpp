@@ -1,0 +1,309 @@
+#include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
+
+#include "Corvath/c/dev_file_globals.h"
+#include "Dunmere/MacFileAccesss/AppClearOperation.h"
+#include "Dunmere/MacFileAccesss/iTunesOperation.h"
+#include "Dunmere/model/FileEntity.h"
+#include "Dunmere/model/app/AppClearEntity.h"
+#include "Platform/Dispatch.h"
+#include "RovoRodozoz/Buttons/BlockClickView.h"
+#include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "support/MacTree.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+using namespace RovoRodozoz;
+
+namespace {
+
+// Runs the event loop until the condition holds; the limit only keeps a broken
+// build from hanging, it is never what a passing run waits for.
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Every entry under root with the bytes it holds on disk.
+QMap<QString, quint64> entries(const QString& root)
+{
+    QMap<QString, quint64> out;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        struct stat st { };
+        if (::lstat(QFile::encodeName(p).constData(), &st) == 0)
+            out.insert(p, quint64(st.st_blocks) * 512);
+    }
+    return out;
+}
+
+// What vanished that does not lie at or below a chosen path, and what was
+// chosen but stayed; lost takes the bytes that vanished.
+QStringList unexpected(
+    const QMap<QString, quint64>& before, const QMap<QString, quint64>& after, const QStringList& chosen, quint64& lost)
+{
+    QStringList out;
+    lost = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const bool isChosen = std::any_of(chosen.cbegin(), chosen.cend(),
+            [&](const QString& c) { return it.key() == c || it.key().startsWith(c + QLatin1Char('/')); });
+        const bool gone = !after.contains(it.key());
+        if (gone)
+            lost += it.value();
+        if (gone != isChosen)
+            out.append((gone ? QStringLiteral("removed: ") : QStringLiteral("kept: ")) + it.key());
+    }
+    return out;
+}
+
+// The plain scanners' home folder, pointed at the tree while a test runs.
+class ScannerHome {
+public:
+    explicit ScannerHome(const QString& home)
+        : m_old(dev_file_home_domain_key)
+    {
+        dev_file_home_domain_key = strdup(QFile::encodeName(home).constData());
+    }
+    ~ScannerHome()
+    {
+        free(dev_file_home_domain_key);
+        dev_file_home_domain_key = m_old;
+    }
+    ScannerHome(const ScannerHome&) = delete;
+    ScannerHome& operator=(const ScannerHome&) = delete;
+
+private:
+    char* m_old;
+};
+
+struct ToolPage {
+    MacTree tree;
+    QTemporaryDir shots;
+    std::unique_ptr<QWidget> window;
+    ToolBoxViewController* page = nullptr;
+    QStringList alerts;
+    int32_t answer = 1;
+
+    ToolPage() { Platform::Dispatch::setTimeScale(0.001); }
+    ~ToolPage()
+    {
+        window.reset();
+        Platform::Dispatch::setTimeScale(1);
+    }
+    void open()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(750, 620);
+        page = new ToolBoxViewController({}, nullptr, window.get());
+        page->resize(750, 620);
+        (new AlertSuperView(QRectF(), window.get()))->hide();
+        page->alerts().setRunner(
+            [this](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+                alerts.append(title);
+                return answer;
+            });
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    void installXcode()
+    {
+        MacTree::App xcode;
+        xcode.name = QStringLiteral("Xcode");
+        xcode.bundleId = QStringLiteral("com.apple.dt.Xcode");
+        tree.app(xcode);
+    }
+    void shot(const char* name)
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QImage image = page->grab().toImage();
+        image.save(shots.filePath(QLatin1String(name) + QStringLiteral(".png")));
+        if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
+            image.save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QLatin1Char('/') + QLatin1String(name)
+                + QStringLiteral(".png"));
+    }
+};
+
+} // namespace
+
+// The road a user takes with the Xcode tile: scan, untick the snapshots,
+// clean, read the result; the disk loses exactly the ticked files.
+TEST(ToolBoxPage, XcodeResetScanUntickCleanRemovesOnlyTheTicked)
+{
+    ToolPage t;
+    t.installXcode();
+    const QString cache = t.tree.sizedFile(QStringLiteral("~/Library/Caches/com.apple.dt.Xcode/Cache.db"), 6000);
+    const QString snapshot = t.tree.sizedFile(QStringLiteral("~/Library/Developer/Xcode/Snapshots/snap-1/data"), 4000);
+    t.tree.sizedFile(QStringLiteral("~/Library/Developer/Xcode/DerivedData/Proj-abc/Build/obj.o"), 3000);
+    const QString unrelated = t.tree.sizedFile(QStringLiteral("~/Library/Caches/com.other.App/Cache.db"), 500);
+    t.open();
+    EXPECT_EQ(t.page->contentShown(), t.page->mainPanel());
+    t.shot("0-tiles");
+
+    t.page->onBlockClick(QVariant(qint64(1)));
+    EXPECT_EQ(t.page->chooseType(), 1);
+    EXPECT_EQ(t.page->contentShown(), t.page->dragPanel());
+    EXPECT_EQ(t.page->step(), 0);
+    t.shot("1-start");
+
+    t.page->onStartClick();
+    EXPECT_EQ(t.page->step(), 2);
+    EXPECT_EQ(t.page->contentShown(), t.page->processPanel());
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    const quint64 found = t.page->scannedSize();
+    EXPECT_GE(found, 13000u);
+    EXPECT_EQ(t.page->selectedSize(), found);
+    EXPECT_EQ(t.page->processShown(), t.page->selectedPanel());
+    t.shot("3-scanned");
+
+    ASSERT_EQ(t.page->bindData().size(), 1);
+    const auto record = t.page->bindData().first();
+    ASSERT_EQ(record->items(ItemType::Snapshots).size(), 1);
+    // As a click on the snapshots' box does.
+    const std::shared_ptr<Base> row = record->items(ItemType::Snapshots).at(0)->parent();
+    RefreshList changed;
+    row->setCheckState(0, true, &changed);
+    row->notifyCheckStateChanged(0, &changed);
+    t.page->dataChanged();
+    const quint64 kept = entries(t.tree.root()).value(snapshot);
+    EXPECT_LT(t.page->selectedSize(), found - kept + 1);
+    EXPECT_GT(t.page->selectedSize(), 0u);
+
+    const auto before = entries(t.tree.root());
+    t.page->onProcessClick();
+    EXPECT_EQ(t.page->step(), 4);
+    t.shot("4-cleaning");
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    t.page->waitForWorker();
+    t.shot("5-result");
+    quint64 lost = 0;
+    const QStringList chosen { QFileInfo(cache).path(),
+        t.tree.path(QStringLiteral("~/Library/Developer/Xcode/DerivedData/Proj-abc")) };
+    EXPECT_EQ(unexpected(before, entries(t.tree.root()), chosen, lost), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(snapshot));
+    EXPECT_TRUE(QFileInfo::exists(unrelated));
+    EXPECT_EQ(t.page->cleanedSize(), lost) << "the result shows what the disk lost";
+    EXPECT_EQ(t.page->cleanedSize(), t.page->selectedSize());
+    EXPECT_EQ(t.page->processShown(), t.page->resultPanel());
+    EXPECT_TRUE(t.alerts.isEmpty()) << t.alerts.join(QLatin1Char(',')).toStdString();
+
+    // Done: back to the same tool's start panel with zeroed totals.
+    t.page->onProcessClick();
+    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->contentShown(), t.page->dragPanel());
+}
+
+// The media tile needs no installed application; its removals are counted
+// (the result shows what the disk lost) and an unticked entry stays.
+TEST(ToolBoxPage, MediaDataScanUntickCleanCountsWhatLeft)
+{
+    ToolPage t;
+    ScannerHome home(t.tree.home());
+    const QString cache = t.tree.sizedFile(QStringLiteral("~/Library/Caches/com.apple.iTunes/fsCachedData/ABC"), 2000);
+    const QString download
+        = t.tree.sizedFile(QStringLiteral("~/Music/iTunes/iTunes Media/Downloads/song.download"), 2000);
+    const QString update
+        = t.tree.sizedFile(QStringLiteral("~/Library/iTunes/iPhone Software Updates/iPhone.ipsw"), 6000);
+    t.open();
+    t.page->onBlockClick(QVariant(qint64(0)));
+    EXPECT_TRUE(t.alerts.isEmpty());
+    t.page->onStartClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_EQ(t.page->mediaData().size(), 1);
+    EXPECT_GT(t.page->scannedSize(), 0u);
+    t.shot("media-3-scanned");
+
+    const auto record = t.page->mediaData().first();
+    ASSERT_EQ(record->files(16).size(), 1);
+    const std::shared_ptr<Base> row = record->files(16).at(0)->parent();
+    RefreshList changed;
+    row->setCheckState(0, true, &changed);
+    row->notifyCheckStateChanged(0, &changed);
+    t.page->dataChanged();
+    EXPECT_LT(t.page->selectedSize(), t.page->scannedSize());
+
+    const auto before = entries(t.tree.root());
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    t.page->waitForWorker();
+    t.shot("media-5-result");
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    EXPECT_FALSE(QFileInfo::exists(download));
+    EXPECT_TRUE(QFileInfo::exists(update)) << "an unticked entry stays";
+    quint64 lost = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!QFileInfo::exists(it.key()))
+            lost += it.value();
+    EXPECT_GT(t.page->cleanedSize(), 0u);
+    EXPECT_LE(t.page->cleanedSize(), lost);
+    EXPECT_GE(t.page->cleanedCount(), 2u);
+}
+
+// What the page refuses or asks before it goes on.
+TEST(ToolBoxPage, RefusalsAndConfirmations)
+{
+    ToolPage t;
+    MacTree::App oldSketch;
+    oldSketch.name = QStringLiteral("Sketch");
+    oldSketch.bundleId = QStringLiteral("com.bohemiancoding.sketch2");
+    t.tree.app(oldSketch);
+    t.installXcode();
+    t.tree.sizedFile(QStringLiteral("~/Library/Caches/com.apple.dt.Xcode/Cache.db"), 100);
+    t.open();
+
+    // Only the current Sketch counts as installed; the page stays on the tiles.
+    t.page->onBlockClick(QVariant(qint64(2)));
+    EXPECT_EQ(t.alerts, QStringList { QStringLiteral("Not Installed") });
+    EXPECT_EQ(t.page->contentShown(), t.page->mainPanel());
+    t.alerts.clear();
+
+    // Home on the start panel: the tiles without a question.
+    t.page->onBlockClick(QVariant(qint64(1)));
+    t.page->onHomeClick();
+    EXPECT_TRUE(t.alerts.isEmpty());
+    EXPECT_EQ(t.page->contentShown(), t.page->mainPanel());
+
+    // Stop outside a scan does nothing; nothing ticked refuses the clean.
+    t.page->onBlockClick(QVariant(qint64(1)));
+    t.page->onStopClick();
+    EXPECT_TRUE(t.alerts.isEmpty());
+    t.page->onStartClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    t.page->bindData().first()->setCheckState(0, true, nullptr);
+    t.page->dataChanged();
+    EXPECT_EQ(t.page->selectedCount(), 0u);
+    t.page->onProcessClick();
+    EXPECT_EQ(t.alerts, QStringList { QStringLiteral("Nothing Selected") });
+    EXPECT_EQ(t.page->step(), 3);
+
+    // Home after a scan asks; cancel keeps everything, OK forgets the run.
+    t.answer = 0;
+    t.page->onHomeClick();
+    EXPECT_EQ(t.page->step(), 3);
+    EXPECT_FALSE(t.page->bindData().isEmpty());
+    t.answer = 1;
+    t.page->onHomeClick();
+    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_TRUE(t.page->bindData().isEmpty());
+    EXPECT_EQ(t.page->scannedSize(), 0u);
+    EXPECT_EQ(t.page->contentShown(), t.page->mainPanel());
+}
