@@ -4,6 +4,7 @@
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppClearOperation.h"
+#include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/model/app/AppClearEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/ImageView.h"
@@ -71,11 +72,12 @@ static QString sizeText(quint64 bytes, QString* number)
 
 static QString countWord(quint64 count) { return tr_(count < 2 ? "Text_Item" : "Text_Items"); }
 
-ToolBoxViewController::ToolBoxViewController(
-    std::function<void()> checkUpdate, std::shared_ptr<AppClearOperation> clearOp, QWidget* parent)
+ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
+    std::shared_ptr<AppClearOperation> clearOp, QWidget* parent, std::shared_ptr<iTunesOperation> mediaOp)
     : View(QRectF(0, 0, 750, 620), parent)
     , m_checkUpdate(std::move(checkUpdate))
     , m_appClearOp(clearOp ? std::move(clearOp) : std::make_shared<AppClearOperation>())
+    , m_itunesOp(mediaOp ? std::move(mediaOp) : std::make_shared<iTunesOperation>())
 {
     const CommonColors& colors = CommonColors::shared();
     m_checkImage = ExtendTool::getImage(QStringLiteral("Checked"));
@@ -100,10 +102,20 @@ ToolBoxViewController::ToolBoxViewController(
         layoutTitleViewBySize(m_cleanedSize);
     });
     connect(m_bridge.get(), &ToolBoxBridge::clearCompleted, this, &ToolBoxViewController::onClearCompleted);
+    connect(m_bridge.get(), &ToolBoxBridge::mediaFound, this, &ToolBoxViewController::onMediaFound);
+    connect(m_bridge.get(), &ToolBoxBridge::mediaCleared, this,
+        [this](const std::shared_ptr<iTunesAppEntity>&, const std::shared_ptr<ItemBase>& item, bool ok) {
+            onMediaCleared(item, ok);
+        });
     m_appClearOp->setDelegate(m_bridge);
+    m_itunesOp->setDelegate(m_bridge);
     std::weak_ptr<AppClearOperation> clear = m_appClearOp;
-    m_job = std::make_unique<BridgeJob>(m_bridge, [clear] {
+    std::weak_ptr<iTunesOperation> media = m_itunesOp;
+    // One run at a time: whichever driver runs is told to stop.
+    m_job = std::make_unique<BridgeJob>(m_bridge, [clear, media] {
         if (auto op = clear.lock())
+            op->stop();
+        if (auto op = media.lock())
             op->stop();
     });
 
@@ -117,6 +129,7 @@ ToolBoxViewController::~ToolBoxViewController()
 {
     m_job->stop();
     m_appClearOp->setDelegate(nullptr);
+    m_itunesOp->setDelegate(nullptr);
 }
 
 void ToolBoxViewController::buildViews()

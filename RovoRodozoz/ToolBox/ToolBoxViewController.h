@@ -15,6 +15,10 @@ class AnimateProgressBar;
 class AppClearEntity;
 class AppClearOperation;
 class AppItem;
+class FileEntity;
+class ItemBase;
+class iTunesAppEntity;
+class iTunesOperation;
 namespace Platform::AppKit {
 class ImageView;
 class TextField;
@@ -41,10 +45,12 @@ class ToolBoxViewController : public Platform::AppKit::View {
     Q_OBJECT
 public:
     using Records = QList<std::shared_ptr<AppClearEntity>>;
+    using MediaRecords = QList<std::shared_ptr<iTunesAppEntity>>;
 
-    // clearOp: the reset driver to use (a new one when null).
+    // clearOp, mediaOp: the reset and media drivers to use (new ones when null).
     explicit ToolBoxViewController(std::function<void()> checkUpdate = {},
-        std::shared_ptr<AppClearOperation> clearOp = nullptr, QWidget* parent = nullptr);
+        std::shared_ptr<AppClearOperation> clearOp = nullptr, QWidget* parent = nullptr,
+        std::shared_ptr<iTunesOperation> mediaOp = nullptr);
     ~ToolBoxViewController() override;
 
     std::function<void()> checkUpdate() const { return m_checkUpdate; }
@@ -78,6 +84,8 @@ public:
     quint64 cleanedCount() const { return m_cleanedCount; }
     const Records& bindData() const { return m_bindData; }
     const Records& validApps() const { return m_validApps; }
+    // The media tool's result (the media records take the place of bindData).
+    const MediaRecords& mediaData() const { return m_mediaData; }
     // Ticks changed in the result: the selection totals follow.
     void dataChanged();
 
@@ -127,6 +135,9 @@ private:
     void onScanCompleted();
     void onItemCleared(const std::shared_ptr<AppClearEntity>& record, const std::shared_ptr<AppItem>& item, bool ok);
     void onClearCompleted();
+    void onMediaFound(const std::shared_ptr<iTunesAppEntity>& record, const std::shared_ptr<FileEntity>& file);
+    void onMediaCleared(const std::shared_ptr<ItemBase>& item, bool ok);
+    AppClearOperation& engine() const;
 
     std::function<void()> m_checkUpdate;
     QPointer<QObject> m_delegate;
@@ -136,6 +147,7 @@ private:
             m_cleanedCount = 0;
     Records m_validApps;
     Records m_bindData;
+    MediaRecords m_mediaData;
     PageAlert m_alerts;
 
     QImage m_checkImage, m_oneImage, m_twoImage, m_twoPaleImage, m_threeImage, m_threePaleImage;
@@ -172,6 +184,7 @@ private:
 
     // The drivers are shared with the worker that runs them; the adapter with the job.
     std::shared_ptr<AppClearOperation> m_appClearOp;
+    std::shared_ptr<iTunesOperation> m_itunesOp;
     std::shared_ptr<ToolBoxBridge> m_bridge;
     // Counts the page's runs: a start scheduled before a stop or a home does nothing.
     quint64 m_ticket = 0;

@@ -4,6 +4,8 @@
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppClearOperation.h"
+#include "Dunmere/MacFileAccesss/iTunesOperation.h"
+#include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/app/AppClearEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/ImageView.h"
@@ -30,27 +32,37 @@ void ToolBoxViewController::waitForWorker() { m_job->wait(); }
 
 bool ToolBoxViewController::isWorking() const { return m_job->isRunning(); }
 
+// The tool's driver: the media driver for tile 0, the reset driver otherwise.
+AppClearOperation& ToolBoxViewController::engine() const
+{
+    if (m_chooseType == 0)
+        return *m_itunesOp;
+    return *m_appClearOp;
+}
+
 void ToolBoxViewController::engineReset()
 {
     if (sizeTool())
-        m_appClearOp->reset();
+        engine().reset();
 }
 
 void ToolBoxViewController::engineClearAll()
 {
-    if (m_chooseType == 1 || m_chooseType == 2)
+    if (m_chooseType == 0)
+        m_itunesOp->clearAllData();
+    else if (m_chooseType == 1 || m_chooseType == 2)
         m_appClearOp->clearAllData();
 }
 
 void ToolBoxViewController::enginePause(bool pause)
 {
     if (pause)
-        m_appClearOp->pause();
+        engine().pause();
     else
-        m_appClearOp->resume();
+        engine().resume();
 }
 
-bool ToolBoxViewController::enginePaused() const { return m_appClearOp->isPause(); }
+bool ToolBoxViewController::enginePaused() const { return engine().isPause(); }
 
 // Runs work after delayMs, once any earlier worker returned; a stop or a
 // home in between cancels it.
@@ -104,8 +116,10 @@ void ToolBoxViewController::onBlockClick(const QVariant& number)
         return;
     }
     showContent(m_dragPanel);
-    if (type != 3)
+    if (type != 3) {
         m_bindData.clear();
+        m_mediaData.clear();
+    }
     setStep(0);
     m_dragTitle->setStringValue(tr_(tool.title));
     const QString describe = tool.name ? localizedFormat("Text_App_Clear_Start", { QString::fromLatin1(tool.name) })
@@ -116,8 +130,8 @@ void ToolBoxViewController::onBlockClick(const QVariant& number)
 
 void ToolBoxViewController::onStartClick()
 {
-    if (m_chooseType != 1 && m_chooseType != 2) {
-        // The media and repair tools arrive with their drivers.
+    if (m_chooseType < 0 || m_chooseType > 2) {
+        // The repair tool arrives with its driver.
         zeroTotals();
         return;
     }
@@ -125,13 +139,27 @@ void ToolBoxViewController::onStartClick()
     showContent(m_processPanel);
     showProcess(m_progressPanel);
     m_bindData.clear();
+    m_mediaData.clear();
     setStep(2);
-    m_appClearOp->clearAllData();
-    m_appClearOp->reset();
+    engine().clearAllData();
+    engine().reset();
     if (m_progressBar->progressMode() != 1)
         m_progressBar->setProgressMode(1);
     m_progressBar->startAnimation();
     m_btnProcess->setTitle(tr_("Button_Id9"));
+    if (m_chooseType == 0) {
+        const std::shared_ptr<iTunesAppEntity> record = iTunesOperation::buildApp();
+        if (record)
+            m_appIcon->setImage(record->appIconImage());
+        std::weak_ptr<iTunesOperation> weak = m_itunesOp;
+        startWork(
+            [weak, record] {
+                if (auto op = weak.lock())
+                    op->queryiTunesFile(0, record);
+            },
+            0, false);
+        return;
+    }
     m_validApps = AppClearOperation::buildClearApp(m_chooseType == 1 ? 1 : 2);
     if (!m_validApps.isEmpty())
         m_appIcon->setImage(m_validApps.first()->appIconImage());
@@ -169,6 +197,16 @@ void ToolBoxViewController::onProcessClick()
         m_progressBar->setProgressMode(0);
         m_progressBar->setProgress(0);
         setStep(4);
+        if (m_chooseType == 0) {
+            std::weak_ptr<iTunesOperation> weak = m_itunesOp;
+            startWork(
+                [weak] {
+                    if (auto op = weak.lock())
+                        op->clearApp();
+                },
+                1050, false);
+            return;
+        }
         std::weak_ptr<AppClearOperation> weak = m_appClearOp;
         startWork(
             [weak] {
@@ -202,6 +240,7 @@ void ToolBoxViewController::onStopClick()
         stopRun();
         zeroTotals();
         m_bindData.clear();
+        m_mediaData.clear();
         engineClearAll();
         setStep(1);
     }
@@ -221,6 +260,7 @@ void ToolBoxViewController::onHomeClick()
     stopRun();
     zeroTotals();
     m_bindData.clear();
+    m_mediaData.clear();
     engineClearAll();
     setStep(1);
     showContent(m_mainPanel);
@@ -254,9 +294,12 @@ void ToolBoxViewController::onScanFound(
 
 void ToolBoxViewController::onScanCompleted()
 {
-    if (m_appClearOp->isStop() || m_step != 2)
+    if (engine().isStop() || m_step != 2)
         return;
-    m_bindData = m_appClearOp->clearApps();
+    if (m_chooseType == 0)
+        m_mediaData = m_itunesOp->mediaApps();
+    else
+        m_bindData = m_appClearOp->clearApps();
     dataChanged();
     if (m_progressBar->progressMode() != 2) {
         m_progressBar->setProgressMode(2);
@@ -284,6 +327,26 @@ void ToolBoxViewController::onItemCleared(
     m_cleanedCount += item->totalCount();
 }
 
+void ToolBoxViewController::onMediaFound(
+    const std::shared_ptr<iTunesAppEntity>& record, const std::shared_ptr<FileEntity>& file)
+{
+    if (m_chooseType != 0 || !file)
+        return;
+    (void)record;
+    m_scannedSize += file->totalSize();
+    m_scannedCount += file->totalCount();
+    layoutTitleViewBySize(m_scannedSize);
+}
+
+// Media removals count like the reset's, successes only.
+void ToolBoxViewController::onMediaCleared(const std::shared_ptr<ItemBase>& item, bool ok)
+{
+    if (m_chooseType != 0 || !item || !ok)
+        return;
+    m_cleanedSize += item->totalSize();
+    m_cleanedCount += item->totalCount();
+}
+
 void ToolBoxViewController::onClearCompleted()
 {
     if (m_step != 4)
@@ -304,6 +367,11 @@ void ToolBoxViewController::dataChanged()
     quint64 size = 0, count = 0;
     for (const auto& record : m_bindData) {
         // The record's sums follow its rows only when asked.
+        record->addUpSelectedCountAndSize();
+        size += record->selectedSize();
+        count += record->selectedCount();
+    }
+    for (const auto& record : m_mediaData) {
         record->addUpSelectedCountAndSize();
         size += record->selectedSize();
         count += record->selectedCount();

@@ -1,6 +1,9 @@
 #include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
 
+#include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/MacFileAccesss/AppClearOperation.h"
+#include "Dunmere/MacFileAccesss/iTunesOperation.h"
+#include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/app/AppClearEntity.h"
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
@@ -71,6 +74,26 @@ QStringList unexpected(
     }
     return out;
 }
+
+// The plain scanners' home folder, pointed at the tree while a test runs.
+class ScannerHome {
+public:
+    explicit ScannerHome(const QString& home)
+        : m_old(dev_file_home_domain_key)
+    {
+        dev_file_home_domain_key = strdup(QFile::encodeName(home).constData());
+    }
+    ~ScannerHome()
+    {
+        free(dev_file_home_domain_key);
+        dev_file_home_domain_key = m_old;
+    }
+    ScannerHome(const ScannerHome&) = delete;
+    ScannerHome& operator=(const ScannerHome&) = delete;
+
+private:
+    char* m_old;
+};
 
 struct ToolPage {
     MacTree tree;
@@ -187,6 +210,52 @@ TEST(ToolBoxPage, XcodeResetScanUntickCleanRemovesOnlyTheTicked)
     t.page->onProcessClick();
     EXPECT_EQ(t.page->step(), 1);
     EXPECT_EQ(t.page->contentShown(), t.page->dragPanel());
+}
+
+// The media tile needs no installed application; its removals are counted
+// (the result shows what the disk lost) and an unticked entry stays.
+TEST(ToolBoxPage, MediaDataScanUntickCleanCountsWhatLeft)
+{
+    ToolPage t;
+    ScannerHome home(t.tree.home());
+    const QString cache = t.tree.sizedFile(QStringLiteral("~/Library/Caches/com.apple.iTunes/fsCachedData/ABC"), 2000);
+    const QString download
+        = t.tree.sizedFile(QStringLiteral("~/Music/iTunes/iTunes Media/Downloads/song.download"), 2000);
+    const QString update
+        = t.tree.sizedFile(QStringLiteral("~/Library/iTunes/iPhone Software Updates/iPhone.ipsw"), 6000);
+    t.open();
+    t.page->onBlockClick(QVariant(qint64(0)));
+    EXPECT_TRUE(t.alerts.isEmpty());
+    t.page->onStartClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_EQ(t.page->mediaData().size(), 1);
+    EXPECT_GT(t.page->scannedSize(), 0u);
+    t.shot("media-3-scanned");
+
+    const auto record = t.page->mediaData().first();
+    ASSERT_EQ(record->files(16).size(), 1);
+    const std::shared_ptr<Base> row = record->files(16).at(0)->parent();
+    RefreshList changed;
+    row->setCheckState(0, true, &changed);
+    row->notifyCheckStateChanged(0, &changed);
+    t.page->dataChanged();
+    EXPECT_LT(t.page->selectedSize(), t.page->scannedSize());
+
+    const auto before = entries(t.tree.root());
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    t.page->waitForWorker();
+    t.shot("media-5-result");
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    EXPECT_FALSE(QFileInfo::exists(download));
+    EXPECT_TRUE(QFileInfo::exists(update)) << "an unticked entry stays";
+    quint64 lost = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!QFileInfo::exists(it.key()))
+            lost += it.value();
+    EXPECT_GT(t.page->cleanedSize(), 0u);
+    EXPECT_LE(t.page->cleanedSize(), lost);
+    EXPECT_GE(t.page->cleanedCount(), 2u);
 }
 
 // What the page refuses or asks before it goes on.

@@ -1,5 +1,6 @@
 #include "RovoRodozoz/Feeds/CheckUpdater.h"
 #include "RovoRodozoz/Feeds/FeedCache.h"
+#include "RovoRodozoz/Shell/MainWindowController.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -280,4 +282,37 @@ TEST_F(UpdateFeed, HostileCacheNamesNeverTouchAnythingOutsideTheCache)
     RuntimeStatus::shared().setAdConfig(stored);
     check();
     EXPECT_EQ(readAll(victim), "keep");
+}
+
+TEST_F(UpdateFeed, ACacheFolderThatIsALinkIsReplacedNotFollowed)
+{
+    const QString outside = tree.home() + QStringLiteral("/outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(RuntimeStatus::shared().downloadCacheFolder()));
+    ASSERT_TRUE(QFile::link(outside, cache()));
+    server->setRoute("/a.png", { QByteArray("img") });
+    server->setRoute("/update.plist",
+        { feed(QStringLiteral("1"), QString(), banner(kMd5A, server->url(QStringLiteral("/a.png")))) });
+    check();
+    EXPECT_TRUE(QDir(outside).isEmpty());
+    const QFileInfo folder(cache());
+    EXPECT_TRUE(folder.isDir() && !folder.isSymLink());
+    EXPECT_EQ(readAll(cache() + QLatin1Char('/') + kMd5A + QStringLiteral(".png")), "img");
+}
+
+TEST_F(UpdateFeed, TheWindowsCheckFetchesBothFeedsOffTheMainThread)
+{
+    server->setRoute("/update.plist", { feed(QStringLiteral("20260601")) });
+    server->setRoute("/notify.plist",
+        { QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>timelimit</key><dict>"
+                     "<key>4</key><dict/></dict></dict></plist>") });
+    Platform::UserDefaults::standard().setValue(
+        QStringLiteral("Notify_URL"), server->url(QStringLiteral("/notify.plist")));
+    MainWindowController controller(false);
+    controller.checkForUpdateWithManual(true);
+    // The version gate is asked on the main queue, so the loop runs while waiting.
+    EXPECT_TRUE(QTest::qWaitFor([] { return RuntimeStatus::shared().advertConfig().timelimitAds.size() == 1; }, 5000));
+    Platform::Dispatch::waitForGlobal();
+    EXPECT_EQ(RuntimeStatus::shared().softwareConfig().buildDate, QStringLiteral("20260601"));
+    Platform::UserDefaults::standard().remove(QStringLiteral("Notify_URL"));
 }
