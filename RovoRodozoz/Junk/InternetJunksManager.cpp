@@ -93,6 +93,12 @@ bool InternetJunksManager::engineStopped() const
     return !m_opInternet || m_opInternet->isStop();
 }
 
+bool InternetJunksManager::stoppedEngine() const
+{
+    std::lock_guard lock(m_opLock);
+    return m_opInternet && m_opInternet->isStop();
+}
+
 bool InternetJunksManager::hasInternet() const
 {
     InternetOperation* op = operation();
@@ -113,8 +119,9 @@ ScanNodeList InternetJunksManager::getScanNodes(const std::shared_ptr<ScanNode>&
         return m_scanNodes;
     if (root)
         m_pNode = root;
-    // An empty build is tried again by the next call.
-    if (m_pNode && hasInternet())
+    // An empty build is tried again by the next call; a stopped engine lists
+    // only some browsers, so the build waits for the reset.
+    if (m_pNode && !stoppedEngine() && hasInternet())
         buildBrowserNodes();
     return m_scanNodes;
 }
@@ -208,7 +215,7 @@ void InternetJunksManager::startOver()
     }
     // Browsers installed or Full Disk Access granted since are offered now.
     m_totalStep = 0;
-    if (m_pNode && hasInternet())
+    if (m_pNode && !stoppedEngine() && hasInternet())
         buildBrowserNodes();
 }
 

@@ -59,7 +59,10 @@ public:
 private:
     std::shared_ptr<ScanNode> root() const;
     InternetOperation* operation() const;
+    // True without an engine too: notices then come from nowhere.
     bool engineStopped() const;
+    // Only an existing engine that was stopped.
+    bool stoppedEngine() const;
     // Builds the browser and category nodes under m_pNode; m_nodesLock held.
     void buildBrowserNodes();
     void scanItem(const std::shared_ptr<FileEntity>& record);

@@ -1,6 +1,7 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/RuntimeVar.h"
 
+#include "Corvath/util/GeneralUtility.h"
 #include "support/AppFixtures.h"
 
 #include "Platform/Dispatch.h"
@@ -239,6 +240,8 @@ TEST(AppOperation, StatisticsCountApplicationsAndThirtyTwoBitOnes)
     Platform::Dispatch::waitForGlobal();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(count, 4u) << "the registry's entries are counted as they come; nested and framework ones are not";
-    EXPECT_EQ(size, 1000u + 234u + 234u);
+    // An application without an indexed size is measured rather than counted as empty.
+    EXPECT_EQ(size, 1000u + 234u + 234u + GeneralUtility::sizeOfFileWithPath(ppcApp));
+    EXPECT_GT(GeneralUtility::sizeOfFileWithPath(ppcApp), 0u);
     EXPECT_EQ(count32, 2u);
 }

@@ -219,7 +219,12 @@ TEST_F(InternetJunks, StoppedOrEmptyRootStillCompletesOnce)
     m->startClean();
     EXPECT_EQ(page.calls.filter(QStringLiteral("nodeScanComplete:2")).size(), 1);
     EXPECT_EQ(page.calls.filter(QStringLiteral("nodeCleanComplete:2")).size(), 1);
+
+    // A start-over while stopped must not leave a tree with only some browsers.
+    m->startOver();
     m->reset();
+    EXPECT_EQ(m->getScanNodes(root).size(), 4);
+    EXPECT_EQ(m->totalStep(), 24);
 }
 
 TEST_F(InternetJunks, FoundRecordsAreShownByWhatTheyAre)

@@ -3,6 +3,7 @@
 #include "Corvath/network/TransferSecurity.h"
 #include "Platform/UserDefaults.h"
 #include "support/HttpsServer.h"
+#include "support/MacTree.h"
 #include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ protected:
     }
     static QByteArray readme() { return "{\"content\":\"IyBSZWFk\\nbWU=\\n\"}"; }
     static inline std::unique_ptr<Support::TestCertificates> certs;
+    // Settings live in this test's own home, not in one other test processes share.
+    MacTree tree;
 };
 } // namespace
 

@@ -1,9 +1,14 @@
 #include "RovoRodozoz/Fields/BackgroundTextField.h"
 #include "RovoRodozoz/Fields/ChoosePathTextField.h"
+#include "RovoRodozoz/Fields/ScrollView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
+
+#include "Platform/NotificationCenter.h"
 
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -62,4 +67,44 @@ TEST(SmallFields, ChoosePathFieldDrawsAGreyOutlineOnAClearGround)
     const QImage image = grabOnBlack(field, QStringLiteral("ChoosePathTextField.png"));
     EXPECT_TRUE(near(image.pixelColor(100, 5), QColor(125, 125, 125))) << image.pixelColor(100, 5).name().toStdString();
     EXPECT_TRUE(near(image.pixelColor(100, 20), Qt::black));
+}
+
+TEST(SmallFields, ScrollViewFloatsItsScrollerBelowTheHeaderAndReportsThePointer)
+{
+    ScrollView scroll(QRectF(0, 0, 300, 200));
+    auto* document = new QWidget;
+    document->resize(300, 1000);
+    scroll.setDocumentView(document);
+    auto* sibling = new QWidget(&scroll);
+    sibling->setGeometry(0, 0, 300, 200);
+    scroll.setHeaderOffset(24);
+    Platform::AppKit::Scroller* vertical = scroll.verticalScroller();
+    ASSERT_TRUE(vertical && !vertical->isHidden());
+    const double w = vertical->scrollerWidth();
+    // The content takes the whole width; the scroller lies over it, below the header band, on top.
+    EXPECT_EQ(scroll.contentView()->frame().width(), 300);
+    EXPECT_EQ(vertical->frame(), QRectF(300 - w, 24, w, 176));
+    const QPoint onScroller = vertical->geometry().center();
+    QWidget* hit = scroll.childAt(onScroller);
+    EXPECT_TRUE(hit == vertical || vertical->isAncestorOf(hit));
+    // A later layout keeps it so.
+    scroll.setFrame(QRectF(0, 0, 400, 300));
+    EXPECT_EQ(vertical->frame(), QRectF(400 - w, 24, w, 276));
+
+    QStringList seen;
+    QPointF where;
+    auto& centre = Platform::NotificationCenter::defaultCenter();
+    const auto token = centre.addObserver(QString(), &scroll, [&](const Platform::Notification& n) {
+        seen.append(n.name);
+        if (n.name == QLatin1String("gridMoved"))
+            where = n.userInfo.value(QStringLiteral("location")).toPointF();
+    });
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 50), QPointF(40, 50), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&scroll, &move);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&scroll, &leave);
+    centre.removeObserver(token);
+    EXPECT_TRUE(seen.contains(QStringLiteral("gridMoved")));
+    EXPECT_EQ(seen.last(), QStringLiteral("gridExited"));
+    EXPECT_EQ(where, QPointF(40, 50));
 }

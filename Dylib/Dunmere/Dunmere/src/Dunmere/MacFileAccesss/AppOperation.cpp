@@ -411,7 +411,10 @@ void AppOperation::statisticalApps(const AppStatisticsCallback& callback)
                 || mac.contains(QLatin1String(".bundle"))
                 || ExtendTool::numberOfOccurrencesWithString(mac, QStringLiteral(".app")) > 1)
                 continue;
-            size += GeneralUtility::attributesOfApp(path).value(QStringLiteral("kMDItemLogicalSize")).toULongLong();
+            // Without an indexed size (no Spotlight value stored) the bundle is measured,
+            // so the total never counts an application as empty.
+            const QVariant logical = GeneralUtility::attributesOfApp(path).value(QStringLiteral("kMDItemLogicalSize"));
+            size += logical.isValid() ? logical.toULongLong() : GeneralUtility::sizeOfFileWithPath(path);
             ++count;
             const QList<int> archs = Platform::executableArchitectures(bundle.executablePath());
             if (archs.contains(7) || archs.contains(18))
