@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 
 #include <functional>
@@ -148,6 +149,8 @@ private:
     Records m_validApps;
     Records m_bindData;
     MediaRecords m_mediaData;
+    // Media entries already counted by this clean: a device is reported once per backup that went.
+    QSet<const ItemBase*> m_mediaCounted;
     PageAlert m_alerts;
 
     QImage m_checkImage, m_oneImage, m_twoImage, m_twoPaleImage, m_threeImage, m_threePaleImage;

@@ -194,6 +194,7 @@ void ToolBoxViewController::onProcessClick()
             return;
         }
         engineReset();
+        m_mediaCounted.clear();
         m_progressBar->setProgressMode(0);
         m_progressBar->setProgress(0);
         setStep(4);
@@ -341,8 +342,9 @@ void ToolBoxViewController::onMediaFound(
 // Media removals count like the reset's, successes only.
 void ToolBoxViewController::onMediaCleared(const std::shared_ptr<ItemBase>& item, bool ok)
 {
-    if (m_chooseType != 0 || !item || !ok)
+    if (m_chooseType != 0 || !item || !ok || m_mediaCounted.contains(item.get()))
         return;
+    m_mediaCounted.insert(item.get());
     m_cleanedSize += item->totalSize();
     m_cleanedCount += item->totalCount();
 }
