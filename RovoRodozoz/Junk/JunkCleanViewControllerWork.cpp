@@ -411,6 +411,11 @@ void JunkCleanViewController::onNodesCleanComplete()
     setStep(5);
     m_detailScrollView->setEnable(true);
     reloadOutline();
+    // Data the clean left alone (a browser still running) is named, not passed over in silence.
+    const QStringList refused = m_scanManager ? m_scanManager->cleanRefusals() : QStringList();
+    if (!refused.isEmpty())
+        m_alerts.showAlert(this, Platform::localized(QStringLiteral("Alert_Clean_Refused_Title")),
+            refused.join(QLatin1Char('\n')), Platform::localized(QStringLiteral("Button_Id1")));
 }
 
 } // namespace RovoRodozoz

@@ -157,6 +157,13 @@ ScanNodeList ScanManager::getScanNodes(const std::shared_ptr<ScanNode>&)
     return scanNodes();
 }
 
+QStringList ScanManager::cleanRefusals()
+{
+    std::lock_guard lock(m_managersLock);
+    auto* internet = dynamic_cast<InternetJunksManager*>(m_managers[2].get());
+    return internet ? internet->refusals() : QStringList();
+}
+
 void ScanManager::buildRoots()
 {
     m_scanNodes.clear();

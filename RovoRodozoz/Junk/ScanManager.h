@@ -43,6 +43,8 @@ public:
 
     // The nodes of this level (the roots, or a root's categories), built on first call.
     virtual ScanNodeList getScanNodes(const std::shared_ptr<ScanNode>& node);
+    // What the last clean refused to touch (a running browser), one message each.
+    virtual QStringList cleanRefusals();
     // History housekeeping and the roots' description texts.
     void refreshNode();
     virtual void startScan();

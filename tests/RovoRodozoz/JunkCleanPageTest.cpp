@@ -60,6 +60,8 @@ bool waitFor(const std::function<bool()>& condition)
 // can be held at a point (hold) so a test sees a step while it runs.
 class FakeCoordinator : public ScanManager {
 public:
+    QStringList refusals;
+    QStringList cleanRefusals() override { return refusals; }
     explicit FakeCoordinator(const QString& folder)
         : m_folder(folder)
     {
@@ -630,4 +632,22 @@ TEST(JunkCleanPage, BrowserRowsShowTheirOwnFields)
         EXPECT_EQ(row->lbTip()->stringValue(), QLatin1String(c.tip)) << c.name;
         EXPECT_EQ(!row->ivOpen()->isHidden(), c.open) << c.name;
     }
+}
+
+// What a clean refused to touch (a running browser) is named in a question
+// when the clean completes.
+TEST(JunkCleanPage, RefusedDataIsNamedWhenTheCleanEnds)
+{
+    Page t;
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    t.manager->addCategory(system, QStringLiteral("Caches"), { 1000 });
+    t.manager->refusals = { QStringLiteral("Chrome is running: quit Chrome to clean its data.") };
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    EXPECT_TRUE(t.alerts.isEmpty());
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    ASSERT_EQ(t.alerts.size(), 1);
+    EXPECT_EQ(t.alerts.first(), QStringLiteral("Some Data Was Not Cleaned"));
 }
