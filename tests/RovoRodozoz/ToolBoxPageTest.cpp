@@ -258,6 +258,33 @@ TEST(ToolBoxPage, MediaDataScanUntickCleanCountsWhatLeft)
     EXPECT_GE(t.page->cleanedCount(), 2u);
 }
 
+// A confirmed Stop returns only once the worker has, forgets the run, and a
+// new scan then runs to its end; wherever the worker was, the outcome is the same.
+TEST(ToolBoxPage, ConfirmedStopWaitsForTheWorkerAndANewScanRuns)
+{
+    ToolPage t;
+    t.installXcode();
+    t.tree.sizedFile(QStringLiteral("~/Library/Caches/com.apple.dt.Xcode/Cache.db"), 100);
+    t.open();
+    t.page->onBlockClick(QVariant(qint64(1)));
+    t.page->onStartClick();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    t.page->onStopClick();
+    EXPECT_EQ(t.alerts, QStringList { QStringLiteral("Stop Scanning") });
+    EXPECT_FALSE(t.page->isWorking());
+    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_TRUE(t.page->bindData().isEmpty());
+    EXPECT_EQ(t.page->scannedSize(), 0u);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(t.page->step(), 1) << "a report of the stopped run moves nothing";
+
+    t.page->onStartClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    EXPECT_GT(t.page->selectedSize(), 0u);
+}
+
 // What the page refuses or asks before it goes on.
 TEST(ToolBoxPage, RefusalsAndConfirmations)
 {
