@@ -268,8 +268,8 @@ TEST(ToolBoxPage, ConfirmedStopWaitsForTheWorkerAndANewScanRuns)
     t.open();
     t.page->onBlockClick(QVariant(qint64(1)));
     t.page->onStartClick();
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    // Stopped at once: a scan this small can end within a few event turns under
+    // load, and a finished scan offers no Stop.
     t.page->onStopClick();
     EXPECT_EQ(t.alerts, QStringList { QStringLiteral("Stop Scanning") });
     EXPECT_FALSE(t.page->isWorking());
