@@ -445,27 +445,34 @@ void ContentViewController::updateDefineApps()
         special->updateDefineApps();
 }
 
-bool ContentViewController::checkSoftworeLimit()
+QString ContentViewController::softwareLimitMessage()
 {
     const SoftwareConfig config = RuntimeStatus::shared().softwareConfig();
     const QString system = GeneralUtility::osVersion();
-    QString message;
     if (!config.minOsxVersion.isEmpty() && !system.isEmpty() && ExtendTool::isGreaterThan(config.minOsxVersion, system))
-        message = localizedFormat("Alert_SoftLimit_OSXVersion", { config.minOsxVersion, system });
-    else if (!config.minVersion.isEmpty()
-        && ExtendTool::isLessThan(SoftwareInfo::shared().publishDate, config.minVersion))
-        message = localizedFormat("Alert_SoftLimit_Version", { config.version });
+        return localizedFormat("Alert_SoftLimit_OSXVersion", { config.minOsxVersion, system });
+    if (!config.minVersion.isEmpty() && ExtendTool::isLessThan(SoftwareInfo::shared().publishDate, config.minVersion))
+        return localizedFormat("Alert_SoftLimit_Version", { config.version });
+    return QString();
+}
+
+void ContentViewController::showSoftwareLimit(const QString& message)
+{
+    const int32_t answer = showSoftwareLimitWithTitle(Platform::localized(QStringLiteral("Alert_SoftLimit_Title")),
+        message, Platform::localized(QStringLiteral("Button_Id8")), Platform::localized(QStringLiteral("Button_Id2")));
+    if (answer != 0)
+        Platform::URLOpener::openURL(QUrl(Platform::localized(QStringLiteral("Upgrade_Download_URL"))));
+}
+
+bool ContentViewController::checkSoftworeLimit()
+{
+    const QString message = softwareLimitMessage();
     if (message.isEmpty())
         return false;
     QPointer<ContentViewController> self(this);
     Platform::Dispatch::main([self, message] {
-        if (!self)
-            return;
-        const int32_t answer
-            = self->showSoftwareLimitWithTitle(Platform::localized(QStringLiteral("Alert_SoftLimit_Title")), message,
-                Platform::localized(QStringLiteral("Button_Id8")), Platform::localized(QStringLiteral("Button_Id2")));
-        if (answer != 0)
-            Platform::URLOpener::openURL(QUrl(Platform::localized(QStringLiteral("Upgrade_Download_URL"))));
+        if (self)
+            self->showSoftwareLimit(message);
     });
     return true;
 }

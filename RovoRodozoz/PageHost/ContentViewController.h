@@ -78,6 +78,11 @@ public:
 
     // The minimum-version gate: true when it warned.
     bool checkSoftworeLimit();
+    // The gate's warning for this build and system, or empty when it may run;
+    // reads only configuration, so any thread may ask.
+    static QString softwareLimitMessage();
+    // Shows the gate's warning (main thread).
+    void showSoftwareLimit(const QString& message);
     int32_t showSoftwareLimitWithTitle(
         const QString& title, const QString& withMessage, const QString& withOKButton, const QString& withCancelButton);
     // How the gate's dialog ends the application (tests put a recorder here).

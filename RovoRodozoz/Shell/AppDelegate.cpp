@@ -97,15 +97,13 @@ void AppDelegate::applicationDidFinishLaunching()
         m_mainWindow->setApplicationMenu(m_menu.get());
     m_mainWindow->showWindow();
     QPointer<MainWindowController> controller(m_mainWindow.get());
-    Platform::Dispatch::after(
-        1000,
-        [controller] {
-            // The gate reads configuration here and shows its warning through the main queue;
-            // only a build that passes it asks for updates, silently.
-            if (controller && !controller->updateSoftworeLimit())
-                controller->checkForUpdateWithManual(false);
-        },
-        false);
+    // On the main queue: the window may go meanwhile, and only the main thread may
+    // ask whether it still exists. The gate only reads configuration; only a build
+    // that passes it asks for updates, silently (on a global queue).
+    Platform::Dispatch::after(1000, [controller] {
+        if (controller && !controller->updateSoftworeLimit())
+            controller->checkForUpdateWithManual(false);
+    });
 }
 
 void AppDelegate::onAboutClick()

@@ -275,15 +275,20 @@ public:
                                            .arg(info ? QStringLiteral(", build ") + info->buildDate : QString())
                                            .arg(isManual ? QStringLiteral("manual") : QStringLiteral("silent")));
     }
+    // Asked on the check's worker: the answer comes from configuration alone, and
+    // the window is reached only on the main queue. A worker that waited for the
+    // main thread would hang a shutdown that waits for the workers.
     bool updateSoftworeLimit() override
     {
-        bool limited = false;
+        const QString message = ContentViewController::softwareLimitMessage();
+        if (message.isEmpty())
+            return false;
         const QPointer<MainWindowController> controller = m_controller;
-        Platform::Dispatch::mainSync([controller, &limited] {
-            if (controller)
-                limited = controller->updateSoftworeLimit();
+        Platform::Dispatch::main([controller, message] {
+            if (controller && controller->contentVC())
+                controller->contentVC()->showSoftwareLimit(message);
         });
-        return limited;
+        return true;
     }
 
 private:
