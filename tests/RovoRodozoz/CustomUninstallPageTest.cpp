@@ -24,6 +24,7 @@
 #include "support/HostileNames.h"
 #include "support/QtPrinters.h"
 #include "support/UninstallFixture.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,21 +39,6 @@
 using namespace RovoRodozoz;
 
 namespace {
-
-// Runs the event loop until the condition holds; the limit only keeps a broken
-// build from hanging, it is never what a passing run waits for.
-bool waitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 void settle()
 {

@@ -5,6 +5,7 @@
 
 #include "ControlStates.h"
 #include "support/MacTree.h"
+#include "support/WaitFor.h"
 
 #include "Platform/AppKit/CollectionView.h"
 #include "Platform/NotificationCenter.h"
@@ -19,21 +20,6 @@
 using namespace RovoRodozoz;
 
 namespace {
-
-// Runs the event loop until the condition holds; the limit only keeps a broken
-// build from hanging.
-bool waitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 void plugIn(MacTree& t, const QString& macPath, qint64 size)
 {

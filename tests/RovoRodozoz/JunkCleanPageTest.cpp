@@ -23,6 +23,7 @@
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "support/MacTree.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,21 +40,6 @@
 using namespace RovoRodozoz;
 
 namespace {
-
-// Runs the event loop until the condition holds; the limit only keeps a broken
-// build from hanging, it is never what a passing run waits for.
-bool waitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // A coordinator over a fixed tree of real files: the scan reports the tree,
 // the clean removes the ticked files and counts what really went. The worker

@@ -16,6 +16,7 @@
 #include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -29,21 +30,6 @@
 using namespace RovoRodozoz;
 
 namespace {
-
-// Runs the event loop until the condition holds; the limit only keeps a broken
-// build from hanging, it is never what a passing run waits for.
-bool waitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 void clickWidget(QWidget* w)
 {

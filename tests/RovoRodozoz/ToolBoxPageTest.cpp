@@ -9,6 +9,7 @@
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "support/MacTree.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -25,21 +26,6 @@
 using namespace RovoRodozoz;
 
 namespace {
-
-// Runs the event loop until the condition holds; the limit only keeps a broken
-// build from hanging, it is never what a passing run waits for.
-bool waitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // Every entry under root with the bytes it holds on disk.
 QMap<QString, quint64> entries(const QString& root)
