@@ -34,10 +34,17 @@ std::atomic<int> relaunchPollMs { 500 };
 
 void say(const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); }
 
+// The Dock of this Mac: its identifier, and its bundle where the system keeps it,
+// so no other program that calls itself the Dock is ever signalled.
 std::optional<Platform::Workspace::RunningApplication> runningDock()
 {
+    const QString dock
+        = QFileInfo(Platform::rooted(QStringLiteral("/System/Library/CoreServices/Dock.app"))).canonicalFilePath();
+    if (dock.isEmpty())
+        return std::nullopt;
     for (const auto& app : Platform::Workspace::runningApplications()) {
-        if (app.bundleIdentifier == QLatin1String("com.apple.dock"))
+        if (app.bundleIdentifier == QLatin1String("com.apple.dock")
+            && QFileInfo(app.bundlePath).canonicalFilePath() == dock)
             return app;
     }
     return std::nullopt;
