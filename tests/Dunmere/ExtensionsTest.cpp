@@ -11,6 +11,7 @@
 #include "Platform/Workspace.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -359,4 +360,86 @@ TEST(ExtensionHosts, OnlyTheHostsOwnEndConcernsTheKind)
     other.bundleIdentifier = QStringLiteral("com.example.editor");
     Platform::Workspace::postDidTerminate(other);
     EXPECT_FALSE(FakeDock::endedBySignal(pid, 300)) << "another application's end quits no browser";
+}
+
+namespace {
+
+// Every file below the root with its bytes, for a byte-for-byte comparison.
+QMap<QString, QByteArray> snapshot(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(
+        root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        files.insert(QDir(root).relativeFilePath(path), f.readAll());
+    }
+    return files;
+}
+
+} // namespace
+
+// Each folder kind and the startup items: off then on leaves the tree as it was,
+// byte for byte; a delete takes exactly the item.
+TEST(ExtensionFolders, OffThenOnRestoresEveryFileAndDeleteTakesOnlyTheItem)
+{
+    const struct {
+        qint64 type;
+        const char* item; // Mac path of the one item of the kind
+        bool bundleItem;
+    } cases[] = {
+        { 2, "~/Library/Address Book Plug-Ins/Dialer.bundle", true },
+        { 3, "/Library/Dictionaries/Words.dictionary", true },
+        { 4, "/Library/Internet Plug-ins/Flash.plugin", true },
+        { 4, "~/Library/Internet Plug-ins/Mine.plugin", true },
+        { 6, "~/Library/PreferencePanes/Good.prefPane", true },
+        { 6, "/Library/PreferencePanes/System.prefPane", true },
+        { 7, "/Library/QuickLook/Movie.qlgenerator", true },
+        { 8, "/Library/Spotlight/Notes.mdimporter", true },
+        { 5, "/Library/StartupItems/Boot", false },
+    };
+    for (const auto& c : cases) {
+        MacTree t;
+        const QString mac = QString::fromLatin1(c.item);
+        if (c.bundleItem) {
+            bundle(t, mac,
+                { { QStringLiteral("CFBundleName"), QStringLiteral("Item") },
+                    { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.vendor.item") } });
+            t.file(mac + QStringLiteral("/Contents/MacOS/Item"), "code");
+        } else {
+            t.file(mac, "#!/bin/sh\n");
+        }
+        const QString keep = t.file(QStringLiteral("~/Documents/keep.txt"), "keep");
+        const auto before = snapshot(t.root());
+        Recorder r;
+        auto kind = query(c.type, r);
+        std::shared_ptr<ExtensionItem> item;
+        for (const auto& i : kind->extensions()) {
+            if (i->path() == t.path(mac))
+                item = i;
+        }
+        ASSERT_TRUE(item) << c.item;
+        ASSERT_TRUE(item->enabled()) << c.item;
+        item->setEnabledManually(false);
+        EXPECT_FALSE(QFileInfo::exists(t.path(mac))) << c.item << ": moved out when off";
+        EXPECT_TRUE(QFileInfo::exists(item->path())) << c.item;
+        item->setEnabledManually(true);
+        EXPECT_EQ(item->path(), t.path(mac)) << c.item;
+        auto after = snapshot(t.root());
+        EXPECT_EQ(after, before) << c.item << ": every file back, byte for byte";
+
+        item->setCheckState(1, false, nullptr);
+        kind->removeExtensions();
+        EXPECT_FALSE(QFileInfo::exists(t.path(mac))) << c.item;
+        after = snapshot(t.root());
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const bool ofItem = QDir(t.root()).absoluteFilePath(it.key()).startsWith(t.path(mac));
+            if (!ofItem) {
+                EXPECT_EQ(after.value(it.key()), it.value()) << c.item << ": " << qPrintable(it.key());
+            }
+        }
+        EXPECT_TRUE(QFileInfo::exists(keep));
+    }
 }
