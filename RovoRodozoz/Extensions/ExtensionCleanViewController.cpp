@@ -29,29 +29,15 @@
 
 namespace RovoRodozoz {
 
+using PageText::lineView;
+using PageText::plainPanel;
+
 using namespace Platform::AppKit;
 using Platform::localized;
 
 namespace {
 
 QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-QWidget* plainPanel(QWidget* parent)
-{
-    auto* w = new QWidget(parent);
-    w->hide();
-    return w;
-}
-
-QWidget* lineView(QWidget* parent, const QColor& color)
-{
-    auto* w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, color);
-    w->setPalette(p);
-    return w;
-}
 
 // The application's own items are never listed or counted.
 bool isOwnItem(const ExtensionItem& item) { return item.itemName().toLower().contains(QLatin1String("dadu zeredad")); }

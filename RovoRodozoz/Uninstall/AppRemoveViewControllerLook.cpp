@@ -24,23 +24,13 @@
 
 namespace RovoRodozoz {
 
+using PageText::lineView;
+using PageText::plainPanel;
+
 using namespace Platform::AppKit;
 using Platform::localized;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-static QWidget* plainPanel(QWidget* parent, const QColor& color = QColor())
-{
-    auto* w = new QWidget(parent);
-    if (color.isValid()) {
-        w->setAutoFillBackground(true);
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, color);
-        w->setPalette(p);
-    }
-    w->hide();
-    return w;
-}
 
 static TextAttributes titleLook(double size, const char* rgba)
 {

@@ -18,6 +18,34 @@ using Platform::AppKit::ParagraphStyle;
 
 namespace PageText {
 
+namespace {
+
+void fill(QWidget* w, const QColor& color)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+}
+
+} // namespace
+
+QWidget* plainPanel(QWidget* parent, const QColor& color)
+{
+    auto* w = new QWidget(parent);
+    if (color.isValid())
+        fill(w, color);
+    w->hide();
+    return w;
+}
+
+QWidget* lineView(QWidget* parent, const QColor& color)
+{
+    auto* w = new QWidget(parent);
+    fill(w, color);
+    return w;
+}
+
 QFont pageFont(double size) { return ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), size, false); }
 
 Qt::Alignment alignmentOf(qint64 alignment)

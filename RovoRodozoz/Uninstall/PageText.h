@@ -44,6 +44,11 @@ void setTextViewAttributed(TextView* textView, Platform::AppKit::AttributedStrin
 void setTextViewFont(
     TextView* textView, const QString& content, const QColor& color, const QFont& font, qint64 alignment, QSizeF* size);
 
+// A page's panel, hidden until shown, filled with color when one is given.
+QWidget* plainPanel(QWidget* parent, const QColor& color = QColor());
+// A visible divider line filled with color.
+QWidget* lineView(QWidget* parent, const QColor& color);
+
 } // namespace PageText
 
 // A page's in-window questions. The answer comes from the first free alert host

@@ -30,6 +30,9 @@
 
 namespace RovoRodozoz {
 
+using PageText::lineView;
+using PageText::plainPanel;
+
 using namespace Platform::AppKit;
 using Platform::localized;
 
@@ -38,23 +41,6 @@ static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 static QImage icon(const char* name, double size)
 {
     return ExtendTool::getSVGImage(QLatin1String(name), { size, size });
-}
-
-static QWidget* plainPanel(QWidget* parent)
-{
-    auto* w = new QWidget(parent);
-    w->hide();
-    return w;
-}
-
-static QWidget* lineView(QWidget* parent, const QColor& color)
-{
-    auto* w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, color);
-    w->setPalette(p);
-    return w;
 }
 
 void SpecialUninstallViewController::buildViews()

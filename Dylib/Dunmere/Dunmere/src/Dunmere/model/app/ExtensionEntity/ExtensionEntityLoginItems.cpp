@@ -53,6 +53,23 @@ const ExtensionLoginItem* asLoginItem(const ExtensionItem& item)
                                                                   : nullptr;
 }
 
+// A launch agent (1) or daemon (2) found through its property list; on while
+// its executable (a Mac path) runs.
+std::shared_ptr<ExtensionLoginItem> launchJobItem(
+    qint64 type, const QString& plist, const QString& executable, const QString& name)
+{
+    const QString host = Platform::rooted(executable);
+    auto item = std::make_shared<ExtensionLoginItem>();
+    item->setLoginItemType(type);
+    item->setPath(plist);
+    item->setRunningExecutablePath(host);
+    item->setItemName(name);
+    item->setIconImg(GeneralUtility::iconForFile(plist, 64));
+    item->setEnabled(GeneralUtility::appIsRunningAtPath(host));
+    item->setTotalSize(GeneralUtility::sizeOfFileWithPath(host));
+    return item;
+}
+
 bool ofSubKind(const ExtensionItem& item, qint64 type)
 {
     const ExtensionLoginItem* login = asLoginItem(item);
@@ -121,15 +138,7 @@ void ExtensionEntity::queryLaunchAgentsItems()
             }
             if (!found)
                 continue;
-            auto item = std::make_shared<ExtensionLoginItem>();
-            item->setLoginItemType(1);
-            item->setPath(plist);
-            item->setRunningExecutablePath(Platform::rooted(executable));
-            item->setItemName(QFileInfo(executable).fileName());
-            item->setIconImg(GeneralUtility::iconForFile(plist, 64));
-            item->setEnabled(GeneralUtility::appIsRunningAtPath(Platform::rooted(executable)));
-            item->setTotalSize(GeneralUtility::sizeOfFileWithPath(Platform::rooted(executable)));
-            append(item, true);
+            append(launchJobItem(1, plist, executable, QFileInfo(executable).fileName()), true);
         }
     }
 }
@@ -159,15 +168,7 @@ void ExtensionEntity::queryLaunchDaemonItems()
         }
         if (!found)
             continue;
-        auto item = std::make_shared<ExtensionLoginItem>();
-        item->setLoginItemType(2);
-        item->setPath(plist);
-        item->setRunningExecutablePath(Platform::rooted(executable));
-        item->setItemName(name);
-        item->setIconImg(GeneralUtility::iconForFile(plist, 64));
-        item->setEnabled(GeneralUtility::appIsRunningAtPath(Platform::rooted(executable)));
-        item->setTotalSize(GeneralUtility::sizeOfFileWithPath(Platform::rooted(executable)));
-        append(item, true);
+        append(launchJobItem(2, plist, executable, name), true);
     }
 }
 
