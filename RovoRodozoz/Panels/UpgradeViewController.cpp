@@ -67,7 +67,8 @@ QWidget* UpgradeViewController::loadView()
     const double h = kSize.height();
     m_mainView = new BackgroundView(QRectF(QPointF(0, 0), QSizeF(kSize)));
     m_topView = new BackgroundView(QRectF(0, 0, w, kTopHeight), m_mainView);
-    m_upgradeTitle = new TitleView(QRectF(10, 10, w - 60, 30), m_topView);
+    m_upgradeTitle = new TitleView(QRectF(20, 0, w - 80, kTopHeight), m_topView);
+    m_upgradeTitle->setMaxWidth(w - 80);
     m_closeButton = new HoverButton(QRectF(w - 34, 16, 18, 18), m_topView);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setAction([this](Control*) { onCloseClick(); });
@@ -142,7 +143,7 @@ void UpgradeViewController::awakeFromNib()
         button->setHidden(true);
 
     if (m_updateInfo) {
-        updaterStatus(1, m_updateInfo);
+        showOutcome(1);
         return;
     }
     showStatusText(Platform::localized(QStringLiteral("Upgrade_Text2")));
@@ -180,8 +181,18 @@ QString UpgradeViewController::interfaceLanguage()
 
 void UpgradeViewController::updaterStatus(qint64 status, const std::optional<UpdateInfo>& info)
 {
-    view();
     m_updateInfo = info;
+    // A panel not loaded yet shows the outcome as it loads.
+    if (!isViewLoaded()) {
+        view();
+        if (m_updateInfo && status == 1)
+            return;
+    }
+    showOutcome(status);
+}
+
+void UpgradeViewController::showOutcome(qint64 status)
+{
     const QString product = SoftwareInfo::shared().productName;
     if (status == 0) {
         for (CustomButton* button : { m_btnSkip, m_btnUpgade, m_btnUpgade1 })
@@ -284,7 +295,8 @@ QWidget* UpgradeViewController::viewForTableColumn(TableView* tableView, TableCo
 {
     if (!tableView || tableView->identifier() != kListIdentifier || row < 0 || row >= m_upgradeItems.size())
         return nullptr;
-    auto* cell = qobject_cast<UpgradeItemView*>(tableView->makeViewWithIdentifier(UpgradeItemView::ReuseIdentifier, this));
+    auto* cell
+        = qobject_cast<UpgradeItemView*>(tableView->makeViewWithIdentifier(UpgradeItemView::ReuseIdentifier, this));
     if (!cell)
         return nullptr;
     const LogItemDetail& item = m_upgradeItems.at(row);

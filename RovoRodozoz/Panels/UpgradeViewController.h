@@ -8,8 +8,8 @@
 #include "Platform/AppKit/TableViewDelegate.h"
 
 #include <QColor>
-#include <QSize>
 #include <QPointer>
+#include <QSize>
 
 #include <optional>
 
@@ -84,6 +84,7 @@ protected:
 
 private:
     void awakeFromNib();
+    void showOutcome(qint64 status);
     void showStatusText(const QString& text);
     void goToPanel(BackgroundView* target);
     static QString interfaceLanguage();
