@@ -150,7 +150,8 @@ TEST(UpdatePanel, OutcomesOfAManualCheckReplaceTheTextAndFadeOnlyToNewNotes)
     EXPECT_EQ(buttons(panel), (std::array<bool, 3> { false, false, false }));
 
     // A newer version with notes in the interface language: the list, one 70-point row a note.
-    panel->updaterStatus(1, offer({ log(QStringLiteral("de"), QString(), 1), log(QStringLiteral("en"), QString(), 3) }));
+    panel->updaterStatus(
+        1, offer({ log(QStringLiteral("de"), QString(), 1), log(QStringLiteral("en"), QString(), 3) }));
     settle();
     EXPECT_EQ(panel->currentPanel(), panel->upgradeInfoPanel());
     EXPECT_EQ(panel->updatingPanel()->parentWidget(), nullptr);
@@ -188,16 +189,18 @@ TEST(UpdatePanel, InterfaceLanguageChoosesTheNotesAndTheDownloadAddress)
         bool list;
         QString opened;
     } cases[] = {
-        { "notes only in English, German interface", "de", { log(QStringLiteral("en"), QStringLiteral("https://example.org/en"), 2) },
-            false, QStringLiteral("https://example.org/en") },
+        { "notes only in English, German interface", "de",
+            { log(QStringLiteral("en"), QStringLiteral("https://example.org/en"), 2) }, false,
+            QStringLiteral("https://example.org/en") },
         { "German notes without an address", "de",
-            { log(QStringLiteral("en"), QStringLiteral("https://example.org/en"), 1), log(QStringLiteral("de"), QString(), 1) },
+            { log(QStringLiteral("en"), QStringLiteral("https://example.org/en"), 1),
+                log(QStringLiteral("de"), QString(), 1) },
             true, fallback },
         { "no notes at all", "en", {}, false, fallback },
         { "a feed address that is a script", "en",
             { log(QStringLiteral("en"), QStringLiteral("javascript:alert(document.cookie)"), 1) }, true, QString() },
-        { "a feed address to a local file", "en", { log(QStringLiteral("en"), QStringLiteral("file:///etc/passwd"), 1) },
-            true, QString() },
+        { "a feed address to a local file", "en",
+            { log(QStringLiteral("en"), QStringLiteral("file:///etc/passwd"), 1) }, true, QString() },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +212,8 @@ TEST(UpdatePanel, InterfaceLanguageChoosesTheNotesAndTheDownloadAddress)
             EXPECT_EQ(panel->currentPanel(), panel->upgradeInfoPanel());
         } else {
             EXPECT_EQ(panel->currentPanel(), panel->updatingPanel());
-            EXPECT_EQ(panel->tvStatus()->string(), format("Upgrade_Text4", { QStringLiteral("2.4"), QStringLiteral("20261201") }));
+            EXPECT_EQ(panel->tvStatus()->string(),
+                format("Upgrade_Text4", { QStringLiteral("2.4"), QStringLiteral("20261201") }));
             if (c.logs.isEmpty())
                 shot(w.controller->window(), QStringLiteral("UpdatePanelOfferWithoutNotes.png"));
         }
@@ -246,7 +250,8 @@ TEST(UpdatePanel, ChangeRowsReadAsButtonsNamedByTheirTitle)
     row.lbTitle()->setStringValue(QStringLiteral("Faster scans"));
     EXPECT_EQ(row.accessibilityAttributeValue(QStringLiteral("AXRole")).toString(), QStringLiteral("AXButton"));
     EXPECT_EQ(row.accessibilityAttributeValue(QStringLiteral("AXTitle")).toString(), QStringLiteral("Faster scans"));
-    EXPECT_EQ(row.accessibilityAttributeValue(QStringLiteral("AXDescription")).toString(), QStringLiteral("Faster scans"));
+    EXPECT_EQ(
+        row.accessibilityAttributeValue(QStringLiteral("AXDescription")).toString(), QStringLiteral("Faster scans"));
     for (const QString& name : row.accessibilityAttributeNames())
         EXPECT_FALSE(row.accessibilityIsAttributeSettable(name)) << name.toStdString();
 }
