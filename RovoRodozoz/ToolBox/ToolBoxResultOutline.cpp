@@ -88,8 +88,8 @@ ToolBoxResultOutline::ToolBoxResultOutline(std::function<Items()> roots, QObject
     , m_roots(std::move(roots))
 {
     // The repair kinds 1, 2, 4, 8 and 16 in bit order.
-    static const char* const names[] = { "Redundant", "CorruptedConfig", "Permission", "ResetSettings",
-        "Incompatibility" };
+    static const char* const names[]
+        = { "Redundant", "CorruptedConfig", "Permission", "ResetSettings", "Incompatibility" };
     for (int i = 0; i < 5; ++i)
         m_fixIcons[i] = ExtendTool::getSVGImage(QLatin1String(names[i]), QSizeF(18, 20));
 }
@@ -240,7 +240,8 @@ QWidget* ToolBoxResultOutline::viewForTableColumn(
         return row;
     }
 
-    auto* row = qobject_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), nullptr));
+    auto* row
+        = qobject_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), nullptr));
     if (!row)
         return nullptr;
     releaseRow(row, row->checkboxBtn(), row->expandBtn());

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QUrl>
 #include <QVariant>
 
 #include <functional>
@@ -80,6 +81,8 @@ public:
     void onStartRemove();
     // A click on a link of the page's texts; true when it was the share link.
     bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
+    // The text as a web address (http or https with a host); empty for anything else.
+    static QUrl webAddress(const QString& text);
     // Waits for the running worker to return (tests, teardown).
     void waitForWorker();
     bool isWorking() const;
@@ -119,6 +122,7 @@ public:
     ClickImageView* ivHome() const { return m_ivHome; }
     AnimateProgressBar* progressBar() const { return m_progressBar; }
     ToolBoxDetailPanel* detailPanel() const { return m_detailPanel; }
+    ToolBoxBridge* bridge() const { return m_bridge.get(); }
     GrayGradientButton* btnDetail() const { return m_btnDetail; }
 
 protected:

@@ -94,7 +94,8 @@ void ToolBoxViewController::writeDescribe()
 {
     QString mark;
     const QString text = selectionText(&mark);
-    PageText::setTextViewMarkSize(m_detailPanel->tvDescribe(), text, m_descColor, mark, m_markColor, 26, 18, 0, nullptr);
+    PageText::setTextViewMarkSize(
+        m_detailPanel->tvDescribe(), text, m_descColor, mark, m_markColor, 26, 18, 0, nullptr);
 }
 
 void ToolBoxViewController::onDetailClick()
@@ -181,11 +182,19 @@ bool ToolBoxViewController::textViewClickedOnLink(TextView* textView, const QStr
     if (textView != m_tvResult)
         return true;
     // Only a web address leaves the program, whatever the tables say.
-    const QUrl url(tr_("Share_URL"), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+    const QUrl url = webAddress(tr_("Share_URL"));
+    if (!url.isEmpty())
         GeneralUtility::openURL(url.toString());
     return true;
+}
+
+QUrl ToolBoxViewController::webAddress(const QString& text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QUrl();
+    return url;
 }
 
 } // namespace RovoRodozoz
