@@ -124,5 +124,4 @@ struct ToolPage {
     }
 };
 
-
 } // namespace RovoRodozoz::ToolBoxTest

@@ -180,8 +180,8 @@ TEST(ToolBoxOutline, XcodeRowsUntickedInTheOutlineStayOnDisk)
     ASSERT_TRUE(cacheRow);
     const auto cacheGroup = cacheRow->parent();
     ASSERT_TRUE(cacheGroup);
-    const auto groupRow = std::find_if(
-        rows.cbegin(), rows.cend(), [&](const Shown& s) { return s.item.get() == cacheGroup.get(); });
+    const auto groupRow
+        = std::find_if(rows.cbegin(), rows.cend(), [&](const Shown& s) { return s.item.get() == cacheGroup.get(); });
     ASSERT_NE(groupRow, rows.cend());
     const quint64 expected = found - static_cast<ItemBase*>(snapNode->item.get())->totalSize()
         - static_cast<ItemBase*>(groupRow->item.get())->totalSize();
@@ -263,8 +263,7 @@ TEST(ToolBoxOutline, MediaRowsShowDevicesAndFilesAndKeepTheUnticked)
     clickWidget(device->box);
     clickWidget(app->box);
     ASSERT_TRUE(waitFor([&] { return device->box->state() == Button::OffState && t.page->selectedSize() > 0; }));
-    const auto* group = dynamic_cast<BackupEntity*>(
-        static_cast<ItemNode*>(device->item.get())->bindingItem().get());
+    const auto* group = dynamic_cast<BackupEntity*>(static_cast<ItemNode*>(device->item.get())->bindingItem().get());
     ASSERT_TRUE(group);
     QStringList miraFolders;
     for (const auto& folder : group->items())
@@ -275,11 +274,13 @@ TEST(ToolBoxOutline, MediaRowsShowDevicesAndFilesAndKeepTheUnticked)
     t.page->waitForWorker();
     for (const QString& f : miraFolders)
         EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(t.tree.path(QStringLiteral("~/Music/iTunes/iTunes Media/Mobile Applications/Maps 5.2.ipa"))));
+    EXPECT_TRUE(
+        QFileInfo::exists(t.tree.path(QStringLiteral("~/Music/iTunes/iTunes Media/Mobile Applications/Maps 5.2.ipa"))));
     EXPECT_FALSE(QFileInfo::exists(backups + QStringLiteral("00008027-001c2d3e4f506172")));
     EXPECT_FALSE(QFileInfo::exists(
         t.tree.path(QStringLiteral("~/Music/iTunes/iTunes Media/Mobile Applications/Field Notes 1.4.ipa"))));
-    EXPECT_FALSE(QFileInfo::exists(t.tree.path(QStringLiteral("~/Music/iTunes/iTunes Media/Downloads/Evening Radio.download"))));
+    EXPECT_FALSE(
+        QFileInfo::exists(t.tree.path(QStringLiteral("~/Music/iTunes/iTunes Media/Downloads/Evening Radio.download"))));
     EXPECT_GT(t.page->cleanedSize(), 0u);
 }
 
@@ -334,7 +335,8 @@ TEST(ToolBoxOutline, RowKindsHeightsAndExpandButtons)
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(shown[i].name, name);
         ASSERT_TRUE(shown[i].view);
-        EXPECT_STREQ(shown[i].view->metaObject()->className(), QByteArray(QByteArray("RovoRodozoz::") + e.cell).constData());
+        EXPECT_STREQ(
+            shown[i].view->metaObject()->className(), QByteArray(QByteArray("RovoRodozoz::") + e.cell).constData());
         EXPECT_EQ(rows.heightOfRowByItem(&ov, shown[i].item), e.height);
         EXPECT_EQ(!shown[i].icon.isNull(), e.icon);
     }
