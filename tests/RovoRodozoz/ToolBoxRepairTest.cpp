@@ -279,6 +279,7 @@ TEST(ToolBoxRepair, DropAreaRefusesWhatItCannotRepair)
         { "on a disk image", { QStringLiteral("/Volumes/Starglass/Starglass.app") }, QString() },
     };
     t.page->onBlockClick(QVariant(qint64(3)));
+    t.shot("repair-0-start");
     const auto before = snapshot(t.tree.root());
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
