@@ -120,9 +120,8 @@ bool ToolBoxViewController::dropFilter(const QStringList& paths)
 void ToolBoxViewController::refuseDrop(const char* messageKey)
 {
     const QString message = tr_(messageKey);
-    QTimer::singleShot(Platform::Dispatch::scaled(100), this, [this, message] {
-        m_alerts.showAlert(this, tr_("Alert_Drag_Title"), message, tr_("Button_Id1"));
-    });
+    QTimer::singleShot(Platform::Dispatch::scaled(100), this,
+        [this, message] { m_alerts.showAlert(this, tr_("Alert_Drag_Title"), message, tr_("Button_Id1")); });
 }
 
 void ToolBoxViewController::dragSelectFile(const QStringList& paths)

@@ -108,11 +108,11 @@ struct RepairPage {
         page = new ToolBoxViewController({}, nullptr, window.get());
         page->resize(750, 620);
         (new AlertSuperView(QRectF(), window.get()))->hide();
-        page->alerts().setRunner([this](QWidget*, const QString& title, const QString& message, const QString&,
-                                     const QString&) {
-            alerts.append(title + QStringLiteral(": ") + message);
-            return 1;
-        });
+        page->alerts().setRunner(
+            [this](QWidget*, const QString& title, const QString& message, const QString&, const QString&) {
+                alerts.append(title + QStringLiteral(": ") + message);
+                return 1;
+            });
         window->show();
         QCoreApplication::processEvents();
     }
@@ -128,8 +128,8 @@ struct RepairPage {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
-            page->grab().toImage().save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QLatin1Char('/')
-                + QLatin1String(name) + QStringLiteral(".png"));
+            page->grab().toImage().save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QLatin1Char('/') + QLatin1String(name)
+                + QStringLiteral(".png"));
     }
     // Lets queued alerts and reports arrive.
     void settle()
@@ -319,8 +319,9 @@ TEST(ToolBoxRepair, NothingToRepairReturnsToTheStartPanel)
     const auto before = snapshot(t.tree.root());
     EXPECT_FALSE(t.check(bundle));
     t.settle();
-    EXPECT_EQ(t.alerts, QStringList { Platform::localized(QStringLiteral("Alert_NoFix_Title")) + QStringLiteral(": ")
-                                          + Platform::localized(QStringLiteral("Alert_NoFix")) });
+    EXPECT_EQ(t.alerts,
+        QStringList { Platform::localized(QStringLiteral("Alert_NoFix_Title")) + QStringLiteral(": ")
+            + Platform::localized(QStringLiteral("Alert_NoFix")) });
     EXPECT_EQ(t.page->step(), 1);
     EXPECT_EQ(t.page->contentShown(), t.page->dragPanel());
     EXPECT_TRUE(t.page->bindData().isEmpty());
