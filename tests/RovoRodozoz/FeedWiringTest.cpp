@@ -1,6 +1,6 @@
 #include "RovoRodozoz/Buttons/BlockClickView.h"
-#include "RovoRodozoz/Buttons/CustomButton.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Buttons/CustomButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
@@ -120,7 +120,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
         return *controller;
     }
-    QString tipText(qint64 page) const { return controller->contentVC()->tipPanel(page)->tipDescrible()->toPlainText(); }
+    QString tipText(qint64 page) const
+    {
+        return controller->contentVC()->tipPanel(page)->tipDescrible()->toPlainText();
+    }
 
     static inline std::unique_ptr<Support::TestCertificates> certs;
     MacTree tree;
@@ -137,16 +140,21 @@ TEST_F(FeedWiring, ManualCheckShowsTheServedNotesAndFeedsTheTipsAndBanners)
     server->setRoute("/update.plist",
         { plist(QStringLiteral(
             "<key>mac</key><dict><key>update</key><dict>"
-            "<key>product</key><dict><key>version</key><string>2.5</string><key>build</key><string>20260601</string></dict>"
+            "<key>product</key><dict><key>version</key><string>2.5</string><key>build</key><string>20260601</string></"
+            "dict>"
             "<key>text</key><array><dict><key>language</key><string>en</string>"
             "<key>url</key><string>https://example.org/get</string><key>text</key><array>"
-            "<dict><key>title</key><string>Faster scans</string><key>describe</key><string>Half the time.</string></dict>"
+            "<dict><key>title</key><string>Faster scans</string><key>describe</key><string>Half the "
+            "time.</string></dict>"
             "<dict><key>title</key><string>New tips</string><key>describe</key><string>More advice.</string></dict>"
             "</array></dict></array></dict>"
-            "<key>special</key><dict><key>updatedate</key><string>2026-06-01</string><key>count</key><integer>42</integer></dict>"
-            "<key>plan</key><dict><key>updatedate</key><string>2026-06-02</string><key>count</key><string>17</string></dict>"
+            "<key>special</key><dict><key>updatedate</key><string>2026-06-01</string><key>count</key><integer>42</"
+            "integer></dict>"
+            "<key>plan</key><dict><key>updatedate</key><string>2026-06-02</string><key>count</key><string>17</string></"
+            "dict>"
             "<key>ad</key><array><dict><key>bgmd5</key><string>%1</string><key>bgurl</key><string>%2</string>"
-            "<key>title</key><string>Banner title</string><key>url</key><string>https://example.org/help</string></dict></array>"
+            "<key>title</key><string>Banner "
+            "title</string><key>url</key><string>https://example.org/help</string></dict></array>"
             "</dict>")
                     .arg(kMd5A, server->url(QStringLiteral("/banner.png")))) });
     MainWindowController& c = open();
