@@ -150,8 +150,8 @@ private:
     std::atomic<qint32> m_cloudLocalState { 0 };
     std::atomic<bool> m_isLoad { false }, m_isExisted { false };
     // guarded by m_lock
-    QString m_albumTitle, m_albumUUIDString, m_photoBurstsID, m_photoName, m_photoTitle, m_photoPath,
-        m_photoUUIDString, m_thumbPath, m_allPath, m_videoPath, m_catchName, m_thumbImagePath, m_oriPath, m_toolTip;
+    QString m_albumTitle, m_albumUUIDString, m_photoBurstsID, m_photoName, m_photoTitle, m_photoPath, m_photoUUIDString,
+        m_thumbPath, m_allPath, m_videoPath, m_catchName, m_thumbImagePath, m_oriPath, m_toolTip;
     QByteArray m_albumUUID, m_photoUUID, m_photoImageData, m_photoData;
     QDateTime m_createdDate, m_photoDate;
     QImage m_photoImage, m_image, m_icloudImage;
