@@ -1,5 +1,6 @@
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 
+#include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Bundle.h"
@@ -75,12 +76,9 @@ std::shared_ptr<iTunesAppEntity> iTunesOperation::buildApp()
             r->setAppIconImage(QImage(icon));
         }
     }
-    if (r->appIconImage().isNull()) {
-        const QString fallback
-            = Platform::Bundle::main().pathForResource(QStringLiteral("itunes_icon"), QStringLiteral("png"));
-        if (!fallback.isEmpty())
-            r->setAppIconImage(QImage(fallback));
-    }
+    // The application's own picture, whatever its format.
+    if (r->appIconImage().isNull())
+        r->setAppIconImage(ExtendTool::getImage(QStringLiteral("itunes_icon")));
     return r;
 }
 
