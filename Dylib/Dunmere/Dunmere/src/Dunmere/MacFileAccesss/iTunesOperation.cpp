@@ -76,9 +76,14 @@ std::shared_ptr<iTunesAppEntity> iTunesOperation::buildApp()
             r->setAppIconImage(QImage(icon));
         }
     }
-    // The application's own picture, whatever its format.
-    if (r->appIconImage().isNull())
-        r->setAppIconImage(ExtendTool::getImage(QStringLiteral("itunes_icon")));
+    if (r->appIconImage().isNull()) {
+        // The resources hold the tile's picture of the media tool, no picture of the application.
+        QImage fallback = ExtendTool::getImage(QStringLiteral("itunes_icon"));
+        if (fallback.isNull())
+            fallback = ExtendTool::getImage(QStringLiteral("iTunesClean"));
+        if (!fallback.isNull())
+            r->setAppIconImage(fallback);
+    }
     return r;
 }
 
