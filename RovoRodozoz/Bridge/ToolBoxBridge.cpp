@@ -1,16 +1,33 @@
 #include "RovoRodozoz/Bridge/ToolBoxBridge.h"
 
+#include "Platform/Dispatch.h"
+
+#include <chrono>
+#include <thread>
+
 namespace RovoRodozoz {
 
 ToolBoxBridge::ToolBoxBridge(QObject* parent)
-    : BridgeAdapter(parent)
+    : DataChangeBridge(parent)
 {
 }
 
 std::shared_ptr<ToolBoxBridge> ToolBoxBridge::create() { return share(new ToolBoxBridge); }
 
+void ToolBoxBridge::pace(int ms) const
+{
+    if (m_pacer) {
+        m_pacer(ms);
+        return;
+    }
+    const double us = ms * 1000.0 * Platform::Dispatch::timeScale();
+    if (us >= 1.0)
+        std::this_thread::sleep_for(std::chrono::microseconds(qint64(us)));
+}
+
 void ToolBoxBridge::resetGates()
 {
+    DataChangeBridge::resetGates();
     m_scanGate.reset();
     m_clearGate.reset();
     m_fixGate.reset();
@@ -64,6 +81,7 @@ bool ToolBoxBridge::answers(ToolBoxDelegate::Op op) const
 void ToolBoxBridge::appsScanStart()
 {
     post([this] { emit scanStarted(); });
+    pace(10);
 }
 
 void ToolBoxBridge::appsScan(const Record& record, const Item& item)
@@ -74,6 +92,7 @@ void ToolBoxBridge::appsScan(const Record& record, const Item& item)
 void ToolBoxBridge::appsScan(const Record&, double progress)
 {
     postProgress(m_scanGate, progress, [this, progress] { emit scanProgressed(progress); });
+    pace(10);
 }
 
 void ToolBoxBridge::appsScanCompleted()
@@ -84,13 +103,17 @@ void ToolBoxBridge::appsScanCompleted()
 void ToolBoxBridge::appsClearStart()
 {
     post([this] { emit clearStarted(); });
+    pace(10);
 }
 
 void ToolBoxBridge::appsClear(const Record& record, const Item& item, double progress, bool ok)
 {
     // Every removal counts, however quickly the next follows; only the bar is thinned.
     post([this, record, item, ok] { emit itemCleared(record, item, ok); });
+    if (!item)
+        return;
     postProgress(m_clearGate, progress, [this, progress] { emit clearProgressed(progress); });
+    pace(50);
 }
 
 void ToolBoxBridge::appsClearProgress(const Record&, double progress)
@@ -111,6 +134,7 @@ void ToolBoxBridge::appsScanWithFixItem(const Record& record, qint64 fixType)
 void ToolBoxBridge::appsFixStart()
 {
     post([this] { emit fixStarted(); });
+    pace(10);
 }
 
 void ToolBoxBridge::appFixStart(const Record& record)
@@ -126,6 +150,7 @@ void ToolBoxBridge::appsFixedItemIncrease()
 void ToolBoxBridge::appsFix(const Record&, const Item&, double progress)
 {
     postProgress(m_fixGate, progress, [this, progress] { emit fixProgressed(progress); });
+    pace(50);
 }
 
 void ToolBoxBridge::appsFixCompleted()
@@ -142,6 +167,7 @@ void ToolBoxBridge::mediaScanFile(
 void ToolBoxBridge::mediaScanProgress(const std::shared_ptr<iTunesAppEntity>&, double progress)
 {
     postProgress(m_scanGate, progress, [this, progress] { emit scanProgressed(progress); });
+    pace(10);
 }
 
 void ToolBoxBridge::mediaClear(
@@ -149,6 +175,7 @@ void ToolBoxBridge::mediaClear(
 {
     post([this, record, item, ok] { emit mediaCleared(record, item, ok); });
     postProgress(m_clearGate, progress, [this, progress] { emit clearProgressed(progress); });
+    pace(50);
 }
 
 } // namespace RovoRodozoz

@@ -1,13 +1,19 @@
 #pragma once
 #include "Dunmere/MacFileAccesss/ToolBoxDelegate.h"
-#include "RovoRodozoz/Bridge/BridgeAdapter.h"
+#include "RovoRodozoz/Bridge/DataChangeBridge.h"
+
+#include <functional>
 
 namespace RovoRodozoz {
 
 // The tool-box drivers' delegate on behalf of the tool-box page. It answers
 // an operation exactly when the page listens to its signal; scan, clean and
-// repair progress are coalesced, every other notice arrives on its own.
-class ToolBoxBridge : public BridgeAdapter, public ToolBoxDelegate {
+// repair progress are coalesced, every other notice arrives on its own. Ticks
+// in the result trees arrive as the data-change notices. The worker is held a
+// little after the notices the page draws, so the engine never outruns the
+// screen: 10 ms after a start or a scan's progress, 50 ms after a removed
+// entry or a repair's progress (scaled by the dispatch time scale).
+class ToolBoxBridge : public DataChangeBridge, public ToolBoxDelegate {
     Q_OBJECT
 
 public:
@@ -15,6 +21,8 @@ public:
     using Item = std::shared_ptr<AppItem>;
 
     static std::shared_ptr<ToolBoxBridge> create();
+    // Tests: receives each hold (in unscaled milliseconds) in place of the sleep.
+    void setPacer(std::function<void(int ms)> pacer) { m_pacer = std::move(pacer); }
 
     bool answers(ToolBoxDelegate::Op op) const override;
     void appsScanStart() override;
@@ -65,6 +73,9 @@ protected:
     void resetGates() override;
 
 private:
+    void pace(int ms) const;
+
+    std::function<void(int)> m_pacer;
     ProgressGate m_scanGate;
     ProgressGate m_clearGate;
     ProgressGate m_fixGate;

@@ -19,6 +19,7 @@
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
 
 namespace RovoRodozoz {
 
@@ -120,6 +121,7 @@ ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
     });
 
     buildViews();
+    buildDetailViews();
     showContent(m_mainPanel);
     applyStep();
     performLayout();
@@ -230,6 +232,7 @@ void ToolBoxViewController::performLayout()
     m_tvSelected->setGeometry(40, 10, int(w) - 80, 60);
     m_tvResult->setGeometry(40, 10, int(w) - 80, 60);
     m_btnProcess->setGeometry(int(w / 2) - 110, int(h) - 110, 220, 64);
+    layoutDetailViews();
 }
 
 void ToolBoxViewController::showContent(QWidget* panelToShow)
@@ -290,6 +293,11 @@ void ToolBoxViewController::applyStep()
         m_ivThreeStep->setImage(m_threePaleImage);
         if (m_progressBar->progressMode() == 2)
             m_progressBar->stopAnimation();
+        // The detail panel stays in front.
+        if (m_contentShown == m_detailPanel) {
+            m_ivHome->show();
+            return;
+        }
         showContent(m_processPanel);
         showProcess(m_selectedPanel);
         writeSelection();
@@ -418,7 +426,7 @@ void ToolBoxViewController::writeResult()
         number = QString::number(m_cleanedCount);
         text = localizedFormat("Text_Fix_Result", { number, countWord(m_cleanedCount), share });
     }
-    PageText::setTextView(m_tvResult, text, m_titleColor, number, m_markColor, QString(), QColor(), 18, 2, nullptr);
+    setResultText(text, number, share);
 }
 
 void ToolBoxViewController::setBarProgress(double progress)

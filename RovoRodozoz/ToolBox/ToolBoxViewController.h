@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QUrl>
 #include <QVariant>
 
 #include <functional>
@@ -32,9 +33,11 @@ class BlockClickView;
 class BridgeJob;
 class ClickImageView;
 class GradientButton;
+class GrayGradientButton;
 class HoverButton;
 class TextButtonView;
 class ToolBoxBridge;
+class ToolBoxDetailPanel;
 
 // The tool-box page: four tiles (media data, Xcode reset, Sketch reset,
 // application repair); a chosen tool scans, shows what it found as a ticked
@@ -72,6 +75,14 @@ public:
     void onProcessClick();
     void onStopClick();
     void onHomeClick();
+    // The detail panel: open it on the scan's result, go back, or clean from it.
+    void onDetailClick();
+    void onBackClick();
+    void onStartRemove();
+    // A click on a link of the page's texts; true when it was the share link.
+    bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
+    // The text as a web address (http or https with a host); empty for anything else.
+    static QUrl webAddress(const QString& text);
     // Waits for the running worker to return (tests, teardown).
     void waitForWorker();
     bool isWorking() const;
@@ -110,6 +121,9 @@ public:
     HoverButton* btnStop() const { return m_btnStop; }
     ClickImageView* ivHome() const { return m_ivHome; }
     AnimateProgressBar* progressBar() const { return m_progressBar; }
+    ToolBoxDetailPanel* detailPanel() const { return m_detailPanel; }
+    ToolBoxBridge* bridge() const { return m_bridge.get(); }
+    GrayGradientButton* btnDetail() const { return m_btnDetail; }
 
 protected:
     void performLayout() override;
@@ -129,6 +143,13 @@ private:
     void stopRun();
     void writeSelection();
     void writeResult();
+    // The detail panel and its button (ToolBoxViewControllerDetail.cpp).
+    void buildDetailViews();
+    void layoutDetailViews();
+    void writeDescribe();
+    // The selected total as the step-3 texts show it; mark gets its marked part.
+    QString selectionText(QString* mark) const;
+    void setResultText(const QString& text, const QString& mark, const QString& share);
     void setBarProgress(double progress);
     // driver reports (GUI thread)
     void onScanStarted();
@@ -184,6 +205,8 @@ private:
     Platform::AppKit::TextView* m_tvResult = nullptr;
     GradientButton* m_btnProcess = nullptr;
     ClickImageView* m_ivHome = nullptr;
+    GrayGradientButton* m_btnDetail = nullptr;
+    ToolBoxDetailPanel* m_detailPanel = nullptr;
 
     // The drivers are shared with the worker that runs them; the adapter with the job.
     std::shared_ptr<AppClearOperation> m_appClearOp;

@@ -380,8 +380,7 @@ void ToolBoxViewController::dataChanged()
     }
     m_selectedSize = size;
     m_selectedCount = count;
-    if (m_step == 3)
-        writeSelection();
+    writeDescribe();
 }
 
 } // namespace RovoRodozoz

@@ -109,6 +109,28 @@ void AppClearOperation::setDelegate(const std::shared_ptr<ToolBoxDelegate>& dele
     m_toolDelegate = delegate;
 }
 
+void AppClearOperation::dataChanged(const std::shared_ptr<BaseNode>& node)
+{
+    std::shared_ptr<ToolBoxDelegate> d;
+    {
+        std::lock_guard lock(m_clearLock);
+        d = m_toolDelegate.lock();
+    }
+    if (auto* receiver = dynamic_cast<DataChangeDelegate*>(d.get()))
+        receiver->dataChanged(node);
+}
+
+void AppClearOperation::dataChanged(const RefreshList& rows)
+{
+    std::shared_ptr<ToolBoxDelegate> d;
+    {
+        std::lock_guard lock(m_clearLock);
+        d = m_toolDelegate.lock();
+    }
+    if (auto* receiver = dynamic_cast<DataChangeDelegate*>(d.get()))
+        receiver->dataChanged(rows);
+}
+
 std::shared_ptr<ToolBoxDelegate> AppClearOperation::answering(ToolOp op) const
 {
     std::shared_ptr<ToolBoxDelegate> d;

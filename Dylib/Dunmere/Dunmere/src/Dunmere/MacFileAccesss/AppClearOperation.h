@@ -2,6 +2,7 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/ToolBoxDelegate.h"
 #include "Dunmere/model/app/AppClearProtocols.h"
+#include "Marrowfield/DataChangeDelegate.h"
 
 #include <QHash>
 #include <QList>
@@ -20,7 +21,10 @@ using ClearEntityList = QList<std::shared_ptr<AppClearEntity>>;
 // records' notices into the page's with the progress of the whole run, and
 // removes what stays ticked. The page runs the scan and the clean on a worker
 // of its own, one at a time; pause, resume and stop come from any thread.
-class AppClearOperation : public AppOperation, public AppClearScanProtocol, public AppClearProtocol {
+class AppClearOperation : public AppOperation,
+                          public AppClearScanProtocol,
+                          public AppClearProtocol,
+                          public DataChangeDelegate {
 public:
     AppClearOperation();
     ~AppClearOperation() override;
@@ -50,6 +54,10 @@ public:
     void appClearStart(AppClearEntity* record) override;
     void appCleaning(AppClearEntity* record, const std::shared_ptr<AppItem>& item, double progress, bool ok) override;
     void appCleanCompleted(AppClearEntity* record) override;
+
+    // Ticks in a record's tree reach the page behind the driver when it listens.
+    void dataChanged(const std::shared_ptr<BaseNode>& node) override;
+    void dataChanged(const RefreshList& rows) override;
 
 protected:
     std::shared_ptr<ToolBoxDelegate> answering(ToolBoxDelegate::Op op) const;

@@ -58,6 +58,9 @@ std::shared_ptr<iTunesAppEntity> iTunesOperation::buildApp()
             break;
         }
     }
+    // Not installed: the record still stands for the media data in its row.
+    if (r->appDisplayName().isEmpty())
+        r->setAppDisplayName(QStringLiteral("iTunes"));
     r->setAppDomain(QStringLiteral("com.apple"));
     const QString path = r->appBundleIdentifer().isEmpty()
         ? QString()
