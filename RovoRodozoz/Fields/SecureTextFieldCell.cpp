@@ -94,7 +94,8 @@ void SecureTextFieldCell::onMain(void (SecureTextFieldCell::*step)())
     QPointer<QWidget> context = m_loginBtn;
     if (!context)
         return;
-    QMetaObject::invokeMethod(context.data(), [this, step] { (this->*step)(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context.data(), [this, step] { (this->*step)(); }, Qt::QueuedConnection);
 }
 
 void SecureTextFieldCell::placeInView(QWidget* controlView, const QRectF& cellFrame)

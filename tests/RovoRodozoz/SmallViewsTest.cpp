@@ -140,8 +140,8 @@ TEST(SmallViews, LoginCellTurnsItsButtonIntoASpinnerWhileASignInRuns)
 {
     auto& centre = Platform::NotificationCenter::defaultCenter();
     int signIns = 0;
-    const auto token = centre.addObserver(
-        QStringLiteral("sign in"), nullptr, [&](const Platform::Notification&) { ++signIns; });
+    const auto token
+        = centre.addObserver(QStringLiteral("sign in"), nullptr, [&](const Platform::Notification&) { ++signIns; });
     {
         SecureLoginTextField field(QRectF(0, 0, 240, 30));
         field.setStringValue(QStringLiteral("secret"));
@@ -225,8 +225,8 @@ TEST(SmallViews, ChevronsStepRightEveryFifthOfASecondAndRepeat)
     for (const Moment& m : moments) {
         root->setTimeOffset(m.time);
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(root->sublayers()[i]->presentationDouble(QStringLiteral("transform.translation.x")), m.x[i],
-                1e-6)
+            EXPECT_NEAR(
+                root->sublayers()[i]->presentationDouble(QStringLiteral("transform.translation.x")), m.x[i], 1e-6)
                 << names[i].toStdString() << " at " << m.time;
     }
     root->setTimeOffset(0.25);
