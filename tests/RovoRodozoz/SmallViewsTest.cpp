@@ -144,6 +144,7 @@ TEST(SmallViews, LoginCellTurnsItsButtonIntoASpinnerWhileASignInRuns)
         = centre.addObserver(QStringLiteral("sign in"), nullptr, [&](const Platform::Notification&) { ++signIns; });
     {
         SecureLoginTextField field(QRectF(0, 0, 240, 30));
+        field.setTextColor(Qt::white); // seen on the black ground of the pictures
         field.setStringValue(QStringLiteral("secret"));
         SecureTextFieldCell* cell = field.loginCell();
         ASSERT_TRUE(cell);
