@@ -8,11 +8,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace Platform::Dispatch {
 
 static std::atomic<double> g_scale { 1.0 };
+static std::mutex g_wrapperLock;
+static std::shared_ptr<const Wrapper> g_wrapper; // guarded by g_wrapperLock
 
 void setTimeScale(double scale) { g_scale = scale < 0 ? 0 : scale; }
 double timeScale() { return g_scale; }
@@ -68,7 +72,23 @@ void global(std::function<void()> fn, Priority priority)
         p = 1;
         break;
     }
+    std::shared_ptr<const Wrapper> wrap;
+    {
+        std::lock_guard lock(g_wrapperLock);
+        wrap = g_wrapper;
+    }
+    if (wrap && *wrap) {
+        QThreadPool::globalInstance()->start([wrap, fn = std::move(fn)] { (*wrap)(fn); }, p);
+        return;
+    }
     QThreadPool::globalInstance()->start(std::move(fn), p);
+}
+
+void setGlobalWrapper(Wrapper wrapper)
+{
+    auto next = wrapper ? std::make_shared<const Wrapper>(std::move(wrapper)) : nullptr;
+    std::lock_guard lock(g_wrapperLock);
+    g_wrapper = std::move(next);
 }
 
 void after(int ms, std::function<void()> fn, bool onMain)

@@ -12,6 +12,10 @@ void main(std::function<void()> fn);
 // Runs fn on the main thread and waits for it (inline when already there).
 void mainSync(const std::function<void()>& fn);
 void global(std::function<void()> fn, Priority priority = Priority::Default);
+// Runs every global-queue job through the wrapper (tests that want the
+// workers to act as a user would); none: jobs run as they are.
+using Wrapper = std::function<void(const std::function<void()>& job)>;
+void setGlobalWrapper(Wrapper wrapper);
 // fn after ms (scaled) on the main queue, or on a global queue when onMain is false.
 void after(int ms, std::function<void()> fn, bool onMain = true);
 

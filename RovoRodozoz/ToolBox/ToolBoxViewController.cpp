@@ -4,6 +4,7 @@
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppClearOperation.h"
+#include "Dunmere/MacFileAccesss/AppFixOperation.h"
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/model/app/AppClearEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
@@ -79,6 +80,7 @@ ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
     , m_checkUpdate(std::move(checkUpdate))
     , m_appClearOp(clearOp ? std::move(clearOp) : std::make_shared<AppClearOperation>())
     , m_itunesOp(mediaOp ? std::move(mediaOp) : std::make_shared<iTunesOperation>())
+    , m_appFixOp(std::make_shared<AppFixOperation>())
 {
     const CommonColors& colors = CommonColors::shared();
     m_checkImage = ExtendTool::getImage(QStringLiteral("Checked"));
@@ -110,18 +112,24 @@ ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
         });
     m_appClearOp->setDelegate(m_bridge);
     m_itunesOp->setDelegate(m_bridge);
+    m_appFixOp->setDelegate(m_bridge);
+    connectRepair();
     std::weak_ptr<AppClearOperation> clear = m_appClearOp;
     std::weak_ptr<iTunesOperation> media = m_itunesOp;
+    std::weak_ptr<AppFixOperation> fix = m_appFixOp;
     // One run at a time: whichever driver runs is told to stop.
-    m_job = std::make_unique<BridgeJob>(m_bridge, [clear, media] {
+    m_job = std::make_unique<BridgeJob>(m_bridge, [clear, media, fix] {
         if (auto op = clear.lock())
             op->stop();
         if (auto op = media.lock())
+            op->stop();
+        if (auto op = fix.lock())
             op->stop();
     });
 
     buildViews();
     buildDetailViews();
+    buildRepairViews();
     showContent(m_mainPanel);
     applyStep();
     performLayout();
@@ -132,6 +140,7 @@ ToolBoxViewController::~ToolBoxViewController()
     m_job->stop();
     m_appClearOp->setDelegate(nullptr);
     m_itunesOp->setDelegate(nullptr);
+    m_appFixOp->setDelegate(nullptr);
 }
 
 void ToolBoxViewController::buildViews()
@@ -233,6 +242,7 @@ void ToolBoxViewController::performLayout()
     m_tvResult->setGeometry(40, 10, int(w) - 80, 60);
     m_btnProcess->setGeometry(int(w / 2) - 110, int(h) - 110, 220, 64);
     layoutDetailViews();
+    layoutRepairViews();
 }
 
 void ToolBoxViewController::showContent(QWidget* panelToShow)
@@ -353,9 +363,12 @@ void ToolBoxViewController::applyStep()
 // button while scanning), the final total on the result.
 void ToolBoxViewController::layoutTitleView()
 {
-    if (m_step == 2 || m_step == 4)
-        layoutTitleViewBySize(m_step == 2 ? m_scannedSize : m_cleanedSize);
-    else if (m_step == 5)
+    if (m_step == 2 || m_step == 4) {
+        if (sizeTool())
+            layoutTitleViewBySize(m_step == 2 ? m_scannedSize : m_cleanedSize);
+        else
+            layoutTitleViewBySize(m_step == 2 ? m_scannedCount : m_cleanedCount);
+    } else if (m_step == 5)
         layoutTitleViewBySize(sizeTool() ? m_cleanedSize : m_cleanedCount);
     else {
         m_tvTitle->hide();

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/AppKit/View.h"
+#include "RovoRodozoz/Uninstall/DragSelectView.h"
 #include "RovoRodozoz/Uninstall/PageText.h"
 
 #include <QColor>
@@ -16,6 +17,8 @@
 class AnimateProgressBar;
 class AppClearEntity;
 class AppClearOperation;
+class AppEntity;
+class AppFixOperation;
 class AppItem;
 class FileEntity;
 class ItemBase;
@@ -45,7 +48,7 @@ class ToolBoxDetailPanel;
 // 1 chosen, 2 scanning, 3 scanned, 4 cleaning, 5 result. The drivers run on a
 // global queue through an adapter; a new run starts only after the old worker
 // returned.
-class ToolBoxViewController : public Platform::AppKit::View {
+class ToolBoxViewController : public Platform::AppKit::View, public DragOrSelectDelegate {
     Q_OBJECT
 public:
     using Records = QList<std::shared_ptr<AppClearEntity>>;
@@ -100,6 +103,19 @@ public:
     const MediaRecords& mediaData() const { return m_mediaData; }
     // Ticks changed in the result: the selection totals follow.
     void dataChanged();
+
+    // ---- the application to repair ----
+    // Whether a drag (or an open-panel choice) may bring these paths.
+    bool dropFilter(const QStringList& paths);
+    void dragSelectFile(const QStringList& paths) override;
+    void layoutVersion();
+    // The applications the repair tool checks (from the last accepted drop).
+    const QList<std::shared_ptr<AppEntity>>& fixCandidates() const { return m_fixCandidates; }
+    DragSelectView* dragSelectView() const { return m_dragSelectView; }
+    Platform::AppKit::TextView* tvAppTitle() const { return m_tvAppTitle; }
+    Platform::AppKit::TextField* lbVersion() const { return m_lbVersion; }
+    Platform::AppKit::ImageView* versionTag() const { return m_versionTag; }
+    Platform::AppKit::ImageView* appIcon() const { return m_appIcon; }
 
     // ---- views, for the host and the tests ----
     QWidget* contentShown() const { return m_contentShown; }
@@ -160,6 +176,17 @@ private:
     void onMediaFound(const std::shared_ptr<iTunesAppEntity>& record, const std::shared_ptr<FileEntity>& file);
     void onMediaCleared(const std::shared_ptr<ItemBase>& item, bool ok);
     AppClearOperation& engine() const;
+    // the repair tool (ToolBoxViewControllerRepair.cpp)
+    void buildRepairViews();
+    void connectRepair();
+    void layoutRepairViews();
+    void startRepairCheck();
+    void startRepair(int delayMs, bool highPriority);
+    void refuseDrop(const char* messageKey);
+    void onFixFound(const std::shared_ptr<AppClearEntity>& record, qint64 fixType);
+    void onFixedItemIncreased();
+    void onFixCompleted();
+    bool repairCheckCompleted();
 
     std::function<void()> m_checkUpdate;
     QPointer<QObject> m_delegate;
@@ -201,6 +228,11 @@ private:
     HoverButton* m_btnStop = nullptr;
     AnimateProgressBar* m_progressBar = nullptr;
     Platform::AppKit::TextView* m_tvAppTitle = nullptr;
+    DragSelectView* m_dragSelectView = nullptr;
+    Platform::AppKit::View* m_versionPanel = nullptr;
+    Platform::AppKit::ImageView* m_versionTag = nullptr;
+    Platform::AppKit::TextField* m_lbVersion = nullptr;
+    QList<std::shared_ptr<AppEntity>> m_fixCandidates;
     Platform::AppKit::TextView* m_tvSelected = nullptr;
     Platform::AppKit::TextView* m_tvResult = nullptr;
     GradientButton* m_btnProcess = nullptr;
@@ -211,6 +243,7 @@ private:
     // The drivers are shared with the worker that runs them; the adapter with the job.
     std::shared_ptr<AppClearOperation> m_appClearOp;
     std::shared_ptr<iTunesOperation> m_itunesOp;
+    std::shared_ptr<AppFixOperation> m_appFixOp;
     std::shared_ptr<ToolBoxBridge> m_bridge;
     // Counts the page's runs: a start scheduled before a stop or a home does nothing.
     quint64 m_ticket = 0;

@@ -125,14 +125,16 @@ void ToolBoxViewController::onStartRemove()
         m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
         return;
     }
-    if (!sizeTool())
-        return;
     engineReset();
     m_mediaCounted.clear();
     m_progressBar->setProgressMode(0);
     m_progressBar->setProgress(0);
     setStep(4);
-    // From the detail panel the clean runs at high priority, 1 s after the click.
+    // From the detail panel the clean or repair runs at high priority, 1 s after the click.
+    if (!sizeTool()) {
+        startRepair(1000, true);
+        return;
+    }
     if (m_chooseType == 0) {
         std::weak_ptr<iTunesOperation> weak = m_itunesOp;
         startWork(

@@ -4,6 +4,7 @@
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppClearOperation.h"
+#include "Dunmere/MacFileAccesss/AppFixOperation.h"
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/app/AppClearEntity.h"
@@ -32,27 +33,20 @@ void ToolBoxViewController::waitForWorker() { m_job->wait(); }
 
 bool ToolBoxViewController::isWorking() const { return m_job->isRunning(); }
 
-// The tool's driver: the media driver for tile 0, the reset driver otherwise.
+// The tool's driver: the media driver for tile 0, the reset driver for
+// Xcode and Sketch, the repair driver otherwise.
 AppClearOperation& ToolBoxViewController::engine() const
 {
     if (m_chooseType == 0)
         return *m_itunesOp;
-    return *m_appClearOp;
-}
-
-void ToolBoxViewController::engineReset()
-{
     if (sizeTool())
-        engine().reset();
+        return *m_appClearOp;
+    return *m_appFixOp;
 }
 
-void ToolBoxViewController::engineClearAll()
-{
-    if (m_chooseType == 0)
-        m_itunesOp->clearAllData();
-    else if (m_chooseType == 1 || m_chooseType == 2)
-        m_appClearOp->clearAllData();
-}
+void ToolBoxViewController::engineReset() { engine().reset(); }
+
+void ToolBoxViewController::engineClearAll() { engine().clearAllData(); }
 
 void ToolBoxViewController::enginePause(bool pause)
 {
@@ -131,8 +125,9 @@ void ToolBoxViewController::onBlockClick(const QVariant& number)
 void ToolBoxViewController::onStartClick()
 {
     if (m_chooseType < 0 || m_chooseType > 2) {
-        // The repair tool arrives with its driver.
+        // The repair tool: the choice comes back through the filter and dragSelectFile.
         zeroTotals();
+        m_dragSelectView->openPanel();
         return;
     }
     zeroTotals();
@@ -198,6 +193,10 @@ void ToolBoxViewController::onProcessClick()
         m_progressBar->setProgressMode(0);
         m_progressBar->setProgress(0);
         setStep(4);
+        if (!sizeTool()) {
+            startRepair(1050, false);
+            return;
+        }
         if (m_chooseType == 0) {
             std::weak_ptr<iTunesOperation> weak = m_itunesOp;
             startWork(
@@ -222,6 +221,10 @@ void ToolBoxViewController::onProcessClick()
         setStep(1);
         return;
     default:
+        if (!sizeTool()) {
+            startRepairCheck();
+            return;
+        }
         engineClearAll();
         engineReset();
         return;
@@ -297,7 +300,10 @@ void ToolBoxViewController::onScanCompleted()
 {
     if (engine().isStop() || m_step != 2)
         return;
-    if (m_chooseType == 0)
+    if (!sizeTool()) {
+        if (!repairCheckCompleted())
+            return;
+    } else if (m_chooseType == 0)
         m_mediaData = m_itunesOp->mediaApps();
     else
         m_bindData = m_appClearOp->clearApps();

@@ -15,8 +15,20 @@ bool build(const QString& root, const QString& user);
 void buildBrowsers(MacTree& t);
 // Browser extensions, plug-ins, panes, dictionaries and a startup item.
 void buildExtensions(MacTree& t);
-// Xcode and Sketch data, iOS and media data.
+// Xcode and Sketch with their data, iOS and media data, the repair cases.
 void buildToolBox(MacTree& t);
+
+// Applications to drop on the repair tool, one per kind of trouble, outside
+// the Applications folders (no list shows them); host paths.
+struct RepairCases {
+    QString unreadablePreferences; // bundle whose preference file cannot be opened
+    QString preferenceFile;
+    QString notExecutable; // bundle whose executable lost its execute bit
+    QString executable;
+    QString savedState;
+    QString tooNew; // bundle asking for a newer system
+};
+RepairCases buildRepairCases(MacTree& t);
 
 // The moment the sample's dates are counted back from (a fixed one, so runs repeat).
 QDateTime referenceTime();

@@ -4,6 +4,10 @@
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace SampleMac {
 
 namespace {
@@ -39,7 +43,18 @@ void makeXcodeData(MacTree& t)
 
 void makeSketch(MacTree& t)
 {
-    // Only its data: an installed bundle would change what every application list shows.
+    // A plain signed 64-bit bundle without languages: it adds nothing to the
+    // special lists, the language clean or the binaries to thin.
+    MacTree::App sketch;
+    sketch.name = QStringLiteral("Sketch");
+    sketch.bundleId = QStringLiteral("com.bohemiancoding.sketch3");
+    sketch.version = QStringLiteral("99.1");
+    sketch.extraInfo = { { QStringLiteral("CFBundleDisplayName"), QStringLiteral("Sketch") },
+        { QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("10.13") } };
+    t.app(sketch);
+    t.file(QStringLiteral("/Applications/Sketch.app/Contents/PkgInfo"), "APPL????");
+    t.file(QStringLiteral("/Applications/Sketch.app/Contents/_CodeSignature/CodeResources"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict/></plist>\n");
     t.sizedFile(QStringLiteral("~/Library/Caches/com.bohemiancoding.sketch3/Cache.db"), 96 * 1024);
     t.sizedFile(QStringLiteral("~/Library/Caches/BohemianCoding/Sketch/thumbnails.db"), 48 * 1024);
     t.sizedFile(
@@ -92,11 +107,44 @@ void makeMediaData(MacTree& t)
 
 } // namespace
 
+RepairCases buildRepairCases(MacTree& t)
+{
+    RepairCases c;
+    const QString folder = QStringLiteral("/Users/Shared/Repair Cases");
+    auto make = [&](const char* name, const char* id, const char* version, const char* minimum) {
+        MacTree::App a;
+        a.name = QLatin1String(name);
+        a.bundleId = QLatin1String(id);
+        a.version = QLatin1String(version);
+        a.folder = folder;
+        a.extraInfo = { { QStringLiteral("CFBundleDisplayName"), a.name },
+            { QStringLiteral("LSMinimumSystemVersion"), QLatin1String(minimum) } };
+        return t.app(a);
+    };
+    // Its preference file lost every permission bit.
+    c.unreadablePreferences = make("Inkwell", "com.fernpress.Inkwell", "2.3", "10.13");
+    c.preferenceFile = t.plist(QStringLiteral("~/Library/Preferences/com.fernpress.Inkwell.plist"),
+        QVariantMap { { QStringLiteral("InkColor"), QStringLiteral("Midnight") },
+            { QStringLiteral("LaunchCount"), qlonglong(12) } });
+    ::chmod(QFile::encodeName(c.preferenceFile).constData(), 0);
+    // Its executable lost the execute bit; it keeps a saved window state.
+    c.notExecutable = make("Tallyho", "com.pebbleworks.Tallyho", "1.1", "10.13");
+    c.executable = c.notExecutable + QStringLiteral("/Contents/MacOS/Tallyho");
+    ::chmod(QFile::encodeName(c.executable).constData(), 0644);
+    c.savedState = t.path(QStringLiteral("~/Library/Saved Application State/com.pebbleworks.Tallyho.savedState"));
+    t.sizedFile(
+        QStringLiteral("~/Library/Saved Application State/com.pebbleworks.Tallyho.savedState/data.data"), 4 * 1024);
+    // It asks for a system far newer than any.
+    c.tooNew = make("Starglass", "com.lumenfield.Starglass", "3.0", "99.0");
+    return c;
+}
+
 void buildToolBox(MacTree& t)
 {
     makeXcodeData(t);
     makeSketch(t);
     makeMediaData(t);
+    buildRepairCases(t);
 }
 
 } // namespace SampleMac

@@ -20,3 +20,20 @@ void runWithoutFileOverride(const std::function<void()>& fn)
     });
     worker.join();
 }
+
+void callWithoutFileOverride(const std::function<void()>& fn)
+{
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved[2] {};
+    const bool got = ::syscall(SYS_capget, &header, saved) == 0;
+    if (got) {
+        __user_cap_data_struct data[2] { saved[0], saved[1] };
+        data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        ::syscall(SYS_capset, &header, data);
+    }
+    fn();
+    if (got) {
+        __user_cap_header_struct again { _LINUX_CAPABILITY_VERSION_3, 0 };
+        ::syscall(SYS_capset, &again, saved);
+    }
+}

@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -342,8 +343,10 @@ bool GeneralUtilityProcesses::checkReadWritePermissionsOfPath(const QString& pat
 {
     if (!exists(path))
         return false;
+    // The rights this process acts with, not those of the user who started it.
     const QByteArray p = QFile::encodeName(path);
-    return ::access(p.constData(), R_OK) == 0 || ::access(p.constData(), W_OK) == 0;
+    return ::faccessat(AT_FDCWD, p.constData(), R_OK, AT_EACCESS) == 0
+        || ::faccessat(AT_FDCWD, p.constData(), W_OK, AT_EACCESS) == 0;
 }
 
 bool GeneralUtilityProcesses::fixReadWritePermissionsOfPath(const QString& path)

@@ -1,5 +1,6 @@
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 
+#include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Bundle.h"
@@ -76,10 +77,12 @@ std::shared_ptr<iTunesAppEntity> iTunesOperation::buildApp()
         }
     }
     if (r->appIconImage().isNull()) {
-        const QString fallback
-            = Platform::Bundle::main().pathForResource(QStringLiteral("itunes_icon"), QStringLiteral("png"));
-        if (!fallback.isEmpty())
-            r->setAppIconImage(QImage(fallback));
+        // The resources hold the tile's picture of the media tool, no picture of the application.
+        QImage fallback = ExtendTool::getImage(QStringLiteral("itunes_icon"));
+        if (fallback.isNull())
+            fallback = ExtendTool::getImage(QStringLiteral("iTunesClean"));
+        if (!fallback.isNull())
+            r->setAppIconImage(fallback);
     }
     return r;
 }

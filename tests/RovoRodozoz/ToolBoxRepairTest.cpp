@@ -1,0 +1,360 @@
+#include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
+
+#include "Dunmere/model/app/AppClearEntity.h"
+#include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/TextField.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "Platform/PropertyList.h"
+#include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "support/FakeHelper.h"
+#include "support/MacTree.h"
+#include "support/SampleMac.h"
+#include "support/WaitFor.h"
+#include "support/WithoutFileOverride.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace RovoRodozoz;
+
+namespace {
+
+// Every entry below root with its permission bits and its bytes on disk.
+QMap<QString, QString> snapshot(const QString& root)
+{
+    QMap<QString, QString> out;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        struct stat st { };
+        if (::lstat(QFile::encodeName(p).constData(), &st) == 0)
+            out.insert(p, QString::number(st.st_mode & 07777, 8) + QLatin1Char(' ') + QString::number(st.st_blocks));
+    }
+    return out;
+}
+
+// What differs between two snapshots: "gone: p", "new: p", "mode: p 644>755".
+QStringList changes(const QMap<QString, QString>& before, const QMap<QString, QString>& after)
+{
+    QStringList out;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key())) {
+            // A removed folder is named once, not with everything it held.
+            const QString parent = QFileInfo(it.key()).path();
+            if (before.contains(parent) && !after.contains(parent))
+                continue;
+            out.append(QStringLiteral("gone: ") + it.key());
+            continue;
+        }
+        const QString was = it.value().section(QLatin1Char(' '), 0, 0);
+        const QString now = after.value(it.key()).section(QLatin1Char(' '), 0, 0);
+        if (was != now)
+            out.append(QStringLiteral("mode: %1 %2>%3").arg(it.key(), was, now));
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            out.append(QStringLiteral("new: ") + it.key());
+    }
+    return out;
+}
+
+// A drag of the paths onto the view as the window system brings it: the drop
+// follows only when the drag was let in. Answers whether it was.
+bool drag(QWidget* view, const QStringList& paths)
+{
+    QMimeData data;
+    QByteArray list;
+    for (const QString& p : paths)
+        list += QUrl::fromLocalFile(p).toEncoded() + "\r\n";
+    data.setData(QStringLiteral("text/uri-list"), list);
+    const QPoint at(view->width() / 2, view->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drop);
+    return true;
+}
+
+// The page in a window over the sample's repair cases. The page's workers act
+// with a user's file rights, as the application runs, so an unreadable file is
+// unreadable to them.
+struct RepairPage {
+    MacTree tree;
+    SampleMac::RepairCases cases;
+    std::unique_ptr<QWidget> window;
+    ToolBoxViewController* page = nullptr;
+    QStringList alerts;
+
+    RepairPage()
+    {
+        Platform::Dispatch::setTimeScale(0.001);
+        Platform::Dispatch::setGlobalWrapper([](const std::function<void()>& job) { callWithoutFileOverride(job); });
+        cases = SampleMac::buildRepairCases(tree);
+        window = std::make_unique<QWidget>();
+        window->resize(750, 620);
+        page = new ToolBoxViewController({}, nullptr, window.get());
+        page->resize(750, 620);
+        (new AlertSuperView(QRectF(), window.get()))->hide();
+        page->alerts().setRunner(
+            [this](QWidget*, const QString& title, const QString& message, const QString&, const QString&) {
+                alerts.append(title + QStringLiteral(": ") + message);
+                return 1;
+            });
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    ~RepairPage()
+    {
+        page->waitForWorker();
+        window.reset();
+        Platform::Dispatch::setGlobalWrapper(nullptr);
+        Platform::Dispatch::setTimeScale(1);
+    }
+    void shot(const char* name)
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
+            page->grab().toImage().save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QLatin1Char('/') + QLatin1String(name)
+                + QStringLiteral(".png"));
+    }
+    // Lets queued alerts and reports arrive.
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    }
+    // Tile, drop, check: the page in step 3 with the application's record.
+    std::shared_ptr<AppClearEntity> check(const QString& bundle)
+    {
+        page->onBlockClick(QVariant(qint64(3)));
+        if (page->step() != 0 && page->step() != 1)
+            return nullptr;
+        if (!drag(page->dragSelectView(), { bundle }) || page->step() != 1)
+            return nullptr;
+        page->onProcessClick();
+        if (!waitFor([&] { return page->step() == 3 || (page->step() == 1 && !page->isWorking()); })
+            || page->step() != 3 || page->bindData().size() != 1)
+            return nullptr;
+        return page->bindData().first();
+    }
+    // Process on the scanned page: the repair runs to its result.
+    bool repair()
+    {
+        page->onProcessClick();
+        if (page->step() != 4)
+            return false;
+        const bool done = waitFor([&] { return page->step() == 5; });
+        page->waitForWorker();
+        return done;
+    }
+};
+
+void untick(const std::shared_ptr<AppClearEntity>& record, qint64 kind)
+{
+    for (const auto& node : record->bindFixNodes()) {
+        if (node->fixType() != kind)
+            continue;
+        RefreshList changed;
+        node->setCheckState(0, true, &changed);
+        node->notifyCheckStateChanged(0, &changed);
+    }
+}
+
+qint64 modeOf(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_mode & 07777) : -1;
+}
+
+} // namespace
+
+// Each sample case dropped on the repair tool: the check finds its kinds, the
+// repair of what stays ticked leaves the application runnable and its
+// preferences readable, and nothing else on the disk changes.
+TEST(ToolBoxRepair, EachKindIsRepairedAndNothingElseChanges)
+{
+    RepairPage t;
+    const auto& c = t.cases;
+    struct Case {
+        const char* name;
+        QString bundle;
+        qint64 kinds;
+        qint64 untick;
+        QStringList changed; // filled below, with the tree's paths
+        quint64 repaired;
+    };
+    QList<Case> table {
+        // Unreadable preferences: made readable again; the settings reset is unticked, so they stay.
+        { "prefs", c.unreadablePreferences, 2 | 8, 8, { QStringLiteral("mode: %1 0>600").arg(c.preferenceFile) }, 1 },
+        // Executable without its execute bit, with saved settings: both repaired.
+        { "exec", c.notExecutable, 4 | 8, 0,
+            { QStringLiteral("gone: ") + c.savedState, QStringLiteral("mode: %1 644>755").arg(c.executable) }, 2 },
+        // Asks for a newer system: shown, never repaired.
+        { "newer", c.tooNew, 16, 0, {}, 0 },
+    };
+    for (const Case& k : table) {
+        SCOPED_TRACE(k.name);
+        const auto record = t.check(k.bundle);
+        ASSERT_TRUE(record) << t.alerts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(record->fixItems(), k.kinds);
+        EXPECT_EQ(t.page->scannedCount(), quint64(qPopulationCount(quint64(k.kinds))));
+        EXPECT_EQ(t.page->processShown(), t.page->selectedPanel());
+        t.shot(QByteArray(QByteArray("repair-") + k.name + "-3-scanned").constData());
+        if (k.untick) {
+            untick(record, k.untick);
+            t.page->dataChanged();
+        }
+        EXPECT_EQ(t.page->selectedCount(), quint64(qPopulationCount(quint64(k.kinds & ~k.untick))));
+
+        const auto before = snapshot(t.tree.root());
+        ASSERT_TRUE(t.repair());
+        t.shot(QByteArray(QByteArray("repair-") + k.name + "-5-result").constData());
+        QStringList expected = k.changed;
+        QStringList got = changes(before, snapshot(t.tree.root()));
+        expected.sort();
+        got.sort();
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(t.page->cleanedCount(), k.repaired);
+        EXPECT_EQ(record->fixedCount(), k.repaired);
+        EXPECT_EQ(t.page->processShown(), t.page->resultPanel());
+
+        t.page->onProcessClick();
+        EXPECT_EQ(t.page->step(), 1);
+        EXPECT_EQ(t.page->contentShown(), t.page->dragPanel());
+    }
+    EXPECT_TRUE(t.alerts.isEmpty()) << t.alerts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QFileInfo(c.executable).isExecutable());
+    // Readable for its user again, settings intact.
+    QVariantMap prefs;
+    runWithoutFileOverride([&] { prefs = Platform::PropertyList::readDictionary(c.preferenceFile); });
+    EXPECT_EQ(prefs.value(QStringLiteral("InkColor")).toString(), QStringLiteral("Midnight"));
+}
+
+// The drop area lets in one real application bundle named by a clean path;
+// anything else is refused (told when it is not an application) and the page
+// does not move.
+TEST(ToolBoxRepair, DropAreaRefusesWhatItCannotRepair)
+{
+    RepairPage t;
+    const QString app = t.cases.tooNew;
+    const QString link = t.tree.symlink(QStringLiteral("/Users/Shared/Linked.app"), app);
+    const QString plain = t.tree.file(QStringLiteral("/Users/Shared/Plain.app"), "not a bundle");
+    const QString sep = t.tree.path(QStringLiteral("/Users/Shared/a&|&b.app"));
+    QDir().mkpath(sep + QStringLiteral("/Contents/MacOS"));
+    const QString shouting = t.tree.path(QStringLiteral("/Users/Shared/Loud.APP"));
+    QDir().mkpath(shouting);
+    const QString notApp = t.cases.preferenceFile;
+    auto told = [](const char* key) -> QString {
+        return Platform::localized(QStringLiteral("Alert_Drag_Title")) + QStringLiteral(": ")
+            + Platform::localized(QLatin1String(key));
+    };
+    const QString notOne = told("Alert_Drag_One_AppFile");
+    const QString notBundle = told("Alert_Drag_Not_AppFile");
+    const struct {
+        const char* name;
+        QStringList paths;
+        QString told; // empty: refused without a word
+    } table[] = {
+        { "two", { app, t.cases.notExecutable }, notOne },
+        { "not an application", { notApp }, notBundle },
+        { "capital extension", { shouting }, notBundle },
+        { "link to a bundle", { link }, notBundle },
+        { "plain file", { plain }, notBundle },
+        { "separator", { sep }, notBundle },
+        { "not canonical", { QFileInfo(app).path() + QStringLiteral("/../Repair Cases/Starglass.app") }, notBundle },
+        { "on a disk image", { QStringLiteral("/Volumes/Starglass/Starglass.app") }, QString() },
+    };
+    t.page->onBlockClick(QVariant(qint64(3)));
+    t.shot("repair-0-start");
+    const auto before = snapshot(t.tree.root());
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        t.alerts.clear();
+        EXPECT_FALSE(drag(t.page->dragSelectView(), row.paths));
+        t.settle();
+        EXPECT_EQ(t.alerts, row.told.isEmpty() ? QStringList() : QStringList { row.told });
+        EXPECT_EQ(t.page->step(), 0);
+        EXPECT_TRUE(t.page->fixCandidates().isEmpty());
+    }
+    EXPECT_EQ(changes(before, snapshot(t.tree.root())), QStringList());
+
+    // The open panel's choice takes the same road; the information panel shows it.
+    DragSelectView::setChooser([&](const QString&) { return std::optional<QStringList>(QStringList { app }); });
+    t.page->onStartClick();
+    DragSelectView::setChooser(nullptr);
+    EXPECT_EQ(t.page->step(), 1);
+    ASSERT_EQ(t.page->fixCandidates().size(), 1);
+    EXPECT_EQ(t.page->contentShown(), t.page->processPanel());
+    EXPECT_EQ(t.page->processShown(), t.page->infoPanel());
+    EXPECT_EQ(t.page->lbVersion()->stringValue(), QStringLiteral("3.0"));
+    EXPECT_GT(t.page->versionTag()->x(), 0);
+    EXPECT_EQ(t.page->versionTag()->x() + 22, t.page->lbVersion()->x());
+    t.shot("repair-1-chosen");
+}
+
+// An application without trouble: the user is told, and the start panel
+// comes back with nothing to repair.
+TEST(ToolBoxRepair, NothingToRepairReturnsToTheStartPanel)
+{
+    RepairPage t;
+    MacTree::App fine;
+    fine.name = QStringLiteral("Fine");
+    fine.bundleId = QStringLiteral("com.acme.fine");
+    fine.folder = QStringLiteral("/Users/Shared");
+    const QString bundle = t.tree.app(fine);
+    const auto before = snapshot(t.tree.root());
+    EXPECT_FALSE(t.check(bundle));
+    t.settle();
+    EXPECT_EQ(t.alerts,
+        QStringList { Platform::localized(QStringLiteral("Alert_NoFix_Title")) + QStringLiteral(": ")
+            + Platform::localized(QStringLiteral("Alert_NoFix")) });
+    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->contentShown(), t.page->dragPanel());
+    EXPECT_TRUE(t.page->bindData().isEmpty());
+    EXPECT_EQ(changes(before, snapshot(t.tree.root())), QStringList());
+}
+
+// Paths the repair would hand to chmod, and to the helper when chmod fails,
+// that hold the helper's separator or are not absolute and canonical: the
+// repair of that kind is refused, nothing reaches the helper, no file changes.
+TEST(ToolBoxRepair, HostileExecutablePathsNeverReachChmodOrTheHelper)
+{
+    RepairPage t;
+    FakeHelper helper;
+    const QString macos = QFileInfo(t.cases.executable).path();
+    const QString sep = t.tree.file(QStringLiteral("/Users/Shared/Repair Cases/Tallyho.app/Contents/MacOS/x&|&y"), "x");
+    ::chmod(QFile::encodeName(sep).constData(), 0644);
+    const QStringList hostile { sep, macos + QStringLiteral("/../MacOS/Tallyho"), QStringLiteral("Tallyho"),
+        macos + QStringLiteral("//Tallyho") };
+    for (const QString& path : hostile) {
+        SCOPED_TRACE(path.toStdString());
+        const auto record = t.check(t.cases.notExecutable);
+        ASSERT_TRUE(record);
+        untick(record, 8);
+        record->setFixPermItems({ path });
+        t.page->dataChanged();
+        helper.clear();
+        const auto before = snapshot(t.tree.root());
+        ASSERT_TRUE(t.repair());
+        EXPECT_EQ(changes(before, snapshot(t.tree.root())), QStringList());
+        EXPECT_EQ(t.page->cleanedCount(), 0u);
+        EXPECT_TRUE(helper.commands().isEmpty());
+        t.page->onProcessClick();
+    }
+    EXPECT_EQ(modeOf(t.cases.executable), 0644);
+    EXPECT_EQ(modeOf(sep), 0644);
+}
