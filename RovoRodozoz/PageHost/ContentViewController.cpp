@@ -11,6 +11,7 @@
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/UpCall.h"
 
 #include "RovoRodozoz/Lists/OutlineView.h"
 
@@ -504,6 +505,11 @@ void ContentViewController::checkUpdateHandler()
     QObject* d = m_delegate.data();
     if (d && d->metaObject()->indexOfMethod("checkForUpdateWithManual(bool)") >= 0)
         QMetaObject::invokeMethod(d, "checkForUpdateWithManual", Q_ARG(bool, true));
+}
+
+void ContentViewController::showAdvertPanel(const QVariant& advert, QObject* lock)
+{
+    UpCall::send(m_delegate.data(), "showAdvertPanel", advert, lock);
 }
 
 } // namespace RovoRodozoz

@@ -117,6 +117,8 @@ public:
         DraggableCollectionView* collectionView, const std::shared_ptr<QObject>& sender) override;
     // The manual update check the tool-box page asks for, passed on when the delegate answers it.
     void checkUpdateHandler();
+    // The uninstall pages' advert after a removal, passed on unchanged when the delegate answers it.
+    Q_INVOKABLE void showAdvertPanel(const QVariant& advert, QObject* lock);
 
     // The local server: the client this host made (null before its first sweep),
     // the sweep over the server's ports (again every 2 s until one answers), the

@@ -70,9 +70,8 @@ void AppDelegate::awakeFromNib()
         Platform::localized(QStringLiteral("MenuItem_Quit")).replace(QStringLiteral("%@"), product));
     m_hideSoftwareMenu->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
     m_quitMenu->setShortcut(QKeySequence::Quit);
-    // The update check comes with its own screen.
-    m_checkUpdateMenu->setEnabled(false);
     connect(m_aboutMenu, &QAction::triggered, this, &AppDelegate::onAboutClick);
+    connect(m_checkUpdateMenu, &QAction::triggered, this, &AppDelegate::onCheckUpdateClick);
     connect(m_sendLogFileMenu, &QAction::triggered, this, [] { SendLogFile::exportToDocuments(); });
     connect(m_guidMenu, &QAction::triggered, this, &AppDelegate::onGuideClick);
     connect(m_hideSoftwareMenu, &QAction::triggered, this, [this] {
@@ -110,6 +109,12 @@ void AppDelegate::onAboutClick()
 {
     if (m_mainWindow)
         m_mainWindow->showAboutPanel();
+}
+
+void AppDelegate::onCheckUpdateClick()
+{
+    if (m_mainWindow)
+        m_mainWindow->checkForUpdateWithManual(true);
 }
 
 void AppDelegate::initialGlobalVariable()

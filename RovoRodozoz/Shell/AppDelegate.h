@@ -31,12 +31,14 @@ public:
     // Waits for engine work still running, then frees the path texts and the window.
     void applicationWillTerminate();
 
-    // The update check comes with its own screen.
     void onGuideClick();
     void onAboutClick();
+    // The menu's update check: the update panel follows it.
+    void onCheckUpdateClick();
 
     MainWindowController* mainWindow() const { return m_mainWindow.get(); }
     QMenu* applicationMenu() const { return m_menu.get(); }
+    QAction* checkUpdateMenu() const { return m_checkUpdateMenu; }
     bool helperAnswered() const { return m_helperAnswered; }
 
 private:

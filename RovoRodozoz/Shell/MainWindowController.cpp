@@ -5,20 +5,23 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Panels/AboutViewController.h"
+#include "RovoRodozoz/Panels/AdvertViewController.h"
 #include "RovoRodozoz/Panels/DialogViewController.h"
 #include "RovoRodozoz/Panels/FreeAlertView.h"
 #include "RovoRodozoz/Panels/FullDiskAccessViewController.h"
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Panels/PicturePanel.h"
+#include "RovoRodozoz/Panels/UpgradeViewController.h"
+#include "RovoRodozoz/Shell/MainWindowUpdateListener.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
+#include "RovoRodozoz/Uninstall/UpCall.h"
 #include "RovoRodozoz/Window/NoTitleBarContentView.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Platform/Bundle.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Workspace.h"
-#include "Zazediz/Zazediz.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -50,6 +53,8 @@ MainWindowController::~MainWindowController()
     // Panels still up release whoever waits for them as they go.
     delete m_startVC;
     delete m_raiseAuthorityVC;
+    delete m_advertVC;
+    delete m_upgradeVC;
     delete m_dialogVC;
     if (m_window) {
         m_window->setDelegate(nullptr);
@@ -107,7 +112,30 @@ void MainWindowController::awakeFromNib()
         }
         return;
     }
-    // Later runs: the start advert comes with the notices; without it only a missing helper is asked for.
+    // Later runs: the stored start advert first, when its picture is still there.
+    const std::optional<Advert> start = RuntimeStatus::shared().advertConfig().initAd;
+    const bool hasStartAdvert = start && !start->adImagePath.isEmpty() && QFileInfo::exists(start->adImagePath);
+    if (hasStartAdvert && helperMissing) {
+        const Advert advert = *start;
+        Platform::Dispatch::global([self, lock, advert] {
+            Platform::Dispatch::main([self, lock, advert] {
+                if (self)
+                    self->showAdvert(advert, lock);
+                else
+                    lock->release();
+            });
+            lock->acquire();
+            Platform::Dispatch::after(200, [self, lock] {
+                if (self)
+                    self->showRaiseAuthorityPanel(lock);
+            });
+        });
+        return;
+    }
+    if (hasStartAdvert) {
+        showAdvert(*start, nullptr);
+        return;
+    }
     if (helperMissing)
         Platform::Dispatch::after(200, [self, lock] {
             if (self)
@@ -208,8 +236,25 @@ void MainWindowController::raiseAuthority()
 
 bool MainWindowController::windowShouldClose()
 {
-    // The closing advert comes with the notices; without one the window closes at once.
-    return true;
+    if (std::exchange(m_closeAfterAdvert, false))
+        return true;
+    const std::optional<Advert> closing = RuntimeStatus::shared().advertConfig().destoryAd;
+    if (!closing || closing->adImagePath.isEmpty() || !QFileInfo::exists(closing->adImagePath))
+        return true;
+    // The closing advert first; the window closes once it is gone. Nobody waits on the main thread.
+    const auto dismissed = std::make_shared<QSemaphore>(0);
+    showAdvert(*closing, dismissed);
+    const QPointer<MainWindowController> self(this);
+    Platform::Dispatch::global([self, dismissed] {
+        dismissed->acquire();
+        Platform::Dispatch::main([self] {
+            if (!self || !self->m_window)
+                return;
+            self->m_closeAfterAdvert = true;
+            self->m_window->close();
+        });
+    });
+    return false;
 }
 
 int32_t MainWindowController::showDialogWithTitle(
@@ -260,55 +305,121 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
 
 bool MainWindowController::updateSoftworeLimit() { return m_contentVC ? m_contentVC->checkSoftworeLimit() : false; }
 
-namespace {
-// Hands the update check's questions to the window on the main queue.
-class UpdateListener : public CheckUpdaterListener {
-public:
-    explicit UpdateListener(QPointer<MainWindowController> controller)
-        : m_controller(std::move(controller))
-    {
-    }
-    void updaterStatus(qint64 status, const UpdateInfo* info, bool isManual) override
-    {
-        Zazediz::shared().writeInfoLog(QStringLiteral("Update check: status %1%2 (%3)")
-                                           .arg(status)
-                                           .arg(info ? QStringLiteral(", build ") + info->buildDate : QString())
-                                           .arg(isManual ? QStringLiteral("manual") : QStringLiteral("silent")));
-    }
-    // Asked on the check's worker: the answer comes from configuration alone, and
-    // the window is reached only on the main queue. A worker that waited for the
-    // main thread would hang a shutdown that waits for the workers.
-    bool updateSoftworeLimit() override
-    {
-        const QString message = ContentViewController::softwareLimitMessage();
-        if (message.isEmpty())
-            return false;
-        const QPointer<MainWindowController> controller = m_controller;
-        Platform::Dispatch::main([controller, message] {
-            if (controller && controller->contentVC())
-                controller->contentVC()->showSoftwareLimit(message);
-        });
-        return true;
-    }
-
-private:
-    QPointer<MainWindowController> m_controller;
-};
-} // namespace
-
 void MainWindowController::checkForUpdateWithManual(bool manual)
 {
-    // Both fetches block on the network: never on the main thread.
     const QPointer<MainWindowController> self(this);
+    // The user sees the check start; its outcome reaches the panel 1 s after it ends.
+    if (manual)
+        Platform::Dispatch::main([self] {
+            if (self)
+                self->showUpgradePanel(std::nullopt);
+        });
+    // Both fetches block on the network: never on the main thread.
     const auto lock = m_checkLock;
     Platform::Dispatch::global([self, lock, manual] {
         std::lock_guard g(*lock);
         const auto updater = CheckUpdater::create();
-        updater->setListener(std::make_shared<UpdateListener>(self));
+        updater->setListener(std::make_shared<MainWindowUpdateListener>(self));
         updater->setIsManual(manual);
         updater->checkUpdate();
-        NoticeFeed::create()->fetch();
+        const auto notices = NoticeFeed::create();
+        notices->setShowStartAdvert([self](const Advert& advert) {
+            if (self)
+                self->showAdvert(advert, nullptr);
+        });
+        notices->fetch();
     });
+}
+
+void MainWindowController::updaterStatus(
+    qint64 status, const std::optional<UpdateInfo>& info, bool isManual, bool mustUpdate)
+{
+    if (isManual) {
+        const QPointer<MainWindowController> self(this);
+        Platform::Dispatch::after(1000, [self, status, info] {
+            if (self && self->m_upgradeVC)
+                self->m_upgradeVC->updaterStatus(status, info);
+        });
+        return;
+    }
+    // A silent check offers a newer build it may offer, and any outcome when the build must be replaced.
+    const bool offered = status == 1 && ((info && info->isauto) || mustUpdate);
+    if (!offered && !mustUpdate)
+        return;
+    showUpgradePanel(info);
+    // A failed check has no record to open on: the panel shows the failure instead of waiting.
+    if (!info && m_upgradeVC)
+        m_upgradeVC->updaterStatus(status, info);
+}
+
+void MainWindowController::showUpgradePanel(const std::optional<UpdateInfo>& info)
+{
+    if (m_upgradeVC) {
+        if (HUDView::showedVC() == m_upgradeVC)
+            return;
+        delete m_upgradeVC;
+    }
+    m_upgradeVC = new UpgradeViewController(info, this);
+    HUDView::showViewController(m_upgradeVC, true, m_window->contentView());
+}
+
+void MainWindowController::showAdvert(const Advert& advert, std::shared_ptr<QSemaphore> lock)
+{
+    if (m_advertVC) {
+        if (HUDView::showedVC() == m_advertVC) {
+            // The one up already stands for this request: whoever waits is not left hanging.
+            if (lock)
+                lock->release();
+            return;
+        }
+        delete m_advertVC;
+    }
+    m_advertVC = new AdvertViewController(this);
+    m_advertVC->setAdvert(advert);
+    m_advertVC->setLock(std::move(lock));
+    HUDView::showViewController(m_advertVC, true, m_window->contentView());
+}
+
+void MainWindowController::showAdvertPanel(const QVariant& advert, QObject* lock)
+{
+    Q_UNUSED(lock)
+    if (advert.metaType() != QMetaType::fromType<Advert>())
+        return;
+    showAdvert(advert.value<Advert>(), nullptr);
+}
+
+AdvertViewController* MainWindowController::advertVC() const { return m_advertVC; }
+
+UpgradeViewController* MainWindowController::upgradeVC() const { return m_upgradeVC; }
+
+void MainWindowController::updateAds(const QList<AdModel>& ads)
+{
+    if (m_contentVC)
+        m_contentVC->updateCustomUninstallAds(ads);
+}
+
+void MainWindowController::updatePlan()
+{
+    if (m_contentVC)
+        m_contentVC->updateCustomUninstallTip();
+}
+
+void MainWindowController::updateNewAdd()
+{
+    if (m_contentVC)
+        m_contentVC->updateToolBoxTip();
+}
+
+void MainWindowController::updateSpecial()
+{
+    if (m_contentVC)
+        m_contentVC->updateSpecialUninstallTip();
+}
+
+void MainWindowController::updateDefineApps()
+{
+    if (m_contentVC)
+        m_contentVC->updateDefineApps();
 }
 
 } // namespace RovoRodozoz

@@ -1,4 +1,7 @@
 #pragma once
+#include "RovoRodozoz/Config/AdModel.h"
+#include "RovoRodozoz/Config/Advert.h"
+#include "RovoRodozoz/Config/UpdateInfo.h"
 #include "RovoRodozoz/Panels/PicturePanel.h"
 #include "RovoRodozoz/Window/NoTitleBarWindow.h"
 
@@ -9,13 +12,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QMenu;
 
 namespace RovoRodozoz {
 
 class AboutViewController;
+class AdvertViewController;
 class ContentViewController;
+class UpgradeViewController;
 class FullDiskAccessViewController;
 class DialogViewController;
 
@@ -65,7 +71,26 @@ public:
 
     // The minimum-version gate of the page host; false without one.
     bool updateSoftworeLimit();
+    // Runs the update check and then the notice feed on a worker; a manual
+    // check shows the update panel at once and hands it the outcome 1 s after it.
     Q_INVOKABLE void checkForUpdateWithManual(bool manual);
+
+    // An advert of the notice feed; a lock, when given, is released once the panel closes.
+    void showAdvert(const Advert& advert, std::shared_ptr<QSemaphore> lock);
+    // The pages' request after a removal (an Advert in the variant; no lock is ever passed).
+    Q_INVOKABLE void showAdvertPanel(const QVariant& advert, QObject* lock);
+    // The update panel: on the offered version, or on the checking text without one.
+    void showUpgradePanel(const std::optional<UpdateInfo>& info);
+    AdvertViewController* advertVC() const;
+    UpgradeViewController* upgradeVC() const;
+    // The update check's outcome on the main thread; mustUpdate as the check left it.
+    void updaterStatus(qint64 status, const std::optional<UpdateInfo>& info, bool isManual, bool mustUpdate);
+    // What the update check learned for the pages.
+    void updateAds(const QList<AdModel>& ads);
+    void updatePlan();
+    void updateNewAdd();
+    void updateSpecial();
+    void updateDefineApps();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,6 +108,10 @@ private:
     DialogViewController* m_dialogVC = nullptr;
     QPointer<AboutViewController> m_aboutVC;
     QPointer<FullDiskAccessViewController> m_fullDiskAccessVC;
+    QPointer<AdvertViewController> m_advertVC;
+    QPointer<UpgradeViewController> m_upgradeVC;
+    // Set once the closing advert is gone: the next close is let through.
+    bool m_closeAfterAdvert = false;
     QPointer<QMenu> m_menu;
     std::function<void(const QString&)> m_installerRunner;
     // One update check and notice fetch at a time: both write the same files.
