@@ -70,7 +70,9 @@ void ToolBoxViewController::layoutRepairViews()
 {
     if (!m_dragSelectView)
         return;
-    m_dragSelectView->setGeometry(0, 0, m_dragPanel->width(), m_dragPanel->height());
+    // Its picture stands 84 points above its bottom edge: the drop circle then
+    // sits between the description and the button.
+    m_dragSelectView->setGeometry(0, 0, m_dragPanel->width(), std::max(0, m_dragPanel->height() - 20));
     m_versionPanel->setGeometry(0, 72, m_infoPanel->width(), 30);
     layoutVersion();
 }
