@@ -302,6 +302,13 @@ void Button::mouseUp(QMouseEvent* event)
     update();
     if (!rect().contains(event->position().toPoint()))
         return;
+    performClick();
+}
+
+void Button::performClick()
+{
+    if (!isEnabled())
+        return;
     if (m_type == ButtonType::Radio)
         setState(OnState);
     else if (togglesState())

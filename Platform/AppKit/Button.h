@@ -65,6 +65,8 @@ public:
     FocusRingType focusRingType() const { return m_focusRing; }
     void setFocusRingType(FocusRingType type);
     bool isPressed() const { return m_pressed; }
+    // What a click does: the state moves on as the type says and the action is sent.
+    void performClick();
 
     // A button that is not bordered draws no bezel, only its image and title; a
     // transparent one draws nothing at all but still takes clicks.

@@ -35,6 +35,10 @@ public:
     static LayerPtr make() { return std::make_shared<Layer>(); }
     virtual Kind kind() const { return Kind::Plain; }
 
+    // A name of the owner's choosing; nothing here reads it.
+    QString name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+
     // Geometry: the frame follows from bounds, position and anchor point.
     QRectF bounds() const { return m_bounds; }
     void setBounds(const QRectF& bounds);
@@ -157,6 +161,7 @@ private:
     void clockChanged();
     bool sampleAnimations(const QString& keyPath, QVariant& value) const;
 
+    QString m_name;
     QRectF m_bounds;
     QPointF m_position;
     QPointF m_anchorPoint { 0.5, 0.5 };

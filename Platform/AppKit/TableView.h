@@ -45,6 +45,11 @@ public:
     qint64 columnWithIdentifier(const QString& identifier) const;
     TableColumn* tableColumnWithIdentifier(const QString& identifier) const;
 
+    // The band of column titles over the table, or null. Not owned: it lives where its
+    // owner puts it; the table only answers for it.
+    QWidget* headerView() const { return m_headerView.data(); }
+    void setHeaderView(QWidget* header) { m_headerView = header; }
+
     double rowHeight() const { return m_rowHeight; }
     void setRowHeight(double height);
     qint64 numberOfRows() const { return m_rowCount; }
@@ -153,6 +158,7 @@ private:
     TableViewDelegate* m_delegate = nullptr;
     std::vector<std::unique_ptr<TableColumn>> m_columns;
     double m_rowHeight = 17.0;
+    QPointer<QWidget> m_headerView;
     qint64 m_rowCount = 0;
     // Top of each row and the bottom of the last; empty while every row is rowHeight tall.
     std::vector<double> m_rowTops;

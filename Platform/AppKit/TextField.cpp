@@ -112,6 +112,7 @@ bool TextField::beginEditing()
     editor->selectAll();
     connect(editor, &QLineEdit::editingFinished, this, &TextField::endEditing);
     m_editor = editor;
+    editorDidOpen(editor);
     editor->show();
     editor->setFocus(Qt::MouseFocusReason);
     update();

@@ -51,15 +51,17 @@ public:
     QLineEdit* currentEditor() const { return m_editor; }
     // Opens the editor as a click would; false when the field neither edits nor selects.
     bool beginEditing();
+    // Closes the editor as leaving it would: an editable field takes its text.
+    void endEditing();
 
 protected:
+    // Told when an editor opens over the field, before it shows.
+    virtual void editorDidOpen(QLineEdit* editor) { Q_UNUSED(editor) }
     void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void endEditing();
-
     std::unique_ptr<TextFieldCell> m_cell;
     QPointer<QLineEdit> m_editor;
 };

@@ -1,5 +1,6 @@
 #include "RovoRodozoz/Fields/ScrollView.h"
 
+#include "Platform/AppKit/TableView.h"
 #include "Platform/NotificationCenter.h"
 
 #include <QMouseEvent>
@@ -12,7 +13,34 @@ ScrollView::ScrollView(const QRectF& frame, QWidget* parent)
     : Platform::AppKit::ScrollView(frame, parent)
 {
     setMouseTracking(true);
+    setWantsLayer(true);
+    m_headerOffset = tableHeaderOffsetFromSuperview();
     tile();
+}
+
+void ScrollView::awakeFromNib()
+{
+    setWantsLayer(true);
+    setHeaderOffset(tableHeaderOffsetFromSuperview());
+}
+
+qint64 ScrollView::tableHeaderOffsetFromSuperview() const
+{
+    for (QWidget* sub : subviews()) {
+        auto* clip = qobject_cast<Platform::AppKit::ClipView*>(sub);
+        if (!clip)
+            continue;
+        for (QObject* inside : clip->children()) {
+            if (auto* table = qobject_cast<Platform::AppKit::TableView*>(inside)) {
+                const QWidget* header = table->headerView();
+                if (!header)
+                    return 0;
+                const auto* view = qobject_cast<const Platform::AppKit::View*>(header);
+                return qint64(view ? view->frame().height() : header->height());
+            }
+        }
+    }
+    return 0;
 }
 
 void ScrollView::setHeaderOffset(qint64 offset)

@@ -15,6 +15,11 @@ public:
     // The band above the content that the vertical scroller leaves free.
     qint64 headerOffset() const { return m_headerOffset; }
     void setHeaderOffset(qint64 offset);
+    // The height of the header of the first table shown in a clip view of this scroll
+    // view (whole points, cut down); 0 without a header or a table.
+    qint64 tableHeaderOffsetFromSuperview() const;
+    // Once the content is in place: the header band becomes the table's header height.
+    void awakeFromNib();
 
     void tile() override;
 

@@ -1,6 +1,7 @@
 #include "RovoRodozoz/Shell/StartWindowController.h"
 
 #include "RovoRodozoz/Panels/PicturePanel.h"
+#include "RovoRodozoz/Shell/GuideWindowController.h"
 #include "RovoRodozoz/Shell/MainWindowController.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
 
@@ -23,6 +24,11 @@ StartWindowController::StartWindowController(QObject* parent)
     m_window = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     m_window->resize(640, 420);
     windowDidLoad();
+}
+
+GuideWindowController* StartWindowController::guideWC() const
+{
+    return qobject_cast<GuideWindowController*>(m_guideWC.data());
 }
 
 StartWindowController::~StartWindowController()

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace RovoRodozoz {
 
+class GuideWindowController;
 class MainWindowController;
 class StartViewController;
 
@@ -23,8 +24,8 @@ public:
 
     QWidget* window() const { return m_window; }
     MainWindowController* mainWC() const { return m_mainWC.get(); }
-    // Never filled (no guide window exists).
-    QObject* guideWC() const { return m_guideWC; }
+    // Never filled: nothing opens the guide window from here.
+    GuideWindowController* guideWC() const;
     StartViewController* welcome() const { return m_welcome; }
 
     void showMainWindow();

@@ -162,7 +162,11 @@ void ToolBoxViewController::buildViews()
     for (int i = 0; i < 4; ++i) {
         auto* b = new BlockClickView(QRectF(), m_mainPanel);
         const QImage image = ExtendTool::getImage(QString::fromLatin1(tiles[i].image));
-        b->setIcon(image, tr_(tiles[i].title), QString());
+        // The picture is the whole tile; the title lies on it in white.
+        b->setNormalImage(image);
+        b->setHoverImage(image);
+        b->setPressImage(image);
+        b->setIcon(QImage(), tr_(tiles[i].title), QString());
         b->setObj(QVariant(qint64(i)));
         b->setTarget(this);
         b->setAction("onBlockClick");
@@ -222,9 +226,9 @@ void ToolBoxViewController::performLayout()
     for (int i = 0; i < m_blocks.size(); ++i)
         m_blocks[i]->setGeometry(left + i * (tile + gap), 200, tile, 180);
 
-    m_dragTitle->setGeometry(0, 120, int(w), 50);
-    m_dragDescribe->setGeometry(60, 190, int(w) - 120, 80);
-    m_btnStart->setGeometry(int(w / 2) - 110, int(h) - 200, 220, 64);
+    m_dragTitle->setGeometry(0, 50, int(w), 50);
+    m_dragDescribe->setGeometry(60, 105, int(w) - 120, 60);
+    m_btnStart->setGeometry(int(w / 2) - 110, int(h) - 110, 220, 64);
     m_ivHome1->setGeometry(20, 20, 28, 28);
 
     const int stepsLeft = int(w / 2) - 75;

@@ -35,7 +35,9 @@ void ToolBoxViewController::buildRepairViews()
     m_dragSelectView = new DragSelectView(QRectF(), m_dragPanel);
     m_dragSelectView->setDelegate(this);
     m_dragSelectView->setDragIcon(ExtendTool::getImage(QStringLiteral("Tool_Box")));
-    m_dragSelectView->setFilterType([this](const QStringList& paths) { return dropFilter(paths); });
+    // A drag without a file list is refused without a word here.
+    m_dragSelectView->setFilterType(
+        [this](const std::optional<QStringList>& paths) { return paths && dropFilter(*paths); });
     m_dragSelectView->lower();
 
     m_versionPanel = new View(QRectF(), m_infoPanel);
@@ -68,7 +70,9 @@ void ToolBoxViewController::layoutRepairViews()
 {
     if (!m_dragSelectView)
         return;
-    m_dragSelectView->setGeometry(0, 0, m_dragPanel->width(), m_dragPanel->height());
+    // Its picture stands 84 points above its bottom edge: the drop circle then
+    // sits between the description and the button.
+    m_dragSelectView->setGeometry(0, 0, m_dragPanel->width(), std::max(0, m_dragPanel->height() - 20));
     m_versionPanel->setGeometry(0, 72, m_infoPanel->width(), 30);
     layoutVersion();
 }

@@ -158,8 +158,13 @@ void CustomUninstallViewController::alertLater(const char* messageKey)
     });
 }
 
-bool CustomUninstallViewController::dropFilter(const QStringList& paths)
+bool CustomUninstallViewController::dropFilter(const std::optional<QStringList>& dropped)
 {
+    if (!dropped) {
+        alertLater("Alert_Drag_Null_AppFile");
+        return false;
+    }
+    const QStringList& paths = *dropped;
     if (paths.size() >= 2) {
         alertLater("Alert_Drag_One_AppFile");
         return false;

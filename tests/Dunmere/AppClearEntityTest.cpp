@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/AppClearEntity.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
 
 #include "ToolBoxFixture.h"
@@ -242,4 +243,84 @@ TEST(AppClearEntity, NothingButEmptyItemsTickedReportsWholeProgressAndAStopEndsE
     g->startQueryDetails();
     EXPECT_TRUE(g->cacheItems().isEmpty());
     EXPECT_EQ(stopped.completed, 1);
+}
+
+// A copy is a new reset record over the same found items: what one files the
+// other sees; its tree, kinds, counters and delegates start afresh.
+TEST(AppClearEntity, CopySharesTheFoundItemsAndNothingElse)
+{
+    MacTree t;
+    const QString cache = t.file(QStringLiteral("~/Library/Caches/com.bohemiancoding.sketch3/b"));
+    const QString log = t.file(QStringLiteral("~/Library/Logs/Sketch.log"));
+    Recorder r;
+    auto a = record(r, "Sketch", "com.bohemiancoding.sketch3", "com.bohemiancoding", 5);
+    a->setAppPath(QStringLiteral("/Applications/Sketch.app"));
+    a->setInstalled(true);
+    a->setIdentify(2);
+    a->matchCachesWithAllRulesInPath();
+    a->buildItemNodesWithCheckState(1);
+    a->setFixItems(4);
+    a->AppEntity::setCheckState(1);
+    a->setMCopyClass(&AppEntity::create); // not a reset record: the copy stays one
+
+    const auto c = std::dynamic_pointer_cast<AppClearEntity>(a->copy());
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->appName(), QStringLiteral("Sketch"));
+    EXPECT_EQ(c->appBundleIdentifer(), a->appBundleIdentifer());
+    EXPECT_EQ(c->appPath(), a->appPath());
+    EXPECT_EQ(c->checkState(), 1);
+    EXPECT_TRUE(c->appDomain().isEmpty());
+    EXPECT_FALSE(c->installed());
+    EXPECT_EQ(c->identify(), AppClearEntity().identify());
+    EXPECT_EQ(c->fixItems(), 0);
+    EXPECT_EQ(c->scanDelegate(), nullptr);
+    EXPECT_EQ(c->scanTotalItems(), 5);
+    EXPECT_TRUE(c->bindingItems().isEmpty()) << "no tree until it builds its own";
+    EXPECT_EQ(c->totalCount(), 0u);
+
+    EXPECT_EQ(paths(c->cacheItems()), QStringList { QFileInfo(cache).path() });
+    auto item = std::make_shared<AppItem>();
+    item->setPath(log);
+    c->fileItem(ItemType::RunningLogs, item, false);
+    EXPECT_EQ(paths(a->logItems()), QStringList { log });
+    a->setUnOpenPreferenceItems({ log });
+    EXPECT_EQ(c->unOpenPreferenceItems(), QStringList { log });
+    c->clearAllData();
+    EXPECT_TRUE(a->cacheItems().isEmpty());
+    EXPECT_FALSE(a->bindingItems().isEmpty()) << "the tree is the record's own";
+}
+
+// A private cache folder, once the catalogue names one, is searched by name
+// like the user's caches, counted in the progress, and its items removed only there.
+TEST(AppClearEntity, PrivateCacheFolderIsSearchedByNameWhenTheCatalogueNamesOne)
+{
+    MacTree t;
+    t.sizedFile(QStringLiteral("~/Library/Caches/com.bohemiancoding.sketch3/a"), 100);
+    const QString priv = t.path(QStringLiteral("/private/var/folders/zz/x1/C"));
+    t.sizedFile(QStringLiteral("/private/var/folders/zz/x1/C/com.bohemiancoding.sketch3/b"), 100);
+    t.sizedFile(QStringLiteral("/private/var/folders/zz/x1/C/Sketch/c"), 100);
+    const QString other = t.sizedFile(QStringLiteral("/private/var/folders/zz/x1/C/com.other.app/d"), 100);
+    Recorder r;
+    auto s = record(r, "Sketch", "com.bohemiancoding.sketch3", "com.bohemiancoding", 5);
+    s->matchCachesWithAllRulesInPath();
+    EXPECT_EQ(paths(s->cacheItems()).size(), 1) << "the catalogue names no folder of its own";
+
+    struct Named {
+        Named(const QString& f) { AppOperation::shared().setPrivateCacheFolder(f); }
+        ~Named() { AppOperation::shared().setPrivateCacheFolder(QString()); }
+    } named(priv);
+    r.scanProgress.clear();
+    s->matchCachesWithAllRulesInPath();
+    EXPECT_EQ(paths(s->cacheItems()),
+        (QStringList { t.path(QStringLiteral("~/Library/Caches/com.bohemiancoding.sketch3")),
+            priv + QStringLiteral("/Sketch"), priv + QStringLiteral("/com.bohemiancoding.sketch3") }));
+    // One report per entry of both folders (1 + 3), the last at the end of the step.
+    ASSERT_EQ(r.scanProgress.size(), 4);
+    EXPECT_DOUBLE_EQ(r.scanProgress.last(), 1.0 / 5.0);
+
+    s->buildItemNodesWithCheckState(1);
+    s->startRemoveDetails();
+    EXPECT_TRUE(s->cacheItems().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(priv + QStringLiteral("/Sketch")));
+    EXPECT_TRUE(QFileInfo::exists(other));
 }

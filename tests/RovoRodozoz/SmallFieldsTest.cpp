@@ -3,6 +3,8 @@
 #include "RovoRodozoz/Fields/ScrollView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
+#include "Platform/AppKit/TableView.h"
+
 #include "Platform/NotificationCenter.h"
 
 #include <QDir>
@@ -107,4 +109,49 @@ TEST(SmallFields, ScrollViewFloatsItsScrollerBelowTheHeaderAndReportsThePointer)
     EXPECT_TRUE(seen.contains(QStringLiteral("gridMoved")));
     EXPECT_EQ(seen.last(), QStringLiteral("gridExited"));
     EXPECT_EQ(where, QPointF(40, 50));
+}
+
+TEST(SmallFields, ScrollViewTakesItsHeaderBandFromTheTableItShows)
+{
+    struct Case {
+        const char* name;
+        bool table;
+        double headerHeight; // < 0: no header
+        qint64 offset;
+    };
+    const Case cases[] = {
+        { "no table", false, -1, 0 },
+        { "table without header", true, -1, 0 },
+        { "table with header", true, 24.7, 24 },
+    };
+    struct Rows : Platform::AppKit::TableViewDataSource {
+        qint64 numberOfRowsInTableView(Platform::AppKit::TableView*) override { return 100; }
+    } rows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollView scroll(QRectF(0, 0, 300, 200));
+        Platform::AppKit::View header(QRectF(0, 0, 300, std::max(0.0, c.headerHeight)));
+        QWidget* document = nullptr;
+        if (c.table) {
+            auto* table = new Platform::AppKit::TableView(QRectF(0, 0, 300, 1000));
+            table->setDataSource(&rows);
+            table->reloadData();
+            if (c.headerHeight >= 0)
+                table->setHeaderView(&header);
+            document = table;
+        } else {
+            document = new QWidget;
+            document->resize(300, 1000);
+        }
+        scroll.setDocumentView(document);
+        scroll.setHeaderOffset(99);
+        scroll.awakeFromNib();
+        EXPECT_EQ(scroll.headerOffset(), c.offset);
+        EXPECT_EQ(scroll.tableHeaderOffsetFromSuperview(), c.offset);
+        Platform::AppKit::Scroller* vertical = scroll.verticalScroller();
+        ASSERT_TRUE(vertical && !vertical->isHidden());
+        // Without a header the scroller runs the full height.
+        EXPECT_EQ(vertical->frame().top(), double(c.offset));
+        EXPECT_EQ(vertical->frame().bottom(), 200);
+    }
 }

@@ -260,9 +260,12 @@ TEST(ToolBoxOutline, MediaRowsShowDevicesAndFilesAndKeepTheUnticked)
     EXPECT_TRUE(rowNamed(rows, QStringLiteral("Evening Radio.download")));
     t.shot("media-outline");
 
+    const quint64 expected = t.page->selectedSize() - static_cast<ItemBase*>(device->item.get())->totalSize()
+        - static_cast<ItemBase*>(app->item.get())->totalSize();
     clickWidget(device->box);
     clickWidget(app->box);
-    ASSERT_TRUE(waitFor([&] { return device->box->state() == Button::OffState && t.page->selectedSize() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->selectedSize() == expected; }));
+    EXPECT_EQ(device->box->state(), Button::OffState);
     const auto* group = dynamic_cast<BackupEntity*>(static_cast<ItemNode*>(device->item.get())->bindingItem().get());
     ASSERT_TRUE(group);
     QStringList miraFolders;

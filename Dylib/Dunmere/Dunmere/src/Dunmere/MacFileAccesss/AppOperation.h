@@ -59,7 +59,9 @@ public:
     const QVariantMap& systemFilter() const { return m_systemFilter; }
     const QVariantMap& specialFilter() const { return m_specialFilter; }
     const QVariantMap& groupFilter() const { return m_groupFilter; }
+    // No folder unless one is given (the catalogue itself names none).
     QString privateCacheFolder() const { return m_privateCacheFolder; }
+    void setPrivateCacheFolder(const QString& v) { m_privateCacheFolder = v; }
     bool languageAndDevelopJunkScaned() const { return m_languageAndDevelopJunkScaned; }
     bool languageAndDevelopJunkCleaned() const { return m_languageAndDevelopJunkCleaned; }
 

@@ -24,6 +24,30 @@ AppClearEntity::~AppClearEntity() = default;
 
 std::shared_ptr<AppEntity> AppClearEntity::create() { return std::make_shared<AppClearEntity>(); }
 
+std::shared_ptr<AppEntity> AppClearEntity::copy()
+{
+    std::shared_ptr<AppClearEntity> c;
+    if (const AppEntityClass cls = mCopyClass()) {
+        std::shared_ptr<AppEntity> made = cls();
+        if (made && made->isKindOf(kind()))
+            c = std::dynamic_pointer_cast<AppClearEntity>(made);
+    }
+    if (!c) {
+        setMCopyClass(entityClass());
+        c = std::dynamic_pointer_cast<AppClearEntity>(entityClass()());
+    }
+    if (!c)
+        return nullptr;
+    c->setCheckState(checkState());
+    c->setAppName(appName());
+    c->setAppDisplayName(appDisplayName());
+    c->setAppBundleIdentifer(appBundleIdentifer());
+    c->setAppPath(appPath());
+    c->setAppIconImage(appIconImage());
+    c->m_arrays = m_arrays;
+    return c;
+}
+
 const QList<ItemType>& AppClearEntity::categoryOrder()
 {
     static const QList<ItemType> order { ItemType::CacheDocuments, ItemType::Archives, ItemType::DerivedData,
@@ -57,16 +81,16 @@ QString AppClearEntity::categoryKey(ItemType t)
 
 AppClearEntity::ItemList AppClearEntity::items(ItemType t) const
 {
-    std::lock_guard lock(m_itemsLock);
-    return m_items.value(typeNumber(t));
+    std::lock_guard lock(m_arrays->lock);
+    return m_arrays->items.value(typeNumber(t));
 }
 
 void AppClearEntity::setItems(ItemType t, const ItemList& v)
 {
     if (!categoryOrder().contains(t))
         return;
-    std::lock_guard lock(m_itemsLock);
-    m_items.insert(typeNumber(t), v);
+    std::lock_guard lock(m_arrays->lock);
+    m_arrays->items.insert(typeNumber(t), v);
 }
 
 bool AppClearEntity::fileItem(ItemType t, const std::shared_ptr<AppItem>& item, bool testRepeat)
@@ -74,8 +98,8 @@ bool AppClearEntity::fileItem(ItemType t, const std::shared_ptr<AppItem>& item, 
     if (!item || !categoryOrder().contains(t))
         return false;
     {
-        std::lock_guard lock(m_itemsLock);
-        ItemList& list = m_items[typeNumber(t)];
+        std::lock_guard lock(m_arrays->lock);
+        ItemList& list = m_arrays->items[typeNumber(t)];
         if (testRepeat && checkRepeatPath(item->path(), list))
             return false;
         list.append(item);
@@ -102,8 +126,8 @@ std::shared_ptr<AppItem> AppClearEntity::newItem(const QString& path) const
 
 void AppClearEntity::emptyCategory(ItemType t)
 {
-    std::lock_guard lock(m_itemsLock);
-    m_items.remove(typeNumber(t));
+    std::lock_guard lock(m_arrays->lock);
+    m_arrays->items.remove(typeNumber(t));
 }
 
 bool AppClearEntity::checkRepeatPath(const QString& path, const ItemList& items)
@@ -139,20 +163,20 @@ QList<std::shared_ptr<ItemNode>> AppClearEntity::currentNodes() const
 
 AppClearEntity::ItemList AppClearEntity::preferenceItems() const
 {
-    std::lock_guard lock(m_itemsLock);
-    return m_preferenceItems;
+    std::lock_guard lock(m_arrays->lock);
+    return m_arrays->preferenceItems;
 }
 
 QStringList AppClearEntity::unOpenPreferenceItems() const
 {
-    std::lock_guard lock(m_itemsLock);
-    return m_unOpenPreferenceItems;
+    std::lock_guard lock(m_arrays->lock);
+    return m_arrays->unOpenPreferenceItems;
 }
 
 void AppClearEntity::setUnOpenPreferenceItems(const QStringList& v)
 {
-    std::lock_guard lock(m_itemsLock);
-    m_unOpenPreferenceItems = v;
+    std::lock_guard lock(m_arrays->lock);
+    m_arrays->unOpenPreferenceItems = v;
 }
 
 QStringList AppClearEntity::fixPermItems() const
@@ -349,12 +373,15 @@ void AppClearEntity::clearAllData()
 {
     {
         std::lock_guard lock(m_itemsLock);
-        m_items.clear();
         m_bindingItems.clear();
         m_bindFixNodes.clear();
-        m_preferenceItems.clear();
-        m_unOpenPreferenceItems.clear();
         m_fixPermItems.clear();
+    }
+    {
+        std::lock_guard lock(m_arrays->lock);
+        m_arrays->items.clear();
+        m_arrays->preferenceItems.clear();
+        m_arrays->unOpenPreferenceItems.clear();
     }
     m_fixItems = 0;
     m_fixedCount = 0;

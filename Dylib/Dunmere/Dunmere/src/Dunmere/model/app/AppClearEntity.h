@@ -48,6 +48,10 @@ public:
     int kind() const override { return ClearRecordKind::AppClearEntity; }
     bool isKindOf(int k) const override { return k == ClearRecordKind::AppClearEntity || AppEntity::isKindOf(k); }
     AppEntityClass entityClass() const override { return &AppClearEntity::create; }
+    // A new reset record (of mCopyClass when that is this class or one below it)
+    // with the check state, names, path and icon, sharing the found items: what
+    // one files the other sees. Nodes, kinds, counters and delegates start afresh.
+    std::shared_ptr<AppEntity> copy() override;
 
     bool installed() const { return m_installed; }
     void setInstalled(bool v) { m_installed = v; }
@@ -158,12 +162,17 @@ private:
     // Counts, reports and tests for a stop; false when the query must end.
     bool step(quint64& k, quint64 n, bool stopFirst);
 
+    // The found items, shared with the copies of the record.
+    struct ItemArrays {
+        mutable std::mutex lock;
+        QHash<qint64, ItemList> items; // guarded by lock
+        ItemList preferenceItems; // guarded by lock
+        QStringList unOpenPreferenceItems; // guarded by lock
+    };
+    std::shared_ptr<ItemArrays> m_arrays = std::make_shared<ItemArrays>();
     mutable std::mutex m_itemsLock;
-    QHash<qint64, ItemList> m_items; // guarded by m_itemsLock
     NodeList m_bindingItems; // guarded by m_itemsLock
     FixNodeList m_bindFixNodes; // guarded by m_itemsLock
-    ItemList m_preferenceItems; // guarded by m_itemsLock
-    QStringList m_unOpenPreferenceItems; // guarded by m_itemsLock
     QStringList m_fixPermItems; // guarded by m_itemsLock
     AppClearScanProtocol* m_scanDelegate = nullptr; // guarded by m_itemsLock
     AppClearProtocol* m_clearDelegate = nullptr; // guarded by m_itemsLock

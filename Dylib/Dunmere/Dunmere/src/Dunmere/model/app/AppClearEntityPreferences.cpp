@@ -44,8 +44,8 @@ QStringList AppClearEntity::preferenceFolders() const
 void AppClearEntity::queryPreferences()
 {
     {
-        std::lock_guard lock(m_itemsLock);
-        m_preferenceItems.clear();
+        std::lock_guard lock(m_arrays->lock);
+        m_arrays->preferenceItems.clear();
     }
     const QString bid = appBundleIdentifer();
     const QString domain = appDomain();
@@ -76,12 +76,12 @@ void AppClearEntity::queryPreferences()
             if (!pass.anyName && !named(e))
                 continue;
             const QString path = pass.folder + QLatin1Char('/') + e;
-            std::lock_guard lock(m_itemsLock);
-            if (checkRepeatPath(path, m_preferenceItems))
+            std::lock_guard lock(m_arrays->lock);
+            if (checkRepeatPath(path, m_arrays->preferenceItems))
                 continue;
-            m_preferenceItems.append(newItem(path));
+            m_arrays->preferenceItems.append(newItem(path));
             if (!GeneralUtility::checkReadWritePermissionsOfPath(path))
-                m_unOpenPreferenceItems.append(path);
+                m_arrays->unOpenPreferenceItems.append(path);
         }
     }
 }

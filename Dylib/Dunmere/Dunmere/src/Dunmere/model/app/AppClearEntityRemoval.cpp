@@ -3,6 +3,7 @@
 #include "Dunmere/model/app/AppClearEntity.h"
 
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 
 #include "Platform/Paths.h"
@@ -27,8 +28,13 @@ QStringList AppClearEntity::foundInFolders(ItemType t) const
         return inDev("Snapshots");
     case ItemType::SavedState:
         return { lib + QStringLiteral("Saved Application State") };
-    case ItemType::Caches:
-        return { lib + QStringLiteral("Caches"), lib + QStringLiteral("Containers") };
+    case ItemType::Caches: {
+        QStringList out { lib + QStringLiteral("Caches"), lib + QStringLiteral("Containers") };
+        const QString privateCaches = m_appOpera ? m_appOpera->privateCacheFolder() : QString();
+        if (!privateCaches.isEmpty())
+            out.append(privateCaches);
+        return out;
+    }
     case ItemType::CrashLogs:
         return { lib + QStringLiteral("Application Support/CrashReporter"),
             lib + QStringLiteral("Logs/DiagnosticReport") };
@@ -119,7 +125,7 @@ void AppClearEntity::prune(ItemType t, const QSet<AppItem*>& removed)
         }
         break;
     }
-    std::lock_guard lock(m_itemsLock);
-    ItemList& list = m_items[typeNumber(t)];
+    std::lock_guard lock(m_arrays->lock);
+    ItemList& list = m_arrays->items[typeNumber(t)];
     list.removeIf([&](const std::shared_ptr<AppItem>& item) { return removed.contains(item.get()); });
 }

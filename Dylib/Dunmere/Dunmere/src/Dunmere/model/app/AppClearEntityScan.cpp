@@ -210,15 +210,21 @@ void AppClearEntity::matchCachesWithAllRulesInPath()
     emptyCategory(ItemType::Caches);
     const QString caches = join(home(), QStringLiteral("Library/Caches"));
     const QStringList entries = entriesOf(caches);
+    // The catalogue's private cache folder, when it names one.
+    const QString privateCaches = m_appOpera ? m_appOpera->privateCacheFolder() : QString();
+    const QStringList privateEntries = privateCaches.isEmpty() ? QStringList() : entriesOf(privateCaches);
+    const quint64 n = quint64(entries.size() + privateEntries.size());
     const QString name = appName().toLower();
     const QString bid = appBundleIdentifer().toLower();
     const QString vendor = vendorOf(appDomain(), 2).toLower();
+    const auto ruleA
+        = [&](const QString& lower) { return (!name.isEmpty() && lower == name) || ExtendTool::contains(lower, bid); };
     quint64 k = 0;
     for (const QString& e : entries) {
-        if (!step(k, entries.size(), false))
+        if (!step(k, n, false))
             return;
         const QString lower = e.toLower();
-        if ((!name.isEmpty() && lower == name) || ExtendTool::contains(lower, bid)) {
+        if (ruleA(lower)) {
             fileItem(ItemType::Caches, newItem(join(caches, e)), true);
             continue;
         }
@@ -239,13 +245,19 @@ void AppClearEntity::matchCachesWithAllRulesInPath()
     }
     const QString container = GeneralUtility::findContainerFilesByPath(
         join(home(), QStringLiteral("Library/Containers")), appBundleIdentifer());
-    if (container.isEmpty())
-        return;
-    const QString inner = join(container, QStringLiteral("Data/Library/Caches"));
-    for (const QString& e : entriesOf(inner)) {
-        if (getStopState())
+    if (!container.isEmpty()) {
+        const QString inner = join(container, QStringLiteral("Data/Library/Caches"));
+        for (const QString& e : entriesOf(inner)) {
+            if (getStopState())
+                return;
+            fileItem(ItemType::Caches, newItem(join(inner, e)), true);
+        }
+    }
+    for (const QString& e : privateEntries) {
+        if (!step(k, n, false))
             return;
-        fileItem(ItemType::Caches, newItem(join(inner, e)), true);
+        if (ruleA(e.toLower()))
+            fileItem(ItemType::Caches, newItem(join(privateCaches, e)), true);
     }
 }
 

@@ -140,7 +140,7 @@ public:
     // else of this record's own class, which then becomes mCopyClass) with the
     // names, paths, identifier, vendor, category, icon, executable, lists and
     // counts of this one; its Spotlight values are read again from its path.
-    std::shared_ptr<AppEntity> copy();
+    virtual std::shared_ptr<AppEntity> copy();
 
 protected:
     std::atomic<bool> m_traversed { false };
