@@ -1,5 +1,6 @@
 #include "RovoRodozoz/Lists/DropdownPopupViewController.h"
 
+#include "RovoRodozoz/Lists/CenterTextFieldCell.h"
 #include "RovoRodozoz/Lists/DropdownInfoEntity.h"
 #include "RovoRodozoz/Lists/DropdownListItemViewCell.h"
 #include "RovoRodozoz/Lists/PhotoCategoryItemViewCell.h"
@@ -10,7 +11,11 @@
 #include "Platform/AppKit/TableView.h"
 #include "Platform/Dispatch.h"
 
+#include <QFontMetricsF>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace RovoRodozoz {
 
@@ -122,9 +127,29 @@ double DropdownPopupViewController::estimatedHeight()
     return h;
 }
 
+double DropdownPopupViewController::fittingWidth() const
+{
+    // Icon and text start 44 in; a plain row keeps 8 free at its end, a
+    // category row 52 for its count; 16 more leave room for the scroller.
+    const QFontMetricsF metrics(CenterTextFieldCell().cellFont());
+    const double tail = m_popupItem == 3 ? 52 : 8;
+    double widest = 0;
+    for (const auto& entry : m_dataSource)
+        widest = std::max(widest, metrics.horizontalAdvance(entry->name()));
+    return std::clamp(std::ceil(44 + widest + tail + 16), kWidth, kMaxWidth);
+}
+
 void DropdownPopupViewController::refresh()
 {
     view();
+    // As wide as the longest name needs, so that no name is cut.
+    if (!m_dataSource.isEmpty()) {
+        const double w = fittingWidth();
+        const QRectF f = m_content->frame();
+        m_content->setFrame(QRectF(f.topLeft(), QSizeF(w, f.height())));
+        m_deviceItemList->tableColumnWithIdentifier(QStringLiteral("Entry"))->setWidth(w);
+        m_currentSize = m_content->frame().size();
+    }
     contentHeightChanged(estimatedHeight());
     QPointer<TableView> list = m_deviceItemList;
     QTimer::singleShot(Platform::Dispatch::scaled(100), this, [list] {

@@ -28,7 +28,9 @@ class DropdownPopupViewController : public Platform::AppKit::ViewController,
 public:
     using Entries = QList<std::shared_ptr<BaseInfoEntity>>;
     static constexpr double kMaxHeight = 190;
+    // The panel is at least kWidth wide and widens for long names up to kMaxWidth.
     static constexpr double kWidth = 160;
+    static constexpr double kMaxWidth = 420;
 
     explicit DropdownPopupViewController(QObject* parent = nullptr);
     ~DropdownPopupViewController() override;
@@ -58,6 +60,8 @@ public:
     void selectionDidChange(Platform::AppKit::TableView* tableView) override;
     // The list's estimate: each row's height, plus one spacing more (spacing is 0).
     double estimatedHeight();
+    // The width the longest name needs (between kWidth and kMaxWidth).
+    double fittingWidth() const;
     void contentHeightChanged(double height);
 
 protected:

@@ -1,5 +1,6 @@
 #include "RovoRodozoz/Lists/PhotoCategoryItemViewCell.h"
 
+#include "Marrowfield/PhotoEntity.h"
 #include "RovoRodozoz/Lists/CenterTextFieldCell.h"
 #include "RovoRodozoz/Lists/DropdownInfoEntity.h"
 #include "RovoRodozoz/Lists/DropdownRowLook.h"
@@ -93,6 +94,10 @@ void PhotoCategoryItemViewCell::setEntry(const std::shared_ptr<BaseInfoEntity>& 
             Qt::DirectConnection));
         m_watching.append(connect(
             info, &DropdownInfoEntity::countChanged, this,
+            [this](qint64 oldCount, qint64 newCount) { countChanged(oldCount, newCount); }, Qt::DirectConnection));
+    } else if (auto* photo = dynamic_cast<PhotoEntity*>(entry.get())) {
+        m_watching.append(connect(
+            photo, &PhotoEntity::photoCountChanged, this,
             [this](qint64 oldCount, qint64 newCount) { countChanged(oldCount, newCount); }, Qt::DirectConnection));
     }
 }

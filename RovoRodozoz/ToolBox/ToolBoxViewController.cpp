@@ -162,7 +162,11 @@ void ToolBoxViewController::buildViews()
     for (int i = 0; i < 4; ++i) {
         auto* b = new BlockClickView(QRectF(), m_mainPanel);
         const QImage image = ExtendTool::getImage(QString::fromLatin1(tiles[i].image));
-        b->setIcon(image, tr_(tiles[i].title), QString());
+        // The picture is the whole tile; the title lies on it in white.
+        b->setNormalImage(image);
+        b->setHoverImage(image);
+        b->setPressImage(image);
+        b->setIcon(QImage(), tr_(tiles[i].title), QString());
         b->setObj(QVariant(qint64(i)));
         b->setTarget(this);
         b->setAction("onBlockClick");

@@ -35,7 +35,9 @@ void ToolBoxViewController::buildRepairViews()
     m_dragSelectView = new DragSelectView(QRectF(), m_dragPanel);
     m_dragSelectView->setDelegate(this);
     m_dragSelectView->setDragIcon(ExtendTool::getImage(QStringLiteral("Tool_Box")));
-    m_dragSelectView->setFilterType([this](const QStringList& paths) { return dropFilter(paths); });
+    // A drag without a file list is refused without a word here.
+    m_dragSelectView->setFilterType(
+        [this](const std::optional<QStringList>& paths) { return paths && dropFilter(*paths); });
     m_dragSelectView->lower();
 
     m_versionPanel = new View(QRectF(), m_infoPanel);

@@ -75,7 +75,8 @@ public:
     bool answersSelfNotAllowUninstall() const override { return true; }
     void selfNotAllowUninstall() override;
     // The drop area's filter: one application bundle, checked before it may enter.
-    bool dropFilter(const QStringList& paths);
+    // Whether dropped or chosen paths may come in; none: a drag without a file list.
+    bool dropFilter(const std::optional<QStringList>& paths);
 
     Q_INVOKABLE void onProcessClick(QObject* sender = nullptr);
     Q_INVOKABLE void onHomeClick(QObject* sender = nullptr);
@@ -98,6 +99,7 @@ public:
 
     // Views, for the host and the tests.
     QWidget* contentShown() const { return m_contentShown; }
+    Platform::AppKit::View* contentBox() const { return m_contentBox; }
     QWidget* processBoxShown() const { return m_processBoxShown; }
     QWidget* dragPanel() const { return m_dragPanel; }
     QWidget* processPanel() const { return m_processPanel; }
@@ -150,6 +152,8 @@ private:
     void buildProcessPanel();
     void buildDetailPanel();
     void showContent(QWidget* panel);
+    // Shows the panel with a slide: mode 1 from the right, any other from the left.
+    void slideContent(QWidget* panel, unsigned slideMode);
     void showProcessBox(QWidget* panel);
     void showStepLook();
     void layoutVersion();
@@ -198,6 +202,7 @@ private:
     std::shared_ptr<AppsDelegateBridge> m_bridge;
     std::unique_ptr<BridgeJob> m_job;
 
+    Platform::AppKit::View* m_contentBox = nullptr;
     QWidget* m_contentShown = nullptr;
     QWidget* m_processBoxShown = nullptr;
     QWidget* m_dragPanel = nullptr;

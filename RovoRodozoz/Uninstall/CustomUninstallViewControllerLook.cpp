@@ -9,6 +9,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/Animation.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/ScrollView.h"
 #include "Platform/AppKit/TextField.h"
@@ -73,6 +74,10 @@ void CustomUninstallViewController::buildViews()
     m_priorityTextColor = colors.warningTextColor();
     m_explainTextColor = colors.explainTextColor();
 
+    // The panels take turns in one layer-backed box, so that Detail and Back
+    // can slide one over the other.
+    m_contentBox = new View(QRectF(), this);
+    m_contentBox->setWantsLayer(true);
     buildDragPanel();
     buildProcessPanel();
     buildDetailPanel();
@@ -85,7 +90,7 @@ void CustomUninstallViewController::buildViews()
 
 void CustomUninstallViewController::buildDragPanel()
 {
-    m_dragPanel = plainPanel(this);
+    m_dragPanel = plainPanel(m_contentBox);
     // The banner lies under the drop area, which draws its picture over the
     // banner's disc and takes every drop on the panel's upper part.
     m_topBanner = new CustomUnintsallBanner(QRectF(), m_dragPanel);
@@ -93,7 +98,7 @@ void CustomUninstallViewController::buildDragPanel()
     m_dragSelectView = new DragSelectView(QRectF(), m_dragPanel);
     m_dragSelectView->setDelegate(this);
     m_dragSelectView->setFilterType(
-        [self = QPointer(this)](const QStringList& paths) { return self && self->dropFilter(paths); });
+        [self = QPointer(this)](const std::optional<QStringList>& paths) { return self && self->dropFilter(paths); });
     m_dragSelectView->setDragIcon(m_dragImage);
     m_dragTitle = label(m_dragSelectView, 36, m_titleColor, Qt::AlignHCenter);
     m_dragTitle->setStringValue(tr_("Menu_Custom_Uninstall"));
@@ -117,7 +122,7 @@ void CustomUninstallViewController::buildDragPanel()
 void CustomUninstallViewController::buildProcessPanel()
 {
     const CommonColors& colors = CommonColors::shared();
-    m_processPanel = plainPanel(this);
+    m_processPanel = plainPanel(m_contentBox);
     m_lbMainTitle = label(m_processPanel, 28, ExtendTool::colorWithRGBA(QStringLiteral("#262626FF")), Qt::AlignLeft);
     m_lbMainTitle->setStringValue(tr_("Menu_Custom_Uninstall"));
     for (int i = 0; i < 3; ++i) {
@@ -184,7 +189,7 @@ void CustomUninstallViewController::buildProcessPanel()
 void CustomUninstallViewController::buildDetailPanel()
 {
     const CommonColors& colors = CommonColors::shared();
-    m_detailPanel = plainPanel(this);
+    m_detailPanel = plainPanel(m_contentBox);
     m_topSplitLine = new QWidget(m_detailPanel);
     m_splitLine = new QWidget(m_detailPanel);
     for (QWidget* line : { m_topSplitLine, m_splitLine }) {
@@ -240,6 +245,7 @@ void CustomUninstallViewController::performLayout()
     if (!m_dragPanel)
         return;
     const double w = width(), h = height();
+    m_contentBox->setFrame(QRectF(0, 0, w, h));
     for (QWidget* p : { m_dragPanel, m_processPanel, m_detailPanel })
         p->setGeometry(0, 0, int(w), int(h));
 
@@ -296,6 +302,20 @@ void CustomUninstallViewController::showContent(QWidget* panel)
         m_contentShown->hide();
     m_contentShown = panel;
     panel->show();
+}
+
+void CustomUninstallViewController::slideContent(QWidget* panel, unsigned slideMode)
+{
+    if (m_contentShown == panel)
+        return;
+    // Mode 1 comes in from the right (into the tree), any other from the left.
+    auto slide = TransitionAnimation::animation();
+    slide->setType(QStringLiteral("moveIn"));
+    slide->setSubtype(slideMode == 1 ? QStringLiteral("fromRight") : QStringLiteral("fromLeft"));
+    slide->setDuration(0.3);
+    slide->setTimingFunction(TimingFunction::EaseInEaseOut);
+    m_contentBox->layer()->addAnimation(*slide, QStringLiteral("transition"));
+    showContent(panel);
 }
 
 void CustomUninstallViewController::showProcessBox(QWidget* panel)

@@ -289,7 +289,7 @@ void CustomUninstallViewController::onDetailClick(QObject*)
     m_btnRemove->setTitle(tr_("Button_Id15"));
     if (m_step != 3)
         return;
-    showContent(m_detailPanel);
+    slideContent(m_detailPanel, 1);
     showDescribe();
     m_ovAppDetail->reloadData();
     m_ovAppDetail->expandItem(nullptr, true);
@@ -299,7 +299,7 @@ void CustomUninstallViewController::onBackClick(QObject*)
 {
     if (m_contentShown == m_processPanel)
         return;
-    showContent(m_processPanel);
+    slideContent(m_processPanel, 0);
     layoutTitleView();
     layoutDetailView();
     showSelectedLine();

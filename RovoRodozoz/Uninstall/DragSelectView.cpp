@@ -76,9 +76,15 @@ void DragSelectView::setDragIcon(const QImage& icon)
     update();
 }
 
-bool DragSelectView::acceptsDrag(const QStringList& paths) const
+bool DragSelectView::acceptsDrag(const std::optional<QStringList>& paths) const
 {
-    return !paths.isEmpty() && (!m_filterType || m_filterType(paths));
+    // Without a file list only the owner's word is left to give: never entered.
+    if (!paths) {
+        if (m_filterType)
+            m_filterType(std::nullopt);
+        return false;
+    }
+    return !paths->isEmpty() && (!m_filterType || m_filterType(paths));
 }
 
 bool DragSelectView::performDrop(const QStringList& dropped)
@@ -94,14 +100,17 @@ bool DragSelectView::performDrop(const QStringList& dropped)
     return true;
 }
 
-static QStringList localPaths(const QMimeData* data)
+// The dragged file list; none when the drag carries no file at all.
+static std::optional<QStringList> localPaths(const QMimeData* data)
 {
     QStringList paths;
     if (!data || !data->hasUrls())
-        return paths;
+        return std::nullopt;
     for (const QUrl& url : data->urls())
         if (url.isLocalFile())
             paths.append(url.toLocalFile());
+    if (paths.isEmpty())
+        return std::nullopt;
     return paths;
 }
 
@@ -115,7 +124,7 @@ void DragSelectView::dragEnterEvent(QDragEnterEvent* event)
 
 void DragSelectView::dropEvent(QDropEvent* event)
 {
-    performDrop(localPaths(event->mimeData()));
+    performDrop(localPaths(event->mimeData()).value_or(QStringList()));
     event->acceptProposedAction();
 }
 

@@ -26,7 +26,8 @@ public:
 class DragSelectView : public Platform::AppKit::View {
     Q_OBJECT
 public:
-    using Filter = std::function<bool(const QStringList& paths)>;
+    // Asked with no list at all for a drag that carries no file list.
+    using Filter = std::function<bool(const std::optional<QStringList>& paths)>;
     // Stands in for the user of the open panel: given the start folder, the
     // chosen paths, or nothing for a cancelled panel.
     using Chooser = std::function<std::optional<QStringList>(const QString& startFolder)>;
@@ -44,8 +45,8 @@ public:
     static QString ownBundlePath();
     static void setChooser(Chooser chooser);
 
-    // Whether a drag with these paths may enter (copy) or not.
-    bool acceptsDrag(const QStringList& paths) const;
+    // Whether a drag with these paths (none: no file list) may enter (copy) or not.
+    bool acceptsDrag(const std::optional<QStringList>& paths) const;
     // A drop of these paths; always taken.
     bool performDrop(const QStringList& paths);
     Q_INVOKABLE void openPanel();

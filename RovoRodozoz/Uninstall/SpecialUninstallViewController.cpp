@@ -1,5 +1,6 @@
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
+#include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
@@ -9,7 +10,10 @@
 #include "Platform/AppKit/Menu.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/URLOpener.h"
 #include "RovoRodozoz/Bridge/AppListingBridge.h"
+#include "RovoRodozoz/Bridge/AppRemoveBridge.h"
+#include "RovoRodozoz/Bridge/AppScanBridge.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
@@ -17,7 +21,6 @@
 #include "RovoRodozoz/Lists/DropdownPopupViewController.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 #include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
 #include "RovoRodozoz/Uninstall/UpCall.h"
 
@@ -50,6 +53,42 @@ SpecialUninstallViewController::SpecialUninstallViewController(std::function<voi
             o->resume();
         }
     });
+    m_checkImage = ExtendTool::getSVGImage(QStringLiteral("Checked"), { 128, 128 });
+    static const char* const marks[3] = { "One_Step", "Two_Step", "Three_Step" };
+    static const char* const pale[3] = { "One_Step_pale", "Two_Step_Pale", "Three_Step_Pale" };
+    for (int i = 0; i < 3; ++i) {
+        m_stepImages[i] = ExtendTool::getImage(QLatin1String(marks[i]));
+        m_stepPaleImages[i] = ExtendTool::getImage(QLatin1String(pale[i]));
+    }
+
+    // The selected application's scan and removal, each through one adapter
+    // and one job; stopping wakes a paused worker so it sees the stop.
+    std::weak_ptr<UninstallOperation> uninstall = m_uninstallOP;
+    auto stopEngine = [uninstall] {
+        if (auto o = uninstall.lock()) {
+            o->stop();
+            o->resume();
+        }
+    };
+    m_scanBridge = AppScanBridge::create();
+    connect(
+        m_scanBridge.get(), &AppScanBridge::recordScanStarted, this, &SpecialUninstallViewController::onScanStarted);
+    connect(m_scanBridge.get(), &AppScanBridge::recordScanProgressed, this,
+        &SpecialUninstallViewController::onScanProgress);
+    connect(m_scanBridge.get(), &AppScanBridge::itemFound, this, &SpecialUninstallViewController::onItemFound);
+    connect(m_scanBridge.get(), &AppScanBridge::recordScanCompleted, this,
+        &SpecialUninstallViewController::onScanCompleted);
+    connect(m_scanBridge.get(), &DataChangeBridge::rowsChanged, this, [this] { dataChanged(); });
+    m_scanJob = std::make_unique<BridgeJob>(m_scanBridge, stopEngine);
+    m_removeBridge = AppRemoveBridge::create();
+    connect(m_removeBridge.get(), &AppRemoveBridge::recordRemoveStarted, this,
+        &SpecialUninstallViewController::onRemoveStarted);
+    connect(m_removeBridge.get(), &AppRemoveBridge::recordItemRemoved, this,
+        &SpecialUninstallViewController::onItemRemoved);
+    connect(m_removeBridge.get(), &AppRemoveBridge::recordRemoveCompleted, this,
+        &SpecialUninstallViewController::onRemoveCompleted);
+    m_removeJob = std::make_unique<BridgeJob>(m_removeBridge, stopEngine);
+
     buildViews();
     showContent(m_choicePanel);
     updateDefineApps();
@@ -57,8 +96,20 @@ SpecialUninstallViewController::SpecialUninstallViewController(std::function<voi
 
 SpecialUninstallViewController::~SpecialUninstallViewController()
 {
-    // The listing worker must be gone before the operation it runs.
+    // The listing worker must be gone before the operation it runs, and no
+    // scan or removal may run past here: the records point to the adapters.
     m_loadJob->stop();
+    m_scanJob->stop();
+    m_removeJob->stop();
+    for (const QList<Record>* list : { &m_i386Apps, &m_nonDefaultApps, &m_uncertainApps, &m_customApps })
+        for (const Record& app : *list) {
+            app->setScanDelegate(nullptr);
+            app->setRemoveDelegate(nullptr);
+        }
+    if (m_selAppEntity) {
+        m_selAppEntity->setScanDelegate(nullptr);
+        m_selAppEntity->setRemoveDelegate(nullptr);
+    }
     m_delegate = nullptr;
 }
 
@@ -102,14 +153,9 @@ void SpecialUninstallViewController::showContent(QWidget* panel)
 {
     if (m_contentShown == panel)
         return;
-    for (QWidget* p : { m_choicePanel, m_mainPanel, static_cast<QWidget*>(m_processPanel) })
+    for (QWidget* p : { m_choicePanel, m_mainPanel, m_processPanel, m_detailPanel })
         p->setVisible(p == panel);
     m_contentShown = panel;
-    m_ivHome->setVisible(panel == m_processPanel && m_selAppEntity);
-    if (panel == m_processPanel)
-        m_ivHome->raise();
-    if (panel == m_processPanel && m_selAppEntity)
-        updateHomeButton(m_selAppEntity->processState());
 }
 
 void SpecialUninstallViewController::showData(QWidget* panel)
@@ -134,15 +180,6 @@ void SpecialUninstallViewController::showNoData()
     const QString refresh = tr_("Text_Refresh");
     PageText::setTextView(m_tvNoData, tr_("App_NoData").replace(QStringLiteral("%@"), refresh), m_descColor, QString(),
         QColor(), refresh, m_explainTextColor, 13, 2, nullptr);
-}
-
-void SpecialUninstallViewController::updateHomeButton(qint64 step)
-{
-    // Giving up is offered whenever no worker runs and no result waits.
-    const bool shown = m_contentShown == m_processPanel && m_selAppEntity && step != 2 && step != 4 && step != 5;
-    m_ivHome->setVisible(shown);
-    if (shown)
-        m_ivHome->raise();
 }
 
 void SpecialUninstallViewController::gotoChoicePanel(QObject*)
@@ -316,63 +353,6 @@ void SpecialUninstallViewController::collectionViewWithSelectSender(const Record
         setSelAppEntity(app);
 }
 
-void SpecialUninstallViewController::setSelAppEntity(const Record& app)
-{
-    if (app == m_selAppEntity)
-        return;
-    m_selAppEntity = app;
-    if (!app) {
-        m_processPanel->resetData();
-        if (m_contentShown != m_mainPanel)
-            showContent(m_mainPanel);
-        return;
-    }
-    // The page's operation carries pause, resume and stop for the record.
-    app->setHandler(m_uninstallOP.get());
-    m_processPanel->setCurrApp(app);
-    showContent(m_processPanel);
-    updateHomeButton(app->processState());
-}
-
-void SpecialUninstallViewController::onHomeClick(QObject*)
-{
-    if (!m_selAppEntity)
-        return;
-    const qint64 step = m_selAppEntity->processState();
-    if (step == 2 || step == 4 || step == 5)
-        return;
-    if (m_alerts.showAlert(
-            this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"))
-        == 0)
-        return;
-    const Record app = m_selAppEntity;
-    m_uninstallOP->clearAllData();
-    app->emptyData();
-    app->setProcessState(1);
-    setSelAppEntity(nullptr);
-    showContent(m_mainPanel);
-}
-
-void SpecialUninstallViewController::removedApp(const std::shared_ptr<AppUninstallEntity>& app)
-{
-    if (!app)
-        return;
-    // The remove page lets go of the record first, so it does not report it again.
-    if (m_processPanel->currApp() == app)
-        m_processPanel->resetData();
-    for (qint64 f = NotX64; f <= Custom; ++f)
-        mutableList(f)->removeAll(app);
-    m_bindAppItems = listOf(m_filterType);
-    if (m_selAppEntity == app)
-        m_selAppEntity.reset();
-    showContent(m_mainPanel);
-    reloadTiles();
-    if (m_bindAppItems.isEmpty())
-        showNoData();
-    else
-        showData(m_dataPanel);
-}
-
 void SpecialUninstallViewController::showAdvertPanel(const QVariant& advert, QObject* lock)
 {
     UpCall::send(m_delegate, "showAdvertPanel", advert, lock);
@@ -381,6 +361,11 @@ void SpecialUninstallViewController::showAdvertPanel(const QVariant& advert, QOb
 bool SpecialUninstallViewController::textViewClickedOnLink(
     Platform::AppKit::TextView* textView, const QString& link, qsizetype)
 {
+    if (link == tr_("Text_Shared")) {
+        if (textView == m_tvResult)
+            Platform::URLOpener::openURL(QUrl(tr_("Share_URL")));
+        return true;
+    }
     if (link != tr_("Text_Refresh"))
         return false;
     if (textView == m_tvNoData)

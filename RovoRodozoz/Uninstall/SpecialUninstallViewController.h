@@ -1,6 +1,9 @@
 #pragma once
+#include "Platform/AppKit/OutlineViewDataSource.h"
+#include "Platform/AppKit/OutlineViewDelegate.h"
 #include "Platform/AppKit/View.h"
 #include "RovoRodozoz/Lists/DragCollectionDelegate.h"
+#include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/Lists/PopupDelegate.h"
 #include "RovoRodozoz/Uninstall/PageText.h"
 
@@ -11,6 +14,9 @@
 #include <functional>
 #include <memory>
 
+class AnimateProgressBar;
+class AppItem;
+class AppItemNode;
 class AppOperation;
 class AppUninstallEntity;
 class UninstallOperation;
@@ -24,12 +30,17 @@ class TextView;
 namespace RovoRodozoz {
 
 class AppListingBridge;
-class AppRemoveViewController;
+class AppRemoveBridge;
+class AppScanBridge;
 class BlockClickView;
 class BridgeJob;
 class ClickImageView;
 class DraggableCollectionView;
 class DropListView;
+class GradientButton;
+class GrayGradientButton;
+class HoverButton;
+class OutlineView;
 
 // The special uninstall page: the applications the ordinary list makes easy
 // to overlook, in four lists (not 64-bit, outside the usual application
@@ -37,10 +48,14 @@ class DropListView;
 // removed one at a time with its leftovers. The start panel offers the four
 // lists as blocks; the main panel shows one list under the filter selector;
 // choosing an application leads it through scan, review, removal and result
-// on the shared remove page, whose step lives in the record.
+// in the page's own process and detail panels; the step lives in the record,
+// so each application keeps its state while another is looked at.
 class SpecialUninstallViewController : public Platform::AppKit::View,
                                        public DragCollectionDelegate,
-                                       public PopupDelegate {
+                                       public PopupDelegate,
+                                       public Platform::AppKit::OutlineViewDataSource,
+                                       public Platform::AppKit::OutlineViewDelegate,
+                                       public OutlineViewSingleClick {
     Q_OBJECT
 public:
     using Record = std::shared_ptr<AppUninstallEntity>;
@@ -94,8 +109,42 @@ public:
         DraggableCollectionView* collectionView, const std::shared_ptr<QObject>& sender) override;
     bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
 
-    // Upward calls of the remove page.
-    Q_INVOKABLE void removedApp(const std::shared_ptr<AppUninstallEntity>& app);
+    // The selected application's steps (its processState): stored in the
+    // record at once, the look follows on the main queue.
+    void setProcessStep(qint64 step);
+    Q_INVOKABLE void onProcessClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onStopClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onDetailClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onBackClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onStartRemove(QObject* sender = nullptr);
+    // A scan or removal worker runs; waitForWorker waits for it to return.
+    bool isWorking() const;
+    void waitForWorker();
+    quint64 scannedSize() const { return m_scannedSize; }
+    quint64 scannedCount() const { return m_scannedCount; }
+    quint64 selectedSize() const { return m_selectedSize; }
+    quint64 selectedCount() const { return m_selectedCount; }
+    quint64 cleanedSize() const { return m_cleanedSize; }
+    quint64 cleanedCount() const { return m_cleanedCount; }
+    // The category nodes of the selected application shown in the tree.
+    QList<std::shared_ptr<AppItemNode>> bindDetailData() const { return m_bindDetailData; }
+
+    // Tree data source and delegates.
+    qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item) override;
+    Item child(Platform::AppKit::OutlineView*, qint64 index, const Item& item) override;
+    bool isItemExpandable(Platform::AppKit::OutlineView*, const Item& item) override;
+    QWidget* viewForTableColumn(
+        Platform::AppKit::OutlineView*, Platform::AppKit::TableColumn* column, const Item& item) override;
+    double heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item) override;
+    bool shouldSelectItem(Platform::AppKit::OutlineView*, const Item&) override { return false; }
+    bool answers(OutlineViewSingleClick::Operation operation) const override;
+    bool allowClickAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
+    bool allowSelectedAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
+    bool allowLevelAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
+    Q_INVOKABLE void onExpand(QObject* sender = nullptr);
+    // A tick changed in the tree: the selected totals anew.
+    void dataChanged();
+
     Q_INVOKABLE void showAdvertPanel(const QVariant& advert, QObject* lock);
 
     PageAlert& alerts() { return m_alerts; }
@@ -103,10 +152,31 @@ public:
 
     // Views, for the owner and the tests.
     QWidget* contentShown() const { return m_contentShown; }
+    Platform::AppKit::View* contentBox() const { return m_contentBox; }
+    QWidget* processBoxShown() const { return m_processBoxShown; }
     QWidget* dataShown() const { return m_dataShown; }
     QWidget* choicePanel() const { return m_choicePanel; }
     QWidget* mainPanel() const { return m_mainPanel; }
-    AppRemoveViewController* processPanel() const { return m_processPanel; }
+    QWidget* processPanel() const { return m_processPanel; }
+    QWidget* detailPanel() const { return m_detailPanel; }
+    QWidget* infoPanel() const { return m_infoPanel; }
+    QWidget* progressPanel() const { return m_progressPanel; }
+    QWidget* selectedPanel() const { return m_selectedPanel; }
+    QWidget* resultPanel() const { return m_resultPanel; }
+    Platform::AppKit::ImageView* stepMark(int i) const { return i >= 0 && i < 3 ? m_stepMarks[i] : nullptr; }
+    Platform::AppKit::ImageView* appIcon() const { return m_appIcon; }
+    Platform::AppKit::TextField* lbMainTitle() const { return m_lbMainTitle; }
+    Platform::AppKit::TextView* tvAppTitle() const { return m_tvAppTitle; }
+    Platform::AppKit::TextField* lbVersion() const { return m_lbVersion; }
+    Platform::AppKit::TextView* tvTitle() const { return m_tvTitle; }
+    Platform::AppKit::TextView* tvSelected() const { return m_tvSelected; }
+    Platform::AppKit::TextView* tvDescribe() const { return m_tvDescribe; }
+    Platform::AppKit::TextView* tvResult() const { return m_tvResult; }
+    GradientButton* btnProcess() const { return m_btnProcess; }
+    HoverButton* btnStop() const { return m_btnStop; }
+    GradientButton* btnRemove() const { return m_btnRemove; }
+    OutlineView* ovAppDetail() const { return m_ovAppDetail; }
+    AnimateProgressBar* progressBar() const { return m_progressBar; }
     QWidget* loadingPanel() const { return m_loadingPanel; }
     QWidget* dataPanel() const { return m_dataPanel; }
     QWidget* noDataPanel() const { return m_noDataPanel; }
@@ -124,6 +194,32 @@ protected:
 
 private:
     void buildViews();
+    void buildProcessPanel();
+    void buildDetailPanel();
+    void layoutSteps();
+    void slideContent(QWidget* panel, unsigned slideMode);
+    void fadeContent(QWidget* panel);
+    void showProcessBox(QWidget* panel);
+    void setStepMarks(int lit);
+    void showStepLook();
+    void layoutVersion();
+    void layoutTitleView();
+    void layoutTitleViewBySize(quint64 size);
+    void layoutDetailView();
+    void showSelectedLine();
+    void showDescribe();
+    void showResultText();
+    void startScan();
+    void startRemoval(bool fromRemoveButton);
+    void stopWork();
+    void leaveLists(const Record& app);
+    void onScanStarted(const Record& record);
+    void onScanProgress(const Record& record, double progress);
+    void onItemFound(const Record& record, const std::shared_ptr<AppItem>& item);
+    void onScanCompleted(const Record& record);
+    void onRemoveStarted(const Record& record);
+    void onItemRemoved(const Record& record, const std::shared_ptr<AppItem>& item, double progress, bool ok);
+    void onRemoveCompleted(const Record& record);
     void initOptionsMethod();
     void showContent(QWidget* panel);
     void showData(QWidget* panel);
@@ -131,7 +227,6 @@ private:
     void reloadTiles();
     void classify(const Record& app);
     void onLoadCompleted();
-    void updateHomeButton(qint64 step);
     QList<Record>* mutableList(qint64 filter);
 
     std::function<void()> m_updateSpecialUninstall;
@@ -151,12 +246,53 @@ private:
     QColor m_titleColor, m_markColor, m_descColor, m_explainTextColor;
     std::shared_ptr<AppListingBridge> m_listingBridge;
     std::unique_ptr<BridgeJob> m_loadJob;
+    QList<std::shared_ptr<AppItemNode>> m_bindDetailData;
+    quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
+            m_cleanedCount = 0;
+    // Counts selections and runs: a start scheduled for an earlier one does nothing.
+    quint64 m_startTicket = 0;
+    QImage m_checkImage, m_stepImages[3], m_stepPaleImages[3];
+    std::shared_ptr<AppScanBridge> m_scanBridge;
+    std::shared_ptr<AppRemoveBridge> m_removeBridge;
+    std::unique_ptr<BridgeJob> m_scanJob;
+    std::unique_ptr<BridgeJob> m_removeJob;
 
+    Platform::AppKit::View* m_contentBox = nullptr;
     QWidget* m_contentShown = nullptr;
+    QWidget* m_processBoxShown = nullptr;
     QWidget* m_dataShown = nullptr;
     QWidget* m_choicePanel = nullptr;
     QWidget* m_mainPanel = nullptr;
-    AppRemoveViewController* m_processPanel = nullptr;
+    QWidget* m_processPanel = nullptr;
+    QWidget* m_detailPanel = nullptr;
+    // One application's steps.
+    Platform::AppKit::TextField* m_lbMainTitle = nullptr;
+    Platform::AppKit::ImageView* m_stepMarks[3] = {};
+    Platform::AppKit::ImageView* m_appIcon = nullptr;
+    Platform::AppKit::TextView* m_tvAppTitle = nullptr;
+    QWidget* m_versionPanel = nullptr;
+    Platform::AppKit::ImageView* m_versionTag = nullptr;
+    Platform::AppKit::TextField* m_lbVersion = nullptr;
+    QWidget* m_processBox = nullptr;
+    QWidget* m_infoPanel = nullptr;
+    QWidget* m_progressPanel = nullptr;
+    QWidget* m_selectedPanel = nullptr;
+    QWidget* m_resultPanel = nullptr;
+    GradientButton* m_btnProcess = nullptr;
+    QWidget* m_titleView = nullptr;
+    QWidget* m_detailView = nullptr;
+    Platform::AppKit::TextView* m_tvTitle = nullptr;
+    HoverButton* m_btnStop = nullptr;
+    AnimateProgressBar* m_progressBar = nullptr;
+    Platform::AppKit::TextView* m_tvSelected = nullptr;
+    GrayGradientButton* m_btnDetail = nullptr;
+    Platform::AppKit::TextView* m_tvResult = nullptr;
+    QWidget *m_detailTopSplitLine = nullptr, *m_splitLine = nullptr;
+    Platform::AppKit::ScrollView* m_detailScrollView = nullptr;
+    OutlineView* m_ovAppDetail = nullptr;
+    Platform::AppKit::TextView* m_tvDescribe = nullptr;
+    GrayGradientButton* m_btnBack = nullptr;
+    GradientButton* m_btnRemove = nullptr;
     Platform::AppKit::ImageView* m_iconView = nullptr;
     Platform::AppKit::TextField* m_tfTitle = nullptr;
     Platform::AppKit::TextField* m_tfDescribe = nullptr;

@@ -22,7 +22,6 @@
 #include "RovoRodozoz/Lists/DropdownPopupViewController.h"
 #include "RovoRodozoz/Lists/SpecialAppsCollectionViewItem.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 
 #include <QPointer>
 
@@ -47,8 +46,13 @@ void SpecialUninstallViewController::buildViews()
 {
     const CommonColors& colors = CommonColors::shared();
 
+    // The panels take turns in one layer-backed box, so that they can slide
+    // or fade one over the other.
+    m_contentBox = new View(QRectF(), this);
+    m_contentBox->setWantsLayer(true);
+
     // Start panel.
-    m_choicePanel = plainPanel(this);
+    m_choicePanel = plainPanel(m_contentBox);
     m_iconView = new ImageView(QRectF(0, 0, 128, 128), m_choicePanel);
     m_iconView->setImage(icon("App_Purge", 128));
     m_tfTitle = new TextField(QRectF(), m_choicePanel);
@@ -86,7 +90,7 @@ void SpecialUninstallViewController::buildViews()
     }
 
     // Main panel: the selector over the list.
-    m_mainPanel = plainPanel(this);
+    m_mainPanel = plainPanel(m_contentBox);
     m_btnCivBack = new ClickImageView(QRectF(0, 0, 20, 20), m_mainPanel);
     const QImage home = icon("homeicon", 20);
     m_btnCivBack->setNormalImage(home, home, home, home);
@@ -136,18 +140,9 @@ void SpecialUninstallViewController::buildViews()
     m_tvNoData->setLinkHandler(
         [this](TextView* tv, const QString& link, qsizetype i) { return textViewClickedOnLink(tv, link, i); });
 
-    // One application's steps: the shared remove page, with the page as its delegate.
-    m_processPanel = new AppRemoveViewController(m_uninstallOP, this);
-    m_processPanel->setDelegate(this);
-    m_processPanel->hide();
-    connect(m_processPanel, &AppRemoveViewController::stepShown, this, [this](qint64 step) { updateHomeButton(step); });
-    m_ivHome = new ClickImageView(QRectF(0, 0, 20, 20), this);
-    m_ivHome->setNormalImage(home, home, home, home);
-    m_ivHome->setEnable(true);
-    m_ivHome->setToolTip(tr_("Alert_Giveup_Confirm_Title"));
-    m_ivHome->setTarget(this);
-    m_ivHome->setAction(QByteArrayLiteral("onHomeClick"));
-    m_ivHome->hide();
+    // One application's steps and its tree.
+    buildProcessPanel();
+    buildDetailPanel();
     performLayout();
 }
 
@@ -192,7 +187,8 @@ void SpecialUninstallViewController::performLayout()
     if (!m_choicePanel)
         return;
     const double w = width(), h = height();
-    for (QWidget* p : { m_choicePanel, m_mainPanel, static_cast<QWidget*>(m_processPanel) })
+    m_contentBox->setFrame(QRectF(0, 0, w, h));
+    for (QWidget* p : { m_choicePanel, m_mainPanel, m_processPanel, m_detailPanel })
         p->setGeometry(0, 0, int(w), int(h));
 
     // Start panel: icon, title, description and the four blocks in a row.
@@ -217,7 +213,7 @@ void SpecialUninstallViewController::performLayout()
     m_noDataImage->setFrame(QRectF((bw - 160) / 2, bh / 2 - 180, 160, 160));
     m_tvNoData->setFrame(QRectF(20, bh / 2 + 20, std::max(0.0, bw - 40), 40));
 
-    m_ivHome->setFrame(QRectF(20, 22, 20, 20));
+    layoutSteps();
 }
 
 } // namespace RovoRodozoz

@@ -18,6 +18,9 @@
 
 #include <QTest>
 
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Platform/AppKit/ImageView.h"
+
 #include <gtest/gtest.h>
 
 using namespace RovoRodozoz;
@@ -169,6 +172,47 @@ TEST(DraggableCollectionView, ATileSizeOfZeroIsGuarded)
     EXPECT_EQ(grid.rangeIndexAtVisibleRect(QRectF(0, 0, 200, 100)), CollectionIndexRange());
     EXPECT_EQ(grid.column(), 0);
     grid.showVisibleRect();
+}
+
+// Media tiles start with the picture of their kind, loaded once for the grid by
+// the first category that needs one; other tiles show their record's mark.
+TEST(DraggableCollectionView, MediaTilesStartWithTheirKindsPicture)
+{
+    auto mediaTile = [] {
+        auto* item = new CollectionViewItem();
+        auto* view = new CollectionItemView(QRectF(0, 0, 100, 50));
+        (new Platform::AppKit::ImageView(QRectF(0, 0, 40, 40), view))->setTag(101);
+        item->setView(view);
+        return item;
+    };
+    auto pictureOf = [](DraggableCollectionView& grid, qint64 index) {
+        auto* view = qobject_cast<Platform::AppKit::View*>(grid.itemAtIndex(index)->view());
+        return qobject_cast<Platform::AppKit::ImageView*>(view->viewWithTag(101))->image();
+    };
+    const struct {
+        qint64 category;
+        const char* picture;
+    } kinds[] = { { 51, "movies_show" }, { 3, "music_show" }, { 53, "music_show" }, { 52, "tv_show" },
+        { 32, "ringtone_show" } };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.picture);
+        const QImage expected = ExtendTool::getImage(QLatin1String(k.picture));
+        ASSERT_FALSE(expected.isNull()) << "the picture is one of the application's own";
+        DraggableCollectionView grid(QRectF(0, 0, 300, 100));
+        grid.setCategory(k.category);
+        grid.setCollectionItem(mediaTile);
+        grid.setContent(records(2));
+        EXPECT_EQ(pictureOf(grid, 0), expected);
+        // The grid keeps its first picture whatever its category becomes.
+        grid.setCategory(k.category == 51 ? 3 : 51);
+        grid.setContent(records(3));
+        EXPECT_EQ(pictureOf(grid, 2), expected);
+    }
+    DraggableCollectionView plain(QRectF(0, 0, 300, 100));
+    plain.setCategory(7);
+    plain.setCollectionItem(mediaTile);
+    plain.setContent(records(1));
+    EXPECT_TRUE(pictureOf(plain, 0).isNull());
 }
 
 TEST(DraggableCollectionView, PressTrackingEndsWithItsNotices)

@@ -8,7 +8,9 @@
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/TextView.h"
+#include "Platform/AppKit/TransitionOverlay.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "Platform/URLOpener.h"
@@ -37,6 +39,8 @@
 #include <gtest/gtest.h>
 
 using namespace RovoRodozoz;
+using Platform::AppKit::Animator;
+using Platform::AppKit::TransitionOverlay;
 
 namespace {
 
@@ -133,6 +137,10 @@ struct Page {
         for (const QString& p : paths)
             urls.append(QUrl::fromLocalFile(p));
         mime.setUrls(urls);
+        return drag(mime);
+    }
+    bool drag(QMimeData& mime)
+    {
         DragSelectView* area = page->dragSelectView();
         const QPoint at = area->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -218,7 +226,50 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     for (const QString& own : p.ownFiles)
         EXPECT_TRUE(under(own, shown)) << qPrintable(own);
 
+    // Detail slides the tree in from the right over the selected line, Back
+    // slides the line in from the left; each ends with the live panel alone.
+    const struct {
+        const char* name;
+        void (CustomUninstallViewController::*click)(QObject*);
+        QWidget* shows;
+        const char* side;
+    } slides[] = {
+        { "detail", &CustomUninstallViewController::onDetailClick, p.page->detailPanel(), "fromRight" },
+        { "back", &CustomUninstallViewController::onBackClick, p.page->processPanel(), "fromLeft" },
+        { "detail again", &CustomUninstallViewController::onDetailClick, p.page->detailPanel(), "fromRight" },
+    };
+    for (const auto& s : slides) {
+        SCOPED_TRACE(s.name);
+        const QImage outgoing = p.page->contentBox()->grab().toImage();
+        (p.page->*s.click)(nullptr);
+        EXPECT_EQ(p.page->contentShown(), s.shows);
+        auto* overlay = TransitionOverlay::of(p.page->contentBox());
+        ASSERT_TRUE(overlay);
+        EXPECT_EQ(overlay->before(), outgoing) << "the panel going out is what slides away";
+        const auto slide = p.page->contentBox()->layer()->runningTransition();
+        ASSERT_TRUE(slide);
+        EXPECT_EQ(slide->type(), QStringLiteral("moveIn"));
+        EXPECT_EQ(slide->subtype(), QLatin1String(s.side));
+        Animator::shared().advance(0.15);
+        p.shotNow((QStringLiteral("3-slide-") + QLatin1String(s.name)).toLatin1().constData());
+        Animator::shared().advance(1.0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(TransitionOverlay::of(p.page->contentBox()));
+    }
+    settle();
+    EXPECT_EQ(p.page->contentShown(), p.page->detailPanel());
+    // Back while the line shows slides nothing.
+    p.page->onBackClick();
+    p.page->onBackClick();
+    Animator::shared().advance(1.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QImage line = p.page->contentBox()->grab().toImage();
+    p.page->onBackClick();
+    EXPECT_FALSE(TransitionOverlay::of(p.page->contentBox()));
+    EXPECT_EQ(p.page->contentBox()->grab().toImage(), line);
     p.page->onDetailClick();
+    Animator::shared().advance(1.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle();
     EXPECT_EQ(p.page->contentShown(), p.page->detailPanel());
     // The tree opens fully: the application, its categories and their items.
@@ -359,9 +410,21 @@ TEST(CustomUninstallPage, RefusesWhatIsNoApplicationBundle)
         EXPECT_EQ(p.page->step(), 0) << qPrintable(c.what);
         EXPECT_EQ(p.page->contentShown(), p.page->dragPanel()) << qPrintable(c.what);
     }
+    // Drags that carry no file list: text, or a web address.
+    QMimeData text, web;
+    text.setText(p.app);
+    web.setUrls({ QUrl(QStringLiteral("https://example.com/Inkpost.app")) });
+    for (QMimeData* mime : { &text, &web }) {
+        p.asked.clear();
+        EXPECT_FALSE(p.drag(*mime));
+        settle();
+        EXPECT_EQ(
+            p.asked, QStringList { tr_("Alert_Drag_Title") + QStringLiteral(": ") + tr_("Alert_Drag_Null_AppFile") });
+        EXPECT_EQ(p.page->step(), 0);
+    }
     p.asked.clear();
     for (const QString& bundle : accepted) {
-        EXPECT_TRUE(p.page->dropFilter({ bundle })) << qPrintable(bundle);
+        EXPECT_TRUE(p.page->dropFilter(QStringList { bundle })) << qPrintable(bundle);
         settle();
         EXPECT_TRUE(p.asked.isEmpty()) << qPrintable(bundle);
         p.asked.clear();

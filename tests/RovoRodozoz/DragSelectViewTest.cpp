@@ -26,10 +26,18 @@ TEST(DragSelectView, KeepsTheApplicationItselfOutOfDropsAndChoices)
     Owner owner;
     view.setDelegate(&owner);
     // The page's filter takes one application at a time.
-    view.setFilterType([](const QStringList& paths) { return paths.size() == 1; });
-    EXPECT_FALSE(view.acceptsDrag({ self, other }));
-    EXPECT_FALSE(view.acceptsDrag({}));
-    EXPECT_TRUE(view.acceptsDrag({ other }));
+    int askedWithoutList = 0;
+    view.setFilterType([&](const std::optional<QStringList>& paths) {
+        askedWithoutList += paths ? 0 : 1;
+        return paths && paths->size() == 1;
+    });
+    EXPECT_FALSE(view.acceptsDrag(QStringList { self, other }));
+    EXPECT_FALSE(view.acceptsDrag(QStringList()));
+    EXPECT_EQ(askedWithoutList, 0);
+    // A drag without a file list never enters, but the owner is asked so it can say why.
+    EXPECT_FALSE(view.acceptsDrag(std::nullopt));
+    EXPECT_EQ(askedWithoutList, 1);
+    EXPECT_TRUE(view.acceptsDrag(QStringList { other }));
 
     // A drop that holds the application itself: it is told, the rest goes on.
     EXPECT_TRUE(view.performDrop({ self, other }));

@@ -1,6 +1,8 @@
 #include "ControlStates.h"
 
+#include "Marrowfield/PhotoEntity.h"
 #include "RovoRodozoz/Buttons/MouseStatus.h"
+#include "RovoRodozoz/Lists/CenterTextFieldCell.h"
 #include "RovoRodozoz/Lists/DropListView.h"
 #include "RovoRodozoz/Lists/DropdownInfoEntity.h"
 #include "RovoRodozoz/Lists/DropdownListItemViewCell.h"
@@ -18,6 +20,7 @@
 
 #include <thread>
 
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 using namespace RovoRodozoz;
@@ -244,6 +247,47 @@ TEST(DropSelectors, TheListIsAsHighAsItsRowsUpToACapAndAClickPicks)
     EXPECT_EQ(owner.changed.size(), 1);
 }
 
+// Short names keep the narrow list; a long name widens it so that its row shows
+// the whole name (the special page's "unidentified developers" filter); a
+// name past any reason is cut at the cap.
+TEST(DropSelectors, TheListIsAsWideAsItsLongestNameUpToACap)
+{
+    const QString longName = QStringLiteral("Applications of unidentified developers");
+    const struct {
+        QString name;
+        double minWidth, maxWidth;
+        bool whole;
+    } cases[] = {
+        { QStringLiteral("Size"), 160, 160, true },
+        { longName, 161, DropdownPopupViewController::kMaxWidth, true },
+        { longName.repeated(4), DropdownPopupViewController::kMaxWidth, DropdownPopupViewController::kMaxWidth, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QWidget window;
+        window.resize(300, 60);
+        DropListView view(QRectF(0, 0, 200, 30), &window);
+        window.show();
+        auto entries = fill(view, 3);
+        entries[1]->setName(c.name);
+        view.dropdownList();
+        QCoreApplication::sendPostedEvents();
+        const double w = view.popover()->contentSize().width();
+        EXPECT_GE(w, c.minWidth);
+        EXPECT_LE(w, c.maxWidth);
+        EXPECT_DOUBLE_EQ(view.popoverViewController()->currentSize().width(), w);
+        Platform::AppKit::TableView* list = view.popoverViewController()->deviceItemList();
+        list->reloadData();
+        auto* row = qobject_cast<DropdownListItemViewCell*>(list->viewAtColumn(0, 1, false));
+        ASSERT_TRUE(row);
+        const double needed = QFontMetricsF(CenterTextFieldCell().cellFont()).horizontalAdvance(c.name);
+        EXPECT_EQ(row->itemValue()->frame().width() >= needed, c.whole) << row->itemValue()->frame().width();
+        if (c.name == longName)
+            ControlStates::grab(*view.popover()->frameView(), QStringLiteral("droplist-long-name"));
+        view.closePopover();
+    }
+}
+
 TEST(DropSelectors, OnlyCategoryEntriesGetTintedIcons)
 {
     DropListView view(QRectF(0, 0, 200, 30));
@@ -341,6 +385,22 @@ TEST(PhotoCategoryItemViewCell, TheRowFollowsItsEntryUntilItIsReplaced)
     entry->setCount(99);
     QCoreApplication::processEvents();
     EXPECT_EQ(cell.numView()->badgeView()->text(), QStringLiteral("7"));
+
+    // A photo record is followed by its number of photos, changed here by a worker;
+    // the same number again, or a change after it was replaced, is not written.
+    auto photo = std::make_shared<PhotoEntity>();
+    cell.setEntry(photo);
+    std::thread worker([&] { photo->setPhotoCount(12); });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell.numView()->badgeView()->text() == QStringLiteral("12"); }, 5000));
+    cell.numView()->badgeView()->setText(QStringLiteral("x"));
+    photo->setPhotoCount(12);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell.numView()->badgeView()->text(), QStringLiteral("x"));
+    cell.setEntry(other);
+    photo->setPhotoCount(13);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell.numView()->badgeView()->text(), QStringLiteral("x"));
 }
 
 TEST(PhotoCategoryItemViewCell, ACheckMarkSelectsTheRowAndClearingItDoesNot)

@@ -1,18 +1,24 @@
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Platform/AppKit/Animator.h"
+#include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
+#include "Platform/AppKit/TransitionOverlay.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Lists/SpecialAppItemView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 #include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
@@ -28,6 +34,8 @@
 #include <gtest/gtest.h>
 
 using namespace RovoRodozoz;
+using Platform::AppKit::Animator;
+using Platform::AppKit::TransitionOverlay;
 
 namespace {
 
@@ -39,6 +47,10 @@ void clickWidget(QWidget* w)
     QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, {}, {});
     QCoreApplication::sendEvent(w, &release);
 }
+
+QString tr_(const char* key) { return Platform::localized(QLatin1String(key)); }
+
+QImage stepImage(const char* name) { return ExtendTool::getImage(QLatin1String(name)); }
 
 // The sample Mac (with its applications of each special kind), the page on
 // it, and the feed's custom identifiers.
@@ -88,9 +100,16 @@ struct SpecialPage {
         page->waitForLoad();
         QCoreApplication::processEvents();
     }
+    // Runs the page's transitions to their end.
+    void settleTransitions()
+    {
+        Animator::shared().advance(1.0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
     void shot(const char* name)
     {
-        QCoreApplication::processEvents();
+        settleTransitions();
         const QImage image = page->grab().toImage();
         image.save(shots.filePath(QLatin1String(name) + QStringLiteral(".png")));
         if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
@@ -225,21 +244,63 @@ TEST(SpecialUninstallPage, RemovesOneApplicationFromEachList)
         ASSERT_GE(row, 0);
         ASSERT_EQ(page->appTiles().size(), list.size());
         clickWidget(page->appTiles().at(row));
-        ASSERT_EQ(page->selAppEntity(), list[row]);
+        const auto record = list[row];
+        ASSERT_EQ(page->selAppEntity(), record);
         EXPECT_EQ(page->contentShown(), page->processPanel());
-        AppRemoveViewController* steps = page->processPanel();
-        steps->onProcessClick();
-        ASSERT_TRUE(waitFor([&] { return steps->getStepStatus() == 3; }));
+        // The application's own first step: its name in the title and the
+        // invitation line, its version, step one lit.
         QCoreApplication::processEvents();
+        EXPECT_EQ(page->processBoxShown(), page->infoPanel());
+        EXPECT_EQ(page->lbMainTitle()->stringValue(), QLatin1String(r.app));
+        EXPECT_EQ(page->tvAppTitle()->string(),
+            tr_("Text_App_Uninstall").replace(QStringLiteral("%@"), QLatin1String(r.app)));
+        EXPECT_TRUE(page->tvAppTitle()->isVisible());
+        EXPECT_FALSE(page->lbVersion()->stringValue().isEmpty());
+        EXPECT_EQ(page->stepMark(0)->image(), stepImage("One_Step"));
+        EXPECT_EQ(page->stepMark(1)->image(), stepImage("Two_Step_Pale"));
+        EXPECT_TRUE(page->ivHome()->isVisible());
+        if (r.filter == 0)
+            p.shot("chosen");
+        page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return record->processState() == 3; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->processBoxShown(), page->selectedPanel());
+        EXPECT_EQ(page->stepMark(1)->image(), stepImage("Two_Step"));
+        EXPECT_EQ(page->stepMark(2)->image(), stepImage("Three_Step_Pale"));
+        EXPECT_TRUE(
+            page->tvSelected()->string().contains(GeneralUtility::getFileSizeStringFor1000(page->selectedSize(), 2)));
         if (r.filter == 0)
             p.shot("scanned");
-        EXPECT_GT(steps->selectedCount(), 1u);
-        steps->onProcessClick();
-        ASSERT_TRUE(waitFor([&] { return steps->getStepStatus() == 5; }));
+        EXPECT_GT(page->selectedCount(), 1u);
+        if (r.filter == 0) {
+            // The tree slides in from the right, whole: the categories and their items.
+            page->onDetailClick();
+            EXPECT_EQ(page->contentShown(), page->detailPanel());
+            ASSERT_TRUE(TransitionOverlay::of(page->contentBox()));
+            EXPECT_EQ(page->contentBox()->layer()->runningTransition()->subtype(), QStringLiteral("fromRight"));
+            qsizetype rows = 0;
+            for (const auto& node : page->bindDetailData())
+                rows += 1 + node->childs().size();
+            EXPECT_EQ(page->ovAppDetail()->numberOfRows(), rows);
+            EXPECT_TRUE(page->tvDescribe()->string().contains(
+                GeneralUtility::getFileSizeStringFor1000(page->selectedSize(), 2)));
+            p.shot("tree");
+            page->onBackClick();
+            EXPECT_EQ(page->contentShown(), page->processPanel());
+            EXPECT_EQ(page->contentBox()->layer()->runningTransition()->subtype(), QStringLiteral("fromLeft"));
+            p.settleTransitions();
+        }
+        page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return record->processState() == 5; }));
         QCoreApplication::processEvents();
+        EXPECT_EQ(page->processBoxShown(), page->resultPanel());
+        EXPECT_EQ(page->stepMark(2)->image(), stepImage("Three_Step"));
+        EXPECT_GT(page->cleanedSize(), 0u);
+        EXPECT_TRUE(page->tvResult()->string().contains(tr_("Text_Shared")));
+        EXPECT_FALSE(page->ivHome()->isVisible());
         if (r.filter == 0)
             p.shot("result");
-        steps->onProcessClick(); // close the result: nothing is left, so it leaves every list
+        page->onProcessClick(); // close the result: nothing is left, so it leaves every list
         QCoreApplication::processEvents();
         EXPECT_EQ(page->contentShown(), page->mainPanel());
         EXPECT_FALSE(page->selAppEntity());
@@ -313,7 +374,7 @@ TEST(SpecialUninstallPage, StopThenScanAgainAndGiveUp)
     clickWidget(page->block(2));
     ASSERT_EQ(page->appTiles().size(), 1);
     clickWidget(page->appTiles().first());
-    AppRemoveViewController* steps = page->processPanel();
+    SpecialUninstallViewController* steps = page;
     const auto record = page->selAppEntity();
     ASSERT_TRUE(record);
     EXPECT_TRUE(page->ivHome()->isVisible());

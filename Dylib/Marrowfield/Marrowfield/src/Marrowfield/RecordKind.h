@@ -10,5 +10,6 @@ enum : int {
     BaseEntity = 3,
     ItemBase = 4,
     BaseNode = 5,
+    PhotoEntity = 6,
 };
 } // namespace RecordKind

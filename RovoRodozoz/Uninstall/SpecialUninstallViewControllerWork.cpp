@@ -1,0 +1,555 @@
+// The special uninstall page's flow for one application: choosing it, its
+// scan, review and removal with their reports, the buttons, and the tree.
+#include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
+
+#include "Corvath/category/NSNumberExtendTool.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/Button.h"
+#include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextView.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "RovoRodozoz/Bridge/AppRemoveBridge.h"
+#include "RovoRodozoz/Bridge/AppScanBridge.h"
+#include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Config/AdvertModel.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Uninstall/UpCall.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+using Platform::localized;
+
+static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+// Progress shown never passes 100 %; a value that is not a number shows as 0.
+static double shownProgress(double progress) { return std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0; }
+
+static void spinBar(AnimateProgressBar* bar)
+{
+    if (bar->progressMode() != 2) {
+        bar->setProgressMode(2);
+        bar->startAnimation();
+    }
+}
+
+static void resetBar(AnimateProgressBar* bar)
+{
+    if (bar->progressMode() != 0) {
+        bar->setProgressMode(0);
+        bar->stopAnimation();
+    }
+    bar->setProgress(0);
+}
+
+// ---- choosing an application ----
+
+void SpecialUninstallViewController::setSelAppEntity(const Record& app)
+{
+    if (app == m_selAppEntity)
+        return;
+    ++m_startTicket;
+    // A record left alone keeps no pointer to this page's adapters.
+    if (m_selAppEntity && !isWorking()) {
+        m_selAppEntity->setScanDelegate(nullptr);
+        m_selAppEntity->setRemoveDelegate(nullptr);
+    }
+    m_selAppEntity = app;
+    if (!app) {
+        m_bindDetailData.clear();
+        if (m_contentShown != m_mainPanel)
+            fadeContent(m_mainPanel);
+        return;
+    }
+    // The page's operation carries pause, resume and stop for the record; the
+    // adapters take its reports and its tree's tick changes.
+    app->setHandler(m_uninstallOP.get());
+    app->setScanDelegate(m_scanBridge.get());
+    app->setRemoveDelegate(m_removeBridge.get());
+    m_bindDetailData = app->bindingItems();
+    if (m_contentShown != m_processPanel)
+        fadeContent(m_processPanel);
+    m_scannedSize = app->appSize() + app->appDocSize();
+    m_scannedCount = app->appItemCount() + app->appDocItemCount();
+    m_selectedSize = app->selectedSize();
+    m_selectedCount = app->selectedCount();
+    m_cleanedSize = app->deletedSize();
+    m_cleanedCount = app->deletedCount();
+
+    const QString name = app->appDisplayName();
+    m_lbMainTitle->setStringValue(name);
+    m_appIcon->setImage(app->appIconImage());
+    m_lbVersion->setStringValue(app->appVersion().isEmpty() ? tr_("Text_Unkown") : app->appVersion());
+    layoutVersion();
+    PageText::setTextView(m_tvAppTitle, tr_("Text_App_Uninstall").replace(QStringLiteral("%@"), name), m_titleColor,
+        name, m_markColor, QString(), QColor(), 36, 2, nullptr);
+    m_ovAppDetail->reloadData();
+    showStepLook();
+}
+
+void SpecialUninstallViewController::setProcessStep(qint64 step)
+{
+    if (!m_selAppEntity || m_selAppEntity->processState() == step)
+        return;
+    m_selAppEntity->setProcessState(step);
+    Platform::Dispatch::main([self = QPointer(this)] {
+        if (self)
+            self->showStepLook();
+    });
+}
+
+bool SpecialUninstallViewController::isWorking() const { return m_scanJob->isRunning() || m_removeJob->isRunning(); }
+
+void SpecialUninstallViewController::waitForWorker()
+{
+    m_scanJob->wait();
+    m_removeJob->wait();
+}
+
+void SpecialUninstallViewController::stopWork()
+{
+    // Stopped and resumed, a paused worker wakes to find the stop; returns once
+    // the worker has, so nothing of the stopped run reaches the record after.
+    m_uninstallOP->stop();
+    m_uninstallOP->resume();
+    m_scanJob->stop();
+    m_removeJob->stop();
+}
+
+// ---- buttons ----
+
+void SpecialUninstallViewController::onProcessClick(QObject*)
+{
+    if (!m_selAppEntity)
+        return;
+    const Record app = m_selAppEntity;
+    app->setScanDelegate(m_scanBridge.get());
+    app->setRemoveDelegate(m_removeBridge.get());
+    switch (app->processState()) {
+    case 2:
+    case 4:
+        if (m_uninstallOP->isPause()) {
+            m_uninstallOP->resume();
+            m_btnProcess->setTitle(tr_("Button_Id9"));
+            m_btnStop->setEnabled(true);
+        } else {
+            m_uninstallOP->pause();
+            m_btnProcess->setTitle(tr_("Button_Id5"));
+            m_btnStop->setEnabled(false);
+        }
+        return;
+    case 3:
+        if (m_selectedCount == 0) {
+            m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+            return;
+        }
+        startRemoval(false);
+        return;
+    case 5:
+        // Leftovers still listed (their removal failed): back to the review.
+        if (app->totalCount() != 0) {
+            setProcessStep(3);
+            return;
+        }
+        leaveLists(app);
+        return;
+    default:
+        startScan();
+        return;
+    }
+}
+
+void SpecialUninstallViewController::startScan()
+{
+    m_bindDetailData.clear();
+    resetBar(m_progressBar);
+    setProcessStep(2);
+    // An earlier worker must have returned before the stop flag is cleared.
+    m_scanJob->stop();
+    m_removeJob->stop();
+    m_uninstallOP->reset();
+    layoutTitleViewBySize(m_scannedSize);
+    Platform::Dispatch::after(1000, [self = QPointer(this), ticket = m_startTicket] {
+        if (!self || ticket != self->m_startTicket)
+            return;
+        const Record app = self->m_selAppEntity;
+        if (!app || app->processState() != 2)
+            return;
+        self->m_scanBridge->setStopRequested(false);
+        self->m_scanJob->start([app] { app->startQueryOtherDetails(); });
+    });
+}
+
+void SpecialUninstallViewController::startRemoval(bool fromRemoveButton)
+{
+    m_scanJob->stop();
+    m_removeJob->stop();
+    m_uninstallOP->reset();
+    resetBar(m_progressBar);
+    setProcessStep(4);
+    Platform::Dispatch::after(1000, [self = QPointer(this), ticket = m_startTicket, fromRemoveButton] {
+        if (!self || ticket != self->m_startTicket)
+            return;
+        const Record app = self->m_selAppEntity;
+        if (!app || app->processState() != 4)
+            return;
+        self->m_removeBridge->setStopRequested(false);
+        self->m_removeJob->start([app] { app->startRemoveDetails(); },
+            fromRemoveButton ? Platform::Dispatch::Priority::High : Platform::Dispatch::Priority::Default);
+    });
+}
+
+void SpecialUninstallViewController::onStartRemove(QObject*)
+{
+    if (!m_selAppEntity || m_selAppEntity->processState() != 3)
+        return;
+    if (m_selectedCount == 0) {
+        m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+        return;
+    }
+    startRemoval(true);
+}
+
+void SpecialUninstallViewController::onStopClick(QObject*)
+{
+    if (!m_selAppEntity)
+        return;
+    const Record app = m_selAppEntity;
+    const qint64 step = app->processState();
+    if (step != 2 && step != 4)
+        return;
+    m_uninstallOP->pause();
+    const bool scanning = step == 2;
+    const int32_t answer = m_alerts.showAlert(this, tr_(scanning ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
+        tr_(scanning ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
+    if (answer == 0) {
+        m_uninstallOP->resume();
+        return;
+    }
+    stopWork();
+    if (scanning) {
+        m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
+        app->emptyData();
+        m_bindDetailData.clear();
+        setProcessStep(1);
+    } else {
+        // What went stays gone; the review shows what is left.
+        app->addUpSelectedCountAndSize();
+        m_bindDetailData = app->bindingItems();
+        m_selectedSize = app->selectedSize();
+        m_selectedCount = app->selectedCount();
+        setProcessStep(3);
+    }
+}
+
+void SpecialUninstallViewController::onHomeClick(QObject*)
+{
+    if (!m_selAppEntity)
+        return;
+    const qint64 step = m_selAppEntity->processState();
+    if (step == 2 || step == 4 || step == 5)
+        return;
+    if (m_alerts.showAlert(
+            this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"))
+        == 0)
+        return;
+    const Record app = m_selAppEntity;
+    m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
+    m_bindDetailData.clear();
+    m_uninstallOP->clearAllData();
+    app->emptyData();
+    app->setProcessState(1);
+    setSelAppEntity(nullptr);
+    if (m_contentShown != m_mainPanel)
+        showContent(m_mainPanel);
+}
+
+void SpecialUninstallViewController::onDetailClick(QObject*)
+{
+    if (!m_selAppEntity)
+        return;
+    m_btnRemove->setTitle(tr_("Button_Id15"));
+    if (m_selAppEntity->processState() != 3)
+        return;
+    slideContent(m_detailPanel, 1);
+    showDescribe();
+    m_ovAppDetail->reloadData();
+    m_ovAppDetail->expandItem(nullptr, true);
+}
+
+void SpecialUninstallViewController::onBackClick(QObject*)
+{
+    if (m_contentShown == m_processPanel)
+        return;
+    slideContent(m_processPanel, 0);
+    layoutTitleView();
+    layoutDetailView();
+    showSelectedLine();
+}
+
+// An application removed whole leaves every list it was in.
+void SpecialUninstallViewController::leaveLists(const Record& app)
+{
+    for (qint64 f = NotX64; f <= Custom; ++f)
+        mutableList(f)->removeAll(app);
+    m_bindAppItems = listOf(m_filterType);
+    reloadTiles();
+    if (m_bindAppItems.isEmpty())
+        showNoData();
+    else
+        showData(m_dataPanel);
+    setSelAppEntity(nullptr);
+}
+
+// ---- the scan's reports ----
+
+void SpecialUninstallViewController::onScanStarted(const Record& record)
+{
+    if (record == m_selAppEntity)
+        resetBar(m_progressBar);
+}
+
+void SpecialUninstallViewController::onScanProgress(const Record& record, double progress)
+{
+    if (record == m_selAppEntity)
+        m_progressBar->setProgress(shownProgress(progress));
+}
+
+void SpecialUninstallViewController::onItemFound(const Record& record, const std::shared_ptr<AppItem>& item)
+{
+    if (!item || record != m_selAppEntity)
+        return;
+    m_scannedSize += item->totalSize();
+    m_scannedCount += item->totalCount();
+    layoutTitleViewBySize(m_scannedSize);
+}
+
+void SpecialUninstallViewController::onScanCompleted(const Record& record)
+{
+    // A stopped scan ends quietly.
+    if (!record || record->processState() != 2)
+        return;
+    // Everything found starts ticked.
+    if (!record->buildItemNodesWithCheckState(1).isEmpty()) {
+        RefreshList changed;
+        record->setCheckState(1, true, &changed);
+    }
+    if (record != m_selAppEntity) {
+        record->setProcessState(3);
+        return;
+    }
+    m_bindDetailData = record->bindingItems();
+    m_selectedSize = record->selectedSize();
+    m_selectedCount = record->selectedCount();
+    spinBar(m_progressBar);
+    Platform::Dispatch::after(1000, [self = QPointer(this), record] {
+        if (self && self->m_selAppEntity == record && record->processState() == 2)
+            self->setProcessStep(3);
+    });
+}
+
+// ---- the removal's reports ----
+
+void SpecialUninstallViewController::onRemoveStarted(const Record& record)
+{
+    if (record == m_selAppEntity)
+        resetBar(m_progressBar);
+}
+
+void SpecialUninstallViewController::onItemRemoved(
+    const Record& record, const std::shared_ptr<AppItem>& item, double progress, bool ok)
+{
+    if (!item || record != m_selAppEntity)
+        return;
+    if (ok) {
+        m_cleanedSize += item->totalSize();
+        m_cleanedCount += item->totalCount();
+    }
+    m_progressBar->setProgress(shownProgress(progress));
+    layoutTitleViewBySize(m_scannedSize);
+}
+
+void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
+{
+    if (!record || record->processState() != 4)
+        return;
+    record->addUpSelectedCountAndSize();
+    if (record != m_selAppEntity) {
+        record->setProcessState(5);
+        return;
+    }
+    m_bindDetailData = record->bindingItems();
+    spinBar(m_progressBar);
+    Platform::Dispatch::after(1000, [self = QPointer(this), record] {
+        if (!self || self->m_selAppEntity != record || record->processState() != 4)
+            return;
+        self->setProcessStep(5);
+        const AdvertModel adverts = RuntimeStatus::shared().advertConfig();
+        if (adverts.uninstalledAd && !adverts.uninstalledAd->adImagePath.isEmpty()
+            && QFileInfo::exists(adverts.uninstalledAd->adImagePath))
+            UpCall::send(self->m_delegate, "showAdvertPanel", QVariant::fromValue(*adverts.uninstalledAd), nullptr);
+    });
+}
+
+// ---- the tree of one application's leftovers ----
+
+static std::shared_ptr<AppItemNode> nodeOf(const std::shared_ptr<QObject>& item)
+{
+    const auto* base = dynamic_cast<const Base*>(item.get());
+    if (!base || base->kind() != ItemNodeKind::AppItemNode)
+        return nullptr;
+    return std::static_pointer_cast<AppItemNode>(item);
+}
+
+static int boxState(qint64 checkState)
+{
+    return checkState < 0 ? Button::MixedState : checkState == 0 ? Button::OffState : Button::OnState;
+}
+
+qint64 SpecialUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
+{
+    if (!item)
+        return m_bindDetailData.size();
+    const auto node = nodeOf(item);
+    return node ? node->childs().size() : 0;
+}
+
+SpecialUninstallViewController::Item SpecialUninstallViewController::child(
+    Platform::AppKit::OutlineView*, qint64 index, const Item& item)
+{
+    if (!item)
+        return m_bindDetailData.value(index);
+    const auto node = nodeOf(item);
+    return node ? std::static_pointer_cast<QObject>(node->childs().value(index)) : nullptr;
+}
+
+bool SpecialUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
+{
+    const auto node = nodeOf(item);
+    return node && !node->childs().isEmpty();
+}
+
+double SpecialUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
+{
+    const auto node = nodeOf(item);
+    if (!node)
+        return 1;
+    return node->childs().isEmpty() ? 36 : 28;
+}
+
+QWidget* SpecialUninstallViewController::viewForTableColumn(
+    Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
+{
+    const auto node = nodeOf(item);
+    if (!node || !column || column->identifier() != QLatin1String("Name"))
+        return nullptr;
+    const bool group = !node->childs().isEmpty();
+    auto* cell = static_cast<TableCellView*>(outline->makeViewWithIdentifier(
+        group ? QStringLiteral("GroupViewCell") : QStringLiteral("ItemViewCell"), this));
+    auto* groupRow = group ? static_cast<GroupCellView*>(cell) : nullptr;
+    auto* itemRow = group ? nullptr : static_cast<ItemDetailCellView*>(cell);
+    Button* box = group ? static_cast<Button*>(groupRow->checkboxBtn()) : itemRow->checkboxBtn();
+    ExpandButton* expand = group ? groupRow->expandBtn() : itemRow->expandBtn();
+    // A reused row lets go of what it showed before, so later ticks of those
+    // never reach this row's box.
+    if (const auto old = nodeOf(cell->objectValue())) {
+        if (old->checkButton() == box)
+            old->setCheckButton(nullptr);
+        if (old->expandButton() == expand)
+            old->setExpandButton(nullptr);
+        if (const auto oldItem = std::dynamic_pointer_cast<Base>(old->bindingItem());
+            oldItem && oldItem->checkButton() == box)
+            oldItem->setCheckButton(nullptr);
+    }
+    cell->setObjectValue(item);
+    box->setState(boxState(node->checkState()));
+    expand->setHidden(true);
+    const QString size = ExtendTool::formatSizeWithStyle(qint64(node->totalSize()), 0);
+    if (group) {
+        cell->imageView()->setImage(QImage());
+        cell->textField()->setStringValue(node->nodeName());
+        node->setExpandButton(expand);
+        node->setCheckButton(box);
+        expand->setItemObj(QVariant::fromValue(item));
+        expand->setState(node->expandState() ? 1 : 0);
+        expand->resetStatus(node->expandState() ? 1 : 0);
+        expand->setTarget(this);
+        expand->setAction(QByteArrayLiteral("onExpand"));
+        groupRow->sizeField()->setStringValue(size);
+        groupRow->layoutSubView();
+    } else {
+        const auto leftover = std::dynamic_pointer_cast<AppItem>(node->bindingItem());
+        if (leftover)
+            leftover->setCheckButton(box);
+        node->setCheckButton(box);
+        cell->imageView()->setImage(leftover ? leftover->iconImg() : QImage());
+        cell->textField()->setStringValue(leftover ? leftover->itemName() : node->nodeName());
+        cell->textField()->setToolTip(leftover ? leftover->path() : QString());
+        itemRow->setSizeText(size);
+    }
+    return cell;
+}
+
+bool SpecialUninstallViewController::answers(OutlineViewSingleClick::Operation operation) const
+{
+    switch (operation) {
+    case OutlineViewSingleClick::Operation::ClickAtItem:
+    case OutlineViewSingleClick::Operation::AllowClickAtItem:
+    case OutlineViewSingleClick::Operation::AllowSelectedAtItem:
+    case OutlineViewSingleClick::Operation::AllowLevelAtItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SpecialUninstallViewController::onExpand(QObject* sender)
+{
+    auto* button = qobject_cast<ExpandButton*>(sender);
+    const auto node = button ? nodeOf(button->itemObj().value<std::shared_ptr<QObject>>()) : nullptr;
+    if (!node)
+        return;
+    const Item item = node;
+    if (button->status() != 0) {
+        node->setExpandState(true);
+        if (!m_ovAppDetail->isItemExpanded(item))
+            m_ovAppDetail->expandItem(item, false);
+    } else {
+        node->setExpandState(false);
+        if (m_ovAppDetail->isItemExpanded(item))
+            m_ovAppDetail->collapseItem(item, false);
+    }
+}
+
+void SpecialUninstallViewController::dataChanged()
+{
+    quint64 size = 0, count = 0;
+    for (const auto& node : std::as_const(m_bindDetailData)) {
+        size += node->selectedSize();
+        count += node->selectedCount();
+    }
+    m_selectedSize = size;
+    m_selectedCount = count;
+    showDescribe();
+}
+
+} // namespace RovoRodozoz
