@@ -7,6 +7,7 @@
 #include "Platform/Localization.h"
 #include "Platform/PropertyList.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
@@ -450,8 +451,9 @@ TEST(ToolBoxRepair, ChmodFallsBackToTheHelperOnlyForCleanListedPaths)
 }
 
 // A confirmed Stop of the check returns once the worker has; the chosen
-// application stays, and Scan checks it again from the start.
-TEST(ToolBoxRepair, StoppedCheckStartsAgainFromTheChosenApplication)
+// application stays, Scan checks it again from the start, and Repair on the
+// detail panel repairs it.
+TEST(ToolBoxRepair, StoppedCheckStartsAgainAndTheDetailPanelRepairs)
 {
     RepairPage t;
     t.page->onBlockClick(QVariant(qint64(3)));
@@ -472,4 +474,14 @@ TEST(ToolBoxRepair, StoppedCheckStartsAgainFromTheChosenApplication)
     ASSERT_EQ(t.page->bindData().size(), 1);
     EXPECT_EQ(t.page->bindData().first()->fixItems(), 4 | 8);
     EXPECT_EQ(t.page->scannedCount(), 2u);
+
+    t.page->onDetailClick();
+    EXPECT_EQ(t.page->contentShown(), static_cast<QWidget*>(t.page->detailPanel()));
+    t.page->onStartRemove();
+    EXPECT_EQ(t.page->step(), 4);
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    t.page->waitForWorker();
+    EXPECT_EQ(t.page->cleanedCount(), 2u);
+    EXPECT_TRUE(QFileInfo(t.cases.executable).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(t.cases.savedState));
 }
