@@ -295,6 +295,23 @@ TEST(ToolBoxRepair, DropAreaRefusesWhatItCannotRepair)
         EXPECT_EQ(t.page->step(), 0);
         EXPECT_TRUE(t.page->fixCandidates().isEmpty());
     }
+    // A drag of text without any file: refused, and told so.
+    t.alerts.clear();
+    QMimeData text;
+    text.setText(QStringLiteral("Starglass"));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(t.page->dragSelectView(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    t.settle();
+    EXPECT_EQ(t.alerts, QStringList { told("Alert_Drag_Null_AppFile") });
+
+    // Handed over without the filter, the same paths are still not taken.
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        t.page->dragSelectFile(row.paths);
+        EXPECT_EQ(t.page->step(), 0);
+        EXPECT_TRUE(t.page->fixCandidates().isEmpty());
+    }
     EXPECT_EQ(changes(before, snapshot(t.tree.root())), QStringList());
 
     // The open panel's choice takes the same road; the information panel shows it.
