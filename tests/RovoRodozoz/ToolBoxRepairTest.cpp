@@ -7,6 +7,7 @@
 #include "Platform/Localization.h"
 #include "Platform/PropertyList.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
@@ -294,6 +295,23 @@ TEST(ToolBoxRepair, DropAreaRefusesWhatItCannotRepair)
         EXPECT_EQ(t.page->step(), 0);
         EXPECT_TRUE(t.page->fixCandidates().isEmpty());
     }
+    // A drag of text without any file: refused, and told so.
+    t.alerts.clear();
+    QMimeData text;
+    text.setText(QStringLiteral("Starglass"));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(t.page->dragSelectView(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    t.settle();
+    EXPECT_EQ(t.alerts, QStringList { told("Alert_Drag_Null_AppFile") });
+
+    // Handed over without the filter, the same paths are still not taken.
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        t.page->dragSelectFile(row.paths);
+        EXPECT_EQ(t.page->step(), 0);
+        EXPECT_TRUE(t.page->fixCandidates().isEmpty());
+    }
     EXPECT_EQ(changes(before, snapshot(t.tree.root())), QStringList());
 
     // The open panel's choice takes the same road; the information panel shows it.
@@ -450,8 +468,9 @@ TEST(ToolBoxRepair, ChmodFallsBackToTheHelperOnlyForCleanListedPaths)
 }
 
 // A confirmed Stop of the check returns once the worker has; the chosen
-// application stays, and Scan checks it again from the start.
-TEST(ToolBoxRepair, StoppedCheckStartsAgainFromTheChosenApplication)
+// application stays, Scan checks it again from the start, and Repair on the
+// detail panel repairs it.
+TEST(ToolBoxRepair, StoppedCheckStartsAgainAndTheDetailPanelRepairs)
 {
     RepairPage t;
     t.page->onBlockClick(QVariant(qint64(3)));
@@ -472,4 +491,14 @@ TEST(ToolBoxRepair, StoppedCheckStartsAgainFromTheChosenApplication)
     ASSERT_EQ(t.page->bindData().size(), 1);
     EXPECT_EQ(t.page->bindData().first()->fixItems(), 4 | 8);
     EXPECT_EQ(t.page->scannedCount(), 2u);
+
+    t.page->onDetailClick();
+    EXPECT_EQ(t.page->contentShown(), static_cast<QWidget*>(t.page->detailPanel()));
+    t.page->onStartRemove();
+    EXPECT_EQ(t.page->step(), 4);
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    t.page->waitForWorker();
+    EXPECT_EQ(t.page->cleanedCount(), 2u);
+    EXPECT_TRUE(QFileInfo(t.cases.executable).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(t.cases.savedState));
 }
