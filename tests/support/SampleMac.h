@@ -15,7 +15,7 @@ bool build(const QString& root, const QString& user);
 void buildBrowsers(MacTree& t);
 // Browser extensions, plug-ins, panes, dictionaries and a startup item.
 void buildExtensions(MacTree& t);
-// Xcode and Sketch with their data, iOS and media data, the repair cases.
+// Xcode and Sketch installed with their data, iOS and media data, the repair cases.
 void buildToolBox(MacTree& t);
 
 // Applications to drop on the repair tool, one per kind of trouble, outside

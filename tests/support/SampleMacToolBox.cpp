@@ -1,5 +1,5 @@
-// What the tool box finds in the sample Mac: Xcode's archives, derived data,
-// snapshots and document revisions, Sketch installed with its data, iOS and
+// What the tool box finds in the sample Mac: Xcode installed with its archives,
+// derived data, snapshots and document revisions, Sketch installed with its data, iOS and
 // media data of two devices, and applications to drop on the repair tool.
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
@@ -39,6 +39,22 @@ void makeXcodeData(MacTree& t)
     t.sizedFile(store + QStringLiteral("1a/com.apple.documentVersions/Main.m"), 6 * 1024);
     t.sizedFile(store + QStringLiteral("1b/com.apple.documentVersions/Window.xib"), 10 * 1024);
     t.sizedFile(store + QStringLiteral("2c/com.apple.documentVersions/Poster.sketch"), 40 * 1024);
+}
+
+void makeXcode(MacTree& t)
+{
+    // Apple's own, signed 64-bit, without languages: the system-application
+    // filter keeps it off the uninstall and thinning lists.
+    MacTree::App xcode;
+    xcode.name = QStringLiteral("Xcode");
+    xcode.bundleId = QStringLiteral("com.apple.dt.Xcode");
+    xcode.version = QStringLiteral("15.2");
+    xcode.extraInfo = { { QStringLiteral("CFBundleDisplayName"), QStringLiteral("Xcode") },
+        { QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("13.5") } };
+    t.app(xcode);
+    t.file(QStringLiteral("/Applications/Xcode.app/Contents/PkgInfo"), "APPL????");
+    t.file(QStringLiteral("/Applications/Xcode.app/Contents/_CodeSignature/CodeResources"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict/></plist>\n");
 }
 
 void makeSketch(MacTree& t)
@@ -141,6 +157,7 @@ RepairCases buildRepairCases(MacTree& t)
 
 void buildToolBox(MacTree& t)
 {
+    makeXcode(t);
     makeXcodeData(t);
     makeSketch(t);
     makeMediaData(t);
