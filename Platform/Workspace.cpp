@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <csignal>
@@ -68,9 +69,30 @@ QImage plainIcon(bool folder, int size)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QColor(90, 110, 140));
-    p.setBrush(folder ? QColor(120, 170, 230) : QColor(240, 240, 240));
     const qreal m = size / 8.0;
-    p.drawRoundedRect(QRectF(m, m * (folder ? 2 : 1), size - 2 * m, size - m * (folder ? 3 : 2)), m / 2, m / 2);
+    if (folder) {
+        p.setBrush(QColor(120, 170, 230));
+        p.drawRoundedRect(QRectF(m, m * 2, size - 2 * m, size - m * 3), m / 2, m / 2);
+        return image;
+    }
+    // A page with a turned corner and ruled lines: a plain square reads as a check box.
+    const qreal w = size * 0.62, h = size * 0.8, x = (size - w) / 2, y = (size - h) / 2, ear = w * 0.32;
+    QPainterPath page;
+    page.moveTo(x, y);
+    page.lineTo(x + w - ear, y);
+    page.lineTo(x + w, y + ear);
+    page.lineTo(x + w, y + h);
+    page.lineTo(x, y + h);
+    page.closeSubpath();
+    p.setBrush(QColor(250, 250, 252));
+    p.drawPath(page);
+    p.drawLine(QPointF(x + w - ear, y), QPointF(x + w - ear, y + ear));
+    p.drawLine(QPointF(x + w - ear, y + ear), QPointF(x + w, y + ear));
+    p.setPen(QColor(170, 180, 195));
+    for (int i = 1; i <= 3; ++i) {
+        const qreal ly = y + ear + i * (h - ear) / 4.5;
+        p.drawLine(QPointF(x + w * 0.2, ly), QPointF(x + w * 0.8, ly));
+    }
     return image;
 }
 

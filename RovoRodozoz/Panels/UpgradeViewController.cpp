@@ -20,6 +20,8 @@
 #include "Platform/Localization.h"
 #include "Platform/UserDefaults.h"
 
+#include <utility>
+
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
@@ -142,6 +144,10 @@ void UpgradeViewController::awakeFromNib()
     for (CustomButton* button : { m_btnSkip, m_btnUpgade, m_btnUpgade1 })
         button->setHidden(true);
 
+    if (m_pendingStatus) {
+        showOutcome(*std::exchange(m_pendingStatus, std::nullopt));
+        return;
+    }
     if (m_updateInfo) {
         showOutcome(1);
         return;
@@ -184,9 +190,9 @@ void UpgradeViewController::updaterStatus(qint64 status, const std::optional<Upd
     m_updateInfo = info;
     // A panel not loaded yet shows the outcome as it loads.
     if (!isViewLoaded()) {
+        m_pendingStatus = status;
         view();
-        if (m_updateInfo && status == 1)
-            return;
+        return;
     }
     showOutcome(status);
 }

@@ -104,6 +104,8 @@ private:
     CustomButton* m_btnUpgade1 = nullptr;
     QPointer<BackgroundView> m_currentPanel;
     std::optional<UpdateInfo> m_updateInfo;
+    // An outcome given before the view was loaded.
+    std::optional<qint64> m_pendingStatus;
     QList<LogItemDetail> m_upgradeItems;
     TransitionAnimator* m_animator = nullptr;
     QColor m_normalColor;

@@ -153,7 +153,13 @@ void MainWindowController::showWindow()
 void MainWindowController::setApplicationMenu(QMenu* menu)
 {
     // A borderless window has no menu bar: the application menu opens on the window's background.
+    // Its shortcuts (hide, quit) act only on actions a shown widget carries, so the window carries them.
+    if (m_menu && m_window)
+        for (QAction* action : m_menu->actions())
+            m_window->removeAction(action);
     m_menu = menu;
+    if (m_menu && m_window)
+        m_window->addActions(m_menu->actions());
 }
 
 void MainWindowController::preLoadData()

@@ -29,6 +29,17 @@ using Platform::localized;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
+// A real bundle folder named by a clean absolute path ("X.app/" names X.app).
+static bool isRepairableBundle(QString path)
+{
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const QFileInfo info(path);
+    const bool clean = QDir::isAbsolutePath(path) && QDir::cleanPath(path) == path && !path.contains(QChar(0))
+        && !path.contains(QLatin1Char('\n')) && !path.contains(QStringLiteral("&|&"));
+    return clean && info.suffix() == QLatin1String("app") && !info.isSymLink() && info.isDir();
+}
+
 void ToolBoxViewController::buildRepairViews()
 {
     // The whole start panel takes drops; its title, text and button stay above it.
@@ -36,8 +47,14 @@ void ToolBoxViewController::buildRepairViews()
     m_dragSelectView->setDelegate(this);
     m_dragSelectView->setDragIcon(ExtendTool::getImage(QStringLiteral("Tool_Box")));
     // A drag without a file list is refused without a word here.
-    m_dragSelectView->setFilterType(
-        [this](const std::optional<QStringList>& paths) { return paths && dropFilter(*paths); });
+    m_dragSelectView->setFilterType([this](const std::optional<QStringList>& paths) {
+        // A drag that carries no file at all.
+        if (!paths) {
+            refuseDrop("Alert_Drag_Null_AppFile");
+            return false;
+        }
+        return dropFilter(*paths);
+    });
     m_dragSelectView->lower();
 
     m_versionPanel = new View(QRectF(), m_infoPanel);
@@ -111,10 +128,7 @@ bool ToolBoxViewController::dropFilter(const QStringList& paths)
     const QString self = DragSelectView::ownBundlePath();
     if (!self.isEmpty() && path == self)
         return false;
-    const QFileInfo info(path);
-    const bool clean = QDir::isAbsolutePath(path) && QDir::cleanPath(path) == path && !path.contains(QChar(0))
-        && !path.contains(QLatin1Char('\n')) && !path.contains(QStringLiteral("&|&"));
-    if (!clean || info.isSymLink() || !info.isDir()) {
+    if (!isRepairableBundle(path)) {
         refuseDrop("Alert_Drag_Not_AppFile");
         return false;
     }
@@ -132,6 +146,9 @@ void ToolBoxViewController::dragSelectFile(const QStringList& paths)
 {
     // The driver is asked on this thread: never while one of its runs is going.
     if (paths.isEmpty() || !m_appFixOp || isWorking())
+        return;
+    // However the paths came, only what the drop filter lets in goes to the driver.
+    if (paths.size() != 1 || !isRepairableBundle(paths.first()))
         return;
     zeroTotals();
     setStep(1);

@@ -1,4 +1,5 @@
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
 
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
@@ -358,14 +359,8 @@ void CustomUninstallViewController::onAdClick(const QVariant& advert)
             this, tr_("Alert_Help_Article_Title"), tr_("Alert_Help_Article"), tr_("Button_Read"), tr_("Button_Id2"))
         == 0)
         return;
-    if (ad.url.isEmpty())
-        return;
     // A feed's address opens in the browser only as a web address.
-    const QUrl url(ad.url, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
-        return;
-    Platform::URLOpener::openURL(url);
+    FeedLink::open(ad.url);
 }
 
 bool CustomUninstallViewController::textViewClickedOnLink(TextView* textView, const QString& link, qsizetype)

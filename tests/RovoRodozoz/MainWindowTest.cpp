@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -188,6 +189,31 @@ TEST(MainWindow, WindowButtonsFollowTheMask)
     w.setButtonEnabled(7);
     EXPECT_EQ(w.minButton()->look(), WindowButton::Look::Rollover);
     EXPECT_EQ(w.closeButton()->look(), WindowButton::Look::Rollover);
+}
+
+TEST(MainWindow, ApplicationMenuShortcutsActOnTheWindow)
+{
+    MacTree t;
+    FreshState fresh;
+    MainWindowController controller(false);
+    QMenu menu;
+    QAction* quit = menu.addAction(QStringLiteral("Quit"));
+    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    int quits = 0;
+    QObject::connect(quit, &QAction::triggered, &menu, [&quits] { ++quits; });
+    controller.setApplicationMenu(&menu);
+    controller.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    controller.window()->activateWindow();
+    QTest::keySequence(controller.window(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    EXPECT_EQ(quits, 1);
+    // A menu set again is carried once, and a dropped menu no longer answers.
+    controller.setApplicationMenu(&menu);
+    QTest::keySequence(controller.window(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    EXPECT_EQ(quits, 2);
+    controller.setApplicationMenu(nullptr);
+    QTest::keySequence(controller.window(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    EXPECT_EQ(quits, 2);
 }
 
 TEST(MainWindow, CloseButtonClosesWithoutAskingTheDelegate)

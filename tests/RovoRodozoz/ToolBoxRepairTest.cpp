@@ -7,6 +7,7 @@
 #include "Platform/Localization.h"
 #include "Platform/PropertyList.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
@@ -23,7 +24,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace RovoRodozoz;
 
@@ -290,6 +295,23 @@ TEST(ToolBoxRepair, DropAreaRefusesWhatItCannotRepair)
         EXPECT_EQ(t.page->step(), 0);
         EXPECT_TRUE(t.page->fixCandidates().isEmpty());
     }
+    // A drag of text without any file: refused, and told so.
+    t.alerts.clear();
+    QMimeData text;
+    text.setText(QStringLiteral("Starglass"));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(t.page->dragSelectView(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    t.settle();
+    EXPECT_EQ(t.alerts, QStringList { told("Alert_Drag_Null_AppFile") });
+
+    // Handed over without the filter, the same paths are still not taken.
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        t.page->dragSelectFile(row.paths);
+        EXPECT_EQ(t.page->step(), 0);
+        EXPECT_TRUE(t.page->fixCandidates().isEmpty());
+    }
     EXPECT_EQ(changes(before, snapshot(t.tree.root())), QStringList());
 
     // The open panel's choice takes the same road; the information panel shows it.
@@ -357,4 +379,126 @@ TEST(ToolBoxRepair, HostileExecutablePathsNeverReachChmodOrTheHelper)
     }
     EXPECT_EQ(modeOf(t.cases.executable), 0644);
     EXPECT_EQ(modeOf(sep), 0644);
+}
+
+// A file the kernel keeps immutable: chmod fails even for root, so the repair
+// falls back to the helper. Cleared again when the test ends.
+class Immutable {
+public:
+    explicit Immutable(const QString& path)
+        : m_path(QFile::encodeName(path))
+    {
+        m_set = flag(true);
+    }
+    ~Immutable()
+    {
+        if (m_set)
+            flag(false);
+    }
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    bool flag(bool on)
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+    QByteArray m_path;
+    bool m_set = false;
+};
+
+// When chmod fails the repair asks the helper to run it with "755&|&<path>":
+// a clean listed executable reaches it, while paths holding the separator or
+// not absolute and canonical are refused before chmod and never reach it.
+TEST(ToolBoxRepair, ChmodFallsBackToTheHelperOnlyForCleanListedPaths)
+{
+    RepairPage t;
+    FakeHelper helper;
+    const QString exe = t.cases.executable;
+    const QString macos = QFileInfo(exe).path();
+    const QString sep = t.tree.file(QStringLiteral("/Users/Shared/Repair Cases/Tallyho.app/Contents/MacOS/x&|&y"), "x");
+    ::chmod(QFile::encodeName(sep).constData(), 0644);
+    Immutable lockedExe(exe);
+    Immutable lockedSep(sep);
+    if (!lockedExe.isSet() || !lockedSep.isSet())
+        GTEST_SKIP() << "this file system keeps no immutable flag, so chmod cannot be made to fail";
+    const struct {
+        QString listed;
+        QString helperCmd; // empty: nothing may reach the helper
+    } table[] = {
+        { exe, QStringLiteral("755&|&") + exe },
+        { sep, QString() },
+        { macos + QStringLiteral("/../MacOS/Tallyho"), QString() },
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.listed.toStdString());
+        const auto record = t.check(t.cases.notExecutable);
+        ASSERT_TRUE(record);
+        untick(record, 8);
+        record->setFixPermItems({ row.listed });
+        t.page->dataChanged();
+        helper.clear();
+        const auto before = snapshot(t.tree.root());
+        ASSERT_TRUE(t.repair());
+        EXPECT_EQ(changes(before, snapshot(t.tree.root())), QStringList());
+        EXPECT_EQ(t.page->cleanedCount(), 0u) << "a repair that failed counts nothing";
+        QStringList asked;
+        for (const QVariantMap& r : helper.requests()) {
+            if (r.value(QStringLiteral("command")).toInt() == 16)
+                asked.append(r.value(QStringLiteral("launch")).toString() + QLatin1Char(' ')
+                    + r.value(QStringLiteral("cmd")).toString());
+        }
+        EXPECT_EQ(asked,
+            row.helperCmd.isEmpty() ? QStringList() : QStringList { QStringLiteral("/bin/chmod ") + row.helperCmd });
+        t.page->onProcessClick();
+    }
+    EXPECT_EQ(modeOf(exe), 0644);
+    EXPECT_EQ(modeOf(sep), 0644);
+}
+
+// A confirmed Stop of the check returns once the worker has; the chosen
+// application stays, Scan checks it again from the start, and Repair on the
+// detail panel repairs it.
+TEST(ToolBoxRepair, StoppedCheckStartsAgainAndTheDetailPanelRepairs)
+{
+    RepairPage t;
+    t.page->onBlockClick(QVariant(qint64(3)));
+    ASSERT_TRUE(drag(t.page->dragSelectView(), { t.cases.notExecutable }));
+    t.page->onProcessClick();
+    EXPECT_EQ(t.page->step(), 2);
+    t.page->onStopClick();
+    EXPECT_EQ(t.alerts.size(), 1);
+    EXPECT_FALSE(t.page->isWorking());
+    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->scannedCount(), 0u);
+    t.settle();
+    EXPECT_EQ(t.page->step(), 1) << "a report of the stopped check moves nothing";
+    ASSERT_EQ(t.page->fixCandidates().size(), 1);
+
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_EQ(t.page->bindData().size(), 1);
+    EXPECT_EQ(t.page->bindData().first()->fixItems(), 4 | 8);
+    EXPECT_EQ(t.page->scannedCount(), 2u);
+
+    t.page->onDetailClick();
+    EXPECT_EQ(t.page->contentShown(), static_cast<QWidget*>(t.page->detailPanel()));
+    t.page->onStartRemove();
+    EXPECT_EQ(t.page->step(), 4);
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    t.page->waitForWorker();
+    EXPECT_EQ(t.page->cleanedCount(), 2u);
+    EXPECT_TRUE(QFileInfo(t.cases.executable).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(t.cases.savedState));
 }

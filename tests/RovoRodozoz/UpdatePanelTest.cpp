@@ -17,6 +17,7 @@
 #include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QTest>
@@ -254,4 +255,59 @@ TEST(UpdatePanel, ChangeRowsReadAsButtonsNamedByTheirTitle)
         row.accessibilityAttributeValue(QStringLiteral("AXDescription")).toString(), QStringLiteral("Faster scans"));
     for (const QString& name : row.accessibilityAttributeNames())
         EXPECT_FALSE(row.accessibilityIsAttributeSettable(name)) << name.toStdString();
+}
+
+TEST(UpdatePanel, TheWindowShowsASilentChecksOutcomeOnlyWhenItOffersOrMustUpdate)
+{
+    const QString product = SoftwareInfo::shared().productName;
+    const struct {
+        const char* name;
+        qint64 status;
+        bool withInfo;
+        bool mustUpdate;
+        bool shown;
+        const char* text; // of the status panel, when shown on it
+    } cases[] = {
+        { "newer build offered", 1, true, false, true, nullptr },
+        { "nothing newer", 0, true, false, false, nullptr },
+        { "failed check", -1, false, false, false, nullptr },
+        { "failed check while the build must be replaced", -1, false, true, true, "Upgrade_Text3" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        std::optional<UpdateInfo> info;
+        if (c.withInfo) {
+            info = offer({ log(QStringLiteral("en"), QString(), 1) });
+            // As the check marks a silent check's record.
+            info->isauto = true;
+        }
+        w.controller->updaterStatus(c.status, info, false, c.mustUpdate);
+        settle();
+        UpgradeViewController* panel = w.controller->upgradeVC();
+        EXPECT_EQ(panel != nullptr, c.shown);
+        if (!panel)
+            continue;
+        EXPECT_EQ(HUDView::showedVC(), panel);
+        if (c.text)
+            EXPECT_EQ(panel->tvStatus()->string(), format(c.text, { product }));
+        else
+            EXPECT_EQ(panel->currentPanel(), panel->upgradeInfoPanel());
+    }
+}
+
+TEST(UpdatePanel, AManualChecksOutcomeReachesThePanelOnScreenASecondLater)
+{
+    Window w;
+    UpgradeViewController* panel = w.show(std::nullopt);
+    ASSERT_TRUE(panel);
+    w.controller->updaterStatus(1, offer({ log(QStringLiteral("en"), QString(), 2) }), true, false);
+    // Not at once: a (scaled) second after the check's report.
+    EXPECT_EQ(panel->currentPanel(), panel->updatingPanel());
+    ASSERT_TRUE(waitFor([&] {
+        Animator::shared().advance(0.1);
+        return panel->currentPanel() == panel->upgradeInfoPanel();
+    }));
+    EXPECT_EQ(w.controller->upgradeVC(), panel);
+    EXPECT_EQ(panel->updateItemList()->numberOfRows(), 2);
 }

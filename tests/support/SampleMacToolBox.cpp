@@ -1,6 +1,6 @@
 // What the tool box finds in the sample Mac: Xcode's archives, derived data,
-// snapshots and document revisions, Sketch's data, and iOS and media data of
-// two devices.
+// snapshots and document revisions, Sketch installed with its data, iOS and
+// media data of two devices, and applications to drop on the repair tool.
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 

@@ -77,10 +77,7 @@ std::shared_ptr<iTunesAppEntity> iTunesOperation::buildApp()
         }
     }
     if (r->appIconImage().isNull()) {
-        // The resources hold the tile's picture of the media tool, no picture of the application.
-        QImage fallback = ExtendTool::getImage(QStringLiteral("itunes_icon"));
-        if (fallback.isNull())
-            fallback = ExtendTool::getImage(QStringLiteral("iTunesClean"));
+        const QImage fallback = ExtendTool::getImage(QStringLiteral("itunes_icon"));
         if (!fallback.isNull())
             r->setAppIconImage(fallback);
     }
