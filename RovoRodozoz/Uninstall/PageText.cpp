@@ -1,8 +1,11 @@
 #include "RovoRodozoz/Uninstall/PageText.h"
 
 #include "Corvath/category/NSFontExtendTool.h"
+#include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSViewExtendTool.h"
+#include "Corvath/util/GeneralUtility.h"
 #include "Platform/AppKit/TextView.h"
+#include "Platform/Localization.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Panels/DialogViewController.h"
 #include "RovoRodozoz/Panels/FreeAlertView.h"
@@ -29,6 +32,44 @@ void fill(QWidget* w, const QColor& color)
 }
 
 } // namespace
+
+QString selectedLine(quint64 selectedSize, QString* sizeText)
+{
+    *sizeText = GeneralUtility::getFileSizeStringFor1000(selectedSize, 2);
+    return Platform::localized(QStringLiteral("Text_Junk_Selected")).replace(QStringLiteral("%@"), *sizeText);
+}
+
+void setRemoveResult(TextView* textView, quint64 cleanedSize, const QColor& color, const QColor& markColor)
+{
+    const QString size = ExtendTool::formatSizeWithStyle(qint64(cleanedSize), 0);
+    const QString shared = Platform::localized(QStringLiteral("Text_Shared"));
+    QString text = Platform::localized(QStringLiteral("Text_Remove_Result"));
+    // Two string arguments in order.
+    const qsizetype first = text.indexOf(QStringLiteral("%@"));
+    if (first >= 0)
+        text.replace(first, 2, size);
+    const qsizetype second = text.indexOf(QStringLiteral("%@"), first >= 0 ? first + size.size() : 0);
+    if (second >= 0)
+        text.replace(second, 2, shared);
+    QTextCharFormat base;
+    base.setFont(pageFont(18));
+    base.setForeground(color);
+    base.setBackground(Qt::transparent);
+    AttributedString attributed(text, base);
+    if (const qsizetype at = text.indexOf(size); at >= 0 && !size.isEmpty()) {
+        QTextCharFormat mark;
+        mark.setForeground(markColor);
+        attributed.addAttributes(mark, at, size.size());
+    }
+    if (const qsizetype at = text.lastIndexOf(shared); at >= 0 && !shared.isEmpty()) {
+        QTextCharFormat link;
+        link.setAnchorHref(shared);
+        link.setForeground(markColor);
+        link.setProperty(TextView::CursorProperty, int(Qt::PointingHandCursor));
+        attributed.addAttributes(link, at, shared.size());
+    }
+    setTextViewAttributed(textView, attributed, { Qt::AlignHCenter, 9 }, nullptr);
+}
 
 QWidget* plainPanel(QWidget* parent, const QColor& color)
 {

@@ -44,6 +44,12 @@ void setTextViewAttributed(TextView* textView, Platform::AppKit::AttributedStrin
 void setTextViewFont(
     TextView* textView, const QString& content, const QColor& color, const QFont& font, qint64 alignment, QSizeF* size);
 
+// The uninstall pages' lines: "<size> selected" (sizeText gets the size as
+// shown), and the result "<removed size> ... <share link>" written into textView
+// in color, the size and the share link in markColor, centred.
+QString selectedLine(quint64 selectedSize, QString* sizeText);
+void setRemoveResult(TextView* textView, quint64 cleanedSize, const QColor& color, const QColor& markColor);
+
 // A page's panel, hidden until shown, filled with color when one is given.
 QWidget* plainPanel(QWidget* parent, const QColor& color = QColor());
 // A visible divider line filled with color.

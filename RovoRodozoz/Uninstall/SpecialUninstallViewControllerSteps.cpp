@@ -399,56 +399,23 @@ void SpecialUninstallViewController::layoutDetailView()
         m_progressBar->startAnimation();
 }
 
-static QString selectedLine(quint64 size, QString* sizeText)
-{
-    *sizeText = GeneralUtility::getFileSizeStringFor1000(size, 2);
-    return localized(QStringLiteral("Text_Junk_Selected")).replace(QStringLiteral("%@"), *sizeText);
-}
-
 void SpecialUninstallViewController::showSelectedLine()
 {
     QString size;
-    const QString line = selectedLine(m_selectedSize, &size);
+    const QString line = PageText::selectedLine(m_selectedSize, &size);
     PageText::setTextView(m_tvSelected, line, m_titleColor, size, m_markColor, QString(), QColor(), 36, 2, nullptr);
 }
 
 void SpecialUninstallViewController::showDescribe()
 {
     QString size;
-    const QString line = selectedLine(m_selectedSize, &size);
+    const QString line = PageText::selectedLine(m_selectedSize, &size);
     PageText::setTextViewMarkSize(m_tvDescribe, line, m_descColor, size, m_markColor, 26, 18, 0, nullptr);
 }
 
 void SpecialUninstallViewController::showResultText()
 {
-    const QString size = ExtendTool::formatSizeWithStyle(qint64(m_cleanedSize), 0);
-    const QString shared = tr_("Text_Shared");
-    QString text = tr_("Text_Remove_Result");
-    // Two string arguments in order.
-    const qsizetype first = text.indexOf(QStringLiteral("%@"));
-    if (first >= 0)
-        text.replace(first, 2, size);
-    const qsizetype second = text.indexOf(QStringLiteral("%@"), first >= 0 ? first + size.size() : 0);
-    if (second >= 0)
-        text.replace(second, 2, shared);
-    QTextCharFormat base;
-    base.setFont(PageText::pageFont(18));
-    base.setForeground(m_titleColor);
-    base.setBackground(Qt::transparent);
-    AttributedString attributed(text, base);
-    if (const qsizetype at = text.indexOf(size); at >= 0 && !size.isEmpty()) {
-        QTextCharFormat mark;
-        mark.setForeground(m_markColor);
-        attributed.addAttributes(mark, at, size.size());
-    }
-    if (const qsizetype at = text.lastIndexOf(shared); at >= 0 && !shared.isEmpty()) {
-        QTextCharFormat link;
-        link.setAnchorHref(shared);
-        link.setForeground(m_markColor);
-        link.setProperty(TextView::CursorProperty, int(Qt::PointingHandCursor));
-        attributed.addAttributes(link, at, shared.size());
-    }
-    PageText::setTextViewAttributed(m_tvResult, attributed, { Qt::AlignHCenter, 9 }, nullptr);
+    PageText::setRemoveResult(m_tvResult, m_cleanedSize, m_titleColor, m_markColor);
 }
 
 } // namespace RovoRodozoz
