@@ -8,6 +8,7 @@
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/model/app/AppClearEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/Animation.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
@@ -145,9 +146,13 @@ ToolBoxViewController::~ToolBoxViewController()
 
 void ToolBoxViewController::buildViews()
 {
-    m_mainPanel = panel(this);
-    m_dragPanel = panel(this);
-    m_processPanel = panel(this);
+    // The panels take turns in one layer-backed box, so that Detail and Back
+    // can slide one over the other.
+    m_contentBox = new View(QRectF(), this);
+    m_contentBox->setWantsLayer(true);
+    m_mainPanel = panel(m_contentBox);
+    m_dragPanel = panel(m_contentBox);
+    m_processPanel = panel(m_contentBox);
 
     m_tfTitle = label(m_mainPanel, 36, m_titleColor);
     m_tfTitle->setStringValue(tr_("Menu_Tool_Box"));
@@ -215,6 +220,7 @@ void ToolBoxViewController::performLayout()
 {
     const double w = width();
     const double h = height();
+    m_contentBox->setFrame(QRectF(0, 0, w, h));
     for (QWidget* p : { static_cast<QWidget*>(m_mainPanel), static_cast<QWidget*>(m_dragPanel),
              static_cast<QWidget*>(m_processPanel) })
         p->setGeometry(0, 0, int(w), int(h));
@@ -258,6 +264,20 @@ void ToolBoxViewController::showContent(QWidget* panelToShow)
     m_contentShown = panelToShow;
     panelToShow->show();
     panelToShow->raise();
+}
+
+void ToolBoxViewController::slideContent(QWidget* panelToShow, unsigned slideMode)
+{
+    if (m_contentShown == panelToShow)
+        return;
+    // Mode 1 comes in from the right (into the tree), any other from the left.
+    auto slide = TransitionAnimation::animation();
+    slide->setType(QStringLiteral("moveIn"));
+    slide->setSubtype(slideMode == 1 ? QStringLiteral("fromRight") : QStringLiteral("fromLeft"));
+    slide->setDuration(0.3);
+    slide->setTimingFunction(TimingFunction::EaseInEaseOut);
+    m_contentBox->layer()->addAnimation(*slide, QStringLiteral("transition"));
+    showContent(panelToShow);
 }
 
 void ToolBoxViewController::showProcess(QWidget* panelToShow)

@@ -119,6 +119,8 @@ public:
 
     // ---- views, for the host and the tests ----
     QWidget* contentShown() const { return m_contentShown; }
+    // The box the page's panels take turns in.
+    Platform::AppKit::View* contentBox() const { return m_contentBox; }
     QWidget* mainPanel() const { return m_mainPanel; }
     QWidget* dragPanel() const { return m_dragPanel; }
     QWidget* processPanel() const { return m_processPanel; }
@@ -147,6 +149,8 @@ protected:
 private:
     void buildViews();
     void showContent(QWidget* panel);
+    // Shows the panel with a slide: mode 1 from the right, any other from the left.
+    void slideContent(QWidget* panel, unsigned slideMode);
     void showProcess(QWidget* panel);
     void applyStep();
     void zeroTotals();
@@ -204,6 +208,7 @@ private:
     QImage m_checkImage, m_oneImage, m_twoImage, m_twoPaleImage, m_threeImage, m_threePaleImage;
     QColor m_titleColor, m_markColor, m_descColor;
 
+    Platform::AppKit::View* m_contentBox = nullptr;
     QWidget* m_contentShown = nullptr;
     QWidget* m_processShown = nullptr;
     Platform::AppKit::View* m_mainPanel = nullptr;

@@ -60,7 +60,7 @@ void ToolBoxViewController::buildDetailViews()
             }
             return roots;
         },
-        this);
+        m_contentBox);
     m_detailPanel->btnBack()->setAction([this](Control*) { onBackClick(); });
     m_detailPanel->btnRemove()->setAction([this](Control*) { onStartRemove(); });
 
@@ -102,7 +102,7 @@ void ToolBoxViewController::onDetailClick()
 {
     if (m_step != 3)
         return;
-    showContent(m_detailPanel);
+    slideContent(m_detailPanel, 1);
     static const char* const titles[] = { "Clean_iTunes", "Clean_Xcode", "Clean_Sketch", "App_Reset" };
     m_detailPanel->lbMainTitle()->setStringValue(tr_(titles[std::clamp<qint64>(m_chooseType, 0, 3)]));
     writeDescribe();
@@ -114,7 +114,7 @@ void ToolBoxViewController::onBackClick()
 {
     if (m_contentShown == m_processPanel)
         return;
-    showContent(m_processPanel);
+    slideContent(m_processPanel, 0);
     layoutTitleView();
     writeSelection();
 }
