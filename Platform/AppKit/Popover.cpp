@@ -3,6 +3,7 @@
 #include "Platform/NotificationCenter.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 
 namespace Platform::AppKit {
 
@@ -20,6 +21,17 @@ public:
     bool isFlipped() const override { return true; }
 
 protected:
+    // While a pop-up window is open Qt hands it every press, also those outside it; a view takes
+    // presses itself and never reaches QWidget's own pop-up rule, so the outside press closes it here.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (windowType() == Qt::Popup && !rect().contains(event->position().toPoint())) {
+            event->accept();
+            close();
+            return;
+        }
+        View::mousePressEvent(event);
+    }
     void hideEvent(QHideEvent* event) override
     {
         View::hideEvent(event);

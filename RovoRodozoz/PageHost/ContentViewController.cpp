@@ -291,8 +291,13 @@ void ContentViewController::clickAtItem(const std::shared_ptr<BaseNode>& node)
     if (identify < 1 || identify > 5)
         identify = 0;
     QWidget* page = m_pages.value(identify);
-    if (!page)
+    if (!page) {
         page = makePage(identify);
+        // Nothing else preloads the special page, and its lists stay empty until something
+        // loads them: its first showing does, once.
+        if (identify == 5)
+            preLoadSpecialAppUninstallData();
+    }
     if (m_contentBoxView != page)
         showIn(m_contentBox, m_contentBoxView, page);
     TipPanel* tip = m_tips.value(identify);

@@ -1,6 +1,8 @@
 #include "Platform/AppKit/Popover.h"
 #include "Platform/NotificationCenter.h"
 
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace Platform::AppKit;
@@ -44,4 +46,42 @@ TEST(AppKitPopover, ShowsItsContentBesideTheRectangleAndTellsOfItsLife)
     popover.close();
     center.removeObserver(willShow);
     center.removeObserver(didClose);
+}
+
+// A press goes to the window under the pointer; while a pop-up is open Qt hands it to the pop-up.
+TEST(AppKitPopover, APressOutsideClosesAPopUpPopoverOnly)
+{
+    struct Case {
+        Popover::Behavior behavior;
+        bool inside;
+        bool staysShown;
+    };
+    const Case cases[] = {
+        { Popover::Behavior::SemiTransient, false, false },
+        { Popover::Behavior::Transient, false, false },
+        { Popover::Behavior::SemiTransient, true, true },
+        { Popover::Behavior::ApplicationDefined, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.behavior) << (c.inside ? " inside" : " outside"));
+        View anchor(QRectF(100, 100, 300, 200));
+        anchor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
+        Popover popover;
+        auto* controller = new ViewController();
+        popover.setContentViewController(controller);
+        popover.setContentSize(QSizeF(80, 40));
+        popover.setBehavior(c.behavior);
+        int closed = 0;
+        QObject::connect(&popover, &Popover::closed, &popover, [&closed] { ++closed; });
+        popover.showRelativeToRect(QRectF(10, 20, 30, 10), &anchor, Popover::RectEdge::MaxY);
+        ASSERT_TRUE(popover.isShown());
+
+        QWindow* window = c.inside ? popover.frameView()->windowHandle() : anchor.windowHandle();
+        const QPoint at = c.inside ? QPoint(40, 20) : QPoint(250, 150);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        EXPECT_EQ(popover.isShown(), c.staysShown);
+        EXPECT_EQ(closed, c.staysShown ? 0 : 1);
+        popover.close();
+    }
 }

@@ -1,3 +1,4 @@
+#include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/PopUpButton.h"
@@ -13,6 +14,7 @@
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 #include "RovoRodozoz/Window/NoTitleBarContentView.h"
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
@@ -25,6 +27,7 @@
 #include "Platform/URLOpener.h"
 #include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
+#include "support/SampleMac.h"
 
 #include <QDir>
 #include <QLabel>
@@ -164,6 +167,39 @@ TEST(MainWindow, SidebarClicksMakeEachPageOnceAndSwitch)
     stray->setIsContentNode(true);
     host->clickAtItem(stray);
     EXPECT_EQ(host->contentBoxView(), host->page(0));
+}
+
+// Nothing preloads the special page: its first showing lists the applications, so a block shows
+// its list without a refresh.
+TEST(MainWindow, TheSpecialPageListsTheApplicationsOnItsFirstShowing)
+{
+    MacTree t;
+    ASSERT_TRUE(SampleMac::build(t.root(), t.user()));
+    FreshState fresh;
+    AppOperation::shared().clearAllData();
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), true);
+    MainWindowController controller(false);
+    controller.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    ContentViewController* host = controller.contentVC();
+    QTest::mouseClick(host->menuRow(5), Qt::LeftButton, {}, host->menuRow(5)->rect().center());
+    auto* page = qobject_cast<SpecialUninstallViewController*>(host->page(5));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->contentShown(), page->choicePanel());
+    ASSERT_TRUE(waitFor([&] { return page->loadCompleted(); }));
+    page->waitForLoad();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(page->block(0), Qt::LeftButton, {}, page->block(0)->rect().center());
+    EXPECT_EQ(page->filterType(), 0);
+    EXPECT_FALSE(page->i386Apps().isEmpty());
+    EXPECT_EQ(page->dataShown(), page->dataPanel());
+    EXPECT_EQ(page->appTiles().size(), page->i386Apps().size());
+    // Leaving and coming back starts no second load.
+    QTest::mouseClick(host->menuRow(0), Qt::LeftButton, {}, host->menuRow(0)->rect().center());
+    QTest::mouseClick(host->menuRow(5), Qt::LeftButton, {}, host->menuRow(5)->rect().center());
+    EXPECT_EQ(host->page(5), page);
+    EXPECT_FALSE(page->isLoadingData());
+    AppOperation::shared().clearAllData();
 }
 
 TEST(MainWindow, WindowButtonsFollowTheMask)
