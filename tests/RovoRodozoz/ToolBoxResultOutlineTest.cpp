@@ -199,8 +199,12 @@ TEST(ToolBoxOutline, XcodeRowsUntickedInTheOutlineStayOnDisk)
     EXPECT_TRUE(t.page->tvSelected()->string().contains(sizeText(expected)));
     t.page->onDetailClick();
     settle();
+    // The row iterator points into the old list: keep its name before the list is replaced.
+    const QString snapName = snapNode->name;
     rows = shownRows(panel->ovAppDetail());
-    EXPECT_EQ(rowNamed(rows, snapNode->name)->box->state(), Button::OffState);
+    const Shown* again = rowNamed(rows, snapName);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->box->state(), Button::OffState);
 
     const QStringList chosen = tickedPaths(*record);
     const auto before = entries(t.tree.root());
