@@ -60,14 +60,14 @@ static void spinBar(AnimateProgressBar* bar)
 
 // ---- scan ----
 
-void CustomUninstallViewController::onScanStarted() { restartBar(m_progressBar); }
+void CustomUninstallViewController::onScanStarted() { restartBar(m_steps.progressBar); }
 
 void CustomUninstallViewController::onItemFound(const Record& record, const std::shared_ptr<AppItem>& item)
 {
     if (!record)
         return;
     if (!item) {
-        m_appIcon->setImage(record->appIconImage());
+        m_steps.appIcon->setImage(record->appIconImage());
         return;
     }
     m_scannedSize += item->totalSize();
@@ -77,7 +77,7 @@ void CustomUninstallViewController::onItemFound(const Record& record, const std:
 
 void CustomUninstallViewController::onScanProgress(double progress)
 {
-    m_progressBar->setProgress(shownProgress(progress));
+    m_steps.progressBar->setProgress(shownProgress(progress));
 }
 
 void CustomUninstallViewController::onRecordListed(const Record& record)
@@ -102,7 +102,7 @@ void CustomUninstallViewController::onScanFinished()
     for (const Record& r : m_uninstallOP->uninstallApplist())
         if (!m_bindData.contains(r))
             m_bindData.append(r);
-    spinBar(m_progressBar);
+    spinBar(m_steps.progressBar);
     Platform::Dispatch::after(1000, [self = QPointer(this), ticket = m_ticket] {
         if (self && self->m_ticket == ticket && self->m_step == 2)
             self->setStep(3);
@@ -249,12 +249,12 @@ void CustomUninstallViewController::onExpand(QObject* sender)
     const Item item = node;
     if (button->status() != 0) {
         node->setExpandState(true);
-        if (!m_ovAppDetail->isItemExpanded(item))
-            m_ovAppDetail->expandItem(item, false);
+        if (!m_steps.ovAppDetail->isItemExpanded(item))
+            m_steps.ovAppDetail->expandItem(item, false);
     } else {
         node->setExpandState(false);
-        if (m_ovAppDetail->isItemExpanded(item))
-            m_ovAppDetail->collapseItem(item, false);
+        if (m_steps.ovAppDetail->isItemExpanded(item))
+            m_steps.ovAppDetail->collapseItem(item, false);
     }
 }
 
@@ -286,20 +286,20 @@ void CustomUninstallViewController::dataChanged()
 
 void CustomUninstallViewController::onDetailClick(QObject*)
 {
-    m_btnRemove->setTitle(tr_("Button_Id15"));
+    m_steps.btnRemove->setTitle(tr_("Button_Id15"));
     if (m_step != 3)
         return;
-    slideContent(m_detailPanel, 1);
+    slideContent(m_steps.detailPanel, 1);
     showDescribe();
-    m_ovAppDetail->reloadData();
-    m_ovAppDetail->expandItem(nullptr, true);
+    m_steps.ovAppDetail->reloadData();
+    m_steps.ovAppDetail->expandItem(nullptr, true);
 }
 
 void CustomUninstallViewController::onBackClick(QObject*)
 {
-    if (m_contentShown == m_processPanel)
+    if (m_contentShown == m_steps.processPanel)
         return;
-    slideContent(m_processPanel, 0);
+    slideContent(m_steps.processPanel, 0);
     layoutTitleView();
     layoutDetailView();
     showSelectedLine();
@@ -318,8 +318,8 @@ void CustomUninstallViewController::startRemoval(bool fromRemoveButton)
     m_job->stop();
     m_uninstallOP->reset();
     setPaused(false);
-    m_progressBar->setProgressMode(0);
-    m_progressBar->setProgress(0);
+    m_steps.progressBar->setProgressMode(0);
+    m_steps.progressBar->setProgress(0);
     setStep(4);
     const quint64 ticket = ++m_ticket;
     Platform::Dispatch::after(50, [self = QPointer(this), ticket, fromRemoveButton] {
@@ -340,7 +340,7 @@ void CustomUninstallViewController::onStartRemove(QObject*)
     startRemoval(true);
 }
 
-void CustomUninstallViewController::onRemoveStarted() { restartBar(m_progressBar); }
+void CustomUninstallViewController::onRemoveStarted() { restartBar(m_steps.progressBar); }
 
 void CustomUninstallViewController::onItemRemoved(
     const Record& record, const std::shared_ptr<AppItem>& item, double, bool ok)
@@ -348,7 +348,7 @@ void CustomUninstallViewController::onItemRemoved(
     if (!record)
         return;
     if (!item) {
-        m_appIcon->setImage(record->appIconImage());
+        m_steps.appIcon->setImage(record->appIconImage());
         return;
     }
     if (ok) {
@@ -359,7 +359,7 @@ void CustomUninstallViewController::onItemRemoved(
 
 void CustomUninstallViewController::onRemoveProgress(double progress)
 {
-    m_progressBar->setProgress(shownProgress(progress));
+    m_steps.progressBar->setProgress(shownProgress(progress));
     // The title keeps the scanned size while removing.
     layoutTitleViewBySize(m_scannedSize);
 }
@@ -368,7 +368,7 @@ void CustomUninstallViewController::onRemoveFinished()
 {
     if (m_step != 4)
         return;
-    spinBar(m_progressBar);
+    spinBar(m_steps.progressBar);
     bool removedAny = false;
     for (const Record& r : m_bindData) {
         // The driver takes removed items out of the record: nothing left means it is gone.

@@ -86,8 +86,8 @@ void SpecialUninstallViewController::setSelAppEntity(const Record& app)
     app->setScanDelegate(m_scanBridge.get());
     app->setRemoveDelegate(m_removeBridge.get());
     m_bindDetailData = app->bindingItems();
-    if (m_contentShown != m_processPanel)
-        fadeContent(m_processPanel);
+    if (m_contentShown != m_steps.processPanel)
+        fadeContent(m_steps.processPanel);
     m_scannedSize = app->appSize() + app->appDocSize();
     m_scannedCount = app->appItemCount() + app->appDocItemCount();
     m_selectedSize = app->selectedSize();
@@ -96,13 +96,13 @@ void SpecialUninstallViewController::setSelAppEntity(const Record& app)
     m_cleanedCount = app->deletedCount();
 
     const QString name = app->appDisplayName();
-    m_lbMainTitle->setStringValue(name);
-    m_appIcon->setImage(app->appIconImage());
-    m_lbVersion->setStringValue(app->appVersion().isEmpty() ? tr_("Text_Unkown") : app->appVersion());
+    m_steps.lbMainTitle->setStringValue(name);
+    m_steps.appIcon->setImage(app->appIconImage());
+    m_steps.lbVersion->setStringValue(app->appVersion().isEmpty() ? tr_("Text_Unkown") : app->appVersion());
     layoutVersion();
-    PageText::setTextView(m_tvAppTitle, tr_("Text_App_Uninstall").replace(QStringLiteral("%@"), name), m_titleColor,
-        name, m_markColor, QString(), QColor(), 36, 2, nullptr);
-    m_ovAppDetail->reloadData();
+    PageText::setTextView(m_steps.tvAppTitle, tr_("Text_App_Uninstall").replace(QStringLiteral("%@"), name),
+        m_titleColor, name, m_markColor, QString(), QColor(), 36, 2, nullptr);
+    m_steps.ovAppDetail->reloadData();
     showStepLook();
 }
 
@@ -149,12 +149,12 @@ void SpecialUninstallViewController::onProcessClick(QObject*)
     case 4:
         if (m_uninstallOP->isPause()) {
             m_uninstallOP->resume();
-            m_btnProcess->setTitle(tr_("Button_Id9"));
-            m_btnStop->setEnabled(true);
+            m_steps.btnProcess->setTitle(tr_("Button_Id9"));
+            m_steps.btnStop->setEnabled(true);
         } else {
             m_uninstallOP->pause();
-            m_btnProcess->setTitle(tr_("Button_Id5"));
-            m_btnStop->setEnabled(false);
+            m_steps.btnProcess->setTitle(tr_("Button_Id5"));
+            m_steps.btnStop->setEnabled(false);
         }
         return;
     case 3:
@@ -181,7 +181,7 @@ void SpecialUninstallViewController::onProcessClick(QObject*)
 void SpecialUninstallViewController::startScan()
 {
     m_bindDetailData.clear();
-    resetBar(m_progressBar);
+    resetBar(m_steps.progressBar);
     setProcessStep(2);
     // An earlier worker must have returned before the stop flag is cleared.
     m_scanJob->stop();
@@ -204,7 +204,7 @@ void SpecialUninstallViewController::startRemoval(bool fromRemoveButton)
     m_scanJob->stop();
     m_removeJob->stop();
     m_uninstallOP->reset();
-    resetBar(m_progressBar);
+    resetBar(m_steps.progressBar);
     setProcessStep(4);
     Platform::Dispatch::after(1000, [self = QPointer(this), ticket = m_startTicket, fromRemoveButton] {
         if (!self || ticket != self->m_startTicket)
@@ -287,20 +287,20 @@ void SpecialUninstallViewController::onDetailClick(QObject*)
 {
     if (!m_selAppEntity)
         return;
-    m_btnRemove->setTitle(tr_("Button_Id15"));
+    m_steps.btnRemove->setTitle(tr_("Button_Id15"));
     if (m_selAppEntity->processState() != 3)
         return;
-    slideContent(m_detailPanel, 1);
+    slideContent(m_steps.detailPanel, 1);
     showDescribe();
-    m_ovAppDetail->reloadData();
-    m_ovAppDetail->expandItem(nullptr, true);
+    m_steps.ovAppDetail->reloadData();
+    m_steps.ovAppDetail->expandItem(nullptr, true);
 }
 
 void SpecialUninstallViewController::onBackClick(QObject*)
 {
-    if (m_contentShown == m_processPanel)
+    if (m_contentShown == m_steps.processPanel)
         return;
-    slideContent(m_processPanel, 0);
+    slideContent(m_steps.processPanel, 0);
     layoutTitleView();
     layoutDetailView();
     showSelectedLine();
@@ -325,13 +325,13 @@ void SpecialUninstallViewController::leaveLists(const Record& app)
 void SpecialUninstallViewController::onScanStarted(const Record& record)
 {
     if (record == m_selAppEntity)
-        resetBar(m_progressBar);
+        resetBar(m_steps.progressBar);
 }
 
 void SpecialUninstallViewController::onScanProgress(const Record& record, double progress)
 {
     if (record == m_selAppEntity)
-        m_progressBar->setProgress(shownProgress(progress));
+        m_steps.progressBar->setProgress(shownProgress(progress));
 }
 
 void SpecialUninstallViewController::onItemFound(const Record& record, const std::shared_ptr<AppItem>& item)
@@ -360,7 +360,7 @@ void SpecialUninstallViewController::onScanCompleted(const Record& record)
     m_bindDetailData = record->bindingItems();
     m_selectedSize = record->selectedSize();
     m_selectedCount = record->selectedCount();
-    spinBar(m_progressBar);
+    spinBar(m_steps.progressBar);
     Platform::Dispatch::after(1000, [self = QPointer(this), record] {
         if (self && self->m_selAppEntity == record && record->processState() == 2)
             self->setProcessStep(3);
@@ -372,7 +372,7 @@ void SpecialUninstallViewController::onScanCompleted(const Record& record)
 void SpecialUninstallViewController::onRemoveStarted(const Record& record)
 {
     if (record == m_selAppEntity)
-        resetBar(m_progressBar);
+        resetBar(m_steps.progressBar);
 }
 
 void SpecialUninstallViewController::onItemRemoved(
@@ -384,7 +384,7 @@ void SpecialUninstallViewController::onItemRemoved(
         m_cleanedSize += item->totalSize();
         m_cleanedCount += item->totalCount();
     }
-    m_progressBar->setProgress(shownProgress(progress));
+    m_steps.progressBar->setProgress(shownProgress(progress));
     layoutTitleViewBySize(m_scannedSize);
 }
 
@@ -398,7 +398,7 @@ void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
         return;
     }
     m_bindDetailData = record->bindingItems();
-    spinBar(m_progressBar);
+    spinBar(m_steps.progressBar);
     Platform::Dispatch::after(1000, [self = QPointer(this), record] {
         if (!self || self->m_selAppEntity != record || record->processState() != 4)
             return;
@@ -531,12 +531,12 @@ void SpecialUninstallViewController::onExpand(QObject* sender)
     const Item item = node;
     if (button->status() != 0) {
         node->setExpandState(true);
-        if (!m_ovAppDetail->isItemExpanded(item))
-            m_ovAppDetail->expandItem(item, false);
+        if (!m_steps.ovAppDetail->isItemExpanded(item))
+            m_steps.ovAppDetail->expandItem(item, false);
     } else {
         node->setExpandState(false);
-        if (m_ovAppDetail->isItemExpanded(item))
-            m_ovAppDetail->collapseItem(item, false);
+        if (m_steps.ovAppDetail->isItemExpanded(item))
+            m_steps.ovAppDetail->collapseItem(item, false);
     }
 }
 
