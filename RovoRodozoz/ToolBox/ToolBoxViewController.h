@@ -160,6 +160,8 @@ private:
     void enginePause(bool pause);
     bool enginePaused() const;
     void startWork(std::function<void()> work, int delayMs, bool highPriority);
+    // Step 4: the ticked items are cleaned (or repaired) after delayMs, unless nothing is ticked.
+    void startRemoval(int delayMs, bool highPriority);
     void stopRun();
     void writeSelection();
     void writeResult();

@@ -121,6 +121,12 @@ void ToolBoxViewController::onBackClick()
 
 void ToolBoxViewController::onStartRemove()
 {
+    // From the detail panel the clean or repair runs at high priority, 1 s after the click.
+    startRemoval(1000, true);
+}
+
+void ToolBoxViewController::startRemoval(int delayMs, bool highPriority)
+{
     if (m_selectedCount == 0) {
         m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
         return;
@@ -130,9 +136,8 @@ void ToolBoxViewController::onStartRemove()
     m_progressBar->setProgressMode(0);
     m_progressBar->setProgress(0);
     setStep(4);
-    // From the detail panel the clean or repair runs at high priority, 1 s after the click.
     if (!sizeTool()) {
-        startRepair(1000, true);
+        startRepair(delayMs, highPriority);
         return;
     }
     if (m_chooseType == 0) {
@@ -142,7 +147,7 @@ void ToolBoxViewController::onStartRemove()
                 if (auto op = weak.lock())
                     op->clearApp();
             },
-            1000, true);
+            delayMs, highPriority);
         return;
     }
     std::weak_ptr<AppClearOperation> weak = m_appClearOp;
@@ -151,7 +156,7 @@ void ToolBoxViewController::onStartRemove()
             if (auto op = weak.lock())
                 op->clearApp();
         },
-        1000, true);
+        delayMs, highPriority);
 }
 
 // The result's text with its total marked and the last share word a link.

@@ -183,39 +183,10 @@ void ToolBoxViewController::onProcessClick()
             m_btnStop->setEnabled(false);
         }
         return;
-    case 3: {
-        if (m_selectedCount == 0) {
-            m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
-            return;
-        }
-        engineReset();
-        m_mediaCounted.clear();
-        m_progressBar->setProgressMode(0);
-        m_progressBar->setProgress(0);
-        setStep(4);
-        if (!sizeTool()) {
-            startRepair(1050, false);
-            return;
-        }
-        if (m_chooseType == 0) {
-            std::weak_ptr<iTunesOperation> weak = m_itunesOp;
-            startWork(
-                [weak] {
-                    if (auto op = weak.lock())
-                        op->clearApp();
-                },
-                1050, false);
-            return;
-        }
-        std::weak_ptr<AppClearOperation> weak = m_appClearOp;
-        startWork(
-            [weak] {
-                if (auto op = weak.lock())
-                    op->clearApp();
-            },
-            1050, false);
+    case 3:
+        // From the result step: 0.05 s to the hand-over, then 1 s, at default priority.
+        startRemoval(1050, false);
         return;
-    }
     case 5:
         showContent(m_dragPanel);
         setStep(1);

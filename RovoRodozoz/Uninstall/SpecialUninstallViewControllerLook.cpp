@@ -202,7 +202,8 @@ void SpecialUninstallViewController::performLayout()
 
     // Main panel.
     m_btnCivBack->setFrame(QRectF(20, 22, 20, 20));
-    m_chooseOptions->setFrame(QRectF(50, 8, std::min(400.0, std::max(0.0, w - 70)), 48));
+    // Tall enough for the 28-point title's descenders under the selector's 4-point lift.
+    m_chooseOptions->setFrame(QRectF(50, 8, std::min(400.0, std::max(0.0, w - 70)), 54));
     m_topSplitLine->setGeometry(0, 64, int(w), 1);
     m_dataBox->setGeometry(0, 65, int(w), int(std::max(0.0, h - 65)));
     const double bw = m_dataBox->width(), bh = m_dataBox->height();
