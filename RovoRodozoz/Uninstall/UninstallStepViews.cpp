@@ -48,11 +48,10 @@ TextAttributes buttonLook(double size, const char* rgba, bool centred)
     return a;
 }
 
-void styleButton(
-    DrawButton* b, bool centred, double size, const char* n, const char* h, const char* p, const char* d)
+void styleButton(DrawButton* b, bool centred, double size, const char* n, const char* h, const char* p, const char* d)
 {
-    b->setNormalTextAttributed(buttonLook(size, n, centred), buttonLook(size, h, centred),
-        buttonLook(size, p, centred), buttonLook(size, d, centred));
+    b->setNormalTextAttributed(buttonLook(size, n, centred), buttonLook(size, h, centred), buttonLook(size, p, centred),
+        buttonLook(size, d, centred));
 }
 
 void wire(Control* control, QObject* target, const char* action)
