@@ -27,6 +27,7 @@
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UpCall.h"
 
 #include <QFileInfo>
@@ -412,101 +413,33 @@ void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
 
 // ---- the tree of one application's leftovers ----
 
-static std::shared_ptr<AppItemNode> nodeOf(const std::shared_ptr<QObject>& item)
-{
-    const auto* base = dynamic_cast<const Base*>(item.get());
-    if (!base || base->kind() != ItemNodeKind::AppItemNode)
-        return nullptr;
-    return std::static_pointer_cast<AppItemNode>(item);
-}
-
-static int boxState(qint64 checkState)
-{
-    return checkState < 0 ? Button::MixedState : checkState == 0 ? Button::OffState : Button::OnState;
-}
-
 qint64 SpecialUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
 {
-    if (!item)
-        return m_bindDetailData.size();
-    const auto node = nodeOf(item);
-    return node ? node->childs().size() : 0;
+    return item ? LeftoverTree::childCount(item) : m_bindDetailData.size();
 }
 
 SpecialUninstallViewController::Item SpecialUninstallViewController::child(
     Platform::AppKit::OutlineView*, qint64 index, const Item& item)
 {
-    if (!item)
-        return m_bindDetailData.value(index);
-    const auto node = nodeOf(item);
-    return node ? std::static_pointer_cast<QObject>(node->childs().value(index)) : nullptr;
+    return item ? LeftoverTree::childAt(item, index) : m_bindDetailData.value(index);
 }
 
 bool SpecialUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
 {
-    const auto node = nodeOf(item);
-    return node && !node->childs().isEmpty();
+    return LeftoverTree::isExpandable(item);
 }
 
 double SpecialUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
 {
-    const auto node = nodeOf(item);
-    if (!node)
-        return 1;
-    return node->childs().isEmpty() ? 36 : 28;
+    return LeftoverTree::rowHeight(item, 36);
 }
 
 QWidget* SpecialUninstallViewController::viewForTableColumn(
     Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
 {
-    const auto node = nodeOf(item);
-    if (!node || !column || column->identifier() != QLatin1String("Name"))
+    if (!column || column->identifier() != QLatin1String("Name"))
         return nullptr;
-    const bool group = !node->childs().isEmpty();
-    auto* cell = static_cast<TableCellView*>(outline->makeViewWithIdentifier(
-        group ? QStringLiteral("GroupViewCell") : QStringLiteral("ItemViewCell"), this));
-    auto* groupRow = group ? static_cast<GroupCellView*>(cell) : nullptr;
-    auto* itemRow = group ? nullptr : static_cast<ItemDetailCellView*>(cell);
-    Button* box = group ? static_cast<Button*>(groupRow->checkboxBtn()) : itemRow->checkboxBtn();
-    ExpandButton* expand = group ? groupRow->expandBtn() : itemRow->expandBtn();
-    // A reused row lets go of what it showed before, so later ticks of those
-    // never reach this row's box.
-    if (const auto old = nodeOf(cell->objectValue())) {
-        if (old->checkButton() == box)
-            old->setCheckButton(nullptr);
-        if (old->expandButton() == expand)
-            old->setExpandButton(nullptr);
-        if (const auto oldItem = std::dynamic_pointer_cast<Base>(old->bindingItem());
-            oldItem && oldItem->checkButton() == box)
-            oldItem->setCheckButton(nullptr);
-    }
-    cell->setObjectValue(item);
-    box->setState(boxState(node->checkState()));
-    expand->setHidden(true);
-    const QString size = ExtendTool::formatSizeWithStyle(qint64(node->totalSize()), 0);
-    if (group) {
-        cell->imageView()->setImage(QImage());
-        cell->textField()->setStringValue(node->nodeName());
-        node->setExpandButton(expand);
-        node->setCheckButton(box);
-        expand->setItemObj(QVariant::fromValue(item));
-        expand->setState(node->expandState() ? 1 : 0);
-        expand->resetStatus(node->expandState() ? 1 : 0);
-        expand->setTarget(this);
-        expand->setAction(QByteArrayLiteral("onExpand"));
-        groupRow->sizeField()->setStringValue(size);
-        groupRow->layoutSubView();
-    } else {
-        const auto leftover = std::dynamic_pointer_cast<AppItem>(node->bindingItem());
-        if (leftover)
-            leftover->setCheckButton(box);
-        node->setCheckButton(box);
-        cell->imageView()->setImage(leftover ? leftover->iconImg() : QImage());
-        cell->textField()->setStringValue(leftover ? leftover->itemName() : node->nodeName());
-        cell->textField()->setToolTip(leftover ? leftover->path() : QString());
-        itemRow->setSizeText(size);
-    }
-    return cell;
+    return LeftoverTree::nodeRow(outline, item, this);
 }
 
 bool SpecialUninstallViewController::answers(OutlineViewSingleClick::Operation operation) const
@@ -522,23 +455,7 @@ bool SpecialUninstallViewController::answers(OutlineViewSingleClick::Operation o
     }
 }
 
-void SpecialUninstallViewController::onExpand(QObject* sender)
-{
-    auto* button = qobject_cast<ExpandButton*>(sender);
-    const auto node = button ? nodeOf(button->itemObj().value<std::shared_ptr<QObject>>()) : nullptr;
-    if (!node)
-        return;
-    const Item item = node;
-    if (button->status() != 0) {
-        node->setExpandState(true);
-        if (!m_steps.ovAppDetail->isItemExpanded(item))
-            m_steps.ovAppDetail->expandItem(item, false);
-    } else {
-        node->setExpandState(false);
-        if (m_steps.ovAppDetail->isItemExpanded(item))
-            m_steps.ovAppDetail->collapseItem(item, false);
-    }
-}
+void SpecialUninstallViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_steps.ovAppDetail, sender); }
 
 void SpecialUninstallViewController::dataChanged()
 {
