@@ -71,10 +71,7 @@ void releaseRow(TableCellView* cell, QObject* box, QObject* expand)
     }
 }
 
-static QString sizeText(AppItemNode& node)
-{
-    return ExtendTool::formatSizeWithStyle(qint64(node.totalSize()), 0);
-}
+static QString sizeText(AppItemNode& node) { return ExtendTool::formatSizeWithStyle(qint64(node.totalSize()), 0); }
 
 void showGroupRow(GroupCellView* row, const Item& item, const std::shared_ptr<AppItemNode>& node, QObject* target)
 {
@@ -116,12 +113,14 @@ QWidget* nodeRow(OutlineView* outline, const Item& item, QObject* target)
     if (!node)
         return nullptr;
     if (!node->childs().isEmpty()) {
-        auto* row = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("GroupViewCell"), target));
+        auto* row
+            = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("GroupViewCell"), target));
         showGroupRow(row, item, node, target);
         row->expandBtn()->resetStatus(node->expandState() ? 1 : 0);
         return row;
     }
-    auto* row = static_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), target));
+    auto* row
+        = static_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), target));
     showLeafRow(row, item, node);
     node->setCheckButton(row->checkboxBtn());
     return row;
