@@ -1,52 +1,15 @@
 #pragma once
-#include <QDirIterator>
-#include <QFile>
-#include <QMap>
-#include <QString>
-#include <QStringList>
-
-#include <algorithm>
-
-#include <sys/stat.h>
+#include "support/TreeDiff.h"
 
 namespace ToolBoxFixture {
 
-// Every entry below the root with the bytes it holds on disk.
-inline QMap<QString, quint64> snapshot(const QString& root)
-{
-    QMap<QString, quint64> out;
-    QDirIterator it(
-        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        struct stat st { };
-        if (::lstat(QFile::encodeName(p).constData(), &st) == 0)
-            out.insert(p, quint64(st.st_blocks) * 512);
-    }
-    return out;
-}
+inline QMap<QString, quint64> snapshot(const QString& root) { return TreeDiff::entries(root); }
 
-// Lists what vanished between two snapshots that does not lie at or below a
-// chosen path, and what was chosen but is still there; adds the vanished bytes.
+// As TreeDiff::unexpected, and also every entry that was not there before.
 inline QStringList unexpected(
     const QMap<QString, quint64>& before, const QMap<QString, quint64>& after, const QStringList& chosen, quint64& lost)
 {
-    QStringList out;
-    lost = 0;
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        const bool isChosen = std::any_of(chosen.cbegin(), chosen.cend(),
-            [&](const QString& p) { return it.key() == p || it.key().startsWith(p + QLatin1Char('/')); });
-        const bool gone = !after.contains(it.key());
-        if (gone)
-            lost += it.value();
-        if (gone != isChosen)
-            out.append((gone ? QStringLiteral("removed: ") : QStringLiteral("kept: ")) + it.key());
-    }
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (!before.contains(it.key()))
-            out.append(QStringLiteral("new: ") + it.key());
-    }
-    return out;
+    return TreeDiff::unexpected(before, after, chosen, lost) + TreeDiff::appeared(before, after);
 }
 
 } // namespace ToolBoxFixture

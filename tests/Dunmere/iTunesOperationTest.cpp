@@ -1,39 +1,17 @@
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
-#include "Corvath/c/dev_file_globals.h"
 
 #include "ToolBoxFixture.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
+#include "support/ScannerHome.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 
 namespace {
-
-// The scanners find the home through a C global; set while alive.
-class ScannerHome {
-public:
-    explicit ScannerHome(const QString& home)
-        : m_old(dev_file_home_domain_key)
-    {
-        dev_file_home_domain_key = strdup(QFile::encodeName(home).constData());
-    }
-    ~ScannerHome()
-    {
-        free(dev_file_home_domain_key);
-        dev_file_home_domain_key = m_old;
-    }
-    ScannerHome(const ScannerHome&) = delete;
-    ScannerHome& operator=(const ScannerHome&) = delete;
-
-private:
-    char* m_old;
-};
 
 const QString kBackups = QStringLiteral("~/Library/Application Support/MobileSync/Backup/");
 const QString kMobileApps = QStringLiteral("~/Music/iTunes/iTunes Media/Mobile Applications");

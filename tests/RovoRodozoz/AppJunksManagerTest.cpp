@@ -1,11 +1,11 @@
 #include "RovoRodozoz/Junk/AppJunksManager.h"
-#include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
+#include "support/ScannerHome.h"
 #include "support/WithoutFileOverride.h"
 
 #include <QStringList>
@@ -16,8 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 
 using namespace RovoRodozoz;
 
@@ -46,15 +45,13 @@ protected:
     {
         ASSERT_TRUE(t.isValid());
         RuntimeStatus::releaseShared();
-        savedHome = dev_file_home_domain_key;
-        dev_file_home_domain_key = strdup(QFile::encodeName(t.home()).constData());
+        scannerHome.emplace(t.home());
         c.setDelegate(&page);
     }
     void TearDown() override
     {
         RuntimeStatus::releaseShared();
-        free(dev_file_home_domain_key);
-        dev_file_home_domain_key = savedHome;
+        scannerHome.reset();
     }
 
     // Scans with only the App root ticked; its rows by display name.
@@ -74,7 +71,7 @@ protected:
     }
 
     MacTree t;
-    char* savedHome = nullptr;
+    std::optional<ScannerHome> scannerHome;
     Page page;
     ScanManager c;
     std::shared_ptr<ScanNode> appRoot;

@@ -16,12 +16,15 @@
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "support/BrowserData.h"
 #include "support/MacTree.h"
+#include "support/ScannerHome.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <cmath>
 #include <cstdlib>
@@ -50,8 +53,7 @@ protected:
         ASSERT_TRUE(tree.isValid());
         RuntimeStatus::releaseShared();
         paths = BrowserData::build(tree, 200);
-        savedHome = dev_file_home_domain_key;
-        dev_file_home_domain_key = strdup(QFile::encodeName(tree.home()).constData());
+        scannerHome.emplace(tree.home());
         RuntimeVar::shared().setCacheFolderPath(work.path());
         forgetFirefoxProfile();
         c.setDelegate(&page);
@@ -63,8 +65,7 @@ protected:
         RuntimeVar::shared().setCacheFolderPath(QString());
         forgetFirefoxProfile();
         RuntimeStatus::releaseShared();
-        free(dev_file_home_domain_key);
-        dev_file_home_domain_key = savedHome;
+        scannerHome.reset();
     }
     static void forgetFirefoxProfile()
     {
@@ -95,7 +96,7 @@ protected:
     MacTree tree;
     BrowserData::Paths paths;
     QTemporaryDir work;
-    char* savedHome = nullptr;
+    std::optional<ScannerHome> scannerHome;
     Page page;
     ScanManager c;
 };

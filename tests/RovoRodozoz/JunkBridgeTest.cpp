@@ -2,11 +2,11 @@
 #include "RovoRodozoz/Bridge/CommonJunkBridge.h"
 #include "RovoRodozoz/Bridge/TrashBridge.h"
 
-#include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/MacFileAccesss/CacheOperation.h"
 #include "Dunmere/MacFileAccesss/TrashOperation.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
+#include "support/ScannerHome.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,32 +14,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-
 using namespace RovoRodozoz;
 
 namespace {
-
-// The scanners find the home through a C global; set while alive.
-class ScannerHome {
-public:
-    explicit ScannerHome(const QString& home)
-        : m_old(dev_file_home_domain_key)
-    {
-        dev_file_home_domain_key = strdup(QFile::encodeName(home).constData());
-    }
-    ~ScannerHome()
-    {
-        free(dev_file_home_domain_key);
-        dev_file_home_domain_key = m_old;
-    }
-    ScannerHome(const ScannerHome&) = delete;
-    ScannerHome& operator=(const ScannerHome&) = delete;
-
-private:
-    char* m_old;
-};
 
 // A screen's view of the notices: "<notice> <name>" or "<notice> nil", and
 // whether every one arrived on the GUI thread.

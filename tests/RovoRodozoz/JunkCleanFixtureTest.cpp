@@ -1,4 +1,3 @@
-#include "Corvath/c/dev_file_globals.h"
 #include "Dedeziduzi/Json2Model.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/app/AppItem.h"
@@ -8,6 +7,7 @@
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "Zazediz/Zazediz.h"
 #include "support/MacTree.h"
+#include "support/ScannerHome.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -15,8 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -59,8 +58,7 @@ protected:
         ASSERT_TRUE(t.isValid());
         RuntimeStatus::releaseShared();
         // The scanners' home, as the application sets it at start.
-        savedHome = dev_file_home_domain_key;
-        dev_file_home_domain_key = strdup(QFile::encodeName(t.home()).constData());
+        scannerHome.emplace(t.home());
         MacTree::App keep;
         keep.name = QStringLiteral("Keep");
         keep.bundleId = QStringLiteral("com.keep.app");
@@ -83,8 +81,7 @@ protected:
     void TearDown() override
     {
         RuntimeStatus::releaseShared();
-        free(dev_file_home_domain_key);
-        dev_file_home_domain_key = savedHome;
+        scannerHome.reset();
     }
 
     SystemJunksManager* system() const { return static_cast<SystemJunksManager*>(c.getManagerByType(0)); }
@@ -110,7 +107,7 @@ protected:
     }
 
     MacTree t;
-    char* savedHome = nullptr;
+    std::optional<ScannerHome> scannerHome;
     QString keepApp;
     QStringList skip;
     ScanManager c;
