@@ -1,0 +1,61 @@
+#pragma once
+// A tree's entries before and after a removal, and what changed that was not
+// chosen: the whole-tree check behind every removal test.
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace TreeDiff {
+
+// Every entry below the root with the bytes it holds on disk.
+inline QMap<QString, quint64> entries(const QString& root)
+{
+    QMap<QString, quint64> out;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        struct stat st { };
+        if (::lstat(QFile::encodeName(p).constData(), &st) == 0)
+            out.insert(p, quint64(st.st_blocks) * 512);
+    }
+    return out;
+}
+
+// What vanished that does not lie at or below a chosen path, and what was
+// chosen but stayed; lost takes the bytes that vanished.
+inline QStringList unexpected(
+    const QMap<QString, quint64>& before, const QMap<QString, quint64>& after, const QStringList& chosen, quint64& lost)
+{
+    QStringList out;
+    lost = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const bool isChosen = std::any_of(chosen.cbegin(), chosen.cend(),
+            [&](const QString& c) { return it.key() == c || it.key().startsWith(c + QLatin1Char('/')); });
+        const bool gone = !after.contains(it.key());
+        if (gone)
+            lost += it.value();
+        if (gone != isChosen)
+            out.append((gone ? QStringLiteral("removed: ") : QStringLiteral("kept: ")) + it.key());
+    }
+    return out;
+}
+
+// The entries that were not there before.
+inline QStringList appeared(const QMap<QString, quint64>& before, const QMap<QString, quint64>& after)
+{
+    QStringList out;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            out.append(QStringLiteral("new: ") + it.key());
+    }
+    return out;
+}
+
+} // namespace TreeDiff
