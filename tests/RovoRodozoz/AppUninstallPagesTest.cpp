@@ -20,6 +20,7 @@
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Uninstall/AppListCells.h"
 #include "support/AppFixtures.h"
+#include "support/Shots.h"
 #include "support/UninstallFixture.h"
 #include "support/WaitFor.h"
 
@@ -65,10 +66,7 @@ struct Pages {
     void shot(const char* name)
     {
         QCoreApplication::processEvents();
-        list->grab().save(shots.filePath(QLatin1String(name) + QStringLiteral(".png")));
-        if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
-            list->grab().save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QLatin1Char('/') + QLatin1String(name)
-                + QStringLiteral(".png"));
+        saveShot(list->grab().toImage(), shots.path(), QLatin1String(name));
     }
     AppUninstallViewController::Record app(const QString& name) const
     {

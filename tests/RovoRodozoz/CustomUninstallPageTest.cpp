@@ -25,6 +25,7 @@
 #include "support/AppFixtures.h"
 #include "support/HostileNames.h"
 #include "support/QtPrinters.h"
+#include "support/Shots.h"
 #include "support/UninstallFixture.h"
 #include "support/WaitFor.h"
 
@@ -123,11 +124,7 @@ struct Page {
     // A picture of the page as it is, without running the event loop.
     void shotNow(const char* name)
     {
-        const QImage image = page->grab().toImage();
-        image.save(shots.filePath(QLatin1String(name) + QStringLiteral(".png")));
-        if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
-            image.save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QStringLiteral("/custom-") + QLatin1String(name)
-                + QStringLiteral(".png"));
+        saveShot(page->grab().toImage(), shots.path(), QLatin1String(name), QStringLiteral("custom-"));
     }
     // A real drag of file URLs over the drop area: whether it may enter, then the drop.
     bool drag(const QStringList& paths)

@@ -23,6 +23,7 @@
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "support/MacTree.h"
+#include "support/Shots.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -211,11 +212,7 @@ struct Page {
     {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
-        const QImage image = page->grab().toImage();
-        image.save(shots.filePath(QLatin1String(name) + QStringLiteral(".png")));
-        if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
-            image.save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QLatin1Char('/') + QLatin1String(name)
-                + QStringLiteral(".png"));
+        saveShot(page->grab().toImage(), shots.path(), QLatin1String(name));
     }
     // The result row showing a node, or null.
     template <class Cell> Cell* rowOf(const std::shared_ptr<QObject>& node)

@@ -22,6 +22,7 @@
 #include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
+#include "support/Shots.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -110,11 +111,7 @@ struct SpecialPage {
     void shot(const char* name)
     {
         settleTransitions();
-        const QImage image = page->grab().toImage();
-        image.save(shots.filePath(QLatin1String(name) + QStringLiteral(".png")));
-        if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
-            image.save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QStringLiteral("/special-") + QLatin1String(name)
-                + QStringLiteral(".png"));
+        saveShot(page->grab().toImage(), shots.path(), QLatin1String(name), QStringLiteral("special-"));
     }
     static QStringList names(const QList<SpecialUninstallViewController::Record>& list)
     {

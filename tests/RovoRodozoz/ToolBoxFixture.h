@@ -7,6 +7,7 @@
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "support/MacTree.h"
 #include "support/ScannerHome.h"
+#include "support/Shots.h"
 #include "support/TreeDiff.h"
 
 #include <QCoreApplication>
@@ -62,11 +63,7 @@ struct ToolPage {
     {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
-        const QImage image = page->grab().toImage();
-        image.save(shots.filePath(QLatin1String(name) + QStringLiteral(".png")));
-        if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
-            image.save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QLatin1Char('/') + QLatin1String(name)
-                + QStringLiteral(".png"));
+        saveShot(page->grab().toImage(), shots.path(), QLatin1String(name));
     }
 };
 
