@@ -14,9 +14,9 @@
 #include "Platform/URLOpener.h"
 #include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
+#include "support/Shots.h"
 #include "support/WaitFor.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,15 +26,6 @@
 using namespace RovoRodozoz;
 
 namespace {
-QString shot(QWidget* w, const QString& name)
-{
-    const QString dir = QStringLiteral(RRZ_BIN_DIR "/../screenshots");
-    QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name;
-    w->grab().save(path);
-    return path;
-}
-
 void settle()
 {
     QCoreApplication::sendPostedEvents();
@@ -122,7 +113,7 @@ TEST(AdvertPanel, CountDownShowsEachSecondThenClosesAndReleasesItsLockOnce)
         EXPECT_EQ(HUDView::showedVC(), panel);
         EXPECT_EQ(lock->available(), 0);
     }
-    shot(w.controller->window(), QStringLiteral("AdvertPanelCountDown.png"));
+    screenshot(w.controller->window(), QStringLiteral("AdvertPanelCountDown.png"));
     panel->updateTimer();
     settle();
     EXPECT_EQ(HUDView::showedVC(), nullptr);
@@ -223,7 +214,7 @@ TEST(AdvertPanel, PictureComesFromTheCacheOrTheApplicationsOwnImages)
     settle();
     const QImage look = panel->view()->grab().toImage();
     EXPECT_EQ(look.pixelColor(look.width() / 2, look.height() / 2), QColor(0xd0, 0x40, 0x40));
-    shot(w.controller->window(), QStringLiteral("AdvertPanel.png"));
+    screenshot(w.controller->window(), QStringLiteral("AdvertPanel.png"));
 
     // -100 names an image of the application: shown though no such file exists.
     Advert bundled = advert(QStringLiteral("Icon"), QString(), true, 0);

@@ -4,12 +4,12 @@
 #include "RovoRodozoz/Panels/DialogViewController.h"
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Panels/TipViewController.h"
+#include "support/Shots.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -21,13 +21,6 @@
 using namespace RovoRodozoz;
 
 namespace {
-QString shotDir()
-{
-    const QString dir = QStringLiteral(RRZ_BIN_DIR "/../screenshots");
-    QDir().mkpath(dir);
-    return dir;
-}
-
 // Clicks what pick chooses once the dialog is up, then lets the show call return.
 void clickWhenShown(
     DialogViewController& dialog, QWidget& host, std::function<QWidget*()> pick, const QString& shot = QString())
@@ -35,7 +28,7 @@ void clickWhenShown(
     QTimer::singleShot(0, &host, [&dialog, &host, pick, shot] {
         ASSERT_EQ(HUDView::showedVC(), &dialog);
         if (!shot.isEmpty())
-            host.grab().save(shotDir() + QLatin1Char('/') + shot);
+            screenshot(&host, shot);
         QWidget* target = pick();
         ASSERT_TRUE(target && target->isVisible());
         QTest::mouseClick(target, Qt::LeftButton);
@@ -124,7 +117,7 @@ TEST(TipDialog, NamesTheProductAndTheButtonInBold)
     host.show();
     TipViewController tip;
     QTimer::singleShot(0, &host, [&tip, &host] {
-        host.grab().save(shotDir() + QStringLiteral("/TipDialog.png"));
+        screenshot(&host, QStringLiteral("TipDialog.png"));
         QTest::mouseClick(tip.btnOne(), Qt::LeftButton);
     });
     EXPECT_EQ(tip.showTipDialog(QStringLiteral("Almost there"), QStringLiteral("Open %@ and press %@ to go on."),

@@ -26,11 +26,11 @@
 #include "support/HttpsServer.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
+#include "support/Shots.h"
 #include "support/TestCertificates.h"
 #include "support/WaitFor.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -43,15 +43,6 @@ namespace {
 const QString kMd5A = QStringLiteral("0123456789abcdef0123456789abcdef");
 const QString kMd5B = QStringLiteral("fedcba9876543210fedcba9876543210");
 const QString kMd5C = QStringLiteral("00112233445566778899aabbccddeeff");
-
-QString shot(QWidget* w, const QString& name)
-{
-    const QString dir = QStringLiteral(RRZ_BIN_DIR "/../screenshots");
-    QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name;
-    w->grab().save(path);
-    return path;
-}
 
 QByteArray png(const QColor& colour)
 {
@@ -177,7 +168,7 @@ TEST_F(FeedWiring, ManualCheckShowsTheServedNotesAndFeedsTheTipsAndBanners)
     auto* first = qobject_cast<UpgradeItemView*>(panel->updateItemList()->viewAtColumn(0, 0, true));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->lbTitle()->stringValue(), QStringLiteral("Faster scans"));
-    shot(c.window(), QStringLiteral("UpdatePanelServedFeed.png"));
+    screenshot(c.window(), QStringLiteral("UpdatePanelServedFeed.png"));
 
     // The sections of the same feed reached the tips and the banner tiles.
     EXPECT_TRUE(tipText(5).contains(QLatin1String("42 special applications"))) << tipText(5).toStdString();
@@ -217,7 +208,7 @@ TEST_F(FeedWiring, NoticesShowTheServedStartAdvertThenTheClosingAdvertAndTheNext
     ASSERT_TRUE(waitFor([&] { return c.advertVC() && HUDView::showedVC() == c.advertVC(); }));
     EXPECT_EQ(c.upgradeVC(), nullptr);
     EXPECT_EQ(centreOf(c.advertVC()->ivAdvert()), startColour);
-    shot(c.window(), QStringLiteral("AdvertPanelServedStart.png"));
+    screenshot(c.window(), QStringLiteral("AdvertPanelServedStart.png"));
     // The feed's address is a script: the click only closes the panel.
     QTest::mouseClick(c.advertVC()->ivAdvert(), Qt::LeftButton);
     EXPECT_EQ(HUDView::showedVC(), nullptr);

@@ -13,8 +13,8 @@
 #include "Platform/URLOpener.h"
 #include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
+#include "support/Shots.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -23,13 +23,6 @@
 using namespace RovoRodozoz;
 
 namespace {
-void shot(QWidget* w, const QString& name)
-{
-    const QString dir = QStringLiteral(RRZ_BIN_DIR "/../screenshots");
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name);
-}
-
 // A later run, so no welcome panel takes the overlay.
 struct FreshState {
     FreshState()
@@ -73,7 +66,7 @@ TEST(InfoPanels, AboutPanelShowsVersionOpensLinksAndCloses)
     EXPECT_TRUE(about->softwareVersion()->text().contains(info.productVersion));
     EXPECT_FALSE(about->softwareVersion()->text().contains(QLatin1String("%@")));
     EXPECT_FALSE(about->softwareCopyright()->text().isEmpty());
-    shot(controller.window(), QStringLiteral("AboutPanel.png"));
+    screenshot(controller.window(), QStringLiteral("AboutPanel.png"));
 
     // Asking again while it is shown keeps the same panel.
     controller.showAboutPanel();
@@ -130,7 +123,7 @@ TEST(InfoPanels, FullDiskAccessClosesOnlyWhenGranted)
         ASSERT_EQ(HUDView::showedVC(), panel);
         EXPECT_TRUE(panel->lbDescribe()->text().contains(SoftwareInfo::shared().productName));
         if (!c.closes)
-            shot(controller.window(), QStringLiteral("FullDiskAccessPanel.png"));
+            screenshot(controller.window(), QStringLiteral("FullDiskAccessPanel.png"));
 
         QTest::mouseClick(panel->openGuide(), Qt::LeftButton);
         ASSERT_EQ(opened.size(), 1);

@@ -28,8 +28,8 @@
 #include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
+#include "support/Shots.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -40,15 +40,6 @@
 using namespace RovoRodozoz;
 
 namespace {
-QString shot(QWidget* w, const QString& name)
-{
-    const QString dir = QStringLiteral(RRZ_BIN_DIR "/../screenshots");
-    QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name;
-    w->grab().save(path);
-    return path;
-}
-
 struct FreshState {
     FreshState()
     {
@@ -79,7 +70,7 @@ TEST(MainWindow, FirstRunWithoutHelperShowsWelcomeThenRaiseAuthority)
     controller.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
     ASSERT_TRUE(waitFor([&] { return HUDView::showedVC() && HUDView::showedVC() == controller.startVC(); }));
-    shot(controller.window(), QStringLiteral("FirstRunWelcome.png"));
+    screenshot(controller.window(), QStringLiteral("FirstRunWelcome.png"));
     // No raise-authority panel while the welcome panel is up.
     QTest::qWait(20);
     EXPECT_EQ(controller.raiseAuthorityVC(), nullptr);
@@ -87,7 +78,7 @@ TEST(MainWindow, FirstRunWithoutHelperShowsWelcomeThenRaiseAuthority)
     QTest::mouseClick(controller.startVC()->view(), Qt::LeftButton);
     ASSERT_TRUE(
         waitFor([&] { return controller.raiseAuthorityVC() && HUDView::showedVC() == controller.raiseAuthorityVC(); }));
-    shot(controller.window(), QStringLiteral("FirstRunRaiseAuthority.png"));
+    screenshot(controller.window(), QStringLiteral("FirstRunRaiseAuthority.png"));
     // The installer is not among the resources here: a click only closes the panel.
     QTest::mouseClick(controller.raiseAuthorityVC()->view(), Qt::LeftButton);
     EXPECT_EQ(HUDView::showedVC(), nullptr);
@@ -107,7 +98,7 @@ TEST(MainWindow, LaterRunsShowNoWelcome)
         QTest::qWait(50);
         EXPECT_EQ(HUDView::showedVC(), nullptr);
         EXPECT_EQ(controller.startVC(), nullptr);
-        shot(controller.window(), QStringLiteral("LaterRun.png"));
+        screenshot(controller.window(), QStringLiteral("LaterRun.png"));
     }
     // Without it, only the raise-authority panel comes.
     MainWindowController controller(true);
@@ -150,7 +141,7 @@ TEST(MainWindow, SidebarClicksMakeEachPageOnceAndSwitch)
             return true;
         })) << row;
         if (row == 3)
-            shot(controller.window(), QStringLiteral("PageCustomUninstall.png"));
+            screenshot(controller.window(), QStringLiteral("PageCustomUninstall.png"));
     }
     // Only the row under the pointer shows the hover look, also after a quick move.
     for (int row : { 2, 4 }) {
@@ -308,7 +299,7 @@ TEST(MainWindow, VersionGateDimsTheWholeWindowAndBlocksTheSidebar)
         // Nothing of the window stays above the dimming, not even its own buttons.
         QWidget* close = controller.window()->closeButton();
         buttonReachable = window->childAt(close->mapTo(window, close->rect().center())) == close;
-        shot(window, QStringLiteral("VersionGateWindow.png"));
+        screenshot(window, QStringLiteral("VersionGateWindow.png"));
         // The sidebar under the dimming takes no click while the dialog is up.
         QWidget* row = host->menuRow(3);
         QTest::mouseClick(window, Qt::LeftButton, {}, row->mapTo(window, row->rect().center()));
@@ -362,14 +353,14 @@ TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)
     ASSERT_EQ(bySize.size(), 2);
     EXPECT_EQ(items[2], bySize[0]);
     EXPECT_EQ(items[3], bySize[1]);
-    shot(controller.window(), QStringLiteral("QuickUninstallStrip.png"));
+    screenshot(controller.window(), QStringLiteral("QuickUninstallStrip.png"));
 
     // Choosing another order from the pop-up's list retitles the strip and asks the page again.
     QTest::mouseClick(host->sortOptions(), Qt::LeftButton);
     ASSERT_TRUE(host->sortOptions()->popover()->isShown());
     Platform::AppKit::TableView* list = host->sortOptions()->popoverViewController()->deviceItemList();
     ASSERT_EQ(list->numberOfRows(), 3);
-    shot(host->sortOptions()->popover()->frameView(), QStringLiteral("QuickUninstallSortList.png"));
+    screenshot(host->sortOptions()->popover()->frameView(), QStringLiteral("QuickUninstallSortList.png"));
     QTest::mouseClick(list, Qt::LeftButton, {}, list->rectOfRow(2).center().toPoint());
     EXPECT_FALSE(host->sortOptions()->popover()->isShown());
     EXPECT_EQ(host->appSort(), 3u);

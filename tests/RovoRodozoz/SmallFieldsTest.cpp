@@ -6,8 +6,8 @@
 #include "Platform/AppKit/TableView.h"
 
 #include "Platform/NotificationCenter.h"
+#include "support/Shots.h"
 
-#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -30,9 +30,7 @@ QImage grabOnBlack(QWidget& field, const QString& name)
     field.setParent(&host);
     field.setGeometry(10, 5, 180, 30);
     const QImage image = host.grab().toImage();
-    const QString dir = QStringLiteral(RRZ_BIN_DIR "/../screenshots");
-    QDir().mkpath(dir);
-    image.save(dir + QLatin1Char('/') + name);
+    image.save(screenshotFolder() + QLatin1Char('/') + name);
     field.setParent(nullptr);
     return image;
 }

@@ -19,8 +19,8 @@
 #include "Platform/UserDefaults.h"
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
+#include "support/Shots.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -104,8 +104,7 @@ TEST(VersionGate, WarnsOnATooOldSystemAndQuits)
                 return;
             poll.stop();
             shown = dialog->lbDescribe()->text();
-            QDir().mkpath(QStringLiteral(RRZ_BIN_DIR "/../screenshots"));
-            dialog->view()->window()->grab().save(QStringLiteral(RRZ_BIN_DIR "/../screenshots/VersionGate.png"));
+            screenshot(dialog->view()->window(), QStringLiteral("VersionGate.png"));
             QTest::mouseClick(dialog->btnSecond(), Qt::LeftButton);
         });
         poll.start(5);

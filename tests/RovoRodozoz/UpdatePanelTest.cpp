@@ -17,9 +17,9 @@
 #include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
+#include "support/Shots.h"
 #include "support/WaitFor.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,15 +28,6 @@ using namespace RovoRodozoz;
 using Platform::AppKit::Animator;
 
 namespace {
-QString shot(QWidget* w, const QString& name)
-{
-    const QString dir = QStringLiteral(RRZ_BIN_DIR "/../screenshots");
-    QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name;
-    w->grab().save(path);
-    return path;
-}
-
 // Lets the fade between the inner panels run to its end.
 void settle()
 {
@@ -141,7 +132,7 @@ TEST(UpdatePanel, OutcomesOfAManualCheckReplaceTheTextAndFadeOnlyToNewNotes)
     EXPECT_EQ(panel->currentPanel(), panel->updatingPanel());
     EXPECT_EQ(panel->tvStatus()->string(), Platform::localized(QStringLiteral("Upgrade_Text2")));
     EXPECT_EQ(buttons(panel), (std::array<bool, 3> { false, false, false }));
-    shot(w.controller->window(), QStringLiteral("UpdatePanelChecking.png"));
+    screenshot(w.controller->window(), QStringLiteral("UpdatePanelChecking.png"));
 
     // Up to date: the same inner panel, a new text.
     panel->updaterStatus(0, offer({}));
@@ -160,7 +151,7 @@ TEST(UpdatePanel, OutcomesOfAManualCheckReplaceTheTextAndFadeOnlyToNewNotes)
         QStringList({ QStringLiteral("en change 1"), QStringLiteral("en change 2"), QStringLiteral("en change 3") }));
     EXPECT_EQ(panel->updateItemList()->rectOfRow(1).height(), 70);
     EXPECT_EQ(buttons(panel), (std::array<bool, 3> { true, true, false }));
-    const QString notes = shot(w.controller->window(), QStringLiteral("UpdatePanelNotes.png"));
+    const QString notes = screenshot(w.controller->window(), QStringLiteral("UpdatePanelNotes.png"));
 
     // Again with other notes: reloaded where it stands.
     panel->updaterStatus(1, offer({ log(QStringLiteral("en"), QString(), 2) }));
@@ -174,7 +165,7 @@ TEST(UpdatePanel, OutcomesOfAManualCheckReplaceTheTextAndFadeOnlyToNewNotes)
     EXPECT_EQ(panel->currentPanel(), panel->updatingPanel());
     EXPECT_EQ(panel->tvStatus()->string(), format("Upgrade_Text3", { product }));
     EXPECT_EQ(buttons(panel), (std::array<bool, 3> { false, false, true }));
-    shot(w.controller->window(), QStringLiteral("UpdatePanelFailed.png"));
+    screenshot(w.controller->window(), QStringLiteral("UpdatePanelFailed.png"));
     QTest::mouseClick(panel->btnUpgade1(), Qt::LeftButton);
     EXPECT_EQ(w.opened, QList<QUrl> { QUrl(Platform::localized(QStringLiteral("Download_Url"))) });
     EXPECT_EQ(HUDView::showedVC(), nullptr);
@@ -216,7 +207,7 @@ TEST(UpdatePanel, InterfaceLanguageChoosesTheNotesAndTheDownloadAddress)
             EXPECT_EQ(panel->tvStatus()->string(),
                 format("Upgrade_Text4", { QStringLiteral("2.4"), QStringLiteral("20261201") }));
             if (c.logs.isEmpty())
-                shot(w.controller->window(), QStringLiteral("UpdatePanelOfferWithoutNotes.png"));
+                screenshot(w.controller->window(), QStringLiteral("UpdatePanelOfferWithoutNotes.png"));
         }
         QTest::mouseClick(panel->btnUpgade(), Qt::LeftButton);
         EXPECT_EQ(w.opened, c.opened.isEmpty() ? QList<QUrl>() : QList<QUrl> { QUrl(c.opened) });
