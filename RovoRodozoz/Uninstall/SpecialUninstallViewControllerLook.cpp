@@ -188,7 +188,7 @@ void SpecialUninstallViewController::performLayout()
         return;
     const double w = width(), h = height();
     m_contentBox->setFrame(QRectF(0, 0, w, h));
-    for (QWidget* p : { m_choicePanel, m_mainPanel, m_processPanel, m_detailPanel })
+    for (QWidget* p : { m_choicePanel, m_mainPanel, m_steps.processPanel, m_steps.detailPanel })
         p->setGeometry(0, 0, int(w), int(h));
 
     // Start panel: icon, title, description and the four blocks in a row.
