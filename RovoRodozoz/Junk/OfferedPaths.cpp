@@ -76,8 +76,9 @@ void OfferedPaths::keepFirst(BaseNode& category)
 {
     QStringList kept;
     for (const auto& item : category.childs()) {
+        // Only files: a record named inside a database holds no path of its own.
         const QString path = pathOf(item);
-        if (path.isEmpty())
+        if (!QDir::isAbsolutePath(path))
             continue;
         if (covers(path)) {
             item->setCheckState(0, true, nullptr);

@@ -10,6 +10,7 @@
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "Zazediz/Zazediz.h"
 #include "support/MacTree.h"
+#include "support/SampleMac.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -234,8 +235,15 @@ TEST_F(JunkCleanFixture, OverlappingKindsAreListedCountedAndRemovedOnce)
 {
     // com.keep.app's cache is a user cache and a cache of an installed
     // application; com.gone.server's is a user cache and, once the server names
-    // the application removed, one of its leftovers.
+    // the application removed, one of its leftovers; a browser's cache files
+    // lie in its application's cache folder.
+    SampleMac::buildBrowsers(t);
+    MacTree::App firefox;
+    firefox.name = QStringLiteral("Firefox");
+    firefox.bundleId = QStringLiteral("org.mozilla.firefox");
+    t.app(firefox);
     c.startScan();
+    ASSERT_EQ(c.getScanNodes(nullptr).size(), 3) << "the browser root is built";
     system()->parseAppFile(QStringList { serverRecord(QStringLiteral("com.gone.server"), QStringLiteral("Server Gone"),
         QStringLiteral("/Applications/Server Gone.app")) });
     c.startOver();
