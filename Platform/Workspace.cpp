@@ -1,4 +1,5 @@
 #include "Platform/Workspace.h"
+#include "Platform/IconFile.h"
 
 #include "Platform/NotificationCenter.h"
 
@@ -158,13 +159,15 @@ QImage iconForFile(const QString& path, int size)
     if (path.isEmpty() || size <= 0 || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return QImage();
     const bool folder = S_ISDIR(st.st_mode);
-    if (folder && path.endsWith(QLatin1String(".app"), Qt::CaseInsensitive)) {
+    // A bundle (an application, a plug-in, a pane) shows the picture its Info.plist names.
+    if (folder && !QFileInfo(path).suffix().isEmpty()
+        && QFileInfo(path + QStringLiteral("/Contents/Info.plist")).isFile()) {
         const Bundle bundle(path);
         QString file = bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleIconFile")).toString();
         if (!file.isEmpty() && !file.contains(QLatin1Char('/'))) {
             if (QFileInfo(file).suffix().isEmpty())
                 file += QStringLiteral(".icns");
-            const QImage icon(path + QStringLiteral("/Contents/Resources/") + file);
+            const QImage icon = readIconFile(path + QStringLiteral("/Contents/Resources/") + file, size);
             if (!icon.isNull())
                 return icon.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         }

@@ -38,7 +38,7 @@ bool forceTerminate(const RunningApplication& app);
 bool sendSignal(const RunningApplication& app, int signal);
 
 // The icon of a file or folder at most size pixels square: an application's
-// own icon when its bundle names one we can read, else a plain image for
+// own icon (or a plug-in's) when its bundle names one we can read, else a plain image for
 // the kind of item; null when nothing is there.
 QImage iconForFile(const QString& path, int size = 32);
 // The icon of a file type named by an extension ("log"): the plain document

@@ -18,6 +18,7 @@
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UpCall.h"
 
 #include <QFileInfo>
@@ -90,119 +91,36 @@ QList<std::shared_ptr<QObject>> AppRemoveViewController::bindData() const
     return out;
 }
 
-static std::shared_ptr<AppItemNode> nodeOf(const std::shared_ptr<QObject>& item)
-{
-    const auto* base = dynamic_cast<const Base*>(item.get());
-    if (!base || base->kind() != ItemNodeKind::AppItemNode)
-        return nullptr;
-    return std::static_pointer_cast<AppItemNode>(item);
-}
-
 qint64 AppRemoveViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
 {
-    if (!item)
-        return bindData().size();
-    const auto node = nodeOf(item);
-    return node ? node->childs().size() : 0;
+    return item ? LeftoverTree::childCount(item) : bindData().size();
 }
 
 AppRemoveViewController::Item AppRemoveViewController::child(
     Platform::AppKit::OutlineView*, qint64 index, const Item& item)
 {
-    if (!item)
-        return bindData().value(index);
-    const auto node = nodeOf(item);
-    return node ? std::static_pointer_cast<QObject>(node->childs().value(index)) : nullptr;
+    return item ? LeftoverTree::childAt(item, index) : bindData().value(index);
 }
 
 bool AppRemoveViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
 {
-    const auto node = nodeOf(item);
-    return node && !node->childs().isEmpty();
+    return LeftoverTree::isExpandable(item);
 }
 
 QWidget* AppRemoveViewController::viewForTableColumn(
     Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
 {
-    const auto node = nodeOf(item);
-    if (!node || !column || column->identifier() != QLatin1String("Name"))
+    if (!column || column->identifier() != QLatin1String("Name"))
         return nullptr;
-    const bool group = !node->childs().isEmpty();
-    auto* cell = static_cast<TableCellView*>(outline->makeViewWithIdentifier(
-        group ? QStringLiteral("GroupViewCell") : QStringLiteral("ItemViewCell"), this));
-    auto* groupRow = group ? static_cast<GroupCellView*>(cell) : nullptr;
-    auto* itemRow = group ? nullptr : static_cast<ItemDetailCellView*>(cell);
-    Button* box = group ? static_cast<Button*>(groupRow->checkboxBtn()) : itemRow->checkboxBtn();
-    ExpandButton* expand = group ? groupRow->expandBtn() : itemRow->expandBtn();
-    // A reused row lets go of the node and leftover it showed before, so their
-    // later ticks never reach this row's box.
-    if (const auto old = nodeOf(cell->objectValue())) {
-        if (old->checkButton() == box)
-            old->setCheckButton(nullptr);
-        if (old->expandButton() == expand)
-            old->setExpandButton(nullptr);
-        if (const auto oldItem = std::dynamic_pointer_cast<Base>(old->bindingItem());
-            oldItem && oldItem->checkButton() == box)
-            oldItem->setCheckButton(nullptr);
-    }
-    cell->setObjectValue(item);
-    box->setState(node->checkState() < 0 ? Button::MixedState
-            : node->checkState() == 0    ? Button::OffState
-                                         : Button::OnState);
-    const QString size = ExtendTool::formatSizeWithStyle(qint64(node->totalSize()), 0);
-    expand->setHidden(true);
-    if (group) {
-        cell->imageView()->setImage(QImage());
-        cell->textField()->setStringValue(node->nodeName());
-        node->setExpandButton(expand);
-        node->setCheckButton(box);
-        expand->setItemObj(QVariant::fromValue(item));
-        expand->setState(node->expandState() ? 1 : 0);
-        expand->resetStatus(node->expandState() ? 1 : 0);
-        expand->setTarget(this);
-        expand->setAction(QByteArrayLiteral("onExpand"));
-        groupRow->sizeField()->setStringValue(size);
-        groupRow->layoutSubView();
-    } else {
-        const auto leftover = std::dynamic_pointer_cast<AppItem>(node->bindingItem());
-        if (leftover)
-            leftover->setCheckButton(box);
-        node->setCheckButton(box);
-        cell->imageView()->setImage(leftover ? leftover->iconImg() : QImage());
-        cell->textField()->setStringValue(leftover ? leftover->itemName() : node->nodeName());
-        cell->textField()->setToolTip(leftover ? leftover->path() : QString());
-        itemRow->setSizeText(size);
-    }
-    return cell;
+    return LeftoverTree::nodeRow(outline, item, this);
 }
 
 double AppRemoveViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
 {
-    const auto node = nodeOf(item);
-    if (!node)
-        return 1;
-    return node->childs().isEmpty() ? 34 : 28;
+    return LeftoverTree::rowHeight(item, 34);
 }
 
-void AppRemoveViewController::onExpand(QObject* sender)
-{
-    auto* button = qobject_cast<ExpandButton*>(sender);
-    if (!button)
-        return;
-    const auto node = nodeOf(button->itemObj().value<std::shared_ptr<QObject>>());
-    if (!node)
-        return;
-    const Item item = node;
-    if (button->status() != 0) {
-        node->setExpandState(true);
-        if (!m_ovAppDetail->isItemExpanded(item))
-            m_ovAppDetail->expandItem(item, false);
-    } else {
-        node->setExpandState(false);
-        if (m_ovAppDetail->isItemExpanded(item))
-            m_ovAppDetail->collapseItem(item, false);
-    }
-}
+void AppRemoveViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_ovAppDetail, sender); }
 
 bool AppRemoveViewController::answers(Operation operation) const
 {

@@ -213,9 +213,9 @@ void CustomUninstallViewController::dragSelectFile(const QStringList& paths)
     m_validApps = m_uninstallOP->preCheckValid(paths);
     if (m_validApps.isEmpty())
         return;
-    showContent(m_processPanel);
+    showContent(m_steps.processPanel);
     showDroppedApp(m_validApps.first());
-    showProcessBox(m_infoPanel);
+    showProcessBox(m_steps.infoPanel);
 }
 
 // ---- buttons ----
@@ -238,8 +238,8 @@ void CustomUninstallViewController::onProcessClick(QObject*)
             m_uninstallOP->pause();
         else
             m_uninstallOP->resume();
-        m_btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
-        m_btnStop->setEnabled(!m_paused);
+        m_steps.btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
+        m_steps.btnStop->setEnabled(!m_paused);
         return;
     case 3:
         startRemoval(false);
@@ -257,7 +257,7 @@ void CustomUninstallViewController::onProcessClick(QObject*)
 void CustomUninstallViewController::startScan()
 {
     m_bindData.clear();
-    m_ovAppDetail->reloadData();
+    m_steps.ovAppDetail->reloadData();
     ++m_ticket;
     m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = 0;
     setStep(2);
@@ -281,7 +281,7 @@ void CustomUninstallViewController::onHomeClick(QObject*)
     m_job->stop();
     clearRun();
     m_bindData.clear();
-    m_ovAppDetail->reloadData();
+    m_steps.ovAppDetail->reloadData();
     m_uninstallOP->clearAllData();
     setStep(1);
     showContent(m_dragPanel);
@@ -298,8 +298,8 @@ void CustomUninstallViewController::onStopClick(QObject*)
         // Cancelled: the scan runs on, whatever Process had said before.
         setPaused(false);
         m_uninstallOP->resume();
-        m_btnProcess->setTitle(tr_("Button_Id9"));
-        m_btnStop->setEnabled(true);
+        m_steps.btnProcess->setTitle(tr_("Button_Id9"));
+        m_steps.btnStop->setEnabled(true);
         return;
     }
     // Returns once the worker has: nothing of the stopped scan reaches the
@@ -307,7 +307,7 @@ void CustomUninstallViewController::onStopClick(QObject*)
     m_job->stop();
     clearRun();
     m_bindData.clear();
-    m_ovAppDetail->reloadData();
+    m_steps.ovAppDetail->reloadData();
     m_uninstallOP->clearAllData();
     setPaused(false);
     setStep(1);
@@ -367,7 +367,7 @@ bool CustomUninstallViewController::textViewClickedOnLink(TextView* textView, co
 {
     if (link != tr_("Text_Shared"))
         return false;
-    if (textView == m_tvResult)
+    if (textView == m_steps.tvResult)
         Platform::URLOpener::openURL(QUrl(tr_("Share_URL")));
     return true;
 }

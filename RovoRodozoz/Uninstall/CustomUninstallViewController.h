@@ -7,6 +7,7 @@
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/Uninstall/DragSelectView.h"
 #include "RovoRodozoz/Uninstall/PageText.h"
+#include "RovoRodozoz/Uninstall/UninstallStepViews.h"
 
 #include <QPointer>
 
@@ -100,30 +101,30 @@ public:
     // Views, for the host and the tests.
     QWidget* contentShown() const { return m_contentShown; }
     Platform::AppKit::View* contentBox() const { return m_contentBox; }
-    QWidget* processBoxShown() const { return m_processBoxShown; }
+    QWidget* processBoxShown() const { return m_steps.processBoxShown; }
     QWidget* dragPanel() const { return m_dragPanel; }
-    QWidget* processPanel() const { return m_processPanel; }
-    QWidget* detailPanel() const { return m_detailPanel; }
-    QWidget* infoPanel() const { return m_infoPanel; }
-    QWidget* progressPanel() const { return m_progressPanel; }
-    QWidget* selectedPanel() const { return m_selectedPanel; }
-    QWidget* resultPanel() const { return m_resultPanel; }
+    QWidget* processPanel() const { return m_steps.processPanel; }
+    QWidget* detailPanel() const { return m_steps.detailPanel; }
+    QWidget* infoPanel() const { return m_steps.infoPanel; }
+    QWidget* progressPanel() const { return m_steps.progressPanel; }
+    QWidget* selectedPanel() const { return m_steps.selectedPanel; }
+    QWidget* resultPanel() const { return m_steps.resultPanel; }
     DragSelectView* dragSelectView() const { return m_dragSelectView; }
     BlockClickView* block(int i) const { return i >= 0 && i < 4 ? m_blocks[i] : nullptr; }
-    GradientButton* btnProcess() const { return m_btnProcess; }
-    ClickImageView* ivHome() const { return m_ivHome; }
-    HoverButton* btnStop() const { return m_btnStop; }
-    GradientButton* btnRemove() const { return m_btnRemove; }
-    OutlineView* ovAppDetail() const { return m_ovAppDetail; }
-    AnimateProgressBar* progressBar() const { return m_progressBar; }
-    Platform::AppKit::ImageView* appIcon() const { return m_appIcon; }
-    Platform::AppKit::ImageView* stepMark(int i) const { return i >= 0 && i < 3 ? m_stepMarks[i] : nullptr; }
-    Platform::AppKit::TextView* tvAppTitle() const { return m_tvAppTitle; }
-    Platform::AppKit::TextField* lbVersion() const { return m_lbVersion; }
-    Platform::AppKit::TextView* tvTitle() const { return m_tvTitle; }
-    Platform::AppKit::TextView* tvSelected() const { return m_tvSelected; }
-    Platform::AppKit::TextView* tvDescribe() const { return m_tvDescribe; }
-    Platform::AppKit::TextView* tvResult() const { return m_tvResult; }
+    GradientButton* btnProcess() const { return m_steps.btnProcess; }
+    ClickImageView* ivHome() const { return m_steps.ivHome; }
+    HoverButton* btnStop() const { return m_steps.btnStop; }
+    GradientButton* btnRemove() const { return m_steps.btnRemove; }
+    OutlineView* ovAppDetail() const { return m_steps.ovAppDetail; }
+    AnimateProgressBar* progressBar() const { return m_steps.progressBar; }
+    Platform::AppKit::ImageView* appIcon() const { return m_steps.appIcon; }
+    Platform::AppKit::ImageView* stepMark(int i) const { return i >= 0 && i < 3 ? m_steps.stepMarks[i] : nullptr; }
+    Platform::AppKit::TextView* tvAppTitle() const { return m_steps.tvAppTitle; }
+    Platform::AppKit::TextField* lbVersion() const { return m_steps.lbVersion; }
+    Platform::AppKit::TextView* tvTitle() const { return m_steps.tvTitle; }
+    Platform::AppKit::TextView* tvSelected() const { return m_steps.tvSelected; }
+    Platform::AppKit::TextView* tvDescribe() const { return m_steps.tvDescribe; }
+    Platform::AppKit::TextView* tvResult() const { return m_steps.tvResult; }
 
     // Tree data source and delegates.
     qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item) override;
@@ -204,43 +205,14 @@ private:
 
     Platform::AppKit::View* m_contentBox = nullptr;
     QWidget* m_contentShown = nullptr;
-    QWidget* m_processBoxShown = nullptr;
+    // The views of one application's steps, built and placed with the other uninstall page's code.
+    UninstallStepViews m_steps;
     QWidget* m_dragPanel = nullptr;
-    QWidget* m_processPanel = nullptr;
-    QWidget* m_detailPanel = nullptr;
     CustomUnintsallBanner* m_topBanner = nullptr;
     DragSelectView* m_dragSelectView = nullptr;
     Platform::AppKit::TextField* m_dragTitle = nullptr;
     TextButtonView* m_dragDescribe = nullptr;
     BlockClickView* m_blocks[4] = {};
-    Platform::AppKit::TextField* m_lbMainTitle = nullptr;
-    Platform::AppKit::ImageView* m_stepMarks[3] = {};
-    Platform::AppKit::ImageView* m_appIcon = nullptr;
-    Platform::AppKit::TextView* m_tvAppTitle = nullptr;
-    QWidget* m_versionPanel = nullptr;
-    Platform::AppKit::ImageView* m_versionTag = nullptr;
-    Platform::AppKit::TextField* m_lbVersion = nullptr;
-    QWidget* m_processBox = nullptr;
-    QWidget* m_infoPanel = nullptr;
-    QWidget* m_progressPanel = nullptr;
-    QWidget* m_selectedPanel = nullptr;
-    QWidget* m_resultPanel = nullptr;
-    GradientButton* m_btnProcess = nullptr;
-    ClickImageView* m_ivHome = nullptr;
-    QWidget* m_titleView = nullptr;
-    QWidget* m_detailView = nullptr;
-    Platform::AppKit::TextView* m_tvTitle = nullptr;
-    HoverButton* m_btnStop = nullptr;
-    AnimateProgressBar* m_progressBar = nullptr;
-    Platform::AppKit::TextView* m_tvSelected = nullptr;
-    GrayGradientButton* m_btnDetail = nullptr;
-    Platform::AppKit::TextView* m_tvResult = nullptr;
-    QWidget *m_topSplitLine = nullptr, *m_splitLine = nullptr;
-    Platform::AppKit::ScrollView* m_detailScrollView = nullptr;
-    OutlineView* m_ovAppDetail = nullptr;
-    Platform::AppKit::TextView* m_tvDescribe = nullptr;
-    GrayGradientButton* m_btnBack = nullptr;
-    GradientButton* m_btnRemove = nullptr;
 };
 
 } // namespace RovoRodozoz

@@ -22,6 +22,7 @@
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UpCall.h"
 
 #include <QFileInfo>
@@ -60,14 +61,14 @@ static void spinBar(AnimateProgressBar* bar)
 
 // ---- scan ----
 
-void CustomUninstallViewController::onScanStarted() { restartBar(m_progressBar); }
+void CustomUninstallViewController::onScanStarted() { restartBar(m_steps.progressBar); }
 
 void CustomUninstallViewController::onItemFound(const Record& record, const std::shared_ptr<AppItem>& item)
 {
     if (!record)
         return;
     if (!item) {
-        m_appIcon->setImage(record->appIconImage());
+        m_steps.appIcon->setImage(record->appIconImage());
         return;
     }
     m_scannedSize += item->totalSize();
@@ -77,7 +78,7 @@ void CustomUninstallViewController::onItemFound(const Record& record, const std:
 
 void CustomUninstallViewController::onScanProgress(double progress)
 {
-    m_progressBar->setProgress(shownProgress(progress));
+    m_steps.progressBar->setProgress(shownProgress(progress));
 }
 
 void CustomUninstallViewController::onRecordListed(const Record& record)
@@ -102,7 +103,7 @@ void CustomUninstallViewController::onScanFinished()
     for (const Record& r : m_uninstallOP->uninstallApplist())
         if (!m_bindData.contains(r))
             m_bindData.append(r);
-    spinBar(m_progressBar);
+    spinBar(m_steps.progressBar);
     Platform::Dispatch::after(1000, [self = QPointer(this), ticket = m_ticket] {
         if (self && self->m_ticket == ticket && self->m_step == 2)
             self->setStep(3);
@@ -116,27 +117,13 @@ static std::shared_ptr<AppUninstallEntity> recordOf(const std::shared_ptr<QObjec
     return std::dynamic_pointer_cast<AppUninstallEntity>(item);
 }
 
-static std::shared_ptr<AppItemNode> nodeOf(const std::shared_ptr<QObject>& item)
-{
-    const auto* base = dynamic_cast<const Base*>(item.get());
-    if (!base || base->kind() != ItemNodeKind::AppItemNode)
-        return nullptr;
-    return std::static_pointer_cast<AppItemNode>(item);
-}
-
-static int boxState(qint64 checkState)
-{
-    return checkState < 0 ? Button::MixedState : checkState == 0 ? Button::OffState : Button::OnState;
-}
-
 qint64 CustomUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
 {
     if (!item)
         return m_bindData.size();
     if (const auto record = recordOf(item))
         return record->bindingItems().size();
-    const auto node = nodeOf(item);
-    return node ? node->childs().size() : 0;
+    return LeftoverTree::childCount(item);
 }
 
 CustomUninstallViewController::Item CustomUninstallViewController::child(
@@ -146,45 +133,47 @@ CustomUninstallViewController::Item CustomUninstallViewController::child(
         return m_bindData.value(index);
     if (const auto record = recordOf(item))
         return record->bindingItems().value(index);
-    const auto node = nodeOf(item);
-    return node ? std::static_pointer_cast<QObject>(node->childs().value(index)) : nullptr;
+    return LeftoverTree::childAt(item, index);
 }
 
 bool CustomUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
 {
     if (const auto record = recordOf(item))
         return !record->bindingItems().isEmpty();
-    const auto node = nodeOf(item);
-    return node && !node->childs().isEmpty();
+    return LeftoverTree::isExpandable(item);
 }
 
 double CustomUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
 {
     if (recordOf(item))
         return 36;
-    if (const auto node = nodeOf(item))
-        return node->childs().isEmpty() ? 36 : 28;
-    return 1;
+    return LeftoverTree::rowHeight(item, 36);
 }
 
-// A reused row lets go of the objects it showed before, so their later ticks
-// never reach this row's box.
-static void releaseRow(TableCellView* cell, Button* box, ExpandButton* expand)
+// An application row: its record holds the row's box and expand button.
+static QWidget* appRow(Platform::AppKit::OutlineView* outline, const CustomUninstallViewController::Item& item,
+    const std::shared_ptr<AppUninstallEntity>& record, QObject* target)
 {
-    auto* old = dynamic_cast<Base*>(cell->objectValue().get());
-    if (!old)
-        return;
-    if (old->checkButton() == box)
-        old->setCheckButton(nullptr);
-    if (const auto record = recordOf(cell->objectValue()); record && record->expandButton() == expand)
-        record->setExpandButton(nullptr);
-    if (const auto node = nodeOf(cell->objectValue())) {
-        if (node->expandButton() == expand)
-            node->setExpandButton(nullptr);
-        if (const auto oldItem = std::dynamic_pointer_cast<Base>(node->bindingItem());
-            oldItem && oldItem->checkButton() == box)
-            oldItem->setCheckButton(nullptr);
-    }
+    auto* row
+        = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("AppGroupViewCell"), target));
+    LeftoverTree::releaseRow(row, row->checkboxBtn(), row->expandBtn());
+    if (const auto old = recordOf(row->objectValue()); old && old->expandButton() == row->expandBtn())
+        old->setExpandButton(nullptr);
+    row->setObjectValue(item);
+    row->checkboxBtn()->setState(LeftoverTree::boxState(record->checkState()));
+    row->imageView()->setImage(record->appIconImage());
+    row->textField()->setStringValue(record->appDisplayName());
+    record->setExpandButton(row->expandBtn());
+    record->setCheckButton(row->checkboxBtn());
+    // The tree opens fully with Detail; its rows have no expand buttons of their own.
+    row->expandBtn()->setHidden(true);
+    row->expandBtn()->setItemObj(QVariant::fromValue(item));
+    row->expandBtn()->setState(record->expandState() ? 1 : 0);
+    row->expandBtn()->setTarget(target);
+    row->expandBtn()->setAction(QByteArrayLiteral("onExpand"));
+    row->sizeField()->setStringValue(ExtendTool::formatSizeWithStyle(qint64(record->totalSize()), 0));
+    row->layoutSubView();
+    return row;
 }
 
 QWidget* CustomUninstallViewController::viewForTableColumn(
@@ -192,71 +181,25 @@ QWidget* CustomUninstallViewController::viewForTableColumn(
 {
     if (!column || column->identifier() != QLatin1String("Name"))
         return nullptr;
-    const auto record = recordOf(item);
-    const auto node = nodeOf(item);
-    if (!record && !node)
+    if (const auto record = recordOf(item))
+        return appRow(outline, item, record, this);
+    const auto node = LeftoverTree::nodeOf(item);
+    if (!node)
         return nullptr;
-    const bool group = record || !node->childs().isEmpty();
-    Base* base = record ? static_cast<Base*>(record.get()) : static_cast<Base*>(node.get());
-    const QString size = ExtendTool::formatSizeWithStyle(qint64(base->totalSize()), 0);
-    if (group) {
-        auto* row = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(
-            record ? QStringLiteral("AppGroupViewCell") : QStringLiteral("GroupViewCell"), this));
-        releaseRow(row, row->checkboxBtn(), row->expandBtn());
-        row->setObjectValue(item);
-        row->checkboxBtn()->setState(boxState(base->checkState()));
-        row->imageView()->setImage(record ? record->appIconImage() : QImage());
-        row->textField()->setStringValue(record ? record->appDisplayName() : node->nodeName());
-        if (record)
-            record->setExpandButton(row->expandBtn());
-        else
-            node->setExpandButton(row->expandBtn());
-        base->setCheckButton(row->checkboxBtn());
-        // The tree opens fully with Detail; its rows have no expand buttons of their own.
-        row->expandBtn()->setHidden(true);
-        row->expandBtn()->setItemObj(QVariant::fromValue(item));
-        row->expandBtn()->setState((record ? record->expandState() : node->expandState()) ? 1 : 0);
-        row->expandBtn()->setTarget(this);
-        row->expandBtn()->setAction(QByteArrayLiteral("onExpand"));
-        row->sizeField()->setStringValue(size);
-        row->layoutSubView();
+    // Unlike the other pages, a leftover node here never holds its row's box,
+    // and a category row keeps the expand look it had.
+    if (!node->childs().isEmpty()) {
+        auto* row = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("GroupViewCell"), this));
+        LeftoverTree::showGroupRow(row, item, node, this);
         return row;
     }
     auto* row = static_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), this));
-    releaseRow(row, row->checkboxBtn(), row->expandBtn());
-    row->setObjectValue(item);
-    row->checkboxBtn()->setState(boxState(node->checkState()));
-    row->expandBtn()->setHidden(true);
-    const auto leftover = std::dynamic_pointer_cast<AppItem>(node->bindingItem());
-    if (leftover)
-        leftover->setCheckButton(row->checkboxBtn());
-    row->imageView()->setImage(leftover ? leftover->iconImg() : QImage());
-    row->textField()->setStringValue(leftover ? leftover->itemName() : node->nodeName());
-    row->textField()->setToolTip(leftover ? leftover->path() : QString());
-    row->setSizeText(size);
+    LeftoverTree::showLeafRow(row, item, node);
     return row;
 }
 
-void CustomUninstallViewController::onExpand(QObject* sender)
-{
-    auto* button = qobject_cast<ExpandButton*>(sender);
-    if (!button)
-        return;
-    // Application rows are left as they are.
-    const auto node = nodeOf(button->itemObj().value<std::shared_ptr<QObject>>());
-    if (!node)
-        return;
-    const Item item = node;
-    if (button->status() != 0) {
-        node->setExpandState(true);
-        if (!m_ovAppDetail->isItemExpanded(item))
-            m_ovAppDetail->expandItem(item, false);
-    } else {
-        node->setExpandState(false);
-        if (m_ovAppDetail->isItemExpanded(item))
-            m_ovAppDetail->collapseItem(item, false);
-    }
-}
+// Application rows are left as they are.
+void CustomUninstallViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_steps.ovAppDetail, sender); }
 
 bool CustomUninstallViewController::answers(Operation operation) const
 {
@@ -286,20 +229,20 @@ void CustomUninstallViewController::dataChanged()
 
 void CustomUninstallViewController::onDetailClick(QObject*)
 {
-    m_btnRemove->setTitle(tr_("Button_Id15"));
+    m_steps.btnRemove->setTitle(tr_("Button_Id15"));
     if (m_step != 3)
         return;
-    slideContent(m_detailPanel, 1);
+    slideContent(m_steps.detailPanel, 1);
     showDescribe();
-    m_ovAppDetail->reloadData();
-    m_ovAppDetail->expandItem(nullptr, true);
+    m_steps.ovAppDetail->reloadData();
+    m_steps.ovAppDetail->expandItem(nullptr, true);
 }
 
 void CustomUninstallViewController::onBackClick(QObject*)
 {
-    if (m_contentShown == m_processPanel)
+    if (m_contentShown == m_steps.processPanel)
         return;
-    slideContent(m_processPanel, 0);
+    slideContent(m_steps.processPanel, 0);
     layoutTitleView();
     layoutDetailView();
     showSelectedLine();
@@ -318,8 +261,8 @@ void CustomUninstallViewController::startRemoval(bool fromRemoveButton)
     m_job->stop();
     m_uninstallOP->reset();
     setPaused(false);
-    m_progressBar->setProgressMode(0);
-    m_progressBar->setProgress(0);
+    m_steps.progressBar->setProgressMode(0);
+    m_steps.progressBar->setProgress(0);
     setStep(4);
     const quint64 ticket = ++m_ticket;
     Platform::Dispatch::after(50, [self = QPointer(this), ticket, fromRemoveButton] {
@@ -340,7 +283,7 @@ void CustomUninstallViewController::onStartRemove(QObject*)
     startRemoval(true);
 }
 
-void CustomUninstallViewController::onRemoveStarted() { restartBar(m_progressBar); }
+void CustomUninstallViewController::onRemoveStarted() { restartBar(m_steps.progressBar); }
 
 void CustomUninstallViewController::onItemRemoved(
     const Record& record, const std::shared_ptr<AppItem>& item, double, bool ok)
@@ -348,7 +291,7 @@ void CustomUninstallViewController::onItemRemoved(
     if (!record)
         return;
     if (!item) {
-        m_appIcon->setImage(record->appIconImage());
+        m_steps.appIcon->setImage(record->appIconImage());
         return;
     }
     if (ok) {
@@ -359,7 +302,7 @@ void CustomUninstallViewController::onItemRemoved(
 
 void CustomUninstallViewController::onRemoveProgress(double progress)
 {
-    m_progressBar->setProgress(shownProgress(progress));
+    m_steps.progressBar->setProgress(shownProgress(progress));
     // The title keeps the scanned size while removing.
     layoutTitleViewBySize(m_scannedSize);
 }
@@ -368,7 +311,7 @@ void CustomUninstallViewController::onRemoveFinished()
 {
     if (m_step != 4)
         return;
-    spinBar(m_progressBar);
+    spinBar(m_steps.progressBar);
     bool removedAny = false;
     for (const Record& r : m_bindData) {
         // The driver takes removed items out of the record: nothing left means it is gone.

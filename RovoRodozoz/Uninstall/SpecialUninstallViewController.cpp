@@ -153,7 +153,7 @@ void SpecialUninstallViewController::showContent(QWidget* panel)
 {
     if (m_contentShown == panel)
         return;
-    for (QWidget* p : { m_choicePanel, m_mainPanel, m_processPanel, m_detailPanel })
+    for (QWidget* p : { m_choicePanel, m_mainPanel, m_steps.processPanel, m_steps.detailPanel })
         p->setVisible(p == panel);
     m_contentShown = panel;
 }
@@ -362,7 +362,7 @@ bool SpecialUninstallViewController::textViewClickedOnLink(
     Platform::AppKit::TextView* textView, const QString& link, qsizetype)
 {
     if (link == tr_("Text_Shared")) {
-        if (textView == m_tvResult)
+        if (textView == m_steps.tvResult)
             Platform::URLOpener::openURL(QUrl(tr_("Share_URL")));
         return true;
     }

@@ -6,6 +6,7 @@
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/Lists/PopupDelegate.h"
 #include "RovoRodozoz/Uninstall/PageText.h"
+#include "RovoRodozoz/Uninstall/UninstallStepViews.h"
 
 #include <QColor>
 #include <QPointer>
@@ -153,37 +154,37 @@ public:
     // Views, for the owner and the tests.
     QWidget* contentShown() const { return m_contentShown; }
     Platform::AppKit::View* contentBox() const { return m_contentBox; }
-    QWidget* processBoxShown() const { return m_processBoxShown; }
+    QWidget* processBoxShown() const { return m_steps.processBoxShown; }
     QWidget* dataShown() const { return m_dataShown; }
     QWidget* choicePanel() const { return m_choicePanel; }
     QWidget* mainPanel() const { return m_mainPanel; }
-    QWidget* processPanel() const { return m_processPanel; }
-    QWidget* detailPanel() const { return m_detailPanel; }
-    QWidget* infoPanel() const { return m_infoPanel; }
-    QWidget* progressPanel() const { return m_progressPanel; }
-    QWidget* selectedPanel() const { return m_selectedPanel; }
-    QWidget* resultPanel() const { return m_resultPanel; }
-    Platform::AppKit::ImageView* stepMark(int i) const { return i >= 0 && i < 3 ? m_stepMarks[i] : nullptr; }
-    Platform::AppKit::ImageView* appIcon() const { return m_appIcon; }
-    Platform::AppKit::TextField* lbMainTitle() const { return m_lbMainTitle; }
-    Platform::AppKit::TextView* tvAppTitle() const { return m_tvAppTitle; }
-    Platform::AppKit::TextField* lbVersion() const { return m_lbVersion; }
-    Platform::AppKit::TextView* tvTitle() const { return m_tvTitle; }
-    Platform::AppKit::TextView* tvSelected() const { return m_tvSelected; }
-    Platform::AppKit::TextView* tvDescribe() const { return m_tvDescribe; }
-    Platform::AppKit::TextView* tvResult() const { return m_tvResult; }
-    GradientButton* btnProcess() const { return m_btnProcess; }
-    HoverButton* btnStop() const { return m_btnStop; }
-    GradientButton* btnRemove() const { return m_btnRemove; }
-    OutlineView* ovAppDetail() const { return m_ovAppDetail; }
-    AnimateProgressBar* progressBar() const { return m_progressBar; }
+    QWidget* processPanel() const { return m_steps.processPanel; }
+    QWidget* detailPanel() const { return m_steps.detailPanel; }
+    QWidget* infoPanel() const { return m_steps.infoPanel; }
+    QWidget* progressPanel() const { return m_steps.progressPanel; }
+    QWidget* selectedPanel() const { return m_steps.selectedPanel; }
+    QWidget* resultPanel() const { return m_steps.resultPanel; }
+    Platform::AppKit::ImageView* stepMark(int i) const { return i >= 0 && i < 3 ? m_steps.stepMarks[i] : nullptr; }
+    Platform::AppKit::ImageView* appIcon() const { return m_steps.appIcon; }
+    Platform::AppKit::TextField* lbMainTitle() const { return m_steps.lbMainTitle; }
+    Platform::AppKit::TextView* tvAppTitle() const { return m_steps.tvAppTitle; }
+    Platform::AppKit::TextField* lbVersion() const { return m_steps.lbVersion; }
+    Platform::AppKit::TextView* tvTitle() const { return m_steps.tvTitle; }
+    Platform::AppKit::TextView* tvSelected() const { return m_steps.tvSelected; }
+    Platform::AppKit::TextView* tvDescribe() const { return m_steps.tvDescribe; }
+    Platform::AppKit::TextView* tvResult() const { return m_steps.tvResult; }
+    GradientButton* btnProcess() const { return m_steps.btnProcess; }
+    HoverButton* btnStop() const { return m_steps.btnStop; }
+    GradientButton* btnRemove() const { return m_steps.btnRemove; }
+    OutlineView* ovAppDetail() const { return m_steps.ovAppDetail; }
+    AnimateProgressBar* progressBar() const { return m_steps.progressBar; }
     QWidget* loadingPanel() const { return m_loadingPanel; }
     QWidget* dataPanel() const { return m_dataPanel; }
     QWidget* noDataPanel() const { return m_noDataPanel; }
     BlockClickView* block(int index) const { return index >= 0 && index < 4 ? m_blocks[index] : nullptr; }
     DropListView* chooseOptions() const { return m_chooseOptions; }
     ClickImageView* btnCivBack() const { return m_btnCivBack; }
-    ClickImageView* ivHome() const { return m_ivHome; }
+    ClickImageView* ivHome() const { return m_steps.ivHome; }
     Platform::AppKit::TextView* tvNoData() const { return m_tvNoData; }
     DraggableCollectionView* collectionView() const { return m_collectionView; }
     // The row views of the list shown, in order (the rows in sight).
@@ -259,47 +260,17 @@ private:
 
     Platform::AppKit::View* m_contentBox = nullptr;
     QWidget* m_contentShown = nullptr;
-    QWidget* m_processBoxShown = nullptr;
+    // The views of one application's steps, built and placed with the other uninstall page's code.
+    UninstallStepViews m_steps;
     QWidget* m_dataShown = nullptr;
     QWidget* m_choicePanel = nullptr;
     QWidget* m_mainPanel = nullptr;
-    QWidget* m_processPanel = nullptr;
-    QWidget* m_detailPanel = nullptr;
-    // One application's steps.
-    Platform::AppKit::TextField* m_lbMainTitle = nullptr;
-    Platform::AppKit::ImageView* m_stepMarks[3] = {};
-    Platform::AppKit::ImageView* m_appIcon = nullptr;
-    Platform::AppKit::TextView* m_tvAppTitle = nullptr;
-    QWidget* m_versionPanel = nullptr;
-    Platform::AppKit::ImageView* m_versionTag = nullptr;
-    Platform::AppKit::TextField* m_lbVersion = nullptr;
-    QWidget* m_processBox = nullptr;
-    QWidget* m_infoPanel = nullptr;
-    QWidget* m_progressPanel = nullptr;
-    QWidget* m_selectedPanel = nullptr;
-    QWidget* m_resultPanel = nullptr;
-    GradientButton* m_btnProcess = nullptr;
-    QWidget* m_titleView = nullptr;
-    QWidget* m_detailView = nullptr;
-    Platform::AppKit::TextView* m_tvTitle = nullptr;
-    HoverButton* m_btnStop = nullptr;
-    AnimateProgressBar* m_progressBar = nullptr;
-    Platform::AppKit::TextView* m_tvSelected = nullptr;
-    GrayGradientButton* m_btnDetail = nullptr;
-    Platform::AppKit::TextView* m_tvResult = nullptr;
-    QWidget *m_detailTopSplitLine = nullptr, *m_splitLine = nullptr;
-    Platform::AppKit::ScrollView* m_detailScrollView = nullptr;
-    OutlineView* m_ovAppDetail = nullptr;
-    Platform::AppKit::TextView* m_tvDescribe = nullptr;
-    GrayGradientButton* m_btnBack = nullptr;
-    GradientButton* m_btnRemove = nullptr;
     Platform::AppKit::ImageView* m_iconView = nullptr;
     Platform::AppKit::TextField* m_tfTitle = nullptr;
     Platform::AppKit::TextField* m_tfDescribe = nullptr;
     BlockClickView* m_blocks[4] = {};
     DropListView* m_chooseOptions = nullptr;
     ClickImageView* m_btnCivBack = nullptr;
-    ClickImageView* m_ivHome = nullptr;
     QWidget* m_topSplitLine = nullptr;
     QWidget* m_dataBox = nullptr;
     QWidget* m_loadingPanel = nullptr;

@@ -188,7 +188,7 @@ void SpecialUninstallViewController::performLayout()
         return;
     const double w = width(), h = height();
     m_contentBox->setFrame(QRectF(0, 0, w, h));
-    for (QWidget* p : { m_choicePanel, m_mainPanel, m_processPanel, m_detailPanel })
+    for (QWidget* p : { m_choicePanel, m_mainPanel, m_steps.processPanel, m_steps.detailPanel })
         p->setGeometry(0, 0, int(w), int(h));
 
     // Start panel: icon, title, description and the four blocks in a row.
@@ -202,7 +202,8 @@ void SpecialUninstallViewController::performLayout()
 
     // Main panel.
     m_btnCivBack->setFrame(QRectF(20, 22, 20, 20));
-    m_chooseOptions->setFrame(QRectF(50, 8, std::min(400.0, std::max(0.0, w - 70)), 48));
+    // Tall enough for the 28-point title's descenders under the selector's 4-point lift.
+    m_chooseOptions->setFrame(QRectF(50, 8, std::min(400.0, std::max(0.0, w - 70)), 54));
     m_topSplitLine->setGeometry(0, 64, int(w), 1);
     m_dataBox->setGeometry(0, 65, int(w), int(std::max(0.0, h - 65)));
     const double bw = m_dataBox->width(), bh = m_dataBox->height();

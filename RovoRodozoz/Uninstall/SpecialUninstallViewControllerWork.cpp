@@ -27,6 +27,7 @@
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UpCall.h"
 
 #include <QFileInfo>
@@ -86,8 +87,8 @@ void SpecialUninstallViewController::setSelAppEntity(const Record& app)
     app->setScanDelegate(m_scanBridge.get());
     app->setRemoveDelegate(m_removeBridge.get());
     m_bindDetailData = app->bindingItems();
-    if (m_contentShown != m_processPanel)
-        fadeContent(m_processPanel);
+    if (m_contentShown != m_steps.processPanel)
+        fadeContent(m_steps.processPanel);
     m_scannedSize = app->appSize() + app->appDocSize();
     m_scannedCount = app->appItemCount() + app->appDocItemCount();
     m_selectedSize = app->selectedSize();
@@ -96,13 +97,13 @@ void SpecialUninstallViewController::setSelAppEntity(const Record& app)
     m_cleanedCount = app->deletedCount();
 
     const QString name = app->appDisplayName();
-    m_lbMainTitle->setStringValue(name);
-    m_appIcon->setImage(app->appIconImage());
-    m_lbVersion->setStringValue(app->appVersion().isEmpty() ? tr_("Text_Unkown") : app->appVersion());
+    m_steps.lbMainTitle->setStringValue(name);
+    m_steps.appIcon->setImage(app->appIconImage());
+    m_steps.lbVersion->setStringValue(app->appVersion().isEmpty() ? tr_("Text_Unkown") : app->appVersion());
     layoutVersion();
-    PageText::setTextView(m_tvAppTitle, tr_("Text_App_Uninstall").replace(QStringLiteral("%@"), name), m_titleColor,
-        name, m_markColor, QString(), QColor(), 36, 2, nullptr);
-    m_ovAppDetail->reloadData();
+    PageText::setTextView(m_steps.tvAppTitle, tr_("Text_App_Uninstall").replace(QStringLiteral("%@"), name),
+        m_titleColor, name, m_markColor, QString(), QColor(), 36, 2, nullptr);
+    m_steps.ovAppDetail->reloadData();
     showStepLook();
 }
 
@@ -149,12 +150,12 @@ void SpecialUninstallViewController::onProcessClick(QObject*)
     case 4:
         if (m_uninstallOP->isPause()) {
             m_uninstallOP->resume();
-            m_btnProcess->setTitle(tr_("Button_Id9"));
-            m_btnStop->setEnabled(true);
+            m_steps.btnProcess->setTitle(tr_("Button_Id9"));
+            m_steps.btnStop->setEnabled(true);
         } else {
             m_uninstallOP->pause();
-            m_btnProcess->setTitle(tr_("Button_Id5"));
-            m_btnStop->setEnabled(false);
+            m_steps.btnProcess->setTitle(tr_("Button_Id5"));
+            m_steps.btnStop->setEnabled(false);
         }
         return;
     case 3:
@@ -181,7 +182,7 @@ void SpecialUninstallViewController::onProcessClick(QObject*)
 void SpecialUninstallViewController::startScan()
 {
     m_bindDetailData.clear();
-    resetBar(m_progressBar);
+    resetBar(m_steps.progressBar);
     setProcessStep(2);
     // An earlier worker must have returned before the stop flag is cleared.
     m_scanJob->stop();
@@ -204,7 +205,7 @@ void SpecialUninstallViewController::startRemoval(bool fromRemoveButton)
     m_scanJob->stop();
     m_removeJob->stop();
     m_uninstallOP->reset();
-    resetBar(m_progressBar);
+    resetBar(m_steps.progressBar);
     setProcessStep(4);
     Platform::Dispatch::after(1000, [self = QPointer(this), ticket = m_startTicket, fromRemoveButton] {
         if (!self || ticket != self->m_startTicket)
@@ -287,20 +288,20 @@ void SpecialUninstallViewController::onDetailClick(QObject*)
 {
     if (!m_selAppEntity)
         return;
-    m_btnRemove->setTitle(tr_("Button_Id15"));
+    m_steps.btnRemove->setTitle(tr_("Button_Id15"));
     if (m_selAppEntity->processState() != 3)
         return;
-    slideContent(m_detailPanel, 1);
+    slideContent(m_steps.detailPanel, 1);
     showDescribe();
-    m_ovAppDetail->reloadData();
-    m_ovAppDetail->expandItem(nullptr, true);
+    m_steps.ovAppDetail->reloadData();
+    m_steps.ovAppDetail->expandItem(nullptr, true);
 }
 
 void SpecialUninstallViewController::onBackClick(QObject*)
 {
-    if (m_contentShown == m_processPanel)
+    if (m_contentShown == m_steps.processPanel)
         return;
-    slideContent(m_processPanel, 0);
+    slideContent(m_steps.processPanel, 0);
     layoutTitleView();
     layoutDetailView();
     showSelectedLine();
@@ -325,13 +326,13 @@ void SpecialUninstallViewController::leaveLists(const Record& app)
 void SpecialUninstallViewController::onScanStarted(const Record& record)
 {
     if (record == m_selAppEntity)
-        resetBar(m_progressBar);
+        resetBar(m_steps.progressBar);
 }
 
 void SpecialUninstallViewController::onScanProgress(const Record& record, double progress)
 {
     if (record == m_selAppEntity)
-        m_progressBar->setProgress(shownProgress(progress));
+        m_steps.progressBar->setProgress(shownProgress(progress));
 }
 
 void SpecialUninstallViewController::onItemFound(const Record& record, const std::shared_ptr<AppItem>& item)
@@ -360,7 +361,7 @@ void SpecialUninstallViewController::onScanCompleted(const Record& record)
     m_bindDetailData = record->bindingItems();
     m_selectedSize = record->selectedSize();
     m_selectedCount = record->selectedCount();
-    spinBar(m_progressBar);
+    spinBar(m_steps.progressBar);
     Platform::Dispatch::after(1000, [self = QPointer(this), record] {
         if (self && self->m_selAppEntity == record && record->processState() == 2)
             self->setProcessStep(3);
@@ -372,7 +373,7 @@ void SpecialUninstallViewController::onScanCompleted(const Record& record)
 void SpecialUninstallViewController::onRemoveStarted(const Record& record)
 {
     if (record == m_selAppEntity)
-        resetBar(m_progressBar);
+        resetBar(m_steps.progressBar);
 }
 
 void SpecialUninstallViewController::onItemRemoved(
@@ -384,7 +385,7 @@ void SpecialUninstallViewController::onItemRemoved(
         m_cleanedSize += item->totalSize();
         m_cleanedCount += item->totalCount();
     }
-    m_progressBar->setProgress(shownProgress(progress));
+    m_steps.progressBar->setProgress(shownProgress(progress));
     layoutTitleViewBySize(m_scannedSize);
 }
 
@@ -398,7 +399,7 @@ void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
         return;
     }
     m_bindDetailData = record->bindingItems();
-    spinBar(m_progressBar);
+    spinBar(m_steps.progressBar);
     Platform::Dispatch::after(1000, [self = QPointer(this), record] {
         if (!self || self->m_selAppEntity != record || record->processState() != 4)
             return;
@@ -412,101 +413,33 @@ void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
 
 // ---- the tree of one application's leftovers ----
 
-static std::shared_ptr<AppItemNode> nodeOf(const std::shared_ptr<QObject>& item)
-{
-    const auto* base = dynamic_cast<const Base*>(item.get());
-    if (!base || base->kind() != ItemNodeKind::AppItemNode)
-        return nullptr;
-    return std::static_pointer_cast<AppItemNode>(item);
-}
-
-static int boxState(qint64 checkState)
-{
-    return checkState < 0 ? Button::MixedState : checkState == 0 ? Button::OffState : Button::OnState;
-}
-
 qint64 SpecialUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
 {
-    if (!item)
-        return m_bindDetailData.size();
-    const auto node = nodeOf(item);
-    return node ? node->childs().size() : 0;
+    return item ? LeftoverTree::childCount(item) : m_bindDetailData.size();
 }
 
 SpecialUninstallViewController::Item SpecialUninstallViewController::child(
     Platform::AppKit::OutlineView*, qint64 index, const Item& item)
 {
-    if (!item)
-        return m_bindDetailData.value(index);
-    const auto node = nodeOf(item);
-    return node ? std::static_pointer_cast<QObject>(node->childs().value(index)) : nullptr;
+    return item ? LeftoverTree::childAt(item, index) : m_bindDetailData.value(index);
 }
 
 bool SpecialUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
 {
-    const auto node = nodeOf(item);
-    return node && !node->childs().isEmpty();
+    return LeftoverTree::isExpandable(item);
 }
 
 double SpecialUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
 {
-    const auto node = nodeOf(item);
-    if (!node)
-        return 1;
-    return node->childs().isEmpty() ? 36 : 28;
+    return LeftoverTree::rowHeight(item, 36);
 }
 
 QWidget* SpecialUninstallViewController::viewForTableColumn(
     Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
 {
-    const auto node = nodeOf(item);
-    if (!node || !column || column->identifier() != QLatin1String("Name"))
+    if (!column || column->identifier() != QLatin1String("Name"))
         return nullptr;
-    const bool group = !node->childs().isEmpty();
-    auto* cell = static_cast<TableCellView*>(outline->makeViewWithIdentifier(
-        group ? QStringLiteral("GroupViewCell") : QStringLiteral("ItemViewCell"), this));
-    auto* groupRow = group ? static_cast<GroupCellView*>(cell) : nullptr;
-    auto* itemRow = group ? nullptr : static_cast<ItemDetailCellView*>(cell);
-    Button* box = group ? static_cast<Button*>(groupRow->checkboxBtn()) : itemRow->checkboxBtn();
-    ExpandButton* expand = group ? groupRow->expandBtn() : itemRow->expandBtn();
-    // A reused row lets go of what it showed before, so later ticks of those
-    // never reach this row's box.
-    if (const auto old = nodeOf(cell->objectValue())) {
-        if (old->checkButton() == box)
-            old->setCheckButton(nullptr);
-        if (old->expandButton() == expand)
-            old->setExpandButton(nullptr);
-        if (const auto oldItem = std::dynamic_pointer_cast<Base>(old->bindingItem());
-            oldItem && oldItem->checkButton() == box)
-            oldItem->setCheckButton(nullptr);
-    }
-    cell->setObjectValue(item);
-    box->setState(boxState(node->checkState()));
-    expand->setHidden(true);
-    const QString size = ExtendTool::formatSizeWithStyle(qint64(node->totalSize()), 0);
-    if (group) {
-        cell->imageView()->setImage(QImage());
-        cell->textField()->setStringValue(node->nodeName());
-        node->setExpandButton(expand);
-        node->setCheckButton(box);
-        expand->setItemObj(QVariant::fromValue(item));
-        expand->setState(node->expandState() ? 1 : 0);
-        expand->resetStatus(node->expandState() ? 1 : 0);
-        expand->setTarget(this);
-        expand->setAction(QByteArrayLiteral("onExpand"));
-        groupRow->sizeField()->setStringValue(size);
-        groupRow->layoutSubView();
-    } else {
-        const auto leftover = std::dynamic_pointer_cast<AppItem>(node->bindingItem());
-        if (leftover)
-            leftover->setCheckButton(box);
-        node->setCheckButton(box);
-        cell->imageView()->setImage(leftover ? leftover->iconImg() : QImage());
-        cell->textField()->setStringValue(leftover ? leftover->itemName() : node->nodeName());
-        cell->textField()->setToolTip(leftover ? leftover->path() : QString());
-        itemRow->setSizeText(size);
-    }
-    return cell;
+    return LeftoverTree::nodeRow(outline, item, this);
 }
 
 bool SpecialUninstallViewController::answers(OutlineViewSingleClick::Operation operation) const
@@ -522,23 +455,7 @@ bool SpecialUninstallViewController::answers(OutlineViewSingleClick::Operation o
     }
 }
 
-void SpecialUninstallViewController::onExpand(QObject* sender)
-{
-    auto* button = qobject_cast<ExpandButton*>(sender);
-    const auto node = button ? nodeOf(button->itemObj().value<std::shared_ptr<QObject>>()) : nullptr;
-    if (!node)
-        return;
-    const Item item = node;
-    if (button->status() != 0) {
-        node->setExpandState(true);
-        if (!m_ovAppDetail->isItemExpanded(item))
-            m_ovAppDetail->expandItem(item, false);
-    } else {
-        node->setExpandState(false);
-        if (m_ovAppDetail->isItemExpanded(item))
-            m_ovAppDetail->collapseItem(item, false);
-    }
-}
+void SpecialUninstallViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_steps.ovAppDetail, sender); }
 
 void SpecialUninstallViewController::dataChanged()
 {

@@ -2,6 +2,8 @@
 #include "Dunmere/RuntimeVar.h"
 
 #include "support/AppFixtures.h"
+#include "support/IcnsFile.h"
+#include "support/SampleMac.h"
 
 #include "Corvath/util/GeneralUtility.h"
 
@@ -283,4 +285,56 @@ TEST(AppOperationFill, MadeIconsPerBundleRenewedAndOnlyWhenAskedFor)
     stale.close();
     EXPECT_EQ(AppOperation::getOrCreateIconPath({}, first), iconA);
     EXPECT_FALSE(QImage(iconA).isNull());
+}
+
+// A drawn picture reads back as drawn; an icon file no reader can trust gives
+// the generic application picture, never a crash.
+TEST(AppOperationFill, IcnsPicturesAndTheirFallback)
+{
+    Tree tree;
+    MacTree& t = tree.t;
+    AppOperation op;
+    const auto read = [&](const QString& name, const QByteArray& icns) {
+        MacTree::App a = spec(name, QStringLiteral("com.v.") + name.toLower());
+        a.extraInfo.insert(QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon"));
+        const QString app = t.app(a);
+        t.file(QStringLiteral("/Applications/") + name + QStringLiteral(".app/Contents/Resources/AppIcon.icns"), icns);
+        AppEntity e;
+        EXPECT_TRUE(op.wBscInfoFrPath(app, &e)) << qPrintable(name);
+        return e.appIconImage();
+    };
+    const QImage drawn
+        = read(QStringLiteral("Drawn"), IcnsFile::withPicture(IcnsFile::appPicture(QStringLiteral("Drawn"))));
+    EXPECT_EQ(drawn.size(), QSize(128, 128));
+    EXPECT_EQ(drawn.pixelColor(20, 64), IcnsFile::appColor(QStringLiteral("Drawn")));
+
+    QImage generic;
+    int n = 0;
+    for (const IcnsFile::Hostile& h : IcnsFile::hostile()) {
+        const QImage icon = read(QStringLiteral("Hostile%1").arg(++n), h.data);
+        ASSERT_FALSE(icon.isNull()) << h.name;
+        if (generic.isNull())
+            generic = icon;
+        EXPECT_EQ(icon, generic) << h.name << ": the generic picture";
+    }
+    EXPECT_NE(generic, drawn);
+}
+
+// The sample Mac's applications each show a picture of their own, but for the
+// one whose icon file is broken.
+TEST(AppOperationFill, SampleMacApplicationsCarryTheirOwnPictures)
+{
+    Tree tree;
+    ASSERT_TRUE(SampleMac::build(tree.t.root(), tree.t.user()));
+    AppOperation op;
+    QMap<QString, QImage> pictures;
+    for (const auto& app : op.getAllAllowUninstallApps({}))
+        pictures.insert(app->appDisplayName(), app->appIconImage());
+    ASSERT_TRUE(pictures.contains(QStringLiteral("Notely")));
+    ASSERT_TRUE(pictures.contains(QStringLiteral("Quillbox")));
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        ASSERT_FALSE(it.value().isNull()) << qPrintable(it.key());
+        const bool own = it.value().pixelColor(20, 64) == IcnsFile::appColor(it.key());
+        EXPECT_EQ(own, it.key() != QLatin1String("Quillbox")) << qPrintable(it.key());
+    }
 }

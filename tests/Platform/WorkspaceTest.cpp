@@ -1,5 +1,6 @@
 #include "Platform/Workspace.h"
 
+#include "support/IcnsFile.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
@@ -79,4 +80,46 @@ TEST(Workspace, Icons)
     EXPECT_EQ(icon.pixelColor(32, 32), QColor(Qt::red));
     EXPECT_FALSE(iconForFile(t.path(QStringLiteral("/Library"))).isNull());
     EXPECT_TRUE(iconForFile(t.path(QStringLiteral("/missing"))).isNull());
+}
+
+// Bundles keep their pictures in ".icns" files of PNG entries; a file no
+// reader can trust gives the plain picture, never a crash.
+TEST(Workspace, IconsFromIcnsFiles)
+{
+    MacTree t;
+    const auto bundle = [&](const QString& name, const QByteArray& icns, const QString& folder) {
+        MacTree::App a;
+        a.name = name;
+        a.bundleId = QStringLiteral("com.test.") + name.toLower();
+        a.folder = folder;
+        if (!icns.isNull()) {
+            a.extraInfo.insert(QStringLiteral("CFBundleIconFile"), QStringLiteral("Icon"));
+            t.file(folder + QLatin1Char('/') + name + QStringLiteral(".app/Contents/Resources/Icon.icns"), icns);
+        }
+        return t.app(a);
+    };
+    const QImage plain = iconForFile(bundle(QStringLiteral("Bare"), QByteArray(), QStringLiteral("/Applications")), 64);
+    ASSERT_FALSE(plain.isNull());
+
+    const QString drawn = bundle(QStringLiteral("Drawn"),
+        IcnsFile::withPicture(IcnsFile::appPicture(QStringLiteral("Drawn"), 256)), QStringLiteral("/Applications"));
+    const QImage icon = iconForFile(drawn, 64);
+    EXPECT_EQ(icon.size(), QSize(64, 64));
+    EXPECT_EQ(icon.pixelColor(10, 32), IcnsFile::appColor(QStringLiteral("Drawn")));
+    EXPECT_EQ(icon.pixelColor(23, 32), QColor(Qt::white)) << "the initial's stem";
+    EXPECT_NE(icon, plain);
+
+    // A plug-in bundle shows its own picture the same way.
+    t.file(QStringLiteral("/Library/Internet Plug-ins/View.plugin/Contents/Resources/Icon.icns"),
+        IcnsFile::withPicture(IcnsFile::appPicture(QStringLiteral("View"))));
+    t.plist(QStringLiteral("/Library/Internet Plug-ins/View.plugin/Contents/Info.plist"),
+        QVariantMap { { QStringLiteral("CFBundleIconFile"), QStringLiteral("Icon") } });
+    EXPECT_EQ(iconForFile(t.path(QStringLiteral("/Library/Internet Plug-ins/View.plugin")), 32).pixelColor(5, 16),
+        IcnsFile::appColor(QStringLiteral("View")));
+
+    int n = 0;
+    for (const IcnsFile::Hostile& h : IcnsFile::hostile()) {
+        const QString app = bundle(QStringLiteral("Hostile%1").arg(++n), h.data, QStringLiteral("/Applications"));
+        EXPECT_EQ(iconForFile(app, 64), plain) << h.name;
+    }
 }

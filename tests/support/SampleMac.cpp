@@ -1,4 +1,5 @@
 #include "support/SampleMac.h"
+#include "support/IcnsFile.h"
 #include "support/MacTree.h"
 
 #include <QDir>
@@ -164,7 +165,11 @@ void makeApp(MacTree& t, const Sample& a)
     };
     const QString bundle = t.app(spec);
     const QString res = treeAppPath(a) + QStringLiteral("/Contents/Resources/");
-    t.file(res + QStringLiteral("AppIcon.icns"), QByteArray("icns\x00\x00\x01\x00", 8) + QByteArray(248, '\x7f'));
+    // Each application its own picture; one old application keeps a broken
+    // icon file, so the generic picture shows somewhere too.
+    t.file(res + QStringLiteral("AppIcon.icns"),
+        qstrcmp(a.name, "Quillbox") == 0 ? QByteArray("icns\x00\x00\x01\x00", 8) + QByteArray(248, '\x7f')
+                                         : IcnsFile::withPicture(IcnsFile::appPicture(spec.name)));
     for (const QString& lang : s(a.languages).split(QLatin1Char(','))) {
         t.file(res + lang + QStringLiteral(".lproj/Localizable.strings"),
             QStringLiteral("/* %1 */\n\"Open\" = \"Open\";\n\"Quit %2\" = \"Quit %2\";\n")

@@ -1,5 +1,6 @@
 // Extensions of the sample Mac: what the extensions page lists, one or two of
 // each kind, some on and some off.
+#include "support/IcnsFile.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 
@@ -16,6 +17,16 @@ void bundle(MacTree& t, const QString& macPath, const QVariantMap& info, qint64 
     t.plist(macPath + QStringLiteral("/Contents/Info.plist"), info);
     t.sizedFile(
         macPath + QStringLiteral("/Contents/MacOS/") + info.value(QStringLiteral("CFBundleName")).toString(), size);
+}
+
+// A bundle that carries its own picture, as plug-ins and panes often do.
+QVariantMap withIcon(MacTree& t, const QString& macPath, QVariantMap info)
+{
+    const QString name = info.value(QStringLiteral("CFBundleName")).toString();
+    info.insert(QStringLiteral("CFBundleIconFile"), name);
+    t.file(macPath + QStringLiteral("/Contents/Resources/") + name + QStringLiteral(".icns"),
+        IcnsFile::withPicture(IcnsFile::appPicture(name)));
+    return info;
 }
 
 QVariantMap info(const char* name, const char* id)
@@ -72,16 +83,16 @@ void buildExtensions(MacTree& t)
                     { QStringLiteral("Enabled"), true } },
                 QVariantMap { { QStringLiteral("Archive File Name"), QStringLiteral("Dark Pages.safariextz") },
                     { QStringLiteral("Enabled"), false } } } } });
-    bundle(t, QStringLiteral("/Library/Internet Plug-ins/StreamView.plugin"),
-        info("StreamView", "com.brightloom.streamview"), 2 * 1024 * 1024);
+    const QString plugin = QStringLiteral("/Library/Internet Plug-ins/StreamView.plugin");
+    bundle(t, plugin, withIcon(t, plugin, info("StreamView", "com.brightloom.streamview")), 2 * 1024 * 1024);
     bundle(t, QStringLiteral("/Library/QuickLook/Markdown.qlgenerator"), info("Markdown", "com.oakfern.qlmarkdown"),
         300 * 1024);
     bundle(t, QStringLiteral("/Library/QuickLook Disabled/Archive.qlgenerator"),
         info("Archive", "com.oakfern.qlarchive"), 200 * 1024);
     bundle(t, QStringLiteral("/Library/Spotlight/Notely.mdimporter"), info("Notely", "com.brightloom.notely.importer"),
         90 * 1024);
-    bundle(t, QStringLiteral("~/Library/PreferencePanes/Pixelmint.prefPane"), info("Pixelmint", "com.pixelmint.pane"),
-        450 * 1024);
+    const QString pane = QStringLiteral("~/Library/PreferencePanes/Pixelmint.prefPane");
+    bundle(t, pane, withIcon(t, pane, info("Pixelmint", "com.pixelmint.pane")), 450 * 1024);
     bundle(t, QStringLiteral("/Library/Dictionaries/Cooking Terms.dictionary"),
         info("Cooking Terms", "com.example.cooking"), 1024 * 1024);
     bundle(t, QStringLiteral("~/Library/Address Book Plug-Ins/CallBridge.bundle"),

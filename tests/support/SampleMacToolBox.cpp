@@ -1,6 +1,7 @@
 // What the tool box finds in the sample Mac: Xcode installed with its archives,
 // derived data, snapshots and document revisions, Sketch installed with its data, iOS and
 // media data of two devices, and applications to drop on the repair tool.
+#include "support/IcnsFile.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 
@@ -50,8 +51,11 @@ void makeXcode(MacTree& t)
     xcode.bundleId = QStringLiteral("com.apple.dt.Xcode");
     xcode.version = QStringLiteral("15.2");
     xcode.extraInfo = { { QStringLiteral("CFBundleDisplayName"), QStringLiteral("Xcode") },
-        { QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("13.5") } };
+        { QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("13.5") },
+        { QStringLiteral("CFBundleIconFile"), QStringLiteral("Xcode") } };
     t.app(xcode);
+    t.file(QStringLiteral("/Applications/Xcode.app/Contents/Resources/Xcode.icns"),
+        IcnsFile::withPicture(IcnsFile::appPicture(QStringLiteral("Xcode"))));
     t.file(QStringLiteral("/Applications/Xcode.app/Contents/PkgInfo"), "APPL????");
     t.file(QStringLiteral("/Applications/Xcode.app/Contents/_CodeSignature/CodeResources"),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict/></plist>\n");
@@ -66,8 +70,11 @@ void makeSketch(MacTree& t)
     sketch.bundleId = QStringLiteral("com.bohemiancoding.sketch3");
     sketch.version = QStringLiteral("99.1");
     sketch.extraInfo = { { QStringLiteral("CFBundleDisplayName"), QStringLiteral("Sketch") },
-        { QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("10.13") } };
+        { QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("10.13") },
+        { QStringLiteral("CFBundleIconFile"), QStringLiteral("Sketch") } };
     t.app(sketch);
+    t.file(QStringLiteral("/Applications/Sketch.app/Contents/Resources/Sketch.icns"),
+        IcnsFile::withPicture(IcnsFile::appPicture(QStringLiteral("Sketch"))));
     t.file(QStringLiteral("/Applications/Sketch.app/Contents/PkgInfo"), "APPL????");
     t.file(QStringLiteral("/Applications/Sketch.app/Contents/_CodeSignature/CodeResources"),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict/></plist>\n");

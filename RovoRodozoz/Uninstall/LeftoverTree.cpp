@@ -1,0 +1,147 @@
+#include "RovoRodozoz/Uninstall/LeftoverTree.h"
+
+#include "Corvath/category/NSNumberExtendTool.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Platform/AppKit/Button.h"
+#include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/OutlineView.h"
+#include "Platform/AppKit/TextField.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
+
+namespace RovoRodozoz::LeftoverTree {
+
+using namespace Platform::AppKit;
+
+std::shared_ptr<AppItemNode> nodeOf(const Item& item)
+{
+    const auto* base = dynamic_cast<const Base*>(item.get());
+    if (!base || base->kind() != ItemNodeKind::AppItemNode)
+        return nullptr;
+    return std::static_pointer_cast<AppItemNode>(item);
+}
+
+int boxState(qint64 checkState)
+{
+    return checkState < 0 ? Button::MixedState : checkState == 0 ? Button::OffState : Button::OnState;
+}
+
+qint64 childCount(const Item& item)
+{
+    const auto node = nodeOf(item);
+    return node ? node->childs().size() : 0;
+}
+
+Item childAt(const Item& item, qint64 index)
+{
+    const auto node = nodeOf(item);
+    return node ? std::static_pointer_cast<QObject>(node->childs().value(index)) : nullptr;
+}
+
+bool isExpandable(const Item& item)
+{
+    const auto node = nodeOf(item);
+    return node && !node->childs().isEmpty();
+}
+
+double rowHeight(const Item& item, double leafHeight)
+{
+    const auto node = nodeOf(item);
+    if (!node)
+        return 1;
+    return node->childs().isEmpty() ? leafHeight : 28;
+}
+
+void releaseRow(TableCellView* cell, QObject* box, QObject* expand)
+{
+    auto* old = dynamic_cast<Base*>(cell->objectValue().get());
+    if (!old)
+        return;
+    if (old->checkButton() == box)
+        old->setCheckButton(nullptr);
+    if (const auto node = nodeOf(cell->objectValue())) {
+        if (node->expandButton() == expand)
+            node->setExpandButton(nullptr);
+        if (const auto oldItem = std::dynamic_pointer_cast<Base>(node->bindingItem());
+            oldItem && oldItem->checkButton() == box)
+            oldItem->setCheckButton(nullptr);
+    }
+}
+
+static QString sizeText(AppItemNode& node) { return ExtendTool::formatSizeWithStyle(qint64(node.totalSize()), 0); }
+
+void showGroupRow(GroupCellView* row, const Item& item, const std::shared_ptr<AppItemNode>& node, QObject* target)
+{
+    releaseRow(row, row->checkboxBtn(), row->expandBtn());
+    row->setObjectValue(item);
+    row->checkboxBtn()->setState(boxState(node->checkState()));
+    row->imageView()->setImage(QImage());
+    row->textField()->setStringValue(node->nodeName());
+    node->setExpandButton(row->expandBtn());
+    node->setCheckButton(row->checkboxBtn());
+    // The rows carry no expand buttons of their own.
+    row->expandBtn()->setHidden(true);
+    row->expandBtn()->setItemObj(QVariant::fromValue(item));
+    row->expandBtn()->setState(node->expandState() ? 1 : 0);
+    row->expandBtn()->setTarget(target);
+    row->expandBtn()->setAction(QByteArrayLiteral("onExpand"));
+    row->sizeField()->setStringValue(sizeText(*node));
+    row->layoutSubView();
+}
+
+void showLeafRow(ItemDetailCellView* row, const Item& item, const std::shared_ptr<AppItemNode>& node)
+{
+    releaseRow(row, row->checkboxBtn(), row->expandBtn());
+    row->setObjectValue(item);
+    row->checkboxBtn()->setState(boxState(node->checkState()));
+    row->expandBtn()->setHidden(true);
+    const auto leftover = std::dynamic_pointer_cast<AppItem>(node->bindingItem());
+    if (leftover)
+        leftover->setCheckButton(row->checkboxBtn());
+    row->imageView()->setImage(leftover ? leftover->iconImg() : QImage());
+    row->textField()->setStringValue(leftover ? leftover->itemName() : node->nodeName());
+    row->textField()->setToolTip(leftover ? leftover->path() : QString());
+    row->setSizeText(sizeText(*node));
+}
+
+QWidget* nodeRow(OutlineView* outline, const Item& item, QObject* target)
+{
+    const auto node = nodeOf(item);
+    if (!node)
+        return nullptr;
+    if (!node->childs().isEmpty()) {
+        auto* row
+            = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("GroupViewCell"), target));
+        showGroupRow(row, item, node, target);
+        row->expandBtn()->resetStatus(node->expandState() ? 1 : 0);
+        return row;
+    }
+    auto* row
+        = static_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), target));
+    showLeafRow(row, item, node);
+    node->setCheckButton(row->checkboxBtn());
+    return row;
+}
+
+void expand(OutlineView* outline, QObject* sender)
+{
+    auto* button = qobject_cast<ExpandButton*>(sender);
+    const auto node = button ? nodeOf(button->itemObj().value<Item>()) : nullptr;
+    if (!node)
+        return;
+    const Item item = node;
+    if (button->status() != 0) {
+        node->setExpandState(true);
+        if (!outline->isItemExpanded(item))
+            outline->expandItem(item, false);
+    } else {
+        node->setExpandState(false);
+        if (outline->isItemExpanded(item))
+            outline->collapseItem(item, false);
+    }
+}
+
+} // namespace RovoRodozoz::LeftoverTree
