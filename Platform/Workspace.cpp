@@ -1,4 +1,5 @@
 #include "Platform/Workspace.h"
+#include "Platform/IconFile.h"
 
 #include "Platform/NotificationCenter.h"
 
@@ -166,7 +167,7 @@ QImage iconForFile(const QString& path, int size)
         if (!file.isEmpty() && !file.contains(QLatin1Char('/'))) {
             if (QFileInfo(file).suffix().isEmpty())
                 file += QStringLiteral(".icns");
-            const QImage icon(path + QStringLiteral("/Contents/Resources/") + file);
+            const QImage icon = readIconFile(path + QStringLiteral("/Contents/Resources/") + file, size);
             if (!icon.isNull())
                 return icon.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         }

@@ -97,6 +97,7 @@ void AppJunksManager::startScan()
         op = m_uninstallOP.get();
     }
     m_listed = false;
+    beginOffering();
     const QStringList folders = m_folders.isEmpty() ? QStringList { GeneralUtility::localApplicationPath(),
         GeneralUtility::systemApplicationPath(), GeneralUtility::userApplicationPath() }
                                                     : m_folders;
@@ -270,6 +271,12 @@ void AppJunksManager::buildAppChildNodes(const std::shared_ptr<AppUninstallEntit
         kept.append(group);
     }
     record->setBindingItems(kept);
+    // Files an earlier category or application of this scan lists are not offered twice.
+    if (found && !m_offered->keepFirst(*record)) {
+        found = false;
+        record->setCheckState(0);
+        r->removeChild(record);
+    }
     if (!found)
         return;
     for (const auto& group : kept)

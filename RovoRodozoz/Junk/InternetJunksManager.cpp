@@ -232,6 +232,7 @@ void InternetJunksManager::startScan()
     const auto r = root();
     const ScanNodeList browsers = scanNodes();
     m_currStep = 0;
+    beginOffering();
     // The root's one start and completion are ours: the engine sends no
     // frame for an empty list, and nothing useful after a stop.
     if (const auto d = answering(Op::NodesScanStart))
@@ -255,8 +256,14 @@ void InternetJunksManager::scanStart(qint64 browserType)
         d->nodeScanStart(m_cNode);
 }
 
-void InternetJunksManager::scanComplete(qint64)
+void InternetJunksManager::scanComplete(qint64 browserType)
 {
+    // A browser's cache files may lie in a folder an earlier root lists
+    // (the browser's own cache folder among an application's caches).
+    for (const auto& entity : operation()->internetEntities())
+        if (entity->browserType() == browserType)
+            if (const auto cache = entity->internetCache())
+                m_offered->keepFirst(*cache);
     if (m_cNode)
         m_cNode->setCheckState(1, true, nullptr);
     if (const auto d = answering(Op::NodeScanComplete))

@@ -94,4 +94,12 @@ bool recordClean(ScanCleanSaved& saved, qint64 identifier, quint64 totalSize, qu
     return true;
 }
 
+quint64 cleanedSize(const ScanCleanSaved& saved)
+{
+    quint64 sum = 0;
+    for (const SavedDetail& d : saved.savedDetails)
+        sum += d.deletedSize;
+    return sum;
+}
+
 } // namespace RovoRodozoz::ScanHistory

@@ -19,5 +19,7 @@ bool recordScan(ScanCleanSaved& saved, qint64 identifier, quint64 size, quint64 
 // A finished clean: the root's totals now and what the clean removed; false without a detail.
 bool recordClean(ScanCleanSaved& saved, qint64 identifier, quint64 totalSize, quint64 totalCount, quint64 deletedSize,
     quint64 deletedCount, const QDateTime& now);
+// What the week's cleans removed over every root: the figure shown as cleaned.
+quint64 cleanedSize(const ScanCleanSaved& saved);
 
 } // namespace RovoRodozoz::ScanHistory

@@ -149,6 +149,12 @@ void ScanManager::buildOnce(const std::function<void()>& build)
     m_built = true;
 }
 
+void ScanManager::beginOffering()
+{
+    if (m_ownsOffered)
+        m_offered->clear();
+}
+
 // ---- the roots ----
 
 ScanNodeList ScanManager::getScanNodes(const std::shared_ptr<ScanNode>&)
@@ -225,6 +231,8 @@ ScanManager* ScanManager::ensureManager(qint64 type, const std::shared_ptr<ScanN
             m_managers[type] = makeManager(type);
             if (m_managers[type]) {
                 m_managers[type]->setDelegate(static_cast<ScanCleanDelegate*>(this));
+                m_managers[type]->m_offered = m_offered;
+                m_managers[type]->m_ownsOffered = false;
                 if (m_isPause)
                     m_managers[type]->pause();
             }
@@ -268,6 +276,7 @@ void ScanManager::queryTotalStep()
 void ScanManager::startScan()
 {
     const ScanNodeList roots = getScanNodes(nullptr);
+    beginOffering();
     queryTotalStep();
     if (const auto d = answering(Op::NodesScanStart))
         d->nodesScanStart(nullptr);
@@ -304,6 +313,7 @@ void ScanManager::startClean()
         need += root->selectedCount();
     m_needRemoveCount = need;
     m_currRemoveCount = 0;
+    m_removed.clear();
     for (const auto& root : roots) {
         if (root->checkState() == 0)
             continue;
@@ -431,8 +441,12 @@ void ScanManager::nodesCleanStart(const Node& root)
 
 void ScanManager::nodeClean(const Node& node, const QString& name, quint64 size, quint64 count)
 {
-    m_currRemoveCount += count;
     const qint64 type = node ? node->identify() : -1;
+    // Roots 0 and 1 report file paths; the browser root names records inside
+    // its databases, where one name may stand for several records.
+    if ((type == 0 || type == 1) && !m_removed.claim(name))
+        return;
+    m_currRemoveCount += count;
     if (type >= 0 && type < 3) {
         m_cleanedCount[type] += count;
         m_cleanedSize[type] += size;

@@ -1,5 +1,6 @@
 #pragma once
 #include "Dunmere/model/ScanNode.h"
+#include "RovoRodozoz/Junk/OfferedPaths.h"
 #include "RovoRodozoz/Junk/ScanCleanDelegate.h"
 
 #include <QDateTime>
@@ -117,6 +118,12 @@ protected:
     ScanNodeList m_scanNodes; // guarded by m_nodesLock, as is the map
     QMap<qint64, std::shared_ptr<ScanNode>> m_nodesMap;
     bool m_built = false;
+    // The paths the current scan has handed out, shared by the coordinator with
+    // its managers in the order they run: the first owner keeps a path.
+    std::shared_ptr<OfferedPaths> m_offered = std::make_shared<OfferedPaths>();
+    bool m_ownsOffered = true; // false once a coordinator shares its own
+    // At the start of a manager's scan: a manager on its own starts afresh.
+    void beginOffering();
 
 private:
     void buildRoots();
@@ -132,6 +139,9 @@ private:
     // What the current clean really removed, per root.
     std::atomic<quint64> m_cleanedSize[3] {};
     std::atomic<quint64> m_cleanedCount[3] {};
+    // What the current clean has removed: a path reported again (or one below
+    // a removed folder) was already gone and counts nothing.
+    OfferedPaths m_removed;
     // The managers of roots 0, 1 and 2; made on the worker, kept for the coordinator's life.
     mutable std::mutex m_managersLock;
     std::unique_ptr<ScanManager> m_managers[3];

@@ -317,6 +317,7 @@ void SystemJunksManager::startScan()
     if (const auto d = answering(Op::NodesScanStart))
         d->nodesScanStart(root());
     m_sharedQueryDone = false;
+    beginOffering();
     for (const auto& node : categories) {
         if (node->checkState() != 1)
             continue;
@@ -327,6 +328,7 @@ void SystemJunksManager::startScan()
             const qint64 started = steadyNow();
             m_lastClock = started;
             scanCategory(node);
+            keepFirstOffers(node);
             if (!m_isStop)
                 waitUntilElapsed(started, 1000);
         }
@@ -434,6 +436,26 @@ void SystemJunksManager::scanCategory(const std::shared_ptr<ScanNode>& node)
         break;
     }
     default:
+        break;
+    }
+}
+
+void SystemJunksManager::keepFirstOffers(const std::shared_ptr<ScanNode>& node)
+{
+    switch (node->identify()) {
+    case SystemCaches:
+    case UserCaches:
+    case PhotoCaches:
+    case IOSUpdates:
+    case SystemLogs:
+    case UserLogs:
+    case SystemPreferences:
+    case UserPreferences:
+        m_offered->keepFirst(*node);
+        break;
+    default:
+        // Leftovers keep theirs while their rows are built; the other
+        // categories hold nothing another category lists.
         break;
     }
 }

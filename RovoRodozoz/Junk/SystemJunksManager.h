@@ -122,6 +122,8 @@ private:
     void buildAppChildNodes(const std::shared_ptr<AppUninstallEntity>& record, qint64 state);
     void scanCategory(const std::shared_ptr<ScanNode>& node);
     void cleanCategory(const std::shared_ptr<ScanNode>& node);
+    // Items an earlier category (or root) of this scan already lists leave this one.
+    void keepFirstOffers(const std::shared_ptr<ScanNode>& node);
     std::shared_ptr<ScanNode> root() const;
     // The manager's own share of its root, 0 to 1.
     double ownFraction(double part = 0) const;

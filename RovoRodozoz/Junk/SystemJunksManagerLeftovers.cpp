@@ -106,8 +106,13 @@ void SystemJunksManager::buildAppChildNodes(const std::shared_ptr<AppUninstallEn
         }
         group->setCheckState(state);
     }
+    // Rows another category of this scan already lists are not offered twice.
     if (!any)
         return;
+    if (!m_offered->keepFirst(*record)) {
+        record->setCheckState(0);
+        return;
+    }
     if (record->appDisplayName().isEmpty())
         record->setAppDisplayName(record->appName());
     for (const auto& group : record->bindingItems())

@@ -1,4 +1,5 @@
 // The tip panels under the sidebar menu and the quick-uninstall strip.
+#include "RovoRodozoz/Junk/ScanHistory.h"
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/PageHost/TipPanel.h"
@@ -90,9 +91,8 @@ void ContentViewController::buildTips()
 void ContentViewController::drawJunkTip()
 {
     RuntimeStatus& rs = RuntimeStatus::shared();
-    quint64 cleaned = 0;
-    for (const SavedDetail& d : rs.scanCleanSaved().savedDetails)
-        cleaned += d.totalSize;
+    // What the week's cleans removed, not what its scans found.
+    const quint64 cleaned = ScanHistory::cleanedSize(rs.scanCleanSaved());
     const OSInfoConfig os = rs.osInfoConfig();
     const QString size = GeneralUtility::getFileSizeStringFor1000(os.appTotalSize, 0);
     drawTip(m_tips.value(0),

@@ -2,11 +2,14 @@
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "RovoRodozoz/Junk/OfferedPaths.h"
+#include "RovoRodozoz/Junk/ScanHistory.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Junk/SystemJunksManager.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "Zazediz/Zazediz.h"
 #include "support/MacTree.h"
+#include "support/SampleMac.h"
 #include "support/ScannerHome.h"
 
 #include <QDirIterator>
@@ -122,8 +125,8 @@ TEST_F(JunkCleanFixture, EachCategorysShownSizeIsWhatItsCleanTakesFromTheDisk)
         qint64 category; // within the system root
         QString untick; // an item of the category left alone, by file name
     };
-    // Categories overlap (a cache of an application is also a user cache): each
-    // case scans anew, the App root first.
+    // Categories overlap (a cache of an application is also a user cache) and
+    // the first to list a path keeps it: each case scans its own root alone.
     const QList<Case> cases = {
         { 1, -1, {} },
         { 0, 13, {} },
@@ -136,6 +139,8 @@ TEST_F(JunkCleanFixture, EachCategorysShownSizeIsWhatItsCleanTakesFromTheDisk)
         SCOPED_TRACE(k.category);
         c.startOver();
         c.reset();
+        for (const auto& r : c.getScanNodes(nullptr))
+            r->setCheckState(r->identify() == k.root ? 1 : 0);
         c.startScan();
         tickOnly(k.root, k.category);
         std::shared_ptr<BaseNode> node;
@@ -189,6 +194,8 @@ TEST_F(JunkCleanFixture, ServerRecordsSteerTheLeftoverHuntOnlyWhenSound)
     });
     c.startOver();
     c.reset();
+    // User caches would list com.gone.server's cache first.
+    category(1)->setCheckState(0, true, nullptr);
     c.startScan();
     QStringList ids;
     for (const auto& row : category(13)->childs())
@@ -197,4 +204,82 @@ TEST_F(JunkCleanFixture, ServerRecordsSteerTheLeftoverHuntOnlyWhenSound)
     EXPECT_EQ(ids, (QStringList { QStringLiteral("com.gone.server"), QStringLiteral("com.gone.tool") }));
     for (const auto& row : category(13)->childs())
         EXPECT_EQ(row->checkState(), 1);
+}
+
+namespace {
+
+// The paths the tree below node offers, one per leaf row.
+void offeredPaths(const std::shared_ptr<Base>& node, QStringList& out)
+{
+    if (const QString p = OfferedPaths::pathOf(node); !p.isEmpty()) {
+        out << p;
+        return;
+    }
+    if (const auto app = std::dynamic_pointer_cast<AppUninstallEntity>(node)) {
+        for (const auto& group : app->bindingItems())
+            for (const auto& row : group->childs())
+                offeredPaths(row, out);
+        return;
+    }
+    if (const auto n = std::dynamic_pointer_cast<BaseNode>(node))
+        for (const auto& child : n->childs())
+            offeredPaths(child, out);
+}
+
+} // namespace
+
+TEST_F(JunkCleanFixture, OverlappingKindsAreListedCountedAndRemovedOnce)
+{
+    // com.keep.app's cache is a user cache and a cache of an installed
+    // application; com.gone.server's is a user cache and, once the server names
+    // the application removed, one of its leftovers; a browser's cache files
+    // lie in its application's cache folder.
+    SampleMac::buildBrowsers(t);
+    MacTree::App firefox;
+    firefox.name = QStringLiteral("Firefox");
+    firefox.bundleId = QStringLiteral("org.mozilla.firefox");
+    t.app(firefox);
+    c.startScan();
+    ASSERT_EQ(c.getScanNodes(nullptr).size(), 3) << "the browser root is built";
+    system()->parseAppFile(QStringList { serverRecord(QStringLiteral("com.gone.server"), QStringLiteral("Server Gone"),
+        QStringLiteral("/Applications/Server Gone.app")) });
+    c.startOver();
+    c.reset();
+    c.startScan();
+
+    QStringList paths;
+    quint64 found = 0, selected = 0;
+    for (const auto& r : c.getScanNodes(nullptr)) {
+        offeredPaths(r, paths);
+        found += r->totalSize();
+        selected += r->selectedSize();
+    }
+    paths.sort();
+    for (qsizetype i = 1; i < paths.size(); ++i)
+        EXPECT_FALSE(paths[i] == paths[i - 1] || paths[i].startsWith(paths[i - 1] + QLatin1Char('/')))
+            << qPrintable(paths[i]) << " is offered twice";
+    const QString keepCache = t.path(QStringLiteral("~/Library/Caches/com.keep.app"));
+    const QString serverCache = t.path(QStringLiteral("~/Library/Caches/com.gone.server"));
+    EXPECT_TRUE(paths.contains(keepCache) && paths.contains(serverCache)) << "the first owner keeps them";
+    for (const auto& row : category(1)->childs())
+        EXPECT_EQ(row->checkState(), 1);
+
+    const quint64 before = treeBytes(t.root(), skip);
+    c.startClean();
+    const quint64 lost = before - treeBytes(t.root(), skip);
+    ASSERT_GT(lost, 0u);
+    EXPECT_EQ(found, lost) << "everything found was ticked";
+    EXPECT_EQ(selected, lost);
+    quint64 pageCleaned = 0, historyCleaned = 0;
+    for (const auto& r : c.getScanNodes(nullptr))
+        pageCleaned += r->realDeletedSize();
+    for (const SavedDetail& d : RuntimeStatus::shared().scanCleanSaved().savedDetails)
+        historyCleaned += d.lastDeletedSize;
+    EXPECT_EQ(pageCleaned, lost);
+    EXPECT_EQ(historyCleaned, lost);
+    EXPECT_EQ(ScanHistory::cleanedSize(RuntimeStatus::shared().scanCleanSaved()), lost)
+        << "the sidebar's cleaned figure";
+    EXPECT_FALSE(QFileInfo::exists(keepCache));
+    EXPECT_FALSE(QFileInfo::exists(serverCache));
+    EXPECT_TRUE(QFileInfo::exists(keepApp + QStringLiteral("/Contents/MacOS/Keep")));
 }

@@ -59,7 +59,14 @@ public:
     void startClean() override
     {
         answering(Op::NodesCleanStart)->nodesCleanStart(m_root);
-        answering(Op::NodeCleanWithName)->nodeClean(m_root, QStringLiteral("/x"), 4096, 1);
+        const QString path = QStringLiteral("/x%1").arg(m_root->identify());
+        answering(Op::NodeCleanWithName)->nodeClean(m_root, path, 4096, 1);
+        if (m_root->identify() != 2) {
+            // Already gone: removed again, or inside a removed folder. Browser
+            // records are named, not paths, and may share a name.
+            answering(Op::NodeCleanWithName)->nodeClean(m_root, path, 4096, 1);
+            answering(Op::NodeCleanWithName)->nodeClean(m_root, path + QStringLiteral("/in"), 512, 1);
+        }
         answering(Op::NodesCleanComplete)->nodesCleanComplete(m_root);
     }
 

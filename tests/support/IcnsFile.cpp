@@ -88,10 +88,10 @@ QByteArray withPicture(const QImage& picture)
 QColor appColor(const QString& name)
 {
     // A sum, not qHash: the same name gets the same colour in every run.
-    int sum = 0;
+    quint32 sum = 0;
     for (const QChar c : name)
         sum = sum * 31 + c.unicode();
-    return QColor(QColor::fromHsv(qAbs(sum) % 360, 170, 200).rgb());
+    return QColor(QColor::fromHsv(int(sum % 360), 170, 200).rgb());
 }
 
 QImage appPicture(const QString& name, int side)

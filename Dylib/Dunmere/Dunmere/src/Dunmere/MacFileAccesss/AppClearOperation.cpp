@@ -5,6 +5,7 @@
 #include "Dunmere/model/app/AppClearEntity.h"
 
 #include "Platform/Bundle.h"
+#include "Platform/IconFile.h"
 #include "Platform/Paths.h"
 #include "Platform/Workspace.h"
 
@@ -72,7 +73,7 @@ ClearEntityList AppClearOperation::buildClearApp(qint64 mask)
             const QString icon = AppOperation::getOrCreateIconPath(bundle.infoDictionary(), path);
             if (!icon.isEmpty()) {
                 r->setAppIconPath(icon);
-                r->setAppIconImage(QImage(icon));
+                r->setAppIconImage(Platform::readIconFile(icon));
             }
         }
         if (r->appIconImage().isNull()) {

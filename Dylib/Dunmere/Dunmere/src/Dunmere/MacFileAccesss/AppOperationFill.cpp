@@ -9,6 +9,7 @@
 
 #include "Platform/Bundle.h"
 #include "Platform/ExecutableArchitectures.h"
+#include "Platform/IconFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -95,13 +96,14 @@ static QImage readIcon(const QString& path)
 {
     if (path.isEmpty())
         return QImage();
-    // No image plug-in here reads ".icns": parse it ourselves rather than let every plug-in try.
+    // Our own parser decodes only the largest PNG entry of an ".icns" file; what it
+    // cannot use goes to the image readers, largest picture first.
     if (path.endsWith(QLatin1String(".icns"), Qt::CaseInsensitive)) {
         const QImage icns = readIcns(path);
         if (!icns.isNull())
             return icns;
     }
-    const QImage img(path);
+    const QImage img = Platform::readIconFile(path);
     return img.isNull() ? readIcns(path) : img;
 }
 

@@ -4,6 +4,7 @@
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Bundle.h"
+#include "Platform/IconFile.h"
 
 #include <QImage>
 
@@ -73,7 +74,7 @@ std::shared_ptr<iTunesAppEntity> iTunesOperation::buildApp()
         const QString icon = AppOperation::getOrCreateIconPath(bundle.infoDictionary(), path);
         if (!icon.isEmpty()) {
             r->setAppIconPath(icon);
-            r->setAppIconImage(QImage(icon));
+            r->setAppIconImage(Platform::readIconFile(icon));
         }
     }
     if (r->appIconImage().isNull()) {

@@ -3,6 +3,7 @@
 #include "Corvath/category/NSDateExtendTool.h"
 #include "Dedeziduzi/AppFile.h"
 #include "Dunmere/model/app/AppItem.h"
+#include "Platform/IconFile.h"
 #include "Platform/Paths.h"
 
 #include <QFileInfo>
@@ -33,7 +34,7 @@ std::shared_ptr<AppLeftEntity> AppLeftEntity::fromServerRecord(const AppFile& f)
         const QString icon = Platform::rooted(f.appIconCachePath);
         e->setAppIconPath(icon);
         if (QFileInfo(icon).isFile())
-            e->setAppIconImage(QImage(icon));
+            e->setAppIconImage(Platform::readIconFile(icon));
     }
     e->setDate(ExtendTool::getDateTimeFromTimeStamp1970(double(f.createDate), 0.0));
     return e;

@@ -8,6 +8,7 @@
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Bundle.h"
+#include "Platform/IconFile.h"
 #include "Platform/Localization.h"
 #include "Platform/Paths.h"
 #include "Platform/Workspace.h"
@@ -128,7 +129,7 @@ void ExtensionEntity::removeExtensions()
 
 void ExtensionEntity::buildDataNodes()
 {
-    const QImage icon = appIconPath().isEmpty() ? QImage() : QImage(appIconPath());
+    const QImage icon = appIconPath().isEmpty() ? QImage() : Platform::readIconFile(appIconPath());
     if (inTable(m_extensionType)) {
         const QString key = QLatin1String(kTitleKeys[m_extensionType]);
         const QString text = Platform::localized(key);

@@ -10,6 +10,7 @@
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Bundle.h"
+#include "Platform/IconFile.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
@@ -207,7 +208,7 @@ void ExtensionEntity::queryApplicationLoginItems()
             item->setExecutablePath(path);
             const QString icon = AppOperation::getOrCreateIconPath(Platform::Bundle(app).infoDictionary(), app);
             if (!icon.isEmpty())
-                item->setIconImg(QImage(icon));
+                item->setIconImg(Platform::readIconFile(icon));
             item->setItemName(QFileInfo(app).completeBaseName());
             item->setEnabled(GeneralUtility::appIsRunningAtPath(Platform::Bundle(path).executablePath()));
             item->setTotalSize(GeneralUtility::sizeOfFileWithPath(path));
