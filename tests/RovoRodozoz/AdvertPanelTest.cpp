@@ -1,3 +1,4 @@
+#include "PanelWindow.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/PageHost/ContentViewController.h"
@@ -32,36 +33,9 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-// A later run with the helper answering: nothing but what a test shows covers the window.
-struct Window {
-    MacTree tree;
-    QList<QUrl> opened;
-    std::unique_ptr<MainWindowController> controller;
+struct Window : PanelWindow {
     QTemporaryDir pictures;
 
-    Window()
-    {
-        SoftwareInfo::releaseShared();
-        RuntimeStatus::releaseShared();
-        Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
-        Platform::URLOpener::setOpenerForTesting([this](const QUrl& url) {
-            opened.append(url);
-            return true;
-        });
-        controller = std::make_unique<MainWindowController>(false);
-        controller->showWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-    }
-    ~Window()
-    {
-        HUDView::dismiss();
-        controller.reset();
-        Platform::Dispatch::waitForGlobal();
-        settle();
-        Platform::URLOpener::setOpenerForTesting({});
-        SoftwareInfo::releaseShared();
-        RuntimeStatus::releaseShared();
-    }
     // A picture file of one colour.
     QString picture(const QColor& colour)
     {

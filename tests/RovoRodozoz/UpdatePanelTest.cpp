@@ -1,3 +1,4 @@
+#include "PanelWindow.h"
 #include "RovoRodozoz/Buttons/CustomButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
@@ -46,36 +47,11 @@ QString format(const char* key, const QStringList& values)
     return text;
 }
 
-struct Window {
-    MacTree tree;
-    QList<QUrl> opened;
-    std::unique_ptr<MainWindowController> controller;
-
+struct Window : PanelWindow {
     explicit Window(const QString& language = QStringLiteral("en"))
     {
-        SoftwareInfo::releaseShared();
-        RuntimeStatus::releaseShared();
-        Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
-        Platform::URLOpener::setOpenerForTesting([this](const QUrl& url) {
-            opened.append(url);
-            return true;
-        });
-        controller = std::make_unique<MainWindowController>(false);
-        controller->showWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
         // After start-up, which puts English first.
         Platform::UserDefaults::standard().setValue(QStringLiteral("AppleLanguages"), QStringList { language });
-    }
-    ~Window()
-    {
-        HUDView::dismiss();
-        controller.reset();
-        Platform::Dispatch::waitForGlobal();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        Platform::URLOpener::setOpenerForTesting({});
-        SoftwareInfo::releaseShared();
-        RuntimeStatus::releaseShared();
     }
     UpgradeViewController* show(const std::optional<UpdateInfo>& info)
     {
