@@ -209,19 +209,33 @@ void AppRemoveViewController::performLayout()
     m_processBox->setGeometry(0, 256, int(w), 130);
     for (QWidget* p : { m_infoTagPanel, m_progressPanel, m_selectedPanel, m_resultPanel })
         p->setGeometry(0, 0, int(w), 130);
-    // The tags in one centred row, their padding shrinking when the row is narrow.
-    double titles = 0;
-    for (TagButton* t : m_tags)
-        titles += t->titleSize().width();
-    const double pad = std::clamp((w - 40 - titles - 4 * 8) / 5, 8.0, 24.0);
-    double total = -8;
-    for (TagButton* t : m_tags)
-        total += t->titleSize().width() + pad + 8;
-    double x = std::max(10.0, (w - total) / 2);
-    for (TagButton* t : m_tags) {
-        const double tw = t->titleSize().width() + pad;
-        t->setFrame(QRectF(x, 20, tw, 26));
-        x += tw + 8;
+    // The tags in centred rows: a tag that no longer fits starts the next row, so none is cut.
+    {
+        const double room = std::max(0.0, w - 40), pad = 20, gap = 8;
+        QList<QList<TagButton*>> rows(1);
+        double used = 0;
+        for (TagButton* t : m_tags) {
+            const double tw = std::min(room, t->titleSize().width() + pad);
+            if (!rows.last().isEmpty() && used + gap + tw > room) {
+                rows.append(QList<TagButton*>());
+                used = 0;
+            }
+            used += (rows.last().isEmpty() ? 0 : gap) + tw;
+            rows.last().append(t);
+        }
+        double y = rows.size() > 1 ? 6 : 20;
+        for (const QList<TagButton*>& row : rows) {
+            double total = -gap;
+            for (TagButton* t : row)
+                total += std::min(room, t->titleSize().width() + pad) + gap;
+            double x = (w - total) / 2;
+            for (TagButton* t : row) {
+                const double tw = std::min(room, t->titleSize().width() + pad);
+                t->setFrame(QRectF(x, y, tw, 26));
+                x += tw + gap;
+            }
+            y += 34;
+        }
     }
     m_titleView->setGeometry(0, 10, int(w), 44);
     m_detailView->setGeometry(0, 64, int(w), 30);

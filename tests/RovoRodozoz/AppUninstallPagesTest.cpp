@@ -2,6 +2,7 @@
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
+#include "RovoRodozoz/Buttons/TagButton.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 
@@ -246,6 +247,27 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     ASSERT_EQ(p.list->selectedApp(), p.app(QStringLiteral("Foo")));
     AppRemoveViewController* page = p.list->removeVC();
     EXPECT_EQ(page->getStepStatus(), 0);
+    {
+        // Long tags wrap to another row instead of being cut, and stay inside the page.
+        const QStringList titles = { QStringLiteral("Brightloom Laboratories Incorporated"),
+            QStringLiteral("Identified Developer"), QStringLiteral("64-bit"), QStringLiteral("Apple Silicon"),
+            QStringLiteral("Productivity") };
+        for (int i = 0; i < 5; ++i)
+            page->tag(i)->setTitle(titles[i]);
+        // As narrow as the page stands beside the list in the window.
+        page->setFrame(QRectF(page->frame().topLeft(), QSizeF(440, page->frame().height())));
+        QList<QRectF> frames;
+        for (int i = 0; i < 5; ++i) {
+            const QRectF f = page->tag(i)->frame();
+            // A tag draws its title whole only with its 1-point border and 5 points each side to spare.
+            EXPECT_GE(f.width(), page->tag(i)->titleSize().width() + 12) << i;
+            EXPECT_GE(f.left(), 0) << i;
+            EXPECT_LE(f.right(), page->frame().width()) << i;
+            for (const QRectF& other : frames)
+                EXPECT_FALSE(f.intersects(other)) << i;
+            frames.append(f);
+        }
+    }
 
     page->onProcessClick();
     QCoreApplication::processEvents();
