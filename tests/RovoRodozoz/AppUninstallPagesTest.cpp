@@ -1,8 +1,8 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "RovoRodozoz/Buttons/TagButton.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
-#include "RovoRodozoz/Buttons/TagButton.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 
@@ -249,9 +249,9 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     EXPECT_EQ(page->getStepStatus(), 0);
     {
         // Long tags wrap to another row instead of being cut, and stay inside the page.
-        const QStringList titles = { QStringLiteral("Brightloom Laboratories Incorporated"),
-            QStringLiteral("Identified Developer"), QStringLiteral("64-bit"), QStringLiteral("Apple Silicon"),
-            QStringLiteral("Productivity") };
+        const QStringList titles
+            = { QStringLiteral("Brightloom Laboratories Incorporated"), QStringLiteral("Identified Developer"),
+                  QStringLiteral("64-bit"), QStringLiteral("Apple Silicon"), QStringLiteral("Productivity") };
         for (int i = 0; i < 5; ++i)
             page->tag(i)->setTitle(titles[i]);
         // As narrow as the page stands beside the list in the window.
