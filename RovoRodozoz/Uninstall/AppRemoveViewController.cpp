@@ -13,13 +13,13 @@
 #include "Platform/URLOpener.h"
 #include "RovoRodozoz/Bridge/AppRemoveBridge.h"
 #include "RovoRodozoz/Bridge/AppScanBridge.h"
-#include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Buttons/TagButton.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Uninstall/UninstallRun.h"
 #include "RovoRodozoz/Uninstall/UpCall.h"
 
 namespace RovoRodozoz {
@@ -41,28 +41,19 @@ AppRemoveViewController::AppRemoveViewController(std::shared_ptr<UninstallOperat
     m_priorityTextColor = colors.warningTextColor();
     m_explainTextColor = colors.explainTextColor();
 
-    std::weak_ptr<UninstallOperation> op = m_uninstallOP;
-    auto stopEngine = [op] {
-        if (auto o = op.lock()) {
-            o->stop();
-            // A paused worker must wake to see the stop.
-            o->resume();
-        }
-    };
     m_scanBridge = AppScanBridge::create();
     connect(m_scanBridge.get(), &AppScanBridge::recordScanStarted, this, &AppRemoveViewController::onScanStarted);
     connect(m_scanBridge.get(), &AppScanBridge::recordScanProgressed, this, &AppRemoveViewController::onScanProgress);
     connect(m_scanBridge.get(), &AppScanBridge::itemFound, this, &AppRemoveViewController::onItemFound);
     connect(m_scanBridge.get(), &AppScanBridge::recordScanCompleted, this, &AppRemoveViewController::onScanCompleted);
     connect(m_scanBridge.get(), &DataChangeBridge::rowsChanged, this, [this] { dataChanged(); });
-    m_scanJob = std::make_unique<BridgeJob>(m_scanBridge, stopEngine);
     m_removeBridge = AppRemoveBridge::create();
     connect(
         m_removeBridge.get(), &AppRemoveBridge::recordRemoveStarted, this, &AppRemoveViewController::onRemoveStarted);
     connect(m_removeBridge.get(), &AppRemoveBridge::recordItemRemoved, this, &AppRemoveViewController::onItemRemoved);
     connect(m_removeBridge.get(), &AppRemoveBridge::recordRemoveCompleted, this,
         &AppRemoveViewController::onRemoveCompleted);
-    m_removeJob = std::make_unique<BridgeJob>(m_removeBridge, stopEngine);
+    m_run = std::make_unique<UninstallRun>(m_uninstallOP, m_scanBridge, m_removeBridge);
     buildViews();
     bindAppData();
 }
@@ -70,19 +61,14 @@ AppRemoveViewController::AppRemoveViewController(std::shared_ptr<UninstallOperat
 AppRemoveViewController::~AppRemoveViewController()
 {
     // The records keep pointers to the adapters: no worker may run past here.
-    m_scanJob->stop();
-    m_removeJob->stop();
+    m_run->stopWorkers();
     if (m_currApp) {
         m_currApp->setScanDelegate(nullptr);
         m_currApp->setRemoveDelegate(nullptr);
     }
 }
 
-void AppRemoveViewController::waitForWorker()
-{
-    m_scanJob->wait();
-    m_removeJob->wait();
-}
+void AppRemoveViewController::waitForWorker() { m_run->waitForWorker(); }
 
 qint64 AppRemoveViewController::getStepStatus() const { return m_currApp ? m_currApp->processState() : 1; }
 
@@ -92,14 +78,14 @@ void AppRemoveViewController::setCurrApp(const Record& app)
         return;
     checkStatus();
     m_currApp = app;
-    ++m_startTicket;
+    m_run->renewTicket();
     bindAppData();
 }
 
 void AppRemoveViewController::resetData()
 {
     m_currApp.reset();
-    ++m_startTicket;
+    m_run->renewTicket();
     bindAppData();
 }
 
@@ -134,17 +120,11 @@ void AppRemoveViewController::resumeWork()
 
 void AppRemoveViewController::stopWork()
 {
-    // Stopped and resumed, a paused worker wakes to find the stop. Returns once
-    // the worker has; the record keeps its step (shown again when selected).
-    if (m_uninstallOP) {
-        m_uninstallOP->stop();
-        m_uninstallOP->resume();
-    }
-    m_scanJob->stop();
-    m_removeJob->stop();
+    // Returns once the worker has; the record keeps its step (shown again when selected).
+    m_run->stop();
 }
 
-bool AppRemoveViewController::isWorking() const { return m_scanJob->isRunning() || m_removeJob->isRunning(); }
+bool AppRemoveViewController::isWorking() const { return m_run->isWorking(); }
 
 // ---- showing a record ----
 
@@ -338,15 +318,7 @@ void AppRemoveViewController::onProcessClick(QObject*)
     switch (m_currApp->processState()) {
     case 2:
     case 4:
-        if (m_uninstallOP && m_uninstallOP->isPause()) {
-            m_uninstallOP->resume();
-            m_btnProcess->setTitle(tr_("Button_Id9"));
-            m_btnStop->setEnabled(true);
-        } else if (m_uninstallOP) {
-            m_uninstallOP->pause();
-            m_btnProcess->setTitle(tr_("Button_Id5"));
-            m_btnStop->setEnabled(false);
-        }
+        m_run->togglePause(m_btnProcess, m_btnStop);
         return;
     case 3:
         if (m_selectedCount == 0) {
@@ -374,20 +346,13 @@ void AppRemoveViewController::startScan()
     m_progressBar->setProgressMode(0);
     m_progressBar->setProgress(0);
     setProcessStep(2);
-    // An earlier worker must have returned before the stop flag is cleared.
-    m_scanJob->stop();
-    m_removeJob->stop();
-    if (m_uninstallOP)
-        m_uninstallOP->reset();
-    Platform::Dispatch::after(1050, [self = QPointer(this), ticket = m_startTicket] {
-        if (!self || ticket != self->m_startTicket)
-            return;
-        const Record app = self->m_currApp;
-        if (!app || app->processState() != 2)
-            return;
-        self->m_scanBridge->setStopRequested(false);
-        self->m_scanJob->start([app] { app->startQueryOtherDetails(); });
-    });
+    m_run->prepare();
+    m_run->scanRecordLater(1050, currentRecord());
+}
+
+std::function<AppRemoveViewController::Record()> AppRemoveViewController::currentRecord()
+{
+    return [self = QPointer(this)] { return self ? self->m_currApp : nullptr; };
 }
 
 void AppRemoveViewController::applyStopRule()
@@ -400,24 +365,11 @@ void AppRemoveViewController::applyStopRule()
 void AppRemoveViewController::startRemoval(bool fromRemoveButton)
 {
     applyStopRule();
-    m_scanJob->stop();
-    m_removeJob->stop();
-    if (m_uninstallOP)
-        m_uninstallOP->reset();
+    m_run->prepare();
     m_progressBar->setProgressMode(0);
     m_progressBar->setProgress(0);
     setProcessStep(4);
-    Platform::Dispatch::after(
-        fromRemoveButton ? 1050 : 1000, [self = QPointer(this), ticket = m_startTicket, fromRemoveButton] {
-            if (!self || ticket != self->m_startTicket)
-                return;
-            const Record app = self->m_currApp;
-            if (!app || app->processState() != 4)
-                return;
-            self->m_removeBridge->setStopRequested(false);
-            self->m_removeJob->start([app] { app->startRemoveDetails(); },
-                fromRemoveButton ? Platform::Dispatch::Priority::High : Platform::Dispatch::Priority::Default);
-        });
+    m_run->removeRecordLater(fromRemoveButton ? 1050 : 1000, currentRecord(), fromRemoveButton);
 }
 
 void AppRemoveViewController::onStartRemove(QObject*)
@@ -438,17 +390,11 @@ void AppRemoveViewController::onStopClick(QObject*)
     const qint64 step = m_currApp->processState();
     if (step != 2 && step != 4)
         return;
-    pauseWork();
     const bool scanning = step == 2;
-    const int32_t answer = m_alerts.showAlert(this, tr_(scanning ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
-        tr_(scanning ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
-    if (answer == 0) {
-        resumeWork();
-        return;
-    }
     // The step changes only once the worker has returned, so nothing of the
     // stopped run reaches the record's lists afterwards.
-    stopWork();
+    if (!m_run->confirmStop(m_alerts, this, scanning))
+        return;
     if (scanning) {
         m_currApp->emptyData();
         setProcessStep(1);

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class AnimateProgressBar;
@@ -25,11 +26,11 @@ namespace RovoRodozoz {
 class AppRemoveBridge;
 class OutlineView;
 class AppScanBridge;
-class BridgeJob;
 class GradientButton;
 class GrayGradientButton;
 class HoverButton;
 class TagButton;
+class UninstallRun;
 
 // One application of the list on its way out: its information and tags, the
 // scan of its leftovers, the ticked tree to review, the removal with progress
@@ -157,6 +158,8 @@ private:
     void startScan();
     void startRemoval(bool fromRemoveButton);
     void applyStopRule();
+    // The current record when a delayed start fires.
+    std::function<Record()> currentRecord();
     // engine reports
     void onScanStarted(const Record& record);
     void onScanProgress(const Record& record, double progress);
@@ -177,10 +180,8 @@ private:
     PageAlert m_alerts;
     std::shared_ptr<AppScanBridge> m_scanBridge;
     std::shared_ptr<AppRemoveBridge> m_removeBridge;
-    std::unique_ptr<BridgeJob> m_scanJob;
-    std::unique_ptr<BridgeJob> m_removeJob;
-    // Counts starts, so a start scheduled for a record that changed meanwhile does nothing.
-    quint64 m_startTicket = 0;
+    // Its ticket is renewed with the record, so a start scheduled for a record that changed meanwhile does nothing.
+    std::unique_ptr<UninstallRun> m_run;
 
     QWidget* m_contentShown = nullptr;
     QWidget* m_processBoxShown = nullptr;

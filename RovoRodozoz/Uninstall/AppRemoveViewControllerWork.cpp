@@ -13,15 +13,11 @@
 #include "Platform/AppKit/TextField.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
-#include "RovoRodozoz/Config/AdvertModel.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
-#include "RovoRodozoz/Uninstall/UpCall.h"
-
-#include <QFileInfo>
+#include "RovoRodozoz/Uninstall/UninstallRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,10 +177,7 @@ void AppRemoveViewController::onRemoveCompleted(const Record& record)
         if (!self || self->m_currApp != record)
             return;
         self->setProcessStep(5);
-        const AdvertModel adverts = RuntimeStatus::shared().advertConfig();
-        if (adverts.uninstalledAd && !adverts.uninstalledAd->adImagePath.isEmpty()
-            && QFileInfo::exists(adverts.uninstalledAd->adImagePath))
-            UpCall::send(self->m_delegate, "showAdvertPanel", QVariant::fromValue(*adverts.uninstalledAd), nullptr);
+        UninstallRun::offerAdvert(self->m_delegate);
     });
 }
 

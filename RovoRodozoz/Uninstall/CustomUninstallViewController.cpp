@@ -11,13 +11,13 @@
 #include "Platform/Localization.h"
 #include "Platform/URLOpener.h"
 #include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
-#include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Uninstall/DropCheck.h"
+#include "RovoRodozoz/Uninstall/UninstallRun.h"
 
 #include <QFileInfo>
 
@@ -109,27 +109,20 @@ CustomUninstallViewController::CustomUninstallViewController(
     // Ticks in the tree reach the records' driver, which hands them on here.
     connect(m_bridge.get(), &DataChangeBridge::rowsChanged, this, [this] { dataChanged(); });
     m_uninstallOP->setDelegate(std::static_pointer_cast<AppsDelegate>(m_bridge));
-    std::weak_ptr<UninstallOperation> op = m_uninstallOP;
-    m_job = std::make_unique<BridgeJob>(m_bridge, [op] {
-        if (auto o = op.lock()) {
-            o->stop();
-            // A paused worker must wake to see the stop.
-            o->resume();
-        }
-    });
+    m_run = std::make_unique<UninstallRun>(m_uninstallOP, m_bridge);
     buildViews();
 }
 
 CustomUninstallViewController::~CustomUninstallViewController()
 {
     // The records point at the driver: no worker may run past here.
-    m_job->stop();
+    m_run->stopWorkers();
     m_uninstallOP->setDelegate(static_cast<AppsDelegate*>(nullptr));
 }
 
-bool CustomUninstallViewController::isWorking() const { return m_job->isRunning(); }
+bool CustomUninstallViewController::isWorking() const { return m_run->isWorking(); }
 
-void CustomUninstallViewController::waitForWorker() { m_job->wait(); }
+void CustomUninstallViewController::waitForWorker() { m_run->waitForWorker(); }
 
 void CustomUninstallViewController::setStep(qint64 step)
 {
@@ -206,7 +199,7 @@ void CustomUninstallViewController::dragSelectFile(const QStringList& paths)
         return;
     // A drop lands only on the drop area; a worker of an earlier run has
     // returned before the driver is reset for the check.
-    m_job->stop();
+    m_run->stopWorkers();
     clearRun();
     m_validApps.clear();
     setStep(1);
@@ -222,7 +215,7 @@ void CustomUninstallViewController::dragSelectFile(const QStringList& paths)
 
 void CustomUninstallViewController::clearRun()
 {
-    ++m_ticket;
+    m_run->renewTicket();
     m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
 }
 
@@ -258,15 +251,12 @@ void CustomUninstallViewController::startScan()
 {
     m_bindData.clear();
     m_steps.ovAppDetail->reloadData();
-    ++m_ticket;
+    m_run->renewTicket();
     m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = 0;
     setStep(2);
-    // The old worker must have returned before the driver's stop is cleared.
-    m_job->stop();
-    m_uninstallOP->reset();
+    m_run->prepare();
     setPaused(false);
-    m_bridge->setStopRequested(false);
-    m_job->start([op = m_uninstallOP, apps = m_validApps] { op->queryApplications(apps); });
+    m_run->runScan([op = m_uninstallOP, apps = m_validApps] { op->queryApplications(apps); });
 }
 
 void CustomUninstallViewController::onHomeClick(QObject*)
@@ -278,7 +268,7 @@ void CustomUninstallViewController::onHomeClick(QObject*)
             this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"))
         == 0)
         return;
-    m_job->stop();
+    m_run->stopWorkers();
     clearRun();
     m_bindData.clear();
     m_steps.ovAppDetail->reloadData();
@@ -304,7 +294,7 @@ void CustomUninstallViewController::onStopClick(QObject*)
     }
     // Returns once the worker has: nothing of the stopped scan reaches the
     // page afterwards, and the next Process starts on a quiet driver.
-    m_job->stop();
+    m_run->stopWorkers();
     clearRun();
     m_bindData.clear();
     m_steps.ovAppDetail->reloadData();

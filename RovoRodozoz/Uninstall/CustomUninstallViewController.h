@@ -29,7 +29,6 @@ namespace RovoRodozoz {
 
 class AppsDelegateBridge;
 class BlockClickView;
-class BridgeJob;
 class ClickImageView;
 class CustomUnintsallBanner;
 class GradientButton;
@@ -37,6 +36,7 @@ class GrayGradientButton;
 class HoverButton;
 class OutlineView;
 class TextButtonView;
+class UninstallRun;
 
 // The page that removes an application the user drops in (or chooses), from
 // wherever it lies: its information, the scan of its leftovers, the ticked
@@ -195,13 +195,12 @@ private:
     bool m_paused = false;
     quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
             m_cleanedCount = 0;
-    // Counts runs, so a start or a step change scheduled for an earlier run does nothing.
-    quint64 m_ticket = 0;
     QImage m_dragImage, m_checkImage, m_stepImages[3], m_stepPaleImages[3], m_lightImage;
     QColor m_titleColor, m_markColor, m_descColor, m_textColor, m_priorityTextColor, m_explainTextColor;
     PageAlert m_alerts;
     std::shared_ptr<AppsDelegateBridge> m_bridge;
-    std::unique_ptr<BridgeJob> m_job;
+    // Its ticket is renewed with each run, so a start or a step change scheduled for an earlier run does nothing.
+    std::unique_ptr<UninstallRun> m_run;
 
     Platform::AppKit::View* m_contentBox = nullptr;
     QWidget* m_contentShown = nullptr;

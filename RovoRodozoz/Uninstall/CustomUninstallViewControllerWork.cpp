@@ -15,17 +15,13 @@
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
-#include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
-#include "RovoRodozoz/Config/AdvertModel.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
+#include "RovoRodozoz/Uninstall/UninstallRun.h"
 #include "RovoRodozoz/Uninstall/UpCall.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -104,10 +100,10 @@ void CustomUninstallViewController::onScanFinished()
         if (!m_bindData.contains(r))
             m_bindData.append(r);
     spinBar(m_steps.progressBar);
-    Platform::Dispatch::after(1000, [self = QPointer(this), ticket = m_ticket] {
-        if (self && self->m_ticket == ticket && self->m_step == 2)
+    Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this)] {
+        if (self && self->m_step == 2)
             self->setStep(3);
-    });
+    }));
 }
 
 // ---- tree ----
@@ -256,24 +252,20 @@ void CustomUninstallViewController::startRemoval(bool fromRemoveButton)
         m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
         return;
     }
-    // The scan's worker has returned long before step 3; make sure of it
-    // before the driver's stop flag is cleared.
-    m_job->stop();
-    m_uninstallOP->reset();
+    // The scan's worker has returned long before step 3; make sure of it.
+    m_run->prepare();
     setPaused(false);
     m_steps.progressBar->setProgressMode(0);
     m_steps.progressBar->setProgress(0);
     setStep(4);
-    const quint64 ticket = ++m_ticket;
-    Platform::Dispatch::after(50, [self = QPointer(this), ticket, fromRemoveButton] {
-        Platform::Dispatch::after(1000, [self, ticket, fromRemoveButton] {
-            if (!self || self->m_ticket != ticket || self->m_step != 4)
-                return;
-            self->m_bridge->setStopRequested(false);
-            self->m_job->start([op = self->m_uninstallOP] { op->removeDetailUninstallApplications(); },
-                fromRemoveButton ? Platform::Dispatch::Priority::High : Platform::Dispatch::Priority::Default);
-        });
+    m_run->renewTicket();
+    auto start = m_run->whenCurrent([self = QPointer(this), fromRemoveButton] {
+        if (!self || self->m_step != 4)
+            return;
+        self->m_run->runRemoval(
+            [op = self->m_uninstallOP] { op->removeDetailUninstallApplications(); }, fromRemoveButton);
     });
+    Platform::Dispatch::after(50, [start] { Platform::Dispatch::after(1000, start); });
 }
 
 void CustomUninstallViewController::onStartRemove(QObject*)
@@ -327,15 +319,12 @@ void CustomUninstallViewController::onRemoveFinished()
         if (m_updateAppUninstall)
             m_updateAppUninstall();
     }
-    Platform::Dispatch::after(1000, [self = QPointer(this), ticket = m_ticket] {
-        if (!self || self->m_ticket != ticket || self->m_step != 4)
+    Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this)] {
+        if (!self || self->m_step != 4)
             return;
         self->setStep(5);
-        const AdvertModel adverts = RuntimeStatus::shared().advertConfig();
-        if (adverts.uninstalledAd && !adverts.uninstalledAd->adImagePath.isEmpty()
-            && QFileInfo::exists(adverts.uninstalledAd->adImagePath))
-            UpCall::send(self->m_delegate, "showAdvertPanel", QVariant::fromValue(*adverts.uninstalledAd), nullptr);
-    });
+        UninstallRun::offerAdvert(self->m_delegate);
+    }));
 }
 
 } // namespace RovoRodozoz

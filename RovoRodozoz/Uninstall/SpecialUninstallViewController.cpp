@@ -22,6 +22,7 @@
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
+#include "RovoRodozoz/Uninstall/UninstallRun.h"
 #include "RovoRodozoz/Uninstall/UpCall.h"
 
 namespace RovoRodozoz {
@@ -61,15 +62,7 @@ SpecialUninstallViewController::SpecialUninstallViewController(std::function<voi
         m_stepPaleImages[i] = ExtendTool::getImage(QLatin1String(pale[i]));
     }
 
-    // The selected application's scan and removal, each through one adapter
-    // and one job; stopping wakes a paused worker so it sees the stop.
-    std::weak_ptr<UninstallOperation> uninstall = m_uninstallOP;
-    auto stopEngine = [uninstall] {
-        if (auto o = uninstall.lock()) {
-            o->stop();
-            o->resume();
-        }
-    };
+    // The selected application's scan and removal, each through one adapter and one job.
     m_scanBridge = AppScanBridge::create();
     connect(
         m_scanBridge.get(), &AppScanBridge::recordScanStarted, this, &SpecialUninstallViewController::onScanStarted);
@@ -79,7 +72,6 @@ SpecialUninstallViewController::SpecialUninstallViewController(std::function<voi
     connect(m_scanBridge.get(), &AppScanBridge::recordScanCompleted, this,
         &SpecialUninstallViewController::onScanCompleted);
     connect(m_scanBridge.get(), &DataChangeBridge::rowsChanged, this, [this] { dataChanged(); });
-    m_scanJob = std::make_unique<BridgeJob>(m_scanBridge, stopEngine);
     m_removeBridge = AppRemoveBridge::create();
     connect(m_removeBridge.get(), &AppRemoveBridge::recordRemoveStarted, this,
         &SpecialUninstallViewController::onRemoveStarted);
@@ -87,7 +79,7 @@ SpecialUninstallViewController::SpecialUninstallViewController(std::function<voi
         &SpecialUninstallViewController::onItemRemoved);
     connect(m_removeBridge.get(), &AppRemoveBridge::recordRemoveCompleted, this,
         &SpecialUninstallViewController::onRemoveCompleted);
-    m_removeJob = std::make_unique<BridgeJob>(m_removeBridge, stopEngine);
+    m_run = std::make_unique<UninstallRun>(m_uninstallOP, m_scanBridge, m_removeBridge);
 
     buildViews();
     showContent(m_choicePanel);
@@ -99,8 +91,7 @@ SpecialUninstallViewController::~SpecialUninstallViewController()
     // The listing worker must be gone before the operation it runs, and no
     // scan or removal may run past here: the records point to the adapters.
     m_loadJob->stop();
-    m_scanJob->stop();
-    m_removeJob->stop();
+    m_run->stopWorkers();
     for (const QList<Record>* list : { &m_i386Apps, &m_nonDefaultApps, &m_uncertainApps, &m_customApps })
         for (const Record& app : *list) {
             app->setScanDelegate(nullptr);

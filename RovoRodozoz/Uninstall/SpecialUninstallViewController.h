@@ -42,6 +42,7 @@ class GradientButton;
 class GrayGradientButton;
 class HoverButton;
 class OutlineView;
+class UninstallRun;
 
 // The special uninstall page: the applications the ordinary list makes easy
 // to overlook, in four lists (not 64-bit, outside the usual application
@@ -212,7 +213,8 @@ private:
     void showResultText();
     void startScan();
     void startRemoval(bool fromRemoveButton);
-    void stopWork();
+    // The selected record when a delayed start fires.
+    std::function<Record()> currentRecord();
     void leaveLists(const Record& app);
     void onScanStarted(const Record& record);
     void onScanProgress(const Record& record, double progress);
@@ -250,13 +252,11 @@ private:
     QList<std::shared_ptr<AppItemNode>> m_bindDetailData;
     quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
             m_cleanedCount = 0;
-    // Counts selections and runs: a start scheduled for an earlier one does nothing.
-    quint64 m_startTicket = 0;
     QImage m_checkImage, m_stepImages[3], m_stepPaleImages[3];
     std::shared_ptr<AppScanBridge> m_scanBridge;
     std::shared_ptr<AppRemoveBridge> m_removeBridge;
-    std::unique_ptr<BridgeJob> m_scanJob;
-    std::unique_ptr<BridgeJob> m_removeJob;
+    // Its ticket is renewed with the selection: a start scheduled for an earlier one does nothing.
+    std::unique_ptr<UninstallRun> m_run;
 
     Platform::AppKit::View* m_contentBox = nullptr;
     QWidget* m_contentShown = nullptr;

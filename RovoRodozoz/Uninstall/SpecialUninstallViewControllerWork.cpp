@@ -18,19 +18,14 @@
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/AppRemoveBridge.h"
 #include "RovoRodozoz/Bridge/AppScanBridge.h"
-#include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
-#include "RovoRodozoz/Config/AdvertModel.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
-#include "RovoRodozoz/Uninstall/UpCall.h"
-
-#include <QFileInfo>
+#include "RovoRodozoz/Uninstall/UninstallRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +63,7 @@ void SpecialUninstallViewController::setSelAppEntity(const Record& app)
 {
     if (app == m_selAppEntity)
         return;
-    ++m_startTicket;
+    m_run->renewTicket();
     // A record left alone keeps no pointer to this page's adapters.
     if (m_selAppEntity && !isWorking()) {
         m_selAppEntity->setScanDelegate(nullptr);
@@ -118,22 +113,13 @@ void SpecialUninstallViewController::setProcessStep(qint64 step)
     });
 }
 
-bool SpecialUninstallViewController::isWorking() const { return m_scanJob->isRunning() || m_removeJob->isRunning(); }
+bool SpecialUninstallViewController::isWorking() const { return m_run->isWorking(); }
 
-void SpecialUninstallViewController::waitForWorker()
-{
-    m_scanJob->wait();
-    m_removeJob->wait();
-}
+void SpecialUninstallViewController::waitForWorker() { m_run->waitForWorker(); }
 
-void SpecialUninstallViewController::stopWork()
+std::function<SpecialUninstallViewController::Record()> SpecialUninstallViewController::currentRecord()
 {
-    // Stopped and resumed, a paused worker wakes to find the stop; returns once
-    // the worker has, so nothing of the stopped run reaches the record after.
-    m_uninstallOP->stop();
-    m_uninstallOP->resume();
-    m_scanJob->stop();
-    m_removeJob->stop();
+    return [self = QPointer(this)] { return self ? self->m_selAppEntity : nullptr; };
 }
 
 // ---- buttons ----
@@ -148,15 +134,7 @@ void SpecialUninstallViewController::onProcessClick(QObject*)
     switch (app->processState()) {
     case 2:
     case 4:
-        if (m_uninstallOP->isPause()) {
-            m_uninstallOP->resume();
-            m_steps.btnProcess->setTitle(tr_("Button_Id9"));
-            m_steps.btnStop->setEnabled(true);
-        } else {
-            m_uninstallOP->pause();
-            m_steps.btnProcess->setTitle(tr_("Button_Id5"));
-            m_steps.btnStop->setEnabled(false);
-        }
+        m_run->togglePause(m_steps.btnProcess, m_steps.btnStop);
         return;
     case 3:
         if (m_selectedCount == 0) {
@@ -184,39 +162,17 @@ void SpecialUninstallViewController::startScan()
     m_bindDetailData.clear();
     resetBar(m_steps.progressBar);
     setProcessStep(2);
-    // An earlier worker must have returned before the stop flag is cleared.
-    m_scanJob->stop();
-    m_removeJob->stop();
-    m_uninstallOP->reset();
+    m_run->prepare();
     layoutTitleViewBySize(m_scannedSize);
-    Platform::Dispatch::after(1000, [self = QPointer(this), ticket = m_startTicket] {
-        if (!self || ticket != self->m_startTicket)
-            return;
-        const Record app = self->m_selAppEntity;
-        if (!app || app->processState() != 2)
-            return;
-        self->m_scanBridge->setStopRequested(false);
-        self->m_scanJob->start([app] { app->startQueryOtherDetails(); });
-    });
+    m_run->scanRecordLater(1000, currentRecord());
 }
 
 void SpecialUninstallViewController::startRemoval(bool fromRemoveButton)
 {
-    m_scanJob->stop();
-    m_removeJob->stop();
-    m_uninstallOP->reset();
+    m_run->prepare();
     resetBar(m_steps.progressBar);
     setProcessStep(4);
-    Platform::Dispatch::after(1000, [self = QPointer(this), ticket = m_startTicket, fromRemoveButton] {
-        if (!self || ticket != self->m_startTicket)
-            return;
-        const Record app = self->m_selAppEntity;
-        if (!app || app->processState() != 4)
-            return;
-        self->m_removeBridge->setStopRequested(false);
-        self->m_removeJob->start([app] { app->startRemoveDetails(); },
-            fromRemoveButton ? Platform::Dispatch::Priority::High : Platform::Dispatch::Priority::Default);
-    });
+    m_run->removeRecordLater(1000, currentRecord(), fromRemoveButton);
 }
 
 void SpecialUninstallViewController::onStartRemove(QObject*)
@@ -238,15 +194,10 @@ void SpecialUninstallViewController::onStopClick(QObject*)
     const qint64 step = app->processState();
     if (step != 2 && step != 4)
         return;
-    m_uninstallOP->pause();
     const bool scanning = step == 2;
-    const int32_t answer = m_alerts.showAlert(this, tr_(scanning ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
-        tr_(scanning ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
-    if (answer == 0) {
-        m_uninstallOP->resume();
+    // Returns once the worker has, so nothing of the stopped run reaches the record after.
+    if (!m_run->confirmStop(m_alerts, this, scanning))
         return;
-    }
-    stopWork();
     if (scanning) {
         m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
         app->emptyData();
@@ -404,10 +355,7 @@ void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
         if (!self || self->m_selAppEntity != record || record->processState() != 4)
             return;
         self->setProcessStep(5);
-        const AdvertModel adverts = RuntimeStatus::shared().advertConfig();
-        if (adverts.uninstalledAd && !adverts.uninstalledAd->adImagePath.isEmpty()
-            && QFileInfo::exists(adverts.uninstalledAd->adImagePath))
-            UpCall::send(self->m_delegate, "showAdvertPanel", QVariant::fromValue(*adverts.uninstalledAd), nullptr);
+        UninstallRun::offerAdvert(self->m_delegate);
     });
 }
 

@@ -1,0 +1,156 @@
+#include "RovoRodozoz/Uninstall/UninstallRun.h"
+
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "RovoRodozoz/Bridge/BridgeAdapter.h"
+#include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Config/AdvertModel.h"
+#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/Uninstall/PageText.h"
+#include "RovoRodozoz/Uninstall/UpCall.h"
+
+#include <QFileInfo>
+
+namespace RovoRodozoz {
+
+static QString tr_(const char* key) { return Platform::localized(QLatin1String(key)); }
+
+UninstallRun::UninstallRun(std::weak_ptr<UninstallOperation> op, std::shared_ptr<BridgeAdapter> scanBridge,
+    std::shared_ptr<BridgeAdapter> removeBridge)
+    : m_op(std::move(op))
+{
+    auto stopEngine = [op = m_op] {
+        if (auto o = op.lock()) {
+            o->stop();
+            // A paused worker must wake to see the stop.
+            o->resume();
+        }
+    };
+    m_scanJob = std::make_unique<BridgeJob>(std::move(scanBridge), stopEngine);
+    if (removeBridge)
+        m_removeJob = std::make_unique<BridgeJob>(std::move(removeBridge), stopEngine);
+}
+
+UninstallRun::~UninstallRun() = default;
+
+BridgeJob& UninstallRun::removeJob() const { return m_removeJob ? *m_removeJob : *m_scanJob; }
+
+bool UninstallRun::isWorking() const { return m_scanJob->isRunning() || (m_removeJob && m_removeJob->isRunning()); }
+
+void UninstallRun::waitForWorker()
+{
+    m_scanJob->wait();
+    if (m_removeJob)
+        m_removeJob->wait();
+}
+
+void UninstallRun::stopWorkers()
+{
+    m_scanJob->stop();
+    if (m_removeJob)
+        m_removeJob->stop();
+}
+
+void UninstallRun::stop()
+{
+    if (auto op = m_op.lock()) {
+        op->stop();
+        op->resume();
+    }
+    stopWorkers();
+}
+
+void UninstallRun::prepare()
+{
+    stopWorkers();
+    if (auto op = m_op.lock())
+        op->reset();
+}
+
+void UninstallRun::togglePause(GradientButton* process, HoverButton* stopButton)
+{
+    const auto op = m_op.lock();
+    if (!op)
+        return;
+    const bool pause = !op->isPause();
+    if (pause)
+        op->pause();
+    else
+        op->resume();
+    process->setTitle(tr_(pause ? "Button_Id5" : "Button_Id9"));
+    stopButton->setEnabled(!pause);
+}
+
+bool UninstallRun::confirmStop(PageAlert& alerts, QWidget* page, bool scanning)
+{
+    const auto op = m_op.lock();
+    if (op)
+        op->pause();
+    const int32_t answer = alerts.showAlert(page, tr_(scanning ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
+        tr_(scanning ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
+    if (answer == 0) {
+        if (op)
+            op->resume();
+        return false;
+    }
+    stop();
+    return true;
+}
+
+void UninstallRun::runScan(std::function<void()> work)
+{
+    m_scanJob->adapter()->setStopRequested(false);
+    m_scanJob->start(std::move(work));
+}
+
+void UninstallRun::runRemoval(std::function<void()> work, bool fromRemoveButton)
+{
+    BridgeJob& job = removeJob();
+    job.adapter()->setStopRequested(false);
+    job.start(
+        std::move(work), fromRemoveButton ? Platform::Dispatch::Priority::High : Platform::Dispatch::Priority::Default);
+}
+
+std::function<void()> UninstallRun::whenCurrent(std::function<void()> fn) const
+{
+    return [live = std::weak_ptr<quint64>(m_ticket), ticket = *m_ticket, fn = std::move(fn)] {
+        const auto now = live.lock();
+        if (now && *now == ticket)
+            fn();
+    };
+}
+
+// The run lives while its ticket does, so `this` is sound inside whenCurrent.
+void UninstallRun::scanRecordLater(int ms, std::function<Record()> current)
+{
+    Platform::Dispatch::after(ms, whenCurrent([this, current = std::move(current)] {
+        const Record app = current();
+        if (!app || app->processState() != 2)
+            return;
+        runScan([app] { app->startQueryOtherDetails(); });
+    }));
+}
+
+void UninstallRun::removeRecordLater(int ms, std::function<Record()> current, bool fromRemoveButton)
+{
+    Platform::Dispatch::after(ms, whenCurrent([this, current = std::move(current), fromRemoveButton] {
+        const Record app = current();
+        if (!app || app->processState() != 4)
+            return;
+        runRemoval([app] { app->startRemoveDetails(); }, fromRemoveButton);
+    }));
+}
+
+void UninstallRun::offerAdvert(QObject* owner)
+{
+    const AdvertModel adverts = RuntimeStatus::shared().advertConfig();
+    if (adverts.uninstalledAd && !adverts.uninstalledAd->adImagePath.isEmpty()
+        && QFileInfo::exists(adverts.uninstalledAd->adImagePath))
+        UpCall::send(owner, "showAdvertPanel", QVariant::fromValue(*adverts.uninstalledAd), nullptr);
+}
+
+} // namespace RovoRodozoz
