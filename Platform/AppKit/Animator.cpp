@@ -27,7 +27,19 @@ Animator::Animator(QObject* parent)
     connect(&m_timer, &QTimer::timeout, this, &Animator::tick);
 }
 
-double Animator::now() const { return double(m_clock.nsecsElapsed()) / 1e9 + m_offset; }
+double Animator::now() const { return (m_held ? m_heldAt : double(m_clock.nsecsElapsed()) / 1e9) + m_offset; }
+
+void Animator::setHeld(bool held)
+{
+    if (held == m_held)
+        return;
+    const double wall = double(m_clock.nsecsElapsed()) / 1e9;
+    if (held)
+        m_heldAt = wall;
+    else
+        m_offset -= wall - m_heldAt;
+    m_held = held;
+}
 
 void Animator::advance(double seconds)
 {

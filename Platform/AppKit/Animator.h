@@ -22,6 +22,9 @@ public:
     double now() const;
     // Moves the clock on and ticks at once.
     void advance(double seconds);
+    // A held clock moves only by advance(), so a test can look at one frame however
+    // slow the machine is; letting go carries on from where it stood.
+    void setHeld(bool held);
     // Ticks a layer while it has running animations.
     void watch(const std::weak_ptr<Layer>& layer);
     // Tells an animation's delegate of its end; a removal is told on a later turn.
@@ -44,6 +47,8 @@ private:
 
     QElapsedTimer m_clock;
     double m_offset = 0;
+    bool m_held = false;
+    double m_heldAt = 0;
     QTimer m_timer;
     QList<std::weak_ptr<Layer>> m_layers;
     QList<Driver> m_drivers;

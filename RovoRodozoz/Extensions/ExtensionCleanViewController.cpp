@@ -500,18 +500,7 @@ double ExtensionCleanViewController::heightOfRowByItem(Platform::AppKit::Outline
     return qobject_cast<ExtensionEntity*>(item.get()) ? 58 : 0;
 }
 
-bool ExtensionCleanViewController::answers(Operation operation) const
-{
-    switch (operation) {
-    case Operation::ClickAtItem:
-    case Operation::AllowClickAtItem:
-    case Operation::AllowSelectedAtItem:
-    case Operation::AllowLevelAtItem:
-        return true;
-    default:
-        return false;
-    }
-}
+bool ExtensionCleanViewController::answers(Operation operation) const { return clicksSelectsAndIndents(operation); }
 
 void ExtensionCleanViewController::clickAtItem(OutlineView*, const Item& item)
 {

@@ -25,6 +25,20 @@ public:
 
     virtual ~OutlineViewSingleClick() = default;
     virtual bool answers(Operation operation) const = 0;
+    // The answer of a delegate that handles clicks, says which rows may be
+    // clicked and selected, and indents them; nothing else.
+    static bool clicksSelectsAndIndents(Operation operation)
+    {
+        switch (operation) {
+        case Operation::ClickAtItem:
+        case Operation::AllowClickAtItem:
+        case Operation::AllowSelectedAtItem:
+        case Operation::AllowLevelAtItem:
+            return true;
+        default:
+            return false;
+        }
+    }
 
     virtual void clickAtItem(OutlineView* outlineView, const Item& item) { }
     virtual bool allowClickAtItem(OutlineView* outlineView, const Item& item) { return false; }

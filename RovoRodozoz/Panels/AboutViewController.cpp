@@ -2,6 +2,7 @@
 #include "RovoRodozoz/Panels/DialogSupport.h"
 
 #include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
@@ -10,7 +11,6 @@
 #include "Corvath/category/NSImageExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Platform/Localization.h"
-#include "Platform/URLOpener.h"
 
 #include <QLabel>
 
@@ -33,25 +33,8 @@ QString formatted(QString format, const QStringList& values)
     return format;
 }
 
-void openLocalizedAddress(const char* key)
-{
-    // An address the table lacks comes back as the key itself, which is no http(s) address.
-    const QUrl url(Platform::localized(QString::fromLatin1(key)));
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        Platform::URLOpener::openURL(url);
-}
-
-QLabel* centredLabel(QWidget* parent, double size, const QColor& colour)
-{
-    auto* label = new QLabel(parent);
-    label->setFont(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), size, false));
-    label->setAlignment(Qt::AlignCenter);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-    return label;
-}
+// An address the table lacks comes back as the key itself, which is no web address.
+void openLocalizedAddress(const char* key) { FeedLink::open(Platform::localized(QString::fromLatin1(key))); }
 } // namespace
 
 AboutViewController::AboutViewController(QObject* parent)
@@ -74,12 +57,7 @@ QWidget* AboutViewController::loadView()
 
     m_closeButton = new HoverButton(QRectF(kSize.width() - 30, 12, 18, 18), m_mainView);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    const QImage cross = ExtendTool::getSVGImage(QStringLiteral("closebutton"), m_closeButton->frame().size());
-    m_closeButton->setNormalImage(ExtendTool::createTintedImageWithColor(cross, m_normalColor), cross,
-        ExtendTool::createTintedImageWithColor(cross, m_pressedColor),
-        ExtendTool::createTintedImageWithColor(cross, m_normalColor));
-    m_closeButton->setNormalBorderColor(QColor(), QColor(), QColor(), QColor());
-    m_closeButton->setBorderWidth(0);
+    DialogSupport::styleCloseButton(m_closeButton, m_normalColor, m_pressedColor, m_normalColor);
     m_closeButton->setAction([this](Platform::AppKit::Control*) { onCloseClick(); });
 
     m_contentView = new BackgroundView(QRectF(0, 40, kSize.width(), kSize.height() - 40), m_mainView);
@@ -92,11 +70,11 @@ QWidget* AboutViewController::loadView()
 
     CommonColors& c = CommonColors::shared();
     const SoftwareInfo& info = SoftwareInfo::shared();
-    m_softwareVersion = centredLabel(m_contentView, 16, c.titleColor());
+    m_softwareVersion = DialogSupport::makeLabel(m_contentView, 16, c.titleColor(), Qt::AlignCenter);
     m_softwareVersion->setGeometry(20, 110, kSize.width() - 40, 26);
     m_softwareVersion->setText(formatted(
         Platform::localized(QStringLiteral("MainWindow_Version")), { info.productVersion, info.publishDate }));
-    m_softwareCopyright = centredLabel(m_contentView, 14, c.subTitleColor());
+    m_softwareCopyright = DialogSupport::makeLabel(m_contentView, 14, c.subTitleColor(), Qt::AlignCenter);
     m_softwareCopyright->setGeometry(20, 140, kSize.width() - 40, 22);
     m_softwareCopyright->setText(Platform::localized(QStringLiteral("MainWindow_Copyright")));
 

@@ -46,11 +46,16 @@ void layoutButtons(QWidget* panel, const QList<DrawButton*>& buttons)
 
 void styleCloseButton(HoverButton* button)
 {
-    const QImage image = ExtendTool::getSVGImage(QStringLiteral("closebutton"), button->frame().size());
     CommonColors& c = CommonColors::shared();
-    button->setNormalImage(ExtendTool::createTintedImageWithColor(image, c.iconNormalColor()), image,
-        ExtendTool::createTintedImageWithColor(image, c.iconDownColor()),
-        ExtendTool::createTintedImageWithColor(image, c.iconDisableColor()));
+    styleCloseButton(button, c.iconNormalColor(), c.iconDownColor(), c.iconDisableColor());
+}
+
+void styleCloseButton(HoverButton* button, const QColor& normal, const QColor& pressed, const QColor& disabled)
+{
+    const QImage image = ExtendTool::getSVGImage(QStringLiteral("closebutton"), button->frame().size());
+    button->setNormalImage(ExtendTool::createTintedImageWithColor(image, normal), image,
+        ExtendTool::createTintedImageWithColor(image, pressed),
+        ExtendTool::createTintedImageWithColor(image, disabled));
     button->setNormalBorderColor(QColor(), QColor(), QColor(), QColor());
     button->setBorderWidth(0);
 }
@@ -61,6 +66,17 @@ QLabel* makeIcon(QWidget* parent, const QString& imageName, int size)
     label->setPixmap(QPixmap::fromImage(ExtendTool::getSVGImage(imageName, QSizeF(size, size))));
     label->setAlignment(Qt::AlignCenter);
     label->setFixedSize(size, size);
+    return label;
+}
+
+QLabel* makeLabel(QWidget* parent, double size, const QColor& colour, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(parent);
+    label->setFont(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), size, false));
+    label->setAlignment(alignment);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
     return label;
 }
 

@@ -29,7 +29,11 @@ void layoutButtons(QWidget* panel, const QList<DrawButton*>& buttons);
 // The close cross: the "closebutton" image at the button's size, tinted with
 // the palette's icon colours (hovered: untinted), without border.
 void styleCloseButton(HoverButton* button);
+// The same cross tinted with the given colours.
+void styleCloseButton(HoverButton* button, const QColor& normal, const QColor& pressed, const QColor& disabled);
 QLabel* makeIcon(QWidget* parent, const QString& imageName, int size);
+// A plain text label in the panels' face at the given size, colour and alignment.
+QLabel* makeLabel(QWidget* parent, double size, const QColor& colour, Qt::Alignment alignment);
 QLabel* makeTitle(QWidget* parent, int fontSize);
 QLabel* makeDescribe(QWidget* parent);
 QColor textColor();

@@ -4,6 +4,7 @@
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Panels/DialogSupport.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
 
 #include "Corvath/category/NSFontExtendTool.h"
@@ -22,17 +23,6 @@ namespace RovoRodozoz {
 namespace {
 constexpr QSize kSize(460, 300);
 constexpr unsigned kFullDiskAccess = 4;
-
-QLabel* leftLabel(QWidget* parent, double size, const QColor& colour)
-{
-    auto* label = new QLabel(parent);
-    label->setFont(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), size, false));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-    return label;
-}
 } // namespace
 
 FullDiskAccessViewController::FullDiskAccessViewController(QObject* parent)
@@ -55,19 +45,14 @@ QWidget* FullDiskAccessViewController::loadView()
 
     m_closeButton = new HoverButton(QRectF(kSize.width() - 30, 12, 18, 18), m_mainView);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    const QImage cross = ExtendTool::getSVGImage(QStringLiteral("closebutton"), m_closeButton->frame().size());
-    m_closeButton->setNormalImage(ExtendTool::createTintedImageWithColor(cross, m_normalColor), cross,
-        ExtendTool::createTintedImageWithColor(cross, m_pressedColor),
-        ExtendTool::createTintedImageWithColor(cross, m_normalColor));
-    m_closeButton->setNormalBorderColor(QColor(), QColor(), QColor(), QColor());
-    m_closeButton->setBorderWidth(0);
+    DialogSupport::styleCloseButton(m_closeButton, m_normalColor, m_pressedColor, m_normalColor);
     m_closeButton->setAction([this](Platform::AppKit::Control*) { onCloseClick(); });
 
     CommonColors& c = CommonColors::shared();
-    m_lbTitle = leftLabel(m_mainView, 18, c.titleColor());
+    m_lbTitle = DialogSupport::makeLabel(m_mainView, 18, c.titleColor(), Qt::AlignLeft | Qt::AlignTop);
     m_lbTitle->setGeometry(30, 36, kSize.width() - 60, 30);
     m_lbTitle->setText(Platform::localized(QStringLiteral("Alert_Full_Disk_Access_Title")));
-    m_lbDescribe = leftLabel(m_mainView, 14, c.subTitleColor());
+    m_lbDescribe = DialogSupport::makeLabel(m_mainView, 14, c.subTitleColor(), Qt::AlignLeft | Qt::AlignTop);
     m_lbDescribe->setWordWrap(true);
     m_lbDescribe->setGeometry(30, 76, kSize.width() - 60, 130);
     m_lbDescribe->setText(Platform::localized(QStringLiteral("Alert_Full_Disk_Access_Describe"))

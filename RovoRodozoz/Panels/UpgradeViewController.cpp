@@ -7,6 +7,7 @@
 #include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Panels/DialogSupport.h"
 #include "RovoRodozoz/Panels/UpgradeItemView.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
 
@@ -125,12 +126,7 @@ void UpgradeViewController::awakeFromNib()
     m_topView->setRadius(6);
     m_upgradeTitle->setTitle(Platform::localized(QStringLiteral("MainWindow_Upgrade")));
 
-    const QImage cross = ExtendTool::getSVGImage(QStringLiteral("closebutton"), m_closeButton->frame().size());
-    m_closeButton->setNormalImage(ExtendTool::createTintedImageWithColor(cross, m_normalColor), cross,
-        ExtendTool::createTintedImageWithColor(cross, m_pressedColor),
-        ExtendTool::createTintedImageWithColor(cross, m_normalColor));
-    m_closeButton->setNormalBorderColor(QColor(), QColor(), QColor(), QColor());
-    m_closeButton->setBorderWidth(0);
+    DialogSupport::styleCloseButton(m_closeButton, m_normalColor, m_pressedColor, m_normalColor);
 
     m_contentView->setBackgroundColor(c.backgroundColor());
     m_contentView->setHasArcOptions(12);

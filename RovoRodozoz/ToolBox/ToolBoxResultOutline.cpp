@@ -178,18 +178,7 @@ double ToolBoxResultOutline::heightOfRowByItem(Platform::AppKit::OutlineView*, c
     }
 }
 
-bool ToolBoxResultOutline::answers(Operation operation) const
-{
-    switch (operation) {
-    case Operation::ClickAtItem:
-    case Operation::AllowClickAtItem:
-    case Operation::AllowSelectedAtItem:
-    case Operation::AllowLevelAtItem:
-        return true;
-    default:
-        return false;
-    }
-}
+bool ToolBoxResultOutline::answers(Operation operation) const { return clicksSelectsAndIndents(operation); }
 
 QWidget* ToolBoxResultOutline::viewForTableColumn(
     Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)

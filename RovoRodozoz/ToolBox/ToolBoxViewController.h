@@ -84,8 +84,6 @@ public:
     void onStartRemove();
     // A click on a link of the page's texts; true when it was the share link.
     bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
-    // The text as a web address (http or https with a host); empty for anything else.
-    static QUrl webAddress(const QString& text);
     // Waits for the running worker to return (tests, teardown).
     void waitForWorker();
     bool isWorking() const;

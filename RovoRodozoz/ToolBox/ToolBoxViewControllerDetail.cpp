@@ -16,6 +16,7 @@
 #include "RovoRodozoz/Bridge/ToolBoxBridge.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
 #include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
 
@@ -189,19 +190,8 @@ bool ToolBoxViewController::textViewClickedOnLink(TextView* textView, const QStr
     if (textView != m_tvResult)
         return true;
     // Only a web address leaves the program, whatever the tables say.
-    const QUrl url = webAddress(tr_("Share_URL"));
-    if (!url.isEmpty())
-        GeneralUtility::openURL(url.toString());
+    FeedLink::open(tr_("Share_URL"));
     return true;
-}
-
-QUrl ToolBoxViewController::webAddress(const QString& text)
-{
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return QUrl();
-    return url;
 }
 
 } // namespace RovoRodozoz

@@ -118,18 +118,7 @@ double AppRemoveViewController::heightOfRowByItem(Platform::AppKit::OutlineView*
 
 void AppRemoveViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_ovAppDetail, sender); }
 
-bool AppRemoveViewController::answers(Operation operation) const
-{
-    switch (operation) {
-    case Operation::ClickAtItem:
-    case Operation::AllowClickAtItem:
-    case Operation::AllowSelectedAtItem:
-    case Operation::AllowLevelAtItem:
-        return true;
-    default:
-        return false;
-    }
-}
+bool AppRemoveViewController::answers(Operation operation) const { return clicksSelectsAndIndents(operation); }
 
 void AppRemoveViewController::dataChanged()
 {

@@ -585,18 +585,7 @@ void AppUninstallViewController::onExpand(QObject* sender)
         m_appOutlineView->expandItem(item, false);
 }
 
-bool AppUninstallViewController::answers(Operation operation) const
-{
-    switch (operation) {
-    case Operation::ClickAtItem:
-    case Operation::AllowClickAtItem:
-    case Operation::AllowSelectedAtItem:
-    case Operation::AllowLevelAtItem:
-        return true;
-    default:
-        return false;
-    }
-}
+bool AppUninstallViewController::answers(Operation operation) const { return clicksSelectsAndIndents(operation); }
 
 void AppUninstallViewController::clickAtItem(RovoRodozoz::OutlineView*, const Item& item)
 {

@@ -197,18 +197,7 @@ QWidget* CustomUninstallViewController::viewForTableColumn(
 // Application rows are left as they are.
 void CustomUninstallViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_steps.ovAppDetail, sender); }
 
-bool CustomUninstallViewController::answers(Operation operation) const
-{
-    switch (operation) {
-    case Operation::ClickAtItem:
-    case Operation::AllowClickAtItem:
-    case Operation::AllowSelectedAtItem:
-    case Operation::AllowLevelAtItem:
-        return true;
-    default:
-        return false;
-    }
-}
+bool CustomUninstallViewController::answers(Operation operation) const { return clicksSelectsAndIndents(operation); }
 
 void CustomUninstallViewController::dataChanged()
 {

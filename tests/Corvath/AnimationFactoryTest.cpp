@@ -6,6 +6,7 @@
 #include "Platform/AppKit/Layer.h"
 #include "Platform/AppKit/TimerAnimation.h"
 #include "Platform/AppKit/View.h"
+#include "support/HeldClock.h"
 
 #include <QPainterPath>
 
@@ -214,6 +215,7 @@ TEST(AnimationFactory, PreparedViewsRunTheirTransitionOnEveryChangeOfSubviews)
         int finished = 0;
         void animationDidStop(AK::Animation&, bool done) override { finished += done; }
     } stops;
+    HeldClock held;
     AK::View view(QRectF(0, 0, 40, 20));
     view.setAnimations(
         { { QStringLiteral("frameOrigin"), AK::BasicAnimation::animationWithKeyPath(QStringLiteral("opacity")) } });

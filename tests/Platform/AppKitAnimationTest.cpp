@@ -4,7 +4,9 @@
 #include "Platform/AppKit/ShapeLayer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainterPath>
+#include <QThread>
 #include <QTransform>
 
 #include <gtest/gtest.h>
@@ -242,4 +244,24 @@ TEST(AppKitAnimation, RegisteredActionAnimatesPathChanges)
     EXPECT_EQ(layer->path(), large); // the model changes at once
     Animator::shared().advance(0.2);
     EXPECT_EQ(layer->presentationValue(QStringLiteral("path")).value<QPainterPath>(), large);
+}
+
+// A held clock stands still whatever the wall clock does and moves only by
+// advance; let go, it carries on from there without a jump either way.
+TEST(AppKitAnimation, HeldClockMovesOnlyByHand)
+{
+    auto& clock = Animator::shared();
+    clock.setHeld(true);
+    const double start = clock.now();
+    QThread::msleep(100);
+    EXPECT_EQ(clock.now(), start);
+    clock.advance(0.5);
+    EXPECT_DOUBLE_EQ(clock.now(), start + 0.5);
+    QElapsedTimer sinceRelease;
+    sinceRelease.start();
+    clock.setHeld(false);
+    const double moved = clock.now() - (start + 0.5);
+    const double wall = double(sinceRelease.nsecsElapsed()) / 1e9;
+    EXPECT_GE(moved, 0);
+    EXPECT_LE(moved, wall + 1e-6) << "letting go must not add the held time";
 }

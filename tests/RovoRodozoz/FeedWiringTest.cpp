@@ -13,7 +13,6 @@
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 
-#include "Corvath/network/TransferSecurity.h"
 #include "Marrowfield/BaseNode.h"
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/TableView.h"
@@ -23,11 +22,10 @@
 #include "Platform/Localization.h"
 #include "Platform/URLOpener.h"
 #include "Platform/UserDefaults.h"
-#include "support/HttpsServer.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 #include "support/Shots.h"
-#include "support/TestCertificates.h"
+#include "support/TrustedHttps.h"
 #include "support/WaitFor.h"
 
 #include <QBuffer>
@@ -69,20 +67,14 @@ QColor centreOf(QWidget* w)
 }
 
 // A later run against feeds served over HTTPS on this machine, trusted through a test authority.
-class FeedWiring : public ::testing::Test {
+class FeedWiring : public Support::TrustedHttpsTest {
 protected:
-    static void SetUpTestSuite() { certs = std::make_unique<Support::TestCertificates>(); }
-    static void TearDownTestSuite() { certs.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(certs->isValid()) << certs->error().toStdString();
         SoftwareInfo::releaseShared();
         RuntimeStatus::releaseShared();
         Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
-        server = std::make_unique<Support::HttpsServer>(certs->serverCert(), certs->serverKey());
-        ASSERT_TRUE(server->isListening());
-        TransferSecurity::setCAFile(certs->caFile());
+        ASSERT_NO_FATAL_FAILURE(startServer());
         Platform::UserDefaults::standard().setValue(
             QStringLiteral("Upgrade_URL_1"), server->url(QStringLiteral("/update.plist")));
         SoftwareInfo::shared().publishDate = QStringLiteral("20260501");
@@ -99,8 +91,7 @@ protected:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         Platform::URLOpener::setOpenerForTesting({});
-        server.reset();
-        TransferSecurity::setCAFile(QString());
+        stopServer();
         SoftwareInfo::releaseShared();
         RuntimeStatus::releaseShared();
     }
@@ -116,9 +107,7 @@ protected:
         return controller->contentVC()->tipPanel(page)->tipDescrible()->toPlainText();
     }
 
-    static inline std::unique_ptr<Support::TestCertificates> certs;
     MacTree tree;
-    std::unique_ptr<Support::HttpsServer> server;
     std::unique_ptr<MainWindowController> controller;
     QList<QUrl> opened;
 };

@@ -2,12 +2,11 @@
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
 
-#include "Corvath/network/TransferSecurity.h"
 #include "Platform/Dispatch.h"
 #include "Platform/UserDefaults.h"
 #include "support/HttpsServer.h"
 #include "support/MacTree.h"
-#include "support/TestCertificates.h"
+#include "support/TrustedHttps.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,19 +49,13 @@ QByteArray notices(const QString& entries)
         .toUtf8();
 }
 
-class NoticeFeedTest : public ::testing::Test {
+class NoticeFeedTest : public Support::TrustedHttpsTest {
 protected:
-    static void SetUpTestSuite() { certs = std::make_unique<Support::TestCertificates>(); }
-    static void TearDownTestSuite() { certs.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(certs->isValid()) << certs->error().toStdString();
         SoftwareInfo::releaseShared();
         RuntimeStatus::releaseShared();
-        server = std::make_unique<Support::HttpsServer>(certs->serverCert(), certs->serverKey());
-        ASSERT_TRUE(server->isListening());
-        TransferSecurity::setCAFile(certs->caFile());
+        ASSERT_NO_FATAL_FAILURE(startServer());
         setAddress(server->url(QStringLiteral("/notify.plist")));
         feed = NoticeFeed::create();
         feed->setShowStartAdvert([shown = shown](const Advert& ad) { shown->append(ad.adImagePath); });
@@ -71,8 +64,7 @@ protected:
     {
         Platform::Dispatch::waitForGlobal();
         feed.reset();
-        server.reset();
-        TransferSecurity::setCAFile(QString());
+        stopServer();
         SoftwareInfo::releaseShared();
         RuntimeStatus::releaseShared();
     }
@@ -96,9 +88,7 @@ protected:
         return n;
     }
 
-    static inline std::unique_ptr<Support::TestCertificates> certs;
     MacTree tree;
-    std::unique_ptr<Support::HttpsServer> server;
     std::shared_ptr<NoticeFeed> feed;
     std::shared_ptr<QStringList> shown = std::make_shared<QStringList>();
 };

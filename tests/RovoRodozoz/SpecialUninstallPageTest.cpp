@@ -20,6 +20,7 @@
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
+#include "support/HeldClock.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 #include "support/Shots.h"
@@ -270,6 +271,7 @@ TEST(SpecialUninstallPage, RemovesOneApplicationFromEachList)
             p.shot("scanned");
         EXPECT_GT(page->selectedCount(), 1u);
         if (r.filter == 0) {
+            HeldClock held;
             // The tree slides in from the right, whole: the categories and their items.
             page->onDetailClick();
             EXPECT_EQ(page->contentShown(), page->detailPanel());

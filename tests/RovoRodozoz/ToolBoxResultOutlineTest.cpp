@@ -20,6 +20,7 @@
 #include "RovoRodozoz/Bridge/ToolBoxBridge.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
@@ -387,7 +388,7 @@ TEST(ToolBoxOutline, ShareLinkOpensOnlyWebAddresses)
         { "", false },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(!ToolBoxViewController::webAddress(QLatin1String(c.text)).isEmpty(), c.web) << c.text;
+        EXPECT_EQ(!FeedLink::webAddress(QLatin1String(c.text)).isEmpty(), c.web) << c.text;
 
     ToolPage t;
     t.open();

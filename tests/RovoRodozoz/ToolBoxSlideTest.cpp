@@ -5,6 +5,7 @@
 #include "Platform/AppKit/Layer.h"
 #include "Platform/AppKit/TransitionOverlay.h"
 #include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
+#include "support/HeldClock.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,7 @@ TEST(ToolBoxSlides, DetailAndBackSlideThePanelsOnTheAnimationClock)
     };
     for (const auto& s : slides) {
         SCOPED_TRACE(s.name);
+        HeldClock held;
         const QImage outgoing = t.page->contentBox()->grab().toImage();
         (t.page->*s.click)();
         EXPECT_EQ(t.page->contentShown(), s.shows);
@@ -73,18 +75,15 @@ TEST(ToolBoxSlides, DetailAndBackSlideThePanelsOnTheAnimationClock)
         EXPECT_EQ(slide->type(), QStringLiteral("moveIn"));
         EXPECT_EQ(slide->subtype(), QLatin1String(s.side));
         Animator::shared().advance(0.15);
-        // The clock also runs on its own: a stalled machine may already be past the end.
-        const bool running = bool(t.page->contentBox()->layer()->runningTransition());
+        ASSERT_TRUE(t.page->contentBox()->layer()->runningTransition());
         const QImage midway = t.page->contentBox()->grab().toImage();
         t.shot((QStringLiteral("slide-") + QLatin1String(s.name)).toLatin1().constData());
         finishSlides();
         EXPECT_FALSE(TransitionOverlay::of(t.page->contentBox()));
         const QImage arrived = t.page->contentBox()->grab().toImage();
         EXPECT_NE(arrived, outgoing);
-        if (running) {
-            EXPECT_NE(midway, outgoing) << "the slide is drawn";
-            EXPECT_NE(midway, arrived) << "the slide is drawn";
-        }
+        EXPECT_NE(midway, outgoing) << "the slide is drawn";
+        EXPECT_NE(midway, arrived) << "the slide is drawn";
     }
     ASSERT_EQ(t.page->contentShown(), t.page->detailPanel());
 

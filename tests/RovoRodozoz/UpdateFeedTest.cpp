@@ -4,12 +4,11 @@
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
 
-#include "Corvath/network/TransferSecurity.h"
 #include "Platform/Dispatch.h"
 #include "Platform/UserDefaults.h"
 #include "support/HttpsServer.h"
 #include "support/MacTree.h"
-#include "support/TestCertificates.h"
+#include "support/TrustedHttps.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,19 +73,13 @@ QString banner(const QString& md5, const QString& url, const QString& title = QS
         .arg(md5, url, title);
 }
 
-class UpdateFeed : public ::testing::Test {
+class UpdateFeed : public Support::TrustedHttpsTest {
 protected:
-    static void SetUpTestSuite() { certs = std::make_unique<Support::TestCertificates>(); }
-    static void TearDownTestSuite() { certs.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(certs->isValid()) << certs->error().toStdString();
         SoftwareInfo::releaseShared();
         RuntimeStatus::releaseShared();
-        server = std::make_unique<Support::HttpsServer>(certs->serverCert(), certs->serverKey());
-        ASSERT_TRUE(server->isListening());
-        TransferSecurity::setCAFile(certs->caFile());
+        ASSERT_NO_FATAL_FAILURE(startServer());
         setAddress(server->url(QStringLiteral("/update.plist")));
         SoftwareInfo::shared().publishDate = QStringLiteral("20260501");
         updater = CheckUpdater::create();
@@ -97,8 +90,7 @@ protected:
     {
         Platform::Dispatch::waitForGlobal();
         updater.reset();
-        server.reset();
-        TransferSecurity::setCAFile(QString());
+        stopServer();
         SoftwareInfo::releaseShared();
         RuntimeStatus::releaseShared();
     }
@@ -115,9 +107,7 @@ protected:
     }
     QString cache() const { return RuntimeStatus::shared().downloadCacheFolder() + QStringLiteral("/AdCache"); }
 
-    static inline std::unique_ptr<Support::TestCertificates> certs;
     MacTree tree;
-    std::unique_ptr<Support::HttpsServer> server;
     std::shared_ptr<Recorder> listener = std::make_shared<Recorder>();
     std::shared_ptr<CheckUpdater> updater;
 };

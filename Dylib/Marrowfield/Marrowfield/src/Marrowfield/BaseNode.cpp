@@ -225,14 +225,7 @@ quint64 BaseNode::selectedCount()
     return sum;
 }
 
-void BaseNode::addUpSelectedCountAndSize()
-{
-    quint64 size = 0;
-    quint64 count = 0;
-    ChildSums::addUpSelected(visibleChilds(), checkState() == 1, size, count);
-    m_selectedSize = size;
-    m_selectedCount = count;
-}
+void BaseNode::addUpSelectedCountAndSize() { ChildSums::storeSelected(*this, visibleChilds()); }
 
 void BaseNode::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
 {
@@ -266,15 +259,7 @@ void BaseNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
     d->dataChanged(*list);
 }
 
-qint64 BaseNode::selfCheckState()
-{
-    quint64 count = 0;
-    quint64 size = 0;
-    const qint64 state = ChildSums::derivedState(visibleChilds(), count, size);
-    setSelectedCount(count);
-    setSelectedSize(size);
-    return state;
-}
+qint64 BaseNode::selfCheckState() { return ChildSums::storeDerived(*this, visibleChilds()); }
 
 void BaseNode::increaseDeletedCount(const QVariant& count, const QVariant& size)
 {

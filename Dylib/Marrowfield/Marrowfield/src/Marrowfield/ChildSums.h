@@ -86,6 +86,42 @@ template <class Node> void selectFromState(Node& node, qint64 state)
     }
 }
 
+// Node-level steps over a list the node has already copied (under its own
+// lock where it keeps one), so each kind only says which children count.
+
+// Stores the children's summed selection on the node.
+template <class Node, class List> void storeSelected(Node& node, const List& kids)
+{
+    quint64 size = 0;
+    quint64 count = 0;
+    addUpSelected(kids, node.checkState() == 1, size, count);
+    node.setSelectedSize(size);
+    node.setSelectedCount(count);
+}
+
+// Stores the children's selected sums on the node and returns the mark they
+// call for.
+template <class Node, class List> qint64 storeDerived(Node& node, const List& kids)
+{
+    quint64 count = 0;
+    quint64 size = 0;
+    const qint64 state = derivedState(kids, count, size);
+    node.setSelectedCount(count);
+    node.setSelectedSize(size);
+    return state;
+}
+
+// After the node took its mark: pushes it to the children and selects from
+// it; nothing when the children keep theirs or there are none.
+template <class Node, class List>
+void pushDownAndSelect(Node& node, const List& kids, qint64 state, bool changeChildState, RefreshList* refreshNodes)
+{
+    if (!changeChildState || kids.isEmpty())
+        return;
+    pushDown(kids, state, changeChildState, refreshNodes);
+    selectFromState(node, state);
+}
+
 // A node that counts anything is a row to refresh.
 inline void appendIfCounted(Base& node, RefreshList* refreshNodes)
 {

@@ -271,14 +271,7 @@ quint64 DriveDataEntity::selectedCount()
     return sum;
 }
 
-void DriveDataEntity::addUpSelectedCountAndSize()
-{
-    quint64 size = 0;
-    quint64 count = 0;
-    ChildSums::addUpSelected(childs(), checkState() == 1, size, count);
-    setSelectedSize(size);
-    setSelectedCount(count);
-}
+void DriveDataEntity::addUpSelectedCountAndSize() { ChildSums::storeSelected(*this, childs()); }
 
 void DriveDataEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
 {
@@ -305,15 +298,7 @@ void DriveDataEntity::notifyCheckStateChanged(qint64 state, RefreshList* refresh
     ChildSums::passUp(*this, parent(), refreshNodes ? refreshNodes : &own);
 }
 
-qint64 DriveDataEntity::selfCheckState()
-{
-    quint64 count = 0;
-    quint64 size = 0;
-    const qint64 state = ChildSums::derivedState(childs(), count, size);
-    setSelectedCount(count);
-    setSelectedSize(size);
-    return state;
-}
+qint64 DriveDataEntity::selfCheckState() { return ChildSums::storeDerived(*this, childs()); }
 
 void DriveDataEntity::sort(const QString& keyPath, bool isAscending)
 {

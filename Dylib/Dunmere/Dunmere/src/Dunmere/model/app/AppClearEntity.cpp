@@ -298,29 +298,12 @@ quint64 AppClearEntity::totalCount()
     return sum;
 }
 
-void AppClearEntity::addUpSelectedCountAndSize()
-{
-    const auto nodes = currentNodes();
-    if (nodes.isEmpty()) {
-        setSelectedSize(0);
-        setSelectedCount(0);
-        return;
-    }
-    quint64 size = 0;
-    quint64 count = 0;
-    ChildSums::addUpSelected(nodes, checkState() == 1, size, count);
-    setSelectedSize(size);
-    setSelectedCount(count);
-}
+void AppClearEntity::addUpSelectedCountAndSize() { ChildSums::storeSelected(*this, currentNodes()); }
 
 void AppClearEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
 {
     AppEntity::setCheckState(state);
-    const auto nodes = currentNodes();
-    if (!changeChildState || nodes.isEmpty())
-        return;
-    ChildSums::pushDown(nodes, state, changeChildState, refreshNodes);
-    ChildSums::selectFromState(*this, state);
+    ChildSums::pushDownAndSelect(*this, currentNodes(), state, changeChildState, refreshNodes);
 }
 
 void AppClearEntity::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
@@ -344,15 +327,7 @@ void AppClearEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshN
     receiver->dataChanged(*list);
 }
 
-qint64 AppClearEntity::selfCheckState()
-{
-    quint64 count = 0;
-    quint64 size = 0;
-    const qint64 state = ChildSums::derivedState(currentNodes(), count, size);
-    setSelectedCount(count);
-    setSelectedSize(size);
-    return state;
-}
+qint64 AppClearEntity::selfCheckState() { return ChildSums::storeDerived(*this, currentNodes()); }
 
 qint64 AppClearEntity::getCheckedState() const
 {

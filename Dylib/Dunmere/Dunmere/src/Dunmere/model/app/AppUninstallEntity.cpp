@@ -232,29 +232,12 @@ quint64 AppUninstallEntity::totalCount()
     return sum;
 }
 
-void AppUninstallEntity::addUpSelectedCountAndSize()
-{
-    const AppItemNodeList nodes = bindingItems();
-    if (nodes.isEmpty()) {
-        setSelectedSize(0);
-        setSelectedCount(0);
-        return;
-    }
-    quint64 size = 0;
-    quint64 count = 0;
-    ChildSums::addUpSelected(nodes, checkState() == 1, size, count);
-    setSelectedSize(size);
-    setSelectedCount(count);
-}
+void AppUninstallEntity::addUpSelectedCountAndSize() { ChildSums::storeSelected(*this, bindingItems()); }
 
 void AppUninstallEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
 {
     AppEntity::setCheckState(state);
-    const AppItemNodeList nodes = bindingItems();
-    if (!changeChildState || nodes.isEmpty())
-        return;
-    ChildSums::pushDown(nodes, state, changeChildState, refreshNodes);
-    ChildSums::selectFromState(*this, state);
+    ChildSums::pushDownAndSelect(*this, bindingItems(), state, changeChildState, refreshNodes);
 }
 
 void AppUninstallEntity::checkRefreshNodes(RefreshList* refreshNodes)
@@ -284,15 +267,7 @@ void AppUninstallEntity::notifyCheckStateChanged(qint64 state, RefreshList* refr
     receiver->dataChanged(*list);
 }
 
-qint64 AppUninstallEntity::selfCheckState()
-{
-    quint64 count = 0;
-    quint64 size = 0;
-    const qint64 state = ChildSums::derivedState(bindingItems(), count, size);
-    setSelectedCount(count);
-    setSelectedSize(size);
-    return state;
-}
+qint64 AppUninstallEntity::selfCheckState() { return ChildSums::storeDerived(*this, bindingItems()); }
 
 qint64 AppUninstallEntity::getCheckedState() const
 {

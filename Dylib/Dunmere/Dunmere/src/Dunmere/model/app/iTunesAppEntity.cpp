@@ -382,25 +382,12 @@ quint64 iTunesAppEntity::totalCount()
     return sum;
 }
 
-void iTunesAppEntity::addUpSelectedCountAndSize()
-{
-    const auto nodes = bindingItems();
-    quint64 size = 0;
-    quint64 count = 0;
-    if (!nodes.isEmpty())
-        ChildSums::addUpSelected(nodes, checkState() == 1, size, count);
-    setSelectedSize(size);
-    setSelectedCount(count);
-}
+void iTunesAppEntity::addUpSelectedCountAndSize() { ChildSums::storeSelected(*this, bindingItems()); }
 
 void iTunesAppEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
 {
     AppEntity::setCheckState(state);
-    const auto nodes = bindingItems();
-    if (!changeChildState || nodes.isEmpty())
-        return;
-    ChildSums::pushDown(nodes, state, changeChildState, refreshNodes);
-    ChildSums::selectFromState(*this, state);
+    ChildSums::pushDownAndSelect(*this, bindingItems(), state, changeChildState, refreshNodes);
 }
 
 void iTunesAppEntity::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
@@ -424,12 +411,4 @@ void iTunesAppEntity::notifyCheckStateChanged(qint64 state, RefreshList* refresh
     receiver->dataChanged(*list);
 }
 
-qint64 iTunesAppEntity::selfCheckState()
-{
-    quint64 count = 0;
-    quint64 size = 0;
-    const qint64 state = ChildSums::derivedState(bindingItems(), count, size);
-    setSelectedCount(count);
-    setSelectedSize(size);
-    return state;
-}
+qint64 iTunesAppEntity::selfCheckState() { return ChildSums::storeDerived(*this, bindingItems()); }
