@@ -10,13 +10,13 @@
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
-#include "Platform/URLOpener.h"
 #include "RovoRodozoz/Bridge/AppRemoveBridge.h"
 #include "RovoRodozoz/Bridge/AppScanBridge.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Buttons/TagButton.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
@@ -429,7 +429,7 @@ bool AppRemoveViewController::textViewClickedOnLink(TextView* textView, const QS
     if (link != tr_("Text_Shared"))
         return false;
     if (textView == m_tvResult)
-        Platform::URLOpener::openURL(QUrl(tr_("Share_URL")));
+        FeedLink::open(tr_("Share_URL"));
     return true;
 }
 

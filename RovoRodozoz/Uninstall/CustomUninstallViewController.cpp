@@ -1,5 +1,4 @@
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
-#include "RovoRodozoz/Feeds/FeedLink.h"
 
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
@@ -9,12 +8,12 @@
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
-#include "Platform/URLOpener.h"
 #include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Uninstall/DropCheck.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
@@ -358,7 +357,7 @@ bool CustomUninstallViewController::textViewClickedOnLink(TextView* textView, co
     if (link != tr_("Text_Shared"))
         return false;
     if (textView == m_steps.tvResult)
-        Platform::URLOpener::openURL(QUrl(tr_("Share_URL")));
+        FeedLink::open(tr_("Share_URL"));
     return true;
 }
 

@@ -10,13 +10,13 @@
 #include "Platform/AppKit/Menu.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
-#include "Platform/URLOpener.h"
 #include "RovoRodozoz/Bridge/AppListingBridge.h"
 #include "RovoRodozoz/Bridge/AppRemoveBridge.h"
 #include "RovoRodozoz/Bridge/AppScanBridge.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
 #include "RovoRodozoz/Lists/DropListView.h"
 #include "RovoRodozoz/Lists/DropdownPopupViewController.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
@@ -354,7 +354,7 @@ bool SpecialUninstallViewController::textViewClickedOnLink(
 {
     if (link == tr_("Text_Shared")) {
         if (textView == m_steps.tvResult)
-            Platform::URLOpener::openURL(QUrl(tr_("Share_URL")));
+            FeedLink::open(tr_("Share_URL"));
         return true;
     }
     if (link != tr_("Text_Refresh"))

@@ -57,6 +57,9 @@ void UninstallRun::stopWorkers()
 
 void UninstallRun::stop()
 {
+    // A start still waiting out its delay belongs to the stopped run: without this,
+    // Stop then Process within the delay would start the record twice.
+    renewTicket();
     if (auto op = m_op.lock()) {
         op->stop();
         op->resume();

@@ -38,8 +38,8 @@ public:
     void waitForWorker();
     // Returns once every worker has; nothing of their runs reaches the page afterwards.
     void stopWorkers();
-    // A confirmed stop: the driver is stopped and woken, as a paused worker must see
-    // the stop, then stopWorkers.
+    // A confirmed stop: delayed starts are dropped, the driver is stopped and woken,
+    // as a paused worker must see the stop, then stopWorkers.
     void stop();
     // Before a new run: the old worker must have returned before the driver's stop is cleared.
     void prepare();

@@ -14,18 +14,20 @@ using namespace RovoRodozoz;
 // A start a page delayed looks at its record only while the run lives and its
 // ticket holds: a stop, another record or the page going away before the delay
 // ends leaves it undone (and never reaches a run that is gone).
-TEST(UninstallRun, DelayedStartsAreDroppedOnceTheTicketIsRenewedOrTheRunIsGone)
+TEST(UninstallRun, DelayedStartsAreDroppedOnceTheTicketIsRenewedTheRunStoppedOrGone)
 {
     struct Case {
         const char* name;
         bool renew;
+        bool stop;
         bool destroy;
         int looks;
     };
     const Case cases[] = {
-        { "ticket holds", false, false, 3 },
-        { "ticket renewed", true, false, 0 },
-        { "run gone", false, true, 0 },
+        { "ticket holds", false, false, false, 3 },
+        { "ticket renewed", true, false, false, 0 },
+        { "run stopped", false, true, false, 0 },
+        { "run gone", false, false, true, 0 },
     };
     for (const Case& c : cases) {
         auto op = std::make_shared<UninstallOperation>();
@@ -41,6 +43,8 @@ TEST(UninstallRun, DelayedStartsAreDroppedOnceTheTicketIsRenewedOrTheRunIsGone)
         Platform::Dispatch::after(0, run->whenCurrent([&looks] { ++looks; }));
         if (c.renew)
             run->renewTicket();
+        if (c.stop)
+            run->stop();
         if (c.destroy)
             run.reset();
         bool passed = false;
