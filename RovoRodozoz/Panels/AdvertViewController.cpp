@@ -5,6 +5,7 @@
 #include "RovoRodozoz/Feeds/FeedLink.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Panels/DialogSupport.h"
 #include "RovoRodozoz/Panels/HUDView.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
@@ -58,12 +59,7 @@ QWidget* AdvertViewController::loadView()
 
 void AdvertViewController::awakeFromNib()
 {
-    const QImage cross = ExtendTool::getSVGImage(QStringLiteral("closebutton"), m_closeButton->frame().size());
-    m_closeButton->setNormalImage(ExtendTool::createTintedImageWithColor(cross, m_normalColor), cross,
-        ExtendTool::createTintedImageWithColor(cross, m_pressedColor),
-        ExtendTool::createTintedImageWithColor(cross, m_disableColor));
-    m_closeButton->setNormalBorderColor(QColor(), QColor(), QColor(), QColor());
-    m_closeButton->setBorderWidth(0);
+    DialogSupport::styleCloseButton(m_closeButton, m_normalColor, m_pressedColor, m_disableColor);
     m_closeButton->setAction([this](Platform::AppKit::Control*) { onCloseClick(); });
 
     if (m_advert) {
