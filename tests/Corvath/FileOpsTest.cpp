@@ -12,9 +12,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -300,4 +305,87 @@ TEST_F(FileOps, TrashTakesTheItemUnderAFreeName)
     EXPECT_TRUE(lexists(trash + QStringLiteral("/ln")));
     EXPECT_FALSE(GeneralUtility::moveToTrash(outside.path()));
     EXPECT_FALSE(GeneralUtility::moveToTrash(p(QStringLiteral("/L/none"))));
+}
+
+namespace {
+
+// Makes a chain of depth folders "d" below folder, a file in each, holding one
+// folder open at a time (the path is far longer than any path may be).
+bool makeChain(const QString& folder, int depth)
+{
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; fd >= 0 && i < depth; ++i) {
+        const int f = ::openat(fd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (f >= 0)
+            ::close(f);
+        const int next = ::mkdirat(fd, "d", 0755) == 0 ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(fd);
+        fd = next;
+    }
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+int highestOpenFd()
+{
+    int highest = 2;
+    if (DIR* d = ::opendir("/proc/self/fd")) {
+        while (const dirent* e = ::readdir(d))
+            highest = std::max(highest, std::atoi(e->d_name));
+        ::closedir(d);
+    }
+    return highest;
+}
+
+} // namespace
+
+TEST_F(FileOps, ADeepTreeGoesWithAFewOpenFiles)
+{
+    const QString deep = t.folder(QStringLiteral("~/Library/Caches/Deep"));
+    const QString keep = file(QStringLiteral("~/Library/Caches/keep.txt"), "keep");
+    ASSERT_TRUE(makeChain(deep, 5000));
+    // Far below the usual 1,024: a removal that holds a folder per level runs out.
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = rlim_t(highestOpenFd() + 24);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const bool removed = GeneralUtility::remove(deep);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_TRUE(removed);
+    EXPECT_FALSE(lexists(deep));
+    EXPECT_EQ(contents(keep), QByteArray("keep"));
+}
+
+TEST_F(FileOps, ANameThatIsNotUtf8IsNeverTakenForItsLookAlike)
+{
+    // "c\xff" reads as "c" U+FFFD, which is also the text of the look-alike's own name.
+    const QString folder = t.folder(QStringLiteral("~/Library/Caches/Odd"));
+    const QByteArray raw = QFile::encodeName(folder) + "/c\xff";
+    const QString text = folder + QStringLiteral("/c") + QChar(QChar::ReplacementCharacter);
+    auto makeRaw = [&] { return ::mkdir(raw.constData(), 0755) == 0 || errno == EEXIST; };
+    struct Case {
+        const char* name;
+        bool rawThere, lookAlikeThere;
+        bool answer;
+    };
+    const Case cases[] = {
+        { "both: the text does not tell which", true, true, false },
+        { "only the one the text cannot name: not found is not gone", true, false, false },
+        { "only the look-alike: its own name", false, true, true },
+    };
+    for (const Case& c : cases) {
+        for (bool trash : { false, true }) {
+            if (c.rawThere) {
+                ASSERT_TRUE(makeRaw());
+            }
+            if (c.lookAlikeThere)
+                file(QStringLiteral("~/Library/Caches/Odd/c") + QChar(QChar::ReplacementCharacter), "look-alike");
+            EXPECT_EQ(trash ? GeneralUtility::moveToTrash(text) : GeneralUtility::remove(text), c.answer)
+                << c.name << trash;
+            EXPECT_EQ(::access(raw.constData(), F_OK) == 0, c.rawThere) << c.name << trash;
+            EXPECT_EQ(lexists(text), c.lookAlikeThere && !c.answer) << c.name << trash;
+            ::rmdir(raw.constData());
+            QFile::remove(text);
+        }
+    }
 }

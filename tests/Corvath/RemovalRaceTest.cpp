@@ -30,7 +30,7 @@ protected:
     QTemporaryDir outside;
 };
 
-// Runs act on <folder>/sw/victim a few hundred times while sw keeps being
+// Runs act on <folder>/sw/victim a thousand times while sw keeps being
 // swapped with a link to the folder that holds the canary's "victim".
 int turnedRemovals(const QString& folder, const QString& canaryParent, const std::function<void(const QString&)>& act)
 {
@@ -40,7 +40,7 @@ int turnedRemovals(const QString& folder, const QString& canaryParent, const std
     EXPECT_TRUE(swapper.isValid());
     int turned = 0;
     swapper.start();
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         swapper.refill("victim");
         act(folder + QStringLiteral("/sw/victim"));
         if (!canaryAlive(canary)) {
@@ -65,12 +65,16 @@ TEST_F(RemovalRace, ASwappedLinkNeverTurnsARemovalOrATrashMove)
         { "remove", [](const QString& p) { GeneralUtility::remove(p); } },
         { "moveToTrash", [](const QString& p) { GeneralUtility::moveToTrash(p); } },
     };
-    // A path names what its links lead to at the time; the link swapped in
-    // here leads out of the Mac tree, where nothing may be touched.
+    // The link swapped in leads out of the Mac tree, or to a folder of the
+    // home that nobody chose: a removal acts on what it walked, never on what
+    // a link met on the way leads to.
+    const QString places[] = { outside.path(), t.folder(QStringLiteral("~/Documents/Keep")) };
     int n = 0;
-    for (const Case& c : acts) {
-        const QString folder = p(QStringLiteral("~/Library/Caches/race%1").arg(++n));
-        EXPECT_EQ(turnedRemovals(folder, outside.path(), c.act), 0) << c.name;
+    for (const QString& canaryParent : places) {
+        for (const Case& c : acts) {
+            const QString folder = p(QStringLiteral("~/Library/Caches/race%1").arg(++n));
+            EXPECT_EQ(turnedRemovals(folder, canaryParent, c.act), 0) << c.name << " " << qPrintable(canaryParent);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -22,6 +23,11 @@
 #include <unistd.h>
 
 namespace DescriptorWalk {
+
+bool mayStandForOtherBytes(const QString& path)
+{
+    return path.contains(QChar::ReplacementCharacter) || QFile::decodeName(QFile::encodeName(path)) != path;
+}
 
 namespace {
 
@@ -92,26 +98,42 @@ bool onOtherMount(int parentFd, const struct stat& parent, int fd, const struct 
     return probe && probe(fd);
 }
 
-Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name)
+Outcome worse(Outcome a, Outcome b)
 {
-    struct stat st { };
-    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Outcome::Done : Outcome::Failed;
-    if (!S_ISDIR(st.st_mode))
-        return ::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT ? Outcome::Done : Outcome::Failed;
-    // O_NOFOLLOW: should a link take the folder's place meanwhile, it is not entered.
+    if (a == Outcome::Refused || b == Outcome::Refused)
+        return Outcome::Refused;
+    return a == Outcome::Failed || b == Outcome::Failed ? Outcome::Failed : Outcome::Done;
+}
+
+// Opens the folder name of the open folder dirFd to empty it: never a link
+// (O_NOFOLLOW, should one take the folder's place meanwhile) and never a
+// folder of another file system. -1 with *why set otherwise.
+int openToEmpty(int dirFd, const struct stat& dirSt, const char* name, struct stat* st, Outcome* why)
+{
     const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? Outcome::Done : Outcome::Failed;
-    struct stat inner { };
-    if (::fstat(fd, &inner) != 0 || onOtherMount(dirFd, dirSt, fd, inner)) {
+    if (fd < 0) {
+        *why = errno == ENOENT ? Outcome::Done : Outcome::Failed;
+        return -1;
+    }
+    if (::fstat(fd, st) != 0 || onOtherMount(dirFd, dirSt, fd, *st)) {
         ::close(fd);
         qWarning("Refused to enter %s: another file system.", name);
-        return Outcome::Refused;
+        *why = Outcome::Refused;
+        return -1;
     }
-    DIR* d = ::fdopendir(fd);
+    return fd;
+}
+
+// Removes every entry of the open folder that is not a folder itself and
+// gives the names of the folders, to be entered one by one.
+Outcome removeFiles(int fd, std::vector<QByteArray>* folders)
+{
+    // A listing of its own, so the folder's descriptor keeps no read position.
+    const int listFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (!d) {
-        ::close(fd);
+        if (listFd >= 0)
+            ::close(listFd);
         return Outcome::Failed;
     }
     std::vector<QByteArray> names;
@@ -119,18 +141,96 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name)
         if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
             names.emplace_back(e->d_name);
     }
-    Outcome worst = Outcome::Done;
-    for (const QByteArray& n : names) {
-        const Outcome o = removeAt(::dirfd(d), inner, n.constData());
-        if (o == Outcome::Refused || (o == Outcome::Failed && worst == Outcome::Done))
-            worst = o;
-    }
     ::closedir(d);
-    if (worst == Outcome::Refused)
-        return worst;
-    if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
-        return Outcome::Done;
-    return Outcome::Failed;
+    Outcome worst = Outcome::Done;
+    for (QByteArray& n : names) {
+        struct stat st { };
+        if (::fstatat(fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                worst = worse(worst, Outcome::Failed);
+        } else if (S_ISDIR(st.st_mode)) {
+            folders->push_back(std::move(n));
+        } else if (::unlinkat(fd, n.constData(), 0) != 0 && errno != ENOENT) {
+            worst = worse(worst, Outcome::Failed);
+        }
+    }
+    return worst;
+}
+
+// One folder on the way down: which it is, its name in the folder above, the
+// folders of it still to be emptied, and how emptying it went so far.
+struct Level {
+    dev_t dev;
+    ino_t ino;
+    QByteArray name;
+    std::vector<QByteArray> folders;
+    Outcome worst = Outcome::Done;
+};
+
+// Removes the entry name of the open folder dirFd, a folder with everything
+// below it. However deep the tree, only the folder being emptied is held open:
+// the way back up is "..", taken only when it is still the very folder come
+// down from, so a folder moved away meanwhile ends the removal instead of
+// turning it elsewhere.
+Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name)
+{
+    struct stat st { };
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Outcome::Done : Outcome::Failed;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT ? Outcome::Done : Outcome::Failed;
+    Outcome why = Outcome::Failed;
+    struct stat curSt { };
+    int cur = openToEmpty(dirFd, dirSt, name, &curSt, &why);
+    if (cur < 0)
+        return why;
+    std::vector<Level> levels;
+    levels.push_back(Level { curSt.st_dev, curSt.st_ino, QByteArray(name), {}, Outcome::Done });
+    levels.back().worst = removeFiles(cur, &levels.back().folders);
+    for (;;) {
+        Level& at = levels.back();
+        if (!at.folders.empty()) {
+            const QByteArray next = std::move(at.folders.back());
+            at.folders.pop_back();
+            struct stat childSt { };
+            const int child = openToEmpty(cur, curSt, next.constData(), &childSt, &why);
+            if (child < 0) {
+                at.worst = worse(at.worst, why);
+                continue;
+            }
+            ::close(cur);
+            cur = child;
+            curSt = childSt;
+            levels.push_back(Level { childSt.st_dev, childSt.st_ino, next, {}, Outcome::Done });
+            levels.back().worst = removeFiles(cur, &levels.back().folders);
+            continue;
+        }
+        const Level done = std::move(levels.back());
+        levels.pop_back();
+        int up = dirFd;
+        struct stat upSt = dirSt;
+        if (!levels.empty()) {
+            up = ::openat(cur, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (up < 0 || ::fstat(up, &upSt) != 0 || upSt.st_dev != levels.back().dev
+                || upSt.st_ino != levels.back().ino) {
+                if (up >= 0)
+                    ::close(up);
+                ::close(cur);
+                qWarning("Stopped a removal: a folder being emptied was moved.");
+                return Outcome::Failed;
+            }
+        }
+        ::close(cur);
+        Outcome o = done.worst;
+        if (o != Outcome::Refused)
+            o = ::unlinkat(up, done.name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT ? Outcome::Done
+                                                                                            : Outcome::Failed;
+        if (levels.empty())
+            return o;
+        levels.back().worst = worse(levels.back().worst, o);
+        cur = up;
+        curSt = upSt;
+    }
 }
 
 Outcome removeAt(int dirFd, const QByteArray& name)
@@ -158,12 +258,37 @@ QString entryLocation(const Folder& dir, const QByteArray& name)
     return (at == QLatin1String("/") ? QString() : at) + QLatin1Char('/') + QFile::decodeName(name);
 }
 
-// A failed walk: nothing there, a link on the way, or a folder we may not look into.
-Outcome walkFailed(int err)
+// A failed walk: nothing there, a link on the way, a name that does not tell
+// one entry, or a folder we may not look into. Nothing found by a name that
+// may spell other bytes than its entry's is not that entry gone.
+Outcome walkFailed(int err, const QString& path)
 {
     if (err == ENOENT)
-        return Outcome::Done;
+        return mayStandForOtherBytes(path) ? Outcome::Failed : Outcome::Done;
     return err == EACCES ? Outcome::Failed : Outcome::Refused;
+}
+
+// Another entry of the open folder reads as the same text as name, so the text
+// cannot tell them apart. When the folder cannot be listed, that is assumed.
+bool readsAlike(int dirFd, const QByteArray& name)
+{
+    const QString text = QFile::decodeName(name);
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!d) {
+        if (fd >= 0)
+            ::close(fd);
+        return true;
+    }
+    bool alike = false;
+    while (const dirent* e = ::readdir(d)) {
+        if (name != e->d_name && QFile::decodeName(e->d_name) == text) {
+            alike = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return alike;
 }
 
 } // namespace
@@ -197,12 +322,27 @@ Folder parentBelow(const QString& anchor, const QString& path, QByteArray* name)
         errno = EINVAL;
         return Folder();
     }
+    // Text that no bytes spell (a lone surrogate) names nothing on the disk.
+    if (QFile::decodeName(QFile::encodeName(path)) != path) {
+        errno = EILSEQ;
+        return Folder();
+    }
     int fd = ::open(QFile::encodeName(anchor).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return Folder();
     const QStringList steps = path.mid(anchor == QLatin1String("/") ? 1 : anchor.size() + 1).split(QLatin1Char('/'));
-    for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
-        const int next = stepInto(fd, QFile::encodeName(steps[i]));
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QByteArray step = QFile::encodeName(steps[i]);
+        // U+FFFD also reads for bytes that are not UTF-8: a step so named must
+        // be the only entry of its folder that reads so.
+        if (steps[i].contains(QChar::ReplacementCharacter) && readsAlike(fd, step)) {
+            ::close(fd);
+            errno = EILSEQ;
+            return Folder();
+        }
+        if (i + 1 == steps.size())
+            break;
+        const int next = stepInto(fd, step);
         const int err = errno;
         ::close(fd);
         if (next < 0) {
@@ -214,6 +354,25 @@ Folder parentBelow(const QString& anchor, const QString& path, QByteArray* name)
     if (name)
         *name = QFile::encodeName(steps.last());
     return Folder(fd);
+}
+
+QString anchorOf(const QString& path)
+{
+    if (!isCleanAbsolute(path))
+        return QString();
+    const QString home = QDir::cleanPath(Platform::homeDirectory());
+    const QString realHome = QFileInfo(home).canonicalFilePath();
+    QStringList bases { home, realHome };
+    if (!Platform::rootIsSystem()) {
+        const QString root = QDir::cleanPath(Platform::macRoot());
+        bases << root << QFileInfo(root).canonicalFilePath();
+    }
+    QString best;
+    for (const QString& base : std::as_const(bases)) {
+        if (!base.isEmpty() && base != QLatin1String("/") && below(path, base) && base.size() > best.size())
+            best = base;
+    }
+    return best;
 }
 
 QString locationOf(int fd)
@@ -233,18 +392,20 @@ Outcome removeBelow(const QString& anchor, const QString& path, const QString& h
 {
     QByteArray name;
     Folder dir = parentBelow(anchor, path, &name);
-    Outcome done = dir.isOpen() ? Outcome::Failed : walkFailed(errno);
+    Outcome done = dir.isOpen() ? Outcome::Failed : walkFailed(errno, path);
     if (dir.isOpen()) {
         if (!fileops::isAllowedLocation(entryLocation(dir, name), fileops::Destroy))
             return Outcome::Refused;
+        if (mayStandForOtherBytes(path) && presenceAt(dir.fd(), name) == fileops::Presence::Gone)
+            return Outcome::Failed;
         done = removeAt(dir.fd(), name);
     }
     if (done != Outcome::Failed || helperPath.isNull())
         return done;
     // Only the privileged helper may be able to: asked after a fresh walk and check.
     dir = parentBelow(anchor, path, &name);
-    if (!dir.isOpen() && walkFailed(errno) != Outcome::Failed)
-        return walkFailed(errno);
+    if (!dir.isOpen() && walkFailed(errno, path) != Outcome::Failed)
+        return walkFailed(errno, path);
     if (dir.isOpen() && !fileops::isAllowedLocation(entryLocation(dir, name), fileops::Destroy))
         return Outcome::Refused;
     if (!fileops::isAllowed(helperPath, fileops::Destroy))
@@ -261,7 +422,7 @@ Outcome renameBelow(const QString& anchor, const QString& path, const QString& t
     QByteArray name, targetName;
     const Folder from = parentBelow(anchor, path, &name);
     if (!from.isOpen())
-        return walkFailed(errno) == Outcome::Done ? Outcome::Failed : walkFailed(errno);
+        return walkFailed(errno, path) == Outcome::Done ? Outcome::Failed : walkFailed(errno, path);
     const Folder to = parentBelow(targetAnchor, target, &targetName);
     if (!to.isOpen())
         return errno == EACCES ? Outcome::Failed : Outcome::Refused;

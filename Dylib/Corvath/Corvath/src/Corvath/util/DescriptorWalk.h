@@ -41,15 +41,27 @@ enum class Outcome {
 // The folder holding path's last step: anchor opened as it is (it may be
 // reached through links), every step below it a real folder. path must lie
 // below anchor by text. Invalid on failure, with errno kept (ELOOP or ENOTDIR
-// for a link on the way).
+// for a link on the way, EILSEQ for a name that does not tell one entry).
 Folder parentBelow(const QString& anchor, const QString& path, QByteArray* name);
+
+// Where a path of the Mac tree is walked from: the deepest of the home and the
+// Mac root (as given, or as they really lie) that holds it by text; null for a
+// path outside both, and outside the home when the Mac root is the system's.
+// The anchor may be reached through links; nothing below it is followed.
+QString anchorOf(const QString& path);
+
+// True when a path's text may spell other bytes than its entry's name: a name
+// that is not UTF-8 reads with U+FFFD in it, and text no bytes spell at all
+// cannot be named. Nothing found by such a path does not show its entry gone.
+bool mayStandForOtherBytes(const QString& path);
 
 // Where an open folder lies now, or null.
 QString locationOf(int fd);
 
 // Removes the entry name of the open folder: a folder with everything below
 // it, never following a link and never entering a folder of another file
-// system. True when nothing is left there.
+// system, holding a few descriptors however deep it goes. True when nothing is
+// left there.
 bool removeEntry(int dirFd, const QByteArray& name);
 
 // Removes path, found below anchor. The entry must be one that may be

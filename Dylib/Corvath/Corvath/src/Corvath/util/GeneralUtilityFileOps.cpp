@@ -140,16 +140,17 @@ bool setHidden(const QString& path, bool hidden)
 bool GeneralUtilityFileOps::remove(const QString& path)
 {
     const QString p = absoluteOf(path);
-    // lstat, not stat: a dangling link is still an item to remove.
+    // lstat, not stat: a dangling link is still an item to remove. A name that
+    // may spell other bytes than its entry's finds nothing without its entry gone.
     if (presence(p) == Presence::Gone)
-        return true;
+        return !DescriptorWalk::mayStandForOtherBytes(p);
     if (!isAllowed(p, Destroy))
         return false;
-    // Acted on through open folders along the real location checked just now;
-    // the helper is asked (with the path as given) only when the user cannot.
-    const QString phys = physicalPath(p, false);
-    return !phys.isEmpty()
-        && DescriptorWalk::removeBelow(QStringLiteral("/"), phys, p) == DescriptorWalk::Outcome::Done;
+    // Acted on through open folders walked once, never through a link found on
+    // the way; the helper is asked (with the path as given) only when the user cannot.
+    QString anchor, walked;
+    return walkRoute(p, &anchor, &walked)
+        && DescriptorWalk::removeBelow(anchor, walked, p) == DescriptorWalk::Outcome::Done;
 }
 
 QString GeneralUtilityFileOps::move(const QString& source, const QString& toPath, bool ofReplace)
@@ -167,8 +168,8 @@ bool GeneralUtilityFileOps::moveToTrash(const QString& path)
     const QString p = absoluteOf(path);
     if (p.isEmpty() || presence(p) == Presence::Gone || !isAllowed(p, Destroy))
         return false;
-    const QString phys = physicalPath(p, false);
-    return !phys.isEmpty() && DescriptorWalk::moveToTrashBelow(QStringLiteral("/"), phys, p);
+    QString anchor, walked;
+    return walkRoute(p, &anchor, &walked) && DescriptorWalk::moveToTrashBelow(anchor, walked, p);
 }
 
 QString GeneralUtilityFileOps::mkdir(const QString& path, bool ofReplace)

@@ -121,6 +121,21 @@ QString physicalPath(const QString& absolute, bool follow)
     }
 }
 
+bool walkRoute(const QString& absolute, QString* anchor, QString* walked)
+{
+    if (absolute.isEmpty() || nameOf(absolute) == QLatin1String("..") || absolute.contains(QLatin1String("/../")))
+        return false;
+    const QString clean = QDir::cleanPath(absolute);
+    *anchor = DescriptorWalk::anchorOf(clean);
+    if (!anchor->isNull()) {
+        *walked = clean;
+        return true;
+    }
+    *anchor = QStringLiteral("/");
+    *walked = physicalPath(clean, false);
+    return !walked->isEmpty();
+}
+
 bool isWithin(const QString& inner, const QString& outer)
 {
     const QString i = physicalPath(inner, false), o = physicalPath(outer, false);
@@ -174,12 +189,10 @@ bool isAllowedLocation(const QString& physical, int checks)
 
 bool removeTree(const QString& absolute)
 {
-    const QString phys = physicalPath(absolute, false);
-    if (phys.isEmpty())
-        return presence(absolute) == Presence::Gone;
-    // The real location has no link in it: walking it without following any
-    // lands where it was checked, or nowhere.
-    const auto done = DescriptorWalk::removeBelow(QStringLiteral("/"), phys);
+    QString anchor, walked;
+    if (!walkRoute(absolute, &anchor, &walked))
+        return presence(absolute) == Presence::Gone && !DescriptorWalk::mayStandForOtherBytes(absolute);
+    const auto done = DescriptorWalk::removeBelow(anchor, walked);
     return done == DescriptorWalk::Outcome::Done && presence(absolute) == Presence::Gone;
 }
 

@@ -33,6 +33,11 @@ bool isAllowed(const QString& absolute, int checks);
 bool isAllowedLocation(const QString& physical, int checks);
 // Where the entry really is (folders resolved, the last step too when following).
 QString physicalPath(const QString& absolute, bool follow);
+// How a removal reaches the entry: from the home or the Mac root holding it by
+// text, with no link below followed, so it acts on what the path names when it
+// acts; elsewhere from "/" along the folders resolved once. False for a path
+// that climbs with "..".
+bool walkRoute(const QString& absolute, QString* anchor, QString* walked);
 // True when inner is outer or lies below it, by real location.
 bool isWithin(const QString& inner, const QString& outer);
 

@@ -9,6 +9,7 @@
 #include "Corvath/util/GeneralUtilityText.h"
 #include "Corvath/util/PathText.h"
 
+#include "Platform/FolderNames.h"
 #include "Platform/Metadata.h"
 #include "Platform/Paths.h"
 
@@ -45,7 +46,7 @@ QStringList entriesOf(const QString& folder)
 {
     if (folder.isEmpty())
         return {};
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 QString typeOf(const QString& path)
