@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -251,4 +252,47 @@ TEST_F(CacheOperationTest, AFailedRemovalIsNotReported)
     EXPECT_EQ(kind(CacheOperation::UserCacheKind)->currentCount(), 1);
     EXPECT_EQ(node->deletedCount(), 1u);
     EXPECT_EQ(node->realDeletedCount(), 0u);
+}
+
+TEST_F(CacheOperationTest, ANameThatIsNotUtf8IsNeitherOfferedNorCountedNorTakenForItsLookAlike)
+{
+    op.setIgnoreListDic({});
+    // "c\xff" reads as "c" U+FFFD, the text of the look-alike's own name.
+    const QString caches = t.folder(QStringLiteral("~/Library/Caches"));
+    const QByteArray raw = QFile::encodeName(caches) + "/c\xff";
+    ASSERT_EQ(::mkdir(raw.constData(), 0755), 0);
+    const QString text = caches + QStringLiteral("/c") + QChar(QChar::ReplacementCharacter);
+    auto rawThere = [&] { return ::access(raw.constData(), F_OK) == 0; };
+
+    op.queryUserCaches();
+    EXPECT_TRUE(op.userCaches().isEmpty()) << "its name does not name it";
+    EXPECT_EQ(kind(CacheOperation::UserCacheKind)->totalCount(), 0);
+
+    // A record under the text it reads as (as a scan that keeps no bytes makes
+    // it) is not reported removed: nothing found by that text is not it gone.
+    auto record = std::make_shared<FileEntity>();
+    record->setFilePath(text);
+    record->setFileName(QFileInfo(text).fileName());
+    record->setSize(4096);
+    record->setCheckState(1);
+    op.setUserCaches({ record });
+    log.clear();
+    op.removeUserCaches();
+    EXPECT_EQ(log.lines(), QStringList { QStringLiteral("removingUserCache nil") });
+    EXPECT_EQ(op.userCaches().size(), 1);
+    EXPECT_TRUE(rawThere());
+
+    // With the look-alike beside it, the text is offered once, and a removal
+    // by it never takes the other one.
+    const QString lookAlike
+        = t.sizedFile(QStringLiteral("~/Library/Caches/c") + QChar(QChar::ReplacementCharacter), 10);
+    op.clearAllData();
+    op.queryUserCaches();
+    EXPECT_EQ(relative(op.userCaches()),
+        QStringList { QStringLiteral("/Users/tester/Library/Caches/c") + QChar(QChar::ReplacementCharacter) });
+    log.clear();
+    op.removeUserCaches();
+    EXPECT_TRUE(rawThere());
+    EXPECT_EQ(log.lines().size() == 2, !lexists(lookAlike)) << "reported when, and only when, it went";
+    ::rmdir(raw.constData());
 }

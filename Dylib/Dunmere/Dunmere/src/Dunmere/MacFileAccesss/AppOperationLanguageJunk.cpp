@@ -9,6 +9,8 @@
 #include "Dunmere/model/app/language/LanguageEntity.h"
 #include "Zazediz/Zazediz.h"
 
+#include "Platform/FolderNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -46,7 +48,7 @@ bool walk(const QString& folder, std::set<std::pair<dev_t, ino_t>>& seen, const 
     if (!lstatOf(folder, st) || !S_ISDIR(st.st_mode) || !seen.insert({ st.st_dev, st.st_ino }).second)
         return true;
     const QStringList names
-        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        = Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         Entry e;
         e.path = folder + QLatin1Char('/') + name;

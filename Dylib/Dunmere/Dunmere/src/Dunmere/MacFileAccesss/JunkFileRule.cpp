@@ -76,9 +76,16 @@ namespace {
 // The record handler of the scan running on this thread.
 thread_local const Found* t_found = nullptr;
 
+// A path that does not read back as its own bytes (a name that is not UTF-8)
+// would name another entry or none once it is text: never handed on.
+bool readsBack(const FileStatus* status)
+{
+    return !status || !status->path || QFile::encodeName(QFile::decodeName(status->path)) == QByteArray(status->path);
+}
+
 int onFound(FileStatus* status, int32_t*)
 {
-    if (t_found)
+    if (t_found && readsBack(status))
         (*t_found)(status);
     return 0;
 }

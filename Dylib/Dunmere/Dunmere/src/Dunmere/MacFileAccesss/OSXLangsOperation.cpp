@@ -5,6 +5,7 @@
 #include "Dunmere/model/app/language/LanguageEntity.h"
 #include "Dunmere/model/app/language/OSXLangsGroup.h"
 
+#include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ void OSXLangsOperation::queryOSXLanguages()
         if (!S_ISDIR(st.st_mode))
             continue;
         const QStringList names
-            = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            = Platform::folderNames(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& name : names) {
             const QString path = root + QLatin1Char('/') + name;
             // Linked folders lead out of the system's folders: never walked.
@@ -78,7 +79,7 @@ void OSXLangsOperation::recursiveSubDir(const QString& folder, int32_t* isStop)
     if (!lstatOf(folder, st) || !S_ISDIR(st.st_mode) || !m_walked.insert({ st.st_dev, st.st_ino }).second)
         return;
     const QStringList names
-        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        = Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         if (isStop && *isStop)
             break;

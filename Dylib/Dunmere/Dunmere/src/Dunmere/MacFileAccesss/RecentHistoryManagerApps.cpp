@@ -6,6 +6,7 @@
 #include "Dunmere/model/RecentHistorys/AppRecentHistory.h"
 
 #include "Platform/Bundle.h"
+#include "Platform/FolderNames.h"
 #include "Platform/PropertyList.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ void RecentHistoryManager::queryAllPreferenceWithScanNode(const std::shared_ptr<
     for (const auto& t : typeNodes(scanNode, 1))
         typeNode = t;
     const AppList apps = AppOperation::shared().getAllInstalledApps();
-    const QStringList names = QDir(m_preferencesPath).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList names = Platform::folderNames(m_preferencesPath, QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         if (!pausePoint())
             return;

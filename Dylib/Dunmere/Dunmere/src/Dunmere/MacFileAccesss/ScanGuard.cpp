@@ -48,24 +48,27 @@ Verdict check(const QString& path, const QString& folder)
 {
     if (!isCleanAbsolute(path) || !isCleanAbsolute(folder) || !below(path, folder))
         return Verdict::Refused;
+    // Nothing found by a name that may spell other bytes than its entry's
+    // (one that was not UTF-8) is not that entry gone.
+    const Verdict nothing = DescriptorWalk::mayStandForOtherBytes(path) ? Verdict::Refused : Verdict::Gone;
     struct stat st { };
     if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
-        return missing(errno) ? Verdict::Gone : Verdict::Refused;
+        return missing(errno) ? nothing : Verdict::Refused;
     if (!S_ISDIR(st.st_mode))
-        return Verdict::Gone;
+        return nothing;
     const QStringList steps = path.mid(folder == QLatin1String("/") ? 1 : folder.size() + 1).split(QLatin1Char('/'));
     QString at = folder == QLatin1String("/") ? QString() : folder;
     for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
         at += QLatin1Char('/') + steps[i];
         if (::lstat(QFile::encodeName(at).constData(), &st) != 0)
-            return missing(errno) ? Verdict::Gone : Verdict::Refused;
+            return missing(errno) ? nothing : Verdict::Refused;
         if (S_ISLNK(st.st_mode))
             return Verdict::Refused;
         if (!S_ISDIR(st.st_mode))
-            return Verdict::Gone;
+            return nothing;
     }
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && missing(errno))
-        return Verdict::Gone;
+        return nothing;
     // Present, or hidden from us: the removal (and its privileged fall-back)
     // acts on the entry itself, and every folder above it was checked.
     return Verdict::Safe;

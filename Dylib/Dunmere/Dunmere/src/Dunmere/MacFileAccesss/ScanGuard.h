@@ -11,7 +11,8 @@ namespace ScanGuard {
 enum class Verdict {
     Safe, // below the folder through real folders; something is there (or we may not look)
     Gone, // nothing is there any more: counts as removed
-    Refused, // outside the folder, not a clean absolute path, or a link on the way
+    Refused, // outside the folder, not a clean absolute path, a link on the way, or
+             // nothing found by a name that may spell other bytes than its entry's
 };
 
 // Checks path against the folder it was found in. The folder itself may be

@@ -5,6 +5,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 
+#include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 
 #include <QDir>
@@ -31,7 +32,7 @@ QStringList mountedVolumes()
 {
     QStringList out;
     const QString root = volumesFolder();
-    const QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList names = Platform::folderNames(root, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         const QString path = root + QLatin1Char('/') + name;
         if (isRealFolder(path))

@@ -11,6 +11,7 @@
 
 #include "Platform/Workspace.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <mutex>
@@ -31,7 +32,12 @@ void FileEntity::initialWithFileStatus(const FileStatus* status)
     m_fileCount = 0;
     if (!status || !status->path || !*status->path)
         return;
-    const QString path = QString::fromUtf8(status->path);
+    // A path that does not read back as the same bytes (a name that is not
+    // UTF-8) would name another entry or none: such a record keeps no path, so
+    // nobody offers it.
+    const QString path = QFile::decodeName(status->path);
+    if (QFile::encodeName(path) != QByteArray(status->path))
+        return;
     // The permission text is at most three letters and always terminated by the scanner.
     const QString permission = QString::fromLatin1(status->permission, qstrnlen(status->permission, 3));
     {

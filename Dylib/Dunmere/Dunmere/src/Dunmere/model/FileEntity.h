@@ -35,7 +35,7 @@ public:
 
     // Takes path, permission, name, tag, link, type, size and time from the
     // record; fileCount goes to 0 and nothing else happens for a record
-    // without a path.
+    // without a path or with one that does not read back as the same bytes.
     void initialWithFileStatus(const FileStatus* status);
 
     QString filePath() const;

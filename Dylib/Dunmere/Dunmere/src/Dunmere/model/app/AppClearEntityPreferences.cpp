@@ -6,6 +6,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 
+#include "Platform/FolderNames.h"
 #include "Platform/Localization.h"
 #include "Platform/Paths.h"
 
@@ -20,7 +21,7 @@ QStringList plistEntries(const QString& folder)
 {
     QStringList out;
     for (const QString& e :
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (QFileInfo(e).suffix().toLower() == QLatin1String("plist"))
             out.append(e);
     }

@@ -8,6 +8,7 @@
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 
 #include "Platform/Bundle.h"
+#include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ QStringList entriesOf(const QString& folder)
 {
     if (folder.isEmpty())
         return {};
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // The Xcode folders pass over the Finder's own file.

@@ -5,6 +5,7 @@
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
 
 #include "Platform/Bundle.h"
+#include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 
 #include <QDir>
@@ -141,7 +142,7 @@ AppFolders appFolders()
 
 QStringList entriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 bool isRealDir(const QString& path)

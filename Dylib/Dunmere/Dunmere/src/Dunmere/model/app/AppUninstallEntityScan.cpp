@@ -6,6 +6,7 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
+#include "Platform/FolderNames.h"
 #include "Platform/Metadata.h"
 #include "Platform/Workspace.h"
 
@@ -38,7 +39,7 @@ QStringList visibleEntries(const QString& folder)
     QStringList out;
     const QDir dir(folder);
     for (const QString& name :
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        Platform::folderNames(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const QString path = dir.filePath(name);
         if (!Platform::Metadata::isHidden(path))
             out.append(path);

@@ -8,6 +8,7 @@
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Bundle.h"
+#include "Platform/FolderNames.h"
 #include "Platform/IconFile.h"
 #include "Platform/Localization.h"
 #include "Platform/Paths.h"
@@ -214,8 +215,7 @@ void ExtensionEntity::listFolders(const QList<FolderSpec>& folders)
         if (!QFileInfo(spec.folder).isDir())
             continue;
         const QStringList names
-            = QDir(spec.folder)
-                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            = Platform::folderNames(spec.folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& name : names) {
             const QString path = spec.folder + QLatin1Char('/') + name;
             // The entry itself: a link is not a folder, whatever it points at.

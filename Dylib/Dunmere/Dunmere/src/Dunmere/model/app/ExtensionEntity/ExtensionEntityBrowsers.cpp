@@ -5,6 +5,7 @@
 
 #include "Corvath/util/GeneralUtility.h"
 
+#include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 
@@ -208,7 +209,7 @@ void ExtensionEntity::querySafariExtensions()
         return;
     }
     for (const QString& name :
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const QString path = folder + QLatin1Char('/') + name;
         auto item = std::make_shared<ExtensionLoginItem>();
         item->setLoginItemType(0);

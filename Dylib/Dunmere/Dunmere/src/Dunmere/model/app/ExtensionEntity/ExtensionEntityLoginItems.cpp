@@ -10,6 +10,7 @@
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Bundle.h"
+#include "Platform/FolderNames.h"
 #include "Platform/IconFile.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Paths.h"
@@ -24,7 +25,7 @@ namespace {
 
 QStringList entriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // A launchd job's settings; empty when unreadable.

@@ -3,6 +3,8 @@
 
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
+#include "Platform/FolderNames.h"
+
 #include <QDir>
 
 using namespace UninstallMatch;
@@ -12,7 +14,7 @@ void SavedStateRule::run(AppUninstallEntity& record)
     LeftoverRuleFrame frame(record, ItemType::SavedState);
     const QString folder = PathText::home(QStringLiteral("Library/Saved Application State"));
     const QStringList names
-        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        = Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const AppItemList& bins = frame.executables();
     const quint64 total = quint64(names.size()) * quint64(bins.size());
     quint64 n = 0;
