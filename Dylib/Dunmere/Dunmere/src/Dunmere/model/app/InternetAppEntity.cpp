@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 
 thread_local InternetAppEntity* handleEntity = nullptr;
@@ -396,6 +397,93 @@ void InternetAppEntity::removeRows(
     BrowserWorkingCopies::step("copy edited");
 }
 
+namespace {
+
+// Deletes the rows of table that match where. When every row matches, one
+// plain DELETE lets SQLite drop the table's pages at once instead of row by row.
+bool deleteWhere(TessalyDatabase& db, const QString& table, const QString& where)
+{
+    bool others = false;
+    {
+        auto rs = db.executeQuery(
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE (%2) IS NOT TRUE)").arg(table, where));
+        if (!rs->next())
+            return false;
+        others = rs->longLongIntForColumnIndex(0) != 0;
+    }
+    return db.executeUpdate(others ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where)
+                                   : QStringLiteral("DELETE FROM %1").arg(table));
+}
+
+} // namespace
+
+void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QString& table, const QString& key,
+    const QList<LinkedRows>& linked, qint64 (*keyOf)(const FileEntity&))
+{
+    Outcome& out = outcome(c);
+    auto db = openCopy(copy);
+    if (!db)
+        return; // no copy of this scan, or it does not open: the records stay
+    QList<std::shared_ptr<FileEntity>> records;
+    QByteArray keys("[");
+    for (const auto& record : tickedRecords(c)) {
+        if (getStopState())
+            break;
+        if (!records.isEmpty())
+            keys += ',';
+        keys += QByteArray::number(keyOf(*record));
+        records.append(record);
+    }
+    keys += ']';
+    if (records.isEmpty()) {
+        db->close();
+        return;
+    }
+    // The copy is only ever read back whole by the put-back, which makes its
+    // own write durable: no sync here. The temporary table stays in memory.
+    db->executeUpdate(QStringLiteral("PRAGMA synchronous = OFF"));
+    db->executeUpdate(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    db->executeUpdate(QStringLiteral("PRAGMA cache_size = -65536"));
+    // The keys travel as one bound value.
+    bool ok = db->beginTransaction()
+        && db->executeUpdate(QStringLiteral("CREATE TEMP TABLE ticked (id INTEGER PRIMARY KEY)"))
+        && db->executeUpdate(QStringLiteral("INSERT OR IGNORE INTO temp.ticked (id) SELECT value FROM json_each(?)"),
+            { QString::fromLatin1(keys) });
+    const qint64 before = db->totalChanges();
+    for (const LinkedRows& l : linked) {
+        if (!ok)
+            break;
+        const bool present
+            = std::all_of(l.tables.cbegin(), l.tables.cend(), [&db](const QString& t) { return db->tableExists(t); });
+        if (present)
+            ok = deleteWhere(*db, l.tables.first(), l.where);
+    }
+    // What is still in the table after the deletion stays listed.
+    QSet<qint64> left;
+    if (ok && db->tableExists(table)) {
+        ok = deleteWhere(*db, table, QStringLiteral("%1 IN (SELECT id FROM temp.ticked)").arg(key));
+        if (ok) {
+            auto rs = db->executeQuery(
+                QStringLiteral("SELECT id FROM temp.ticked WHERE id IN (SELECT %2 FROM %1)").arg(table, key));
+            while (rs->next())
+                left.insert(rs->longLongIntForColumnIndex(0));
+        }
+    }
+    const qint64 removedRows = ok ? db->totalChanges() - before : 0;
+    ok = ok && db->commit();
+    if (!ok && db->inTransaction())
+        db->rollback();
+    db->close();
+    for (const auto& record : std::as_const(records)) {
+        countDownOfType(c, 1);
+        countDownSizeOfType(c, 0);
+        out.items.append(Pending { record, copy, ok && !left.contains(keyOf(*record)) });
+    }
+    if (ok && removedRows > 0)
+        m_copies.markChanged(copy);
+    BrowserWorkingCopies::step("copy edited");
+}
+
 void InternetAppEntity::addSideFiles(const QString& copy, const QStringList& paths, const QString& folder)
 {
     m_sideFiles.append(SideFiles { copy, paths, folder });
@@ -482,23 +570,27 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
             d->removeRefused(m_browserType, m);
     }
 
-    // Phase three: each record by its real outcome, category by category.
+    // Phase three: each record by its real outcome, category by category; the
+    // node loses its removed records in one pass.
     for (Category c : order) {
-        QList<Pending> items;
+        const Outcome* settled = nullptr;
         for (const Outcome& o : std::as_const(m_outcomes)) {
             if (o.category == c)
-                items = o.items;
+                settled = &o;
         }
-        auto n = node(c);
-        for (const Pending& p : std::as_const(items)) {
-            const bool gone = p.ok && (p.copy.isEmpty() || back.value(p.copy, false));
-            JunkFileRule::tellParent(*p.record, gone);
-            if (!gone)
-                continue; // a failed record stays, still ticked
-            removalNotice(c, p.record);
-            if (n)
-                n->removeChild(p.record);
+        RefreshList gone;
+        if (settled) {
+            for (const Pending& p : settled->items) {
+                const bool removed = p.ok && (p.copy.isEmpty() || back.value(p.copy, false));
+                JunkFileRule::tellParent(*p.record, removed);
+                if (!removed)
+                    continue; // a failed record stays, still ticked
+                removalNotice(c, p.record);
+                gone.append(p.record);
+            }
         }
+        if (auto n = node(c))
+            n->removeChilds(gone);
         removalNotice(c, nullptr);
     }
     m_outcomes.clear();
