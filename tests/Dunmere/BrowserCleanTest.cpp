@@ -352,6 +352,10 @@ TEST_F(BrowserFixture, ChromiumPagesAndDownloadsTakeTheRowsThatPointAtThem)
             }
         }
     }
+    quint64 chromeFigures = 0;
+    for (const auto& r : records(IAE::Chrome, IAE::History))
+        chromeFigures += r->checkState() == 1 ? r->totalCount() : 0;
+    ASSERT_GT(chromeFigures, 0u);
     ASSERT_TRUE(ticked.value(QStringLiteral("1 1")).contains(QStringLiteral("100001")));
     ASSERT_TRUE(ticked.value(QStringLiteral("1 3")).contains(QStringLiteral("100001")));
     op.removeInternetJunk();
@@ -391,6 +395,10 @@ TEST_F(BrowserFixture, ChromiumPagesAndDownloadsTakeTheRowsThatPointAtThem)
             EXPECT_EQ(inNode, unticked.value(QStringLiteral("%1 %2").arg(browser).arg(c)));
         }
     }
+    // The node heard of every removed record, all of them really gone.
+    const auto chromeNode = entity(IAE::Chrome)->node(IAE::History);
+    EXPECT_EQ(chromeNode->deletedCount(), chromeFigures);
+    EXPECT_EQ(chromeNode->realDeletedCount(), chromeFigures);
     EXPECT_EQ(recorder.count("remove", IAE::History),
         ticked.value(QStringLiteral("1 1")).size() + ticked.value(QStringLiteral("3 1")).size());
 }

@@ -7,6 +7,7 @@
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/RuntimeVar.h"
+#include "Marrowfield/TextCall.h"
 #include "Tessaly/TessalyDatabase.h"
 #include "Tessaly/TessalyResultSet.h"
 
@@ -424,17 +425,20 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
     auto db = openCopy(copy);
     if (!db)
         return; // no copy of this scan, or it does not open: the records stay
-    QList<std::shared_ptr<FileEntity>> records;
+    const QList<std::shared_ptr<FileEntity>> ticked = tickedRecords(c);
+    QList<qint64> ids;
+    ids.reserve(ticked.size());
     QByteArray keys("[");
-    for (const auto& record : tickedRecords(c)) {
+    for (const auto& record : ticked) {
         if (getStopState())
             break;
-        if (!records.isEmpty())
+        if (!ids.isEmpty())
             keys += ',';
-        keys += QByteArray::number(keyOf(*record));
-        records.append(record);
+        ids.append(keyOf(*record));
+        keys += QByteArray::number(ids.last());
     }
     keys += ']';
+    const QList<std::shared_ptr<FileEntity>> records = ticked.first(ids.size());
     if (records.isEmpty()) {
         db->close();
         return;
@@ -443,7 +447,6 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
     // own write durable: no sync here. The temporary table stays in memory.
     db->executeUpdate(QStringLiteral("PRAGMA synchronous = OFF"));
     db->executeUpdate(QStringLiteral("PRAGMA temp_store = MEMORY"));
-    db->executeUpdate(QStringLiteral("PRAGMA cache_size = -65536"));
     // The keys travel as one bound value.
     bool ok = db->beginTransaction()
         && db->executeUpdate(QStringLiteral("CREATE TEMP TABLE ticked (id INTEGER PRIMARY KEY)"))
@@ -474,10 +477,11 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
     if (!ok && db->inTransaction())
         db->rollback();
     db->close();
-    for (const auto& record : std::as_const(records)) {
+    out.items.reserve(out.items.size() + records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
         countDownOfType(c, 1);
         countDownSizeOfType(c, 0);
-        out.items.append(Pending { record, copy, ok && !left.contains(keyOf(*record)) });
+        out.items.append(Pending { records[i], copy, ok && !left.contains(ids[i]) });
     }
     if (ok && removedRows > 0)
         m_copies.markChanged(copy);
@@ -530,6 +534,48 @@ void InternetAppEntity::refuse(const QList<Category>& order, const QString& mess
         removalNotice(c, nullptr);
 }
 
+namespace {
+
+// What one parent is told of its settled records, summed, as each record would
+// have told it: all of them deleted, the removed ones really deleted.
+struct ParentFigures {
+    std::shared_ptr<Base> holder;
+    quint64 count = 0, size = 0, realCount = 0, realSize = 0;
+    bool anyRemoved = false;
+    void tell() const
+    {
+        TextCall::send(holder.get(), "increaseDeletedCount",
+            { QVariant::fromValue<quint64>(count), QVariant::fromValue<quint64>(size) });
+        if (anyRemoved)
+            TextCall::send(holder.get(), "increaseRealDeletedCount",
+                { QVariant::fromValue<quint64>(realCount), QVariant::fromValue<quint64>(realSize) });
+    }
+};
+
+void addFigures(QList<ParentFigures>& parents, FileEntity& record, bool removed)
+{
+    std::shared_ptr<Base> holder = record.parent();
+    if (!holder)
+        return;
+    auto it = std::find_if(
+        parents.begin(), parents.end(), [&holder](const ParentFigures& f) { return f.holder == holder; });
+    if (it == parents.end()) {
+        parents.append(ParentFigures { std::move(holder) });
+        it = parents.end() - 1;
+    }
+    const quint64 count = record.totalCount();
+    const quint64 size = record.totalSize();
+    it->count += count;
+    it->size += size;
+    if (removed) {
+        it->realCount += count;
+        it->realSize += size;
+        it->anyRemoved = true;
+    }
+}
+
+} // namespace
+
 void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
 {
     // Phase two: every changed copy back over the browser's file, one rename each.
@@ -579,16 +625,20 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
                 settled = &o;
         }
         RefreshList gone;
+        QList<ParentFigures> parents;
         if (settled) {
+            gone.reserve(settled->items.size());
             for (const Pending& p : settled->items) {
                 const bool removed = p.ok && (p.copy.isEmpty() || back.value(p.copy, false));
-                JunkFileRule::tellParent(*p.record, removed);
+                addFigures(parents, *p.record, removed);
                 if (!removed)
                     continue; // a failed record stays, still ticked
                 removalNotice(c, p.record);
                 gone.append(p.record);
             }
         }
+        for (const ParentFigures& f : std::as_const(parents))
+            f.tell();
         if (auto n = node(c))
             n->removeChilds(gone);
         removalNotice(c, nullptr);
