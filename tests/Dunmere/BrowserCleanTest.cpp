@@ -287,6 +287,122 @@ TEST_F(BrowserFixture, OnlyTheScannedBrowsersAreCleaned)
     EXPECT_TRUE(BrowserData::rows(paths.chromeProfile + QStringLiteral("/History"), "select id from urls").isEmpty());
 }
 
+// Rows of a History table that point at a page or a download: each row's own
+// key with the key of what it points at, and the row keys alone.
+struct LinkedTable {
+    const char* table;
+    const char* withOwner; // "row key|page or download id"
+    const char* keys;
+    IAE::Category owner;
+};
+const LinkedTable kLinked[] = {
+    { "visits", "select id, url from visits", "select id from visits", IAE::History },
+    { "keyword_search_terms", "select rowid, url_id from keyword_search_terms",
+        "select rowid from keyword_search_terms", IAE::History },
+    { "segments", "select id, url_id from segments", "select id from segments", IAE::History },
+    { "segment_usage", "select u.id, s.url_id from segment_usage u join segments s on s.id = u.segment_id",
+        "select id from segment_usage", IAE::History },
+    { "downloads_url_chains", "select id || '.' || chain_index, id from downloads_url_chains",
+        "select id || '.' || chain_index from downloads_url_chains", IAE::Download },
+};
+
+TEST_F(BrowserFixture, ChromiumPagesAndDownloadsTakeTheRowsThatPointAtThem)
+{
+    const QString chrome = chromeHistory(paths);
+    const QString opera = operaHistory(paths);
+    // The latest page of Chrome lives only in the log, and so do its visit,
+    // search term, segment and use, and a download with its chain.
+    ASSERT_TRUE(BrowserData::leaveInWal(chrome,
+        "INSERT INTO visits (id, url, visit_time) VALUES (100001, 100001, 1);"
+        "INSERT INTO keyword_search_terms VALUES (2, 100001, 'In the log', 'in the log');"
+        "INSERT INTO segments (id, name, url_id) VALUES (100001, 'wal', 100001);"
+        "INSERT INTO segment_usage (id, segment_id, time_slot) VALUES (100001, 100001, 1);"
+        "INSERT INTO downloads VALUES (100001, 'g', '/tmp/w.dmg', '/tmp/w.dmg', 1, 1, 1, 1);"
+        "INSERT INTO downloads_url_chains VALUES (100001, 0, 'https://wal.example.com/w.dmg');"
+        "INSERT INTO downloads_url_chains VALUES (100001, 1, 'https://wal.example.com/w2.dmg');"));
+    // An older Opera without search terms, segments or address chains.
+    ASSERT_TRUE(BrowserData::leaveInWal(opera,
+        "DROP TABLE keyword_search_terms; DROP TABLE segment_usage; DROP TABLE segments;"
+        " DROP TABLE downloads_url_chains;"));
+    QHash<QString, QList<QPair<QString, QString>>> linkedBefore; // by "browser table"
+    for (const auto& [browser, file] : { std::pair { IAE::Chrome, chrome }, { IAE::Opera, opera } }) {
+        for (const LinkedTable& l : kLinked) {
+            for (const QString& row : BrowserData::rows(file, l.withOwner))
+                linkedBefore[QStringLiteral("%1 %2").arg(browser).arg(QLatin1String(l.table))].append(
+                    qMakePair(row.section(QLatin1Char('|'), 0, 0), row.section(QLatin1Char('|'), 1, 1)));
+        }
+    }
+    scanAll();
+
+    // Odd pages and downloads ticked, the WAL-only ones among them; nothing else.
+    for (const auto& e : op.internetEntities()) {
+        for (auto c : IAE::categoriesOf(e->browserType())) {
+            if (auto n = e->node(c))
+                n->setCheckState(0, true, nullptr);
+        }
+    }
+    QHash<QString, QSet<QString>> ticked, unticked; // by "browser category"
+    for (qint64 browser : { IAE::Chrome, IAE::Opera }) {
+        for (auto c : { IAE::History, IAE::Download }) {
+            const QString key = QStringLiteral("%1 %2").arg(browser).arg(c);
+            for (const auto& r : records(browser, c)) {
+                const bool tick = keyOf(*r).toLongLong() % 2 == 1;
+                r->setCheckState(tick ? 1 : 0);
+                (tick ? ticked : unticked)[key].insert(keyOf(*r));
+            }
+        }
+    }
+    quint64 chromeFigures = 0;
+    for (const auto& r : records(IAE::Chrome, IAE::History))
+        chromeFigures += r->checkState() == 1 ? r->totalCount() : 0;
+    ASSERT_GT(chromeFigures, 0u);
+    ASSERT_TRUE(ticked.value(QStringLiteral("1 1")).contains(QStringLiteral("100001")));
+    ASSERT_TRUE(ticked.value(QStringLiteral("1 3")).contains(QStringLiteral("100001")));
+    op.removeInternetJunk();
+
+    EXPECT_TRUE(recorder.messages().isEmpty()) << recorder.messages().join(QLatin1Char('\n')).toStdString();
+    for (const auto& [browser, file] : { std::pair { IAE::Chrome, chrome }, { IAE::Opera, opera } }) {
+        SCOPED_TRACE(browser);
+        EXPECT_EQ(BrowserData::integrity(file), QStringLiteral("ok"));
+        EXPECT_EQ(
+            asSet(BrowserData::rows(file, "select id from urls")), unticked.value(QStringLiteral("%1 1").arg(browser)));
+        EXPECT_EQ(asSet(BrowserData::rows(file, "select id from downloads")),
+            unticked.value(QStringLiteral("%1 3").arg(browser)));
+        for (const LinkedTable& l : kLinked) {
+            SCOPED_TRACE(l.table);
+            const auto before = linkedBefore.value(QStringLiteral("%1 %2").arg(browser).arg(QLatin1String(l.table)));
+            if (browser == IAE::Opera && qstrcmp(l.table, "visits") != 0) {
+                EXPECT_TRUE(before.isEmpty());
+                continue;
+            }
+            // What pointed at a removed record went with it; all else stayed.
+            const QSet<QString> removedOwners = ticked.value(QStringLiteral("%1 %2").arg(browser).arg(l.owner));
+            QSet<QString> kept, went;
+            for (const auto& [row, owner] : before)
+                (removedOwners.contains(owner) ? went : kept).insert(row);
+            EXPECT_FALSE(went.isEmpty());
+            EXPECT_FALSE(kept.isEmpty());
+            EXPECT_EQ(asSet(BrowserData::rows(file, l.keys)), kept);
+        }
+    }
+    EXPECT_FALSE(QFileInfo(chrome + QStringLiteral("-wal")).size() > 0);
+    // The node keeps exactly the unticked records.
+    for (qint64 browser : { IAE::Chrome, IAE::Opera }) {
+        for (auto c : { IAE::History, IAE::Download }) {
+            QSet<QString> inNode;
+            for (const auto& r : records(browser, c))
+                inNode.insert(keyOf(*r));
+            EXPECT_EQ(inNode, unticked.value(QStringLiteral("%1 %2").arg(browser).arg(c)));
+        }
+    }
+    // The node heard of every removed record, all of them really gone.
+    const auto chromeNode = entity(IAE::Chrome)->node(IAE::History);
+    EXPECT_EQ(chromeNode->deletedCount(), chromeFigures);
+    EXPECT_EQ(chromeNode->realDeletedCount(), chromeFigures);
+    EXPECT_EQ(recorder.count("remove", IAE::History),
+        ticked.value(QStringLiteral("1 1")).size() + ticked.value(QStringLiteral("3 1")).size());
+}
+
 TEST_F(BrowserFixture, SafariOlderHistoryListLosesOnlyItsTickedEntries)
 {
     QFile::remove(paths.safari + QStringLiteral("/History.db"));

@@ -25,6 +25,9 @@ TEST_F(BrowserFixture, FileChangedSinceTheScanIsNotOverwrittenAndItsRecordsStay)
         true);
     const QStringList urls = BrowserData::rows(history, "select id from urls");
     const int chromeHistory = records(IAE::Chrome, IAE::History).size();
+    quint64 historyFigures = 0;
+    for (const auto& r : records(IAE::Chrome, IAE::History))
+        historyFigures += r->totalCount();
 
     op.removeInternetJunk();
 
@@ -34,6 +37,10 @@ TEST_F(BrowserFixture, FileChangedSinceTheScanIsNotOverwrittenAndItsRecordsStay)
     EXPECT_EQ(BrowserData::rows(history, "select id from urls"), urls);
     EXPECT_EQ(BrowserData::integrity(history), QStringLiteral("ok"));
     EXPECT_EQ(records(IAE::Chrome, IAE::History).size(), chromeHistory);
+    // Every record was tried, none really went.
+    const auto historyNode = entity(IAE::Chrome)->node(IAE::History);
+    EXPECT_EQ(historyNode->deletedCount(), historyFigures);
+    EXPECT_EQ(historyNode->realDeletedCount(), 0u);
     EXPECT_EQ(records(IAE::Chrome, IAE::Download).size(), 50);
     EXPECT_EQ(records(IAE::Safari, IAE::Download).size(), 20);
     EXPECT_TRUE(QFileInfo::exists(paths.chromeProfile + QStringLiteral("/Visited Links")));

@@ -78,6 +78,9 @@ TEST_F(TessalyTest, ValuesAreBoundAndReadBack)
     EXPECT_FALSE(db->executeUpdate(QStringLiteral("delete from items where id = :id"), QVariantMap {}));
     EXPECT_FALSE(db->executeUpdate(QStringLiteral("delete from nowhere")));
     EXPECT_FALSE(db->executeQuery(QStringLiteral("select * from nowhere"))->next());
+    EXPECT_FALSE(db->tableExists(QStringLiteral("nowhere")));
+    EXPECT_TRUE(db->tableExists(QStringLiteral("ITEMS")));
+    EXPECT_FALSE(db->tableExists(QStringLiteral("items' OR '1'='1")));
 
     auto rs = db->executeQuery(QStringLiteral("select id, name, note from items where id <= ? order by id"), { 4 });
     QStringList seen;

@@ -254,6 +254,22 @@ TEST(TreeNodes, SortIsFinderLike)
     EXPECT_EQ(namesOf(node->childs()).first(), QStringLiteral("item 10"));
 }
 
+TEST(TreeNodes, RemovingManyChildrenKeepsTheOthersInOrder)
+{
+    auto node = makeNode(QStringLiteral("n"));
+    QList<std::shared_ptr<Leaf>> leaves;
+    for (const char* name : { "a", "b", "c", "d", "e" })
+        leaves.append(attachLeaf(node, QString::fromLatin1(name), 1));
+    auto stranger = std::make_shared<Leaf>(QStringLiteral("x"), 1, 1);
+    // The same child twice and one that is no child at all change nothing more.
+    node->removeChilds({ leaves[3], leaves[0], leaves[3], stranger });
+    EXPECT_EQ(namesOf(node->childs()), (QStringList { QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("e") }));
+    node->removeChilds({});
+    EXPECT_EQ(node->childs().size(), 3);
+    node->removeChilds({ leaves[1], leaves[2], leaves[4] });
+    EXPECT_TRUE(node->childs().isEmpty());
+}
+
 TEST(TreeNodes, ReadingWhileAWorkerFillsTheNode)
 {
     auto node = makeNode(QStringLiteral("n"));

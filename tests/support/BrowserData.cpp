@@ -57,7 +57,17 @@ void chromium(const QString& folder, int rows, const QString& user)
         " total_bytes INTEGER NOT NULL, state INTEGER NOT NULL);"
         "CREATE TABLE downloads_url_chains(id INTEGER NOT NULL, chain_index INTEGER NOT NULL,"
         " url LONGVARCHAR NOT NULL, PRIMARY KEY (id, chain_index));"
+        "CREATE TABLE keyword_search_terms (keyword_id INTEGER NOT NULL, url_id INTEGER NOT NULL,"
+        " term LONGVARCHAR NOT NULL, normalized_term LONGVARCHAR NOT NULL);"
         "CREATE INDEX visits_url_index ON visits (url);"
+        "CREATE INDEX visits_time_index ON visits (visit_time);"
+        "CREATE INDEX segments_name ON segments(name);"
+        "CREATE INDEX segments_url_id ON segments(url_id);"
+        "CREATE INDEX segment_usage_time_slot_segment_id ON segment_usage(time_slot, segment_id);"
+        "CREATE INDEX segments_usage_seg_id ON segment_usage(segment_id);"
+        "CREATE INDEX keyword_search_terms_index1 ON keyword_search_terms (keyword_id, normalized_term);"
+        "CREATE INDEX keyword_search_terms_index2 ON keyword_search_terms (url_id);"
+        "CREATE INDEX keyword_search_terms_index3 ON keyword_search_terms (term);"
         "INSERT INTO meta VALUES ('version', '63');",
         { { "urls", "id, url, title, visit_count, last_visit_time",
               numbered(rows,
@@ -79,6 +89,12 @@ void chromium(const QString& folder, int rows, const QString& user)
                 numbered(rows,
                     [](int i) {
                         return QVariantList { i, i, 1700000000 + i, 1 };
+                    }) },
+            { "keyword_search_terms", "keyword_id, url_id, term, normalized_term",
+                numbered(rows / 3,
+                    [](int i) {
+                        return QVariantList { 2, i * 3, QStringLiteral("Term %1").arg(i),
+                            QStringLiteral("term %1").arg(i) };
                     }) },
             { "downloads", "id, guid, current_path, target_path, start_time, received_bytes, total_bytes, state",
                 numbered(rows / 4,

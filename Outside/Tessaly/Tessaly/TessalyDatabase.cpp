@@ -262,6 +262,13 @@ QString TessalyDatabase::lastErrorMessage() const
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("not open");
 }
 
+bool TessalyDatabase::tableExists(const QString& table)
+{
+    auto rs = executeQuery(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), { table });
+    return rs->next();
+}
+
 QString TessalyDatabase::integrityCheck()
 {
     auto rs = executeQuery(QStringLiteral("PRAGMA integrity_check"));

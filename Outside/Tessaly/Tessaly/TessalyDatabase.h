@@ -47,6 +47,8 @@ public:
     int changes() const;
     qint64 totalChanges() const;
     QString lastErrorMessage() const;
+    // Whether the database has a table of that name (as SQLite compares names).
+    bool tableExists(const QString& table);
     // "ok" for a sound database; the first complaint otherwise.
     QString integrityCheck();
     // Folds the write-ahead log into the main file and empties it.

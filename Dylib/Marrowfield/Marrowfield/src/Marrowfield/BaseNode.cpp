@@ -7,6 +7,8 @@
 #include "Marrowfield/NodeRowViews.h"
 #include "Platform/Dispatch.h"
 
+#include <QSet>
+
 BaseNode::BaseNode()
     : m_rowViews(NodeRowViews::make())
 {
@@ -108,6 +110,18 @@ void BaseNode::removeChild(const std::shared_ptr<Base>& child)
 {
     std::lock_guard lock(m_lock);
     m_childs.removeAll(child);
+}
+
+void BaseNode::removeChilds(const RefreshList& children)
+{
+    if (children.isEmpty())
+        return;
+    QSet<const Base*> gone;
+    gone.reserve(children.size());
+    for (const auto& child : children)
+        gone.insert(child.get());
+    std::lock_guard lock(m_lock);
+    m_childs.removeIf([&gone](const std::shared_ptr<Base>& child) { return gone.contains(child.get()); });
 }
 
 RefreshList BaseNode::visibleChilds() const

@@ -68,6 +68,8 @@ public:
     void setChilds(const RefreshList& childs);
     void addChild(const std::shared_ptr<Base>& child);
     void removeChild(const std::shared_ptr<Base>& child);
+    // Every one of children, in one pass over the list however many go.
+    void removeChilds(const RefreshList& children);
     // The children that count: all, or those the filter accepts.
     RefreshList visibleChilds() const;
     FilterPre filterPre() const;

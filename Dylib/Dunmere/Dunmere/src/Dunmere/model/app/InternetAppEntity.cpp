@@ -7,6 +7,7 @@
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/RuntimeVar.h"
+#include "Marrowfield/TextCall.h"
 #include "Tessaly/TessalyDatabase.h"
 #include "Tessaly/TessalyResultSet.h"
 
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 
 thread_local InternetAppEntity* handleEntity = nullptr;
@@ -396,6 +398,96 @@ void InternetAppEntity::removeRows(
     BrowserWorkingCopies::step("copy edited");
 }
 
+namespace {
+
+// Deletes the rows of table that match where. When every row matches, one
+// plain DELETE lets SQLite drop the table's pages at once instead of row by row.
+bool deleteWhere(TessalyDatabase& db, const QString& table, const QString& where)
+{
+    bool others = false;
+    {
+        auto rs = db.executeQuery(
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE (%2) IS NOT TRUE)").arg(table, where));
+        if (!rs->next())
+            return false;
+        others = rs->longLongIntForColumnIndex(0) != 0;
+    }
+    return db.executeUpdate(others ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where)
+                                   : QStringLiteral("DELETE FROM %1").arg(table));
+}
+
+} // namespace
+
+void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QString& table, const QString& key,
+    const QList<LinkedRows>& linked, qint64 (*keyOf)(const FileEntity&))
+{
+    Outcome& out = outcome(c);
+    auto db = openCopy(copy);
+    if (!db)
+        return; // no copy of this scan, or it does not open: the records stay
+    const QList<std::shared_ptr<FileEntity>> ticked = tickedRecords(c);
+    QList<qint64> ids;
+    ids.reserve(ticked.size());
+    QByteArray keys("[");
+    for (const auto& record : ticked) {
+        if (getStopState())
+            break;
+        if (!ids.isEmpty())
+            keys += ',';
+        ids.append(keyOf(*record));
+        keys += QByteArray::number(ids.last());
+    }
+    keys += ']';
+    const QList<std::shared_ptr<FileEntity>> records = ticked.first(ids.size());
+    if (records.isEmpty()) {
+        db->close();
+        return;
+    }
+    // The copy is only ever read back whole by the put-back, which makes its
+    // own write durable: no sync here. The temporary table stays in memory.
+    db->executeUpdate(QStringLiteral("PRAGMA synchronous = OFF"));
+    db->executeUpdate(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    // The keys travel as one bound value.
+    bool ok = db->beginTransaction()
+        && db->executeUpdate(QStringLiteral("CREATE TEMP TABLE ticked (id INTEGER PRIMARY KEY)"))
+        && db->executeUpdate(QStringLiteral("INSERT OR IGNORE INTO temp.ticked (id) SELECT value FROM json_each(?)"),
+            { QString::fromLatin1(keys) });
+    const qint64 before = db->totalChanges();
+    for (const LinkedRows& l : linked) {
+        if (!ok)
+            break;
+        const bool present
+            = std::all_of(l.tables.cbegin(), l.tables.cend(), [&db](const QString& t) { return db->tableExists(t); });
+        if (present)
+            ok = deleteWhere(*db, l.tables.first(), l.where);
+    }
+    // What is still in the table after the deletion stays listed.
+    QSet<qint64> left;
+    if (ok && db->tableExists(table)) {
+        ok = deleteWhere(*db, table, QStringLiteral("%1 IN (SELECT id FROM temp.ticked)").arg(key));
+        if (ok) {
+            auto rs = db->executeQuery(
+                QStringLiteral("SELECT id FROM temp.ticked WHERE id IN (SELECT %2 FROM %1)").arg(table, key));
+            while (rs->next())
+                left.insert(rs->longLongIntForColumnIndex(0));
+        }
+    }
+    const qint64 removedRows = ok ? db->totalChanges() - before : 0;
+    ok = ok && db->commit();
+    if (!ok && db->inTransaction())
+        db->rollback();
+    db->close();
+    out.items.reserve(out.items.size() + records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        countDownOfType(c, 1);
+        countDownSizeOfType(c, 0);
+        out.items.append(Pending { records[i], copy, ok && !left.contains(ids[i]) });
+    }
+    if (ok && removedRows > 0)
+        m_copies.markChanged(copy);
+    BrowserWorkingCopies::step("copy edited");
+}
+
 void InternetAppEntity::addSideFiles(const QString& copy, const QStringList& paths, const QString& folder)
 {
     m_sideFiles.append(SideFiles { copy, paths, folder });
@@ -442,6 +534,48 @@ void InternetAppEntity::refuse(const QList<Category>& order, const QString& mess
         removalNotice(c, nullptr);
 }
 
+namespace {
+
+// What one parent is told of its settled records, summed, as each record would
+// have told it: all of them deleted, the removed ones really deleted.
+struct ParentFigures {
+    std::shared_ptr<Base> holder;
+    quint64 count = 0, size = 0, realCount = 0, realSize = 0;
+    bool anyRemoved = false;
+    void tell() const
+    {
+        TextCall::send(holder.get(), "increaseDeletedCount",
+            { QVariant::fromValue<quint64>(count), QVariant::fromValue<quint64>(size) });
+        if (anyRemoved)
+            TextCall::send(holder.get(), "increaseRealDeletedCount",
+                { QVariant::fromValue<quint64>(realCount), QVariant::fromValue<quint64>(realSize) });
+    }
+};
+
+void addFigures(QList<ParentFigures>& parents, FileEntity& record, bool removed)
+{
+    std::shared_ptr<Base> holder = record.parent();
+    if (!holder)
+        return;
+    auto it = std::find_if(
+        parents.begin(), parents.end(), [&holder](const ParentFigures& f) { return f.holder == holder; });
+    if (it == parents.end()) {
+        parents.append(ParentFigures { std::move(holder) });
+        it = parents.end() - 1;
+    }
+    const quint64 count = record.totalCount();
+    const quint64 size = record.totalSize();
+    it->count += count;
+    it->size += size;
+    if (removed) {
+        it->realCount += count;
+        it->realSize += size;
+        it->anyRemoved = true;
+    }
+}
+
+} // namespace
+
 void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
 {
     // Phase two: every changed copy back over the browser's file, one rename each.
@@ -482,23 +616,31 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
             d->removeRefused(m_browserType, m);
     }
 
-    // Phase three: each record by its real outcome, category by category.
+    // Phase three: each record by its real outcome, category by category; the
+    // node loses its removed records in one pass.
     for (Category c : order) {
-        QList<Pending> items;
+        const Outcome* settled = nullptr;
         for (const Outcome& o : std::as_const(m_outcomes)) {
             if (o.category == c)
-                items = o.items;
+                settled = &o;
         }
-        auto n = node(c);
-        for (const Pending& p : std::as_const(items)) {
-            const bool gone = p.ok && (p.copy.isEmpty() || back.value(p.copy, false));
-            JunkFileRule::tellParent(*p.record, gone);
-            if (!gone)
-                continue; // a failed record stays, still ticked
-            removalNotice(c, p.record);
-            if (n)
-                n->removeChild(p.record);
+        RefreshList gone;
+        QList<ParentFigures> parents;
+        if (settled) {
+            gone.reserve(settled->items.size());
+            for (const Pending& p : settled->items) {
+                const bool removed = p.ok && (p.copy.isEmpty() || back.value(p.copy, false));
+                addFigures(parents, *p.record, removed);
+                if (!removed)
+                    continue; // a failed record stays, still ticked
+                removalNotice(c, p.record);
+                gone.append(p.record);
+            }
         }
+        for (const ParentFigures& f : std::as_const(parents))
+            f.tell();
+        if (auto n = node(c))
+            n->removeChilds(gone);
         removalNotice(c, nullptr);
     }
     m_outcomes.clear();

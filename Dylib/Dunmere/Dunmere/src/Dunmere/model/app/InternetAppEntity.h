@@ -161,6 +161,19 @@ private:
     // inTransaction runs the walk in one transaction, each record all or nothing.
     void removeRows(Category c, const QString& copy, bool inTransaction, const RowDelete& del,
         bool (*only)(const FileEntity&) = nullptr);
+    // Rows that go with the records' own: those of tables.first() that match
+    // where, a condition over the ticked keys in temp.ticked(id); skipped unless
+    // every table named is in the copy.
+    struct LinkedRows {
+        QStringList tables;
+        QString where;
+    };
+    // Deletes the ticked records of the category set-wise: their keys go into a
+    // temporary table, the linked rows and then the records' own rows (table by
+    // key) go with one statement each, in one transaction. A record counts as
+    // removed when its row is no longer in table.
+    void removeRowSet(Category c, const QString& copy, const QString& table, const QString& key,
+        const QList<LinkedRows>& linked, qint64 (*keyOf)(const FileEntity&));
     void addSideFiles(const QString& copy, const QStringList& paths, const QString& folder);
     // Clean, phases two and three.
     void putBackAndSettle(const QList<Category>& order);
@@ -222,6 +235,10 @@ private:
     void removeOperaSession();
     void removeOperaSavedPasswords();
 
+    // The history and download removal Chrome and Opera share: the visits,
+    // segments and search terms of a page go with it, the address chain with a download.
+    void removeChromiumHistory();
+    void removeChromiumDownloads();
     // The saved-logins scan and removal Chrome and Opera share.
     void queryLogins(const QString& original);
     void removeLogins();

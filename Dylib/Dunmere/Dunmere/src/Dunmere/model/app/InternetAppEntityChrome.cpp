@@ -165,10 +165,7 @@ void InternetAppEntity::removeChromeInternetHistory()
     if (getStopState())
         return;
     const bool changedBefore = m_copies.isChanged(QStringLiteral("History"));
-    removeRows(History, QStringLiteral("History"), true, [](TessalyDatabase& db, FileEntity& e) {
-        return db.executeUpdate(QStringLiteral("delete from urls where id = ?"),
-            { static_cast<HistoryEntity&>(e).identifier().toLongLong() });
-    });
+    removeChromiumHistory();
     // The pages' traces elsewhere go only with rows that really left.
     if (!changedBefore && m_copies.isChanged(QStringLiteral("History"))) {
         QStringList sides;
@@ -197,10 +194,7 @@ void InternetAppEntity::removeChromeDownloadHistory()
 {
     if (getStopState())
         return;
-    removeRows(Download, QStringLiteral("History"), true, [](TessalyDatabase& db, FileEntity& e) {
-        return db.executeUpdate(QStringLiteral("delete from downloads where rowid = ?"),
-            { static_cast<DownloadEntity&>(e).identifier().toLongLong() });
-    });
+    removeChromiumDownloads();
 }
 
 void InternetAppEntity::removeChromeSessions()
@@ -213,6 +207,29 @@ void InternetAppEntity::removeChromeSavedPasswords()
 {
     if (!getStopState())
         removeLogins();
+}
+
+void InternetAppEntity::removeChromiumHistory()
+{
+    // A page's visits, its search terms and its segments with their use go with it.
+    removeRowSet(History, QStringLiteral("History"), QStringLiteral("urls"), QStringLiteral("id"),
+        {
+            { { QStringLiteral("segment_usage"), QStringLiteral("segments") },
+                QStringLiteral(
+                    "segment_id IN (SELECT id FROM segments WHERE url_id IN (SELECT id FROM temp.ticked))") },
+            { { QStringLiteral("segments") }, QStringLiteral("url_id IN (SELECT id FROM temp.ticked)") },
+            { { QStringLiteral("visits") }, QStringLiteral("url IN (SELECT id FROM temp.ticked)") },
+            { { QStringLiteral("keyword_search_terms") }, QStringLiteral("url_id IN (SELECT id FROM temp.ticked)") },
+        },
+        [](const FileEntity& e) { return static_cast<const HistoryEntity&>(e).identifier().toLongLong(); });
+}
+
+void InternetAppEntity::removeChromiumDownloads()
+{
+    // Each download with its address chain.
+    removeRowSet(Download, QStringLiteral("History"), QStringLiteral("downloads"), QStringLiteral("id"),
+        { { { QStringLiteral("downloads_url_chains") }, QStringLiteral("id IN (SELECT id FROM temp.ticked)") } },
+        [](const FileEntity& e) { return static_cast<const DownloadEntity&>(e).identifier().toLongLong(); });
 }
 
 void InternetAppEntity::removeLogins()

@@ -129,16 +129,7 @@ void InternetAppEntity::removeOperaInterHistory()
     if (getStopState())
         return;
     const bool changedBefore = m_copies.isChanged(QStringLiteral("History"));
-    removeRows(History, QStringLiteral("History"), true, [](TessalyDatabase& db, FileEntity& e) {
-        const qint64 id = static_cast<HistoryEntity&>(e).identifier().toLongLong();
-        return db.executeUpdate(
-                   QStringLiteral(
-                       "delete from segment_usage where segment_id in (select id from segments where url_id = ?)"),
-                   { id })
-            && db.executeUpdate(QStringLiteral("delete from segments where url_id = ?"), { id })
-            && db.executeUpdate(QStringLiteral("delete from visits where url = ?"), { id })
-            && db.executeUpdate(QStringLiteral("delete from urls where id = ?"), { id });
-    });
+    removeChromiumHistory();
     if (!changedBefore && m_copies.isChanged(QStringLiteral("History")))
         addSideFiles(
             QStringLiteral("History"), { inOpera("History Provider Cache"), inOpera("Visited Links") }, operaFolder());
@@ -162,12 +153,7 @@ void InternetAppEntity::removeOperaDownloadHistory()
 {
     if (getStopState())
         return;
-    // Each download with its address chain, or neither.
-    removeRows(Download, QStringLiteral("History"), true, [](TessalyDatabase& db, FileEntity& e) {
-        const qint64 id = static_cast<DownloadEntity&>(e).identifier().toLongLong();
-        return db.executeUpdate(QStringLiteral("delete from downloads where id = ?"), { id })
-            && db.executeUpdate(QStringLiteral("delete from downloads_url_chains where id = ?"), { id });
-    });
+    removeChromiumDownloads();
 }
 
 void InternetAppEntity::removeOperaSession()
