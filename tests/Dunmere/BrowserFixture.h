@@ -27,6 +27,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <sys/stat.h>
 
 // Every notice as a line, records by category, and refusals.
 class BrowserRecorder : public InternetScanRemoveCallBack {
@@ -172,8 +173,54 @@ inline QStringList changedFiles(const QHash<QString, QByteArray>& a, const QHash
     return out;
 }
 
+// Every entry below folder, folders included, by path below folder: its kind,
+// size, modification and status-change times, and a file's bytes.
+inline QHash<QString, QString> entriesBelow(const QString& folder)
+{
+    QHash<QString, QString> out;
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st { };
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        QString line = QStringLiteral("%1 %2 %3.%4 %5.%6")
+                           .arg(st.st_mode, 0, 8)
+                           .arg(st.st_size)
+                           .arg(st.st_mtim.tv_sec)
+                           .arg(st.st_mtim.tv_nsec)
+                           .arg(st.st_ctim.tv_sec)
+                           .arg(st.st_ctim.tv_nsec);
+        if (S_ISREG(st.st_mode))
+            line += QLatin1Char(' ') + QString::fromLatin1(digestOf(path).toHex());
+        out.insert(path.mid(folder.size()), line);
+    }
+    return out;
+}
+
+// The entries that differ between two listings of entriesBelow, each with both states.
+inline QString entryChanges(const QHash<QString, QString>& before, const QHash<QString, QString>& after)
+{
+    QStringList out;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.value(it.key()) != it.value())
+            out.append(QStringLiteral("%1: %2 -> %3").arg(it.key(), it.value(), after.value(it.key())));
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            out.append(QStringLiteral("%1: new").arg(it.key()));
+    }
+    out.sort();
+    return out.join(QLatin1Char('\n'));
+}
+
 class BrowserFixture : public ::testing::Test {
 protected:
+    explicit BrowserFixture(const QString& user = QStringLiteral("tester"))
+        : tree(user)
+    {
+    }
     void SetUp() override
     {
         ASSERT_TRUE(tree.isValid());

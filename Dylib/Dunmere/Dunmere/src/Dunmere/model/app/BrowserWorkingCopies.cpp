@@ -6,7 +6,6 @@
 #include "Platform/Paths.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,6 +20,25 @@ namespace {
 std::atomic<BrowserWorkingCopies::StepHook> g_hook { nullptr };
 
 QLatin1String side(const char* s) { return QLatin1String(s); }
+
+// Where a browser's files are looked for: below the home, no link on the way.
+DescriptorWalk::Folder folderOf(const QString& original, QByteArray* name)
+{
+    return DescriptorWalk::parentBelow(QDir::cleanPath(Platform::homeDirectory()), QDir::cleanPath(original), name);
+}
+
+QByteArray putBackName(const QByteArray& name) { return QByteArray("." + name + ".putback"); }
+
+// Opens name of dirFd for reading as it is: no link followed, no wait on a
+// pipe, no access time written where the system lets us.
+int openForCopy(int dirFd, const QByteArray& name)
+{
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::openat(dirFd, name.constData(), flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::openat(dirFd, name.constData(), flags);
+    return fd;
+}
 
 // Writes all of data to fd; false on any short or failed write.
 bool writeAll(int fd, const char* data, qsizetype size)
@@ -68,6 +86,27 @@ bool BrowserWorkingCopies::clearFolder(const QString& folder)
     return ok;
 }
 
+bool BrowserWorkingCopies::isReachableFolder(const QString& folder)
+{
+    QByteArray name;
+    const DescriptorWalk::Folder parent = folderOf(folder, &name);
+    struct stat st { };
+    return parent.isOpen() && !name.isEmpty() && ::fstatat(parent.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(st.st_mode);
+}
+
+void BrowserWorkingCopies::removeStalePutBack(const QString& original)
+{
+    QByteArray name;
+    const DescriptorWalk::Folder dir = folderOf(original, &name);
+    if (!dir.isOpen() || name.isEmpty())
+        return;
+    const QByteArray temp = putBackName(name);
+    struct stat st { };
+    if (::fstatat(dir.fd(), temp.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        ::unlinkat(dir.fd(), temp.constData(), 0);
+}
+
 void BrowserWorkingCopies::clear()
 {
     m_copies.clear();
@@ -75,11 +114,11 @@ void BrowserWorkingCopies::clear()
         clearFolder(m_folder);
 }
 
-BrowserWorkingCopies::Signature BrowserWorkingCopies::signatureOf(const QString& path)
+BrowserWorkingCopies::Signature BrowserWorkingCopies::signatureAt(int dirFd, const QByteArray& name)
 {
     Signature s;
     struct stat st { };
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return s;
     s.exists = true;
     s.size = st.st_size;
@@ -88,13 +127,13 @@ BrowserWorkingCopies::Signature BrowserWorkingCopies::signatureOf(const QString&
     return s;
 }
 
-BrowserWorkingCopies::State BrowserWorkingCopies::stateOf(const QString& path, Kind kind)
+BrowserWorkingCopies::State BrowserWorkingCopies::stateAt(int dirFd, const QByteArray& name, Kind kind)
 {
     State s;
-    s.main = signatureOf(path);
+    s.main = signatureAt(dirFd, name);
     if (kind == Kind::Database) {
-        s.wal = signatureOf(path + side("-wal"));
-        s.journal = signatureOf(path + side("-journal"));
+        s.wal = signatureAt(dirFd, name + "-wal");
+        s.journal = signatureAt(dirFd, name + "-journal");
     }
     return s;
 }
@@ -120,40 +159,96 @@ void BrowserWorkingCopies::discard(const QString& name)
         QFile::remove(c.working + side(s));
 }
 
+bool BrowserWorkingCopies::copyAt(int dirFd, const QByteArray& name, const QString& working, Kind kind, State* state)
+{
+    const State before = stateAt(dirFd, name, kind);
+    if (!before.main.exists)
+        return false;
+    // The file and the logs SQLite keeps its unsaved state in; the index
+    // ("-shm") is rebuilt from the log and not needed.
+    QList<QByteArray> suffixes { QByteArray() };
+    if (before.wal.exists)
+        suffixes.append(QByteArrayLiteral("-wal"));
+    if (before.journal.exists)
+        suffixes.append(QByteArrayLiteral("-journal"));
+    for (const QByteArray& suffix : std::as_const(suffixes)) {
+        const int from = openForCopy(dirFd, name + suffix);
+        if (from < 0)
+            return false;
+        struct stat st { };
+        const QByteArray target = QFile::encodeName(working) + suffix;
+        const int to = ::fstat(from, &st) == 0 && S_ISREG(st.st_mode)
+            ? ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+            : -1;
+        bool ok = to >= 0;
+        char buffer[1 << 16];
+        while (ok) {
+            const ssize_t n = ::read(from, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            ok = writeAll(to, buffer, n);
+        }
+        ::close(from);
+        if (to >= 0)
+            ok = ::close(to) == 0 && ok;
+        if (!ok)
+            return false;
+    }
+    // A browser that wrote meanwhile may have left a torn copy: not this one.
+    if (stateAt(dirFd, name, kind) != before)
+        return false;
+    *state = before;
+    return true;
+}
+
 bool BrowserWorkingCopies::make(const QString& name, const QString& original, Kind kind, bool replace)
 {
     if (!replace && m_copies.contains(name))
         return true;
     discard(name);
-    if (m_folder.isEmpty() || !QFileInfo(original).isFile() || !QDir().mkpath(m_folder))
+    if (m_folder.isEmpty() || !QDir().mkpath(m_folder))
+        return false;
+    // The browser's folder is reached through real folders from the home, or
+    // not at all: a profile that links elsewhere is not read.
+    QByteArray file;
+    const DescriptorWalk::Folder dir = folderOf(original, &file);
+    if (!dir.isOpen() || file.isEmpty())
         return false;
     const QString working = QDir(m_folder).filePath(name);
-    for (const char* s : { "", "-wal", "-shm", "-journal" })
-        QFile::remove(working + side(s));
-    // The state is taken before the copy: a write during the copy then shows as
-    // a change, and the copy is never put back over it.
-    const State before = stateOf(original, kind);
-    const bool copied
-        = kind == Kind::Database ? TessalyDatabase::backupDatabase(original, working) : QFile::copy(original, working);
+    auto removeWorking = [&working] {
+        for (const char* s : { "", "-wal", "-shm", "-journal" })
+            QFile::remove(working + side(s));
+    };
+    // The copy is made of bytes: opening the browser's own database would
+    // write into its folder (a new log, a rewritten index).
+    State state;
+    bool copied = false;
+    for (int attempt = 0; attempt < 3 && !copied; ++attempt) {
+        removeWorking();
+        copied = copyAt(dir.fd(), file, working, kind, &state);
+    }
+    if (copied && kind == Kind::Database) {
+        // The copy's log is folded into it here, so the copy stands alone.
+        auto db = TessalyDatabase::databaseWithPath(working);
+        copied = db->open() && db->checkpoint();
+        db->close();
+    }
     if (!copied) {
-        QFile::remove(working);
+        removeWorking();
         return false;
     }
-    m_copies.insert(name, Copy { original, working, kind, before, false });
+    m_copies.insert(name, Copy { original, working, kind, state, false });
     return true;
 }
 
-bool BrowserWorkingCopies::writeOver(const Copy& copy, QString* message) const
+bool BrowserWorkingCopies::writeOver(int dirFd, const QByteArray& name, const Copy& copy, QString* message) const
 {
-    QByteArray name;
-    const DescriptorWalk::Folder dir = DescriptorWalk::parentBelow(Platform::homeDirectory(), copy.original, &name);
-    if (!dir.isOpen() || name.isEmpty()) {
-        *message
-            = QStringLiteral("The folder of %1 cannot be reached safely.").arg(QFileInfo(copy.original).fileName());
-        return false;
-    }
-    const QByteArray temp = QByteArray("." + name + ".putback");
-    ::unlinkat(dir.fd(), temp.constData(), 0);
+    const QByteArray temp = putBackName(name);
+    ::unlinkat(dirFd, temp.constData(), 0);
 
     QFile source(copy.working);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -161,9 +256,8 @@ bool BrowserWorkingCopies::writeOver(const Copy& copy, QString* message) const
         return false;
     }
     struct stat st { };
-    const mode_t mode
-        = ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? (st.st_mode & 07777) : 0644;
-    const int fd = ::openat(dir.fd(), temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const mode_t mode = ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? (st.st_mode & 07777) : 0644;
+    const int fd = ::openat(dirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         *message = QStringLiteral("%1 cannot be written beside the browser's file.").arg(QString::fromUtf8(name));
         return false;
@@ -179,7 +273,7 @@ bool BrowserWorkingCopies::writeOver(const Copy& copy, QString* message) const
     ok = ::close(fd) == 0 && ok;
     step("written beside");
     if (!ok) {
-        ::unlinkat(dir.fd(), temp.constData(), 0);
+        ::unlinkat(dirFd, temp.constData(), 0);
         *message = QStringLiteral("%1 could not be written in full.").arg(QString::fromUtf8(name));
         return false;
     }
@@ -188,22 +282,22 @@ bool BrowserWorkingCopies::writeOver(const Copy& copy, QString* message) const
         // its index are dropped so nothing of the old file is replayed onto the new.
         const QByteArray wal = QByteArray(name + "-wal");
         struct stat ws { };
-        if (::fstatat(dir.fd(), wal.constData(), &ws, AT_SYMLINK_NOFOLLOW) == 0 && ws.st_size > 0) {
-            ::unlinkat(dir.fd(), temp.constData(), 0);
+        if (::fstatat(dirFd, wal.constData(), &ws, AT_SYMLINK_NOFOLLOW) == 0 && ws.st_size > 0) {
+            ::unlinkat(dirFd, temp.constData(), 0);
             *message = QStringLiteral("%1 still has unsaved changes of the browser.").arg(QString::fromUtf8(name));
             return false;
         }
-        ::unlinkat(dir.fd(), QByteArray(name + "-shm").constData(), 0);
+        ::unlinkat(dirFd, QByteArray(name + "-shm").constData(), 0);
         step("index dropped");
-        ::unlinkat(dir.fd(), wal.constData(), 0);
+        ::unlinkat(dirFd, wal.constData(), 0);
         step("log dropped");
     }
-    if (::renameat(dir.fd(), temp.constData(), dir.fd(), name.constData()) != 0) {
-        ::unlinkat(dir.fd(), temp.constData(), 0);
+    if (::renameat(dirFd, temp.constData(), dirFd, name.constData()) != 0) {
+        ::unlinkat(dirFd, temp.constData(), 0);
         *message = QStringLiteral("%1 could not be replaced.").arg(QString::fromUtf8(name));
         return false;
     }
-    ::fsync(dir.fd());
+    ::fsync(dirFd);
     step("renamed");
     return true;
 }
@@ -218,29 +312,41 @@ BrowserWorkingCopies::Result BrowserWorkingCopies::putBack(
     const QString file = QFileInfo(copy.original).fileName();
     if (running && running())
         return { PutBack::Refused, QStringLiteral("%1 is running: quit %1 to clean its data.").arg(browserName) };
-    if (stateOf(copy.original, copy.kind) != copy.state)
+    // Every check before anything of the browser's is opened.
+    QByteArray entry;
+    const DescriptorWalk::Folder dir = folderOf(copy.original, &entry);
+    if (!dir.isOpen() || entry.isEmpty())
+        return { PutBack::Refused, QStringLiteral("The folder of %1 cannot be reached safely.").arg(file) };
+    if (stateAt(dir.fd(), entry, copy.kind) != copy.state)
         return { PutBack::Refused,
             QStringLiteral("%1 changed \"%2\" since the scan: scan again to clean it.").arg(browserName, file) };
     if (copy.kind == Kind::Database) {
-        // Only a sound copy goes back; and the browser's own file has every
-        // change of its log folded in first (what the copy holds too).
+        // Only a sound copy goes back, its own log folded in.
         auto edited = TessalyDatabase::databaseWithPath(copy.working);
-        const bool sound = edited->open() && edited->integrityCheck() == QLatin1String("ok");
+        const bool sound = edited->open() && edited->integrityCheck() == QLatin1String("ok") && edited->checkpoint();
         edited->close();
         if (!sound)
             return { PutBack::Failed,
                 QStringLiteral("The edited copy of \"%1\" is damaged; nothing was changed.").arg(file) };
-        auto own = TessalyDatabase::databaseWithPath(copy.original);
-        const bool folded = own->open() && own->checkpoint();
-        own->close();
-        if (!folded)
-            return { PutBack::Failed, QStringLiteral("\"%1\" of %2 could not be opened.").arg(file, browserName) };
+        // The browser's own file gets every change of its logs folded in first
+        // (what the copy holds too), so it is never without them.
+        const bool pending = (copy.state.wal.exists && copy.state.wal.size > 0)
+            || (copy.state.journal.exists && copy.state.journal.size > 0);
+        if (pending) {
+            const QString where = DescriptorWalk::locationOf(dir.fd());
+            auto own = TessalyDatabase::databaseWithPath(
+                where.isEmpty() ? QString() : where + QLatin1Char('/') + QFile::decodeName(entry));
+            const bool folded = own->open() && own->checkpoint();
+            own->close();
+            if (!folded)
+                return { PutBack::Failed, QStringLiteral("\"%1\" of %2 could not be opened.").arg(file, browserName) };
+        }
         step("log folded");
     }
     QString message;
-    if (!writeOver(copy, &message))
+    if (!writeOver(dir.fd(), entry, copy, &message))
         return { PutBack::Failed, message };
-    copy.state = stateOf(copy.original, copy.kind);
+    copy.state = stateAt(dir.fd(), entry, copy.kind);
     copy.changed = false;
     return { PutBack::Done, QString() };
 }

@@ -5,15 +5,18 @@
 #include <functional>
 
 // The copies of a browser's databases and property lists that a scan reads
-// and a clean edits. A copy is known only to the scan that made it, so a clean
-// never puts back a copy from an earlier run. A changed copy goes back over
-// the browser's file only while the browser does not run and its file is as
-// the copy found it, by writing beside it and renaming over it: the browser's
-// file is at every moment either as before or as after.
+// and a clean edits. A copy is made of the browser's file and its logs as
+// bytes, reached through the descriptor walk from the home, so a scan never
+// opens (and so never writes into) the browser's own files. A copy is known
+// only to the scan that made it, so a clean never puts back a copy from an
+// earlier run. A changed copy goes back over the browser's file only while
+// the browser does not run and its files are as the copy found them, by
+// writing beside it and renaming over it: the browser's file is at every
+// moment either as before or as after.
 class BrowserWorkingCopies {
 public:
     enum class Kind {
-        Database, // SQLite: copied through the backup interface, write-ahead log included
+        Database, // SQLite: the file with its write-ahead log and journal
         PlainFile,
     };
     enum class PutBack {
@@ -33,6 +36,11 @@ public:
 
     // Empties folder (only an absolute, non-root path); the folder itself stays.
     static bool clearFolder(const QString& folder);
+    // Whether folder is a real folder below the home, no link on the way.
+    static bool isReachableFolder(const QString& folder);
+    // Removes what a put-back cut short left beside original: our own file
+    // written beside it, when it is a regular file.
+    static void removeStalePutBack(const QString& original);
     // Forgets every copy and empties the folder.
     void clear();
 
@@ -78,9 +86,12 @@ private:
         State state;
         bool changed = false;
     };
-    static Signature signatureOf(const QString& path);
-    static State stateOf(const QString& path, Kind kind);
-    bool writeOver(const Copy& copy, QString* message) const;
+    // The entry name of the open folder dirFd, never following a link.
+    static Signature signatureAt(int dirFd, const QByteArray& name);
+    static State stateAt(int dirFd, const QByteArray& name, Kind kind);
+    // Copies name and its logs from dirFd to working as bytes; state is what was copied.
+    static bool copyAt(int dirFd, const QByteArray& name, const QString& working, Kind kind, State* state);
+    bool writeOver(int dirFd, const QByteArray& name, const Copy& copy, QString* message) const;
 
     QString m_folder;
     QHash<QString, Copy> m_copies;

@@ -152,12 +152,46 @@ void InternetAppEntity::clearTempCache(qint64 type)
 
 // ---- scans -----------------------------------------------------------------
 
+QStringList InternetAppEntity::workedFilesOf(qint64 type)
+{
+    QString folder;
+    QStringList names;
+    switch (type) {
+    case Chrome:
+    case Opera:
+        folder = type == Chrome ? chromeProfileFolder() : operaFolder();
+        names = { QStringLiteral("History"), QStringLiteral("Cookies"), QStringLiteral("Login Data") };
+        break;
+    case Firefox:
+        folder = firefoxProfileFolder();
+        names = { QStringLiteral("places.sqlite"), QStringLiteral("cookies.sqlite"),
+            QStringLiteral("content-prefs.sqlite"), QStringLiteral("formhistory.sqlite") };
+        break;
+    default:
+        folder = safariFolder();
+        names = { QStringLiteral("History.db"), QStringLiteral("History.plist"), QStringLiteral("Downloads.plist") };
+    }
+    QStringList out;
+    if (!folder.isEmpty()) {
+        for (const QString& n : std::as_const(names))
+            out.append(folder + QLatin1Char('/') + n);
+    }
+    return out;
+}
+
+void InternetAppEntity::removeStalePutBacks() const
+{
+    for (const QString& file : workedFilesOf(m_browserType))
+        BrowserWorkingCopies::removeStalePutBack(file);
+}
+
 void InternetAppEntity::queryCaches()
 {
     if (auto* d = delegate())
         d->scanStart(m_browserType);
     if (!getStopState()) {
         m_scanned = true;
+        removeStalePutBacks();
         switch (m_browserType) {
         case Chrome:
             queryAllChromeCaches();
@@ -652,6 +686,7 @@ void InternetAppEntity::removeCaches()
     if (auto* d = delegate())
         d->removeStart(m_browserType);
     if (!getStopState()) {
+        removeStalePutBacks();
         QList<Category> order;
         std::function<void()> removeAll;
         switch (m_browserType) {
@@ -699,16 +734,20 @@ int found(InternetAppEntity::Category c, FileStatus* status, bool (*filter)(cons
     return 0;
 }
 
-bool pathHolds(const FileStatus* status, const char* part)
+// Only the entry's own name counts: a folder on the way named "possession"
+// or "sessionstore-backups.default" makes no file of it a session.
+bool nameHolds(const FileStatus* status, const char* part)
 {
-    if (!status || !status->path)
+    if (!status || !status->path || (status->file_type & 4))
         return false;
-    return QString::fromUtf8(status->path).toLower().contains(QLatin1String(part)) && !(status->file_type & 4);
+    const char* slash = std::strrchr(status->path, '/');
+    const char* name = slash ? slash + 1 : status->path;
+    return QString::fromUtf8(name).toLower().contains(QLatin1String(part));
 }
 } // namespace
 
-bool filterSessionFile(const FileStatus* status) { return pathHolds(status, "session"); }
-bool filterFirefoxSessionFile(const FileStatus* status) { return pathHolds(status, "sessionstore"); }
+bool filterSessionFile(const FileStatus* status) { return nameHolds(status, "session"); }
+bool filterFirefoxSessionFile(const FileStatus* status) { return nameHolds(status, "sessionstore"); }
 
 int callBackForSafariInterCache(FileStatus* s, int32_t*) { return found(InternetAppEntity::Cache, s); }
 int callBackForSafariCookies(FileStatus* s, int32_t*) { return found(InternetAppEntity::Cookies, s); }

@@ -116,8 +116,11 @@ public:
     static QString chromeProfileFolder();
     static QString operaFolder();
     static QString safariFolder();
-    // The default Firefox profile folder, or null.
+    // The default Firefox profile folder, or null (also when it is not a real
+    // folder reached from the home without a link).
     static QString firefoxProfileFolder();
+    // The browser's files that a clean may put back (host paths).
+    static QStringList workedFilesOf(qint64 browserType);
 
 private:
     using RowMaker = std::function<std::shared_ptr<FileEntity>(const TessalyResultSet&)>;
@@ -140,6 +143,9 @@ private:
         QStringList paths;
         QString folder;
     };
+
+    // Deletes what a put-back cut short left beside the browser's files.
+    void removeStalePutBacks() const;
 
     // Scans.
     void scanned(Category c, const std::shared_ptr<FileEntity>& record);
@@ -269,7 +275,7 @@ int callbackForFirefoxInterSession(FileStatus* status, int32_t* stop);
 int callbackForOperaInterCache(FileStatus* status, int32_t* stop);
 int callBackForOperaCookies(FileStatus* status, int32_t* stop);
 int callBackForOperaSessionHistory(FileStatus* status, int32_t* stop);
-// Session files: the lower-cased path holds "session" and the entry is no folder.
+// Session files: the lower-cased name of the entry holds "session" and the entry is no folder.
 bool filterSessionFile(const FileStatus* status);
-// Firefox session files: the lower-cased path holds "sessionstore" and the entry is no folder.
+// Firefox session files: the lower-cased name holds "sessionstore" and the entry is no folder.
 bool filterFirefoxSessionFile(const FileStatus* status);

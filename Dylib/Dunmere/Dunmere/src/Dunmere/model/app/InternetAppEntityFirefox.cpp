@@ -45,7 +45,10 @@ QString InternetAppEntity::firefoxProfileFolder()
 {
     if (!acq_firefox_default_file() || !fire_fox_default_path || !*fire_fox_default_path)
         return QString();
-    return GeneralUtility::convertCstringToString(fire_fox_default_path);
+    // A profile that is a link (or lies behind one) may lead out of the Mac
+    // tree: none of it is read or written.
+    const QString profile = GeneralUtility::convertCstringToString(fire_fox_default_path);
+    return BrowserWorkingCopies::isReachableFolder(profile) ? profile : QString();
 }
 
 void InternetAppEntity::queryAllFirefoxCaches()
@@ -193,7 +196,8 @@ void InternetAppEntity::queryFirefoxDownloadHistory()
 
 void InternetAppEntity::queryFirefoxSession()
 {
-    scanFiles(Sessions, &firefox_internet_sesssion, &callbackForFirefoxInterSession);
+    if (!firefoxProfileFolder().isEmpty())
+        scanFiles(Sessions, &firefox_internet_sesssion, &callbackForFirefoxInterSession);
     scanned(Sessions, nullptr);
 }
 
