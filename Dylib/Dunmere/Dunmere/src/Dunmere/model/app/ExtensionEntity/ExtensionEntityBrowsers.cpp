@@ -3,6 +3,8 @@
 #include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
 #include "Dunmere/model/app/ExtensionEntity/ExtensionLoginItem.h"
 
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
+
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Paths.h"
@@ -164,8 +166,10 @@ void ExtensionEntity::removeChormeExtensions()
                 continue;
             const QString folder = childOf(chromeExtensions(), key);
             notifyRestart();
-            // The settings entry and the listed item go only with the folder.
-            if (!folder.isEmpty() && folder == item->path() && GeneralUtility::remove(folder)) {
+            // The settings entry and the listed item go only with the folder,
+            // and the folder only from the Extensions folder it was listed in,
+            // reached through real folders: a linked folder refuses.
+            if (!folder.isEmpty() && folder == item->path() && ScanGuard::removeUnder(folder, { chromeExtensions() })) {
                 settings.remove(key);
                 removed.append(item);
                 reportRemoved(item.get(), true);
@@ -258,8 +262,9 @@ void ExtensionEntity::removeSafariExtensions()
         for (const auto& item : chosen) {
             if (archive.isEmpty() || item->path() != archive)
                 continue;
-            // The entry leaves the list only with its archive.
-            if (GeneralUtility::remove(archive)) {
+            // The entry leaves the list only with its archive, and the archive
+            // goes only from the Extensions folder, reached through real folders.
+            if (ScanGuard::removeUnder(archive, { safariExtensions() })) {
                 drop = true;
                 notifyRestart();
                 removed.append(item);
