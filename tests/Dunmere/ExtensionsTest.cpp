@@ -554,3 +554,52 @@ TEST(ExtensionLinks, ListedItemsNeverGoThroughALinkedFolder)
     }
 }
 
+// A browser settings file that is (or becomes, after the listing) a link to a
+// file outside the Mac root: switching and removing write the browser's own
+// entry, never the outside file.
+TEST(ExtensionLinks, SettingsFileThatIsALinkIsNeverWrittenThrough)
+{
+    const struct {
+        const char* label;
+        qint64 type;
+        const char* item;
+        const char* settings; // Mac path of the browser's settings file
+    } cases[] = {
+        { "chrome", 0, "Alpha", "~/Library/Application Support/Google/Chrome/Default/Preferences" },
+        { "safari", 1, "One.safariextz", "~/Library/Safari/Extensions/Extensions.plist" },
+    };
+    for (const auto& c : cases) {
+        MacTree t;
+        const QString settings = t.path(QLatin1String(c.settings));
+        if (c.type == 0) {
+            t.folder(QStringLiteral("~/Library/Application Support/Google/Chrome/Default/Extensions/Alpha/1.0"));
+            t.file(QLatin1String(c.settings), chromePreferences(QStringLiteral("Alpha")));
+        } else {
+            t.file(QStringLiteral("~/Library/Safari/Extensions/One.safariextz"), "zip");
+            t.plist(QLatin1String(c.settings),
+                QVariantMap { { QStringLiteral("Installed Extensions"),
+                    QVariantList {
+                        QVariantMap { { QStringLiteral("Archive File Name"), QStringLiteral("One.safariextz") },
+                            { QStringLiteral("Enabled"), true } } } } },
+                true);
+        }
+        Recorder r;
+        auto kind = query(c.type, r);
+        auto item = named(*kind, QLatin1String(c.item));
+        ASSERT_TRUE(item) << c.label;
+
+        // Now the file is a link to the user's own file elsewhere, with the same content.
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("settings"));
+        ASSERT_TRUE(QFile::rename(settings, outside));
+        t.symlink(QLatin1String(c.settings), outside);
+        const auto before = contentOf(outside);
+
+        item->setEnabledManually(false);
+        EXPECT_EQ(contentOf(outside), before) << c.label << ": switched";
+        item->setCheckState(1, false, nullptr);
+        kind->removeExtensions();
+        EXPECT_EQ(contentOf(outside), before) << c.label << ": removed";
+        EXPECT_TRUE(QFileInfo::exists(settings)) << c.label;
+    }
+}

@@ -3,6 +3,7 @@
 #include "Corvath/util/DescriptorWalk.h"
 #include "Tessaly/TessalyDatabase.h"
 
+#include "Platform/FileReplace.h"
 #include "Platform/Paths.h"
 
 #include <QDir>
@@ -18,24 +19,11 @@
 
 namespace {
 
+namespace FileReplace = Platform::FileReplace;
+
 std::atomic<BrowserWorkingCopies::StepHook> g_hook { nullptr };
 
 QLatin1String side(const char* s) { return QLatin1String(s); }
-
-// Writes all of data to fd; false on any short or failed write.
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -152,44 +140,28 @@ bool BrowserWorkingCopies::writeOver(const Copy& copy, QString* message) const
             = QStringLiteral("The folder of %1 cannot be reached safely.").arg(QFileInfo(copy.original).fileName());
         return false;
     }
-    const QByteArray temp = QByteArray("." + name + ".putback");
-    ::unlinkat(dir.fd(), temp.constData(), 0);
-
     QFile source(copy.working);
     if (!source.open(QIODevice::ReadOnly)) {
         *message = QStringLiteral("The edited copy of %1 cannot be read.").arg(QString::fromUtf8(name));
         return false;
     }
-    struct stat st { };
-    const mode_t mode
-        = ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? (st.st_mode & 07777) : 0644;
-    const int fd = ::openat(dir.fd(), temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) {
-        *message = QStringLiteral("%1 cannot be written beside the browser's file.").arg(QString::fromUtf8(name));
-        return false;
-    }
-    bool ok = true;
-    while (ok && !source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        ok = !chunk.isEmpty() && writeAll(fd, chunk.constData(), chunk.size());
-    }
-    if (ok && st.st_uid != ::geteuid())
-        (void)::fchown(fd, st.st_uid, st.st_gid);
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    step("written beside");
-    if (!ok) {
-        ::unlinkat(dir.fd(), temp.constData(), 0);
-        *message = QStringLiteral("%1 could not be written in full.").arg(QString::fromUtf8(name));
-        return false;
-    }
-    if (copy.kind == Kind::Database) {
+    const auto fill = [&](int fd) {
+        bool ok = true;
+        while (ok && !source.atEnd()) {
+            const QByteArray chunk = source.read(1 << 20);
+            ok = !chunk.isEmpty() && FileReplace::writeAll(fd, chunk.constData(), chunk.size());
+        }
+        return ok;
+    };
+    const auto beforeRename = [&] {
+        step("written beside");
+        if (copy.kind != Kind::Database)
+            return true;
         // The browser's log was folded into its file before; an empty log and
         // its index are dropped so nothing of the old file is replayed onto the new.
         const QByteArray wal = QByteArray(name + "-wal");
         struct stat ws { };
         if (::fstatat(dir.fd(), wal.constData(), &ws, AT_SYMLINK_NOFOLLOW) == 0 && ws.st_size > 0) {
-            ::unlinkat(dir.fd(), temp.constData(), 0);
             *message = QStringLiteral("%1 still has unsaved changes of the browser.").arg(QString::fromUtf8(name));
             return false;
         }
@@ -197,15 +169,25 @@ bool BrowserWorkingCopies::writeOver(const Copy& copy, QString* message) const
         step("index dropped");
         ::unlinkat(dir.fd(), wal.constData(), 0);
         step("log dropped");
-    }
-    if (::renameat(dir.fd(), temp.constData(), dir.fd(), name.constData()) != 0) {
-        ::unlinkat(dir.fd(), temp.constData(), 0);
+        return true;
+    };
+    switch (FileReplace::replaceEntry(dir.fd(), name, fill, beforeRename)) {
+    case FileReplace::Outcome::Done:
+        step("renamed");
+        return true;
+    case FileReplace::Outcome::NotCreated:
+        *message = QStringLiteral("%1 cannot be written beside the browser's file.").arg(QString::fromUtf8(name));
+        return false;
+    case FileReplace::Outcome::NotWritten:
+        *message = QStringLiteral("%1 could not be written in full.").arg(QString::fromUtf8(name));
+        return false;
+    case FileReplace::Outcome::Stopped:
+        return false; // the message is set
+    case FileReplace::Outcome::NotRenamed:
         *message = QStringLiteral("%1 could not be replaced.").arg(QString::fromUtf8(name));
         return false;
     }
-    ::fsync(dir.fd());
-    step("renamed");
-    return true;
+    return false;
 }
 
 BrowserWorkingCopies::Result BrowserWorkingCopies::putBack(

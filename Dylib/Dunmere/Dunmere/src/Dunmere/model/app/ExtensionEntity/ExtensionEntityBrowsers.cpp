@@ -5,8 +5,10 @@
 
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 
+#include "Platform/FileReplace.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 
@@ -15,7 +17,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -61,13 +62,28 @@ std::optional<QJsonObject> readPreferences()
     return doc.object();
 }
 
+// A browser's settings file replaced whole: written beside it and renamed over
+// its own name in its folder, which is reached from the home (or the Mac root)
+// through real folders. A link standing at the name is replaced, never written
+// through, and a linked folder on the way refuses.
+bool replaceSettings(const QString& path, const QByteArray& data)
+{
+    const QString home = QDir::cleanPath(Platform::homeDirectory());
+    const QString anchor = path.startsWith(home + QLatin1Char('/')) ? home : QDir::cleanPath(Platform::macRoot());
+    QByteArray name;
+    const DescriptorWalk::Folder dir = DescriptorWalk::parentBelow(anchor, path, &name);
+    return !data.isEmpty() && dir.isOpen() && !name.isEmpty()
+        && Platform::FileReplace::replaceEntryWith(dir.fd(), name, data);
+}
+
 bool writePreferences(const QJsonObject& prefs)
 {
-    QSaveFile f(chromePreferences());
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(QJsonDocument(prefs).toJson(QJsonDocument::Indented));
-    return f.commit();
+    return replaceSettings(chromePreferences(), QJsonDocument(prefs).toJson(QJsonDocument::Indented));
+}
+
+bool writeSafariList(const QVariantMap& list)
+{
+    return replaceSettings(safariList(), PL::toData(list, PL::Format::Xml));
 }
 
 QJsonObject settingsOf(const QJsonObject& prefs)
@@ -240,7 +256,7 @@ void ExtensionEntity::updateSafariExtension(ExtensionItem* item)
         }
     }
     list->insert(QStringLiteral("Installed Extensions"), entries);
-    if (!PL::write(safariList(), *list, PL::Format::Xml))
+    if (!writeSafariList(*list))
         qWarning("Safari extensions list could not be written");
 }
 
@@ -279,6 +295,6 @@ void ExtensionEntity::removeSafariExtensions()
             kept.append(v);
     }
     list->insert(QStringLiteral("Installed Extensions"), kept);
-    if (!PL::write(safariList(), *list, PL::Format::Xml))
+    if (!writeSafariList(*list))
         qWarning("Safari extensions list could not be written");
 }
