@@ -1,9 +1,9 @@
 #include "Platform/KeyedArchive.h"
+#include "Platform/FileReplace.h"
 #include "Platform/PropertyList.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 
 namespace Platform::KeyedArchive {
 
@@ -101,10 +101,8 @@ bool archiveRootObject(const QVariantMap& root, const QString& path)
     const QByteArray data = archivedData(root);
     if (data.isEmpty())
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
-        return false;
-    return f.commit();
+    // Replaced beside, never written through a link standing at the name.
+    return FileReplace::replaceFile(path, data);
 }
 
 std::optional<QVariantMap> unarchiveFile(const QString& path)

@@ -32,6 +32,7 @@ QByteArray archivedStrings(const QStringList& strings);
 std::optional<QStringList> unarchiveStrings(const QByteArray& data);
 
 // Written atomically: the old file stays whole until the new one is complete.
+// A link at path is replaced by the file, never written through.
 bool archiveRootObject(const QVariantMap& root, const QString& path);
 std::optional<QVariantMap> unarchiveFile(const QString& path);
 

@@ -1,9 +1,9 @@
 #include "Platform/PropertyList.h"
+#include "Platform/FileReplace.h"
 #include "Platform/PropertyListShape.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTimeZone>
 
@@ -566,12 +566,8 @@ bool write(const QString& path, const QVariant& value, Format format)
     const QByteArray data = toData(value, format);
     if (data.isEmpty())
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(data) != data.size())
-        return false;
-    return f.commit();
+    // Replaced beside, never written through a link standing at the name.
+    return FileReplace::replaceFile(path, data);
 }
 
 } // namespace Platform::PropertyList

@@ -18,7 +18,8 @@ QVariant read(const QString& path, Format* format = nullptr);
 QVariantMap readDictionary(const QString& path);
 
 QByteArray toData(const QVariant& value, Format format);
-// Written atomically (temporary file and rename); false on any failure.
+// Written atomically (temporary file and rename); false on any failure. A link
+// at path is replaced by the file, never written through.
 bool write(const QString& path, const QVariant& value, Format format = Format::Binary);
 
 // OpenStep text: dictionaries, arrays, quoted and bare strings, <hex data>, comments.

@@ -5,6 +5,7 @@
 
 #include "support/FakeDock.h"
 #include "support/MacTree.h"
+#include "support/QtPrinters.h"
 
 #include "Platform/LoginItems.h"
 #include "Platform/PropertyList.h"
@@ -16,6 +17,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -441,5 +445,161 @@ TEST(ExtensionFolders, OffThenOnRestoresEveryFileAndDeleteTakesOnlyTheItem)
             }
         }
         EXPECT_TRUE(QFileInfo::exists(keep));
+    }
+}
+
+namespace {
+
+// The bytes of a file, or of every file below a folder, by relative path.
+QMap<QString, QByteArray> contentOf(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return snapshot(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return { { QString(), f.readAll() } };
+}
+
+QByteArray chromePreferences(const QString& key)
+{
+    QJsonObject manifest, entry, settings, extensions, prefs;
+    manifest.insert(QStringLiteral("name"), key);
+    entry.insert(QStringLiteral("path"), QString(key + QStringLiteral("/1.0")));
+    entry.insert(QStringLiteral("state"), 1);
+    entry.insert(QStringLiteral("manifest"), manifest);
+    settings.insert(key, entry);
+    extensions.insert(QStringLiteral("settings"), settings);
+    prefs.insert(QStringLiteral("extensions"), extensions);
+    return QJsonDocument(prefs).toJson();
+}
+
+} // namespace
+
+// A browser or plug-in folder that is a link into the user's own documents:
+// what it lists there is neither removed nor replaced through the link.
+TEST(ExtensionLinks, ListedItemsNeverGoThroughALinkedFolder)
+{
+    const struct {
+        const char* label;
+        qint64 type;
+        const char* item; // name the page lists
+        const char* victim; // what must survive, byte for byte
+        bool switchOff; // switch the item off instead of removing it
+        std::function<void(MacTree&)> build;
+    } cases[] = {
+        { "chrome", 0, "Thesis", "~/Documents/Thesis", false,
+            [](MacTree& t) {
+                t.symlink(QStringLiteral("~/Library/Application Support/Google/Chrome/Default/Extensions"),
+                    t.path(QStringLiteral("~/Documents")));
+                t.file(QStringLiteral("~/Library/Application Support/Google/Chrome/Default/Preferences"),
+                    chromePreferences(QStringLiteral("Thesis")));
+            } },
+        { "safari", 1, "Taxes", "~/Documents/Taxes", false,
+            [](MacTree& t) {
+                t.folder(QStringLiteral("~/Library/Safari"));
+                t.symlink(QStringLiteral("~/Library/Safari/Extensions"), t.path(QStringLiteral("~/Documents")));
+                t.plist(QStringLiteral("~/Documents/Extensions.plist"),
+                    QVariantMap { { QStringLiteral("Installed Extensions"),
+                        QVariantList { QVariantMap { { QStringLiteral("Archive File Name"), QStringLiteral("Taxes") },
+                            { QStringLiteral("Enabled"), true } } } } });
+            } },
+        { "contacts plug-ins", 2, "Thesis", "~/Documents/Thesis", false,
+            [](MacTree& t) {
+                t.folder(QStringLiteral("~/Library"));
+                t.symlink(QStringLiteral("~/Library/Address Book Plug-Ins"), t.path(QStringLiteral("~/Documents")));
+            } },
+        { "startup items", 5, "Taxes.pdf", "~/Documents/Taxes.pdf", false,
+            [](MacTree& t) {
+                t.folder(QStringLiteral("/Library"));
+                t.symlink(QStringLiteral("/Library/StartupItems"), t.path(QStringLiteral("~/Documents")));
+            } },
+        { "contacts plug-in switched off", 2, "Thesis", "~/Documents/Thesis", true,
+            [](MacTree& t) {
+                bundle(t, QStringLiteral("~/Library/Address Book Plug-Ins/Thesis"));
+                t.symlink(
+                    QStringLiteral("~/Library/Address Book Plug-Ins Disabled"), t.path(QStringLiteral("~/Documents")));
+            } },
+        { "startup item switched off", 5, "Taxes.pdf", "~/Documents/Taxes.pdf", true,
+            [](MacTree& t) {
+                t.file(QStringLiteral("/Library/StartupItems/Taxes.pdf"), "#!/bin/sh\n");
+                t.symlink(QStringLiteral("/Library/StartupItems Disabled"), t.path(QStringLiteral("~/Documents")));
+            } },
+    };
+    for (const auto& c : cases) {
+        MacTree t;
+        const QString victim = QString::fromLatin1(c.victim);
+        if (victim.endsWith(QLatin1String(".pdf"))) {
+            t.file(victim, "return of the year");
+        } else {
+            t.file(victim + QStringLiteral("/chapter1.txt"), "years of work");
+            t.file(victim + QStringLiteral("/1.0/notes.txt"), "more work");
+        }
+        c.build(t);
+        const auto before = contentOf(t.path(victim));
+
+        Recorder r;
+        auto kind = query(c.type, r);
+        auto item = named(*kind, QLatin1String(c.item));
+        ASSERT_TRUE(item) << c.label << ": " << names(*kind).join(QLatin1Char(' ')).toStdString();
+        if (c.switchOff) {
+            item->setEnabledManually(false);
+        } else {
+            item->setCheckState(1, false, nullptr);
+            kind->removeExtensions();
+            EXPECT_EQ(r.removed, (QList<std::pair<QString, bool>> { { QLatin1String(c.item), false } })) << c.label;
+            EXPECT_TRUE(named(*kind, QLatin1String(c.item))) << c.label << ": still listed";
+        }
+        EXPECT_EQ(contentOf(t.path(victim)), before) << c.label;
+    }
+}
+
+// A browser settings file that is (or becomes, after the listing) a link to a
+// file outside the Mac root: switching and removing write the browser's own
+// entry, never the outside file.
+TEST(ExtensionLinks, SettingsFileThatIsALinkIsNeverWrittenThrough)
+{
+    const struct {
+        const char* label;
+        qint64 type;
+        const char* item;
+        const char* settings; // Mac path of the browser's settings file
+    } cases[] = {
+        { "chrome", 0, "Alpha", "~/Library/Application Support/Google/Chrome/Default/Preferences" },
+        { "safari", 1, "One.safariextz", "~/Library/Safari/Extensions/Extensions.plist" },
+    };
+    for (const auto& c : cases) {
+        MacTree t;
+        const QString settings = t.path(QLatin1String(c.settings));
+        if (c.type == 0) {
+            t.folder(QStringLiteral("~/Library/Application Support/Google/Chrome/Default/Extensions/Alpha/1.0"));
+            t.file(QLatin1String(c.settings), chromePreferences(QStringLiteral("Alpha")));
+        } else {
+            t.file(QStringLiteral("~/Library/Safari/Extensions/One.safariextz"), "zip");
+            t.plist(QLatin1String(c.settings),
+                QVariantMap { { QStringLiteral("Installed Extensions"),
+                    QVariantList {
+                        QVariantMap { { QStringLiteral("Archive File Name"), QStringLiteral("One.safariextz") },
+                            { QStringLiteral("Enabled"), true } } } } },
+                true);
+        }
+        Recorder r;
+        auto kind = query(c.type, r);
+        auto item = named(*kind, QLatin1String(c.item));
+        ASSERT_TRUE(item) << c.label;
+
+        // Now the file is a link to the user's own file elsewhere, with the same content.
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("settings"));
+        ASSERT_TRUE(QFile::rename(settings, outside));
+        t.symlink(QLatin1String(c.settings), outside);
+        const auto before = contentOf(outside);
+
+        item->setEnabledManually(false);
+        EXPECT_EQ(contentOf(outside), before) << c.label << ": switched";
+        item->setCheckState(1, false, nullptr);
+        kind->removeExtensions();
+        EXPECT_EQ(contentOf(outside), before) << c.label << ": removed";
+        EXPECT_TRUE(QFileInfo::exists(settings)) << c.label;
     }
 }

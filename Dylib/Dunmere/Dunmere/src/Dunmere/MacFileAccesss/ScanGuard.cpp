@@ -1,6 +1,7 @@
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 
 #include "Corvath/util/DescriptorWalk.h"
+#include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Paths.h"
 
@@ -107,6 +108,26 @@ bool moveToTrashUnder(const QString& path, const QStringList& folders)
     if (folder.isNull() || check(path, folder) != Verdict::Safe)
         return false;
     return DescriptorWalk::moveToTrashBelow(walkAnchor(folder), path, path);
+}
+
+bool moveUnder(const QString& path, const QStringList& folders, const QString& target, const QStringList& targetFolders)
+{
+    const QString from = folderOf(path, folders), to = folderOf(target, targetFolders);
+    const auto placesHold = [&] {
+        return !from.isNull() && !to.isNull() && check(path, from) == Verdict::Safe
+            && check(target, to) == Verdict::Gone;
+    };
+    if (!placesHold())
+        return false;
+    const auto done = DescriptorWalk::renameBelow(walkAnchor(from), path, walkAnchor(to), target);
+    if (done == DescriptorWalk::Outcome::Done)
+        return true;
+    const int err = errno;
+    if (done != DescriptorWalk::Outcome::Failed || (err != EACCES && err != EPERM && err != EXDEV))
+        return false;
+    // Both walks got through; what is left is a matter of rights or of the
+    // file system, which the general move (and its privileged fall-back) handles.
+    return placesHold() && !GeneralUtility::move(path, target, false).isNull();
 }
 
 } // namespace ScanGuard

@@ -32,4 +32,12 @@ bool removeUnder(const QString& path, const QStringList& folders);
 // The same for a move into the user's Trash; false when nothing is there.
 bool moveToTrashUnder(const QString& path, const QStringList& folders);
 
+// Moves path (checked against the deepest of folders holding it) to target,
+// whose folder is reached from the deepest of targetFolders through real
+// folders too. Nothing standing at target is replaced. When the user may not
+// move it (or it must cross file systems), both places are checked afresh and
+// the privileged move is asked. True when it moved.
+bool moveUnder(
+    const QString& path, const QStringList& folders, const QString& target, const QStringList& targetFolders);
+
 } // namespace ScanGuard

@@ -3,6 +3,7 @@
 #include "Corvath/util/DescriptorWalk.h"
 #include "Tessaly/TessalyDatabase.h"
 
+#include "Platform/FileReplace.h"
 #include "Platform/Paths.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 namespace {
+
+namespace FileReplace = Platform::FileReplace;
 
 std::atomic<BrowserWorkingCopies::StepHook> g_hook { nullptr };
 
@@ -38,21 +41,6 @@ int openForCopy(int dirFd, const QByteArray& name)
     if (fd < 0 && errno == EPERM)
         fd = ::openat(dirFd, name.constData(), flags);
     return fd;
-}
-
-// Writes all of data to fd; false on any short or failed write.
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
 }
 
 } // namespace
@@ -190,7 +178,7 @@ bool BrowserWorkingCopies::copyAt(int dirFd, const QByteArray& name, const QStri
                 ok = n == 0;
                 break;
             }
-            ok = writeAll(to, buffer, n);
+            ok = FileReplace::writeAll(to, buffer, n);
         }
         ::close(from);
         if (to >= 0)
@@ -247,43 +235,28 @@ bool BrowserWorkingCopies::make(const QString& name, const QString& original, Ki
 
 bool BrowserWorkingCopies::writeOver(int dirFd, const QByteArray& name, const Copy& copy, QString* message) const
 {
-    const QByteArray temp = putBackName(name);
-    ::unlinkat(dirFd, temp.constData(), 0);
-
     QFile source(copy.working);
     if (!source.open(QIODevice::ReadOnly)) {
         *message = QStringLiteral("The edited copy of %1 cannot be read.").arg(QString::fromUtf8(name));
         return false;
     }
-    struct stat st { };
-    const mode_t mode = ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? (st.st_mode & 07777) : 0644;
-    const int fd = ::openat(dirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) {
-        *message = QStringLiteral("%1 cannot be written beside the browser's file.").arg(QString::fromUtf8(name));
-        return false;
-    }
-    bool ok = true;
-    while (ok && !source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        ok = !chunk.isEmpty() && writeAll(fd, chunk.constData(), chunk.size());
-    }
-    if (ok && st.st_uid != ::geteuid())
-        (void)::fchown(fd, st.st_uid, st.st_gid);
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    step("written beside");
-    if (!ok) {
-        ::unlinkat(dirFd, temp.constData(), 0);
-        *message = QStringLiteral("%1 could not be written in full.").arg(QString::fromUtf8(name));
-        return false;
-    }
-    if (copy.kind == Kind::Database) {
+    const auto fill = [&](int fd) {
+        bool ok = true;
+        while (ok && !source.atEnd()) {
+            const QByteArray chunk = source.read(1 << 20);
+            ok = !chunk.isEmpty() && FileReplace::writeAll(fd, chunk.constData(), chunk.size());
+        }
+        return ok;
+    };
+    const auto beforeRename = [&] {
+        step("written beside");
+        if (copy.kind != Kind::Database)
+            return true;
         // The browser's log was folded into its file before; an empty log and
         // its index are dropped so nothing of the old file is replayed onto the new.
         const QByteArray wal = QByteArray(name + "-wal");
         struct stat ws { };
         if (::fstatat(dirFd, wal.constData(), &ws, AT_SYMLINK_NOFOLLOW) == 0 && ws.st_size > 0) {
-            ::unlinkat(dirFd, temp.constData(), 0);
             *message = QStringLiteral("%1 still has unsaved changes of the browser.").arg(QString::fromUtf8(name));
             return false;
         }
@@ -291,15 +264,25 @@ bool BrowserWorkingCopies::writeOver(int dirFd, const QByteArray& name, const Co
         step("index dropped");
         ::unlinkat(dirFd, wal.constData(), 0);
         step("log dropped");
-    }
-    if (::renameat(dirFd, temp.constData(), dirFd, name.constData()) != 0) {
-        ::unlinkat(dirFd, temp.constData(), 0);
+        return true;
+    };
+    switch (FileReplace::replaceEntry(dirFd, name, fill, beforeRename, putBackName(name))) {
+    case FileReplace::Outcome::Done:
+        step("renamed");
+        return true;
+    case FileReplace::Outcome::NotCreated:
+        *message = QStringLiteral("%1 cannot be written beside the browser's file.").arg(QString::fromUtf8(name));
+        return false;
+    case FileReplace::Outcome::NotWritten:
+        *message = QStringLiteral("%1 could not be written in full.").arg(QString::fromUtf8(name));
+        return false;
+    case FileReplace::Outcome::Stopped:
+        return false; // the message is set
+    case FileReplace::Outcome::NotRenamed:
         *message = QStringLiteral("%1 could not be replaced.").arg(QString::fromUtf8(name));
         return false;
     }
-    ::fsync(dirFd);
-    step("renamed");
-    return true;
+    return false;
 }
 
 BrowserWorkingCopies::Result BrowserWorkingCopies::putBack(

@@ -1,6 +1,7 @@
 #include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/app/ExtensionEntity/ExtensionLoginItem.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
@@ -196,7 +197,9 @@ void ExtensionEntity::sharedRemoval(const std::function<bool(const ExtensionItem
         const QString path = pathOf(*item);
         if (needPath && (path.isEmpty() || !(QFileInfo::exists(path) || QFileInfo(path).isSymLink())))
             continue;
-        if (GeneralUtility::remove(path)) {
+        // Every kind lists an item as an entry of the folder it looked in: it
+        // goes only from there, so a link on the way refuses.
+        if (!path.isEmpty() && ScanGuard::removeUnder(path, { QFileInfo(path).path() })) {
             notifyRestart();
             removed.append(item);
             reportRemoved(item.get(), true);
@@ -235,17 +238,15 @@ void ExtensionEntity::listFolders(const QList<FolderSpec>& folders)
     }
 }
 
-bool ExtensionEntity::moveInto(ExtensionItem* item, const QString& targetFolder, Mover mover, bool restartNotice)
+bool ExtensionEntity::moveInto(ExtensionItem* item, const QString& targetFolder, bool restartNotice)
 {
     const QString from = item->path();
     const QString target = targetFolder + QLatin1Char('/') + QFileInfo(from).fileName();
+    // Both ends are entries of the listed folders: neither the removal of what
+    // stands at the target nor the move may pass a link on the way.
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-        GeneralUtility::remove(target);
-    bool moved = false;
-    if (mover == Mover::System)
-        moved = !GeneralUtility::move(from, target, true).isNull();
-    else
-        moved = QDir().rename(from, target);
+        ScanGuard::removeUnder(target, { targetFolder });
+    const bool moved = ScanGuard::moveUnder(from, { QFileInfo(from).path() }, target, { targetFolder });
     if (!moved) {
         qWarning("moveItem %s failed!", qPrintable(from));
         return false;

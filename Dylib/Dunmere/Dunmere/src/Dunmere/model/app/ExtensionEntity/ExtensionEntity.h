@@ -134,7 +134,8 @@ private:
     void reportRemoved(ExtensionItem* item, bool success);
     // Moves the item under its own name into target (an item of that name there
     // is deleted first); true when it moved, and then its path is the new place.
-    bool moveInto(ExtensionItem* item, const QString& target, Mover mover, bool restartNotice);
+    // Where the user may not, the privileged move is asked.
+    bool moveInto(ExtensionItem* item, const QString& target, bool restartNotice);
     // How a folder-based kind switches an item between a folder and its
     // " Disabled" sibling.
     struct SwitchRule {

@@ -3,8 +3,12 @@
 #include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
 #include "Dunmere/model/app/ExtensionEntity/ExtensionLoginItem.h"
 
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
+
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 
+#include "Platform/FileReplace.h"
 #include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
@@ -14,7 +18,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -60,13 +63,28 @@ std::optional<QJsonObject> readPreferences()
     return doc.object();
 }
 
+// A browser's settings file replaced whole: written beside it and renamed over
+// its own name in its folder, which is reached from the home (or the Mac root)
+// through real folders. A link standing at the name is replaced, never written
+// through, and a linked folder on the way refuses.
+bool replaceSettings(const QString& path, const QByteArray& data)
+{
+    const QString home = QDir::cleanPath(Platform::homeDirectory());
+    const QString anchor = path.startsWith(home + QLatin1Char('/')) ? home : QDir::cleanPath(Platform::macRoot());
+    QByteArray name;
+    const DescriptorWalk::Folder dir = DescriptorWalk::parentBelow(anchor, path, &name);
+    return !data.isEmpty() && dir.isOpen() && !name.isEmpty()
+        && Platform::FileReplace::replaceEntryWith(dir.fd(), name, data);
+}
+
 bool writePreferences(const QJsonObject& prefs)
 {
-    QSaveFile f(chromePreferences());
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(QJsonDocument(prefs).toJson(QJsonDocument::Indented));
-    return f.commit();
+    return replaceSettings(chromePreferences(), QJsonDocument(prefs).toJson(QJsonDocument::Indented));
+}
+
+bool writeSafariList(const QVariantMap& list)
+{
+    return replaceSettings(safariList(), PL::toData(list, PL::Format::Xml));
 }
 
 QJsonObject settingsOf(const QJsonObject& prefs)
@@ -165,8 +183,10 @@ void ExtensionEntity::removeChormeExtensions()
                 continue;
             const QString folder = childOf(chromeExtensions(), key);
             notifyRestart();
-            // The settings entry and the listed item go only with the folder.
-            if (!folder.isEmpty() && folder == item->path() && GeneralUtility::remove(folder)) {
+            // The settings entry and the listed item go only with the folder,
+            // and the folder only from the Extensions folder it was listed in,
+            // reached through real folders: a linked folder refuses.
+            if (!folder.isEmpty() && folder == item->path() && ScanGuard::removeUnder(folder, { chromeExtensions() })) {
                 settings.remove(key);
                 removed.append(item);
                 reportRemoved(item.get(), true);
@@ -237,7 +257,7 @@ void ExtensionEntity::updateSafariExtension(ExtensionItem* item)
         }
     }
     list->insert(QStringLiteral("Installed Extensions"), entries);
-    if (!PL::write(safariList(), *list, PL::Format::Xml))
+    if (!writeSafariList(*list))
         qWarning("Safari extensions list could not be written");
 }
 
@@ -259,8 +279,9 @@ void ExtensionEntity::removeSafariExtensions()
         for (const auto& item : chosen) {
             if (archive.isEmpty() || item->path() != archive)
                 continue;
-            // The entry leaves the list only with its archive.
-            if (GeneralUtility::remove(archive)) {
+            // The entry leaves the list only with its archive, and the archive
+            // goes only from the Extensions folder, reached through real folders.
+            if (ScanGuard::removeUnder(archive, { safariExtensions() })) {
                 drop = true;
                 notifyRestart();
                 removed.append(item);
@@ -275,6 +296,6 @@ void ExtensionEntity::removeSafariExtensions()
             kept.append(v);
     }
     list->insert(QStringLiteral("Installed Extensions"), kept);
-    if (!PL::write(safariList(), *list, PL::Format::Xml))
+    if (!writeSafariList(*list))
         qWarning("Safari extensions list could not be written");
 }

@@ -4,6 +4,7 @@
 #include "Dunmere/model/app/ExtensionEntity/ExtensionLoginItem.h"
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
 
 #include "Corvath/category/NSDictionaryExtendTool.h"
 #include "Corvath/mac_file/utility/utility.h"
@@ -255,12 +256,10 @@ void ExtensionEntity::updateStartUpItem(ExtensionLoginItem* item)
         QDir().mkpath(target);
     const QString from = item->path();
     const QString to = target + QLatin1Char('/') + QFileInfo(from).fileName();
+    // Both ends are entries of the two listed folders, reached through real folders only.
     if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
-        GeneralUtility::remove(to);
-    bool moved = QDir().rename(from, to);
-    if (!moved)
-        moved = !GeneralUtility::move(from, to, true).isNull();
-    if (!moved) {
+        ScanGuard::removeUnder(to, { target });
+    if (!ScanGuard::moveUnder(from, { QFileInfo(from).path() }, to, { target })) {
         item->setEnabled(!wanted);
         qWarning("moveItem %s failed!", qPrintable(from));
         return;

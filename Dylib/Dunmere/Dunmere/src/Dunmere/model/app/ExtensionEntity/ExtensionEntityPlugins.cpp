@@ -57,7 +57,7 @@ void ExtensionEntity::switchItem(ExtensionItem* item, const QString& onFolder, c
             return;
         }
     }
-    const bool moved = moveInto(item, target, rule.mover, rule.restartNotice);
+    const bool moved = moveInto(item, target, rule.restartNotice);
     if (!moved && rule.mover == Mover::System && rule.restoreOnFailure)
         item->setEnabled(!wanted);
 }
