@@ -1,8 +1,10 @@
 #include "Dunmere/MacFileAccesss/LeftAppJunk.h"
 #include "Dunmere/model/app/AppItem.h"
+#include "support/AppFixtures.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -252,4 +254,37 @@ TEST(LeftAppJunk, ARecordFoundByNameNeverTakesAnInstalledApplicationsData)
         EXPECT_TRUE(QFileInfo::exists(loginData));
         EXPECT_TRUE(QFileInfo::exists(chromeCache));
     }
+}
+
+// A record whose bundle is gone offers only what is on the disk at the scan
+// (not the Dock tile of the bundle) and counts as removed only what left the
+// disk in the removal.
+TEST(LeftAppJunk, OnlyWhatIsOnTheDiskIsOfferedAndCountedAsRemoved)
+{
+    MacTree t;
+    const QString bundle = t.path(QStringLiteral("/Applications/Evernote.app"));
+    t.plist(QStringLiteral("~/Library/Preferences/com.apple.dock.plist"),
+        QVariantMap { { QStringLiteral("persistent-apps"),
+            QVariantList { AppFixtures::dockTile(QStringLiteral("7"), bundle, QStringLiteral("com.evernote.Evernote")),
+                AppFixtures::dockTile(QStringLiteral("8"), QStringLiteral("/Applications/Notes Gone.app"),
+                    QStringLiteral("com.gone.notes")) } } });
+    const QString cache = t.sizedFile(QStringLiteral("~/Library/Caches/com.gone.notes/blob"), 3000);
+    const QString vanishing = t.sizedFile(QStringLiteral("~/Library/Caches/com.gone.notes.helper/blob"), 3000);
+    Listener l;
+    LeftAppJunk op;
+    op.setDelegate(&l);
+    op.queryAppLeftItems({ std::make_shared<AppFile>(record(QStringLiteral("com.evernote.Evernote"),
+                               QStringLiteral("Evernote"), QStringLiteral("/Applications/Evernote.app"))),
+        std::make_shared<AppFile>(record(QStringLiteral("com.gone.notes"), QStringLiteral("Notes Gone"),
+            QStringLiteral("/Applications/Notes Gone.app"))) });
+    EXPECT_EQ(l.noLeft, QStringList { QStringLiteral("com.evernote.Evernote") });
+    EXPECT_EQ(offered(op),
+        (QStringList { t.path(QStringLiteral("~/Library/Caches/com.gone.notes")),
+            t.path(QStringLiteral("~/Library/Caches/com.gone.notes.helper")) }));
+
+    // Gone before the removal: not counted as removed by it.
+    ASSERT_TRUE(QDir(QFileInfo(vanishing).path()).removeRecursively());
+    op.removeAppLeftItems();
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    EXPECT_EQ(l.removed, QStringList { t.path(QStringLiteral("~/Library/Caches/com.gone.notes")) });
 }
