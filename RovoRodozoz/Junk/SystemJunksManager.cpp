@@ -468,8 +468,9 @@ void SystemJunksManager::startClean()
         d->nodesCleanStart(root());
     m_sharedCleanDone = false;
     for (const auto& node : scanNodes()) {
-        // A partly ticked category is not cleaned.
-        if (node->checkState() != 1)
+        // A partly ticked category cleans the items that stay ticked; the
+        // operations take only those.
+        if (node->checkState() == 0)
             continue;
         Zazediz::shared().writeInfoLog(QStringLiteral("Cleaning: %1").arg(node->name()));
         if (const auto d = answering(Op::NodeCleanStart))
@@ -532,7 +533,7 @@ void SystemJunksManager::cleanCategory(const std::shared_ptr<ScanNode>& node)
         m_sharedCleanDone = true;
         const qint64 own = node->identify();
         const auto other = nodeOf(own == Languages ? DevelopmentJunk : Languages);
-        m_oApp->removeLanguageAndDevelopJunk(other && other->checkState() == 1 ? 29 : quint64(own));
+        m_oApp->removeLanguageAndDevelopJunk(other && other->checkState() != 0 ? 29 : quint64(own));
         break;
     }
     case Trash:

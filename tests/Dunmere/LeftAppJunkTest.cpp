@@ -1,8 +1,10 @@
 #include "Dunmere/MacFileAccesss/LeftAppJunk.h"
 #include "Dunmere/model/app/AppItem.h"
+#include "support/AppFixtures.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -187,4 +189,102 @@ TEST(LeftAppJunk, NothingToCheckReportsNoItemAndCompletes)
     EXPECT_EQ(l.noItem, 1);
     EXPECT_EQ(l.completed, 1);
     EXPECT_TRUE(op.leftAppList().isEmpty());
+}
+
+namespace {
+
+// Every path the records of the last scan offer.
+QStringList offered(const LeftAppJunk& op)
+{
+    QStringList out;
+    for (const auto& e : op.leftAppList())
+        for (qint64 type = 0; type < 11; ++type)
+            for (const auto& item : e->itemsOfType(type))
+                out << item->path();
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// A record named after a vendor ("Google") claims nothing that the rules give
+// an installed application of it (Chrome): not its vendor folders, nor a
+// folder found by name that holds an installed application's data. What is
+// the record's own by its identifier or an unclaimed name is still offered.
+TEST(LeftAppJunk, ARecordFoundByNameNeverTakesAnInstalledApplicationsData)
+{
+    MacTree t;
+    t.app(app(QStringLiteral("Google Chrome"), QStringLiteral("com.google.Chrome")));
+    const QString loginData
+        = t.sizedFile(QStringLiteral("~/Library/Application Support/Google/Chrome/Default/Login Data"), 4000);
+    const QString chromeCache = t.sizedFile(QStringLiteral("~/Library/Caches/Google/Chrome/blob"), 4000);
+    t.sizedFile(QStringLiteral("/Library/Application Support/Google/GoogleUpdater/state"), 100);
+    t.sizedFile(QStringLiteral("~/Library/Logs/Google/updater.log"), 100);
+    t.folder(QStringLiteral("~/Library/Saved Application State/Google"));
+    // Found by its name, but holding what the rules give Chrome.
+    t.sizedFile(QStringLiteral("~/Library/Application Support/Sync Kit/com.google.Chrome/profile.db"), 100);
+    // The records' own.
+    t.sizedFile(QStringLiteral("~/Library/Caches/com.gone.google/blob"), 3000);
+    t.sizedFile(QStringLiteral("~/Library/Caches/com.google.Gone/blob"), 3000);
+    t.sizedFile(QStringLiteral("~/Library/Application Support/Tidy/state"), 3000);
+    t.sizedFile(QStringLiteral("~/Library/Caches/com.gone.synckit/blob"), 3000);
+
+    struct Case {
+        const char* identifier;
+        const char* name;
+        const char* own; // what the record is offered
+    };
+    const QList<Case> cases = {
+        { "com.gone.google", "Google", "~/Library/Caches/com.gone.google" },
+        // The vendor's component in the identifier too.
+        { "com.google.Gone", "Google", "~/Library/Caches/com.google.Gone" },
+        { "com.gone.synckit", "Sync Kit", "~/Library/Caches/com.gone.synckit" },
+        { "com.gone.tidy", "Tidy", "~/Library/Application Support/Tidy" },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.identifier);
+        Listener l;
+        LeftAppJunk op;
+        op.setDelegate(&l);
+        op.queryAppLeftItems(
+            { std::make_shared<AppFile>(record(QLatin1String(k.identifier), QLatin1String(k.name), QString())) });
+        EXPECT_EQ(offered(op), QStringList { t.path(QLatin1String(k.own)) });
+        op.removeAppLeftItems();
+        EXPECT_FALSE(QFileInfo::exists(t.path(QLatin1String(k.own))));
+        EXPECT_TRUE(QFileInfo::exists(loginData));
+        EXPECT_TRUE(QFileInfo::exists(chromeCache));
+    }
+}
+
+// A record whose bundle is gone offers only what is on the disk at the scan
+// (not the Dock tile of the bundle) and counts as removed only what left the
+// disk in the removal.
+TEST(LeftAppJunk, OnlyWhatIsOnTheDiskIsOfferedAndCountedAsRemoved)
+{
+    MacTree t;
+    const QString bundle = t.path(QStringLiteral("/Applications/Evernote.app"));
+    t.plist(QStringLiteral("~/Library/Preferences/com.apple.dock.plist"),
+        QVariantMap { { QStringLiteral("persistent-apps"),
+            QVariantList { AppFixtures::dockTile(QStringLiteral("7"), bundle, QStringLiteral("com.evernote.Evernote")),
+                AppFixtures::dockTile(QStringLiteral("8"), QStringLiteral("/Applications/Notes Gone.app"),
+                    QStringLiteral("com.gone.notes")) } } });
+    const QString cache = t.sizedFile(QStringLiteral("~/Library/Caches/com.gone.notes/blob"), 3000);
+    const QString vanishing = t.sizedFile(QStringLiteral("~/Library/Caches/com.gone.notes.helper/blob"), 3000);
+    Listener l;
+    LeftAppJunk op;
+    op.setDelegate(&l);
+    op.queryAppLeftItems({ std::make_shared<AppFile>(record(QStringLiteral("com.evernote.Evernote"),
+                               QStringLiteral("Evernote"), QStringLiteral("/Applications/Evernote.app"))),
+        std::make_shared<AppFile>(record(QStringLiteral("com.gone.notes"), QStringLiteral("Notes Gone"),
+            QStringLiteral("/Applications/Notes Gone.app"))) });
+    EXPECT_EQ(l.noLeft, QStringList { QStringLiteral("com.evernote.Evernote") });
+    EXPECT_EQ(offered(op),
+        (QStringList { t.path(QStringLiteral("~/Library/Caches/com.gone.notes")),
+            t.path(QStringLiteral("~/Library/Caches/com.gone.notes.helper")) }));
+
+    // Gone before the removal: not counted as removed by it.
+    ASSERT_TRUE(QDir(QFileInfo(vanishing).path()).removeRecursively());
+    op.removeAppLeftItems();
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    EXPECT_EQ(l.removed, QStringList { t.path(QStringLiteral("~/Library/Caches/com.gone.notes")) });
 }

@@ -245,3 +245,50 @@ TEST(LeftoverRules, ProgressStopAndDuplicates)
     r->matchCachesWithAllRulesInPath();
     EXPECT_EQ(r->itemsOfType(4).size(), 1);
 }
+
+// With com.vendor.Editor and com.vendor.Editor.beta both installed, every rule
+// that matches by identifier gives an entry to the application whose
+// identifier it holds most closely: removing one never takes the other's files.
+TEST(LeftoverRules, AnEntryGoesToTheClosestInstalledIdentifier)
+{
+    SmallMac m;
+    m.app("Editor", "com.vendor.Editor");
+    m.app("Editor Beta", "com.vendor.Editor.beta");
+    struct Planted {
+        const char* path;
+        const char* owner; // the application whose scan offers it
+        qint64 type;
+    };
+    const QList<Planted> planted = {
+        { "~/Library/Preferences/com.vendor.Editor.plist", "Editor", 3 },
+        { "~/Library/Preferences/com.vendor.Editor.helper.plist", "Editor", 3 },
+        { "~/Library/Preferences/com.vendor.Editor.beta.plist", "Editor Beta", 3 },
+        { "~/Library/Preferences/com.vendor.Editor.beta.helper.plist", "Editor Beta", 3 },
+        { "/Library/Preferences/com.vendor.Editor.beta.plist", "Editor Beta", 3 },
+        { "~/Library/Caches/com.vendor.Editor", "Editor", 4 },
+        { "~/Library/Caches/com.vendor.Editor.beta", "Editor Beta", 4 },
+        { "~/Library/Caches/com.vendor.editor.BETA.ShipIt", "Editor Beta", 4 },
+        { "~/Library/Saved Application State/com.vendor.Editor.savedState", "Editor", 1 },
+        { "~/Library/Saved Application State/com.vendor.Editor.beta.savedState", "Editor Beta", 1 },
+        { "~/Library/LaunchAgents/com.vendor.Editor.agent.plist", "Editor", 6 },
+        { "~/Library/LaunchAgents/com.vendor.Editor.beta.agent.plist", "Editor Beta", 6 },
+        // Only the beta has a sandbox container: the other one must not take it for its own.
+        { "~/Library/Containers/com.vendor.Editor.beta/Data/Library/Preferences/state.plist", "Editor Beta", 3 },
+        { "~/Library/Containers/com.vendor.Editor.beta/Data/Library/Caches/blob", "Editor Beta", 4 },
+    };
+    for (const Planted& p : planted)
+        m.t.file(QLatin1String(p.path));
+    Catalogue c;
+    for (const char* app : { "Editor", "Editor Beta" }) {
+        const auto r = c.scanned(QLatin1String(app));
+        ASSERT_TRUE(r) << app;
+        for (qint64 type : { 1, 3, 4, 6 }) {
+            QStringList expected;
+            for (const Planted& p : planted)
+                if (p.type == type && qstrcmp(p.owner, app) == 0)
+                    expected << m.path(p.path);
+            expected.sort();
+            EXPECT_EQ(paths(r->itemsOfType(type)), expected) << app << ", item type " << type;
+        }
+    }
+}

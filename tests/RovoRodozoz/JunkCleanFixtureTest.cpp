@@ -161,8 +161,6 @@ TEST_F(JunkCleanFixture, EachCategorysShownSizeIsWhatItsCleanTakesFromTheDisk)
                     keptPath = f->filePath();
                 }
             ASSERT_FALSE(keptPath.isEmpty());
-            // Partly ticked categories are not cleaned: tick the category's own mark again.
-            node->setCheckState(1);
         }
         const quint64 shown = node->selectedSize();
         ASSERT_GT(shown, 0u);
@@ -204,6 +202,41 @@ TEST_F(JunkCleanFixture, ServerRecordsSteerTheLeftoverHuntOnlyWhenSound)
     EXPECT_EQ(ids, (QStringList { QStringLiteral("com.gone.server"), QStringLiteral("com.gone.tool") }));
     for (const auto& row : category(13)->childs())
         EXPECT_EQ(row->checkState(), 1);
+}
+
+// Unticking one item with a click leaves its category mixed: the clean takes
+// the items that stay ticked, exactly the shown selection, and says so.
+TEST_F(JunkCleanFixture, APartlyTickedCategoryCleansTheItemsThatStayTicked)
+{
+    for (const auto& r : c.getScanNodes(nullptr))
+        r->setCheckState(r->identify() == 0 ? 1 : 0);
+    c.startScan();
+    tickOnly(0, 1);
+    const auto caches = category(1);
+    ASSERT_TRUE(caches);
+    std::shared_ptr<FileEntity> kept;
+    for (const auto& child : caches->childs())
+        if (auto f = std::dynamic_pointer_cast<FileEntity>(child); f && f->fileName() == QLatin1String("com.acme.two"))
+            kept = f;
+    ASSERT_TRUE(kept);
+    ASSERT_GT(caches->childs().size(), 1);
+    RefreshList changed;
+    kept->setCheckState(0, true, &changed);
+    kept->notifyCheckStateChanged(0, &changed);
+    ASSERT_EQ(caches->checkState(), -1);
+    const quint64 shown = caches->selectedSize();
+    ASSERT_GT(shown, 0u);
+
+    const quint64 before = treeBytes(t.root(), skip);
+    c.startClean();
+    const quint64 lost = before - treeBytes(t.root(), skip);
+    EXPECT_EQ(lost, shown);
+    EXPECT_TRUE(QFileInfo::exists(kept->filePath())) << "the unticked item stays";
+    EXPECT_FALSE(QFileInfo::exists(t.path(QStringLiteral("~/Library/Caches/com.acme.one"))));
+    quint64 reported = 0;
+    for (const auto& r : c.getScanNodes(nullptr))
+        reported += r->realDeletedSize();
+    EXPECT_EQ(reported, lost) << "the result names what was removed";
 }
 
 namespace {

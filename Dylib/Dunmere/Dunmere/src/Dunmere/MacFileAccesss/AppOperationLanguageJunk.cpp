@@ -314,7 +314,7 @@ void AppOperation::removeLanguageFiles()
                 break;
             }
             auto row = std::dynamic_pointer_cast<LangAppInfo>(r);
-            if (!row || row->checkState() == 0)
+            if (!row || row->checkState() != 1)
                 continue;
             const auto folder = row->langItem();
             const auto app = row->appEntity();

@@ -7,11 +7,14 @@
 #include "Platform/UserDefaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,6 +41,23 @@ bool isCleanAbsolute(const QString& path)
         if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String(".."))
             return false;
     return true;
+}
+
+// Something is there, a link counting as itself.
+bool isOnDisk(const QString& hostPath)
+{
+    struct stat st { };
+    return !hostPath.isEmpty() && ::lstat(QFile::encodeName(hostPath).constData(), &st) == 0;
+}
+
+// What an item stands for is on the disk now. A Dock tile names its target,
+// as the Dock wrote it: a macOS path or the path itself.
+bool isPresent(const AppUninstallEntity& record, const std::shared_ptr<AppItem>& item)
+{
+    const QString path = item->path();
+    const AppItemList tiles = record.itemsOfType(ItemType::DockInfo);
+    const bool tile = std::any_of(tiles.cbegin(), tiles.cend(), [&](const auto& t) { return t == item; });
+    return isOnDisk(path) || (tile && path.startsWith(QLatin1Char('/')) && isOnDisk(Platform::rooted(path)));
 }
 
 } // namespace
@@ -265,6 +285,16 @@ bool LeftAppJunk::scanRecord(const std::shared_ptr<AppLeftEntity>& record)
     // turned up since the server's word.
     if (record->binariesItems())
         record->setBinariesItems(nullptr);
+    // Only what is there now is offered: a Dock tile of the gone bundle names nothing on the disk.
+    for (qint64 type = 0; type < kRecordItemTypeCount; ++type) {
+        const AppItemList items = record->itemsOfType(type);
+        AppItemList present;
+        for (const auto& item : items)
+            if (isPresent(*record, item))
+                present.append(item);
+        if (present.size() != items.size())
+            record->setItemArray(type, present.isEmpty() ? nullptr : std::make_shared<AppItemList>(present));
+    }
     if (record->getLeftItemCount() < 1)
         return false;
     // The whole result starts ticked; the screen may untick before the removal.
@@ -366,6 +396,7 @@ void LeftAppJunk::removeAppLeftItems()
         if (e->checkState() != 0)
             ticked.append(e);
     m_totalCount = ticked.size();
+    notePresent(ticked);
     for (const auto& e : ticked) {
         if (!waitWhilePaused())
             break;
@@ -387,6 +418,7 @@ void LeftAppJunk::removeAppLeft(const std::shared_ptr<AppLeftEntity>& record)
     if (const auto d = answering(AppsOp::AppsRemoveStart))
         d->appsRemoveStart();
     m_totalCount = 1;
+    notePresent({ record });
     record->setRemoveDelegate(this);
     record->startRemoveDetails();
     if (!record->leftAppPath().isEmpty() && record->getLeftItemCount() < 1)
@@ -464,10 +496,32 @@ void LeftAppJunk::appRemoveStart(AppUninstallEntity* record)
         d->appsRemove(shared(record), nullptr, progress(), true);
 }
 
+void LeftAppJunk::notePresent(const LeftEntityList& records)
+{
+    QSet<const AppItem*> present;
+    for (const auto& e : records)
+        for (qint64 type = 0; type < kRecordItemTypeCount; ++type)
+            for (const auto& item : e->itemsOfType(type))
+                if (isPresent(*e, item))
+                    present.insert(item.get());
+    std::lock_guard lock(m_listLock);
+    m_presentAtRemoval = std::move(present);
+}
+
 void LeftAppJunk::appRemoving(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item, double p, bool result)
 {
+    // Removed is what was there when the removal began and is gone now.
+    bool removed = result;
+    if (removed && item && record) {
+        bool wasThere = false;
+        {
+            std::lock_guard lock(m_listLock);
+            wasThere = m_presentAtRemoval.contains(item.get());
+        }
+        removed = wasThere && !isPresent(*record, item);
+    }
     if (const auto d = answering(AppsOp::AppsRemove))
-        d->appsRemove(shared(record), item, progress(p), result);
+        d->appsRemove(shared(record), item, progress(p), removed);
 }
 
 void LeftAppJunk::appRemoveCompleted(AppUninstallEntity* record)

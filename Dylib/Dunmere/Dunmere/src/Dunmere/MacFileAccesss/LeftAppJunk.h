@@ -83,11 +83,14 @@ private:
     // The identifier tests of the candidate search; false to pass it over.
     bool acceptCandidate(const QString& identifier, const LeftEntityList& candidates) const;
     void appendLeft(const std::shared_ptr<AppLeftEntity>& record);
+    void notePresent(const LeftEntityList& records);
 
     mutable std::mutex m_listLock;
     GuardedPointer<AppsDelegate> m_delegate; // guarded by m_listLock, as is the list
     LeftEntityList m_leftAppList;
     QSet<const AppUninstallEntity*> m_finished; // records counted in this pass
+    // Items of the records being removed that were on the disk when their removal began.
+    QSet<const AppItem*> m_presentAtRemoval;
     AppOperation* catalogue();
 
     AppOperation* m_appOpera = nullptr;

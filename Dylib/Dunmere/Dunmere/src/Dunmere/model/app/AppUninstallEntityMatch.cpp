@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace UninstallMatch {
@@ -151,7 +153,7 @@ bool isRealDir(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-QString containerOf(const QString& identifier)
+QString containerOf(const QString& identifier, const QList<InstalledApp>& others)
 {
     if (identifier.isEmpty())
         return {};
@@ -161,7 +163,7 @@ QString containerOf(const QString& identifier)
     if (names.contains(identifier))
         found = identifier;
     for (qsizetype i = 0; found.isEmpty() && i < names.size(); ++i) {
-        if (containsWord(names.at(i), identifier))
+        if (containsWord(names.at(i), identifier) && !longerIdentifierOwns(names.at(i), identifier, others))
             found = names.at(i);
     }
     return !found.isEmpty() && isRealDir(PathText::join(folder, found)) ? PathText::join(folder, found) : QString();
@@ -305,6 +307,41 @@ QString prefixOwner(const QString& entry, const QString& foundBy, const QList<In
         }
     }
     return {};
+}
+
+bool longerIdentifierOwns(
+    const QString& entry, const QString& identifier, const QList<InstalledApp>& others, Qt::CaseSensitivity cs)
+{
+    return std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) {
+        return o.identifier.size() > identifier.size() && containsWord(entry, o.identifier, cs);
+    });
+}
+
+// What the rules give an installed application by its names and identifier,
+// and (vendor) its maker's folder. A product component alone does not claim
+// an entry named exactly after another application.
+static bool givenTo(const QString& name, const InstalledApp& o, bool vendor)
+{
+    if (namedByOther(name, { o }) || containsWord(name, o.identifier, Qt::CaseInsensitive))
+        return true;
+    const QString lowered = name.toLower();
+    return vendor && !lowered.isEmpty()
+        && (lowered == vendorFromIdentifier(o.identifier) || lowered == vendorFromDomain(domainOf(o.identifier)));
+}
+
+bool claimedByInstalled(const QString& folder, const QString& entry, const QList<InstalledApp>& others)
+{
+    if (others.isEmpty() || entry.isEmpty())
+        return false;
+    if (std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) { return givenTo(entry, o, true); }))
+        return true;
+    const QString path = PathText::join(folder, entry);
+    if (!isRealDir(path))
+        return false;
+    const QStringList inside = entriesOf(path);
+    return std::any_of(inside.cbegin(), inside.cend(), [&](const QString& y) {
+        return std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) { return givenTo(y, o, false); });
+    });
 }
 
 } // namespace UninstallMatch

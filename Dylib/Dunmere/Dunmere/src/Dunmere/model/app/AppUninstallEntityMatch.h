@@ -56,9 +56,6 @@ bool isAtOrBelowAny(const QString& path, const QStringList& folders);
 QStringList entriesOf(const QString& folder);
 // A folder of its own, not a link to one: the rules never descend through links.
 bool isRealDir(const QString& path);
-// The sandbox container of an identifier in the user's Library: the entry
-// named so, else the first whose name holds it as a whole word; empty when none.
-QString containerOf(const QString& identifier);
 // The entry is named after the application: its name or its whole identifier.
 bool namesApp(const QString& entry, const QString& name, const QString& identifier);
 
@@ -79,9 +76,25 @@ bool namedByOther(const QString& entry, const QList<InstalledApp>& others);
 // inside the given bundles.
 QList<InstalledApp> installedApps(const QStringList& exceptBundles);
 
+// The sandbox container of an identifier in the user's Library: the entry
+// named so, else the first whose name holds it as a whole word and is not
+// another installed application's by a longer identifier; empty when none.
+QString containerOf(const QString& identifier, const QList<InstalledApp>& others = {});
+
 // A name of an installed application, at least as long as the name the entry
 // was found by, that also begins entry as a whole word: the entry is then that
 // application's ("Pixel Studio.log" is not Pixel's). Empty when none.
 QString prefixOwner(const QString& entry, const QString& foundBy, const QList<InstalledApp>& others);
+
+// entry holds identifier, but also, as a whole word, the longer identifier
+// of another installed application: it matches that one more closely and is
+// its own ("com.acme.foo.beta.plist" is com.acme.foo.beta's, not com.acme.foo's).
+bool longerIdentifierOwns(const QString& entry, const QString& identifier, const QList<InstalledApp>& others,
+    Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// An entry of folder found by a name only: it is, or directly holds, what
+// the rules give an installed application (one of its names, an entry
+// holding its identifier), or it is an installed application's vendor
+// folder, never taken whole.
+bool claimedByInstalled(const QString& folder, const QString& entry, const QList<InstalledApp>& others);
 
 } // namespace UninstallMatch

@@ -23,8 +23,15 @@ void CacheRule::run(AppUninstallEntity& record)
             frame.progress(++n, total);
             if (frame.stopped())
                 return;
-            if (equalsLowered(x, name) || containsWord(x, identifier, Qt::CaseInsensitive)) {
-                frame.add(PathText::join(caches, x), *bin);
+            const bool byIdentifier = containsWord(x, identifier, Qt::CaseInsensitive);
+            if (byIdentifier || equalsLowered(x, name)) {
+                // The closest identifier owns the entry; one found by the name
+                // alone is left to an installed application that it serves.
+                const bool theirs = byIdentifier
+                    ? longerIdentifierOwns(x, identifier, frame.others(), Qt::CaseInsensitive)
+                    : claimedByInstalled(caches, x, frame.others());
+                if (!theirs)
+                    frame.add(PathText::join(caches, x), *bin);
                 continue;
             }
             if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(PathText::join(caches, x)))
@@ -39,7 +46,7 @@ void CacheRule::run(AppUninstallEntity& record)
                 }
             }
         }
-        const QString container = containerOf(identifier);
+        const QString container = containerOf(identifier, frame.others());
         const QString data = container.isEmpty() ? QString() : container + QStringLiteral("/Data/Library/Caches");
         if (!data.isEmpty() && isRealDir(data)) {
             for (const QString& x : entriesOf(data)) {

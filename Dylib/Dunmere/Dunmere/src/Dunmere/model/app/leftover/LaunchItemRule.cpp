@@ -57,9 +57,13 @@ void LaunchItemRule::run(AppUninstallEntity& record)
             const QString lowered = x.toLower();
             if (key.isEmpty() || !containsWord(lowered, key))
                 return true;
-            // Matched by the vendor key alone: another installed application
-            // of the vendor is given the same item, so it is not ours to take.
-            if (!containsWord(lowered, identifier.toLower())) {
+            if (containsWord(lowered, identifier.toLower())) {
+                // The closest identifier owns it: com.acme.foo.beta's agent is not com.acme.foo's.
+                if (longerIdentifierOwns(lowered, identifier, frame.others(), Qt::CaseInsensitive))
+                    return true;
+            } else {
+                // Matched by the vendor key alone: another installed application
+                // of the vendor is given the same item, so it is not ours to take.
                 const auto& others = frame.others();
                 const bool shared = std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) {
                     const QString theirs = loginKey(o.identifier);

@@ -46,8 +46,11 @@ void LogRules::runningLogs(AppUninstallEntity& record)
             if (by.isEmpty())
                 return true;
             // Named exactly after the application it is its own; found by a
-            // prefix only, it is left while another application is given it.
-            if (equalsLowered(x, shown) || equalsLowered(x, name) || prefixOwner(x, by, frame.others()).isEmpty())
+            // prefix only, it is left while another application is given it;
+            // either way never what the rules give an installed application.
+            const bool exact = equalsLowered(x, shown) || equalsLowered(x, name);
+            if ((exact || prefixOwner(x, by, frame.others()).isEmpty())
+                && !claimedByInstalled(folder, x, frame.others()))
                 frame.add(PathText::join(folder, x), *bin);
             return true;
         };

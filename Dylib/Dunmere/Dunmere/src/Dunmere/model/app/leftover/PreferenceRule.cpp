@@ -37,7 +37,8 @@ void PreferenceRule::run(AppUninstallEntity& record)
             if (!isPlist(x))
                 return;
             if (containsWord(x, identifier)) {
-                frame.add(PathText::join(folder, x), *bin);
+                if (!longerIdentifierOwns(x, identifier, frame.others()))
+                    frame.add(PathText::join(folder, x), *bin);
                 return;
             }
             if (!special || !containsWord(x, domain))
@@ -57,7 +58,7 @@ void PreferenceRule::run(AppUninstallEntity& record)
                 return;
             test(user, x);
         }
-        const QString container = containerOf(identifier);
+        const QString container = containerOf(identifier, frame.others());
         const QString data = container.isEmpty() ? QString() : container + QStringLiteral("/Data/Library/Preferences");
         if (!data.isEmpty() && isRealDir(data)) {
             for (const QString& x : entriesOf(data)) {

@@ -28,7 +28,12 @@ void SavedStateRule::run(AppUninstallEntity& record)
             if (frame.stopped())
                 return;
             // The identifier as a whole word: "com.acme.foo" is not in "com.acme.foobar.savedState".
-            if (containsWord(entry, identifier) || equalsLowered(entry, name))
+            const bool byIdentifier = containsWord(entry, identifier);
+            if (!byIdentifier && !equalsLowered(entry, name))
+                continue;
+            const bool theirs = byIdentifier ? longerIdentifierOwns(entry, identifier, frame.others())
+                                             : claimedByInstalled(folder, entry, frame.others());
+            if (!theirs)
                 frame.add(folder + QLatin1Char('/') + entry, *bin);
         }
     }

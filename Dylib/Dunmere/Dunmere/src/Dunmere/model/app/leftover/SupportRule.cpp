@@ -31,7 +31,9 @@ void SupportRule::run(AppUninstallEntity& record)
             if (frame.stopped())
                 return;
             if (namesApp(x, name, identifier)) {
-                frame.add(PathText::join(system, x), *bin);
+                // Named after the application only: left to an installed one it serves.
+                if (equalsLowered(x, identifier) || !claimedByInstalled(system, x, frame.others()))
+                    frame.add(PathText::join(system, x), *bin);
                 continue;
             }
             if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(PathText::join(system, x)))
@@ -71,6 +73,10 @@ void SupportRule::run(AppUninstallEntity& record)
             // component) shares the maker.
             if (!byName && namedByOther(x, frame.others()))
                 continue;
+            // Found by a name, not the whole identifier: never what an installed
+            // application is given (or a folder holding it), nor its vendor's folder.
+            if (claimedByInstalled(user, x, frame.others()))
+                continue;
             const bool onlyMaker = !byName && lowered == makerPart && names.count(lowered) == 1;
             if (onlyMaker && std::any_of(frame.others().cbegin(), frame.others().cend(), [&](const InstalledApp& o) {
                     return identifierNames(o.identifier).contains(lowered);
@@ -78,7 +84,7 @@ void SupportRule::run(AppUninstallEntity& record)
                 continue;
             frame.add(PathText::join(user, x), *bin);
         }
-        const QString container = containerOf(identifier);
+        const QString container = containerOf(identifier, frame.others());
         if (!container.isEmpty()) {
             if (frame.stopped())
                 return;
