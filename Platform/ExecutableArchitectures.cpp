@@ -1,10 +1,9 @@
 #include "Platform/ExecutableArchitectures.h"
+#include "Platform/RegularFile.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -23,7 +22,8 @@ QList<int> executableArchitectures(const QString& path)
     // Plain reads into the stack: the catalogue asks this of every application.
     char buf[4096];
     qsizetype got = 0;
-    const int fd = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // A pipe or device in a program's place is never read.
+    const int fd = openRegularFile(path);
     if (fd < 0)
         return archs;
     while (got < qsizetype(sizeof buf)) {

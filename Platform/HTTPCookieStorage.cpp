@@ -1,8 +1,8 @@
 #include "Platform/HTTPCookieStorage.h"
 
 #include "Platform/Paths.h"
+#include "Platform/RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
@@ -169,20 +169,17 @@ QString storePath() { return homeDirectory() + QStringLiteral("/Library/Cookies/
 
 QList<HTTPCookie> cookies()
 {
-    QFile f(storePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return decode(f.readAll());
+    const std::optional<QByteArray> data = readRegularFile(storePath());
+    return data ? decode(*data) : QList<HTTPCookie>();
 }
 
 bool deleteCookies(const QList<HTTPCookie>& gone)
 {
-    QFile f(storePath());
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> stored = readRegularFile(storePath());
+    if (!stored)
         return !QFileInfo::exists(storePath());
     bool ok = false;
-    QList<HTTPCookie> all = decode(f.readAll(), &ok);
-    f.close();
+    QList<HTTPCookie> all = decode(*stored, &ok);
     if (!ok)
         return false;
     const qsizetype before = all.size();

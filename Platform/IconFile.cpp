@@ -1,5 +1,8 @@
 #include "Platform/IconFile.h"
+#include "Platform/RegularFile.h"
 
+#include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace Platform {
@@ -27,9 +30,14 @@ bool better(const QSize& candidate, const QSize& best, int side)
 
 QImage readIconFile(const QString& path, int side)
 {
-    if (path.isEmpty())
+    // Read through the bounded reader: a pipe or device in an icon's place
+    // never reaches the image readers.
+    std::optional<QByteArray> data = readRegularFile(path);
+    if (!data)
         return QImage();
-    QImageReader reader(path);
+    QBuffer buffer(&*data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
     QImage best;
     for (int i = 0; i < kMaxPictures; ++i) {
         // Read only pictures whose size, when the reader knows it up front, could be better.

@@ -1,7 +1,7 @@
 #include "Platform/ImageSource.h"
+#include "Platform/RegularFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
 namespace Platform {
@@ -97,10 +97,8 @@ QImage ImageSource::imageWithData(const QByteArray& data)
 
 QImage ImageSource::imageWithContentsOfFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    return imageWithData(file.readAll());
+    const std::optional<QByteArray> data = readRegularFile(path);
+    return data ? imageWithData(*data) : QImage();
 }
 
 int ImageSource::orientation(const QImage& image)

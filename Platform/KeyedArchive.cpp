@@ -1,9 +1,9 @@
 #include "Platform/KeyedArchive.h"
 #include "Platform/FileReplace.h"
 #include "Platform/PropertyList.h"
+#include "Platform/RegularFile.h"
 
 #include <QDateTime>
-#include <QFile>
 
 namespace Platform::KeyedArchive {
 
@@ -107,10 +107,10 @@ bool archiveRootObject(const QVariantMap& root, const QString& path)
 
 std::optional<QVariantMap> unarchiveFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> data = readRegularFile(path);
+    if (!data)
         return std::nullopt;
-    return unarchive(f.readAll());
+    return unarchive(*data);
 }
 
 } // namespace Platform::KeyedArchive

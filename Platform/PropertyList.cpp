@@ -1,9 +1,9 @@
 #include "Platform/PropertyList.h"
 #include "Platform/FileReplace.h"
 #include "Platform/PropertyListShape.h"
+#include "Platform/RegularFile.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QStringDecoder>
 #include <QTimeZone>
 
@@ -528,10 +528,8 @@ QVariant fromData(const QByteArray& data, Format* format)
 
 QVariant read(const QString& path, Format* format)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QVariant();
-    return fromData(f.readAll(), format);
+    const std::optional<QByteArray> data = readRegularFile(path);
+    return data ? fromData(*data, format) : QVariant();
 }
 
 QVariantMap readDictionary(const QString& path)

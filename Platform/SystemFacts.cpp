@@ -2,6 +2,7 @@
 
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
+#include "Platform/RegularFile.h"
 
 #include <QFile>
 #include <QMutex>
@@ -189,9 +190,10 @@ QImage userPicture()
             return img;
     }
     const QString picture = rec.value(QStringLiteral("picture")).toList().value(0).toString();
-    if (picture.startsWith(QLatin1Char('/')) && isInsideMacTree(rooted(picture)))
-        return QImage(rooted(picture));
-    return QImage();
+    if (!picture.startsWith(QLatin1Char('/')) || !isInsideMacTree(rooted(picture)))
+        return QImage();
+    const std::optional<QByteArray> data = readRegularFile(rooted(picture));
+    return data ? QImage::fromData(*data) : QImage();
 }
 
 } // namespace Platform::SystemFacts

@@ -14,8 +14,8 @@
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/Dispatch.h"
+#include "Platform/RegularFile.h"
 
-#include <QFileInfo>
 #include <QTimer>
 
 namespace RovoRodozoz {
@@ -68,8 +68,9 @@ void AdvertViewController::awakeFromNib()
         if (ad.identify == kBundledPicture) {
             if (!ad.adImagePath.isEmpty())
                 picture = ExtendTool::getImage(ad.adImagePath);
-        } else if (!ad.adImagePath.isEmpty() && QFileInfo(ad.adImagePath).isFile()) {
-            picture = QImage(ad.adImagePath);
+        } else if (!ad.adImagePath.isEmpty()) {
+            if (const auto data = Platform::readRegularFile(ad.adImagePath))
+                picture = QImage::fromData(*data);
         }
         if (!picture.isNull())
             m_ivAdvert->setNormalImage(picture, picture, picture, picture);

@@ -10,6 +10,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
+#include "Platform/RegularFile.h"
 #include "Platform/UserDefaults.h"
 #include "Zazediz/Zazediz.h"
 
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <unistd.h>
 
 namespace RovoRodozoz {
 
@@ -170,10 +173,16 @@ int32_t Helper::getDeviceVersionNumber(const QString& version)
 
 bool Helper::isValidSqlite(const QString& path)
 {
-    QFile f(path);
-    if (!f.exists())
+    if (!QFile::exists(path))
         return false;
-    const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(6) : QByteArray();
+    QByteArray head;
+    // A pipe in the download's place is never read.
+    if (const int fd = Platform::openRegularFile(path); fd >= 0) {
+        head.resize(6);
+        const ssize_t n = ::read(fd, head.data(), size_t(head.size()));
+        head.resize(n > 0 ? qsizetype(n) : 0);
+        ::close(fd);
+    }
     const QString hex = ExtendTool::dataTo3DsHex(head);
     if (hex == QLatin1String("53514c697465"))
         return true;

@@ -2,6 +2,7 @@
 #include "Dunmere/RuntimeVar.h"
 
 #include "support/AppFixtures.h"
+#include "support/HostileFiles.h"
 #include "support/IcnsFile.h"
 #include "support/SampleMac.h"
 
@@ -318,6 +319,31 @@ TEST(AppOperationFill, IcnsPicturesAndTheirFallback)
         EXPECT_EQ(icon, generic) << h.name << ": the generic picture";
     }
     EXPECT_NE(generic, drawn);
+}
+
+// A pipe, a device or a huge file in an icon's place gives a stand-in picture
+// at once: the catalogue never waits on it.
+TEST(AppOperationFill, HostileIconFilesGiveAStandInAtOnce)
+{
+    Tree tree;
+    MacTree& t = tree.t;
+    AppOperation op;
+    MacTree::App a = spec(QStringLiteral("Odd"), QStringLiteral("com.v.odd"));
+    a.extraInfo.insert(QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon"));
+    const QString app = t.app(a);
+    const QString icon = app + QStringLiteral("/Contents/Resources/AppIcon.icns");
+    for (const HostileFile& h : hostileFiles()) {
+        ASSERT_TRUE(h.make(icon)) << h.kind;
+        QImage picture;
+        const ReadOutcome out = watchRead(pipesOf(icon), [&] {
+            AppEntity e;
+            if (op.wBscInfoFrPath(app, &e))
+                picture = e.appIconImage();
+        });
+        EXPECT_TRUE(out.returned) << h.kind;
+        EXPECT_FALSE(out.pipeRead) << h.kind;
+        EXPECT_FALSE(picture.isNull()) << h.kind;
+    }
 }
 
 // The sample Mac's applications each show a picture of their own, but for the

@@ -4,6 +4,7 @@
 #include "Dunmere/model/app/ExtensionEntity/ExtensionLoginItem.h"
 
 #include "support/FakeDock.h"
+#include "support/HostileFiles.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
@@ -156,6 +157,36 @@ TEST(ExtensionChrome, ListSwitchAndRemoveThroughPreferences)
         = readBack().value(QStringLiteral("extensions")).toObject().value(QStringLiteral("settings")).toObject();
     EXPECT_FALSE(settings.contains(QStringLiteral("def")));
     EXPECT_TRUE(settings.contains(QStringLiteral("..")));
+}
+
+// A pipe, a device, a folder or a huge file in a settings file's place lists
+// nothing and never holds the page up.
+TEST(ExtensionSettingsFiles, HostileFilesListNothingAndNeverHang)
+{
+    MacTree t;
+    const QString chrome = QStringLiteral("~/Library/Application Support/Google/Chrome/Default/");
+    t.file(chrome + QStringLiteral("Extensions/abc/1.0/manifest.json"), "{}");
+    t.file(QStringLiteral("~/Library/Safari/Extensions/Alpha.safariextz"), "x");
+    t.file(QStringLiteral("/usr/local/bin/tool"), "x");
+    const QStringList settings { t.path(chrome + QStringLiteral("Preferences")),
+        t.path(QStringLiteral("~/Library/Safari/Extensions/Extensions.plist")),
+        t.path(QStringLiteral("~/Library/LaunchAgents/com.evil.plist")),
+        t.path(QStringLiteral("/Library/LaunchDaemons/com.evil.plist")),
+        t.path(QStringLiteral("~/Library/Preferences/com.apple.loginitems.plist")) };
+    for (const HostileFile& h : hostileFiles()) {
+        QStringList pipes;
+        for (const QString& path : settings) {
+            ASSERT_TRUE(h.make(path)) << h.kind;
+            pipes << pipesOf(path);
+        }
+        Recorder r;
+        ExtensionOperation op;
+        op.setDelegate(&r);
+        const ReadOutcome out = watchRead(pipes, [&] { op.queryExtensions(); });
+        EXPECT_TRUE(out.returned) << h.kind;
+        EXPECT_FALSE(out.pipeRead) << h.kind;
+        EXPECT_TRUE(op.extensions().isEmpty()) << h.kind;
+    }
 }
 
 TEST(ExtensionSafari, EntriesLeaveTheListOnlyWithTheirArchive)

@@ -3,6 +3,7 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/BrokenLoginItem.h"
 
+#include "support/HostileFiles.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 
@@ -79,6 +80,37 @@ TEST(BrokenPreferences, OnlyUnparsableNonEmptyPlistsAtTheTopLevel)
     EXPECT_EQ(heard->user, QStringList { QStringLiteral("text.plist") });
     EXPECT_EQ(heard->system, QStringList { QStringLiteral("local.plist") });
     EXPECT_EQ(op.brokenUserPreferences().first()->checkState(), 1);
+}
+
+// Pipes, devices, folders and huge files under a settings name are neither
+// read nor offered: the scan finishes and finds only the real broken files.
+TEST(BrokenPreferences, HostileFilesNeitherHangTheScanNorShowAsFindings)
+{
+    MacTree t;
+    t.file(QStringLiteral("~/Library/Preferences/text.plist"), "this is no property list");
+    t.plist(QStringLiteral("~/Library/LaunchAgents/gone.plist"),
+        QVariantMap { { QStringLiteral("Program"), QStringLiteral("/usr/local/bin/gone") } });
+    QStringList pipes;
+    int n = 0;
+    for (const HostileFile& h : hostileFiles()) {
+        for (const char* folder : { "~/Library/Preferences/", "~/Library/LaunchAgents/", "/Library/LaunchDaemons/" }) {
+            const QString path = t.path(QLatin1String(folder) + QStringLiteral("com.evil%1.plist").arg(++n));
+            ASSERT_TRUE(h.make(path)) << h.kind;
+            pipes << pipesOf(path);
+        }
+    }
+    PreferencesOperation op;
+    auto heard = std::make_shared<Heard>();
+    op.setDelegate(heard);
+    const ReadOutcome out = watchRead(pipes, [&] {
+        op.queryUserBrokenPreferences();
+        op.queryBrokenLoginItem();
+    });
+    EXPECT_TRUE(out.returned);
+    EXPECT_FALSE(out.pipeRead);
+    EXPECT_EQ(heard->user, QStringList { QStringLiteral("text.plist") });
+    EXPECT_EQ(heard->login, QStringList { QStringLiteral("gone.plist") });
+    EXPECT_EQ(heard->ends, 1);
 }
 
 TEST(BrokenLoginItems, LaunchListsWithoutTheirProgram)

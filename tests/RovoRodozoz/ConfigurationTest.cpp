@@ -4,6 +4,7 @@
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
 
 #include "Platform/UserDefaults.h"
+#include "support/HostileFiles.h"
 #include "support/MacTree.h"
 
 #include <QDir>
@@ -206,6 +207,27 @@ TEST(Configuration, UnreadableFileIsKeptBesideAndReplacedByTheDefault)
     EXPECT_TRUE(rs.softwareConfig().version.isNull());
     EXPECT_EQ(rs.extConfig().totalCount, 4u);
     EXPECT_EQ(readAll(config + QStringLiteral("/extconfig.dat")), goodExt);
+}
+
+// A pipe, a device, a folder or a huge file in a configuration file's place
+// never holds start-up: it is kept beside and the default takes its place.
+TEST(Configuration, HostileFileInPlaceOfTheConfigurationStartsWithTheDefault)
+{
+    for (const HostileFile& h : hostileFiles()) {
+        MacTree t;
+        Fresh fresh;
+        const QString config = Helper::getAppSupportPath() + QStringLiteral("/config");
+        const QString path = config + QStringLiteral("/software.dat");
+        ASSERT_TRUE(h.make(path)) << h.kind;
+        const ReadOutcome out = watchRead(pipesOf(path), [] { RuntimeStatus::shared(); });
+        ASSERT_TRUE(out.returned) << h.kind;
+        EXPECT_FALSE(out.pipeRead) << h.kind;
+        EXPECT_TRUE(RuntimeStatus::shared().softwareConfig().version.isNull()) << h.kind;
+        EXPECT_TRUE(Platform::KeyedArchive::unarchiveFile(path).has_value()) << h.kind << ": the default is written";
+        EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".broken"))
+            || QFileInfo(path + QStringLiteral(".broken")).isSymLink())
+            << h.kind << ": kept beside";
+    }
 }
 
 TEST(SoftwareInfo, FirstAndLaterLaunchesAndTheLanguageSwitch)

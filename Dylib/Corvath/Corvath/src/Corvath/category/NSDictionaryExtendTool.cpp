@@ -2,6 +2,7 @@
 
 #include "Corvath/category/NSObjectExtendTool.h"
 #include "Platform/PropertyList.h"
+#include "Platform/RegularFile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -65,10 +66,10 @@ QByteArray toJson(const QVariantMap& self)
 
 QVariant mutableDictionaryWithContentsOfFile(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> data = Platform::readRegularFile(path);
+    if (!data)
         return QVariant();
-    const QVariant value = Platform::PropertyList::fromData(file.readAll());
+    const QVariant value = Platform::PropertyList::fromData(*data);
     if (!value.isValid())
         qWarning().noquote() << QStringLiteral("[NSDictionary mutableDictionaryWithContentsOfFile:] : %1")
                                     .arg(QStringLiteral(

@@ -4,6 +4,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Corvath/util/PathText.h"
 #include "Platform/Metadata.h"
+#include "Platform/RegularFile.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -85,46 +86,29 @@ constexpr Signature kSignatures[] = {
 // not read: opening it could block or consume what another program waits for.
 QByteArray leadingBytes(const QString& path, int length)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = Platform::openRegularFile(path);
     if (fd < 0)
         return QByteArray();
     QByteArray bytes;
-    struct stat st { };
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes.resize(length);
-        qsizetype got = 0;
-        while (got < length) {
-            const ssize_t n = ::read(fd, bytes.data() + got, size_t(length - got));
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        bytes.resize(got);
+    bytes.resize(length);
+    qsizetype got = 0;
+    while (got < length) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(length - got));
+        if (n <= 0)
+            break;
+        got += n;
     }
+    bytes.resize(got);
     ::close(fd);
     return bytes;
-}
-
-// A regular file opened read-only; a pipe or device is refused so that a
-// digest never blocks on it. -1 for anything else.
-int openRegularForReading(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat st { };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 QString sha1OfFile(const QString& path, size_t chunkSize)
 {
     if (path.isEmpty())
         return QString();
-    const int fd = openRegularForReading(path);
+    // A pipe or device is refused so that a digest never blocks on it.
+    const int fd = Platform::openRegularFile(path);
     if (fd < 0)
         return QString();
     QByteArray chunk;

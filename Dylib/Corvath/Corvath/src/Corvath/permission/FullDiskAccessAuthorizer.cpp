@@ -3,12 +3,14 @@
 #include "Corvath/util/GeneralUtilitySystem.h"
 #include "Platform/Paths.h"
 #include "Platform/Privacy.h"
+#include "Platform/RegularFile.h"
 #include "Platform/Tool.h"
 
 #include <QFile>
 #include <QVersionNumber>
 
 #include <dirent.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,11 +32,14 @@ bool canList(const QString& folder)
 
 bool canRead(const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    // A pipe in the protected file's place never blocks the probe.
+    const int fd = Platform::openRegularFile(file);
+    if (fd < 0)
         return false;
     char byte = 0;
-    return f.read(&byte, 1) >= 0;
+    const bool read = ::read(fd, &byte, 1) >= 0;
+    ::close(fd);
+    return read;
 }
 
 const char kPane[] = "x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles";

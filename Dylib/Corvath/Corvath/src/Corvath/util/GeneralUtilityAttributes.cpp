@@ -5,6 +5,7 @@
 #include "Corvath/util/GeneralUtilityText.h"
 
 #include "Platform/Metadata.h"
+#include "Platform/RegularFile.h"
 #include "Platform/UserDefaults.h"
 
 #include <QCryptographicHash>
@@ -103,12 +104,15 @@ QString groupName(gid_t gid)
 
 QString digestOf(const QString& path, QCryptographicHash::Algorithm algorithm)
 {
-    struct stat st { };
-    if (!exists(path, &st) || S_ISDIR(st.st_mode))
+    // A pipe or device in the file's place is refused: a digest never blocks on it.
+    const int fd = Platform::openRegularFile(path);
+    if (fd < 0)
         return QString();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return QString();
+    }
     QCryptographicHash h(algorithm);
     if (!h.addData(&f))
         return QString();

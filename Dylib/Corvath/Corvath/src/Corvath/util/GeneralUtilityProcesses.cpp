@@ -14,6 +14,7 @@
 #include "Platform/ExecutableArchitectures.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
+#include "Platform/RegularFile.h"
 #include "Platform/Tool.h"
 
 #include <QDir>
@@ -147,10 +148,10 @@ QString GeneralUtilityProcesses::firefoxDefaultPath()
     const QString folder = GeneralUtilityPaths::userApplicationSupportPath() + QStringLiteral("/Firefox");
     if (!QFileInfo(folder).isDir())
         return QString();
-    QFile ini(folder + QStringLiteral("/profiles.ini"));
-    if (!ini.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> ini = Platform::readRegularFile(folder + QStringLiteral("/profiles.ini"));
+    if (!ini)
         return QString();
-    const QString text = QString::fromUtf8(ini.readAll());
+    const QString text = QString::fromUtf8(*ini);
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         if (!ExtendTool::startWithString(line, QStringLiteral("Path")))
             continue;

@@ -10,6 +10,7 @@
 #include "Platform/Bundle.h"
 #include "Platform/ExecutableArchitectures.h"
 #include "Platform/IconFile.h"
+#include "Platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -65,11 +66,8 @@ static quint32 pngWidth(const char* data, qsizetype size)
 // The largest PNG element of an ".icns" file; only that one is decoded.
 static QImage readIcns(const QString& path)
 {
-    QFile f(path);
     constexpr qint64 kMaxIcns = 32 * 1024 * 1024;
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxIcns)
-        return QImage();
-    const QByteArray data = f.readAll();
+    const QByteArray data = Platform::readRegularFile(path, kMaxIcns).value_or(QByteArray());
     if (!data.startsWith("icns"))
         return QImage();
     qsizetype pos = 8, best = -1, bestLen = 0;

@@ -11,6 +11,7 @@
 #include "Platform/LoginItems.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
+#include "Platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,17 +47,14 @@ QVariant readPlistFile(const FileStatus* status, bool& empty)
         return {};
     if (PathText::extension(path).toLower() != QLatin1String("plist"))
         return {};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // What cannot be read as a regular file (a pipe, a device, one past the
+    // size cap) is no finding, as an unreadable file is not.
+    const std::optional<QByteArray> data = Platform::readRegularFile(path);
+    if (!data || data->isEmpty()) {
         empty = true;
         return {};
     }
-    const QByteArray data = f.readAll();
-    if (data.isEmpty()) {
-        empty = true;
-        return {};
-    }
-    return Platform::PropertyList::fromData(data);
+    return Platform::PropertyList::fromData(*data);
 }
 
 std::shared_ptr<AppItem> finding(const QString& path, const std::shared_ptr<AppItem>& item)

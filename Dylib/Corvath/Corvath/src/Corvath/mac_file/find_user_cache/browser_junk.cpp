@@ -1,10 +1,14 @@
 // Browser caches, cookies, histories and sessions, and the Firefox profile.
 #include "Corvath/mac_file/find_user_cache/junk_scan_detail.h"
+#include "Platform/RegularFile.h"
+
+#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <vector>
 
 using namespace mac_file_detail;
@@ -67,7 +71,11 @@ char* fd_firefox_def_fl(void)
     const std::string firefox = home_path("/Library/Application Support/Firefox");
     if (!path_exists(firefox))
         return nullptr;
-    std::ifstream ini(firefox + "/profiles.ini");
+    const std::optional<QByteArray> data
+        = Platform::readRegularFile(QFile::decodeName(QByteArray::fromStdString(firefox + "/profiles.ini")));
+    if (!data)
+        return nullptr;
+    std::istringstream ini(data->toStdString());
     std::string line;
     while (std::getline(ini, line)) {
         if (line.compare(0, 4, "Path") != 0)

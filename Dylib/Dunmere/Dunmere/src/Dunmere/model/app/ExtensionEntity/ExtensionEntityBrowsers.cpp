@@ -12,6 +12,7 @@
 #include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
+#include "Platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,10 +55,10 @@ QString childOf(const QString& folder, const QString& name)
 // the browser stores come back exactly.
 std::optional<QJsonObject> readPreferences()
 {
-    QFile f(chromePreferences());
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> data = Platform::readRegularFile(chromePreferences());
+    if (!data)
         return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(*data);
     if (!doc.isObject())
         return std::nullopt;
     return doc.object();

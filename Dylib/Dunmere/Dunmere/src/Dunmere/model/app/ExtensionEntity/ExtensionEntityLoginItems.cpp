@@ -16,6 +16,7 @@
 #include "Platform/LoginItems.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
+#include "Platform/RegularFile.h"
 #include "Platform/Workspace.h"
 
 #include <QDir>
@@ -32,11 +33,11 @@ QStringList entriesOf(const QString& folder)
 // A launchd job's settings; empty when unreadable.
 QVariantMap jobOf(const QString& plist)
 {
-    QFile f(plist);
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> data = Platform::readRegularFile(plist);
+    if (!data || data->isEmpty())
         return {};
-    const QByteArray data = f.readAll();
-    return data.isEmpty() ? QVariantMap() : Platform::PropertyList::readDictionary(plist);
+    const QVariant job = Platform::PropertyList::fromData(*data);
+    return job.typeId() == QMetaType::QVariantMap ? job.toMap() : QVariantMap();
 }
 
 bool existsOnMac(const QString& macPath)

@@ -1,0 +1,76 @@
+#include "Platform/RegularFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+
+int openRegularFile(const QString& path)
+{
+    if (path.isEmpty())
+        return -1;
+    const QByteArray native = QFile::encodeName(path);
+    // Looked at before it is opened, so a device is never opened; should
+    // something else take the name meanwhile, the descriptor is looked at again.
+    struct stat st { };
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap)
+{
+    const int fd = openRegularFile(path);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st { };
+    if (cap < 0 || ::fstat(fd, &st) != 0 || st.st_size > cap) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The size may change while it is read: one byte past cap tells a file
+    // that grew beyond it.
+    const qint64 limit = cap < std::numeric_limits<qint64>::max() ? cap + 1 : cap;
+    QByteArray data;
+    data.resize(qsizetype(st.st_size) + 1);
+    qsizetype got = 0;
+    bool ok = true;
+    for (;;) {
+        if (got == data.size()) {
+            if (got > cap) {
+                ok = false;
+                break;
+            }
+            data.resize(qsizetype(qMin<qint64>(limit, qint64(got) * 2 + 4096)));
+        }
+        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        got += n;
+    }
+    ::close(fd);
+    if (!ok || got > cap)
+        return std::nullopt;
+    data.resize(got);
+    return data;
+}
+
+} // namespace Platform

@@ -1,0 +1,23 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace Platform {
+
+// The most a file named by the disk is read whole; the same bound as a
+// helper frame.
+constexpr qint64 kMaxRegularFileRead = qint64(64) << 20;
+
+// A descriptor of the regular file at path (a link to one is followed),
+// opened read-only without waiting; a pipe, device, socket or folder is
+// refused, so a reader never blocks on it nor wakes a device. -1 otherwise;
+// the caller closes it.
+int openRegularFile(const QString& path);
+
+// The whole contents of the regular file at path; none when it is no regular
+// file, holds more than cap bytes or cannot be read.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap = kMaxRegularFileRead);
+
+} // namespace Platform
