@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QVariantList>
 
+#include <atomic>
 #include <optional>
 
 class AppOperation;
@@ -116,6 +117,8 @@ public:
 
     // How long the leftover scan waits for the server's first answer, in seconds (scaled).
     static constexpr int kAnswerWaits = 3;
+    // The one-second waits the last leftover scan made for that answer.
+    int answerWaits() const { return m_answerWaits; }
 
 private:
     void createOperations();
@@ -152,6 +155,7 @@ private:
     QPointer<QObject> m_socketDelegate; // guarded by m_opsLock
     mutable std::mutex m_appJunksLock;
     std::optional<AppFileList> m_appJunks; // guarded by m_appJunksLock
+    std::atomic<int> m_answerWaits { 0 };
     // The shared language and development query ran in this scan, or its removal in this clean.
     bool m_sharedQueryDone = false;
     bool m_sharedCleanDone = false;

@@ -49,9 +49,13 @@ void SystemJunksManager::scanLeftovers(const std::shared_ptr<ScanNode>& node)
         asked = true;
         client->sendData(Message { QStringLiteral("QueryNeedScanAppFiles"), {} });
     }
-    // The first answer may take a moment; later scans use the last one.
-    for (int i = 0; i < kAnswerWaits && !appJunks() && !m_isStop; ++i)
+    // The first answer may take a moment; later scans use the last one. Answers reach
+    // only a manager that asked, so without a connection there is nothing to wait for.
+    m_answerWaits = 0;
+    for (int i = 0; asked && i < kAnswerWaits && !appJunks() && !m_isStop; ++i) {
         waitUntilElapsed(steadyNow(), 1000);
+        ++m_answerWaits;
+    }
     if (asked)
         status.setSystemJunkDelegate(nullptr);
     // The hunt works on its own copy: a later answer replaces the list, never changes it.

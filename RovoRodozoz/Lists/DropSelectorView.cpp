@@ -170,6 +170,12 @@ void DropSelectorView::setTitle(const QString& title)
         m_frameHeight = m_showContent == 2 ? h : std::max(h, m_iconSize.height());
     }
     m_title = title;
+    // A title wider than the view ends in "…"; the whole of it shows under the pointer.
+    const OptionalTextAttributes shown = currentTextAttributes();
+    const double needed = title.isEmpty() || !shown || m_showContent == 1
+        ? 0
+        : shown->sizeOfText(title).width() + (m_contentCenter ? 2 * m_margin : m_margin) + chevronRoom() + splitRoom();
+    setToolTip(needed > frame().width() ? title : QString());
     update();
 }
 

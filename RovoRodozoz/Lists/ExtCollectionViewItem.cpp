@@ -21,16 +21,19 @@ ExtCollectionViewItem::ExtCollectionViewItem(QObject* parent)
 {
     auto* view = new CollectionItemView(QRectF(0, 0, 360, 44));
     m_toggle = new OnOffSwitch(QRectF(12, 11, 40, 22), view);
-    m_nameLabel = new TextField(QRectF(64, 12, 200, 20), view);
-    m_sizeLabel = new TextField(QRectF(264, 12, 60, 20), view);
+    // The size keeps room for "999.99 MB"; a longer name ends in "…" before it, with a gap.
+    m_nameLabel = new TextField(QRectF(64, 12, 172, 20), view);
+    m_sizeLabel = new TextField(QRectF(244, 12, 80, 20), view);
     m_delButton = new Button(QRectF(330, 12, 20, 20), view);
     for (TextField* field : { m_nameLabel, m_sizeLabel }) {
         field->setEditable(false);
         field->setSelectable(false);
         field->setBordered(false);
         field->setDrawsBackground(false);
-        field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        field->cell()->setUsesSingleLineMode(true);
     }
+    m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_sizeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPointer<ExtCollectionViewItem> self(this);
     // The binding writes the row's state first; the action follows.
     m_toggle->setAction([self](Control* sender) {
@@ -79,6 +82,9 @@ void ExtCollectionViewItem::showObject()
     m_toggle->setState(p && p->checked() ? Button::OnState : Button::OffState);
     m_nameLabel->setStringValue(p ? p->name() : QString());
     m_sizeLabel->setStringValue(p ? p->size() : QString());
+    // A name cut short shows whole under the pointer.
+    const bool cut = m_nameLabel->cell()->cellSize().width() > m_nameLabel->width();
+    m_nameLabel->setToolTip(cut ? m_nameLabel->stringValue() : QString());
 }
 
 void ExtCollectionViewItem::switchChanged()

@@ -36,7 +36,10 @@ void drawTip(TipPanel* tip, const QString& title, const QString& describe, const
     if (!tip)
         return;
     tip->tipTitle()->setText(title);
-    setTextView(tip->tipDescrible(), styledTipText(describe, kOrdinary, mark, kPriority, QString(), QColor(), 14));
+    // The figure and its unit stay on one line.
+    const QString whole = QString(mark).replace(u' ', QChar(QChar::Nbsp));
+    const QString content = mark.isEmpty() ? describe : QString(describe).replace(mark, whole);
+    setTextView(tip->tipDescrible(), styledTipText(content, kOrdinary, whole, kPriority, QString(), QColor(), 14));
 }
 } // namespace
 

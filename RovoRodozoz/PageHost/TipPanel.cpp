@@ -9,6 +9,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <cmath>
+
 namespace RovoRodozoz {
 
 TipPanel::TipPanel(const QString& name, QWidget* parent)
@@ -27,7 +30,9 @@ TipPanel::TipPanel(const QString& name, QWidget* parent)
     m_title->setPalette(p);
     m_describe = new QTextEdit(this);
     m_describe->setObjectName(QStringLiteral("tipDescrible"));
-    m_describe->setGeometry(20, 40, 214, 100);
+    m_describe->setGeometry(20, 40, 226, 100);
+    // No inner margin: four wrapped lines with a large figure fit the panel.
+    m_describe->document()->setDocumentMargin(0);
     m_describe->setReadOnly(true);
     m_describe->setFrameStyle(0);
     m_describe->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -80,6 +85,13 @@ void setTextView(QTextEdit* view, const AttributedText& text)
         c.setPosition(range.start);
         c.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
         c.mergeCharFormat(range.format);
+    }
+    // The box grows to its text, as far as its panel allows: a wrapped last word is not cut off.
+    if (QWidget* panel = view->parentWidget()) {
+        view->document()->setTextWidth(view->viewport()->width());
+        const int needed = int(std::ceil(view->document()->size().height())) + 2;
+        const int room = std::max(0, panel->height() - view->y());
+        view->resize(view->width(), std::clamp(needed, std::min(100, room), room));
     }
 }
 

@@ -10,7 +10,10 @@
 
 #include "Platform/Localization.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace RovoRodozoz {
 
@@ -62,9 +65,12 @@ QWidget* DialogViewController::loadView()
     m_ivIcon = DialogSupport::makeIcon(view, QStringLiteral("dialog_logo"), 56);
     m_ivIcon->move((kDialogSize.width() - 56) / 2, 24);
     m_lbTitle = DialogSupport::makeTitle(view, 24);
-    m_lbTitle->setGeometry(30, 88, kDialogSize.width() - 60, 34);
+    // The title's line is as tall as its font, descenders included; the message follows it.
+    const int titleHeight = std::max(34, QFontMetrics(m_lbTitle->font()).height() + 4);
+    m_lbTitle->setGeometry(30, 84, kDialogSize.width() - 60, titleHeight);
     m_lbDescribe = DialogSupport::makeDescribe(view);
-    m_lbDescribe->setGeometry(40, 126, kDialogSize.width() - 80, 70);
+    const int describeTop = 84 + titleHeight + 2;
+    m_lbDescribe->setGeometry(40, describeTop, kDialogSize.width() - 80, 198 - describeTop);
     m_buttonPanel = new QWidget(view);
     m_buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
     m_buttonPanel->setGeometry(0, 200, kDialogSize.width(), 60);
@@ -75,7 +81,10 @@ bool DialogViewController::resetUI(
     qint64 kind, const QStringList& withButtonTitles, const QString& withTitle, const QString& withDescribe)
 {
     view();
-    m_lbTitle->setText(withTitle);
+    // A title wider than its line ends in "…" and shows whole under the pointer.
+    const QString shown = QFontMetrics(m_lbTitle->font()).elidedText(withTitle, Qt::ElideRight, m_lbTitle->width());
+    m_lbTitle->setText(shown);
+    m_lbTitle->setToolTip(shown == withTitle ? QString() : withTitle);
     m_lbDescribe->setText(withDescribe);
     if (kind == 1) {
         if (withButtonTitles.size() > 1) {

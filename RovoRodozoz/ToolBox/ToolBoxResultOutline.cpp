@@ -236,6 +236,7 @@ QWidget* ToolBoxResultOutline::viewForTableColumn(
     releaseRow(row, row->checkboxBtn(), row->expandBtn());
     row->setObjectValue(item);
     row->expandBtn()->setHidden(true);
+    row->textField()->setToolTip(QString());
     QImage icon;
     QString name;
     QString size;
@@ -255,7 +256,11 @@ QWidget* ToolBoxResultOutline::viewForTableColumn(
             row->textField()->setToolTip(leftover->path());
         } else if (const auto device = std::dynamic_pointer_cast<BackupEntity>(bound)) {
             icon = RuntimeStatus::shared().folderImage;
-            name = device->deviceName();
+            name = device->shownName();
+            QStringList folders;
+            for (const auto& f : device->items())
+                folders.append(f->filePath());
+            row->textField()->setToolTip(folders.join(u'\n'));
         } else if (const auto file = std::dynamic_pointer_cast<FileEntity>(bound)) {
             icon = file->image();
             name = file->fileName();

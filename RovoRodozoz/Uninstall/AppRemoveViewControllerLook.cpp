@@ -343,7 +343,7 @@ void AppRemoveViewController::layoutDetailView()
 
 void AppRemoveViewController::showFigures()
 {
-    m_lbAppSize->setStringValue(m_currApp ? ExtendTool::formatSizeWithStyle(qint64(m_scannedSize), 0) : QString());
+    m_lbAppSize->setStringValue(m_currApp ? GeneralUtility::getFileSizeStringFor1000(m_scannedSize, 2) : QString());
     m_lbItemCount->setStringValue(m_currApp ? QString::number(m_scannedCount) : QString());
     m_lbLastUsed->setStringValue(m_currApp ? m_currApp->lastUsedString() : QString());
 }
@@ -365,7 +365,7 @@ void AppRemoveViewController::showDescribe()
 
 void AppRemoveViewController::showResultText()
 {
-    const QString size = ExtendTool::formatSizeWithStyle(qint64(m_cleanedSize), 0);
+    const QString size = GeneralUtility::getFileSizeStringFor1000(m_cleanedSize, 2);
     const QString shared = tr_("Text_Shared");
     QString text = tr_("Text_Remove_Result");
     // Two string arguments in order.

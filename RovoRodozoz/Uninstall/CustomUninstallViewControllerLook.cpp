@@ -30,6 +30,7 @@
 #include "RovoRodozoz/Uninstall/CustomUnintsallBanner.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace RovoRodozoz {
 
@@ -145,7 +146,9 @@ void CustomUninstallViewController::performLayout()
     const double bannerBottom = hd - 127;
     m_topBanner->setFrame(QRectF(0, bannerBottom - 360, w, 360));
     m_dragTitle->setFrame(QRectF(0, hd - 112, w, 44));
-    m_dragDescribe->setFrame(QRectF((w - 260) / 2, hd - 62, 260, 28));
+    // The choose line is as wide as its text, within the area.
+    const double dw = std::min(std::max(0.0, w - 40), std::ceil(m_dragDescribe->titleSize().width()) + 8);
+    m_dragDescribe->setFrame(QRectF((w - dw) / 2, hd - 62, dw, 28));
     const double gap = 12, tw = std::max(0.0, (w - 40 - 3 * gap) / 4);
     for (int i = 0; i < 4; ++i)
         m_blocks[i]->setFrame(QRectF(20 + i * (tw + gap), h - tiles - 12, tw, tiles));

@@ -2,6 +2,7 @@
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 
 #include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
@@ -167,7 +168,7 @@ static QWidget* appRow(Platform::AppKit::OutlineView* outline, const CustomUnins
     row->expandBtn()->setState(record->expandState() ? 1 : 0);
     row->expandBtn()->setTarget(target);
     row->expandBtn()->setAction(QByteArrayLiteral("onExpand"));
-    row->sizeField()->setStringValue(ExtendTool::formatSizeWithStyle(qint64(record->totalSize()), 0));
+    row->sizeField()->setStringValue(GeneralUtility::getFileSizeStringFor1000(record->totalSize(), 2));
     row->layoutSubView();
     return row;
 }

@@ -1,6 +1,7 @@
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 
 #include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Pellion/button/ExpandButton.h"
@@ -71,7 +72,7 @@ void releaseRow(TableCellView* cell, QObject* box, QObject* expand)
     }
 }
 
-static QString sizeText(AppItemNode& node) { return ExtendTool::formatSizeWithStyle(qint64(node.totalSize()), 0); }
+static QString sizeText(AppItemNode& node) { return GeneralUtility::getFileSizeStringFor1000(node.totalSize(), 2); }
 
 void showGroupRow(GroupCellView* row, const Item& item, const std::shared_ptr<AppItemNode>& node, QObject* target)
 {

@@ -41,7 +41,7 @@ QString selectedLine(quint64 selectedSize, QString* sizeText)
 
 void setRemoveResult(TextView* textView, quint64 cleanedSize, const QColor& color, const QColor& markColor)
 {
-    const QString size = ExtendTool::formatSizeWithStyle(qint64(cleanedSize), 0);
+    const QString size = GeneralUtility::getFileSizeStringFor1000(cleanedSize, 2);
     const QString shared = Platform::localized(QStringLiteral("Text_Shared"));
     QString text = Platform::localized(QStringLiteral("Text_Remove_Result"));
     // Two string arguments in order.

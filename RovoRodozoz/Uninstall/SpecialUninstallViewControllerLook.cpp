@@ -108,7 +108,6 @@ void SpecialUninstallViewController::buildViews()
     text.paragraphStyle.alignment = Qt::AlignHCenter;
     text.paragraphStyle.truncatesTail = true;
     m_chooseOptions->setNomalTextAttributed(text, text, text);
-    m_chooseOptions->setMaxWidth(400);
     m_chooseOptions->setContentCenter(false);
     m_chooseOptions->setDelegate(this);
     initOptionsMethod();
@@ -203,7 +202,10 @@ void SpecialUninstallViewController::performLayout()
     // Main panel.
     m_btnCivBack->setFrame(QRectF(20, 22, 20, 20));
     // Tall enough for the 28-point title's descenders under the selector's 4-point lift.
-    m_chooseOptions->setFrame(QRectF(50, 8, std::min(400.0, std::max(0.0, w - 70)), 54));
+    // The kind's name takes the width there is, so "Outside the Applications folders" shows whole.
+    m_chooseOptions->setMaxWidth(std::max(0.0, w - 70));
+    m_chooseOptions->setFrame(QRectF(50, 8, std::max(0.0, w - 70), 54));
+    m_chooseOptions->setTitle(m_chooseOptions->title());
     m_topSplitLine->setGeometry(0, 64, int(w), 1);
     m_dataBox->setGeometry(0, 65, int(w), int(std::max(0.0, h - 65)));
     const double bw = m_dataBox->width(), bh = m_dataBox->height();

@@ -64,6 +64,7 @@ struct MediaMac {
         backup(QStringLiteral("old-1"), QStringLiteral("UDID3"), QStringLiteral("Old"));
         t.file(kBackups + QStringLiteral("old-1/Manifest.db"));
         backup(QStringLiteral("half-1"), QStringLiteral("UDID4"), QStringLiteral("Half"), false);
+        t.sizedFile(kBackups + QStringLiteral("bare-1/00/blob"), 100);
         t.sizedFile(kMobileApps + QStringLiteral("/Maps 1.2.ipa"), 3000);
         t.sizedFile(kMobileApps + QStringLiteral("/Notes 2.0.ipa"), 3000);
         t.sizedFile(QStringLiteral("~/Library/Caches/com.apple.iTunes/fsCachedData/ABC"), 2000);
@@ -100,7 +101,18 @@ TEST(iTunesOperation, ScanGroupsBackupsByDeviceAndListsEachKind)
     groups.sort();
     EXPECT_EQ(groups,
         (QStringList {
-            QStringLiteral("Ann's iPhone:2"), QStringLiteral("Bob's iPad:1"), QStringLiteral("Broken Backups:1") }));
+            QStringLiteral("Ann's iPhone:2"), QStringLiteral("Bob's iPad:1"), QStringLiteral("Broken Backups:2") }));
+    // Every backup row names its device, also those of the broken group, which removes
+    // with one tick: by the device its information file names, else by the folder.
+    QStringList rows;
+    for (const auto& node : r->bindingItems())
+        if (node->identify() == 1)
+            for (const auto& row : node->childs())
+                rows.append(row->nodeName());
+    rows.sort();
+    EXPECT_EQ(rows,
+        (QStringList { QStringLiteral("Ann's iPhone"), QStringLiteral("Bob's iPad"),
+            QStringLiteral("Broken Backups (bare-1, Half)") }));
     std::shared_ptr<BackupEntity> ann;
     for (const auto& g : r->iosBackups()) {
         if (g->uuid() == QLatin1String("UDID1"))

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +99,34 @@ TEST(Dialog, ButtonsAreCentredAndAtLeast120Wide)
     EXPECT_EQ(dialog.btnSecond()->title(), QStringLiteral("OK"));
     dialog.resetUI(0, {}, QString(), QString());
     EXPECT_EQ(dialog.btnOne()->title(), QStringLiteral("OK"));
+}
+
+TEST(Dialog, TitleKeepsItsDescendersAndElidesWhatDoesNotFit)
+{
+    DialogViewController dialog;
+    QWidget* view = dialog.view();
+    dialog.resetUI(1, {}, QStringLiteral("Stop Scanning"), QStringLiteral("Do you want to stop scanning?"));
+    QLabel* title = dialog.lbTitle();
+    const QFontMetrics fm(title->font());
+    // The label centres its line; the tail of the "g" is the lowest ink of the title.
+    const int baseline = title->y() + (title->height() - fm.height()) / 2 + fm.ascent();
+    const int tail = baseline + fm.tightBoundingRect(title->text()).bottom();
+    const QImage shot = view->grab().toImage();
+    saveShot(shot, QString(), QStringLiteral("DialogTitle"));
+    int lowestInk = -1;
+    for (int y = title->y(); y < dialog.lbDescribe()->y(); ++y)
+        for (int x = title->x(); x < title->x() + title->width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 200)
+                lowestInk = y;
+    EXPECT_GE(lowestInk, tail - 1) << "the descender is cut off";
+    EXPECT_LE(title->geometry().bottom(), dialog.lbDescribe()->y());
+    EXPECT_TRUE(title->toolTip().isEmpty());
+
+    const QString longTitle = QStringLiteral("Remove every leftover of Outside the Applications folders now");
+    dialog.resetUI(0, {}, longTitle, QStringLiteral("M"));
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_LE(fm.horizontalAdvance(title->text()), title->width());
+    EXPECT_EQ(title->toolTip(), longTitle);
 }
 
 TEST(Dialog, AViewThatGoesAwayEndsTheQuestionWithThePreviousAnswer)

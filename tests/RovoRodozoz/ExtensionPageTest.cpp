@@ -1,13 +1,16 @@
 #include "RovoRodozoz/Extensions/ExtensionCleanViewController.h"
 #include "RovoRodozoz/Lists/ExtCollectionViewItem.h"
+#include "RovoRodozoz/Lists/PluginItem.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 
 #include "ControlStates.h"
 #include "support/MacTree.h"
+#include "support/Shots.h"
 #include "support/WaitFor.h"
 
 #include "Platform/AppKit/CollectionView.h"
+#include "Platform/AppKit/TextField.h"
 #include "Platform/NotificationCenter.h"
 
 #include <QCoreApplication>
@@ -117,4 +120,33 @@ TEST(ExtensionPage, DeleteConfirmsRemovesAndMovesTheSelection)
     ASSERT_TRUE(waitFor([&] { return p.page->shownPanel() == QStringLiteral("noData"); }));
     EXPECT_EQ(p.page->selectedExt(), nullptr);
     EXPECT_EQ(p.alerts.size(), 3);
+}
+
+TEST(ExtensionPage, ALongNameEndsBeforeItsSizeAndShowsWholeUnderThePointer)
+{
+    ExtCollectionViewItem row;
+    auto plugin = std::make_shared<PluginItem>();
+    const QString name = QStringLiteral("com.northwind.MenuBarCalendarSyncHelperLoginAgent.app");
+    plugin->setName(name);
+    plugin->setSize(QStringLiteral("233.47 KB"));
+    row.setRepresentedObject(plugin);
+    Platform::AppKit::TextField* nameLabel = row.nameLabel();
+    Platform::AppKit::TextField* sizeLabel = row.sizeLabel();
+    EXPECT_EQ(nameLabel->toolTip(), name);
+    EXPECT_LE(sizeLabel->cell()->cellSize().width(), sizeLabel->width()) << "the size is whole";
+    const QImage shot = row.view()->grab().toImage();
+    saveShot(shot, QString(), QStringLiteral("ExtensionRowLongName"));
+    // No ink between the end of the name's box and the start of the size's text.
+    const int from = int(nameLabel->frame().right()) + 1;
+    const int to = int(sizeLabel->frame().right() - sizeLabel->cell()->cellSize().width());
+    ASSERT_LT(from, to);
+    const QRgb paper = shot.pixel(from, 2);
+    int ink = 0;
+    for (int x = from; x < to; ++x)
+        for (int y = int(sizeLabel->frame().top()); y < int(sizeLabel->frame().bottom()); ++y)
+            ink += shot.pixel(x, y) != paper ? 1 : 0;
+    EXPECT_EQ(ink, 0);
+
+    plugin->setName(QStringLiteral("Short Helper"));
+    EXPECT_TRUE(nameLabel->toolTip().isEmpty());
 }

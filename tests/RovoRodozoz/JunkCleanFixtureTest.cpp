@@ -239,6 +239,18 @@ TEST_F(JunkCleanFixture, APartlyTickedCategoryCleansTheItemsThatStayTicked)
     EXPECT_EQ(reported, lost) << "the result names what was removed";
 }
 
+TEST_F(JunkCleanFixture, WithoutAServerTheLeftoverHuntWaitsForNoAnswer)
+{
+    // No connection: no question is sent and no answer can come, so no second is spent on one.
+    c.startScan();
+    ASSERT_TRUE(system());
+    EXPECT_EQ(system()->answerWaits(), 0);
+    QStringList ids;
+    for (const auto& row : category(13)->childs())
+        ids << row->valueForKey(QStringLiteral("appBundleIdentifer")).toString();
+    EXPECT_TRUE(ids.contains(QStringLiteral("com.gone.tool"))) << ids.join(u' ').toStdString();
+}
+
 namespace {
 
 // The paths the tree below node offers, one per leaf row.

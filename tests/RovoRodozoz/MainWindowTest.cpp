@@ -10,6 +10,7 @@
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Panels/PicturePanel.h"
 #include "RovoRodozoz/Panels/SoftwareLimitViewController.h"
+#include "RovoRodozoz/Shell/Helper.h"
 #include "RovoRodozoz/Shell/MainWindowController.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Shell/SoftwareInfo.h"
@@ -29,6 +30,9 @@
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 #include "support/Shots.h"
+
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <QLabel>
 #include <QMenu>
@@ -405,4 +409,17 @@ TEST(MainWindow, MenuCellSwapsItsImagesOncePerChangeAndHearsOnlyPlainNodes)
     cell.dataChanged(node);
     EXPECT_TRUE(waitFor([&] { return !cell.isSelected(); }));
     EXPECT_EQ(cell.image(), normal);
+}
+
+TEST(TipPanel, TheLongestJunkTipShowsItsLastWord)
+{
+    // The applications' size with its widest figures, marked large, wraps; every line stays in the box.
+    TipPanel tip(QStringLiteral("junkCleanTipPanel"));
+    const QString size = QStringLiteral("909.99 KB");
+    setTextView(tip.tipDescrible(),
+        styledTipText(QStringLiteral("Your applications take %1 in 9999 apps.").arg(size), QColor(0x00, 0xCD, 0x98),
+            size, Qt::white, QString(), QColor(), 14));
+    const QTextEdit* box = tip.tipDescrible();
+    EXPECT_LE(box->document()->size().height(), box->height());
+    EXPECT_LE(box->geometry().bottom(), tip.height());
 }

@@ -20,6 +20,25 @@ void BackupEntity::setDeviceName(const QString& v)
     m_deviceName = v;
 }
 
+QString BackupEntity::shownName() const
+{
+    const QString name = deviceName();
+    if (uuid() != QLatin1String(kBrokenGroup) && !name.isEmpty())
+        return name;
+    QStringList devices;
+    for (const auto& f : items()) {
+        const QString device = f->deviceName().isEmpty() ? f->fileName() : f->deviceName();
+        if (!devices.contains(device))
+            devices.append(device);
+    }
+    devices.sort(Qt::CaseInsensitive);
+    if (name.isEmpty())
+        return devices.join(QStringLiteral(", "));
+    if (devices.isEmpty())
+        return name;
+    return name + QStringLiteral(" (") + devices.join(QStringLiteral(", ")) + u')';
+}
+
 QString BackupEntity::productName() const
 {
     std::lock_guard lock(m_groupLock);

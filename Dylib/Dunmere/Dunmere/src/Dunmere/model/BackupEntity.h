@@ -25,6 +25,10 @@ public:
 
     QString deviceName() const;
     void setDeviceName(const QString& v);
+    // The row's text: the device's name; the group of broken backups also names the
+    // devices it holds (a folder's own name when its backup does not say), so no
+    // backup goes without its device shown.
+    QString shownName() const;
     QString productName() const;
     void setProductName(const QString& v);
     QString productType() const;
@@ -69,10 +73,14 @@ public:
     QString dateDesc() const { return m_dateDesc; }
     QString guid() const { return m_guid; }
     void setGuid(const QString& v) { m_guid = v; }
+    // The device a broken backup names in its information file; empty when it has none.
+    QString deviceName() const { return m_deviceName; }
+    void setDeviceName(const QString& v) { m_deviceName = v; }
 
 private:
     std::weak_ptr<BackupEntity> m_group;
     QDateTime m_lastBackupDate;
     QString m_dateDesc;
     QString m_guid;
+    QString m_deviceName;
 };

@@ -248,6 +248,11 @@ std::shared_ptr<BackupFolderEntity> iTunesAppEntity::addBackupStatus(const FileS
             group->setUuid(key);
         }
     }
+    if (!complete && has("Info.plist")) {
+        // Not read for grouping: only so the broken backup's row can name its device.
+        const QVariantMap own = Platform::PropertyList::read(p + QStringLiteral("/Info.plist")).toMap();
+        folder->setDeviceName(own.value(QStringLiteral("Device Name")).toString().trimmed());
+    }
     if (complete) {
         if (info.contains(QStringLiteral("GUID")))
             folder->setGuid(info.value(QStringLiteral("GUID")).toString());
@@ -334,7 +339,7 @@ QList<std::shared_ptr<ItemNode>> iTunesAppEntity::buildItemNodesWithCheckState(q
             item->setParent(row);
             row->setIsRoot(false);
             if (auto g = std::dynamic_pointer_cast<BackupEntity>(item)) {
-                row->setNodeName(g->deviceName());
+                row->setNodeName(g->shownName());
                 row->setTotalSize(g->totalSize());
                 row->setTotalCount(g->totalCount());
             } else if (auto f = std::dynamic_pointer_cast<FileEntity>(item)) {
