@@ -7,6 +7,9 @@
 #include "Dunmere/model/InternetEntity/DownloadEntity.h"
 #include "Dunmere/model/InternetEntity/HistoryEntity.h"
 #include "Dunmere/model/ScanNode.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Pellion/progress/AnimateProgressBar.h"
@@ -718,6 +721,48 @@ TEST(JunkCleanPage, ResultListScrollsToItsLastRowAndArrowsOpenCategories)
     clickArrow(row->expandBtn());
     EXPECT_FALSE(o->isItemExpanded(first));
     EXPECT_EQ(o->numberOfRows(), rows);
+}
+
+// An application's row on the result list opens by its arrow, as a category does, to
+// the groups of files the application left.
+TEST(JunkCleanPage, ApplicationRowOpensToItsLeftovers)
+{
+    Page t;
+    auto apps = t.manager->addRoot(1, QStringLiteral("App Junk"));
+    t.manager->addCategory(apps, QStringLiteral("Caches"), { 100 });
+    auto record = std::make_shared<AppUninstallEntity>();
+    record->setAppDisplayName(QStringLiteral("Notely"));
+    auto group = std::make_shared<AppItemNode>();
+    group->setNodeName(QStringLiteral("Caches"));
+    auto file = std::make_shared<AppItem>();
+    file->setTotalCount(1);
+    file->setTotalSize(100);
+    auto leaf = std::make_shared<AppItemNode>();
+    leaf->setBindingItem(file);
+    group->addChild(leaf);
+    record->setBindingItems({ group });
+    record->setParent(apps);
+    apps->addChild(record);
+    apps->setCheckState(1, true, nullptr);
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    t.page->onDetailClick();
+    Platform::AppKit::Animator::shared().advance(1.0);
+    QCoreApplication::processEvents();
+
+    OutlineView* o = t.page->detailOutlineView();
+    auto* row = qobject_cast<DetailCellView*>(o->viewAtColumn(0, o->rowForItem(record), false));
+    ASSERT_TRUE(row);
+    ASSERT_FALSE(row->expandBtn()->isHidden()) << "the application has leftovers to show";
+    const QPoint p = row->expandBtn()->mapTo(t.window.get(), row->expandBtn()->rect().center());
+    QTest::mouseClick(t.window->windowHandle(), Qt::LeftButton, {}, p);
+    Platform::AppKit::Animator::shared().advance(0.3);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(o->isItemExpanded(record));
+    EXPECT_TRUE(record->expandState());
+    EXPECT_EQ(o->rowForItem(group), o->rowForItem(record) + 1);
 }
 
 // What a clean refused to touch (a running browser) is named in a question
