@@ -15,7 +15,8 @@ TEST(FolderNames, LeaveOutNamesThatDoNotReadBackAsTheirBytes)
     // "c\xff" and "d\xfe" are not UTF-8: they read with U+FFFD, "c\xff" as the look-alike's text.
     for (const QByteArray& name : { QByteArray("c\xff"), QByteArray("d\xfe"), QFile::encodeName(lookAlike),
              QByteArray("plain"), QByteArray(".hidden") }) {
-        const int fd = ::open(QByteArray(QFile::encodeName(dir.path()) + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
+        const int fd
+            = ::open(QByteArray(QFile::encodeName(dir.path()) + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
         ::close(fd);
     }
