@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 
 namespace {
 
@@ -68,6 +69,19 @@ qint64 makeLibrary(const QString& lib, qint64 entries)
     for (const char* f : { "LaunchAgents", "Group Containers", "Logs/DiagnosticReports" })
         QDir().mkpath(lib + QLatin1Char('/') + QLatin1String(f));
     return made;
+}
+
+double cpuSeconds(const rusage& u)
+{
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds (user and system) of this process, or of its waited-for children.
+double cpuNow(int who)
+{
+    rusage u {};
+    getrusage(who, &u);
+    return cpuSeconds(u);
 }
 
 // find DIR -maxdepth 2, its output thrown away.
@@ -137,11 +151,15 @@ int main(int argc, char** argv)
 
     const std::string lib = QFile::encodeName(library).toStdString();
     findTwoLevels(lib); // warm the cache for both sides
+    // On a busy machine wall times swing; CPU times show the work itself.
+    const double findCpu0 = cpuNow(RUSAGE_CHILDREN);
     const double find = bench::best(7, [&] { findTwoLevels(lib); });
+    const double findCpu = (cpuNow(RUSAGE_CHILDREN) - findCpu0) / 7;
 
     Screen screen;
     int found = 0;
     qsizetype records = 0;
+    const double scanCpu0 = cpuNow(RUSAGE_SELF);
     const double scans = bench::best(3, [&] {
         UninstallOperation op;
         op.setDelegate(&screen);
@@ -149,6 +167,7 @@ int main(int argc, char** argv)
         records = op.uninstallApplist().size();
         found = leftoversFound(op.uninstallApplist());
     });
+    const double scanCpu = (cpuNow(RUSAGE_SELF) - scanCpu0) / 3;
     int foundOne = 0;
     const double one = bench::best(5, [&] {
         UninstallOperation op;
@@ -161,6 +180,7 @@ int main(int argc, char** argv)
     printf("find Library -maxdepth 2         %.3f s\n", find);
     printf("leftover scans of %3lld apps      %.3f s  ratio %.2f (target <= 5; %d leftovers)\n", qint64(records), scans,
         scans / find, found);
+    printf("CPU time: find %.3f s, the scans %.3f s  ratio %.2f\n", findCpu, scanCpu, scanCpu / findCpu);
     printf("one application's leftovers      %.3f s  ratio %.2f (%d leftovers)\n", one, one / find, foundOne);
     return 0;
 }

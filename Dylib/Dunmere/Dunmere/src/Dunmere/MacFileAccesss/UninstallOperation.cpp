@@ -400,13 +400,16 @@ void UninstallOperation::appScanStart(AppUninstallEntity* record)
 
 void UninstallOperation::appScaning(AppUninstallEntity* record, double part)
 {
+    // Called for every entry a rule looks at: asked first, found out later.
+    const auto d = answering(AppsOp::AppsScanWithProgress);
+    if (!d)
+        return;
     bool finished = false;
     {
         std::lock_guard lock(m_stateLock);
         finished = m_finished.contains(record);
     }
-    if (const auto d = answering(AppsOp::AppsScanWithProgress))
-        d->appsScan(record ? record->self<AppUninstallEntity>() : nullptr, progress(finished ? 0 : part));
+    d->appsScan(record ? record->self<AppUninstallEntity>() : nullptr, progress(finished ? 0 : part));
 }
 
 void UninstallOperation::appScanCompleted(AppUninstallEntity* record)

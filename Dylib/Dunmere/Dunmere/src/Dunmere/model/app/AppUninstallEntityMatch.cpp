@@ -22,7 +22,8 @@ namespace UninstallMatch {
 
 bool equalsLowered(const QString& a, const QString& b)
 {
-    return !a.isEmpty() && !b.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+    // Case is folded one code unit for one: texts of other lengths never match.
+    return !a.isEmpty() && a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 static bool isWordChar(QChar c) { return c.isLetterOrNumber(); }
@@ -354,12 +355,16 @@ QStringList ownNames(const InstalledApp& app)
     return names;
 }
 
+// One of ownNames(app) is entry (any case); asked often, so without lists.
+static bool knownAs(const QString& entry, const InstalledApp& app)
+{
+    return equalsLowered(entry, app.name) || equalsLowered(entry, app.displayName)
+        || equalsLowered(entry, app.executable) || equalsLowered(entry, app.identifier);
+}
+
 bool namedByOther(const QString& entry, const QList<InstalledApp>& others)
 {
-    return std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) {
-        const QStringList names = ownNames(o);
-        return std::any_of(names.cbegin(), names.cend(), [&](const QString& n) { return equalsLowered(entry, n); });
-    });
+    return std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) { return knownAs(entry, o); });
 }
 
 QString prefixOwner(const QString& entry, const QString& foundBy, const QList<InstalledApp>& others)
@@ -384,11 +389,10 @@ bool longerIdentifierOwns(
 // What the rules give an installed application by its names and identifier,
 // and (vendor) its maker's folder. A product component alone does not claim
 // an entry named exactly after another application.
-static bool givenTo(const QString& name, const InstalledApp& o, bool vendor)
+static bool givenTo(const QString& name, const QString& lowered, const InstalledApp& o, bool vendor)
 {
-    if (namedByOther(name, { o }) || containsWord(name, o.identifier, Qt::CaseInsensitive))
+    if (knownAs(name, o) || containsWord(name, o.identifier, Qt::CaseInsensitive))
         return true;
-    const QString lowered = name.toLower();
     return vendor && !lowered.isEmpty()
         && (lowered == vendorFromIdentifier(o.identifier) || lowered == vendorFromDomain(domainOf(o.identifier)));
 }
@@ -397,14 +401,17 @@ bool claimedByInstalled(const QString& folder, const QString& entry, const QList
 {
     if (others.isEmpty() || entry.isEmpty())
         return false;
-    if (std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) { return givenTo(entry, o, true); }))
+    const QString lowered = entry.toLower();
+    if (std::any_of(
+            others.cbegin(), others.cend(), [&](const InstalledApp& o) { return givenTo(entry, lowered, o, true); }))
         return true;
     const QString path = PathText::join(folder, entry);
     if (!isRealDir(path))
         return false;
     const QStringList inside = entriesOf(path);
     return std::any_of(inside.cbegin(), inside.cend(), [&](const QString& y) {
-        return std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) { return givenTo(y, o, false); });
+        return std::any_of(
+            others.cbegin(), others.cend(), [&](const InstalledApp& o) { return givenTo(y, QString(), o, false); });
     });
 }
 
