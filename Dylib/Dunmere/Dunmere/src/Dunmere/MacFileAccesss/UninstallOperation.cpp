@@ -3,11 +3,13 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/MacFileAccesss/VendorGroup.h"
+#include "Dunmere/model/app/leftover/LeftoverListing.h"
 #include "Marrowfield/DataChangeDelegate.h"
 #include "Marrowfield/FinderOrder.h"
 
 #include "Platform/Metadata.h"
 #include "Platform/Workspace.h"
+#include "Zazediz/Zazediz.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -217,6 +219,13 @@ void UninstallOperation::reportRefused(const QString& path, const QString& displ
         d->appsScanNotAllowUninstall(path, displayName);
 }
 
+// How long a listing took, for the log (never on the console).
+static void logInterval(const QElapsedTimer& timer)
+{
+    Zazediz::shared().writeInfoLog(
+        QStringLiteral("timeInterval:%1").arg(double(timer.nsecsElapsed()) / 1e9, 0, 'f', 6));
+}
+
 AppList UninstallOperation::preCheckValid(const QStringList& paths)
 {
     reset();
@@ -229,7 +238,7 @@ void UninstallOperation::queryApplications(const AppList& apps)
     timer.start();
     reset();
     scan(apps, false);
-    qDebug("timeInterval:%f", double(timer.nsecsElapsed()) / 1e9);
+    logInterval(timer);
 }
 
 void UninstallOperation::queryUninstallApplications(const QStringList& paths)
@@ -239,7 +248,7 @@ void UninstallOperation::queryUninstallApplications(const QStringList& paths)
     reset();
     const AppList apps = listThroughCatalogue(paths);
     scan(apps, true);
-    qDebug("timeInterval:%f", double(timer.nsecsElapsed()) / 1e9);
+    logInterval(timer);
 }
 
 bool UninstallOperation::askScanDetail(AppUninstallEntity& record)
@@ -279,6 +288,8 @@ void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge)
         m_dict.clear();
     }
     beginRun(apps.size());
+    // One reading of the Library for every record of this run.
+    const LeftoverListing::Scope listing;
 
     UninstallEntityList records;
     for (const auto& app : apps) {
@@ -389,13 +400,16 @@ void UninstallOperation::appScanStart(AppUninstallEntity* record)
 
 void UninstallOperation::appScaning(AppUninstallEntity* record, double part)
 {
+    // Called for every entry a rule looks at: asked first, found out later.
+    const auto d = answering(AppsOp::AppsScanWithProgress);
+    if (!d)
+        return;
     bool finished = false;
     {
         std::lock_guard lock(m_stateLock);
         finished = m_finished.contains(record);
     }
-    if (const auto d = answering(AppsOp::AppsScanWithProgress))
-        d->appsScan(record ? record->self<AppUninstallEntity>() : nullptr, progress(finished ? 0 : part));
+    d->appsScan(record ? record->self<AppUninstallEntity>() : nullptr, progress(finished ? 0 : part));
 }
 
 void UninstallOperation::appScanCompleted(AppUninstallEntity* record)

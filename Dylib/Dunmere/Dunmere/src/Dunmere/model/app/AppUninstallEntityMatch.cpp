@@ -3,12 +3,11 @@
 
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
+#include "Dunmere/model/app/leftover/LeftoverListing.h"
 
 #include "Platform/Bundle.h"
-#include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -16,13 +15,15 @@
 
 #include <algorithm>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace UninstallMatch {
 
 bool equalsLowered(const QString& a, const QString& b)
 {
-    return !a.isEmpty() && !b.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+    // Case is folded one code unit for one: texts of other lengths never match.
+    return !a.isEmpty() && a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 static bool isWordChar(QChar c) { return c.isLetterOrNumber(); }
@@ -142,9 +143,54 @@ AppFolders appFolders()
         GeneralUtility::userApplicationPath() };
 }
 
+QStringList readEntries(const QString& folder)
+{
+    // Names only, straight from the directory read: no entry is looked at
+    // further until a rule's name test chooses it.
+    QStringList names;
+    if (folder.isEmpty())
+        return names;
+    DIR* d = ::opendir(QFile::encodeName(folder).constData());
+    if (!d)
+        return names;
+    while (const dirent* e = ::readdir(d)) {
+        const char* raw = e->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+            continue;
+        const QString name = QFile::decodeName(raw);
+        // A name that does not read back as it is on disk could not be reached by it.
+        if (name.contains(QChar::ReplacementCharacter) && QFile::encodeName(name) != QByteArray(raw))
+            continue;
+        names.append(name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 QStringList entriesOf(const QString& folder)
 {
-    return Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (LeftoverListing* listing = LeftoverListing::current())
+        return listing->names(folder);
+    return readEntries(folder);
+}
+
+QStringList loweredAll(const QStringList& names)
+{
+    QStringList out;
+    out.reserve(names.size());
+    for (const QString& n : names)
+        out.append(n.toLower());
+    return out;
+}
+
+LoweredEntries loweredEntriesOf(const QString& folder)
+{
+    if (LeftoverListing* listing = LeftoverListing::current())
+        return { listing->names(folder), listing->lowered(folder) };
+    QStringList names = readEntries(folder);
+    QStringList lowered = loweredAll(names);
+    return { std::move(names), std::move(lowered) };
 }
 
 bool isRealDir(const QString& path)
@@ -158,7 +204,9 @@ QString containerOf(const QString& identifier, const QList<InstalledApp>& others
     if (identifier.isEmpty())
         return {};
     const QString folder = PathText::home(QStringLiteral("Library/Containers"));
-    const QStringList names = entriesOf(folder);
+    // Within a scan only the names holding the identifier are looked at.
+    LeftoverListing* listing = LeftoverListing::current();
+    const QStringList names = listing ? listing->namesHoldingWord(folder, identifier) : entriesOf(folder);
     QString found;
     if (names.contains(identifier))
         found = identifier;
@@ -247,7 +295,26 @@ static QString withoutApp(const QString& fileName)
     return fileName.endsWith(QLatin1String(".app"), Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
 }
 
+static bool excepted(const QString& path, const QStringList& exceptBundles)
+{
+    return std::any_of(
+        exceptBundles.cbegin(), exceptBundles.cend(), [&](const QString& b) { return isAtOrBelow(path, b); });
+}
+
 QList<InstalledApp> installedApps(const QStringList& exceptBundles)
+{
+    LeftoverListing* listing = LeftoverListing::current();
+    if (!listing)
+        return readInstalledApps(exceptBundles);
+    QList<InstalledApp> apps;
+    for (const InstalledApp& app : listing->installed()) {
+        if (!excepted(app.path, exceptBundles))
+            apps.append(app);
+    }
+    return apps;
+}
+
+QList<InstalledApp> readInstalledApps(const QStringList& exceptBundles)
 {
     QList<InstalledApp> apps;
     if (!ZDCopyAllApplicationURLs)
@@ -260,9 +327,7 @@ QList<InstalledApp> installedApps(const QStringList& exceptBundles)
         if (path.isEmpty() || seen.contains(path))
             continue;
         seen.insert(path);
-        const bool excepted = std::any_of(
-            exceptBundles.cbegin(), exceptBundles.cend(), [&](const QString& b) { return isAtOrBelow(path, b); });
-        if (excepted)
+        if (excepted(path, exceptBundles))
             continue;
         const Platform::Bundle bundle(path);
         const QString identifier = bundle.bundleIdentifier();
@@ -290,12 +355,16 @@ QStringList ownNames(const InstalledApp& app)
     return names;
 }
 
+// One of ownNames(app) is entry (any case); asked often, so without lists.
+static bool knownAs(const QString& entry, const InstalledApp& app)
+{
+    return equalsLowered(entry, app.name) || equalsLowered(entry, app.displayName)
+        || equalsLowered(entry, app.executable) || equalsLowered(entry, app.identifier);
+}
+
 bool namedByOther(const QString& entry, const QList<InstalledApp>& others)
 {
-    return std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) {
-        const QStringList names = ownNames(o);
-        return std::any_of(names.cbegin(), names.cend(), [&](const QString& n) { return equalsLowered(entry, n); });
-    });
+    return std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) { return knownAs(entry, o); });
 }
 
 QString prefixOwner(const QString& entry, const QString& foundBy, const QList<InstalledApp>& others)
@@ -320,11 +389,10 @@ bool longerIdentifierOwns(
 // What the rules give an installed application by its names and identifier,
 // and (vendor) its maker's folder. A product component alone does not claim
 // an entry named exactly after another application.
-static bool givenTo(const QString& name, const InstalledApp& o, bool vendor)
+static bool givenTo(const QString& name, const QString& lowered, const InstalledApp& o, bool vendor)
 {
-    if (namedByOther(name, { o }) || containsWord(name, o.identifier, Qt::CaseInsensitive))
+    if (knownAs(name, o) || containsWord(name, o.identifier, Qt::CaseInsensitive))
         return true;
-    const QString lowered = name.toLower();
     return vendor && !lowered.isEmpty()
         && (lowered == vendorFromIdentifier(o.identifier) || lowered == vendorFromDomain(domainOf(o.identifier)));
 }
@@ -333,14 +401,17 @@ bool claimedByInstalled(const QString& folder, const QString& entry, const QList
 {
     if (others.isEmpty() || entry.isEmpty())
         return false;
-    if (std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) { return givenTo(entry, o, true); }))
+    const QString lowered = entry.toLower();
+    if (std::any_of(
+            others.cbegin(), others.cend(), [&](const InstalledApp& o) { return givenTo(entry, lowered, o, true); }))
         return true;
     const QString path = PathText::join(folder, entry);
     if (!isRealDir(path))
         return false;
     const QStringList inside = entriesOf(path);
     return std::any_of(inside.cbegin(), inside.cend(), [&](const QString& y) {
-        return std::any_of(others.cbegin(), others.cend(), [&](const InstalledApp& o) { return givenTo(y, o, false); });
+        return std::any_of(
+            others.cbegin(), others.cend(), [&](const InstalledApp& o) { return givenTo(y, QString(), o, false); });
     });
 }
 

@@ -52,8 +52,17 @@ bool isAtOrBelow(const QString& path, const QString& folder);
 // "/Applications/") does not hold "/Applications Extra/Y.app". An empty
 // folder holds nothing.
 bool isAtOrBelowAny(const QString& path, const QStringList& folders);
-// Entry names of a folder, hidden ones included, in name order.
+// Entry names of a folder, hidden ones included, in name order; within a
+// scan (LeftoverListing) each folder is read once.
 QStringList entriesOf(const QString& folder);
+// The same read from the disk every time.
+QStringList readEntries(const QString& folder);
+// A folder's entry names and the same names lowered, in the same order.
+struct LoweredEntries {
+    QStringList names, lowered;
+};
+LoweredEntries loweredEntriesOf(const QString& folder);
+QStringList loweredAll(const QStringList& names);
 // A folder of its own, not a link to one: the rules never descend through links.
 bool isRealDir(const QString& path);
 // The entry is named after the application: its name or its whole identifier.
@@ -73,8 +82,10 @@ QStringList ownNames(const InstalledApp& app);
 // Another installed application is known by entry itself (any case).
 bool namedByOther(const QString& entry, const QList<InstalledApp>& others);
 // Every registered application with an identifier, except those at or
-// inside the given bundles.
+// inside the given bundles; within a scan (LeftoverListing) read once.
 QList<InstalledApp> installedApps(const QStringList& exceptBundles);
+// The same read from every bundle each time.
+QList<InstalledApp> readInstalledApps(const QStringList& exceptBundles);
 
 // The sandbox container of an identifier in the user's Library: the entry
 // named so, else the first whose name holds it as a whole word and is not

@@ -5,6 +5,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
+#include "Dunmere/model/app/leftover/LeftoverListing.h"
 
 #include "Platform/FolderNames.h"
 #include "Platform/Metadata.h"
@@ -143,6 +144,9 @@ void AppUninstallEntity::queryBinaryDetails()
 
 void AppUninstallEntity::startQueryOtherDetails(const QList<qint64>& categories)
 {
+    // The rules share one reading of the folders, also with the records
+    // scanned before and after this one in the same run.
+    const LeftoverListing::Scope listing;
     const bool all = categories.isEmpty();
     const bool detail = askScanDetail();
     m_currScanItems = 1;

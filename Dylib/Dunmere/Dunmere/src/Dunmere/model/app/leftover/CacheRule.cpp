@@ -9,7 +9,8 @@ void CacheRule::run(AppUninstallEntity& record)
 {
     LeftoverRuleFrame frame(record, ItemType::Caches);
     const QString caches = PathText::home(QStringLiteral("Library/Caches"));
-    const QStringList names = entriesOf(caches);
+    const LoweredEntries listed = loweredEntriesOf(caches);
+    const QStringList& names = listed.names;
     const AppItemList& bins = frame.executables();
     const quint64 total = quint64(names.size()) * quint64(bins.size());
     quint64 n = 0;
@@ -19,7 +20,8 @@ void CacheRule::run(AppUninstallEntity& record)
             return;
         const QString name = bin->itemName();
         const QString identifier = bin->appBundleIdentifer();
-        for (const QString& x : names) {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString& x = names.at(i);
             frame.progress(++n, total);
             if (frame.stopped())
                 return;
@@ -34,7 +36,7 @@ void CacheRule::run(AppUninstallEntity& record)
                     frame.add(PathText::join(caches, x), *bin);
                 continue;
             }
-            if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(PathText::join(caches, x)))
+            if (vendor.isEmpty() || listed.lowered.at(i) != vendor || !isRealDir(PathText::join(caches, x)))
                 continue;
             // Inside the vendor's folder only the entry named like the application.
             for (const QString& y : entriesOf(PathText::join(caches, x))) {

@@ -5,8 +5,6 @@
 
 #include "Platform/Paths.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 using namespace UninstallMatch;
@@ -28,7 +26,7 @@ void PreferenceRule::run(AppUninstallEntity& record)
     const QStringList specialDomains = uninstall.value(QStringLiteral("Preferences")).toStringList();
     const QString domain = record.appDomain();
     const bool special = !domain.isEmpty() && specialDomains.contains(domain);
-    auto isPlist = [](const QString& x) { return QFileInfo(x).suffix().toLower() == QLatin1String("plist"); };
+    auto isPlist = [](const QString& x) { return x.endsWith(QLatin1String(".plist"), Qt::CaseInsensitive); };
     for (const auto& bin : bins) {
         if (frame.stopped())
             return;

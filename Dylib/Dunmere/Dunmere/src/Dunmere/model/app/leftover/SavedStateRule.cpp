@@ -3,18 +3,13 @@
 
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
-#include "Platform/FolderNames.h"
-
-#include <QDir>
-
 using namespace UninstallMatch;
 
 void SavedStateRule::run(AppUninstallEntity& record)
 {
     LeftoverRuleFrame frame(record, ItemType::SavedState);
     const QString folder = PathText::home(QStringLiteral("Library/Saved Application State"));
-    const QStringList names
-        = Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = entriesOf(folder);
     const AppItemList& bins = frame.executables();
     const quint64 total = quint64(names.size()) * quint64(bins.size());
     quint64 n = 0;

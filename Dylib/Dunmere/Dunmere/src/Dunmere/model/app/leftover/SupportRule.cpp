@@ -14,8 +14,10 @@ void SupportRule::run(AppUninstallEntity& record)
     LeftoverRuleFrame frame(record, ItemType::ApplicationSupport);
     const QString system = Platform::rooted(QStringLiteral("/Library/Application Support"));
     const QString user = PathText::home(QStringLiteral("Library/Application Support"));
-    const QStringList systemNames = entriesOf(system);
-    const QStringList userNames = entriesOf(user);
+    const LoweredEntries systemListed = loweredEntriesOf(system);
+    const LoweredEntries userListed = loweredEntriesOf(user);
+    const QStringList& systemNames = systemListed.names;
+    const QStringList& userNames = userListed.names;
     const AppItemList& bins = frame.executables();
     const quint64 total = quint64(systemNames.size() + userNames.size()) * quint64(bins.size());
     quint64 n = 0;
@@ -26,7 +28,8 @@ void SupportRule::run(AppUninstallEntity& record)
         const QString name = bin->itemName();
         const QString identifier = bin->appBundleIdentifer();
         const QString vendor = vendorFromIdentifier(identifier);
-        for (const QString& x : systemNames) {
+        for (qsizetype i = 0; i < systemNames.size(); ++i) {
+            const QString& x = systemNames.at(i);
             frame.progress(++n, total);
             if (frame.stopped())
                 return;
@@ -36,7 +39,7 @@ void SupportRule::run(AppUninstallEntity& record)
                     frame.add(PathText::join(system, x), *bin);
                 continue;
             }
-            if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(PathText::join(system, x)))
+            if (vendor.isEmpty() || systemListed.lowered.at(i) != vendor || !isRealDir(PathText::join(system, x)))
                 continue;
             // The vendor folder is shared by the vendor's applications: an entry
             // goes with this one when it is named after it, or when no other
@@ -55,13 +58,14 @@ void SupportRule::run(AppUninstallEntity& record)
         const QStringList names = identifierNames(identifier);
         // The component that names the maker rather than the application.
         const QString makerPart = parts.size() >= 3 ? parts.at(1) : parts.size() == 2 ? parts.at(0) : QString();
-        for (const QString& x : userNames) {
+        for (qsizetype i = 0; i < userNames.size(); ++i) {
+            const QString& x = userNames.at(i);
             frame.progress(++n, total);
             if (frame.stopped())
                 return;
             if (x == QLatin1String("Microsoft") && !office)
                 continue;
-            const QString lowered = x.toLower();
+            const QString& lowered = userListed.lowered.at(i);
             const bool byName = equalsLowered(x, name);
             const bool byPart = names.contains(lowered);
             if (!byName && !byPart)
