@@ -30,6 +30,8 @@
 #include "RovoRodozoz/Buttons/TextButtonView.h"
 #include "RovoRodozoz/Cells/ItemCellView.h"
 #include "RovoRodozoz/Cells/ItemGroupNodeCellView.h"
+#include "RovoRodozoz/Lists/DualGraphView.h"
+#include "RovoRodozoz/Lists/ExpandableListView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
@@ -37,6 +39,8 @@
 #include "support/MacTree.h"
 
 #include <QPainter>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +131,24 @@ public:
     }
 };
 
+// Two sections of the expandable list: the first folded, the second open on a card.
+class SectionsSource : public ExpandableListDataSource {
+public:
+    qint64 numberOfViewsInExpandableList(ExpandableListView*) override { return 2; }
+    QWidget* viewAtIndex(ExpandableListView*, qint64) override
+    {
+        auto* card = new BackgroundView(QRectF(0, 0, 250, 80));
+        card->setBackgroundColor(CommonColors::shared().headerBackgroundColor());
+        card->setRadius(4);
+        return card;
+    }
+    QString titleAtIndex(ExpandableListView*, qint64 i) override
+    {
+        return i == 0 ? QStringLiteral("Photos") : QStringLiteral("Messages");
+    }
+    std::optional<bool> expandAtIndex(ExpandableListView*, qint64 i) override { return i == 1; }
+};
+
 } // namespace
 
 // The look of the controls together: a sidebar-like list beside the buttons of every style.
@@ -159,11 +181,11 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     ASSERT_GE(leftovers.categories.size(), 3);
 
     const CommonColors& p = CommonColors::shared();
-    BackgroundView window(QRectF(0, 0, 760, 560));
+    BackgroundView window(QRectF(0, 0, 760, 760));
     window.setBackgroundColor(p.backgroundColor());
     window.setRadius(8);
 
-    auto* side = new BackgroundView(QRectF(0, 0, 190, 560));
+    auto* side = new BackgroundView(QRectF(0, 0, 190, 760));
     side->setBackgroundColor(p.leftLineBackgroundColor());
     side->setHasArcOptions(BackgroundView::TopLeft | BackgroundView::BottomLeft);
     side->setRadius(8);
@@ -255,7 +277,27 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     outline->setDelegate(&leftovers);
     outline->expandItem(nullptr, true);
 
+    // Below the outline: a two-series graph in both styles and an expandable list.
+    for (int style : { 0, 1 }) {
+        auto* graph = new DualGraphView(QRectF(210, 560 + 95 * style, 250, 85));
+        graph->setStyle(style);
+        graph->setMaxValues(40);
+        graph->setFillColor1(QColor(0x32, 0xB1, 0xFA, 0x90));
+        graph->setStrokeColor1(QColor(0x32, 0xB1, 0xFA));
+        graph->setFillColor2(QColor(0x4C, 0xD9, 0x64, 0x90));
+        graph->setStrokeColor2(QColor(0x4C, 0xD9, 0x64));
+        graph->setBorderColor(p.borderColor());
+        for (int i = 0; i < 40; ++i)
+            graph->pushValues({ 50 + 35 * std::sin(i / 4.0), 40 + 30 * std::cos(i / 6.0) });
+        place(graph);
+    }
+    SectionsSource sections;
+    auto* expandable = new ExpandableListView(QRectF(480, 560, 250, 190));
+    expandable->setDataSource(&sections);
+    place(expandable);
+
     window.show();
+    expandable->reloadData();
     Animator::shared().advance(1.0);
     QCoreApplication::processEvents();
     // Untick one leftover: its category row turns mixed.
@@ -276,6 +318,9 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(486, 36), p.continueNormalBackgroundColor()));
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(214, 249), QColor(0x32, 0xB1, 0xFA)));
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(700, 249), QColor(0xD6, 0xD6, 0xD6)));
+    // The graph's border, and the open section's card under the folded one's header.
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(210, 600), p.borderColor()));
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(600, 560 + 26 + 26 + 40), p.headerBackgroundColor()));
     // Only the visible rows have views.
     EXPECT_LE(table->viewsMade(), sidebar.titles.size());
     EXPECT_GT(outline->numberOfRows(), leftovers.categories.size());
