@@ -65,8 +65,8 @@ void DualGraphView::prepareForInterfaceBuilder()
 
 void DualGraphView::observeValueForKeyPath(const QString& keyPath)
 {
-    static const QStringList scale { QStringLiteral("minimum"), QStringLiteral("maximum1"),
-        QStringLiteral("maximum2"), QStringLiteral("maxValues") };
+    static const QStringList scale { QStringLiteral("minimum"), QStringLiteral("maximum1"), QStringLiteral("maximum2"),
+        QStringLiteral("maxValues") };
     if (scale.contains(keyPath))
         setNeedsDisplay();
 }

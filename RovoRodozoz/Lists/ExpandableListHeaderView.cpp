@@ -2,9 +2,9 @@
 
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/TextAttributes.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
-#include "Corvath/util/TextAttributes.h"
 #include "Platform/AppKit/TextField.h"
 
 #include <algorithm>
@@ -44,8 +44,8 @@ void ExpandableListHeaderView::setupConstraints() { }
 
 void ExpandableListHeaderView::setHeaderControl(qint64 control)
 {
-    for (QWidget* part : { static_cast<QWidget*>(m_expandButton), static_cast<QWidget*>(m_checkbox),
-             static_cast<QWidget*>(m_label) })
+    for (QWidget* part :
+        { static_cast<QWidget*>(m_expandButton), static_cast<QWidget*>(m_checkbox), static_cast<QWidget*>(m_label) })
         if (part->parentWidget() == this)
             static_cast<View*>(part)->removeFromSuperview();
     // Only a title with any of the other two is laid out.

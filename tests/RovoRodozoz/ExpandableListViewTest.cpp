@@ -94,8 +94,7 @@ TEST(ExpandableListView, HeaderPartsFollowTheDataSource)
         bool expand, check, text;
     };
     const Case cases[] = {
-        { "unanswered", {}, {}, {}, true, true, true },
-        { "no check box", false, {}, {}, true, false, true },
+        { "unanswered", {}, {}, {}, true, true, true }, { "no check box", false, {}, {}, true, false, true },
         { "check box without expand", true, false, {}, false, true, true },
         { "no label", {}, {}, false, false, false, false }, // control 3: nothing laid out
         { "check box alone", true, false, false, false, false, false }, // control 2
