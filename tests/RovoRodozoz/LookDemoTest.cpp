@@ -30,13 +30,20 @@
 #include "RovoRodozoz/Buttons/TextButtonView.h"
 #include "RovoRodozoz/Cells/ItemCellView.h"
 #include "RovoRodozoz/Cells/ItemGroupNodeCellView.h"
+#include "RovoRodozoz/Lists/AlertPopupView.h"
+#include "RovoRodozoz/Lists/DualGraphView.h"
+#include "RovoRodozoz/Lists/ExpandableListView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Palette/CountDownCircleView.h"
+#include "RovoRodozoz/Palette/PercentBar.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "support/MacTree.h"
 
 #include <QPainter>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +134,24 @@ public:
     }
 };
 
+// Two sections of the expandable list: the first folded, the second open on a card.
+class SectionsSource : public ExpandableListDataSource {
+public:
+    qint64 numberOfViewsInExpandableList(ExpandableListView*) override { return 2; }
+    QWidget* viewAtIndex(ExpandableListView*, qint64) override
+    {
+        auto* card = new BackgroundView(QRectF(0, 0, 250, 80));
+        card->setBackgroundColor(CommonColors::shared().headerBackgroundColor());
+        card->setRadius(4);
+        return card;
+    }
+    QString titleAtIndex(ExpandableListView*, qint64 i) override
+    {
+        return i == 0 ? QStringLiteral("Photos") : QStringLiteral("Messages");
+    }
+    std::optional<bool> expandAtIndex(ExpandableListView*, qint64 i) override { return i == 1; }
+};
+
 } // namespace
 
 // The look of the controls together: a sidebar-like list beside the buttons of every style.
@@ -159,11 +184,11 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     ASSERT_GE(leftovers.categories.size(), 3);
 
     const CommonColors& p = CommonColors::shared();
-    BackgroundView window(QRectF(0, 0, 760, 560));
+    BackgroundView window(QRectF(0, 0, 760, 760));
     window.setBackgroundColor(p.backgroundColor());
     window.setRadius(8);
 
-    auto* side = new BackgroundView(QRectF(0, 0, 190, 560));
+    auto* side = new BackgroundView(QRectF(0, 0, 190, 760));
     side->setBackgroundColor(p.leftLineBackgroundColor());
     side->setHasArcOptions(BackgroundView::TopLeft | BackgroundView::BottomLeft);
     side->setRadius(8);
@@ -255,7 +280,44 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     outline->setDelegate(&leftovers);
     outline->expandItem(nullptr, true);
 
+    // Below the outline: a two-series graph in both styles and an expandable list.
+    for (int style : { 0, 1 }) {
+        auto* graph = new DualGraphView(QRectF(210, 560 + 95 * style, 250, 85));
+        graph->setStyle(style);
+        graph->setMaxValues(40);
+        graph->setFillColor1(QColor(0x32, 0xB1, 0xFA, 0x90));
+        graph->setStrokeColor1(QColor(0x32, 0xB1, 0xFA));
+        graph->setFillColor2(QColor(0x4C, 0xD9, 0x64, 0x90));
+        graph->setStrokeColor2(QColor(0x4C, 0xD9, 0x64));
+        graph->setBorderColor(p.borderColor());
+        for (int i = 0; i < 40; ++i)
+            graph->pushValues({ 50 + 35 * std::sin(i / 4.0), 40 + 30 * std::cos(i / 6.0) });
+        place(graph);
+    }
+    SectionsSource sections;
+    auto* expandable = new ExpandableListView(QRectF(480, 560, 250, 190));
+    expandable->setDataSource(&sections);
+    place(expandable);
+
+    // Under the sidebar: a status pop-up over a tile, a count-down circle and a percent bar.
+    auto* tile = new BackgroundView(QRectF(8, 420, 174, 170));
+    tile->setBackgroundColor(Qt::white);
+    side->addSubview(tile);
+    auto* circle = new CountDownCircleView(QRectF(20, 610, 50, 50));
+    circle->awakeFromNib();
+    circle->setBorderWidth(3);
+    circle->setMaxSeconds(10);
+    circle->setSecondsDigit(4);
+    side->addSubview(circle);
+    auto* percent = new PercentBar(QRectF(8, 690, 174, 14));
+    percent->setBlockColor({ { QColor(0x32, 0xB1, 0xFA), QColor(0x1E, 0x88, 0xE5) },
+        { QColor(0x4C, 0xD9, 0x64), QColor(0x2E, 0xB8, 0x4A) } });
+    percent->setBlockPercent({ 0.35, 0.4 });
+    side->addSubview(percent);
+
     window.show();
+    AlertPopupView::showStatus(QStringLiteral("Cleaned"), tile, 5);
+    expandable->reloadData();
     Animator::shared().advance(1.0);
     QCoreApplication::processEvents();
     // Untick one leftover: its category row turns mixed.
@@ -270,12 +332,22 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     const auto& category = leftovers.categories.first();
     EXPECT_EQ(category->checkState(), category->childs().size() > 1 ? -1 : 0);
     const QImage shot = ControlStates::grab(window, QStringLiteral("LookDemo"));
+    AlertPopupView::dismiss();
+    Animator::shared().advance(1.0);
 
     // The chosen sidebar row, a continue button and the progress fill are where they belong.
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(20, 40 + 36 + 8), p.selectedColor()));
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(486, 36), p.continueNormalBackgroundColor()));
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(214, 249), QColor(0x32, 0xB1, 0xFA)));
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(700, 249), QColor(0xD6, 0xD6, 0xD6)));
+    // The pop-up's dark panel over its tile, the revealed first block of the bar.
+    const QRect panel = AlertPopupView::shared().mainHUD()->geometry().translated(8, 420);
+    EXPECT_LT(shot.pixelColor(panel.left() + 6, panel.center().y()).red(), 60);
+    const QColor block = shot.pixelColor(40, 697);
+    EXPECT_TRUE(block.blue() > 200 && block.red() < 80) << block.name().toStdString();
+    // The graph's border, and the open section's card under the folded one's header.
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(210, 600), p.borderColor()));
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(600, 560 + 26 + 26 + 40), p.headerBackgroundColor()));
     // Only the visible rows have views.
     EXPECT_LE(table->viewsMade(), sidebar.titles.size());
     EXPECT_GT(outline->numberOfRows(), leftovers.categories.size());
