@@ -11,5 +11,15 @@ enum : int {
     ItemBase = 4,
     BaseNode = 5,
     PhotoEntity = 6,
+    BaseData = 7,
+    DataNode = 8,
+    SMSChatDataEntity = 9,
+    MessageDataEntity = 10,
+    SMSAttachmentEntity = 11,
+    AttachDetailEntity = 12,
+    NoteDataEntity = 13,
+    NoteAttachmentEntity = 14,
+    NoteModelEntity = 15,
+    NotesEntity = 16,
 };
 } // namespace RecordKind
