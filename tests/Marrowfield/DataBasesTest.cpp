@@ -34,9 +34,9 @@ TEST(BaseDataTest, MapTakesItsSourceKeysAndNilClearsMappedProperties)
 
 TEST(BaseDataTest, WithoutMapEveryKeyNamingAPropertyApplies)
 {
-    auto record = BaseData::initWithDict<UnmappedBookmark>(QVariantMap {
-        { QStringLiteral("url"), QStringLiteral("u") }, { QStringLiteral("note"), QStringLiteral("n") },
-        { QStringLiteral("noSuchProperty"), 1 }, { QStringLiteral(""), 2 } });
+    auto record = BaseData::initWithDict<UnmappedBookmark>(
+        QVariantMap { { QStringLiteral("url"), QStringLiteral("u") }, { QStringLiteral("note"), QStringLiteral("n") },
+            { QStringLiteral("noSuchProperty"), 1 }, { QStringLiteral(""), 2 } });
     EXPECT_EQ(record->url(), QStringLiteral("u"));
     EXPECT_EQ(record->note(), QStringLiteral("n"));
     EXPECT_EQ(BaseData::getSetterSelWithAttibuteName(QStringLiteral("url")), QStringLiteral("setUrl:"));
@@ -78,8 +78,7 @@ TEST(BaseDataTest, CleanStringAndDescription)
 
     MappedBookmark mapped;
     mapped.setUrl(QStringLiteral("u"));
-    EXPECT_EQ(mapped.description(),
-        QStringLiteral("MappedBookmark:{ [url=u]  [title=nil]  [visits=0]  [added=nil] }"));
+    EXPECT_EQ(mapped.description(), QStringLiteral("MappedBookmark:{ [url=u]  [title=nil]  [visits=0]  [added=nil] }"));
     UnmappedBookmark unmapped;
     EXPECT_EQ(unmapped.description(), QStringLiteral("UnmappedBookmark:{,plain}"));
     BaseData bare;

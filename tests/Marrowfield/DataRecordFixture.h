@@ -17,7 +17,8 @@ public:
     std::optional<AttributeMap> attributeMapDictionary() const override
     {
         return AttributeMap { { QStringLiteral("url"), QStringLiteral("URLString") },
-            { QStringLiteral("title"), QStringLiteral("title") }, { QStringLiteral("visits"), QStringLiteral("visits") },
+            { QStringLiteral("title"), QStringLiteral("title") },
+            { QStringLiteral("visits"), QStringLiteral("visits") },
             { QStringLiteral("added"), QStringLiteral("added") } };
     }
     QString url() const { return m_url; }

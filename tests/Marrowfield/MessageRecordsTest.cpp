@@ -49,10 +49,7 @@ struct Totals {
     quint64 totalSize, totalCount, selectedSize, selectedCount;
 };
 
-Totals totalsOf(MessageDataEntity& m)
-{
-    return { m.totalSize(), m.totalCount(), m.selectedSize(), m.selectedCount() };
-}
+Totals totalsOf(MessageDataEntity& m) { return { m.totalSize(), m.totalCount(), m.selectedSize(), m.selectedCount() }; }
 
 void expectTotals(MessageDataEntity& m, Totals want, const char* what)
 {
@@ -158,9 +155,7 @@ protected:
 
 TEST_F(ShortDateTest, RecentDaysByNameOlderByDate)
 {
-    const auto stamp = [](QDate day) {
-        return qint64(ExtendTool::getTimeStampFrom2001(QDateTime(day, QTime(9, 5))));
-    };
+    const auto stamp = [](QDate day) { return qint64(ExtendTool::getTimeStampFrom2001(QDateTime(day, QTime(9, 5)))); };
     const QString time = QStringLiteral(" 09:05 AM");
     struct Case {
         QDate day;

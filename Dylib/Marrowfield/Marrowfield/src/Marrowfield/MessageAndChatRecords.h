@@ -69,10 +69,7 @@ public:
     ~SMSChatDataEntity() override;
 
     int kind() const override { return RecordKind::SMSChatDataEntity; }
-    bool isKindOf(int kind) const override
-    {
-        return kind == RecordKind::SMSChatDataEntity || BaseNode::isKindOf(kind);
-    }
+    bool isKindOf(int kind) const override { return kind == RecordKind::SMSChatDataEntity || BaseNode::isKindOf(kind); }
 
     qint32 contactRowID() const { return m_rowId; }
     // The messages.
@@ -270,10 +267,7 @@ public:
     ~MessageDataEntity() override;
 
     int kind() const override { return RecordKind::MessageDataEntity; }
-    bool isKindOf(int kind) const override
-    {
-        return kind == RecordKind::MessageDataEntity || BaseNode::isKindOf(kind);
-    }
+    bool isKindOf(int kind) const override { return kind == RecordKind::MessageDataEntity || BaseNode::isKindOf(kind); }
 
     qint32 msgRowID() const { return m_rowId; }
     QString messageText() const { return m_msgText; }

@@ -21,5 +21,8 @@ enum : int {
     NoteAttachmentEntity = 14,
     NoteModelEntity = 15,
     NotesEntity = 16,
+    PhotoAlbum = 17,
+    BurstsPhoto = 18,
+    PhotoFile = 19,
 };
 } // namespace RecordKind
