@@ -2,6 +2,7 @@
 // archive: each value either fits the field's type or gives the field its
 // default, and nothing crashes.
 #include "DataRecordFixture.h"
+#include "Marrowfield/ContactRecords.h"
 #include "Marrowfield/NoteRecords.h"
 #include "Marrowfield/RecordValues.h"
 #include "Platform/KeyedArchive.h"
@@ -90,6 +91,12 @@ void fillByProperties(BaseEntity& record, const QVariantMap& dict) { RecordValue
 
 void fillByMap(BaseEntity& record, const QVariantMap& dict) { static_cast<BaseData&>(record).setAttributes(dict); }
 
+void fillContact(BaseEntity& record, const QVariantMap& own)
+{
+    const QVariantMap entity { { QStringLiteral("com.apple.contacts.Contact"), own } };
+    static_cast<ContactEntity&>(record).fillWithDict({ { QStringLiteral("1"), entity } });
+}
+
 QList<Family> families()
 {
     return {
@@ -98,12 +105,20 @@ QList<Family> families()
         { "NoteAttachmentEntity", [] { return std::make_shared<NoteAttachmentEntity>(); }, fillByProperties },
         { "NoteModelEntity", [] { return std::make_shared<NoteModelEntity>(); }, fillByProperties },
         { "NotesEntity", [] { return std::make_shared<NotesEntity>(); }, fillByProperties },
+        { "ContactEntity", [] { return std::make_shared<ContactEntity>(); }, fillContact },
     };
 }
 
 // The key a property is filled from; null for a property its map leaves out.
 QString sourceKey(BaseEntity& record, const QString& property)
 {
+    if (record.isKindOf(RecordKind::ContactEntity)) {
+        for (const auto& entry : ContactEntity::fieldKeys()) {
+            if (entry.first == property)
+                return entry.second;
+        }
+        return {};
+    }
     if (auto* data = dynamic_cast<BaseData*>(&record)) {
         if (const auto map = data->attributeMapDictionary()) {
             for (const auto& entry : *map) {

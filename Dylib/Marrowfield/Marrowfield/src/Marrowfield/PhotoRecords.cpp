@@ -196,6 +196,6 @@ bool PhotoFile::isEqual(const Base* other) const
 
 quint64 PhotoFile::hash() const
 {
-    return quint64(m_photoZpk) + quint64(m_photoKind) + quint64(m_photoType)
-        + 54u * quint64(qHash(m_photoUUIDString)) + quint64(m_location);
+    return quint64(m_photoZpk) + quint64(m_photoKind) + quint64(m_photoType) + 54u * quint64(qHash(m_photoUUIDString))
+        + quint64(m_location);
 }

@@ -24,5 +24,10 @@ enum : int {
     PhotoAlbum = 17,
     BurstsPhoto = 18,
     PhotoFile = 19,
+    ContactBaseEntity = 20,
+    ContactEntity = 21,
+    ContactKeyValueEntity = 22,
+    ContactAddressEntity = 23,
+    ContactIMEntity = 24,
 };
 } // namespace RecordKind
