@@ -25,7 +25,8 @@ TEST(ContactRecordsTest, ReadsNamesAndItems)
     const QVariantMap phones { { QStringLiteral("3/12/40"),
         QVariantMap { { QStringLiteral("label"), QStringLiteral("mobile") },
             { QStringLiteral("value"), QStringLiteral("+1 555 0100") } } } };
-    contact.fillWithDict(contactForm({ { QStringLiteral("first name"), QStringLiteral("Ann") } }, { { kPhone, phones } }));
+    contact.fillWithDict(
+        contactForm({ { QStringLiteral("first name"), QStringLiteral("Ann") } }, { { kPhone, phones } }));
     EXPECT_EQ(contact.lastName(), QStringLiteral(""));
     EXPECT_FALSE(contact.lastName().isNull());
     EXPECT_EQ(contact.fullName(), QStringLiteral(" Ann"));
@@ -42,7 +43,8 @@ TEST(ContactRecordsTest, ReadsNamesAndItems)
     EXPECT_EQ(written,
         (QVariantMap { { QStringLiteral("3/12/40"),
             QVariantMap { { kEntityName, kPhone }, { QStringLiteral("contact"), QVariantList { QStringLiteral("12") } },
-                { QStringLiteral("label"), QStringLiteral("mobile") }, { QStringLiteral("type"), QStringLiteral("other") },
+                { QStringLiteral("label"), QStringLiteral("mobile") },
+                { QStringLiteral("type"), QStringLiteral("other") },
                 { QStringLiteral("value"), QStringLiteral("+1 555 0100") } } } }));
 }
 
@@ -145,7 +147,8 @@ TEST(ContactRecordsTest, HostileShapesLeaveDefaults)
         contactForm({ { QStringLiteral("first name"), 5 }, { QStringLiteral("image"), QStringLiteral("text") },
                         { QStringLiteral("birthday"), QStringLiteral("yesterday") } },
             { { kPhone, QVariantList { 1 } } }),
-        contactForm({}, { { kPhone, QVariantMap { { QStringLiteral("a/b"), 3 }, { QStringLiteral(""), QVariant() } } } }),
+        contactForm(
+            {}, { { kPhone, QVariantMap { { QStringLiteral("a/b"), 3 }, { QStringLiteral(""), QVariant() } } } }),
     };
     for (const QVariantMap& shape : shapes) {
         ContactEntity contact;

@@ -186,8 +186,8 @@ QVariantMap ContactAddressEntity::toDict()
 
 bool ContactAddressEntity::isEmpty() const
 {
-    return isNilOrEmpty(m_city) && isNilOrEmpty(m_country) && isNilOrEmpty(m_countryCode)
-        && isNilOrEmpty(m_postalCode) && isNilOrEmpty(m_state) && isNilOrEmpty(m_street);
+    return isNilOrEmpty(m_city) && isNilOrEmpty(m_country) && isNilOrEmpty(m_countryCode) && isNilOrEmpty(m_postalCode)
+        && isNilOrEmpty(m_state) && isNilOrEmpty(m_street);
 }
 
 void ContactIMEntity::fillWithDict(const QVariantMap& dict)
@@ -308,9 +308,9 @@ QVariantMap ContactEntity::toDict()
             own.insert(sourceKey, value);
     }
     QVariantMap entity { { kContact, own } };
-    const QPair<QString, ContactItems*> lists[] = { { kPhone, &m_phoneNumbers }, { kEmail, &m_emailAddresses },
-        { kRelated, &m_relatedNames }, { kURL, &m_urls }, { kDate, &m_dates }, { kAddress, &m_addresses },
-        { kIM, &m_iMs } };
+    const QPair<QString, ContactItems*> lists[]
+        = { { kPhone, &m_phoneNumbers }, { kEmail, &m_emailAddresses }, { kRelated, &m_relatedNames },
+              { kURL, &m_urls }, { kDate, &m_dates }, { kAddress, &m_addresses }, { kIM, &m_iMs } };
     for (const auto& [name, list] : lists) {
         QVariantMap items;
         for (const auto& item : *list) {

@@ -29,5 +29,9 @@ enum : int {
     ContactKeyValueEntity = 22,
     ContactAddressEntity = 23,
     ContactIMEntity = 24,
+    CalAndRemEntity = 25,
+    VoiceMailEntity = 26,
+    BooksDataEntity = 27,
+    BookmarksEntity = 28,
 };
 } // namespace RecordKind

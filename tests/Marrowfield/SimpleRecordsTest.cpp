@@ -1,0 +1,75 @@
+// Plain leaf records of a phone backup: their defaults, names and totals.
+#include "Corvath/category/NSDateExtendTool.h"
+#include "Marrowfield/BookRecords.h"
+#include "Marrowfield/CalAndRemEntity.h"
+#include "Marrowfield/VoiceMailEntity.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SimpleRecordsTest, CalendarItemDefaultsAndTotals)
+{
+    CalAndRemEntity item;
+    EXPECT_TRUE(item.name().isEmpty());
+    EXPECT_FALSE(item.name().isNull());
+    EXPECT_EQ(item.calendarID(), 2);
+    EXPECT_EQ(item.entityType(), 2);
+    EXPECT_EQ(item.birthday_id(), -1);
+    EXPECT_EQ(item.created_by_id(), -1);
+    EXPECT_EQ(item.modified_by_id(), -1);
+    EXPECT_EQ(item.modified_properties(), 12);
+    EXPECT_TRUE(item.start_tz().isNull());
+    item.setSummary(QStringLiteral("Dentist"));
+    EXPECT_EQ(item.name(), QStringLiteral("Dentist"));
+    EXPECT_EQ(item.totalCount(), 1u);
+    EXPECT_EQ(item.selectedCount(), 1u);
+    item.setCheckState(0);
+    EXPECT_EQ(item.selectedCount(), 0u);
+    EXPECT_EQ(item.selectedSize(), 0u);
+}
+
+TEST(SimpleRecordsTest, VoiceMailDatesAndSize)
+{
+    const QDateTime now(QDate(2026, 12, 16), QTime(12, 0));
+    ExtendTool::setClock([now] { return now; });
+    VoiceMailEntity mail;
+    EXPECT_TRUE(mail.dateStr().isNull());
+    EXPECT_TRUE(mail.trashedDateStr().isNull());
+    mail.setDate(qint64(ExtendTool::getTimeStampFrom1970(now)) - 3600);
+    const QString today = mail.dateStr();
+    EXPECT_FALSE(today.isEmpty());
+    EXPECT_FALSE(today.contains(QStringLiteral("2026"))) << "today shows the time alone: " << today.toStdString();
+    ExtendTool::setClock({});
+
+    mail.setSize(500);
+    EXPECT_EQ(mail.totalSize(), 500u);
+    EXPECT_EQ(mail.totalCount(), 1u);
+    EXPECT_EQ(mail.selectedSize(), 500u);
+    mail.setSize(900);
+    EXPECT_EQ(mail.totalSize(), 500u) << "a stored total stays";
+    mail.setTotalSize(700);
+    EXPECT_EQ(mail.totalSize(), 700u);
+    EXPECT_FALSE(mail.sender().isNull());
+}
+
+TEST(SimpleRecordsTest, BooksAndBookmarks)
+{
+    BooksDataEntity book;
+    EXPECT_FALSE(book.booksName().isNull());
+    EXPECT_EQ(book.booksSize(), 0);
+    book.setBooksSize(qint64(5) << 30);
+    EXPECT_EQ(book.booksSize(), qint64(5) << 30) << "sizes hold past 32 bits";
+
+    BookmarksEntity folder;
+    EXPECT_FALSE(folder.title().isNull());
+    EXPECT_FALSE(folder.url().isNull());
+    EXPECT_TRUE(folder.childBookmarks().isEmpty());
+    folder.childBookmarks().append(std::make_shared<BookmarksEntity>());
+    EXPECT_EQ(folder.childBookmarks().size(), 1);
+    folder.setTotalSize(3);
+    EXPECT_EQ(folder.totalSize(), 3u);
+}
+
+} // namespace
