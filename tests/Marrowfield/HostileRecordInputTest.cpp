@@ -2,6 +2,7 @@
 // archive: each value either fits the field's type or gives the field its
 // default, and nothing crashes.
 #include "DataRecordFixture.h"
+#include "Marrowfield/CalendarRecords.h"
 #include "Marrowfield/ContactRecords.h"
 #include "Marrowfield/NoteRecords.h"
 #include "Marrowfield/RecordValues.h"
@@ -105,6 +106,8 @@ QList<Family> families()
         { "NoteAttachmentEntity", [] { return std::make_shared<NoteAttachmentEntity>(); }, fillByProperties },
         { "NoteModelEntity", [] { return std::make_shared<NoteModelEntity>(); }, fillByProperties },
         { "NotesEntity", [] { return std::make_shared<NotesEntity>(); }, fillByProperties },
+        { "CalendarEntity", [] { return std::make_shared<CalendarEntity>(); }, fillByMap },
+        { "CalendarEventEntity", [] { return std::make_shared<CalendarEventEntity>(); }, fillByMap },
         { "ContactEntity", [] { return std::make_shared<ContactEntity>(); }, fillContact },
     };
 }

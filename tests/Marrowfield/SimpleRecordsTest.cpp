@@ -73,3 +73,38 @@ TEST(SimpleRecordsTest, BooksAndBookmarks)
 }
 
 } // namespace
+
+#include "Marrowfield/CalendarRecords.h"
+
+namespace {
+
+TEST(CalendarRecordsTest, EventFillsFromItsKeysAndExports)
+{
+    auto event = BaseData::initWithDict<CalendarEventEntity>(
+        QVariantMap { { QStringLiteral("description"), QStringLiteral("bring papers") },
+            { QStringLiteral("eventDescription"), QStringLiteral("not this") },
+            { QStringLiteral("summary"), QStringLiteral("Dentist") },
+            { QStringLiteral("location"), QStringLiteral("Main St") },
+            { QStringLiteral("url"), QStringLiteral("https://example.org/") } });
+    EXPECT_EQ(event->eventDescription(), QStringLiteral("bring papers"));
+    EXPECT_EQ(event->name(), QStringLiteral("Dentist"));
+    EXPECT_EQ(event->totalCount(), 1u);
+    event->setStartDate(QStringLiteral("2026/12/16"));
+    event->setEndDate(QStringLiteral("2026/12/17"));
+    EXPECT_EQ(event->descriptionCSV1(),
+        QStringLiteral("Dentist,Main St,2026/12/16,2026/12/17,https://example.org/,bring papers\n"));
+    EXPECT_EQ(
+        event->descriptionCSV(), QStringLiteral("title,home,startDate,endDate,url,Notes\n") + event->descriptionCSV1());
+    event->setLocation(QStringLiteral("Main St, 5"));
+    EXPECT_EQ(event->descriptionCSV1().count(QLatin1Char(',')), 6) << "a comma inside a value is not escaped";
+    const QString rule(26, QLatin1Char('*'));
+    EXPECT_TRUE(event->description().startsWith(rule + QStringLiteral("\ntitle:Dentist\nhome:Main St, 5\n")));
+    EXPECT_TRUE(event->description().endsWith(QStringLiteral("Notes:bring papers\n") + rule + u'\n'));
+
+    auto calendar = BaseData::initWithDict<CalendarEntity>(QVariantMap {
+        { QStringLiteral("title"), QStringLiteral("Work") }, { QStringLiteral("color"), QColor(Qt::red) } });
+    EXPECT_EQ(calendar->title(), QStringLiteral("Work"));
+    EXPECT_EQ(calendar->color(), QColor(Qt::red));
+}
+
+} // namespace

@@ -58,7 +58,7 @@ public:
     static std::shared_ptr<BaseData> unarchive(const QByteArray& data, const ArchiveClasses& classes);
 
     static QString cleanString(const QString& text);
-    QString description() const;
+    virtual QString description() const;
 
     template <class T> static std::shared_ptr<T> initWithDict(const std::optional<QVariantMap>& dict)
     {

@@ -59,10 +59,12 @@ class CalAndRemEntity : public BaseEntity {
     Q_PROPERTY(QString shared_item_created_tz READ shared_item_created_tz WRITE setShared_item_created_tz)
     Q_PROPERTY(double shared_item_modified_date READ shared_item_modified_date WRITE setShared_item_modified_date)
     Q_PROPERTY(QString shared_item_modified_tz READ shared_item_modified_tz WRITE setShared_item_modified_tz)
-    Q_PROPERTY(qint32 invitation_changed_properties READ invitation_changed_properties WRITE setInvitation_changed_properties)
+    Q_PROPERTY(
+        qint32 invitation_changed_properties READ invitation_changed_properties WRITE setInvitation_changed_properties)
     Q_PROPERTY(qint32 default_alarm_removed READ default_alarm_removed WRITE setDefault_alarm_removed)
     Q_PROPERTY(qint32 phantom_master READ phantom_master WRITE setPhantom_master)
-    Q_PROPERTY(double participation_status_modified_date READ participation_status_modified_date WRITE setParticipation_status_modified_date)
+    Q_PROPERTY(double participation_status_modified_date READ participation_status_modified_date WRITE
+            setParticipation_status_modified_date)
     Q_PROPERTY(QString calendar_scale READ calendar_scale WRITE setCalendar_scale)
     Q_PROPERTY(qint32 travel_time READ travel_time WRITE setTravel_time)
     Q_PROPERTY(qint32 travel_advisory_behavior READ travel_advisory_behavior WRITE setTravel_advisory_behavior)

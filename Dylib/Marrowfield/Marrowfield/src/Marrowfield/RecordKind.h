@@ -33,5 +33,7 @@ enum : int {
     VoiceMailEntity = 26,
     BooksDataEntity = 27,
     BookmarksEntity = 28,
+    CalendarEntity = 29,
+    CalendarEventEntity = 30,
 };
 } // namespace RecordKind
