@@ -2,6 +2,7 @@
 // archive: each value either fits the field's type or gives the field its
 // default, and nothing crashes.
 #include "DataRecordFixture.h"
+#include "Marrowfield/BookmarkRecords.h"
 #include "Marrowfield/CalendarRecords.h"
 #include "Marrowfield/ContactRecords.h"
 #include "Marrowfield/NoteRecords.h"
@@ -108,6 +109,9 @@ QList<Family> families()
         { "NotesEntity", [] { return std::make_shared<NotesEntity>(); }, fillByProperties },
         { "CalendarEntity", [] { return std::make_shared<CalendarEntity>(); }, fillByMap },
         { "CalendarEventEntity", [] { return std::make_shared<CalendarEventEntity>(); }, fillByMap },
+        { "ChromeBookmarkEntity", [] { return std::make_shared<ChromeBookmarkEntity>(); }, fillByMap },
+        { "FirefoxBookmarkEntity", [] { return std::make_shared<FirefoxBookmarkEntity>(); }, fillByMap },
+        { "SafariBookmarkEntity", [] { return std::make_shared<SafariBookmarkEntity>(); }, fillByMap },
         { "ContactEntity", [] { return std::make_shared<ContactEntity>(); }, fillContact },
     };
 }

@@ -5,8 +5,8 @@
 std::optional<BaseData::AttributeMap> CalendarEventEntity::attributeMapDictionary() const
 {
     return AttributeMap { { QStringLiteral("eventDescription"), QStringLiteral("description") },
-        { QStringLiteral("location"), QStringLiteral("location") }, { QStringLiteral("summary"), QStringLiteral("summary") },
-        { QStringLiteral("url"), QStringLiteral("url") } };
+        { QStringLiteral("location"), QStringLiteral("location") },
+        { QStringLiteral("summary"), QStringLiteral("summary") }, { QStringLiteral("url"), QStringLiteral("url") } };
 }
 
 quint64 CalendarEventEntity::totalCount() { return SingleItemTotals::totalCount(*this); }

@@ -35,5 +35,6 @@ enum : int {
     BookmarksEntity = 28,
     CalendarEntity = 29,
     CalendarEventEntity = 30,
+    BookmarkEntity = 31,
 };
 } // namespace RecordKind
