@@ -35,7 +35,8 @@ TEST(BookmarkRecordsTest, BrowsersTellFoldersByTheirOwnKinds)
     EXPECT_FALSE(chrome->isFolder());
 
     auto firefox = BaseData::initWithDict<FirefoxBookmarkEntity>(
-        QVariantMap { { QStringLiteral("title"), QStringLiteral("News") }, { QStringLiteral("uri"), QStringLiteral("https://news.example/") },
+        QVariantMap { { QStringLiteral("title"), QStringLiteral("News") },
+            { QStringLiteral("uri"), QStringLiteral("https://news.example/") },
             { QStringLiteral("type"), QStringLiteral("text/x-moz-place-container") } });
     EXPECT_EQ(firefox->name(), QStringLiteral("News"));
     EXPECT_EQ(firefox->url(), QStringLiteral("https://news.example/"));
@@ -90,7 +91,8 @@ TEST(BookmarkRecordsTest, ExportTexts)
     EXPECT_EQ(bookmark->descriptionCSV(), QStringLiteral("News,https://news.example/\n"));
     EXPECT_EQ(bookmark->descriptionCSV1(), QStringLiteral("Name,URL\nNews,https://news.example/\n"));
     const QString rule(26, QLatin1Char('*'));
-    EXPECT_EQ(bookmark->description(), rule + QStringLiteral("\nName:News\nURL:https://news.example/\n") + rule + u'\n');
+    EXPECT_EQ(
+        bookmark->description(), rule + QStringLiteral("\nName:News\nURL:https://news.example/\n") + rule + u'\n');
 }
 
 } // namespace

@@ -108,3 +108,28 @@ TEST(CalendarRecordsTest, EventFillsFromItsKeysAndExports)
 }
 
 } // namespace
+
+#include "Marrowfield/AddressBookRecords.h"
+
+namespace {
+
+TEST(AddressBookRecordsTest, PersonIsOneItemWithDistinctEmptyLists)
+{
+    AddressBookDataEntity person;
+    EXPECT_TRUE(person.name().isEmpty());
+    EXPECT_FALSE(person.name().isNull());
+    EXPECT_EQ(person.totalCount(), 1u);
+    EXPECT_EQ(person.selectedCount(), 1u);
+    person.numbers().append(std::make_shared<AddressBookMultDataEntity>());
+    for (AddressBookEntries* list : { &person.contents(), &person.emails(), &person.streets(), &person.dates(),
+             &person.iMs(), &person.uRLs(), &person.relateds(), &person.specialURLs() })
+        EXPECT_TRUE(list->isEmpty());
+
+    AddressBookMultDataEntity entry;
+    EXPECT_FALSE(entry.lableType().isNull());
+    EXPECT_TRUE(entry.lableType().isEmpty());
+    EXPECT_TRUE(entry.multis().isEmpty());
+    EXPECT_TRUE(entry.QObject::property("lableType").isValid());
+}
+
+} // namespace

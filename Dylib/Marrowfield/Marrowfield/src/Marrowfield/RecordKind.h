@@ -36,5 +36,8 @@ enum : int {
     CalendarEntity = 29,
     CalendarEventEntity = 30,
     BookmarkEntity = 31,
+    AddressBookDataEntity = 32,
+    AddressBookMultDataEntity = 33,
+    AddressBookDetailEntity = 34,
 };
 } // namespace RecordKind
