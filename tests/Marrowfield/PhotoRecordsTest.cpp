@@ -1,0 +1,163 @@
+// Albums, bursts and photos: the callbacks of an album, its tick state over
+// existing photos, a photo's totals, and equality and hashing.
+#include "Marrowfield/PhotoRecords.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::shared_ptr<PhotoFile> photo(qint64 zpk, bool exists, qint64 state)
+{
+    auto p = std::make_shared<PhotoFile>();
+    p->setPhotoZpk(zpk);
+    p->setPhotoSize(100);
+    p->setFileIsExist(exists);
+    p->setCheckState(state);
+    return p;
+}
+
+TEST(PhotoRecordsTest, AlbumReportsAddedAndRemovedPhotos)
+{
+    auto album = std::make_shared<PhotoAlbum>();
+    QList<std::shared_ptr<Base>> found, removed;
+    album->setCbPhotoFound([&found](const std::shared_ptr<Base>& p) { found.append(p); });
+    album->setCbPhotoRemoved([&removed](const std::shared_ptr<Base>& p) { removed.append(p); });
+    const auto first = photo(1, true, 1);
+    album->addPhoto(first);
+    album->addPhoto(first);
+    EXPECT_EQ(found, (QList<std::shared_ptr<Base>> { nullptr, first }));
+    EXPECT_TRUE(album->loaded());
+
+    album->removePhoto(photo(2, true, 1));
+    EXPECT_TRUE(removed.isEmpty());
+    album->removePhoto(first);
+    EXPECT_EQ(removed, (QList<std::shared_ptr<Base>> { first }));
+    EXPECT_TRUE(album->childs().isEmpty());
+}
+
+TEST(PhotoRecordsTest, AlbumTickStateCountsExistingPhotos)
+{
+    struct Case {
+        const char* what;
+        bool exists[2];
+        qint64 states[2];
+        qint64 want;
+    };
+    const Case cases[] = {
+        { "both exist, both ticked", { true, true }, { 1, 1 }, 1 },
+        { "one missing, both ticked", { true, false }, { 1, 1 }, -1 },
+        { "one ticked", { true, true }, { 1, 0 }, -1 },
+        { "none ticked", { true, true }, { 0, 0 }, 0 },
+    };
+    for (const Case& c : cases) {
+        auto album = std::make_shared<PhotoAlbum>();
+        album->addPhoto(photo(1, c.exists[0], c.states[0]));
+        album->addPhoto(photo(2, c.exists[1], c.states[1]));
+        EXPECT_EQ(album->selfCheckState(), c.want) << c.what;
+    }
+
+    auto album = std::make_shared<PhotoAlbum>();
+    EXPECT_EQ(album->selfCheckState(), 1) << "an empty album";
+    auto burst = std::make_shared<BurstsPhoto>();
+    burst->setCheckState(-1);
+    album->addPhoto(burst);
+    album->addPhoto(photo(3, true, 1));
+    EXPECT_EQ(album->selfCheckState(), -1) << "a mixed burst";
+}
+
+TEST(PhotoRecordsTest, SecondParentHearsOfTickChanges)
+{
+    auto album = std::make_shared<PhotoAlbum>();
+    auto smart = std::make_shared<PhotoAlbum>();
+    auto p = photo(1, true, 1);
+    album->addPhoto(p);
+    smart->addPhoto(p);
+    p->setParent(album);
+    p->setAParent(smart);
+    p->setCheckState(0, true, nullptr);
+    p->notifyCheckStateChanged(0, nullptr);
+    EXPECT_EQ(album->checkState(), 0);
+    EXPECT_EQ(smart->checkState(), 0);
+}
+
+TEST(PhotoRecordsTest, PhotoTotalsResolutionAndEquality)
+{
+    PhotoFile p;
+    p.setPhotoWidth(4032);
+    p.setPhotoHeight(3024);
+    EXPECT_EQ(p.resolution(), QStringLiteral("4032*3024"));
+    p.setPhotoWidth(1);
+    EXPECT_EQ(p.resolution(), QStringLiteral("4032*3024")) << "made once";
+    p.setPhotoSize(5000);
+    EXPECT_EQ(p.totalSize(), 5000u);
+    EXPECT_EQ(p.totalCount(), 1u);
+    EXPECT_EQ(p.existCount(), 0u);
+    EXPECT_EQ(p.existSize(), 0u);
+    p.setFileIsExist(true);
+    EXPECT_EQ(p.existSize(), 5000u);
+
+    PhotoFile a, b;
+    for (PhotoFile* f : { &a, &b }) {
+        f->setPhotoZpk(4);
+        f->setPhotoUUIDString(QStringLiteral("AB-CD"));
+        f->setLocation(2);
+    }
+    a.setPhotoPath(QStringLiteral("/one"));
+    b.setPhotoPath(QStringLiteral("/two"));
+    EXPECT_TRUE(a.isEqual(&b));
+    EXPECT_EQ(a.hash(), b.hash());
+    b.setLocation(3);
+    EXPECT_FALSE(a.isEqual(&b));
+
+    PhotoAlbum album;
+    BurstsPhoto burst;
+    EXPECT_FALSE(album.isEqual(&burst)) << "another class";
+}
+
+TEST(PhotoRecordsTest, BurstHashWrapsModulo2To64)
+{
+    constexpr long double two64 = 18446744073709551616.0L;
+    const QString id = QStringLiteral("burst-7");
+    const double idPart = double(56u * quint64(qHash(id)));
+    // The sum the hash is taken from, wrapped in wider arithmetic.
+    const auto wrapped = [idPart, two64](double timestamp) {
+        long double r = std::fmod(std::trunc((long double)(idPart + timestamp)), two64);
+        if (r < 0)
+            r += two64;
+        return r >= two64 ? quint64(0) : quint64(r);
+    };
+    struct Case {
+        double timestamp;
+        quint64 want;
+    };
+    const Case cases[] = {
+        { 12.5, wrapped(12.5) },
+        { -3 * double(two64), wrapped(-3 * double(two64)) },
+        { 4 * double(two64), wrapped(4 * double(two64)) },
+        { -idPart - 4096.0, wrapped(-idPart - 4096.0) },
+        { std::numeric_limits<double>::quiet_NaN(), 0 },
+        { std::numeric_limits<double>::infinity(), 0 },
+    };
+    for (const Case& c : cases) {
+        BurstsPhoto burst;
+        burst.setBurstsID(id);
+        burst.setCreateTimestamp(c.timestamp);
+        EXPECT_EQ(burst.hash(), c.want) << c.timestamp;
+    }
+
+    BurstsPhoto a, b;
+    a.setBurstsID(id);
+    b.setBurstsID(id);
+    a.setCreateTimestamp(12.5);
+    b.setCreateTimestamp(12.5);
+    EXPECT_TRUE(a.isEqual(&b));
+    EXPECT_EQ(a.hash(), b.hash());
+}
+
+} // namespace
