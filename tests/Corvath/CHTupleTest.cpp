@@ -14,7 +14,8 @@ TEST(CHTupleTest, NamedTypedReadsAndLock)
 
     EXPECT_EQ(tmp_tuple_unpack_c<int>(&t, QStringLiteral("int exitCode")), 3);
     EXPECT_EQ(tmp_tuple_unpack_c<double>(&t, QStringLiteral("exitCode")), 0.0); // i against d
-    EXPECT_EQ(tmp_tuple_unpack_c<QVariant>(&t, QStringLiteral("ThreadTask *task")).toString(), QStringLiteral("runner"));
+    EXPECT_EQ(
+        tmp_tuple_unpack_c<QVariant>(&t, QStringLiteral("ThreadTask *task")).toString(), QStringLiteral("runner"));
     EXPECT_EQ(tmp_tuple_unpack_c<int>(&t, QStringLiteral("missing")), 0);
     EXPECT_EQ(tmp_tuple_unpack_c<int>(nullptr, QStringLiteral("exitCode")), 0);
     ASSERT_TRUE(t[1]);
@@ -56,5 +57,6 @@ TEST(CHTupleTest, Summary)
     CHTuple t;
     t.addArg("q", qint64(4), "d", 1.0, "CH_TUPLE_END");
     EXPECT_EQ(t.description(),
-        QStringLiteral("CHTuple Argument Type: \narg type 0 : integer \narg type 1 : double \n\nCHTuple Argument : \n4 ;\n1 ;\n"));
+        QStringLiteral(
+            "CHTuple Argument Type: \narg type 0 : integer \narg type 1 : double \n\nCHTuple Argument : \n4 ;\n1 ;\n"));
 }

@@ -17,8 +17,7 @@ QString num(double v) { return QString::number(v); }
 
 QString describe(const QByteArray& code, const QVariant& value)
 {
-    if (isObjectCode(code))
-    {
+    if (isObjectCode(code)) {
         if (!value.isValid() || value.isNull())
             return QStringLiteral("nil");
         const QString text = value.toString();

@@ -34,8 +34,7 @@ public:
 
     // (code, value, code, value, ..., "CH_TUPLE_END"); a null code also ends.
     CHTuple& addArg() { return *this; }
-    template <class V, class... Rest>
-    CHTuple& addArg(const char* code, V&& value, Rest&&... rest)
+    template <class V, class... Rest> CHTuple& addArg(const char* code, V&& value, Rest&&... rest)
     {
         if (!code || std::strcmp(code, "CH_TUPLE_END") == 0)
             return *this;
@@ -63,8 +62,7 @@ public:
 
     // Calls fn with the values in order; a parameter whose type does not fit
     // the stored code keeps its default (and the mismatch is logged).
-    template <class... P>
-    void unpack(const std::function<void(P...)>& fn) const
+    template <class... P> void unpack(const std::function<void(P...)>& fn) const
     {
         if (!fn)
             return;
@@ -73,20 +71,16 @@ public:
         std::apply(fn, args);
     }
 
-    template <class T>
-    static QByteArray codeOf();
+    template <class T> static QByteArray codeOf();
     // The value of a box as T when its code starts as T's does.
-    template <class T>
-    static bool valueOf(const Box& box, qsizetype position, T* out);
+    template <class T> static bool valueOf(const Box& box, qsizetype position, T* out);
 
 private:
-    template <class Tup, std::size_t... I>
-    void fill(Tup& args, std::index_sequence<I...>) const
+    template <class Tup, std::size_t... I> void fill(Tup& args, std::index_sequence<I...>) const
     {
         (fillOne(std::get<I>(args), qsizetype(I)), ...);
     }
-    template <class T>
-    void fillOne(T& slot, qsizetype i) const
+    template <class T> void fillOne(T& slot, qsizetype i) const
     {
         if constexpr (!std::is_same_v<T, ch_tuple_argument_placeholder>) {
             if (i < m_params.size())
@@ -121,8 +115,7 @@ template <> inline QByteArray CHTuple::codeOf<QSizeF>() { return "{CGSize=dd}"; 
 template <> inline QByteArray CHTuple::codeOf<QRectF>() { return "{CGRect={CGPoint=dd}{CGSize=dd}}"; }
 // clang-format on
 
-template <class T>
-bool CHTuple::valueOf(const Box& box, qsizetype position, T* out)
+template <class T> bool CHTuple::valueOf(const Box& box, qsizetype position, T* out)
 {
     const QByteArray expected = codeOf<T>();
     if (box.code.isEmpty() || box.code.at(0) != expected.at(0)) {
@@ -138,15 +131,15 @@ bool CHTuple::valueOf(const Box& box, qsizetype position, T* out)
 
 // The value stored under name as T; zero (and a log line) when nothing is
 // stored there or its code does not fit T.
-template <class T>
-T tmp_tuple_unpack_c(const CHTuple* tuple, const QString& name)
+template <class T> T tmp_tuple_unpack_c(const CHTuple* tuple, const QString& name)
 {
     if (!tuple)
         return T {};
     const CHTuple::Box* box = (*tuple)[name];
     const bool object = std::is_same_v<T, QVariant>;
     if (!box) {
-        qWarning("%s", qPrintable(QStringLiteral("CHTuple unpack params _ %1 %2 %3 _ non-existent")
+        qWarning("%s",
+            qPrintable(QStringLiteral("CHTuple unpack params _ %1 %2 %3 _ non-existent")
                            .arg(object ? QChar(0x201D) : QChar(0x201C), name, QChar(0x201D))));
         return T {};
     }
