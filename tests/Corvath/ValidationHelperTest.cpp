@@ -14,7 +14,8 @@ TEST(ValidationHelperTest, AddressesAndNumbers)
     EXPECT_FALSE(VH::found(VH::IPv4AddressCidrRegex(), QStringLiteral("10.0.0.0/33")));
     EXPECT_TRUE(VH::found(VH::IPv4AddressSubnetmaskRegex(), QStringLiteral("10.0.0.0/255.255.0.0")));
     // The bracketed-ranges text is not a pattern ICU compiles: handed out as text, it finds nothing.
-    EXPECT_TRUE(VH::IPv4AddressSpecialRangeRegex().startsWith(QStringLiteral("^(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?|[((?:25")));
+    EXPECT_TRUE(VH::IPv4AddressSpecialRangeRegex().startsWith(
+        QStringLiteral("^(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?|[((?:25")));
     EXPECT_FALSE(VH::found(VH::IPv4AddressSpecialRangeRegex(), QStringLiteral("10.0.0.1")));
     EXPECT_TRUE(VH::found(VH::hostnameRegex(), QStringLiteral("a-b.example.com")));
     EXPECT_FALSE(VH::found(VH::hostnameRegex(), QStringLiteral("-a.example")));

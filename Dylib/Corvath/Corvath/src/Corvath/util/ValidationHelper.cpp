@@ -11,7 +11,8 @@ namespace {
 
 const UChar* uchars(const QString& s) { return reinterpret_cast<const UChar*>(s.utf16()); }
 
-const QString kIp = QStringLiteral(R"((([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5])\.){3}([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5]))");
+const QString kIp = QStringLiteral(
+    R"((([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5])\.){3}([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5]))");
 const QString kMask = QStringLiteral(
     R"((((255\.){3}(255|254|252|248|240|224|192|128|0+))|((255\.){2}(255|254|252|248|240|224|192|128|0+)\.0)|((255\.)(255|254|252|248|240|224|192|128|0+)(\.0+){2})|((255|254|252|248|240|224|192|128|0+)(\.0+){3})))");
 const QString kCidr = QStringLiteral(R"(([1-9]|[1-2][0-9]|3[0-2]))");
@@ -36,7 +37,10 @@ QString trimmed(const QString& s)
     return s.mid(from, to - from);
 }
 
-bool test(const QString& text, const QString& pattern) { return !text.isEmpty() && ValidationHelper::found(pattern, text); }
+bool test(const QString& text, const QString& pattern)
+{
+    return !text.isEmpty() && ValidationHelper::found(pattern, text);
+}
 
 QString longFullFormat()
 {
@@ -84,7 +88,8 @@ QString ValidationHelper::hostnameSubnetmaskRegex() { return f3(kHost, kMask); }
 bool ValidationHelper::isIP(const QString& text)
 {
     return text.isEmpty()
-        || found(QStringLiteral(R"(^((2[0-4]\d|25[0-5]|[01]?\d\d?)\.){3}(2[0-4]\d|25[0-5]|[01]?\d\d?)$)"), trimmed(text));
+        || found(
+            QStringLiteral(R"(^((2[0-4]\d|25[0-5]|[01]?\d\d?)\.){3}(2[0-4]\d|25[0-5]|[01]?\d\d?)$)"), trimmed(text));
 }
 bool ValidationHelper::isInt(const QString& text)
 {
@@ -148,7 +153,8 @@ bool ValidationHelper::isUrl(const QString& text)
 }
 bool ValidationHelper::isMac(const QString& text)
 {
-    return test(text, QStringLiteral(R"(^([0-9A-F]{2}-){5}[0-9A-F]{2}$)")) || test(text, QStringLiteral(R"(^[0-9A-F]{12}$)"));
+    return test(text, QStringLiteral(R"(^([0-9A-F]{2}-){5}[0-9A-F]{2}$)"))
+        || test(text, QStringLiteral(R"(^[0-9A-F]{12}$)"));
 }
 bool ValidationHelper::isPositiveInteger(const QString& text) { return test(text, QStringLiteral(R"(^[1-9]+\d*$)")); }
 bool ValidationHelper::isInt32(const QString& text) { return test(text, QStringLiteral(R"(^[0-9]*$)")); }
@@ -163,14 +169,20 @@ bool ValidationHelper::isPasswordTwo(const QString& text)
         QStringLiteral(
             R"((?=^.{6,25}$)(?=(?:.*?\d){1})(?=.*[a-z])(?=(?:.*?[A-Z]){1})(?=(?:.*?[!@#$%*()_+^&}{:;?.]){1})(?!.*\s)[0-9a-zA-Z!@#$%*()_+^&]*$)"));
 }
-bool ValidationHelper::isLoginName(const QString& text) { return test(text, QStringLiteral(R"(^(?![^a-zA-Z]+$)[A-Za-z0-9]{6,30}$)")); }
+bool ValidationHelper::isLoginName(const QString& text)
+{
+    return test(text, QStringLiteral(R"(^(?![^a-zA-Z]+$)[A-Za-z0-9]{6,30}$)"));
+}
 bool ValidationHelper::isBandCard(const QString& text) { return test(text, QStringLiteral(R"(^(\d{16}|\d{19})$)")); }
 bool ValidationHelper::isSafeSqlString(const QString& text)
 {
     return test(text, QStringLiteral(R"([-|;|,|\/|\(|\)|\[|\]|\}|\{|%|@|\*|!|\'])"));
 }
 bool ValidationHelper::isChinese(const QString& text) { return test(text, QStringLiteral(u"^[\u4E00-\u9FA5]+$")); }
-bool ValidationHelper::isContainsChinese(const QString& text) { return test(text, QStringLiteral(u"[\u4E00-\u9FA5]+")); }
+bool ValidationHelper::isContainsChinese(const QString& text)
+{
+    return test(text, QStringLiteral(u"[\u4E00-\u9FA5]+"));
+}
 bool ValidationHelper::isContainsNumber(const QString& text) { return test(text, QStringLiteral("[0-9]+")); }
 bool ValidationHelper::isMainDomain(const QString& text)
 {
@@ -180,23 +192,29 @@ bool ValidationHelper::isMainDomain(const QString& text)
 }
 bool ValidationHelper::isIpAddress(const QString& text)
 {
-    return test(text, QStringLiteral(R"(^(\d(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\d\.){3}\d(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\d$)"));
+    return test(text,
+        QStringLiteral(R"(^(\d(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\d\.){3}\d(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\d$)"));
 }
 bool ValidationHelper::isInteger(const QString& text) { return test(text, QStringLiteral(R"(^\-?[0-9]+$)")); }
 bool ValidationHelper::isUnicode(const QString& text)
 {
     return test(text,
-        QStringLiteral(R"(^(http|https|ftp|rtsp|mms):(\/\/|\\)[A-Za-z0-9%\-_@]+\.[A-Za-z0-9%\-_@]+[A-Za-z0-9\.\/=?%\-&_~`@:\+!;]*$)"));
+        QStringLiteral(
+            R"(^(http|https|ftp|rtsp|mms):(\/\/|\\)[A-Za-z0-9%\-_@]+\.[A-Za-z0-9%\-_@]+[A-Za-z0-9\.\/=?%\-&_~`@:\+!;]*$)"));
 }
 bool ValidationHelper::isTel(const QString& text) { return test(text, QStringLiteral(R"(^\d{3,4}-?\d{6,8}$)")); }
 bool ValidationHelper::isPostalCode(const QString& text) { return test(text, QStringLiteral(R"(^[1-9]\d{5}$)")); }
 bool ValidationHelper::isNormalChar(const QString& text) { return test(text, QStringLiteral(R"([\w\d_]+)")); }
-bool ValidationHelper::isDecimal(const QString& text) { return test(text, QStringLiteral(R"(^([0-9])[0-9]*(\.\w*)?$)")); }
+bool ValidationHelper::isDecimal(const QString& text)
+{
+    return test(text, QStringLiteral(R"(^([0-9])[0-9]*(\.\w*)?$)"));
+}
 bool ValidationHelper::isQQ(const QString& text) { return test(text, QStringLiteral(R"(^[1-9][0-9]{4,9}$)")); }
 
 bool ValidationHelper::isDouble(const QString& text, double minValue, double maxValue, int digit)
 {
-    const QString pattern = digit >= 1 ? QStringLiteral(R"(^\d[.]?\d{%1}$)").arg(digit) : QStringLiteral(R"(^\d[.]?\d{0,10}$)");
+    const QString pattern
+        = digit >= 1 ? QStringLiteral(R"(^\d[.]?\d{%1}$)").arg(digit) : QStringLiteral(R"(^\d[.]?\d{0,10}$)");
     if (!test(text, pattern))
         return false;
     const double value = text.toDouble();
@@ -231,14 +249,16 @@ bool ValidationHelper::isIdCard(const QString& text, bool strict)
 {
     if (strict) {
         return text.isEmpty()
-            || found(QStringLiteral(
-                         R"(^(11|12|13|14|15|21|22|23|31|32|33|34|35|36|37|41|42|43|44|45|46|50|51|52|53|54|61|62|63|64|65|71|81|82|91)(\d{13}|\d{15}[\dx])$)"),
+            || found(
+                QStringLiteral(
+                    R"(^(11|12|13|14|15|21|22|23|31|32|33|34|35|36|37|41|42|43|44|45|46|50|51|52|53|54|61|62|63|64|65|71|81|82|91)(\d{13}|\d{15}[\dx])$)"),
                 trimmed(text));
     }
     if (text.size() == 15)
         return found(QStringLiteral(R"(^[1-9]\d{7}((0\d)|(1[0-2]))(([0|1|2]\d)|3[0-1])\d{3}$)"), text);
     if (text.size() == 18)
-        return found(QStringLiteral(R"(^[1-9]\d{5}[1-9]\d{3}((0\d)|(1[0-2]))(([0|1|2]\d)|3[0-1])((\d{4})|\d{3}[Xx])$)"), text);
+        return found(
+            QStringLiteral(R"(^[1-9]\d{5}[1-9]\d{3}((0\d)|(1[0-2]))(([0|1|2]\d)|3[0-1])((\d{4})|\d{3}[Xx])$)"), text);
     return false;
 }
 bool ValidationHelper::isBase64(const QString& text)
@@ -278,9 +298,9 @@ bool ValidationHelper::isValidInput(QString* place)
         return true;
     place->replace(u'\'', QStringLiteral("''"));
     const QString lower = place->toLower();
-    const QStringList words
-        = QStringLiteral("and |or |exec |insert |select |delete |update |count |chr |mid |master |truncate |char |declare ")
-              .split(u'|');
+    const QStringList words = QStringLiteral(
+        "and |or |exec |insert |select |delete |update |count |chr |mid |master |truncate |char |declare ")
+                                  .split(u'|');
     for (const QString& word : words) {
         if (lower.contains(word)) {
             *place = QString(QLatin1String(""));

@@ -54,7 +54,8 @@ XMLElement::Ptr XMLParser::parserXMLOfData(const QByteArray& data)
     return m_rootElement;
 }
 
-std::optional<QList<XMLElement::Ptr>> XMLParser::getElementsByName(const QString& name, const XMLElement::Ptr& element) const
+std::optional<QList<XMLElement::Ptr>> XMLParser::getElementsByName(
+    const QString& name, const XMLElement::Ptr& element) const
 {
     if (!element)
         return std::nullopt;
