@@ -5,7 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unzip.h>
 #include <zip.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,5 +69,58 @@ bool Dovudodo::zipByPath(const QString& archivePath, const QString& folderPath)
     ok = zipClose(zip, nullptr) == ZIP_OK && ok;
     if (!ok)
         QFile::remove(archivePath);
+    return ok;
+}
+
+bool Dovudodo::unzipByFile(const QString& archivePath, const QString& memberName, const QString& folderPath)
+{
+    if (memberName.isEmpty() || memberName.contains(QLatin1Char('/')) || memberName == QLatin1String(".")
+        || memberName == QLatin1String(".."))
+        return false;
+    const QByteArray member = memberName.toUtf8();
+    unzFile zip = unzOpen64(QFile::encodeName(archivePath).constData());
+    if (!zip)
+        return false;
+    bool ok = false;
+    unz_file_info64 info {};
+    if (unzLocateFile(zip, member.constData(), 1) == UNZ_OK
+        && unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK
+        // Unix kinds live in the high half of the external attributes: a link or other special member is refused.
+        && !((info.version >> 8) == 3 && ((info.external_fa >> 16) & S_IFMT) != 0
+            && ((info.external_fa >> 16) & S_IFMT) != S_IFREG)
+        && !(info.flag & 1) && unzOpenCurrentFile(zip) == UNZ_OK) {
+        const int dir = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const QByteArray temp = "." + member + ".part";
+        const int fd = dir < 0
+            ? -1
+            : ::openat(dir, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ok = true;
+            char buffer[1 << 15];
+            for (;;) {
+                const int n = unzReadCurrentFile(zip, buffer, sizeof buffer);
+                if (n < 0) {
+                    ok = false;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                if (::write(fd, buffer, size_t(n)) != n) {
+                    ok = false;
+                    break;
+                }
+            }
+            ok = unzCloseCurrentFile(zip) == UNZ_OK && ok;
+            ok = ::close(fd) == 0 && ok;
+            ok = ok && ::renameat2(dir, temp.constData(), dir, member.constData(), RENAME_NOREPLACE) == 0;
+            if (!ok)
+                ::unlinkat(dir, temp.constData(), 0);
+        } else {
+            unzCloseCurrentFile(zip);
+        }
+        if (dir >= 0)
+            ::close(dir);
+    }
+    unzClose(zip);
     return ok;
 }

@@ -151,10 +151,12 @@ Animation::Basic Animation::rotationWithRepeatCount(double repeat, double toRadi
     return a;
 }
 
-// A turn about (0, 0, d) is a turn of d times the angle in the plane (y-up, counter-clockwise).
+// A turn about the axis (0, 0, d): the axis is a direction, so only d's sign
+// counts (y-up, counter-clockwise), and d = 0 gives no axis and no turn.
 static QVariant turn(double degrees, int direction)
 {
-    return QVariant::fromValue(QTransform().rotate(degrees * direction));
+    const int sign = direction > 0 ? 1 : direction < 0 ? -1 : 0;
+    return QVariant::fromValue(QTransform().rotate(degrees * sign));
 }
 
 Animation::Basic Animation::rotationWithDuration(
@@ -309,6 +311,28 @@ void Animation::destoryAnimation(AK::Layer* layer)
         layer->removeFromSuperlayer();
 }
 
+// The transform with one of its parts set as the layer composes them: rotation
+// keeps scale and position, scale keeps the rest, translation moves only.
+static QTransform withSubValue(const QTransform& t, const QString& key, double v)
+{
+    if (key == u"transform.translation.x")
+        return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), v, t.dy());
+    if (key == u"transform.translation.y")
+        return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), v);
+    if (key == u"transform.scale")
+        return QTransform(v, t.m12(), t.m21(), v, t.dx(), t.dy());
+    if (key == u"transform.rotation.z" || key == u"transform.rotation") {
+        const double sx = std::hypot(t.m11(), t.m12());
+        const double sy = sx > 0 ? (t.m11() * t.m22() - t.m12() * t.m21()) / sx : 0;
+        QTransform r;
+        r.translate(t.dx(), t.dy());
+        r.rotateRadians(v);
+        r.scale(sx, sy);
+        return r;
+    }
+    return t;
+}
+
 void Animation::applyAnimation(AK::Layer* layer, const AK::BasicAnimation& animation)
 {
     if (!layer)
@@ -332,6 +356,8 @@ void Animation::applyAnimation(AK::Layer* layer, const AK::BasicAnimation& anima
         layer->setCornerRadius(to.toDouble());
     else if (key == u"bounds")
         layer->setBounds(to.toRectF());
+    else if (key.startsWith(u"transform."))
+        layer->setTransform(withSubValue(layer->transform(), key, to.toDouble()));
 }
 
 std::optional<QEasingCurve> Animation::animationFunctionForType(unsigned type)

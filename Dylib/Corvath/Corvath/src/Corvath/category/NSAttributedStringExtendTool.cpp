@@ -1,11 +1,38 @@
 #include "Corvath/category/NSAttributedStringExtendTool.h"
 
+#include "Corvath/category/NSFontExtendTool.h"
+
 namespace ExtendTool {
 
 QSizeF calcuTextBounds(const Platform::AppKit::AttributedString& self, double width)
 {
     const QSizeF size = self.boundingSize(width);
     return QSizeF(size.width(), size.height() + 2.0);
+}
+
+QSizeF calcuTextBounds(const QString& self, double width, const std::optional<TextAttributes>& attributes)
+{
+    TextAttributes a;
+    if (attributes) {
+        a = *attributes;
+    } else {
+        a.font = h(false, 12);
+        a.foregroundColor = QColor(Qt::black);
+        a.backgroundColor = QColor(Qt::transparent);
+        a.paragraphStyle.lineSpacing = 5.0;
+    }
+    QTextCharFormat format;
+    format.setFont(a.font);
+    if (a.foregroundColor.isValid())
+        format.setForeground(a.foregroundColor);
+    if (a.backgroundColor.isValid())
+        format.setBackground(a.backgroundColor);
+    Platform::AppKit::AttributedString text(self, format);
+    Platform::AppKit::ParagraphStyle style;
+    style.alignment = a.paragraphStyle.alignment;
+    style.lineSpacing = a.paragraphStyle.lineSpacing;
+    text.setParagraphStyle(style);
+    return calcuTextBounds(text, width);
 }
 
 Platform::AppKit::AttributedString hyperlinkFromString(const QString& text, const QUrl& url)

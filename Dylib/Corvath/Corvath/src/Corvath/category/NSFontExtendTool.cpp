@@ -81,6 +81,13 @@ QFont fontWithFontName(const QString& family, double size, bool bold)
 
 QFont fontWithFontSize(double size) { return fontWithFontName(QString(), size, false); }
 QFont boldFontWithFontSize(double size) { return fontWithFontName(QString(), size, true); }
+QFont h(bool bold, double size, double weight)
+{
+    QFont font = h(bold, size);
+    font.setWeight(qtWeight(int(weight), bold));
+    return font;
+}
+
 QFont h1(bool bold) { return h(bold, 24); }
 QFont h2(bool bold) { return h(bold, 20); }
 QFont h3(bool bold) { return h(bold, 18); }

@@ -15,6 +15,10 @@ QFont systemFont(double size, bool bold);
 // "Helvetica Neue" at that size, bold or regular; the font database stands in a
 // similar face where that family is missing.
 QFont h(bool bold, double size);
+// The same at the font manager's weight (0-15, truncated to a whole number).
+// Like h, it stands in a similar face rather than answering null: "Helvetica
+// Neue" is never installed here, and the interface would lose every text.
+QFont h(bool bold, double size, double weight);
 
 // The family (null or empty: "Helvetica Neue") at the size, bold or plain, at the
 // font manager's weight (0-15; 0 or less: 4); the system font of the size when the

@@ -3,11 +3,13 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QPainterPath>
 #include <QSaveFile>
 
 #include <QPainter>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace ExtendTool {
@@ -165,6 +167,46 @@ bool writeToFile(const QImage& self, const QString& path)
     if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
         return false;
     return out.commit();
+}
+
+} // namespace ExtendTool
+
+namespace ExtendTool {
+
+QImage createMaskWithImage(const QImage& image)
+{
+    if (image.isNull())
+        return QImage();
+    const int w = image.width();
+    const int h = image.height();
+    const qsizetype row = qsizetype((quint32(w) + 15u) & ~quint32(15));
+    auto* block = static_cast<uchar*>(std::calloc(size_t(row) * size_t(h), 1));
+    if (!block)
+        return QImage();
+    QImage mask(
+        block, w, h, row, QImage::Format_Grayscale8, [](void* data) { std::free(data); }, block);
+    QPainter p(&mask);
+    p.drawImage(QRect(0, 0, w, h), image);
+    return mask;
+}
+
+QImage imageWithColor(const QColor& color, const QSizeF& size, double margin, double radius)
+{
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin), radius, radius);
+    p.fillPath(path, color);
+    return image;
+}
+
+QImage imageWithColor(const QColor& color, const QSizeF& size, double radius)
+{
+    return imageWithColor(color, size, 1.0, radius);
 }
 
 } // namespace ExtendTool

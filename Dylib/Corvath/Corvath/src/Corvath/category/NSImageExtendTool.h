@@ -19,6 +19,14 @@ QImage createTintedImageWithColor(const QImage& self, const QColor& color);
 // at its own size.
 QImage gaussianBlurWithRadius(const QImage& self, double radius);
 
+// The image as an 8-bit grey mask of its pixel size, rows padded to a multiple of
+// 16 bytes (no alpha: transparent pixels read as black, that is masked out).
+QImage createMaskWithImage(const QImage& image);
+// A swatch of the size: the colour in a rounded rectangle inset by 1 point (or by
+// the margin), the rest transparent.
+QImage imageWithColor(const QColor& color, const QSizeF& size, double radius);
+QImage imageWithColor(const QColor& color, const QSizeF& size, double margin, double radius);
+
 // How an etched drawing of a width is shaded: the highlight's drop (y-up, negative is
 // below) and the inner shadow's blur.
 struct EtchedShading {

@@ -2,10 +2,13 @@
 
 #include "Corvath/category/BCPopoverView.h"
 #include "Corvath/category/NSFontExtendTool.h"
+#include "Platform/AppKit/Layer.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/ViewController.h"
+#include "Platform/NotificationCenter.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace ExtendTool {
 
@@ -55,6 +58,80 @@ Popover* showRelativeToRect(const QRectF& rect, QWidget* view, Popover::RectEdge
     QObject::connect(popover, &Popover::closed, popover, &QObject::deleteLater);
     popover->showRelativeToRect(rect, view, edge);
     return popover;
+}
+
+} // namespace ExtendTool
+
+namespace ExtendTool {
+
+namespace {
+
+// Keeps the background view for the popover's life, whoever its widget parent is.
+class PopoverBackground : public QObject {
+public:
+    explicit PopoverBackground(Platform::AppKit::Popover* popover)
+        : QObject(popover)
+        , view(new Platform::AppKit::View())
+    {
+        setObjectName(QStringLiteral("backgroundView"));
+        QPointer<Platform::AppKit::Popover> owner(popover);
+        token = Platform::NotificationCenter::defaultCenter().addObserver(
+            Platform::AppKit::Popover::WillShowNotification, popover, [this, owner](const Platform::Notification&) {
+                if (owner)
+                    place(owner);
+            });
+    }
+    ~PopoverBackground() override
+    {
+        Platform::NotificationCenter::defaultCenter().removeObserver(token);
+        delete view.data();
+    }
+    void place(Platform::AppKit::Popover* popover)
+    {
+        if (!view || view->parentWidget() || !popover->contentViewController())
+            return;
+        auto* content = popover->contentViewController()->view();
+        auto* frame = content ? qobject_cast<Platform::AppKit::View*>(content->parentWidget()) : nullptr;
+        if (!frame)
+            return;
+        frame->setWantsLayer(true);
+        view->setFrame(frame->frame().adjusted(10, 10, -10, -10));
+        view->setAutoresizingMask(18);
+        frame->addSubview(view);
+        view->stackUnder(content);
+    }
+
+    QPointer<Platform::AppKit::View> view;
+    Platform::NotificationCenter::Token token {};
+};
+
+PopoverBackground* holderOf(Platform::AppKit::Popover* popover)
+{
+    auto* holder = popover->findChild<PopoverBackground*>(QStringLiteral("backgroundView"), Qt::FindDirectChildrenOnly);
+    return holder ? holder : new PopoverBackground(popover);
+}
+
+} // namespace
+
+Platform::AppKit::View* backgroundView(Platform::AppKit::Popover* self)
+{
+    return self ? holderOf(self)->view.data() : nullptr;
+}
+
+void setBackgroundColor(Platform::AppKit::Popover* self, const QColor& color)
+{
+    Platform::AppKit::View* view = backgroundView(self);
+    if (!view)
+        return;
+    view->setWantsLayer(true);
+    view->layer()->setCornerRadius(6.0);
+    view->layer()->setBackgroundColor(color);
+}
+
+QColor backgroundColor(Platform::AppKit::Popover* self)
+{
+    Platform::AppKit::View* view = backgroundView(self);
+    return view && view->layer() ? view->layer()->backgroundColor() : QColor();
 }
 
 } // namespace ExtendTool

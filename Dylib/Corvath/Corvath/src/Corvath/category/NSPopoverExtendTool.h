@@ -22,4 +22,13 @@ Platform::AppKit::Popover* showRelativeToRect(const QRectF& rect, QWidget* view,
     Platform::AppKit::Popover::RectEdge edge, const Platform::AppKit::AttributedString& text, const QColor& background,
     double maxWidth);
 
+// The popover's background view: a plain view made at the first call and kept
+// with the popover; each time the popover shows, a background view not yet
+// placed goes into the frame view, inset by 10 points, below the content.
+Platform::AppKit::View* backgroundView(Platform::AppKit::Popover* self);
+// The background view takes the colour on a layer with corner radius 6.
+void setBackgroundColor(Platform::AppKit::Popover* self, const QColor& color);
+// The background view's layer colour; invalid when none was set.
+QColor backgroundColor(Platform::AppKit::Popover* self);
+
 } // namespace ExtendTool

@@ -1,10 +1,14 @@
 #include "Corvath/category/NSViewExtendTool.h"
 
+#include "Platform/AppKit/AnimationContext.h"
 #include "Platform/AppKit/ConstraintLayout.h"
 #include "Platform/AppKit/Control.h"
 #include "Platform/AppKit/View.h"
 #include "Platform/AppKit/VisualFormat.h"
 
+#include "Platform/Dispatch.h"
+
+#include <QPointer>
 #include <QQueue>
 
 namespace ExtendTool {
@@ -111,6 +115,57 @@ void setSubViewsEnabled(QWidget* self, bool enabled)
 }
 
 void disableSubViews(QWidget* self) { setSubViewsEnabled(self, false); }
+void enableSubViews(QWidget* self) { setSubViewsEnabled(self, true); }
+
+int compareViews(const QWidget* a, const QWidget* b, const QWidget* context)
+{
+    if (a == context)
+        return 1;
+    if (b == context)
+        return -1;
+    return 0;
+}
+
+int bringToFront(const QWidget* a, const QWidget* b, const QWidget* context) { return compareViews(a, b, context); }
+
+QWidget* viewAnimator(QWidget* self)
+{
+    if (!self)
+        return nullptr;
+    const Platform::AppKit::AnimationContext* context = Platform::AppKit::AnimationContext::currentContext();
+    const double seconds = context ? context->duration() : 0.25;
+    QPointer<QWidget> view(self);
+    Platform::Dispatch::after(int(float(seconds) * 1000), [view] {
+        if (view)
+            turnOffLayer(view);
+    });
+    return self;
+}
+
+void turnOffLayer(QWidget* self)
+{
+    if (auto* view = qobject_cast<Platform::AppKit::View*>(self))
+        view->setWantsLayer(false);
+}
+
+void setBackgroundBlurRadius(QWidget* self, double radius)
+{
+    Q_UNUSED(self)
+    Q_UNUSED(radius)
+}
+
+void applyGaussianBlurWithRadius(QWidget* self, double radius)
+{
+    addCGSFilterWithName(self, QStringLiteral("CIZoomBlur"), { { QStringLiteral("inputRadius"), radius } }, true);
+}
+
+void addCGSFilterWithName(QWidget* self, const QString& name, const QVariantMap& options, bool backgroundOnly)
+{
+    Q_UNUSED(self)
+    Q_UNUSED(name)
+    Q_UNUSED(options)
+    Q_UNUSED(backgroundOnly)
+}
 
 QImage imageWithSubviews(QWidget* self)
 {

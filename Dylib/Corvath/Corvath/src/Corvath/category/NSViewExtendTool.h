@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -34,6 +35,21 @@ QWidget* viewWithIdentifier(const QWidget* self, const QString& identifier);
 // Enables or disables every control below self, at any depth.
 void setSubViewsEnabled(QWidget* self, bool enabled);
 void disableSubViews(QWidget* self);
+void enableSubViews(QWidget* self);
+// Sorting helpers over siblings with the context view: +1 when a is the
+// context, -1 when b is, else 0 (the context sorts last, that is in front).
+int compareViews(const QWidget* a, const QWidget* b, const QWidget* context);
+int bringToFront(const QWidget* a, const QWidget* b, const QWidget* context);
+// The view itself, as the animator proxy; its layer is turned off once the
+// current animation context's duration has passed.
+QWidget* viewAnimator(QWidget* self);
+// The view stops being layer-backed.
+void turnOffLayer(QWidget* self);
+// Window-server blur and filters behind a window have no counterpart under Qt
+// on this system: these do nothing.
+void setBackgroundBlurRadius(QWidget* self, double radius);
+void applyGaussianBlurWithRadius(QWidget* self, double radius);
+void addCGSFilterWithName(QWidget* self, const QString& name, const QVariantMap& options, bool backgroundOnly);
 // A picture of the view with its subviews; null for an empty view.
 QImage imageWithSubviews(QWidget* self);
 // self's own constraints whose first attribute is the one given; the first of them.

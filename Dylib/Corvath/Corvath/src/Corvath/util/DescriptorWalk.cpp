@@ -417,6 +417,32 @@ Outcome removeBelow(const QString& anchor, const QString& path, const QString& h
                                                                                              : Outcome::Failed;
 }
 
+int openRegularForWrite(const QString& anchor, const QString& path)
+{
+    QByteArray name;
+    const Folder dir = parentBelow(anchor, path, &name);
+    if (!dir.isOpen())
+        return -1;
+    if (!fileops::isAllowedLocation(entryLocation(dir, name), fileops::Destroy)) {
+        errno = EPERM;
+        return -1;
+    }
+    // Non-blocking so a pipe or device put there cannot hold the open.
+    const int fd = ::openat(dir.fd(), name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 Outcome renameBelow(const QString& anchor, const QString& path, const QString& targetAnchor, const QString& target)
 {
     QByteArray name, targetName;

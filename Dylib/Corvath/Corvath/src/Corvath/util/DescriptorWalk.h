@@ -70,6 +70,12 @@ bool removeEntry(int dirFd, const QByteArray& name);
 // given, the privileged helper is asked with it after a fresh walk.
 Outcome removeBelow(const QString& anchor, const QString& path, const QString& helperPath = QString());
 
+// Opens path (found below anchor) for overwriting its content in place: a
+// regular file only, never through a link, in a place that may be destroyed.
+// A descriptor, or -1 with errno (ELOOP for a link, EPERM for a refused place
+// or an entry that is not a regular file).
+int openRegularForWrite(const QString& anchor, const QString& path);
+
 // Renames path (found below anchor) to the entry name of the folder target
 // (opened the same way from targetAnchor), never replacing what is there.
 // errno is kept on failure (EXDEV across file systems).

@@ -8,6 +8,7 @@
 #include "Corvath/util/GeneralUtilityFolders.h"
 #include "Corvath/util/GeneralUtilityHelper.h"
 #include "Corvath/util/GeneralUtilityImages.h"
+#include "Corvath/util/GeneralUtilityMedia.h"
 #include "Corvath/util/GeneralUtilityPaths.h"
 #include "Corvath/util/GeneralUtilityProcesses.h"
 #include "Corvath/util/GeneralUtilitySizes.h"
@@ -27,6 +28,7 @@ class GeneralUtility : public GeneralUtilityText,
                        public GeneralUtilityFileOps,
                        public GeneralUtilityHelper,
                        public GeneralUtilityImages,
+                       public GeneralUtilityMedia,
                        public GeneralUtilityTextBounds {
 public:
     GeneralUtility() = default;

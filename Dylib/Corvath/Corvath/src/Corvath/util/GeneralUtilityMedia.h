@@ -1,0 +1,29 @@
+#pragma once
+// Picture fingerprints, downloads and the artwork of iOS application archives.
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+class GeneralUtilityMedia {
+public:
+    // 256 characters "0"/"1", one per pixel of a 16 by 16 reduction (pixel
+    // (x, y) at 16 * x + y): "0" where the pixel is below the average. Null
+    // for a missing or unreadable picture.
+    static QString produceFingerprintForPicture(const QString& path);
+    static int hammingDistance(const QString& hash, const QString& withHashCode);
+    // Alpha, red, green, blue as the bytes 3 to 0 of a signed value.
+    static qint32 colorToInt(const QColor& color);
+    static QColor intToColor(qint32 value);
+    static int rgbToGray(qint32 value);
+    // Average of count values truncated towards zero; 0 for no values.
+    static int average(const qint32* values, int count);
+
+    // Fetches an https address (verified peers, 3 s) with status 200 only. The
+    // file goes into the user's Caches folder only, under a checked name,
+    // written whole and then renamed into place.
+    static bool downloadUrl(const QString& url, const QString& localPath);
+    static QImage getUrlImage(const QString& url);
+    // The "iTunesArtwork" member of an archive, judged by its own bytes first
+    // (a regular file, not a link); null when there is none.
+    static QImage getIpaPreviewImage(const QString& path);
+};
