@@ -1,6 +1,7 @@
 #include "PellionSnapshot.h"
 
 #include "Pellion/button/Button.h"
+#include "Pellion/button/checkbox/CircleCheckBox.h"
 #include "Pellion/button/checkbox/ColorCheckBox.h"
 
 #include "Platform/AppKit/Animator.h"
@@ -47,7 +48,7 @@ TEST(PellionButton, ActionOnReleaseInsideOnTheNextPass)
         EXPECT_TRUE(button.isMouseDown());
         mouse(button, QEvent::MouseButtonRelease, c.release);
         EXPECT_FALSE(button.isMouseDown()); // the pressed look ends either way
-        EXPECT_EQ(sent, 0);                 // not before the next pass
+        EXPECT_EQ(sent, 0); // not before the next pass
         QCoreApplication::processEvents();
         EXPECT_EQ(sent, c.sent);
     }
@@ -125,4 +126,55 @@ TEST(ColorCheckBox, MadeOnTheGuiThreadAtOnceAndElsewhereThroughIt)
     ASSERT_TRUE(made);
     EXPECT_EQ(made->thread(), QCoreApplication::instance()->thread());
     EXPECT_EQ(made->backgroundColor(), ColorCheckBox::defaultBackgroundColor());
+}
+
+TEST(CircleCheckBox, ClicksInsideTheCircleOnlyAndStylesLook)
+{
+    CircleCheckBox box(QRectF(0, 0, 40, 40));
+    mouse(box, QEvent::MouseButtonPress, { 2, 2 }); // a corner of the square: outside the circle
+    EXPECT_FALSE(box.on());
+    mouse(box, QEvent::MouseButtonPress, { 20, 20 });
+    EXPECT_TRUE(box.on());
+    // The flat style morphs the tick and fades the box in; kept at the end.
+    EXPECT_TRUE(box.checkMarkLayer()->animationForKey(QStringLiteral("path")));
+    EXPECT_NEAR(box.onBoxLayer()->animationForKey(QStringLiteral("opacity"))->duration(), 0.2 / 5, 1e-12);
+    Animator::shared().advance(1.0);
+    QImage shot = snapshot(box, "CircleCheckBox_flat_on");
+    EXPECT_TRUE(near(shot.pixelColor(6 * 4, 20 * 4), ColorCheckBox::defaultBackgroundColor()));
+
+    // Resizing keeps the clickable circle where it was.
+    box.setFrame(QRectF(0, 0, 80, 80));
+    EXPECT_EQ(box.circleMap().boundingRect().width(), 32.0);
+    mouse(box, QEvent::MouseButtonPress, { 60, 60 });
+    EXPECT_TRUE(box.on());
+    box.setFrame(QRectF(0, 0, 40, 40));
+
+    struct Case {
+        QString style;
+        QString key;
+        QColor boxFill;
+        QColor tick;
+    };
+    const QColor blue = ColorCheckBox::defaultBackgroundColor();
+    for (const Case& c : { Case { CircleCheckBox::stroke(), QStringLiteral("strokeEnd"), Qt::transparent, blue },
+             Case { CircleCheckBox::fill(), QStringLiteral("transform"), blue, Qt::white },
+             Case { CircleCheckBox::bounce(), QStringLiteral("opacity"), blue, Qt::white },
+             Case { QStringLiteral("NoSuchStyle"), QString(), blue, Qt::white } }) {
+        box.setAnimatorName(c.style);
+        box.setOn(false);
+        box.setOn(true);
+        EXPECT_EQ(box.onBoxLayer()->fillColor(), c.boxFill) << c.style.toStdString();
+        EXPECT_EQ(box.checkMarkLayer()->strokeColor(), c.tick) << c.style.toStdString();
+        const QStringList keys = box.onBoxLayer()->animationKeys();
+        EXPECT_EQ(keys.isEmpty(), c.key.isEmpty()) << c.style.toStdString();
+        EXPECT_TRUE(c.key.isEmpty() || keys.contains(c.key)) << c.style.toStdString();
+        Animator::shared().advance(1.0);
+        snapshot(box, qPrintable(QStringLiteral("CircleCheckBox_") + c.style));
+    }
+    // Off: the on box fades out and stays faded.
+    box.setAnimatorName(CircleCheckBox::flat());
+    box.setOn(false, true);
+    Animator::shared().advance(1.0);
+    shot = snapshot(box, "CircleCheckBox_off");
+    EXPECT_FALSE(near(shot.pixelColor(6 * 4, 20 * 4), blue));
 }

@@ -100,7 +100,8 @@ void StripeProgressBar::resizeInnerLayers()
     m_innerClipLayer->setFrame(inner);
     m_innerClipLayer->setCornerRadius(inner.height() / 2);
     m_innerClipMask->setPath(pill(QRectF(QPointF(0, 0), inner.size())));
-    const QRectF highlight = m_innerClipLayer->bounds().adjusted(-m_borderWidth, -m_borderWidth, m_borderWidth, m_borderWidth);
+    const QRectF highlight
+        = m_innerClipLayer->bounds().adjusted(-m_borderWidth, -m_borderWidth, m_borderWidth, m_borderWidth);
     m_innerShadowLayer->setFrame(highlight);
     m_innerShadowLayer->setCornerRadius(highlight.height() / 2);
     m_innerShadowLayer->setContents(borderImageForSize(highlight.size(), true));
@@ -275,7 +276,8 @@ QImage StripeProgressBar::borderImageForSize(const QSizeF& size, bool withInnerS
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(kImageScale, kImageScale);
-    const QRectF outline(m_borderWidth / 2, m_borderWidth / 2, size.width() - m_borderWidth, size.height() - m_borderWidth);
+    const QRectF outline(
+        m_borderWidth / 2, m_borderWidth / 2, size.width() - m_borderWidth, size.height() - m_borderWidth);
     const double radius = size.height() / 2;
     // Drawn y-down here; the highlight lies below the outline as the system's y-up offset puts it.
     if (withInnerShadow) {

@@ -65,9 +65,10 @@ void ProgressBar::updateProgress()
     m_progressLayer->removeAnimationForKey(QStringLiteral("position"));
     m_progressLayer->setFrame(fill);
     if (animated() && from != fill) {
-        for (const auto& [key, a, b] : { std::tuple { QStringLiteral("bounds"), QVariant(QRectF(QPointF(), from.size())),
-                                             QVariant(QRectF(QPointF(), fill.size())) },
-                 std::tuple { QStringLiteral("position"), QVariant(from.center()), QVariant(fill.center()) } }) {
+        for (const auto& [key, a, b] :
+            { std::tuple { QStringLiteral("bounds"), QVariant(QRectF(QPointF(), from.size())),
+                  QVariant(QRectF(QPointF(), fill.size())) },
+                std::tuple { QStringLiteral("position"), QVariant(from.center()), QVariant(fill.center()) } }) {
             auto move = BasicAnimation::animationWithKeyPath(key);
             move->setFromValue(a);
             move->setToValue(b);

@@ -93,8 +93,8 @@ void Spinner::notifyViewRedesigned()
         angles.append(theta);
         auto star = Layer::make();
         star->setCornerRadius(m_roundedCorners ? m_starSize.width() / 2 : 0);
-        star->setFrame(QRectF(w / 2 - m_starSize.width() / 2, h / 2 - m_starSize.height() / 2, m_starSize.width(),
-            m_starSize.height()));
+        star->setFrame(QRectF(
+            w / 2 - m_starSize.width() / 2, h / 2 - m_starSize.height() / 2, m_starSize.width(), m_starSize.height()));
         star->setBackgroundColor(foreground());
         star->setAnchorPoint(QPointF(0.5, 0));
         // Rotated first, then moved out along its own direction.
