@@ -7,9 +7,21 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Pellion/button/Button.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Pellion/button/checkbox/CircleCheckBox.h"
+#include "Pellion/button/checkbox/ColorCheckBox.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Pellion/progress/StripeProgressBar.h"
+#include "Pellion/progress/determinate/CircularProgressView.h"
+#include "Pellion/progress/determinate/ProgressBar.h"
+#include "Pellion/progress/indeterminate/Crawler.h"
+#include "Pellion/progress/indeterminate/RotatingArc.h"
+#include "Pellion/progress/indeterminate/ShootingStars.h"
+#include "Pellion/progress/indeterminate/Spinner.h"
+#include "Pellion/progress/radar/RadarIndicatorView.h"
+#include "Pellion/progress/radar/RadarProgressView.h"
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/ScrollView.h"
@@ -159,11 +171,11 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     ASSERT_GE(leftovers.categories.size(), 3);
 
     const CommonColors& p = CommonColors::shared();
-    BackgroundView window(QRectF(0, 0, 760, 560));
+    BackgroundView window(QRectF(0, 0, 760, 700));
     window.setBackgroundColor(p.backgroundColor());
     window.setRadius(8);
 
-    auto* side = new BackgroundView(QRectF(0, 0, 190, 560));
+    auto* side = new BackgroundView(QRectF(0, 0, 190, 700));
     side->setBackgroundColor(p.leftLineBackgroundColor());
     side->setHasArcOptions(BackgroundView::TopLeft | BackgroundView::BottomLeft);
     side->setRadius(8);
@@ -255,6 +267,43 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     outline->setDelegate(&leftovers);
     outline->expandItem(nullptr, true);
 
+    // The library's other controls, in a band below: indicators, check boxes and the plain button.
+    auto* stripes = new StripeProgressBar(QRectF(210, 560, 160, 14));
+    stripes->setProgress(0.6);
+    place(stripes);
+    auto* flat = new ProgressBar(QRectF(210, 590, 160, 10));
+    flat->setAnimated(false);
+    flat->setBorderColor(p.borderColor());
+    flat->setProgress(0.4);
+    place(flat);
+    auto* ring = new CircularProgressView(QRectF(390, 555, 60, 60));
+    ring->setAnimated(false);
+    ring->setProgress(0.7);
+    place(ring);
+    place(new RadarIndicatorView(QRectF(460, 555, 60, 60)));
+    auto* pie = new RadarProgressView(QRectF(530, 560, 50, 50));
+    pie->setProgress(0.35f);
+    place(pie);
+    auto* done = new RadarProgressView(QRectF(590, 560, 50, 50));
+    done->setProgress(1.0f);
+    place(done);
+    place(new Spinner(QRectF(650, 550, 70, 70)));
+    place(new RotatingArc(QRectF(210, 620, 60, 60)));
+    place(new Crawler(QRectF(280, 620, 60, 60)));
+    place(new ShootingStars(QRectF(350, 640, 120, 12)));
+    for (int state : { 1, -1, 0 }) {
+        auto* colorBox = new ColorCheckBox(QRectF(490 + 24 * (1 - state), 638, 16, 16));
+        colorBox->setState(state);
+        place(colorBox);
+    }
+    auto* circleBox = new CircleCheckBox(QRectF(560, 632, 28, 28));
+    circleBox->setOn(true);
+    place(circleBox);
+    auto* plain = new Pellion::Button(QRectF(600, 630, 110, 32));
+    plain->setBackgroundColor(p.selectedColor());
+    plain->setTextString(QStringLiteral("Plain"));
+    place(plain);
+
     window.show();
     Animator::shared().advance(1.0);
     QCoreApplication::processEvents();
@@ -276,6 +325,13 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(486, 36), p.continueNormalBackgroundColor()));
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(214, 249), QColor(0x32, 0xB1, 0xFA)));
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(700, 249), QColor(0xD6, 0xD6, 0xD6)));
+    // The band of the library's controls: the stripes' light fill over the dark track, a
+    // finished radar's disc, the drawn check box and the plain button.
+    EXPECT_GT(shot.pixelColor(250, 567).lightness(), 170);
+    EXPECT_LT(shot.pixelColor(350, 567).lightness(), 150);
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(615, 595), QColor(0x50, 0xD5, 0x65), 12));
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(492, 640), ColorCheckBox::defaultBackgroundColor(), 12));
+    EXPECT_GT(shot.pixelColor(610, 646).alpha(), 150);
     // Only the visible rows have views.
     EXPECT_LE(table->viewsMade(), sidebar.titles.size());
     EXPECT_GT(outline->numberOfRows(), leftovers.categories.size());
