@@ -26,7 +26,8 @@ CircleCheckBox::CircleCheckBox(const QRectF& frame, QWidget* parent)
 void CircleCheckBox::mouseDown(QMouseEvent* event)
 {
     // The circle is y-up; the event is y-down.
-    const QPointF p = isFlipped() ? event->position() : QPointF(event->position().x(), bounds().height() - event->position().y());
+    const QPointF p
+        = isFlipped() ? event->position() : QPointF(event->position().x(), bounds().height() - event->position().y());
     if (m_circleMap.contains(p))
         setOn(!m_on, true);
 }
