@@ -289,6 +289,14 @@ bool KeyframeAnimation::valueAt(double cycleTime, int, const QString&, const Lay
         return true;
     }
     const double f = paced(cycleTime / effectiveDuration());
+    if (m_calculationMode == CalculationMode::Discrete) {
+        qsizetype at = std::clamp(qsizetype(f * double(n)), qsizetype(0), n - 1);
+        if (m_keyTimes.size() == n)
+            for (at = 0; at + 1 < n && m_keyTimes.at(at + 1) <= f;)
+                ++at;
+        value = m_values.at(at);
+        return true;
+    }
     auto timeAt = [&](qsizetype i) { return m_keyTimes.size() == n ? m_keyTimes.at(i) : double(i) / double(n - 1); };
     for (qsizetype i = 0; i + 1 < n; ++i) {
         const double t0 = timeAt(i), t1 = timeAt(i + 1);

@@ -161,6 +161,11 @@ public:
     };
     QList<CubicCurve> timingFunctions() const { return m_curves; }
     void setTimingFunctions(const QList<CubicCurve>& curves) { m_curves = curves; }
+    // Discrete: each value holds until the next one's time (n values share the time evenly
+    // without key times), with no blending between them.
+    enum class CalculationMode { Linear, Discrete };
+    CalculationMode calculationMode() const { return m_calculationMode; }
+    void setCalculationMode(CalculationMode mode) { m_calculationMode = mode; }
 
 protected:
     bool valueAt(
@@ -171,6 +176,7 @@ private:
     QPainterPath m_path;
     QList<double> m_keyTimes;
     QList<CubicCurve> m_curves;
+    CalculationMode m_calculationMode = CalculationMode::Linear;
 };
 
 // Children run on the group's clock; later children win on a shared key path.

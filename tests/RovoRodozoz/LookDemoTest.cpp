@@ -7,9 +7,21 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Pellion/button/Button.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Pellion/button/checkbox/CircleCheckBox.h"
+#include "Pellion/button/checkbox/ColorCheckBox.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Pellion/progress/StripeProgressBar.h"
+#include "Pellion/progress/determinate/CircularProgressView.h"
+#include "Pellion/progress/determinate/ProgressBar.h"
+#include "Pellion/progress/indeterminate/Crawler.h"
+#include "Pellion/progress/indeterminate/RotatingArc.h"
+#include "Pellion/progress/indeterminate/ShootingStars.h"
+#include "Pellion/progress/indeterminate/Spinner.h"
+#include "Pellion/progress/radar/RadarIndicatorView.h"
+#include "Pellion/progress/radar/RadarProgressView.h"
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/ScrollView.h"
@@ -184,11 +196,11 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     ASSERT_GE(leftovers.categories.size(), 3);
 
     const CommonColors& p = CommonColors::shared();
-    BackgroundView window(QRectF(0, 0, 760, 760));
+    BackgroundView window(QRectF(0, 0, 760, 970));
     window.setBackgroundColor(p.backgroundColor());
     window.setRadius(8);
 
-    auto* side = new BackgroundView(QRectF(0, 0, 190, 760));
+    auto* side = new BackgroundView(QRectF(0, 0, 190, 970));
     side->setBackgroundColor(p.leftLineBackgroundColor());
     side->setHasArcOptions(BackgroundView::TopLeft | BackgroundView::BottomLeft);
     side->setRadius(8);
@@ -315,6 +327,43 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     percent->setBlockPercent({ 0.35, 0.4 });
     side->addSubview(percent);
 
+    // The library's other controls, in a band below: indicators, check boxes and the plain button.
+    auto* stripes = new StripeProgressBar(QRectF(210, 770, 160, 14));
+    stripes->setProgress(0.6);
+    place(stripes);
+    auto* flat = new ProgressBar(QRectF(210, 800, 160, 10));
+    flat->setAnimated(false);
+    flat->setBorderColor(p.borderColor());
+    flat->setProgress(0.4);
+    place(flat);
+    auto* ring = new CircularProgressView(QRectF(390, 765, 60, 60));
+    ring->setAnimated(false);
+    ring->setProgress(0.7);
+    place(ring);
+    place(new RadarIndicatorView(QRectF(460, 765, 60, 60)));
+    auto* pie = new RadarProgressView(QRectF(530, 770, 50, 50));
+    pie->setProgress(0.35f);
+    place(pie);
+    auto* done = new RadarProgressView(QRectF(590, 770, 50, 50));
+    done->setProgress(1.0f);
+    place(done);
+    place(new Spinner(QRectF(650, 760, 70, 70)));
+    place(new RotatingArc(QRectF(210, 830, 60, 60)));
+    place(new Crawler(QRectF(280, 830, 60, 60)));
+    place(new ShootingStars(QRectF(350, 850, 120, 12)));
+    for (int state : { 1, -1, 0 }) {
+        auto* colorBox = new ColorCheckBox(QRectF(490 + 24 * (1 - state), 848, 16, 16));
+        colorBox->setState(state);
+        place(colorBox);
+    }
+    auto* circleBox = new CircleCheckBox(QRectF(560, 842, 28, 28));
+    circleBox->setOn(true);
+    place(circleBox);
+    auto* plain = new Pellion::Button(QRectF(600, 840, 110, 32));
+    plain->setBackgroundColor(p.selectedColor());
+    plain->setTextString(QStringLiteral("Plain"));
+    place(plain);
+
     window.show();
     AlertPopupView::showStatus(QStringLiteral("Cleaned"), tile, 5);
     expandable->reloadData();
@@ -348,6 +397,13 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     // The graph's border, and the open section's card under the folded one's header.
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(210, 600), p.borderColor()));
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(600, 560 + 26 + 26 + 40), p.headerBackgroundColor()));
+    // The band of the library's controls: the stripes' light fill over the dark track, a
+    // finished radar's disc, the drawn check box and the plain button.
+    EXPECT_GT(shot.pixelColor(250, 777).lightness(), 170);
+    EXPECT_LT(shot.pixelColor(350, 777).lightness(), 150);
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(615, 805), QColor(0x50, 0xD5, 0x65), 12));
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(492, 850), ColorCheckBox::defaultBackgroundColor(), 12));
+    EXPECT_GT(shot.pixelColor(610, 856).alpha(), 150);
     // Only the visible rows have views.
     EXPECT_LE(table->viewsMade(), sidebar.titles.size());
     EXPECT_GT(outline->numberOfRows(), leftovers.categories.size());
