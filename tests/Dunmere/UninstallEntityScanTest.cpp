@@ -4,6 +4,9 @@
 
 #include "support/MacTree.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace UninstallTest;
@@ -166,9 +169,13 @@ TEST(UninstallEntityScan, GroupRecordRelaysItsMembersAndFindsItsOtherItems)
 
 TEST(UninstallEntityScan, CatalogueIndexFollowsAppendsAndClears)
 {
-    const auto app = [](const char* path, const char* identifier) {
+    // Paths are kept only for bundles that exist.
+    QTemporaryDir top;
+    const auto app = [&top](const char* path, const char* identifier) {
+        const QString rooted = top.path() + QString::fromLatin1(path);
+        QDir().mkpath(rooted);
         auto a = std::make_shared<AppEntity>();
-        a->setAppPath(QString::fromLatin1(path));
+        a->setAppPath(rooted);
         a->setAppBundleIdentifer(QString::fromLatin1(identifier));
         return a;
     };
@@ -176,9 +183,9 @@ TEST(UninstallEntityScan, CatalogueIndexFollowsAppendsAndClears)
     AllowedAppsIndex::Apps apps { app("/A/Foo.app", "com.foo"), app("/A/Foobar.app", "com.bar"),
         app("/A/Suite/One.app", "com.one") };
     const QString none;
-    EXPECT_EQ(index.positions(apps, nullptr, QStringLiteral("/A/Foo.app"), none), (QList<qsizetype> { 0 }))
+    EXPECT_EQ(index.positions(apps, nullptr, top.path() + QStringLiteral("/A/Foo.app"), none), (QList<qsizetype> { 0 }))
         << "a name that only starts alike is not below";
-    EXPECT_EQ(index.positions(apps, nullptr, QStringLiteral("/A/Suite"), QStringLiteral("com.foo")),
+    EXPECT_EQ(index.positions(apps, nullptr, top.path() + QStringLiteral("/A/Suite"), QStringLiteral("com.foo")),
         (QList<qsizetype> { 0, 2 }));
     EXPECT_EQ(index.positions(apps, apps[1].get(), none, none), (QList<qsizetype> { 1 }));
     EXPECT_TRUE(index.positions(apps, nullptr, none, none).isEmpty());
@@ -186,14 +193,15 @@ TEST(UninstallEntityScan, CatalogueIndexFollowsAppendsAndClears)
     // Appended later: found by the next question, in catalogue order.
     apps.append(app("/U/Foo.app", "com.foo"));
     apps.append(app("/A/Suite/Two.app", "com.two"));
-    EXPECT_EQ(index.positions(apps, nullptr, QStringLiteral("/A/Suite"), QStringLiteral("com.foo")),
+    EXPECT_EQ(index.positions(apps, nullptr, top.path() + QStringLiteral("/A/Suite"), QStringLiteral("com.foo")),
         (QList<qsizetype> { 0, 2, 3, 4 }));
 
     // Cleared and filled anew to the same length: nothing of the old list is found.
     apps = { app("/B/Foo.app", "com.new"), app("/B/Two.app", "com.two"), app("/B/x.app", "x"), app("/B/y.app", "y"),
         app("/B/z.app", "z") };
     index.invalidate();
-    EXPECT_TRUE(index.positions(apps, nullptr, QStringLiteral("/A/Suite"), QStringLiteral("com.foo")).isEmpty());
-    EXPECT_EQ(index.positions(apps, nullptr, QStringLiteral("/B/Foo.app"), QStringLiteral("com.two")),
+    EXPECT_TRUE(
+        index.positions(apps, nullptr, top.path() + QStringLiteral("/A/Suite"), QStringLiteral("com.foo")).isEmpty());
+    EXPECT_EQ(index.positions(apps, nullptr, top.path() + QStringLiteral("/B/Foo.app"), QStringLiteral("com.two")),
         (QList<qsizetype> { 0, 1 }));
 }
