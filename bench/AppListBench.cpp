@@ -48,8 +48,10 @@ double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; 
 
 QStringList appFolders()
 {
-    return { GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
+    QStringList folders { GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
         GeneralUtility::userApplicationPath() };
+    folders.removeDuplicates(); // the engine lists a folder named twice once
+    return folders;
 }
 
 // Every bundle in the folders with its Info.plist read.
