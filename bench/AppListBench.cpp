@@ -1,11 +1,14 @@
-// The application list page filled from many applications, offscreen: from
-// the page's first showing until its list is on screen (the listing of the
-// Applications folders included), then the name view built and the list
-// scrolled from top to bottom.
+// The application list page filled from many applications, offscreen: the
+// engine's listing of the Applications folders against reading every
+// Info.plist there; the page from its first showing until its list is on
+// screen against a plain list filled from the same folders; then the name
+// view built and the list scrolled from top to bottom.
 //
 //   AppListBench WORKDIR [APPS]
 //
 // Makes a Mac tree in WORKDIR/mac with APPS applications (500 by default).
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Platform/PropertyList.h"
 #include "RovoRodozoz/Buttons/SortImageView.h"
@@ -16,9 +19,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -38,6 +45,53 @@ void makeApp(const QString& folder, const QString& name, const QString& identifi
 }
 
 double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+
+QStringList appFolders()
+{
+    QStringList folders { GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
+        GeneralUtility::userApplicationPath() };
+    folders.removeDuplicates(); // the engine lists a folder named twice once
+    return folders;
+}
+
+// Every bundle in the folders with its Info.plist read.
+int readEveryInfo(const QStringList& folders, QStringList* names = nullptr)
+{
+    int read = 0;
+    for (const QString& folder : folders) {
+        const QStringList bundles = QDir(folder).entryList({ QStringLiteral("*.app") }, QDir::Dirs, QDir::Name);
+        for (const QString& bundle : bundles) {
+            const QVariantMap info = Platform::PropertyList::readDictionary(
+                folder + QLatin1Char('/') + bundle + QStringLiteral("/Contents/Info.plist"));
+            if (!info.contains(QStringLiteral("CFBundleIdentifier")))
+                continue;
+            ++read;
+            if (names)
+                names->append(info.value(QStringLiteral("CFBundleName")).toString());
+        }
+    }
+    return read;
+}
+
+// The same many times; the best, in seconds.
+double best(int runs, const std::function<void()>& fn)
+{
+    double b = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        b = std::min(b, seconds(t));
+    }
+    return b;
+}
+
+void report(const char* what, double ours, const char* plain, double baseline, double target)
+{
+    const double ratio = ours / baseline;
+    printf("%s: %.3f s; %s: %.3f s; ratio %.2f (target at most %.1f) %s\n", what, ours, plain, baseline, ratio, target,
+        ratio <= target ? "within target" : "OUTSIDE TARGET");
+}
 
 } // namespace
 
@@ -66,16 +120,45 @@ int main(int argc, char** argv)
     QDir().mkpath(root + QStringLiteral("/engine-cache"));
     RuntimeVar::shared().setCacheFolderPath(root + QStringLiteral("/engine-cache"));
 
+    // The engine's listing as the page runs it, against the Info.plist reads.
+    int records = 0;
+    const double listing = best(3, [&] {
+        UninstallOperation op;
+        op.queryUninstallApplications(appFolders());
+        records = int(op.uninstallApplist().size());
+    });
+    int infos = 0;
+    const double reads = best(3, [&] { infos = readEveryInfo(appFolders()); });
+    printf("listing: %d records of %d Info.plist files\n", records, infos);
+    report("listing", listing, "Info.plist reads", reads, 1.5);
+
+    // A plain list filled from the same folders and drawn.
+    const double plain = best(3, [&] {
+        QStringList names;
+        readEveryInfo(appFolders(), &names);
+        QListWidget list;
+        list.resize(1000, 660);
+        list.addItems(names);
+        list.show();
+        QCoreApplication::processEvents();
+    });
+
+    // The page drawn: a fresh page each run, until its list is on screen.
+    std::unique_ptr<RovoRodozoz::AppUninstallViewController> shown;
     QElapsedTimer t;
-    t.start();
-    RovoRodozoz::AppUninstallViewController page(nullptr, nullptr);
-    page.resize(1000, 660);
-    page.show();
-    while (!page.loadCompleted() || page.bindData().isEmpty())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-    const double filled = seconds(t);
+    const double filled = best(3, [&] {
+        shown.reset();
+        QCoreApplication::processEvents();
+        shown = std::make_unique<RovoRodozoz::AppUninstallViewController>(nullptr, nullptr);
+        shown->resize(1000, 660);
+        shown->show();
+        while (!shown->loadCompleted() || shown->bindData().isEmpty())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+    });
+    RovoRodozoz::AppUninstallViewController& page = *shown;
     const qint64 listed = page.appList().size();
+    report("list page drawn", filled, "plain list", plain, 2.5);
 
     t.restart();
     page.sortImage(0)->changeSelected(true);
@@ -90,7 +173,7 @@ int main(int argc, char** argv)
     }
     const double scrolled = seconds(t);
 
-    printf("list page: %lld applications on screen in %.3f s (target under 1 s)\n", listed, filled);
+    printf("list page: %lld applications on screen in %.3f s\n", listed, filled);
     printf("name view with letter groups: %.3f s; scrolled %lld rows top to bottom: %.3f s\n", byName,
         outline->numberOfRows(), scrolled);
     return listed == apps ? 0 : 1;

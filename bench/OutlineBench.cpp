@@ -1,5 +1,7 @@
-// The outline of a 10,000-row record tree scrolled from top to bottom offscreen:
-// views made (the visible rows plus the pool) and the time the scroll takes.
+// A result tree of 10,000 records filled into the outline and drawn, against a
+// plain QTreeView filled with the same rows; the widgets alive after the fill;
+// then the outline scrolled from top to bottom offscreen: views made (the
+// visible rows plus the pool) and the time the scroll takes.
 #include "Marrowfield/BaseNode.h"
 #include "Platform/AppKit/ScrollView.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
@@ -8,7 +10,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardItemModel>
+#include <QTreeView>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +58,50 @@ struct Page : Platform::AppKit::OutlineViewDataSource, Platform::AppKit::Outline
     }
 };
 
+double since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The records of the tree: groups of 100, a group row and 99 leaves each.
+std::shared_ptr<BaseNode> makeRecords(int rows, int perGroup)
+{
+    auto root = std::make_shared<BaseNode>();
+    for (int g = 0; g * perGroup < rows; ++g) {
+        auto group = std::make_shared<BaseNode>();
+        group->setName(QStringLiteral("Group %1").arg(g));
+        group->setParent(root);
+        root->addChild(group);
+        for (int i = 1; i < perGroup && g * perGroup + i < rows; ++i) {
+            auto leaf = std::make_shared<BaseNode>();
+            leaf->setName(QStringLiteral("Leftover %1").arg(g * perGroup + i));
+            leaf->setParent(group);
+            group->addChild(leaf);
+        }
+    }
+    return root;
+}
+
+// The same rows in a plain QTreeView, opened and drawn.
+double plainTree(int rows, int perGroup)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    QStandardItemModel model;
+    for (int g = 0; g * perGroup < rows; ++g) {
+        auto* group = new QStandardItem(QStringLiteral("Group %1").arg(g));
+        for (int i = 1; i < perGroup && g * perGroup + i < rows; ++i)
+            group->appendRow(new QStandardItem(QStringLiteral("Leftover %1").arg(g * perGroup + i)));
+        model.appendRow(group);
+    }
+    QTreeView view;
+    view.resize(600, 480);
+    view.setModel(&model);
+    view.expandAll();
+    view.show();
+    QApplication::processEvents();
+    return since(t0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -72,37 +121,41 @@ int main(int argc, char** argv)
     const int perGroup = 100;
 
     const auto widgetsBefore = QApplication::allWidgets().size();
+    // Filled three times, the best counted; the last fill stays for the scroll.
     Page page;
-    page.root = std::make_shared<BaseNode>();
-    for (int g = 0; g * perGroup < rows; ++g) {
-        auto group = std::make_shared<BaseNode>();
-        group->setName(QStringLiteral("Group %1").arg(g));
-        group->setParent(page.root);
-        page.root->addChild(group);
-        for (int i = 1; i < perGroup && g * perGroup + i < rows; ++i) {
-            auto leaf = std::make_shared<BaseNode>();
-            leaf->setName(QStringLiteral("Leftover %1").arg(g * perGroup + i));
-            leaf->setParent(group);
-            group->addChild(leaf);
-        }
+    std::unique_ptr<Platform::AppKit::ScrollView> shown;
+    OutlineView* outline = nullptr;
+    double fill = 1e9, open = 0;
+    qint64 recordWidgets = 0;
+    for (int run = 0; run < 3; ++run) {
+        shown.reset();
+        page.root.reset();
+        QApplication::processEvents();
+        const auto t0 = std::chrono::steady_clock::now();
+        page.root = makeRecords(rows, perGroup);
+        shown = std::make_unique<Platform::AppKit::ScrollView>(QRectF(0, 0, 600, 480));
+        outline = new OutlineView();
+        outline->setRowHeight(36);
+        outline->addTableColumn(QStringLiteral("Name"), 580);
+        outline->registerViewMaker(QStringLiteral("Group"), [] { return new GroupCellView(QRectF(0, 0, 580, 36)); });
+        outline->registerViewMaker(
+            QStringLiteral("Item"), [] { return new ItemDetailCellView(QRectF(0, 0, 580, 36)); });
+        shown->setDocumentView(outline);
+        outline->setDataSource(&page);
+        outline->setDelegate(&page);
+        const auto t1 = std::chrono::steady_clock::now();
+        outline->expandItem(nullptr, true);
+        open = since(t1);
+        shown->show();
+        app.processEvents();
+        fill = std::min(fill, since(t0));
+        // Whatever the records and the outline made, beyond the window itself.
+        recordWidgets = QApplication::allWidgets().size() - widgetsBefore;
     }
-
-    Platform::AppKit::ScrollView window(QRectF(0, 0, 600, 480));
-    auto* outline = new OutlineView();
-    outline->setRowHeight(36);
-    outline->addTableColumn(QStringLiteral("Name"), 580);
-    outline->registerViewMaker(QStringLiteral("Group"), [] { return new GroupCellView(QRectF(0, 0, 580, 36)); });
-    outline->registerViewMaker(QStringLiteral("Item"), [] { return new ItemDetailCellView(QRectF(0, 0, 580, 36)); });
-    window.setDocumentView(outline);
-    outline->setDataSource(&page);
-    outline->setDelegate(&page);
-    const auto t0 = std::chrono::steady_clock::now();
-    outline->expandItem(nullptr, true);
-    const double open = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    window.show();
-    app.processEvents();
-    // The records make views of their own (loading and count views), apart from the outline's.
-    const auto recordWidgets = QApplication::allWidgets().size() - widgetsBefore;
+    double plain = 1e9;
+    for (int run = 0; run < 3; ++run)
+        plain = std::min(plain, plainTree(rows, perGroup));
+    Platform::AppKit::ScrollView& window = *shown;
 
     // One screen-height step at a time, each step painted as a user would see it.
     const double step = 480 - 36;
@@ -120,7 +173,15 @@ int main(int argc, char** argv)
         static_cast<long long>(outline->numberOfRows()), open, steps, scroll,
         static_cast<long long>(outline->viewsMade()), static_cast<long long>(visible),
         static_cast<long long>(outline->cellViewsHeld()), static_cast<long long>(recordWidgets));
-    const bool ok = outline->viewsMade() <= 2 * visible && scroll < 1.0;
+    const double ratio = fill / plain;
+    printf("fill %lld rows and draw: %.3f s; plain QTreeView: %.3f s; ratio %.2f (target at most 3) %s\n",
+        static_cast<long long>(outline->numberOfRows()), fill, plain, ratio,
+        ratio <= 3 ? "within target" : "OUTSIDE TARGET");
+    // The window, its scrollers and the shown rows' cells: a few per visible row.
+    const bool fewWidgets = recordWidgets <= 20 * visible;
+    printf("widgets alive %lld for %lld visible rows: %s\n", static_cast<long long>(recordWidgets),
+        static_cast<long long>(visible), fewWidgets ? "proportional to the visible rows" : "OUTSIDE TARGET");
+    const bool ok = outline->viewsMade() <= 2 * visible && scroll < 1.0 && ratio <= 3 && fewWidgets;
     printf("%s\n", ok ? "within target (visible rows plus a small pool, under 1 s)" : "OUTSIDE TARGET");
     return ok ? 0 : 1;
 }

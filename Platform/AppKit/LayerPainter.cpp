@@ -9,7 +9,10 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace Platform::AppKit {
 
@@ -37,14 +40,83 @@ static void uprightIn(QPainter& p, const QRectF& r)
     }
 }
 
-// The part of a path between two fractions of its length.
+namespace {
+
+// A path measured once: its line and curve pieces with where each starts along
+// the length, so a point at a fraction of the length is found without walking
+// the whole path again. Points land where QPainterPath::pointAtPercent puts them.
+class MeasuredPath {
+public:
+    explicit MeasuredPath(const QPainterPath& path)
+        : m_path(path)
+    {
+        const int last = path.elementCount() - 1;
+        double at = 0;
+        for (int i = 0; i <= last; ++i) {
+            const QPainterPath::Element& e = path.elementAt(i);
+            if (e.isLineTo()) {
+                const QPointF a = path.elementAt(i - 1);
+                const double length = QLineF(a, e).length();
+                const QPointF d = QPointF(e) - a;
+                m_pieces.push_back({ { a, a + d / 3, a + 2 * d / 3, e }, at, length });
+                at += length;
+            } else if (e.isCurveTo() && i + 2 <= last) {
+                const QPointF p0 = path.elementAt(i - 1);
+                QPainterPath one(p0);
+                one.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+                const double length = one.length();
+                m_pieces.push_back({ { p0, e, path.elementAt(i + 1), path.elementAt(i + 2) }, at, length });
+                at += length;
+                i += 2;
+            }
+        }
+        m_length = at;
+    }
+
+    const QPainterPath& path() const { return m_path; }
+    double length() const { return m_length; }
+
+    // Fractions asked in rising order walk the pieces once; the cursor is the piece last used.
+    QPointF pointAt(double t, size_t& cursor) const
+    {
+        if (m_pieces.empty())
+            return m_path.elementCount() > 0 ? QPointF(m_path.elementAt(0)) : QPointF();
+        const double want = m_length * t;
+        while (cursor + 1 < m_pieces.size() && m_pieces[cursor].start + m_pieces[cursor].length < want)
+            ++cursor;
+        const Piece& piece = m_pieces[cursor];
+        const double u = piece.length > 0 ? std::clamp((want - piece.start) / piece.length, 0.0, 1.0) : 0.0;
+        const double v = 1 - u;
+        const QPointF* p = piece.points;
+        return v * v * v * p[0] + 3 * v * v * u * p[1] + 3 * v * u * u * p[2] + u * u * u * p[3];
+    }
+
+private:
+    struct Piece {
+        QPointF points[4];
+        double start;
+        double length;
+    };
+    QPainterPath m_path;
+    std::vector<Piece> m_pieces;
+    double m_length = 0;
+};
+
+} // namespace
+
+// The part of a path between two fractions of its length. An animated stroke
+// draws the same path frame after frame, so the last one measured is kept.
 static QPainterPath partOfPath(const QPainterPath& path, double from, double to)
 {
-    const int steps = std::max(8, int(std::ceil((to - from) * path.length())));
+    thread_local std::optional<MeasuredPath> measured;
+    if (!measured || measured->path() != path)
+        measured.emplace(path);
+    const int steps = std::max(8, int(std::ceil((to - from) * measured->length())));
     QPainterPath part;
-    part.moveTo(path.pointAtPercent(from));
+    size_t cursor = 0;
+    part.moveTo(measured->pointAt(from, cursor));
     for (int i = 1; i <= steps; ++i)
-        part.lineTo(path.pointAtPercent(from + (to - from) * i / steps));
+        part.lineTo(measured->pointAt(from + (to - from) * i / steps, cursor));
     return part;
 }
 

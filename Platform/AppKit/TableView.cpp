@@ -2,7 +2,9 @@
 
 #include "Platform/AppKit/ClipView.h"
 #include "Platform/AppKit/Menu.h"
+#include "Platform/AppKit/RowViewsOwner.h"
 #include "Platform/AppKit/ScrollView.h"
+#include "Platform/AppKit/TableCellView.h"
 
 #include <QMouseEvent>
 
@@ -414,6 +416,9 @@ void TableView::recycleRow(Shown& shown)
     for (auto& cell : shown.cells) {
         if (!cell)
             continue;
+        if (auto* shownCell = qobject_cast<TableCellView*>(cell.data()))
+            if (auto* owner = dynamic_cast<RowViewsOwner*>(shownCell->objectValue().get()))
+                owner->releaseRowViews();
         const QString id = identifierOf(cell);
         if (id.isEmpty()) {
             delete cell.data();

@@ -1,6 +1,11 @@
 #include "UninstallEntityTestSupport.h"
 
+#include "Dunmere/MacFileAccesss/AllowedAppsIndex.h"
+
 #include "support/MacTree.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -160,4 +165,43 @@ TEST(UninstallEntityScan, GroupRecordRelaysItsMembersAndFindsItsOtherItems)
     EXPECT_DOUBLE_EQ(rec.progress.first(), 0.0);
     EXPECT_DOUBLE_EQ(rec.progress.last(), 0.5);
     EXPECT_LE(*std::max_element(rec.progress.cbegin(), rec.progress.cend()), 0.5);
+}
+
+TEST(UninstallEntityScan, CatalogueIndexFollowsAppendsAndClears)
+{
+    // Paths are kept only for bundles that exist.
+    QTemporaryDir top;
+    const auto app = [&top](const char* path, const char* identifier) {
+        const QString rooted = top.path() + QString::fromLatin1(path);
+        QDir().mkpath(rooted);
+        auto a = std::make_shared<AppEntity>();
+        a->setAppPath(rooted);
+        a->setAppBundleIdentifer(QString::fromLatin1(identifier));
+        return a;
+    };
+    AllowedAppsIndex index;
+    AllowedAppsIndex::Apps apps { app("/A/Foo.app", "com.foo"), app("/A/Foobar.app", "com.bar"),
+        app("/A/Suite/One.app", "com.one") };
+    const QString none;
+    EXPECT_EQ(index.positions(apps, nullptr, top.path() + QStringLiteral("/A/Foo.app"), none), (QList<qsizetype> { 0 }))
+        << "a name that only starts alike is not below";
+    EXPECT_EQ(index.positions(apps, nullptr, top.path() + QStringLiteral("/A/Suite"), QStringLiteral("com.foo")),
+        (QList<qsizetype> { 0, 2 }));
+    EXPECT_EQ(index.positions(apps, apps[1].get(), none, none), (QList<qsizetype> { 1 }));
+    EXPECT_TRUE(index.positions(apps, nullptr, none, none).isEmpty());
+
+    // Appended later: found by the next question, in catalogue order.
+    apps.append(app("/U/Foo.app", "com.foo"));
+    apps.append(app("/A/Suite/Two.app", "com.two"));
+    EXPECT_EQ(index.positions(apps, nullptr, top.path() + QStringLiteral("/A/Suite"), QStringLiteral("com.foo")),
+        (QList<qsizetype> { 0, 2, 3, 4 }));
+
+    // Cleared and filled anew to the same length: nothing of the old list is found.
+    apps = { app("/B/Foo.app", "com.new"), app("/B/Two.app", "com.two"), app("/B/x.app", "x"), app("/B/y.app", "y"),
+        app("/B/z.app", "z") };
+    index.invalidate();
+    EXPECT_TRUE(
+        index.positions(apps, nullptr, top.path() + QStringLiteral("/A/Suite"), QStringLiteral("com.foo")).isEmpty());
+    EXPECT_EQ(index.positions(apps, nullptr, top.path() + QStringLiteral("/B/Foo.app"), QStringLiteral("com.two")),
+        (QList<qsizetype> { 0, 1 }));
 }

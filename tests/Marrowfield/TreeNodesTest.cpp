@@ -3,6 +3,9 @@
 #include "Pellion/progress/indeterminate/MaterialProgress.h"
 #include "Pellion/view/BadgeSuperView.h"
 
+#include <QApplication>
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -289,19 +292,28 @@ TEST(TreeNodes, ReadingWhileAWorkerFillsTheNode)
     EXPECT_EQ(node->totalCount(), quint64(leaves));
 }
 
-TEST(TreeNodes, RowViewsArriveOnTheMainQueue)
+TEST(TreeNodes, RowViewsAreMadeOnRequestAndGoWithTheRow)
 {
-    auto node = makeNode(QStringLiteral("n"));
-    EXPECT_EQ(node->loadView(), nullptr);
-    EXPECT_EQ(node->countView(), nullptr);
-    // A node made and dropped on a worker before the main turn gets no views.
+    // A tree of many nodes makes no views until a row asks for them.
+    const auto widgetsBefore = QApplication::allWidgets().size();
+    std::vector<std::shared_ptr<BaseNode>> many;
+    for (int i = 0; i < 50; ++i)
+        many.push_back(makeNode(QStringLiteral("n%1").arg(i)));
     std::thread([] { makeNode(QStringLiteral("brief")); }).join();
     drainMainQueue();
+    EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore);
+
+    auto node = makeNode(QStringLiteral("n"));
+    // Off the main thread nothing is made.
+    MaterialProgress* offMain = reinterpret_cast<MaterialProgress*>(1);
+    std::thread([&] { offMain = node->loadView(); }).join();
+    EXPECT_EQ(offMain, nullptr);
 
     MaterialProgress* ring = node->loadView();
     BadgeSuperView* badge = node->countView();
     ASSERT_NE(ring, nullptr);
     ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(node->loadView(), ring) << "made once";
     EXPECT_EQ(ring->identifier(), QStringLiteral("0"));
     EXPECT_EQ(ring->frame(), QRectF(0, 0, 28, 28));
     EXPECT_EQ(badge->frame(), QRectF(0, 0, 50, 20));
@@ -310,9 +322,20 @@ TEST(TreeNodes, RowViewsArriveOnTheMainQueue)
     EXPECT_EQ(badge->badgeView()->textColor(), QColor(Qt::white));
     EXPECT_EQ(badge->badgeView()->borderWidth(), 1.0);
     EXPECT_EQ(badge->badgeView()->badgeBackgroundColor().alpha(), 0);
+    // Once made, a worker reads them as they are.
+    std::thread([&] { offMain = node->loadView(); }).join();
+    EXPECT_EQ(offMain, ring);
+
+    // The row went: the views go, and the next row gets new ones.
+    QPointer<MaterialProgress> watchRing = ring;
+    QPointer<BadgeSuperView> watchBadge = badge;
+    node->releaseRowViews();
+    EXPECT_TRUE(watchRing.isNull());
+    EXPECT_TRUE(watchBadge.isNull());
+    ASSERT_NE(node->countView(), nullptr);
 
     // The views go with the node, deleted on the main thread.
-    QPointer<MaterialProgress> watchRing = ring;
+    watchRing = node->loadView();
     std::thread([moved = std::move(node)]() mutable { moved.reset(); }).join();
     EXPECT_FALSE(watchRing.isNull());
     drainMainQueue();

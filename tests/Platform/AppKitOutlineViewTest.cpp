@@ -1,5 +1,7 @@
 #include "Platform/AppKit/OutlineView.h"
+#include "Platform/AppKit/RowViewsOwner.h"
 #include "Platform/AppKit/ScrollView.h"
+#include "Platform/AppKit/TableCellView.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +133,44 @@ TEST(AppKitOutlineView, RowViewsOfALargeTreeStayFew)
     for (double y = 0; y < 240000; y += 100)
         scroll.scrollToPoint(QPointF(0, y));
     EXPECT_LE(outline->viewsMade(), 11);
+}
+
+TEST(AppKitOutlineView, AnItemHearsWhenItsRowGoes)
+{
+    struct Owner : Node, RowViewsOwner {
+        int released = 0;
+        void releaseRowViews() override { ++released; }
+    };
+    struct Cells : Tree {
+        QWidget* viewForTableColumn(OutlineView* outline, TableColumn* column, const OutlineItem& item) override
+        {
+            auto* cell = static_cast<TableCellView*>(outline->makeViewWithIdentifier(column->identifier(), nullptr));
+            cell->setObjectValue(item);
+            return cell;
+        }
+    } tree;
+    tree.root = node("root");
+    std::vector<std::shared_ptr<Owner>> items;
+    for (int i = 0; i < 100; ++i) {
+        items.push_back(std::make_shared<Owner>());
+        tree.root->children.push_back(items.back());
+    }
+    ScrollView scroll(QRectF(0, 0, 300, 240));
+    auto* outline = new OutlineView();
+    outline->setRowHeight(24);
+    outline->registerViewMaker(QStringLiteral("Name"), [] { return new TableCellView(); });
+    outline->addTableColumn(QStringLiteral("Name"), 200);
+    scroll.setDocumentView(outline);
+    outline->setDataSource(&tree);
+    outline->setDelegate(&tree);
+    outline->reloadData();
+    scroll.scrollToPoint(QPointF(0, 0));
+    // Reloads remade the first rows already: each time the row went.
+    const int shownFirst = items[0]->released;
+    scroll.scrollToPoint(QPointF(0, 12));
+    EXPECT_EQ(items[0]->released, shownFirst) << "still shown";
+    scroll.scrollToPoint(QPointF(0, 1200));
+    EXPECT_EQ(items[0]->released, shownFirst + 1) << "scrolled away";
+    EXPECT_EQ(items[52]->released, 0) << "shown now";
+    EXPECT_EQ(items[99]->released, 0) << "never shown";
 }

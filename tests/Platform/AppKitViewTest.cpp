@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -154,6 +155,57 @@ TEST(AppKitView, StrokeCoversOnlyItsPartOfThePath)
     EXPECT_EQ(image.pixelColor(40, 10), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(10, 10).alpha(), 0);
     EXPECT_EQ(image.pixelColor(75, 10).alpha(), 0);
+}
+
+TEST(AppKitView, PartOfACurvedStrokeFollowsThePathByLength)
+{
+    // Each part drawn against the same part traced point by point with
+    // pointAtPercent; the two paths alternate so a remembered one is not reused.
+    QPainterPath ring = arcPath(QPointF(30, 30), 20, 30, 330, false);
+    QPainterPath hook;
+    hook.moveTo(5, 5);
+    hook.lineTo(50, 5);
+    hook.cubicTo(60, 5, 60, 55, 20, 55);
+    const auto traced = [](const QPainterPath& path, double from, double to) {
+        const int steps = std::max(8, int(std::ceil((to - from) * path.length())));
+        QPainterPath part;
+        part.moveTo(path.pointAtPercent(from));
+        for (int i = 1; i <= steps; ++i)
+            part.lineTo(path.pointAtPercent(from + (to - from) * i / steps));
+        return part;
+    };
+    const auto draw = [](const QPainterPath& path, double from, double to) {
+        View view(QRectF(0, 0, 64, 64));
+        view.setWantsLayer(true);
+        auto shape = ShapeLayer::make();
+        shape->setFrame(view.bounds());
+        shape->setPath(path);
+        shape->setFillColor(Qt::transparent);
+        shape->setStrokeColor(Qt::blue);
+        shape->setLineWidth(3);
+        shape->setStrokeStart(from);
+        shape->setStrokeEnd(to);
+        view.layer()->addSublayer(shape);
+        return render(view);
+    };
+    struct Case {
+        const QPainterPath* path;
+        double from, to;
+    };
+    for (const Case& c : { Case { &ring, 0.1, 0.6 }, Case { &hook, 0.0, 0.8 }, Case { &ring, 0.5, 0.95 },
+             Case { &hook, 0.3, 0.9 }, Case { &hook, 0.3, 0.9 } }) {
+        const QImage part = draw(*c.path, c.from, c.to);
+        const QImage expected = draw(traced(*c.path, c.from, c.to), 0, 1);
+        int off = 0, covered = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const int a = part.pixelColor(x, y).alpha(), b = expected.pixelColor(x, y).alpha();
+                covered += b > 0;
+                off += std::abs(a - b) > 8;
+            }
+        EXPECT_GT(covered, 50) << c.from;
+        EXPECT_EQ(off, 0) << c.from << " " << c.to;
+    }
 }
 
 TEST(AppKitView, ArcPathRunsCounterClockwiseInYUpNumbers)

@@ -4,15 +4,11 @@
 #include "Marrowfield/DataChangeDelegate.h"
 #include "Marrowfield/DeletionCount.h"
 #include "Marrowfield/FinderOrder.h"
-#include "Marrowfield/NodeRowViews.h"
 #include "Platform/Dispatch.h"
 
 #include <QSet>
 
-BaseNode::BaseNode()
-    : m_rowViews(NodeRowViews::make())
-{
-}
+BaseNode::BaseNode() = default;
 
 BaseNode::BaseNode(qint64 identify)
     : BaseNode()
@@ -190,9 +186,11 @@ void BaseNode::setExpandButton(QObject* button)
     m_expandButton = button;
 }
 
-MaterialProgress* BaseNode::loadView() const { return m_rowViews ? m_rowViews->loadView() : nullptr; }
+MaterialProgress* BaseNode::loadView() const { return m_rowViews.loadView(); }
 
-BadgeSuperView* BaseNode::countView() const { return m_rowViews ? m_rowViews->countView() : nullptr; }
+BadgeSuperView* BaseNode::countView() const { return m_rowViews.countView(); }
+
+void BaseNode::releaseRowViews() { m_rowViews.release(); }
 
 void BaseNode::setCheckState(qint64 state)
 {

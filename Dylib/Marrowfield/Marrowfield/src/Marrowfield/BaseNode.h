@@ -1,13 +1,14 @@
 #pragma once
 #include "Marrowfield/BaseEntity.h"
 #include "Marrowfield/GuardedPointer.h"
+#include "Marrowfield/NodeRowViews.h"
+#include "Platform/AppKit/RowViewsOwner.h"
 
 #include <functional>
 
 class BadgeSuperView;
 class DataChangeDelegate;
 class MaterialProgress;
-class NodeRowViews;
 
 // Which children of a node count; compared by identity, like the object it stands for.
 using FilterPredicate = std::function<bool(Base&)>;
@@ -22,7 +23,7 @@ inline FilterPre makeFilterPre(FilterPredicate f) { return std::make_shared<cons
 // Threads: a tree is changed by one thread at a time, but the screens read it
 // meanwhile; the children list, filter and references are guarded, counters
 // are atomics, and no lock is held while another record is called.
-class BaseNode : public BaseEntity {
+class BaseNode : public BaseEntity, public Platform::AppKit::RowViewsOwner {
     Q_OBJECT
     Q_PROPERTY(QString uniqueKey READ uniqueKey)
     Q_PROPERTY(bool loading READ loading)
@@ -81,8 +82,11 @@ public:
 
     QObject* expandButton() const;
     void setExpandButton(QObject* button);
+    // The row's loading ring and count badge, made on the first request on the
+    // main thread (null before that elsewhere) and let go with the row.
     MaterialProgress* loadView() const;
     BadgeSuperView* countView() const;
+    void releaseRowViews() override;
     bool isContentNode() const { return m_isContentNode; }
     void setIsContentNode(bool v) { m_isContentNode = v; }
     bool expandState() const { return m_expandState; }
@@ -122,7 +126,7 @@ protected:
     RefreshList m_childs; // guarded by m_lock
     FilterPre m_filterPre; // guarded by m_lock
     QPointer<QObject> m_expandButton; // guarded by m_lock
-    std::shared_ptr<NodeRowViews> m_rowViews;
+    mutable NodeRowViews m_rowViews;
     std::atomic<bool> m_isContentNode { true };
     std::atomic<bool> m_expandState { false };
 };

@@ -3,30 +3,16 @@
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Pellion/progress/indeterminate/MaterialProgress.h"
 #include "Pellion/view/BadgeSuperView.h"
-
-#include <QApplication>
-
-std::shared_ptr<NodeRowViews> NodeRowViews::make()
-{
-    auto views = std::make_shared<NodeRowViews>();
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return views;
-    std::weak_ptr<NodeRowViews> weak = views;
-    Platform::Dispatch::main([weak] {
-        if (auto alive = weak.lock())
-            alive->build();
-    });
-    return views;
-}
+#include "Platform/AppKit/View.h"
 
 NodeRowViews::NodeRowViews() = default;
 
 // The owned views are deleted on the main thread, wherever the node dies.
 NodeRowViews::~NodeRowViews() = default;
 
-void NodeRowViews::build()
+void NodeRowViews::buildLocked()
 {
-    if (!Platform::AppKit::View::canCreateViews())
+    if (m_loadView || !Platform::AppKit::View::canCreateViews())
         return;
     auto* load = new MaterialProgress(QRectF(0, 0, 28, 28));
     load->setIdentifier(QStringLiteral("0"));
@@ -38,19 +24,27 @@ void NodeRowViews::build()
         badge->setBorderColor(ExtendTool::colorWithRGBA(QStringLiteral("#5BA7FFFF")));
         badge->setTextColor(ExtendTool::colorWithRGBA(QStringLiteral("#FFFFFFFF")));
     }
-    std::lock_guard lock(m_lock);
     m_loadView.reset(load);
     m_countView.reset(count);
 }
 
-MaterialProgress* NodeRowViews::loadView() const
+MaterialProgress* NodeRowViews::loadView()
 {
     std::lock_guard lock(m_lock);
+    buildLocked();
     return m_loadView.get();
 }
 
-BadgeSuperView* NodeRowViews::countView() const
+BadgeSuperView* NodeRowViews::countView()
 {
     std::lock_guard lock(m_lock);
+    buildLocked();
     return m_countView.get();
+}
+
+void NodeRowViews::release()
+{
+    std::lock_guard lock(m_lock);
+    m_loadView.reset();
+    m_countView.reset();
 }

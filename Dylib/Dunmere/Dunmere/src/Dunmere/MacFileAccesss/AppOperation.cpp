@@ -319,6 +319,7 @@ const AppList& AppOperation::getAllAllowUninstallApps(const RefusedAppCallback& 
 {
     BaseOperation::reset();
     m_allowUninstallApps.clear();
+    m_allowedIndex.invalidate();
     m_unsupportedApps.clear();
     offerListed(queryAllInstalledAppWithFilter(defaultFolders()), [&](const AppEntity& app) {
         if (callback)
@@ -347,6 +348,7 @@ const AppList& AppOperation::getAllowUninstallAppsForPaths(
 {
     BaseOperation::reset();
     m_allowUninstallApps.clear();
+    m_allowedIndex.invalidate();
     m_unsupportedApps.clear();
     QStringList appPaths, folders;
     for (const QString& p : paths) {
@@ -429,6 +431,7 @@ void AppOperation::clearAllData()
 {
     m_installedApps.clear();
     m_allowUninstallApps.clear();
+    m_allowedIndex.invalidate();
     m_unsupportedApps.clear();
     m_developApps.clear();
     m_languageArray.clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include "Dunmere/MacFileAccesss/AllowedAppsIndex.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
 #include "Dunmere/model/app/AppEntity.h"
 
@@ -46,6 +47,12 @@ public:
     void setKeepLanguages(const QVariantMap& v) { m_keepLanguages = v; }
     const AppList& installedApps() const { return m_installedApps; }
     const AppList& allowUninstallApps() const { return m_allowUninstallApps; }
+    // Positions in allowUninstallApps, rising, of record itself, of the
+    // applications at or below folder and of those with identifier.
+    QList<qsizetype> allowedAppsOf(const AppEntity* record, const QString& folder, const QString& identifier) const
+    {
+        return m_allowedIndex.positions(m_allowUninstallApps, record, folder, identifier);
+    }
     const AppList& unsupportedApps() const { return m_unsupportedApps; }
     ItemList& developApps() { return m_developApps; }
     void setDevelopApps(const ItemList& v) { m_developApps = v; }
@@ -152,6 +159,7 @@ protected:
     QVariantMap m_keepLanguages;
     AppList m_installedApps;
     AppList m_allowUninstallApps;
+    mutable AllowedAppsIndex m_allowedIndex;
     AppList m_unsupportedApps;
     ItemList m_developApps;
     ItemList m_languageArray;

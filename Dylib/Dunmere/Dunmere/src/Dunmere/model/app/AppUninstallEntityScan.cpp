@@ -13,24 +13,40 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
+#include <QThreadPool>
 
-#include <thread>
+#include <atomic>
+#include <functional>
 #include <vector>
 
 using namespace UninstallMatch;
 
 namespace {
 
-// Joins the reporting threads of the executables when the rule returns, in
-// every way it may, so none of them outlives the record or its delegate.
-struct ThreadsJoiner {
-    std::vector<std::thread> threads;
-    ~ThreadsJoiner()
-    {
-        for (auto& t : threads)
-            t.join();
-    }
-};
+// Executables are sized a few at a time on one shared pool, the calling
+// thread taking its share, instead of a thread for each; all are done on return.
+void sizeOnPool(const std::vector<std::shared_ptr<AppItem>>& items,
+    const std::function<void(const std::shared_ptr<AppItem>&)>& size, bool pooled)
+{
+    static QThreadPool pool;
+    static const bool limited = (pool.setMaxThreadCount(3), true);
+    Q_UNUSED(limited);
+    std::atomic<size_t> next { 0 };
+    const auto work = [&] {
+        for (size_t k = next++; k < items.size(); k = next++)
+            size(items[k]);
+    };
+    const int helpers = pooled && items.size() > 1 ? int(std::min<size_t>(items.size() - 1, 3)) : 0;
+    QSemaphore done;
+    for (int h = 0; h < helpers; ++h)
+        pool.start([&] {
+            work();
+            done.release();
+        });
+    work();
+    done.acquire(helpers);
+}
 
 // Entries of a folder, hidden ones skipped, in name order.
 QStringList visibleEntries(const QString& folder)
@@ -106,21 +122,28 @@ void AppUninstallEntity::queryBinaryDetails()
     const QString identifier = appBundleIdentifer();
     const AppList apps = m_appOpera->allowUninstallApps();
     const bool detail = askScanDetail();
-    ThreadsJoiner reporters;
-    const auto me = self<AppUninstallEntity>();
+    const bool me = self<AppUninstallEntity>() != nullptr;
     const qsizetype n = apps.size();
-    for (qsizetype i = 1; i <= n; ++i) {
-        const std::shared_ptr<AppEntity>& app = apps.at(i - 1);
-        if (getStopState())
-            return;
+    // Only the catalogue's entries that can be taken are visited; the progress
+    // still runs over the whole catalogue and ends at its end.
+    QList<qsizetype> candidates = m_appOpera->allowedAppsOf(this, folder, identifier);
+    candidates.removeIf([n](qsizetype at) { return at >= n; });
+    if (n > 0 && (candidates.isEmpty() || candidates.last() != n - 1))
+        candidates.append(-1);
+    std::vector<std::shared_ptr<AppItem>> found;
+    bool stopped = false;
+    for (const qsizetype at : std::as_const(candidates)) {
+        if (getStopState()) {
+            stopped = true;
+            break;
+        }
+        const qsizetype i = at < 0 ? n : at + 1;
         const double part = double(i) / double(n);
         sendScanProgress(detail ? (m_currScanItems + part) / m_scanTotalItems : part);
-        if (app->traversed() || checkRepeatPath(app->appPath(), itemsOfType(ItemType::Executables)))
+        if (at < 0)
             continue;
-        // The folder itself or what lies in it: "/Applications/Foo" is not "/Applications/Foobar.app".
-        const bool taken = app.get() == this || isAtOrBelow(app->appPath(), folder)
-            || (!identifier.isEmpty() && app->appBundleIdentifer() == identifier);
-        if (!taken)
+        const std::shared_ptr<AppEntity>& app = apps.at(at);
+        if (app->traversed() || checkRepeatPath(app->appPath(), itemsOfType(ItemType::Executables)))
             continue;
         const auto item = createBinaryItemByEntity(*app);
         app->setTraversed(true);
@@ -130,11 +153,12 @@ void AppUninstallEntity::queryBinaryDetails()
                 m_items[typeNumber(ItemType::Executables)] = std::make_shared<AppItemList>();
             m_items[typeNumber(ItemType::Executables)]->append(item);
         }
-        if (me)
-            reporters.threads.emplace_back([me, item] { me->calculateBinarySize(item); });
-        else
-            calculateBinarySize(item);
+        found.push_back(item);
     }
+    sizeOnPool(
+        found, [this](const std::shared_ptr<AppItem>& item) { calculateBinarySize(item); }, me);
+    if (stopped)
+        return;
     if (binariesItems())
         return;
     // Nothing of the catalogue matched: the record's own bundle, when it is there.
