@@ -148,8 +148,14 @@ void ScrollView::scrollWheel(QWheelEvent* event)
 
 void ScrollView::wheelEvent(QWheelEvent* event)
 {
+    const QPointF before = m_clip->boundsOrigin();
     scrollWheel(event);
-    event->accept();
+    // A view with nothing (more) to scroll that way hands the wheel on to the view
+    // around it, so a list whose rows hold small scroll views still scrolls over them.
+    if (m_clip->boundsOrigin() == before)
+        event->ignore();
+    else
+        event->accept();
 }
 
 void ScrollView::drawRect(QPainter& painter, const QRectF& dirtyRect)

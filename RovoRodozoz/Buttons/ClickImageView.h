@@ -40,7 +40,7 @@ public:
     QImage disableImage() const { return m_disable; }
     void setDisableImage(const QImage& image) { m_disable = image; }
 
-    bool mouseDownCanMoveWindow() const { return true; }
+    Q_INVOKABLE bool mouseDownCanMoveWindow() const { return true; }
 
     // Selects (a true value: and sends the action, also when already selected) or
     // deselects; an invalid value does nothing. Siblings are sent this by name.

@@ -357,6 +357,15 @@ void JunkCleanViewController::performLayout()
     const double columnWidth = std::max(0.0, W - 2 * m);
     m_detailColumn->setWidth(columnWidth);
     m_detailOutlineView->setFrame(QRectF(0, 0, columnWidth, m_detailOutlineView->height()));
+    // The lines of the step are centred with margins of the width they were made for:
+    // a window made wider or narrower makes them again.
+    if (m_step != 0 && W != m_linesWidth) {
+        m_linesWidth = W;
+        layoutTitleView();
+        layoutDetailView();
+        layoutButtonView();
+        layoutDetail();
+    }
 }
 
 // ---- step machine ----

@@ -184,6 +184,8 @@ private:
     std::function<void(bool)> m_updateJunkClean;
     QPointer<QObject> m_delegate;
     qint64 m_step = 0;
+    // The width the step's lines were centred for.
+    double m_linesWidth = -1;
     quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
             m_cleanedCount = 0;
     qint64 m_startCleanTime = 0, m_cleanDiffTime = 0;

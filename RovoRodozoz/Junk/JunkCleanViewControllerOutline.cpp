@@ -152,6 +152,22 @@ void deletedOf(const std::shared_ptr<QObject>& item, quint64& count, quint64& si
     }
 }
 
+// Category nodes and application records alike keep their row's arrow and whether they are open.
+struct Opening {
+    BaseNode* node = nullptr;
+    ItemBase* item = nullptr;
+    explicit operator bool() const { return node || item; }
+    bool open() const { return node ? node->expandState() : item->expandState(); }
+    void setOpen(bool open) const { node ? node->setExpandState(open) : item->setExpandState(open); }
+    void keep(QObject* button) const { node ? node->setExpandButton(button) : item->setExpandButton(button); }
+};
+
+Opening openingOf(Base* b)
+{
+    auto* node = dynamic_cast<BaseNode*>(b);
+    return { node, node ? nullptr : dynamic_cast<ItemBase*>(b) };
+}
+
 int boxState(qint64 checkState)
 {
     return checkState < 0 ? Button::MixedState : checkState == 0 ? Button::OffState : Button::OnState;
@@ -263,14 +279,14 @@ void JunkCleanViewController::wireRow(
     }
     if (!expand)
         return;
-    auto* n = dynamic_cast<BaseNode*>(b);
+    const Opening n = openingOf(b);
     if (!hasExpand || !n) {
         expand->setHidden(true);
         return;
     }
-    n->setExpandButton(expand);
+    n.keep(expand);
     expand->setItemObj(QVariant::fromValue(node));
-    expand->resetStatus(n->expandState() ? 1 : 0);
+    expand->resetStatus(n.open() ? 1 : 0);
     expand->setTarget(this);
     expand->setAction(QByteArrayLiteral("onExpand"));
     expand->setHidden(false);
@@ -517,19 +533,19 @@ void JunkCleanViewController::onExpand(QObject* sender)
     if (!button)
         return;
     const auto item = button->itemObj().value<std::shared_ptr<QObject>>();
-    auto* node = dynamic_cast<BaseNode*>(item.get());
+    const Opening node = openingOf(baseOf(item));
     if (!node || !isItemExpandable(m_detailOutlineView, item))
         return;
     if (m_step == 4) {
-        button->resetStatus(node->expandState() ? 1 : 0);
+        button->resetStatus(node.open() ? 1 : 0);
         return;
     }
     if (button->status() != 0) {
-        node->setExpandState(true);
+        node.setOpen(true);
         if (!m_detailOutlineView->isItemExpanded(item))
             m_detailOutlineView->expandItem(item, false);
     } else {
-        node->setExpandState(false);
+        node.setOpen(false);
         if (m_detailOutlineView->isItemExpanded(item))
             m_detailOutlineView->collapseItem(item, false);
     }

@@ -63,7 +63,7 @@ public:
     static std::shared_ptr<QObject> representedObjectOf(const QWidget* itemView);
 
     Platform::AppKit::CollectionViewItem* newItemForRepresentedObject(const std::shared_ptr<QObject>& object) override;
-    bool mouseDownCanMoveWindow() const { return false; }
+    Q_INVOKABLE bool mouseDownCanMoveWindow() const { return false; }
     // The scroll view's drawing pass: reports the tiles in sight when they changed.
     bool answers(Operation operation) const override { return operation == Operation::ShowVisibleRect; }
     void showVisibleRect() override;

@@ -54,7 +54,7 @@ public:
     // The blurred colour image; null while blur is off or the frame is empty.
     QImage blurImage() const { return m_blurImage; }
 
-    virtual bool mouseDownCanMoveWindow() const { return !m_notCanMoveWindow; }
+    Q_INVOKABLE virtual bool mouseDownCanMoveWindow() const { return !m_notCanMoveWindow; }
 
     // The clip path of a rectangle, and the open path along one side (none for a
     // value other than 1, 2, 4 or 8), both y-up.

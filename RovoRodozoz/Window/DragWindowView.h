@@ -8,10 +8,7 @@ class DragWindowView : public Platform::AppKit::View {
     Q_OBJECT
 public:
     using View::View;
-    bool mouseDownCanMoveWindow() const { return true; }
-
-protected:
-    void mouseDown(QMouseEvent* event) override;
+    Q_INVOKABLE bool mouseDownCanMoveWindow() const { return true; }
 };
 
 } // namespace RovoRodozoz

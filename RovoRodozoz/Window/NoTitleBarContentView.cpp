@@ -1,7 +1,5 @@
 #include "RovoRodozoz/Window/NoTitleBarContentView.h"
-#include "RovoRodozoz/Window/NoTitleBarWindow.h"
 
-#include <QMouseEvent>
 #include <QPainterPath>
 
 namespace RovoRodozoz {
@@ -30,13 +28,6 @@ void NoTitleBarContentView::drawRect(QPainter& painter, const QRectF&)
     path.addRoundedRect(bounds(), m_radius, m_radius);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(path, m_backgroundColor);
-}
-
-void NoTitleBarContentView::mouseDown(QMouseEvent* event)
-{
-    // The window moves when its background is dragged.
-    if (auto* w = qobject_cast<NoTitleBarWindow*>(window()))
-        w->beginMoveByBackground(event);
 }
 
 } // namespace RovoRodozoz

@@ -14,10 +14,11 @@ public:
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor& color);
     bool isFlipped() const override { return true; }
+    // The window's background: a drag on it moves the window.
+    Q_INVOKABLE bool mouseDownCanMoveWindow() const { return true; }
 
 protected:
     void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
-    void mouseDown(QMouseEvent* event) override;
 
 private:
     double m_radius = 4.0;

@@ -2,10 +2,14 @@
 #include "RovoRodozoz/Window/NoTitleBarContentView.h"
 #include "RovoRodozoz/Window/WindowButton.h"
 
+#include "Platform/AppKit/View.h"
 #include "Platform/Dispatch.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWindow>
 
 namespace RovoRodozoz {
@@ -23,6 +27,8 @@ NoTitleBarWindow::NoTitleBarWindow(QWidget* parent)
 NoTitleBarWindow::~NoTitleBarWindow()
 {
     // Children going away must not reach the filter of a window that is half torn down.
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
     m_contentView->removeEventFilter(this);
     if (m_widgetView)
         m_widgetView->removeEventFilter(this);
@@ -137,29 +143,174 @@ void NoTitleBarWindow::resizeEvent(QResizeEvent* event)
         m_widgetView->raise();
 }
 
-void NoTitleBarWindow::beginMoveByBackground(QMouseEvent* event)
+void NoTitleBarWindow::showEvent(QShowEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    QWidget::showEvent(event);
+    // The window sees every press before its views do, to move or resize itself.
+    if (QWindow* handle = windowHandle(); handle && handle != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        handle->installEventFilter(this);
+        m_watchedWindow = handle;
+    }
+    // Without a window manager nobody else places it: not at the screen's corner.
+    if (!testAttribute(Qt::WA_Moved))
+        center();
+}
+
+void NoTitleBarWindow::center()
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
         return;
-    // The window manager moves it when it can; otherwise we follow the pointer ourselves.
-    if (windowHandle() && windowHandle()->startSystemMove())
+    const QRect free = s->availableGeometry();
+    const QSize size = frameGeometry().size();
+    const QPoint topLeft
+        = free.topLeft() + QPoint((free.width() - size.width()) / 2, (free.height() - size.height()) / 2);
+    move(std::max(topLeft.x(), free.left()), std::max(topLeft.y(), free.top()));
+}
+
+Qt::Edges NoTitleBarWindow::resizeEdgesAt(const QPoint& point) const
+{
+    Qt::Edges edges;
+    if (isMaximized() || isFullScreen() || minimumSize() == maximumSize() || !rect().contains(point))
+        return edges;
+    if (point.x() < kResizeMargin)
+        edges |= Qt::LeftEdge;
+    else if (point.x() >= width() - kResizeMargin)
+        edges |= Qt::RightEdge;
+    if (point.y() < kResizeMargin)
+        edges |= Qt::TopEdge;
+    else if (point.y() >= height() - kResizeMargin)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+bool NoTitleBarWindow::pressCanMoveWindow(const QPoint& point) const
+{
+    // The press reaches the view under it; plain containers and labels pass it on up.
+    // A view lets it move the window when it says so; one that does not answer keeps it.
+    for (QWidget* w = childAt(point); w && w != this; w = w->parentWidget()) {
+        if (qobject_cast<Platform::AppKit::View*>(w)) {
+            bool can = false;
+            if (w->metaObject()->indexOfMethod("mouseDownCanMoveWindow()") >= 0)
+                QMetaObject::invokeMethod(w, "mouseDownCanMoveWindow", Qt::DirectConnection, Q_RETURN_ARG(bool, can));
+            return can;
+        }
+        if (w->metaObject() != &QWidget::staticMetaObject && !qobject_cast<QLabel*>(w))
+            return false;
+    }
+    return false;
+}
+
+void NoTitleBarWindow::showEdgeCursor(const QPoint& point)
+{
+    QWindow* handle = windowHandle();
+    if (!handle)
         return;
-    m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    const Qt::Edges edges = resizeEdgesAt(point);
+    if (!edges) {
+        if (std::exchange(m_edgeCursor, false)) {
+            const QWidget* under = childAt(point);
+            handle->setCursor((under ? under : this)->cursor());
+        }
+        return;
+    }
+    const bool diagonal = (edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge));
+    Qt::CursorShape shape = edges & (Qt::LeftEdge | Qt::RightEdge) ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+    if (diagonal)
+        shape = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge)
+            ? Qt::SizeFDiagCursor
+            : Qt::SizeBDiagCursor;
+    handle->setCursor(shape);
+    m_edgeCursor = true;
+}
+
+void NoTitleBarWindow::resizeByDrag(const QPoint& delta)
+{
+    QRect g = m_pressGeometry;
+    const QSize least = minimumSize().expandedTo(QSize(1, 1));
+    if (m_dragEdges & Qt::LeftEdge)
+        g.setLeft(std::min(g.left() + delta.x(), g.right() + 1 - least.width()));
+    if (m_dragEdges & Qt::RightEdge)
+        g.setRight(std::max(g.right() + delta.x(), g.left() - 1 + least.width()));
+    if (m_dragEdges & Qt::TopEdge)
+        g.setTop(std::min(g.top() + delta.y(), g.bottom() + 1 - least.height()));
+    if (m_dragEdges & Qt::BottomEdge)
+        g.setBottom(std::max(g.bottom() + delta.y(), g.top() - 1 + least.height()));
+    g.setSize(g.size().boundedTo(maximumSize()));
+    setGeometry(g);
+}
+
+bool NoTitleBarWindow::windowMouseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const QPoint global = event->globalPosition().toPoint();
+    QWindow* handle = windowHandle();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_drag = Drag::None;
+        if (event->button() != Qt::LeftButton || !handle)
+            return false;
+        m_pressGlobal = global;
+        m_pressGeometry = geometry();
+        if (const Qt::Edges edges = resizeEdgesAt(at)) {
+            // The edge is the window's: no view under it gets the press.
+            m_dragEdges = edges;
+            if (!handle->startSystemResize(edges))
+                m_drag = Drag::Resizing;
+            return true;
+        }
+        // The view still gets its press; a drag from it moves the window.
+        if (pressCanMoveWindow(at))
+            m_drag = Drag::Pending;
+        return false;
+    case QEvent::MouseMove:
+        if (m_drag == Drag::Resizing) {
+            resizeByDrag(global - m_pressGlobal);
+            return true;
+        }
+        if (m_drag == Drag::Pending && (event->buttons() & Qt::LeftButton)
+            && (global - m_pressGlobal).manhattanLength() >= QApplication::startDragDistance()) {
+            // The window manager moves it when it can, from where the pointer is now: the
+            // window first catches up with the drag so far. Otherwise we follow the pointer ourselves.
+            move(m_pressGeometry.topLeft() + global - m_pressGlobal);
+            m_drag = handle && handle->startSystemMove() ? Drag::None : Drag::Moving;
+        }
+        if (m_drag == Drag::Moving)
+            move(m_pressGeometry.topLeft() + global - m_pressGlobal);
+        else if (event->buttons() == Qt::NoButton)
+            showEdgeCursor(at);
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (event->button() != Qt::LeftButton)
+            return false;
+        return std::exchange(m_drag, Drag::None) == Drag::Resizing;
+    default:
+        return false;
+    }
 }
 
 bool NoTitleBarWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_widgetView) {
+    if (watched == m_watchedWindow.data()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (windowMouseEvent(static_cast<QMouseEvent*>(event)))
+                return true;
+            break;
+        default:
+            break;
+        }
+    } else if (watched == m_widgetView) {
         if (event->type() == QEvent::Enter || event->type() == QEvent::HoverEnter)
             setRollover(true);
         else if (event->type() == QEvent::Leave || event->type() == QEvent::HoverLeave)
             setRollover(false);
-    } else if (watched == m_contentView && m_dragging) {
-        if (event->type() == QEvent::MouseMove)
-            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
-        else if (event->type() == QEvent::MouseButtonRelease)
-            m_dragging = false;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -41,7 +41,13 @@ public:
         askedWith = item;
         return allow;
     }
-    Q_INVOKABLE void onToggle(QObject*) { ++toggled; }
+    Q_INVOKABLE void onToggle(QObject* sender)
+    {
+        ++toggled;
+        if (auto* b = qobject_cast<ExpandButton*>(sender))
+            statuses.append(b->status());
+    }
+    QList<qint64> statuses;
 };
 
 } // namespace
@@ -150,6 +156,33 @@ TEST(ExpandButton, TurnsThenSwapsTheImageAndSendsTheAction)
     pressAndRelease(*button);
     QCoreApplication::processEvents();
     EXPECT_EQ(button->status(), 0);
+}
+
+// A row shows its button closed or open from the tree without a turn (a reused row
+// takes the state of its new node); the first click then turns the other way and
+// tells the target the new status.
+TEST(ExpandButton, FirstClickTurnsAwayFromAStatusSetWithoutATurn)
+{
+    QWidget window;
+    auto* button = new ExpandButton(filled(Qt::green), filled(Qt::red), QRectF(0, 0, 16, 16));
+    button->setParent(&window);
+    RowTarget target;
+    button->setTarget(&target);
+    button->setAction(QByteArrayLiteral("onToggle"));
+    window.show();
+    QCoreApplication::processEvents();
+    for (const qint64 shown : { 0, 1, 0, 0, 1, 1 }) {
+        SCOPED_TRACE(shown);
+        button->resetStatus(shown);
+        pressAndRelease(*button);
+        Animator::shared().advance(0.25);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(button->status(), 1 - shown);
+        ASSERT_FALSE(target.statuses.isEmpty());
+        EXPECT_EQ(target.statuses.takeLast(), 1 - shown);
+        EXPECT_EQ(button->shownImage().pixelColor(1, 1), QColor(shown ? Qt::red : Qt::green));
+    }
 }
 
 #include "ExpandAndCheckBoxTest.moc"

@@ -1,5 +1,7 @@
 #include "Platform/AppKit/ScrollView.h"
 
+#include "support/WheelAt.h"
+
 #include <QTest>
 #include <QWheelEvent>
 
@@ -53,4 +55,37 @@ TEST(AppKitScrollView, ShortDocumentShowsNoScroller)
     EXPECT_DOUBLE_EQ(scroll.contentView()->frame().width(), 200);
     scroll.scrollToPoint(QPointF(0, 50));
     EXPECT_DOUBLE_EQ(scroll.documentVisibleRect().top(), 0);
+}
+
+// A small scroll view inside a list's row takes the wheel only while it has something
+// to scroll that way; otherwise the list around it scrolls, as a user expects.
+TEST(AppKitScrollView, WheelOverANestedScrollViewWithNothingToScrollMovesTheOuterOne)
+{
+    struct Case {
+        const char* name;
+        double innerDocument, innerStart;
+        double innerAfter, outerAfter;
+    };
+    const Case cases[] = {
+        { "inner fits", 40, 0, 0, 20 },
+        { "inner can scroll", 200, 0, 20, 0 },
+        { "inner at its end", 200, 160, 160, 20 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(200, 100);
+        auto* outer = new ScrollView(QRectF(0, 0, 200, 100), &window);
+        auto* doc = new View(QRectF(0, 0, 185, 1000));
+        outer->setDocumentView(doc);
+        auto* inner = new ScrollView(QRectF(0, 30, 150, 40));
+        inner->setHasVerticalScroller(false);
+        doc->addSubview(inner);
+        inner->setDocumentView(new View(QRectF(0, 0, 150, c.innerDocument)));
+        inner->scrollToPoint(QPointF(0, c.innerStart));
+        window.show();
+        wheelAt(&window, QPoint(50, 50));
+        EXPECT_DOUBLE_EQ(inner->documentVisibleRect().top(), c.innerAfter);
+        EXPECT_DOUBLE_EQ(outer->documentVisibleRect().top(), c.outerAfter);
+    }
 }

@@ -7,9 +7,14 @@
 #include "Dunmere/model/InternetEntity/DownloadEntity.h"
 #include "Dunmere/model/InternetEntity/HistoryEntity.h"
 #include "Dunmere/model/ScanNode.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/Animator.h"
+#include "Platform/AppKit/ScrollView.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
@@ -25,6 +30,7 @@
 #include "support/MacTree.h"
 #include "support/Shots.h"
 #include "support/WaitFor.h"
+#include "support/WheelAt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +38,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -193,12 +200,12 @@ struct Page {
         window.reset();
         Platform::Dispatch::setTimeScale(1);
     }
-    void open()
+    void open(QSize size = QSize(750, 620))
     {
         window = std::make_unique<QWidget>();
-        window->resize(750, 620);
+        window->resize(size);
         page = new JunkCleanViewController([this](bool) { ++tips; }, manager, window.get());
-        page->resize(750, 620);
+        page->resize(size);
         new AlertSuperView(QRectF(), window.get());
         page->alerts().setRunner(
             [this](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
@@ -615,6 +622,147 @@ TEST(JunkCleanPage, BrowserRowsShowTheirOwnFields)
         EXPECT_EQ(row->lbTip()->stringValue(), QLatin1String(c.tip)) << c.name;
         EXPECT_EQ(!row->ivOpen()->isHidden(), c.open) << c.name;
     }
+}
+
+namespace {
+// Pixels of a rectangle of the picture darker than the light page: the text drawn there.
+int inkIn(const QImage& image, const QRect& rect)
+{
+    int ink = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ink += image.rect().contains(x, y) && image.pixelColor(x, y).lightness() < 140 ? 1 : 0;
+    return ink;
+}
+} // namespace
+
+// At the window's default size the result list is longer than its room: the wheel,
+// turned over the list as a user does, whatever row lies under the pointer, takes it
+// down to its last row, which is then drawn; a category's arrow, clicked, opens the
+// category to its files and closes it again.
+TEST(JunkCleanPage, ResultListScrollsToItsLastRowAndArrowsOpenCategories)
+{
+    Page t;
+    std::shared_ptr<ScanNode> first, last;
+    const char* roots[] = { "System Junk", "App Junk", "Internet Junk" };
+    for (int r = 0; r < 3; ++r) {
+        auto root = t.manager->addRoot(r, QLatin1String(roots[r]));
+        for (int i = 0; i < 7; ++i) {
+            last = t.manager->addCategory(root, QStringLiteral("%1 kind %2").arg(r).arg(i), { 100, 2000 });
+            first = first ? first : last;
+        }
+    }
+    t.open(QSize(750, 660));
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    t.page->onDetailClick();
+    Platform::AppKit::Animator::shared().advance(1.0);
+    QCoreApplication::processEvents();
+
+    OutlineView* o = t.page->detailOutlineView();
+    Platform::AppKit::ScrollView* scroll = o->enclosingScrollView();
+    ASSERT_TRUE(scroll);
+    const qint64 lastRow = o->numberOfRows() - 1;
+    ASSERT_EQ(o->itemAtRow(lastRow), last);
+    ASSERT_GT(o->frame().height(), scroll->frame().height() + 100) << "the list is longer than its room";
+    // The pointer stays where the rows show their summaries, as a user's might.
+    auto* firstRow = qobject_cast<DetailCellView*>(o->viewAtColumn(0, o->rowForItem(first), false));
+    ASSERT_TRUE(firstRow);
+    const QPoint middle(firstRow->tvTip()->mapTo(t.window.get(), firstRow->tvTip()->rect().center()).x(),
+        scroll->mapTo(t.window.get(), scroll->rect().center()).y());
+    wheelAt(t.window.get(), middle, 80);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(scroll->documentVisibleRect().bottom(), o->frame().height()) << "the wheel reached the end";
+    const QRectF end = o->rectOfRow(lastRow);
+    const QRect endInPage(o->mapTo(t.page, end.topLeft().toPoint()), end.size().toSize());
+    EXPECT_TRUE(QRect(scroll->mapTo(t.page, QPoint(0, 0)), scroll->size()).contains(endInPage));
+    t.shot("list-end");
+    const QImage atEnd = t.page->grab().toImage();
+    auto* endCell = qobject_cast<DetailCellView*>(o->viewAtColumn(0, lastRow, false));
+    ASSERT_TRUE(endCell);
+    EXPECT_TRUE(endCell->isVisible());
+    EXPECT_EQ(endCell->textField()->stringValue(), QStringLiteral("2 kind 6"));
+    EXPECT_GT(inkIn(atEnd, endInPage), 40) << "the last row's name and summary are drawn";
+
+    // Back at the top, a click on the first category's arrow opens it to its two files.
+    wheelAt(t.window.get(), middle, -80);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(scroll->documentVisibleRect().top(), 0);
+    auto* row = qobject_cast<DetailCellView*>(o->viewAtColumn(0, o->rowForItem(first), false));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(row->expandBtn()->isVisible());
+    auto clickArrow = [&](ExpandButton* arrow) {
+        const QPoint p = arrow->mapTo(t.window.get(), arrow->rect().center());
+        QTest::mouseClick(t.window->windowHandle(), Qt::LeftButton, {}, p);
+        Platform::AppKit::Animator::shared().advance(0.3);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    const qint64 rows = o->numberOfRows();
+    const auto file = first->childs().first();
+    const QRect belowFirst(
+        o->mapTo(t.page, o->rectOfRow(o->rowForItem(first) + 1).topLeft().toPoint()), o->rectOfRow(0).size().toSize());
+    const QImage closed = t.page->grab().toImage();
+    clickArrow(row->expandBtn());
+    EXPECT_TRUE(o->isItemExpanded(first));
+    EXPECT_EQ(o->numberOfRows(), rows + 2);
+    EXPECT_EQ(o->rowForItem(file), o->rowForItem(first) + 1);
+    auto* fileRow = qobject_cast<ItemCellView*>(o->viewAtColumn(0, o->rowForItem(file), false));
+    ASSERT_TRUE(fileRow);
+    EXPECT_TRUE(fileRow->isVisible());
+    EXPECT_EQ(fileRow->textField()->stringValue(), std::static_pointer_cast<FileEntity>(file)->fileName());
+    t.shot("category-open");
+    const QImage open = t.page->grab().toImage();
+    EXPECT_GT(inkIn(open, belowFirst), 40) << "the file's row is drawn under its category";
+    EXPECT_NE(open.copy(belowFirst), closed.copy(belowFirst));
+
+    row = qobject_cast<DetailCellView*>(o->viewAtColumn(0, o->rowForItem(first), false));
+    ASSERT_TRUE(row);
+    clickArrow(row->expandBtn());
+    EXPECT_FALSE(o->isItemExpanded(first));
+    EXPECT_EQ(o->numberOfRows(), rows);
+}
+
+// An application's row on the result list opens by its arrow, as a category does, to
+// the groups of files the application left.
+TEST(JunkCleanPage, ApplicationRowOpensToItsLeftovers)
+{
+    Page t;
+    auto apps = t.manager->addRoot(1, QStringLiteral("App Junk"));
+    t.manager->addCategory(apps, QStringLiteral("Caches"), { 100 });
+    auto record = std::make_shared<AppUninstallEntity>();
+    record->setAppDisplayName(QStringLiteral("Notely"));
+    auto group = std::make_shared<AppItemNode>();
+    group->setNodeName(QStringLiteral("Caches"));
+    auto file = std::make_shared<AppItem>();
+    file->setTotalCount(1);
+    file->setTotalSize(100);
+    auto leaf = std::make_shared<AppItemNode>();
+    leaf->setBindingItem(file);
+    group->addChild(leaf);
+    record->setBindingItems({ group });
+    record->setParent(apps);
+    apps->addChild(record);
+    apps->setCheckState(1, true, nullptr);
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    t.page->onDetailClick();
+    Platform::AppKit::Animator::shared().advance(1.0);
+    QCoreApplication::processEvents();
+
+    OutlineView* o = t.page->detailOutlineView();
+    auto* row = qobject_cast<DetailCellView*>(o->viewAtColumn(0, o->rowForItem(record), false));
+    ASSERT_TRUE(row);
+    ASSERT_FALSE(row->expandBtn()->isHidden()) << "the application has leftovers to show";
+    const QPoint p = row->expandBtn()->mapTo(t.window.get(), row->expandBtn()->rect().center());
+    QTest::mouseClick(t.window->windowHandle(), Qt::LeftButton, {}, p);
+    Platform::AppKit::Animator::shared().advance(0.3);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(o->isItemExpanded(record));
+    EXPECT_TRUE(record->expandState());
+    EXPECT_EQ(o->rowForItem(group), o->rowForItem(record) + 1);
 }
 
 // What a clean refused to touch (a running browser) is named in a question

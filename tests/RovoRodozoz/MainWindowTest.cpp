@@ -2,6 +2,7 @@
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/PopUpButton.h"
+#include "RovoRodozoz/Junk/JunkCleanViewController.h"
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
@@ -36,6 +37,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -220,6 +222,72 @@ TEST(MainWindow, WindowButtonsFollowTheMask)
     w.setButtonEnabled(7);
     EXPECT_EQ(w.minButton()->look(), WindowButton::Look::Rollover);
     EXPECT_EQ(w.closeButton()->look(), WindowButton::Look::Rollover);
+}
+
+// A window first shown without a place of its own opens in the middle of the screen,
+// not at its corner where no window manager would move it from.
+TEST(MainWindow, WindowOpensCentredOnItsScreen)
+{
+    NoTitleBarWindow w;
+    w.resize(300, 200);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect free = w.screen()->availableGeometry();
+    EXPECT_EQ(w.pos(), free.topLeft() + QPoint((free.width() - 300) / 2, (free.height() - 200) / 2));
+}
+
+// The window moves when a view that lets a press move it is dragged (here the
+// sidebar's background), not from a page's own view, and resizes from its edges,
+// never below its smallest size; the pages follow its size. Offscreen there is no
+// window manager, so the window follows the pointer itself.
+TEST(MainWindow, WindowMovesByItsBackgroundAndResizesFromItsEdges)
+{
+    MacTree t;
+    FreshState fresh;
+    // A later run: no welcome panel over the pages.
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    MainWindowController controller(false);
+    controller.showWindow();
+    NoTitleBarWindow* w = controller.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWindow* handle = w->windowHandle();
+    // The pointer moves on the screen: a window that moved under it sees it elsewhere.
+    auto drag = [&](QPoint from, QPoint by) {
+        const QPoint origin = w->pos();
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        QTest::mouseMove(handle, from + by / 2 - (w->pos() - origin));
+        QTest::mouseMove(handle, from + by - (w->pos() - origin));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, from + by - (w->pos() - origin));
+        QCoreApplication::processEvents();
+    };
+    ASSERT_TRUE(w->pressCanMoveWindow(QPoint(125, 85))) << "the sidebar's background";
+    const QPoint start = w->pos();
+    drag(QPoint(125, 85), QPoint(40, 30));
+    EXPECT_EQ(w->pos(), start + QPoint(40, 30));
+    EXPECT_EQ(w->size(), QSize(1000, 660));
+
+    // A press on the junk page's own view keeps the window where it is.
+    EXPECT_FALSE(w->pressCanMoveWindow(QPoint(600, 30)));
+    drag(QPoint(600, 30), QPoint(40, 30));
+    EXPECT_EQ(w->pos(), start + QPoint(40, 30));
+
+    // The bottom right corner grows it; the pages take the new room.
+    EXPECT_EQ(w->resizeEdgesAt(QPoint(998, 658)), Qt::RightEdge | Qt::BottomEdge);
+    drag(QPoint(998, 658), QPoint(60, 40));
+    EXPECT_EQ(w->size(), QSize(1060, 700));
+    EXPECT_EQ(w->pos(), start + QPoint(40, 30));
+    auto* junk = w->findChild<JunkCleanViewController*>();
+    ASSERT_TRUE(junk);
+    EXPECT_EQ(controller.contentVC()->view()->size(), QSize(1060, 700));
+    EXPECT_EQ(junk->size(), QSize(1060 - int(ContentViewController::kSidebarWidth), 700));
+    screenshot(w, QStringLiteral("MainWindowResized.png"));
+    const QImage grown = w->grab().toImage();
+    EXPECT_EQ(grown.pixelColor(1055, 695).alpha(), 255) << "the new corner is painted";
+
+    // The left edge pulls it; it never gets smaller than its smallest size.
+    drag(QPoint(2, 300), QPoint(2000, 0));
+    EXPECT_EQ(w->size(), QSize(w->minimumWidth(), 700));
+    EXPECT_EQ(w->pos().x() + w->width(), start.x() + 40 + 1060) << "the right edge stays put";
 }
 
 TEST(MainWindow, ApplicationMenuShortcutsActOnTheWindow)

@@ -85,6 +85,9 @@ void ExpandButton::showEvent(QShowEvent* event)
 
 void ExpandButton::resetStatus(qint64 status)
 {
+    // A click turns from the platform state: it must point the way the image does, or
+    // the first click on a closed row would "close" it again and nothing would open.
+    setState(status != 0 ? OnState : OffState);
     if (status == m_status)
         return;
     m_status = status;
