@@ -257,12 +257,7 @@ void AppJunksManager::buildAppChildNodes(const std::shared_ptr<AppUninstallEntit
             auto node = std::dynamic_pointer_cast<AppItemNode>(item);
             if (node && m_filterDatas.contains(node->nodeType())) {
                 node->setCheckState(state);
-                if (!found) {
-                    found = true;
-                    record->setCheckState(state);
-                    record->setParent(r);
-                    r->addChild(record);
-                }
+                found = true;
             } else if (item) {
                 item->setCheckState(0, true, nullptr);
             }
@@ -271,18 +266,22 @@ void AppJunksManager::buildAppChildNodes(const std::shared_ptr<AppUninstallEntit
         kept.append(group);
     }
     record->setBindingItems(kept);
-    // Files an earlier category or application of this scan lists are not offered twice.
-    if (found && !m_offered->keepFirst(*record)) {
-        found = false;
-        record->setCheckState(0);
-        r->removeChild(record);
-    }
     if (!found)
         return;
+    record->setCheckState(state);
+    // Files an earlier category or application of this scan lists are not offered twice.
+    if (!m_offered->keepFirst(*record)) {
+        record->setCheckState(0);
+        return;
+    }
     for (const auto& group : kept)
         group->setParent(record);
     // The record's figures are the sums over its remaining categories.
     record->addUpSelectedCountAndSize();
+    // On the list only now: the running total never counts rows that leave it, nor the
+    // sizes the record held before they were added up.
+    record->setParent(r);
+    r->addChild(record);
 }
 
 // ---- clean ----

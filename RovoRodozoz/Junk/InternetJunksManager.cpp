@@ -309,6 +309,19 @@ void InternetJunksManager::scanItem(const std::shared_ptr<FileEntity>& record)
     }
 }
 
+void InternetJunksManager::scanCacheItem(const std::shared_ptr<FileEntity>& record)
+{
+    // The browser's own cache folder among an application's caches: out at once, not when
+    // the browser's scan ends, so the running total never counts it.
+    if (record && m_offered->heldBefore(record)) {
+        record->setCheckState(0, true, nullptr);
+        if (const auto category = std::dynamic_pointer_cast<BaseNode>(record->parent()))
+            category->removeChild(record);
+        return;
+    }
+    scanItem(record);
+}
+
 // ---- clean ----
 
 void InternetJunksManager::startClean()

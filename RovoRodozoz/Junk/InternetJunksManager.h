@@ -39,7 +39,7 @@ public:
     void scanComplete(qint64 browserType) override;
     void removeStart(qint64 browserType) override;
     void removeRefused(qint64 browserType, const QString& message) override;
-    void scanningInternetJunk(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
+    void scanningInternetJunk(const std::shared_ptr<FileEntity>& e) override { scanCacheItem(e); }
     void scanningInternetHistory(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
     void scanningCookies(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
     void scanningDownload(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
@@ -66,6 +66,8 @@ private:
     // Builds the browser and category nodes under m_pNode; m_nodesLock held.
     void buildBrowserNodes();
     void scanItem(const std::shared_ptr<FileEntity>& record);
+    // A cache file an earlier root holds leaves its category as soon as it is found.
+    void scanCacheItem(const std::shared_ptr<FileEntity>& record);
     void deleteItem(const std::shared_ptr<FileEntity>& record, bool isSuccess);
     std::shared_ptr<ScanNode> browserNode(qint64 browserType) const;
 

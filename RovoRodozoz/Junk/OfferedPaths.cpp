@@ -72,6 +72,12 @@ QString OfferedPaths::pathOf(const std::shared_ptr<Base>& item)
     return {};
 }
 
+bool OfferedPaths::heldBefore(const std::shared_ptr<Base>& item) const
+{
+    const QString path = pathOf(item);
+    return QDir::isAbsolutePath(path) && covers(path);
+}
+
 void OfferedPaths::keepFirst(BaseNode& category)
 {
     QStringList kept;

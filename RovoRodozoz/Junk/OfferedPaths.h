@@ -23,6 +23,9 @@ public:
     void add(const QStringList& paths);
     // Holds path unless it is covered already; true when it was not.
     bool claim(const QString& path);
+    // True when item stands for a file that an earlier owner holds: a found item
+    // to leave out at once, so that no running total counts it.
+    bool heldBefore(const std::shared_ptr<Base>& item) const;
 
     // A category's found items that an earlier owner holds leave it, unticked
     // so that its clean never reaches them; the others are held from now on.

@@ -440,9 +440,9 @@ void SystemJunksManager::scanCategory(const std::shared_ptr<ScanNode>& node)
     }
 }
 
-void SystemJunksManager::keepFirstOffers(const std::shared_ptr<ScanNode>& node)
+bool SystemJunksManager::sharesPaths(qint64 category)
 {
-    switch (node->identify()) {
+    switch (category) {
     case SystemCaches:
     case UserCaches:
     case PhotoCaches:
@@ -451,13 +451,18 @@ void SystemJunksManager::keepFirstOffers(const std::shared_ptr<ScanNode>& node)
     case UserLogs:
     case SystemPreferences:
     case UserPreferences:
-        m_offered->keepFirst(*node);
-        break;
+        return true;
     default:
         // Leftovers keep theirs while their rows are built; the other
         // categories hold nothing another category lists.
-        break;
+        return false;
     }
+}
+
+void SystemJunksManager::keepFirstOffers(const std::shared_ptr<ScanNode>& node)
+{
+    if (sharesPaths(node->identify()))
+        m_offered->keepFirst(*node);
 }
 
 // ---- clean ----
@@ -550,8 +555,14 @@ void SystemJunksManager::attach(qint64 category, const std::shared_ptr<ItemBase>
 {
     const auto node = nodeOf(category);
     if (node && item) {
-        item->setParent(node);
-        node->addChild(item);
+        // Left out as it is found rather than when the category closes, so the running
+        // total never counts what the result will not show.
+        if (sharesPaths(category) && m_offered->heldBefore(item)) {
+            item->setCheckState(0, true, nullptr);
+        } else {
+            item->setParent(node);
+            node->addChild(item);
+        }
     }
     reportProgress();
     if (pause)

@@ -127,11 +127,14 @@ private:
     void cleanCategory(const std::shared_ptr<ScanNode>& node);
     // Items an earlier category (or root) of this scan already lists leave this one.
     void keepFirstOffers(const std::shared_ptr<ScanNode>& node);
+    // The categories that may list what another category holds.
+    static bool sharesPaths(qint64 category);
     std::shared_ptr<ScanNode> root() const;
     // The manager's own share of its root, 0 to 1.
     double ownFraction(double part = 0) const;
     void reportProgress(double part = 0);
-    // A found item joins its category; the item's parent becomes the category.
+    // A found item joins its category; the item's parent becomes the category. One an
+    // earlier category (or root) holds stays out, unticked.
     void attach(qint64 category, const std::shared_ptr<ItemBase>& item, bool pause);
     // The category's query ended: sorted, ticked, one step.
     void closeCategory(qint64 category, const QString& sortKey);

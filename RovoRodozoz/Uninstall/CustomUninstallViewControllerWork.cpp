@@ -220,8 +220,7 @@ void CustomUninstallViewController::onDetailClick(QObject*)
         return;
     slideContent(m_steps.detailPanel, 1);
     showDescribe();
-    m_steps.ovAppDetail->reloadData();
-    m_steps.ovAppDetail->expandItem(nullptr, true);
+    m_steps.openDetailTree();
 }
 
 void CustomUninstallViewController::onBackClick(QObject*)

@@ -244,8 +244,7 @@ void SpecialUninstallViewController::onDetailClick(QObject*)
         return;
     slideContent(m_steps.detailPanel, 1);
     showDescribe();
-    m_steps.ovAppDetail->reloadData();
-    m_steps.ovAppDetail->expandItem(nullptr, true);
+    m_steps.openDetailTree();
 }
 
 void SpecialUninstallViewController::onBackClick(QObject*)

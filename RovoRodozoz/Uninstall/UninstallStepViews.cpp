@@ -140,6 +140,8 @@ void UninstallStepViews::buildDetailPanel(QWidget* parent, QObject* target, bool
     const CommonColors& colors = CommonColors::shared();
     detailPanel = plainPanel(parent);
     topSplitLine = lineView(detailPanel, colors.dividerLineColor2());
+    // The tree starts at the panel's top edge: nothing above it to divide it from.
+    topSplitLine->hide();
     splitLine = lineView(detailPanel, colors.dividerLineColor2());
     detailScrollView = new ScrollView(QRectF(), detailPanel);
     detailScrollView->setHasVerticalScroller(true);
@@ -179,6 +181,14 @@ void UninstallStepViews::buildDetailPanel(QWidget* parent, QObject* target, bool
     wire(btnRemove, target, "onStartRemove");
 }
 
+void UninstallStepViews::openDetailTree()
+{
+    ovAppDetail->reloadData();
+    ovAppDetail->expandItem(nullptr, true);
+    // From its first row: the list may have been scrolled on an earlier look.
+    detailScrollView->scrollToPoint(QPointF(0, 0));
+}
+
 void UninstallStepViews::setStepMarks(int litCount, const QImage (&lit)[3], const QImage (&pale)[3])
 {
     for (int i = 0; i < 3; ++i)
@@ -216,9 +226,9 @@ void UninstallStepViews::layout(double w, double h, double mainTitleRoom, double
     tvResult->setFrame(QRectF(20, 4, std::max(0.0, w - 40), 96));
     btnProcess->setFrame(QRectF((w - 220) / 2, std::min(h - 90, processTop), 220, 64));
 
-    // Detail panel: the tree between two lines, the selected line and the buttons below.
-    topSplitLine->setGeometry(0, 20, int(w), 1);
-    detailScrollView->setFrame(QRectF(0, 21, w, std::max(0.0, h - 21 - 71)));
+    // Detail panel: the tree from the top edge, then a line, the selected line and the buttons.
+    topSplitLine->setGeometry(0, 0, int(w), 1);
+    detailScrollView->setFrame(QRectF(0, 0, w, std::max(0.0, h - 71)));
     ovAppDetail->tableColumnWithIdentifier(QStringLiteral("Name"))->setWidth(std::max(0.0, w - 12));
     splitLine->setGeometry(0, int(h - 70), int(w), 1);
     tvDescribe->setFrame(QRectF(16, h - 60, std::max(0.0, w - 220), 50));

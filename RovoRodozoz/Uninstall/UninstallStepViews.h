@@ -79,6 +79,8 @@ struct UninstallStepViews {
         Platform::AppKit::OutlineViewDataSource* dataSource, Platform::AppKit::OutlineViewDelegate* delegate,
         OutlineViewSingleClick* singleDelegate);
 
+    // The tree reloaded and wholly open, shown from its first row.
+    void openDetailTree();
     // The first lit marks shine, the others are pale.
     void setStepMarks(int litCount, const QImage (&lit)[3], const QImage (&pale)[3]);
     void showProcessBox(QWidget* panel);

@@ -22,6 +22,7 @@
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "TreeTopRow.h"
 #include "support/AppFixtures.h"
 #include "support/HostileNames.h"
 #include "support/QtPrinters.h"
@@ -348,6 +349,41 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     settle();
     EXPECT_EQ(p.page->step(), 1);
     EXPECT_EQ(p.page->contentShown(), p.page->dragPanel());
+}
+
+// The tree opens at its first row, right under the page's top edge, every
+// time: also after it was scrolled down on an earlier look.
+TEST(CustomUninstallPage, TreeOpensAtItsTopRowEachTime)
+{
+    Page p;
+    // Short enough that the tree scrolls.
+    p.window->resize(750, 360);
+    p.page->resize(750, 360);
+    ASSERT_TRUE(p.drag({ p.app }));
+    settle();
+    p.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == 3; }));
+    settle();
+    auto* scroll = p.page->ovAppDetail()->enclosingScrollView();
+    ASSERT_TRUE(scroll);
+    for (const char* look : { "first", "again" }) {
+        SCOPED_TRACE(look);
+        p.page->onDetailClick();
+        Animator::shared().advance(1.0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        ASSERT_EQ(p.page->contentShown(), p.page->detailPanel());
+        expectTreeOpensAtItsTopRow(p.page->detailPanel(), p.page->ovAppDetail());
+        p.shot((QStringLiteral("3-tree-top-") + QLatin1String(look)).toLatin1().constData());
+        // Down to the end, and back to the selected line.
+        scroll->scrollToPoint(QPointF(0, 1e6));
+        settle();
+        ASSERT_GT(scroll->documentVisibleRect().top(), 0) << "the tree is taller than its view";
+        p.page->onBackClick();
+        Animator::shared().advance(1.0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+    }
 }
 
 // What is no application bundle of its own is refused as it enters, with the

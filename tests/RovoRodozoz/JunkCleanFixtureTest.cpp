@@ -328,3 +328,34 @@ TEST_F(JunkCleanFixture, OverlappingKindsAreListedCountedAndRemovedOnce)
     EXPECT_FALSE(QFileInfo::exists(serverCache));
     EXPECT_TRUE(QFileInfo::exists(keepApp + QStringLiteral("/Contents/MacOS/Keep")));
 }
+
+// The page's "found" figure is the highest sum of the roots it saw during the
+// scan, and the result's the sum the scan ends with: one figure for one fact
+// when nothing is counted that the result leaves out (a browser's cache files
+// that an application's cache folder already holds, on the sample Mac).
+TEST_F(JunkCleanFixture, TheFoundFigureWhileScanningIsTheOneTheScanEndsWith)
+{
+    ASSERT_TRUE(SampleMac::build(t.root(), t.user()));
+    // Sums as the page does at each notice of progress or of grown totals.
+    struct Watch : ScanCleanDelegate {
+        ScanManager* coordinator = nullptr;
+        quint64 most = 0;
+        void look()
+        {
+            quint64 sum = 0;
+            for (const auto& r : coordinator->getScanNodes(nullptr))
+                sum += r->totalSize();
+            most = std::max(most, sum);
+        }
+        void nodeScan(const Node&, double) override { look(); }
+        void updateInfo(const Node&) override { look(); }
+    } watch;
+    watch.coordinator = &c;
+    c.setDelegate(&watch);
+    c.startScan();
+    quint64 found = 0;
+    for (const auto& r : c.getScanNodes(nullptr))
+        found += r->totalSize();
+    ASSERT_GT(found, 0u);
+    EXPECT_EQ(watch.most, found);
+}

@@ -20,6 +20,7 @@
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
+#include "TreeTopRow.h"
 #include "support/HeldClock.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
@@ -284,6 +285,7 @@ TEST(SpecialUninstallPage, RemovesOneApplicationFromEachList)
             EXPECT_TRUE(page->tvDescribe()->string().contains(
                 GeneralUtility::getFileSizeStringFor1000(page->selectedSize(), 2)));
             p.shot("tree");
+            expectTreeOpensAtItsTopRow(page->detailPanel(), page->ovAppDetail());
             page->onBackClick();
             EXPECT_EQ(page->contentShown(), page->processPanel());
             EXPECT_EQ(page->contentBox()->layer()->runningTransition()->subtype(), QStringLiteral("fromLeft"));
