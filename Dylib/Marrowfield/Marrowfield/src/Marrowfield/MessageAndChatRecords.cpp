@@ -44,18 +44,16 @@ QString MessageDataEntity::msgShortDateStr()
         return m_msgShortDateStr;
     const QDateTime date = ExtendTool::getDateTimeFromTimeStamp2001(double(m_msgDate), QString());
     const QString time = ExtendTool::toStringWithFormatter(date, QStringLiteral("hh:mm a"));
-    const auto day = [&time](const char* key) {
-        return QStringLiteral("%1 %2").arg(Platform::localized(QString::fromLatin1(key)), time);
-    };
+    const auto day = [&time](const QString& dayText) { return QStringLiteral("%1 %2").arg(dayText, time); };
     switch (ExtendTool::toWeekedTime(date)) {
     case -1:
-        m_msgShortDateStr = day("Day_1");
+        m_msgShortDateStr = day(Platform::localized(QStringLiteral("Day_1")));
         break;
     case -2:
-        m_msgShortDateStr = day("Day_2");
+        m_msgShortDateStr = day(Platform::localized(QStringLiteral("Day_2")));
         break;
     case 2:
-        m_msgShortDateStr = day("Day_3");
+        m_msgShortDateStr = day(Platform::localized(QStringLiteral("Day_3")));
         break;
     default:
         m_msgShortDateStr
