@@ -1,4 +1,5 @@
 #include "ControlStates.h"
+#include "LookDemoBands.h"
 
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
@@ -55,6 +56,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -166,6 +168,27 @@ public:
 
 } // namespace
 
+static std::vector<LookDemoBand>& bandList()
+{
+    static std::vector<LookDemoBand> bands;
+    return bands;
+}
+
+bool registerLookDemoBand(LookDemoBand band)
+{
+    bandList().push_back(std::move(band));
+    return true;
+}
+
+// Sorted by name: the order of registration across files is not fixed, the picture must be.
+const std::vector<LookDemoBand>& lookDemoBands()
+{
+    auto& bands = bandList();
+    std::stable_sort(bands.begin(), bands.end(),
+        [](const LookDemoBand& a, const LookDemoBand& b) { return qstrcmp(a.name, b.name) < 0; });
+    return bands;
+}
+
 // The look of the controls together: a sidebar-like list beside the buttons of every style.
 TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
 {
@@ -196,11 +219,15 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     ASSERT_GE(leftovers.categories.size(), 3);
 
     const CommonColors& p = CommonColors::shared();
-    BackgroundView window(QRectF(0, 0, 760, 970));
+    // The fixed part is 970 high; each registered band adds its own height below it.
+    qreal height = 970;
+    for (const auto& band : lookDemoBands())
+        height += band.height;
+    BackgroundView window(QRectF(0, 0, 760, height));
     window.setBackgroundColor(p.backgroundColor());
     window.setRadius(8);
 
-    auto* side = new BackgroundView(QRectF(0, 0, 190, 970));
+    auto* side = new BackgroundView(QRectF(0, 0, 190, height));
     side->setBackgroundColor(p.leftLineBackgroundColor());
     side->setHasArcOptions(BackgroundView::TopLeft | BackgroundView::BottomLeft);
     side->setRadius(8);
@@ -364,6 +391,13 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     plain->setTextString(QStringLiteral("Plain"));
     place(plain);
 
+    std::vector<LookDemoBand::Check> bandChecks;
+    qreal bandTop = 970;
+    for (const auto& band : lookDemoBands()) {
+        bandChecks.push_back(band.place(window, QRectF(200, bandTop, 550, band.height)));
+        bandTop += band.height;
+    }
+
     window.show();
     AlertPopupView::showStatus(QStringLiteral("Cleaned"), tile, 5);
     expandable->reloadData();
@@ -404,6 +438,9 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(615, 805), QColor(0x50, 0xD5, 0x65), 12));
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(492, 850), ColorCheckBox::defaultBackgroundColor(), 12));
     EXPECT_GT(shot.pixelColor(610, 856).alpha(), 150);
+    for (const auto& check : bandChecks)
+        if (check)
+            check(shot);
     // Only the visible rows have views.
     EXPECT_LE(table->viewsMade(), sidebar.titles.size());
     EXPECT_GT(outline->numberOfRows(), leftovers.categories.size());
