@@ -6,6 +6,7 @@
 #include "Platform/AppKit/ScrollView.h"
 #include "Platform/AppKit/TableCellView.h"
 
+#include <QImage>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -556,10 +557,65 @@ QColor TableView::selectionHighlightColor() const
 
 void TableView::drawRect(QPainter& painter, const QRectF& dirtyRect)
 {
-    if (m_background.isValid() && m_background.alpha() > 0)
-        painter.fillRect(dirtyRect, m_background);
+    drawBackgroundInClipRect(painter, dirtyRect);
     highlightSelectionInClipRect(painter, dirtyRect);
+    const auto [first, count] = rowsInRect(dirtyRect);
+    for (qint64 row = first; row < first + count; ++row)
+        drawRow(painter, row, dirtyRect);
     drawGridInClipRect(painter, dirtyRect);
+}
+
+void TableView::drawBackgroundInClipRect(QPainter& painter, const QRectF& clipRect)
+{
+    if (m_background.isValid() && m_background.alpha() > 0)
+        painter.fillRect(clipRect, m_background);
+}
+
+void TableView::drawRow(QPainter& painter, qint64 row, const QRectF&)
+{
+    for (qint64 c = 0; c < numberOfColumns(); ++c) {
+        if (m_columns[size_t(c)]->isHidden())
+            continue;
+        if (ButtonCell* cell = preparedCellAtColumn(c, row))
+            cell->drawWithFrame(painter, frameOfCellAtColumn(c, row), this);
+    }
+}
+
+void TableView::setUsesAlternatingRowBackgroundColors(bool uses)
+{
+    m_alternating = uses;
+    update();
+}
+
+ButtonCell* TableView::preparedCellAtColumn(qint64 column, qint64 row) const
+{
+    if (column < 0 || column >= numberOfColumns())
+        return nullptr;
+    TableColumn* c = m_columns[size_t(column)].get();
+    ButtonCell* cell = c->dataCell();
+    if (!cell)
+        return nullptr;
+    if (m_dataSource) {
+        const QVariant value = m_dataSource->objectValueForTableColumn(const_cast<TableView*>(this), c, row);
+        if (value.isValid())
+            cell->setState(value.toInt());
+    }
+    return cell;
+}
+
+QImage TableView::dragImageForRowsWithIndexes(
+    const QList<qint64>& rows, const QList<TableColumn*>&, QMouseEvent*, QPointF*)
+{
+    QRectF area;
+    for (qint64 row : rows)
+        area = area.united(rectOfRow(row));
+    if (area.isEmpty())
+        return {};
+    QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    render(&painter, QPoint(), QRegion(area.toAlignedRect()), RenderFlags(DrawChildren));
+    return image;
 }
 
 void TableView::highlightSelectionInClipRect(QPainter& painter, const QRectF& clipRect)

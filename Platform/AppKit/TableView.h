@@ -49,6 +49,9 @@ public:
     // owner puts it; the table only answers for it.
     QWidget* headerView() const { return m_headerView.data(); }
     void setHeaderView(QWidget* header) { m_headerView = header; }
+    // The tile beside the header over the scroller; not owned either.
+    QWidget* cornerView() const { return m_cornerView.data(); }
+    void setCornerView(QWidget* corner) { m_cornerView = corner; }
 
     double rowHeight() const { return m_rowHeight; }
     void setRowHeight(double height);
@@ -90,10 +93,21 @@ public:
     qint64 selectedRow() const { return m_selection.empty() ? -1 : m_selection.front(); }
     const std::vector<qint64>& selectedRowIndexes() const { return m_selection; }
     bool isRowSelected(qint64 row) const;
-    void selectRowIndexes(const QList<qint64>& rows, bool byExtendingSelection);
+    // The path of every selection, presses included.
+    virtual void selectRowIndexes(const QList<qint64>& rows, bool byExtendingSelection);
     void deselectAll();
     bool allowsMultipleSelection() const { return m_allowsMultiple; }
     void setAllowsMultipleSelection(bool allows) { m_allowsMultiple = allows; }
+
+    bool usesAlternatingRowBackgroundColors() const { return m_alternating; }
+    void setUsesAlternatingRowBackgroundColors(bool uses);
+    // The data cell of a column of cells, given the row's value as its state; null for a
+    // column of views.
+    ButtonCell* preparedCellAtColumn(qint64 column, qint64 row) const;
+    // The picture a drag of these rows carries: the rows as drawn, one over the other.
+    // The offset, when given, is left as the caller set it.
+    virtual QImage dragImageForRowsWithIndexes(
+        const QList<qint64>& rows, const QList<TableColumn*>& columns, QMouseEvent* event, QPointF* offset);
 
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor& color);
@@ -121,7 +135,11 @@ protected:
     virtual double heightOfRow(qint64 row);
     virtual void selectionDidChange();
 
+    // Background, selection, rows, then grid.
     void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
+    virtual void drawBackgroundInClipRect(QPainter& painter, const QRectF& clipRect);
+    // One row: the data cells of its columns of cells.
+    virtual void drawRow(QPainter& painter, qint64 row, const QRectF& clipRect);
     virtual void highlightSelectionInClipRect(QPainter& painter, const QRectF& clipRect);
     virtual void drawGridInClipRect(QPainter& painter, const QRectF& clipRect);
     // The colour of a selected row; an invalid one draws nothing.
@@ -159,6 +177,8 @@ private:
     std::vector<std::unique_ptr<TableColumn>> m_columns;
     double m_rowHeight = 17.0;
     QPointer<QWidget> m_headerView;
+    QPointer<QWidget> m_cornerView;
+    bool m_alternating = false;
     qint64 m_rowCount = 0;
     // Top of each row and the bottom of the last; empty while every row is rowHeight tall.
     std::vector<double> m_rowTops;

@@ -1,0 +1,151 @@
+#include "RovoRodozoz/Lists/CheckTableHeaderCell.h"
+
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "RovoRodozoz/Lists/CustomTableHeaderCell.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+using Platform::AppKit::AttributedString;
+using Platform::AppKit::Button;
+using Platform::AppKit::TableHeaderCell;
+
+namespace RovoRodozoz {
+
+CheckTableHeaderCell::CheckTableHeaderCell(const TableHeaderCell& cell, NoCheckbox)
+    : TableHeaderCell(cell.stringValue())
+    , m_gradient(CustomTableHeaderCell::plainGradient())
+{
+}
+
+CheckTableHeaderCell::CheckTableHeaderCell(const TableHeaderCell& cell)
+    : CheckTableHeaderCell(cell, NoCheckbox {})
+{
+    auto* box = new CheckBoxButton(QRectF(0, 0, 14, 14));
+    box->setButtonType(Button::ButtonType::Switch);
+    box->setEnabled(true);
+    box->setState(0);
+    m_checkbox = box;
+}
+
+std::unique_ptr<CheckTableHeaderCell> CheckTableHeaderCell::initWithSelectCell(const TableHeaderCell& cell)
+{
+    return std::unique_ptr<CheckTableHeaderCell>(new CheckTableHeaderCell(cell, NoCheckbox {}));
+}
+
+CheckTableHeaderCell::~CheckTableHeaderCell()
+{
+    // A box the header took lives and goes with the header; one never placed goes here.
+    if (m_checkbox && !m_checkbox->parentWidget())
+        delete m_checkbox.data();
+}
+
+std::unique_ptr<TableHeaderCell> CheckTableHeaderCell::copy() const
+{
+    auto c = initWithSelectCell(*this);
+    c->setAttributedStringValue(attributedStringValue());
+    c->m_ascending = m_ascending;
+    c->m_priority = m_priority;
+    c->m_hasLeftTitleBorderLine = m_hasLeftTitleBorderLine;
+    c->m_gradient = m_gradient;
+    c->m_hasTitleBorderline = m_hasTitleBorderline;
+    return c;
+}
+
+void CheckTableHeaderCell::setTextAlignment(Qt::Alignment alignment)
+{
+    if (stringValue().isEmpty())
+        return;
+    AttributedString title = attributedStringValue();
+    auto paragraph = title.paragraphStyle();
+    paragraph.alignment = alignment;
+    title.setParagraphStyle(paragraph);
+    setAttributedStringValue(title);
+}
+
+void CheckTableHeaderCell::setSort(bool ascending, qint64 priority)
+{
+    m_ascending = ascending;
+    m_priority = priority;
+}
+
+void CheckTableHeaderCell::drawBackgroundInRect(QPainter& painter, const QRectF& r, bool)
+{
+    const QRectF b(r.x() - 1, r.y() + 1, r.width() + 1, r.height() - 1);
+    const QColor line = CommonColors::shared().titleBorderlineColor();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(line, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(b);
+    if (m_hasTitleBorderline) {
+        QPainterPath lines;
+        if (m_hasLeftTitleBorderLine) {
+            lines.moveTo(b.x(), b.y() + 2);
+            lines.lineTo(b.x(), b.y() + b.height());
+        } else {
+            lines.moveTo(b.x(), b.y() + b.height());
+        }
+        lines.lineTo(b.x() + b.width(), b.y() + b.height());
+        lines.moveTo(b.x(), b.y() + 1);
+        lines.lineTo(b.x() + b.width(), b.y() + 1);
+        painter.drawPath(lines);
+    }
+    painter.restore();
+}
+
+void CheckTableHeaderCell::drawInRect(QPainter& painter, const QRectF& r, bool highlighted)
+{
+    painter.fillRect(r, CommonColors::shared().backgroundColor());
+    drawBackgroundInRect(painter, r, highlighted);
+    QRectF t = CustomTableHeaderCell::insetTitle(*this, m_priority, r);
+    t.moveTop(r.y() + 12);
+    attributedStringValue().draw(painter, t);
+}
+
+void CheckTableHeaderCell::placeCheckbox(const QRectF& r, QWidget* headerView)
+{
+    if (!m_checkbox || !headerView)
+        return;
+    const QSizeF size = m_checkbox->frame().size();
+    const QRectF place(std::ceil(((r.width() - 2) - size.width()) / 2) + 1, (r.height() - size.height()) / 2 + 1,
+        size.width(), size.height());
+    if (m_checkbox->parentWidget() != headerView) {
+        if (auto* header = qobject_cast<Platform::AppKit::View*>(headerView))
+            header->addSubview(m_checkbox);
+        else
+            m_checkbox->setParent(headerView);
+    }
+    if (m_checkbox->frame() != place)
+        m_checkbox->setFrame(place);
+}
+
+void CheckTableHeaderCell::drawWithFrame(QPainter& painter, const QRectF& r, QWidget* view)
+{
+    drawInRect(painter, r, false);
+    if (!m_hasTitleBorderline)
+        CustomTableHeaderCell::drawOuterLines(painter, view, m_hasLeftTitleBorderLine);
+    placeCheckbox(r, view);
+}
+
+QRectF CheckTableHeaderCell::titleRectForBounds(const QRectF& b) const
+{
+    return CustomTableHeaderCell::centredTitleRect(*this, TableHeaderCell::titleRectForBounds(b), b);
+}
+
+void CheckTableHeaderCell::highlight(QPainter& painter, bool, const QRectF& frame, QWidget* view)
+{
+    drawInRect(painter, frame, true);
+    drawSortIndicatorWithFrame(painter, frame, view, m_ascending, m_priority);
+}
+
+void CheckTableHeaderCell::drawSortIndicatorWithFrame(
+    QPainter& painter, const QRectF& frame, QWidget*, bool ascending, qint64 priority)
+{
+    CustomTableHeaderCell::drawSortTriangle(painter, frame, ascending, priority);
+}
+
+} // namespace RovoRodozoz
