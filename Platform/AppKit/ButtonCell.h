@@ -16,7 +16,12 @@ class ButtonCell {
 public:
     enum class ControlSize { Regular = 0, Small = 1, Mini = 2 };
     // The system's numbers; 3 scales proportionally up or down.
-    enum ImageScaling { ScaleProportionallyDown = 0, ScaleAxesIndependently = 1, ScaleNone = 2, ScaleProportionallyUpOrDown = 3 };
+    enum ImageScaling {
+        ScaleProportionallyDown = 0,
+        ScaleAxesIndependently = 1,
+        ScaleNone = 2,
+        ScaleProportionallyUpOrDown = 3
+    };
 
     ButtonCell() = default;
     ButtonCell(const ButtonCell&) = default;

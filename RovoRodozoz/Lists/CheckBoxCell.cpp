@@ -38,7 +38,8 @@ void CheckBoxCell::setIsCicleStyle(bool circle)
         return;
     }
     m_checkImage = m_checkHighlightImage = ExtendTool::getSVGImage(QStringLiteral("checked_squre"), QSizeF(14, 14));
-    m_uncheckImage = m_uncheckHighlightImage = ExtendTool::getSVGImage(QStringLiteral("unchecked_square"), QSizeF(14, 14));
+    m_uncheckImage = m_uncheckHighlightImage
+        = ExtendTool::getSVGImage(QStringLiteral("unchecked_square"), QSizeF(14, 14));
     m_mixedImage = m_mixedHighlightImage = ExtendTool::getSVGImage(QStringLiteral("mixed_squre"), QSizeF(14, 14));
 }
 

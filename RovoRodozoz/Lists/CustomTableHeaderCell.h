@@ -52,8 +52,8 @@ public:
     // Lines from x = 46 across the header view, for cells without their own title lines.
     static void drawOuterLines(QPainter& painter, QWidget* view, bool hasLeftLine);
     static void drawSortTriangle(QPainter& painter, const QRectF& frame, bool ascending, qint64 priority);
-    static QRectF centredTitleRect(const Platform::AppKit::TableHeaderCell& cell, const QRectF& titleRect,
-        const QRectF& bounds);
+    static QRectF centredTitleRect(
+        const Platform::AppKit::TableHeaderCell& cell, const QRectF& titleRect, const QRectF& bounds);
     static QRectF insetTitle(const Platform::AppKit::TableHeaderCell& cell, qint64 priority, const QRectF& rect);
 
 private:

@@ -352,7 +352,7 @@ void CustomTableView::mouseDown(QMouseEvent* event)
     const QRectF r = rectOfRow(row);
     double s = 21;
     if (ButtonCell* cell = preparedCellAtColumn(c, row))
-        s = cell->controlSize() == ButtonCell::ControlSize::Small ? 15
+        s = cell->controlSize() == ButtonCell::ControlSize::Small  ? 15
             : cell->controlSize() == ButtonCell::ControlSize::Mini ? 12
                                                                    : 21;
     const QRectF column = rectOfColumn(c);

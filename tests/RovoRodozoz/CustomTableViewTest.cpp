@@ -38,7 +38,11 @@ struct Rows : TableViewDataSource, TableViewDelegate, CustomTableViewDelegate {
     void allCheckBoxState(CustomTableView*, qint64 state) override { reports << QStringLiteral("all %1").arg(state); }
     void loadingThumbnilImage(const VisibleRows& from, const VisibleRows& to) override
     {
-        reports << QStringLiteral("visible %1+%2 -> %3+%4").arg(from.location).arg(from.length).arg(to.location).arg(to.length);
+        reports << QStringLiteral("visible %1+%2 -> %3+%4")
+                       .arg(from.location)
+                       .arg(from.length)
+                       .arg(to.location)
+                       .arg(to.length);
     }
 };
 
@@ -84,8 +88,8 @@ void rightPress(QWidget& w, QPointF p)
 
 void wheel(QWidget& w, QPointF p, int dy)
 {
-    QWheelEvent e(p, w.mapToGlobal(p), QPoint(0, dy), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-        false);
+    QWheelEvent e(
+        p, w.mapToGlobal(p), QPoint(0, dy), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&w, &e);
 }
 
@@ -145,7 +149,8 @@ TEST(CustomTableView, TheWheelScrollsOnlyWhenAcceptedAndVisibleRowsAreReported)
     wheel(*f.table, f.nameOf(1), -120);
     EXPECT_GT(f.table->visibleRect().top(), 0);
     ASSERT_FALSE(many.reports.isEmpty());
-    EXPECT_TRUE(many.reports.first().startsWith(QStringLiteral("visible 0+6 -> "))) << many.reports.first().toStdString();
+    EXPECT_TRUE(many.reports.first().startsWith(QStringLiteral("visible 0+6 -> ")))
+        << many.reports.first().toStdString();
     // The same rows again are reported only on a refresh request, once.
     many.reports.clear();
     f.table->showVisibleRect();
@@ -163,7 +168,8 @@ TEST(CustomTableView, TheHeaderCheckBoxShowsOnRequestAndReportsItsNewState)
     auto* cell = dynamic_cast<CheckTableHeaderCell*>(
         f.table->tableColumnWithIdentifier(CustomTableView::CheckboxColumn)->headerCell());
     ASSERT_TRUE(cell && cell->checkboxButton());
-    ASSERT_TRUE(dynamic_cast<CustomTableHeaderCell*>(f.table->tableColumnWithIdentifier(QStringLiteral("Name"))->headerCell()));
+    ASSERT_TRUE(
+        dynamic_cast<CustomTableHeaderCell*>(f.table->tableColumnWithIdentifier(QStringLiteral("Name"))->headerCell()));
     // The column's title comes through its key.
     EXPECT_EQ(f.table->tableColumnWithIdentifier(QStringLiteral("Name"))->title(), QStringLiteral("Name"));
     CheckBoxButton* box = cell->checkboxButton();
@@ -178,8 +184,8 @@ TEST(CustomTableView, TheHeaderCheckBoxShowsOnRequestAndReportsItsNewState)
     ControlStates::click(*box, { 7, 7 });
     f.table->changeHeaderCheckState(-1);
     ControlStates::click(*box, { 7, 7 });
-    EXPECT_EQ(f.rows.reports,
-        QStringList({ QStringLiteral("all 1"), QStringLiteral("all 0"), QStringLiteral("all 1") }));
+    EXPECT_EQ(
+        f.rows.reports, QStringList({ QStringLiteral("all 1"), QStringLiteral("all 0"), QStringLiteral("all 1") }));
     EXPECT_EQ(QApplication::focusWidget() == nullptr || f.window.focusWidget() == f.table, true);
 }
 
@@ -292,8 +298,8 @@ TEST(CheckBoxCell, EachStateTakesItsImageAndOpacityFromTheViewItIsIn)
         i.fill(c);
         return i;
     };
-    const QImage images[] = { solid(Qt::red), solid(Qt::green), solid(Qt::blue), solid(Qt::cyan),
-        solid(Qt::magenta), solid(Qt::yellow) };
+    const QImage images[]
+        = { solid(Qt::red), solid(Qt::green), solid(Qt::blue), solid(Qt::cyan), solid(Qt::magenta), solid(Qt::yellow) };
     for (const Look& l : looks) {
         View window(QRectF(0, 0, 200, 100));
         std::unique_ptr<QWidget> holder;

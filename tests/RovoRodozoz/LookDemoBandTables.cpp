@@ -46,32 +46,35 @@ DemoRows& demoRows()
     return rows;
 }
 
-const bool registered = registerLookDemoBand({ "Tables", 150, [](BackgroundView& window, QRectF area) {
-    auto* table = new CustomTableView(QRectF(0, 0, 360, 100),
-        { { CustomTableView::CheckboxColumn, 40 }, { QStringLiteral("Name"), 200 }, { QStringLiteral("Size"), 120 } });
-    table->tableColumnWithIdentifier(CustomTableView::CheckboxColumn)->setDataCell(std::make_unique<CheckBoxCell>());
-    table->setRowHeight(20);
-    table->setUsesAlternatingRowBackgroundColors(true);
-    table->setHasDividingLine(true);
-    table->setHasHeaderCheckbox(true);
-    table->setDataSource(&demoRows());
-    table->setDelegate(&demoRows());
-    auto* scroll = new ScrollView(QRectF(area.x() + 10, area.y() + 40, 360, 100));
-    window.addSubview(scroll);
-    scroll->setDocumentView(table);
-    table->tableHeaderView()->setFrame(QRectF(area.x() + 10, area.y() + 10, 360, 30));
-    window.addSubview(table->tableHeaderView());
-    table->reloadData();
-    table->selectRowIndexes({ 1 });
-    table->changeHeaderCheckState(-1);
-    return LookDemoBand::Check([area](const QImage& shot) {
-        // The even stripe under the first row, beside its ticked box.
-        EXPECT_TRUE(ControlStates::near(shot.pixelColor(int(area.x()) + 300, int(area.y()) + 45),
-            CommonColors::shared().tableViewEvenRowBackgroundColor()));
-        // The selected second row, unfocused.
-        EXPECT_TRUE(ControlStates::near(shot.pixelColor(int(area.x()) + 300, int(area.y()) + 70),
-            CommonColors::shared().tableViewSelectedLoseFocusColor()));
-    });
-} });
+const bool registered = registerLookDemoBand(
+    { "Tables", 150, [](BackgroundView& window, QRectF area) {
+         auto* table = new CustomTableView(QRectF(0, 0, 360, 100),
+             { { CustomTableView::CheckboxColumn, 40 }, { QStringLiteral("Name"), 200 },
+                 { QStringLiteral("Size"), 120 } });
+         table->tableColumnWithIdentifier(CustomTableView::CheckboxColumn)
+             ->setDataCell(std::make_unique<CheckBoxCell>());
+         table->setRowHeight(20);
+         table->setUsesAlternatingRowBackgroundColors(true);
+         table->setHasDividingLine(true);
+         table->setHasHeaderCheckbox(true);
+         table->setDataSource(&demoRows());
+         table->setDelegate(&demoRows());
+         auto* scroll = new ScrollView(QRectF(area.x() + 10, area.y() + 40, 360, 100));
+         window.addSubview(scroll);
+         scroll->setDocumentView(table);
+         table->tableHeaderView()->setFrame(QRectF(area.x() + 10, area.y() + 10, 360, 30));
+         window.addSubview(table->tableHeaderView());
+         table->reloadData();
+         table->selectRowIndexes({ 1 });
+         table->changeHeaderCheckState(-1);
+         return LookDemoBand::Check([area](const QImage& shot) {
+             // The even stripe under the first row, beside its ticked box.
+             EXPECT_TRUE(ControlStates::near(shot.pixelColor(int(area.x()) + 300, int(area.y()) + 45),
+                 CommonColors::shared().tableViewEvenRowBackgroundColor()));
+             // The selected second row, unfocused.
+             EXPECT_TRUE(ControlStates::near(shot.pixelColor(int(area.x()) + 300, int(area.y()) + 70),
+                 CommonColors::shared().tableViewSelectedLoseFocusColor()));
+         });
+     } });
 
 } // namespace
