@@ -1,6 +1,7 @@
 #pragma once
 #include "Pellion/message/MessageContent.h"
 
+#include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/View.h"
 
 #include <QPointer>
@@ -8,9 +9,6 @@
 #include <optional>
 
 class MessageDialog;
-namespace Platform::AppKit {
-class TextField;
-}
 
 // A conversation as a transcript: the other party's service centred on top, then one
 // bubble per message (sent on the right, received on the left) with a round avatar at

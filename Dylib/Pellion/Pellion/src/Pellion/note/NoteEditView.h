@@ -1,13 +1,11 @@
 #pragma once
+#include "Pellion/note/NoteTextGrowthField.h"
+
+#include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/View.h"
 
 #include <QColor>
 #include <QPointer>
-
-class NoteTextGrowthField;
-namespace Platform::AppKit {
-class TextField;
-}
 
 // A note shown for editing: a one-line time field above a growing body field that can be
 // made editable and bound to a record's property, and the note's pictures appended below.
