@@ -7,8 +7,8 @@
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Platform/AppKit/VisualFormat.h"
 #include "RovoRodozoz/Cells/OpenLocation.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

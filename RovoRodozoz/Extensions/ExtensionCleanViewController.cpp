@@ -6,8 +6,8 @@
 #include "RovoRodozoz/Lists/ExtCollectionViewItem.h"
 #include "RovoRodozoz/Lists/ExtensionGroupCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 
 #include "Dunmere/MacFileAccesss/ExtensionOperation.h"
 #include "Pellion/button/ExpandButton.h"

@@ -2,7 +2,8 @@
 #include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/Lists/PluginItem.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 
 #include "Platform/AppKit/OutlineViewDataSource.h"
 #include "Platform/AppKit/OutlineViewDelegate.h"

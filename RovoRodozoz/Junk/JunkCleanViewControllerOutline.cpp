@@ -30,7 +30,7 @@
 #include "RovoRodozoz/Cells/ItemCellView.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/PageHost/LocalizedFormat.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
 
 namespace RovoRodozoz {
 

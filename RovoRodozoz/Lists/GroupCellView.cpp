@@ -7,8 +7,8 @@
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/CommonFonts.h"
 #include "RovoRodozoz/Lists/CheckClick.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 
 using namespace Platform::AppKit;
 

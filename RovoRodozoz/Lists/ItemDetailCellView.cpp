@@ -5,8 +5,8 @@
 #include "RovoRodozoz/Buttons/CommonFonts.h"
 #include "RovoRodozoz/Lists/CenterTextFieldCell.h"
 #include "RovoRodozoz/Lists/CheckClick.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 
 using namespace Platform::AppKit;
 

@@ -19,7 +19,7 @@
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
-#include "RovoRodozoz/PageHost/LocalizedFormat.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 #include "Platform/AppKit/View.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 #include "RovoRodozoz/Uninstall/DragSelectView.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
 
 #include <QColor>
 #include <QImage>

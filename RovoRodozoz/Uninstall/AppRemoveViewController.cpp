@@ -18,9 +18,9 @@
 #include "RovoRodozoz/Buttons/TagButton.h"
 #include "RovoRodozoz/Feeds/FeedLink.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/UpCall.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
-#include "RovoRodozoz/Uninstall/UpCall.h"
 
 namespace RovoRodozoz {
 

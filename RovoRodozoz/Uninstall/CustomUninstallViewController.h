@@ -5,8 +5,9 @@
 #include "Platform/AppKit/View.h"
 #include "RovoRodozoz/Config/AdModel.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 #include "RovoRodozoz/Uninstall/DragSelectView.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
 #include "RovoRodozoz/Uninstall/UninstallStepViews.h"
 
 #include <QPointer>

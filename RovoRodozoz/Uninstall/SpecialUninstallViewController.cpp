@@ -19,11 +19,11 @@
 #include "RovoRodozoz/Feeds/FeedLink.h"
 #include "RovoRodozoz/Lists/DropListView.h"
 #include "RovoRodozoz/Lists/DropdownPopupViewController.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/UpCall.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
-#include "RovoRodozoz/Uninstall/UpCall.h"
 
 namespace RovoRodozoz {
 

@@ -5,7 +5,8 @@
 #include "RovoRodozoz/Lists/DragCollectionDelegate.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/Lists/PopupDelegate.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 #include "RovoRodozoz/Uninstall/UninstallStepViews.h"
 
 #include <QColor>

@@ -9,9 +9,10 @@
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Config/AdvertModel.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
-#include "RovoRodozoz/Uninstall/UpCall.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/UpCall.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 
 #include <QFileInfo>
 

@@ -20,8 +20,8 @@
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/PageText.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
 
 #include <algorithm>
 

@@ -24,7 +24,7 @@
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
 #include "RovoRodozoz/ToolBox/ToolBoxResultOutline.h"
 #include "support/SampleMac.h"

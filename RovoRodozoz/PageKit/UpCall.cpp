@@ -1,4 +1,4 @@
-#include "RovoRodozoz/Uninstall/UpCall.h"
+#include "RovoRodozoz/PageKit/UpCall.h"
 
 #include <QMetaMethod>
 
