@@ -1,4 +1,4 @@
-// The junk page's views: what it makes at construction and what each step shows.
+// JunkCleanViewController: views and layout (the header says which file holds what).
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
 
 #include "Corvath/category/NSBoxExtendTool.h"
@@ -33,18 +33,19 @@
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-
 #include <QPointer>
 #include <QTimer>
-
 #include <algorithm>
 
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using Platform::localized;
+
 using Attr = LayoutConstraint::Attribute;
+
 using Metrics = QHash<QString, double>;
+
 using Views = QHash<QString, QWidget*>;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }

@@ -45,6 +45,9 @@ class TextButtonView;
 // the detail panel (title, progress and description lines over the result
 // outline). The scan coordinator runs on a global queue through an adapter; a
 // new scan or clean starts only after the old worker returned.
+// Files: JunkCleanViewController.cpp builds the views and lays them out for each step;
+// JunkCleanViewControllerActions.cpp holds the button handlers and the flow (runs, engine notices,
+// step changes); JunkCleanViewControllerOutline.cpp holds the outline's data source and delegate.
 class JunkCleanViewController : public Platform::AppKit::View,
                                 public Platform::AppKit::OutlineViewDataSource,
                                 public Platform::AppKit::OutlineViewDelegate,

@@ -1,4 +1,4 @@
-// The junk page's result outline: which nodes show where, their rows, and ticks.
+// JunkCleanViewController: its outline's data source and delegate (the header says which file holds what).
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
 
 #include "Corvath/util/GeneralUtility.h"
@@ -36,6 +36,7 @@ namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using Platform::localized;
+
 using ObjectList = QList<std::shared_ptr<QObject>>;
 
 namespace {

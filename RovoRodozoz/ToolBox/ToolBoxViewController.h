@@ -49,6 +49,11 @@ class ToolBoxDetailPanel;
 // 1 chosen, 2 scanning, 3 scanned, 4 cleaning, 5 result. The drivers run on a
 // global queue through an adapter; a new run starts only after the old worker
 // returned.
+// Files: ToolBoxViewController.cpp builds the views and lays them out for each step;
+// ToolBoxViewControllerActions.cpp holds the button handlers and the flow (runs, driver notices,
+// step changes); ToolBoxViewControllerOutline.cpp answers the result outline's changes (the outline
+// itself is ToolBoxResultOutline); ToolBoxViewControllerRepair.cpp is the repair tool's own views
+// and runs.
 class ToolBoxViewController : public Platform::AppKit::View, public DragOrSelectDelegate {
     Q_OBJECT
 public:
@@ -164,7 +169,7 @@ private:
     void stopRun();
     void writeSelection();
     void writeResult();
-    // The detail panel and its button (ToolBoxViewControllerDetail.cpp).
+    // The detail panel and its button.
     void buildDetailViews();
     void layoutDetailViews();
     void writeDescribe();

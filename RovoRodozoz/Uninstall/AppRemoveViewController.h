@@ -40,6 +40,9 @@ class UninstallRun;
 // shows its own step whenever it is selected again. Engine work runs through
 // the adapters on one job per kind; a new run starts only after the old
 // worker returned.
+// Files: AppRemoveViewController.cpp builds the views and lays them out for each step;
+// AppRemoveViewControllerActions.cpp holds the button handlers and the flow (runs, engine notices,
+// step changes); AppRemoveViewControllerOutline.cpp holds the outline's data source and delegate.
 class AppRemoveViewController : public Platform::AppKit::View,
                                 public Platform::AppKit::OutlineViewDataSource,
                                 public Platform::AppKit::OutlineViewDelegate,

@@ -46,6 +46,10 @@ class UninstallRun;
 // works on the dropped application alone, with an uninstall driver of its own
 // that it reaches through one adapter and one job, so a new run starts only
 // after the old worker returned.
+// Files: CustomUninstallViewController.cpp builds the views and lays them out for each step;
+// CustomUninstallViewControllerActions.cpp holds the button handlers and the flow (runs, engine
+// notices, step changes); CustomUninstallViewControllerOutline.cpp holds the outline's data source
+// and delegate.
 class CustomUninstallViewController : public Platform::AppKit::View,
                                       public Platform::AppKit::OutlineViewDataSource,
                                       public Platform::AppKit::OutlineViewDelegate,

@@ -53,6 +53,11 @@ class UninstallRun;
 // choosing an application leads it through scan, review, removal and result
 // in the page's own process and detail panels; the step lives in the record,
 // so each application keeps its state while another is looked at.
+// The record's steps are the removal page's (processState: 0 and 1 information, 2 scanning, 3
+// scanned, 4 removing, 5 removed). Files: SpecialUninstallViewController.cpp builds the views and
+// lays them out for each step; SpecialUninstallViewControllerActions.cpp holds the button handlers
+// and the flow (runs, engine notices, step changes); SpecialUninstallViewControllerOutline.cpp
+// holds the outline's data source and delegate.
 class SpecialUninstallViewController : public Platform::AppKit::View,
                                        public DragCollectionDelegate,
                                        public PopupDelegate,

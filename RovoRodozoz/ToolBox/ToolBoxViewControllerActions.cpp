@@ -1,14 +1,18 @@
-// The tool-box page's behaviour: its tiles and buttons, the runs of the drivers and their totals.
+// ToolBoxViewController: button handlers and flow (the header says which file holds what).
 #include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
 
+#include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/TextAttributes.h"
 #include "Dunmere/MacFileAccesss/AppClearOperation.h"
 #include "Dunmere/MacFileAccesss/AppFixOperation.h"
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/app/AppClearEntity.h"
+#include "Dunmere/model/app/iTunesAppEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/Animation.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
@@ -16,11 +20,17 @@
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/ToolBoxBridge.h"
+#include "RovoRodozoz/Buttons/BlockClickView.h"
+#include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
-
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
 #include <QTimer>
+#include <QUrl>
 
 namespace RovoRodozoz {
 
@@ -28,6 +38,165 @@ using namespace Platform::AppKit;
 using Platform::localized;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+static TextView* textView(QWidget* parent)
+{
+    auto* tv = new TextView(QRectF(), parent);
+    tv->setEditable(false);
+    tv->setSelectable(false);
+    tv->setDrawsBackground(false);
+    return tv;
+}
+
+void ToolBoxViewController::applyStep()
+{
+    const bool size = sizeTool();
+    switch (m_step) {
+    case 2:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoPaleImage);
+        m_ivThreeStep->setImage(m_threePaleImage);
+        showProcess(m_progressPanel);
+        m_btnProcess->setTitle(tr_("Button_Id11"));
+        m_btnProcess->setEnabled(true);
+        m_btnStop->setEnabled(true);
+        layoutTitleView();
+        m_progressBar->show();
+        m_ivHome->hide();
+        return;
+    case 3:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoImage);
+        m_ivThreeStep->setImage(m_threePaleImage);
+        if (m_progressBar->progressMode() == 2)
+            m_progressBar->stopAnimation();
+        // The detail panel stays in front.
+        if (m_contentShown == m_detailPanel) {
+            m_ivHome->show();
+            return;
+        }
+        showContent(m_processPanel);
+        showProcess(m_selectedPanel);
+        writeSelection();
+        m_btnProcess->setTitle(tr_(size ? "Button_Id12" : "Button_Id18"));
+        layoutTitleView();
+        m_progressBar->hide();
+        m_ivHome->show();
+        return;
+    case 4:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoImage);
+        m_ivThreeStep->setImage(m_threePaleImage);
+        showContent(m_processPanel);
+        showProcess(m_progressPanel);
+        m_btnProcess->setEnabled(false);
+        layoutTitleView();
+        m_progressBar->show();
+        m_ivHome->hide();
+        return;
+    case 5:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoImage);
+        m_ivThreeStep->setImage(m_threeImage);
+        m_appIcon->setImage(m_checkImage);
+        m_progressBar->setProgress(0);
+        if (m_progressBar->progressMode() == 2)
+            m_progressBar->stopAnimation();
+        showProcess(m_resultPanel);
+        writeResult();
+        m_btnProcess->setTitle(tr_(size ? "Button_Id17" : "Button_Id19"));
+        m_btnProcess->setEnabled(true);
+        layoutTitleView();
+        m_progressBar->hide();
+        m_ivHome->hide();
+        return;
+    default:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoPaleImage);
+        m_ivThreeStep->setImage(m_threePaleImage);
+        showProcess(m_infoPanel);
+        m_btnProcess->setTitle(tr_("Button_Id11"));
+        m_btnProcess->setEnabled(true);
+        layoutTitleView();
+        m_progressBar->hide();
+        m_ivHome->show();
+        if (m_chooseType != 0 && m_contentShown != m_mainPanel)
+            showContent(m_dragPanel);
+        return;
+    }
+}
+
+void ToolBoxViewController::onDetailClick()
+{
+    if (m_step != 3)
+        return;
+    slideContent(m_detailPanel, 1);
+    static const char* const titles[] = { "Clean_iTunes", "Clean_Xcode", "Clean_Sketch", "App_Reset" };
+    m_detailPanel->lbMainTitle()->setStringValue(tr_(titles[std::clamp<qint64>(m_chooseType, 0, 3)]));
+    writeDescribe();
+    m_detailPanel->btnRemove()->setTitle(tr_(sizeTool() ? "Button_Id15" : "Button_Id18"));
+    m_detailPanel->reloadAndExpand();
+}
+
+void ToolBoxViewController::onBackClick()
+{
+    if (m_contentShown == m_processPanel)
+        return;
+    slideContent(m_processPanel, 0);
+    layoutTitleView();
+    writeSelection();
+}
+
+void ToolBoxViewController::onStartRemove()
+{
+    // From the detail panel the clean or repair runs at high priority, 1 s after the click.
+    startRemoval(1000, true);
+}
+
+void ToolBoxViewController::startRemoval(int delayMs, bool highPriority)
+{
+    if (m_selectedCount == 0) {
+        m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+        return;
+    }
+    engineReset();
+    m_mediaCounted.clear();
+    m_progressBar->setProgressMode(0);
+    m_progressBar->setProgress(0);
+    setStep(4);
+    if (!sizeTool()) {
+        startRepair(delayMs, highPriority);
+        return;
+    }
+    if (m_chooseType == 0) {
+        std::weak_ptr<iTunesOperation> weak = m_itunesOp;
+        startWork(
+            [weak] {
+                if (auto op = weak.lock())
+                    op->clearApp();
+            },
+            delayMs, highPriority);
+        return;
+    }
+    std::weak_ptr<AppClearOperation> weak = m_appClearOp;
+    startWork(
+        [weak] {
+            if (auto op = weak.lock())
+                op->clearApp();
+        },
+        delayMs, highPriority);
+}
+
+bool ToolBoxViewController::textViewClickedOnLink(TextView* textView, const QString& link, qsizetype)
+{
+    if (link != tr_("Text_Shared"))
+        return false;
+    if (textView != m_tvResult)
+        return true;
+    // Only a web address leaves the program, whatever the tables say.
+    FeedLink::open(tr_("Share_URL"));
+    return true;
+}
 
 void ToolBoxViewController::waitForWorker() { m_job->wait(); }
 
@@ -339,25 +508,6 @@ void ToolBoxViewController::onClearCompleted()
         if (ticket == m_ticket && m_step == 4)
             setStep(5);
     });
-}
-
-void ToolBoxViewController::dataChanged()
-{
-    quint64 size = 0, count = 0;
-    for (const auto& record : m_bindData) {
-        // The record's sums follow its rows only when asked.
-        record->addUpSelectedCountAndSize();
-        size += record->selectedSize();
-        count += record->selectedCount();
-    }
-    for (const auto& record : m_mediaData) {
-        record->addUpSelectedCountAndSize();
-        size += record->selectedSize();
-        count += record->selectedCount();
-    }
-    m_selectedSize = size;
-    m_selectedCount = count;
-    writeDescribe();
 }
 
 } // namespace RovoRodozoz

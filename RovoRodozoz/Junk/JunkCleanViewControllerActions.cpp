@@ -1,4 +1,4 @@
-// The junk page's behaviour: its buttons, the scan and clean runs, progress and totals.
+// JunkCleanViewController: button handlers and flow (the header says which file holds what).
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
@@ -18,11 +18,9 @@
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
-
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 

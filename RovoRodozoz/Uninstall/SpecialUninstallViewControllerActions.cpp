@@ -1,39 +1,57 @@
-// The special uninstall page's flow for one application: choosing it, its
-// scan, review and removal with their reports, the buttons, and the tree.
+// SpecialUninstallViewController: button handlers and flow (the header says which file holds what).
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
 #include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/BaseInfoEntity.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Pellion/progress/indeterminate/MaterialProgress.h"
 #include "Platform/AppKit/Button.h"
 #include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "RovoRodozoz/Bridge/AppListingBridge.h"
 #include "RovoRodozoz/Bridge/AppRemoveBridge.h"
 #include "RovoRodozoz/Bridge/AppScanBridge.h"
+#include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
+#include "RovoRodozoz/Lists/DropListView.h"
+#include "RovoRodozoz/Lists/DropdownPopupViewController.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/UpCall.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace RovoRodozoz {
 
-using namespace Platform::AppKit;
 using Platform::localized;
+
+using PageText::lineView;
+using PageText::plainPanel;
+
+using namespace Platform::AppKit;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
@@ -55,6 +73,54 @@ static void resetBar(AnimateProgressBar* bar)
         bar->stopAnimation();
     }
     bar->setProgress(0);
+}
+
+// ---- filters ----
+
+void SpecialUninstallViewController::onBlockClick(const QVariant& obj)
+{
+    bool ok = false;
+    const qint64 identify = obj.toLongLong(&ok);
+    if (!ok || !obj.isValid())
+        return;
+    DropdownPopupViewController* options = m_chooseOptions->popoverViewController();
+    if (!options || options->dataSource().isEmpty())
+        return;
+    // The entry of that number, else the first.
+    std::shared_ptr<BaseInfoEntity> entry = options->dataSource().first();
+    for (const auto& e : options->dataSource())
+        if (e->identify() == identify) {
+            entry = e;
+            break;
+        }
+    showContent(m_mainPanel);
+    showData(m_dataPanel);
+    // The selector reports the pick back through droplistChangedObject.
+    m_chooseOptions->setSelectItem(entry);
+}
+
+void SpecialUninstallViewController::onLoadCompleted()
+{
+    m_loadCompleted = true;
+    m_isLoadingData = false;
+    m_chooseOptions->setIsEnabled(true);
+    if (m_contentShown == m_mainPanel && listOf(m_filterType).isEmpty())
+        showNoData();
+}
+
+bool SpecialUninstallViewController::textViewClickedOnLink(
+    Platform::AppKit::TextView* textView, const QString& link, qsizetype)
+{
+    if (link == tr_("Text_Shared")) {
+        if (textView == m_steps.tvResult)
+            FeedLink::open(tr_("Share_URL"));
+        return true;
+    }
+    if (link != tr_("Text_Refresh"))
+        return false;
+    if (textView == m_tvNoData)
+        refreshAppData();
+    return true;
 }
 
 // ---- choosing an application ----
@@ -356,64 +422,6 @@ void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
         self->setProcessStep(5);
         UninstallRun::offerAdvert(self->m_delegate);
     });
-}
-
-// ---- the tree of one application's leftovers ----
-
-qint64 SpecialUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    return item ? LeftoverTree::childCount(item) : m_bindDetailData.size();
-}
-
-SpecialUninstallViewController::Item SpecialUninstallViewController::child(
-    Platform::AppKit::OutlineView*, qint64 index, const Item& item)
-{
-    return item ? LeftoverTree::childAt(item, index) : m_bindDetailData.value(index);
-}
-
-bool SpecialUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
-{
-    return LeftoverTree::isExpandable(item);
-}
-
-double SpecialUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    return LeftoverTree::rowHeight(item, 36);
-}
-
-QWidget* SpecialUninstallViewController::viewForTableColumn(
-    Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
-{
-    if (!column || column->identifier() != QLatin1String("Name"))
-        return nullptr;
-    return LeftoverTree::nodeRow(outline, item, this);
-}
-
-bool SpecialUninstallViewController::answers(OutlineViewSingleClick::Operation operation) const
-{
-    switch (operation) {
-    case OutlineViewSingleClick::Operation::ClickAtItem:
-    case OutlineViewSingleClick::Operation::AllowClickAtItem:
-    case OutlineViewSingleClick::Operation::AllowSelectedAtItem:
-    case OutlineViewSingleClick::Operation::AllowLevelAtItem:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void SpecialUninstallViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_steps.ovAppDetail, sender); }
-
-void SpecialUninstallViewController::dataChanged()
-{
-    quint64 size = 0, count = 0;
-    for (const auto& node : std::as_const(m_bindDetailData)) {
-        size += node->selectedSize();
-        count += node->selectedCount();
-    }
-    m_selectedSize = size;
-    m_selectedCount = count;
-    showDescribe();
 }
 
 } // namespace RovoRodozoz

@@ -1,7 +1,8 @@
-// The custom uninstall page's scan and removal reports and its leftover tree.
+// CustomUninstallViewController: button handlers and flow (the header says which file holds what).
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 
 #include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppItem.h"
@@ -13,17 +14,23 @@
 #include "Platform/AppKit/Button.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
+#include "RovoRodozoz/Buttons/BlockClickView.h"
+#include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/PageKit/UpCall.h"
+#include "RovoRodozoz/Uninstall/DropCheck.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
-
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +38,9 @@ namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using Platform::localized;
+
+using PageText::lineView;
+using PageText::plainPanel;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
@@ -54,6 +64,130 @@ static void spinBar(AnimateProgressBar* bar)
         bar->setProgressMode(2);
         bar->startAnimation();
     }
+}
+
+bool CustomUninstallViewController::isWorking() const { return m_run->isWorking(); }
+
+void CustomUninstallViewController::waitForWorker() { m_run->waitForWorker(); }
+
+void CustomUninstallViewController::onRefused(const QString&, const QString& appName)
+{
+    m_alerts.showAlert(this, tr_("Alert_Scan_NotAllow_Uninstall_Title"),
+        tr_("Alert_Scan_NotAllow_Uninstall").replace(QStringLiteral("%@"), appName), tr_("Button_Id1"));
+    showContent(m_dragPanel);
+}
+
+void CustomUninstallViewController::onProcessClick(QObject*)
+{
+    switch (m_step) {
+    case 2:
+    case 4:
+        // The page's own word, not the driver's: a worker that has not begun
+        // yet clears the driver's pause when it does (see HeldPauseBridge).
+        setPaused(!m_paused);
+        if (m_paused)
+            m_uninstallOP->pause();
+        else
+            m_uninstallOP->resume();
+        m_steps.btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
+        m_steps.btnStop->setEnabled(!m_paused);
+        return;
+    case 3:
+        startRemoval(false);
+        return;
+    case 5:
+        setStep(1);
+        showContent(m_dragPanel);
+        return;
+    default:
+        startScan();
+        return;
+    }
+}
+
+void CustomUninstallViewController::startScan()
+{
+    m_bindData.clear();
+    m_steps.ovAppDetail->reloadData();
+    m_run->renewTicket();
+    m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = 0;
+    setStep(2);
+    m_run->prepare();
+    setPaused(false);
+    m_run->runScan([op = m_uninstallOP, apps = m_validApps] { op->queryApplications(apps); });
+}
+
+void CustomUninstallViewController::onHomeClick(QObject*)
+{
+    // Hidden while a worker runs (steps 2 and 4) and after the result.
+    if (m_step != 1 && m_step != 3)
+        return;
+    if (m_alerts.showAlert(
+            this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"))
+        == 0)
+        return;
+    m_run->stopWorkers();
+    clearRun();
+    m_bindData.clear();
+    m_steps.ovAppDetail->reloadData();
+    m_uninstallOP->clearAllData();
+    setStep(1);
+    showContent(m_dragPanel);
+}
+
+void CustomUninstallViewController::onStopClick(QObject*)
+{
+    if (m_step != 2)
+        return;
+    m_uninstallOP->pause();
+    const int32_t answer = m_alerts.showAlert(
+        this, tr_("Alert_Stop_Scan_Title"), tr_("Alert_Stop_Scan"), tr_("Button_Id1"), tr_("Button_Id2"));
+    if (answer == 0 || m_step != 2) {
+        // Cancelled: the scan runs on, whatever Process had said before.
+        setPaused(false);
+        m_uninstallOP->resume();
+        m_steps.btnProcess->setTitle(tr_("Button_Id9"));
+        m_steps.btnStop->setEnabled(true);
+        return;
+    }
+    // Returns once the worker has: nothing of the stopped scan reaches the
+    // page afterwards, and the next Process starts on a quiet driver.
+    m_run->stopWorkers();
+    clearRun();
+    m_bindData.clear();
+    m_steps.ovAppDetail->reloadData();
+    m_uninstallOP->clearAllData();
+    setPaused(false);
+    setStep(1);
+    m_uninstallOP->resume();
+}
+
+void CustomUninstallViewController::onSelectClick(QObject*)
+{
+    if (m_dragSelectView && m_dragSelectView->metaObject()->indexOfMethod("openPanel()") >= 0)
+        QMetaObject::invokeMethod(m_dragSelectView, "openPanel", Qt::DirectConnection);
+}
+
+void CustomUninstallViewController::onAdClick(const QVariant& advert)
+{
+    if (advert.metaType() != QMetaType::fromType<AdModel>())
+        return;
+    const AdModel ad = advert.value<AdModel>();
+    if (m_alerts.showAlert(
+            this, tr_("Alert_Help_Article_Title"), tr_("Alert_Help_Article"), tr_("Button_Read"), tr_("Button_Id2"))
+        == 0)
+        return;
+    // A feed's address opens in the browser only as a web address.
+    FeedLink::open(ad.url);
+}
+
+bool CustomUninstallViewController::textViewClickedOnLink(TextView* textView, const QString& link, qsizetype)
+{
+    if (link != tr_("Text_Shared"))
+        return false;
+    if (textView == m_steps.tvResult)
+        FeedLink::open(tr_("Share_URL"));
+    return true;
 }
 
 // ---- scan ----
@@ -105,112 +239,6 @@ void CustomUninstallViewController::onScanFinished()
         if (self && self->m_step == 2)
             self->setStep(3);
     }));
-}
-
-// ---- tree ----
-
-static std::shared_ptr<AppUninstallEntity> recordOf(const std::shared_ptr<QObject>& item)
-{
-    return std::dynamic_pointer_cast<AppUninstallEntity>(item);
-}
-
-qint64 CustomUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    if (!item)
-        return m_bindData.size();
-    if (const auto record = recordOf(item))
-        return record->bindingItems().size();
-    return LeftoverTree::childCount(item);
-}
-
-CustomUninstallViewController::Item CustomUninstallViewController::child(
-    Platform::AppKit::OutlineView*, qint64 index, const Item& item)
-{
-    if (!item)
-        return m_bindData.value(index);
-    if (const auto record = recordOf(item))
-        return record->bindingItems().value(index);
-    return LeftoverTree::childAt(item, index);
-}
-
-bool CustomUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
-{
-    if (const auto record = recordOf(item))
-        return !record->bindingItems().isEmpty();
-    return LeftoverTree::isExpandable(item);
-}
-
-double CustomUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    if (recordOf(item))
-        return 36;
-    return LeftoverTree::rowHeight(item, 36);
-}
-
-// An application row: its record holds the row's box and expand button.
-static QWidget* appRow(Platform::AppKit::OutlineView* outline, const CustomUninstallViewController::Item& item,
-    const std::shared_ptr<AppUninstallEntity>& record, QObject* target)
-{
-    auto* row
-        = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("AppGroupViewCell"), target));
-    LeftoverTree::releaseRow(row, row->checkboxBtn(), row->expandBtn());
-    if (const auto old = recordOf(row->objectValue()); old && old->expandButton() == row->expandBtn())
-        old->setExpandButton(nullptr);
-    row->setObjectValue(item);
-    row->checkboxBtn()->setState(LeftoverTree::boxState(record->checkState()));
-    row->imageView()->setImage(record->appIconImage());
-    row->textField()->setStringValue(record->appDisplayName());
-    record->setExpandButton(row->expandBtn());
-    record->setCheckButton(row->checkboxBtn());
-    // The tree opens fully with Detail; its rows have no expand buttons of their own.
-    row->expandBtn()->setHidden(true);
-    row->expandBtn()->setItemObj(QVariant::fromValue(item));
-    row->expandBtn()->setState(record->expandState() ? 1 : 0);
-    row->expandBtn()->setTarget(target);
-    row->expandBtn()->setAction(QByteArrayLiteral("onExpand"));
-    row->sizeField()->setStringValue(GeneralUtility::getFileSizeStringFor1000(record->totalSize(), 2));
-    row->layoutSubView();
-    return row;
-}
-
-QWidget* CustomUninstallViewController::viewForTableColumn(
-    Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
-{
-    if (!column || column->identifier() != QLatin1String("Name"))
-        return nullptr;
-    if (const auto record = recordOf(item))
-        return appRow(outline, item, record, this);
-    const auto node = LeftoverTree::nodeOf(item);
-    if (!node)
-        return nullptr;
-    // Unlike the other pages, a leftover node here never holds its row's box,
-    // and a category row keeps the expand look it had.
-    if (!node->childs().isEmpty()) {
-        auto* row = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("GroupViewCell"), this));
-        LeftoverTree::showGroupRow(row, item, node, this);
-        return row;
-    }
-    auto* row = static_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), this));
-    LeftoverTree::showLeafRow(row, item, node);
-    return row;
-}
-
-// Application rows are left as they are.
-void CustomUninstallViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_steps.ovAppDetail, sender); }
-
-bool CustomUninstallViewController::answers(Operation operation) const { return clicksSelectsAndIndents(operation); }
-
-void CustomUninstallViewController::dataChanged()
-{
-    quint64 size = 0, count = 0;
-    for (const Record& r : m_bindData) {
-        r->addUpSelectedCountAndSize();
-        size += r->selectedSize();
-        count += r->selectedCount();
-    }
-    m_selectedSize = size;
-    m_selectedCount = count;
-    showDescribe();
 }
 
 void CustomUninstallViewController::onDetailClick(QObject*)
