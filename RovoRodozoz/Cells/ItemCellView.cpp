@@ -45,8 +45,7 @@ ItemCellView::ItemCellView(const QRectF& frame, QWidget* parent)
     const RuntimeStatus& status = RuntimeStatus::shared();
     m_ivOpen->setNormalImage(
         status.searchNormalImage, status.searchHoverImage, status.searchDownImage, status.searchDisableImage);
-    m_ivOpen->setTarget(this);
-    m_ivOpen->setAction(QByteArrayLiteral("onOpenClick"));
+    m_ivOpen->setAction([this](Platform::AppKit::Control* c) { onOpenClick(c); });
     setDisclosureIcons();
 }
 

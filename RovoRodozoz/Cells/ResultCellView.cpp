@@ -15,8 +15,7 @@ ResultCellView::ResultCellView(const QRectF& frame, QWidget* parent)
     : TableCellView(frame, parent)
 {
     m_checkboxBtn = new CheckBoxButton(QRectF(0, 0, 16, 16));
-    m_checkboxBtn->setTarget(this);
-    m_checkboxBtn->setAction(QByteArrayLiteral("onCheckClick"));
+    m_checkboxBtn->setAction([this](Platform::AppKit::Control* c) { onCheckClick(c); });
     m_expandBtn = new ExpandButton(QRectF(0, 0, 16, 16));
     auto* icon = new ImageView();
     auto* title = new TextField();

@@ -104,8 +104,7 @@ void ExtensionCleanViewController::buildViews()
     const QImage refresh = ExtendTool::getSVGImage(QStringLiteral("refresh"), { 22, 22 });
     m_btnRefresh->setNormalImage(refresh, refresh, refresh, refresh);
     m_btnRefresh->setEnable(true);
-    m_btnRefresh->setTarget(this);
-    m_btnRefresh->setAction(QByteArrayLiteral("onRefreshClick"));
+    m_btnRefresh->setAction([this](Platform::AppKit::Control* c) { onRefreshClick(c); });
     m_topSplitLine = lineView(this, colors.dividerLineColor2());
 
     m_contentBox = new QWidget(this);

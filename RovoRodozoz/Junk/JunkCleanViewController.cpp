@@ -204,8 +204,7 @@ void JunkCleanViewController::buildViews()
         auto* b = new HoverButton(QRectF(0, 0, 28, 28), this);
         b->setNormalImage(stop, entered, pressed, disabled);
         b->setToolTip(tr_("Button_Id10"));
-        b->setTarget(this);
-        b->setAction(QByteArrayLiteral("onStopClick"));
+        b->setAction([this](Platform::AppKit::Control* c) { onStopClick(c); });
         b->hide();
         return b;
     };
@@ -221,12 +220,10 @@ void JunkCleanViewController::buildViews()
     m_tvProgress = textView();
     m_btnDetail = new TextButtonView(QRectF(), this);
     m_btnDetail->setTitle(tr_("Button_Id13"));
-    m_btnDetail->setTarget(this);
-    m_btnDetail->setAction(QByteArrayLiteral("onDetailClick"));
+    m_btnDetail->setAction([this](Platform::AppKit::Control* c) { onDetailClick(c); });
     m_btnDetail->hide();
     m_btnProcess = new GradientButton(QRectF(), this);
-    m_btnProcess->setTarget(this);
-    m_btnProcess->setAction(QByteArrayLiteral("onProcessClick"));
+    m_btnProcess->setAction([this](Platform::AppKit::Control* c) { onProcessClick(c); });
     m_btnProcess->hide();
     m_tvDetailTitle = textView();
     m_btnDetailStop = stopButton();
@@ -235,8 +232,7 @@ void JunkCleanViewController::buildViews()
     m_btnBack->setRadius(4);
     m_btnBack->setNormalTextAttributed(
         titleLook(10, "#9D9DA0FF"), titleLook(10, "#9D9DA0DF"), titleLook(10, "#9D9DA0EF"), titleLook(10, "#B3B3B3FF"));
-    m_btnBack->setTarget(this);
-    m_btnBack->setAction(QByteArrayLiteral("onBackClick"));
+    m_btnBack->setAction([this](Platform::AppKit::Control* c) { onBackClick(c); });
     m_btnBack->hide();
     m_detailProgressBar = bar();
     m_tvDetailProgress = textView();
@@ -269,8 +265,7 @@ void JunkCleanViewController::buildPanels()
     m_btnDetailProcess->setRadius(4);
     m_btnDetailProcess->setNormalTextAttributed(
         titleLook(14, "#F5F9FCFF"), titleLook(14, "#F8FAFBFF"), titleLook(14, "#F5F9FCFF"), titleLook(14, "#EFF6FBFF"));
-    m_btnDetailProcess->setTarget(this);
-    m_btnDetailProcess->setAction(QByteArrayLiteral("onDetailProcessClick"));
+    m_btnDetailProcess->setAction([this](Platform::AppKit::Control* c) { onDetailProcessClick(c); });
     m_topSplitLine = new BackgroundView(QRectF(), m_detailPanel);
     m_topSplitLine->setBackgroundColor(colors.dividerLineColor2());
     m_detailScrollView = new OverlayScrollView(QRectF(), m_detailPanel);

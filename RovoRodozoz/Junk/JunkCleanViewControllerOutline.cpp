@@ -288,8 +288,7 @@ void JunkCleanViewController::wireRow(
     n.keep(expand);
     expand->setItemObj(QVariant::fromValue(node));
     expand->resetStatus(n.open() ? 1 : 0);
-    expand->setTarget(this);
-    expand->setAction(QByteArrayLiteral("onExpand"));
+    expand->setAction([this](Platform::AppKit::Control* c) { onExpand(c); });
     expand->setHidden(false);
 }
 

@@ -1,4 +1,5 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "Marrowfield/TextCall.h"
 #include "RovoRodozoz/Extensions/ExtensionCleanViewController.h"
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
 #include "RovoRodozoz/Lists/DraggableCollectionView.h"
@@ -7,7 +8,6 @@
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/PageKit/TipPanel.h"
-#include "RovoRodozoz/PageKit/UpCall.h"
 #include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
@@ -514,7 +514,7 @@ void ContentViewController::checkUpdateHandler()
 
 void ContentViewController::showAdvertPanel(const QVariant& advert, QObject* lock)
 {
-    UpCall::send(m_delegate.data(), "showAdvertPanel", advert, lock);
+    TextCall::send(m_delegate.data(), "showAdvertPanel", { advert, QVariant::fromValue<QObject*>(lock) });
 }
 
 } // namespace RovoRodozoz

@@ -5,7 +5,6 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/PageKit/SoftwareInfo.h"
-#include "RovoRodozoz/PageKit/UpCall.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Panels/AboutViewController.h"
 #include "RovoRodozoz/Panels/AdvertViewController.h"

@@ -218,8 +218,7 @@ QWidget* ToolBoxResultOutline::viewForTableColumn(
         owner->setExpandButton(row->expandBtn());
         row->expandBtn()->setItemObj(QVariant::fromValue(item));
         row->expandBtn()->resetStatus(owner->expandState() ? 1 : 0);
-        row->expandBtn()->setTarget(this);
-        row->expandBtn()->setAction(QByteArrayLiteral("onExpand"));
+        row->expandBtn()->setAction([this](Platform::AppKit::Control* c) { onExpand(c); });
         row->expandBtn()->setHidden(true);
         // A repair record counts problems, not bytes.
         auto* clear = dynamic_cast<AppClearEntity*>(base);

@@ -188,8 +188,7 @@ void ToolBoxViewController::buildViews()
         b->setPressImage(image);
         b->setIcon(QImage(), tr_(tiles[i].title), QString());
         b->setObj(QVariant(qint64(i)));
-        b->setTarget(this);
-        b->setAction("onBlockClick");
+        b->setAction([this](const QVariant& obj) { onBlockClick(obj); });
         m_blocks.append(b);
     }
 

@@ -8,6 +8,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/TextCall.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/ScrollView.h"
@@ -25,7 +26,6 @@
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/PageKit/UpCall.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
 
@@ -123,7 +123,7 @@ void AppRemoveViewController::resetData()
 void AppRemoveViewController::checkStatus()
 {
     if (m_currApp && m_currApp->processState() == 5 && m_currApp->totalCount() == 0)
-        UpCall::send(m_delegate, "removedApp", QVariant::fromValue(m_currApp));
+        TextCall::send(m_delegate, "removedApp", { QVariant::fromValue(m_currApp) });
 }
 
 void AppRemoveViewController::setProcessStep(qint64 step)
@@ -323,8 +323,7 @@ void AppRemoveViewController::buildViews()
     m_processBox = new QWidget(m_processPanel);
     m_btnProcess = new GradientButton(QRectF(), m_processPanel);
     styleButton(m_btnProcess, 34, "#F5F9FCFF", "#F8FAFBFF", "#F5F9FCFF", "#EFF6FBFF");
-    m_btnProcess->setTarget(this);
-    m_btnProcess->setAction(QByteArrayLiteral("onProcessClick"));
+    m_btnProcess->setAction([this](Platform::AppKit::Control* c) { onProcessClick(c); });
     m_lbSizeTag = label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
     m_lbCountTag = label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
     m_lbDateTag = label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
@@ -350,8 +349,7 @@ void AppRemoveViewController::buildViews()
         ExtendTool::createTintedImageWithColor(stop, colors.iconDownColor()),
         ExtendTool::createTintedImageWithColor(stop, colors.iconDisableColor()));
     m_btnStop->setToolTip(tr_("Button_Id10"));
-    m_btnStop->setTarget(this);
-    m_btnStop->setAction(QByteArrayLiteral("onStopClick"));
+    m_btnStop->setAction([this](Platform::AppKit::Control* c) { onStopClick(c); });
     m_progressBar = new AnimateProgressBar(QRectF(), m_detailView);
     m_progressBar->setBackgroundColor(colors.progressBarBackgroundColor());
     m_progressBar->setFillColor(colors.progressBarAnimationColor());
@@ -362,8 +360,7 @@ void AppRemoveViewController::buildViews()
     m_btnDetail->setRadius(4);
     styleButton(m_btnDetail, 10, "#9D9DA0FF", "#9D9DA0DF", "#9D9DA0EF", "#B3B3B3FF");
     m_btnDetail->setTitle(tr_("Button_Id16"));
-    m_btnDetail->setTarget(this);
-    m_btnDetail->setAction(QByteArrayLiteral("onDetailClick"));
+    m_btnDetail->setAction([this](Platform::AppKit::Control* c) { onDetailClick(c); });
     m_resultPanel = plainPanel(m_processBox);
     m_tvResult = new TextView(QRectF(), m_resultPanel);
     for (TextView* tv : { m_tvTitle, m_tvSelected, m_tvResult }) {
@@ -410,13 +407,11 @@ void AppRemoveViewController::buildViews()
     m_btnBack->setRadius(4);
     styleButton(m_btnBack, 12, "#9D9DA0FF", "#9D9DA0DF", "#9D9DA0EF", "#B3B3B3FF");
     m_btnBack->setTitle(tr_("Button_Id4"));
-    m_btnBack->setTarget(this);
-    m_btnBack->setAction(QByteArrayLiteral("onBackClick"));
+    m_btnBack->setAction([this](Platform::AppKit::Control* c) { onBackClick(c); });
     m_btnRemove = new GradientButton(QRectF(), m_detailPanel);
     m_btnRemove->setRadius(4);
     styleButton(m_btnRemove, 12, "#F5F9FCFF", "#F8FAFBFF", "#F5F9FCFF", "#B3B3B3FF");
-    m_btnRemove->setTarget(this);
-    m_btnRemove->setAction(QByteArrayLiteral("onStartRemove"));
+    m_btnRemove->setAction([this](Platform::AppKit::Control* c) { onStartRemove(c); });
 
     showContent(m_processPanel);
     showProcessBox(m_infoTagPanel);

@@ -8,6 +8,7 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/TextCall.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Pellion/progress/AnimateProgressBar.h"
@@ -27,7 +28,6 @@
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/PageKit/UpCall.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
@@ -104,7 +104,7 @@ void AppRemoveViewController::onProcessClick(QObject*)
         if (m_currApp->totalCount() != 0)
             setProcessStep(3);
         else
-            UpCall::send(m_delegate, "removedApp", QVariant::fromValue(m_currApp));
+            TextCall::send(m_delegate, "removedApp", { QVariant::fromValue(m_currApp) });
         return;
     default:
         if (!askVendorGroup())

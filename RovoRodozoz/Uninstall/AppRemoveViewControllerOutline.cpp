@@ -61,7 +61,7 @@ QWidget* AppRemoveViewController::viewForTableColumn(
 {
     if (!column || column->identifier() != QLatin1String("Name"))
         return nullptr;
-    return LeftoverTree::nodeRow(outline, item, this);
+    return LeftoverTree::nodeRow(outline, item, this, [this](QObject* sender) { onExpand(sender); });
 }
 
 double AppRemoveViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)

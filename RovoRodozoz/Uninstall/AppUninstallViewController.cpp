@@ -8,6 +8,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Marrowfield/BaseNode.h"
+#include "Marrowfield/TextCall.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/progress/indeterminate/MaterialProgress.h"
 #include "Platform/AppKit/ImageView.h"
@@ -22,7 +23,6 @@
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Cells/AppCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/PageKit/UpCall.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/AppGroups.h"
 #include "RovoRodozoz/Uninstall/AppListCells.h"
@@ -110,8 +110,7 @@ void AppUninstallViewController::buildViews()
     const QImage refresh = icon("refresh", 20);
     m_btnRefresh->setNormalImage(refresh, refresh, refresh, refresh);
     m_btnRefresh->setEnable(true);
-    m_btnRefresh->setTarget(this);
-    m_btnRefresh->setAction(QByteArrayLiteral("onRefreshClick"));
+    m_btnRefresh->setAction([this](Platform::AppKit::Control* c) { onRefreshClick(c); });
     auto line = [&](QWidget* parent, const QColor& color) {
         auto* w = new QWidget(parent);
         w->setAutoFillBackground(true);
@@ -137,8 +136,7 @@ void AppUninstallViewController::buildViews()
         v->setKeepState(true);
         v->setEnable(true);
         v->setAscending(initialAscending[tag]);
-        v->setTarget(this);
-        v->setAction(QByteArrayLiteral("onSortClick"));
+        v->setAction([this](Platform::AppKit::Control* c) { onSortClick(c); });
         m_ivSort[tag] = v;
     }
     m_tfSearch = new QLineEdit(m_sortPanel);
@@ -540,7 +538,7 @@ void AppUninstallViewController::removedApp(const std::shared_ptr<AppUninstallEn
         }
     }
     if (app && !app->appPath().isEmpty())
-        UpCall::send(m_delegate, "sendServerRemovedApp", QVariant(app->appPath()));
+        TextCall::send(m_delegate, "sendServerRemovedApp", { QVariant(app->appPath()) });
     if (m_updateJunkClean)
         m_updateJunkClean(true);
     callUninstallHandler();
@@ -548,7 +546,7 @@ void AppUninstallViewController::removedApp(const std::shared_ptr<AppUninstallEn
 
 void AppUninstallViewController::showAdvertPanel(const QVariant& advert, QObject* lock)
 {
-    UpCall::send(m_delegate, "showAdvertPanel", advert, lock);
+    TextCall::send(m_delegate, "showAdvertPanel", { advert, QVariant::fromValue<QObject*>(lock) });
 }
 
 // ---- quick-uninstall list ----

@@ -22,7 +22,6 @@
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Cells/AppCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/PageKit/UpCall.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/AppGroups.h"
 #include "RovoRodozoz/Uninstall/AppListCells.h"
@@ -83,8 +82,7 @@ QWidget* AppUninstallViewController::viewForTableColumn(
         const int expanded = outline->isItemExpanded(item) ? 1 : 0;
         expand->setState(expanded);
         expand->resetStatus(expanded);
-        expand->setTarget(this);
-        expand->setAction(QByteArrayLiteral("onExpand"));
+        expand->setAction([this](Platform::AppKit::Control* c) { onExpand(c); });
         return cell;
     }
     const auto app = std::dynamic_pointer_cast<AppEntity>(item);

@@ -310,21 +310,31 @@ void CustomUninstallViewController::buildDragPanel()
     m_dragDescribe->setFontEnterColor(QColor::fromRgbF(55 / 255.0, 166 / 255.0, 239 / 255.0, 0.6));
     m_dragDescribe->setFontDownColor(QColor::fromRgbF(55 / 255.0, 166 / 255.0, 239 / 255.0, 0.9));
     m_dragDescribe->setTitle(tr_("Text_Drag_Select"));
-    m_dragDescribe->setTarget(this);
-    m_dragDescribe->setAction(QByteArrayLiteral("onSelectClick"));
+    m_dragDescribe->setAction([this](Platform::AppKit::Control* c) { onSelectClick(c); });
     for (auto& tile : m_blocks) {
         tile = new BlockClickView(QRectF(), m_dragPanel);
-        tile->setTarget(this);
-        tile->setAction(QByteArrayLiteral("onAdClick"));
+        tile->setAction([this](const QVariant& advert) { onAdClick(advert); });
         // A tile shows once an advert fills it.
         tile->hide();
     }
 }
 
+UninstallStepViews::Handlers CustomUninstallViewController::stepHandlers()
+{
+    return UninstallStepViews::Handlers {
+        .home = [this](QObject* s) { onHomeClick(s); },
+        .stop = [this](QObject* s) { onStopClick(s); },
+        .detail = [this](QObject* s) { onDetailClick(s); },
+        .process = [this](QObject* s) { onProcessClick(s); },
+        .back = [this](QObject* s) { onBackClick(s); },
+        .remove = [this](QObject* s) { onStartRemove(s); },
+    };
+}
+
 void CustomUninstallViewController::buildProcessPanel()
 {
     m_steps.buildProcessPanel(
-        m_contentBox, this, m_descColor, false,
+        m_contentBox, stepHandlers(), m_descColor, false,
         [this](TextView* v, const QString& l, qsizetype i) { return textViewClickedOnLink(v, l, i); }, m_stepImages,
         m_stepPaleImages);
     m_steps.lbMainTitle->setStringValue(tr_("Menu_Custom_Uninstall"));
@@ -332,7 +342,7 @@ void CustomUninstallViewController::buildProcessPanel()
 
 void CustomUninstallViewController::buildDetailPanel()
 {
-    m_steps.buildDetailPanel(m_contentBox, this, false, this, this, this);
+    m_steps.buildDetailPanel(m_contentBox, stepHandlers(), false, this, this, this);
     // A dropped application heads its own tree.
     m_steps.ovAppDetail->registerViewMaker(QStringLiteral("AppGroupViewCell"), [] {
         auto* row = new GroupCellView(QRectF(0, 0, 400, 36));

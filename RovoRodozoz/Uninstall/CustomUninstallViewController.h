@@ -156,6 +156,8 @@ private:
     void buildViews();
     void buildDragPanel();
     void buildProcessPanel();
+    // The step buttons bound to this page's handlers.
+    UninstallStepViews::Handlers stepHandlers();
     void buildDetailPanel();
     void showContent(QWidget* panel);
     // Shows the panel with a slide: mode 1 from the right, any other from the left.

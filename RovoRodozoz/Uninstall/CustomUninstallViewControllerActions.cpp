@@ -8,6 +8,7 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/TextCall.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Pellion/progress/AnimateProgressBar.h"
@@ -26,7 +27,6 @@
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/PageKit/UpCall.h"
 #include "RovoRodozoz/Uninstall/DropCheck.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
@@ -328,7 +328,7 @@ void CustomUninstallViewController::onRemoveFinished()
             continue;
         removedAny = true;
         if (!r->appPath().isEmpty())
-            UpCall::send(m_delegate, "sendServerRemovedApp", QVariant(r->appPath()));
+            TextCall::send(m_delegate, "sendServerRemovedApp", { QVariant(r->appPath()) });
     }
     if (removedAny) {
         if (m_updateJunkClean)

@@ -20,7 +20,6 @@
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/PageKit/UpCall.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
 #include <algorithm>
@@ -43,10 +42,9 @@ static std::shared_ptr<AppUninstallEntity> recordOf(const std::shared_ptr<QObjec
 
 // An application row: its record holds the row's box and expand button.
 static QWidget* appRow(Platform::AppKit::OutlineView* outline, const CustomUninstallViewController::Item& item,
-    const std::shared_ptr<AppUninstallEntity>& record, QObject* target)
+    const std::shared_ptr<AppUninstallEntity>& record, QObject* owner, const LeftoverTree::ExpandHandler& onExpand)
 {
-    auto* row
-        = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("AppGroupViewCell"), target));
+    auto* row = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("AppGroupViewCell"), owner));
     LeftoverTree::releaseRow(row, row->checkboxBtn(), row->expandBtn());
     if (const auto old = recordOf(row->objectValue()); old && old->expandButton() == row->expandBtn())
         old->setExpandButton(nullptr);
@@ -60,8 +58,7 @@ static QWidget* appRow(Platform::AppKit::OutlineView* outline, const CustomUnins
     row->expandBtn()->setHidden(true);
     row->expandBtn()->setItemObj(QVariant::fromValue(item));
     row->expandBtn()->setState(record->expandState() ? 1 : 0);
-    row->expandBtn()->setTarget(target);
-    row->expandBtn()->setAction(QByteArrayLiteral("onExpand"));
+    row->expandBtn()->setAction([onExpand](Platform::AppKit::Control* c) { onExpand(c); });
     row->sizeField()->setStringValue(GeneralUtility::getFileSizeStringFor1000(record->totalSize(), 2));
     row->layoutSubView();
     return row;
@@ -106,7 +103,7 @@ QWidget* CustomUninstallViewController::viewForTableColumn(
     if (!column || column->identifier() != QLatin1String("Name"))
         return nullptr;
     if (const auto record = recordOf(item))
-        return appRow(outline, item, record, this);
+        return appRow(outline, item, record, this, [this](QObject* sender) { onExpand(sender); });
     const auto node = LeftoverTree::nodeOf(item);
     if (!node)
         return nullptr;
@@ -114,7 +111,7 @@ QWidget* CustomUninstallViewController::viewForTableColumn(
     // and a category row keeps the expand look it had.
     if (!node->childs().isEmpty()) {
         auto* row = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("GroupViewCell"), this));
-        LeftoverTree::showGroupRow(row, item, node, this);
+        LeftoverTree::showGroupRow(row, item, node, [this](QObject* sender) { onExpand(sender); });
         return row;
     }
     auto* row = static_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), this));

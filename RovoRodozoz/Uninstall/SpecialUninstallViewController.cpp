@@ -11,6 +11,7 @@
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Marrowfield/BaseInfoEntity.h"
+#include "Marrowfield/TextCall.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Pellion/progress/indeterminate/MaterialProgress.h"
 #include "Platform/AppKit/Animation.h"
@@ -40,7 +41,6 @@
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Lists/SpecialAppsCollectionViewItem.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
-#include "RovoRodozoz/PageKit/UpCall.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
@@ -345,7 +345,7 @@ void SpecialUninstallViewController::collectionViewWithSelectSender(const Record
 
 void SpecialUninstallViewController::showAdvertPanel(const QVariant& advert, QObject* lock)
 {
-    UpCall::send(m_delegate, "showAdvertPanel", advert, lock);
+    TextCall::send(m_delegate, "showAdvertPanel", { advert, QVariant::fromValue<QObject*>(lock) });
 }
 
 void SpecialUninstallViewController::buildViews()
@@ -390,8 +390,7 @@ void SpecialUninstallViewController::buildViews()
         b->setRadius(10);
         b->setIcon(QImage(), tr_(blocks[i].title), QString());
         b->setObj(QVariant::fromValue(qint64(i)));
-        b->setTarget(this);
-        b->setAction(QByteArrayLiteral("onBlockClick"));
+        b->setAction([this](const QVariant& obj) { onBlockClick(obj); });
         m_blocks[i] = b;
     }
 
@@ -401,8 +400,7 @@ void SpecialUninstallViewController::buildViews()
     const QImage home = icon("homeicon", 20);
     m_btnCivBack->setNormalImage(home, home, home, home);
     m_btnCivBack->setEnable(true);
-    m_btnCivBack->setTarget(this);
-    m_btnCivBack->setAction(QByteArrayLiteral("gotoChoicePanel"));
+    m_btnCivBack->setAction([this](Platform::AppKit::Control* c) { gotoChoicePanel(c); });
     m_chooseOptions = new DropListView(QRectF(0, 0, 400, 40), m_mainPanel);
     m_chooseOptions->setNomalBackgroundColor(Qt::transparent, Qt::transparent, Qt::transparent);
     const QColor arrow = ExtendTool::colorWithRGBA(QStringLiteral("#E1E1E1FF"));
@@ -525,10 +523,22 @@ void SpecialUninstallViewController::performLayout()
     layoutSteps();
 }
 
+UninstallStepViews::Handlers SpecialUninstallViewController::stepHandlers()
+{
+    return UninstallStepViews::Handlers {
+        .home = [this](QObject* s) { onHomeClick(s); },
+        .stop = [this](QObject* s) { onStopClick(s); },
+        .detail = [this](QObject* s) { onDetailClick(s); },
+        .process = [this](QObject* s) { onProcessClick(s); },
+        .back = [this](QObject* s) { onBackClick(s); },
+        .remove = [this](QObject* s) { onStartRemove(s); },
+    };
+}
+
 void SpecialUninstallViewController::buildProcessPanel()
 {
     m_steps.buildProcessPanel(
-        m_contentBox, this, m_descColor, true,
+        m_contentBox, stepHandlers(), m_descColor, true,
         [this](TextView* v, const QString& l, qsizetype i) { return textViewClickedOnLink(v, l, i); }, m_stepImages,
         m_stepPaleImages);
     m_steps.ivHome->setToolTip(tr_("Alert_Giveup_Confirm_Title"));
@@ -536,7 +546,7 @@ void SpecialUninstallViewController::buildProcessPanel()
 
 void SpecialUninstallViewController::buildDetailPanel()
 {
-    m_steps.buildDetailPanel(m_contentBox, this, true, this, this, this);
+    m_steps.buildDetailPanel(m_contentBox, stepHandlers(), true, this, this, this);
     m_steps.btnRemove->setTitle(tr_("Button_Id15"));
 }
 

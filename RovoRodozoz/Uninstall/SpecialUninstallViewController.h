@@ -203,6 +203,8 @@ protected:
 private:
     void buildViews();
     void buildProcessPanel();
+    // The step buttons bound to this page's handlers.
+    UninstallStepViews::Handlers stepHandlers();
     void buildDetailPanel();
     void layoutSteps();
     void slideContent(QWidget* panel, unsigned slideMode);

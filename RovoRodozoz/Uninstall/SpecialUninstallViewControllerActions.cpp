@@ -36,7 +36,6 @@
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
-#include "RovoRodozoz/PageKit/UpCall.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"

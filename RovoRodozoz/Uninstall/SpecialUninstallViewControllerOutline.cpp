@@ -65,7 +65,7 @@ QWidget* SpecialUninstallViewController::viewForTableColumn(
 {
     if (!column || column->identifier() != QLatin1String("Name"))
         return nullptr;
-    return LeftoverTree::nodeRow(outline, item, this);
+    return LeftoverTree::nodeRow(outline, item, this, [this](QObject* sender) { onExpand(sender); });
 }
 
 bool SpecialUninstallViewController::answers(OutlineViewSingleClick::Operation operation) const

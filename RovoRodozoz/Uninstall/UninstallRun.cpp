@@ -2,6 +2,7 @@
 
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/TextCall.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/BridgeAdapter.h"
@@ -11,7 +12,6 @@
 #include "RovoRodozoz/Config/AdvertModel.h"
 #include "RovoRodozoz/PageKit/PageText.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
-#include "RovoRodozoz/PageKit/UpCall.h"
 #include "RovoRodozoz/Panels/PageAlert.h"
 
 #include <QFileInfo>
@@ -154,7 +154,8 @@ void UninstallRun::offerAdvert(QObject* owner)
     const AdvertModel adverts = RuntimeStatus::shared().advertConfig();
     if (adverts.uninstalledAd && !adverts.uninstalledAd->adImagePath.isEmpty()
         && QFileInfo::exists(adverts.uninstalledAd->adImagePath))
-        UpCall::send(owner, "showAdvertPanel", QVariant::fromValue(*adverts.uninstalledAd), nullptr);
+        TextCall::send(owner, "showAdvertPanel",
+            { QVariant::fromValue(*adverts.uninstalledAd), QVariant::fromValue<QObject*>(nullptr) });
 }
 
 } // namespace RovoRodozoz
