@@ -1,5 +1,6 @@
 // ToolBoxViewController: views and layout (the header says which file holds what).
 #include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
@@ -311,7 +312,7 @@ void ToolBoxViewController::zeroTotals()
 
 // ---- steps ----
 
-void ToolBoxViewController::setStep(qint64 step)
+void ToolBoxViewController::setStep(PageStep step)
 {
     if (step == m_step)
         return;
@@ -323,12 +324,12 @@ void ToolBoxViewController::setStep(qint64 step)
 // button while scanning), the final total on the result.
 void ToolBoxViewController::layoutTitleView()
 {
-    if (m_step == 2 || m_step == 4) {
+    if (m_step == PageStep::Scanning || m_step == PageStep::Removing) {
         if (sizeTool())
-            layoutTitleViewBySize(m_step == 2 ? m_scannedSize : m_cleanedSize);
+            layoutTitleViewBySize(m_step == PageStep::Scanning ? m_scannedSize : m_cleanedSize);
         else
-            layoutTitleViewBySize(m_step == 2 ? m_scannedCount : m_cleanedCount);
-    } else if (m_step == 5)
+            layoutTitleViewBySize(m_step == PageStep::Scanning ? m_scannedCount : m_cleanedCount);
+    } else if (m_step == PageStep::Done)
         layoutTitleViewBySize(sizeTool() ? m_cleanedSize : m_cleanedCount);
     else {
         m_tvTitle->hide();
@@ -338,9 +339,11 @@ void ToolBoxViewController::layoutTitleView()
 
 void ToolBoxViewController::layoutTitleViewBySize(quint64 value)
 {
-    if (m_step != 2 && m_step != 4 && m_step != 5)
+    if (m_step != PageStep::Scanning && m_step != PageStep::Removing && m_step != PageStep::Done)
         return;
-    const char* key = m_step == 2 ? "Text_Junk_Scanning" : m_step == 4 ? "Text_Junk_Cleaning" : nullptr;
+    const char* key = m_step == PageStep::Scanning ? "Text_Junk_Scanning"
+        : m_step == PageStep::Removing             ? "Text_Junk_Cleaning"
+                                                   : nullptr;
     QString number;
     QString amount;
     if (sizeTool()) {
@@ -360,7 +363,7 @@ void ToolBoxViewController::layoutTitleViewBySize(quint64 value)
     const double tw = std::min(measured.width() + 12, w - 80);
     const double th = measured.height() + 6;
     const double top = 230;
-    if (m_step == 2) {
+    if (m_step == PageStep::Scanning) {
         const double left = (w - (10 + tw + 28)) / 2;
         m_tvTitle->setGeometry(int(left), int(top), int(tw), int(th));
         m_btnStop->setGeometry(int(left + tw + 10), int(top + (th - 28) / 2), 28, 28);
@@ -404,7 +407,7 @@ void ToolBoxViewController::writeResult()
 
 void ToolBoxViewController::setBarProgress(double progress)
 {
-    if (m_step != 2 && m_step != 4)
+    if (m_step != PageStep::Scanning && m_step != PageStep::Removing)
         return;
     if (m_progressBar->progressMode() != 0) {
         m_progressBar->setProgressMode(0);

@@ -1,4 +1,5 @@
 // ToolBoxViewController: button handlers and flow (the header says which file holds what).
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
@@ -52,7 +53,7 @@ void ToolBoxViewController::applyStep()
 {
     const bool size = sizeTool();
     switch (m_step) {
-    case 2:
+    case PageStep::Scanning:
         m_ivOneStep->setImage(m_oneImage);
         m_ivTwoStep->setImage(m_twoPaleImage);
         m_ivThreeStep->setImage(m_threePaleImage);
@@ -64,7 +65,7 @@ void ToolBoxViewController::applyStep()
         m_progressBar->show();
         m_ivHome->hide();
         return;
-    case 3:
+    case PageStep::Scanned:
         m_ivOneStep->setImage(m_oneImage);
         m_ivTwoStep->setImage(m_twoImage);
         m_ivThreeStep->setImage(m_threePaleImage);
@@ -83,7 +84,7 @@ void ToolBoxViewController::applyStep()
         m_progressBar->hide();
         m_ivHome->show();
         return;
-    case 4:
+    case PageStep::Removing:
         m_ivOneStep->setImage(m_oneImage);
         m_ivTwoStep->setImage(m_twoImage);
         m_ivThreeStep->setImage(m_threePaleImage);
@@ -94,7 +95,7 @@ void ToolBoxViewController::applyStep()
         m_progressBar->show();
         m_ivHome->hide();
         return;
-    case 5:
+    case PageStep::Done:
         m_ivOneStep->setImage(m_oneImage);
         m_ivTwoStep->setImage(m_twoImage);
         m_ivThreeStep->setImage(m_threeImage);
@@ -128,7 +129,7 @@ void ToolBoxViewController::applyStep()
 
 void ToolBoxViewController::onDetailClick()
 {
-    if (m_step != 3)
+    if (m_step != PageStep::Scanned)
         return;
     slideContent(m_detailPanel, 1);
     static const char* const titles[] = { "Clean_iTunes", "Clean_Xcode", "Clean_Sketch", "App_Reset" };
@@ -163,7 +164,7 @@ void ToolBoxViewController::startRemoval(int delayMs, bool highPriority)
     m_mediaCounted.clear();
     m_progressBar->setProgressMode(0);
     m_progressBar->setProgress(0);
-    setStep(4);
+    setStep(PageStep::Removing);
     if (!sizeTool()) {
         startRepair(delayMs, highPriority);
         return;
@@ -283,7 +284,7 @@ void ToolBoxViewController::onBlockClick(const QVariant& number)
         m_bindData.clear();
         m_mediaData.clear();
     }
-    setStep(0);
+    setStep(PageStep::None);
     m_dragTitle->setStringValue(tr_(tool.title));
     const QString describe = tool.name ? localizedFormat("Text_App_Clear_Start", { QString::fromLatin1(tool.name) })
                                        : tr_("Text_Drag_Select_Fix");
@@ -304,7 +305,7 @@ void ToolBoxViewController::onStartClick()
     showProcess(m_progressPanel);
     m_bindData.clear();
     m_mediaData.clear();
-    setStep(2);
+    setStep(PageStep::Scanning);
     engine().clearAllData();
     engine().reset();
     if (m_progressBar->progressMode() != 1)
@@ -340,8 +341,8 @@ void ToolBoxViewController::onStartClick()
 void ToolBoxViewController::onProcessClick()
 {
     switch (m_step) {
-    case 2:
-    case 4:
+    case PageStep::Scanning:
+    case PageStep::Removing:
         if (enginePaused()) {
             enginePause(false);
             m_btnProcess->setTitle(tr_("Button_Id9"));
@@ -352,13 +353,13 @@ void ToolBoxViewController::onProcessClick()
             m_btnStop->setEnabled(false);
         }
         return;
-    case 3:
+    case PageStep::Scanned:
         // From the result step: 0.05 s to the hand-over, then 1 s, at default priority.
         startRemoval(1050, false);
         return;
-    case 5:
+    case PageStep::Done:
         showContent(m_dragPanel);
-        setStep(1);
+        setStep(PageStep::Ready);
         return;
     default:
         if (!sizeTool()) {
@@ -373,7 +374,7 @@ void ToolBoxViewController::onProcessClick()
 
 void ToolBoxViewController::onStopClick()
 {
-    if (m_step != 2)
+    if (m_step != PageStep::Scanning)
         return;
     enginePause(true);
     const int32_t answer = m_alerts.showAlert(
@@ -386,14 +387,14 @@ void ToolBoxViewController::onStopClick()
         m_bindData.clear();
         m_mediaData.clear();
         engineClearAll();
-        setStep(1);
+        setStep(PageStep::Ready);
     }
     enginePause(false);
 }
 
 void ToolBoxViewController::onHomeClick()
 {
-    if (m_step == 0 || m_step == 1) {
+    if (m_step == PageStep::None || m_step == PageStep::Ready) {
         showContent(m_mainPanel);
         return;
     }
@@ -406,7 +407,7 @@ void ToolBoxViewController::onHomeClick()
     m_bindData.clear();
     m_mediaData.clear();
     engineClearAll();
-    setStep(1);
+    setStep(PageStep::Ready);
     showContent(m_mainPanel);
 }
 
@@ -438,7 +439,7 @@ void ToolBoxViewController::onScanFound(
 
 void ToolBoxViewController::onScanCompleted()
 {
-    if (engine().isStop() || m_step != 2)
+    if (engine().isStop() || m_step != PageStep::Scanning)
         return;
     if (!sizeTool()) {
         if (!repairCheckCompleted())
@@ -454,8 +455,8 @@ void ToolBoxViewController::onScanCompleted()
     }
     const quint64 ticket = m_ticket;
     QTimer::singleShot(Platform::Dispatch::scaled(1000), this, [this, ticket] {
-        if (ticket == m_ticket && m_step == 2)
-            setStep(3);
+        if (ticket == m_ticket && m_step == PageStep::Scanning)
+            setStep(PageStep::Scanned);
     });
 }
 
@@ -497,7 +498,7 @@ void ToolBoxViewController::onMediaCleared(const std::shared_ptr<ItemBase>& item
 
 void ToolBoxViewController::onClearCompleted()
 {
-    if (m_step != 4)
+    if (m_step != PageStep::Removing)
         return;
     if (m_progressBar->progressMode() != 2) {
         m_progressBar->setProgressMode(2);
@@ -505,8 +506,8 @@ void ToolBoxViewController::onClearCompleted()
     }
     const quint64 ticket = m_ticket;
     QTimer::singleShot(Platform::Dispatch::scaled(1000), this, [this, ticket] {
-        if (ticket == m_ticket && m_step == 4)
-            setStep(5);
+        if (ticket == m_ticket && m_step == PageStep::Removing)
+            setStep(PageStep::Done);
     });
 }
 

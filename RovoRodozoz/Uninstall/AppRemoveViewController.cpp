@@ -1,5 +1,6 @@
 // AppRemoveViewController: views and layout (the header says which file holds what).
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSImageExtendTool.h"
@@ -101,7 +102,10 @@ AppRemoveViewController::~AppRemoveViewController()
     }
 }
 
-qint64 AppRemoveViewController::getStepStatus() const { return m_currApp ? m_currApp->processState() : 1; }
+PageStep AppRemoveViewController::getStepStatus() const
+{
+    return m_currApp ? PageStep(m_currApp->processState()) : PageStep::Ready;
+}
 
 void AppRemoveViewController::setCurrApp(const Record& app)
 {
@@ -122,15 +126,15 @@ void AppRemoveViewController::resetData()
 
 void AppRemoveViewController::checkStatus()
 {
-    if (m_currApp && m_currApp->processState() == 5 && m_currApp->totalCount() == 0)
+    if (m_currApp && PageStep(m_currApp->processState()) == PageStep::Done && m_currApp->totalCount() == 0)
         TextCall::send(m_delegate, "removedApp", { QVariant::fromValue(m_currApp) });
 }
 
-void AppRemoveViewController::setProcessStep(qint64 step)
+void AppRemoveViewController::setProcessStep(PageStep step)
 {
-    if (!m_currApp || m_currApp->processState() == step)
+    if (!m_currApp || PageStep(m_currApp->processState()) == step)
         return;
-    m_currApp->setProcessState(step);
+    m_currApp->setProcessState(qint64(step));
     Platform::Dispatch::main([self = QPointer(this)] {
         if (self)
             self->showStepLook();
@@ -142,7 +146,7 @@ void AppRemoveViewController::setProcessStep(qint64 step)
 void AppRemoveViewController::bindAppData()
 {
     showAppData();
-    emit stepShown(m_currApp ? m_currApp->processState() : 0);
+    emit stepShown(m_currApp ? PageStep(m_currApp->processState()) : PageStep::None);
 }
 
 void AppRemoveViewController::showAppData()
@@ -182,7 +186,7 @@ void AppRemoveViewController::showAppData()
     m_tags[4]->setTitle(app->category());
     performLayout();
 
-    const qint64 step = app->processState();
+    const PageStep step = PageStep(app->processState());
     auto header = [&] {
         showContent(m_processPanel);
         m_ivIcon->setImage(app->appIconImage());
@@ -190,14 +194,14 @@ void AppRemoveViewController::showAppData()
         m_lbVersion->setStringValue(app->appVersion());
         layoutVersion();
     };
-    if (step != 3) {
+    if (step != PageStep::Scanned) {
         header();
-        if (step == 2 || step == 4) {
+        if (step == PageStep::Scanning || step == PageStep::Removing) {
             showProcessBox(m_progressPanel);
             m_btnProcess->setTitle(tr_(m_uninstallOP && m_uninstallOP->isPause() ? "Button_Id5" : "Button_Id9"));
-            layoutTitleViewBySize(step == 2 ? m_scannedSize : m_cleanedSize);
+            layoutTitleViewBySize(step == PageStep::Scanning ? m_scannedSize : m_cleanedSize);
             layoutDetailView();
-        } else if (step == 5) {
+        } else if (step == PageStep::Done) {
             showProcessBox(m_resultPanel);
             m_scannedSize = app->totalSize();
             m_scannedCount = app->totalCount();
@@ -238,7 +242,7 @@ void AppRemoveViewController::refreshDetailPanel()
 void AppRemoveViewController::showStepLook()
 {
     showStepViews();
-    emit stepShown(m_currApp ? m_currApp->processState() : 0);
+    emit stepShown(m_currApp ? PageStep(m_currApp->processState()) : PageStep::None);
 }
 
 void AppRemoveViewController::showStepViews()
@@ -246,16 +250,16 @@ void AppRemoveViewController::showStepViews()
     if (!m_currApp)
         return;
     const Record app = m_currApp;
-    switch (app->processState()) {
-    case 2:
-    case 4:
+    switch (PageStep(app->processState())) {
+    case PageStep::Scanning:
+    case PageStep::Removing:
         showContent(m_processPanel);
         showProcessBox(m_progressPanel);
         layoutTitleView();
         layoutDetailView();
         m_btnProcess->setTitle(tr_("Button_Id9"));
         break;
-    case 3:
+    case PageStep::Scanned:
         m_scannedSize = app->totalSize();
         m_scannedCount = app->totalCount();
         m_selectedSize = app->selectedSize();
@@ -275,7 +279,7 @@ void AppRemoveViewController::showStepViews()
         }
         showFigures();
         break;
-    case 5:
+    case PageStep::Done:
         showContent(m_processPanel);
         showProcessBox(m_resultPanel);
         m_progressBar->setProgress(0);
@@ -549,20 +553,21 @@ void AppRemoveViewController::layoutTitleView() { layoutTitleViewBySize(0); }
 // button beside it while a stop is offered.
 void AppRemoveViewController::layoutTitleViewBySize(quint64 size)
 {
-    const qint64 step = getStepStatus();
-    if (!m_currApp || (step != 2 && step != 4)) {
+    const PageStep step = getStepStatus();
+    if (!m_currApp || (step != PageStep::Scanning && step != PageStep::Removing)) {
         m_tvTitle->setTextStorage(AttributedString());
         m_btnStop->hide();
         return;
     }
     const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(size, 2);
     const QString number = parts.value(0), unit = parts.value(1);
-    const QString line = localized(QLatin1String(step == 2 ? "Text_Junk_Scanning" : "Text_Junk_Cleaning"))
-                             .replace(QStringLiteral("%@"), number + QLatin1Char(' ') + unit);
+    const QString line
+        = localized(QLatin1String(step == PageStep::Scanning ? "Text_Junk_Scanning" : "Text_Junk_Cleaning"))
+              .replace(QStringLiteral("%@"), number + QLatin1Char(' ') + unit);
     QSizeF s;
     PageText::setTextView(m_tvTitle, line, m_titleColor, number, m_markColor, QString(), QColor(), 26, 2, &s);
     const double W = m_titleView->width();
-    const bool withStop = step == 2 || m_allowRemoveCancel;
+    const bool withStop = step == PageStep::Scanning || m_allowRemoveCancel;
     if (withStop) {
         // Measured and drawn text differ by a few points: leave room.
         const double tw = s.width() + 12;
@@ -578,8 +583,8 @@ void AppRemoveViewController::layoutTitleViewBySize(quint64 size)
 
 void AppRemoveViewController::layoutDetailView()
 {
-    const qint64 step = getStepStatus();
-    const bool working = m_currApp && (step == 2 || step == 4);
+    const PageStep step = getStepStatus();
+    const bool working = m_currApp && (step == PageStep::Scanning || step == PageStep::Removing);
     m_progressBar->setVisible(working);
     if (!working)
         return;

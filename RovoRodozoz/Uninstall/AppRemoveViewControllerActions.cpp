@@ -1,4 +1,5 @@
 // AppRemoveViewController: button handlers and flow (the header says which file holds what).
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 
 #include "Corvath/category/NSNumberExtendTool.h"
@@ -88,21 +89,21 @@ void AppRemoveViewController::onProcessClick(QObject*)
         return;
     m_currApp->setScanDelegate(m_scanBridge.get());
     m_currApp->setRemoveDelegate(m_removeBridge.get());
-    switch (m_currApp->processState()) {
-    case 2:
-    case 4:
+    switch (PageStep(m_currApp->processState())) {
+    case PageStep::Scanning:
+    case PageStep::Removing:
         m_run->togglePause(m_btnProcess, m_btnStop);
         return;
-    case 3:
+    case PageStep::Scanned:
         if (m_selectedCount == 0) {
             m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
             return;
         }
         startRemoval(false);
         return;
-    case 5:
+    case PageStep::Done:
         if (m_currApp->totalCount() != 0)
-            setProcessStep(3);
+            setProcessStep(PageStep::Scanned);
         else
             TextCall::send(m_delegate, "removedApp", { QVariant::fromValue(m_currApp) });
         return;
@@ -118,7 +119,7 @@ void AppRemoveViewController::startScan()
 {
     m_progressBar->setProgressMode(0);
     m_progressBar->setProgress(0);
-    setProcessStep(2);
+    setProcessStep(PageStep::Scanning);
     m_run->prepare();
     m_run->scanRecordLater(1050, currentRecord());
 }
@@ -141,7 +142,7 @@ void AppRemoveViewController::startRemoval(bool fromRemoveButton)
     m_run->prepare();
     m_progressBar->setProgressMode(0);
     m_progressBar->setProgress(0);
-    setProcessStep(4);
+    setProcessStep(PageStep::Removing);
     m_run->removeRecordLater(fromRemoveButton ? 1050 : 1000, currentRecord(), fromRemoveButton);
 }
 
@@ -160,19 +161,19 @@ void AppRemoveViewController::onStopClick(QObject*)
 {
     if (!m_currApp)
         return;
-    const qint64 step = m_currApp->processState();
-    if (step != 2 && step != 4)
+    const PageStep step = PageStep(m_currApp->processState());
+    if (step != PageStep::Scanning && step != PageStep::Removing)
         return;
-    const bool scanning = step == 2;
+    const bool scanning = step == PageStep::Scanning;
     // The step changes only once the worker has returned, so nothing of the
     // stopped run reaches the record's lists afterwards.
     if (!m_run->confirmStop(m_alerts, this, scanning))
         return;
     if (scanning) {
         m_currApp->emptyData();
-        setProcessStep(1);
+        setProcessStep(PageStep::Ready);
     } else {
-        setProcessStep(3);
+        setProcessStep(PageStep::Scanned);
     }
 }
 
@@ -181,7 +182,7 @@ void AppRemoveViewController::onDetailClick(QObject*)
     if (!m_currApp)
         return;
     m_btnRemove->setTitle(tr_("Button_Id15"));
-    if (m_currApp->processState() == 3) {
+    if (PageStep(m_currApp->processState()) == PageStep::Scanned) {
         showContent(m_detailPanel);
         refreshDetailPanel();
     }
@@ -235,7 +236,7 @@ void AppRemoveViewController::onItemFound(const Record& record, const std::share
 
 void AppRemoveViewController::onScanCompleted(const Record& record)
 {
-    if (!m_currApp || m_currApp != record || m_currApp->processState() != 2)
+    if (!m_currApp || m_currApp != record || PageStep(m_currApp->processState()) != PageStep::Scanning)
         return;
     record->buildItemNodesWithCheckState(1);
     RefreshList changed;
@@ -248,7 +249,7 @@ void AppRemoveViewController::onScanCompleted(const Record& record)
     m_progressBar->setProgress(1);
     Platform::Dispatch::after(1000, [self = QPointer(this), record] {
         if (self && self->m_currApp == record)
-            self->setProcessStep(3);
+            self->setProcessStep(PageStep::Scanned);
     });
 }
 
@@ -278,7 +279,7 @@ void AppRemoveViewController::onItemRemoved(
 
 void AppRemoveViewController::onRemoveCompleted(const Record& record)
 {
-    if (!m_currApp || m_currApp != record || m_currApp->processState() != 4)
+    if (!m_currApp || m_currApp != record || PageStep(m_currApp->processState()) != PageStep::Removing)
         return;
     record->addUpSelectedCountAndSize();
     if (m_progressBar->progressMode() != 2)
@@ -287,7 +288,7 @@ void AppRemoveViewController::onRemoveCompleted(const Record& record)
     Platform::Dispatch::after(1000, [self = QPointer(this), record] {
         if (!self || self->m_currApp != record)
             return;
-        self->setProcessStep(5);
+        self->setProcessStep(PageStep::Done);
         UninstallRun::offerAdvert(self->m_delegate);
     });
 }

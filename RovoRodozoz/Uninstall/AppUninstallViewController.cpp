@@ -1,5 +1,6 @@
 // AppUninstallViewController: views and layout (the header says which file holds what).
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSImageExtendTool.h"
@@ -421,11 +422,11 @@ bool AppUninstallViewController::mayLeaveRemovePage()
 {
     if (!m_removeVC)
         return true;
-    const qint64 step = m_removeVC->getStepStatus();
-    if (step != 2 && step != 4)
+    const PageStep step = m_removeVC->getStepStatus();
+    if (step != PageStep::Scanning && step != PageStep::Removing)
         return true;
     m_removeVC->pauseWork();
-    const bool scanning = step == 2;
+    const bool scanning = step == PageStep::Scanning;
     const int32_t answer = m_alerts.showAlert(this, tr_(scanning ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
         tr_(scanning ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
     if (answer == 0) {

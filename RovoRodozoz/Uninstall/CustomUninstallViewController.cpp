@@ -1,5 +1,6 @@
 // CustomUninstallViewController: views and layout (the header says which file holds what).
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSFontExtendTool.h"
@@ -120,7 +121,7 @@ CustomUninstallViewController::CustomUninstallViewController(
     m_bridge->setPauseAfter(AppsDelegate::Op::AppsRemoveStart, 1000);
     m_bridge->setPauseAfter(AppsDelegate::Op::AppsRemove, 50000);
     connect(m_bridge.get(), &AppsDelegateBridge::refused, this, &CustomUninstallViewController::onRefused);
-    connect(m_bridge.get(), &AppsDelegateBridge::scanHadNoApps, this, [this] { setStep(1); });
+    connect(m_bridge.get(), &AppsDelegateBridge::scanHadNoApps, this, [this] { setStep(PageStep::Ready); });
     connect(m_bridge.get(), &AppsDelegateBridge::scanStarted, this, &CustomUninstallViewController::onScanStarted);
     connect(m_bridge.get(), &AppsDelegateBridge::scanItemFound, this, &CustomUninstallViewController::onItemFound);
     connect(m_bridge.get(), &AppsDelegateBridge::scanProgressed, this,
@@ -148,7 +149,7 @@ CustomUninstallViewController::~CustomUninstallViewController()
     m_uninstallOP->setDelegate(static_cast<AppsDelegate*>(nullptr));
 }
 
-void CustomUninstallViewController::setStep(qint64 step)
+void CustomUninstallViewController::setStep(PageStep step)
 {
     if (step == m_step)
         return;
@@ -219,7 +220,7 @@ void CustomUninstallViewController::dragSelectFile(const QStringList& paths)
     m_run->stopWorkers();
     clearRun();
     m_validApps.clear();
-    setStep(1);
+    setStep(PageStep::Ready);
     m_validApps = m_uninstallOP->preCheckValid(paths);
     if (m_validApps.isEmpty())
         return;
@@ -418,17 +419,19 @@ void CustomUninstallViewController::showDroppedApp(const std::shared_ptr<AppEnti
 // The look of the step just stored.
 void CustomUninstallViewController::showStepLook()
 {
-    const qint64 step = m_step;
+    const PageStep step = m_step;
     m_steps.stepMarks[0]->setImage(m_stepImages[0]);
-    m_steps.stepMarks[1]->setImage(step == 3 || step == 4 || step == 5 ? m_stepImages[1] : m_stepPaleImages[1]);
-    m_steps.stepMarks[2]->setImage(step == 5 ? m_stepImages[2] : m_stepPaleImages[2]);
+    m_steps.stepMarks[1]->setImage(step == PageStep::Scanned || step == PageStep::Removing || step == PageStep::Done
+            ? m_stepImages[1]
+            : m_stepPaleImages[1]);
+    m_steps.stepMarks[2]->setImage(step == PageStep::Done ? m_stepImages[2] : m_stepPaleImages[2]);
     switch (step) {
-    case 2:
+    case PageStep::Scanning:
         showProcessBox(m_steps.progressPanel);
         m_steps.btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
         m_steps.btnStop->setEnabled(!m_paused);
         break;
-    case 3:
+    case PageStep::Scanned:
         if (m_steps.progressBar->progressMode() == 2)
             m_steps.progressBar->stopAnimation();
         if (m_contentShown != m_steps.detailPanel) {
@@ -438,12 +441,12 @@ void CustomUninstallViewController::showStepLook()
             m_steps.btnProcess->setTitle(tr_("Button_Id12"));
         }
         break;
-    case 4:
+    case PageStep::Removing:
         showContent(m_steps.processPanel);
         showProcessBox(m_steps.progressPanel);
         m_steps.btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
         break;
-    case 5:
+    case PageStep::Done:
         m_steps.appIcon->setImage(m_checkImage);
         m_steps.progressBar->setProgress(0);
         if (m_steps.progressBar->progressMode() == 2)
@@ -458,20 +461,20 @@ void CustomUninstallViewController::showStepLook()
         break;
     }
     // The name and version give way to the title line while it has something to say.
-    const bool titled = step == 2 || step == 4 || step == 5;
+    const bool titled = step == PageStep::Scanning || step == PageStep::Removing || step == PageStep::Done;
     m_steps.tvAppTitle->setVisible(!titled);
     m_steps.versionPanel->setVisible(!titled);
     m_steps.titleView->setVisible(titled);
     layoutTitleView();
     layoutDetailView();
-    m_steps.ivHome->setVisible(step == 1 || step == 3);
+    m_steps.ivHome->setVisible(step == PageStep::Ready || step == PageStep::Scanned);
 }
 
 void CustomUninstallViewController::layoutVersion() { m_steps.layoutVersion(); }
 
 void CustomUninstallViewController::layoutTitleView()
 {
-    if (m_step == 5)
+    if (m_step == PageStep::Done)
         m_steps.showTitleLine(5, m_cleanedSize, false, m_titleColor, m_markColor);
     else
         layoutTitleViewBySize(0);
@@ -481,14 +484,17 @@ void CustomUninstallViewController::layoutTitleView()
 // while scanning (a removal cannot be stopped from this page); the end keeps its line.
 void CustomUninstallViewController::layoutTitleViewBySize(quint64 size)
 {
-    if (m_step == 5) {
+    if (m_step == PageStep::Done) {
         m_steps.btnStop->hide();
         return;
     }
     m_steps.showTitleLine(m_step, size, false, m_titleColor, m_markColor);
 }
 
-void CustomUninstallViewController::layoutDetailView() { m_steps.layoutProgress(m_step == 2 || m_step == 4); }
+void CustomUninstallViewController::layoutDetailView()
+{
+    m_steps.layoutProgress(m_step == PageStep::Scanning || m_step == PageStep::Removing);
+}
 
 void CustomUninstallViewController::showSelectedLine()
 {

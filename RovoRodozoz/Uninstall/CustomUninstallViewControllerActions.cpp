@@ -1,4 +1,5 @@
 // CustomUninstallViewController: button handlers and flow (the header says which file holds what).
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 
 #include "Corvath/category/NSNumberExtendTool.h"
@@ -80,8 +81,8 @@ void CustomUninstallViewController::onRefused(const QString&, const QString& app
 void CustomUninstallViewController::onProcessClick(QObject*)
 {
     switch (m_step) {
-    case 2:
-    case 4:
+    case PageStep::Scanning:
+    case PageStep::Removing:
         // The page's own word, not the driver's: a worker that has not begun
         // yet clears the driver's pause when it does (see HeldPauseBridge).
         setPaused(!m_paused);
@@ -92,11 +93,11 @@ void CustomUninstallViewController::onProcessClick(QObject*)
         m_steps.btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
         m_steps.btnStop->setEnabled(!m_paused);
         return;
-    case 3:
+    case PageStep::Scanned:
         startRemoval(false);
         return;
-    case 5:
-        setStep(1);
+    case PageStep::Done:
+        setStep(PageStep::Ready);
         showContent(m_dragPanel);
         return;
     default:
@@ -111,7 +112,7 @@ void CustomUninstallViewController::startScan()
     m_steps.ovAppDetail->reloadData();
     m_run->renewTicket();
     m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = 0;
-    setStep(2);
+    setStep(PageStep::Scanning);
     m_run->prepare();
     setPaused(false);
     m_run->runScan([op = m_uninstallOP, apps = m_validApps] { op->queryApplications(apps); });
@@ -120,7 +121,7 @@ void CustomUninstallViewController::startScan()
 void CustomUninstallViewController::onHomeClick(QObject*)
 {
     // Hidden while a worker runs (steps 2 and 4) and after the result.
-    if (m_step != 1 && m_step != 3)
+    if (m_step != PageStep::Ready && m_step != PageStep::Scanned)
         return;
     if (m_alerts.showAlert(
             this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"))
@@ -131,18 +132,18 @@ void CustomUninstallViewController::onHomeClick(QObject*)
     m_bindData.clear();
     m_steps.ovAppDetail->reloadData();
     m_uninstallOP->clearAllData();
-    setStep(1);
+    setStep(PageStep::Ready);
     showContent(m_dragPanel);
 }
 
 void CustomUninstallViewController::onStopClick(QObject*)
 {
-    if (m_step != 2)
+    if (m_step != PageStep::Scanning)
         return;
     m_uninstallOP->pause();
     const int32_t answer = m_alerts.showAlert(
         this, tr_("Alert_Stop_Scan_Title"), tr_("Alert_Stop_Scan"), tr_("Button_Id1"), tr_("Button_Id2"));
-    if (answer == 0 || m_step != 2) {
+    if (answer == 0 || m_step != PageStep::Scanning) {
         // Cancelled: the scan runs on, whatever Process had said before.
         setPaused(false);
         m_uninstallOP->resume();
@@ -158,7 +159,7 @@ void CustomUninstallViewController::onStopClick(QObject*)
     m_steps.ovAppDetail->reloadData();
     m_uninstallOP->clearAllData();
     setPaused(false);
-    setStep(1);
+    setStep(PageStep::Ready);
     m_uninstallOP->resume();
 }
 
@@ -214,7 +215,7 @@ void CustomUninstallViewController::onScanProgress(double progress)
 
 void CustomUninstallViewController::onRecordListed(const Record& record)
 {
-    if (!record || m_step != 2)
+    if (!record || m_step != PageStep::Scanning)
         return;
     // Everything found starts ticked.
     if (!record->buildItemNodesWithCheckState(1).isEmpty()) {
@@ -229,22 +230,22 @@ void CustomUninstallViewController::onRecordListed(const Record& record)
 void CustomUninstallViewController::onScanFinished()
 {
     // A stopped scan ends quietly.
-    if (m_step != 2)
+    if (m_step != PageStep::Scanning)
         return;
     for (const Record& r : m_uninstallOP->uninstallApplist())
         if (!m_bindData.contains(r))
             m_bindData.append(r);
     spinBar(m_steps.progressBar);
     Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this)] {
-        if (self && self->m_step == 2)
-            self->setStep(3);
+        if (self && self->m_step == PageStep::Scanning)
+            self->setStep(PageStep::Scanned);
     }));
 }
 
 void CustomUninstallViewController::onDetailClick(QObject*)
 {
     m_steps.btnRemove->setTitle(tr_("Button_Id15"));
-    if (m_step != 3)
+    if (m_step != PageStep::Scanned)
         return;
     slideContent(m_steps.detailPanel, 1);
     showDescribe();
@@ -274,10 +275,10 @@ void CustomUninstallViewController::startRemoval(bool fromRemoveButton)
     setPaused(false);
     m_steps.progressBar->setProgressMode(0);
     m_steps.progressBar->setProgress(0);
-    setStep(4);
+    setStep(PageStep::Removing);
     m_run->renewTicket();
     auto start = m_run->whenCurrent([self = QPointer(this), fromRemoveButton] {
-        if (!self || self->m_step != 4)
+        if (!self || self->m_step != PageStep::Removing)
             return;
         self->m_run->runRemoval(
             [op = self->m_uninstallOP] { op->removeDetailUninstallApplications(); }, fromRemoveButton);
@@ -287,7 +288,7 @@ void CustomUninstallViewController::startRemoval(bool fromRemoveButton)
 
 void CustomUninstallViewController::onStartRemove(QObject*)
 {
-    if (m_step != 3)
+    if (m_step != PageStep::Scanned)
         return;
     startRemoval(true);
 }
@@ -318,7 +319,7 @@ void CustomUninstallViewController::onRemoveProgress(double progress)
 
 void CustomUninstallViewController::onRemoveFinished()
 {
-    if (m_step != 4)
+    if (m_step != PageStep::Removing)
         return;
     spinBar(m_steps.progressBar);
     bool removedAny = false;
@@ -337,9 +338,9 @@ void CustomUninstallViewController::onRemoveFinished()
             m_updateAppUninstall();
     }
     Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this)] {
-        if (!self || self->m_step != 4)
+        if (!self || self->m_step != PageStep::Removing)
             return;
-        self->setStep(5);
+        self->setStep(PageStep::Done);
         UninstallRun::offerAdvert(self->m_delegate);
     }));
 }

@@ -1,5 +1,6 @@
 // SpecialUninstallViewController: views and layout (the header says which file holds what).
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSImageExtendTool.h"
@@ -589,16 +590,16 @@ void SpecialUninstallViewController::showStepLook()
     if (!m_selAppEntity)
         return;
     const Record app = m_selAppEntity;
-    const qint64 step = app->processState();
+    const PageStep step = PageStep(app->processState());
     const bool paused = m_uninstallOP->isPause();
     switch (step) {
-    case 2:
+    case PageStep::Scanning:
         setStepMarks(1);
         showProcessBox(m_steps.progressPanel);
         m_steps.btnProcess->setTitle(tr_(paused ? "Button_Id5" : "Button_Id9"));
         m_steps.btnStop->setEnabled(!paused);
         break;
-    case 3:
+    case PageStep::Scanned:
         setStepMarks(2);
         if (m_steps.progressBar->progressMode() == 2)
             m_steps.progressBar->stopAnimation();
@@ -610,14 +611,14 @@ void SpecialUninstallViewController::showStepLook()
         m_steps.appIcon->setImage(app->appIconImage());
         showSelectedLine();
         break;
-    case 4:
+    case PageStep::Removing:
         setStepMarks(2);
         showContent(m_steps.processPanel);
         showProcessBox(m_steps.progressPanel);
         m_steps.btnProcess->setTitle(tr_(paused ? "Button_Id5" : "Button_Id9"));
         m_steps.btnStop->setEnabled(!paused);
         break;
-    case 5:
+    case PageStep::Done:
         setStepMarks(3);
         m_steps.appIcon->setImage(m_checkImage);
         if (m_steps.progressBar->progressMode() == 2)
@@ -639,24 +640,24 @@ void SpecialUninstallViewController::showStepLook()
         break;
     }
     // The name and version give way to the title line while it has something to say.
-    const bool titled = step == 2 || step == 4 || step == 5;
+    const bool titled = step == PageStep::Scanning || step == PageStep::Removing || step == PageStep::Done;
     m_steps.tvAppTitle->setVisible(!titled);
     m_steps.versionPanel->setVisible(!titled);
     m_steps.titleView->setVisible(titled);
     layoutTitleView();
     layoutDetailView();
-    m_steps.ivHome->setVisible(step != 2 && step != 4 && step != 5);
+    m_steps.ivHome->setVisible(step != PageStep::Scanning && step != PageStep::Removing && step != PageStep::Done);
 }
 
 void SpecialUninstallViewController::layoutVersion() { m_steps.layoutVersion(); }
 
 void SpecialUninstallViewController::layoutTitleView()
 {
-    const qint64 step = m_selAppEntity ? m_selAppEntity->processState() : 0;
-    if (step == 5)
+    const PageStep step = m_selAppEntity ? PageStep(m_selAppEntity->processState()) : PageStep::None;
+    if (step == PageStep::Done)
         m_steps.showTitleLine(5, m_cleanedSize, true, m_titleColor, m_markColor);
     else
-        layoutTitleViewBySize(step == 4 ? m_cleanedSize : m_scannedSize);
+        layoutTitleViewBySize(step == PageStep::Removing ? m_cleanedSize : m_scannedSize);
 }
 
 // The title line of the scan and the removal: "found/removed <size>", with the Stop button
@@ -664,8 +665,8 @@ void SpecialUninstallViewController::layoutTitleView()
 void SpecialUninstallViewController::layoutTitleViewBySize(quint64 size)
 {
     QMutexLocker lock(&m_recursiveLock);
-    const qint64 step = m_selAppEntity ? m_selAppEntity->processState() : 0;
-    if (step == 5) {
+    const PageStep step = m_selAppEntity ? PageStep(m_selAppEntity->processState()) : PageStep::None;
+    if (step == PageStep::Done) {
         m_steps.btnStop->hide();
         return;
     }
@@ -674,8 +675,8 @@ void SpecialUninstallViewController::layoutTitleViewBySize(quint64 size)
 
 void SpecialUninstallViewController::layoutDetailView()
 {
-    const qint64 step = m_selAppEntity ? m_selAppEntity->processState() : 0;
-    m_steps.layoutProgress(step == 2 || step == 4);
+    const PageStep step = m_selAppEntity ? PageStep(m_selAppEntity->processState()) : PageStep::None;
+    m_steps.layoutProgress(step == PageStep::Scanning || step == PageStep::Removing);
 }
 
 void SpecialUninstallViewController::showSelectedLine()

@@ -1,4 +1,5 @@
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
@@ -133,7 +134,7 @@ void UninstallRun::scanRecordLater(int ms, std::function<Record()> current)
 {
     Platform::Dispatch::after(ms, whenCurrent([this, current = std::move(current)] {
         const Record app = current();
-        if (!app || app->processState() != 2)
+        if (!app || PageStep(app->processState()) != PageStep::Scanning)
             return;
         runScan([app] { app->startQueryOtherDetails(); });
     }));
@@ -143,7 +144,7 @@ void UninstallRun::removeRecordLater(int ms, std::function<Record()> current, bo
 {
     Platform::Dispatch::after(ms, whenCurrent([this, current = std::move(current), fromRemoveButton] {
         const Record app = current();
-        if (!app || app->processState() != 4)
+        if (!app || PageStep(app->processState()) != PageStep::Removing)
             return;
         runRemoval([app] { app->startRemoveDetails(); }, fromRemoveButton);
     }));

@@ -1,4 +1,5 @@
 #include "RovoRodozoz/Uninstall/UninstallStepViews.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSImageExtendTool.h"
@@ -259,21 +260,23 @@ void UninstallStepViews::layoutProgress(bool working)
 }
 
 void UninstallStepViews::showTitleLine(
-    qint64 step, quint64 size, bool removalStops, const QColor& color, const QColor& markColor)
+    PageStep step, quint64 size, bool removalStops, const QColor& color, const QColor& markColor)
 {
-    if (step != 2 && step != 4 && step != 5) {
+    if (step != PageStep::Scanning && step != PageStep::Removing && step != PageStep::Done) {
         tvTitle->setTextStorage(AttributedString());
         btnStop->hide();
         return;
     }
     const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(size, 2);
     const QString number = parts.value(0);
-    const char* key = step == 2 ? "Text_Junk_Scanning" : step == 4 ? "Text_Junk_Cleaning" : "Text_Junk_Cleaned1";
+    const char* key = step == PageStep::Scanning ? "Text_Junk_Scanning"
+        : step == PageStep::Removing             ? "Text_Junk_Cleaning"
+                                                 : "Text_Junk_Cleaned1";
     const QString line = tr_(key).replace(QStringLiteral("%@"), number + QLatin1Char(' ') + parts.value(1));
     QSizeF s;
     PageText::setTextView(tvTitle, line, color, number, markColor, QString(), QColor(), 36, 2, &s);
     const double W = titleView->width();
-    if (step == 2 || (step == 4 && removalStops)) {
+    if (step == PageStep::Scanning || (step == PageStep::Removing && removalStops)) {
         // Measured and drawn text differ by a few points: leave room.
         const double tw = s.width() + 12;
         const double margin = (W - (10 + tw + 28)) * 0.5;

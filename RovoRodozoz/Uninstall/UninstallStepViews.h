@@ -1,4 +1,5 @@
 #pragma once
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -98,7 +99,7 @@ struct UninstallStepViews {
     // The title line of a step: "found <size>" while scanning (2) with Stop beside it,
     // "removed <size>" while removing (4; Stop beside it when a removal can be stopped), the
     // cleaned line at the end (5, with size the cleaned bytes); empty in other steps.
-    void showTitleLine(qint64 step, quint64 size, bool removalStops, const QColor& color, const QColor& markColor);
+    void showTitleLine(PageStep step, quint64 size, bool removalStops, const QColor& color, const QColor& markColor);
     void showSelectedLine(quint64 selectedSize, const QColor& color, const QColor& markColor);
     void showDescribe(quint64 selectedSize, const QColor& color, const QColor& markColor);
     void showResult(quint64 cleanedSize, const QColor& color, const QColor& markColor);
