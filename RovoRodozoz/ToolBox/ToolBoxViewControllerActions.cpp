@@ -40,15 +40,6 @@ using Platform::localized;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
-static TextView* textView(QWidget* parent)
-{
-    auto* tv = new TextView(QRectF(), parent);
-    tv->setEditable(false);
-    tv->setSelectable(false);
-    tv->setDrawsBackground(false);
-    return tv;
-}
-
 void ToolBoxViewController::applyStep()
 {
     const bool size = sizeTool();

@@ -475,7 +475,7 @@ void CustomUninstallViewController::layoutVersion() { m_steps.layoutVersion(); }
 void CustomUninstallViewController::layoutTitleView()
 {
     if (m_step == PageStep::Done)
-        m_steps.showTitleLine(5, m_cleanedSize, false, m_titleColor, m_markColor);
+        m_steps.showTitleLine(PageStep::Done, m_cleanedSize, false, m_titleColor, m_markColor);
     else
         layoutTitleViewBySize(0);
 }

@@ -655,7 +655,7 @@ void SpecialUninstallViewController::layoutTitleView()
 {
     const PageStep step = m_selAppEntity ? PageStep(m_selAppEntity->processState()) : PageStep::None;
     if (step == PageStep::Done)
-        m_steps.showTitleLine(5, m_cleanedSize, true, m_titleColor, m_markColor);
+        m_steps.showTitleLine(PageStep::Done, m_cleanedSize, true, m_titleColor, m_markColor);
     else
         layoutTitleViewBySize(step == PageStep::Removing ? m_cleanedSize : m_scannedSize);
 }
