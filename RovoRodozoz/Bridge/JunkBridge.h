@@ -1,7 +1,7 @@
 #pragma once
 #include "Marrowfield/Base.h"
 #include "RovoRodozoz/Bridge/BridgeAdapter.h"
-#include "RovoRodozoz/Junk/ScanCleanDelegate.h"
+#include "RovoRodozoz/Bridge/ScanCleanDelegate.h"
 
 namespace RovoRodozoz {
 

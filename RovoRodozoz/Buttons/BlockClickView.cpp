@@ -136,7 +136,13 @@ void BlockClickView::mouseUp(QMouseEvent* event)
 {
     setMouseStatus(MouseStatus::Out);
     update();
-    if (!hitTest(event->position()) || !m_isEnable || !m_target || m_action.isEmpty())
+    if (!hitTest(event->position()) || !m_isEnable)
+        return;
+    if (m_handler) {
+        m_handler(m_obj);
+        return;
+    }
+    if (!m_target || m_action.isEmpty())
         return;
     const QMetaObject* meta = m_target->metaObject();
     for (int i = 0; i < meta->methodCount(); ++i) {

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
+
 namespace RovoRodozoz {
 
 // The clickable tile of the tool-box and uninstall pages: an icon, a title and a tip on
@@ -21,6 +23,8 @@ public:
     // A slot or invokable of the target taking one QVariant (the tile's object).
     QByteArray action() const { return m_action; }
     void setAction(const QByteArray& action) { m_action = action; }
+    // Our own handler, given the tile's object; it takes the place of target and action.
+    void setAction(std::function<void(const QVariant& obj)> handler) { m_handler = std::move(handler); }
     QVariant obj() const { return m_obj; }
     void setObj(const QVariant& obj) { m_obj = obj; }
     bool isEnable() const { return m_isEnable; }
@@ -55,6 +59,7 @@ protected:
 private:
     QPointer<QObject> m_target;
     QByteArray m_action;
+    std::function<void(const QVariant&)> m_handler;
     QVariant m_obj;
     bool m_isEnable = true;
     QImage m_normalImage, m_hoverImage, m_pressImage;

@@ -7,8 +7,8 @@
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Platform/AppKit/VisualFormat.h"
 #include "RovoRodozoz/Cells/OpenLocation.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -45,8 +45,7 @@ ItemCellView::ItemCellView(const QRectF& frame, QWidget* parent)
     const RuntimeStatus& status = RuntimeStatus::shared();
     m_ivOpen->setNormalImage(
         status.searchNormalImage, status.searchHoverImage, status.searchDownImage, status.searchDisableImage);
-    m_ivOpen->setTarget(this);
-    m_ivOpen->setAction(QByteArrayLiteral("onOpenClick"));
+    m_ivOpen->setAction([this](Platform::AppKit::Control* c) { onOpenClick(c); });
     setDisclosureIcons();
 }
 

@@ -4,7 +4,7 @@
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "RovoRodozoz/Lists/CheckClick.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 
 namespace RovoRodozoz {
 
@@ -15,8 +15,7 @@ ResultCellView::ResultCellView(const QRectF& frame, QWidget* parent)
     : TableCellView(frame, parent)
 {
     m_checkboxBtn = new CheckBoxButton(QRectF(0, 0, 16, 16));
-    m_checkboxBtn->setTarget(this);
-    m_checkboxBtn->setAction(QByteArrayLiteral("onCheckClick"));
+    m_checkboxBtn->setAction([this](Platform::AppKit::Control* c) { onCheckClick(c); });
     m_expandBtn = new ExpandButton(QRectF(0, 0, 16, 16));
     auto* icon = new ImageView();
     auto* title = new TextField();

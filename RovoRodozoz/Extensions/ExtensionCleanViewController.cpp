@@ -1,22 +1,12 @@
+// ExtensionCleanViewController: views and layout (the header says which file holds what).
 #include "RovoRodozoz/Extensions/ExtensionCleanViewController.h"
-
-#include "RovoRodozoz/Bridge/BridgeJob.h"
-#include "RovoRodozoz/Bridge/ExtensionBridge.h"
-#include "RovoRodozoz/Buttons/ClickImageView.h"
-#include "RovoRodozoz/Lists/ExtCollectionViewItem.h"
-#include "RovoRodozoz/Lists/ExtensionGroupCellView.h"
-#include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-
-#include "Dunmere/MacFileAccesss/ExtensionOperation.h"
-#include "Pellion/button/ExpandButton.h"
-#include "Pellion/progress/indeterminate/MaterialProgress.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
-
+#include "Dunmere/MacFileAccesss/ExtensionOperation.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/progress/indeterminate/MaterialProgress.h"
 #include "Platform/AppKit/CollectionView.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/ScrollView.h"
@@ -24,7 +14,14 @@
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Localization.h"
-
+#include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Bridge/ExtensionBridge.h"
+#include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Lists/ExtCollectionViewItem.h"
+#include "RovoRodozoz/Lists/ExtensionGroupCellView.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
 #include <QTimer>
 
 namespace RovoRodozoz {
@@ -38,9 +35,6 @@ using Platform::localized;
 namespace {
 
 QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-// The application's own items are never listed or counted.
-bool isOwnItem(const ExtensionItem& item) { return item.itemName().toLower().contains(QLatin1String("dadu zeredad")); }
 
 constexpr double kOutlineWidth = 280;
 
@@ -110,8 +104,7 @@ void ExtensionCleanViewController::buildViews()
     const QImage refresh = ExtendTool::getSVGImage(QStringLiteral("refresh"), { 22, 22 });
     m_btnRefresh->setNormalImage(refresh, refresh, refresh, refresh);
     m_btnRefresh->setEnable(true);
-    m_btnRefresh->setTarget(this);
-    m_btnRefresh->setAction(QByteArrayLiteral("onRefreshClick"));
+    m_btnRefresh->setAction([this](Platform::AppKit::Control* c) { onRefreshClick(c); });
     m_topSplitLine = lineView(this, colors.dividerLineColor2());
 
     m_contentBox = new QWidget(this);
@@ -205,19 +198,6 @@ void ExtensionCleanViewController::showPanel(QWidget* panel)
     }
 }
 
-void ExtensionCleanViewController::startQuery()
-{
-    // One query at a time on the shared driver: a refresh meanwhile is ignored.
-    if (m_job->isRunning())
-        return;
-    m_isLoadingData = true;
-    m_loadCompleted = false;
-    ExtensionOperation& op = ExtensionOperation::shared();
-    op.reset();
-    op.setDelegate(m_bridge.get());
-    m_job->start([] { ExtensionOperation::shared().queryExtensions(); });
-}
-
 void ExtensionCleanViewController::waitForQuery() { m_job->wait(); }
 
 void ExtensionCleanViewController::preLoadExtensionData()
@@ -225,48 +205,6 @@ void ExtensionCleanViewController::preLoadExtensionData()
     if (m_isLoadingData || m_loadCompleted)
         return;
     startQuery();
-}
-
-void ExtensionCleanViewController::onQueryCompleted()
-{
-    m_loadingProgress->stopAnimation();
-    m_extensionGroups.clear();
-    setSelectedExt(nullptr);
-    const auto kinds = ExtensionOperation::shared().extensions();
-    if (!kinds.isEmpty()) {
-        showPanel(m_dataPanel);
-        m_extensionGroups = kinds;
-        m_totalSize = m_totalCount = m_enableCount = 0;
-        for (const Kind& kind : kinds) {
-            ExtensionEntity::ItemList kept;
-            for (const auto& item : kind->extensions()) {
-                if (isOwnItem(*item))
-                    continue;
-                if (item->enabled())
-                    ++m_enableCount;
-                kept.append(item);
-            }
-            kind->setExtensions(kept);
-            kind->buildDataNodes();
-            for (const auto& item : kept)
-                m_totalSize += item->totalSize();
-            m_totalCount += quint64(kept.size());
-        }
-        saveConfig([this](quint64& size, quint64& count, quint64& enabled) {
-            size = m_totalSize;
-            count = m_totalCount;
-            enabled = m_enableCount;
-        });
-        m_extOutlineView->reloadData();
-        QTimer::singleShot(100, this, [this] {
-            if (!m_extensionGroups.isEmpty())
-                setSelectedExt(m_extensionGroups.first());
-        });
-    } else {
-        showNoData();
-    }
-    m_loadCompleted = true;
-    m_isLoadingData = false;
 }
 
 void ExtensionCleanViewController::showNoData()
@@ -407,100 +345,6 @@ void ExtensionCleanViewController::removedExtension(const std::shared_ptr<Extens
     }
     setSelectedExt(m_extensionGroups.at(std::min(at, m_extensionGroups.size() - 1)));
 }
-
-void ExtensionCleanViewController::onRefreshClick(QObject*)
-{
-    if (m_job->isRunning())
-        return;
-    showPanel(m_loadingPanel);
-    clearRows();
-    startQuery();
-}
-
-bool ExtensionCleanViewController::textViewClickedOnLink(TextView* textView, const QString& link)
-{
-    if (link != tr_("Text_Refresh"))
-        return false;
-    if (textView == m_tvNoData && !m_job->isRunning()) {
-        showPanel(m_loadingPanel);
-        m_loadCompleted = false;
-        QTimer::singleShot(0, this, [this] { startQuery(); });
-    }
-    return true;
-}
-
-void ExtensionCleanViewController::onExpand(QObject* sender)
-{
-    auto* button = qobject_cast<ExpandButton*>(sender);
-    if (!button)
-        return;
-    Kind kind;
-    for (const Kind& k : m_extensionGroups) {
-        if (QVariant::fromValue(static_cast<QObject*>(k.get())) == button->itemObj())
-            kind = k;
-    }
-    if (!kind)
-        return;
-    if (button->status() == 0) {
-        if (m_extOutlineView->isItemExpanded(kind))
-            m_extOutlineView->collapseItem(kind);
-        return;
-    }
-    for (const Kind& k : m_extensionGroups) {
-        if (k != kind && m_extOutlineView->isItemExpanded(k)) {
-            m_extOutlineView->collapseItem(k);
-            if (auto* cell
-                = qobject_cast<ExtensionGroupCellView*>(m_extOutlineView->cellViewOfItem(k, QStringLiteral("Name"))))
-                cell->expandBtn()->setButtonStatus(0, true);
-        }
-    }
-    if (!m_extOutlineView->isItemExpanded(kind))
-        m_extOutlineView->expandItem(kind);
-}
-
-qint64 ExtensionCleanViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const OutlineItem& item)
-{
-    return item ? 0 : m_extensionGroups.size();
-}
-
-OutlineItem ExtensionCleanViewController::child(Platform::AppKit::OutlineView*, qint64 index, const OutlineItem& item)
-{
-    if (item || index < 0 || index >= m_extensionGroups.size())
-        return nullptr;
-    return m_extensionGroups.at(index);
-}
-
-QWidget* ExtensionCleanViewController::viewForTableColumn(
-    Platform::AppKit::OutlineView* outlineView, TableColumn* column, const OutlineItem& item)
-{
-    auto* kind = qobject_cast<ExtensionEntity*>(item.get());
-    if (!kind || !column || column->identifier() != QLatin1String("Name"))
-        return nullptr;
-    auto* cell = static_cast<ExtensionGroupCellView*>(
-        outlineView->makeViewWithIdentifier(QStringLiteral("ExtensionGroupCellViewCell"), this));
-    cell->setObjectValue(item);
-    cell->selectChanged(m_selectedExt.get() == kind);
-    QImage image = kind->typeImage();
-    if (image.isNull())
-        image = ExtendTool::getImage(kind->typeName().replace(QLatin1Char(' '), QLatin1Char('_')));
-    if (image.isNull())
-        image = ExtendTool::getSVGImage(QStringLiteral("Plugins"), { 35, 35 });
-    if (cell->imageView())
-        cell->imageView()->setImage(image);
-    if (cell->textField())
-        cell->textField()->setStringValue(kind->typeName());
-    const qsizetype n = kind->extensions().size();
-    cell->lbDescrible()->setStringValue(
-        QStringLiteral("%1 %2").arg(n).arg(n < 2 ? tr_("Text_Item") : tr_("Text_Items")));
-    return cell;
-}
-
-double ExtensionCleanViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const OutlineItem& item)
-{
-    return qobject_cast<ExtensionEntity*>(item.get()) ? 58 : 0;
-}
-
-bool ExtensionCleanViewController::answers(Operation operation) const { return clicksSelectsAndIndents(operation); }
 
 void ExtensionCleanViewController::clickAtItem(OutlineView*, const Item& item)
 {

@@ -2,7 +2,8 @@
 #include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/Lists/PluginItem.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 
 #include "Platform/AppKit/OutlineViewDataSource.h"
 #include "Platform/AppKit/OutlineViewDelegate.h"
@@ -33,6 +34,10 @@ class OutlineView;
 // The extensions page: the kinds the extension engine found as an outline,
 // the selected kind's items as rows with an on/off switch and a delete
 // button, and the found totals kept in the extension configuration.
+// The page has no steps. Files: ExtensionCleanViewController.cpp builds the views and lays them out
+// for each step; ExtensionCleanViewControllerActions.cpp holds the button handlers and the flow
+// (runs, engine notices, step changes); ExtensionCleanViewControllerOutline.cpp holds the outline's
+// data source and delegate.
 class ExtensionCleanViewController : public Platform::AppKit::View,
                                      public Platform::AppKit::OutlineViewDataSource,
                                      public Platform::AppKit::OutlineViewDelegate,

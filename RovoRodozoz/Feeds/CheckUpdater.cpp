@@ -1,8 +1,8 @@
 #include "RovoRodozoz/Feeds/CheckUpdater.h"
 
 #include "RovoRodozoz/Feeds/FeedCache.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Platform/Dispatch.h"

@@ -1,6 +1,6 @@
 #include "RovoRodozoz/Feeds/FeedCache.h"
 
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 
 #include "Corvath/network/CurlDownload.h"
 #include "Corvath/util/DescriptorWalk.h"

@@ -1,7 +1,7 @@
 #include "RovoRodozoz/Feeds/NoticeFeed.h"
 
 #include "RovoRodozoz/Feeds/FeedCache.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 
 #include "Platform/Dispatch.h"
 #include "Platform/PropertyList.h"

@@ -1,5 +1,6 @@
-// The junk page's views: what it makes at construction and what each step shows.
+// JunkCleanViewController: views and layout (the header says which file holds what).
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Corvath/category/NSBoxExtendTool.h"
 #include "Corvath/category/NSColorExtendTool.h"
@@ -30,21 +31,22 @@
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/PageHost/LocalizedFormat.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-
 #include <QPointer>
 #include <QTimer>
-
 #include <algorithm>
 
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using Platform::localized;
+
 using Attr = LayoutConstraint::Attribute;
+
 using Metrics = QHash<QString, double>;
+
 using Views = QHash<QString, QWidget*>;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
@@ -203,8 +205,7 @@ void JunkCleanViewController::buildViews()
         auto* b = new HoverButton(QRectF(0, 0, 28, 28), this);
         b->setNormalImage(stop, entered, pressed, disabled);
         b->setToolTip(tr_("Button_Id10"));
-        b->setTarget(this);
-        b->setAction(QByteArrayLiteral("onStopClick"));
+        b->setAction([this](Platform::AppKit::Control* c) { onStopClick(c); });
         b->hide();
         return b;
     };
@@ -220,12 +221,10 @@ void JunkCleanViewController::buildViews()
     m_tvProgress = textView();
     m_btnDetail = new TextButtonView(QRectF(), this);
     m_btnDetail->setTitle(tr_("Button_Id13"));
-    m_btnDetail->setTarget(this);
-    m_btnDetail->setAction(QByteArrayLiteral("onDetailClick"));
+    m_btnDetail->setAction([this](Platform::AppKit::Control* c) { onDetailClick(c); });
     m_btnDetail->hide();
     m_btnProcess = new GradientButton(QRectF(), this);
-    m_btnProcess->setTarget(this);
-    m_btnProcess->setAction(QByteArrayLiteral("onProcessClick"));
+    m_btnProcess->setAction([this](Platform::AppKit::Control* c) { onProcessClick(c); });
     m_btnProcess->hide();
     m_tvDetailTitle = textView();
     m_btnDetailStop = stopButton();
@@ -234,8 +233,7 @@ void JunkCleanViewController::buildViews()
     m_btnBack->setRadius(4);
     m_btnBack->setNormalTextAttributed(
         titleLook(10, "#9D9DA0FF"), titleLook(10, "#9D9DA0DF"), titleLook(10, "#9D9DA0EF"), titleLook(10, "#B3B3B3FF"));
-    m_btnBack->setTarget(this);
-    m_btnBack->setAction(QByteArrayLiteral("onBackClick"));
+    m_btnBack->setAction([this](Platform::AppKit::Control* c) { onBackClick(c); });
     m_btnBack->hide();
     m_detailProgressBar = bar();
     m_tvDetailProgress = textView();
@@ -268,8 +266,7 @@ void JunkCleanViewController::buildPanels()
     m_btnDetailProcess->setRadius(4);
     m_btnDetailProcess->setNormalTextAttributed(
         titleLook(14, "#F5F9FCFF"), titleLook(14, "#F8FAFBFF"), titleLook(14, "#F5F9FCFF"), titleLook(14, "#EFF6FBFF"));
-    m_btnDetailProcess->setTarget(this);
-    m_btnDetailProcess->setAction(QByteArrayLiteral("onDetailProcessClick"));
+    m_btnDetailProcess->setAction([this](Platform::AppKit::Control* c) { onDetailProcessClick(c); });
     m_topSplitLine = new BackgroundView(QRectF(), m_detailPanel);
     m_topSplitLine->setBackgroundColor(colors.dividerLineColor2());
     m_detailScrollView = new OverlayScrollView(QRectF(), m_detailPanel);
@@ -295,7 +292,7 @@ void JunkCleanViewController::buildPanels()
         titleLook(34, "#F5F9FCFF"), titleLook(34, "#F8FAFBFF"), titleLook(34, "#F5F9FCFF"), titleLook(34, "#EFF6FBFF"));
     m_btnProcess->setAdjustY(7);
     performLayout();
-    setStep(1);
+    setStep(PageStep::Ready);
     m_detailIconView->setImage(m_detailsImage);
     m_ivCleanedIcon->setImage(ExtendTool::getImage(QStringLiteral("Folder")));
     m_ivTimeIcon->setImage(ExtendTool::getImage(QStringLiteral("Time")));
@@ -359,7 +356,7 @@ void JunkCleanViewController::performLayout()
     m_detailOutlineView->setFrame(QRectF(0, 0, columnWidth, m_detailOutlineView->height()));
     // The lines of the step are centred with margins of the width they were made for:
     // a window made wider or narrower makes them again.
-    if (m_step != 0 && W != m_linesWidth) {
+    if (m_step != PageStep::None && W != m_linesWidth) {
         m_linesWidth = W;
         layoutTitleView();
         layoutDetailView();
@@ -370,7 +367,7 @@ void JunkCleanViewController::performLayout()
 
 // ---- step machine ----
 
-void JunkCleanViewController::setStep(qint64 step)
+void JunkCleanViewController::setStep(PageStep step)
 {
     if (step == m_step)
         return;
@@ -393,8 +390,10 @@ void JunkCleanViewController::changeIconByStep()
             return;
         const QImage* images[] = { &self->m_scanningImage, &self->m_scanCompletedImage, &self->m_cleaningImage,
             &self->m_cleanCompleteImage };
-        const qint64 s = self->m_step;
-        self->m_processIconView->setImage(s >= 2 && s <= 5 ? *images[s - 2] : self->m_scanImage);
+        const PageStep s = self->m_step;
+        self->m_processIconView->setImage(s >= PageStep::Scanning && s <= PageStep::Done
+                ? *images[qint64(s) - qint64(PageStep::Scanning)]
+                : self->m_scanImage);
     });
 }
 
@@ -419,16 +418,16 @@ void JunkCleanViewController::layoutTitleView()
         if (!self)
             return;
         JunkCleanViewController& p = *self;
-        const qint64 step = p.m_step;
+        const PageStep step = p.m_step;
         const double W = p.m_titleView->width();
         QSizeF size;
         auto fitted = [&size] { size = roomFor(size); };
-        if (step == 2 || step == 4) {
+        if (step == PageStep::Scanning || step == PageStep::Removing) {
             QString number;
-            const QString text = sizeText(step == 2 ? p.m_scannedSize : p.m_cleanedSize, &number);
+            const QString text = sizeText(step == PageStep::Scanning ? p.m_scannedSize : p.m_cleanedSize, &number);
             PageText::setTextView(p.m_tvTitle,
-                localizedFormat(step == 2 ? "Text_Junk_Scanning" : "Text_Junk_Cleaning", { text }), p.m_titleColor,
-                number, p.m_markColor, QString(), QColor(), 36, 0, &size);
+                localizedFormat(step == PageStep::Scanning ? "Text_Junk_Scanning" : "Text_Junk_Cleaning", { text }),
+                p.m_titleColor, number, p.m_markColor, QString(), QColor(), 36, 0, &size);
             fitted();
             p.rebuildContainer(p.m_titleView, { p.m_tvTitle, p.m_btnStop });
             const Metrics metrics { { QStringLiteral("Space"), 10 }, { QStringLiteral("tvWidth"), size.width() },
@@ -444,12 +443,12 @@ void JunkCleanViewController::layoutTitleView()
             addTop(p.m_titleView, p.m_btnStop, 8);
             return;
         }
-        if (step == 3 || step == 5) {
+        if (step == PageStep::Scanned || step == PageStep::Done) {
             QString number;
-            const QString text = sizeText(step == 3 ? p.m_selectedSize : p.m_cleanedSize, &number);
+            const QString text = sizeText(step == PageStep::Scanned ? p.m_selectedSize : p.m_cleanedSize, &number);
             PageText::setTextView(p.m_tvTitle,
-                localizedFormat(step == 3 ? "Text_Junk_Selected" : "Text_Junk_Cleaned", { text }), p.m_titleColor,
-                number, p.m_markColor, QString(), QColor(), 36, 0, &size);
+                localizedFormat(step == PageStep::Scanned ? "Text_Junk_Selected" : "Text_Junk_Cleaned", { text }),
+                p.m_titleColor, number, p.m_markColor, QString(), QColor(), 36, 0, &size);
         } else {
             PageText::setTextView(p.m_tvTitle, tr_("Text_Junk_Title"), p.m_titleColor, QString(), QColor(), QString(),
                 QColor(), 36, 0, &size);
@@ -467,7 +466,7 @@ void JunkCleanViewController::layoutTitleView()
 
 void JunkCleanViewController::layoutTitleViewBySize(quint64 bytes)
 {
-    if (m_step != 2 && m_step != 4)
+    if (m_step != PageStep::Scanning && m_step != PageStep::Removing)
         return;
     Platform::Dispatch::main([self = QPointer(this), bytes] {
         if (!self)
@@ -478,8 +477,8 @@ void JunkCleanViewController::layoutTitleViewBySize(quint64 bytes)
         const QString text = sizeText(bytes, &number);
         QSizeF size;
         PageText::setTextView(p.m_tvTitle,
-            localizedFormat(p.m_step == 2 ? "Text_Junk_Scanning" : "Text_Junk_Cleaning", { text }), p.m_titleColor,
-            number, p.m_markColor, QString(), QColor(), 36, 0, &size);
+            localizedFormat(p.m_step == PageStep::Scanning ? "Text_Junk_Scanning" : "Text_Junk_Cleaning", { text }),
+            p.m_titleColor, number, p.m_markColor, QString(), QColor(), 36, 0, &size);
         size = roomFor(size);
         const double W = p.m_titleView->width();
         const Metrics metrics { { QStringLiteral("Space"), 10 }, { QStringLiteral("tvWidth"), size.width() },
@@ -501,9 +500,9 @@ void JunkCleanViewController::layoutDetailView()
         if (!self)
             return;
         JunkCleanViewController& p = *self;
-        const qint64 step = p.m_step;
+        const PageStep step = p.m_step;
         const double W = p.m_detailView->width();
-        if (step == 2 || step == 4) {
+        if (step == PageStep::Scanning || step == PageStep::Removing) {
             p.rebuildContainer(p.m_detailView, { p.m_progressBar, p.m_tvProgress });
             const Metrics metrics { { QStringLiteral("Margin"), 20 }, { QStringLiteral("barHeight"), 6 },
                 { QStringLiteral("tvHeight"), 26 } };
@@ -519,7 +518,7 @@ void JunkCleanViewController::layoutDetailView()
                 p.m_progressBar->startAnimation();
             return;
         }
-        if (step == 3 || step == 5) {
+        if (step == PageStep::Scanned || step == PageStep::Done) {
             p.rebuildContainer(p.m_detailView, { p.m_btnDetail });
             const QSizeF t = p.m_btnDetail->titleSize();
             const Metrics metrics { { QStringLiteral("btnWidth"), t.width() + 30 },
@@ -550,11 +549,11 @@ void JunkCleanViewController::layoutButtonView()
         if (!self)
             return;
         JunkCleanViewController& p = *self;
-        const qint64 step = p.m_step;
-        const char* key = step == 2 || step == 4 ? "Button_Id9"
-            : step == 3                          ? "Button_Id12"
-            : step == 5                          ? "Button_Id14"
-                                                 : "Button_Id11";
+        const PageStep step = p.m_step;
+        const char* key = step == PageStep::Scanning || step == PageStep::Removing ? "Button_Id9"
+            : step == PageStep::Scanned                                            ? "Button_Id12"
+            : step == PageStep::Done                                               ? "Button_Id14"
+                                                                                   : "Button_Id11";
         p.m_btnProcess->setTitle(tr_(key));
         p.rebuildContainer(p.m_buttonView, { p.m_btnProcess });
         const double measured
@@ -572,8 +571,8 @@ void JunkCleanViewController::layoutButtonView()
 
 void JunkCleanViewController::layoutDetail()
 {
-    const qint64 queued = m_step;
-    if (queued < 3 || queued > 5)
+    const PageStep queued = m_step;
+    if (queued < PageStep::Scanned || queued > PageStep::Done)
         return;
     Platform::Dispatch::main([self = QPointer(this), queued] {
         if (!self)
@@ -587,7 +586,7 @@ void JunkCleanViewController::layoutDetail()
                 p.m_detailProgressBar->stopAnimation();
             p.rebuildContainer(p.m_detailProgressPanel, {});
         };
-        if (queued == 3) {
+        if (queued == PageStep::Scanned) {
             p.m_btnDetailProcess->setTitle(tr_("Button_Id12"));
             PageText::setTextView(p.m_tvDetailTitle, sizeText(p.m_scannedSize), p.m_titleColor, QString(), QColor(),
                 QString(), QColor(), 24, 0, &size);
@@ -619,7 +618,7 @@ void JunkCleanViewController::layoutDetail()
                 VisualFormat::AlignAllCenterY);
             return;
         }
-        if (queued == 4) {
+        if (queued == PageStep::Removing) {
             p.m_btnDetailProcess->setTitle(tr_("Button_Id9"));
             const QString text = sizeText(p.m_cleanedSize, &number);
             PageText::setTextView(p.m_tvDetailTitle, localizedFormat("Text_Junk_Cleaning1", { text }), p.m_titleColor,
@@ -698,7 +697,7 @@ void JunkCleanViewController::layoutDetail()
 
 void JunkCleanViewController::layoutDetailTitleViewBySize(quint64)
 {
-    if (m_step != 4)
+    if (m_step != PageStep::Removing)
         return;
     Platform::Dispatch::main([self = QPointer(this)] {
         if (!self)

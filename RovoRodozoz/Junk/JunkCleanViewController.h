@@ -3,7 +3,9 @@
 #include "Platform/AppKit/OutlineViewDelegate.h"
 #include "Platform/AppKit/View.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 
 #include <QColor>
 #include <QImage>
@@ -38,12 +40,14 @@ class JunkBridge;
 class TextButtonView;
 
 // The junk page: one Scan button over the whole Mac, the found junk as a ticked
-// tree, and a clean of the ticked part. Steps: 1 start, 2 scanning, 3 select,
-// 4 cleaning, 5 done (0 until built). Two panels take turns in the content box:
-// the process panel (step icon, title line, detail area, process button) and
-// the detail panel (title, progress and description lines over the result
-// outline). The scan coordinator runs on a global queue through an adapter; a
-// new scan or clean starts only after the old worker returned.
+// tree, and a clean of the ticked part. Steps (PageStep): Ready (1) start,
+// Scanning (2), Scanned (3) select, Removing (4) cleaning, Done (5) (None until built). Two panels take turns in the
+// content box: the process panel (step icon, title line, detail area, process button) and the detail panel (title,
+// progress and description lines over the result outline). The scan coordinator runs on a global queue through an
+// adapter; a new scan or clean starts only after the old worker returned. Files: JunkCleanViewController.cpp builds the
+// views and lays them out for each step; JunkCleanViewControllerActions.cpp holds the button handlers and the flow
+// (runs, engine notices, step changes); JunkCleanViewControllerOutline.cpp holds the outline's data source and
+// delegate.
 class JunkCleanViewController : public Platform::AppKit::View,
                                 public Platform::AppKit::OutlineViewDataSource,
                                 public Platform::AppKit::OutlineViewDelegate,
@@ -65,8 +69,8 @@ public:
     PageAlert& alerts() { return m_alerts; }
 
     // ---- step machine and views by step ----
-    qint64 step() const { return m_step; }
-    void setStep(qint64 step);
+    PageStep step() const { return m_step; }
+    void setStep(PageStep step);
     void changeIconByStep();
     void layoutTitleView();
     void layoutDetailView();
@@ -183,7 +187,7 @@ private:
 
     std::function<void(bool)> m_updateJunkClean;
     QPointer<QObject> m_delegate;
-    qint64 m_step = 0;
+    PageStep m_step = PageStep::None;
     // The width the step's lines were centred for.
     double m_linesWidth = -1;
     quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,

@@ -1,5 +1,6 @@
-// The junk page's result outline: which nodes show where, their rows, and ticks.
+// JunkCleanViewController: its outline's data source and delegate (the header says which file holds what).
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/FileEntity.h"
@@ -30,12 +31,13 @@
 #include "RovoRodozoz/Cells/ItemCellView.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/PageHost/LocalizedFormat.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
 
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using Platform::localized;
+
 using ObjectList = QList<std::shared_ptr<QObject>>;
 
 namespace {
@@ -287,8 +289,7 @@ void JunkCleanViewController::wireRow(
     n.keep(expand);
     expand->setItemObj(QVariant::fromValue(node));
     expand->resetStatus(n.open() ? 1 : 0);
-    expand->setTarget(this);
-    expand->setAction(QByteArrayLiteral("onExpand"));
+    expand->setAction([this](Platform::AppKit::Control* c) { onExpand(c); });
     expand->setHidden(false);
 }
 
@@ -298,8 +299,8 @@ QWidget* JunkCleanViewController::viewForTableColumn(
     Base* b = baseOf(item);
     if (!b || !column || column->identifier() != QLatin1String("Name"))
         return nullptr;
-    const qint64 step = m_step;
-    const bool working = step == 4 || step == 5;
+    const PageStep step = m_step;
+    const bool working = step == PageStep::Removing || step == PageStep::Done;
     const bool hasChildren = !childrenOf(item).isEmpty();
 
     // A root: its title and selection, checked as a whole.
@@ -313,8 +314,8 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         quint64 deletedCount = 0, deletedSize = 0;
         deletedOf(item, deletedCount, deletedSize);
         const QString name = root->name();
-        const QString second = sizeString(step == 5 ? deletedSize : root->selectedSize());
-        const QString title = step == 5
+        const QString second = sizeString(step == PageStep::Done ? deletedSize : root->selectedSize());
+        const QString title = step == PageStep::Done
             ? localizedFormat("Text_Cleaned", { name, sizeString(root->totalSize() + deletedSize), second })
             : localizedFormat("Text_Selected", { name, sizeString(root->totalSize()), second });
         AttributedString text = singleText(title, 14, m_descColor);
@@ -402,14 +403,14 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             summary = localizedFormat("Text_Check_Out", { countText(total, 0) });
             color = m_tipTextColor;
             enabled = !working;
-        } else if (step == 5) {
+        } else if (step == PageStep::Done) {
             summary = localizedFormat("Text_Junk_Cleaned", { countText(deletedCount, deletedSize) });
             color = m_descColor;
             enabled = false;
         } else {
             summary = localizedFormat("Text_SafeClean", { countText(b->selectedCount(), b->selectedSize()) });
             color = m_descColor;
-            enabled = step != 4;
+            enabled = step != PageStep::Removing;
         }
         cell->setTip(singleText(summary, 12, color));
         wireRow(cell, item, hasChildren && !noJunk && isItemExpandable(outline, item), enabled);
@@ -525,7 +526,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
 
 // ---- expansion ----
 
-bool JunkCleanViewController::expandEnable(const QVariant&) { return m_step != 4; }
+bool JunkCleanViewController::expandEnable(const QVariant&) { return m_step != PageStep::Removing; }
 
 void JunkCleanViewController::onExpand(QObject* sender)
 {
@@ -536,7 +537,7 @@ void JunkCleanViewController::onExpand(QObject* sender)
     const Opening node = openingOf(baseOf(item));
     if (!node || !isItemExpandable(m_detailOutlineView, item))
         return;
-    if (m_step == 4) {
+    if (m_step == PageStep::Removing) {
         button->resetStatus(node.open() ? 1 : 0);
         return;
     }

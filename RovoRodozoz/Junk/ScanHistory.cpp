@@ -2,7 +2,7 @@
 
 #include "Corvath/category/NSDateExtendTool.h"
 #include "Platform/Localization.h"
-#include "RovoRodozoz/PageHost/LocalizedFormat.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
 
 namespace RovoRodozoz::ScanHistory {
 

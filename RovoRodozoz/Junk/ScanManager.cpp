@@ -7,7 +7,7 @@
 #include "RovoRodozoz/Junk/InternetJunksManager.h"
 #include "RovoRodozoz/Junk/ScanHistory.h"
 #include "RovoRodozoz/Junk/SystemJunksManager.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 
 #include <algorithm>
 #include <chrono>

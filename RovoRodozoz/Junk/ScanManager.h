@@ -1,7 +1,7 @@
 #pragma once
 #include "Dunmere/model/ScanNode.h"
+#include "RovoRodozoz/Bridge/ScanCleanDelegate.h"
 #include "RovoRodozoz/Junk/OfferedPaths.h"
-#include "RovoRodozoz/Junk/ScanCleanDelegate.h"
 
 #include <QDateTime>
 #include <QList>

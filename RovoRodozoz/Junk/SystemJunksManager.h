@@ -6,7 +6,7 @@
 #include "Dunmere/MacFileAccesss/ScanRemoveAppJunk.h"
 #include "Dunmere/MacFileAccesss/TrashScanRemoveCallBack.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
-#include "RovoRodozoz/Shell/SystemJunkSocketDelegate.h"
+#include "RovoRodozoz/PageKit/SystemJunkSocketDelegate.h"
 
 #include <QPointer>
 #include <QVariantList>

@@ -3,8 +3,8 @@
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "RovoRodozoz/Lists/CenterTextFieldCell.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 
 using namespace Platform::AppKit;
 

@@ -7,8 +7,8 @@
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/CommonFonts.h"
 #include "RovoRodozoz/Lists/CheckClick.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 
 using namespace Platform::AppKit;
 
@@ -30,8 +30,7 @@ GroupCellView::GroupCellView(const QRectF& frame, QWidget* parent)
     addSubview(m_tvScrollView);
     setTextField(m_tvTitle);
     m_checkboxBtn = new CheckBoxButton(QRectF(140, 2, 18, 18));
-    m_checkboxBtn->setTarget(this);
-    m_checkboxBtn->setAction(QByteArray("onCheckClick"));
+    m_checkboxBtn->setAction([this](Platform::AppKit::Control* c) { onCheckClick(c); });
     addSubview(m_checkboxBtn);
     m_expandBtn = new ExpandButton(QRectF(frame.width() - 30, (h - 20) / 2, 20, 20));
     m_expandBtn->setAutoresizingMask(MinXMargin | MinYMargin | MaxYMargin);

@@ -5,8 +5,8 @@
 #include "RovoRodozoz/Buttons/CommonFonts.h"
 #include "RovoRodozoz/Lists/CenterTextFieldCell.h"
 #include "RovoRodozoz/Lists/CheckClick.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 
 using namespace Platform::AppKit;
 
@@ -17,8 +17,7 @@ ItemDetailCellView::ItemDetailCellView(const QRectF& frame, QWidget* parent)
 {
     // What the interface file holds: the name's cell is the application's text cell.
     m_checkboxBtn = new CheckBoxButton(QRectF(0, 0, 18, 18));
-    m_checkboxBtn->setTarget(this);
-    m_checkboxBtn->setAction(QByteArray("onCheckClick"));
+    m_checkboxBtn->setAction([this](Platform::AppKit::Control* c) { onCheckClick(c); });
     addSubview(m_checkboxBtn);
     auto* icon = new ImageView(QRectF(0, 0, 20, 20));
     addSubview(icon);

@@ -2,7 +2,7 @@
 
 #include "RovoRodozoz/Lists/CenterTextFieldCell.h"
 #include "RovoRodozoz/Lists/DraggableCollectionView.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"

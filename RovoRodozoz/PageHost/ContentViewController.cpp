@@ -1,28 +1,28 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "Marrowfield/TextCall.h"
 #include "RovoRodozoz/Extensions/ExtensionCleanViewController.h"
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
 #include "RovoRodozoz/Lists/DraggableCollectionView.h"
 #include "RovoRodozoz/Lists/PopupView.h"
-#include "RovoRodozoz/PageHost/LocalizedFormat.h"
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
-#include "RovoRodozoz/PageHost/TipPanel.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
+#include "RovoRodozoz/PageKit/TipPanel.h"
 #include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
-#include "RovoRodozoz/Uninstall/UpCall.h"
 
 #include "RovoRodozoz/Lists/OutlineView.h"
 
+#include "RovoRodozoz/PageKit/Helper.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Panels/FreeAlertView.h"
 #include "RovoRodozoz/Panels/SoftwareLimitViewController.h"
-#include "RovoRodozoz/Shell/Helper.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSFontExtendTool.h"
@@ -514,7 +514,7 @@ void ContentViewController::checkUpdateHandler()
 
 void ContentViewController::showAdvertPanel(const QVariant& advert, QObject* lock)
 {
-    UpCall::send(m_delegate.data(), "showAdvertPanel", advert, lock);
+    TextCall::send(m_delegate.data(), "showAdvertPanel", { advert, QVariant::fromValue<QObject*>(lock) });
 }
 
 } // namespace RovoRodozoz

@@ -6,7 +6,7 @@
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Lists/PopupDelegate.h"
 #include "RovoRodozoz/Lists/PopupView.h"
-#include "RovoRodozoz/Shell/SocketClient.h"
+#include "RovoRodozoz/PageKit/SocketClient.h"
 
 #include <QHash>
 #include <QObject>

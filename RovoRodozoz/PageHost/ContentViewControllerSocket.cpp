@@ -1,6 +1,6 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Shell/SystemJunkSocketDelegate.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/SystemJunkSocketDelegate.h"
 
 #include "Dedeziduzi/MonitorApplication.h"
 #include "Platform/Dispatch.h"

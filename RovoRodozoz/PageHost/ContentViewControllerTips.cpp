@@ -1,8 +1,8 @@
 // The tip panels under the sidebar menu and the quick-uninstall strip.
 #include "RovoRodozoz/Junk/ScanHistory.h"
 #include "RovoRodozoz/PageHost/ContentViewController.h"
-#include "RovoRodozoz/PageHost/LocalizedFormat.h"
-#include "RovoRodozoz/PageHost/TipPanel.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
+#include "RovoRodozoz/PageKit/TipPanel.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 
 #include "RovoRodozoz/Lists/CustomCornerView.h"
@@ -10,8 +10,8 @@
 #include "RovoRodozoz/Lists/PopupView.h"
 #include "RovoRodozoz/PageHost/QuickUninstallItem.h"
 
-#include "RovoRodozoz/Shell/Helper.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/Helper.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"

@@ -3,9 +3,9 @@
 
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Feeds/FeedLink.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
 
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSImageExtendTool.h"

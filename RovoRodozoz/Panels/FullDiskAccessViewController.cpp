@@ -2,10 +2,10 @@
 
 #include "RovoRodozoz/Buttons/CustomButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Panels/DialogSupport.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
 
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSImageExtendTool.h"

@@ -3,9 +3,9 @@
 #include "RovoRodozoz/Panels/HUDView.h"
 
 #include "RovoRodozoz/Buttons/GradientButton.h"
-#include "RovoRodozoz/PageHost/TipPanel.h"
+#include "RovoRodozoz/PageKit/Helper.h"
+#include "RovoRodozoz/PageKit/TipPanel.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
-#include "RovoRodozoz/Shell/Helper.h"
 
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Platform/Localization.h"

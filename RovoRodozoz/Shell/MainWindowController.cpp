@@ -3,6 +3,8 @@
 #include "RovoRodozoz/Feeds/CheckUpdater.h"
 #include "RovoRodozoz/Feeds/NoticeFeed.h"
 #include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Panels/AboutViewController.h"
 #include "RovoRodozoz/Panels/AdvertViewController.h"
@@ -13,9 +15,6 @@
 #include "RovoRodozoz/Panels/PicturePanel.h"
 #include "RovoRodozoz/Panels/UpgradeViewController.h"
 #include "RovoRodozoz/Shell/MainWindowUpdateListener.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
-#include "RovoRodozoz/Uninstall/UpCall.h"
 #include "RovoRodozoz/Window/NoTitleBarContentView.h"
 
 #include "Corvath/category/NSColorExtendTool.h"

@@ -1,8 +1,8 @@
 #include "RovoRodozoz/Shell/MainWindowUpdateListener.h"
 
 #include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/Shell/MainWindowController.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
 
 #include "Platform/Dispatch.h"
 

@@ -1,7 +1,7 @@
 #include "RovoRodozoz/Shell/SendLogFile.h"
 
-#include "RovoRodozoz/Shell/Helper.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
+#include "RovoRodozoz/PageKit/Helper.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 
 #include "Corvath/util/GeneralUtility.h"
 #include "Dovudodo/Dovudodo.h"

@@ -1,9 +1,9 @@
 #include "RovoRodozoz/Shell/StartWindowController.h"
 
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/Panels/PicturePanel.h"
 #include "RovoRodozoz/Shell/GuideWindowController.h"
 #include "RovoRodozoz/Shell/MainWindowController.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
 
 #include "Platform/AppKit/Animator.h"
 

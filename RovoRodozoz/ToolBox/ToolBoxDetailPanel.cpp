@@ -10,8 +10,8 @@
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/PageText.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
 
 #include <algorithm>
 

@@ -18,9 +18,9 @@
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
 
 namespace RovoRodozoz {
 
@@ -218,8 +218,7 @@ QWidget* ToolBoxResultOutline::viewForTableColumn(
         owner->setExpandButton(row->expandBtn());
         row->expandBtn()->setItemObj(QVariant::fromValue(item));
         row->expandBtn()->resetStatus(owner->expandState() ? 1 : 0);
-        row->expandBtn()->setTarget(this);
-        row->expandBtn()->setAction(QByteArrayLiteral("onExpand"));
+        row->expandBtn()->setAction([this](Platform::AppKit::Control* c) { onExpand(c); });
         row->expandBtn()->setHidden(true);
         // A repair record counts problems, not bytes.
         auto* clear = dynamic_cast<AppClearEntity*>(base);

@@ -1,12 +1,16 @@
-// The tool-box page's views: what it makes at construction and what each step shows.
+// ToolBoxViewController: views and layout (the header says which file holds what).
 #include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
+#include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/TextAttributes.h"
 #include "Dunmere/MacFileAccesss/AppClearOperation.h"
 #include "Dunmere/MacFileAccesss/AppFixOperation.h"
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/model/app/AppClearEntity.h"
+#include "Dunmere/model/app/iTunesAppEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/Animation.h"
 #include "Platform/AppKit/ImageView.h"
@@ -18,10 +22,13 @@
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
-#include "RovoRodozoz/PageHost/LocalizedFormat.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
+#include <QUrl>
 
 namespace RovoRodozoz {
 
@@ -74,6 +81,15 @@ static QString sizeText(quint64 bytes, QString* number)
 }
 
 static QString countWord(quint64 count) { return tr_(count < 2 ? "Text_Item" : "Text_Items"); }
+
+static TextAttributes buttonText(double size, const char* rgba)
+{
+    TextAttributes a;
+    a.font = PageText::pageFont(size);
+    a.foregroundColor = ExtendTool::colorWithRGBA(QLatin1String(rgba));
+    a.backgroundColor = Qt::transparent;
+    return a;
+}
 
 ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
     std::shared_ptr<AppClearOperation> clearOp, QWidget* parent, std::shared_ptr<iTunesOperation> mediaOp)
@@ -173,8 +189,7 @@ void ToolBoxViewController::buildViews()
         b->setPressImage(image);
         b->setIcon(QImage(), tr_(tiles[i].title), QString());
         b->setObj(QVariant(qint64(i)));
-        b->setTarget(this);
-        b->setAction("onBlockClick");
+        b->setAction([this](const QVariant& obj) { onBlockClick(obj); });
         m_blocks.append(b);
     }
 
@@ -297,7 +312,7 @@ void ToolBoxViewController::zeroTotals()
 
 // ---- steps ----
 
-void ToolBoxViewController::setStep(qint64 step)
+void ToolBoxViewController::setStep(PageStep step)
 {
     if (step == m_step)
         return;
@@ -305,94 +320,16 @@ void ToolBoxViewController::setStep(qint64 step)
     applyStep();
 }
 
-void ToolBoxViewController::applyStep()
-{
-    const bool size = sizeTool();
-    switch (m_step) {
-    case 2:
-        m_ivOneStep->setImage(m_oneImage);
-        m_ivTwoStep->setImage(m_twoPaleImage);
-        m_ivThreeStep->setImage(m_threePaleImage);
-        showProcess(m_progressPanel);
-        m_btnProcess->setTitle(tr_("Button_Id11"));
-        m_btnProcess->setEnabled(true);
-        m_btnStop->setEnabled(true);
-        layoutTitleView();
-        m_progressBar->show();
-        m_ivHome->hide();
-        return;
-    case 3:
-        m_ivOneStep->setImage(m_oneImage);
-        m_ivTwoStep->setImage(m_twoImage);
-        m_ivThreeStep->setImage(m_threePaleImage);
-        if (m_progressBar->progressMode() == 2)
-            m_progressBar->stopAnimation();
-        // The detail panel stays in front.
-        if (m_contentShown == m_detailPanel) {
-            m_ivHome->show();
-            return;
-        }
-        showContent(m_processPanel);
-        showProcess(m_selectedPanel);
-        writeSelection();
-        m_btnProcess->setTitle(tr_(size ? "Button_Id12" : "Button_Id18"));
-        layoutTitleView();
-        m_progressBar->hide();
-        m_ivHome->show();
-        return;
-    case 4:
-        m_ivOneStep->setImage(m_oneImage);
-        m_ivTwoStep->setImage(m_twoImage);
-        m_ivThreeStep->setImage(m_threePaleImage);
-        showContent(m_processPanel);
-        showProcess(m_progressPanel);
-        m_btnProcess->setEnabled(false);
-        layoutTitleView();
-        m_progressBar->show();
-        m_ivHome->hide();
-        return;
-    case 5:
-        m_ivOneStep->setImage(m_oneImage);
-        m_ivTwoStep->setImage(m_twoImage);
-        m_ivThreeStep->setImage(m_threeImage);
-        m_appIcon->setImage(m_checkImage);
-        m_progressBar->setProgress(0);
-        if (m_progressBar->progressMode() == 2)
-            m_progressBar->stopAnimation();
-        showProcess(m_resultPanel);
-        writeResult();
-        m_btnProcess->setTitle(tr_(size ? "Button_Id17" : "Button_Id19"));
-        m_btnProcess->setEnabled(true);
-        layoutTitleView();
-        m_progressBar->hide();
-        m_ivHome->hide();
-        return;
-    default:
-        m_ivOneStep->setImage(m_oneImage);
-        m_ivTwoStep->setImage(m_twoPaleImage);
-        m_ivThreeStep->setImage(m_threePaleImage);
-        showProcess(m_infoPanel);
-        m_btnProcess->setTitle(tr_("Button_Id11"));
-        m_btnProcess->setEnabled(true);
-        layoutTitleView();
-        m_progressBar->hide();
-        m_ivHome->show();
-        if (m_chooseType != 0 && m_contentShown != m_mainPanel)
-            showContent(m_dragPanel);
-        return;
-    }
-}
-
 // The title line: the running total while scanning or cleaning (with the stop
 // button while scanning), the final total on the result.
 void ToolBoxViewController::layoutTitleView()
 {
-    if (m_step == 2 || m_step == 4) {
+    if (m_step == PageStep::Scanning || m_step == PageStep::Removing) {
         if (sizeTool())
-            layoutTitleViewBySize(m_step == 2 ? m_scannedSize : m_cleanedSize);
+            layoutTitleViewBySize(m_step == PageStep::Scanning ? m_scannedSize : m_cleanedSize);
         else
-            layoutTitleViewBySize(m_step == 2 ? m_scannedCount : m_cleanedCount);
-    } else if (m_step == 5)
+            layoutTitleViewBySize(m_step == PageStep::Scanning ? m_scannedCount : m_cleanedCount);
+    } else if (m_step == PageStep::Done)
         layoutTitleViewBySize(sizeTool() ? m_cleanedSize : m_cleanedCount);
     else {
         m_tvTitle->hide();
@@ -402,9 +339,11 @@ void ToolBoxViewController::layoutTitleView()
 
 void ToolBoxViewController::layoutTitleViewBySize(quint64 value)
 {
-    if (m_step != 2 && m_step != 4 && m_step != 5)
+    if (m_step != PageStep::Scanning && m_step != PageStep::Removing && m_step != PageStep::Done)
         return;
-    const char* key = m_step == 2 ? "Text_Junk_Scanning" : m_step == 4 ? "Text_Junk_Cleaning" : nullptr;
+    const char* key = m_step == PageStep::Scanning ? "Text_Junk_Scanning"
+        : m_step == PageStep::Removing             ? "Text_Junk_Cleaning"
+                                                   : nullptr;
     QString number;
     QString amount;
     if (sizeTool()) {
@@ -424,7 +363,7 @@ void ToolBoxViewController::layoutTitleViewBySize(quint64 value)
     const double tw = std::min(measured.width() + 12, w - 80);
     const double th = measured.height() + 6;
     const double top = 230;
-    if (m_step == 2) {
+    if (m_step == PageStep::Scanning) {
         const double left = (w - (10 + tw + 28)) / 2;
         m_tvTitle->setGeometry(int(left), int(top), int(tw), int(th));
         m_btnStop->setGeometry(int(left + tw + 10), int(top + (th - 28) / 2), 28, 28);
@@ -468,13 +407,97 @@ void ToolBoxViewController::writeResult()
 
 void ToolBoxViewController::setBarProgress(double progress)
 {
-    if (m_step != 2 && m_step != 4)
+    if (m_step != PageStep::Scanning && m_step != PageStep::Removing)
         return;
     if (m_progressBar->progressMode() != 0) {
         m_progressBar->setProgressMode(0);
         m_progressBar->stopAnimation();
     }
     m_progressBar->setProgress(std::clamp(progress, 0.0, 1.0));
+}
+
+void ToolBoxViewController::buildDetailViews()
+{
+    m_btnDetail = new GrayGradientButton(QRectF(), m_selectedPanel);
+    m_btnDetail->setNormalBorderColor(m_descColor, m_descColor, m_descColor, m_descColor);
+    m_btnDetail->setRadius(4);
+    m_btnDetail->setNormalTextAttributed(buttonText(10, "#9D9DA0FF"), buttonText(10, "#9D9DA0DF"),
+        buttonText(10, "#9D9DA0EF"), buttonText(10, "#B3B3B3FF"));
+    m_btnDetail->setTitle(tr_("Button_Id16"));
+    m_btnDetail->setAction([this](Control*) { onDetailClick(); });
+
+    // The outline shows the records of the tool chosen.
+    m_detailPanel = new ToolBoxDetailPanel(
+        [this] {
+            ToolBoxResultOutline::Items roots;
+            if (m_chooseType == 0) {
+                for (const auto& r : m_mediaData)
+                    roots.append(r);
+            } else {
+                for (const auto& r : m_bindData)
+                    roots.append(r);
+            }
+            return roots;
+        },
+        m_contentBox);
+    m_detailPanel->btnBack()->setAction([this](Control*) { onBackClick(); });
+    m_detailPanel->btnRemove()->setAction([this](Control*) { onStartRemove(); });
+
+    for (TextView* tv : { m_tvTitle, m_tvSelected, m_tvResult })
+        tv->setLinkHandler(
+            [this](TextView* v, const QString& link, qsizetype at) { return textViewClickedOnLink(v, link, at); });
+
+    // Ticks in the tree come back through the drivers as row changes.
+    connect(m_bridge.get(), &DataChangeBridge::rowsChanged, this, [this] { dataChanged(); });
+    connect(m_bridge.get(), &DataChangeBridge::nodeChanged, this, [this] { dataChanged(); });
+}
+
+void ToolBoxViewController::layoutDetailViews()
+{
+    m_detailPanel->setGeometry(0, 0, width(), height());
+    m_btnDetail->setGeometry(int(width() / 2) - 55, 80, 110, 26);
+}
+
+QString ToolBoxViewController::selectionText(QString* mark) const
+{
+    if (sizeTool()) {
+        *mark = GeneralUtility::getFileSizeStringFor1000(m_selectedSize, 2);
+        return localizedFormat("Text_Junk_Selected", { *mark });
+    }
+    *mark = QString::number(m_selectedCount);
+    const QString word = tr_(m_selectedCount < 2 ? "Text_Item" : "Text_Items");
+    return localizedFormat("Text_Junk_Selected", { *mark + QLatin1Char(' ') + word });
+}
+
+void ToolBoxViewController::writeDescribe()
+{
+    QString mark;
+    const QString text = selectionText(&mark);
+    PageText::setTextViewMarkSize(
+        m_detailPanel->tvDescribe(), text, m_descColor, mark, m_markColor, 26, 18, 0, nullptr);
+}
+
+// The result's text with its total marked and the last share word a link.
+void ToolBoxViewController::setResultText(const QString& text, const QString& mark, const QString& share)
+{
+    QTextCharFormat base;
+    base.setFont(PageText::pageFont(18));
+    base.setForeground(m_titleColor);
+    base.setBackground(Qt::transparent);
+    AttributedString attributed(text, base);
+    if (const qsizetype at = text.indexOf(mark); at >= 0 && !mark.isEmpty()) {
+        QTextCharFormat marked;
+        marked.setForeground(m_markColor);
+        attributed.addAttributes(marked, at, mark.size());
+    }
+    if (const qsizetype at = text.lastIndexOf(share); at >= 0 && !share.isEmpty()) {
+        QTextCharFormat link;
+        link.setAnchorHref(share);
+        link.setForeground(m_markColor);
+        link.setProperty(TextView::CursorProperty, int(Qt::PointingHandCursor));
+        attributed.addAttributes(link, at, share.size());
+    }
+    PageText::setTextViewAttributed(m_tvResult, attributed, { Qt::AlignHCenter, 9 }, nullptr);
 }
 
 } // namespace RovoRodozoz

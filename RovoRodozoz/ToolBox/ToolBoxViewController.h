@@ -1,7 +1,9 @@
 #pragma once
 #include "Platform/AppKit/View.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 #include "RovoRodozoz/Uninstall/DragSelectView.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
 
 #include <QColor>
 #include <QImage>
@@ -44,10 +46,15 @@ class ToolBoxDetailPanel;
 
 // The tool-box page: four tiles (media data, Xcode reset, Sketch reset,
 // application repair); a chosen tool scans, shows what it found as a ticked
-// tree, then cleans or repairs what stays ticked. Steps: 0 start panel,
-// 1 chosen, 2 scanning, 3 scanned, 4 cleaning, 5 result. The drivers run on a
+// tree, then cleans or repairs what stays ticked. Steps (PageStep): None (0) start panel,
+// Ready (1) chosen, Scanning (2), Scanned (3), Removing (4) cleaning, Done (5) result. The drivers run on a
 // global queue through an adapter; a new run starts only after the old worker
 // returned.
+// Files: ToolBoxViewController.cpp builds the views and lays them out for each step;
+// ToolBoxViewControllerActions.cpp holds the button handlers and the flow (runs, driver notices,
+// step changes); ToolBoxViewControllerOutline.cpp answers the result outline's changes (the outline
+// itself is ToolBoxResultOutline); ToolBoxViewControllerRepair.cpp is the repair tool's own views
+// and runs.
 class ToolBoxViewController : public Platform::AppKit::View, public DragOrSelectDelegate {
     Q_OBJECT
 public:
@@ -66,8 +73,8 @@ public:
     PageAlert& alerts() { return m_alerts; }
 
     // ---- step machine ----
-    qint64 step() const { return m_step; }
-    void setStep(qint64 step);
+    PageStep step() const { return m_step; }
+    void setStep(PageStep step);
     qint64 chooseType() const { return m_chooseType; }
     void layoutTitleView();
     void layoutTitleViewBySize(quint64 size);
@@ -163,7 +170,7 @@ private:
     void stopRun();
     void writeSelection();
     void writeResult();
-    // The detail panel and its button (ToolBoxViewControllerDetail.cpp).
+    // The detail panel and its button.
     void buildDetailViews();
     void layoutDetailViews();
     void writeDescribe();
@@ -195,7 +202,7 @@ private:
     std::function<void()> m_checkUpdate;
     QPointer<QObject> m_delegate;
     qint64 m_chooseType = -1;
-    qint64 m_step = 0;
+    PageStep m_step = PageStep::None;
     quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
             m_cleanedCount = 0;
     Records m_validApps;

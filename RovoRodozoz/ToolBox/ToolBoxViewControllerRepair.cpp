@@ -1,5 +1,6 @@
 // The tool-box page's repair tool: the drop area that takes one application,
 // the information panel with its version row, and the check and repair runs.
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
@@ -15,7 +16,7 @@
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/ToolBoxBridge.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
-#include "RovoRodozoz/PageHost/LocalizedFormat.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -151,7 +152,7 @@ void ToolBoxViewController::dragSelectFile(const QStringList& paths)
     if (paths.size() != 1 || !isRepairableBundle(paths.first()))
         return;
     zeroTotals();
-    setStep(1);
+    setStep(PageStep::Ready);
     m_fixCandidates = m_appFixOp->getCheckFixAppsForPaths(paths);
     if (m_fixCandidates.isEmpty())
         return;
@@ -175,7 +176,7 @@ void ToolBoxViewController::startRepairCheck()
     m_bindData.clear();
     m_progressBar->setProgressMode(0);
     m_progressBar->setProgress(0);
-    setStep(2);
+    setStep(PageStep::Scanning);
     m_appFixOp->clearAllData();
     m_appFixOp->reset();
     m_btnProcess->setTitle(tr_("Button_Id9"));
@@ -207,7 +208,7 @@ bool ToolBoxViewController::repairCheckCompleted()
     const auto found = m_appFixOp->fixApps();
     if (found.isEmpty()) {
         m_alerts.showAlert(this, tr_("Alert_NoFix_Title"), tr_("Alert_NoFix"), tr_("Button_Id1"));
-        setStep(1);
+        setStep(PageStep::Ready);
         showContent(m_dragPanel);
         return false;
     }
@@ -234,7 +235,7 @@ void ToolBoxViewController::onFixedItemIncreased()
 
 void ToolBoxViewController::onFixCompleted()
 {
-    if (m_step != 4)
+    if (m_step != PageStep::Removing)
         return;
     if (m_progressBar->progressMode() != 2) {
         m_progressBar->setProgressMode(2);
@@ -246,8 +247,8 @@ void ToolBoxViewController::onFixCompleted()
     m_cleanedCount = fixed;
     const quint64 ticket = m_ticket;
     QTimer::singleShot(Platform::Dispatch::scaled(1000), this, [this, ticket] {
-        if (ticket == m_ticket && m_step == 4)
-            setStep(5);
+        if (ticket == m_ticket && m_step == PageStep::Removing)
+            setStep(PageStep::Done);
     });
 }
 

@@ -2,9 +2,9 @@
 
 #include "Pellion/button/ExpandButton.h"
 #include "Platform/AppKit/TextField.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
 
 namespace RovoRodozoz {
 

@@ -1,11 +1,18 @@
+// AppRemoveViewController: views and layout (the header says which file holds what).
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
+#include "Corvath/category/NSColorExtendTool.h"
+#include "Corvath/category/NSImageExtendTool.h"
+#include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/TextCall.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/ScrollView.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
@@ -17,17 +24,44 @@
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Buttons/TagButton.h"
 #include "RovoRodozoz/Feeds/FeedLink.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
-#include "RovoRodozoz/Uninstall/UpCall.h"
 
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using Platform::localized;
 
+using PageText::lineView;
+using PageText::plainPanel;
+
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+static TextAttributes titleLook(double size, const char* rgba)
+{
+    TextAttributes a;
+    a.font = PageText::pageFont(size);
+    a.foregroundColor = ExtendTool::colorWithRGBA(QLatin1String(rgba));
+    a.backgroundColor = Qt::transparent;
+    return a;
+}
+
+static void styleButton(DrawButton* b, double size, const char* n, const char* h, const char* p, const char* d)
+{
+    b->setNormalTextAttributed(titleLook(size, n), titleLook(size, h), titleLook(size, p), titleLook(size, d));
+}
+
+static TextField* label(QWidget* parent, double size, const QColor& color, Qt::Alignment alignment)
+{
+    auto* f = new TextField(QRectF(), parent);
+    f->setFont(PageText::pageFont(size));
+    f->setTextColor(color);
+    f->setAlignment(alignment);
+    return f;
+}
 
 AppRemoveViewController::AppRemoveViewController(std::shared_ptr<UninstallOperation> handler, QWidget* parent)
     : View(QRectF(0, 0, 600, 620), parent)
@@ -68,9 +102,10 @@ AppRemoveViewController::~AppRemoveViewController()
     }
 }
 
-void AppRemoveViewController::waitForWorker() { m_run->waitForWorker(); }
-
-qint64 AppRemoveViewController::getStepStatus() const { return m_currApp ? m_currApp->processState() : 1; }
+PageStep AppRemoveViewController::getStepStatus() const
+{
+    return m_currApp ? PageStep(m_currApp->processState()) : PageStep::Ready;
+}
 
 void AppRemoveViewController::setCurrApp(const Record& app)
 {
@@ -91,47 +126,27 @@ void AppRemoveViewController::resetData()
 
 void AppRemoveViewController::checkStatus()
 {
-    if (m_currApp && m_currApp->processState() == 5 && m_currApp->totalCount() == 0)
-        UpCall::send(m_delegate, "removedApp", QVariant::fromValue(m_currApp));
+    if (m_currApp && PageStep(m_currApp->processState()) == PageStep::Done && m_currApp->totalCount() == 0)
+        TextCall::send(m_delegate, "removedApp", { QVariant::fromValue(m_currApp) });
 }
 
-void AppRemoveViewController::setProcessStep(qint64 step)
+void AppRemoveViewController::setProcessStep(PageStep step)
 {
-    if (!m_currApp || m_currApp->processState() == step)
+    if (!m_currApp || PageStep(m_currApp->processState()) == step)
         return;
-    m_currApp->setProcessState(step);
+    m_currApp->setProcessState(qint64(step));
     Platform::Dispatch::main([self = QPointer(this)] {
         if (self)
             self->showStepLook();
     });
 }
 
-void AppRemoveViewController::pauseWork()
-{
-    if (m_uninstallOP)
-        m_uninstallOP->pause();
-}
-
-void AppRemoveViewController::resumeWork()
-{
-    if (m_uninstallOP)
-        m_uninstallOP->resume();
-}
-
-void AppRemoveViewController::stopWork()
-{
-    // Returns once the worker has; the record keeps its step (shown again when selected).
-    m_run->stop();
-}
-
-bool AppRemoveViewController::isWorking() const { return m_run->isWorking(); }
-
 // ---- showing a record ----
 
 void AppRemoveViewController::bindAppData()
 {
     showAppData();
-    emit stepShown(m_currApp ? m_currApp->processState() : 0);
+    emit stepShown(m_currApp ? PageStep(m_currApp->processState()) : PageStep::None);
 }
 
 void AppRemoveViewController::showAppData()
@@ -171,7 +186,7 @@ void AppRemoveViewController::showAppData()
     m_tags[4]->setTitle(app->category());
     performLayout();
 
-    const qint64 step = app->processState();
+    const PageStep step = PageStep(app->processState());
     auto header = [&] {
         showContent(m_processPanel);
         m_ivIcon->setImage(app->appIconImage());
@@ -179,14 +194,14 @@ void AppRemoveViewController::showAppData()
         m_lbVersion->setStringValue(app->appVersion());
         layoutVersion();
     };
-    if (step != 3) {
+    if (step != PageStep::Scanned) {
         header();
-        if (step == 2 || step == 4) {
+        if (step == PageStep::Scanning || step == PageStep::Removing) {
             showProcessBox(m_progressPanel);
             m_btnProcess->setTitle(tr_(m_uninstallOP && m_uninstallOP->isPause() ? "Button_Id5" : "Button_Id9"));
-            layoutTitleViewBySize(step == 2 ? m_scannedSize : m_cleanedSize);
+            layoutTitleViewBySize(step == PageStep::Scanning ? m_scannedSize : m_cleanedSize);
             layoutDetailView();
-        } else if (step == 5) {
+        } else if (step == PageStep::Done) {
             showProcessBox(m_resultPanel);
             m_scannedSize = app->totalSize();
             m_scannedCount = app->totalCount();
@@ -227,7 +242,7 @@ void AppRemoveViewController::refreshDetailPanel()
 void AppRemoveViewController::showStepLook()
 {
     showStepViews();
-    emit stepShown(m_currApp ? m_currApp->processState() : 0);
+    emit stepShown(m_currApp ? PageStep(m_currApp->processState()) : PageStep::None);
 }
 
 void AppRemoveViewController::showStepViews()
@@ -235,16 +250,16 @@ void AppRemoveViewController::showStepViews()
     if (!m_currApp)
         return;
     const Record app = m_currApp;
-    switch (app->processState()) {
-    case 2:
-    case 4:
+    switch (PageStep(app->processState())) {
+    case PageStep::Scanning:
+    case PageStep::Removing:
         showContent(m_processPanel);
         showProcessBox(m_progressPanel);
         layoutTitleView();
         layoutDetailView();
         m_btnProcess->setTitle(tr_("Button_Id9"));
         break;
-    case 3:
+    case PageStep::Scanned:
         m_scannedSize = app->totalSize();
         m_scannedCount = app->totalCount();
         m_selectedSize = app->selectedSize();
@@ -264,7 +279,7 @@ void AppRemoveViewController::showStepViews()
         }
         showFigures();
         break;
-    case 5:
+    case PageStep::Done:
         showContent(m_processPanel);
         showProcessBox(m_resultPanel);
         m_progressBar->setProgress(0);
@@ -297,140 +312,340 @@ void AppRemoveViewController::showStepViews()
     }
 }
 
-// ---- buttons ----
-
-bool AppRemoveViewController::askVendorGroup()
+void AppRemoveViewController::buildViews()
 {
-    const QString name = m_currApp->appDisplayName();
-    if (name != QLatin1String("Microsoft Office") && name != QLatin1String("Adobe"))
-        return true;
-    return m_alerts.showAlert(this, tr_("Alert_AppGroup_Remove_Title"),
-               tr_("Alert_AppGroup_Remove").replace(QStringLiteral("%@"), name), tr_("Button_Agree"), tr_("Button_Id2"))
-        != 0;
-}
+    const CommonColors& colors = CommonColors::shared();
+    m_processPanel = plainPanel(this);
+    m_detailPanel = plainPanel(this);
 
-void AppRemoveViewController::onProcessClick(QObject*)
-{
-    if (!m_currApp)
-        return;
-    m_currApp->setScanDelegate(m_scanBridge.get());
-    m_currApp->setRemoveDelegate(m_removeBridge.get());
-    switch (m_currApp->processState()) {
-    case 2:
-    case 4:
-        m_run->togglePause(m_btnProcess, m_btnStop);
-        return;
-    case 3:
-        if (m_selectedCount == 0) {
-            m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
-            return;
-        }
-        startRemoval(false);
-        return;
-    case 5:
-        if (m_currApp->totalCount() != 0)
-            setProcessStep(3);
-        else
-            UpCall::send(m_delegate, "removedApp", QVariant::fromValue(m_currApp));
-        return;
-    default:
-        if (!askVendorGroup())
-            return;
-        startScan();
-        return;
+    m_ivIcon = new ImageView(QRectF(), m_processPanel);
+    m_lbTitle = label(m_processPanel, 30, m_titleColor, Qt::AlignHCenter);
+    m_versionPanel = new QWidget(m_processPanel);
+    m_versionTag = new ImageView(QRectF(), m_versionPanel);
+    m_versionTag->setImage(ExtendTool::getSVGImage(QStringLiteral("AppVersion"), { 18, 18 }));
+    m_lbVersion = label(m_versionPanel, 16, m_descColor, Qt::AlignLeft);
+    m_processBox = new QWidget(m_processPanel);
+    m_btnProcess = new GradientButton(QRectF(), m_processPanel);
+    styleButton(m_btnProcess, 34, "#F5F9FCFF", "#F8FAFBFF", "#F5F9FCFF", "#EFF6FBFF");
+    m_btnProcess->setAction([this](Platform::AppKit::Control* c) { onProcessClick(c); });
+    m_lbSizeTag = label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
+    m_lbCountTag = label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
+    m_lbDateTag = label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
+    m_lbSizeTag->setStringValue(tr_("Text_App_Size"));
+    m_lbCountTag->setStringValue(tr_("Text_Item_Count"));
+    m_lbDateTag->setStringValue(tr_("Text_Last_Used"));
+    m_lbAppSize = label(m_processPanel, 24, m_titleColor, Qt::AlignHCenter);
+    m_lbItemCount = label(m_processPanel, 24, m_titleColor, Qt::AlignHCenter);
+    m_lbLastUsed = label(m_processPanel, 24, m_titleColor, Qt::AlignHCenter);
+
+    m_infoTagPanel = plainPanel(m_processBox);
+    for (auto& t : m_tags) {
+        t = new TagButton(QRectF(), m_infoTagPanel);
+        setTagLook(t, 0);
     }
-}
-
-void AppRemoveViewController::startScan()
-{
-    m_progressBar->setProgressMode(0);
-    m_progressBar->setProgress(0);
-    setProcessStep(2);
-    m_run->prepare();
-    m_run->scanRecordLater(1050, currentRecord());
-}
-
-std::function<AppRemoveViewController::Record()> AppRemoveViewController::currentRecord()
-{
-    return [self = QPointer(this)] { return self ? self->m_currApp : nullptr; };
-}
-
-void AppRemoveViewController::applyStopRule()
-{
-    // Stop is offered whenever a removal runs: the executables spared or not,
-    // the user may still want to stop before the leftovers go.
-    m_allowRemoveCancel = true;
-}
-
-void AppRemoveViewController::startRemoval(bool fromRemoveButton)
-{
-    applyStopRule();
-    m_run->prepare();
-    m_progressBar->setProgressMode(0);
-    m_progressBar->setProgress(0);
-    setProcessStep(4);
-    m_run->removeRecordLater(fromRemoveButton ? 1050 : 1000, currentRecord(), fromRemoveButton);
-}
-
-void AppRemoveViewController::onStartRemove(QObject*)
-{
-    if (!m_currApp)
-        return;
-    if (m_selectedCount == 0) {
-        m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
-        return;
+    m_progressPanel = plainPanel(m_processBox);
+    m_titleView = new QWidget(m_progressPanel);
+    m_detailView = new QWidget(m_progressPanel);
+    m_tvTitle = new TextView(QRectF(), m_titleView);
+    m_btnStop = new HoverButton(QRectF(0, 0, 28, 28), m_titleView);
+    const QImage stop = ExtendTool::getSVGImage(QStringLiteral("stop"), { 28, 28 });
+    m_btnStop->setNormalImage(stop, ExtendTool::createTintedImageWithColor(stop, colors.iconNormalColor()),
+        ExtendTool::createTintedImageWithColor(stop, colors.iconDownColor()),
+        ExtendTool::createTintedImageWithColor(stop, colors.iconDisableColor()));
+    m_btnStop->setToolTip(tr_("Button_Id10"));
+    m_btnStop->setAction([this](Platform::AppKit::Control* c) { onStopClick(c); });
+    m_progressBar = new AnimateProgressBar(QRectF(), m_detailView);
+    m_progressBar->setBackgroundColor(colors.progressBarBackgroundColor());
+    m_progressBar->setFillColor(colors.progressBarAnimationColor());
+    m_selectedPanel = plainPanel(m_processBox);
+    m_tvSelected = new TextView(QRectF(), m_selectedPanel);
+    m_btnDetail = new GrayGradientButton(QRectF(), m_selectedPanel);
+    m_btnDetail->setNormalBorderColor(m_descColor, m_descColor, m_descColor, m_descColor);
+    m_btnDetail->setRadius(4);
+    styleButton(m_btnDetail, 10, "#9D9DA0FF", "#9D9DA0DF", "#9D9DA0EF", "#B3B3B3FF");
+    m_btnDetail->setTitle(tr_("Button_Id16"));
+    m_btnDetail->setAction([this](Platform::AppKit::Control* c) { onDetailClick(c); });
+    m_resultPanel = plainPanel(m_processBox);
+    m_tvResult = new TextView(QRectF(), m_resultPanel);
+    for (TextView* tv : { m_tvTitle, m_tvSelected, m_tvResult }) {
+        tv->clearDefaultStyle();
+        tv->setLinkHandler(
+            [this](TextView* v, const QString& l, qsizetype i) { return textViewClickedOnLink(v, l, i); });
     }
-    startRemoval(true);
-}
 
-void AppRemoveViewController::onStopClick(QObject*)
-{
-    if (!m_currApp)
-        return;
-    const qint64 step = m_currApp->processState();
-    if (step != 2 && step != 4)
-        return;
-    const bool scanning = step == 2;
-    // The step changes only once the worker has returned, so nothing of the
-    // stopped run reaches the record's lists afterwards.
-    if (!m_run->confirmStop(m_alerts, this, scanning))
-        return;
-    if (scanning) {
-        m_currApp->emptyData();
-        setProcessStep(1);
-    } else {
-        setProcessStep(3);
-    }
-}
+    m_ivAppIcon = new ImageView(QRectF(), m_detailPanel);
+    m_lbAppName = label(m_detailPanel, 26, m_titleColor, Qt::AlignLeft);
+    m_lbDescribe = label(m_detailPanel, 16, m_descColor, Qt::AlignLeft);
+    m_topSplitLine = plainPanel(m_detailPanel, colors.dividerLineColor2());
+    m_bottomSplitLine = plainPanel(m_detailPanel, colors.dividerLineColor2());
+    m_topSplitLine->show();
+    m_bottomSplitLine->show();
+    m_detailScrollView = new ScrollView(QRectF(), m_detailPanel);
+    m_detailScrollView->setHasVerticalScroller(true);
+    m_detailScrollView->setDrawsBackground(false);
+    m_ovAppDetail = new RovoRodozoz::OutlineView(QRectF(0, 0, 400, 300));
+    m_ovAppDetail->setRowHeight(34);
+    m_ovAppDetail->setIndentationPerLevel(0);
+    m_ovAppDetail->setSelectionHighlightStyle(TableView::SelectionHighlightStyle::None);
+    m_ovAppDetail->setBackgroundColor(Qt::transparent);
+    m_ovAppDetail->setOutlineTableColumn(m_ovAppDetail->addTableColumn(QStringLiteral("Name"), 400));
+    m_ovAppDetail->registerViewMaker(QStringLiteral("GroupViewCell"), [] {
+        auto* row = new GroupCellView(QRectF(0, 0, 400, 28));
+        row->tvTitle()->setFont(PageText::pageFont(14));
+        row->tvTitle()->setTextColor(CommonColors::shared().ordinaryTextColor());
+        row->sizeField()->setFont(PageText::pageFont(12));
+        return row;
+    });
+    m_ovAppDetail->registerViewMaker(QStringLiteral("ItemViewCell"), [] {
+        auto* row = new ItemDetailCellView(QRectF(0, 0, 400, 34));
+        row->sizeField()->setFont(PageText::pageFont(12));
+        return row;
+    });
+    m_ovAppDetail->setDataSource(this);
+    m_ovAppDetail->setDelegate(this);
+    m_ovAppDetail->setSingleDelegate(this);
+    m_detailScrollView->setDocumentView(m_ovAppDetail);
+    m_tvDescribe = new TextView(QRectF(), m_detailPanel);
+    m_tvDescribe->clearDefaultStyle();
+    m_btnBack = new GrayGradientButton(QRectF(), m_detailPanel);
+    m_btnBack->setRadius(4);
+    styleButton(m_btnBack, 12, "#9D9DA0FF", "#9D9DA0DF", "#9D9DA0EF", "#B3B3B3FF");
+    m_btnBack->setTitle(tr_("Button_Id4"));
+    m_btnBack->setAction([this](Platform::AppKit::Control* c) { onBackClick(c); });
+    m_btnRemove = new GradientButton(QRectF(), m_detailPanel);
+    m_btnRemove->setRadius(4);
+    styleButton(m_btnRemove, 12, "#F5F9FCFF", "#F8FAFBFF", "#F5F9FCFF", "#B3B3B3FF");
+    m_btnRemove->setAction([this](Platform::AppKit::Control* c) { onStartRemove(c); });
 
-void AppRemoveViewController::onDetailClick(QObject*)
-{
-    if (!m_currApp)
-        return;
-    m_btnRemove->setTitle(tr_("Button_Id15"));
-    if (m_currApp->processState() == 3) {
-        showContent(m_detailPanel);
-        refreshDetailPanel();
-    }
-}
-
-void AppRemoveViewController::onBackClick(QObject*)
-{
-    if (m_contentShown == m_processPanel)
-        return;
     showContent(m_processPanel);
+    showProcessBox(m_infoTagPanel);
+    performLayout();
+}
+
+void AppRemoveViewController::setTagLook(TagButton* tag, int look)
+{
+    static const char* const prefixes[3] = { "tag", "tagUnDev", "tagx86" };
+    const QList<CommonColors::Entry> entries = CommonColors::shared().entries();
+    auto color = [&](const char* part) {
+        const QString name = QLatin1String(prefixes[look]) + QLatin1String(part);
+        for (const auto& e : entries)
+            if (name == QLatin1String(e.name))
+                return e.color;
+        return QColor();
+    };
+    tag->setNormalBorderColor(
+        color("NormalBorderColor"), color("HoverBorderColor"), color("PressBorderColor"), color("DisableBorderColor"));
+    tag->setNormalBackgroundColor(color("NormalBackgroundColor"), color("HoverBackgroundColor"),
+        color("PressBackgroundColor"), color("DisableBackgroundColor"));
+    auto text = [&](const char* part) {
+        TextAttributes a;
+        a.font = PageText::pageFont(14);
+        a.foregroundColor = color(part);
+        a.backgroundColor = Qt::transparent;
+        return a;
+    };
+    tag->setNormalTextAttributed(
+        text("NormalTextColor"), text("HoverTextColor"), text("PressTextColor"), text("DisableTextColor"));
+}
+
+void AppRemoveViewController::performLayout()
+{
+    if (!m_processPanel)
+        return;
+    const double w = width(), h = height();
+    m_processPanel->setGeometry(0, 0, int(w), int(h));
+    m_detailPanel->setGeometry(0, 0, int(w), int(h));
+    m_ivIcon->setFrame(QRectF((w - 128) / 2, 40, 128, 128));
+    m_lbTitle->setFrame(QRectF(20, 176, std::max(0.0, w - 40), 40));
+    m_versionPanel->setGeometry(0, 220, int(w), 30);
+    m_processBox->setGeometry(0, 256, int(w), 130);
+    for (QWidget* p : { m_infoTagPanel, m_progressPanel, m_selectedPanel, m_resultPanel })
+        p->setGeometry(0, 0, int(w), 130);
+    // The tags in centred rows: a tag that no longer fits starts the next row, so none is cut.
+    {
+        const double room = std::max(0.0, w - 40), pad = 20, gap = 8;
+        QList<QList<TagButton*>> rows(1);
+        double used = 0;
+        for (TagButton* t : m_tags) {
+            const double tw = std::min(room, t->titleSize().width() + pad);
+            if (!rows.last().isEmpty() && used + gap + tw > room) {
+                rows.append(QList<TagButton*>());
+                used = 0;
+            }
+            used += (rows.last().isEmpty() ? 0 : gap) + tw;
+            rows.last().append(t);
+        }
+        double y = rows.size() > 1 ? 6 : 20;
+        for (const QList<TagButton*>& row : rows) {
+            double total = -gap;
+            for (TagButton* t : row)
+                total += std::min(room, t->titleSize().width() + pad) + gap;
+            double x = (w - total) / 2;
+            for (TagButton* t : row) {
+                const double tw = std::min(room, t->titleSize().width() + pad);
+                t->setFrame(QRectF(x, y, tw, 26));
+                x += tw + gap;
+            }
+            y += 34;
+        }
+    }
+    m_titleView->setGeometry(0, 10, int(w), 44);
+    m_detailView->setGeometry(0, 64, int(w), 30);
+    m_tvSelected->setFrame(QRectF(20, 20, std::max(0.0, w - 40), 40));
+    m_btnDetail->setFrame(QRectF((w - 90) / 2, 76, 90, 24));
+    m_tvResult->setFrame(QRectF(20, 16, std::max(0.0, w - 40), 90));
+    m_btnProcess->setFrame(QRectF((w - 220) / 2, 396, 220, 64));
+    const double col = w / 3;
+    TextField* caps[3] = { m_lbSizeTag, m_lbCountTag, m_lbDateTag };
+    TextField* vals[3] = { m_lbAppSize, m_lbItemCount, m_lbLastUsed };
+    for (int i = 0; i < 3; ++i) {
+        vals[i]->setFrame(QRectF(col * i, h - 86, col, 30));
+        caps[i]->setFrame(QRectF(col * i, h - 52, col, 20));
+    }
+    m_ivAppIcon->setFrame(QRectF(24, 20, 56, 56));
+    m_lbAppName->setFrame(QRectF(92, 20, std::max(0.0, w - 110), 32));
+    m_lbDescribe->setFrame(QRectF(92, 54, std::max(0.0, w - 110), 22));
+    m_topSplitLine->setGeometry(0, 90, int(w), 1);
+    m_detailScrollView->setFrame(QRectF(0, 91, w, std::max(0.0, h - 91 - 71)));
+    m_ovAppDetail->tableColumnWithIdentifier(QStringLiteral("Name"))->setWidth(std::max(0.0, w - 12));
+    m_bottomSplitLine->setGeometry(0, int(h - 70), int(w), 1);
+    m_tvDescribe->setFrame(QRectF(16, h - 60, std::max(0.0, w - 200), 50));
+    m_btnBack->setFrame(QRectF(w - 184, h - 50, 80, 32));
+    m_btnRemove->setFrame(QRectF(w - 96, h - 50, 80, 32));
+    layoutVersion();
     layoutTitleView();
     layoutDetailView();
-    showSelectedLine(2, 24);
 }
 
-bool AppRemoveViewController::textViewClickedOnLink(TextView* textView, const QString& link, qsizetype)
+void AppRemoveViewController::showContent(QWidget* panel)
 {
-    if (link != tr_("Text_Shared"))
-        return false;
-    if (textView == m_tvResult)
-        FeedLink::open(tr_("Share_URL"));
-    return true;
+    if (m_contentShown == panel)
+        return;
+    if (m_contentShown)
+        m_contentShown->hide();
+    m_contentShown = panel;
+    panel->show();
+}
+
+void AppRemoveViewController::showProcessBox(QWidget* panel)
+{
+    if (m_processBoxShown == panel)
+        return;
+    if (m_processBoxShown)
+        m_processBoxShown->hide();
+    m_processBoxShown = panel;
+    panel->show();
+}
+
+// The version line: the icon and the version (at most 200 points), centred.
+void AppRemoveViewController::layoutVersion()
+{
+    const double W = m_versionPanel->width();
+    const double w = std::min(200.0, m_lbVersion->attributedStringValue().boundingSize().width() + 10);
+    const double margin = (W - (28 + w)) * 0.5;
+    m_versionTag->setFrame(QRectF(margin, 4, 18, 18));
+    m_lbVersion->setFrame(QRectF(margin + 22, 4, w, 22));
+}
+
+void AppRemoveViewController::layoutTitleView() { layoutTitleViewBySize(0); }
+
+// The title line of steps 2 and 4: "scanning/cleaning <size>", with the Stop
+// button beside it while a stop is offered.
+void AppRemoveViewController::layoutTitleViewBySize(quint64 size)
+{
+    const PageStep step = getStepStatus();
+    if (!m_currApp || (step != PageStep::Scanning && step != PageStep::Removing)) {
+        m_tvTitle->setTextStorage(AttributedString());
+        m_btnStop->hide();
+        return;
+    }
+    const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(size, 2);
+    const QString number = parts.value(0), unit = parts.value(1);
+    const QString line
+        = localized(QLatin1String(step == PageStep::Scanning ? "Text_Junk_Scanning" : "Text_Junk_Cleaning"))
+              .replace(QStringLiteral("%@"), number + QLatin1Char(' ') + unit);
+    QSizeF s;
+    PageText::setTextView(m_tvTitle, line, m_titleColor, number, m_markColor, QString(), QColor(), 26, 2, &s);
+    const double W = m_titleView->width();
+    const bool withStop = step == PageStep::Scanning || m_allowRemoveCancel;
+    if (withStop) {
+        // Measured and drawn text differ by a few points: leave room.
+        const double tw = s.width() + 12;
+        const double margin = (W - (10 + tw + 28)) * 0.5;
+        m_tvTitle->setFrame(QRectF(margin, 0, tw, s.height() + 8));
+        m_btnStop->setFrame(QRectF(margin + tw + 10, (s.height() - 28) / 2 + 2, 28, 28));
+        m_btnStop->show();
+    } else {
+        m_tvTitle->setFrame(QRectF(0, 4, W, std::max(0.0, s.height() - 4) + 8));
+        m_btnStop->hide();
+    }
+}
+
+void AppRemoveViewController::layoutDetailView()
+{
+    const PageStep step = getStepStatus();
+    const bool working = m_currApp && (step == PageStep::Scanning || step == PageStep::Removing);
+    m_progressBar->setVisible(working);
+    if (!working)
+        return;
+    const double W = m_detailView->width();
+    m_progressBar->setFrame(QRectF(20, 0, std::max(0.0, W - 40), 6));
+    if (m_progressBar->progressMode() != 0)
+        m_progressBar->startAnimation();
+}
+
+void AppRemoveViewController::showFigures()
+{
+    m_lbAppSize->setStringValue(m_currApp ? GeneralUtility::getFileSizeStringFor1000(m_scannedSize, 2) : QString());
+    m_lbItemCount->setStringValue(m_currApp ? QString::number(m_scannedCount) : QString());
+    m_lbLastUsed->setStringValue(m_currApp ? m_currApp->lastUsedString() : QString());
+}
+
+void AppRemoveViewController::showSelectedLine(int decimals, double fontSize)
+{
+    const QString size = GeneralUtility::getFileSizeStringFor1000(m_selectedSize, decimals);
+    const QString line = tr_("Text_Junk_Selected").replace(QStringLiteral("%@"), size);
+    PageText::setTextView(
+        m_tvSelected, line, m_titleColor, size, m_markColor, QString(), QColor(), fontSize, 2, nullptr);
+}
+
+void AppRemoveViewController::showDescribe()
+{
+    const QString size = GeneralUtility::getFileSizeStringFor1000(m_selectedSize, 2);
+    const QString line = tr_("Text_Junk_Selected").replace(QStringLiteral("%@"), size);
+    PageText::setTextViewMarkSize(m_tvDescribe, line, m_descColor, size, m_markColor, 26, 18, 0, nullptr);
+}
+
+void AppRemoveViewController::showResultText()
+{
+    const QString size = GeneralUtility::getFileSizeStringFor1000(m_cleanedSize, 2);
+    const QString shared = tr_("Text_Shared");
+    QString text = tr_("Text_Remove_Result");
+    // Two string arguments in order.
+    const qsizetype first = text.indexOf(QStringLiteral("%@"));
+    if (first >= 0)
+        text.replace(first, 2, size);
+    const qsizetype second = text.indexOf(QStringLiteral("%@"));
+    if (second >= 0)
+        text.replace(second, 2, shared);
+    QTextCharFormat base;
+    base.setFont(PageText::pageFont(18));
+    base.setForeground(m_titleColor);
+    base.setBackground(Qt::transparent);
+    AttributedString attributed(text, base);
+    if (const qsizetype at = text.indexOf(size); at >= 0 && !size.isEmpty()) {
+        QTextCharFormat mark;
+        mark.setForeground(m_markColor);
+        attributed.addAttributes(mark, at, size.size());
+    }
+    if (const qsizetype at = text.lastIndexOf(shared); at >= 0 && !shared.isEmpty()) {
+        QTextCharFormat link;
+        link.setAnchorHref(shared);
+        link.setForeground(m_markColor);
+        link.setProperty(TextView::CursorProperty, int(Qt::PointingHandCursor));
+        attributed.addAttributes(link, at, shared.size());
+    }
+    PageText::setTextViewAttributed(m_tvResult, attributed, { Qt::AlignHCenter, 9 }, nullptr);
 }
 
 } // namespace RovoRodozoz

@@ -3,7 +3,9 @@
 #include "Platform/AppKit/OutlineViewDelegate.h"
 #include "Platform/AppKit/View.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 
 #include <QPointer>
 
@@ -34,11 +36,14 @@ class UninstallRun;
 
 // One application of the list on its way out: its information and tags, the
 // scan of its leftovers, the ticked tree to review, the removal with progress
-// and the result. The step lives in the record (processState: 0 and 1
-// information, 2 scanning, 3 scanned, 4 removing, 5 removed), so a record
+// and the result. The step lives in the record (processState, a PageStep: None (0) and Ready (1)
+// information, Scanning (2), Scanned (3), Removing (4), Done (5) removed), so a record
 // shows its own step whenever it is selected again. Engine work runs through
 // the adapters on one job per kind; a new run starts only after the old
 // worker returned.
+// Files: AppRemoveViewController.cpp builds the views and lays them out for each step;
+// AppRemoveViewControllerActions.cpp holds the button handlers and the flow (runs, engine notices,
+// step changes); AppRemoveViewControllerOutline.cpp holds the outline's data source and delegate.
 class AppRemoveViewController : public Platform::AppKit::View,
                                 public Platform::AppKit::OutlineViewDataSource,
                                 public Platform::AppKit::OutlineViewDelegate,
@@ -55,9 +60,9 @@ public:
     Record currApp() const { return m_currApp; }
     void setCurrApp(const Record& app);
     void resetData();
-    qint64 getStepStatus() const;
+    PageStep getStepStatus() const;
     void checkStatus();
-    void setProcessStep(qint64 step);
+    void setProcessStep(PageStep step);
     void bindAppData();
     bool allowRemoveCancel() const { return m_allowRemoveCancel; }
     PageAlert& alerts() { return m_alerts; }
@@ -130,7 +135,7 @@ public:
 
 signals:
     // The views of a step were shown (0 without a current application).
-    void stepShown(qint64 step);
+    void stepShown(RovoRodozoz::PageStep step);
 
 protected:
     void performLayout() override;

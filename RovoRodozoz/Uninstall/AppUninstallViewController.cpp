@@ -1,6 +1,6 @@
+// AppUninstallViewController: views and layout (the header says which file holds what).
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
-
-#include "Pellion/button/ExpandButton.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSImageExtendTool.h"
@@ -9,6 +9,8 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Marrowfield/BaseNode.h"
+#include "Marrowfield/TextCall.h"
+#include "Pellion/button/ExpandButton.h"
 #include "Pellion/progress/indeterminate/MaterialProgress.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/ScrollView.h"
@@ -26,10 +28,7 @@
 #include "RovoRodozoz/Uninstall/AppGroups.h"
 #include "RovoRodozoz/Uninstall/AppListCells.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
-#include "RovoRodozoz/Uninstall/UpCall.h"
-
 #include <QLineEdit>
-
 #include <algorithm>
 #include <cmath>
 
@@ -39,6 +38,18 @@ using namespace Platform::AppKit;
 using Platform::localized;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+static std::shared_ptr<AppUninstallEntity> appOf(const std::shared_ptr<QObject>& item)
+{
+    return std::dynamic_pointer_cast<AppUninstallEntity>(item);
+}
+
+// ---- views ----
+
+static QImage icon(const char* name, double size)
+{
+    return ExtendTool::getSVGImage(QLatin1String(name), { size, size });
+}
 
 AppUninstallViewController::AppUninstallViewController(
     std::function<void(bool)> junkCleanHandler, std::function<void()> uninstallHandler, QWidget* parent)
@@ -67,24 +78,12 @@ bool AppUninstallViewController::isGroup(const Item& item)
     return base && base->kind() == RecordKind::BaseNode;
 }
 
-static std::shared_ptr<AppUninstallEntity> appOf(const std::shared_ptr<QObject>& item)
-{
-    return std::dynamic_pointer_cast<AppUninstallEntity>(item);
-}
-
 QList<AppUninstallViewController::Record> AppUninstallViewController::appList() const
 {
     return m_uninstallOP ? m_uninstallOP->uninstallApplist() : QList<Record>();
 }
 
 SortImageView* AppUninstallViewController::sortImage(quint64 tag) const { return tag < 3 ? m_ivSort[tag] : nullptr; }
-
-// ---- views ----
-
-static QImage icon(const char* name, double size)
-{
-    return ExtendTool::getSVGImage(QLatin1String(name), { size, size });
-}
 
 void AppUninstallViewController::buildViews()
 {
@@ -112,8 +111,7 @@ void AppUninstallViewController::buildViews()
     const QImage refresh = icon("refresh", 20);
     m_btnRefresh->setNormalImage(refresh, refresh, refresh, refresh);
     m_btnRefresh->setEnable(true);
-    m_btnRefresh->setTarget(this);
-    m_btnRefresh->setAction(QByteArrayLiteral("onRefreshClick"));
+    m_btnRefresh->setAction([this](Platform::AppKit::Control* c) { onRefreshClick(c); });
     auto line = [&](QWidget* parent, const QColor& color) {
         auto* w = new QWidget(parent);
         w->setAutoFillBackground(true);
@@ -139,8 +137,7 @@ void AppUninstallViewController::buildViews()
         v->setKeepState(true);
         v->setEnable(true);
         v->setAscending(initialAscending[tag]);
-        v->setTarget(this);
-        v->setAction(QByteArrayLiteral("onSortClick"));
+        v->setAction([this](Platform::AppKit::Control* c) { onSortClick(c); });
         m_ivSort[tag] = v;
     }
     m_tfSearch = new QLineEdit(m_sortPanel);
@@ -246,18 +243,6 @@ void AppUninstallViewController::showEvent(QShowEvent* event)
     }
 }
 
-// ---- loading ----
-
-void AppUninstallViewController::startLoading()
-{
-    m_isLoadingData = true;
-    m_loadCompleted = false;
-    showPanel(m_loadingPanel);
-    m_loadingProgress->updateText(tr_("Text_Loading"));
-    m_loadingProgress->startAnimation();
-    runLoad();
-}
-
 void AppUninstallViewController::preLoadAppData()
 {
     if (m_isLoadingData || m_loadCompleted)
@@ -295,36 +280,6 @@ void AppUninstallViewController::runLoad()
     });
 }
 
-// Shown progress stays within 0 to 100 %; a value that is not a number shows 0.
-static double shownProgress(double progress)
-{
-    if (!std::isfinite(progress))
-        return 0;
-    return std::clamp(progress, 0.0, 1.0);
-}
-
-void AppUninstallViewController::onLoadProgress(double progress)
-{
-    m_loadingProgress->updateText(QString::asprintf("%.2f %%", shownProgress(progress) * 100));
-}
-
-void AppUninstallViewController::onLoadCompleted()
-{
-    if (m_loadCompleted && !m_isLoadingData)
-        return;
-    m_loadingProgress->updateText(QString::asprintf("%.2f %%", 100.0));
-    m_loadingProgress->stopAnimation();
-    m_loadCompleted = true;
-    m_isLoadingData = false;
-    if (!appList().isEmpty()) {
-        filterData(m_tfSearch->text(), m_ascending);
-    } else {
-        clearData();
-        showNoData();
-    }
-    callUninstallHandler();
-}
-
 void AppUninstallViewController::callUninstallHandler()
 {
     if (m_updateAppUninstall)
@@ -350,28 +305,6 @@ void AppUninstallViewController::showNoData()
     const QString refresh = tr_("Text_Refresh");
     PageText::setTextView(m_tvNoData, tr_("App_NoData").replace(QStringLiteral("%@"), refresh), m_descColor, QString(),
         QColor(), refresh, m_explainTextColor, 13, 2, nullptr);
-}
-
-void AppUninstallViewController::onRefreshClick(QObject*)
-{
-    if (m_isLoadingData)
-        return;
-    if (m_removeVC)
-        m_removeVC->resetData();
-    m_appGroups.clear();
-    m_bindData.clear();
-    m_selectedApp.reset();
-    m_appOutlineView->reloadData();
-    startLoading();
-}
-
-bool AppUninstallViewController::textViewClickedOnLink(TextView* textView, const QString& link, qsizetype)
-{
-    if (link != tr_("Text_Refresh"))
-        return false;
-    if (textView == m_tvNoData && !m_isLoadingData)
-        startLoading();
-    return true;
 }
 
 // ---- filtering and ordering ----
@@ -470,123 +403,6 @@ void AppUninstallViewController::filterData(const QString& search, bool ascendin
     });
 }
 
-void AppUninstallViewController::onSortClick(QObject* sender)
-{
-    auto* image = qobject_cast<SortImageView*>(sender);
-    if (!image || !image->isSelected())
-        return;
-    if (quint64(image->tag()) != m_sort) {
-        m_sort = quint64(image->tag());
-        if (m_removeVC)
-            m_removeVC->checkStatus();
-    }
-    m_ascending = image->ascending();
-    filterData(m_tfSearch->text(), m_ascending);
-}
-
-void AppUninstallViewController::onTextChanged(QObject*)
-{
-    if (!mayLeaveRemovePage())
-        return;
-    filterData(m_tfSearch->text(), m_ascending);
-}
-
-// ---- outline ----
-
-qint64 AppUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    if (!item)
-        return m_bindData.size();
-    if (isGroup(item))
-        return std::static_pointer_cast<BaseNode>(item)->childs().size();
-    return 0;
-}
-
-AppUninstallViewController::Item AppUninstallViewController::child(
-    Platform::AppKit::OutlineView*, qint64 index, const Item& item)
-{
-    if (!item)
-        return m_bindData.value(index);
-    if (isGroup(item))
-        return std::static_pointer_cast<BaseNode>(item)->childs().value(index);
-    return nullptr;
-}
-
-bool AppUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
-{
-    return isGroup(item) && !std::static_pointer_cast<BaseNode>(item)->childs().isEmpty();
-}
-
-double AppUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    return isGroup(item) ? 42 : 64;
-}
-
-QWidget* AppUninstallViewController::viewForTableColumn(
-    Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
-{
-    if (!column || column->identifier() != QLatin1String("Name"))
-        return nullptr;
-    if (isGroup(item)) {
-        auto* cell = static_cast<AppGroupCellViewCell*>(
-            outline->makeViewWithIdentifier(QStringLiteral("AppGroupCellViewCell"), this));
-        cell->textField()->setStringValue(std::static_pointer_cast<BaseNode>(item)->name());
-        cell->setObjectValue(item);
-        ExpandButton* expand = cell->expandBtn();
-        expand->setItemObj(QVariant::fromValue(item));
-        // A reused button shows this group's state, in its image and in the state its click turns from.
-        const int expanded = outline->isItemExpanded(item) ? 1 : 0;
-        expand->setState(expanded);
-        expand->resetStatus(expanded);
-        expand->setTarget(this);
-        expand->setAction(QByteArrayLiteral("onExpand"));
-        return cell;
-    }
-    const auto app = std::dynamic_pointer_cast<AppEntity>(item);
-    if (!app)
-        return nullptr;
-    auto* cell = static_cast<AppCellView*>(outline->makeViewWithIdentifier(QStringLiteral("AppCellViewCell"), this));
-    cell->selectChanged(item == m_selectedApp);
-    // Icons are read as rows appear.
-    cell->imageView()->setImage(app->appIconImage());
-    cell->textField()->setStringValue(app->appDisplayName());
-    cell->lbDescrible()->setStringValue(ExtendTool::formatSizeWithStyle(qint64(app->appSize()), 0));
-    cell->setObjectValue(item);
-    return cell;
-}
-
-void AppUninstallViewController::onExpand(QObject* sender)
-{
-    auto* button = qobject_cast<ExpandButton*>(sender);
-    if (!button)
-        return;
-    const Item item = button->itemObj().value<Item>();
-    if (!isGroup(item))
-        return;
-    const auto group = std::static_pointer_cast<BaseNode>(item);
-    if (button->status() == 0) {
-        group->setExpandState(false);
-        if (m_appOutlineView->isItemExpanded(item))
-            m_appOutlineView->collapseItem(item, false);
-        return;
-    }
-    // Other open groups close through their own buttons, which report back with status 0;
-    // this page registers none on its groups, so only their state changes.
-    for (const Item& other : m_bindData) {
-        if (other == item || !isGroup(other) || !m_appOutlineView->isItemExpanded(other))
-            continue;
-        const auto node = std::static_pointer_cast<BaseNode>(other);
-        node->setExpandState(false);
-        if (auto* otherButton = qobject_cast<ExpandButton*>(node->expandButton()))
-            otherButton->setButtonStatus(0, true);
-    }
-    group->setExpandState(true);
-    if (!m_appOutlineView->isItemExpanded(item))
-        m_appOutlineView->expandItem(item, false);
-}
-
-bool AppUninstallViewController::answers(Operation operation) const { return clicksSelectsAndIndents(operation); }
-
 void AppUninstallViewController::clickAtItem(RovoRodozoz::OutlineView*, const Item& item)
 {
     if (const auto app = appOf(item))
@@ -606,11 +422,11 @@ bool AppUninstallViewController::mayLeaveRemovePage()
 {
     if (!m_removeVC)
         return true;
-    const qint64 step = m_removeVC->getStepStatus();
-    if (step != 2 && step != 4)
+    const PageStep step = m_removeVC->getStepStatus();
+    if (step != PageStep::Scanning && step != PageStep::Removing)
         return true;
     m_removeVC->pauseWork();
-    const bool scanning = step == 2;
+    const bool scanning = step == PageStep::Scanning;
     const int32_t answer = m_alerts.showAlert(this, tr_(scanning ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
         tr_(scanning ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
     if (answer == 0) {
@@ -723,7 +539,7 @@ void AppUninstallViewController::removedApp(const std::shared_ptr<AppUninstallEn
         }
     }
     if (app && !app->appPath().isEmpty())
-        UpCall::send(m_delegate, "sendServerRemovedApp", QVariant(app->appPath()));
+        TextCall::send(m_delegate, "sendServerRemovedApp", { QVariant(app->appPath()) });
     if (m_updateJunkClean)
         m_updateJunkClean(true);
     callUninstallHandler();
@@ -731,7 +547,7 @@ void AppUninstallViewController::removedApp(const std::shared_ptr<AppUninstallEn
 
 void AppUninstallViewController::showAdvertPanel(const QVariant& advert, QObject* lock)
 {
-    UpCall::send(m_delegate, "showAdvertPanel", advert, lock);
+    TextCall::send(m_delegate, "showAdvertPanel", { advert, QVariant::fromValue<QObject*>(lock) });
 }
 
 // ---- quick-uninstall list ----

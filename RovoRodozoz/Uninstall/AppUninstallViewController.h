@@ -3,7 +3,8 @@
 #include "Platform/AppKit/OutlineViewDelegate.h"
 #include "Platform/AppKit/View.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 
 #include <QPointer>
 
@@ -37,6 +38,11 @@ class SortImageView;
 // date, filtered by a search text, with the removal page of the selected one
 // beside the list. It owns the uninstall operation that both pages drive and
 // reaches it through its adapter only.
+// The list has no steps of its own; the removal page beside it has them. Files:
+// AppUninstallViewController.cpp builds the views and lays them out for each step;
+// AppUninstallViewControllerActions.cpp holds the button handlers and the flow (runs, engine
+// notices, step changes); AppUninstallViewControllerOutline.cpp holds the outline's data source and
+// delegate.
 class AppUninstallViewController : public Platform::AppKit::View,
                                    public Platform::AppKit::OutlineViewDataSource,
                                    public Platform::AppKit::OutlineViewDelegate,

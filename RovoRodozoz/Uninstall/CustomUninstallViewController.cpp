@@ -1,10 +1,20 @@
+// CustomUninstallViewController: views and layout (the header says which file holds what).
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
+#include "Corvath/category/NSColorExtendTool.h"
+#include "Corvath/category/NSFontExtendTool.h"
+#include "Corvath/category/NSImageExtendTool.h"
+#include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/Animation.h"
 #include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/ScrollView.h"
+#include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
@@ -12,18 +22,29 @@
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Buttons/TextButtonView.h"
 #include "RovoRodozoz/Feeds/FeedLink.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Uninstall/CustomUnintsallBanner.h"
 #include "RovoRodozoz/Uninstall/DropCheck.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
-
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using Platform::localized;
+
+using PageText::lineView;
+using PageText::plainPanel;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
@@ -65,6 +86,15 @@ private:
 
 } // namespace
 
+static TextField* label(QWidget* parent, double size, const QColor& color, Qt::Alignment alignment)
+{
+    auto* f = new TextField(QRectF(), parent);
+    f->setFont(PageText::pageFont(size));
+    f->setTextColor(color);
+    f->setAlignment(alignment);
+    return f;
+}
+
 CustomUninstallViewController::CustomUninstallViewController(
     std::function<void(bool)> junkCleanHandler, std::function<void()> uninstallHandler, QWidget* parent)
     : View(QRectF(0, 0, 750, 620), parent)
@@ -91,7 +121,7 @@ CustomUninstallViewController::CustomUninstallViewController(
     m_bridge->setPauseAfter(AppsDelegate::Op::AppsRemoveStart, 1000);
     m_bridge->setPauseAfter(AppsDelegate::Op::AppsRemove, 50000);
     connect(m_bridge.get(), &AppsDelegateBridge::refused, this, &CustomUninstallViewController::onRefused);
-    connect(m_bridge.get(), &AppsDelegateBridge::scanHadNoApps, this, [this] { setStep(1); });
+    connect(m_bridge.get(), &AppsDelegateBridge::scanHadNoApps, this, [this] { setStep(PageStep::Ready); });
     connect(m_bridge.get(), &AppsDelegateBridge::scanStarted, this, &CustomUninstallViewController::onScanStarted);
     connect(m_bridge.get(), &AppsDelegateBridge::scanItemFound, this, &CustomUninstallViewController::onItemFound);
     connect(m_bridge.get(), &AppsDelegateBridge::scanProgressed, this,
@@ -119,11 +149,7 @@ CustomUninstallViewController::~CustomUninstallViewController()
     m_uninstallOP->setDelegate(static_cast<AppsDelegate*>(nullptr));
 }
 
-bool CustomUninstallViewController::isWorking() const { return m_run->isWorking(); }
-
-void CustomUninstallViewController::waitForWorker() { m_run->waitForWorker(); }
-
-void CustomUninstallViewController::setStep(qint64 step)
+void CustomUninstallViewController::setStep(PageStep step)
 {
     if (step == m_step)
         return;
@@ -185,13 +211,6 @@ void CustomUninstallViewController::selfNotAllowUninstall()
     showContent(m_dragPanel);
 }
 
-void CustomUninstallViewController::onRefused(const QString&, const QString& appName)
-{
-    m_alerts.showAlert(this, tr_("Alert_Scan_NotAllow_Uninstall_Title"),
-        tr_("Alert_Scan_NotAllow_Uninstall").replace(QStringLiteral("%@"), appName), tr_("Button_Id1"));
-    showContent(m_dragPanel);
-}
-
 void CustomUninstallViewController::dragSelectFile(const QStringList& paths)
 {
     if (paths.isEmpty() || !m_uninstallOP)
@@ -201,7 +220,7 @@ void CustomUninstallViewController::dragSelectFile(const QStringList& paths)
     m_run->stopWorkers();
     clearRun();
     m_validApps.clear();
-    setStep(1);
+    setStep(PageStep::Ready);
     m_validApps = m_uninstallOP->preCheckValid(paths);
     if (m_validApps.isEmpty())
         return;
@@ -216,97 +235,6 @@ void CustomUninstallViewController::clearRun()
 {
     m_run->renewTicket();
     m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
-}
-
-void CustomUninstallViewController::onProcessClick(QObject*)
-{
-    switch (m_step) {
-    case 2:
-    case 4:
-        // The page's own word, not the driver's: a worker that has not begun
-        // yet clears the driver's pause when it does (see HeldPauseBridge).
-        setPaused(!m_paused);
-        if (m_paused)
-            m_uninstallOP->pause();
-        else
-            m_uninstallOP->resume();
-        m_steps.btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
-        m_steps.btnStop->setEnabled(!m_paused);
-        return;
-    case 3:
-        startRemoval(false);
-        return;
-    case 5:
-        setStep(1);
-        showContent(m_dragPanel);
-        return;
-    default:
-        startScan();
-        return;
-    }
-}
-
-void CustomUninstallViewController::startScan()
-{
-    m_bindData.clear();
-    m_steps.ovAppDetail->reloadData();
-    m_run->renewTicket();
-    m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = 0;
-    setStep(2);
-    m_run->prepare();
-    setPaused(false);
-    m_run->runScan([op = m_uninstallOP, apps = m_validApps] { op->queryApplications(apps); });
-}
-
-void CustomUninstallViewController::onHomeClick(QObject*)
-{
-    // Hidden while a worker runs (steps 2 and 4) and after the result.
-    if (m_step != 1 && m_step != 3)
-        return;
-    if (m_alerts.showAlert(
-            this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"))
-        == 0)
-        return;
-    m_run->stopWorkers();
-    clearRun();
-    m_bindData.clear();
-    m_steps.ovAppDetail->reloadData();
-    m_uninstallOP->clearAllData();
-    setStep(1);
-    showContent(m_dragPanel);
-}
-
-void CustomUninstallViewController::onStopClick(QObject*)
-{
-    if (m_step != 2)
-        return;
-    m_uninstallOP->pause();
-    const int32_t answer = m_alerts.showAlert(
-        this, tr_("Alert_Stop_Scan_Title"), tr_("Alert_Stop_Scan"), tr_("Button_Id1"), tr_("Button_Id2"));
-    if (answer == 0 || m_step != 2) {
-        // Cancelled: the scan runs on, whatever Process had said before.
-        setPaused(false);
-        m_uninstallOP->resume();
-        m_steps.btnProcess->setTitle(tr_("Button_Id9"));
-        m_steps.btnStop->setEnabled(true);
-        return;
-    }
-    // Returns once the worker has: nothing of the stopped scan reaches the
-    // page afterwards, and the next Process starts on a quiet driver.
-    m_run->stopWorkers();
-    clearRun();
-    m_bindData.clear();
-    m_steps.ovAppDetail->reloadData();
-    m_uninstallOP->clearAllData();
-    setPaused(false);
-    setStep(1);
-    m_uninstallOP->resume();
-}
-
-void CustomUninstallViewController::onSelectClick(QObject*)
-{
-    if (m_dragSelectView && m_dragSelectView->metaObject()->indexOfMethod("openPanel()") >= 0)
-        QMetaObject::invokeMethod(m_dragSelectView, "openPanel", Qt::DirectConnection);
 }
 
 // ---- adverts ----
@@ -339,26 +267,242 @@ void CustomUninstallViewController::fillAds(const QList<AdModel>& ads)
     }
 }
 
-void CustomUninstallViewController::onAdClick(const QVariant& advert)
+void CustomUninstallViewController::buildViews()
 {
-    if (advert.metaType() != QMetaType::fromType<AdModel>())
-        return;
-    const AdModel ad = advert.value<AdModel>();
-    if (m_alerts.showAlert(
-            this, tr_("Alert_Help_Article_Title"), tr_("Alert_Help_Article"), tr_("Button_Read"), tr_("Button_Id2"))
-        == 0)
-        return;
-    // A feed's address opens in the browser only as a web address.
-    FeedLink::open(ad.url);
+    const CommonColors& colors = CommonColors::shared();
+    m_titleColor = colors.stepTitleTextColor();
+    m_markColor = colors.stepTitleMarkTextColor();
+    m_descColor = colors.stepDescribleTextColor();
+    m_textColor = colors.ordinaryTextColor();
+    m_priorityTextColor = colors.warningTextColor();
+    m_explainTextColor = colors.explainTextColor();
+
+    // The panels take turns in one layer-backed box, so that Detail and Back
+    // can slide one over the other.
+    m_contentBox = new View(QRectF(), this);
+    m_contentBox->setWantsLayer(true);
+    buildDragPanel();
+    buildProcessPanel();
+    buildDetailPanel();
+    showContent(m_dragPanel);
+    showProcessBox(m_steps.infoPanel);
+    m_steps.ivHome->hide();
+    changeAds(RuntimeStatus::shared().adConfig().ads);
+    performLayout();
 }
 
-bool CustomUninstallViewController::textViewClickedOnLink(TextView* textView, const QString& link, qsizetype)
+void CustomUninstallViewController::buildDragPanel()
 {
-    if (link != tr_("Text_Shared"))
-        return false;
-    if (textView == m_steps.tvResult)
-        FeedLink::open(tr_("Share_URL"));
-    return true;
+    m_dragPanel = plainPanel(m_contentBox);
+    // The banner lies under the drop area, which draws its picture over the
+    // banner's disc and takes every drop on the panel's upper part.
+    m_topBanner = new CustomUnintsallBanner(QRectF(), m_dragPanel);
+    m_topBanner->setBgImage(m_lightImage);
+    m_dragSelectView = new DragSelectView(QRectF(), m_dragPanel);
+    m_dragSelectView->setDelegate(this);
+    m_dragSelectView->setFilterType(
+        [self = QPointer(this)](const std::optional<QStringList>& paths) { return self && self->dropFilter(paths); });
+    m_dragSelectView->setDragIcon(m_dragImage);
+    m_dragTitle = label(m_dragSelectView, 36, m_titleColor, Qt::AlignHCenter);
+    m_dragTitle->setStringValue(tr_("Menu_Custom_Uninstall"));
+    m_dragDescribe = new TextButtonView(QRectF(), m_dragSelectView);
+    m_dragDescribe->setTitleFont(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 18, 3.8, false));
+    m_dragDescribe->setFontColor(QColor::fromRgbF(55 / 255.0, 166 / 255.0, 239 / 255.0, 1.0));
+    m_dragDescribe->setFontEnterColor(QColor::fromRgbF(55 / 255.0, 166 / 255.0, 239 / 255.0, 0.6));
+    m_dragDescribe->setFontDownColor(QColor::fromRgbF(55 / 255.0, 166 / 255.0, 239 / 255.0, 0.9));
+    m_dragDescribe->setTitle(tr_("Text_Drag_Select"));
+    m_dragDescribe->setAction([this](Platform::AppKit::Control* c) { onSelectClick(c); });
+    for (auto& tile : m_blocks) {
+        tile = new BlockClickView(QRectF(), m_dragPanel);
+        tile->setAction([this](const QVariant& advert) { onAdClick(advert); });
+        // A tile shows once an advert fills it.
+        tile->hide();
+    }
 }
+
+UninstallStepViews::Handlers CustomUninstallViewController::stepHandlers()
+{
+    return UninstallStepViews::Handlers {
+        .home = [this](QObject* s) { onHomeClick(s); },
+        .stop = [this](QObject* s) { onStopClick(s); },
+        .detail = [this](QObject* s) { onDetailClick(s); },
+        .process = [this](QObject* s) { onProcessClick(s); },
+        .back = [this](QObject* s) { onBackClick(s); },
+        .remove = [this](QObject* s) { onStartRemove(s); },
+    };
+}
+
+void CustomUninstallViewController::buildProcessPanel()
+{
+    m_steps.buildProcessPanel(
+        m_contentBox, stepHandlers(), m_descColor, false,
+        [this](TextView* v, const QString& l, qsizetype i) { return textViewClickedOnLink(v, l, i); }, m_stepImages,
+        m_stepPaleImages);
+    m_steps.lbMainTitle->setStringValue(tr_("Menu_Custom_Uninstall"));
+}
+
+void CustomUninstallViewController::buildDetailPanel()
+{
+    m_steps.buildDetailPanel(m_contentBox, stepHandlers(), false, this, this, this);
+    // A dropped application heads its own tree.
+    m_steps.ovAppDetail->registerViewMaker(QStringLiteral("AppGroupViewCell"), [] {
+        auto* row = new GroupCellView(QRectF(0, 0, 400, 36));
+        row->tvTitle()->setFont(PageText::pageFont(15));
+        row->tvTitle()->setTextColor(CommonColors::shared().ordinaryTextColor());
+        row->sizeField()->setFont(PageText::pageFont(12));
+        return row;
+    });
+}
+
+void CustomUninstallViewController::performLayout()
+{
+    if (!m_dragPanel)
+        return;
+    const double w = width(), h = height();
+    m_contentBox->setFrame(QRectF(0, 0, w, h));
+    for (QWidget* p : { m_dragPanel, m_steps.processPanel, m_steps.detailPanel })
+        p->setGeometry(0, 0, int(w), int(h));
+
+    // Drop panel: the drop area over the banner, the four adverts below.
+    const double tiles = 112;
+    const double hd = std::max(0.0, h - tiles - 24);
+    m_dragSelectView->setFrame(QRectF(0, 0, w, hd));
+    // The drop picture's ring (drawn 84 above the area's bottom) and the
+    // banner's disc share their centre.
+    const double bannerBottom = hd - 127;
+    m_topBanner->setFrame(QRectF(0, bannerBottom - 360, w, 360));
+    m_dragTitle->setFrame(QRectF(0, hd - 112, w, 44));
+    // The choose line is as wide as its text, within the area.
+    const double dw = std::min(std::max(0.0, w - 40), std::ceil(m_dragDescribe->titleSize().width()) + 8);
+    m_dragDescribe->setFrame(QRectF((w - dw) / 2, hd - 62, dw, 28));
+    const double gap = 12, tw = std::max(0.0, (w - 40 - 3 * gap) / 4);
+    for (int i = 0; i < 4; ++i)
+        m_blocks[i]->setFrame(QRectF(20 + i * (tw + gap), h - tiles - 12, tw, tiles));
+
+    m_steps.layout(w, h, 24, 460);
+    layoutVersion();
+    layoutTitleView();
+    layoutDetailView();
+}
+
+void CustomUninstallViewController::showContent(QWidget* panel)
+{
+    if (m_contentShown == panel)
+        return;
+    if (m_contentShown)
+        m_contentShown->hide();
+    m_contentShown = panel;
+    panel->show();
+}
+
+void CustomUninstallViewController::slideContent(QWidget* panel, unsigned slideMode)
+{
+    if (m_contentShown == panel)
+        return;
+    // Mode 1 comes in from the right (into the tree), any other from the left.
+    UninstallStepViews::addTransition(m_contentBox, false, slideMode);
+    showContent(panel);
+}
+
+void CustomUninstallViewController::showProcessBox(QWidget* panel) { m_steps.showProcessBox(panel); }
+
+void CustomUninstallViewController::showDroppedApp(const std::shared_ptr<AppEntity>& app)
+{
+    m_steps.appIcon->setImage(app->appIconImage());
+    const QString name = app->appDisplayName();
+    PageText::setTextView(m_steps.tvAppTitle, tr_("Text_App_Uninstall").replace(QStringLiteral("%@"), name),
+        m_titleColor, name, m_markColor, QString(), QColor(), 36, 2, nullptr);
+    m_steps.lbVersion->setStringValue(app->appVersion());
+    layoutVersion();
+}
+
+// The look of the step just stored.
+void CustomUninstallViewController::showStepLook()
+{
+    const PageStep step = m_step;
+    m_steps.stepMarks[0]->setImage(m_stepImages[0]);
+    m_steps.stepMarks[1]->setImage(step == PageStep::Scanned || step == PageStep::Removing || step == PageStep::Done
+            ? m_stepImages[1]
+            : m_stepPaleImages[1]);
+    m_steps.stepMarks[2]->setImage(step == PageStep::Done ? m_stepImages[2] : m_stepPaleImages[2]);
+    switch (step) {
+    case PageStep::Scanning:
+        showProcessBox(m_steps.progressPanel);
+        m_steps.btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
+        m_steps.btnStop->setEnabled(!m_paused);
+        break;
+    case PageStep::Scanned:
+        if (m_steps.progressBar->progressMode() == 2)
+            m_steps.progressBar->stopAnimation();
+        if (m_contentShown != m_steps.detailPanel) {
+            showContent(m_steps.processPanel);
+            showProcessBox(m_steps.selectedPanel);
+            showSelectedLine();
+            m_steps.btnProcess->setTitle(tr_("Button_Id12"));
+        }
+        break;
+    case PageStep::Removing:
+        showContent(m_steps.processPanel);
+        showProcessBox(m_steps.progressPanel);
+        m_steps.btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
+        break;
+    case PageStep::Done:
+        m_steps.appIcon->setImage(m_checkImage);
+        m_steps.progressBar->setProgress(0);
+        if (m_steps.progressBar->progressMode() == 2)
+            m_steps.progressBar->stopAnimation();
+        showProcessBox(m_steps.resultPanel);
+        showResultText();
+        m_steps.btnProcess->setTitle(tr_("Button_Id17"));
+        break;
+    default:
+        showProcessBox(m_steps.infoPanel);
+        m_steps.btnProcess->setTitle(tr_("Button_Id11"));
+        break;
+    }
+    // The name and version give way to the title line while it has something to say.
+    const bool titled = step == PageStep::Scanning || step == PageStep::Removing || step == PageStep::Done;
+    m_steps.tvAppTitle->setVisible(!titled);
+    m_steps.versionPanel->setVisible(!titled);
+    m_steps.titleView->setVisible(titled);
+    layoutTitleView();
+    layoutDetailView();
+    m_steps.ivHome->setVisible(step == PageStep::Ready || step == PageStep::Scanned);
+}
+
+void CustomUninstallViewController::layoutVersion() { m_steps.layoutVersion(); }
+
+void CustomUninstallViewController::layoutTitleView()
+{
+    if (m_step == PageStep::Done)
+        m_steps.showTitleLine(PageStep::Done, m_cleanedSize, false, m_titleColor, m_markColor);
+    else
+        layoutTitleViewBySize(0);
+}
+
+// The title line of steps 2 and 4: "found/removed <size>", with the Stop button beside it
+// while scanning (a removal cannot be stopped from this page); the end keeps its line.
+void CustomUninstallViewController::layoutTitleViewBySize(quint64 size)
+{
+    if (m_step == PageStep::Done) {
+        m_steps.btnStop->hide();
+        return;
+    }
+    m_steps.showTitleLine(m_step, size, false, m_titleColor, m_markColor);
+}
+
+void CustomUninstallViewController::layoutDetailView()
+{
+    m_steps.layoutProgress(m_step == PageStep::Scanning || m_step == PageStep::Removing);
+}
+
+void CustomUninstallViewController::showSelectedLine()
+{
+    m_steps.showSelectedLine(m_selectedSize, m_titleColor, m_markColor);
+}
+
+void CustomUninstallViewController::showDescribe() { m_steps.showDescribe(m_selectedSize, m_descColor, m_markColor); }
+
+void CustomUninstallViewController::showResultText() { m_steps.showResult(m_cleanedSize, m_titleColor, m_markColor); }
 
 } // namespace RovoRodozoz

@@ -5,8 +5,10 @@
 #include "Platform/AppKit/View.h"
 #include "RovoRodozoz/Config/AdModel.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 #include "RovoRodozoz/Uninstall/DragSelectView.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
 #include "RovoRodozoz/Uninstall/UninstallStepViews.h"
 
 #include <QPointer>
@@ -40,11 +42,15 @@ class UninstallRun;
 
 // The page that removes an application the user drops in (or chooses), from
 // wherever it lies: its information, the scan of its leftovers, the ticked
-// tree to review, the removal with progress and the result. Steps: 0 nothing
-// dropped, 1 dropped, 2 scanning, 3 scanned, 4 removing, 5 removed. The page
+// tree to review, the removal with progress and the result. Steps (PageStep): None (0)
+// nothing dropped, Ready (1) dropped, Scanning (2), Scanned (3), Removing (4), Done (5) removed. The page
 // works on the dropped application alone, with an uninstall driver of its own
 // that it reaches through one adapter and one job, so a new run starts only
 // after the old worker returned.
+// Files: CustomUninstallViewController.cpp builds the views and lays them out for each step;
+// CustomUninstallViewControllerActions.cpp holds the button handlers and the flow (runs, engine
+// notices, step changes); CustomUninstallViewControllerOutline.cpp holds the outline's data source
+// and delegate.
 class CustomUninstallViewController : public Platform::AppKit::View,
                                       public Platform::AppKit::OutlineViewDataSource,
                                       public Platform::AppKit::OutlineViewDelegate,
@@ -60,9 +66,9 @@ public:
 
     QObject* delegate() const { return m_delegate; }
     void setDelegate(QObject* delegate) { m_delegate = delegate; }
-    qint64 step() const { return m_step; }
+    PageStep step() const { return m_step; }
     // Stores the step at once; its look follows on the main queue.
-    void setStep(qint64 step);
+    void setStep(PageStep step);
     QList<Record> bindData() const { return m_bindData; }
     AppList validApps() const { return m_validApps; }
     PageAlert& alerts() { return m_alerts; }
@@ -151,6 +157,8 @@ private:
     void buildViews();
     void buildDragPanel();
     void buildProcessPanel();
+    // The step buttons bound to this page's handlers.
+    UninstallStepViews::Handlers stepHandlers();
     void buildDetailPanel();
     void showContent(QWidget* panel);
     // Shows the panel with a slide: mode 1 from the right, any other from the left.
@@ -190,7 +198,7 @@ private:
     std::shared_ptr<UninstallOperation> m_uninstallOP;
     QList<Record> m_bindData;
     AppList m_validApps;
-    qint64 m_step = 0;
+    PageStep m_step = PageStep::None;
     // Process paused the running scan or removal.
     bool m_paused = false;
     quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,

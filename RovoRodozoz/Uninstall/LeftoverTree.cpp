@@ -74,7 +74,8 @@ void releaseRow(TableCellView* cell, QObject* box, QObject* expand)
 
 static QString sizeText(AppItemNode& node) { return GeneralUtility::getFileSizeStringFor1000(node.totalSize(), 2); }
 
-void showGroupRow(GroupCellView* row, const Item& item, const std::shared_ptr<AppItemNode>& node, QObject* target)
+void showGroupRow(
+    GroupCellView* row, const Item& item, const std::shared_ptr<AppItemNode>& node, const ExpandHandler& onExpand)
 {
     releaseRow(row, row->checkboxBtn(), row->expandBtn());
     row->setObjectValue(item);
@@ -87,8 +88,7 @@ void showGroupRow(GroupCellView* row, const Item& item, const std::shared_ptr<Ap
     row->expandBtn()->setHidden(true);
     row->expandBtn()->setItemObj(QVariant::fromValue(item));
     row->expandBtn()->setState(node->expandState() ? 1 : 0);
-    row->expandBtn()->setTarget(target);
-    row->expandBtn()->setAction(QByteArrayLiteral("onExpand"));
+    row->expandBtn()->setAction([onExpand](Platform::AppKit::Control* c) { onExpand(c); });
     row->sizeField()->setStringValue(sizeText(*node));
     row->layoutSubView();
 }
@@ -108,20 +108,20 @@ void showLeafRow(ItemDetailCellView* row, const Item& item, const std::shared_pt
     row->setSizeText(sizeText(*node));
 }
 
-QWidget* nodeRow(OutlineView* outline, const Item& item, QObject* target)
+QWidget* nodeRow(OutlineView* outline, const Item& item, QObject* owner, const ExpandHandler& onExpand)
 {
     const auto node = nodeOf(item);
     if (!node)
         return nullptr;
     if (!node->childs().isEmpty()) {
         auto* row
-            = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("GroupViewCell"), target));
-        showGroupRow(row, item, node, target);
+            = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("GroupViewCell"), owner));
+        showGroupRow(row, item, node, onExpand);
         row->expandBtn()->resetStatus(node->expandState() ? 1 : 0);
         return row;
     }
     auto* row
-        = static_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), target));
+        = static_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), owner));
     showLeafRow(row, item, node);
     node->setCheckButton(row->checkboxBtn());
     return row;

@@ -1,6 +1,7 @@
 #pragma once
 #include "Platform/AppKit/OutlineViewDataSource.h"
 
+#include <functional>
 #include <memory>
 
 class AppItemNode;
@@ -41,13 +42,16 @@ void releaseRow(Platform::AppKit::TableCellView* cell, QObject* box, QObject* ex
 
 // Fill a category or a leftover row for `node`, the node of `item`, after
 // releasing what the row showed before. A category node takes the row's box
-// and expand button, which sends onExpand to `target`; a leftover row's box
-// goes to its leftover only.
-void showGroupRow(GroupCellView* row, const Item& item, const std::shared_ptr<AppItemNode>& node, QObject* target);
+// and expand button, whose click goes to `onExpand` with the button; a
+// leftover row's box goes to its leftover only.
+using ExpandHandler = std::function<void(QObject* sender)>;
+void showGroupRow(
+    GroupCellView* row, const Item& item, const std::shared_ptr<AppItemNode>& node, const ExpandHandler& onExpand);
 void showLeafRow(ItemDetailCellView* row, const Item& item, const std::shared_ptr<AppItemNode>& node);
 // The row of a page whose every node holds its own box and expand button,
-// from `outline`'s reuse pool; null for an item that is no leftover node.
-QWidget* nodeRow(Platform::AppKit::OutlineView* outline, const Item& item, QObject* target);
+// from `outline`'s reuse pool (owned by `owner`); null for an item that is no leftover node.
+QWidget* nodeRow(
+    Platform::AppKit::OutlineView* outline, const Item& item, QObject* owner, const ExpandHandler& onExpand);
 
 // Opens or closes the category of the expand button `sender` in `outline`.
 void expand(Platform::AppKit::OutlineView* outline, QObject* sender);

@@ -5,7 +5,9 @@
 #include "RovoRodozoz/Lists/DragCollectionDelegate.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/Lists/PopupDelegate.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 #include "RovoRodozoz/Uninstall/UninstallStepViews.h"
 
 #include <QColor>
@@ -52,6 +54,11 @@ class UninstallRun;
 // choosing an application leads it through scan, review, removal and result
 // in the page's own process and detail panels; the step lives in the record,
 // so each application keeps its state while another is looked at.
+// The record's steps are the removal page's (processState, a PageStep: None (0) and Ready (1) information, Scanning
+// (2), Scanned (3), Removing (4), Done (5) removed). Files: SpecialUninstallViewController.cpp builds the views and
+// lays them out for each step; SpecialUninstallViewControllerActions.cpp holds the button handlers
+// and the flow (runs, engine notices, step changes); SpecialUninstallViewControllerOutline.cpp
+// holds the outline's data source and delegate.
 class SpecialUninstallViewController : public Platform::AppKit::View,
                                        public DragCollectionDelegate,
                                        public PopupDelegate,
@@ -113,7 +120,7 @@ public:
 
     // The selected application's steps (its processState): stored in the
     // record at once, the look follows on the main queue.
-    void setProcessStep(qint64 step);
+    void setProcessStep(PageStep step);
     Q_INVOKABLE void onProcessClick(QObject* sender = nullptr);
     Q_INVOKABLE void onStopClick(QObject* sender = nullptr);
     Q_INVOKABLE void onDetailClick(QObject* sender = nullptr);
@@ -197,6 +204,8 @@ protected:
 private:
     void buildViews();
     void buildProcessPanel();
+    // The step buttons bound to this page's handlers.
+    UninstallStepViews::Handlers stepHandlers();
     void buildDetailPanel();
     void layoutSteps();
     void slideContent(QWidget* panel, unsigned slideMode);

@@ -1,7 +1,9 @@
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/TextCall.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/BridgeAdapter.h"
@@ -9,9 +11,9 @@
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Config/AdvertModel.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
-#include "RovoRodozoz/Uninstall/UpCall.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 
 #include <QFileInfo>
 
@@ -132,7 +134,7 @@ void UninstallRun::scanRecordLater(int ms, std::function<Record()> current)
 {
     Platform::Dispatch::after(ms, whenCurrent([this, current = std::move(current)] {
         const Record app = current();
-        if (!app || app->processState() != 2)
+        if (!app || PageStep(app->processState()) != PageStep::Scanning)
             return;
         runScan([app] { app->startQueryOtherDetails(); });
     }));
@@ -142,7 +144,7 @@ void UninstallRun::removeRecordLater(int ms, std::function<Record()> current, bo
 {
     Platform::Dispatch::after(ms, whenCurrent([this, current = std::move(current), fromRemoveButton] {
         const Record app = current();
-        if (!app || app->processState() != 4)
+        if (!app || PageStep(app->processState()) != PageStep::Removing)
             return;
         runRemoval([app] { app->startRemoveDetails(); }, fromRemoveButton);
     }));
@@ -153,7 +155,8 @@ void UninstallRun::offerAdvert(QObject* owner)
     const AdvertModel adverts = RuntimeStatus::shared().advertConfig();
     if (adverts.uninstalledAd && !adverts.uninstalledAd->adImagePath.isEmpty()
         && QFileInfo::exists(adverts.uninstalledAd->adImagePath))
-        UpCall::send(owner, "showAdvertPanel", QVariant::fromValue(*adverts.uninstalledAd), nullptr);
+        TextCall::send(owner, "showAdvertPanel",
+            { QVariant::fromValue(*adverts.uninstalledAd), QVariant::fromValue<QObject*>(nullptr) });
 }
 
 } // namespace RovoRodozoz

@@ -1,4 +1,5 @@
 #include "RovoRodozoz/Uninstall/UninstallStepViews.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSImageExtendTool.h"
@@ -20,8 +21,8 @@
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/PageText.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
 
 #include <algorithm>
 
@@ -54,10 +55,9 @@ void styleButton(DrawButton* b, bool centred, double size, const char* n, const 
         buttonLook(size, d, centred));
 }
 
-void wire(Control* control, QObject* target, const char* action)
+void wire(Control* control, const std::function<void(QObject*)>& handler)
 {
-    control->setTarget(target);
-    control->setAction(QByteArray(action));
+    control->setAction([handler](Control* c) { handler(c); });
 }
 
 TextField* label(QWidget* parent, double size, const QColor& color, Qt::Alignment alignment)
@@ -71,7 +71,7 @@ TextField* label(QWidget* parent, double size, const QColor& color, Qt::Alignmen
 
 } // namespace
 
-void UninstallStepViews::buildProcessPanel(QWidget* parent, QObject* target, const QColor& descColor,
+void UninstallStepViews::buildProcessPanel(QWidget* parent, const Handlers& on, const QColor& descColor,
     bool centredTitles, const LinkHandler& links, const QImage (&lit)[3], const QImage (&pale)[3])
 {
     const CommonColors& colors = CommonColors::shared();
@@ -85,7 +85,7 @@ void UninstallStepViews::buildProcessPanel(QWidget* parent, QObject* target, con
     ivHome->setNormalImage(home, home, home, home);
     ivHome->setImage(home);
     ivHome->setEnable(true);
-    wire(ivHome, target, "onHomeClick");
+    wire(ivHome, on.home);
     ivHome->hide();
     appIcon = new ImageView(QRectF(), processPanel);
     tvAppTitle = new TextView(QRectF(), processPanel);
@@ -101,7 +101,7 @@ void UninstallStepViews::buildProcessPanel(QWidget* parent, QObject* target, con
         ExtendTool::createTintedImageWithColor(stop, colors.iconDownColor()),
         ExtendTool::createTintedImageWithColor(stop, colors.iconDisableColor()));
     btnStop->setToolTip(tr_("Button_Id10"));
-    wire(btnStop, target, "onStopClick");
+    wire(btnStop, on.stop);
     btnStop->hide();
 
     processBox = new QWidget(processPanel);
@@ -118,7 +118,7 @@ void UninstallStepViews::buildProcessPanel(QWidget* parent, QObject* target, con
     btnDetail->setRadius(4);
     styleButton(btnDetail, centredTitles, 10, "#9D9DA0FF", "#9D9DA0DF", "#9D9DA0EF", "#B3B3B3FF");
     btnDetail->setTitle(tr_("Button_Id16"));
-    wire(btnDetail, target, "onDetailClick");
+    wire(btnDetail, on.detail);
     resultPanel = plainPanel(processBox);
     tvResult = new TextView(QRectF(), resultPanel);
     for (TextView* tv : { tvTitle, tvSelected, tvResult, tvAppTitle }) {
@@ -131,10 +131,10 @@ void UninstallStepViews::buildProcessPanel(QWidget* parent, QObject* target, con
     styleButton(btnProcess, centredTitles, 34, "#F5F9FCFF", "#F8FAFBFF", "#F5F9FCFF", "#EFF6FBFF");
     btnProcess->setAdjustY(7);
     btnProcess->setTitle(tr_("Button_Id11"));
-    wire(btnProcess, target, "onProcessClick");
+    wire(btnProcess, on.process);
 }
 
-void UninstallStepViews::buildDetailPanel(QWidget* parent, QObject* target, bool centredTitles,
+void UninstallStepViews::buildDetailPanel(QWidget* parent, const Handlers& on, bool centredTitles,
     OutlineViewDataSource* dataSource, OutlineViewDelegate* delegate, OutlineViewSingleClick* singleDelegate)
 {
     const CommonColors& colors = CommonColors::shared();
@@ -174,11 +174,11 @@ void UninstallStepViews::buildDetailPanel(QWidget* parent, QObject* target, bool
     btnBack->setRadius(4);
     styleButton(btnBack, centredTitles, 12, "#9D9DA0FF", "#9D9DA0DF", "#9D9DA0EF", "#B3B3B3FF");
     btnBack->setTitle(tr_("Button_Id4"));
-    wire(btnBack, target, "onBackClick");
+    wire(btnBack, on.back);
     btnRemove = new GradientButton(QRectF(), detailPanel);
     btnRemove->setRadius(4);
     styleButton(btnRemove, centredTitles, 12, "#F5F9FCFF", "#F8FAFBFF", "#F5F9FCFF", "#B3B3B3FF");
-    wire(btnRemove, target, "onStartRemove");
+    wire(btnRemove, on.remove);
 }
 
 void UninstallStepViews::openDetailTree()
@@ -260,21 +260,23 @@ void UninstallStepViews::layoutProgress(bool working)
 }
 
 void UninstallStepViews::showTitleLine(
-    qint64 step, quint64 size, bool removalStops, const QColor& color, const QColor& markColor)
+    PageStep step, quint64 size, bool removalStops, const QColor& color, const QColor& markColor)
 {
-    if (step != 2 && step != 4 && step != 5) {
+    if (step != PageStep::Scanning && step != PageStep::Removing && step != PageStep::Done) {
         tvTitle->setTextStorage(AttributedString());
         btnStop->hide();
         return;
     }
     const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(size, 2);
     const QString number = parts.value(0);
-    const char* key = step == 2 ? "Text_Junk_Scanning" : step == 4 ? "Text_Junk_Cleaning" : "Text_Junk_Cleaned1";
+    const char* key = step == PageStep::Scanning ? "Text_Junk_Scanning"
+        : step == PageStep::Removing             ? "Text_Junk_Cleaning"
+                                                 : "Text_Junk_Cleaned1";
     const QString line = tr_(key).replace(QStringLiteral("%@"), number + QLatin1Char(' ') + parts.value(1));
     QSizeF s;
     PageText::setTextView(tvTitle, line, color, number, markColor, QString(), QColor(), 36, 2, &s);
     const double W = titleView->width();
-    if (step == 2 || (step == 4 && removalStops)) {
+    if (step == PageStep::Scanning || (step == PageStep::Removing && removalStops)) {
         // Measured and drawn text differ by a few points: leave room.
         const double tw = s.width() + 12;
         const double margin = (W - (10 + tw + 28)) * 0.5;

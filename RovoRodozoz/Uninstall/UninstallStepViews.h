@@ -1,4 +1,5 @@
 #pragma once
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -35,6 +36,10 @@ class OutlineViewSingleClick;
 // The page keeps its texts, state and actions; this builds, places and writes the lines.
 struct UninstallStepViews {
     using LinkHandler = std::function<bool(Platform::AppKit::TextView*, const QString&, qsizetype)>;
+    // The page's handlers of the step buttons, each given the clicked button.
+    struct Handlers {
+        std::function<void(QObject*sender)> home, stop, detail, process, back, remove;
+    };
 
     // Process panel.
     QWidget* processPanel = nullptr;
@@ -72,10 +77,10 @@ struct UninstallStepViews {
     GradientButton* btnRemove = nullptr;
 
     // Button titles centred and cut at the tail, or as the button draws them.
-    void buildProcessPanel(QWidget* parent, QObject* target, const QColor& descColor, bool centredTitles,
+    void buildProcessPanel(QWidget* parent, const Handlers& on, const QColor& descColor, bool centredTitles,
         const LinkHandler& links, const QImage (&lit)[3], const QImage (&pale)[3]);
     // The tree's rows of categories (28) and items (36); the page adds what else it shows.
-    void buildDetailPanel(QWidget* parent, QObject* target, bool centredTitles,
+    void buildDetailPanel(QWidget* parent, const Handlers& on, bool centredTitles,
         Platform::AppKit::OutlineViewDataSource* dataSource, Platform::AppKit::OutlineViewDelegate* delegate,
         OutlineViewSingleClick* singleDelegate);
 
@@ -94,7 +99,7 @@ struct UninstallStepViews {
     // The title line of a step: "found <size>" while scanning (2) with Stop beside it,
     // "removed <size>" while removing (4; Stop beside it when a removal can be stopped), the
     // cleaned line at the end (5, with size the cleaned bytes); empty in other steps.
-    void showTitleLine(qint64 step, quint64 size, bool removalStops, const QColor& color, const QColor& markColor);
+    void showTitleLine(PageStep step, quint64 size, bool removalStops, const QColor& color, const QColor& markColor);
     void showSelectedLine(quint64 selectedSize, const QColor& color, const QColor& markColor);
     void showDescribe(quint64 selectedSize, const QColor& color, const QColor& markColor);
     void showResult(quint64 cleanedSize, const QColor& color, const QColor& markColor);

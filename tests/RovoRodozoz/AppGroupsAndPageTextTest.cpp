@@ -1,5 +1,6 @@
+#include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 #include "RovoRodozoz/Uninstall/AppGroups.h"
-#include "RovoRodozoz/Uninstall/PageText.h"
 
 #include "Dunmere/model/app/AppEntity.h"
 #include "Marrowfield/BaseNode.h"

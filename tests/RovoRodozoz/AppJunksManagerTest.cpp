@@ -2,7 +2,7 @@
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 #include "support/ScannerHome.h"

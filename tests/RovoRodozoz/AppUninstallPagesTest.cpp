@@ -3,6 +3,7 @@
 #include "RovoRodozoz/Buttons/TagButton.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 
@@ -246,7 +247,7 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     p.click(QStringLiteral("Foo"));
     ASSERT_EQ(p.list->selectedApp(), p.app(QStringLiteral("Foo")));
     AppRemoveViewController* page = p.list->removeVC();
-    EXPECT_EQ(page->getStepStatus(), 0);
+    EXPECT_EQ(page->getStepStatus(), PageStep::None);
     {
         // Long tags wrap to another row instead of being cut, and stay inside the page.
         const QStringList titles
@@ -273,7 +274,7 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     QCoreApplication::processEvents();
     EXPECT_EQ(page->processBoxShown(), page->progressPanel());
     p.shot("scanning");
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
     QCoreApplication::processEvents();
     p.shot("scanned");
     page->onDetailClick();
@@ -309,10 +310,10 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
 
     page->onStartRemove();
     QCoreApplication::processEvents();
-    EXPECT_EQ(page->getStepStatus(), 4);
+    EXPECT_EQ(page->getStepStatus(), PageStep::Removing);
     EXPECT_TRUE(page->allowRemoveCancel());
     p.shot("removing");
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Done; }));
     QCoreApplication::processEvents();
     p.shot("result");
     EXPECT_EQ(page->processBoxShown(), page->resultPanel());
@@ -340,14 +341,14 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
 
     // What was left over comes back for a second round; it leaves the list once nothing is left.
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
     EXPECT_TRUE(p.app(QStringLiteral("Foo")));
     RefreshList changed;
     keptNode->setCheckState(1, true, &changed);
     keptNode->notifyCheckStateChanged(1, &changed);
     QCoreApplication::processEvents();
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Done; }));
     EXPECT_FALSE(QFileInfo::exists(kept));
     const int handled = p.removed;
     page->onProcessClick();
@@ -389,7 +390,7 @@ TEST(AppUninstallPages, VendorGroupShowsTicksAndRemovesWhatItFound)
     ASSERT_EQ(page->currApp(), group);
     // The group question finds no alert host here and counts as agreed.
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
     page->onDetailClick();
     QCoreApplication::processEvents();
     p.shot("vendor-group-tree");
@@ -408,7 +409,7 @@ TEST(AppUninstallPages, VendorGroupShowsTicksAndRemovesWhatItFound)
     EXPECT_TRUE(shown.contains(excel));
 
     page->onStartRemove();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Done; }));
     for (const QString& path : shown)
         EXPECT_FALSE(QFileInfo::exists(path)) << qPrintable(path);
     // Nothing that was not shown went.
@@ -457,31 +458,31 @@ TEST(AppUninstallPages, StopDuringAScanWaitsForTheWorker)
     for (const int given : { 0, 1 }) {
         answer = given;
         page->onProcessClick();
-        ASSERT_EQ(page->getStepStatus(), 2);
+        ASSERT_EQ(page->getStepStatus(), PageStep::Scanning);
         // Hold the worker at its first stop question, as a slow disk would.
         op->pause();
         ASSERT_TRUE(waitFor([&] { return page->isWorking(); }));
         page->onStopClick();
         EXPECT_FALSE(op->isPause());
         if (given == 0) {
-            ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 3; }));
+            ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
             EXPECT_GT(record->totalCount(), 1u);
-            page->setProcessStep(1);
+            page->setProcessStep(PageStep::Ready);
             record->emptyData();
         } else {
             // The worker has returned: nothing it found afterwards reaches the record.
-            EXPECT_EQ(page->getStepStatus(), 1);
+            EXPECT_EQ(page->getStepStatus(), PageStep::Ready);
             for (qint64 type = 1; type <= 10; ++type)
                 EXPECT_TRUE(record->itemsOfType(type).isEmpty()) << type;
             EXPECT_EQ(record->itemsOfType(0).size(), 1);
             for (int i = 0; i < 20; ++i)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            EXPECT_EQ(page->getStepStatus(), 1);
+            EXPECT_EQ(page->getStepStatus(), PageStep::Ready);
         }
     }
     EXPECT_EQ(asked.size(), 2);
     // A new scan after the stop finds everything again.
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
     EXPECT_EQ(record->itemsOfType(3).size(), p.f.leftovers(QStringLiteral("Foo")).value(3).size());
 }

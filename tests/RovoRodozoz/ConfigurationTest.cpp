@@ -1,7 +1,7 @@
-#include "RovoRodozoz/Shell/ConfigFile.h"
-#include "RovoRodozoz/Shell/Helper.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
+#include "RovoRodozoz/PageKit/ConfigFile.h"
+#include "RovoRodozoz/PageKit/Helper.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 
 #include "Platform/UserDefaults.h"
 #include "support/HostileFiles.h"

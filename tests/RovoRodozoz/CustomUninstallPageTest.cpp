@@ -1,3 +1,4 @@
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 
 #include "Corvath/util/GeneralUtility.h"
@@ -187,13 +188,13 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     Page p;
     const QMap<QString, QByteArray> before = p.f.snapshot();
     EXPECT_EQ(p.page->contentShown(), p.page->dragPanel());
-    EXPECT_EQ(p.page->step(), 0);
+    EXPECT_EQ(p.page->step(), PageStep::None);
     EXPECT_FALSE(p.page->ivHome()->isVisible());
     p.shot("0-drop-area");
 
     ASSERT_TRUE(p.drag({ p.app }));
     settle();
-    EXPECT_EQ(p.page->step(), 1);
+    EXPECT_EQ(p.page->step(), PageStep::Ready);
     EXPECT_EQ(p.page->contentShown(), p.page->processPanel());
     EXPECT_EQ(p.page->processBoxShown(), p.page->infoPanel());
     EXPECT_TRUE(p.page->tvAppTitle()->string().contains(QStringLiteral("Inkpost")));
@@ -202,14 +203,14 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     p.shot("1-dropped");
 
     p.page->onProcessClick();
-    EXPECT_EQ(p.page->step(), 2);
+    EXPECT_EQ(p.page->step(), PageStep::Scanning);
     // The scanning look is posted before any notice of the worker; the step
     // moves on only on a timer, which posted events alone do not run.
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(p.page->processBoxShown(), p.page->progressPanel());
     EXPECT_FALSE(p.page->ivHome()->isVisible());
     p.shotNow("2-scanning");
-    ASSERT_TRUE(waitFor([&] { return p.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::Scanned; }));
     settle();
     EXPECT_EQ(p.page->processBoxShown(), p.page->selectedPanel());
     p.shot("3-scanned");
@@ -283,7 +284,7 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     EXPECT_EQ(p.page->selectedCount(), 0u);
     EXPECT_TRUE(p.page->tvDescribe()->string().contains(GeneralUtility::getFileSizeStringFor1000(0, 2)));
     p.page->onStartRemove();
-    EXPECT_EQ(p.page->step(), 3);
+    EXPECT_EQ(p.page->step(), PageStep::Scanned);
     ASSERT_FALSE(p.asked.isEmpty());
     EXPECT_TRUE(p.asked.last().startsWith(tr_("Alert_Remove_Warning_Title")));
     clickWidget(recordRow->checkboxBtn());
@@ -304,14 +305,14 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     EXPECT_EQ(p.page->selectedCount(), record->totalCount());
 
     p.page->onStartRemove();
-    EXPECT_EQ(p.page->step(), 4);
+    EXPECT_EQ(p.page->step(), PageStep::Removing);
     // The removal starts on a timer, after the posted look.
     QCoreApplication::sendPostedEvents();
     // Removing from the tree leaves it for the progress.
     EXPECT_EQ(p.page->contentShown(), p.page->processPanel());
     EXPECT_EQ(p.page->processBoxShown(), p.page->progressPanel());
     p.shotNow("4-removing");
-    ASSERT_TRUE(waitFor([&] { return p.page->step() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::Done; }));
     settle();
     EXPECT_EQ(p.page->processBoxShown(), p.page->resultPanel());
     EXPECT_GT(p.page->cleanedSize(), 0u);
@@ -347,7 +348,7 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     // Done goes back to the drop area.
     p.page->onProcessClick();
     settle();
-    EXPECT_EQ(p.page->step(), 1);
+    EXPECT_EQ(p.page->step(), PageStep::Ready);
     EXPECT_EQ(p.page->contentShown(), p.page->dragPanel());
 }
 
@@ -362,7 +363,7 @@ TEST(CustomUninstallPage, TreeOpensAtItsTopRowEachTime)
     ASSERT_TRUE(p.drag({ p.app }));
     settle();
     p.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return p.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::Scanned; }));
     settle();
     auto* scroll = p.page->ovAppDetail()->enclosingScrollView();
     ASSERT_TRUE(scroll);
@@ -440,7 +441,7 @@ TEST(CustomUninstallPage, RefusesWhatIsNoApplicationBundle)
             ? QStringList { tr_("Alert_Drag_Title") + QStringLiteral(": ") + tr_(c.message) }
             : QStringList();
         EXPECT_EQ(p.asked, expected) << qPrintable(c.what);
-        EXPECT_EQ(p.page->step(), 0) << qPrintable(c.what);
+        EXPECT_EQ(p.page->step(), PageStep::None) << qPrintable(c.what);
         EXPECT_EQ(p.page->contentShown(), p.page->dragPanel()) << qPrintable(c.what);
     }
     // Drags that carry no file list: text, or a web address.
@@ -453,7 +454,7 @@ TEST(CustomUninstallPage, RefusesWhatIsNoApplicationBundle)
         settle();
         EXPECT_EQ(
             p.asked, QStringList { tr_("Alert_Drag_Title") + QStringLiteral(": ") + tr_("Alert_Drag_Null_AppFile") });
-        EXPECT_EQ(p.page->step(), 0);
+        EXPECT_EQ(p.page->step(), PageStep::None);
     }
     p.asked.clear();
     for (const QString& bundle : accepted) {
@@ -509,14 +510,14 @@ TEST(CustomUninstallPage, ConfirmedStopWaitsForTheWorkerBeforeTheNextScan)
     DragSelectView::setChooser([&](const QString&) { return std::optional<QStringList>(QStringList { p.app }); });
     p.page->onSelectClick();
     settle();
-    ASSERT_EQ(p.page->step(), 1);
+    ASSERT_EQ(p.page->step(), PageStep::Ready);
     UninstallOperation* op = p.page->uninstallOP();
 
     // Process pauses and resumes a running scan; Stop waits while it is paused.
     // A pause right after the start holds even though the driver clears its
     // pause when the worker begins the run.
     p.page->onProcessClick();
-    ASSERT_EQ(p.page->step(), 2);
+    ASSERT_EQ(p.page->step(), PageStep::Scanning);
     p.page->onProcessClick();
     EXPECT_EQ(p.page->btnProcess()->title(), tr_("Button_Id5"));
     EXPECT_FALSE(p.page->btnStop()->isEnabled());
@@ -528,25 +529,25 @@ TEST(CustomUninstallPage, ConfirmedStopWaitsForTheWorkerBeforeTheNextScan)
     EXPECT_EQ(p.page->btnProcess()->title(), tr_("Button_Id9"));
     EXPECT_TRUE(p.page->btnStop()->isEnabled());
     EXPECT_FALSE(op->isPause());
-    ASSERT_TRUE(waitFor([&] { return p.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::Scanned; }));
     p.answer = 1;
     p.page->onHomeClick();
     settle();
     p.page->onSelectClick();
     settle();
-    ASSERT_EQ(p.page->step(), 1);
+    ASSERT_EQ(p.page->step(), PageStep::Ready);
 
     for (const int32_t given : { 0, 1 }) {
         p.answer = given;
         p.page->onProcessClick();
-        ASSERT_EQ(p.page->step(), 2);
+        ASSERT_EQ(p.page->step(), PageStep::Scanning);
         // Hold the worker at its first pause point, as a slow disk would.
         op->pause();
         ASSERT_TRUE(waitFor([&] { return p.page->isWorking(); }));
         p.page->onStopClick();
         EXPECT_FALSE(op->isPause());
         if (given == 0) {
-            ASSERT_TRUE(waitFor([&] { return p.page->step() == 3; }));
+            ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::Scanned; }));
             EXPECT_EQ(p.page->bindData().size(), 1);
             // Back to the information for the confirmed round.
             p.answer = 1;
@@ -556,23 +557,23 @@ TEST(CustomUninstallPage, ConfirmedStopWaitsForTheWorkerBeforeTheNextScan)
             EXPECT_TRUE(p.page->bindData().isEmpty());
             p.page->onSelectClick();
             settle();
-            ASSERT_EQ(p.page->step(), 1);
+            ASSERT_EQ(p.page->step(), PageStep::Ready);
         } else {
             // The worker has returned: nothing it found reaches the page afterwards.
             EXPECT_FALSE(p.page->isWorking());
-            EXPECT_EQ(p.page->step(), 1);
+            EXPECT_EQ(p.page->step(), PageStep::Ready);
             EXPECT_TRUE(p.page->bindData().isEmpty());
             EXPECT_TRUE(op->uninstallApplist().isEmpty());
             EXPECT_EQ(p.page->scannedSize(), 0u);
             settle();
-            EXPECT_EQ(p.page->step(), 1);
+            EXPECT_EQ(p.page->step(), PageStep::Ready);
             EXPECT_TRUE(p.page->bindData().isEmpty());
             EXPECT_EQ(p.page->contentShown(), p.page->processPanel());
         }
     }
     // The next scan finds everything again.
     p.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return p.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::Scanned; }));
     const QStringList shown = p.shownPaths();
     for (const QString& own : p.ownFiles)
         EXPECT_TRUE(under(own, shown)) << qPrintable(own);

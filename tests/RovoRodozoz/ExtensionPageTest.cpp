@@ -1,8 +1,8 @@
 #include "RovoRodozoz/Extensions/ExtensionCleanViewController.h"
 #include "RovoRodozoz/Lists/ExtCollectionViewItem.h"
 #include "RovoRodozoz/Lists/PluginItem.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 
 #include "ControlStates.h"
 #include "support/MacTree.h"

@@ -1,11 +1,11 @@
 #include "RovoRodozoz/Buttons/CustomButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/Panels/AboutViewController.h"
 #include "RovoRodozoz/Panels/FullDiskAccessViewController.h"
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Shell/MainWindowController.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
 #include "RovoRodozoz/Window/NoTitleBarContentView.h"
 
 #include "Platform/Dispatch.h"

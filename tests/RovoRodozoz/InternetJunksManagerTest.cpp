@@ -13,7 +13,7 @@
 #include "Dunmere/model/InternetEntity/HistoryEntity.h"
 #include "Dunmere/model/InternetEntity/SavedPasswordsEntity.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "support/BrowserData.h"
 #include "support/MacTree.h"
 #include "support/ScannerHome.h"

@@ -6,7 +6,7 @@
 #include "RovoRodozoz/Junk/ScanHistory.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Junk/SystemJunksManager.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "Zazediz/Zazediz.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"

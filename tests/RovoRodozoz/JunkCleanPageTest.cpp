@@ -1,4 +1,5 @@
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/model/FileEntity.h"
@@ -25,8 +26,8 @@
 #include "RovoRodozoz/Cells/ItemCellView.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "support/MacTree.h"
 #include "support/Shots.h"
 #include "support/WaitFor.h"
@@ -248,17 +249,17 @@ TEST(JunkCleanPage, ScanUntickCleanResultLeavesTheUntickedOnDisk)
     auto logs = t.manager->addCategory(system, QStringLiteral("Logs"), { 500 });
     t.manager->addRoot(1, QStringLiteral("App Junk"));
     t.open();
-    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->step(), PageStep::Ready);
     EXPECT_EQ(t.page->contentShown(), t.page->processPanel());
     t.shot("1-start");
 
     t.manager->hold = true;
     t.page->onProcessClick();
-    EXPECT_EQ(t.page->step(), 2);
+    EXPECT_EQ(t.page->step(), PageStep::Scanning);
     ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
     t.shot("2-scanning");
     t.manager->hold = false;
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     EXPECT_EQ(t.page->scannedSize(), 3500u);
     EXPECT_EQ(t.page->scannedCount(), 3u);
     EXPECT_EQ(t.page->selectedSize(), 3500u);
@@ -277,11 +278,11 @@ TEST(JunkCleanPage, ScanUntickCleanResultLeavesTheUntickedOnDisk)
 
     t.manager->hold = true;
     t.page->onDetailProcessClick();
-    EXPECT_EQ(t.page->step(), 4);
+    EXPECT_EQ(t.page->step(), PageStep::Removing);
     ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
     t.shot("4-cleaning");
     t.manager->hold = false;
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     t.shot("5-done-detail");
     EXPECT_FALSE(t.exists(caches, 0));
     EXPECT_FALSE(t.exists(caches, 1));
@@ -295,7 +296,7 @@ TEST(JunkCleanPage, ScanUntickCleanResultLeavesTheUntickedOnDisk)
     EXPECT_EQ(t.page->contentShown(), t.page->processPanel());
     t.shot("5-done");
     t.page->onProcessClick();
-    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->step(), PageStep::Ready);
     EXPECT_EQ(t.page->scannedSize(), 0u);
     EXPECT_EQ(t.page->cleanedSize(), 0u);
 }
@@ -327,17 +328,17 @@ TEST(JunkCleanPage, PauseResumeAndStopWaitForTheWorker)
     ASSERT_EQ(t.alerts.size(), 1);
     EXPECT_FALSE(t.manager->isPause()) << "Cancel resumes";
     EXPECT_FALSE(t.manager->isStop());
-    EXPECT_EQ(t.page->step(), 2);
+    EXPECT_EQ(t.page->step(), PageStep::Scanning);
 
     t.answer = 1;
     t.page->onStopClick();
-    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->step(), PageStep::Ready);
     EXPECT_FALSE(t.page->isWorking()) << "the stop returns once the worker has";
     EXPECT_EQ(t.manager->startOvers.load(), 1);
 
     t.manager->hold = false;
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     EXPECT_EQ(t.manager->scans.load(), 2);
     EXPECT_EQ(t.page->scannedSize(), 100u);
 }
@@ -351,14 +352,14 @@ TEST(JunkCleanPage, StoppedCleanAndTheTwoWarnings)
     auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 300, 700 });
     t.open();
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
 
     system->setCheckState(0, true, nullptr);
     t.page->dataChanged({ system });
     EXPECT_EQ(t.page->selectedCount(), 0u);
     t.page->onProcessClick();
     EXPECT_EQ(t.alerts, QList<QString>({ QStringLiteral("Nothing Selected") }));
-    EXPECT_EQ(t.page->step(), 3);
+    EXPECT_EQ(t.page->step(), PageStep::Scanned);
     EXPECT_EQ(t.manager->cleans.load(), 0);
 
     system->setCheckState(1, true, nullptr);
@@ -370,7 +371,7 @@ TEST(JunkCleanPage, StoppedCleanAndTheTwoWarnings)
     t.manager->allowance = 1;
     ASSERT_TRUE(waitFor([&] { return !t.exists(caches, 0) && t.manager->held; }));
     t.page->onStopClick();
-    EXPECT_EQ(t.page->step(), 5);
+    EXPECT_EQ(t.page->step(), PageStep::Done);
     EXPECT_FALSE(t.page->isWorking());
     EXPECT_EQ(t.page->cleanedSize(), 300u);
     EXPECT_TRUE(t.exists(caches, 1));
@@ -383,7 +384,7 @@ TEST(JunkCleanPage, StoppedCleanAndTheTwoWarnings)
     empty.page->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return !empty.alerts.isEmpty(); }));
     EXPECT_EQ(empty.alerts, QList<QString>({ QStringLiteral("Nothing Found") }));
-    EXPECT_EQ(empty.page->step(), 1);
+    EXPECT_EQ(empty.page->step(), PageStep::Ready);
 }
 
 // The bars only move forward, take 1.0 always, and never see a fraction
@@ -405,7 +406,7 @@ TEST(JunkCleanPage, ProgressOnlyMovesForwardWithinBounds)
     EXPECT_GE(shown, 0.6);
     EXPECT_LE(shown, 1.0);
     t.manager->hold = false;
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     EXPECT_EQ(t.page->progressBar()->progress(), 1.0);
 }
 
@@ -420,7 +421,7 @@ TEST(JunkCleanPage, CategoryRowsSummariseTheirState)
     auto cleaned = t.manager->addCategory(system, QStringLiteral("Caches"), { 1000, 2000 });
     t.open();
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     t.page->onDetailClick();
 
     struct Case {
@@ -444,7 +445,7 @@ TEST(JunkCleanPage, CategoryRowsSummariseTheirState)
     }
 
     t.page->onDetailProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     auto* row = t.rowOf<DetailCellView>(cleaned);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->tvTip()->string(), QStringLiteral("2 items, 3 KB cleaned"));
@@ -476,8 +477,8 @@ TEST(JunkCleanPage, RealCoordinatorCleansOnlyTheTickedCategory)
     t.manager.reset();
     t.open();
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() != 2; }));
-    ASSERT_EQ(t.page->step(), 3) << t.alerts.join(QLatin1Char(',')).toStdString();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() != PageStep::Scanning; }));
+    ASSERT_EQ(t.page->step(), PageStep::Scanned) << t.alerts.join(QLatin1Char(',')).toStdString();
     EXPECT_GE(t.page->scannedSize(), 55000u);
 
     const auto system = t.page->detailSource().value(0);
@@ -506,7 +507,7 @@ TEST(JunkCleanPage, RealCoordinatorCleansOnlyTheTickedCategory)
     t.shot("real-3-unticked");
 
     t.page->onDetailProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     t.shot("real-5-done");
     EXPECT_FALSE(QFile::exists(cache));
     EXPECT_TRUE(QFile::exists(log)) << "the unticked logs stay";
@@ -547,7 +548,7 @@ TEST(JunkCleanPage, EachStepShowsItsViews)
         return out;
     };
     for (const Case& c : cases) {
-        p->setStep(c.step);
+        p->setStep(PageStep(c.step));
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         EXPECT_EQ(shown(p->titleView()), c.title) << c.step;
@@ -557,7 +558,7 @@ TEST(JunkCleanPage, EachStepShowsItsViews)
         EXPECT_TRUE(shown(p->detailTitlePanel()).isEmpty()) << "the result view is not built before a scan";
     }
     // In the scanning and cleaning steps the title and the stop button are centred together.
-    p->setStep(2);
+    p->setStep(PageStep::Scanning);
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     const double left = p->tvTitle()->geometry().left();
@@ -595,7 +596,7 @@ TEST(JunkCleanPage, BrowserRowsShowTheirOwnFields)
     internet->setCheckState(1, true, nullptr);
     t.open();
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     t.page->onDetailClick();
     t.page->detailOutlineView()->expandItem(node, false);
 
@@ -654,7 +655,7 @@ TEST(JunkCleanPage, ResultListScrollsToItsLastRowAndArrowsOpenCategories)
     }
     t.open(QSize(750, 660));
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     t.page->onDetailClick();
     Platform::AppKit::Animator::shared().advance(1.0);
     QCoreApplication::processEvents();
@@ -746,7 +747,7 @@ TEST(JunkCleanPage, ApplicationRowOpensToItsLeftovers)
     apps->setCheckState(1, true, nullptr);
     t.open();
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     t.page->onDetailClick();
     Platform::AppKit::Animator::shared().advance(1.0);
     QCoreApplication::processEvents();
@@ -775,10 +776,10 @@ TEST(JunkCleanPage, RefusedDataIsNamedWhenTheCleanEnds)
     t.manager->refusals = { QStringLiteral("Chrome is running: quit Chrome to clean its data.") };
     t.open();
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     EXPECT_TRUE(t.alerts.isEmpty());
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     ASSERT_EQ(t.alerts.size(), 1);
     EXPECT_EQ(t.alerts.first(), QStringLiteral("Some Data Was Not Cleaned"));
 }

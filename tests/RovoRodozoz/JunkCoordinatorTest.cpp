@@ -1,7 +1,7 @@
 #include "RovoRodozoz/Junk/InternetJunksManager.h"
 #include "RovoRodozoz/Junk/ScanHistory.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "support/MacTree.h"
 
 #include <QStringList>

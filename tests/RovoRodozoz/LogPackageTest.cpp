@@ -1,6 +1,6 @@
-#include "RovoRodozoz/Shell/Helper.h"
+#include "RovoRodozoz/PageKit/Helper.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/Shell/SendLogFile.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
 
 #include "Zazediz/Zazediz.h"
 #include "support/MacTree.h"

@@ -47,11 +47,11 @@
 #include "RovoRodozoz/Lists/DualGraphView.h"
 #include "RovoRodozoz/Lists/ExpandableListView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Palette/CountDownCircleView.h"
 #include "RovoRodozoz/Palette/PercentBar.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "support/MacTree.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "RovoRodozoz/Feeds/NoticeFeed.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 
 #include "Platform/Dispatch.h"
 #include "Platform/UserDefaults.h"

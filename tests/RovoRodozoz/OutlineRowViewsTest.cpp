@@ -8,7 +8,7 @@
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "support/MacTree.h"
 
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 // The main window of a later run with the helper answering, on a Mac tree of
 // its own, for the overlay panel tests: nothing but what a test shows covers
 // it, and the links it would open are kept in `opened`.
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Shell/MainWindowController.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
 
 #include "Platform/Dispatch.h"
 #include "Platform/URLOpener.h"

@@ -12,8 +12,8 @@
 #include "RovoRodozoz/Cells/ItemCellView.h"
 #include "RovoRodozoz/Cells/ItemGroupNodeCellView.h"
 #include "RovoRodozoz/Cells/TableHeaderView.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "support/MacTree.h"
 
 #include <QDir>

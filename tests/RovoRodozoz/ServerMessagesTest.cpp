@@ -1,9 +1,9 @@
+#include "Marrowfield/TextCall.h"
 #include "RovoRodozoz/PageHost/ContentViewController.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Shell/SocketClient.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
-#include "RovoRodozoz/Shell/SystemJunkSocketDelegate.h"
-#include "RovoRodozoz/Uninstall/UpCall.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/SocketClient.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
+#include "RovoRodozoz/PageKit/SystemJunkSocketDelegate.h"
 
 #include "Dedeziduzi/Json2Model.h"
 #include "Dedeziduzi/MonitorApplication.h"
@@ -141,7 +141,8 @@ TEST(ServerMessages, ThePageHostConnectsIdentifiesAndCarriesBothWays)
         // A removal notice names the application and clears it from the monitor.
         MonitorApplication::shared().addForceRemovedApp(QStringLiteral("/Applications/Gone.app"));
         // The pages send it upward by name.
-        EXPECT_TRUE(UpCall::send(&host, "sendServerRemovedApp", QVariant(QStringLiteral("/Applications/Gone.app"))));
+        EXPECT_TRUE(
+            TextCall::send(&host, "sendServerRemovedApp", { QVariant(QStringLiteral("/Applications/Gone.app")) }));
         host.sendServerRemovedApp(QString());
         ASSERT_TRUE(server.waitForBodies(4));
         const auto removal = Json2Model::getObjectByJSON(server.bodies().at(3));

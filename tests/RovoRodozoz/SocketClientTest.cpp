@@ -1,4 +1,4 @@
-#include "RovoRodozoz/Shell/SocketClient.h"
+#include "RovoRodozoz/PageKit/SocketClient.h"
 
 #include "Dedeziduzi/Json2Model.h"
 #include "support/FakeSocketServer.h"

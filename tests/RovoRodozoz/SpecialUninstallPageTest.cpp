@@ -1,3 +1,4 @@
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
 #include "Corvath/category/NSStringExtendToolResources.h"
@@ -17,8 +18,8 @@
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Lists/SpecialAppItemView.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
 #include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
 #include "TreeTopRow.h"
 #include "support/HeldClock.h"
@@ -261,7 +262,7 @@ TEST(SpecialUninstallPage, RemovesOneApplicationFromEachList)
         if (r.filter == 0)
             p.shot("chosen");
         page->onProcessClick();
-        ASSERT_TRUE(waitFor([&] { return record->processState() == 3; }));
+        ASSERT_TRUE(waitFor([&] { return PageStep(record->processState()) == PageStep::Scanned; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(page->processBoxShown(), page->selectedPanel());
         EXPECT_EQ(page->stepMark(1)->image(), stepImage("Two_Step"));
@@ -292,7 +293,7 @@ TEST(SpecialUninstallPage, RemovesOneApplicationFromEachList)
             p.settleTransitions();
         }
         page->onProcessClick();
-        ASSERT_TRUE(waitFor([&] { return record->processState() == 5; }));
+        ASSERT_TRUE(waitFor([&] { return PageStep(record->processState()) == PageStep::Done; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(page->processBoxShown(), page->resultPanel());
         EXPECT_EQ(page->stepMark(2)->image(), stepImage("Three_Step"));
@@ -390,11 +391,11 @@ TEST(SpecialUninstallPage, StopThenScanAgainAndGiveUp)
     ASSERT_TRUE(waitFor([&] { return steps->isWorking(); }));
     steps->onStopClick();
     EXPECT_FALSE(steps->isWorking());
-    EXPECT_EQ(record->processState(), 1);
+    EXPECT_EQ(PageStep(record->processState()), PageStep::Ready);
     QCoreApplication::processEvents();
 
     steps->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return record->processState() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return PageStep(record->processState()) == PageStep::Scanned; }));
     const quint64 found = record->totalCount();
     EXPECT_GT(found, 1u);
     QCoreApplication::processEvents();
@@ -407,7 +408,7 @@ TEST(SpecialUninstallPage, StopThenScanAgainAndGiveUp)
     });
     clickWidget(page->ivHome());
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(record->processState(), 1);
+    EXPECT_EQ(PageStep(record->processState()), PageStep::Ready);
     EXPECT_FALSE(page->selAppEntity());
     EXPECT_EQ(page->contentShown(), page->mainPanel());
     EXPECT_TRUE(QFileInfo::exists(record->appPath()));
@@ -415,7 +416,7 @@ TEST(SpecialUninstallPage, StopThenScanAgainAndGiveUp)
     // Chosen again, a fresh scan finds the same.
     clickWidget(page->appTiles().first());
     steps->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return record->processState() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return PageStep(record->processState()) == PageStep::Scanned; }));
     EXPECT_EQ(record->totalCount(), found);
 
     // The tree's change notices reach the page: with everything unticked in
@@ -434,6 +435,6 @@ TEST(SpecialUninstallPage, StopThenScanAgainAndGiveUp)
     steps->onProcessClick();
     EXPECT_EQ(warned, QStringList { Platform::localized(QStringLiteral("Alert_Remove_Warning_Title")) });
     QCoreApplication::processEvents();
-    EXPECT_EQ(record->processState(), 3);
+    EXPECT_EQ(PageStep(record->processState()), PageStep::Scanned);
     EXPECT_TRUE(QFileInfo::exists(record->appPath()));
 }

@@ -1,7 +1,7 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/Panels/PicturePanel.h"
 #include "RovoRodozoz/Shell/MainWindowController.h"
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
 #include "RovoRodozoz/Shell/StartWindowController.h"
 
 #include "support/MacTree.h"

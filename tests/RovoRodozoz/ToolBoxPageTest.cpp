@@ -1,3 +1,4 @@
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "ToolBoxFixture.h"
 
 #include "Corvath/c/dev_file_globals.h"
@@ -44,13 +45,13 @@ TEST(ToolBoxPage, XcodeResetScanUntickCleanRemovesOnlyTheTicked)
     t.page->onBlockClick(QVariant(qint64(1)));
     EXPECT_EQ(t.page->chooseType(), 1);
     EXPECT_EQ(t.page->contentShown(), t.page->dragPanel());
-    EXPECT_EQ(t.page->step(), 0);
+    EXPECT_EQ(t.page->step(), PageStep::None);
     t.shot("1-start");
 
     t.page->onStartClick();
-    EXPECT_EQ(t.page->step(), 2);
+    EXPECT_EQ(t.page->step(), PageStep::Scanning);
     EXPECT_EQ(t.page->contentShown(), t.page->processPanel());
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     const quint64 found = t.page->scannedSize();
     EXPECT_GE(found, 13000u);
     EXPECT_EQ(t.page->selectedSize(), found);
@@ -72,9 +73,9 @@ TEST(ToolBoxPage, XcodeResetScanUntickCleanRemovesOnlyTheTicked)
 
     const auto before = entries(t.tree.root());
     t.page->onProcessClick();
-    EXPECT_EQ(t.page->step(), 4);
+    EXPECT_EQ(t.page->step(), PageStep::Removing);
     t.shot("4-cleaning");
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     t.page->waitForWorker();
     t.shot("5-result");
     quint64 lost = 0;
@@ -90,7 +91,7 @@ TEST(ToolBoxPage, XcodeResetScanUntickCleanRemovesOnlyTheTicked)
 
     // Done: back to the same tool's start panel with zeroed totals.
     t.page->onProcessClick();
-    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->step(), PageStep::Ready);
     EXPECT_EQ(t.page->contentShown(), t.page->dragPanel());
 }
 
@@ -109,7 +110,7 @@ TEST(ToolBoxPage, MediaDataScanUntickCleanCountsWhatLeft)
     t.page->onBlockClick(QVariant(qint64(0)));
     EXPECT_TRUE(t.alerts.isEmpty());
     t.page->onStartClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     ASSERT_EQ(t.page->mediaData().size(), 1);
     EXPECT_GT(t.page->scannedSize(), 0u);
     t.shot("media-3-scanned");
@@ -125,7 +126,7 @@ TEST(ToolBoxPage, MediaDataScanUntickCleanCountsWhatLeft)
 
     const auto before = entries(t.tree.root());
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     t.page->waitForWorker();
     t.shot("media-5-result");
     EXPECT_FALSE(QFileInfo::exists(cache));
@@ -155,15 +156,15 @@ TEST(ToolBoxPage, ConfirmedStopWaitsForTheWorkerAndANewScanRuns)
     t.page->onStopClick();
     EXPECT_EQ(t.alerts, QStringList { QStringLiteral("Stop Scanning") });
     EXPECT_FALSE(t.page->isWorking());
-    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->step(), PageStep::Ready);
     EXPECT_TRUE(t.page->bindData().isEmpty());
     EXPECT_EQ(t.page->scannedSize(), 0u);
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(t.page->step(), 1) << "a report of the stopped run moves nothing";
+    EXPECT_EQ(t.page->step(), PageStep::Ready) << "a report of the stopped run moves nothing";
 
     t.page->onStartClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     EXPECT_GT(t.page->selectedSize(), 0u);
 }
 
@@ -196,22 +197,22 @@ TEST(ToolBoxPage, RefusalsAndConfirmations)
     t.page->onStopClick();
     EXPECT_TRUE(t.alerts.isEmpty());
     t.page->onStartClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     t.page->bindData().first()->setCheckState(0, true, nullptr);
     t.page->dataChanged();
     EXPECT_EQ(t.page->selectedCount(), 0u);
     t.page->onProcessClick();
     EXPECT_EQ(t.alerts, QStringList { QStringLiteral("Nothing Selected") });
-    EXPECT_EQ(t.page->step(), 3);
+    EXPECT_EQ(t.page->step(), PageStep::Scanned);
 
     // Home after a scan asks; cancel keeps everything, OK forgets the run.
     t.answer = 0;
     t.page->onHomeClick();
-    EXPECT_EQ(t.page->step(), 3);
+    EXPECT_EQ(t.page->step(), PageStep::Scanned);
     EXPECT_FALSE(t.page->bindData().isEmpty());
     t.answer = 1;
     t.page->onHomeClick();
-    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->step(), PageStep::Ready);
     EXPECT_TRUE(t.page->bindData().isEmpty());
     EXPECT_EQ(t.page->scannedSize(), 0u);
     EXPECT_EQ(t.page->contentShown(), t.page->mainPanel());

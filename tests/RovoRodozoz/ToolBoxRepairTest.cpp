@@ -1,3 +1,4 @@
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
 
 #include "Dunmere/model/app/AppClearEntity.h"
@@ -146,13 +147,15 @@ struct RepairPage {
     std::shared_ptr<AppClearEntity> check(const QString& bundle)
     {
         page->onBlockClick(QVariant(qint64(3)));
-        if (page->step() != 0 && page->step() != 1)
+        if (page->step() != PageStep::None && page->step() != PageStep::Ready)
             return nullptr;
-        if (!drag(page->dragSelectView(), { bundle }) || page->step() != 1)
+        if (!drag(page->dragSelectView(), { bundle }) || page->step() != PageStep::Ready)
             return nullptr;
         page->onProcessClick();
-        if (!waitFor([&] { return page->step() == 3 || (page->step() == 1 && !page->isWorking()); })
-            || page->step() != 3 || page->bindData().size() != 1)
+        if (!waitFor([&] {
+                return page->step() == PageStep::Scanned || (page->step() == PageStep::Ready && !page->isWorking());
+            })
+            || page->step() != PageStep::Scanned || page->bindData().size() != 1)
             return nullptr;
         return page->bindData().first();
     }
@@ -160,9 +163,9 @@ struct RepairPage {
     bool repair()
     {
         page->onProcessClick();
-        if (page->step() != 4)
+        if (page->step() != PageStep::Removing)
             return false;
-        const bool done = waitFor([&] { return page->step() == 5; });
+        const bool done = waitFor([&] { return page->step() == PageStep::Done; });
         page->waitForWorker();
         return done;
     }
@@ -238,7 +241,7 @@ TEST(ToolBoxRepair, EachKindIsRepairedAndNothingElseChanges)
         EXPECT_EQ(t.page->processShown(), t.page->resultPanel());
 
         t.page->onProcessClick();
-        EXPECT_EQ(t.page->step(), 1);
+        EXPECT_EQ(t.page->step(), PageStep::Ready);
         EXPECT_EQ(t.page->contentShown(), t.page->dragPanel());
     }
     EXPECT_TRUE(t.alerts.isEmpty()) << t.alerts.join(QLatin1Char('|')).toStdString();
@@ -292,7 +295,7 @@ TEST(ToolBoxRepair, DropAreaRefusesWhatItCannotRepair)
         EXPECT_FALSE(drag(t.page->dragSelectView(), row.paths));
         t.settle();
         EXPECT_EQ(t.alerts, row.told.isEmpty() ? QStringList() : QStringList { row.told });
-        EXPECT_EQ(t.page->step(), 0);
+        EXPECT_EQ(t.page->step(), PageStep::None);
         EXPECT_TRUE(t.page->fixCandidates().isEmpty());
     }
     // A drag of text without any file: refused, and told so.
@@ -309,7 +312,7 @@ TEST(ToolBoxRepair, DropAreaRefusesWhatItCannotRepair)
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
         t.page->dragSelectFile(row.paths);
-        EXPECT_EQ(t.page->step(), 0);
+        EXPECT_EQ(t.page->step(), PageStep::None);
         EXPECT_TRUE(t.page->fixCandidates().isEmpty());
     }
     EXPECT_EQ(changes(before, snapshot(t.tree.root())), QStringList());
@@ -318,7 +321,7 @@ TEST(ToolBoxRepair, DropAreaRefusesWhatItCannotRepair)
     DragSelectView::setChooser([&](const QString&) { return std::optional<QStringList>(QStringList { app }); });
     t.page->onStartClick();
     DragSelectView::setChooser(nullptr);
-    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->step(), PageStep::Ready);
     ASSERT_EQ(t.page->fixCandidates().size(), 1);
     EXPECT_EQ(t.page->contentShown(), t.page->processPanel());
     EXPECT_EQ(t.page->processShown(), t.page->infoPanel());
@@ -344,7 +347,7 @@ TEST(ToolBoxRepair, NothingToRepairReturnsToTheStartPanel)
     EXPECT_EQ(t.alerts,
         QStringList { Platform::localized(QStringLiteral("Alert_NoFix_Title")) + QStringLiteral(": ")
             + Platform::localized(QStringLiteral("Alert_NoFix")) });
-    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->step(), PageStep::Ready);
     EXPECT_EQ(t.page->contentShown(), t.page->dragPanel());
     EXPECT_TRUE(t.page->bindData().isEmpty());
     EXPECT_EQ(changes(before, snapshot(t.tree.root())), QStringList());
@@ -476,18 +479,18 @@ TEST(ToolBoxRepair, StoppedCheckStartsAgainAndTheDetailPanelRepairs)
     t.page->onBlockClick(QVariant(qint64(3)));
     ASSERT_TRUE(drag(t.page->dragSelectView(), { t.cases.notExecutable }));
     t.page->onProcessClick();
-    EXPECT_EQ(t.page->step(), 2);
+    EXPECT_EQ(t.page->step(), PageStep::Scanning);
     t.page->onStopClick();
     EXPECT_EQ(t.alerts.size(), 1);
     EXPECT_FALSE(t.page->isWorking());
-    EXPECT_EQ(t.page->step(), 1);
+    EXPECT_EQ(t.page->step(), PageStep::Ready);
     EXPECT_EQ(t.page->scannedCount(), 0u);
     t.settle();
-    EXPECT_EQ(t.page->step(), 1) << "a report of the stopped check moves nothing";
+    EXPECT_EQ(t.page->step(), PageStep::Ready) << "a report of the stopped check moves nothing";
     ASSERT_EQ(t.page->fixCandidates().size(), 1);
 
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     ASSERT_EQ(t.page->bindData().size(), 1);
     EXPECT_EQ(t.page->bindData().first()->fixItems(), 4 | 8);
     EXPECT_EQ(t.page->scannedCount(), 2u);
@@ -495,8 +498,8 @@ TEST(ToolBoxRepair, StoppedCheckStartsAgainAndTheDetailPanelRepairs)
     t.page->onDetailClick();
     EXPECT_EQ(t.page->contentShown(), static_cast<QWidget*>(t.page->detailPanel()));
     t.page->onStartRemove();
-    EXPECT_EQ(t.page->step(), 4);
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    EXPECT_EQ(t.page->step(), PageStep::Removing);
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     t.page->waitForWorker();
     EXPECT_EQ(t.page->cleanedCount(), 2u);
     EXPECT_TRUE(QFileInfo(t.cases.executable).isExecutable());

@@ -1,3 +1,4 @@
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "ToolBoxFixture.h"
 
 #include "Corvath/util/GeneralUtility.h"
@@ -24,7 +25,7 @@
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
 #include "RovoRodozoz/ToolBox/ToolBoxResultOutline.h"
 #include "support/SampleMac.h"
@@ -133,7 +134,7 @@ TEST(ToolBoxOutline, XcodeRowsUntickedInTheOutlineStayOnDisk)
     t.open();
     t.page->onBlockClick(QVariant(qint64(1)));
     t.page->onStartClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     ASSERT_EQ(t.page->bindData().size(), 1);
     const auto record = t.page->bindData().first();
     const quint64 found = t.page->selectedSize();
@@ -210,9 +211,9 @@ TEST(ToolBoxOutline, XcodeRowsUntickedInTheOutlineStayOnDisk)
     const QStringList chosen = tickedPaths(*record);
     const auto before = entries(t.tree.root());
     clickWidget(panel->btnRemove());
-    EXPECT_EQ(t.page->step(), 4);
+    EXPECT_EQ(t.page->step(), PageStep::Removing);
     EXPECT_EQ(t.page->contentShown(), t.page->processPanel());
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     t.page->waitForWorker();
     t.shot("outline-result");
     quint64 lost = 0;
@@ -237,7 +238,7 @@ TEST(ToolBoxOutline, MediaRowsShowDevicesAndFilesAndKeepTheUnticked)
     t.open();
     t.page->onBlockClick(QVariant(qint64(0)));
     t.page->onStartClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     t.page->onDetailClick();
     ASSERT_EQ(t.page->contentShown(), t.page->detailPanel());
     EXPECT_EQ(t.page->detailPanel()->lbMainTitle()->stringValue(), tr_("Clean_iTunes"));
@@ -278,7 +279,7 @@ TEST(ToolBoxOutline, MediaRowsShowDevicesAndFilesAndKeepTheUnticked)
         miraFolders.append(folder->filePath());
     ASSERT_EQ(miraFolders.size(), 2);
     clickWidget(t.page->detailPanel()->btnRemove());
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     t.page->waitForWorker();
     for (const QString& f : miraFolders)
         EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
@@ -427,7 +428,7 @@ TEST(ToolBoxOutline, WorkerIsHeldAfterEachDrawnReport)
         [&](const auto&, const std::shared_ptr<AppItem>& item, bool) { removals += item ? 1 : 0; });
     t.page->onBlockClick(QVariant(qint64(1)));
     t.page->onStartClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     t.page->waitForWorker();
     {
         std::lock_guard guard(lock);
@@ -437,7 +438,7 @@ TEST(ToolBoxOutline, WorkerIsHeldAfterEachDrawnReport)
         holds.clear();
     }
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     t.page->waitForWorker();
     settle();
     std::lock_guard guard(lock);

@@ -1,3 +1,4 @@
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "ToolBoxFixture.h"
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
@@ -49,7 +50,7 @@ TEST(ToolBoxSampleMac, SketchResetRemovesExactlyTheTickedData)
     t.page->onBlockClick(QVariant(qint64(2)));
     EXPECT_TRUE(t.alerts.isEmpty()) << t.alerts.join(QLatin1Char(',')).toStdString();
     t.page->onStartClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     ASSERT_EQ(t.page->bindData().size(), 1);
     const auto record = t.page->bindData().first();
     EXPECT_EQ(record->appBundleIdentifer(), QStringLiteral("com.bohemiancoding.sketch3"));
@@ -82,7 +83,7 @@ TEST(ToolBoxSampleMac, SketchResetRemovesExactlyTheTickedData)
     EXPECT_FALSE(chosen.isEmpty());
     const auto before = entries(t.tree.root());
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     t.page->waitForWorker();
     t.shot("sketch-5-result");
     quint64 lost = 0;
@@ -104,7 +105,7 @@ TEST(ToolBoxSampleMac, XcodeResetRemovesExactlyTheTickedData)
     EXPECT_TRUE(t.alerts.isEmpty()) << t.alerts.join(QLatin1Char(',')).toStdString();
     ASSERT_EQ(t.page->contentShown(), t.page->dragPanel());
     t.page->onStartClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     ASSERT_EQ(t.page->bindData().size(), 1);
     const auto record = t.page->bindData().first();
     EXPECT_EQ(record->appBundleIdentifer(), QStringLiteral("com.apple.dt.Xcode"));
@@ -160,7 +161,7 @@ TEST(ToolBoxSampleMac, XcodeResetRemovesExactlyTheTickedData)
     EXPECT_TRUE(chosen.contains(expected[1].path));
     const auto before = entries(t.tree.root());
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     t.page->waitForWorker();
     t.shot("xcode-5-result");
     quint64 lost = 0;

@@ -1,3 +1,4 @@
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "ToolBoxFixture.h"
 
 #include "Platform/AppKit/Animation.h"
@@ -47,7 +48,7 @@ TEST(ToolBoxSlides, DetailAndBackSlideThePanelsOnTheAnimationClock)
     t.page->onDetailClick();
     EXPECT_NE(t.page->contentShown(), t.page->detailPanel());
     EXPECT_FALSE(TransitionOverlay::of(t.page->contentBox()));
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     finishSlides();
     ASSERT_EQ(t.page->contentShown(), t.page->processPanel());
 
@@ -99,9 +100,9 @@ TEST(ToolBoxSlides, DetailAndBackSlideThePanelsOnTheAnimationClock)
     // whatever slide still runs, and the result follows.
     t.page->onDetailClick();
     t.page->onStartRemove();
-    EXPECT_EQ(t.page->step(), 4);
+    EXPECT_EQ(t.page->step(), PageStep::Removing);
     EXPECT_EQ(t.page->contentShown(), t.page->processPanel());
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     t.page->waitForWorker();
     finishSlides();
     EXPECT_FALSE(TransitionOverlay::of(t.page->contentBox()));

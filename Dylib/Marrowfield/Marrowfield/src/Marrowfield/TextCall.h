@@ -6,6 +6,11 @@ class QObject;
 // Operations sent by name to an object whose class is not known here (a
 // parent record, a check box, a screen): the receiver is asked whether it has
 // an invokable method of that name and argument count, and only then called.
+// This is the one helper for every call by name, the records' and the pages'
+// upward calls alike, with one rule: the most derived method answers, as a
+// C++ call would reach it, and an argument that does not convert fails the
+// call, since a made-up default would act on the wrong item. Our own buttons
+// never come here: they are bound to their handlers in code.
 namespace TextCall {
 
 // Index of the receiver's invokable method (slot or Q_INVOKABLE) of that name

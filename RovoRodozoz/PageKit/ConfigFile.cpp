@@ -1,4 +1,4 @@
-#include "RovoRodozoz/Shell/ConfigFile.h"
+#include "RovoRodozoz/PageKit/ConfigFile.h"
 
 #include "Zazediz/Zazediz.h"
 

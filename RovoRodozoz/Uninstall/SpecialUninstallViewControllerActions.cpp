@@ -1,39 +1,57 @@
-// The special uninstall page's flow for one application: choosing it, its
-// scan, review and removal with their reports, the buttons, and the tree.
+// SpecialUninstallViewController: button handlers and flow (the header says which file holds what).
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
 #include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/BaseInfoEntity.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Pellion/progress/indeterminate/MaterialProgress.h"
 #include "Platform/AppKit/Button.h"
 #include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "RovoRodozoz/Bridge/AppListingBridge.h"
 #include "RovoRodozoz/Bridge/AppRemoveBridge.h"
 #include "RovoRodozoz/Bridge/AppScanBridge.h"
+#include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
+#include "RovoRodozoz/Lists/DropListView.h"
+#include "RovoRodozoz/Lists/DropdownPopupViewController.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace RovoRodozoz {
 
-using namespace Platform::AppKit;
 using Platform::localized;
+
+using PageText::lineView;
+using PageText::plainPanel;
+
+using namespace Platform::AppKit;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
@@ -55,6 +73,54 @@ static void resetBar(AnimateProgressBar* bar)
         bar->stopAnimation();
     }
     bar->setProgress(0);
+}
+
+// ---- filters ----
+
+void SpecialUninstallViewController::onBlockClick(const QVariant& obj)
+{
+    bool ok = false;
+    const qint64 identify = obj.toLongLong(&ok);
+    if (!ok || !obj.isValid())
+        return;
+    DropdownPopupViewController* options = m_chooseOptions->popoverViewController();
+    if (!options || options->dataSource().isEmpty())
+        return;
+    // The entry of that number, else the first.
+    std::shared_ptr<BaseInfoEntity> entry = options->dataSource().first();
+    for (const auto& e : options->dataSource())
+        if (e->identify() == identify) {
+            entry = e;
+            break;
+        }
+    showContent(m_mainPanel);
+    showData(m_dataPanel);
+    // The selector reports the pick back through droplistChangedObject.
+    m_chooseOptions->setSelectItem(entry);
+}
+
+void SpecialUninstallViewController::onLoadCompleted()
+{
+    m_loadCompleted = true;
+    m_isLoadingData = false;
+    m_chooseOptions->setIsEnabled(true);
+    if (m_contentShown == m_mainPanel && listOf(m_filterType).isEmpty())
+        showNoData();
+}
+
+bool SpecialUninstallViewController::textViewClickedOnLink(
+    Platform::AppKit::TextView* textView, const QString& link, qsizetype)
+{
+    if (link == tr_("Text_Shared")) {
+        if (textView == m_steps.tvResult)
+            FeedLink::open(tr_("Share_URL"));
+        return true;
+    }
+    if (link != tr_("Text_Refresh"))
+        return false;
+    if (textView == m_tvNoData)
+        refreshAppData();
+    return true;
 }
 
 // ---- choosing an application ----
@@ -102,11 +168,11 @@ void SpecialUninstallViewController::setSelAppEntity(const Record& app)
     showStepLook();
 }
 
-void SpecialUninstallViewController::setProcessStep(qint64 step)
+void SpecialUninstallViewController::setProcessStep(PageStep step)
 {
-    if (!m_selAppEntity || m_selAppEntity->processState() == step)
+    if (!m_selAppEntity || PageStep(m_selAppEntity->processState()) == step)
         return;
-    m_selAppEntity->setProcessState(step);
+    m_selAppEntity->setProcessState(qint64(step));
     Platform::Dispatch::main([self = QPointer(this)] {
         if (self)
             self->showStepLook();
@@ -131,22 +197,22 @@ void SpecialUninstallViewController::onProcessClick(QObject*)
     const Record app = m_selAppEntity;
     app->setScanDelegate(m_scanBridge.get());
     app->setRemoveDelegate(m_removeBridge.get());
-    switch (app->processState()) {
-    case 2:
-    case 4:
+    switch (PageStep(app->processState())) {
+    case PageStep::Scanning:
+    case PageStep::Removing:
         m_run->togglePause(m_steps.btnProcess, m_steps.btnStop);
         return;
-    case 3:
+    case PageStep::Scanned:
         if (m_selectedCount == 0) {
             m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
             return;
         }
         startRemoval(false);
         return;
-    case 5:
+    case PageStep::Done:
         // Leftovers still listed (their removal failed): back to the review.
         if (app->totalCount() != 0) {
-            setProcessStep(3);
+            setProcessStep(PageStep::Scanned);
             return;
         }
         leaveLists(app);
@@ -161,7 +227,7 @@ void SpecialUninstallViewController::startScan()
 {
     m_bindDetailData.clear();
     resetBar(m_steps.progressBar);
-    setProcessStep(2);
+    setProcessStep(PageStep::Scanning);
     m_run->prepare();
     layoutTitleViewBySize(m_scannedSize);
     m_run->scanRecordLater(1000, currentRecord());
@@ -171,13 +237,13 @@ void SpecialUninstallViewController::startRemoval(bool fromRemoveButton)
 {
     m_run->prepare();
     resetBar(m_steps.progressBar);
-    setProcessStep(4);
+    setProcessStep(PageStep::Removing);
     m_run->removeRecordLater(1000, currentRecord(), fromRemoveButton);
 }
 
 void SpecialUninstallViewController::onStartRemove(QObject*)
 {
-    if (!m_selAppEntity || m_selAppEntity->processState() != 3)
+    if (!m_selAppEntity || PageStep(m_selAppEntity->processState()) != PageStep::Scanned)
         return;
     if (m_selectedCount == 0) {
         m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
@@ -191,10 +257,10 @@ void SpecialUninstallViewController::onStopClick(QObject*)
     if (!m_selAppEntity)
         return;
     const Record app = m_selAppEntity;
-    const qint64 step = app->processState();
-    if (step != 2 && step != 4)
+    const PageStep step = PageStep(app->processState());
+    if (step != PageStep::Scanning && step != PageStep::Removing)
         return;
-    const bool scanning = step == 2;
+    const bool scanning = step == PageStep::Scanning;
     // Returns once the worker has, so nothing of the stopped run reaches the record after.
     if (!m_run->confirmStop(m_alerts, this, scanning))
         return;
@@ -202,14 +268,14 @@ void SpecialUninstallViewController::onStopClick(QObject*)
         m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
         app->emptyData();
         m_bindDetailData.clear();
-        setProcessStep(1);
+        setProcessStep(PageStep::Ready);
     } else {
         // What went stays gone; the review shows what is left.
         app->addUpSelectedCountAndSize();
         m_bindDetailData = app->bindingItems();
         m_selectedSize = app->selectedSize();
         m_selectedCount = app->selectedCount();
-        setProcessStep(3);
+        setProcessStep(PageStep::Scanned);
     }
 }
 
@@ -217,8 +283,8 @@ void SpecialUninstallViewController::onHomeClick(QObject*)
 {
     if (!m_selAppEntity)
         return;
-    const qint64 step = m_selAppEntity->processState();
-    if (step == 2 || step == 4 || step == 5)
+    const PageStep step = PageStep(m_selAppEntity->processState());
+    if (step == PageStep::Scanning || step == PageStep::Removing || step == PageStep::Done)
         return;
     if (m_alerts.showAlert(
             this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"))
@@ -229,7 +295,7 @@ void SpecialUninstallViewController::onHomeClick(QObject*)
     m_bindDetailData.clear();
     m_uninstallOP->clearAllData();
     app->emptyData();
-    app->setProcessState(1);
+    app->setProcessState(qint64(PageStep::Ready));
     setSelAppEntity(nullptr);
     if (m_contentShown != m_mainPanel)
         showContent(m_mainPanel);
@@ -240,7 +306,7 @@ void SpecialUninstallViewController::onDetailClick(QObject*)
     if (!m_selAppEntity)
         return;
     m_steps.btnRemove->setTitle(tr_("Button_Id15"));
-    if (m_selAppEntity->processState() != 3)
+    if (PageStep(m_selAppEntity->processState()) != PageStep::Scanned)
         return;
     slideContent(m_steps.detailPanel, 1);
     showDescribe();
@@ -297,7 +363,7 @@ void SpecialUninstallViewController::onItemFound(const Record& record, const std
 void SpecialUninstallViewController::onScanCompleted(const Record& record)
 {
     // A stopped scan ends quietly.
-    if (!record || record->processState() != 2)
+    if (!record || PageStep(record->processState()) != PageStep::Scanning)
         return;
     // Everything found starts ticked.
     if (!record->buildItemNodesWithCheckState(1).isEmpty()) {
@@ -305,7 +371,7 @@ void SpecialUninstallViewController::onScanCompleted(const Record& record)
         record->setCheckState(1, true, &changed);
     }
     if (record != m_selAppEntity) {
-        record->setProcessState(3);
+        record->setProcessState(qint64(PageStep::Scanned));
         return;
     }
     m_bindDetailData = record->bindingItems();
@@ -313,8 +379,8 @@ void SpecialUninstallViewController::onScanCompleted(const Record& record)
     m_selectedCount = record->selectedCount();
     spinBar(m_steps.progressBar);
     Platform::Dispatch::after(1000, [self = QPointer(this), record] {
-        if (self && self->m_selAppEntity == record && record->processState() == 2)
-            self->setProcessStep(3);
+        if (self && self->m_selAppEntity == record && PageStep(record->processState()) == PageStep::Scanning)
+            self->setProcessStep(PageStep::Scanned);
     });
 }
 
@@ -341,79 +407,21 @@ void SpecialUninstallViewController::onItemRemoved(
 
 void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
 {
-    if (!record || record->processState() != 4)
+    if (!record || PageStep(record->processState()) != PageStep::Removing)
         return;
     record->addUpSelectedCountAndSize();
     if (record != m_selAppEntity) {
-        record->setProcessState(5);
+        record->setProcessState(qint64(PageStep::Done));
         return;
     }
     m_bindDetailData = record->bindingItems();
     spinBar(m_steps.progressBar);
     Platform::Dispatch::after(1000, [self = QPointer(this), record] {
-        if (!self || self->m_selAppEntity != record || record->processState() != 4)
+        if (!self || self->m_selAppEntity != record || PageStep(record->processState()) != PageStep::Removing)
             return;
-        self->setProcessStep(5);
+        self->setProcessStep(PageStep::Done);
         UninstallRun::offerAdvert(self->m_delegate);
     });
-}
-
-// ---- the tree of one application's leftovers ----
-
-qint64 SpecialUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    return item ? LeftoverTree::childCount(item) : m_bindDetailData.size();
-}
-
-SpecialUninstallViewController::Item SpecialUninstallViewController::child(
-    Platform::AppKit::OutlineView*, qint64 index, const Item& item)
-{
-    return item ? LeftoverTree::childAt(item, index) : m_bindDetailData.value(index);
-}
-
-bool SpecialUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
-{
-    return LeftoverTree::isExpandable(item);
-}
-
-double SpecialUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    return LeftoverTree::rowHeight(item, 36);
-}
-
-QWidget* SpecialUninstallViewController::viewForTableColumn(
-    Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
-{
-    if (!column || column->identifier() != QLatin1String("Name"))
-        return nullptr;
-    return LeftoverTree::nodeRow(outline, item, this);
-}
-
-bool SpecialUninstallViewController::answers(OutlineViewSingleClick::Operation operation) const
-{
-    switch (operation) {
-    case OutlineViewSingleClick::Operation::ClickAtItem:
-    case OutlineViewSingleClick::Operation::AllowClickAtItem:
-    case OutlineViewSingleClick::Operation::AllowSelectedAtItem:
-    case OutlineViewSingleClick::Operation::AllowLevelAtItem:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void SpecialUninstallViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_steps.ovAppDetail, sender); }
-
-void SpecialUninstallViewController::dataChanged()
-{
-    quint64 size = 0, count = 0;
-    for (const auto& node : std::as_const(m_bindDetailData)) {
-        size += node->selectedSize();
-        count += node->selectedCount();
-    }
-    m_selectedSize = size;
-    m_selectedCount = count;
-    showDescribe();
 }
 
 } // namespace RovoRodozoz

@@ -1,4 +1,4 @@
-#include "RovoRodozoz/Uninstall/PageText.h"
+#include "RovoRodozoz/PageKit/PageText.h"
 
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSNumberExtendTool.h"
@@ -6,11 +6,6 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Localization.h"
-#include "RovoRodozoz/Palette/AlertSuperView.h"
-#include "RovoRodozoz/Panels/DialogViewController.h"
-#include "RovoRodozoz/Panels/FreeAlertView.h"
-#include "RovoRodozoz/Window/NoTitleBarContentView.h"
-#include "RovoRodozoz/Window/NoTitleBarWindow.h"
 
 #include <QWidget>
 
@@ -194,55 +189,5 @@ void setTextViewFont(
 }
 
 } // namespace PageText
-
-PageAlert::PageAlert() = default;
-
-PageAlert::~PageAlert() { delete m_dialogVC; }
-
-QWidget* PageAlert::freeHost(QWidget* page)
-{
-    QWidget* window = page ? page->window() : nullptr;
-    if (!window || window == page)
-        return nullptr;
-    // The hosts lie in the window's content view.
-    QWidget* content = window;
-    if (auto* w = qobject_cast<NoTitleBarWindow*>(window))
-        content = w->contentView();
-    return freeAlertSuperView(content);
-}
-
-int32_t PageAlert::run(
-    QWidget* page, const QString& title, const QString& message, const QString& first, const QString& second)
-{
-    auto* host = static_cast<AlertSuperView*>(freeHost(page));
-    if (!host)
-        return -1;
-    host->setHidden(false);
-    host->setGeometry(host->parentWidget()->rect());
-    ExtendTool::bringSubViewToFront(host->parentWidget(), host);
-    int32_t answer = 0;
-    if (m_runner) {
-        answer = m_runner(host, title, message, first, second);
-    } else {
-        if (!m_dialogVC)
-            m_dialogVC = new DialogViewController();
-        answer = second.isEmpty() ? m_dialogVC->showConfirmDialog(title, message, QString(), first, host)
-                                  : m_dialogVC->showChooseDialog(title, message, QString(), first, second, host);
-    }
-    if (alertSuperViewIsFree(host))
-        host->setHidden(true);
-    return answer;
-}
-
-int32_t PageAlert::showAlert(QWidget* page, const QString& title, const QString& message, const QString& okButton)
-{
-    return run(page, title, message, okButton, QString());
-}
-
-int32_t PageAlert::showAlert(
-    QWidget* page, const QString& title, const QString& message, const QString& okButton, const QString& cancelButton)
-{
-    return run(page, title, message, cancelButton, okButton);
-}
 
 } // namespace RovoRodozoz

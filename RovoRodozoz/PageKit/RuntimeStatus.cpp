@@ -1,6 +1,6 @@
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
-#include "RovoRodozoz/Shell/ConfigFile.h"
-#include "RovoRodozoz/Shell/Helper.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/ConfigFile.h"
+#include "RovoRodozoz/PageKit/Helper.h"
 
 #include "RovoRodozoz/Palette/CommonColors.h"
 

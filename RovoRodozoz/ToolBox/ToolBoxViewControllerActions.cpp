@@ -1,14 +1,19 @@
-// The tool-box page's behaviour: its tiles and buttons, the runs of the drivers and their totals.
+// ToolBoxViewController: button handlers and flow (the header says which file holds what).
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
 
+#include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/TextAttributes.h"
 #include "Dunmere/MacFileAccesss/AppClearOperation.h"
 #include "Dunmere/MacFileAccesss/AppFixOperation.h"
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/app/AppClearEntity.h"
+#include "Dunmere/model/app/iTunesAppEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/Animation.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
@@ -16,11 +21,17 @@
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/ToolBoxBridge.h"
+#include "RovoRodozoz/Buttons/BlockClickView.h"
+#include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
-#include "RovoRodozoz/PageHost/LocalizedFormat.h"
-
+#include "RovoRodozoz/Feeds/FeedLink.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
 #include <QTimer>
+#include <QUrl>
 
 namespace RovoRodozoz {
 
@@ -28,6 +39,156 @@ using namespace Platform::AppKit;
 using Platform::localized;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+void ToolBoxViewController::applyStep()
+{
+    const bool size = sizeTool();
+    switch (m_step) {
+    case PageStep::Scanning:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoPaleImage);
+        m_ivThreeStep->setImage(m_threePaleImage);
+        showProcess(m_progressPanel);
+        m_btnProcess->setTitle(tr_("Button_Id11"));
+        m_btnProcess->setEnabled(true);
+        m_btnStop->setEnabled(true);
+        layoutTitleView();
+        m_progressBar->show();
+        m_ivHome->hide();
+        return;
+    case PageStep::Scanned:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoImage);
+        m_ivThreeStep->setImage(m_threePaleImage);
+        if (m_progressBar->progressMode() == 2)
+            m_progressBar->stopAnimation();
+        // The detail panel stays in front.
+        if (m_contentShown == m_detailPanel) {
+            m_ivHome->show();
+            return;
+        }
+        showContent(m_processPanel);
+        showProcess(m_selectedPanel);
+        writeSelection();
+        m_btnProcess->setTitle(tr_(size ? "Button_Id12" : "Button_Id18"));
+        layoutTitleView();
+        m_progressBar->hide();
+        m_ivHome->show();
+        return;
+    case PageStep::Removing:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoImage);
+        m_ivThreeStep->setImage(m_threePaleImage);
+        showContent(m_processPanel);
+        showProcess(m_progressPanel);
+        m_btnProcess->setEnabled(false);
+        layoutTitleView();
+        m_progressBar->show();
+        m_ivHome->hide();
+        return;
+    case PageStep::Done:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoImage);
+        m_ivThreeStep->setImage(m_threeImage);
+        m_appIcon->setImage(m_checkImage);
+        m_progressBar->setProgress(0);
+        if (m_progressBar->progressMode() == 2)
+            m_progressBar->stopAnimation();
+        showProcess(m_resultPanel);
+        writeResult();
+        m_btnProcess->setTitle(tr_(size ? "Button_Id17" : "Button_Id19"));
+        m_btnProcess->setEnabled(true);
+        layoutTitleView();
+        m_progressBar->hide();
+        m_ivHome->hide();
+        return;
+    default:
+        m_ivOneStep->setImage(m_oneImage);
+        m_ivTwoStep->setImage(m_twoPaleImage);
+        m_ivThreeStep->setImage(m_threePaleImage);
+        showProcess(m_infoPanel);
+        m_btnProcess->setTitle(tr_("Button_Id11"));
+        m_btnProcess->setEnabled(true);
+        layoutTitleView();
+        m_progressBar->hide();
+        m_ivHome->show();
+        if (m_chooseType != 0 && m_contentShown != m_mainPanel)
+            showContent(m_dragPanel);
+        return;
+    }
+}
+
+void ToolBoxViewController::onDetailClick()
+{
+    if (m_step != PageStep::Scanned)
+        return;
+    slideContent(m_detailPanel, 1);
+    static const char* const titles[] = { "Clean_iTunes", "Clean_Xcode", "Clean_Sketch", "App_Reset" };
+    m_detailPanel->lbMainTitle()->setStringValue(tr_(titles[std::clamp<qint64>(m_chooseType, 0, 3)]));
+    writeDescribe();
+    m_detailPanel->btnRemove()->setTitle(tr_(sizeTool() ? "Button_Id15" : "Button_Id18"));
+    m_detailPanel->reloadAndExpand();
+}
+
+void ToolBoxViewController::onBackClick()
+{
+    if (m_contentShown == m_processPanel)
+        return;
+    slideContent(m_processPanel, 0);
+    layoutTitleView();
+    writeSelection();
+}
+
+void ToolBoxViewController::onStartRemove()
+{
+    // From the detail panel the clean or repair runs at high priority, 1 s after the click.
+    startRemoval(1000, true);
+}
+
+void ToolBoxViewController::startRemoval(int delayMs, bool highPriority)
+{
+    if (m_selectedCount == 0) {
+        m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+        return;
+    }
+    engineReset();
+    m_mediaCounted.clear();
+    m_progressBar->setProgressMode(0);
+    m_progressBar->setProgress(0);
+    setStep(PageStep::Removing);
+    if (!sizeTool()) {
+        startRepair(delayMs, highPriority);
+        return;
+    }
+    if (m_chooseType == 0) {
+        std::weak_ptr<iTunesOperation> weak = m_itunesOp;
+        startWork(
+            [weak] {
+                if (auto op = weak.lock())
+                    op->clearApp();
+            },
+            delayMs, highPriority);
+        return;
+    }
+    std::weak_ptr<AppClearOperation> weak = m_appClearOp;
+    startWork(
+        [weak] {
+            if (auto op = weak.lock())
+                op->clearApp();
+        },
+        delayMs, highPriority);
+}
+
+bool ToolBoxViewController::textViewClickedOnLink(TextView* textView, const QString& link, qsizetype)
+{
+    if (link != tr_("Text_Shared"))
+        return false;
+    if (textView != m_tvResult)
+        return true;
+    // Only a web address leaves the program, whatever the tables say.
+    FeedLink::open(tr_("Share_URL"));
+    return true;
+}
 
 void ToolBoxViewController::waitForWorker() { m_job->wait(); }
 
@@ -114,7 +275,7 @@ void ToolBoxViewController::onBlockClick(const QVariant& number)
         m_bindData.clear();
         m_mediaData.clear();
     }
-    setStep(0);
+    setStep(PageStep::None);
     m_dragTitle->setStringValue(tr_(tool.title));
     const QString describe = tool.name ? localizedFormat("Text_App_Clear_Start", { QString::fromLatin1(tool.name) })
                                        : tr_("Text_Drag_Select_Fix");
@@ -135,7 +296,7 @@ void ToolBoxViewController::onStartClick()
     showProcess(m_progressPanel);
     m_bindData.clear();
     m_mediaData.clear();
-    setStep(2);
+    setStep(PageStep::Scanning);
     engine().clearAllData();
     engine().reset();
     if (m_progressBar->progressMode() != 1)
@@ -171,8 +332,8 @@ void ToolBoxViewController::onStartClick()
 void ToolBoxViewController::onProcessClick()
 {
     switch (m_step) {
-    case 2:
-    case 4:
+    case PageStep::Scanning:
+    case PageStep::Removing:
         if (enginePaused()) {
             enginePause(false);
             m_btnProcess->setTitle(tr_("Button_Id9"));
@@ -183,13 +344,13 @@ void ToolBoxViewController::onProcessClick()
             m_btnStop->setEnabled(false);
         }
         return;
-    case 3:
+    case PageStep::Scanned:
         // From the result step: 0.05 s to the hand-over, then 1 s, at default priority.
         startRemoval(1050, false);
         return;
-    case 5:
+    case PageStep::Done:
         showContent(m_dragPanel);
-        setStep(1);
+        setStep(PageStep::Ready);
         return;
     default:
         if (!sizeTool()) {
@@ -204,7 +365,7 @@ void ToolBoxViewController::onProcessClick()
 
 void ToolBoxViewController::onStopClick()
 {
-    if (m_step != 2)
+    if (m_step != PageStep::Scanning)
         return;
     enginePause(true);
     const int32_t answer = m_alerts.showAlert(
@@ -217,14 +378,14 @@ void ToolBoxViewController::onStopClick()
         m_bindData.clear();
         m_mediaData.clear();
         engineClearAll();
-        setStep(1);
+        setStep(PageStep::Ready);
     }
     enginePause(false);
 }
 
 void ToolBoxViewController::onHomeClick()
 {
-    if (m_step == 0 || m_step == 1) {
+    if (m_step == PageStep::None || m_step == PageStep::Ready) {
         showContent(m_mainPanel);
         return;
     }
@@ -237,7 +398,7 @@ void ToolBoxViewController::onHomeClick()
     m_bindData.clear();
     m_mediaData.clear();
     engineClearAll();
-    setStep(1);
+    setStep(PageStep::Ready);
     showContent(m_mainPanel);
 }
 
@@ -269,7 +430,7 @@ void ToolBoxViewController::onScanFound(
 
 void ToolBoxViewController::onScanCompleted()
 {
-    if (engine().isStop() || m_step != 2)
+    if (engine().isStop() || m_step != PageStep::Scanning)
         return;
     if (!sizeTool()) {
         if (!repairCheckCompleted())
@@ -285,8 +446,8 @@ void ToolBoxViewController::onScanCompleted()
     }
     const quint64 ticket = m_ticket;
     QTimer::singleShot(Platform::Dispatch::scaled(1000), this, [this, ticket] {
-        if (ticket == m_ticket && m_step == 2)
-            setStep(3);
+        if (ticket == m_ticket && m_step == PageStep::Scanning)
+            setStep(PageStep::Scanned);
     });
 }
 
@@ -328,7 +489,7 @@ void ToolBoxViewController::onMediaCleared(const std::shared_ptr<ItemBase>& item
 
 void ToolBoxViewController::onClearCompleted()
 {
-    if (m_step != 4)
+    if (m_step != PageStep::Removing)
         return;
     if (m_progressBar->progressMode() != 2) {
         m_progressBar->setProgressMode(2);
@@ -336,28 +497,9 @@ void ToolBoxViewController::onClearCompleted()
     }
     const quint64 ticket = m_ticket;
     QTimer::singleShot(Platform::Dispatch::scaled(1000), this, [this, ticket] {
-        if (ticket == m_ticket && m_step == 4)
-            setStep(5);
+        if (ticket == m_ticket && m_step == PageStep::Removing)
+            setStep(PageStep::Done);
     });
-}
-
-void ToolBoxViewController::dataChanged()
-{
-    quint64 size = 0, count = 0;
-    for (const auto& record : m_bindData) {
-        // The record's sums follow its rows only when asked.
-        record->addUpSelectedCountAndSize();
-        size += record->selectedSize();
-        count += record->selectedCount();
-    }
-    for (const auto& record : m_mediaData) {
-        record->addUpSelectedCountAndSize();
-        size += record->selectedSize();
-        count += record->selectedCount();
-    }
-    m_selectedSize = size;
-    m_selectedCount = count;
-    writeDescribe();
 }
 
 } // namespace RovoRodozoz

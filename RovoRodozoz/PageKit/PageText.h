@@ -6,16 +6,12 @@
 #include <QSizeF>
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 namespace Platform::AppKit {
 class TextView;
 }
 
 namespace RovoRodozoz {
-
-class DialogViewController;
 
 // The styled texts and in-window questions every page carries. Texts come in
 // already localised; alignment takes AppKit's numbers (0 left, 1 right, 2 centred).
@@ -56,36 +52,5 @@ QWidget* plainPanel(QWidget* parent, const QColor& color = QColor());
 QWidget* lineView(QWidget* parent, const QColor& color);
 
 } // namespace PageText
-
-// A page's in-window questions. The answer comes from the first free alert host
-// (an AlertSuperView without subviews directly in the window's content view):
-// 1 for the confirming button, 0 for cancel or the close cross, -1 when no host
-// is free (nothing shown).
-class PageAlert {
-public:
-    // What shows the dialog in the host and waits for the answer: first is the
-    // left (cancelling) button, second the right one, empty for a one-button dialog.
-    using Runner = std::function<int32_t(
-        QWidget* host, const QString& title, const QString& message, const QString& first, const QString& second)>;
-    PageAlert();
-    ~PageAlert();
-    PageAlert(const PageAlert&) = delete;
-    PageAlert& operator=(const PageAlert&) = delete;
-    // In place of the page's dialog (tests answer through it).
-    void setRunner(Runner runner) { m_runner = std::move(runner); }
-
-    int32_t showAlert(QWidget* page, const QString& title, const QString& message, const QString& okButton);
-    int32_t showAlert(QWidget* page, const QString& title, const QString& message, const QString& okButton,
-        const QString& cancelButton);
-    // The first free host of the page's window, or null.
-    static QWidget* freeHost(QWidget* page);
-
-private:
-    int32_t run(
-        QWidget* page, const QString& title, const QString& message, const QString& first, const QString& second);
-    Runner m_runner;
-    // The page's dialog, made on first use.
-    DialogViewController* m_dialogVC = nullptr;
-};
 
 } // namespace RovoRodozoz

@@ -1,5 +1,6 @@
-// The junk page's behaviour: its buttons, the scan and clean runs, progress and totals.
+// JunkCleanViewController: button handlers and flow (the header says which file holds what).
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Dunmere/model/ScanNode.h"
@@ -17,12 +18,10 @@
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/PageHost/LocalizedFormat.h"
-
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -100,26 +99,26 @@ bool JunkCleanViewController::warnBeforeClean()
 void JunkCleanViewController::onProcessClick(QObject*)
 {
     switch (m_step) {
-    case 2:
-    case 4:
+    case PageStep::Scanning:
+    case PageStep::Removing:
         pauseOrResume(m_btnProcess);
         return;
-    case 3:
+    case PageStep::Scanned:
         if (!warnBeforeClean())
             return;
         beginClean(false);
         return;
-    case 5:
+    case PageStep::Done:
         m_scanManager->startOver();
-        setStep(1);
+        setStep(PageStep::Ready);
         zeroTotals();
         return;
     default:
         break;
     }
-    setStep(2);
+    setStep(PageStep::Scanning);
     QTimer::singleShot(Platform::Dispatch::scaled(50), this, [this] {
-        if (m_step != 2)
+        if (m_step != PageStep::Scanning)
             return;
         m_progressBar->setProgressMode(1);
         m_progressBar->startAnimation();
@@ -134,10 +133,10 @@ void JunkCleanViewController::onProcessClick(QObject*)
 
 void JunkCleanViewController::beginClean(bool fromDetail)
 {
-    setStep(4);
+    setStep(PageStep::Removing);
     reloadOutline();
     QTimer::singleShot(Platform::Dispatch::scaled(50), this, [this, fromDetail] {
-        if (m_step != 4)
+        if (m_step != PageStep::Removing)
             return;
         if (fromDetail) {
             if (Scroller* v = m_detailScrollView->verticalScroller())
@@ -156,7 +155,7 @@ void JunkCleanViewController::beginClean(bool fromDetail)
 void JunkCleanViewController::startOverSequence(bool layoutButton)
 {
     m_scanManager->startOver();
-    setStep(1);
+    setStep(PageStep::Ready);
     zeroTotals();
     if (contentShown() != m_processPanel) {
         if (layoutButton) {
@@ -174,18 +173,18 @@ void JunkCleanViewController::startOverSequence(bool layoutButton)
 
 void JunkCleanViewController::onStopClick(QObject*)
 {
-    const qint64 step = m_step;
-    if ((step != 2 && step != 4) || m_scanManager->isPause())
+    const PageStep step = m_step;
+    if ((step != PageStep::Scanning && step != PageStep::Removing) || m_scanManager->isPause())
         return;
     m_scanManager->pause();
-    const bool scan = step == 2;
+    const bool scan = step == PageStep::Scanning;
     const int32_t answer = m_alerts.showAlert(this, tr_(scan ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
         tr_(scan ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
     if (answer != 0) {
         // The worker wakes to the stop; a new run can only start after it returned.
         stopRun();
         if (scan) {
-            setStep(1);
+            setStep(PageStep::Ready);
             m_scannedSize = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
         } else {
             // What really went before the stop.
@@ -196,7 +195,7 @@ void JunkCleanViewController::onStopClick(QObject*)
             }
             m_cleanedSize = std::max(m_cleanedSize, size);
             m_cleanedCount = std::max(m_cleanedCount, count);
-            setStep(5);
+            setStep(PageStep::Done);
             reloadOutline();
         }
     }
@@ -210,12 +209,12 @@ void JunkCleanViewController::onStopClick(QObject*)
 
 void JunkCleanViewController::onDetailClick(QObject*)
 {
-    if (m_step != 3 && m_step != 5)
+    if (m_step != PageStep::Scanned && m_step != PageStep::Done)
         return;
     if (contentShown() != m_detailPanel)
         showPanel(m_detailPanel, 1);
     layoutDetail();
-    m_btnDetailProcess->setTitle(tr_(m_step == 3 ? "Button_Id12" : "Button_Id4"));
+    m_btnDetailProcess->setTitle(tr_(m_step == PageStep::Scanned ? "Button_Id12" : "Button_Id4"));
     reloadOutline();
     for (const auto& root : m_detailSource) {
         root->setExpandState(true);
@@ -236,15 +235,15 @@ void JunkCleanViewController::onBackClick(QObject*)
 void JunkCleanViewController::onDetailProcessClick(QObject*)
 {
     switch (m_step) {
-    case 3:
+    case PageStep::Scanned:
         if (!warnBeforeClean())
             return;
         beginClean(true);
         return;
-    case 4:
+    case PageStep::Removing:
         pauseOrResume(m_btnDetailProcess);
         return;
-    case 5:
+    case PageStep::Done:
         onBackClick(nullptr);
         layoutButtonView();
         return;
@@ -288,7 +287,7 @@ void JunkCleanViewController::onNodesScanStart()
 
 void JunkCleanViewController::onNodeScanStart(const std::shared_ptr<Base>& node)
 {
-    if (!node || m_step != 2)
+    if (!node || m_step != PageStep::Scanning)
         return;
     if (auto* scan = dynamic_cast<ScanNode*>(node.get())) {
         setProgressText(m_tvProgress, scan->name(), 12);
@@ -301,7 +300,7 @@ void JunkCleanViewController::onNodeScanStart(const std::shared_ptr<Base>& node)
 
 void JunkCleanViewController::onNodeScanProgress(double progress)
 {
-    if (m_step != 2)
+    if (m_step != PageStep::Scanning)
         return;
     applyBarProgress(m_progressBar, progress);
     updateInfo();
@@ -309,7 +308,7 @@ void JunkCleanViewController::onNodeScanProgress(double progress)
 
 void JunkCleanViewController::updateInfo()
 {
-    if (m_scanManager->isStop() || m_step != 2)
+    if (m_scanManager->isStop() || m_step != PageStep::Scanning)
         return;
     quint64 total = 0;
     for (const auto& root : m_roots)
@@ -326,7 +325,7 @@ void JunkCleanViewController::onNodesScanComplete()
     m_progressBar->setProgressMode(2);
     m_progressBar->setProgress(1.0);
     QTimer::singleShot(Platform::Dispatch::scaled(300), this, [this] {
-        if (m_step != 2)
+        if (m_step != PageStep::Scanning)
             return;
         m_roots = m_scanManager->getScanNodes(nullptr);
         m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = 0;
@@ -341,7 +340,7 @@ void JunkCleanViewController::onNodesScanComplete()
         for (const auto& root : m_detailSource)
             root->setDelegate(m_treeBridge.get());
         if (m_scannedCount != 0) {
-            setStep(3);
+            setStep(PageStep::Scanned);
             PageText::setTextView(
                 m_tvProgress, QString(), m_titleColor, QString(), QColor(), QString(), QColor(), 12, 0, nullptr);
             return;
@@ -355,7 +354,7 @@ void JunkCleanViewController::onNodesCleanStart() { m_startCleanTime = QDateTime
 
 void JunkCleanViewController::onNodeCleaned(const QString& name)
 {
-    if (name.isEmpty() || m_step != 4)
+    if (name.isEmpty() || m_step != PageStep::Removing)
         return;
     const QString last = QFileInfo(name).fileName();
     if (ExtendTool::allUS_UK(last)) {
@@ -388,7 +387,7 @@ void JunkCleanViewController::updateCleanInfo()
 
 void JunkCleanViewController::onNodeCleanProgress(double progress)
 {
-    if (m_step != 4)
+    if (m_step != PageStep::Removing)
         return;
     applyBarProgress(m_progressBar, progress);
     applyBarProgress(m_detailProgressBar, progress);
@@ -396,7 +395,7 @@ void JunkCleanViewController::onNodeCleanProgress(double progress)
 
 void JunkCleanViewController::onNodesCleanComplete()
 {
-    if (m_step != 4)
+    if (m_step != PageStep::Removing)
         return;
     m_cleanDiffTime = QDateTime::currentSecsSinceEpoch() - m_startCleanTime;
     updateCleanInfo();
@@ -408,7 +407,7 @@ void JunkCleanViewController::onNodesCleanComplete()
     else if (contentShown() == m_detailPanel)
         PageText::setTextView(
             m_tvDetailDescrible, QString(), m_titleColor, QString(), QColor(), QString(), QColor(), 14, 0, nullptr);
-    setStep(5);
+    setStep(PageStep::Done);
     m_detailScrollView->setEnable(true);
     reloadOutline();
     // Data the clean left alone (a browser still running) is named, not passed over in silence.

@@ -1,4 +1,4 @@
-#include "RovoRodozoz/PageHost/LocalizedFormat.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
 
 #include "Platform/Localization.h"
 

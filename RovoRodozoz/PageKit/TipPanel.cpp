@@ -1,6 +1,6 @@
-#include "RovoRodozoz/PageHost/TipPanel.h"
+#include "RovoRodozoz/PageKit/TipPanel.h"
 
-#include "RovoRodozoz/Shell/Helper.h"
+#include "RovoRodozoz/PageKit/Helper.h"
 
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"

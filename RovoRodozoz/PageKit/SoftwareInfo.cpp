@@ -1,6 +1,6 @@
-#include "RovoRodozoz/Shell/SoftwareInfo.h"
-#include "RovoRodozoz/Shell/Helper.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/SoftwareInfo.h"
+#include "RovoRodozoz/PageKit/Helper.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 
 #include "Platform/Bundle.h"
 #include "Platform/UserDefaults.h"

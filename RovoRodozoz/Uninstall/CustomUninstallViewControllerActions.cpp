@@ -1,29 +1,37 @@
-// The custom uninstall page's scan and removal reports and its leftover tree.
+// CustomUninstallViewController: button handlers and flow (the header says which file holds what).
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 
 #include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/TextCall.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/Button.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
+#include "RovoRodozoz/Buttons/BlockClickView.h"
+#include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/Uninstall/DropCheck.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
-#include "RovoRodozoz/Uninstall/UpCall.h"
-
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +39,9 @@ namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using Platform::localized;
+
+using PageText::lineView;
+using PageText::plainPanel;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
@@ -54,6 +65,130 @@ static void spinBar(AnimateProgressBar* bar)
         bar->setProgressMode(2);
         bar->startAnimation();
     }
+}
+
+bool CustomUninstallViewController::isWorking() const { return m_run->isWorking(); }
+
+void CustomUninstallViewController::waitForWorker() { m_run->waitForWorker(); }
+
+void CustomUninstallViewController::onRefused(const QString&, const QString& appName)
+{
+    m_alerts.showAlert(this, tr_("Alert_Scan_NotAllow_Uninstall_Title"),
+        tr_("Alert_Scan_NotAllow_Uninstall").replace(QStringLiteral("%@"), appName), tr_("Button_Id1"));
+    showContent(m_dragPanel);
+}
+
+void CustomUninstallViewController::onProcessClick(QObject*)
+{
+    switch (m_step) {
+    case PageStep::Scanning:
+    case PageStep::Removing:
+        // The page's own word, not the driver's: a worker that has not begun
+        // yet clears the driver's pause when it does (see HeldPauseBridge).
+        setPaused(!m_paused);
+        if (m_paused)
+            m_uninstallOP->pause();
+        else
+            m_uninstallOP->resume();
+        m_steps.btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
+        m_steps.btnStop->setEnabled(!m_paused);
+        return;
+    case PageStep::Scanned:
+        startRemoval(false);
+        return;
+    case PageStep::Done:
+        setStep(PageStep::Ready);
+        showContent(m_dragPanel);
+        return;
+    default:
+        startScan();
+        return;
+    }
+}
+
+void CustomUninstallViewController::startScan()
+{
+    m_bindData.clear();
+    m_steps.ovAppDetail->reloadData();
+    m_run->renewTicket();
+    m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = 0;
+    setStep(PageStep::Scanning);
+    m_run->prepare();
+    setPaused(false);
+    m_run->runScan([op = m_uninstallOP, apps = m_validApps] { op->queryApplications(apps); });
+}
+
+void CustomUninstallViewController::onHomeClick(QObject*)
+{
+    // Hidden while a worker runs (steps 2 and 4) and after the result.
+    if (m_step != PageStep::Ready && m_step != PageStep::Scanned)
+        return;
+    if (m_alerts.showAlert(
+            this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"))
+        == 0)
+        return;
+    m_run->stopWorkers();
+    clearRun();
+    m_bindData.clear();
+    m_steps.ovAppDetail->reloadData();
+    m_uninstallOP->clearAllData();
+    setStep(PageStep::Ready);
+    showContent(m_dragPanel);
+}
+
+void CustomUninstallViewController::onStopClick(QObject*)
+{
+    if (m_step != PageStep::Scanning)
+        return;
+    m_uninstallOP->pause();
+    const int32_t answer = m_alerts.showAlert(
+        this, tr_("Alert_Stop_Scan_Title"), tr_("Alert_Stop_Scan"), tr_("Button_Id1"), tr_("Button_Id2"));
+    if (answer == 0 || m_step != PageStep::Scanning) {
+        // Cancelled: the scan runs on, whatever Process had said before.
+        setPaused(false);
+        m_uninstallOP->resume();
+        m_steps.btnProcess->setTitle(tr_("Button_Id9"));
+        m_steps.btnStop->setEnabled(true);
+        return;
+    }
+    // Returns once the worker has: nothing of the stopped scan reaches the
+    // page afterwards, and the next Process starts on a quiet driver.
+    m_run->stopWorkers();
+    clearRun();
+    m_bindData.clear();
+    m_steps.ovAppDetail->reloadData();
+    m_uninstallOP->clearAllData();
+    setPaused(false);
+    setStep(PageStep::Ready);
+    m_uninstallOP->resume();
+}
+
+void CustomUninstallViewController::onSelectClick(QObject*)
+{
+    if (m_dragSelectView && m_dragSelectView->metaObject()->indexOfMethod("openPanel()") >= 0)
+        QMetaObject::invokeMethod(m_dragSelectView, "openPanel", Qt::DirectConnection);
+}
+
+void CustomUninstallViewController::onAdClick(const QVariant& advert)
+{
+    if (advert.metaType() != QMetaType::fromType<AdModel>())
+        return;
+    const AdModel ad = advert.value<AdModel>();
+    if (m_alerts.showAlert(
+            this, tr_("Alert_Help_Article_Title"), tr_("Alert_Help_Article"), tr_("Button_Read"), tr_("Button_Id2"))
+        == 0)
+        return;
+    // A feed's address opens in the browser only as a web address.
+    FeedLink::open(ad.url);
+}
+
+bool CustomUninstallViewController::textViewClickedOnLink(TextView* textView, const QString& link, qsizetype)
+{
+    if (link != tr_("Text_Shared"))
+        return false;
+    if (textView == m_steps.tvResult)
+        FeedLink::open(tr_("Share_URL"));
+    return true;
 }
 
 // ---- scan ----
@@ -80,7 +215,7 @@ void CustomUninstallViewController::onScanProgress(double progress)
 
 void CustomUninstallViewController::onRecordListed(const Record& record)
 {
-    if (!record || m_step != 2)
+    if (!record || m_step != PageStep::Scanning)
         return;
     // Everything found starts ticked.
     if (!record->buildItemNodesWithCheckState(1).isEmpty()) {
@@ -95,128 +230,22 @@ void CustomUninstallViewController::onRecordListed(const Record& record)
 void CustomUninstallViewController::onScanFinished()
 {
     // A stopped scan ends quietly.
-    if (m_step != 2)
+    if (m_step != PageStep::Scanning)
         return;
     for (const Record& r : m_uninstallOP->uninstallApplist())
         if (!m_bindData.contains(r))
             m_bindData.append(r);
     spinBar(m_steps.progressBar);
     Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this)] {
-        if (self && self->m_step == 2)
-            self->setStep(3);
+        if (self && self->m_step == PageStep::Scanning)
+            self->setStep(PageStep::Scanned);
     }));
-}
-
-// ---- tree ----
-
-static std::shared_ptr<AppUninstallEntity> recordOf(const std::shared_ptr<QObject>& item)
-{
-    return std::dynamic_pointer_cast<AppUninstallEntity>(item);
-}
-
-qint64 CustomUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    if (!item)
-        return m_bindData.size();
-    if (const auto record = recordOf(item))
-        return record->bindingItems().size();
-    return LeftoverTree::childCount(item);
-}
-
-CustomUninstallViewController::Item CustomUninstallViewController::child(
-    Platform::AppKit::OutlineView*, qint64 index, const Item& item)
-{
-    if (!item)
-        return m_bindData.value(index);
-    if (const auto record = recordOf(item))
-        return record->bindingItems().value(index);
-    return LeftoverTree::childAt(item, index);
-}
-
-bool CustomUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
-{
-    if (const auto record = recordOf(item))
-        return !record->bindingItems().isEmpty();
-    return LeftoverTree::isExpandable(item);
-}
-
-double CustomUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    if (recordOf(item))
-        return 36;
-    return LeftoverTree::rowHeight(item, 36);
-}
-
-// An application row: its record holds the row's box and expand button.
-static QWidget* appRow(Platform::AppKit::OutlineView* outline, const CustomUninstallViewController::Item& item,
-    const std::shared_ptr<AppUninstallEntity>& record, QObject* target)
-{
-    auto* row
-        = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("AppGroupViewCell"), target));
-    LeftoverTree::releaseRow(row, row->checkboxBtn(), row->expandBtn());
-    if (const auto old = recordOf(row->objectValue()); old && old->expandButton() == row->expandBtn())
-        old->setExpandButton(nullptr);
-    row->setObjectValue(item);
-    row->checkboxBtn()->setState(LeftoverTree::boxState(record->checkState()));
-    row->imageView()->setImage(record->appIconImage());
-    row->textField()->setStringValue(record->appDisplayName());
-    record->setExpandButton(row->expandBtn());
-    record->setCheckButton(row->checkboxBtn());
-    // The tree opens fully with Detail; its rows have no expand buttons of their own.
-    row->expandBtn()->setHidden(true);
-    row->expandBtn()->setItemObj(QVariant::fromValue(item));
-    row->expandBtn()->setState(record->expandState() ? 1 : 0);
-    row->expandBtn()->setTarget(target);
-    row->expandBtn()->setAction(QByteArrayLiteral("onExpand"));
-    row->sizeField()->setStringValue(GeneralUtility::getFileSizeStringFor1000(record->totalSize(), 2));
-    row->layoutSubView();
-    return row;
-}
-
-QWidget* CustomUninstallViewController::viewForTableColumn(
-    Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
-{
-    if (!column || column->identifier() != QLatin1String("Name"))
-        return nullptr;
-    if (const auto record = recordOf(item))
-        return appRow(outline, item, record, this);
-    const auto node = LeftoverTree::nodeOf(item);
-    if (!node)
-        return nullptr;
-    // Unlike the other pages, a leftover node here never holds its row's box,
-    // and a category row keeps the expand look it had.
-    if (!node->childs().isEmpty()) {
-        auto* row = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("GroupViewCell"), this));
-        LeftoverTree::showGroupRow(row, item, node, this);
-        return row;
-    }
-    auto* row = static_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), this));
-    LeftoverTree::showLeafRow(row, item, node);
-    return row;
-}
-
-// Application rows are left as they are.
-void CustomUninstallViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_steps.ovAppDetail, sender); }
-
-bool CustomUninstallViewController::answers(Operation operation) const { return clicksSelectsAndIndents(operation); }
-
-void CustomUninstallViewController::dataChanged()
-{
-    quint64 size = 0, count = 0;
-    for (const Record& r : m_bindData) {
-        r->addUpSelectedCountAndSize();
-        size += r->selectedSize();
-        count += r->selectedCount();
-    }
-    m_selectedSize = size;
-    m_selectedCount = count;
-    showDescribe();
 }
 
 void CustomUninstallViewController::onDetailClick(QObject*)
 {
     m_steps.btnRemove->setTitle(tr_("Button_Id15"));
-    if (m_step != 3)
+    if (m_step != PageStep::Scanned)
         return;
     slideContent(m_steps.detailPanel, 1);
     showDescribe();
@@ -246,10 +275,10 @@ void CustomUninstallViewController::startRemoval(bool fromRemoveButton)
     setPaused(false);
     m_steps.progressBar->setProgressMode(0);
     m_steps.progressBar->setProgress(0);
-    setStep(4);
+    setStep(PageStep::Removing);
     m_run->renewTicket();
     auto start = m_run->whenCurrent([self = QPointer(this), fromRemoveButton] {
-        if (!self || self->m_step != 4)
+        if (!self || self->m_step != PageStep::Removing)
             return;
         self->m_run->runRemoval(
             [op = self->m_uninstallOP] { op->removeDetailUninstallApplications(); }, fromRemoveButton);
@@ -259,7 +288,7 @@ void CustomUninstallViewController::startRemoval(bool fromRemoveButton)
 
 void CustomUninstallViewController::onStartRemove(QObject*)
 {
-    if (m_step != 3)
+    if (m_step != PageStep::Scanned)
         return;
     startRemoval(true);
 }
@@ -290,7 +319,7 @@ void CustomUninstallViewController::onRemoveProgress(double progress)
 
 void CustomUninstallViewController::onRemoveFinished()
 {
-    if (m_step != 4)
+    if (m_step != PageStep::Removing)
         return;
     spinBar(m_steps.progressBar);
     bool removedAny = false;
@@ -300,7 +329,7 @@ void CustomUninstallViewController::onRemoveFinished()
             continue;
         removedAny = true;
         if (!r->appPath().isEmpty())
-            UpCall::send(m_delegate, "sendServerRemovedApp", QVariant(r->appPath()));
+            TextCall::send(m_delegate, "sendServerRemovedApp", { QVariant(r->appPath()) });
     }
     if (removedAny) {
         if (m_updateJunkClean)
@@ -309,9 +338,9 @@ void CustomUninstallViewController::onRemoveFinished()
             m_updateAppUninstall();
     }
     Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this)] {
-        if (!self || self->m_step != 4)
+        if (!self || self->m_step != PageStep::Removing)
             return;
-        self->setStep(5);
+        self->setStep(PageStep::Done);
         UninstallRun::offerAdvert(self->m_delegate);
     }));
 }

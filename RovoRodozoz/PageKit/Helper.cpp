@@ -1,5 +1,5 @@
-#include "RovoRodozoz/Shell/Helper.h"
-#include "RovoRodozoz/Shell/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/Helper.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 
 #include "Corvath/category/NSDataExtendTool.h"
 #include "Corvath/category/NSDateExtendTool.h"

@@ -1,0 +1,296 @@
+// AppRemoveViewController: button handlers and flow (the header says which file holds what).
+#include "RovoRodozoz/PageKit/PageStep.h"
+#include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
+
+#include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/TextCall.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/Button.h"
+#include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextView.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "RovoRodozoz/Bridge/AppRemoveBridge.h"
+#include "RovoRodozoz/Bridge/AppScanBridge.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Buttons/TagButton.h"
+#include "RovoRodozoz/Feeds/FeedLink.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Uninstall/LeftoverTree.h"
+#include "RovoRodozoz/Uninstall/UninstallRun.h"
+#include <algorithm>
+#include <cmath>
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+using Platform::localized;
+
+using PageText::lineView;
+using PageText::plainPanel;
+
+static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+
+// Progress shown never passes 100 %; a value that is not a number (a share
+// of an empty total) shows as 0.
+static double shownProgress(double progress) { return std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0; }
+
+void AppRemoveViewController::waitForWorker() { m_run->waitForWorker(); }
+
+void AppRemoveViewController::pauseWork()
+{
+    if (m_uninstallOP)
+        m_uninstallOP->pause();
+}
+
+void AppRemoveViewController::resumeWork()
+{
+    if (m_uninstallOP)
+        m_uninstallOP->resume();
+}
+
+void AppRemoveViewController::stopWork()
+{
+    // Returns once the worker has; the record keeps its step (shown again when selected).
+    m_run->stop();
+}
+
+bool AppRemoveViewController::isWorking() const { return m_run->isWorking(); }
+
+// ---- buttons ----
+
+bool AppRemoveViewController::askVendorGroup()
+{
+    const QString name = m_currApp->appDisplayName();
+    if (name != QLatin1String("Microsoft Office") && name != QLatin1String("Adobe"))
+        return true;
+    return m_alerts.showAlert(this, tr_("Alert_AppGroup_Remove_Title"),
+               tr_("Alert_AppGroup_Remove").replace(QStringLiteral("%@"), name), tr_("Button_Agree"), tr_("Button_Id2"))
+        != 0;
+}
+
+void AppRemoveViewController::onProcessClick(QObject*)
+{
+    if (!m_currApp)
+        return;
+    m_currApp->setScanDelegate(m_scanBridge.get());
+    m_currApp->setRemoveDelegate(m_removeBridge.get());
+    switch (PageStep(m_currApp->processState())) {
+    case PageStep::Scanning:
+    case PageStep::Removing:
+        m_run->togglePause(m_btnProcess, m_btnStop);
+        return;
+    case PageStep::Scanned:
+        if (m_selectedCount == 0) {
+            m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+            return;
+        }
+        startRemoval(false);
+        return;
+    case PageStep::Done:
+        if (m_currApp->totalCount() != 0)
+            setProcessStep(PageStep::Scanned);
+        else
+            TextCall::send(m_delegate, "removedApp", { QVariant::fromValue(m_currApp) });
+        return;
+    default:
+        if (!askVendorGroup())
+            return;
+        startScan();
+        return;
+    }
+}
+
+void AppRemoveViewController::startScan()
+{
+    m_progressBar->setProgressMode(0);
+    m_progressBar->setProgress(0);
+    setProcessStep(PageStep::Scanning);
+    m_run->prepare();
+    m_run->scanRecordLater(1050, currentRecord());
+}
+
+std::function<AppRemoveViewController::Record()> AppRemoveViewController::currentRecord()
+{
+    return [self = QPointer(this)] { return self ? self->m_currApp : nullptr; };
+}
+
+void AppRemoveViewController::applyStopRule()
+{
+    // Stop is offered whenever a removal runs: the executables spared or not,
+    // the user may still want to stop before the leftovers go.
+    m_allowRemoveCancel = true;
+}
+
+void AppRemoveViewController::startRemoval(bool fromRemoveButton)
+{
+    applyStopRule();
+    m_run->prepare();
+    m_progressBar->setProgressMode(0);
+    m_progressBar->setProgress(0);
+    setProcessStep(PageStep::Removing);
+    m_run->removeRecordLater(fromRemoveButton ? 1050 : 1000, currentRecord(), fromRemoveButton);
+}
+
+void AppRemoveViewController::onStartRemove(QObject*)
+{
+    if (!m_currApp)
+        return;
+    if (m_selectedCount == 0) {
+        m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+        return;
+    }
+    startRemoval(true);
+}
+
+void AppRemoveViewController::onStopClick(QObject*)
+{
+    if (!m_currApp)
+        return;
+    const PageStep step = PageStep(m_currApp->processState());
+    if (step != PageStep::Scanning && step != PageStep::Removing)
+        return;
+    const bool scanning = step == PageStep::Scanning;
+    // The step changes only once the worker has returned, so nothing of the
+    // stopped run reaches the record's lists afterwards.
+    if (!m_run->confirmStop(m_alerts, this, scanning))
+        return;
+    if (scanning) {
+        m_currApp->emptyData();
+        setProcessStep(PageStep::Ready);
+    } else {
+        setProcessStep(PageStep::Scanned);
+    }
+}
+
+void AppRemoveViewController::onDetailClick(QObject*)
+{
+    if (!m_currApp)
+        return;
+    m_btnRemove->setTitle(tr_("Button_Id15"));
+    if (PageStep(m_currApp->processState()) == PageStep::Scanned) {
+        showContent(m_detailPanel);
+        refreshDetailPanel();
+    }
+}
+
+void AppRemoveViewController::onBackClick(QObject*)
+{
+    if (m_contentShown == m_processPanel)
+        return;
+    showContent(m_processPanel);
+    layoutTitleView();
+    layoutDetailView();
+    showSelectedLine(2, 24);
+}
+
+bool AppRemoveViewController::textViewClickedOnLink(TextView* textView, const QString& link, qsizetype)
+{
+    if (link != tr_("Text_Shared"))
+        return false;
+    if (textView == m_tvResult)
+        FeedLink::open(tr_("Share_URL"));
+    return true;
+}
+
+// ---- scan ----
+
+void AppRemoveViewController::onScanStarted(const Record&)
+{
+    if (m_progressBar->progressMode() != 0) {
+        m_progressBar->setProgressMode(0);
+        m_progressBar->stopAnimation();
+    }
+    m_progressBar->setProgress(0);
+}
+
+void AppRemoveViewController::onScanProgress(const Record& record, double progress)
+{
+    if (record != m_currApp)
+        return;
+    m_progressBar->setProgress(shownProgress(progress));
+}
+
+void AppRemoveViewController::onItemFound(const Record& record, const std::shared_ptr<AppItem>& item)
+{
+    if (!item || record != m_currApp)
+        return;
+    m_scannedSize += item->totalSize();
+    m_scannedCount += item->totalCount();
+    layoutTitleViewBySize(m_scannedSize);
+}
+
+void AppRemoveViewController::onScanCompleted(const Record& record)
+{
+    if (!m_currApp || m_currApp != record || PageStep(m_currApp->processState()) != PageStep::Scanning)
+        return;
+    record->buildItemNodesWithCheckState(1);
+    RefreshList changed;
+    record->setCheckState(1, true, &changed);
+    m_selectedSize = record->selectedSize();
+    m_selectedCount = record->selectedCount();
+    showFigures();
+    if (m_progressBar->progressMode() != 2)
+        m_progressBar->setProgressMode(2);
+    m_progressBar->setProgress(1);
+    Platform::Dispatch::after(1000, [self = QPointer(this), record] {
+        if (self && self->m_currApp == record)
+            self->setProcessStep(PageStep::Scanned);
+    });
+}
+
+// ---- removal ----
+
+void AppRemoveViewController::onRemoveStarted(const Record&)
+{
+    if (m_progressBar->progressMode() != 0) {
+        m_progressBar->setProgressMode(0);
+        m_progressBar->stopAnimation();
+    }
+    m_progressBar->setProgress(0);
+}
+
+void AppRemoveViewController::onItemRemoved(
+    const Record& record, const std::shared_ptr<AppItem>& item, double progress, bool ok)
+{
+    if (!item || record != m_currApp)
+        return;
+    if (ok) {
+        m_cleanedSize += item->totalSize();
+        m_cleanedCount += item->totalCount();
+    }
+    m_progressBar->setProgress(shownProgress(progress));
+    layoutTitleViewBySize(m_cleanedSize);
+}
+
+void AppRemoveViewController::onRemoveCompleted(const Record& record)
+{
+    if (!m_currApp || m_currApp != record || PageStep(m_currApp->processState()) != PageStep::Removing)
+        return;
+    record->addUpSelectedCountAndSize();
+    if (m_progressBar->progressMode() != 2)
+        m_progressBar->setProgressMode(2);
+    m_progressBar->setProgress(1);
+    Platform::Dispatch::after(1000, [self = QPointer(this), record] {
+        if (!self || self->m_currApp != record)
+            return;
+        self->setProcessStep(PageStep::Done);
+        UninstallRun::offerAdvert(self->m_delegate);
+    });
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,140 @@
+// CustomUninstallViewController: its outline's data source and delegate (the header says which file holds what).
+#include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
+
+#include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppItemNode.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Pellion/button/ExpandButton.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/Button.h"
+#include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/TextField.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
+#include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
+#include "RovoRodozoz/Lists/ItemDetailCellView.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/Uninstall/LeftoverTree.h"
+#include "RovoRodozoz/Uninstall/UninstallRun.h"
+#include <algorithm>
+#include <cmath>
+
+namespace RovoRodozoz {
+
+using namespace Platform::AppKit;
+using Platform::localized;
+
+using PageText::lineView;
+using PageText::plainPanel;
+
+// ---- tree ----
+
+static std::shared_ptr<AppUninstallEntity> recordOf(const std::shared_ptr<QObject>& item)
+{
+    return std::dynamic_pointer_cast<AppUninstallEntity>(item);
+}
+
+// An application row: its record holds the row's box and expand button.
+static QWidget* appRow(Platform::AppKit::OutlineView* outline, const CustomUninstallViewController::Item& item,
+    const std::shared_ptr<AppUninstallEntity>& record, QObject* owner, const LeftoverTree::ExpandHandler& onExpand)
+{
+    auto* row = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("AppGroupViewCell"), owner));
+    LeftoverTree::releaseRow(row, row->checkboxBtn(), row->expandBtn());
+    if (const auto old = recordOf(row->objectValue()); old && old->expandButton() == row->expandBtn())
+        old->setExpandButton(nullptr);
+    row->setObjectValue(item);
+    row->checkboxBtn()->setState(LeftoverTree::boxState(record->checkState()));
+    row->imageView()->setImage(record->appIconImage());
+    row->textField()->setStringValue(record->appDisplayName());
+    record->setExpandButton(row->expandBtn());
+    record->setCheckButton(row->checkboxBtn());
+    // The tree opens fully with Detail; its rows have no expand buttons of their own.
+    row->expandBtn()->setHidden(true);
+    row->expandBtn()->setItemObj(QVariant::fromValue(item));
+    row->expandBtn()->setState(record->expandState() ? 1 : 0);
+    row->expandBtn()->setAction([onExpand](Platform::AppKit::Control* c) { onExpand(c); });
+    row->sizeField()->setStringValue(GeneralUtility::getFileSizeStringFor1000(record->totalSize(), 2));
+    row->layoutSubView();
+    return row;
+}
+
+qint64 CustomUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
+{
+    if (!item)
+        return m_bindData.size();
+    if (const auto record = recordOf(item))
+        return record->bindingItems().size();
+    return LeftoverTree::childCount(item);
+}
+
+CustomUninstallViewController::Item CustomUninstallViewController::child(
+    Platform::AppKit::OutlineView*, qint64 index, const Item& item)
+{
+    if (!item)
+        return m_bindData.value(index);
+    if (const auto record = recordOf(item))
+        return record->bindingItems().value(index);
+    return LeftoverTree::childAt(item, index);
+}
+
+bool CustomUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
+{
+    if (const auto record = recordOf(item))
+        return !record->bindingItems().isEmpty();
+    return LeftoverTree::isExpandable(item);
+}
+
+double CustomUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
+{
+    if (recordOf(item))
+        return 36;
+    return LeftoverTree::rowHeight(item, 36);
+}
+
+QWidget* CustomUninstallViewController::viewForTableColumn(
+    Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
+{
+    if (!column || column->identifier() != QLatin1String("Name"))
+        return nullptr;
+    if (const auto record = recordOf(item))
+        return appRow(outline, item, record, this, [this](QObject* sender) { onExpand(sender); });
+    const auto node = LeftoverTree::nodeOf(item);
+    if (!node)
+        return nullptr;
+    // Unlike the other pages, a leftover node here never holds its row's box,
+    // and a category row keeps the expand look it had.
+    if (!node->childs().isEmpty()) {
+        auto* row = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("GroupViewCell"), this));
+        LeftoverTree::showGroupRow(row, item, node, [this](QObject* sender) { onExpand(sender); });
+        return row;
+    }
+    auto* row = static_cast<ItemDetailCellView*>(outline->makeViewWithIdentifier(QStringLiteral("ItemViewCell"), this));
+    LeftoverTree::showLeafRow(row, item, node);
+    return row;
+}
+
+// Application rows are left as they are.
+void CustomUninstallViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_steps.ovAppDetail, sender); }
+
+bool CustomUninstallViewController::answers(Operation operation) const { return clicksSelectsAndIndents(operation); }
+
+void CustomUninstallViewController::dataChanged()
+{
+    quint64 size = 0, count = 0;
+    for (const Record& r : m_bindData) {
+        r->addUpSelectedCountAndSize();
+        size += r->selectedSize();
+        count += r->selectedCount();
+    }
+    m_selectedSize = size;
+    m_selectedCount = count;
+    showDescribe();
+}
+
+} // namespace RovoRodozoz
