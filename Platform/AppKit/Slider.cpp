@@ -105,7 +105,8 @@ void Slider::keyPressEvent(QKeyEvent* event)
 void Slider::wheelEvent(QWheelEvent* event)
 {
     // Lines of the wheel: a notch scrolls three, as the desktop's default.
-    const double lines = event->pixelDelta().isNull() ? event->angleDelta().y() / 120.0 * 3 : event->pixelDelta().y() / 10.0;
+    const double lines
+        = event->pixelDelta().isNull() ? event->angleDelta().y() / 120.0 * 3 : event->pixelDelta().y() / 10.0;
     scrollWheel(lines, event->phase() == Qt::ScrollMomentum);
     event->accept();
 }

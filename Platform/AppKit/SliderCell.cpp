@@ -56,6 +56,9 @@ void SliderCell::drawBarInside(QPainter& painter, const QRectF& rect, bool)
     QPainterPath bar;
     bar.addRoundedRect(rect, 2, 2);
     painter.fillPath(bar, QColor(0, 0, 0, 40));
+    // An empty range has no passed part.
+    if (!m_controlView || m_controlView->maxValue() == m_controlView->minValue())
+        return;
     const QPointF knob = knobRect().center();
     QRectF passed = rect;
     if (isVertical())

@@ -118,8 +118,8 @@ void Slider::layoutTrack()
     m_intensityView->setFrame(QRectF(0, 0, m_intensityWidth, track.height()));
     const QSizeF thumb = m_thumbView->fittingSize();
     const double centreY = track.center().y();
-    m_thumbView->setFrame(
-        QRectF(track.x() + m_thumbCenterX - thumb.width() / 2, centreY + 12 - thumb.height(), thumb.width(), thumb.height()));
+    m_thumbView->setFrame(QRectF(
+        track.x() + m_thumbCenterX - thumb.width() / 2, centreY + 12 - thumb.height(), thumb.width(), thumb.height()));
 }
 
 void Slider::setValue(double v)

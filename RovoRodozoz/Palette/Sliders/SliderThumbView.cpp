@@ -37,9 +37,11 @@ void SliderThumbView::performLayout()
 {
     const QRectF b = bounds();
     // The node's centre is 12 above the bottom; the bubble ends 20 above it.
-    m_node->setFrame(QRectF(b.width() / 2 - m_nodeWidth / 2, b.height() - 12 - m_nodeWidth / 2, m_nodeWidth, m_nodeWidth));
+    m_node->setFrame(
+        QRectF(b.width() / 2 - m_nodeWidth / 2, b.height() - 12 - m_nodeWidth / 2, m_nodeWidth, m_nodeWidth));
     const QSizeF bubble = m_bubble->fittingSize();
-    m_bubble->setFrame(QRectF(b.width() / 2 - bubble.width() / 2, b.height() - 20 - bubble.height(), bubble.width(), bubble.height()));
+    m_bubble->setFrame(
+        QRectF(b.width() / 2 - bubble.width() / 2, b.height() - 20 - bubble.height(), bubble.width(), bubble.height()));
 }
 
 void SliderThumbView::changeState(State state, double width, double radius, const Completion& done)

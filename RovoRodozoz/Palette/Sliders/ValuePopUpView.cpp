@@ -54,7 +54,10 @@ void ValuePopUpView::setCornerRadius(double radius)
     rebuildPath(frame(), m_arrowCenterOffset);
 }
 
-QColor ValuePopUpView::color() const { return m_pathLayer->presentationValue(QStringLiteral("fillColor")).value<QColor>(); }
+QColor ValuePopUpView::color() const
+{
+    return m_pathLayer->presentationValue(QStringLiteral("fillColor")).value<QColor>();
+}
 
 void ValuePopUpView::setColor(const QColor& color)
 {
@@ -125,9 +128,8 @@ QPainterPath ValuePopUpView::pathForRect(const QRectF& rect, double arrowOffset)
     arrow.lineTo(tipX, h);
     arrow.lineTo(std::min(tipX + d, w), b);
     arrow.closeSubpath();
-    path.addPath(arrow);
-    path.setFillRule(Qt::WindingFill);
-    return path;
+    // One outline: where the arrow's base overlaps the body it must not cut a hole.
+    return path.united(arrow);
 }
 
 void ValuePopUpView::rebuildPath(const QRectF& rect, double offset)
@@ -235,12 +237,13 @@ void ValuePopUpView::hideAnimated(bool animated, const std::function<void()>& co
         finish();
         return;
     }
-    AnimationAdditions::animateKey(*layer(), QStringLiteral("transform"), QVariant(), halfScale(), [](BasicAnimation& a) {
-        a.setDuration(0.55);
-        Platform::AppKit::setTimingCurve(a, QPointF(0.1, -2.0), QPointF(0.3, 3.0));
-    });
-    AnimationAdditions::animateKey(*layer(), QStringLiteral("opacity"), QVariant(), 0.0,
-        [](BasicAnimation& a) { a.setDuration(0.75); });
+    AnimationAdditions::animateKey(
+        *layer(), QStringLiteral("transform"), QVariant(), halfScale(), [](BasicAnimation& a) {
+            a.setDuration(0.55);
+            Platform::AppKit::setTimingCurve(a, QPointF(0.1, -2.0), QPointF(0.3, 3.0));
+        });
+    AnimationAdditions::animateKey(
+        *layer(), QStringLiteral("opacity"), QVariant(), 0.0, [](BasicAnimation& a) { a.setDuration(0.75); });
     update();
     // The transaction's completion: once its longest animation is done.
     Animator::shared().after(0.75, this, finish);

@@ -55,7 +55,10 @@ ValueTrackingSlider* ValueTrackingSlider::initWithKnobImage(
     return slider;
 }
 
-ValueTrackingSliderCell* ValueTrackingSlider::sliderCell() const { return dynamic_cast<ValueTrackingSliderCell*>(cell()); }
+ValueTrackingSliderCell* ValueTrackingSlider::sliderCell() const
+{
+    return dynamic_cast<ValueTrackingSliderCell*>(cell());
+}
 
 void ValueTrackingSlider::setup()
 {

@@ -28,7 +28,8 @@ std::unique_ptr<ValueTrackingSliderCell> ValueTrackingSliderCell::initWithKnobIm
 QColor ValueTrackingSliderCell::passedBarColor() const
 {
     const auto* slider = qobject_cast<const ValueTrackingSlider*>(controlView());
-    return slider && slider->minimumTrackTintColor().isValid() ? slider->minimumTrackTintColor() : SliderCell::passedBarColor();
+    return slider && slider->minimumTrackTintColor().isValid() ? slider->minimumTrackTintColor()
+                                                               : SliderCell::passedBarColor();
 }
 
 void ValueTrackingSliderCell::drawKnob(QPainter& painter, const QRectF& knobRect)
@@ -41,8 +42,9 @@ void ValueTrackingSliderCell::drawKnob(QPainter& painter, const QRectF& knobRect
         return;
     }
     const QSizeF size = m_knobImage.size();
-    m_currentKnobRect = knobRect.adjusted((knobRect.width() - size.width()) / 2, (knobRect.height() - size.height()) / 2,
-        -(knobRect.width() - size.width()) / 2, -(knobRect.height() - size.height()) / 2);
+    m_currentKnobRect
+        = knobRect.adjusted((knobRect.width() - size.width()) / 2, (knobRect.height() - size.height()) / 2,
+            -(knobRect.width() - size.width()) / 2, -(knobRect.height() - size.height()) / 2);
     painter.drawImage(m_currentKnobRect, m_knobImage);
 }
 
