@@ -180,10 +180,10 @@ void AnimateSwitch::animate()
     m_acceptsTouchEvents = false;
     Platform::AppKit::Layer* track = m_backView->layer();
     auto slide = [](Platform::AppKit::BasicAnimation& a) { a.setDuration(slideDuration); };
-    AnimationAdditions::animateKey(*track, QStringLiteral("borderWidth"), QVariant(),
-        m_isOn ? m_height / 2 : m_outlineWidth, slide);
-    AnimationAdditions::animateKey(*track, QStringLiteral("borderColor"), QVariant(),
-        m_isOn ? m_fillColor : m_outlineColor, slide);
+    AnimationAdditions::animateKey(
+        *track, QStringLiteral("borderWidth"), QVariant(), m_isOn ? m_height / 2 : m_outlineWidth, slide);
+    AnimationAdditions::animateKey(
+        *track, QStringLiteral("borderColor"), QVariant(), m_isOn ? m_fillColor : m_outlineColor, slide);
     m_backView->update();
     const double size = toggleSize();
     const QRectF knob(knobLeft(), m_height * 0.5 - size / 2, size, size);

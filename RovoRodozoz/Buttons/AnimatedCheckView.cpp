@@ -92,7 +92,8 @@ void AnimatedCheckView::reInit()
     const QRectF pathBox = shapePath.boundingRect();
     const QSizeF clip = pathBox.size() * m_scale;
     m_clipPath = QPainterPath();
-    m_clipPath.addEllipse(QRectF((size.width() - clip.width()) / 2, (size.height() - clip.height()) / 2, clip.width(), clip.height()));
+    m_clipPath.addEllipse(
+        QRectF((size.width() - clip.width()) / 2, (size.height() - clip.height()) / 2, clip.width(), clip.height()));
 
     m_shape->setStrokeColor(m_color);
     m_circle->setStrokeColor(m_skeletonColor);
@@ -122,7 +123,8 @@ void AnimatedCheckView::reInit()
 
 void AnimatedCheckView::setChecked(bool checked)
 {
-    QMetaObject::invokeMethod(this, [this, checked] { applyChecked(checked); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, checked] { applyChecked(checked); }, Qt::QueuedConnection);
 }
 
 void AnimatedCheckView::applyChecked(bool checked)
@@ -141,14 +143,17 @@ void AnimatedCheckView::applyChecked(bool checked)
     };
     using Platform::AppKit::FillMode;
     if (checked) {
-        apply(QStringLiteral("strokeStart"), m_checkStrokeStart, double(0.3f), checkCurve1, checkCurve2, 0, FillMode::Removed);
-        apply(QStringLiteral("strokeEnd"), m_checkStrokeEnd, double(0.3f), checkCurve1, checkCurve2, 0, FillMode::Removed);
+        apply(QStringLiteral("strokeStart"), m_checkStrokeStart, double(0.3f), checkCurve1, checkCurve2, 0,
+            FillMode::Removed);
+        apply(QStringLiteral("strokeEnd"), m_checkStrokeEnd, double(0.3f), checkCurve1, checkCurve2, 0,
+            FillMode::Removed);
         apply(QStringLiteral("lineWidth"), m_lineWidthBold, double(0.1f), checkCurve1, checkCurve2, double(0.2f),
             FillMode::Removed);
     } else {
         apply(QStringLiteral("strokeStart"), m_circleStrokeStart, double(0.2f), backCurve1, backCurve2, 0,
             FillMode::Backwards);
-        apply(QStringLiteral("strokeEnd"), m_circleStrokeEnd, double(0.3f), backCurve1, backCurve2, 0, FillMode::Removed);
+        apply(
+            QStringLiteral("strokeEnd"), m_circleStrokeEnd, double(0.3f), backCurve1, backCurve2, 0, FillMode::Removed);
         apply(QStringLiteral("lineWidth"), m_lineWidth, double(0.1f), backCurve1, backCurve2, 0, FillMode::Removed);
     }
     update();

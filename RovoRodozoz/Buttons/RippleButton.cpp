@@ -108,7 +108,8 @@ void RippleButton::setImageNormal(const QImage& image)
     else {
         // Centred at its own size.
         const QSizeF s = image.size();
-        m_btImageLayer->setFrame(QRectF(width() / 2.0 - s.width() / 2, height() / 2.0 - s.height() / 2, s.width(), s.height()));
+        m_btImageLayer->setFrame(
+            QRectF(width() / 2.0 - s.width() / 2, height() / 2.0 - s.height() / 2, s.width(), s.height()));
     }
     layer()->addSublayer(m_btImageLayer);
     update();

@@ -144,7 +144,8 @@ void NSLabel::invalidateIntrinsicContentSize() { m_drawingRect = QRectF(); }
 
 QRectF NSLabel::drawingRect() const
 {
-    if ((m_drawingRect.width() <= 0 || m_drawingRect.height() <= 0) && (!m_text.isEmpty() || !m_attributedText.isEmpty())) {
+    if ((m_drawingRect.width() <= 0 || m_drawingRect.height() <= 0)
+        && (!m_text.isEmpty() || !m_attributedText.isEmpty())) {
         const QRectF r = measure();
         m_drawingRect = QRectF(std::ceil(-r.x()), std::ceil(-r.y()), std::ceil(r.width()), std::ceil(r.height()));
     }
@@ -185,7 +186,8 @@ QRectF NSLabel::measure() const
         const QFontMetricsF metrics(drawingFont(m_font));
         if (m_numberOfLines == 0) {
             const double width = limit > 0 ? limit : 1e6;
-            const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6), int(Qt::TextWordWrap | qtAlignment()), m_text);
+            const QRectF r
+                = metrics.boundingRect(QRectF(0, 0, width, 1e6), int(Qt::TextWordWrap | qtAlignment()), m_text);
             return QRectF(0, 0, r.width(), r.height());
         }
         const double height = metrics.ascent() + metrics.descent() + metrics.leading();

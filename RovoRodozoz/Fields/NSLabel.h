@@ -17,7 +17,14 @@ class NSLabel : public Platform::AppKit::View {
 public:
     // The system's text alignment and line-break numbers.
     enum Alignment : qint64 { Left = 0, Right = 1, Center = 2, Justified = 3, Natural = 4 };
-    enum LineBreak : quint64 { WordWrap = 0, CharWrap = 1, Clip = 2, TruncateHead = 3, TruncateTail = 4, TruncateMiddle = 5 };
+    enum LineBreak : quint64 {
+        WordWrap = 0,
+        CharWrap = 1,
+        Clip = 2,
+        TruncateHead = 3,
+        TruncateTail = 4,
+        TruncateMiddle = 5
+    };
 
     explicit NSLabel(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
 

@@ -167,7 +167,8 @@ TEST(RippleButtonTest, TwoImagesSwapHalfWay)
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(20, 20), Qt::red));
     button->rotate();
     Animator::shared().advance(0.1);
-    EXPECT_NEAR(button->btImageLayer()->presentationDouble(QStringLiteral("transform.rotation")), M_PI / 4 * 0.1 / 0.15, 0.05);
+    EXPECT_NEAR(
+        button->btImageLayer()->presentationDouble(QStringLiteral("transform.rotation")), M_PI / 4 * 0.1 / 0.15, 0.05);
     Animator::shared().advance(0.06);
     EXPECT_EQ(button->btImageLayer()->contents(), turned) << "swapped half-way";
     Animator::shared().advance(0.2);

@@ -158,7 +158,8 @@ TEST(FlatSlider, RangeValueAndBubbleText)
     EXPECT_DOUBLE_EQ(f.slider->value(), 10);
     EXPECT_EQ(shown(), QStringLiteral("12")) << "the bubble shows the value as given";
     f.slider->setBubbleDatasource({ QStringLiteral("low"), QStringLiteral("mid"), QStringLiteral("high") });
-    const QStringList want { QStringLiteral("low"), QStringLiteral("mid"), QStringLiteral("high"), QStringLiteral("3") };
+    const QStringList want { QStringLiteral("low"), QStringLiteral("mid"), QStringLiteral("high"),
+        QStringLiteral("3") };
     for (int v = 0; v < 4; ++v) {
         f.slider->setValue(v);
         EXPECT_EQ(shown(), want.at(v)) << v;

@@ -1,6 +1,6 @@
+#include "RovoRodozoz/Palette/Sliders/ValueTrackingSlider.h"
 #include "RovoRodozoz/Palette/Sliders/LayerAnimationAdditions.h"
 #include "RovoRodozoz/Palette/Sliders/ValuePopUpView.h"
-#include "RovoRodozoz/Palette/Sliders/ValueTrackingSlider.h"
 #include "RovoRodozoz/Palette/Sliders/ValueTrackingSliderCell.h"
 
 #include "ControlStates.h"
@@ -75,7 +75,8 @@ TEST(LayerAnimationAdditions, StartsFromWhatIsShownAndReplacesTheRunningMove)
     EXPECT_EQ(layer->opacity(), 1.0) << "the model value moves at once";
     Animator::shared().advance(0.5);
     AnimationAdditions::animateKey(*layer, QStringLiteral("opacity"), QVariant(), 0.0);
-    const auto running = std::dynamic_pointer_cast<Platform::AppKit::BasicAnimation>(layer->animationForKey(QStringLiteral("opacity")));
+    const auto running = std::dynamic_pointer_cast<Platform::AppKit::BasicAnimation>(
+        layer->animationForKey(QStringLiteral("opacity")));
     ASSERT_TRUE(running);
     EXPECT_NEAR(running->fromValue().toDouble(), 0.5, 0.01) << "from the value shown mid-way";
     EXPECT_EQ(running->duration(), 0) << "the default duration without customising";
@@ -129,7 +130,8 @@ TEST(ValuePopUp, ShowGrowsFromTheShownSizeAndHideAlwaysCompletes)
     Animator::shared().setHeld(true);
     ValuePopUpView view(QRectF(0, 0, 60, 43));
     view.showAnimated(true);
-    auto transform = [&view] { return view.layer()->presentationValue(QStringLiteral("transform")).value<QTransform>().m11(); };
+    auto transform
+        = [&view] { return view.layer()->presentationValue(QStringLiteral("transform")).value<QTransform>().m11(); };
     EXPECT_NEAR(transform(), 0.5, 0.01) << "the grow starts at half size";
     Animator::shared().advance(0.5);
     EXPECT_NEAR(transform(), 1.0, 0.01);
@@ -176,7 +178,8 @@ TEST(ValueTrackingSliderTest, PressDragKeysAndWheel)
     EXPECT_FALSE(f.slider->popUpViewAlwaysOn());
     EXPECT_EQ(f.actions, 2);
     Animator::shared().advance(1.0);
-    EXPECT_EQ(f.told, (QStringList { QStringLiteral("willDisplay"), QStringLiteral("willHide"), QStringLiteral("didHide") }));
+    EXPECT_EQ(
+        f.told, (QStringList { QStringLiteral("willDisplay"), QStringLiteral("willHide"), QStringLiteral("didHide") }));
 
     f.key(Qt::Key_Right);
     EXPECT_NEAR(f.slider->doubleValue(), 8, 1e-9);
@@ -274,8 +277,10 @@ TEST(ValueTrackingSliderTest, PicturesOfEachState)
     shot = ControlStates::grab(f.window, QStringLiteral("value-slider-bubble"));
     const QRect bubble = f.slider->popUpView()->geometry();
     const QColor body = shot.pixelColor(bubble.left() + 3, bubble.top() + 3);
-    EXPECT_TRUE(ControlStates::near(body, ControlStates::onClear(f.slider->popUpViewColor()), 12)) << body.name().toStdString();
-    EXPECT_TRUE(ControlStates::near(shot.pixelColor(100, bubble.bottom() - 3), ControlStates::onClear(f.slider->popUpViewColor()), 40))
+    EXPECT_TRUE(ControlStates::near(body, ControlStates::onClear(f.slider->popUpViewColor()), 12))
+        << body.name().toStdString();
+    EXPECT_TRUE(ControlStates::near(
+        shot.pixelColor(100, bubble.bottom() - 3), ControlStates::onClear(f.slider->popUpViewColor()), 40))
         << "the arrow's tip over the knob";
     EXPECT_EQ(shot.pixelColor(bubble.left() + 2, bubble.bottom() - 2).alpha(), 0) << "beside the arrow";
 
@@ -293,4 +298,22 @@ TEST(ValueTrackingSliderTest, PicturesOfEachState)
     shot = ControlStates::grab(window, QStringLiteral("value-slider-knob-image"));
     EXPECT_EQ(pictured->sliderCell()->currentKnobRect(), QRectF(184, 49, 12, 12));
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(190, 55), Qt::red));
+}
+
+TEST(ValueTrackingSliderTest, AnimatedValueMovesTheBubbleOverTime)
+{
+    Animator::shared().setHeld(true);
+    TrackingFixture f;
+    f.slider->setDoubleValue(2);
+    const double from = f.slider->popUpView()->frame().x();
+    f.slider->setDoubleValue(8, true);
+    EXPECT_DOUBLE_EQ(f.slider->doubleValue(), 8);
+    const double to = 10 + 180 * 0.8 - f.slider->popUpView()->frame().width() / 2;
+    Animator::shared().advance(0.25);
+    const double mid = f.slider->popUpView()->frame().x();
+    EXPECT_GT(mid, from + 1);
+    EXPECT_LT(mid, to - 1);
+    Animator::shared().advance(0.5);
+    EXPECT_NEAR(f.slider->popUpView()->frame().x(), to, 1e-6);
+    Animator::shared().setHeld(false);
 }
