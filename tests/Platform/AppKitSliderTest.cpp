@@ -14,7 +14,8 @@ using namespace Platform::AppKit;
 namespace {
 void mouse(QWidget& w, QEvent::Type type, QPointF p, Qt::MouseButtons held)
 {
-    QMouseEvent e(type, p, w.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QMouseEvent e(
+        type, p, w.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(&w, &e);
 }
 } // namespace
@@ -40,7 +41,8 @@ TEST(AppKitTimingCurve, PacesABasicAnimationAndOvershoots)
     EXPECT_TRUE(timingCurve(*a));
     layer->addAnimation(*a, QStringLiteral("opacity"));
     Animator::shared().advance(0.5);
-    EXPECT_NEAR(layer->presentationDouble(QStringLiteral("opacity")), curveFraction({ 0.8, 2.5 }, { 0.35, 0.5 }, 0.5), 1e-6);
+    EXPECT_NEAR(
+        layer->presentationDouble(QStringLiteral("opacity")), curveFraction({ 0.8, 2.5 }, { 0.35, 0.5 }, 0.5), 1e-6);
     Animator::shared().advance(1.0);
     Animator::shared().setHeld(false);
 }

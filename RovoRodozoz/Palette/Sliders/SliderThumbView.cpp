@@ -114,9 +114,9 @@ void SliderThumbView::setEnableBubble(bool on)
 {
     m_enableBubble = on;
     if (!on) {
-        m_bubble->setParent(nullptr);
-        m_bubble->setParent(this);
+        // Out of the thumb's look: it stays a child only so that it is owned.
         m_bubble->setHidden(true);
+        performLayout();
         return;
     }
     m_bubble->setHidden(true);
