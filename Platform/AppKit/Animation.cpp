@@ -1,4 +1,5 @@
 #include "Platform/AppKit/Animation.h"
+#include "Platform/AppKit/TimingCurve.h"
 
 #include "Platform/AppKit/Layer.h"
 
@@ -258,7 +259,9 @@ bool BasicAnimation::valueAt(
     } else {
         a = b = model;
     }
-    value = interpolateValue(a, b, paced(cycleTime / effectiveDuration()));
+    QPointF c1, c2;
+    const double fraction = cycleTime / effectiveDuration();
+    value = interpolateValue(a, b, timingCurve(*this, &c1, &c2) ? curveFraction(c1, c2, fraction) : paced(fraction));
     if (m_cumulative && iteration > 0 && isNumber(a) && isNumber(b))
         value = value.toDouble() + iteration * (b.toDouble() - a.toDouble());
     return true;
