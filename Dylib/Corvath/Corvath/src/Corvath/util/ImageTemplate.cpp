@@ -164,14 +164,19 @@ QImage ImageTemplate::documentIconWithSize(const QSizeF& size) const
     const QRectF r(0, 0, s, s);
 
     const Shadow shadow { QColor::fromRgbF(kDarkGrey, kDarkGrey, kDarkGrey, 0.6f), QSizeF(0, 0), 8.0 };
-    const QImage base = ExtendTool::scaleImageToSize(ExtendTool::getImage(QStringLiteral("document_icon_base")), r.size(), true);
-    withShadow(p, shadow, [&](QPainter& q) { upright(q, r, [&] { ExtendTool::drawCenteredInRect(base, q, r, 2, 1.0); }); });
+    const QImage base
+        = ExtendTool::scaleImageToSize(ExtendTool::getImage(QStringLiteral("document_icon_base")), r.size(), true);
+    withShadow(
+        p, shadow, [&](QPainter& q) { upright(q, r, [&] { ExtendTool::drawCenteredInRect(base, q, r, 2, 1.0); }); });
 
-    const QImage picture = ExtendTool::scaleImageToSize(*this, QSizeF(s * 284.0 * 0.001953125, s * 350.0 * 0.001953125), true);
+    const QImage picture
+        = ExtendTool::scaleImageToSize(*this, QSizeF(s * 284.0 * 0.001953125, s * 350.0 * 0.001953125), true);
     const QRectF window(QPointF(s * 0.240234375, s * 122 / 512), picture.deviceIndependentSize());
-    upright(p, window, [&] { ExtendTool::drawImagePart(p, picture, window, QRectF(QPointF(), window.size()), 1, 1.0); });
+    upright(
+        p, window, [&] { ExtendTool::drawImagePart(p, picture, window, QRectF(QPointF(), window.size()), 1, 1.0); });
 
-    const QImage top = ExtendTool::scaleImageToSize(ExtendTool::getImage(QStringLiteral("document_icon_top")), r.size(), true);
+    const QImage top
+        = ExtendTool::scaleImageToSize(ExtendTool::getImage(QStringLiteral("document_icon_top")), r.size(), true);
     upright(p, r, [&] { ExtendTool::drawCenteredInRect(top, p, r, 5, 1.0); });
     return image;
 }
