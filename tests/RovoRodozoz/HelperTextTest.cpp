@@ -67,8 +67,8 @@ TEST(HelperText, NoteMessagesFrameTheTextWithTheBundleTemplates)
                      end = QByteArray::fromHex("2001");
     // The first length counts a CJK character as 3, the second counts characters.
     const QString mixed = QStringLiteral("a\u4E2D");
-    EXPECT_EQ(Helper::makeMsgToData(mixed),
-        first + QByteArray(1, 4) + mixed.toUtf8() + middle + QByteArray(1, 2) + end);
+    EXPECT_EQ(
+        Helper::makeMsgToData(mixed), first + QByteArray(1, 4) + mixed.toUtf8() + middle + QByteArray(1, 2) + end);
     for (const auto& [length, prefix] : { std::pair { 128, QByteArray::fromHex("80") },
              std::pair { 129, QByteArray::fromHex("818100") }, std::pair { 300, QByteArray::fromHex("812c00") } }) {
         const QString text(length, QLatin1Char('x'));
@@ -76,7 +76,9 @@ TEST(HelperText, NoteMessagesFrameTheTextWithTheBundleTemplates)
     }
 
     // NoteData1..6: 0a | 08 00 12 | 0a | 10 01 | 18 00 | 20 00, each length over all inside it.
-    EXPECT_EQ(Helper::greadData(QStringLiteral("hi")).toHex(), QByteArray("0a0c080012060a02686910011800" "2000"));
+    EXPECT_EQ(Helper::greadData(QStringLiteral("hi")).toHex(),
+        QByteArray("0a0c080012060a02686910011800"
+                   "2000"));
     const QByteArray long200 = Helper::greadData(QString(200, QLatin1Char('y')));
     // 200 = c8 01; inner 1 + 2 + 200 + 2 = 205 = cd 01; middle 3 + 2 + 205 + 2 = 212 = d4 01.
     EXPECT_EQ(long200.left(9).toHex(), QByteArray("0ad401080012cd010a"));
