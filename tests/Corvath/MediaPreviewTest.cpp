@@ -28,7 +28,10 @@ QByteArray le(quint32 v, int width)
 QByteArray box(const char* type, const QByteArray& body) { return be(quint64(8 + body.size()), 4) + type + body; }
 QByteArray fullBox(const char* type, const QByteArray& body) { return box(type, QByteArray(4, 0) + body); }
 
-QByteArray pngOf(QColor color) { return ImageFixtures::encode(ImageFixtures::marked(8, 8, QPoint(), color, color), "png"); }
+QByteArray pngOf(QColor color)
+{
+    return ImageFixtures::encode(ImageFixtures::marked(8, 8, QPoint(), color, color), "png");
+}
 
 // A track of the handler with a fixed sample size.
 QByteArray trak(const char* handler, quint32 scale, quint64 duration, quint32 sampleSize, quint32 samples,
@@ -49,7 +52,8 @@ QByteArray moov(quint32 scale, quint64 duration, const QByteArray& tracks, const
 {
     QByteArray body = fullBox("mvhd", be(0, 8) + be(scale, 4) + be(duration, 4) + QByteArray(80, 0)) + tracks;
     if (!items.isEmpty())
-        body += box("udta", fullBox("meta", fullBox("hdlr", be(0, 4) + "mdir" + QByteArray(13, 0)) + box("ilst", items)));
+        body += box(
+            "udta", fullBox("meta", fullBox("hdlr", be(0, 4) + "mdir" + QByteArray(13, 0)) + box("ilst", items)));
     return box("moov", body);
 }
 
@@ -58,7 +62,10 @@ QByteArray item(const char* name, quint32 kind, const QByteArray& value)
     return box(name, box("data", be(kind, 4) + be(0, 4) + value));
 }
 
-QByteArray id3Frame(const char* id, const QByteArray& body) { return QByteArray(id) + be(quint64(body.size()), 4) + be(0, 2) + body; }
+QByteArray id3Frame(const char* id, const QByteArray& body)
+{
+    return QByteArray(id) + be(quint64(body.size()), 4) + be(0, 2) + body;
+}
 
 QByteArray id3Tag(const QByteArray& frames)
 {
@@ -84,8 +91,8 @@ QByteArray mpegFrames(int count, quint32 xingFrames = 0)
 
 QByteArray wave(quint32 rate, quint32 dataBytes)
 {
-    const QByteArray fmt = QByteArray("fmt ") + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4)
-        + le(2, 2) + le(16, 2);
+    const QByteArray fmt
+        = QByteArray("fmt ") + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4) + le(2, 2) + le(16, 2);
     const QByteArray data = QByteArray("data") + le(dataBytes, 4) + QByteArray(qsizetype(dataBytes), 0);
     return QByteArray("RIFF") + le(quint32(4 + fmt.size() + data.size()), 4) + "WAVE" + fmt + data;
 }
@@ -112,8 +119,9 @@ TEST_F(MediaFiles, MovieFactsFromTheIsoHeaders)
     const QByteArray tracks = trak("vide", 600, quint64(seconds * 600), 2000, 273130, 640, 360)
         + trak("soun", 44100, quint64(seconds * 44100), 1, 152952800);
     const QString movie = write(QStringLiteral("Trip.mp4"),
-        box("ftyp", "isom") + moov(600, quint64(seconds * 600), tracks,
-            item("\xA9nam", 1, "Holiday") + item("covr", 14, pngOf(Qt::green))));
+        box("ftyp", "isom")
+            + moov(600, quint64(seconds * 600), tracks,
+                item("\xA9nam", 1, "Holiday") + item("covr", 14, pngOf(Qt::green))));
     const QVariantMap info = GeneralUtilityMedia::getMediaInfo(movie);
     EXPECT_EQ(info.value(QStringLiteral("mediaType")).toInt(), 2);
     EXPECT_EQ(info.value(QStringLiteral("width")).toDouble(), 640);
@@ -143,20 +151,28 @@ TEST_F(MediaFiles, MovieFactsFromTheIsoHeaders)
     QByteArray cut = box("ftyp", "isom") + moov(600, 6000, tracks);
     cut.chop(40);
     EXPECT_TRUE(GeneralUtilityMedia::getMediaInfo(write(QStringLiteral("cut.mp4"), cut)).isEmpty());
-    EXPECT_TRUE(GeneralUtilityMedia::getMediaInfo(write(QStringLiteral("zero.mp4"),
-                                                      box("ftyp", "isom") + moov(0, 0, trak("vide", 0, 0, 0, 0))))
-            .value(QStringLiteral("duration"))
-            .toString()
+    EXPECT_TRUE(GeneralUtilityMedia::getMediaInfo(
+                    write(QStringLiteral("zero.mp4"), box("ftyp", "isom") + moov(0, 0, trak("vide", 0, 0, 0, 0))))
+                    .value(QStringLiteral("duration"))
+                    .toString()
         == QStringLiteral("00:00"));
 }
 
 TEST_F(MediaFiles, Mp3TagsArtworkAndDuration)
 {
-    const QByteArray utf16 = QByteArray::fromHex("FFFE") + QByteArray::fromRawData(
-                                 reinterpret_cast<const char*>(u"\u00C4rtist"), 12);
+    const QByteArray utf16
+        = QByteArray::fromHex("FFFE") + QByteArray::fromRawData(reinterpret_cast<const char*>(u"\u00C4rtist"), 12);
     const QByteArray tag = id3Tag(id3Frame("TIT2", QByteArray("\0Song", 5)) + id3Frame("TPE1", QByteArray(1, 1) + utf16)
-        + id3Frame("TCON", QByteArray("\0Jazz", 5)) + id3Frame("TYER", QByteArray("\0" "2019", 5))
-        + id3Frame("TXXX", QByteArray("\0made\0" "2019-05-01", 17)) + id3Frame("COMM", QByteArray("\0eng\0nice", 9))
+        + id3Frame("TCON", QByteArray("\0Jazz", 5))
+        + id3Frame("TYER",
+            QByteArray("\0"
+                       "2019",
+                5))
+        + id3Frame("TXXX",
+            QByteArray("\0made\0"
+                       "2019-05-01",
+                17))
+        + id3Frame("COMM", QByteArray("\0eng\0nice", 9))
         + id3Frame("APIC", QByteArray("\0image/png\0\x03\0", 13) + pngOf(Qt::red)));
     // 2000 frames of 1152 samples at 44.1 kHz: 52.2 s.
     const QString vbr = write(QStringLiteral("vbr.mp3"), tag + mpegFrames(10, 2000));
@@ -197,11 +213,13 @@ TEST_F(MediaFiles, WaveAndWhatIsNoMedia)
 
 TEST_F(MediaFiles, FilePreviewFitsPicturesAndDrawings)
 {
-    const QString png = write(QStringLiteral("wide.png"), ImageFixtures::encode(ImageFixtures::marked(200, 100, QPoint()), "png"));
+    const QString png
+        = write(QStringLiteral("wide.png"), ImageFixtures::encode(ImageFixtures::marked(200, 100, QPoint()), "png"));
     EXPECT_EQ(GeneralUtilityMedia::getFilePreviewImage(png, 50, 50).size(), QSize(50, 25));
     EXPECT_EQ(GeneralUtilityMedia::getFilePreviewImage(png, 400, 400).size(), QSize(200, 100)); // never enlarged
     const QString svg = write(QStringLiteral("mark.svg"),
-        "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='80'><rect width='40' height='80' fill='blue'/></svg>");
+        "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='80'><rect width='40' height='80' "
+        "fill='blue'/></svg>");
     const QImage drawn = GeneralUtilityMedia::getFilePreviewImage(svg, 30, 30);
     EXPECT_EQ(drawn.size(), QSize(15, 30));
     EXPECT_EQ(drawn.pixelColor(7, 15), QColor(Qt::blue));

@@ -146,9 +146,13 @@ QString commonKeyOfItem(const QByteArray& name)
 {
     if (name == "\xA9nam")
         return QStringLiteral("title");
-    if (name == "\xA9" "ART")
+    if (name
+        == "\xA9"
+           "ART")
         return QStringLiteral("artist");
-    if (name == "\xA9" "alb")
+    if (name
+        == "\xA9"
+           "alb")
         return QStringLiteral("albumName");
     if (name == "\xA9gen")
         return QStringLiteral("type");
