@@ -197,6 +197,22 @@ TEST_F(MediaFiles, Mp3TagsArtworkAndDuration)
     EXPECT_TRUE(GeneralUtilityMedia::getAudioPreviewImage(cbr).isNull());
 }
 
+TEST_F(MediaFiles, CutAnywhereTheHeadersReadNothingBeyondTheirEnd)
+{
+    const QByteArray movie = box("ftyp", "isom")
+        + moov(600, 6000, trak("vide", 600, 6000, 10, 250, 64, 48), item("\xA9nam", 1, "x") + item("covr", 13, "jpg"));
+    const QByteArray song = id3Tag(id3Frame("TIT2", QByteArray("\0Song", 5))
+                                + id3Frame("APIC", QByteArray("\0image/png\0\x03\0", 13) + pngOf(Qt::red)))
+        + mpegFrames(3, 100);
+    for (const QByteArray& whole : { movie, song, wave(8000, 64) }) {
+        for (qsizetype n = 0; n < whole.size(); n += 3) {
+            const QString path = write(QStringLiteral("cut"), whole.left(n));
+            GeneralUtilityMedia::getMediaInfo(path);
+            GeneralUtilityMedia::getAudioPreviewImage(path);
+        }
+    }
+}
+
 TEST_F(MediaFiles, WaveAndWhatIsNoMedia)
 {
     const QVariantMap info = GeneralUtilityMedia::getMediaInfo(write(QStringLiteral("tone.wav"), wave(8000, 48000)));

@@ -89,7 +89,7 @@ double boxSeconds(const QByteArray& buf, const Box* box)
 {
     if (!box)
         return 0;
-    const bool v1 = quint8(buf.at(box->body)) == 1;
+    const bool v1 = be(buf, box->body, 1) == 1;
     const qsizetype p = box->body + 4 + (v1 ? 16 : 8);
     const quint64 scale = be(buf, p, 4);
     const quint64 duration = be(buf, p + 4, v1 ? 8 : 4);
@@ -133,7 +133,7 @@ void readTrack(const QByteArray& buf, const Box& trak, Facts& facts)
         }
         if (track.width == 0 || track.height == 0) {
             if (const Box* tkhd = child(parts, "tkhd")) {
-                const qsizetype p = tkhd->body + 4 + (quint8(buf.at(tkhd->body)) == 1 ? 84 : 72);
+                const qsizetype p = tkhd->body + 4 + (be(buf, tkhd->body, 1) == 1 ? 84 : 72);
                 track.width = double(be(buf, p, 4)) / 65536.0;
                 track.height = double(be(buf, p + 4, 4)) / 65536.0;
             }
