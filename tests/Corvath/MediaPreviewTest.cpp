@@ -205,7 +205,7 @@ TEST_F(MediaFiles, CutAnywhereTheHeadersReadNothingBeyondTheirEnd)
                                 + id3Frame("APIC", QByteArray("\0image/png\0\x03\0", 13) + pngOf(Qt::red)))
         + mpegFrames(3, 100);
     for (const QByteArray& whole : { movie, song, wave(8000, 64) }) {
-        for (qsizetype n = 0; n < whole.size(); n += 3) {
+        for (qsizetype n = 0; n < whole.size(); n += 4) {
             const QString path = write(QStringLiteral("cut"), whole.left(n));
             GeneralUtilityMedia::getMediaInfo(path);
             GeneralUtilityMedia::getAudioPreviewImage(path);

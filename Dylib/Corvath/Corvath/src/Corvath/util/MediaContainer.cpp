@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <optional>
 
 #include <unistd.h>
 
@@ -71,21 +72,22 @@ QList<Box> boxes(const QByteArray& buf, qsizetype from, qsizetype to)
     return out;
 }
 
-const Box* child(const QList<Box>& list, const char* type)
+// A copy, so that it outlives the list it was found in.
+std::optional<Box> child(const QList<Box>& list, const char* type)
 {
     for (const Box& b : list)
         if (b.type == type)
-            return &b;
-    return nullptr;
+            return b;
+    return std::nullopt;
 }
 
-QList<Box> inside(const QByteArray& buf, const Box* box, qsizetype skip = 0)
+QList<Box> inside(const QByteArray& buf, const std::optional<Box>& box, qsizetype skip = 0)
 {
     return box ? boxes(buf, box->body + skip, box->end) : QList<Box>();
 }
 
 // Time scale and duration of a full box laid out as mvhd and mdhd are.
-double boxSeconds(const QByteArray& buf, const Box* box)
+double boxSeconds(const QByteArray& buf, const std::optional<Box>& box)
 {
     if (!box)
         return 0;
@@ -98,9 +100,9 @@ double boxSeconds(const QByteArray& buf, const Box* box)
 
 void readTrack(const QByteArray& buf, const Box& trak, Facts& facts)
 {
-    const QList<Box> parts = inside(buf, &trak);
+    const QList<Box> parts = inside(buf, trak);
     const QList<Box> mdia = inside(buf, child(parts, "mdia"));
-    const Box* hdlr = child(mdia, "hdlr");
+    const std::optional<Box> hdlr = child(mdia, "hdlr");
     const QByteArray handler = hdlr ? buf.mid(hdlr->body + 8, 4) : QByteArray();
     if (handler != "vide" && handler != "soun")
         return;
@@ -109,7 +111,7 @@ void readTrack(const QByteArray& buf, const Box& trak, Facts& facts)
     const double seconds = boxSeconds(buf, child(mdia, "mdhd"));
     const QList<Box> stbl = inside(buf, child(inside(buf, child(mdia, "minf")), "stbl"));
     quint64 bytes = 0, samples = 0;
-    if (const Box* stsz = child(stbl, "stsz")) {
+    if (const std::optional<Box> stsz = child(stbl, "stsz")) {
         const quint64 size = be(buf, stsz->body + 4, 4);
         samples = be(buf, stsz->body + 8, 4);
         if (size != 0) {
@@ -126,13 +128,13 @@ void readTrack(const QByteArray& buf, const Box& trak, Facts& facts)
     }
     if (track.video) {
         // The first visual sample description: width and height after 24 bytes of fields.
-        if (const Box* stsd = child(stbl, "stsd")) {
+        if (const std::optional<Box> stsd = child(stbl, "stsd")) {
             const qsizetype entry = stsd->body + 8;
             track.width = double(be(buf, entry + 32, 2));
             track.height = double(be(buf, entry + 34, 2));
         }
         if (track.width == 0 || track.height == 0) {
-            if (const Box* tkhd = child(parts, "tkhd")) {
+            if (const std::optional<Box> tkhd = child(parts, "tkhd")) {
                 const qsizetype p = tkhd->body + 4 + (be(buf, tkhd->body, 1) == 1 ? 84 : 72);
                 track.width = double(be(buf, p, 4)) / 65536.0;
                 track.height = double(be(buf, p + 4, 4)) / 65536.0;
@@ -161,7 +163,7 @@ QString commonKeyOfItem(const QByteArray& name)
     return QString();
 }
 
-void readItemList(const QByteArray& buf, const Box* meta, Facts& facts)
+void readItemList(const QByteArray& buf, const std::optional<Box>& meta, Facts& facts)
 {
     if (!meta)
         return;
@@ -170,7 +172,7 @@ void readItemList(const QByteArray& buf, const Box* meta, Facts& facts)
     if (!child(parts, "ilst"))
         parts = inside(buf, meta);
     for (const Box& item : inside(buf, child(parts, "ilst"))) {
-        const Box* data = child(inside(buf, &item), "data");
+        const std::optional<Box> data = child(inside(buf, item), "data");
         if (!data || data->end - data->body < 8)
             continue;
         const quint64 kind = be(buf, data->body, 4) & 0xFFFFFF;
