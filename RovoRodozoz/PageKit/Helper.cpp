@@ -3,7 +3,12 @@
 
 #include "Corvath/category/NSDataExtendTool.h"
 #include "Corvath/category/NSDateExtendTool.h"
+#include "Corvath/category/NSFontExtendTool.h"
+#include "Corvath/category/NSStringExtendTool.h"
+#include "Corvath/category/NSStringExtendToolConvert.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/TextAttributes.h"
+#include "Platform/AppKit/Button.h"
 #include "Platform/AppKit/View.h"
 #include "Platform/Bundle.h"
 #include "Platform/Localization.h"
@@ -42,6 +47,11 @@ QString Helper::getConfigFolderPath() { return created(getAppSupportPath() + QSt
 QString Helper::getiCloudLocalPath() { return created(getAppSupportPath() + QStringLiteral("/iCloud")); }
 QString Helper::getAppDownloadCachePath() { return created(getAppSupportPath() + QStringLiteral("/DownloadCache")); }
 QString Helper::getAppIpswPath() { return created(getAppSupportPath() + QStringLiteral("/ipsw")); }
+
+QString Helper::getSqliteFilePath()
+{
+    return created(getAppSupportPath() + QLatin1Char('/') + ExtendTool::hashString(QStringLiteral("SqliteFolder")));
+}
 
 QString Helper::getSoftwareBackupFolderPath(const QString& first, const QString& withUuid)
 {
@@ -284,6 +294,118 @@ void Helper::checkLanguage()
     static const QHash<QString, quint64> types { { QStringLiteral("ja"), 1 }, { QStringLiteral("fr"), 2 },
         { QStringLiteral("de"), 3 }, { QStringLiteral("es"), 6 } };
     RuntimeStatus::shared().setCurrLanguageType(types.value(written, 0));
+}
+
+namespace {
+
+QFont myriad(double size) { return ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), size, false); }
+
+// The templates of the bundle's "DataPlist": byte blocks by name.
+QVariantMap messageTemplates()
+{
+    const QString path = Platform::Bundle::main().pathForResource(QStringLiteral("DataPlist"), QStringLiteral("plist"));
+    return path.isEmpty() ? QVariantMap() : Platform::PropertyList::readDictionary(path);
+}
+
+QByteArray shortLength(qint64 length)
+{
+    if (length < 129)
+        return QByteArray(1, char(length));
+    const char bytes[] = { char(129), char(length & 0xFF), char(0) };
+    return QByteArray(bytes, 3);
+}
+
+// Base-128, low seven bits first with the high bit on every byte but the last: one byte
+// below 128, two below 16384.
+QByteArray varint(qint64 value)
+{
+    QByteArray out;
+    auto v = quint64(value);
+    while (v >= 0x80) {
+        out.append(char((v & 0x7F) | 0x80));
+        v >>= 7;
+    }
+    out.append(char(v));
+    return out;
+}
+
+} // namespace
+
+QRectF Helper::calcuTextBounds(const QString& text, float fontSize)
+{
+    TextAttributes a;
+    a.font = myriad(fontSize);
+    a.paragraphStyle.alignment = Qt::AlignHCenter;
+    return QRectF(QPointF(0, 0), a.sizeOfText(text));
+}
+
+float Helper::heightForStringDrawing(const QString& text, float fontSize, float myWidth, int withDelete)
+{
+    if (text.isNull())
+        return 0;
+    QTextCharFormat format;
+    format.setFont(myriad(fontSize));
+    if (withDelete == 1) {
+        format.setForeground(QColor(Qt::red));
+        format.setFontStrikeOut(true);
+    }
+    Platform::AppKit::AttributedString styled(text, format);
+    Platform::AppKit::ParagraphStyle paragraph;
+    paragraph.alignment = Qt::AlignLeft;
+    paragraph.lineSpacing = 2.0;
+    paragraph.lineBreakMode = Platform::AppKit::LineBreakMode::CharWrapping;
+    styled.setParagraphStyle(paragraph);
+    return float(styled.boundingSize(myWidth, 8000).height());
+}
+
+Platform::AppKit::AttributedString Helper::stringStyle(
+    const QString& text, const QFont& withFont, const QColor& withColor, int withStyle)
+{
+    QTextCharFormat format;
+    format.setForeground(withColor);
+    // The font first: setting a font here resets its strike-out.
+    format.setFont(withFont);
+    format.setFontStrikeOut(withStyle != 0);
+    return Platform::AppKit::AttributedString(text, format);
+}
+
+Platform::AppKit::AttributedString Helper::deleteDataStyle(const QString& text)
+{
+    Platform::AppKit::AttributedString styled = stringStyle(text, myriad(12), QColor(Qt::red), 1);
+    Platform::AppKit::ParagraphStyle paragraph;
+    paragraph.lineBreakMode = Platform::AppKit::LineBreakMode::TruncatingMiddle;
+    styled.setParagraphStyle(paragraph);
+    return styled;
+}
+
+void Helper::setButtonAttributeTitleColor(Platform::AppKit::Button* button, const QColor& color)
+{
+    if (!button)
+        return;
+    Platform::AppKit::AttributedString title = button->attributedTitle();
+    QTextCharFormat format;
+    format.setForeground(color);
+    title.addAttributes(format);
+    button->setAttributedTitle(title);
+}
+
+QByteArray Helper::makeMsgToData(const QString& text)
+{
+    const QVariantMap t = messageTemplates();
+    const QByteArray bytes = text.toUtf8();
+    return t.value(QStringLiteral("FirstData")).toByteArray() + shortLength(ExtendTool::byteLength(text)) + bytes
+        + t.value(QStringLiteral("middleData")).toByteArray() + shortLength(text.size())
+        + t.value(QStringLiteral("EndData")).toByteArray();
+}
+
+QByteArray Helper::greadData(const QString& text)
+{
+    const QVariantMap t = messageTemplates();
+    auto part = [&](int n) { return t.value(QStringLiteral("NoteData%1").arg(n)).toByteArray(); };
+    const QByteArray bytes = text.toUtf8();
+    const QByteArray inner = part(3) + varint(bytes.size()) + bytes + part(4);
+    const QByteArray middle = part(2) + varint(inner.size()) + inner + part(5);
+    return part(1) + varint(middle.size()) + middle + part(6);
 }
 
 } // namespace RovoRodozoz

@@ -1,4 +1,7 @@
 #pragma once
+#include "Platform/AppKit/AttributedString.h"
+
+#include <QByteArray>
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
@@ -9,6 +12,10 @@
 #include <QVariantMap>
 
 class QWidget;
+
+namespace Platform::AppKit {
+class Button;
+}
 
 namespace RovoRodozoz {
 
@@ -36,6 +43,8 @@ public:
     static QString resourcePathOfAppDir(const QString& name, const QString& ofType);
     static QString getAppUdidPath(const QString& identifier);
     static QString getAppIpswPath();
+    // H/<hashString of "SqliteFolder">, created.
+    static QString getSqliteFilePath();
     // Null for an empty path or a file that is no property-list dictionary.
     static QVariantMap getPlistFileDir(const QString& path, bool* found = nullptr);
     static bool backupFileIsDamaged(const QString& path);
@@ -58,6 +67,27 @@ public:
     static QString createCategoryPath(const QString& folder, const QString& withString);
     static QString createDatePath(const QString& folder);
     static QString convertHexStrToString(const QString& hex);
+
+    // The rectangle at the origin the text takes in "Myriad Pro" of the size, centred.
+    static QRectF calcuTextBounds(const QString& text, float fontSize);
+    // The height of the text wrapped by character in the width (at most 8000 points), in
+    // "Myriad Pro" of the size with line spacing 2; 0 for a null text. withDelete 1 draws
+    // it red and struck through, which leaves the height as it is.
+    static float heightForStringDrawing(const QString& text, float fontSize, float myWidth, int withDelete);
+    // The font, the colour and the strike-through (0 none) over the whole text.
+    static Platform::AppKit::AttributedString stringStyle(
+        const QString& text, const QFont& withFont, const QColor& withColor, int withStyle);
+    // Red and struck through in "Myriad Pro" 12, truncated in the middle.
+    static Platform::AppKit::AttributedString deleteDataStyle(const QString& text);
+    // The colour over the whole styled title of the button.
+    static void setButtonAttributeTitleColor(Platform::AppKit::Button* button, const QColor& color);
+    // A phone note's message: the bundle's "DataPlist" byte templates around the text's
+    // length and UTF-8 bytes ("FirstData", length, bytes, "middleData", character count,
+    // "EndData"). A length below 129 is one byte, else 129, its low byte, 0.
+    static QByteArray makeMsgToData(const QString& text);
+    // The text's UTF-8 bytes nested in three length-prefixed fields between the templates
+    // "NoteData1" to "NoteData6"; each length counts everything inside its field.
+    static QByteArray greadData(const QString& text);
     // Keeps the first supported language the user prefers that the bundle has, else English.
     static void checkLanguage();
 

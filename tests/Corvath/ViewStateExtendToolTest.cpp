@@ -49,3 +49,21 @@ TEST(ViewStateExtendTool, EnablingOrderAndAnimatorLayer)
 
     ExtendTool::applyGaussianBlurWithRadius(&root, 4); // no window-server filters here: nothing happens
 }
+
+TEST(ViewStateExtendTool, BringViewToFrontIsTheSortByCompareViews)
+{
+    View root;
+    auto* a = new View(QRectF(), &root);
+    auto* b = new View(QRectF(), &root);
+    auto* c = new View(QRectF(), &root);
+    // Sorting with the receiver as context: only it moves, to the end; the rest keep their order.
+    QList<QWidget*> sorted = root.subviews();
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [&](const QWidget* x, const QWidget* y) { return ExtendTool::compareViews(x, y, a) < 0; });
+    ExtendTool::bringViewToFront(a);
+    EXPECT_EQ(root.subviews(), sorted);
+    EXPECT_EQ(root.subviews(), (QList<QWidget*> { b, c, a }));
+    ExtendTool::bringViewToFront(c);
+    EXPECT_EQ(root.subviews(), (QList<QWidget*> { b, a, c }));
+    ExtendTool::bringViewToFront(&root); // no superview: nothing to sort
+}

@@ -4,13 +4,22 @@
 #include "Corvath/util/ArchiveMembers.h"
 #include "Corvath/util/GeneralUtilityImages.h"
 #include "Corvath/util/GeneralUtilityPaths.h"
+#include "Corvath/util/MediaContainer.h"
 
 #include "Dovudodo/Dovudodo.h"
+#include "Platform/RegularFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
 #include <QSaveFile>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -158,4 +167,118 @@ QImage GeneralUtilityMedia::getIpaPreviewImage(const QString& path)
     const QImage image = f.open(QIODevice::ReadOnly) ? QImage::fromData(f.read(64 << 20)) : QImage();
     QDir(work).removeRecursively();
     return image;
+}
+
+QImage GeneralUtilityMedia::getAudioPreviewImage(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return QImage();
+    QByteArray artwork;
+    for (const MediaContainer::MetadataItem& item : MediaContainer::read(path).metadata) {
+        if (item.commonKey == QLatin1String("artwork") && item.value.typeId() == QMetaType::QByteArray) {
+            artwork = item.value.toByteArray();
+            break;
+        }
+    }
+    return artwork.isEmpty() ? QImage() : QImage::fromData(artwork);
+}
+
+QImage GeneralUtilityMedia::getVideoPreviewImage(const QString&) { return QImage(); }
+
+QImage GeneralUtilityMedia::getFilePreviewImage(const QString& path, double width, double height)
+{
+    if (path.isEmpty() || !(width >= 1) || !(height >= 1))
+        return QImage();
+    const std::optional<QByteArray> bytes = Platform::readRegularFile(path);
+    if (!bytes || bytes->isEmpty())
+        return QImage();
+    const QSizeF box(width, height);
+    QSvgRenderer svg(*bytes);
+    if (svg.isValid() && !svg.defaultSize().isEmpty()) {
+        const QSize size = QSizeF(svg.defaultSize()).scaled(box, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        svg.render(&p, QRectF(QPointF(), size));
+        return image;
+    }
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (!image.isNull() && (image.width() > width || image.height() > height))
+        image = image.scaled(QSizeF(image.size()).scaled(box, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1)),
+            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QVariantMap GeneralUtilityMedia::getMediaInfo(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return QVariantMap();
+    const MediaContainer::Facts facts = MediaContainer::read(path);
+    QVariantMap info;
+    double frameRate = 0, dataRate = 0;
+    bool sized = false;
+    for (const MediaContainer::Track& t : facts.tracks) {
+        if (!t.video)
+            continue;
+        info[QStringLiteral("mediaType")] = 2;
+        if (!sized) {
+            info[QStringLiteral("width")] = t.width;
+            info[QStringLiteral("height")] = t.height;
+            sized = true;
+        }
+        frameRate += t.frameRate;
+        dataRate += t.dataRate;
+    }
+    for (const MediaContainer::Track& t : facts.tracks) {
+        if (t.video)
+            continue;
+        if (!info.contains(QStringLiteral("mediaType")))
+            info[QStringLiteral("mediaType")] = 1;
+        dataRate += t.dataRate;
+    }
+    if (!info.contains(QStringLiteral("mediaType")))
+        return QVariantMap();
+    info[QStringLiteral("location")] = path;
+    if (frameRate > 0)
+        info[QStringLiteral("frameRate")] = frameRate;
+    if (dataRate > 0)
+        info[QStringLiteral("bps")] = QString::asprintf("%.2f kbps", dataRate / 1024);
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        info[QStringLiteral("fileSize")] = qint64(st.st_blocks) * 512;
+
+    const qint64 t = std::isfinite(facts.seconds) && facts.seconds > 0 ? qint64(std::ceil(facts.seconds)) : 0;
+    const qint64 hours = t / 3600, minutes = t / 60 % 60, seconds = t % 60;
+    info[QStringLiteral("duration")] = hours > 0 ? QString::asprintf("%lld:%02lld:%02lld", hours, minutes, seconds)
+                                                 : QString::asprintf("%02lld:%02lld", minutes, seconds);
+
+    for (const MediaContainer::MetadataItem& item : facts.metadata) {
+        if (item.commonKey == QLatin1String("artwork")) {
+            if (!item.dataType.isEmpty())
+                info[QStringLiteral("artwork-datatype")] = item.dataType;
+            if (item.value.typeId() == QMetaType::QByteArray)
+                info[QStringLiteral("artwork")] = QImage::fromData(item.value.toByteArray());
+        } else if (item.commonKey == QLatin1String("title") || item.commonKey == QLatin1String("artist")
+            || item.commonKey == QLatin1String("albumName")) {
+            info[item.commonKey] = item.value;
+        } else if (item.commonKey == QLatin1String("type")) {
+            info[QStringLiteral("genre")] = item.value;
+        } else if (item.key == QLatin1String("TXXX")) {
+            info[QStringLiteral("created")] = item.value;
+        } else if (item.key == QLatin1String("TYER")) {
+            info[QStringLiteral("year_recorded")] = item.value;
+        } else if (item.key == QLatin1String("COMM")) {
+            info[QStringLiteral("comment")] = item.value;
+        }
+    }
+    if (!info.contains(QStringLiteral("title"))) {
+        const QString name = QFileInfo(path).completeBaseName();
+        if (!name.isEmpty())
+            info[QStringLiteral("title")] = name;
+    }
+    return info;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Picture fingerprints, downloads and the artwork of iOS application archives.
+// Picture fingerprints, downloads, media previews and facts, and the artwork of iOS
+// application archives.
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QVariantMap>
 
 class GeneralUtilityMedia {
 public:
@@ -26,4 +28,20 @@ public:
     // The "iTunesArtwork" member of an archive, judged by its own bytes first
     // (a regular file, not a link); null when there is none.
     static QImage getIpaPreviewImage(const QString& path);
+
+    // Media are read in-process from their headers (MediaContainer: MP4/M4A/MOV, MP3,
+    // WAVE); no codec is at hand, so no video frame is ever decoded.
+    // The artwork in the file's metadata; null when there is none.
+    static QImage getAudioPreviewImage(const QString& path);
+    // The first frame needs a video decoder, which this host does not have: always null.
+    static QImage getVideoPreviewImage(const QString& path);
+    // A thumbnail of at most width x height for what can be drawn here: pictures Qt
+    // reads and SVG drawings. Null for anything else or a size without area.
+    static QImage getFilePreviewImage(const QString& path, double width, double height);
+    // "mediaType" (2 video, 1 audio), "width", "height", "location", "frameRate", "bps",
+    // "fileSize", "duration", "artwork" with "artwork-datatype", "title" (else the file's
+    // name without extension), "artist", "albumName", "genre", "created", "year_recorded",
+    // "comment"; empty when the file has no audio or video track. A video's first frame
+    // never stands in for missing artwork (no decoder).
+    static QVariantMap getMediaInfo(const QString& path);
 };

@@ -1,0 +1,245 @@
+#include "Corvath/util/GeneralUtilityMedia.h"
+
+#include "support/ImageFixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray be(quint64 v, int width)
+{
+    QByteArray b;
+    for (int i = width - 1; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+    return b;
+}
+
+QByteArray le(quint32 v, int width)
+{
+    QByteArray b;
+    for (int i = 0; i < width; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+    return b;
+}
+
+QByteArray box(const char* type, const QByteArray& body) { return be(quint64(8 + body.size()), 4) + type + body; }
+QByteArray fullBox(const char* type, const QByteArray& body) { return box(type, QByteArray(4, 0) + body); }
+
+QByteArray pngOf(QColor color)
+{
+    return ImageFixtures::encode(ImageFixtures::marked(8, 8, QPoint(), color, color), "png");
+}
+
+// A track of the handler with a fixed sample size.
+QByteArray trak(const char* handler, quint32 scale, quint64 duration, quint32 sampleSize, quint32 samples,
+    int width = 0, int height = 0)
+{
+    const QByteArray entry = box(handler == QByteArray("vide") ? "avc1" : "mp4a",
+        QByteArray(6, 0) + be(1, 2) + QByteArray(16, 0) + be(quint64(width), 2) + be(quint64(height), 2)
+            + QByteArray(50, 0));
+    const QByteArray stbl
+        = box("stbl", fullBox("stsd", be(1, 4) + entry) + fullBox("stsz", be(sampleSize, 4) + be(samples, 4)));
+    const QByteArray mdia = box("mdia",
+        fullBox("mdhd", be(0, 8) + be(scale, 4) + be(duration, 4) + be(0, 4))
+            + fullBox("hdlr", be(0, 4) + handler + QByteArray(13, 0)) + box("minf", stbl));
+    return box("trak", fullBox("tkhd", QByteArray(80, 0)) + mdia);
+}
+
+QByteArray moov(quint32 scale, quint64 duration, const QByteArray& tracks, const QByteArray& items = QByteArray())
+{
+    QByteArray body = fullBox("mvhd", be(0, 8) + be(scale, 4) + be(duration, 4) + QByteArray(80, 0)) + tracks;
+    if (!items.isEmpty())
+        body += box(
+            "udta", fullBox("meta", fullBox("hdlr", be(0, 4) + "mdir" + QByteArray(13, 0)) + box("ilst", items)));
+    return box("moov", body);
+}
+
+QByteArray item(const char* name, quint32 kind, const QByteArray& value)
+{
+    return box(name, box("data", be(kind, 4) + be(0, 4) + value));
+}
+
+QByteArray id3Frame(const char* id, const QByteArray& body)
+{
+    return QByteArray(id) + be(quint64(body.size()), 4) + be(0, 2) + body;
+}
+
+QByteArray id3Tag(const QByteArray& frames)
+{
+    const auto n = quint32(frames.size());
+    QByteArray size;
+    for (int shift : { 21, 14, 7, 0 })
+        size.append(char((n >> shift) & 0x7F));
+    return QByteArray("ID3\x03\x00\x00", 6) + size + frames;
+}
+
+// MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, stereo: 417-byte frames.
+QByteArray mpegFrames(int count, quint32 xingFrames = 0)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i) {
+        QByteArray frame = QByteArray::fromHex("FFFB9000") + QByteArray(413, 0);
+        if (i == 0 && xingFrames)
+            frame.replace(36, 12, QByteArray(QByteArray("Xing") + be(1, 4) + be(xingFrames, 4)));
+        out += frame;
+    }
+    return out;
+}
+
+QByteArray wave(quint32 rate, quint32 dataBytes)
+{
+    const QByteArray fmt
+        = QByteArray("fmt ") + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4) + le(2, 2) + le(16, 2);
+    const QByteArray data = QByteArray("data") + le(dataBytes, 4) + QByteArray(qsizetype(dataBytes), 0);
+    return QByteArray("RIFF") + le(quint32(4 + fmt.size() + data.size()), 4) + "WAVE" + fmt + data;
+}
+
+struct MediaFiles : ::testing::Test {
+    QTemporaryDir dir;
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(MediaFiles, MovieFactsFromTheIsoHeaders)
+{
+    // 3 h 2 min 5.2 s; video 640 x 360 at 25 frames of 2000 bytes (400000 bit/s), audio
+    // 112000 bit/s: 512000 bit/s together.
+    const double seconds = 10925.2;
+    const QByteArray tracks = trak("vide", 600, quint64(seconds * 600), 2000, 273130, 640, 360)
+        + trak("soun", 44100, quint64(seconds * 44100), 1, 152952800);
+    const QString movie = write(QStringLiteral("Trip.mp4"),
+        box("ftyp", "isom")
+            + moov(600, quint64(seconds * 600), tracks,
+                item("\xA9nam", 1, "Holiday") + item("covr", 14, pngOf(Qt::green))));
+    const QVariantMap info = GeneralUtilityMedia::getMediaInfo(movie);
+    EXPECT_EQ(info.value(QStringLiteral("mediaType")).toInt(), 2);
+    EXPECT_EQ(info.value(QStringLiteral("width")).toDouble(), 640);
+    EXPECT_EQ(info.value(QStringLiteral("height")).toDouble(), 360);
+    EXPECT_DOUBLE_EQ(info.value(QStringLiteral("frameRate")).toDouble(), 25);
+    EXPECT_EQ(info.value(QStringLiteral("bps")).toString(), QStringLiteral("500.00 kbps"));
+    EXPECT_EQ(info.value(QStringLiteral("duration")).toString(), QStringLiteral("3:02:06"));
+    EXPECT_EQ(info.value(QStringLiteral("title")).toString(), QStringLiteral("Holiday"));
+    EXPECT_EQ(info.value(QStringLiteral("location")).toString(), movie);
+    EXPECT_EQ(info.value(QStringLiteral("artwork-datatype")).toString(), QStringLiteral("image/png"));
+    EXPECT_EQ(info.value(QStringLiteral("artwork")).value<QImage>().pixelColor(4, 4), QColor(Qt::green));
+    EXPECT_GT(info.value(QStringLiteral("fileSize")).toLongLong(), 0);
+    EXPECT_TRUE(GeneralUtilityMedia::getVideoPreviewImage(movie).isNull()); // no decoder here
+
+    // Audio only, the index after the media data, no title: the file's name stands in.
+    const QString song = write(QStringLiteral("Song.take2.m4a"),
+        box("ftyp", "M4A ") + box("mdat", QByteArray(100, 1))
+            + moov(1000, 3599000, trak("soun", 1000, 3599000, 16, 1000)));
+    const QVariantMap audio = GeneralUtilityMedia::getMediaInfo(song);
+    EXPECT_EQ(audio.value(QStringLiteral("mediaType")).toInt(), 1);
+    EXPECT_EQ(audio.value(QStringLiteral("duration")).toString(), QStringLiteral("59:59"));
+    EXPECT_EQ(audio.value(QStringLiteral("title")).toString(), QStringLiteral("Song.take2"));
+    EXPECT_FALSE(audio.contains(QStringLiteral("frameRate")));
+    EXPECT_FALSE(audio.contains(QStringLiteral("width")));
+
+    // Broken or foreign headers give nothing, and never a read past the end.
+    QByteArray cut = box("ftyp", "isom") + moov(600, 6000, tracks);
+    cut.chop(40);
+    EXPECT_TRUE(GeneralUtilityMedia::getMediaInfo(write(QStringLiteral("cut.mp4"), cut)).isEmpty());
+    EXPECT_TRUE(GeneralUtilityMedia::getMediaInfo(
+                    write(QStringLiteral("zero.mp4"), box("ftyp", "isom") + moov(0, 0, trak("vide", 0, 0, 0, 0))))
+                    .value(QStringLiteral("duration"))
+                    .toString()
+        == QStringLiteral("00:00"));
+}
+
+TEST_F(MediaFiles, Mp3TagsArtworkAndDuration)
+{
+    const QByteArray utf16
+        = QByteArray::fromHex("FFFE") + QByteArray::fromRawData(reinterpret_cast<const char*>(u"\u00C4rtist"), 12);
+    const QByteArray tag = id3Tag(id3Frame("TIT2", QByteArray("\0Song", 5)) + id3Frame("TPE1", QByteArray(1, 1) + utf16)
+        + id3Frame("TCON", QByteArray("\0Jazz", 5))
+        + id3Frame("TYER",
+            QByteArray("\0"
+                       "2019",
+                5))
+        + id3Frame("TXXX",
+            QByteArray("\0made\0"
+                       "2019-05-01",
+                17))
+        + id3Frame("COMM", QByteArray("\0eng\0nice", 9))
+        + id3Frame("APIC", QByteArray("\0image/png\0\x03\0", 13) + pngOf(Qt::red)));
+    // 2000 frames of 1152 samples at 44.1 kHz: 52.2 s.
+    const QString vbr = write(QStringLiteral("vbr.mp3"), tag + mpegFrames(10, 2000));
+    const QVariantMap info = GeneralUtilityMedia::getMediaInfo(vbr);
+    EXPECT_EQ(info.value(QStringLiteral("mediaType")).toInt(), 1);
+    EXPECT_EQ(info.value(QStringLiteral("duration")).toString(), QStringLiteral("00:53"));
+    EXPECT_EQ(info.value(QStringLiteral("title")).toString(), QStringLiteral("Song"));
+    EXPECT_EQ(info.value(QStringLiteral("artist")).toString(), QStringLiteral("\u00C4rtist"));
+    EXPECT_EQ(info.value(QStringLiteral("genre")).toString(), QStringLiteral("Jazz"));
+    EXPECT_EQ(info.value(QStringLiteral("year_recorded")).toString(), QStringLiteral("2019"));
+    EXPECT_EQ(info.value(QStringLiteral("created")).toString(), QStringLiteral("2019-05-01"));
+    EXPECT_EQ(info.value(QStringLiteral("comment")).toString(), QStringLiteral("nice"));
+    EXPECT_EQ(info.value(QStringLiteral("artwork-datatype")).toString(), QStringLiteral("image/png"));
+    EXPECT_TRUE(info.contains(QStringLiteral("bps")));
+    EXPECT_EQ(GeneralUtilityMedia::getAudioPreviewImage(vbr).pixelColor(3, 3), QColor(Qt::red));
+
+    // Constant rate without a count: 100 frames of 417 bytes at 128 kbit/s last 2.6 s.
+    const QString cbr = write(QStringLiteral("plain.mp3"), mpegFrames(100));
+    const QVariantMap plain = GeneralUtilityMedia::getMediaInfo(cbr);
+    EXPECT_EQ(plain.value(QStringLiteral("duration")).toString(), QStringLiteral("00:03"));
+    EXPECT_EQ(plain.value(QStringLiteral("bps")).toString(), QStringLiteral("125.00 kbps"));
+    EXPECT_TRUE(GeneralUtilityMedia::getAudioPreviewImage(cbr).isNull());
+}
+
+TEST_F(MediaFiles, CutAnywhereTheHeadersReadNothingBeyondTheirEnd)
+{
+    const QByteArray movie = box("ftyp", "isom")
+        + moov(600, 6000, trak("vide", 600, 6000, 10, 250, 64, 48), item("\xA9nam", 1, "x") + item("covr", 13, "jpg"));
+    const QByteArray song = id3Tag(id3Frame("TIT2", QByteArray("\0Song", 5))
+                                + id3Frame("APIC", QByteArray("\0image/png\0\x03\0", 13) + pngOf(Qt::red)))
+        + mpegFrames(3, 100);
+    for (const QByteArray& whole : { movie, song, wave(8000, 64) }) {
+        for (qsizetype n = 0; n < whole.size(); n += 4) {
+            const QString path = write(QStringLiteral("cut"), whole.left(n));
+            GeneralUtilityMedia::getMediaInfo(path);
+            GeneralUtilityMedia::getAudioPreviewImage(path);
+        }
+    }
+}
+
+TEST_F(MediaFiles, WaveAndWhatIsNoMedia)
+{
+    const QVariantMap info = GeneralUtilityMedia::getMediaInfo(write(QStringLiteral("tone.wav"), wave(8000, 48000)));
+    EXPECT_EQ(info.value(QStringLiteral("mediaType")).toInt(), 1);
+    EXPECT_EQ(info.value(QStringLiteral("duration")).toString(), QStringLiteral("00:03"));
+    EXPECT_EQ(info.value(QStringLiteral("bps")).toString(), QStringLiteral("125.00 kbps"));
+
+    EXPECT_TRUE(GeneralUtilityMedia::getMediaInfo(write(QStringLiteral("notes.txt"), "plain text\n")).isEmpty());
+    EXPECT_TRUE(GeneralUtilityMedia::getMediaInfo(dir.filePath(QStringLiteral("missing.mp3"))).isEmpty());
+    EXPECT_TRUE(GeneralUtilityMedia::getMediaInfo(QString()).isEmpty());
+    EXPECT_TRUE(GeneralUtilityMedia::getMediaInfo(dir.path()).isEmpty()); // a folder is no media file
+    EXPECT_TRUE(GeneralUtilityMedia::getAudioPreviewImage(QString()).isNull());
+}
+
+TEST_F(MediaFiles, FilePreviewFitsPicturesAndDrawings)
+{
+    const QString png
+        = write(QStringLiteral("wide.png"), ImageFixtures::encode(ImageFixtures::marked(200, 100, QPoint()), "png"));
+    EXPECT_EQ(GeneralUtilityMedia::getFilePreviewImage(png, 50, 50).size(), QSize(50, 25));
+    EXPECT_EQ(GeneralUtilityMedia::getFilePreviewImage(png, 400, 400).size(), QSize(200, 100)); // never enlarged
+    const QString svg = write(QStringLiteral("mark.svg"),
+        "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='80'><rect width='40' height='80' "
+        "fill='blue'/></svg>");
+    const QImage drawn = GeneralUtilityMedia::getFilePreviewImage(svg, 30, 30);
+    EXPECT_EQ(drawn.size(), QSize(15, 30));
+    EXPECT_EQ(drawn.pixelColor(7, 15), QColor(Qt::blue));
+    EXPECT_TRUE(GeneralUtilityMedia::getFilePreviewImage(write(QStringLiteral("a.txt"), "text"), 30, 30).isNull());
+    EXPECT_TRUE(GeneralUtilityMedia::getFilePreviewImage(png, 0, 30).isNull());
+    EXPECT_TRUE(GeneralUtilityMedia::getFilePreviewImage(dir.filePath(QStringLiteral("none.png")), 30, 30).isNull());
+}
