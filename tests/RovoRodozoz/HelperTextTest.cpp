@@ -1,4 +1,4 @@
-#include "RovoRodozoz/Shell/Helper.h"
+#include "RovoRodozoz/PageKit/Helper.h"
 
 #include "Platform/AppKit/Button.h"
 #include "support/MacTree.h"
