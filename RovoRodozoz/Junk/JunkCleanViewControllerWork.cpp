@@ -1,4 +1,5 @@
 // The junk page's behaviour: its buttons, the scan and clean runs, progress and totals.
+#include "Corvath/util/ShownProgress.h"
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
@@ -263,7 +264,7 @@ bool JunkCleanViewController::textViewClickedOnLink(TextView*, const QString& li
 void JunkCleanViewController::applyBarProgress(AnimateProgressBar* bar, double progress)
 {
     // A share of an empty total (not a number) shows as 0; nothing passes 1.
-    progress = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    progress = shownProgress(progress);
     if (bar->progressMode() != 0) {
         bar->setProgressMode(0);
         bar->setProgress(0);

@@ -2,6 +2,7 @@
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 
 #include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/util/ShownProgress.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
@@ -25,10 +26,6 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
-
-// Progress shown never passes 100 %; a value that is not a number (a share
-// of an empty total) shows as 0.
-static double shownProgress(double progress) { return std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0; }
 
 // ---- scan ----
 

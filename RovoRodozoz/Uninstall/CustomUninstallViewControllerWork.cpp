@@ -3,6 +3,7 @@
 
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/ShownProgress.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
@@ -33,9 +34,6 @@ using namespace Platform::AppKit;
 using Platform::localized;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-// Progress shown stays within 0 to 100 %; a value that is not a number shows 0.
-static double shownProgress(double progress) { return std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0; }
 
 static void restartBar(AnimateProgressBar* bar)
 {

@@ -3,6 +3,7 @@
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
 #include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/util/ShownProgress.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
@@ -36,9 +37,6 @@ using namespace Platform::AppKit;
 using Platform::localized;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-// Progress shown never passes 100 %; a value that is not a number shows as 0.
-static double shownProgress(double progress) { return std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0; }
 
 static void spinBar(AnimateProgressBar* bar)
 {
