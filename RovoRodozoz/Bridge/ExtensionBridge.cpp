@@ -1,5 +1,9 @@
 #include "RovoRodozoz/Bridge/ExtensionBridge.h"
 
+#include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
+
+#include "Platform/Dispatch.h"
+
 namespace RovoRodozoz {
 
 ExtensionBridge::ExtensionBridge(QObject* parent)
@@ -31,6 +35,27 @@ void ExtensionBridge::removedExtension(ExtensionItem* item, bool success)
     if (item)
         held = std::static_pointer_cast<ExtensionItem>(item->shared_from_this());
     post([this, held, success] { emit extensionRemoved(held, success); });
+}
+
+void ExtensionBridge::switchExtension(const std::shared_ptr<ExtensionBridge>& bridge,
+    const std::shared_ptr<ExtensionEntity>& kind, const std::shared_ptr<ExtensionItem>& item)
+{
+    if (!bridge || !kind || !item)
+        return;
+    Platform::Dispatch::global([bridge, kind, item] { bridge->writeSwitch(*kind, item); });
+}
+
+void ExtensionBridge::writeSwitch(ExtensionEntity& kind, const std::shared_ptr<ExtensionItem>& item)
+{
+    bool wanted = false;
+    bool enabled = false;
+    {
+        std::lock_guard lock(m_switchLock);
+        wanted = item->enabled();
+        kind.updatedExtensions(item.get());
+        enabled = item->enabled();
+    }
+    post([this, item, wanted, enabled] { emit extensionSwitched(item, wanted, enabled); });
 }
 
 } // namespace RovoRodozoz

@@ -53,26 +53,12 @@ void DetailCellView::setTip(const AttributedString& tip)
     m_tvTip->setFrame(QRectF(0, 0, size.width() + 14, size.height()));
 }
 
-void DetailCellView::layoutSubView(bool expandable, bool hasIcon)
-{
-    // The timer's context drops the call if the cell goes first.
-    QTimer::singleShot(0, this, [this, expandable, hasIcon] { applyLayout(expandable, hasIcon); });
-}
-
 void DetailCellView::applyLayout(bool expandable, bool hasIcon)
 {
     // Sizes are held by the row (or the panel), not by each label: the layer's solver
     // moves and sizes only the subviews of the view that holds a constraint.
     m_layout.clear();
-    double L;
-    if (hasIcon) {
-        L = imageView()->frame().x() + imageView()->frame().width();
-        imageView()->setHidden(false);
-    } else {
-        L = checkboxBtn()->frame().x() + checkboxBtn()->frame().width();
-        imageView()->setHidden(true);
-    }
-    L += 8;
+    const double L = leadingEdge(hasIcon);
     const double W = bounds().width();
     const QRectF E = expandBtn()->frame();
     const double R = expandable ? W - E.x() + 8 : W - (E.x() + E.width());

@@ -20,11 +20,8 @@ public:
     void setTip(const Platform::AppKit::AttributedString& tip);
     const RowLayout& customConstraints() const { return m_layout; }
 
-    // Queues the row layout on the main queue; it measures the texts when it runs.
-    void layoutSubView(bool expandable, bool hasIcon);
-
 private:
-    void applyLayout(bool expandable, bool hasIcon);
+    void applyLayout(bool expandable, bool hasIcon) override;
 
     QPointer<Platform::AppKit::TextField> m_lbDescrible;
     QPointer<Platform::AppKit::ScrollView> m_tvScrollView;

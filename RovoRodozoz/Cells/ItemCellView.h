@@ -21,7 +21,6 @@ public:
     Platform::AppKit::TextField* lbTip() const { return m_lbTip; }
     const RowLayout& customConstraints() const { return m_layout; }
 
-    void layoutSubView(bool expandable, bool hasIcon);
     // A mixed box becomes on even without a record to follow it.
     void onCheckClick(QObject* sender) override;
     // Reveals or opens the description, else opens a title that reads as an address.
@@ -35,7 +34,7 @@ protected:
     void mouseMoved(QMouseEvent* event) override;
 
 private:
-    void applyLayout(bool expandable, bool hasIcon);
+    void applyLayout(bool expandable, bool hasIcon) override;
 
     QPointer<Platform::AppKit::View> m_hiddenPanel;
     QPointer<Platform::AppKit::TextField> m_lbDescrible;

@@ -6,6 +6,8 @@
 #include "RovoRodozoz/Lists/CheckClick.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 
+#include <QTimer>
+
 namespace RovoRodozoz {
 
 using Platform::AppKit::ImageView;
@@ -48,5 +50,24 @@ void ResultCellView::performLayout()
 }
 
 void ResultCellView::onCheckClick(QObject* sender) { applyCheckClick(sender, objectValue()); }
+
+void ResultCellView::layoutSubView(bool expandable, bool hasIcon)
+{
+    // The timer's context drops the call if the cell goes first.
+    QTimer::singleShot(0, this, [this, expandable, hasIcon] { applyLayout(expandable, hasIcon); });
+}
+
+double ResultCellView::leadingEdge(bool hasIcon)
+{
+    double edge;
+    if (hasIcon) {
+        edge = imageView()->frame().x() + imageView()->frame().width();
+        imageView()->setHidden(false);
+    } else {
+        edge = checkboxBtn()->frame().x() + checkboxBtn()->frame().width();
+        imageView()->setHidden(true);
+    }
+    return edge + 8;
+}
 
 } // namespace RovoRodozoz

@@ -21,9 +21,16 @@ public:
     // The check box's action: a box the click leaves mixed becomes on, and the row's
     // record and all its children follow it, up and down the tree.
     Q_INVOKABLE virtual void onCheckClick(QObject* sender);
+    // Queues the row's layout on the main queue; it measures the texts when it runs.
+    void layoutSubView(bool expandable, bool hasIcon);
 
 protected:
     void performLayout() override;
+    // The row's own layout, run by layoutSubView.
+    virtual void applyLayout(bool /*expandable*/, bool /*hasIcon*/) { }
+    // Where the texts start: after the icon when there is one, else after the
+    // check box (the icon then hidden).
+    double leadingEdge(bool hasIcon);
     // The disclosure icons, tinted when a colour is given.
     void setDisclosureIcons(const QColor& tint = QColor());
 

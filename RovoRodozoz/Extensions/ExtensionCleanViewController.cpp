@@ -64,6 +64,7 @@ ExtensionCleanViewController::ExtensionCleanViewController(std::function<void()>
     connect(m_bridge.get(), &ExtensionBridge::queryCompleted, this, [this] { onQueryCompleted(); });
     connect(m_bridge.get(), &ExtensionBridge::extensionRemoved, this,
         [this](const std::shared_ptr<ExtensionItem>& item, bool success) { removedExtension(item, success); });
+    connect(m_bridge.get(), &ExtensionBridge::extensionSwitched, this, &ExtensionCleanViewController::switchSettled);
     buildViews();
     m_switchToken = Platform::NotificationCenter::defaultCenter().addObserver(QStringLiteral("SwitchView"), nullptr,
         [self = QPointer<ExtensionCleanViewController>(this)](const Platform::Notification& n) {
@@ -258,6 +259,8 @@ void ExtensionCleanViewController::setSelectedExt(const Kind& kind)
     CollectionView::Content content;
     for (const auto& item : kind->extensions()) {
         auto row = std::make_shared<PluginItem>(item);
+        row->setSwitcher(
+            [bridge = m_bridge, kind](const auto& i) { ExtensionBridge::switchExtension(bridge, kind, i); });
         row->setName(item->itemName());
         row->setSize(ExtendTool::formatSizeWithStyle(qint64(item->totalSize()), 0));
         m_extItems.append(row);
@@ -278,6 +281,22 @@ void ExtensionCleanViewController::viewChangeNotification(const Platform::Notifi
         else if (enabled > 0)
             --enabled;
     });
+}
+
+void ExtensionCleanViewController::switchSettled(const std::shared_ptr<ExtensionItem>& item, bool wanted, bool enabled)
+{
+    for (const Row& row : std::as_const(m_extItems)) {
+        if (row->item() == item)
+            row->settle(enabled);
+    }
+    // The count followed the click; a write that failed takes it back.
+    if (enabled != wanted)
+        saveConfig([enabled](quint64&, quint64&, quint64& count) {
+            if (enabled)
+                ++count;
+            else if (count > 0)
+                --count;
+        });
 }
 
 void ExtensionCleanViewController::deleteExtensionItem(const Platform::Notification& notice)

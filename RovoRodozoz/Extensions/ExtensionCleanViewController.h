@@ -100,6 +100,7 @@ private:
     void viewChangeNotification(const Platform::Notification& notice);
     void deleteExtensionItem(const Platform::Notification& notice);
     void removedExtension(const std::shared_ptr<ExtensionItem>& item, bool success);
+    void switchSettled(const std::shared_ptr<ExtensionItem>& item, bool wanted, bool enabled);
     void clearRows();
     void saveConfig(const std::function<void(quint64& size, quint64& count, quint64& enabled)>& change);
     bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link);

@@ -8,6 +8,7 @@
 #include "Corvath/category/NSImageExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 #include "Marrowfield/BaseNode.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Pellion/scrollview/OverlayScrollView.h"
@@ -51,14 +52,7 @@ using Views = QHash<QString, QWidget*>;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
-// The size text of a byte count ("12.35 MB") and its number alone.
-static QString sizeText(quint64 bytes, QString* number = nullptr)
-{
-    const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(bytes, 2);
-    if (number)
-        *number = parts.value(0);
-    return parts.value(0) + QLatin1Char(' ') + parts.value(1);
-}
+using SizeText::sizeText;
 
 static TextAttributes titleLook(double size, const char* rgba)
 {

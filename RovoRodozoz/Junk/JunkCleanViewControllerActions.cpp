@@ -1,4 +1,5 @@
 // JunkCleanViewController: button handlers and flow (the header says which file holds what).
+#include "Corvath/util/ShownProgress.h"
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
 #include "RovoRodozoz/PageKit/PageStep.h"
 
@@ -262,7 +263,7 @@ bool JunkCleanViewController::textViewClickedOnLink(TextView*, const QString& li
 void JunkCleanViewController::applyBarProgress(AnimateProgressBar* bar, double progress)
 {
     // A share of an empty total (not a number) shows as 0; nothing passes 1.
-    progress = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    progress = shownProgress(progress);
     if (bar->progressMode() != 0) {
         bar->setProgressMode(0);
         bar->setProgress(0);

@@ -1,4 +1,5 @@
 #include "RovoRodozoz/Junk/SystemJunksManager.h"
+#include "Corvath/util/ShownProgress.h"
 
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Dedeziduzi/Json2Model.h"
@@ -653,7 +654,7 @@ void SystemJunksManager::languageFileCountCallback(const std::shared_ptr<Languag
 
 void SystemJunksManager::languageAndDevelopJunkScanProgress(double progress)
 {
-    reportProgress(std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0);
+    reportProgress(shownProgress(progress));
 }
 
 void SystemJunksManager::languageAndDevelopJunkScanComplete()

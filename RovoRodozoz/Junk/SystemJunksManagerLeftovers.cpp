@@ -1,5 +1,6 @@
 // The system junk manager's category of leftovers of removed applications:
 // asking the local server, driving the hunt and building the rows.
+#include "Corvath/util/ShownProgress.h"
 #include "RovoRodozoz/Junk/SystemJunksManager.h"
 
 #include "Dedeziduzi/Json2Model.h"
@@ -81,7 +82,7 @@ bool SystemJunksManager::answers(AppsDelegate::Op op) const
 
 void SystemJunksManager::appsScan(const std::shared_ptr<AppUninstallEntity>&, double progress)
 {
-    reportProgress(std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0);
+    reportProgress(shownProgress(progress));
 }
 
 void SystemJunksManager::appsScan(const std::shared_ptr<AppUninstallEntity>&, const std::shared_ptr<AppItem>& item)

@@ -41,13 +41,7 @@ DropListView::DropListView(NoDefaults, const QRectF& frame, QWidget* parent)
 void DropListView::commonInit()
 {
     const CommonColors& colors = CommonColors::shared();
-    m_margin = 20;
-    m_contentCenter = true;
-    m_isEnabled = true;
-    m_showContent = 0;
-    m_iconSize = QSizeF(20, 20);
-    m_borderOptions = 0;
-    m_arcOptions = 15;
+    startLayout(20, true);
     m_backgrounds[0] = colors.buttonNormalColor();
     m_backgrounds[1] = colors.buttonHoverColor();
     m_backgrounds[2] = colors.buttonDownColor();

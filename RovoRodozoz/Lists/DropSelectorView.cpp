@@ -41,6 +41,17 @@ DropSelectorView::~DropSelectorView()
         m_popoverViewController->setDelegate(nullptr);
 }
 
+void DropSelectorView::startLayout(double margin, bool contentCenter)
+{
+    m_margin = margin;
+    m_contentCenter = contentCenter;
+    m_isEnabled = true;
+    m_showContent = 0;
+    m_iconSize = QSizeF(20, 20);
+    m_borderOptions = 0;
+    m_arcOptions = 15;
+}
+
 void DropSelectorView::makePopover()
 {
     m_popover = new Popover(this);

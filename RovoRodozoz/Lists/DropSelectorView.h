@@ -131,6 +131,9 @@ protected:
 
     // The popover and its list controller, as both selectors make them.
     void makePopover();
+    // The layout every selector starts from: enabled, showing title and icon
+    // (20 by 20), no borders, all corners rounded; margin and centring its own.
+    void startLayout(double margin, bool contentCenter);
     // Step 5 of a pick: what the view shows of the entry.
     virtual void showPick(const std::shared_ptr<BaseInfoEntity>& entry) = 0;
     // What the chevron takes: the extra room the fit gives it and the divider's.

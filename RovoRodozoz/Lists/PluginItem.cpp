@@ -15,8 +15,22 @@ void PluginItem::setChecked(bool checked)
     if (checked == m_checked)
         return;
     m_checked = checked;
-    if (m_item)
+    if (m_item && m_switcher) {
+        if (m_item->enabled() != checked) {
+            m_item->setEnabled(checked);
+            m_switcher(m_item);
+        }
+    } else if (m_item) {
         m_item->setEnabledManually(checked);
+    }
+    emit changed();
+}
+
+void PluginItem::settle(bool enabled)
+{
+    if (enabled == m_checked)
+        return;
+    m_checked = enabled;
     emit changed();
 }
 

@@ -29,13 +29,7 @@ PopupView::PopupView(const Looks& looks, const QRectF& frame, QWidget* parent)
 
 void PopupView::commonInit()
 {
-    m_margin = 0;
-    m_contentCenter = true;
-    m_isEnabled = true;
-    m_showContent = 0;
-    m_iconSize = QSizeF(20, 20);
-    m_borderOptions = 0;
-    m_arcOptions = 15;
+    startLayout(0, true);
     for (QColor& fill : m_backgrounds)
         fill = Qt::transparent;
     for (QColor& border : m_borders)

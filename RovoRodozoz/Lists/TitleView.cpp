@@ -13,13 +13,7 @@ TitleView::TitleView(const QRectF& frame, QWidget* parent)
 
 void TitleView::commonInit()
 {
-    m_margin = 20;
-    m_contentCenter = false;
-    m_isEnabled = true;
-    m_showContent = 0;
-    m_iconSize = QSizeF(20, 20);
-    m_borderOptions = 0;
-    m_arcOptions = 15;
+    startLayout(20, false);
     for (QColor& fill : m_backgrounds)
         fill = Qt::transparent;
     m_radius = 4;

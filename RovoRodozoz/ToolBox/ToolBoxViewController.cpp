@@ -5,6 +5,7 @@
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 #include "Corvath/util/TextAttributes.h"
 #include "Dunmere/MacFileAccesss/AppClearOperation.h"
 #include "Dunmere/MacFileAccesss/AppFixOperation.h"
@@ -72,13 +73,7 @@ static GradientButton* bigButton(QWidget* parent)
     return b;
 }
 
-// The size text of a byte count with its number alone.
-static QString sizeText(quint64 bytes, QString* number)
-{
-    const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(bytes, 2);
-    *number = parts.value(0);
-    return parts.value(0) + QLatin1Char(' ') + parts.value(1);
-}
+using SizeText::sizeText;
 
 static QString countWord(quint64 count) { return tr_(count < 2 ? "Text_Item" : "Text_Items"); }
 

@@ -5,6 +5,7 @@
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/ShownProgress.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
@@ -44,10 +45,6 @@ using PageText::lineView;
 using PageText::plainPanel;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-// Progress shown never passes 100 %; a value that is not a number (a share
-// of an empty total) shows as 0.
-static double shownProgress(double progress) { return std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0; }
 
 void AppRemoveViewController::waitForWorker() { m_run->waitForWorker(); }
 

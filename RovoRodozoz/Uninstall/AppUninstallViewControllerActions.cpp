@@ -6,6 +6,7 @@
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/ShownProgress.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Marrowfield/BaseNode.h"
 #include "Pellion/button/ExpandButton.h"
@@ -36,14 +37,6 @@ using namespace Platform::AppKit;
 using Platform::localized;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-// Shown progress stays within 0 to 100 %; a value that is not a number shows 0.
-static double shownProgress(double progress)
-{
-    if (!std::isfinite(progress))
-        return 0;
-    return std::clamp(progress, 0.0, 1.0);
-}
 
 // ---- loading ----
 

@@ -5,6 +5,7 @@
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/ShownProgress.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
@@ -44,9 +45,6 @@ using PageText::lineView;
 using PageText::plainPanel;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-// Progress shown stays within 0 to 100 %; a value that is not a number shows 0.
-static double shownProgress(double progress) { return std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0; }
 
 static void restartBar(AnimateProgressBar* bar)
 {

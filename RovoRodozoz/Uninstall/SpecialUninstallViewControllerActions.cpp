@@ -5,6 +5,7 @@
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/ShownProgress.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppItem.h"
@@ -54,9 +55,6 @@ using PageText::plainPanel;
 using namespace Platform::AppKit;
 
 static QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-// Progress shown never passes 100 %; a value that is not a number shows as 0.
-static double shownProgress(double progress) { return std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0; }
 
 static void spinBar(AnimateProgressBar* bar)
 {

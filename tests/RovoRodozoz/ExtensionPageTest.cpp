@@ -11,14 +11,18 @@
 
 #include "Platform/AppKit/CollectionView.h"
 #include "Platform/AppKit/TextField.h"
+#include "Platform/Dispatch.h"
 #include "Platform/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace RovoRodozoz;
 
@@ -85,10 +89,71 @@ TEST(ExtensionPage, ListsKindsCountsTotalsAndSwitches)
     row->setChecked(false);
     Platform::NotificationCenter::defaultCenter().postNotificationName(
         ExtCollectionViewItem::SwitchView, row->item().get());
-    EXPECT_TRUE(QFileInfo::exists(t.path(QStringLiteral("/Library/QuickLook Disabled/Markdown.qlgenerator"))));
+    EXPECT_TRUE(waitFor(
+        [&] { return QFileInfo::exists(t.path(QStringLiteral("/Library/QuickLook Disabled/Markdown.qlgenerator"))); }));
     EXPECT_EQ(RuntimeStatus::shared().extConfig().enableCount, 1u);
     Platform::NotificationCenter::defaultCenter().postNotificationName(ExtCollectionViewItem::SwitchView, nullptr);
     EXPECT_EQ(RuntimeStatus::shared().extConfig().enableCount, 1u) << "a notice without an item changes nothing";
+}
+
+TEST(ExtensionPage, SwitchWritesOnAWorkerAndShowsAFailedWrite)
+{
+    MacTree t;
+    plugIn(t, QStringLiteral("/Library/QuickLook/Markdown.qlgenerator"), 4096);
+    plugIn(t, QStringLiteral("/Library/Spotlight/Notes.mdimporter"), 4096);
+    // Where a switched-off Spotlight plug-in goes is a file: that switch cannot be written.
+    t.file(QStringLiteral("/Library/Spotlight Disabled"), "in the way");
+    Page p;
+    ASSERT_TRUE(p.loaded());
+    ASSERT_EQ(p.page->extensionGroups().size(), 2);
+    const quint64 enabledBefore = RuntimeStatus::shared().extConfig().enableCount;
+
+    // The workers wait until the test lets them go, and say where they ran.
+    QSemaphore go;
+    std::atomic<int> onMain { 0 };
+    Platform::Dispatch::setGlobalWrapper([&](const std::function<void()>& job) {
+        if (Platform::Dispatch::isMainThread())
+            ++onMain;
+        go.acquire();
+        job();
+    });
+    struct Unwrap {
+        QSemaphore& go;
+        ~Unwrap()
+        {
+            Platform::Dispatch::setGlobalWrapper(nullptr);
+            go.release(16); // no worker stays held when a check fails
+            Platform::Dispatch::waitForGlobal();
+        }
+    } unwrap { go };
+    const auto click = [&](bool on) {
+        const auto row = p.page->extItems().first();
+        row->setChecked(on);
+        Platform::NotificationCenter::defaultCenter().postNotificationName(
+            ExtCollectionViewItem::SwitchView, row->item().get());
+        return row;
+    };
+
+    const auto markdown = click(false);
+    EXPECT_TRUE(QFileInfo::exists(t.path(QStringLiteral("/Library/QuickLook/Markdown.qlgenerator"))))
+        << "the click returns before the settings are written";
+    EXPECT_FALSE(markdown->checked());
+    go.release();
+    EXPECT_TRUE(waitFor(
+        [&] { return QFileInfo::exists(t.path(QStringLiteral("/Library/QuickLook Disabled/Markdown.qlgenerator"))); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(markdown->checked());
+    EXPECT_EQ(RuntimeStatus::shared().extConfig().enableCount, enabledBefore - 1);
+
+    p.page->setSelectedExt(p.page->extensionGroups().at(1));
+    const auto notes = click(false);
+    EXPECT_FALSE(notes->checked()) << "the switch follows the click at once";
+    go.release();
+    EXPECT_TRUE(waitFor([&] { return notes->checked(); })) << "a failed write turns the switch back";
+    EXPECT_TRUE(notes->item()->enabled());
+    EXPECT_TRUE(QFileInfo::exists(t.path(QStringLiteral("/Library/Spotlight/Notes.mdimporter"))));
+    EXPECT_EQ(RuntimeStatus::shared().extConfig().enableCount, enabledBefore - 1) << "the count is taken back too";
+    EXPECT_EQ(onMain.load(), 0) << "no write runs on the GUI thread";
 }
 
 TEST(ExtensionPage, DeleteConfirmsRemovesAndMovesTheSelection)

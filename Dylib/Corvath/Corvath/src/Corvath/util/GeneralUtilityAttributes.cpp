@@ -3,6 +3,7 @@
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/utility/utility_detail.h"
 #include "Corvath/util/GeneralUtilityText.h"
+#include "Corvath/util/SizeText.h"
 
 #include "Platform/Metadata.h"
 #include "Platform/RegularFile.h"
@@ -162,29 +163,31 @@ bool isFolderItself(const QString& path)
         == QLatin1String("NSFileTypeDirectory");
 }
 
-QString fixed(double value, quint32 decimals)
+// The texts without a count of places: no decimals for kilobytes, one for
+// megabytes, two for gigabytes, trailing zeros dropped.
+QStringList chosenDecimals(const SizeText::Scaled& s)
 {
-    // A precision past any float's digits only pads zeros; keep the text bounded.
-    return QString::asprintf("%.*f", int(qMin<quint32>(decimals, 64)), value);
-}
-
-QStringList chosenDecimals(double gb, double mb, double kb, const QString& unit)
-{
-    if (unit == QLatin1String("GB")) {
-        QString n = fixed(gb, 2);
+    if (s.unit == SizeText::GB) {
+        QString n = SizeText::fixed(s.value, 2);
         if (n.endsWith(QLatin1String("00")))
             n.chop(3);
         else if (n.endsWith(QLatin1Char('0')))
             n.chop(1);
-        return { n, unit };
+        return { n, SizeText::unitName(s.unit) };
     }
-    if (unit == QLatin1String("MB")) {
-        QString n = fixed(mb, 1);
+    if (s.unit == SizeText::MB) {
+        QString n = SizeText::fixed(s.value, 1);
         if (n.endsWith(QLatin1Char('0')))
             n.chop(2);
-        return { n, unit };
+        return { n, SizeText::unitName(s.unit) };
     }
-    return { fixed(kb, 0), unit };
+    return { SizeText::fixed(s.value, 0), SizeText::unitName(s.unit) };
+}
+
+QStringList withDecimals(const SizeText::Scaled& s, quint32 decimals)
+{
+    const int places = s.unit == SizeText::Bytes ? 0 : int(qMin<quint32>(decimals, 64));
+    return { SizeText::fixed(s.value, places), SizeText::unitName(s.unit) };
 }
 
 } // namespace
@@ -369,54 +372,24 @@ quint64 GeneralUtilityAttributes::countOfItemNotContainSubItemWithPath(const QSt
 
 QStringList GeneralUtilityAttributes::getSizeAndUnitFor1024(quint64 bytes, quint32 decimals)
 {
-    if (bytes <= 1023)
-        return { QString::asprintf("%.0f", double(float(bytes))), QStringLiteral("B") };
-    const float b = float(bytes);
-    const float mb = b * (1.0f / 1048576.0f);
-    const float kb = b / 1024.0f;
-    if (mb > 1024.0f)
-        return { fixed(b * (1.0f / 1073741824.0f), decimals), QStringLiteral("GB") };
-    if (kb > 1024.0f)
-        return { fixed(mb, decimals), QStringLiteral("MB") };
-    return { fixed(kb, decimals), QStringLiteral("KB") };
+    return withDecimals(SizeText::scale(bytes, SizeText::Scale::BinarySingle), decimals);
 }
 
 QStringList GeneralUtilityAttributes::getSizeAndUnitFor1000(quint64 bytes, quint32 decimals)
 {
-    if (bytes <= 999)
-        return { QString::asprintf("%.0f", double(bytes)), QStringLiteral("B") };
-    const double b = double(bytes);
-    const double mb = b / 1000000.0;
-    const double kb = b / 1000.0;
-    if (mb > 1000.0)
-        return { fixed(b / 1000000000.0, decimals), QStringLiteral("GB") };
-    if (kb > 1000.0)
-        return { fixed(mb, decimals), QStringLiteral("MB") };
-    return { fixed(kb, decimals), QStringLiteral("KB") };
+    return withDecimals(SizeText::scale(bytes, SizeText::Scale::Decimal), decimals);
 }
 
 QStringList GeneralUtilityAttributes::getSizeAndUnitFor1024(quint64 bytes)
 {
-    if (bytes <= 1023)
-        return { QString::asprintf("%.0f", double(float(bytes))), QStringLiteral("B") };
-    const float b = float(bytes);
-    const float mb = b * (1.0f / 1048576.0f);
-    const float kb = b / 1024.0f;
-    const QString unit = mb > 1024.0f ? QStringLiteral("GB")
-        : kb > 1024.0f                ? QStringLiteral("MB")
-                                      : QStringLiteral("KB");
-    return chosenDecimals(b * (1.0f / 1073741824.0f), mb, kb, unit);
+    const SizeText::Scaled s = SizeText::scale(bytes, SizeText::Scale::BinarySingle);
+    return s.unit == SizeText::Bytes ? withDecimals(s, 0) : chosenDecimals(s);
 }
 
 QStringList GeneralUtilityAttributes::getSizeAndUnitFor1000(quint64 bytes)
 {
-    if (bytes <= 999)
-        return { QString::asprintf("%.0f", double(bytes)), QStringLiteral("B") };
-    const double b = double(bytes);
-    const double mb = b / 1000000.0;
-    const double kb = b / 1000.0;
-    const QString unit = mb > 1000.0 ? QStringLiteral("GB") : kb > 1000.0 ? QStringLiteral("MB") : QStringLiteral("KB");
-    return chosenDecimals(b / 1000000000.0, mb, kb, unit);
+    const SizeText::Scaled s = SizeText::scale(bytes, SizeText::Scale::Decimal);
+    return s.unit == SizeText::Bytes ? withDecimals(s, 0) : chosenDecimals(s);
 }
 
 bool GeneralUtilityAttributes::appIsRunningAtPath(const QString& executablePath)

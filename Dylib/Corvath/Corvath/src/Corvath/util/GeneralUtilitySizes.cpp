@@ -2,6 +2,7 @@
 
 #include "Corvath/category/NSStringExtendToolEdit.h"
 #include "Corvath/util/GeneralUtilityAttributes.h"
+#include "Corvath/util/SizeText.h"
 
 #include "Platform/Localization.h"
 
@@ -29,55 +30,36 @@ QString compact(const QStringList& numberAndUnit)
     return ExtendTool::formatFloat(double(numberAndUnit[0].toFloat())) + numberAndUnit[1];
 }
 
-double convert(quint64 size, qint64* unit, quint64 base)
+double convert(quint64 size, qint64* unit, SizeText::Scale scale)
 {
-    const double b = double(base);
-    qint64 code;
-    double value;
-    if (size < base) {
-        code = 0;
-        value = double(size);
-    } else if (double(size) / (b * b) > b) {
-        code = 3;
-        value = double(size) / (b * b * b);
-    } else if (double(size) / b > b) {
-        code = 2;
-        value = double(size) / (b * b);
-    } else {
-        code = 1;
-        value = double(size) / b;
-    }
+    const SizeText::Scaled s = SizeText::scale(size, scale);
     if (unit)
-        *unit = code;
-    return value;
+        *unit = s.unit;
+    return s.value;
+}
+
+// The localised text: bytes whole, the other units through rounding().
+QString localizedText(const SizeText::Scaled& s, int reserved)
+{
+    static const char* const kUnitKeys[] = { "MSG_Size_B", "MSG_Size_KB", "MSG_Size_MB", "MSG_Size_GB" };
+    const QString unit = unitText(kUnitKeys[s.unit]);
+    if (s.unit == SizeText::Bytes)
+        return SizeText::fixed(s.value, 0) + unit;
+    return GeneralUtilitySizes::rounding(s.value, reserved, unit);
 }
 
 } // namespace
 
 QString GeneralUtilitySizes::getFileSizeStringFor1000(quint64 size, int reserved)
 {
-    if (size <= 999)
-        return QString::asprintf("%.0f", double(size)) + unitText("MSG_Size_B");
-    const double m = double(size) / 1000000.0;
-    if (m > 1000.0)
-        return rounding(double(size) / 1000000000.0, reserved, unitText("MSG_Size_GB"));
-    const double k = double(size) / 1000.0;
-    if (k > 1000.0)
-        return rounding(m, reserved, unitText("MSG_Size_MB"));
-    return rounding(k, reserved, unitText("MSG_Size_KB"));
+    return localizedText(SizeText::scale(size, SizeText::Scale::Decimal), reserved);
 }
 
 QString GeneralUtilitySizes::getFileSizeString(quint64 size, int reserved)
 {
-    if (size <= 1023)
-        return QString::asprintf("%.0f", double(size)) + unitText("MSG_Size_B");
-    const double m = double(size) / 1048576.0;
-    if (m > 1024.0)
-        return rounding(double(size) / 1073741824.0, 1, unitText("MSG_Size_GB"));
-    const double k = double(size) / 1024.0;
-    if (k > 1024.0)
-        return rounding(m, reserved, unitText("MSG_Size_MB"));
-    return rounding(k, reserved, unitText("MSG_Size_KB"));
+    const SizeText::Scaled s = SizeText::scale(size, SizeText::Scale::Binary);
+    // Gigabytes always with one place.
+    return localizedText(s, s.unit == SizeText::GB ? 1 : reserved);
 }
 
 QString GeneralUtilitySizes::rounding(double value, int reserved, const QString& capacityUnit)
@@ -97,11 +79,14 @@ QString GeneralUtilitySizes::getFileSizeString(quint64 size)
     return compact(GeneralUtilityAttributes::getSizeAndUnitFor1024(size));
 }
 
-double GeneralUtilitySizes::convertSize(quint64 size, qint64* refSizeUnit) { return convert(size, refSizeUnit, 1024); }
+double GeneralUtilitySizes::convertSize(quint64 size, qint64* refSizeUnit)
+{
+    return convert(size, refSizeUnit, SizeText::Scale::Binary);
+}
 
 double GeneralUtilitySizes::convertSizeFor1000(quint64 size, qint64* refSizeUnit) const
 {
-    return convert(size, refSizeUnit, 1000);
+    return convert(size, refSizeUnit, SizeText::Scale::Decimal);
 }
 
 quint64 GeneralUtilitySizes::fileSizeAtPath(const QString& path)

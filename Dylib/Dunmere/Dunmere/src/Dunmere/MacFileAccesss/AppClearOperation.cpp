@@ -1,4 +1,5 @@
 #include "Dunmere/MacFileAccesss/AppClearOperation.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/util/GeneralUtility.h"
@@ -98,16 +99,11 @@ QString AppClearOperation::itemNameOfItemType(qint64 itemType)
     return QLatin1String(names[itemType]);
 }
 
-ClearEntityList AppClearOperation::clearApps() const
-{
-    std::lock_guard lock(m_clearLock);
-    return m_clearApps;
-}
+ClearEntityList AppClearOperation::clearApps() const { return Locked::read(m_clearLock, m_clearApps); }
 
 void AppClearOperation::setDelegate(const std::shared_ptr<ToolBoxDelegate>& delegate)
 {
-    std::lock_guard lock(m_clearLock);
-    m_toolDelegate = delegate;
+    Locked::write(m_clearLock, m_toolDelegate, delegate);
 }
 
 void AppClearOperation::dataChanged(const std::shared_ptr<BaseNode>& node)

@@ -1,4 +1,5 @@
 #include "Dunmere/MacFileAccesss/AppFixOperation.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/app/AppClearEntity.h"
@@ -25,11 +26,7 @@ AppFixOperation& AppFixOperation::shared()
     return instance;
 }
 
-ClearEntityList AppFixOperation::fixApps() const
-{
-    std::lock_guard lock(m_clearLock);
-    return m_fixApps;
-}
+ClearEntityList AppFixOperation::fixApps() const { return Locked::read(m_clearLock, m_fixApps); }
 
 void AppFixOperation::clearAllData()
 {

@@ -1,4 +1,5 @@
 #include "Dunmere/MacFileAccesss/CacheOperation.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
 #include "Corvath/util/PathText.h"
@@ -61,17 +62,9 @@ CacheOperation::CacheOperation()
 
 CacheOperation::~CacheOperation() = default;
 
-QVariantMap CacheOperation::ignoreListDic() const
-{
-    std::lock_guard lock(m_ignoreLock);
-    return m_ignoreListDic;
-}
+QVariantMap CacheOperation::ignoreListDic() const { return Locked::read(m_ignoreLock, m_ignoreListDic); }
 
-void CacheOperation::setIgnoreListDic(const QVariantMap& v)
-{
-    std::lock_guard lock(m_ignoreLock);
-    m_ignoreListDic = v;
-}
+void CacheOperation::setIgnoreListDic(const QVariantMap& v) { Locked::write(m_ignoreLock, m_ignoreListDic, v); }
 
 std::shared_ptr<FileEntity> CacheOperation::addStatus(
     const FileStatus* status, JunkFileList& toArray, bool checkPermission)

@@ -1,4 +1,5 @@
 #include "Dunmere/MacFileAccesss/InternetOperation.h"
+#include "Corvath/util/Locked.h"
 
 #include "Dunmere/model/ScanNode.h"
 #include "Dunmere/model/app/InternetAppEntity.h"
@@ -8,14 +9,12 @@ InternetOperation::~InternetOperation() = default;
 
 QList<std::shared_ptr<InternetAppEntity>> InternetOperation::internetEntities() const
 {
-    std::lock_guard lock(m_listLock);
-    return m_internetEntities;
+    return Locked::read(m_listLock, m_internetEntities);
 }
 
 void InternetOperation::setInternetEntities(const QList<std::shared_ptr<InternetAppEntity>>& v)
 {
-    std::lock_guard lock(m_listLock);
-    m_internetEntities = v;
+    Locked::write(m_listLock, m_internetEntities, v);
 }
 
 bool InternetOperation::queryStopState() { return !waitWhilePaused(); }

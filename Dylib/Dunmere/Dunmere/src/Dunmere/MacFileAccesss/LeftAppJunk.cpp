@@ -1,4 +1,6 @@
 #include "Dunmere/MacFileAccesss/LeftAppJunk.h"
+#include "Corvath/util/Locked.h"
+#include "Corvath/util/ShownProgress.h"
 
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
@@ -94,17 +96,9 @@ void LeftAppJunk::setDelegate(AppsDelegate* d)
     m_delegate.set(d);
 }
 
-LeftEntityList LeftAppJunk::leftAppList() const
-{
-    std::lock_guard lock(m_listLock);
-    return m_leftAppList;
-}
+LeftEntityList LeftAppJunk::leftAppList() const { return Locked::read(m_listLock, m_leftAppList); }
 
-void LeftAppJunk::setLeftAppList(const LeftEntityList& list)
-{
-    std::lock_guard lock(m_listLock);
-    m_leftAppList = list;
-}
+void LeftAppJunk::setLeftAppList(const LeftEntityList& list) { Locked::write(m_listLock, m_leftAppList, list); }
 
 void LeftAppJunk::appendLeft(const std::shared_ptr<AppLeftEntity>& record)
 {
@@ -125,7 +119,7 @@ double LeftAppJunk::progress(double part) const
     const double total = double(m_totalCount);
     if (!(total > 0))
         return 0.0;
-    const double p = std::isfinite(part) ? std::clamp(part, 0.0, 1.0) : 0.0;
+    const double p = shownProgress(part);
     return std::clamp((double(m_currIndex) + p) / total, 0.0, 1.0);
 }
 

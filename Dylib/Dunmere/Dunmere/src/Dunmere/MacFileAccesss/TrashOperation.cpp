@@ -1,4 +1,5 @@
 #include "Dunmere/MacFileAccesss/TrashOperation.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
@@ -82,26 +83,22 @@ void TrashOperation::setTrashDatas(const DriveDataList& v)
 
 std::shared_ptr<DriveDataEntity> TrashOperation::currentDiskData() const
 {
-    std::lock_guard lock(m_dataLock);
-    return m_currentDiskData;
+    return Locked::read(m_dataLock, m_currentDiskData);
 }
 
 void TrashOperation::setCurrentDiskData(const std::shared_ptr<DriveDataEntity>& v)
 {
-    std::lock_guard lock(m_dataLock);
-    m_currentDiskData = v;
+    Locked::write(m_dataLock, m_currentDiskData, v);
 }
 
 std::shared_ptr<DriveDataEntity> TrashOperation::currentDriveData() const
 {
-    std::lock_guard lock(m_dataLock);
-    return m_currentDriveData;
+    return Locked::read(m_dataLock, m_currentDriveData);
 }
 
 void TrashOperation::setCurrentDriveData(const std::shared_ptr<DriveDataEntity>& v)
 {
-    std::lock_guard lock(m_dataLock);
-    m_currentDriveData = v;
+    Locked::write(m_dataLock, m_currentDriveData, v);
 }
 
 void TrashOperation::appendDrive(const std::shared_ptr<DriveDataEntity>& drive)

@@ -1,4 +1,5 @@
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
@@ -76,11 +77,7 @@ void UninstallOperation::setUninstallApplist(const UninstallEntityList& list)
     m_uninstallApplist.swap(own);
 }
 
-QVariantMap UninstallOperation::dict() const
-{
-    std::lock_guard lock(m_stateLock);
-    return m_dict;
-}
+QVariantMap UninstallOperation::dict() const { return Locked::read(m_stateLock, m_dict); }
 
 // The shared catalogue serves every screen: this driver's pause and stop
 // reach its loops only while this driver lists applications through it.

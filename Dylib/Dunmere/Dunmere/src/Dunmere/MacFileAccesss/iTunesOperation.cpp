@@ -1,4 +1,5 @@
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
@@ -87,8 +88,7 @@ std::shared_ptr<iTunesAppEntity> iTunesOperation::buildApp()
 
 QList<std::shared_ptr<iTunesAppEntity>> iTunesOperation::mediaApps() const
 {
-    std::lock_guard lock(m_clearLock);
-    return m_mediaApps;
+    return Locked::read(m_clearLock, m_mediaApps);
 }
 
 void iTunesOperation::clearAllData()

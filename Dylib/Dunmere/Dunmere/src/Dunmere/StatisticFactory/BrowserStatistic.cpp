@@ -1,4 +1,5 @@
 #include "Dunmere/StatisticFactory/BrowserStatistic.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/c/file_statistic.h"
 
@@ -72,12 +73,7 @@ qint64 BrowserStatistic::currentSizeForBrowser(qint64 browserType) const
 
 QHash<qint64, BrowserStatistic::List> BrowserStatistic::browserDict() const
 {
-    std::lock_guard lock(m_lock);
-    return m_browserDict;
+    return Locked::read(m_lock, m_browserDict);
 }
 
-void BrowserStatistic::setBrowserDict(const QHash<qint64, List>& d)
-{
-    std::lock_guard lock(m_lock);
-    m_browserDict = d;
-}
+void BrowserStatistic::setBrowserDict(const QHash<qint64, List>& d) { Locked::write(m_lock, m_browserDict, d); }

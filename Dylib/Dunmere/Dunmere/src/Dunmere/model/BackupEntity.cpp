@@ -1,4 +1,5 @@
 #include "Dunmere/model/BackupEntity.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/category/NSDateExtendTool.h"
 
@@ -8,17 +9,9 @@ BackupEntity::BackupEntity() { ItemBase::setCheckState(0); }
 
 BackupEntity::~BackupEntity() = default;
 
-QString BackupEntity::deviceName() const
-{
-    std::lock_guard lock(m_groupLock);
-    return m_deviceName;
-}
+QString BackupEntity::deviceName() const { return Locked::read(m_groupLock, m_deviceName); }
 
-void BackupEntity::setDeviceName(const QString& v)
-{
-    std::lock_guard lock(m_groupLock);
-    m_deviceName = v;
-}
+void BackupEntity::setDeviceName(const QString& v) { Locked::write(m_groupLock, m_deviceName, v); }
 
 QString BackupEntity::shownName() const
 {
@@ -39,47 +32,19 @@ QString BackupEntity::shownName() const
     return name + QStringLiteral(" (") + devices.join(QStringLiteral(", ")) + u')';
 }
 
-QString BackupEntity::productName() const
-{
-    std::lock_guard lock(m_groupLock);
-    return m_productName;
-}
+QString BackupEntity::productName() const { return Locked::read(m_groupLock, m_productName); }
 
-void BackupEntity::setProductName(const QString& v)
-{
-    std::lock_guard lock(m_groupLock);
-    m_productName = v;
-}
+void BackupEntity::setProductName(const QString& v) { Locked::write(m_groupLock, m_productName, v); }
 
-QString BackupEntity::productType() const
-{
-    std::lock_guard lock(m_groupLock);
-    return m_productType;
-}
+QString BackupEntity::productType() const { return Locked::read(m_groupLock, m_productType); }
 
-void BackupEntity::setProductType(const QString& v)
-{
-    std::lock_guard lock(m_groupLock);
-    m_productType = v;
-}
+void BackupEntity::setProductType(const QString& v) { Locked::write(m_groupLock, m_productType, v); }
 
-QString BackupEntity::uuid() const
-{
-    std::lock_guard lock(m_groupLock);
-    return m_uuid;
-}
+QString BackupEntity::uuid() const { return Locked::read(m_groupLock, m_uuid); }
 
-void BackupEntity::setUuid(const QString& v)
-{
-    std::lock_guard lock(m_groupLock);
-    m_uuid = v;
-}
+void BackupEntity::setUuid(const QString& v) { Locked::write(m_groupLock, m_uuid, v); }
 
-QList<std::shared_ptr<BackupFolderEntity>> BackupEntity::items() const
-{
-    std::lock_guard lock(m_groupLock);
-    return m_items;
-}
+QList<std::shared_ptr<BackupFolderEntity>> BackupEntity::items() const { return Locked::read(m_groupLock, m_items); }
 
 void BackupEntity::addItem(const std::shared_ptr<BackupFolderEntity>& folder)
 {

@@ -1,4 +1,5 @@
 #include "Dunmere/model/FileEntity.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/category/NSStringExtendToolPath.h"
@@ -54,41 +55,17 @@ void FileEntity::initialWithFileStatus(const FileStatus* status)
     m_modDate = status->modify_time;
 }
 
-QString FileEntity::filePath() const
-{
-    std::lock_guard lock(m_lock);
-    return m_filePath;
-}
+QString FileEntity::filePath() const { return Locked::read(m_lock, m_filePath); }
 
-void FileEntity::setFilePath(const QString& v)
-{
-    std::lock_guard lock(m_lock);
-    m_filePath = v;
-}
+void FileEntity::setFilePath(const QString& v) { Locked::write(m_lock, m_filePath, v); }
 
-QString FileEntity::fileName() const
-{
-    std::lock_guard lock(m_lock);
-    return m_fileName;
-}
+QString FileEntity::fileName() const { return Locked::read(m_lock, m_fileName); }
 
-void FileEntity::setFileName(const QString& v)
-{
-    std::lock_guard lock(m_lock);
-    m_fileName = v;
-}
+void FileEntity::setFileName(const QString& v) { Locked::write(m_lock, m_fileName, v); }
 
-QString FileEntity::permission() const
-{
-    std::lock_guard lock(m_lock);
-    return m_permission;
-}
+QString FileEntity::permission() const { return Locked::read(m_lock, m_permission); }
 
-void FileEntity::setPermission(const QString& v)
-{
-    std::lock_guard lock(m_lock);
-    m_permission = v;
-}
+void FileEntity::setPermission(const QString& v) { Locked::write(m_lock, m_permission, v); }
 
 // The shared icons of RuntimeVar, reached from any scanning or drawing thread.
 static std::mutex s_iconLock;
@@ -151,11 +128,7 @@ QImage FileEntity::image()
     return m_image;
 }
 
-void FileEntity::setImage(const QImage& v)
-{
-    std::lock_guard lock(m_lock);
-    m_image = v;
-}
+void FileEntity::setImage(const QImage& v) { Locked::write(m_lock, m_image, v); }
 
 QObject* FileEntity::delegate() const
 {
@@ -163,11 +136,7 @@ QObject* FileEntity::delegate() const
     return m_delegate.data();
 }
 
-void FileEntity::setDelegate(QObject* v)
-{
-    std::lock_guard lock(m_lock);
-    m_delegate = v;
-}
+void FileEntity::setDelegate(QObject* v) { Locked::write(m_lock, m_delegate, v); }
 
 quint64 FileEntity::totalCount() { return LeafRecord::totalCount(*this); }
 

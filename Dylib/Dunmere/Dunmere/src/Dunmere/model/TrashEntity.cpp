@@ -1,4 +1,5 @@
 #include "Dunmere/model/TrashEntity.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/category/NSDateExtendTool.h"
 #include "Corvath/mac_file/file_list.h"
@@ -77,35 +78,15 @@ QObject* FileManageEntity::delegate() const
     return m_delegate.data();
 }
 
-void FileManageEntity::setDelegate(QObject* v)
-{
-    std::lock_guard lock(m_lock);
-    m_delegate = v;
-}
+void FileManageEntity::setDelegate(QObject* v) { Locked::write(m_lock, m_delegate, v); }
 
-QString FileManageEntity::path() const
-{
-    std::lock_guard lock(m_lock);
-    return m_path;
-}
+QString FileManageEntity::path() const { return Locked::read(m_lock, m_path); }
 
-void FileManageEntity::setPath(const QString& v)
-{
-    std::lock_guard lock(m_lock);
-    m_path = v;
-}
+void FileManageEntity::setPath(const QString& v) { Locked::write(m_lock, m_path, v); }
 
-QString FileManageEntity::fileName() const
-{
-    std::lock_guard lock(m_lock);
-    return m_fileName;
-}
+QString FileManageEntity::fileName() const { return Locked::read(m_lock, m_fileName); }
 
-void FileManageEntity::setFileName(const QString& v)
-{
-    std::lock_guard lock(m_lock);
-    m_fileName = v;
-}
+void FileManageEntity::setFileName(const QString& v) { Locked::write(m_lock, m_fileName, v); }
 
 FileManageList FileManageEntity::subFileManages() const
 {
@@ -120,17 +101,9 @@ void FileManageEntity::setSubFileManages(const FileManageList& v)
     m_subFileManages.swap(own);
 }
 
-QString FileManageEntity::scanFolder() const
-{
-    std::lock_guard lock(m_lock);
-    return m_scanFolder;
-}
+QString FileManageEntity::scanFolder() const { return Locked::read(m_lock, m_scanFolder); }
 
-void FileManageEntity::setScanFolder(const QString& v)
-{
-    std::lock_guard lock(m_lock);
-    m_scanFolder = v;
-}
+void FileManageEntity::setScanFolder(const QString& v) { Locked::write(m_lock, m_scanFolder, v); }
 
 QImage FileManageEntity::icon()
 {
@@ -202,17 +175,9 @@ DriveDataEntity::DriveDataEntity() = default;
 
 DriveDataEntity::~DriveDataEntity() = default;
 
-QString DriveDataEntity::absolutePath() const
-{
-    std::lock_guard lock(m_lock);
-    return m_absolutePath;
-}
+QString DriveDataEntity::absolutePath() const { return Locked::read(m_lock, m_absolutePath); }
 
-void DriveDataEntity::setAbsolutePath(const QString& v)
-{
-    std::lock_guard lock(m_lock);
-    m_absolutePath = v;
-}
+void DriveDataEntity::setAbsolutePath(const QString& v) { Locked::write(m_lock, m_absolutePath, v); }
 
 FileManageList DriveDataEntity::childs() const
 {

@@ -1,9 +1,11 @@
 // The record itself: its item arrays, its category tree, totals and check
 // state, and the stop test.
 #include "Dunmere/model/app/AppClearEntity.h"
+#include "Corvath/util/Locked.h"
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 
+#include "Dunmere/model/app/CategoryHeadChecks.h"
 #include "Marrowfield/ChildSums.h"
 #include "Marrowfield/DataChangeDelegate.h"
 
@@ -135,17 +137,9 @@ bool AppClearEntity::checkRepeatPath(const QString& path, const ItemList& items)
     return std::any_of(items.cbegin(), items.cend(), [&](const auto& item) { return item->path() == path; });
 }
 
-AppClearEntity::NodeList AppClearEntity::bindingItems() const
-{
-    std::lock_guard lock(m_itemsLock);
-    return m_bindingItems;
-}
+AppClearEntity::NodeList AppClearEntity::bindingItems() const { return Locked::read(m_itemsLock, m_bindingItems); }
 
-AppClearEntity::FixNodeList AppClearEntity::bindFixNodes() const
-{
-    std::lock_guard lock(m_itemsLock);
-    return m_bindFixNodes;
-}
+AppClearEntity::FixNodeList AppClearEntity::bindFixNodes() const { return Locked::read(m_itemsLock, m_bindFixNodes); }
 
 QList<std::shared_ptr<ItemNode>> AppClearEntity::currentNodes() const
 {
@@ -179,41 +173,17 @@ void AppClearEntity::setUnOpenPreferenceItems(const QStringList& v)
     m_arrays->unOpenPreferenceItems = v;
 }
 
-QStringList AppClearEntity::fixPermItems() const
-{
-    std::lock_guard lock(m_itemsLock);
-    return m_fixPermItems;
-}
+QStringList AppClearEntity::fixPermItems() const { return Locked::read(m_itemsLock, m_fixPermItems); }
 
-void AppClearEntity::setFixPermItems(const QStringList& v)
-{
-    std::lock_guard lock(m_itemsLock);
-    m_fixPermItems = v;
-}
+void AppClearEntity::setFixPermItems(const QStringList& v) { Locked::write(m_itemsLock, m_fixPermItems, v); }
 
-AppClearScanProtocol* AppClearEntity::scanDelegate() const
-{
-    std::lock_guard lock(m_itemsLock);
-    return m_scanDelegate;
-}
+AppClearScanProtocol* AppClearEntity::scanDelegate() const { return Locked::read(m_itemsLock, m_scanDelegate); }
 
-void AppClearEntity::setScanDelegate(AppClearScanProtocol* v)
-{
-    std::lock_guard lock(m_itemsLock);
-    m_scanDelegate = v;
-}
+void AppClearEntity::setScanDelegate(AppClearScanProtocol* v) { Locked::write(m_itemsLock, m_scanDelegate, v); }
 
-AppClearProtocol* AppClearEntity::clearDelegate() const
-{
-    std::lock_guard lock(m_itemsLock);
-    return m_clearDelegate;
-}
+AppClearProtocol* AppClearEntity::clearDelegate() const { return Locked::read(m_itemsLock, m_clearDelegate); }
 
-void AppClearEntity::setClearDelegate(AppClearProtocol* v)
-{
-    std::lock_guard lock(m_itemsLock);
-    m_clearDelegate = v;
-}
+void AppClearEntity::setClearDelegate(AppClearProtocol* v) { Locked::write(m_itemsLock, m_clearDelegate, v); }
 
 bool AppClearEntity::getStopState() const
 {
@@ -234,15 +204,7 @@ AppClearEntity::NodeList AppClearEntity::buildItemNodesWithCheckState(qint64 sta
     const NodeList built = bindingItems();
     if (!built.isEmpty()) {
         // Built once: later calls re-tick the rows, not the categories.
-        for (const auto& node : built) {
-            if (!node->isRoot())
-                continue;
-            for (const auto& row : node->childs()) {
-                row->setCheckState(state);
-                if (const auto item = row->bindingItem())
-                    item->setCheckState(state);
-            }
-        }
+        AppItemNode::retickRows(built, state);
         return built;
     }
     const auto me = self<AppClearEntity>();
@@ -251,28 +213,8 @@ AppClearEntity::NodeList AppClearEntity::buildItemNodesWithCheckState(qint64 sta
         const ItemList list = items(type);
         if (list.isEmpty())
             continue;
-        auto node = std::make_shared<AppItemNode>();
-        node->setParent(me);
-        node->setNodeType(typeNumber(type));
-        node->setIsRoot(true);
-        node->setNodeName(Platform::localized(categoryKey(type)));
-        for (const auto& item : list) {
-            auto row = std::make_shared<AppItemNode>();
-            row->setNodeType(typeNumber(type));
-            row->setCheckState(state);
-            row->setBindingItem(item);
-            item->setCheckState(state);
-            item->setParent(row);
-            row->setIsRoot(false);
-            row->setNodeName(item->itemName());
-            row->setTotalSize(item->totalSize());
-            row->setTotalCount(1);
-            row->setParent(node);
-            node->addChild(row);
-        }
-        node->setBindingItem(me);
-        node->setCheckState(state);
-        node->addUpSelectedCountAndSize();
+        const auto node
+            = AppItemNode::category(me, typeNumber(type), Platform::localized(categoryKey(type)), list, state);
         setTotalCount(node->totalCount() + ItemBase::totalCount());
         setTotalSize(node->totalSize() + ItemBase::totalSize());
         setSelectedCount(node->selectedCount() + ItemBase::selectedCount());
@@ -284,64 +226,33 @@ AppClearEntity::NodeList AppClearEntity::buildItemNodesWithCheckState(qint64 sta
     return nodes;
 }
 
-quint64 AppClearEntity::totalSize()
-{
-    const quint64 sum = ChildSums::sum(currentNodes(), &Base::totalSize);
-    setTotalSize(sum);
-    return sum;
-}
+quint64 AppClearEntity::totalSize() { return CategoryHeadChecks::storeTotalSize(*this, currentNodes()); }
 
-quint64 AppClearEntity::totalCount()
-{
-    const quint64 sum = ChildSums::sum(currentNodes(), &Base::totalCount);
-    setTotalCount(sum);
-    return sum;
-}
+quint64 AppClearEntity::totalCount() { return CategoryHeadChecks::storeTotalCount(*this, currentNodes()); }
 
 void AppClearEntity::addUpSelectedCountAndSize() { ChildSums::storeSelected(*this, currentNodes()); }
 
 void AppClearEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
 {
-    AppEntity::setCheckState(state);
-    ChildSums::pushDownAndSelect(*this, currentNodes(), state, changeChildState, refreshNodes);
+    CategoryHeadChecks::setCheckState(*this, currentNodes(), state, changeChildState, refreshNodes);
 }
 
 void AppClearEntity::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
 
 void AppClearEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
 {
-    if (!currentNodes().isEmpty() && state == -1) {
-        const qint64 derived = selfCheckState();
-        if (derived != checkState())
-            AppEntity::setCheckState(derived);
-    }
-    RefreshList own;
-    RefreshList* list = refreshNodes ? refreshNodes : &own;
-    if (ChildSums::passUp(*this, parent(), list))
-        return;
-    auto* receiver = dynamic_cast<DataChangeDelegate*>(scanDelegate());
-    if (!receiver)
-        return;
-    if (auto me = self())
-        list->append(me);
-    receiver->dataChanged(*list);
+    CategoryHeadChecks::notifyCheckStateChanged(*this, currentNodes(), state, refreshNodes,
+        [this] { return dynamic_cast<DataChangeDelegate*>(scanDelegate()); });
 }
 
 qint64 AppClearEntity::selfCheckState() { return ChildSums::storeDerived(*this, currentNodes()); }
 
 qint64 AppClearEntity::getCheckedState() const
 {
-    qsizetype all = 0, ticked = 0;
-    for (const ItemType t : categoryOrder()) {
-        for (const auto& item : items(t)) {
-            ++all;
-            if (item->checkState() == 1)
-                ++ticked;
-        }
-    }
-    if (ticked == 0)
-        return 0;
-    return ticked >= all ? 1 : -1;
+    return CategoryHeadChecks::itemsState([this](const auto& visit) {
+        for (const ItemType t : categoryOrder())
+            visit(items(t));
+    });
 }
 
 void AppClearEntity::clearAllData()

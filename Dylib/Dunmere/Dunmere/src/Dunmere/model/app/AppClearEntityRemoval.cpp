@@ -1,6 +1,7 @@
 // The removal of a reset record: every ticked item, category by category,
 // each checked against the folder it was found in just before it goes.
 #include "Dunmere/model/app/AppClearEntity.h"
+#include "Dunmere/model/app/CategoryHeadChecks.h"
 
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
@@ -51,15 +52,8 @@ void AppClearEntity::startRemoveDetails()
     if (d && d->answers(AppClearProtocol::Op::AppClearStart))
         d->appClearStart(this);
     quint64 ticked = 0;
-    bool stopped = false;
-    for (const auto& node : bindingItems()) {
-        if (getStopState()) {
-            stopped = true;
-            break;
-        }
-        node->addUpSelectedCountAndSize();
-        ticked += node->selectedSize();
-    }
+    const bool stopped = !CategoryHeadChecks::sumSelected(
+        bindingItems(), [this] { return getStopState(); }, ticked);
     m_selectTotalSize = ticked;
     m_removedTotalSize = 0;
     if (!stopped) {

@@ -1,10 +1,12 @@
 #include "Dunmere/model/app/AppEntity.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/category/NSDateExtendTool.h"
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/category/NSStringExtendToolPath.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 
 #include "Platform/Localization.h"
 
@@ -24,13 +26,6 @@ AppEntity::AppEntity()
 }
 
 AppEntity::~AppEntity() = default;
-
-// The size text of every record, in the file style (1000 bytes to the kilobyte).
-static QString sizeText(quint64 size)
-{
-    return ExtendTool::formatSizeWithStyle(
-        qint64(qMin<quint64>(size, quint64(std::numeric_limits<qint64>::max()))), ExtendTool::ByteCountStyleFile);
-}
 
 std::shared_ptr<AppEntity> AppEntity::create() { return std::make_shared<AppEntity>(); }
 
@@ -97,13 +92,13 @@ void AppEntity::setAppSize(quint64 size)
     if (size == m_appSize)
         return;
     m_appSize = size;
-    m_appSizeStr = sizeText(size);
+    m_appSizeStr = SizeText::recordText(size);
 }
 
 QString AppEntity::appSizeStr()
 {
     if (m_appSizeStr.isEmpty())
-        m_appSizeStr = sizeText(appSize());
+        m_appSizeStr = SizeText::recordText(appSize());
     return m_appSizeStr;
 }
 
@@ -274,14 +269,6 @@ void AppEntity::setAppIconImage(const QImage& v)
     m_icon.setImage(v);
 }
 
-AppIcon AppEntity::appIcon() const
-{
-    std::lock_guard lock(m_iconLock);
-    return m_icon;
-}
+AppIcon AppEntity::appIcon() const { return Locked::read(m_iconLock, m_icon); }
 
-void AppEntity::setAppIcon(const AppIcon& v)
-{
-    std::lock_guard lock(m_iconLock);
-    m_icon = v;
-}
+void AppEntity::setAppIcon(const AppIcon& v) { Locked::write(m_iconLock, m_icon, v); }

@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/AppItem.h"
+#include "Corvath/util/Locked.h"
 
 #include <QFile>
 
@@ -38,41 +39,17 @@ void AppItem::setIconPath(const QString& v)
     m_icon.setPath(v);
 }
 
-QString AppItem::path() const
-{
-    std::lock_guard lock(m_lock);
-    return m_path;
-}
+QString AppItem::path() const { return Locked::read(m_lock, m_path); }
 
-void AppItem::setPath(const QString& v)
-{
-    std::lock_guard lock(m_lock);
-    m_path = v;
-}
+void AppItem::setPath(const QString& v) { Locked::write(m_lock, m_path, v); }
 
-QString AppItem::itemName() const
-{
-    std::lock_guard lock(m_lock);
-    return m_itemName;
-}
+QString AppItem::itemName() const { return Locked::read(m_lock, m_itemName); }
 
-void AppItem::setItemName(const QString& v)
-{
-    std::lock_guard lock(m_lock);
-    m_itemName = v;
-}
+void AppItem::setItemName(const QString& v) { Locked::write(m_lock, m_itemName, v); }
 
-QString AppItem::itemDisplayName() const
-{
-    std::lock_guard lock(m_lock);
-    return m_itemDisplayName;
-}
+QString AppItem::itemDisplayName() const { return Locked::read(m_lock, m_itemDisplayName); }
 
-void AppItem::setItemDisplayName(const QString& v)
-{
-    std::lock_guard lock(m_lock);
-    m_itemDisplayName = v;
-}
+void AppItem::setItemDisplayName(const QString& v) { Locked::write(m_lock, m_itemDisplayName, v); }
 
 QImage AppItem::iconImg() const
 {
@@ -90,11 +67,7 @@ void AppItem::setIconImg(const QImage& v)
     m_icon.setImage(v);
 }
 
-void AppItem::setIcon(const AppIcon& v)
-{
-    std::lock_guard lock(m_lock);
-    m_icon = v;
-}
+void AppItem::setIcon(const AppIcon& v) { Locked::write(m_lock, m_icon, v); }
 
 quint64 AppItem::totalSize()
 {

@@ -1,6 +1,10 @@
 #pragma once
 #include "Dunmere/model/app/ItemNode.h"
 
+#include <QList>
+
+class AppItem;
+
 // A node of the uninstall and reset trees, tagged with the item type of its
 // category (0 executables up to 14 cache documents).
 class AppItemNode : public ItemNode {
@@ -16,6 +20,14 @@ public:
 
     qint64 nodeType() const { return m_nodeType; }
     void setNodeType(qint64 v) { m_nodeType = v; }
+
+    // A category node of the record holder: a row for each item, the rows,
+    // the items and the node ticked with state, the node's selection summed.
+    static std::shared_ptr<AppItemNode> category(const std::shared_ptr<Base>& holder, qint64 type, const QString& name,
+        const QList<std::shared_ptr<AppItem>>& items, qint64 state);
+    // Ticks the rows of built category nodes and their items again; the
+    // categories keep their marks.
+    static void retickRows(const QList<std::shared_ptr<AppItemNode>>& nodes, qint64 state);
 
 private:
     std::atomic<qint64> m_nodeType { 0 };

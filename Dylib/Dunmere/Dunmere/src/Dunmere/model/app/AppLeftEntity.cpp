@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/AppLeftEntity.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/category/NSDateExtendTool.h"
 #include "Dedeziduzi/AppFile.h"
@@ -48,17 +49,9 @@ std::shared_ptr<AppLeftEntity> AppLeftEntity::fromIdentifier(const QString& iden
     return e;
 }
 
-QString AppLeftEntity::leftAppPath() const
-{
-    std::lock_guard lock(m_leftLock);
-    return m_leftAppPath;
-}
+QString AppLeftEntity::leftAppPath() const { return Locked::read(m_leftLock, m_leftAppPath); }
 
-void AppLeftEntity::setLeftAppPath(const QString& v)
-{
-    std::lock_guard lock(m_leftLock);
-    m_leftAppPath = v;
-}
+void AppLeftEntity::setLeftAppPath(const QString& v) { Locked::write(m_leftLock, m_leftAppPath, v); }
 
 qint64 AppLeftEntity::getLeftItemCount() const
 {

@@ -1,12 +1,14 @@
 // The record itself: its fields, its check tree, sizes, merge and stop test,
 // and its answers as the scan delegate of a vendor group's members.
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Corvath/util/Locked.h"
 
-#include "Corvath/category/NSNumberExtendTool.h"
+#include "Corvath/util/SizeText.h"
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
+#include "Dunmere/model/app/CategoryHeadChecks.h"
 #include "Marrowfield/ChildSums.h"
 #include "Marrowfield/DataChangeDelegate.h"
 
@@ -25,13 +27,6 @@ constexpr ItemType kTreeOrder[] = { ItemType::Executables, ItemType::SavedState,
 constexpr ItemType kLeftoverOrder[] = { ItemType::SavedState, ItemType::ApplicationSupport, ItemType::Preferences,
     ItemType::Caches, ItemType::Libraries, ItemType::CrashLogs, ItemType::LoginItems, ItemType::RunningLogs,
     ItemType::DockInfo, ItemType::Other };
-
-// The size text every record shows: the shared formatter, decimal units.
-QString byteCountText(quint64 bytes)
-{
-    return ExtendTool::formatSizeWithStyle(
-        qint64(qMin<quint64>(bytes, quint64(std::numeric_limits<qint64>::max()))), ExtendTool::ByteCountStyleFile);
-}
 
 } // namespace
 
@@ -79,53 +74,21 @@ AppItemList AppUninstallEntity::itemsOfType(qint64 itemType) const
     return m_items[itemType] ? *m_items[itemType] : AppItemList();
 }
 
-AppItemNodeList AppUninstallEntity::bindingItems() const
-{
-    std::lock_guard lock(m_itemsLock);
-    return m_bindingItems;
-}
+AppItemNodeList AppUninstallEntity::bindingItems() const { return Locked::read(m_itemsLock, m_bindingItems); }
 
-void AppUninstallEntity::setBindingItems(const AppItemNodeList& v)
-{
-    std::lock_guard lock(m_itemsLock);
-    m_bindingItems = v;
-}
+void AppUninstallEntity::setBindingItems(const AppItemNodeList& v) { Locked::write(m_itemsLock, m_bindingItems, v); }
 
-UninstallEntityArray AppUninstallEntity::subAppCache() const
-{
-    std::lock_guard lock(m_itemsLock);
-    return m_subAppCache;
-}
+UninstallEntityArray AppUninstallEntity::subAppCache() const { return Locked::read(m_itemsLock, m_subAppCache); }
 
-void AppUninstallEntity::setSubAppCache(const UninstallEntityArray& v)
-{
-    std::lock_guard lock(m_itemsLock);
-    m_subAppCache = v;
-}
+void AppUninstallEntity::setSubAppCache(const UninstallEntityArray& v) { Locked::write(m_itemsLock, m_subAppCache, v); }
 
-AppScanProtocol* AppUninstallEntity::scanDelegate() const
-{
-    std::lock_guard lock(m_itemsLock);
-    return m_scanDelegate;
-}
+AppScanProtocol* AppUninstallEntity::scanDelegate() const { return Locked::read(m_itemsLock, m_scanDelegate); }
 
-void AppUninstallEntity::setScanDelegate(AppScanProtocol* v)
-{
-    std::lock_guard lock(m_itemsLock);
-    m_scanDelegate = v;
-}
+void AppUninstallEntity::setScanDelegate(AppScanProtocol* v) { Locked::write(m_itemsLock, m_scanDelegate, v); }
 
-AppRemoveProtocol* AppUninstallEntity::removeDelegate() const
-{
-    std::lock_guard lock(m_itemsLock);
-    return m_removeDelegate;
-}
+AppRemoveProtocol* AppUninstallEntity::removeDelegate() const { return Locked::read(m_itemsLock, m_removeDelegate); }
 
-void AppUninstallEntity::setRemoveDelegate(AppRemoveProtocol* v)
-{
-    std::lock_guard lock(m_itemsLock);
-    m_removeDelegate = v;
-}
+void AppUninstallEntity::setRemoveDelegate(AppRemoveProtocol* v) { Locked::write(m_itemsLock, m_removeDelegate, v); }
 
 QString AppUninstallEntity::categoryKey(qint64 itemType)
 {
@@ -159,15 +122,7 @@ AppItemNodeList AppUninstallEntity::buildItemNodesWithCheckState(qint64 state)
     const AppItemNodeList built = bindingItems();
     if (!built.isEmpty()) {
         // Built once: later calls re-tick the rows, not the categories.
-        for (const auto& node : built) {
-            if (!node->isRoot())
-                continue;
-            for (const auto& row : node->childs()) {
-                row->setCheckState(state);
-                if (const auto item = row->bindingItem())
-                    item->setCheckState(state);
-            }
-        }
+        AppItemNode::retickRows(built, state);
         setSelectedCount(state == 1 ? totalCount() : 0);
         setSelectedSize(state == 1 ? totalSize() : 0);
         return built;
@@ -187,30 +142,8 @@ AppItemNodeList AppUninstallEntity::buildItemNodesWithCheckState(qint64 state)
 void AppUninstallEntity::generateNodeWithSource(
     const AppItemArray& source, AppItemNodeList& toArray, const QString& nodeName, qint64 nodeType, qint64 checkState)
 {
-    const auto me = self<AppUninstallEntity>();
-    auto node = std::make_shared<AppItemNode>();
-    node->setParent(me);
-    node->setNodeType(nodeType);
-    node->setIsRoot(true);
-    node->setNodeName(nodeName);
-    const AppItemList items = source ? *source : AppItemList();
-    for (const auto& item : items) {
-        auto row = std::make_shared<AppItemNode>();
-        row->setNodeType(nodeType);
-        row->setCheckState(checkState);
-        row->setBindingItem(item);
-        item->setCheckState(checkState);
-        item->setParent(row);
-        row->setIsRoot(false);
-        row->setNodeName(item->itemName());
-        row->setTotalSize(item->totalSize());
-        row->setTotalCount(1);
-        row->setParent(node);
-        node->addChild(row);
-    }
-    node->setBindingItem(me);
-    node->setCheckState(checkState);
-    node->addUpSelectedCountAndSize();
+    const auto node = AppItemNode::category(
+        self<AppUninstallEntity>(), nodeType, nodeName, source ? *source : AppItemList(), checkState);
     setTotalCount(node->totalCount() + totalCount());
     setTotalSize(node->totalSize() + totalSize());
     setSelectedCount(node->selectedCount() + ItemBase::selectedCount());
@@ -218,26 +151,15 @@ void AppUninstallEntity::generateNodeWithSource(
     toArray.append(node);
 }
 
-quint64 AppUninstallEntity::totalSize()
-{
-    const quint64 sum = ChildSums::sum(bindingItems(), &Base::totalSize);
-    setTotalSize(sum);
-    return sum;
-}
+quint64 AppUninstallEntity::totalSize() { return CategoryHeadChecks::storeTotalSize(*this, bindingItems()); }
 
-quint64 AppUninstallEntity::totalCount()
-{
-    const quint64 sum = ChildSums::sum(bindingItems(), &Base::totalCount);
-    setTotalCount(sum);
-    return sum;
-}
+quint64 AppUninstallEntity::totalCount() { return CategoryHeadChecks::storeTotalCount(*this, bindingItems()); }
 
 void AppUninstallEntity::addUpSelectedCountAndSize() { ChildSums::storeSelected(*this, bindingItems()); }
 
 void AppUninstallEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
 {
-    AppEntity::setCheckState(state);
-    ChildSums::pushDownAndSelect(*this, bindingItems(), state, changeChildState, refreshNodes);
+    CategoryHeadChecks::setCheckState(*this, bindingItems(), state, changeChildState, refreshNodes);
 }
 
 void AppUninstallEntity::checkRefreshNodes(RefreshList* refreshNodes)
@@ -247,41 +169,22 @@ void AppUninstallEntity::checkRefreshNodes(RefreshList* refreshNodes)
 
 void AppUninstallEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
 {
-    if (!bindingItems().isEmpty() && state == -1) {
-        const qint64 derived = selfCheckState();
-        if (derived != checkState())
-            AppEntity::setCheckState(derived);
-    }
-    RefreshList own;
-    RefreshList* list = refreshNodes ? refreshNodes : &own;
-    if (ChildSums::passUp(*this, parent(), list))
-        return;
-    AppScanProtocol* scan = scanDelegate();
-    DataChangeDelegate* receiver = dynamic_cast<DataChangeDelegate*>(scan);
-    if (!receiver && scan)
-        receiver = scan->dataChangeDelegate();
-    if (!receiver)
-        return;
-    if (auto me = self())
-        list->append(me);
-    receiver->dataChanged(*list);
+    CategoryHeadChecks::notifyCheckStateChanged(*this, bindingItems(), state, refreshNodes, [this] {
+        AppScanProtocol* scan = scanDelegate();
+        DataChangeDelegate* receiver = dynamic_cast<DataChangeDelegate*>(scan);
+        return !receiver && scan ? scan->dataChangeDelegate() : receiver;
+    });
 }
 
 qint64 AppUninstallEntity::selfCheckState() { return ChildSums::storeDerived(*this, bindingItems()); }
 
 qint64 AppUninstallEntity::getCheckedState() const
 {
-    qsizetype all = 0, ticked = 0;
-    for (qint64 t = 0; t <= 9; ++t) {
-        for (const auto& item : itemsOfType(t)) {
-            ++all;
-            if (item->checkState() == 1)
-                ++ticked;
-        }
-    }
-    if (ticked == 0)
-        return 0;
-    return ticked >= all ? 1 : -1;
+    // The executables to the Dock tiles; the "other" items do not count.
+    return CategoryHeadChecks::itemsState([this](const auto& visit) {
+        for (qint64 t = typeNumber(ItemType::Executables); t <= typeNumber(ItemType::DockInfo); ++t)
+            visit(itemsOfType(t));
+    });
 }
 
 quint64 AppUninstallEntity::appSize()
@@ -297,14 +200,14 @@ quint64 AppUninstallEntity::appSize()
     if (sum == 0)
         return 0;
     m_appSize = sum;
-    m_appSizeStr = byteCountText(sum);
+    m_appSizeStr = SizeText::recordText(sum);
     return sum;
 }
 
 QString AppUninstallEntity::appSizeStr()
 {
     if (m_appSizeStr.isEmpty())
-        m_appSizeStr = byteCountText(m_appSize);
+        m_appSizeStr = SizeText::recordText(m_appSize);
     return m_appSizeStr;
 }
 

@@ -4,6 +4,7 @@
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntityProtocols.h"
 #include "Dunmere/model/app/ItemType.h"
+#include "Dunmere/model/app/leftover/LeftoverStore.h"
 
 #include <QHash>
 #include <QList>
@@ -17,8 +18,6 @@
 
 class AppOperation;
 class AppUninstallEntity;
-class LeftoverRuleFrame;
-class UninstallRemoval;
 namespace UninstallMatch {
 struct InstalledApp;
 }
@@ -49,15 +48,17 @@ enum : int {
 // 3 preferences, 4 caches, 5 crash logs, 6 login items, 7 running logs,
 // 8 libraries, 9 Dock information, 10 other.
 //
+// Each leftover kind is a row of LeftoverKind (its rule, its folders, its
+// place in the removal, whether it can be cleared); the scan and the removal
+// read the rows. The record is its own LeftoverStore, handed only to the rule
+// frames it makes and to its removal.
+//
 // Threads: one worker scans or removes a record at a time while the screens
 // read it; each executable item is reported from a thread of its own. The
 // arrays, the tree and the delegates are guarded, the counters are atomics,
 // and no lock is held while another object is called.
-class AppUninstallEntity : public AppEntity, public AppScanProtocol {
+class AppUninstallEntity : public AppEntity, public AppScanProtocol, private LeftoverStore {
     Q_OBJECT
-    // The rules and the removal live in helpers of their own, one per concern.
-    friend class LeftoverRuleFrame;
-    friend class UninstallRemoval;
 
 public:
     AppUninstallEntity();
@@ -168,49 +169,49 @@ public:
     // The leftover categories 1 to 10 to scan; an empty list means all.
     void startQueryOtherDetails(const QList<qint64>& categories = {});
     void queryBinaryDetails();
-    void querySavedStateItems();
+    void querySavedStateItems() { scanKind(ItemType::SavedState); }
     std::shared_ptr<AppItem> createBinaryItemByEntity(AppEntity& app) const;
     void calculateBinarySize(const std::shared_ptr<AppItem>& item);
     static bool isApplication(const QString& path);
 
     // --- leftover rules by folder and name ---
-    void matchAppSupportWithAllRulesInPath();
-    void matchPreferencesWithAllRulesInPath();
-    void matchCachesWithAllRulesInPath();
-    void matchLibrariesWithAllRulesInPath();
-    void matchCrashesWithAllRulesInPath();
-    void matchLogItemsWithAllRulesInPath();
+    void matchAppSupportWithAllRulesInPath() { scanKind(ItemType::ApplicationSupport); }
+    void matchPreferencesWithAllRulesInPath() { scanKind(ItemType::Preferences); }
+    void matchCachesWithAllRulesInPath() { scanKind(ItemType::Caches); }
+    void matchLibrariesWithAllRulesInPath() { scanKind(ItemType::Libraries); }
+    void matchCrashesWithAllRulesInPath() { scanKind(ItemType::CrashLogs); }
+    void matchLogItemsWithAllRulesInPath() { scanKind(ItemType::RunningLogs); }
     static bool checkRepeatPath(const QString& path, const AppItemList& items);
 
     // --- login items and Dock tiles ---
-    void matchLoginItemsWithAllRulesInPath();
-    void matchDockItemsWithAllRulesInPath();
+    void matchLoginItemsWithAllRulesInPath() { scanKind(ItemType::LoginItems); }
+    void matchDockItemsWithAllRulesInPath() { scanKind(ItemType::DockInfo); }
     // Unloads and loads again the launchd job of the property list when it runs.
     void restartService(const QString& path);
 
     // --- ordered removal and clearing ---
     void startRemoveDetails();
     void startClearDetails(const QList<qint64>& itemTypes);
-    void removeBinariesItems();
-    void removeSavedStateItems();
-    void removeAppliationSupportItems();
-    void removePreferenceItems();
-    void removeCacheItems();
-    void removeCrashItems();
-    void removeLoginItems();
-    void removeLogItems();
-    void removeLibraryItems();
-    void removeDockItems();
-    void removeOtherItems();
-    void clearSavedStateItems();
-    void clearAppliationSupportItems();
-    void clearPreferenceItems();
-    void clearCacheItems();
-    void clearCrashItems();
-    void clearLoginItems();
-    void clearLogItems();
-    void clearLibraryItems();
-    void clearDockItems();
+    void removeBinariesItems() { removeKind(ItemType::Executables, false); }
+    void removeSavedStateItems() { removeKind(ItemType::SavedState, false); }
+    void removeAppliationSupportItems() { removeKind(ItemType::ApplicationSupport, false); }
+    void removePreferenceItems() { removeKind(ItemType::Preferences, false); }
+    void removeCacheItems() { removeKind(ItemType::Caches, false); }
+    void removeCrashItems() { removeKind(ItemType::CrashLogs, false); }
+    void removeLoginItems() { removeKind(ItemType::LoginItems, false); }
+    void removeLogItems() { removeKind(ItemType::RunningLogs, false); }
+    void removeLibraryItems() { removeKind(ItemType::Libraries, false); }
+    void removeDockItems() { removeKind(ItemType::DockInfo, false); }
+    void removeOtherItems() { removeKind(ItemType::Other, false); }
+    void clearSavedStateItems() { removeKind(ItemType::SavedState, true); }
+    void clearAppliationSupportItems() { removeKind(ItemType::ApplicationSupport, true); }
+    void clearPreferenceItems() { removeKind(ItemType::Preferences, true); }
+    void clearCacheItems() { removeKind(ItemType::Caches, true); }
+    void clearCrashItems() { removeKind(ItemType::CrashLogs, true); }
+    void clearLoginItems() { removeKind(ItemType::LoginItems, true); }
+    void clearLogItems() { removeKind(ItemType::RunningLogs, true); }
+    void clearLibraryItems() { removeKind(ItemType::Libraries, true); }
+    void clearDockItems() { removeKind(ItemType::DockInfo, true); }
     // The folders a found item of a type must still lie in when it is removed.
     QStringList foundInFolders(qint64 itemType) const;
     QStringList foundInFolders(ItemType t) const { return foundInFolders(typeNumber(t)); }
@@ -225,6 +226,10 @@ public:
     void appScanItem(qint64 itemType, const std::shared_ptr<AppItem>& item) override;
 
 protected:
+    // Runs the rule of a kind's row in a frame of its own; nothing for a kind without one.
+    void scanKind(ItemType t);
+    // Removes or clears the ticked items of one kind.
+    void removeKind(ItemType t, bool clearing);
     static bool validItemType(qint64 t) { return t >= 0 && t < kRecordItemTypeCount; }
     // Callbacks, each sent only when the delegate is set and answers it.
     void sendScanStart();
@@ -233,26 +238,15 @@ protected:
     bool askScanDetail();
     void reportItem(qint64 itemType, const std::shared_ptr<AppItem>& item);
     void reportItem(ItemType t, const std::shared_ptr<AppItem>& item) { reportItem(typeNumber(t), item); }
-    // Progress of a rule's n-th look of total: (currScanItems + n / total) / scanTotalItems.
-    void sendRuleProgress(quint64 n, quint64 total);
-
     // The "other" items of a vendor group record: what lies in its folder.
     void queryOtherItems();
-    // Empties the array of a type when it holds items (the list object stays).
-    void emptyItems(qint64 itemType);
-    // A leftover of type found at path by the executable item: added unless
-    // the array already holds the path, then reported. False when not added.
-    bool addLeftover(qint64 itemType, const QString& path, const AppItem& by, const QString& itemName = QString());
-
-    // Adds an item to the array of its type, unless unique and the array
-    // already holds its path, then reports it. False when not added.
-    bool appendItem(qint64 itemType, const std::shared_ptr<AppItem>& item, bool unique);
-    // Takes the items out of the array of their type.
-    void dropItems(qint64 itemType, const AppItemList& gone);
-
-    // Other installed applications (not among this record's executables), for
-    // the rules that must not take what belongs to them.
-    std::shared_ptr<const QList<UninstallMatch::InstalledApp>> installedOthers();
+    // The record as the store of its rules and its removal (see LeftoverStore).
+    void emptyItems(qint64 itemType) override;
+    bool addLeftover(qint64 itemType, const QString& path, const AppItem& by, const QString& itemName) override;
+    bool appendItem(qint64 itemType, const std::shared_ptr<AppItem>& item, bool unique) override;
+    void dropItems(qint64 itemType, const AppItemList& gone) override;
+    std::shared_ptr<const QList<UninstallMatch::InstalledApp>> installedOthers() override;
+    void sendRuleProgress(quint64 n, quint64 total) override;
 
     AppOperation* m_appOpera = nullptr;
     QVariantMap m_specialApps;

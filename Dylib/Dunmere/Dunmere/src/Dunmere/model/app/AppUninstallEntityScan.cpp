@@ -198,37 +198,7 @@ void AppUninstallEntity::startQueryOtherDetails(const QList<qint64>& categories)
         }
         if (getStopState())
             continue;
-        switch (ItemType(k)) {
-        case ItemType::SavedState:
-            querySavedStateItems();
-            break;
-        case ItemType::ApplicationSupport:
-            matchAppSupportWithAllRulesInPath();
-            break;
-        case ItemType::Preferences:
-            matchPreferencesWithAllRulesInPath();
-            break;
-        case ItemType::Caches:
-            matchCachesWithAllRulesInPath();
-            break;
-        case ItemType::CrashLogs:
-            matchCrashesWithAllRulesInPath();
-            break;
-        case ItemType::LoginItems:
-            matchLoginItemsWithAllRulesInPath();
-            break;
-        case ItemType::RunningLogs:
-            matchLogItemsWithAllRulesInPath();
-            break;
-        case ItemType::Libraries:
-            matchLibrariesWithAllRulesInPath();
-            break;
-        case ItemType::DockInfo:
-            matchDockItemsWithAllRulesInPath();
-            break;
-        default:
-            break;
-        }
+        scanKind(ItemType(k));
         ++m_currScanItems;
         sendScanProgress(double(m_currScanItems) / m_scanTotalItems);
     }

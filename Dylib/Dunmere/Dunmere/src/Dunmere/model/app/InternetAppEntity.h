@@ -200,19 +200,6 @@ private:
     void removeSafariDownload();
     void removeSafariFormValues();
 
-    void queryChromeInternentCache();
-    void queryChromeInternetHistory();
-    void queryChromeCookies();
-    void queryChromeDownloadHistory();
-    void queryChromeSessions();
-    void queryChromeSavedPasswords();
-    void removeChromeInternetCache();
-    void removeChromeInternetHistory();
-    void removeChromeCookies();
-    void removeChromeDownloadHistory();
-    void removeChromeSessions();
-    void removeChromeSavedPasswords();
-
     void queryFirefoxInterCache();
     void queryFirefoxInterHistory();
     void queryFirefoxCookies();
@@ -228,18 +215,30 @@ private:
     void removeFirefoxSession();
     void removeFireFoxFormValues();
 
-    void queryOperaInterCache();
-    void queryOperaInterHistory();
-    void queryOperaCookies();
-    void queryOperaDownloadHistory();
-    void queryOperaSession();
-    void queryOperaSavedPasswords();
-    void removeOperaInterCache();
-    void removeOperaInterHistory();
-    void removeOperaCookies();
-    void removeOperaDownloadHistory();
-    void removeOperaSession();
-    void removeOperaSavedPasswords();
+    // One Chromium profile: Chrome's default profile, or Opera's folder,
+    // which holds the same files directly.
+    struct ChromiumProfile {
+        BrowserType browser;
+        QString folder;
+        // What the cache removal stays below.
+        QString cacheFolder;
+        int (*cacheScan)(int (*)(FileStatus*, int32_t*), int32_t*);
+        int (*cacheFound)(FileStatus*, int32_t*);
+        int (*cookiesScan)(int (*)(FileStatus*, int32_t*), int32_t*);
+        int (*cookiesFound)(FileStatus*, int32_t*);
+        int (*sessionScan)(int (*)(FileStatus*, int32_t*), int32_t*);
+        int (*sessionFound)(FileStatus*, int32_t*);
+        QString historySql;
+        QString downloadsSql;
+        // Files beside the history database that hold traces of its pages.
+        QList<const char*> historySides;
+        QString in(const char* name) const { return folder + QLatin1Char('/') + QLatin1String(name); }
+    };
+    static ChromiumProfile chromeProfile();
+    static ChromiumProfile operaProfile();
+    // The scan and the removal of a Chromium profile's categories, in their order.
+    void queryChromiumProfile(const ChromiumProfile& p);
+    void removeChromiumProfile(const ChromiumProfile& p);
 
     // The history and download removal Chrome and Opera share: the visits,
     // segments and search terms of a page go with it, the address chain with a download.

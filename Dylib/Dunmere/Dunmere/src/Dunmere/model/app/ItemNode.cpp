@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/ItemNode.h"
+#include "Corvath/util/Locked.h"
 
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/ItemType.h"
@@ -15,35 +16,15 @@ QObject* ItemNode::delegate() const
     return m_delegate.data();
 }
 
-void ItemNode::setDelegate(QObject* v)
-{
-    std::lock_guard lock(m_lock);
-    m_delegate = v;
-}
+void ItemNode::setDelegate(QObject* v) { Locked::write(m_lock, m_delegate, v); }
 
-QString ItemNode::nodeName() const
-{
-    std::lock_guard lock(m_lock);
-    return m_nodeName;
-}
+QString ItemNode::nodeName() const { return Locked::read(m_lock, m_nodeName); }
 
-void ItemNode::setNodeName(const QString& v)
-{
-    std::lock_guard lock(m_lock);
-    m_nodeName = v;
-}
+void ItemNode::setNodeName(const QString& v) { Locked::write(m_lock, m_nodeName, v); }
 
-QImage ItemNode::nodeIcon() const
-{
-    std::lock_guard lock(m_lock);
-    return m_nodeIcon;
-}
+QImage ItemNode::nodeIcon() const { return Locked::read(m_lock, m_nodeIcon); }
 
-void ItemNode::setNodeIcon(const QImage& v)
-{
-    std::lock_guard lock(m_lock);
-    m_nodeIcon = v;
-}
+void ItemNode::setNodeIcon(const QImage& v) { Locked::write(m_lock, m_nodeIcon, v); }
 
 // The list never shares its storage with one another thread holds.
 ItemNodeList ItemNode::childs() const

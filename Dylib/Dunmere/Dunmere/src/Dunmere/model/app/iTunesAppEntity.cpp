@@ -1,11 +1,13 @@
 // The media data record: its six lists, the scanner callbacks that fill them,
 // the category tree and its totals.
 #include "Dunmere/model/app/iTunesAppEntity.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
 
+#include "Dunmere/model/app/CategoryHeadChecks.h"
 #include "Marrowfield/ChildSums.h"
 #include "Marrowfield/DataChangeDelegate.h"
 
@@ -149,11 +151,7 @@ QStringList iTunesAppEntity::kindFolders(qint64 kind)
     return out;
 }
 
-iTunesAppEntity::BackupList iTunesAppEntity::iosBackups() const
-{
-    std::lock_guard lock(m_listLock);
-    return m_iosBackups;
-}
+iTunesAppEntity::BackupList iTunesAppEntity::iosBackups() const { return Locked::read(m_listLock, m_iosBackups); }
 
 iTunesAppEntity::FileList iTunesAppEntity::files(qint64 kind) const
 {
@@ -163,8 +161,7 @@ iTunesAppEntity::FileList iTunesAppEntity::files(qint64 kind) const
 
 QList<std::shared_ptr<ItemNode>> iTunesAppEntity::bindingItems() const
 {
-    std::lock_guard lock(m_listLock);
-    return m_bindingItems;
+    return Locked::read(m_listLock, m_bindingItems);
 }
 
 bool iTunesAppEntity::getStopState()
@@ -373,47 +370,23 @@ void iTunesAppEntity::clearAllData()
     m_files.clear();
 }
 
-quint64 iTunesAppEntity::totalSize()
-{
-    const quint64 sum = ChildSums::sum(bindingItems(), &Base::totalSize);
-    setTotalSize(sum);
-    return sum;
-}
+quint64 iTunesAppEntity::totalSize() { return CategoryHeadChecks::storeTotalSize(*this, bindingItems()); }
 
-quint64 iTunesAppEntity::totalCount()
-{
-    const quint64 sum = ChildSums::sum(bindingItems(), &Base::totalCount);
-    setTotalCount(sum);
-    return sum;
-}
+quint64 iTunesAppEntity::totalCount() { return CategoryHeadChecks::storeTotalCount(*this, bindingItems()); }
 
 void iTunesAppEntity::addUpSelectedCountAndSize() { ChildSums::storeSelected(*this, bindingItems()); }
 
 void iTunesAppEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
 {
-    AppEntity::setCheckState(state);
-    ChildSums::pushDownAndSelect(*this, bindingItems(), state, changeChildState, refreshNodes);
+    CategoryHeadChecks::setCheckState(*this, bindingItems(), state, changeChildState, refreshNodes);
 }
 
 void iTunesAppEntity::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
 
 void iTunesAppEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
 {
-    if (!bindingItems().isEmpty() && state == -1) {
-        const qint64 derived = selfCheckState();
-        if (derived != checkState())
-            AppEntity::setCheckState(derived);
-    }
-    RefreshList own;
-    RefreshList* list = refreshNodes ? refreshNodes : &own;
-    if (ChildSums::passUp(*this, parent(), list))
-        return;
-    auto* receiver = dynamic_cast<DataChangeDelegate*>(m_delegate);
-    if (!receiver)
-        return;
-    if (auto me = self())
-        list->append(me);
-    receiver->dataChanged(*list);
+    CategoryHeadChecks::notifyCheckStateChanged(
+        *this, bindingItems(), state, refreshNodes, [this] { return dynamic_cast<DataChangeDelegate*>(m_delegate); });
 }
 
 qint64 iTunesAppEntity::selfCheckState() { return ChildSums::storeDerived(*this, bindingItems()); }

@@ -1,6 +1,7 @@
 // The removal of the media data record: the ticked entries kind by kind, each
 // still where the scan found it; the common iOS applications folder only once
 // every application listed in it is gone and nothing else is left in it.
+#include "Dunmere/model/app/CategoryHeadChecks.h"
 #include "Dunmere/model/app/iTunesAppEntity.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
@@ -39,16 +40,9 @@ void iTunesAppEntity::startRemoveDetails()
     // Both totals belong to this removal alone.
     m_selectTotalSize = 0;
     m_removedTotalSize = 0;
-    bool stopped = false;
     quint64 ticked = 0;
-    for (const auto& node : bindingItems()) {
-        if (getStopState()) {
-            stopped = true;
-            break;
-        }
-        node->addUpSelectedCountAndSize();
-        ticked += node->selectedSize();
-    }
+    const bool stopped = !CategoryHeadChecks::sumSelected(
+        bindingItems(), [this] { return getStopState(); }, ticked);
     m_selectTotalSize = ticked;
     if (!stopped) {
         for (const qint64 k : { 1, 2, 4, 8, 16, 32 }) {

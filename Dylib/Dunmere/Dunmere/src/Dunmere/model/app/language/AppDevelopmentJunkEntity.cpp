@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/language/AppDevelopmentJunkEntity.h"
+#include "Corvath/util/Locked.h"
 
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/app/language/LanguageRowRule.h"
@@ -9,14 +10,12 @@ AppDevelopmentJunkEntity::~AppDevelopmentJunkEntity() = default;
 
 QString AppDevelopmentJunkEntity::developmentJunkPath() const
 {
-    std::lock_guard lock(m_fieldLock);
-    return m_developmentJunkPath;
+    return Locked::read(m_fieldLock, m_developmentJunkPath);
 }
 
 void AppDevelopmentJunkEntity::setDevelopmentJunkPath(const QString& v)
 {
-    std::lock_guard lock(m_fieldLock);
-    m_developmentJunkPath = v;
+    Locked::write(m_fieldLock, m_developmentJunkPath, v);
 }
 
 QString AppDevelopmentJunkEntity::itemName() const
@@ -27,11 +26,7 @@ QString AppDevelopmentJunkEntity::itemName() const
     return m_itemName;
 }
 
-void AppDevelopmentJunkEntity::setItemName(const QString& v)
-{
-    std::lock_guard lock(m_fieldLock);
-    m_itemName = v;
-}
+void AppDevelopmentJunkEntity::setItemName(const QString& v) { Locked::write(m_fieldLock, m_itemName, v); }
 
 QImage AppDevelopmentJunkEntity::image()
 {
@@ -54,11 +49,7 @@ QImage AppDevelopmentJunkEntity::image()
     return icon;
 }
 
-void AppDevelopmentJunkEntity::setImage(const QImage& v)
-{
-    std::lock_guard lock(m_fieldLock);
-    m_image = v;
-}
+void AppDevelopmentJunkEntity::setImage(const QImage& v) { Locked::write(m_fieldLock, m_image, v); }
 
 quint64 AppDevelopmentJunkEntity::totalSize()
 {

@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/language/DevJunkAppInfo.h"
+#include "Corvath/util/Locked.h"
 
 #include "Dunmere/model/app/AppEntity.h"
 #include "Dunmere/model/app/language/LanguageRowRule.h"
@@ -9,17 +10,9 @@ DevJunkAppInfo::DevJunkAppInfo() { m_checkState = 1; }
 
 DevJunkAppInfo::~DevJunkAppInfo() = default;
 
-std::shared_ptr<AppEntity> DevJunkAppInfo::appEntity() const
-{
-    std::lock_guard lock(m_fieldLock);
-    return m_appEntity;
-}
+std::shared_ptr<AppEntity> DevJunkAppInfo::appEntity() const { return Locked::read(m_fieldLock, m_appEntity); }
 
-void DevJunkAppInfo::setAppEntity(const std::shared_ptr<AppEntity>& v)
-{
-    std::lock_guard lock(m_fieldLock);
-    m_appEntity = v;
-}
+void DevJunkAppInfo::setAppEntity(const std::shared_ptr<AppEntity>& v) { Locked::write(m_fieldLock, m_appEntity, v); }
 
 QList<std::shared_ptr<ItemBase>> DevJunkAppInfo::childs() const
 {

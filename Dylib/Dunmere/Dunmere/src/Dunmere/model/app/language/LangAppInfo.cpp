@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/language/LangAppInfo.h"
+#include "Corvath/util/Locked.h"
 
 #include "Dunmere/model/app/AppEntity.h"
 #include "Dunmere/model/app/language/LanguageEntity.h"
@@ -8,29 +9,13 @@ LangAppInfo::LangAppInfo() = default;
 
 LangAppInfo::~LangAppInfo() = default;
 
-QString LangAppInfo::langIdentify() const
-{
-    std::lock_guard lock(m_fieldLock);
-    return m_langIdentify;
-}
+QString LangAppInfo::langIdentify() const { return Locked::read(m_fieldLock, m_langIdentify); }
 
-void LangAppInfo::setLangIdentify(const QString& v)
-{
-    std::lock_guard lock(m_fieldLock);
-    m_langIdentify = v;
-}
+void LangAppInfo::setLangIdentify(const QString& v) { Locked::write(m_fieldLock, m_langIdentify, v); }
 
-std::shared_ptr<AppEntity> LangAppInfo::appEntity() const
-{
-    std::lock_guard lock(m_fieldLock);
-    return m_appEntity;
-}
+std::shared_ptr<AppEntity> LangAppInfo::appEntity() const { return Locked::read(m_fieldLock, m_appEntity); }
 
-void LangAppInfo::setAppEntity(const std::shared_ptr<AppEntity>& v)
-{
-    std::lock_guard lock(m_fieldLock);
-    m_appEntity = v;
-}
+void LangAppInfo::setAppEntity(const std::shared_ptr<AppEntity>& v) { Locked::write(m_fieldLock, m_appEntity, v); }
 
 std::shared_ptr<LanguageEntity> LangAppInfo::langItem()
 {

@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/language/LanguageEntity.h"
+#include "Corvath/util/Locked.h"
 
 #include "Dunmere/model/app/language/LanguageRowRule.h"
 #include "Marrowfield/ChildSums.h"
@@ -8,53 +9,21 @@ LanguageEntity::LanguageEntity() = default;
 
 LanguageEntity::~LanguageEntity() = default;
 
-QImage LanguageEntity::langIcon() const
-{
-    std::lock_guard lock(m_fieldLock);
-    return m_langIcon;
-}
+QImage LanguageEntity::langIcon() const { return Locked::read(m_fieldLock, m_langIcon); }
 
-void LanguageEntity::setLangIcon(const QImage& v)
-{
-    std::lock_guard lock(m_fieldLock);
-    m_langIcon = v;
-}
+void LanguageEntity::setLangIcon(const QImage& v) { Locked::write(m_fieldLock, m_langIcon, v); }
 
-QString LanguageEntity::langName() const
-{
-    std::lock_guard lock(m_fieldLock);
-    return m_langName;
-}
+QString LanguageEntity::langName() const { return Locked::read(m_fieldLock, m_langName); }
 
-void LanguageEntity::setLangName(const QString& v)
-{
-    std::lock_guard lock(m_fieldLock);
-    m_langName = v;
-}
+void LanguageEntity::setLangName(const QString& v) { Locked::write(m_fieldLock, m_langName, v); }
 
-QString LanguageEntity::langFilePath() const
-{
-    std::lock_guard lock(m_fieldLock);
-    return m_langFilePath;
-}
+QString LanguageEntity::langFilePath() const { return Locked::read(m_fieldLock, m_langFilePath); }
 
-void LanguageEntity::setLangFilePath(const QString& v)
-{
-    std::lock_guard lock(m_fieldLock);
-    m_langFilePath = v;
-}
+void LanguageEntity::setLangFilePath(const QString& v) { Locked::write(m_fieldLock, m_langFilePath, v); }
 
-QString LanguageEntity::langIdentify() const
-{
-    std::lock_guard lock(m_fieldLock);
-    return m_langIdentify;
-}
+QString LanguageEntity::langIdentify() const { return Locked::read(m_fieldLock, m_langIdentify); }
 
-void LanguageEntity::setLangIdentify(const QString& v)
-{
-    std::lock_guard lock(m_fieldLock);
-    m_langIdentify = v;
-}
+void LanguageEntity::setLangIdentify(const QString& v) { Locked::write(m_fieldLock, m_langIdentify, v); }
 
 LanguageRowList LanguageEntity::appInfos() const
 {

@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/language/OSXLangsGroup.h"
+#include "Corvath/util/Locked.h"
 
 #include "Dunmere/model/app/language/LanguageEntity.h"
 
@@ -6,17 +7,9 @@ OSXLangsGroup::OSXLangsGroup() = default;
 
 OSXLangsGroup::~OSXLangsGroup() = default;
 
-QString OSXLangsGroup::langIdentify() const
-{
-    std::lock_guard lock(m_fieldLock);
-    return m_langIdentify;
-}
+QString OSXLangsGroup::langIdentify() const { return Locked::read(m_fieldLock, m_langIdentify); }
 
-void OSXLangsGroup::setLangIdentify(const QString& v)
-{
-    std::lock_guard lock(m_fieldLock);
-    m_langIdentify = v;
-}
+void OSXLangsGroup::setLangIdentify(const QString& v) { Locked::write(m_fieldLock, m_langIdentify, v); }
 
 QList<std::shared_ptr<LanguageEntity>> OSXLangsGroup::fileLangs() const
 {

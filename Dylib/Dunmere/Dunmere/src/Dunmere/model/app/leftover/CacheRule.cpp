@@ -5,9 +5,9 @@
 
 using namespace UninstallMatch;
 
-void CacheRule::run(AppUninstallEntity& record)
+void CacheRule::run(LeftoverRuleFrame& frame)
 {
-    LeftoverRuleFrame frame(record, ItemType::Caches);
+    const AppUninstallEntity& record = frame.record();
     const QString caches = PathText::home(QStringLiteral("Library/Caches"));
     const LoweredEntries listed = loweredEntriesOf(caches);
     const QStringList& names = listed.names;

@@ -74,9 +74,8 @@ bool dropTiles(QVariantMap& dock, const QString& path)
 
 } // namespace
 
-void DockTileRule::run(AppUninstallEntity& record)
+void DockTileRule::run(LeftoverRuleFrame& frame)
 {
-    LeftoverRuleFrame frame(record, ItemType::DockInfo);
     // The Dock as it is now: a copy kept from an earlier read may miss tiles
     // added since, and would leave them pointing at a removed application.
     const QString prefs = GeneralUtility::appDockIconPlistPath();

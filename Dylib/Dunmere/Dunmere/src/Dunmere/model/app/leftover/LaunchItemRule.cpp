@@ -41,9 +41,8 @@ QList<qint64> runningProcessesOf(const QString& label)
 
 } // namespace
 
-void LaunchItemRule::run(AppUninstallEntity& record)
+void LaunchItemRule::run(LeftoverRuleFrame& frame)
 {
-    LeftoverRuleFrame frame(record, ItemType::LoginItems);
     const QStringList folders = { PathText::home(QStringLiteral("Library/LaunchAgents")),
         Platform::rooted(QStringLiteral("/Library/LaunchDaemons")),
         Platform::rooted(QStringLiteral("/Library/LaunchAgents")),

@@ -2,25 +2,26 @@
 
 using namespace UninstallMatch;
 
-LeftoverRuleFrame::LeftoverRuleFrame(AppUninstallEntity& record, ItemType itemType)
+LeftoverRuleFrame::LeftoverRuleFrame(const AppUninstallEntity& record, LeftoverStore& store, ItemType itemType)
     : m_record(record)
+    , m_store(store)
     , m_itemType(typeNumber(itemType))
 {
-    m_record.emptyItems(m_itemType);
+    m_store.emptyItems(m_itemType);
     m_bins = m_record.itemsOfType(ItemType::Executables);
 }
 
 bool LeftoverRuleFrame::add(const QString& path, const AppItem& by, const QString& itemName)
 {
-    return m_record.addLeftover(m_itemType, path, by, itemName);
+    return m_store.addLeftover(m_itemType, path, by, itemName);
 }
 
-void LeftoverRuleFrame::append(const std::shared_ptr<AppItem>& item) { m_record.appendItem(m_itemType, item, false); }
+void LeftoverRuleFrame::append(const std::shared_ptr<AppItem>& item) { m_store.appendItem(m_itemType, item, false); }
 
 const QList<InstalledApp>& LeftoverRuleFrame::others()
 {
     if (!m_others)
-        m_others = m_record.installedOthers();
+        m_others = m_store.installedOthers();
     return *m_others;
 }
 

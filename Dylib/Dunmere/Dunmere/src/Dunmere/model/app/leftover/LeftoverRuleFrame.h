@@ -1,6 +1,7 @@
 #pragma once
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
+#include "Dunmere/model/app/leftover/LeftoverStore.h"
 
 #include <functional>
 #include <memory>
@@ -8,16 +9,17 @@
 // What one leftover rule of a record works with: the record's executable
 // items as they were when the rule began, its stop test and progress, the
 // rule's own array (emptied when the frame is made), and the other installed
-// applications, listed at most once per rule.
+// applications, listed at most once per rule. The record makes the frame of
+// each rule it runs, handing in itself as its store.
 class LeftoverRuleFrame {
 public:
-    LeftoverRuleFrame(AppUninstallEntity& record, ItemType itemType);
+    LeftoverRuleFrame(const AppUninstallEntity& record, LeftoverStore& store, ItemType itemType);
 
-    AppUninstallEntity& record() const { return m_record; }
+    const AppUninstallEntity& record() const { return m_record; }
     const AppItemList& executables() const { return m_bins; }
     bool stopped() const { return m_record.getStopState(); }
     // Progress of the rule's n-th look of total.
-    void progress(quint64 n, quint64 total) { m_record.sendRuleProgress(n, total); }
+    void progress(quint64 n, quint64 total) { m_store.sendRuleProgress(n, total); }
     // A leftover at path found by the executable item: added unless the
     // array already holds the path, then reported. False when not added.
     bool add(const QString& path, const AppItem& by, const QString& itemName = QString());
@@ -34,7 +36,8 @@ public:
         const QStringList& folders, const std::function<FolderEntryVisit(const std::shared_ptr<AppItem>&)>& visitorFor);
 
 private:
-    AppUninstallEntity& m_record;
+    const AppUninstallEntity& m_record;
+    LeftoverStore& m_store;
     const qint64 m_itemType;
     AppItemList m_bins;
     std::shared_ptr<const QList<UninstallMatch::InstalledApp>> m_others;

@@ -7,9 +7,9 @@
 
 using namespace UninstallMatch;
 
-void LibraryRule::run(AppUninstallEntity& record)
+void LibraryRule::run(LeftoverRuleFrame& frame)
 {
-    LeftoverRuleFrame frame(record, ItemType::Libraries);
+    const AppUninstallEntity& record = frame.record();
     const QString library = PathText::home(QStringLiteral("Library"));
     const QString vendor = vendorFromDomain(record.appDomain());
     using Visit = LeftoverRuleFrame::FolderEntryVisit;

@@ -1,9 +1,9 @@
 #pragma once
 
-class AppUninstallEntity;
+class LeftoverRuleFrame;
 
 // The entries of the vendor's own folder in the user's Library.
 class LibraryRule {
 public:
-    static void run(AppUninstallEntity& record);
+    static void run(LeftoverRuleFrame& frame);
 };

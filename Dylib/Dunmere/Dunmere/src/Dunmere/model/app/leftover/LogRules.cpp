@@ -7,9 +7,8 @@
 
 using namespace UninstallMatch;
 
-void LogRules::crashes(AppUninstallEntity& record)
+void LogRules::crashes(LeftoverRuleFrame& frame)
 {
-    LeftoverRuleFrame frame(record, ItemType::CrashLogs);
     const QString home = Platform::homeDirectory();
     const QStringList folders = { home + QStringLiteral("/Library/Application Support/CrashReporter"),
         home + QStringLiteral("/Library/Logs/DiagnosticReports") };
@@ -28,9 +27,8 @@ void LogRules::crashes(AppUninstallEntity& record)
     });
 }
 
-void LogRules::runningLogs(AppUninstallEntity& record)
+void LogRules::runningLogs(LeftoverRuleFrame& frame)
 {
-    LeftoverRuleFrame frame(record, ItemType::RunningLogs);
     const QStringList folders
         = { PathText::home(QStringLiteral("Library/Logs")), Platform::rooted(QStringLiteral("/Library/Logs")) };
     using Visit = LeftoverRuleFrame::FolderEntryVisit;

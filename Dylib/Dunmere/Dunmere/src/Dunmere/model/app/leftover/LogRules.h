@@ -1,11 +1,11 @@
 #pragma once
 
-class AppUninstallEntity;
+class LeftoverRuleFrame;
 
 // Crash reports and running logs: entries whose names begin with the
 // application's name.
 class LogRules {
 public:
-    static void crashes(AppUninstallEntity& record);
-    static void runningLogs(AppUninstallEntity& record);
+    static void crashes(LeftoverRuleFrame& frame);
+    static void runningLogs(LeftoverRuleFrame& frame);
 };

@@ -9,9 +9,9 @@
 
 using namespace UninstallMatch;
 
-void PreferenceRule::run(AppUninstallEntity& record)
+void PreferenceRule::run(LeftoverRuleFrame& frame)
 {
-    LeftoverRuleFrame frame(record, ItemType::Preferences);
+    const AppUninstallEntity& record = frame.record();
     const QString user = PathText::home(QStringLiteral("Library/Preferences"));
     const QString system = Platform::rooted(QStringLiteral("/Library/Preferences"));
     const QStringList userNames = entriesOf(user);

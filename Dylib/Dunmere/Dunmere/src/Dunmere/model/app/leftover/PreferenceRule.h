@@ -1,10 +1,10 @@
 #pragma once
 
-class AppUninstallEntity;
+class LeftoverRuleFrame;
 
 // Property lists named by the identifier (or a special maker's domain), and
 // those of the sandbox container.
 class PreferenceRule {
 public:
-    static void run(AppUninstallEntity& record);
+    static void run(LeftoverRuleFrame& frame);
 };

@@ -5,9 +5,8 @@
 
 using namespace UninstallMatch;
 
-void SavedStateRule::run(AppUninstallEntity& record)
+void SavedStateRule::run(LeftoverRuleFrame& frame)
 {
-    LeftoverRuleFrame frame(record, ItemType::SavedState);
     const QString folder = PathText::home(QStringLiteral("Library/Saved Application State"));
     const QStringList names = entriesOf(folder);
     const AppItemList& bins = frame.executables();

@@ -1,9 +1,9 @@
 #pragma once
 
-class AppUninstallEntity;
+class LeftoverRuleFrame;
 
 // Saved application state named by the application's identifier or name.
 class SavedStateRule {
 public:
-    static void run(AppUninstallEntity& record);
+    static void run(LeftoverRuleFrame& frame);
 };

@@ -9,9 +9,9 @@
 
 using namespace UninstallMatch;
 
-void SupportRule::run(AppUninstallEntity& record)
+void SupportRule::run(LeftoverRuleFrame& frame)
 {
-    LeftoverRuleFrame frame(record, ItemType::ApplicationSupport);
+    const AppUninstallEntity& record = frame.record();
     const QString system = Platform::rooted(QStringLiteral("/Library/Application Support"));
     const QString user = PathText::home(QStringLiteral("Library/Application Support"));
     const LoweredEntries systemListed = loweredEntriesOf(system);

@@ -1,10 +1,10 @@
 #pragma once
 
-class AppUninstallEntity;
+class LeftoverRuleFrame;
 
 // Application support: the system and user folders, a vendor's shared folder
 // and the sandbox container's own.
 class SupportRule {
 public:
-    static void run(AppUninstallEntity& record);
+    static void run(LeftoverRuleFrame& frame);
 };

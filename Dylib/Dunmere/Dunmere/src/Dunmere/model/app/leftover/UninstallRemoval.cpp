@@ -4,8 +4,9 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
-#include "Dunmere/model/app/leftover/DockTileRule.h"
 #include "Dunmere/model/app/leftover/LaunchItemRule.h"
+#include "Dunmere/model/app/leftover/LeftoverKind.h"
+#include "Dunmere/model/app/leftover/LeftoverStore.h"
 
 #include "Marrowfield/TextCall.h"
 
@@ -14,11 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-// The remove order: the bundles first, the Dock tiles last.
-constexpr ItemType kRemoveOrder[] = { ItemType::Executables, ItemType::SavedState, ItemType::ApplicationSupport,
-    ItemType::Preferences, ItemType::Caches, ItemType::CrashLogs, ItemType::LoginItems, ItemType::RunningLogs,
-    ItemType::Libraries, ItemType::Other, ItemType::DockInfo };
 
 void countOnParent(AppItem& item, const char* operation)
 {
@@ -32,59 +28,29 @@ void countOnParent(AppItem& item, const char* operation)
 
 } // namespace
 
-QStringList UninstallRemoval::foundInFolders(const AppUninstallEntity& record, qint64 itemType)
-{
-    const QString home = GeneralUtility::userHomePath();
-    auto lib = [&](const char* rest) -> QString { return home + QStringLiteral("/Library") + QLatin1String(rest); };
-    auto root = [](const char* mac) { return Platform::rooted(QLatin1String(mac)); };
-    switch (ItemType(itemType)) {
-    case ItemType::Executables:
-        // Bundles may lie anywhere in the Mac tree; the deepest known folder holding one counts.
-        return { GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
-            GeneralUtility::applicationUtilityPath(), GeneralUtility::userApplicationPath(),
-            GeneralUtility::userDownlodsPath(), home, Platform::macRoot() };
-    case ItemType::SavedState:
-        return { lib("/Saved Application State") };
-    case ItemType::ApplicationSupport:
-        return { root("/Library/Application Support"), lib("/Application Support"), lib("/Containers") };
-    case ItemType::Preferences:
-        return { lib("/Preferences"), root("/Library/Preferences"), lib("/Containers") };
-    case ItemType::Caches:
-        return { lib("/Caches"), lib("/Containers") };
-    case ItemType::CrashLogs:
-        return { lib("/Application Support/CrashReporter"), lib("/Logs/DiagnosticReports") };
-    case ItemType::LoginItems:
-        return { lib("/LaunchAgents"), root("/Library/LaunchDaemons"), root("/Library/LaunchAgents"),
-            root("/System/Library/LaunchAgents") };
-    case ItemType::RunningLogs:
-        return { lib("/Logs"), root("/Library/Logs") };
-    case ItemType::Libraries:
-        return { lib("") };
-    case ItemType::Other:
-        return { record.appPath(), GeneralUtility::applicationUtilityPath(), GeneralUtility::systemApplicationPath(),
-            GeneralUtility::localApplicationPath() };
-    default:
-        return {};
-    }
-}
-
 bool UninstallRemoval::authFailed(const AppUninstallEntity& record)
 {
     AppRemoveProtocol* d = record.removeDelegate();
     return d && d->answers(AppRemoveProtocol::Op::AuthFailedState) && d->authFailedState();
 }
 
-bool UninstallRemoval::deleteItem(AppUninstallEntity& record, qint64 itemType, const AppItem& item, bool clearing)
+void UninstallRemoval::category(AppUninstallEntity& record, LeftoverStore& store, ItemType t, bool clearing)
 {
-    if (itemType == typeNumber(ItemType::DockInfo))
-        return DockTileRule::removeTile(*record.appOpera(), item.path(), !clearing);
-    // Still what was scanned: below the folder it was found in, reached
-    // through real folders only; only then may the privileged helper be asked.
-    return ScanGuard::removeUnder(item.path(), foundInFolders(record, itemType));
+    removeTicked(record, store, t, clearing);
+    // Jobs of the removed application that still run are restarted before
+    // their own category is handled, ticked or not.
+    if (t == ItemType::Executables && !clearing) {
+        for (const auto& item : record.itemsOfType(ItemType::LoginItems))
+            LaunchItemRule::restartService(item->path());
+    }
 }
 
-void UninstallRemoval::category(AppUninstallEntity& record, qint64 itemType, bool clearing)
+void UninstallRemoval::removeTicked(AppUninstallEntity& record, LeftoverStore& store, ItemType t, bool clearing)
 {
+    const LeftoverKind* kind = LeftoverKind::of(t);
+    if (!kind)
+        return;
+    const qint64 itemType = typeNumber(t);
     AppRemoveProtocol* d = record.removeDelegate();
     const AppItemList items = record.itemsOfType(itemType);
     AppItemList deleted;
@@ -95,17 +61,19 @@ void UninstallRemoval::category(AppUninstallEntity& record, qint64 itemType, boo
         // and reports each failure.
         if (record.getStopState() || (!clearing && authFailed(record)))
             break;
-        if (itemType == typeNumber(ItemType::LoginItems))
+        if (t == ItemType::LoginItems)
             LaunchItemRule::restartService(item->path());
-        record.m_removedTotalSize += item->totalSize();
-        const bool ok = deleteItem(record, itemType, *item, clearing);
-        if (!ok && !clearing && itemType != typeNumber(ItemType::DockInfo) && d
-            && d->answers(AppRemoveProtocol::Op::SetAuthFailedState))
+        record.setRemovedTotalSize(record.removedTotalSize() + item->totalSize());
+        // Still what was scanned: below the folder it was found in, reached
+        // through real folders only; only then may the privileged helper be asked.
+        const bool ok = kind->remove ? kind->remove(record, *item, clearing)
+                                     : ScanGuard::removeUnder(item->path(), kind->foundIn(record));
+        if (!ok && !clearing && !kind->remove && d && d->answers(AppRemoveProtocol::Op::SetAuthFailedState))
             d->setAuthFailedState();
-        const quint64 selected = record.m_selectTotalSize;
+        const quint64 selected = record.selectTotalSize();
         // Nothing ticked with a size: all of it is done. Never above 1.
         const double progress
-            = selected == 0 ? 1.0 : std::min(1.0, double(record.m_removedTotalSize) / double(selected));
+            = selected == 0 ? 1.0 : std::min(1.0, double(record.removedTotalSize()) / double(selected));
         if (d && clearing && d->answers(AppRemoveProtocol::Op::AppCleaning))
             d->appCleaning(&record, item, progress, ok);
         else if (d && !clearing && d->answers(AppRemoveProtocol::Op::AppRemoving))
@@ -134,64 +102,40 @@ void UninstallRemoval::category(AppUninstallEntity& record, qint64 itemType, boo
             record.setBindingItems(nodes);
         }
     }
-    record.dropItems(itemType, deleted);
+    store.dropItems(itemType, deleted);
 }
 
-void UninstallRemoval::removeAll(AppUninstallEntity& record)
+bool UninstallRemoval::countSelection(AppUninstallEntity& record, const QList<qint64>* clearing)
+{
+    quint64 selected = 0;
+    record.setSelectTotalSize(0);
+    for (const auto& node : record.bindingItems()) {
+        if (record.getStopState())
+            return false;
+        node->addUpSelectedCountAndSize();
+        if (!clearing)
+            selected += node->selectedSize();
+        else if (clearing->contains(node->nodeType()))
+            selected += node->totalSize();
+        else
+            continue;
+        record.setSelectTotalSize(selected);
+    }
+    record.setRemovedTotalSize(0);
+    return true;
+}
+
+void UninstallRemoval::removeAll(AppUninstallEntity& record, LeftoverStore& store)
 {
     AppRemoveProtocol* d = record.removeDelegate();
     if (d && d->answers(AppRemoveProtocol::Op::AppRemoveStart))
         d->appRemoveStart(&record);
     auto run = [&] {
-        record.m_selectTotalSize = 0;
-        for (const auto& node : record.bindingItems()) {
-            if (record.getStopState())
-                return;
-            node->addUpSelectedCountAndSize();
-            record.m_selectTotalSize += node->selectedSize();
-        }
-        record.m_removedTotalSize = 0;
-        if (record.getStopState())
+        if (!countSelection(record, nullptr) || record.getStopState())
             return;
-        for (const ItemType type : kRemoveOrder) {
-            switch (type) {
-            case ItemType::Executables:
-                record.removeBinariesItems();
-                break;
-            case ItemType::SavedState:
-                record.removeSavedStateItems();
-                break;
-            case ItemType::ApplicationSupport:
-                record.removeAppliationSupportItems();
-                break;
-            case ItemType::Preferences:
-                record.removePreferenceItems();
-                break;
-            case ItemType::Caches:
-                record.removeCacheItems();
-                break;
-            case ItemType::CrashLogs:
-                record.removeCrashItems();
-                break;
-            case ItemType::LoginItems:
-                record.removeLoginItems();
-                break;
-            case ItemType::RunningLogs:
-                record.removeLogItems();
-                break;
-            case ItemType::Libraries:
-                record.removeLibraryItems();
-                break;
-            case ItemType::Other:
-                record.removeOtherItems();
-                break;
-            case ItemType::DockInfo:
-                record.removeDockItems();
-                break;
-            default:
-                break;
-            }
-            if (type != ItemType::DockInfo && (authFailed(record) || record.getStopState()))
+        for (const LeftoverKind* kind : LeftoverKind::inRemovalOrder()) {
+            category(record, store, kind->type, false);
+            if (authFailed(record) || record.getStopState())
                 return;
         }
     };
@@ -200,7 +144,7 @@ void UninstallRemoval::removeAll(AppUninstallEntity& record)
         d->appRemoveCompleted(&record);
 }
 
-void UninstallRemoval::clear(AppUninstallEntity& record, const QList<qint64>& itemTypes)
+void UninstallRemoval::clear(AppUninstallEntity& record, LeftoverStore& store, const QList<qint64>& itemTypes)
 {
     AppRemoveProtocol* d = record.removeDelegate();
     if (d && d->answers(AppRemoveProtocol::Op::AppClearStart))
@@ -212,49 +156,14 @@ void UninstallRemoval::clear(AppUninstallEntity& record, const QList<qint64>& it
                 return;
             types.append(t);
         }
-        record.m_selectTotalSize = 0;
-        for (const auto& node : record.bindingItems()) {
-            if (record.getStopState())
-                return;
-            node->addUpSelectedCountAndSize();
-            if (types.contains(node->nodeType()))
-                record.m_selectTotalSize += node->totalSize();
-        }
-        record.m_removedTotalSize = 0;
+        if (!countSelection(record, &types))
+            return;
         for (const qint64 t : types) {
             if (record.getStopState())
                 return;
-            switch (ItemType(t)) {
-            case ItemType::SavedState:
-                record.clearSavedStateItems();
-                break;
-            case ItemType::ApplicationSupport:
-                record.clearAppliationSupportItems();
-                break;
-            case ItemType::Preferences:
-                record.clearPreferenceItems();
-                break;
-            case ItemType::Caches:
-                record.clearCacheItems();
-                break;
-            case ItemType::CrashLogs:
-                record.clearCrashItems();
-                break;
-            case ItemType::LoginItems:
-                record.clearLoginItems();
-                break;
-            case ItemType::RunningLogs:
-                record.clearLogItems();
-                break;
-            case ItemType::Libraries:
-                record.clearLibraryItems();
-                break;
-            case ItemType::DockInfo:
-                record.clearDockItems();
-                break;
-            default:
-                break;
-            }
+            const LeftoverKind* kind = LeftoverKind::of(t);
+            if (kind && kind->clearable)
+                category(record, store, kind->type, true);
         }
     };
     run();

@@ -2,27 +2,27 @@
 #include "Dunmere/model/app/ItemType.h"
 
 #include <QList>
-#include <QStringList>
 
 class AppItem;
 class AppUninstallEntity;
+class LeftoverStore;
 
 // The ordered removal of an application with its ticked leftovers, and the
-// clearing of chosen leftover categories of one that stays.
+// clearing of chosen leftover categories of one that stays; the order, the
+// folders and what may be cleared are the rows of LeftoverKind. The record
+// calls it, handing in itself as its store.
 class UninstallRemoval {
 public:
-    static void removeAll(AppUninstallEntity& record);
-    static void clear(AppUninstallEntity& record, const QList<qint64>& itemTypes);
+    static void removeAll(AppUninstallEntity& record, LeftoverStore& store);
+    static void clear(AppUninstallEntity& record, LeftoverStore& store, const QList<qint64>& itemTypes);
     // One category of a removal or a clearing.
-    static void category(AppUninstallEntity& record, qint64 itemType, bool clearing);
-    static void category(AppUninstallEntity& record, ItemType t, bool clearing)
-    {
-        category(record, typeNumber(t), clearing);
-    }
-    // The folders a found item of a type must still lie in when it is removed.
-    static QStringList foundInFolders(const AppUninstallEntity& record, qint64 itemType);
+    static void category(AppUninstallEntity& record, LeftoverStore& store, ItemType t, bool clearing);
 
 private:
-    static bool deleteItem(AppUninstallEntity& record, qint64 itemType, const AppItem& item, bool clearing);
+    static void removeTicked(AppUninstallEntity& record, LeftoverStore& store, ItemType t, bool clearing);
     static bool authFailed(const AppUninstallEntity& record);
+    // Sums the categories' selection into the record's total, what is ticked
+    // of each for a removal, the whole of the chosen ones for a clearing, and
+    // sets the removed total to 0. False when stopped on the way.
+    static bool countSelection(AppUninstallEntity& record, const QList<qint64>* clearing);
 };

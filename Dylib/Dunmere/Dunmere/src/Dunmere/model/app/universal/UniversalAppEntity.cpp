@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/universal/UniversalAppEntity.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/category/NSStringExtendToolPath.h"
 #include "Corvath/mac_file/arch_info.h"
@@ -57,17 +58,9 @@ void UniversalAppEntity::appendBinariesItems(const QList<std::shared_ptr<Univers
     m_binariesItems.append(items);
 }
 
-QString UniversalAppEntity::platform() const
-{
-    std::lock_guard lock(m_fieldLock);
-    return m_platform;
-}
+QString UniversalAppEntity::platform() const { return Locked::read(m_fieldLock, m_platform); }
 
-void UniversalAppEntity::setPlatform(const QString& v)
-{
-    std::lock_guard lock(m_fieldLock);
-    m_platform = v;
-}
+void UniversalAppEntity::setPlatform(const QString& v) { Locked::write(m_fieldLock, m_platform, v); }
 
 void UniversalAppEntity::setCheckState(qint64 state)
 {

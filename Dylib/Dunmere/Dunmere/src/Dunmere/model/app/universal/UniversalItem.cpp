@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/universal/UniversalItem.h"
+#include "Corvath/util/Locked.h"
 
 #include "Corvath/mac_file/arch_info.h"
 #include "Corvath/util/GeneralUtility.h"
@@ -13,23 +14,11 @@ UniversalItem::~UniversalItem() = default;
 
 std::shared_ptr<AppEntity> UniversalItem::create() { return std::make_shared<UniversalItem>(); }
 
-QVariantMap UniversalItem::arcSizePair() const
-{
-    std::lock_guard lock(m_lock);
-    return m_arcSizePair;
-}
+QVariantMap UniversalItem::arcSizePair() const { return Locked::read(m_lock, m_arcSizePair); }
 
-QString UniversalItem::thinToPlatform() const
-{
-    std::lock_guard lock(m_lock);
-    return m_thinToPlatform;
-}
+QString UniversalItem::thinToPlatform() const { return Locked::read(m_lock, m_thinToPlatform); }
 
-void UniversalItem::setThinToPlatform(const QString& v)
-{
-    std::lock_guard lock(m_lock);
-    m_thinToPlatform = v;
-}
+void UniversalItem::setThinToPlatform(const QString& v) { Locked::write(m_lock, m_thinToPlatform, v); }
 
 quint64 UniversalItem::totalThinSize()
 {

@@ -1,5 +1,6 @@
-// Chrome's caches, history, cookies and local storage, downloads, sessions and
-// saved logins of the default profile; and the saved-logins scan Opera shares.
+// The Chromium browsers' caches, history, cookies and local storage,
+// downloads, sessions and saved logins: Chrome's default profile and Opera's
+// folder hold the same files and tables, so one routine serves both.
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
 #include "Corvath/util/PathText.h"
 #include "Dunmere/model/InternetEntity/CookieEntity.h"
@@ -12,14 +13,7 @@
 
 #include "Platform/Paths.h"
 
-#include <QFileInfo>
-
 namespace {
-
-QString inProfile(const char* name)
-{
-    return InternetAppEntity::chromeProfileFolder() + QLatin1Char('/') + QLatin1String(name);
-}
 
 bool isCookieRow(const FileEntity& e) { return e.isKindOf(InternetRecordKind::CookieEntity); }
 bool isNotCookieRow(const FileEntity& e) { return !isCookieRow(e); }
@@ -31,98 +25,92 @@ QString InternetAppEntity::chromeProfileFolder()
     return Platform::homeDirectory() + QStringLiteral("/Library/Application Support/Google/Chrome/Default");
 }
 
-void InternetAppEntity::queryAllChromeCaches()
+QString InternetAppEntity::operaFolder()
+{
+    return Platform::homeDirectory() + QStringLiteral("/Library/Application Support/com.operasoftware.Opera");
+}
+
+InternetAppEntity::ChromiumProfile InternetAppEntity::chromeProfile()
+{
+    return { Chrome, chromeProfileFolder(), Platform::homeDirectory() + QStringLiteral("/Library/Caches/Google/Chrome"),
+        &chrome_internet_cache, &callBackForChromeInterCache, &chrome_cookies_cache, &callBackForChromeCookies,
+        &chrome_session_cache, &callBackForChromeSessionHistory, QStringLiteral("select id,url from urls"),
+        QStringLiteral("select rowid,target_path from downloads"),
+        { "Archieved History", "Archived History", "Current Tabs", "History Provider Cache", "Top Sites", "Last Tabs",
+            "Visited Links" } };
+}
+
+InternetAppEntity::ChromiumProfile InternetAppEntity::operaProfile()
+{
+    return { Opera, operaFolder(),
+        Platform::homeDirectory() + QStringLiteral("/Library/Caches/com.operasoftware.Opera"), &opera_intetnet_cache,
+        &callbackForOperaInterCache, &opera_cookies_cache, &callBackForOperaCookies, &opera_session_cache,
+        &callBackForOperaSessionHistory, QStringLiteral("select id,url from urls;"),
+        QStringLiteral("select id,target_path from downloads"), { "History Provider Cache", "Visited Links" } };
+}
+
+void InternetAppEntity::queryAllChromeCaches() { queryChromiumProfile(chromeProfile()); }
+void InternetAppEntity::removeAllChromeCaches() { removeChromiumProfile(chromeProfile()); }
+void InternetAppEntity::queryAllOperaCaches() { queryChromiumProfile(operaProfile()); }
+void InternetAppEntity::removeAllOperaCache() { removeChromiumProfile(operaProfile()); }
+
+void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
 {
     handleEntity = this;
-    clearTempCache(Chrome);
-    queryChromeInternentCache();
-    queryChromeInternetHistory();
-    queryChromeCookies();
-    queryChromeDownloadHistory();
-    queryChromeSessions();
-    queryChromeSavedPasswords();
-}
+    clearTempCache(p.browser);
+    const BrowserType browser = p.browser;
 
-void InternetAppEntity::removeAllChromeCaches()
-{
-    removeChromeInternetCache();
-    removeChromeInternetHistory();
-    removeChromeCookies();
-    removeChromeDownloadHistory();
-    removeChromeSessions();
-    removeChromeSavedPasswords();
-}
-
-void InternetAppEntity::queryChromeInternentCache()
-{
-    scanFiles(Cache, &chrome_internet_cache, &callBackForChromeInterCache);
+    scanFiles(Cache, p.cacheScan, p.cacheFound);
     scanned(Cache, nullptr);
-}
 
-void InternetAppEntity::queryChromeInternetHistory()
-{
-    if (!getStopState() && makeCopy(QStringLiteral("History"), inProfile("History"), false)) {
-        scanRows(History, QStringLiteral("History"), QStringLiteral("select id,url from urls"),
-            [](const TessalyResultSet& rs) {
-                auto e = HistoryEntity::create();
-                e->setCheckState(1);
-                e->setBrowserType(Chrome);
-                e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
-                e->setUrl(rs.stringForColumnIndex(1));
-                e->setFileName(e->url());
-                return e;
-            });
+    if (!getStopState() && makeCopy(QStringLiteral("History"), p.in("History"), false)) {
+        scanRows(History, QStringLiteral("History"), p.historySql, [browser](const TessalyResultSet& rs) {
+            auto e = HistoryEntity::create();
+            e->setCheckState(1);
+            e->setBrowserType(browser);
+            e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
+            e->setUrl(rs.stringForColumnIndex(1));
+            e->setFileName(e->url());
+            return e;
+        });
     }
     scanned(History, nullptr);
-}
 
-void InternetAppEntity::queryChromeCookies()
-{
     // The local-storage entries are listed only beside a cookie database.
-    if (!getStopState() && makeCopy(QStringLiteral("Cookies"), inProfile("Cookies"), true)) {
+    if (!getStopState() && makeCopy(QStringLiteral("Cookies"), p.in("Cookies"), true)) {
         scanRows(Cookies, QStringLiteral("Cookies"), QStringLiteral("select rowid,host_key from cookies"),
-            [](const TessalyResultSet& rs) {
+            [browser](const TessalyResultSet& rs) {
                 auto e = CookieEntity::create();
                 e->setCheckState(1);
-                e->setBroserType(Chrome);
+                e->setBroserType(browser);
                 e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
                 e->setCookieName(rs.stringForColumnIndex(1));
                 e->setFileName(e->cookieName());
                 return e;
             });
-        scanFiles(Cookies, &chrome_cookies_cache, &callBackForChromeCookies);
+        scanFiles(Cookies, p.cookiesScan, p.cookiesFound);
     }
     scanned(Cookies, nullptr);
-}
 
-void InternetAppEntity::queryChromeDownloadHistory()
-{
     // The list lives in the history database; its copy is the history scan's.
-    if (!getStopState() && makeCopy(QStringLiteral("History"), inProfile("History"), false)) {
-        scanRows(Download, QStringLiteral("History"), QStringLiteral("select rowid,target_path from downloads"),
-            [](const TessalyResultSet& rs) {
-                auto e = DownloadEntity::create();
-                e->setCheckState(1);
-                e->setBrowserType(Chrome);
-                e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
-                e->setFilePath(rs.stringForColumnIndex(1));
-                e->setFileName(PathText::lastComponent(e->filePath()));
-                return e;
-            });
+    if (!getStopState() && makeCopy(QStringLiteral("History"), p.in("History"), false)) {
+        scanRows(Download, QStringLiteral("History"), p.downloadsSql, [browser](const TessalyResultSet& rs) {
+            auto e = DownloadEntity::create();
+            e->setCheckState(1);
+            e->setBrowserType(browser);
+            e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
+            e->setFilePath(rs.stringForColumnIndex(1));
+            e->setFileName(PathText::lastComponent(e->filePath()));
+            return e;
+        });
     }
     scanned(Download, nullptr);
-}
 
-void InternetAppEntity::queryChromeSessions()
-{
-    scanFiles(Sessions, &chrome_session_cache, &callBackForChromeSessionHistory);
+    scanFiles(Sessions, p.sessionScan, p.sessionFound);
     scanned(Sessions, nullptr);
-}
 
-void InternetAppEntity::queryChromeSavedPasswords()
-{
     if (!getStopState())
-        queryLogins(inProfile("Login Data"));
+        queryLogins(p.in("Login Data"));
     scanned(SavedPasswords, nullptr);
 }
 
@@ -154,61 +142,41 @@ void InternetAppEntity::queryLogins(const QString& original)
         });
 }
 
-void InternetAppEntity::removeChromeInternetCache()
+void InternetAppEntity::removeChromiumProfile(const ChromiumProfile& p)
 {
     if (!getStopState())
-        removeFiles(Cache, { Platform::homeDirectory() + QStringLiteral("/Library/Caches/Google/Chrome") });
-}
+        removeFiles(Cache, { p.cacheFolder });
 
-void InternetAppEntity::removeChromeInternetHistory()
-{
-    if (getStopState())
-        return;
-    const bool changedBefore = m_copies.isChanged(QStringLiteral("History"));
-    removeChromiumHistory();
-    // The pages' traces elsewhere go only with rows that really left.
-    if (!changedBefore && m_copies.isChanged(QStringLiteral("History"))) {
-        QStringList sides;
-        for (const char* n : { "Archieved History", "Archived History", "Current Tabs", "History Provider Cache",
-                 "Top Sites", "Last Tabs", "Visited Links" })
-            sides.append(inProfile(n));
-        addSideFiles(QStringLiteral("History"), sides, chromeProfileFolder());
+    if (!getStopState()) {
+        const bool changedBefore = m_copies.isChanged(QStringLiteral("History"));
+        removeChromiumHistory();
+        // The pages' traces elsewhere go only with rows that really left.
+        if (!changedBefore && m_copies.isChanged(QStringLiteral("History"))) {
+            QStringList sides;
+            for (const char* n : p.historySides)
+                sides.append(p.in(n));
+            addSideFiles(QStringLiteral("History"), sides, p.folder);
+        }
     }
-}
 
-void InternetAppEntity::removeChromeCookies()
-{
-    if (getStopState())
-        return;
-    removeRows(
-        Cookies, QStringLiteral("Cookies"), true,
-        [](TessalyDatabase& db, FileEntity& e) {
-            return db.executeUpdate(QStringLiteral("delete from cookies where rowid = ?"),
-                { static_cast<CookieEntity&>(e).identifier().toLongLong() });
-        },
-        &isCookieRow);
-    removeFiles(Cookies, { inProfile("Local Storage") }, &isNotCookieRow);
-}
+    if (!getStopState()) {
+        removeRows(
+            Cookies, QStringLiteral("Cookies"), true,
+            [](TessalyDatabase& db, FileEntity& e) {
+                return db.executeUpdate(QStringLiteral("delete from cookies where rowid = ?"),
+                    { static_cast<CookieEntity&>(e).identifier().toLongLong() });
+            },
+            &isCookieRow);
+        removeFiles(Cookies, { p.in("Local Storage") }, &isNotCookieRow);
+    }
 
-void InternetAppEntity::removeChromeDownloadHistory()
-{
-    if (getStopState())
-        return;
-    removeChromiumDownloads();
-}
-
-void InternetAppEntity::removeChromeSessions()
-{
     if (!getStopState())
-        removeFiles(Sessions, { chromeProfileFolder() });
-}
-
-void InternetAppEntity::removeChromeSavedPasswords()
-{
+        removeChromiumDownloads();
+    if (!getStopState())
+        removeFiles(Sessions, { p.folder });
     if (!getStopState())
         removeLogins();
 }
-
 void InternetAppEntity::removeChromiumHistory()
 {
     // A page's visits, its search terms and its segments with their use go with it.
