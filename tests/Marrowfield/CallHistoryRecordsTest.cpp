@@ -28,8 +28,8 @@ TEST(CallHistoryRecordsTest, Defaults)
 
     VoiceMemosEntity memo;
     expectDefaults(memo,
-        { { "customLabel", QStringLiteral("") }, { "zPath", QStringLiteral("") },
-            { "backupPath", QStringLiteral("") }, { "fileSize", qint64(0) } });
+        { { "customLabel", QStringLiteral("") }, { "zPath", QStringLiteral("") }, { "backupPath", QStringLiteral("") },
+            { "fileSize", qint64(0) } });
     memo.fileSize = qint64(5) << 30;
     EXPECT_EQ(memo.fileSize(), qint64(5) << 30) << "sizes hold past 32 bits";
     memo.setTotalSize(9);

@@ -170,7 +170,10 @@ class VoiceMemosEntity : public BaseEntity {
 
 public:
     int kind() const override { return RecordKind::VoiceMemosEntity; }
-    bool isKindOf(int kind) const override { return kind == RecordKind::VoiceMemosEntity || BaseEntity::isKindOf(kind); }
+    bool isKindOf(int kind) const override
+    {
+        return kind == RecordKind::VoiceMemosEntity || BaseEntity::isKindOf(kind);
+    }
 
     RecordField<qint32> zpk;
     // As the database stores it.
