@@ -7,7 +7,9 @@
 #include "Marrowfield/CallHistoryAndVoiceMemoRecords.h"
 #include "Marrowfield/ContactRecords.h"
 #include "Marrowfield/NoteRecords.h"
+#include "Marrowfield/RecordArchive.h"
 #include "Marrowfield/RecordValues.h"
+#include "Marrowfield/WeChatRecords.h"
 #include "Platform/KeyedArchive.h"
 #include "support/QtPrinters.h"
 
@@ -100,25 +102,42 @@ void fillContact(QObject& record, const QVariantMap& own)
     static_cast<ContactEntity&>(record).fillWithDict({ { QStringLiteral("1"), entity } });
 }
 
+// Decodes the dictionary as an archived object of the record's class.
+std::function<void(QObject&, const QVariantMap&)> fillByArchive(const RecordClasses& classes)
+{
+    return [classes](QObject& record, const QVariantMap& dict) { RecordArchive::decode(record, dict, classes); };
+}
+
+QList<Family> archivedFamilies()
+{
+    QList<Family> out;
+    for (const RecordClasses& classes : { WeChatRecords::classes() }) {
+        for (const RecordClass& c : classes)
+            out.append({ c.name.toStdString(), c.make, fillByArchive(classes) });
+    }
+    return out;
+}
+
 QList<Family> families()
 {
-    return {
-        { "MappedBookmark", [] { return std::make_shared<MappedBookmark>(); }, fillByMap },
-        { "NoteDataEntity", [] { return std::make_shared<NoteDataEntity>(); }, fillByProperties },
-        { "NoteAttachmentEntity", [] { return std::make_shared<NoteAttachmentEntity>(); }, fillByProperties },
-        { "NoteModelEntity", [] { return std::make_shared<NoteModelEntity>(); }, fillByProperties },
-        { "NotesEntity", [] { return std::make_shared<NotesEntity>(); }, fillByProperties },
-        { "CalendarEntity", [] { return std::make_shared<CalendarEntity>(); }, fillByMap },
-        { "CalendarEventEntity", [] { return std::make_shared<CalendarEventEntity>(); }, fillByMap },
-        { "ChromeBookmarkEntity", [] { return std::make_shared<ChromeBookmarkEntity>(); }, fillByMap },
-        { "FirefoxBookmarkEntity", [] { return std::make_shared<FirefoxBookmarkEntity>(); }, fillByMap },
-        { "SafariBookmarkEntity", [] { return std::make_shared<SafariBookmarkEntity>(); }, fillByMap },
-        { "ContactEntity", [] { return std::make_shared<ContactEntity>(); }, fillContact },
-        { "CallHistoryDataEntity", [] { return std::make_shared<CallHistoryDataEntity>(); }, fillByProperties },
-        { "CallContactModel", [] { return std::make_shared<CallContactModel>(); }, fillByProperties },
-        { "ContactInfoModel", [] { return std::make_shared<ContactInfoModel>(); }, fillByProperties },
-        { "VoiceMemosEntity", [] { return std::make_shared<VoiceMemosEntity>(); }, fillByProperties },
-    };
+    return archivedFamilies()
+        + QList<Family> {
+              { "MappedBookmark", [] { return std::make_shared<MappedBookmark>(); }, fillByMap },
+              { "NoteDataEntity", [] { return std::make_shared<NoteDataEntity>(); }, fillByProperties },
+              { "NoteAttachmentEntity", [] { return std::make_shared<NoteAttachmentEntity>(); }, fillByProperties },
+              { "NoteModelEntity", [] { return std::make_shared<NoteModelEntity>(); }, fillByProperties },
+              { "NotesEntity", [] { return std::make_shared<NotesEntity>(); }, fillByProperties },
+              { "CalendarEntity", [] { return std::make_shared<CalendarEntity>(); }, fillByMap },
+              { "CalendarEventEntity", [] { return std::make_shared<CalendarEventEntity>(); }, fillByMap },
+              { "ChromeBookmarkEntity", [] { return std::make_shared<ChromeBookmarkEntity>(); }, fillByMap },
+              { "FirefoxBookmarkEntity", [] { return std::make_shared<FirefoxBookmarkEntity>(); }, fillByMap },
+              { "SafariBookmarkEntity", [] { return std::make_shared<SafariBookmarkEntity>(); }, fillByMap },
+              { "ContactEntity", [] { return std::make_shared<ContactEntity>(); }, fillContact },
+              { "CallHistoryDataEntity", [] { return std::make_shared<CallHistoryDataEntity>(); }, fillByProperties },
+              { "CallContactModel", [] { return std::make_shared<CallContactModel>(); }, fillByProperties },
+              { "ContactInfoModel", [] { return std::make_shared<ContactInfoModel>(); }, fillByProperties },
+              { "VoiceMemosEntity", [] { return std::make_shared<VoiceMemosEntity>(); }, fillByProperties },
+          };
 }
 
 // The key a property is filled from; null for a property its map leaves out.
