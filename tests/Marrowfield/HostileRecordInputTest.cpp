@@ -9,6 +9,7 @@
 #include "Marrowfield/NoteRecords.h"
 #include "Marrowfield/RecordArchive.h"
 #include "Marrowfield/RecordValues.h"
+#include "Marrowfield/ViberRecords.h"
 #include "Marrowfield/WeChatRecords.h"
 #include "Platform/KeyedArchive.h"
 #include "support/QtPrinters.h"
@@ -111,7 +112,7 @@ std::function<void(QObject&, const QVariantMap&)> fillByArchive(const RecordClas
 QList<Family> archivedFamilies()
 {
     QList<Family> out;
-    for (const RecordClasses& classes : { WeChatRecords::classes() }) {
+    for (const RecordClasses& classes : { WeChatRecords::classes(), ViberRecords::classes() }) {
         for (const RecordClass& c : classes)
             out.append({ c.name.toStdString(), c.make, fillByArchive(classes) });
     }

@@ -1,6 +1,7 @@
 // What the archived messenger records share: a message's check box made on
 // its first read, and whole account trees through a keyed archive that makes
 // only the classes it is given.
+#include "Marrowfield/ViberRecords.h"
 #include "Marrowfield/WeChatRecords.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Platform/KeyedArchive.h"
@@ -48,10 +49,41 @@ RecordRef weChatAccount()
     return account;
 }
 
+RecordRef viberAccount()
+{
+    auto call = std::make_shared<ViberCall>();
+    call->callType = u"outgoing_video"_s;
+    call->callCount = 2;
+    auto file = std::make_shared<ViberAttachFile>();
+    file->type = u"picture"_s;
+    file->fileSize = qint64(5) << 30;
+    file->duration = 1.5;
+    auto calls = std::make_shared<VMessage>();
+    calls->type = 4;
+    calls->msgObj = call;
+    calls->date = 573489000;
+    auto picture = std::make_shared<VMessage>();
+    picture->type = 7;
+    picture->msgObj = file;
+    picture->state = u"delivered"_s;
+    auto chat = std::make_shared<VChat>();
+    chat->isGroup = true;
+    chat->groupName = u"Team"_s;
+    chat->messages = RecordList { calls, picture };
+    auto friendOne = std::make_shared<VContact>();
+    friendOne->phone = u"555"_s;
+    auto account = std::make_shared<ViberChat>();
+    account->zpk = qint64(1) << 40;
+    account->chats = RecordList { chat };
+    account->friends = QVariantMap { { u"555"_s, QVariant::fromValue(RecordRef(friendOne)) } };
+    return account;
+}
+
 QList<MessengerFamily> families()
 {
     return {
         { "WeChat", [] { return std::make_shared<WeChatMessage>(); }, weChatAccount, WeChatRecords::classes() },
+        { "Viber", [] { return std::make_shared<VMessage>(); }, viberAccount, ViberRecords::classes() },
     };
 }
 
