@@ -7,6 +7,7 @@
 #include "Marrowfield/CallHistoryAndVoiceMemoRecords.h"
 #include "Marrowfield/ContactRecords.h"
 #include "Marrowfield/NoteRecords.h"
+#include "Marrowfield/QQChatRecords.h"
 #include "Marrowfield/RecordArchive.h"
 #include "Marrowfield/RecordValues.h"
 #include "Marrowfield/ViberRecords.h"
@@ -112,7 +113,8 @@ std::function<void(QObject&, const QVariantMap&)> fillByArchive(const RecordClas
 QList<Family> archivedFamilies()
 {
     QList<Family> out;
-    for (const RecordClasses& classes : { WeChatRecords::classes(), ViberRecords::classes() }) {
+    for (const RecordClasses& classes :
+        { WeChatRecords::classes(), ViberRecords::classes(), QQChatRecords::classes() }) {
         for (const RecordClass& c : classes)
             out.append({ c.name.toStdString(), c.make, fillByArchive(classes) });
     }

@@ -1,6 +1,7 @@
 // What the archived messenger records share: a message's check box made on
 // its first read, and whole account trees through a keyed archive that makes
 // only the classes it is given.
+#include "Marrowfield/QQChatRecords.h"
 #include "Marrowfield/ViberRecords.h"
 #include "Marrowfield/WeChatRecords.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
@@ -79,11 +80,40 @@ RecordRef viberAccount()
     return account;
 }
 
+RecordRef qqAccount()
+{
+    auto link = std::make_shared<QQLink>();
+    link->title = u"T"_s;
+    link->summary = QStringList { u"one"_s, u"two"_s };
+    auto weather = std::make_shared<QQWeather>();
+    weather->summary = u"rain"_s;
+    auto shared = std::make_shared<QQMessage>();
+    shared->type = 141;
+    shared->msgObj = link;
+    shared->createTime = -5;
+    auto forecast = std::make_shared<QQMessage>();
+    forecast->type = 7337;
+    forecast->msgObj = weather;
+    forecast->msgID = qint64(1) << 50;
+    auto group = std::make_shared<QQ>();
+    group->isGroup = true;
+    group->memNum = 3;
+    group->messages = RecordList { shared, forecast };
+    group->members = QVariantMap { { u"10002"_s, u"Ann"_s } };
+    auto account = std::make_shared<QQChat>();
+    account->male = true;
+    account->birth = -86400;
+    account->chats = RecordList { group };
+    account->friends = QVariantMap { { u"g"_s, QVariant::fromValue(RecordRef(group)) } };
+    return account;
+}
+
 QList<MessengerFamily> families()
 {
     return {
         { "WeChat", [] { return std::make_shared<WeChatMessage>(); }, weChatAccount, WeChatRecords::classes() },
         { "Viber", [] { return std::make_shared<VMessage>(); }, viberAccount, ViberRecords::classes() },
+        { "QQ", [] { return std::make_shared<QQMessage>(); }, qqAccount, QQChatRecords::classes() },
     };
 }
 
