@@ -48,11 +48,7 @@ TEST(QQChatRecordsTest, MessageSummaries)
     };
     auto place = std::make_shared<QQGeo>();
     place->label = u"Harbour"_s;
-    const struct {
-        qint64 type;
-        RecordRef content;
-        QString message, want;
-    } cases[] = {
+    expectSummaries<QQMessage>({
         { 1, nullptr, u"x"_s, loc("Message_Image") },
         { 4, nullptr, {}, loc("Message_File") },
         { 15, nullptr, {}, loc("Message_Video_Call") },
@@ -72,15 +68,7 @@ TEST(QQChatRecordsTest, MessageSummaries)
         { 7337, nullptr, {}, loc("Message_Weather") },
         { 2, nullptr, {}, u""_s },
         { 2, nullptr, u"hi"_s, u"hi"_s },
-    };
-    for (const auto& c : cases) {
-        QQMessage m;
-        m.type = c.type;
-        m.msgObj = c.content;
-        m.message = c.message;
-        EXPECT_EQ(m.description(), c.want) << c.type;
-        EXPECT_FALSE(m.description().isNull()) << c.type;
-    }
+    });
 }
 
 TEST(QQChatRecordsTest, DateTextIsMadeOnce)

@@ -1,6 +1,7 @@
 #pragma once
 // Checks shared by the plain-record tests: defaults read by property name, and
 // two records compared property by property, records inside included.
+#include "Marrowfield/MessengerRecords.h"
 #include "Marrowfield/RecordArchive.h"
 #include "support/QtPrinters.h"
 
@@ -95,5 +96,24 @@ inline void expectSameRecord(const QObject& a, const QObject& b, int depth)
         if (prop.isWritable())
             expectSameValue(prop.read(&a), prop.read(&b),
                 QString::fromLatin1(meta->className()) + u'.' + QString::fromLatin1(prop.name()), depth);
+    }
+}
+
+// A message of the type, with the content and text, summarises as want.
+struct SummaryCase {
+    qint64 type;
+    RecordRef content;
+    QString message, want;
+};
+
+template <class Message> void expectSummaries(const QList<SummaryCase>& cases)
+{
+    for (const SummaryCase& c : cases) {
+        Message m;
+        m.type = c.type;
+        m.msgObj = c.content;
+        m.message = c.message;
+        EXPECT_EQ(m.description(), c.want) << Message::staticMetaObject.className() << " " << c.type;
+        EXPECT_FALSE(m.description().isNull()) << Message::staticMetaObject.className() << " " << c.type;
     }
 }

@@ -41,11 +41,7 @@ TEST(ViberRecordsTest, MessageSummaries)
     };
     auto place = std::make_shared<ViberGeo>();
     place->label = u"Harbour"_s;
-    const struct {
-        qint64 type;
-        RecordRef content;
-        QString message, want;
-    } cases[] = {
+    expectSummaries<VMessage>({
         { 1, call(1), {}, loc("CallType_Viber_CallIn") + u"(1)"_s },
         { 2, call(3), {}, loc("CallType_Viber_CallOut") + u"(3)"_s },
         { 2, nullptr, {}, loc("CallType_Viber_CallOut") + u"(0)"_s },
@@ -61,15 +57,7 @@ TEST(ViberRecordsTest, MessageSummaries)
         { 7, nullptr, {}, loc("Message_Emoji") },
         { 0, nullptr, u"hi"_s, u"hi"_s },
         { 8, nullptr, {}, u""_s },
-    };
-    for (const auto& c : cases) {
-        VMessage m;
-        m.type = c.type;
-        m.msgObj = c.content;
-        m.message = c.message;
-        EXPECT_EQ(m.description(), c.want) << c.type;
-        EXPECT_FALSE(m.description().isNull()) << c.type;
-    }
+    });
 }
 
 TEST(ViberRecordsTest, PersonNames)

@@ -91,11 +91,7 @@ TEST(WeChatRecordsTest, MessageSummaries)
         g->label = label;
         return RecordRef(g);
     };
-    const struct {
-        qint64 type;
-        RecordRef content;
-        QString message, want;
-    } cases[] = {
+    expectSummaries<WeChatMessage>({
         { 3, nullptr, u"hi"_s, loc("Message_Image") },
         { 34, nullptr, {}, loc("Message_Voice") },
         { 48, geo(u"Harbour"_s), {}, u"Harbour"_s },
@@ -108,15 +104,7 @@ TEST(WeChatRecordsTest, MessageSummaries)
         { 10002, nullptr, {}, loc("Message_Invitation") },
         { 43, nullptr, u"hi"_s, u"hi"_s },
         { 1, nullptr, {}, u""_s },
-    };
-    for (const auto& c : cases) {
-        WeChatMessage m;
-        m.type = c.type;
-        m.msgObj = c.content;
-        m.message = c.message;
-        EXPECT_EQ(m.description(), c.want) << c.type;
-        EXPECT_FALSE(m.description().isNull()) << c.type;
-    }
+    });
 }
 
 TEST(WeChatRecordsTest, DatesFromSecondsSince1970)

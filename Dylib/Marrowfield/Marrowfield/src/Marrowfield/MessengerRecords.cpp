@@ -28,6 +28,15 @@ QString MessengerMessage::messageOrEmpty() const { return message().isNull() ? Q
 
 QString MessengerMessage::text(const char* key) { return Platform::localized(QString::fromLatin1(key)); }
 
+QString MessengerMessage::textOfType(qint64 type, std::initializer_list<std::pair<qint64, const char*>> keys)
+{
+    for (const auto& [listed, key] : keys) {
+        if (listed == type)
+            return text(key);
+    }
+    return QString();
+}
+
 QString MessengerMessage::contentText(const char* property, const char* fallback, const QMetaObject* kind) const
 {
     if (msgObj() && (!kind || msgObj()->metaObject()->inherits(kind))) {

@@ -6,6 +6,9 @@
 
 #include <QDateTime>
 
+#include <initializer_list>
+#include <utility>
+
 // What the archived messenger records of a phone backup share: a
 // conversation with its messages and their totals, and a message with its
 // content record and a check box of its own. Plain holders with their stored
@@ -72,6 +75,8 @@ protected:
     QString messageOrEmpty() const;
     // The localised text of key.
     static QString text(const char* key);
+    // The localised text of the key listed for the type, else null.
+    static QString textOfType(qint64 type, std::initializer_list<std::pair<qint64, const char*>> keys);
     // A text property of the content record (title, label) when it has one
     // that is not null, and is of the class kind when one is named; else the
     // localised fallback.

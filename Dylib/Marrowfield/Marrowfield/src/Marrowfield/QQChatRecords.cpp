@@ -15,40 +15,25 @@ QString QQMessage::makeDateText() const { return ExtendTool::toDateString(double
 
 QString QQMessage::description() const
 {
-    switch (type()) {
-    case 1:
-        return text("Message_Image");
-    case 3:
-        return text("Message_Voice");
-    case 4:
-        return text("Message_File");
-    case 15:
-        return text("Message_Video_Call");
-    case 109:
-        return message().isEmpty() ? text("Message_Revoke") : message();
-    case 141:
-        return contentText("title", "Message_Link");
-    case 150:
-        return text("Message_Voice_Call");
-    case 181:
-        return text("Message_Video");
-    case 311:
-        return text("Message_Fortune_Card");
-    case 337:
-        return contentText("label", "Message_Location");
-    case 351:
-        return text("Message_Emoji");
-    case 356:
-        return text("Message_Sign");
-    case 7132:
-        return contentText("title", "Message_Email_Notice");
-    case 7141:
-        return contentText("title", "Message_Subscription");
-    case 7337:
-        return contentText("title", "Message_Weather");
-    default:
-        return messageOrEmpty();
+    // Content whose title or label, when it has one, stands for the message.
+    const struct {
+        qint64 type;
+        const char* property;
+        const char* fallback;
+    } described[] = { { 141, "title", "Message_Link" }, { 337, "label", "Message_Location" },
+        { 7132, "title", "Message_Email_Notice" }, { 7141, "title", "Message_Subscription" },
+        { 7337, "title", "Message_Weather" } };
+    for (const auto& d : described) {
+        if (d.type == type())
+            return contentText(d.property, d.fallback);
     }
+    if (type() == 109)
+        return message().isEmpty() ? text("Message_Revoke") : message();
+    const QString plain = textOfType(type(),
+        { { 1, "Message_Image" }, { 3, "Message_Voice" }, { 4, "Message_File" }, { 15, "Message_Video_Call" },
+            { 150, "Message_Voice_Call" }, { 181, "Message_Video" }, { 311, "Message_Fortune_Card" },
+            { 351, "Message_Emoji" }, { 356, "Message_Sign" } });
+    return plain.isNull() ? messageOrEmpty() : plain;
 }
 
 namespace QQChatRecords {

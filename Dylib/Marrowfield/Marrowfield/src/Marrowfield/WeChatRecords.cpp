@@ -59,38 +59,16 @@ QString WeChatMessage::makeDateText() const { return ExtendTool::toDateStringFro
 
 QString WeChatMessage::description() const
 {
-    switch (type()) {
-    case 3:
-        return text("Message_Image");
-    case 6:
-        return text("Message_File");
-    case 17:
-        return text("Message_Location_Share");
-    case 34:
-        return text("Message_Voice");
-    case 42:
-        return text("Message_Card");
-    case 47:
-        return text("Message_Emoji");
-    case 48:
+    if (type() == 48)
         return contentText("label", "Message_Location", &WeChatGeo::staticMetaObject);
-    case 49:
+    if (type() == 49)
         return contentText("title", "Message_Link", &WeChatLink::staticMetaObject);
-    case 50:
-        return text("Message_Call");
-    case 62:
-        return text("Message_Video");
-    case 2000:
-        return text("Message_Payment");
-    case 2001:
-        return text("Message_Packet");
-    case 10000:
-        return text("Message_System");
-    case 10002:
-        return text("Message_Invitation");
-    default:
-        return messageOrEmpty();
-    }
+    const QString plain = textOfType(type(),
+        { { 3, "Message_Image" }, { 6, "Message_File" }, { 17, "Message_Location_Share" }, { 34, "Message_Voice" },
+            { 42, "Message_Card" }, { 47, "Message_Emoji" }, { 50, "Message_Call" }, { 62, "Message_Video" },
+            { 2000, "Message_Payment" }, { 2001, "Message_Packet" }, { 10000, "Message_System" },
+            { 10002, "Message_Invitation" } });
+    return plain.isNull() ? messageOrEmpty() : plain;
 }
 
 QString WeChatImage::description() const { return sizeDescription(fileName(), fileSize()); }
