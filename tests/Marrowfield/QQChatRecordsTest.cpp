@@ -71,7 +71,7 @@ TEST(QQChatRecordsTest, MessageSummaries)
     });
 }
 
-TEST(QQChatRecordsTest, DateTextIsMadeOnce)
+TEST(QQChatRecordsTest, DateTextIsMadeOnceAndFileSizesPass2GB)
 {
     const GmtZone gmt;
     QQMessage m;
