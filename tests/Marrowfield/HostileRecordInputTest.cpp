@@ -4,9 +4,14 @@
 #include "DataRecordFixture.h"
 #include "Marrowfield/BookmarkRecords.h"
 #include "Marrowfield/CalendarRecords.h"
+#include "Marrowfield/CallHistoryAndVoiceMemoRecords.h"
 #include "Marrowfield/ContactRecords.h"
 #include "Marrowfield/NoteRecords.h"
+#include "Marrowfield/QQChatRecords.h"
+#include "Marrowfield/RecordArchive.h"
 #include "Marrowfield/RecordValues.h"
+#include "Marrowfield/ViberRecords.h"
+#include "Marrowfield/WeChatRecords.h"
 #include "Platform/KeyedArchive.h"
 #include "support/QtPrinters.h"
 
@@ -83,43 +88,65 @@ QVariant seedFor(QMetaType type)
 }
 
 struct Family {
-    const char* name;
-    std::function<std::shared_ptr<BaseEntity>()> make;
+    std::string name;
+    std::function<std::shared_ptr<QObject>()> make;
     // Fills the record from a dictionary the way its readers do.
-    std::function<void(BaseEntity&, const QVariantMap&)> fill;
+    std::function<void(QObject&, const QVariantMap&)> fill;
 };
 
-void fillByProperties(BaseEntity& record, const QVariantMap& dict) { RecordValues::assignAll(record, dict); }
+void fillByProperties(QObject& record, const QVariantMap& dict) { RecordValues::assignAll(record, dict); }
 
-void fillByMap(BaseEntity& record, const QVariantMap& dict) { static_cast<BaseData&>(record).setAttributes(dict); }
+void fillByMap(QObject& record, const QVariantMap& dict) { static_cast<BaseData&>(record).setAttributes(dict); }
 
-void fillContact(BaseEntity& record, const QVariantMap& own)
+void fillContact(QObject& record, const QVariantMap& own)
 {
     const QVariantMap entity { { QStringLiteral("com.apple.contacts.Contact"), own } };
     static_cast<ContactEntity&>(record).fillWithDict({ { QStringLiteral("1"), entity } });
 }
 
+// Decodes the dictionary as an archived object of the record's class.
+std::function<void(QObject&, const QVariantMap&)> fillByArchive(const RecordClasses& classes)
+{
+    return [classes](QObject& record, const QVariantMap& dict) { RecordArchive::decode(record, dict, classes); };
+}
+
+QList<Family> archivedFamilies()
+{
+    QList<Family> out;
+    for (const RecordClasses& classes :
+        { WeChatRecords::classes(), ViberRecords::classes(), QQChatRecords::classes() }) {
+        for (const RecordClass& c : classes)
+            out.append({ c.name.toStdString(), c.make, fillByArchive(classes) });
+    }
+    return out;
+}
+
 QList<Family> families()
 {
-    return {
-        { "MappedBookmark", [] { return std::make_shared<MappedBookmark>(); }, fillByMap },
-        { "NoteDataEntity", [] { return std::make_shared<NoteDataEntity>(); }, fillByProperties },
-        { "NoteAttachmentEntity", [] { return std::make_shared<NoteAttachmentEntity>(); }, fillByProperties },
-        { "NoteModelEntity", [] { return std::make_shared<NoteModelEntity>(); }, fillByProperties },
-        { "NotesEntity", [] { return std::make_shared<NotesEntity>(); }, fillByProperties },
-        { "CalendarEntity", [] { return std::make_shared<CalendarEntity>(); }, fillByMap },
-        { "CalendarEventEntity", [] { return std::make_shared<CalendarEventEntity>(); }, fillByMap },
-        { "ChromeBookmarkEntity", [] { return std::make_shared<ChromeBookmarkEntity>(); }, fillByMap },
-        { "FirefoxBookmarkEntity", [] { return std::make_shared<FirefoxBookmarkEntity>(); }, fillByMap },
-        { "SafariBookmarkEntity", [] { return std::make_shared<SafariBookmarkEntity>(); }, fillByMap },
-        { "ContactEntity", [] { return std::make_shared<ContactEntity>(); }, fillContact },
-    };
+    return archivedFamilies()
+        + QList<Family> {
+              { "MappedBookmark", [] { return std::make_shared<MappedBookmark>(); }, fillByMap },
+              { "NoteDataEntity", [] { return std::make_shared<NoteDataEntity>(); }, fillByProperties },
+              { "NoteAttachmentEntity", [] { return std::make_shared<NoteAttachmentEntity>(); }, fillByProperties },
+              { "NoteModelEntity", [] { return std::make_shared<NoteModelEntity>(); }, fillByProperties },
+              { "NotesEntity", [] { return std::make_shared<NotesEntity>(); }, fillByProperties },
+              { "CalendarEntity", [] { return std::make_shared<CalendarEntity>(); }, fillByMap },
+              { "CalendarEventEntity", [] { return std::make_shared<CalendarEventEntity>(); }, fillByMap },
+              { "ChromeBookmarkEntity", [] { return std::make_shared<ChromeBookmarkEntity>(); }, fillByMap },
+              { "FirefoxBookmarkEntity", [] { return std::make_shared<FirefoxBookmarkEntity>(); }, fillByMap },
+              { "SafariBookmarkEntity", [] { return std::make_shared<SafariBookmarkEntity>(); }, fillByMap },
+              { "ContactEntity", [] { return std::make_shared<ContactEntity>(); }, fillContact },
+              { "CallHistoryDataEntity", [] { return std::make_shared<CallHistoryDataEntity>(); }, fillByProperties },
+              { "CallContactModel", [] { return std::make_shared<CallContactModel>(); }, fillByProperties },
+              { "ContactInfoModel", [] { return std::make_shared<ContactInfoModel>(); }, fillByProperties },
+              { "VoiceMemosEntity", [] { return std::make_shared<VoiceMemosEntity>(); }, fillByProperties },
+          };
 }
 
 // The key a property is filled from; null for a property its map leaves out.
-QString sourceKey(BaseEntity& record, const QString& property)
+QString sourceKey(QObject& record, const QString& property)
 {
-    if (record.isKindOf(RecordKind::ContactEntity)) {
+    if (qobject_cast<ContactEntity*>(&record)) {
         for (const auto& entry : ContactEntity::fieldKeys()) {
             if (entry.first == property)
                 return entry.second;
@@ -143,7 +170,9 @@ TEST(HostileRecordInputTest, EveryFieldTakesAFittingValueOrItsDefault)
     for (const Family& family : families()) {
         const auto probe = family.make();
         const QMetaObject* meta = probe->metaObject();
-        for (int i = BaseEntity::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        const QMetaObject& root
+            = qobject_cast<BaseEntity*>(probe.get()) ? BaseEntity::staticMetaObject : QObject::staticMetaObject;
+        for (int i = root.propertyCount(); i < meta->propertyCount(); ++i) {
             const QMetaProperty prop = meta->property(i);
             if (!prop.isWritable())
                 continue;

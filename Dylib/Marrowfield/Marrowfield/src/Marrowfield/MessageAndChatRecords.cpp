@@ -22,6 +22,29 @@ quint64 selectedCount(BaseEntity& leaf) { return leaf.checkState() == 1 ? leaf.t
 
 } // namespace SingleItemTotals
 
+namespace ShortDate {
+
+QString fromStamp2001(qint64 msgDate)
+{
+    const QDateTime date = ExtendTool::getDateTimeFromTimeStamp2001(double(msgDate), QString());
+    const QString time = ExtendTool::toStringWithFormatter(date, QStringLiteral("hh:mm a"));
+    const auto day = [&time](const char* key) {
+        return QStringLiteral("%1 %2").arg(Platform::localized(QString::fromLatin1(key)), time);
+    };
+    switch (ExtendTool::toWeekedTime(date)) {
+    case -1:
+        return day("Day_1");
+    case -2:
+        return day("Day_2");
+    case 2:
+        return day("Day_3");
+    default:
+        return ExtendTool::toStringWithFormatter(date, ExtendTool::systemDateFormatter() + QStringLiteral(" hh:mm a"));
+    }
+}
+
+} // namespace ShortDate
+
 SMSChatDataEntity::SMSChatDataEntity() = default;
 
 SMSChatDataEntity::~SMSChatDataEntity() = default;
@@ -40,25 +63,8 @@ MessageDataEntity::~MessageDataEntity() { m_checkBox->detach(); }
 
 QString MessageDataEntity::msgShortDateStr()
 {
-    if (!m_msgShortDateStr.isEmpty())
-        return m_msgShortDateStr;
-    const QDateTime date = ExtendTool::getDateTimeFromTimeStamp2001(double(m_msgDate), QString());
-    const QString time = ExtendTool::toStringWithFormatter(date, QStringLiteral("hh:mm a"));
-    const auto day = [&time](const QString& dayText) { return QStringLiteral("%1 %2").arg(dayText, time); };
-    switch (ExtendTool::toWeekedTime(date)) {
-    case -1:
-        m_msgShortDateStr = day(Platform::localized(QStringLiteral("Day_1")));
-        break;
-    case -2:
-        m_msgShortDateStr = day(Platform::localized(QStringLiteral("Day_2")));
-        break;
-    case 2:
-        m_msgShortDateStr = day(Platform::localized(QStringLiteral("Day_3")));
-        break;
-    default:
-        m_msgShortDateStr
-            = ExtendTool::toStringWithFormatter(date, ExtendTool::systemDateFormatter() + QStringLiteral(" hh:mm a"));
-    }
+    if (m_msgShortDateStr.isEmpty())
+        m_msgShortDateStr = ShortDate::fromStamp2001(m_msgDate);
     return m_msgShortDateStr;
 }
 

@@ -21,6 +21,13 @@ quint64 selectedSize(BaseEntity& leaf);
 quint64 selectedCount(BaseEntity& leaf);
 } // namespace SingleItemTotals
 
+// A message's short date from its msgDate: the time of day after "Day_1"
+// for today, "Day_2" for yesterday and "Day_3" for a Monday two to eight days
+// back, else the date and the time.
+namespace ShortDate {
+QString fromStamp2001(qint64 msgDate);
+} // namespace ShortDate
+
 class SMSChatDataEntity : public BaseNode {
     Q_OBJECT
     Q_PROPERTY(qint32 rowId READ rowId WRITE setRowId)

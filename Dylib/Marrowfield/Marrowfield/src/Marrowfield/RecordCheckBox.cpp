@@ -52,3 +52,15 @@ void RecordCheckBox::build()
     box->setState(1);
     m_record->setCheckButton(box);
 }
+
+CheckBoxOnRead::~CheckBoxOnRead()
+{
+    if (m_box)
+        m_box->detach();
+}
+
+QObject* CheckBoxOnRead::get(Base& record)
+{
+    std::call_once(m_made, [this, &record] { m_box = RecordCheckBox::make(record); });
+    return record.Base::checkButton();
+}

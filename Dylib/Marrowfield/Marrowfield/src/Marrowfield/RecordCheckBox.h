@@ -33,3 +33,20 @@ private:
     QPointer<CheckBoxButton> m_supplied;
     Platform::AppKit::OwnedView<CheckBoxButton> m_owned; // guarded by m_lock
 };
+
+// A record's check box made on the record's first read of it (as
+// RecordCheckBox: on the main thread only, so a first read elsewhere answers
+// null until the main queue has run).
+class CheckBoxOnRead {
+public:
+    CheckBoxOnRead() = default;
+    ~CheckBoxOnRead();
+    CheckBoxOnRead(const CheckBoxOnRead&) = delete;
+    CheckBoxOnRead& operator=(const CheckBoxOnRead&) = delete;
+
+    QObject* get(Base& record);
+
+private:
+    std::once_flag m_made;
+    std::shared_ptr<RecordCheckBox> m_box;
+};

@@ -1,0 +1,23 @@
+#include "Marrowfield/RecordImage.h"
+
+#include "Platform/RegularFile.h"
+
+namespace {
+
+// Far more than any portrait a messenger keeps.
+constexpr qint64 kMaxPictureFile = qint64(16) << 20;
+
+} // namespace
+
+namespace RecordImage {
+
+QImage loadOnce(QImage& stored, const QString& path)
+{
+    if (!stored.isNull() || path.isEmpty())
+        return stored;
+    if (const auto data = Platform::readRegularFile(path, kMaxPictureFile))
+        stored = QImage::fromData(*data);
+    return stored;
+}
+
+} // namespace RecordImage

@@ -1,0 +1,202 @@
+// What the archived messenger records share: a message's check box made on
+// its first read, and whole account trees through a keyed archive that makes
+// only the classes it is given.
+#include "Marrowfield/QQChatRecords.h"
+#include "Marrowfield/ViberRecords.h"
+#include "Marrowfield/WeChatRecords.h"
+#include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Platform/KeyedArchive.h"
+#include "RecordChecks.h"
+#include "TreeFixture.h"
+
+#include <QThread>
+
+#include <functional>
+#include <thread>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct MessengerFamily {
+    const char* name;
+    std::function<std::shared_ptr<MessengerMessage>()> message;
+    // An account with a chat, its messages with content, and a friend.
+    std::function<RecordRef()> account;
+    RecordClasses classes;
+};
+
+RecordRef weChatAccount()
+{
+    auto image = std::make_shared<WeChatImage>();
+    image->fileName = u"a.jpg"_s;
+    image->fileSize = quint64(5) << 30;
+    image->hasPic = true;
+    auto picture = std::make_shared<WeChatMessage>();
+    picture->type = 3;
+    picture->msgObj = image;
+    picture->createTime = 1551796200;
+    auto text = std::make_shared<WeChatMessage>();
+    text->message = u"hi"_s;
+    text->send = true;
+    auto chat = std::make_shared<WeChatContact>();
+    chat->userName = u"wxid_2"_s;
+    chat->messages = RecordList { picture, text };
+    chat->messageSize = qint64(3) << 32;
+    auto account = std::make_shared<WeChat>();
+    account->nickName = u"Me"_s;
+    account->chats = RecordList { chat };
+    account->friends = QVariantMap { { u"wxid_2"_s, QVariant::fromValue(RecordRef(chat)) }, { u"count"_s, 1 } };
+    return account;
+}
+
+RecordRef viberAccount()
+{
+    auto call = std::make_shared<ViberCall>();
+    call->callType = u"outgoing_video"_s;
+    call->callCount = 2;
+    auto file = std::make_shared<ViberAttachFile>();
+    file->type = u"picture"_s;
+    file->fileSize = qint64(5) << 30;
+    file->duration = 1.5;
+    auto calls = std::make_shared<VMessage>();
+    calls->type = 4;
+    calls->msgObj = call;
+    calls->date = 573489000;
+    auto picture = std::make_shared<VMessage>();
+    picture->type = 7;
+    picture->msgObj = file;
+    picture->state = u"delivered"_s;
+    auto chat = std::make_shared<VChat>();
+    chat->isGroup = true;
+    chat->groupName = u"Team"_s;
+    chat->messages = RecordList { calls, picture };
+    auto friendOne = std::make_shared<VContact>();
+    friendOne->phone = u"555"_s;
+    auto account = std::make_shared<ViberChat>();
+    account->zpk = qint64(1) << 40;
+    account->chats = RecordList { chat };
+    account->friends = QVariantMap { { u"555"_s, QVariant::fromValue(RecordRef(friendOne)) } };
+    return account;
+}
+
+RecordRef qqAccount()
+{
+    auto link = std::make_shared<QQLink>();
+    link->title = u"T"_s;
+    link->summary = QStringList { u"one"_s, u"two"_s };
+    auto weather = std::make_shared<QQWeather>();
+    weather->summary = u"rain"_s;
+    auto shared = std::make_shared<QQMessage>();
+    shared->type = 141;
+    shared->msgObj = link;
+    shared->createTime = -5;
+    auto forecast = std::make_shared<QQMessage>();
+    forecast->type = 7337;
+    forecast->msgObj = weather;
+    forecast->msgID = qint64(1) << 50;
+    auto group = std::make_shared<QQ>();
+    group->isGroup = true;
+    group->memNum = 3;
+    group->messages = RecordList { shared, forecast };
+    group->members = QVariantMap { { u"10002"_s, u"Ann"_s } };
+    auto account = std::make_shared<QQChat>();
+    account->male = true;
+    account->birth = -86400;
+    account->chats = RecordList { group };
+    account->friends = QVariantMap { { u"g"_s, QVariant::fromValue(RecordRef(group)) } };
+    return account;
+}
+
+QList<MessengerFamily> families()
+{
+    return {
+        { "WeChat", [] { return std::make_shared<WeChatMessage>(); }, weChatAccount, WeChatRecords::classes() },
+        { "Viber", [] { return std::make_shared<VMessage>(); }, viberAccount, ViberRecords::classes() },
+        { "QQ", [] { return std::make_shared<QQMessage>(); }, qqAccount, QQChatRecords::classes() },
+    };
+}
+
+TEST(MessengerRecordsTest, MessageMakesItsCheckBoxOnFirstRead)
+{
+    for (const MessengerFamily& family : families()) {
+        const auto onMain = family.message();
+        auto* box = qobject_cast<CheckBoxButton*>(onMain->checkButton());
+        ASSERT_NE(box, nullptr) << family.name;
+        EXPECT_EQ(onMain->checkButton(), box) << family.name << " the same box again";
+        EXPECT_EQ(box->frame().size(), QSizeF(14, 14)) << family.name;
+        EXPECT_EQ(box->state(), 1) << family.name;
+
+        const auto elsewhere = family.message();
+        std::thread worker([&elsewhere] { EXPECT_EQ(elsewhere->checkButton(), nullptr); });
+        worker.join();
+        drainMainQueue();
+        auto* late = qobject_cast<CheckBoxButton*>(elsewhere->checkButton());
+        ASSERT_NE(late, nullptr) << family.name;
+        EXPECT_EQ(late->thread(), QThread::currentThread()) << family.name;
+        EXPECT_EQ(late->state(), 1) << family.name;
+    }
+}
+
+TEST(MessengerRecordsTest, AccountTreeComesBackWhole)
+{
+    for (const MessengerFamily& family : families()) {
+        const RecordRef account = family.account();
+        const QByteArray data = RecordArchive::archivedData(*account);
+        const RecordRef back = RecordArchive::unarchive(data, family.classes);
+        ASSERT_TRUE(back) << family.name;
+        expectSameRecord(*account, *back);
+
+        EXPECT_EQ(RecordArchive::unarchive(data, {}), nullptr) << family.name << ": its class is not listed";
+        for (const MessengerFamily& other : families()) {
+            if (other.name != family.name) {
+                EXPECT_EQ(RecordArchive::unarchive(data, other.classes), nullptr) << family.name;
+            }
+        }
+    }
+}
+
+TEST(MessengerRecordsTest, UnknownOrTooDeepRecordsGiveDefaults)
+{
+    QVariantMap stranger = Platform::KeyedArchive::object(u"NSTask"_s);
+    stranger.insert(u"launchPath"_s, u"/bin/sh"_s);
+    QVariantMap message = Platform::KeyedArchive::object(u"WeChatMessage"_s);
+    message.insert(u"msgObj"_s, stranger);
+    message.insert(u"message"_s, u"kept"_s);
+    QVariantMap chat = Platform::KeyedArchive::object(u"WeChatContact"_s);
+    chat.insert(u"messages"_s, QVariantList { message, stranger });
+    chat.insert(u"nickName"_s, u"Bo"_s);
+    QVariantMap account = Platform::KeyedArchive::object(u"WeChat"_s);
+    account.insert(u"chats"_s, QVariantList { chat });
+    account.insert(u"friends"_s, QVariantMap { { u"x"_s, stranger } });
+
+    const auto back
+        = RecordArchive::unarchive<WeChat>(Platform::KeyedArchive::archivedData(account), WeChatRecords::classes());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->friends().isEmpty()) << "a dictionary holding an unknown class";
+    ASSERT_EQ(back->chats().size(), 1);
+    const auto contact = std::dynamic_pointer_cast<WeChatContact>(back->chats().at(0));
+    ASSERT_TRUE(contact);
+    EXPECT_EQ(contact->nickName(), u"Bo"_s);
+    EXPECT_TRUE(contact->messages().isEmpty()) << "a list holding an unknown class";
+
+    // A record that holds itself is written down to a fixed depth, then left out.
+    auto loop = std::make_shared<WeChatContact>();
+    auto note = std::make_shared<WeChatMessage>();
+    note->msgObj = loop;
+    loop->messages = RecordList { note };
+    const RecordRef deep = RecordArchive::unarchive(RecordArchive::archivedData(*loop), WeChatRecords::classes());
+    loop->messages = RecordList();
+    ASSERT_TRUE(deep);
+    int levels = 0;
+    for (RecordRef at = deep; at; ++levels) {
+        const auto c = std::dynamic_pointer_cast<WeChatContact>(at);
+        if (!c || c->messages().isEmpty())
+            break;
+        at = std::static_pointer_cast<WeChatMessage>(c->messages().at(0))->msgObj();
+    }
+    EXPECT_GT(levels, 2);
+    EXPECT_LT(levels, 20);
+}
+
+} // namespace
