@@ -300,12 +300,14 @@ static bool isNested(const QString& path)
 
 bool AppOperation::isSystemApp(const AppEntity& app) const
 {
-    const QString name = PathText::withoutExtension(app.appName()).toLower();
-    for (const QVariant& v : m_systemFilter) {
-        if (v.toString().toLower() == name)
-            return true;
-    }
-    return false;
+    // The filter is the fixed table above: its names lowered once, not per application.
+    static const QSet<QString> names = [] {
+        QSet<QString> lowered;
+        for (const char* name : kSystemApps)
+            lowered.insert(QString(QLatin1String(name)).toLower());
+        return lowered;
+    }();
+    return names.contains(PathText::withoutExtension(app.appName()).toLower());
 }
 
 void AppOperation::offer(const std::shared_ptr<AppEntity>& app)

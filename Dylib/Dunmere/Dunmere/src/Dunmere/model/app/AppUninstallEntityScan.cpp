@@ -118,7 +118,9 @@ void AppUninstallEntity::queryBinaryDetails()
     if (getStopState())
         return;
     const QString path = appPath();
-    const QString folder = matchFolder(path, appFolders());
+    // The folders' names ask the system version: once per scan, not per record.
+    LeftoverListing* listing = LeftoverListing::current();
+    const QString folder = matchFolder(path, listing ? listing->appFolders() : appFolders());
     const QString identifier = appBundleIdentifer();
     const AppList apps = m_appOpera->allowUninstallApps();
     const bool detail = askScanDetail();

@@ -54,6 +54,13 @@ const QList<InstalledApp>& LeftoverListing::installed()
     return *m_installed;
 }
 
+const AppFolders& LeftoverListing::appFolders()
+{
+    if (!m_appFolders)
+        m_appFolders = UninstallMatch::appFolders();
+    return *m_appFolders;
+}
+
 QStringList LeftoverListing::namesHoldingWord(const QString& folder, const QString& identifier)
 {
     const QStringList& all = names(folder);

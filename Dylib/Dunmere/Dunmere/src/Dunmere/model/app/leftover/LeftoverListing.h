@@ -38,6 +38,8 @@ public:
     const QStringList& lowered(const QString& folder);
     // Every registered application with an identifier.
     const QList<UninstallMatch::InstalledApp>& installed();
+    // The Applications folders as UninstallMatch::appFolders names them.
+    const UninstallMatch::AppFolders& appFolders();
     // The names of folder holding identifier as a whole word (the test of
     // UninstallMatch::containsWord), in name order.
     QStringList namesHoldingWord(const QString& folder, const QString& identifier);
@@ -51,4 +53,5 @@ private:
     QHash<QString, QStringList> m_lowered;
     QHash<QString, WordIndex> m_words;
     std::optional<QList<UninstallMatch::InstalledApp>> m_installed;
+    std::optional<UninstallMatch::AppFolders> m_appFolders;
 };
