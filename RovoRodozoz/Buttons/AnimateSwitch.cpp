@@ -1,7 +1,7 @@
 #include "RovoRodozoz/Buttons/AnimateSwitch.h"
 
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Palette/Sliders/LayerAnimationAdditions.h"
+#include "RovoRodozoz/Palette/LayerAnimationAdditions.h"
 
 #include "Corvath/category/NSViewExtendTool.h"
 #include "Platform/AppKit/AnimationContext.h"

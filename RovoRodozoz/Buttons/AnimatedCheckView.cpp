@@ -1,6 +1,6 @@
 #include "RovoRodozoz/Buttons/AnimatedCheckView.h"
 
-#include "RovoRodozoz/Palette/Sliders/LayerAnimationAdditions.h"
+#include "RovoRodozoz/Palette/LayerAnimationAdditions.h"
 
 #include "Platform/AppKit/TimingCurve.h"
 

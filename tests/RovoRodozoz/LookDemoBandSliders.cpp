@@ -3,9 +3,9 @@
 
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Palette/Sliders/Slider.h"
-#include "RovoRodozoz/Palette/Sliders/SliderThumbView.h"
-#include "RovoRodozoz/Palette/Sliders/ValueTrackingSlider.h"
+#include "RovoRodozoz/Sliders/Slider.h"
+#include "RovoRodozoz/Sliders/SliderThumbView.h"
+#include "RovoRodozoz/Sliders/ValueTrackingSlider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "RovoRodozoz/Palette/Sliders/ValueTrackingSlider.h"
-#include "RovoRodozoz/Palette/Sliders/LayerAnimationAdditions.h"
-#include "RovoRodozoz/Palette/Sliders/ValuePopUpView.h"
-#include "RovoRodozoz/Palette/Sliders/ValueTrackingSliderCell.h"
+#include "RovoRodozoz/Sliders/ValueTrackingSlider.h"
+#include "RovoRodozoz/Palette/LayerAnimationAdditions.h"
+#include "RovoRodozoz/Sliders/ValuePopUpView.h"
+#include "RovoRodozoz/Sliders/ValueTrackingSliderCell.h"
 
 #include "ControlStates.h"
 

@@ -1,10 +1,10 @@
-#include "RovoRodozoz/Palette/Sliders/Slider.h"
+#include "RovoRodozoz/Sliders/Slider.h"
 
 #include "RovoRodozoz/Palette/CommonColors.h"
-#include "RovoRodozoz/Palette/Sliders/BubbleLabel.h"
-#include "RovoRodozoz/Palette/Sliders/SliderIcon.h"
-#include "RovoRodozoz/Palette/Sliders/SliderThumbView.h"
-#include "RovoRodozoz/Palette/Sliders/SliderTickMarksView.h"
+#include "RovoRodozoz/Sliders/BubbleLabel.h"
+#include "RovoRodozoz/Sliders/SliderIcon.h"
+#include "RovoRodozoz/Sliders/SliderThumbView.h"
+#include "RovoRodozoz/Sliders/SliderTickMarksView.h"
 
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSViewExtendTool.h"

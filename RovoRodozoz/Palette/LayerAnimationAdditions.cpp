@@ -1,4 +1,4 @@
-#include "RovoRodozoz/Palette/Sliders/LayerAnimationAdditions.h"
+#include "RovoRodozoz/Palette/LayerAnimationAdditions.h"
 
 #include "Platform/AppKit/Layer.h"
 #include "Platform/AppKit/ShapeLayer.h"

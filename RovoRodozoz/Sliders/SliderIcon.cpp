@@ -1,4 +1,4 @@
-#include "RovoRodozoz/Palette/Sliders/SliderIcon.h"
+#include "RovoRodozoz/Sliders/SliderIcon.h"
 
 #include "Platform/AppKit/ImageView.h"
 

@@ -1,4 +1,4 @@
-#include "RovoRodozoz/Palette/Sliders/SliderTickMarksView.h"
+#include "RovoRodozoz/Sliders/SliderTickMarksView.h"
 
 #include "Corvath/category/NSViewExtendTool.h"
 

@@ -1,6 +1,6 @@
-#include "RovoRodozoz/Palette/Sliders/ValuePopUpView.h"
+#include "RovoRodozoz/Sliders/ValuePopUpView.h"
 
-#include "RovoRodozoz/Palette/Sliders/LayerAnimationAdditions.h"
+#include "RovoRodozoz/Palette/LayerAnimationAdditions.h"
 
 #include "Platform/AppKit/AnimationContext.h"
 #include "Platform/AppKit/Animator.h"

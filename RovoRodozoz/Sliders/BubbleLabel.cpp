@@ -1,4 +1,4 @@
-#include "RovoRodozoz/Palette/Sliders/BubbleLabel.h"
+#include "RovoRodozoz/Sliders/BubbleLabel.h"
 
 #include "RovoRodozoz/Fields/NSLabel.h"
 #include "RovoRodozoz/Palette/CommonColors.h"

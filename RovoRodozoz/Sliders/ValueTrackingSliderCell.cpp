@@ -1,6 +1,6 @@
-#include "RovoRodozoz/Palette/Sliders/ValueTrackingSliderCell.h"
+#include "RovoRodozoz/Sliders/ValueTrackingSliderCell.h"
 
-#include "RovoRodozoz/Palette/Sliders/ValueTrackingSlider.h"
+#include "RovoRodozoz/Sliders/ValueTrackingSlider.h"
 
 namespace RovoRodozoz {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "RovoRodozoz/Palette/Sliders/ValuePopUpView.h"
-#include "RovoRodozoz/Palette/Sliders/ValueTrackingSliderCell.h"
+#include "RovoRodozoz/Sliders/ValuePopUpView.h"
+#include "RovoRodozoz/Sliders/ValueTrackingSliderCell.h"
 
 #include "Platform/AppKit/Slider.h"
 

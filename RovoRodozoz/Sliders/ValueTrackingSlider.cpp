@@ -1,4 +1,4 @@
-#include "RovoRodozoz/Palette/Sliders/ValueTrackingSlider.h"
+#include "RovoRodozoz/Sliders/ValueTrackingSlider.h"
 
 #include "Corvath/category/NSFontExtendTool.h"
 

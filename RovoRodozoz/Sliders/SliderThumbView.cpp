@@ -1,7 +1,7 @@
-#include "RovoRodozoz/Palette/Sliders/SliderThumbView.h"
+#include "RovoRodozoz/Sliders/SliderThumbView.h"
 
-#include "RovoRodozoz/Palette/Sliders/BubbleLabel.h"
-#include "RovoRodozoz/Palette/Sliders/Slider.h"
+#include "RovoRodozoz/Sliders/BubbleLabel.h"
+#include "RovoRodozoz/Sliders/Slider.h"
 
 #include "Corvath/category/NSViewExtendTool.h"
 
