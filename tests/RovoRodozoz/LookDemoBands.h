@@ -13,7 +13,8 @@ class BackgroundView;
 // The look demo window grows by one band per family of controls, stacked below its fixed part
 // in the order the bands register. A band's file registers it at start-up:
 //
-//   static const bool registered = registerLookDemoBand({ "Sliders", 120, [](RovoRodozoz::BackgroundView& w, QRectF area) {
+//   static const bool registered = registerLookDemoBand({ "Sliders", 120, [](RovoRodozoz::BackgroundView& w, QRectF
+//   area) {
 //       ... add controls inside area ...
 //       return [area](const QImage& shot) { ... EXPECT on pixels of shot ... };
 //   } });
