@@ -13,7 +13,14 @@ TextField::TextField(const QRectF& frame, QWidget* parent)
 {
 }
 
-TextField::~TextField() = default;
+TextField::~TextField()
+{
+    // An editor still open would end editing into a field half torn down when it loses focus.
+    if (QLineEdit* editor = m_editor.data()) {
+        disconnect(editor, nullptr, this, nullptr);
+        delete editor;
+    }
+}
 
 void TextField::setCell(std::unique_ptr<TextFieldCell> cell)
 {

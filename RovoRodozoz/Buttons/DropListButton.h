@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/AppKit/Button.h"
+#include "Platform/AppKit/ViewController.h"
 
 #include <QColor>
 #include <QPainterPath>
@@ -8,8 +9,7 @@
 
 namespace Platform::AppKit {
 class Popover;
-class ViewController;
-} // namespace Platform::AppKit
+}
 
 namespace RovoRodozoz {
 

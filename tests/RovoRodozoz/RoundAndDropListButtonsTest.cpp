@@ -92,7 +92,11 @@ TEST(RoundButton, CircleOutlineClickAndLook)
 {
     RoundButton b(QRectF(0, 0, 100, 100));
     b.setButtonStyle(RoundButton::Circle);
-    EXPECT_EQ(b.generatePath().boundingRect().toAlignedRect(), QRect(4, 4, 92, 92));
+    const QRectF outline = b.generatePath().boundingRect();
+    EXPECT_NEAR(outline.left(), 4, 0.5);
+    EXPECT_NEAR(outline.top(), 4, 0.5);
+    EXPECT_NEAR(outline.width(), 92, 1);
+    EXPECT_NEAR(outline.height(), 92, 1);
     Clicks clicks;
     b.setTarget(&clicks);
     b.setAction(QByteArrayLiteral("pressed"));

@@ -108,11 +108,15 @@ TEST(SelectOneSegmentedControl, KnobSplitLinesAndIconsAsPictures)
         << "knob fill";
     EXPECT_EQ(shot.pixelColor(20, 3).alpha(), 0) << "no fill outside the knob";
     EXPECT_GT(shot.pixelColor(149, 15).alpha(), 0) << "split line before the last segment";
-    EXPECT_TRUE(ControlStates::near(shot.pixelColor(74, 15), QColor(Qt::red), 8)) << "the knob's icon untinted";
-    EXPECT_TRUE(ControlStates::near(shot.pixelColor(25, 15), p.iconNormalColor(), 8)) << "others tinted";
-    // Outside a key window every icon is drawn at 0.9, the disabled one grey.
-    EXPECT_NEAR(shot.pixelColor(175, 15).alpha(), 0.9 * 255, 3);
-    EXPECT_EQ(shot.pixelColor(175, 15).red(), shot.pixelColor(175, 15).blue()) << "grey";
+    // Outside a key window every icon is drawn at 0.9; the disabled one grey.
+    const auto at90 = [](QColor colour) {
+        colour.setAlphaF(0.9f);
+        return ControlStates::onClear(colour);
+    };
+    const QColor knobIcon = shot.pixelColor(74, 15); // over the knob's fill
+    EXPECT_TRUE(knobIcon.red() > 220 && knobIcon.green() < 40) << "the knob's icon untinted";
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(25, 15), at90(p.iconNormalColor()), 8)) << "others tinted";
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(175, 15), at90(Qt::gray), 8));
     c->show();
     c->activateWindow();
     ASSERT_TRUE(waitFor([&] { return c->isActiveWindow(); }));

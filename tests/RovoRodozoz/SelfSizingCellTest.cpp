@@ -16,8 +16,8 @@ namespace {
 class Note : public QObject {
     Q_OBJECT
 public:
-    explicit Note(int length)
-        : length(length)
+    explicit Note(int characters)
+        : length(characters)
     {
     }
     int length;

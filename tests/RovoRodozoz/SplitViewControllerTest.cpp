@@ -204,11 +204,13 @@ TEST(SplitViewController, InsertRemoveAndTransitionKeepPanesInChildOrder)
     delete third;
 
     auto* replacement = new Pane(Qt::magenta, 10);
+    const QRectF oldFrame = s.first->pane()->frame();
     s.controller.transitionFromViewControllerAtIndex(0, replacement);
     EXPECT_EQ(s.controller.viewControllerAtIndex(0), replacement);
     EXPECT_EQ(s.controller.childViewControllers().size(), 2);
     EXPECT_FALSE(s.controller.isInTransition());
-    EXPECT_EQ(replacement->pane()->frame(), QRectF(0, 0, 120, 100));
+    EXPECT_EQ(replacement->pane()->frame(), oldFrame);
+    EXPECT_EQ(split->subviews().first(), replacement->pane()) << "in the old view's place";
     EXPECT_EQ(splitViewControllerOf(replacement), &s.controller);
     EXPECT_EQ(splitViewControllerOf(replacement->pane()), &s.controller);
 }
