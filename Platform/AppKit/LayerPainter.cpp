@@ -156,7 +156,18 @@ static void paintShape(QPainter& p, const ShapeLayer& shape, const QColor* shado
         return;
     QPen pen(stroke, width);
     pen.setCapStyle(capStyle(shape.lineCap()));
-    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setJoinStyle(shape.lineJoin() == ShapeLayer::LineJoin::Round ? Qt::RoundJoin
+            : shape.lineJoin() == ShapeLayer::LineJoin::Bevel        ? Qt::BevelJoin
+                                                                     : Qt::MiterJoin);
+    if (const QList<double> dashes = shape.lineDashPattern(); !dashes.isEmpty()) {
+        // The pattern is in points, Qt's in pen widths.
+        QList<qreal> inWidths;
+        for (double d : dashes)
+            inWidths.append(d / width);
+        if (inWidths.size() % 2)
+            inWidths.append(inWidths);
+        pen.setDashPattern(inWidths);
+    }
     p.strokePath(from <= 0 && to >= 1 ? path : partOfPath(path, from, to), pen);
 }
 

@@ -41,6 +41,18 @@ void ShapeLayer::setLineCap(LineCap cap)
     setNeedsDisplay();
 }
 
+void ShapeLayer::setLineJoin(LineJoin join)
+{
+    m_lineJoin = join;
+    setNeedsDisplay();
+}
+
+void ShapeLayer::setLineDashPattern(const QList<double>& pattern)
+{
+    m_dashPattern = pattern;
+    setNeedsDisplay();
+}
+
 void ShapeLayer::setStrokeStart(double fraction)
 {
     if (m_strokeStart == fraction)

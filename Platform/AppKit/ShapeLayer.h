@@ -9,6 +9,7 @@ namespace Platform::AppKit {
 class ShapeLayer : public Layer {
 public:
     enum class LineCap { Butt, Round, Square };
+    enum class LineJoin { Miter, Round, Bevel };
 
     static std::shared_ptr<ShapeLayer> make() { return std::make_shared<ShapeLayer>(); }
     Kind kind() const override { return Kind::Shape; }
@@ -24,6 +25,11 @@ public:
     void setLineWidth(double width);
     LineCap lineCap() const { return m_lineCap; }
     void setLineCap(LineCap cap);
+    LineJoin lineJoin() const { return m_lineJoin; }
+    void setLineJoin(LineJoin join);
+    // Lengths in points of dash and gap in turn; empty draws a solid stroke.
+    QList<double> lineDashPattern() const { return m_dashPattern; }
+    void setLineDashPattern(const QList<double>& pattern);
     // Fractions of the path's length the stroke runs between.
     double strokeStart() const { return m_strokeStart; }
     void setStrokeStart(double fraction);
@@ -38,6 +44,8 @@ private:
     QColor m_strokeColor;
     double m_lineWidth = 1.0;
     LineCap m_lineCap = LineCap::Butt;
+    LineJoin m_lineJoin = LineJoin::Miter;
+    QList<double> m_dashPattern;
     double m_strokeStart = 0.0;
     double m_strokeEnd = 1.0;
 };

@@ -1,6 +1,7 @@
 #include "Platform/AppKit/TextField.h"
 
 #include "Platform/AppKit/Drawing.h"
+#include "Platform/AppKit/FieldEditor.h"
 
 #include <QMouseEvent>
 
@@ -12,7 +13,14 @@ TextField::TextField(const QRectF& frame, QWidget* parent)
 {
 }
 
-TextField::~TextField() = default;
+TextField::~TextField()
+{
+    // An editor still open would end editing into a field half torn down when it loses focus.
+    if (QLineEdit* editor = m_editor.data()) {
+        disconnect(editor, nullptr, this, nullptr);
+        delete editor;
+    }
+}
 
 void TextField::setCell(std::unique_ptr<TextFieldCell> cell)
 {
@@ -100,7 +108,7 @@ bool TextField::beginEditing()
         return true;
     if (!isSelectable() || !isEnabled())
         return false;
-    auto* editor = new QLineEdit(this);
+    auto* editor = new FieldEditor(this);
     editor->setFrame(false);
     editor->setFont(drawingFont(m_cell->font()));
     editor->setAlignment(m_cell->alignment());
@@ -111,6 +119,9 @@ bool TextField::beginEditing()
     editor->setAttribute(Qt::WA_MacShowFocusRect, false);
     editor->selectAll();
     connect(editor, &QLineEdit::editingFinished, this, &TextField::endEditing);
+    connect(editor, &QLineEdit::textEdited, this, [this] { textDidChange(); });
+    editor->doCommand = [this](const QByteArray& command) { return doCommandBySelector(command); };
+    m_cell->setUpFieldEditorAttributes(editor);
     m_editor = editor;
     editorDidOpen(editor);
     editor->show();

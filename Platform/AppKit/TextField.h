@@ -57,6 +57,15 @@ public:
 protected:
     // Told when an editor opens over the field, before it shows.
     virtual void editorDidOpen(QLineEdit* editor) { Q_UNUSED(editor) }
+    // Told of each change the user makes to the text in the editor.
+    virtual void textDidChange() { }
+    // Asked of each editing command ("insertNewline:" for Return...) before the editor
+    // handles it; true keeps the editor from handling it.
+    virtual bool doCommandBySelector(const QByteArray& command)
+    {
+        Q_UNUSED(command)
+        return false;
+    }
     void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace Platform::AppKit {
 
+class FieldEditor;
+
 // What draws a text field: its text, font, colour, alignment and line breaking.
 // Subclasses restyle the text and move it inside the frame.
 class TextFieldCell {
@@ -71,6 +73,8 @@ public:
     // selected: the standard place, two points in from each side of the frame given.
     virtual QRectF editWithFrame(const QRectF& frame) const { return TextFieldCell::titleRectForBounds(frame); }
     virtual QRectF selectWithFrame(const QRectF& frame) const { return TextFieldCell::titleRectForBounds(frame); }
+    // Styles the editor a field opens over the cell, before it shows.
+    virtual void setUpFieldEditorAttributes(FieldEditor* editor) { Q_UNUSED(editor) }
     virtual void drawWithFrame(QPainter& painter, const QRectF& frame, QWidget* view);
     virtual void drawInteriorWithFrame(QPainter& painter, const QRectF& frame, QWidget* view);
 

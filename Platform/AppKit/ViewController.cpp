@@ -2,6 +2,8 @@
 
 #include "Platform/AppKit/View.h"
 
+#include <algorithm>
+
 namespace Platform::AppKit {
 
 ViewController::ViewController(QObject* parent)
@@ -37,5 +39,46 @@ void ViewController::setView(QWidget* view)
 }
 
 void ViewController::loadView() { setView(new View()); }
+
+void ViewController::insertChildViewController(ViewController* child, int index)
+{
+    if (!child || child == this)
+        return;
+    child->removeFromParentViewController();
+    index = std::clamp(index, 0, int(m_children.size()));
+    m_children.insert(index, child);
+    child->setParent(this);
+    child->m_parentController = this;
+    connect(child, &QObject::destroyed, this, [this, child] { m_children.removeAll(child); });
+}
+
+void ViewController::removeChildViewControllerAtIndex(int index)
+{
+    if (index < 0 || index >= m_children.size())
+        return;
+    ViewController* child = m_children.takeAt(index);
+    disconnect(child, &QObject::destroyed, this, nullptr);
+    child->m_parentController = nullptr;
+    child->setParent(nullptr);
+}
+
+void ViewController::removeFromParentViewController()
+{
+    if (ViewController* parent = m_parentController.data())
+        parent->removeChildViewControllerAtIndex(int(parent->m_children.indexOf(this)));
+}
+
+void ViewController::transitionFromViewController(
+    ViewController* from, ViewController* to, unsigned options, std::function<void()> completion)
+{
+    Q_UNUSED(options)
+    if (!from || !to || !m_children.contains(from) || !m_children.contains(to))
+        return;
+    QWidget* old = from->view();
+    if (auto* superview = qobject_cast<View*>(old->parentWidget()))
+        superview->replaceSubview(old, to->view());
+    if (completion)
+        completion();
+}
 
 } // namespace Platform::AppKit

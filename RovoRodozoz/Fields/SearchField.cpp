@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/AnimationContext.h"
 #include "RovoRodozoz/Fields/SearchFieldCell.h"
+#include "RovoRodozoz/Fields/SearchFieldDelegate.h"
 
 #include <QPointer>
 
@@ -20,8 +21,31 @@ SearchField::SearchField(const QRectF& frame, QWidget* parent)
 
 SearchFieldCell* SearchField::collapsingCell() const { return dynamic_cast<SearchFieldCell*>(cell()); }
 
+void SearchField::awakeFromNib()
+{
+    m_isCollapsed = true;
+    m_animationDuration = 0.2;
+    m_expandedWidth = 200;
+}
+
+bool SearchField::canExpand()
+{
+    using Op = SearchFieldDelegate::Op;
+    const std::shared_ptr<SearchFieldDelegate> d = m_secondDelegate;
+    return !d || !d->answers(Op::ShouldExpand) || d->searchFieldShouldExpand(this);
+}
+
+bool SearchField::canCollapse()
+{
+    using Op = SearchFieldDelegate::Op;
+    const std::shared_ptr<SearchFieldDelegate> d = m_secondDelegate;
+    return !d || !d->answers(Op::ShouldCollapse) || d->searchFieldShouldCollapse(this);
+}
+
 void SearchField::setIsCollapsed(bool collapsed)
 {
+    if (collapsed ? !canCollapse() : !canExpand())
+        return;
     endEditing();
     const double width = float(collapsed ? collapsedWidth() : m_expandedWidth);
     QRectF target = frame();
@@ -40,6 +64,14 @@ void SearchField::setIsCollapsed(bool collapsed)
                 self->beginEditing();
             self->update();
             self->m_isCollapsed = collapsed;
+            using Op = SearchFieldDelegate::Op;
+            const std::shared_ptr<SearchFieldDelegate> d = self->m_secondDelegate;
+            if (!d)
+                return;
+            if (collapsed && d->answers(Op::DidCollapse))
+                d->searchFieldDidCollapse(self);
+            else if (!collapsed && d->answers(Op::DidExpand))
+                d->searchFieldDidExpand(self);
         });
 }
 

@@ -7,7 +7,7 @@
 namespace RovoRodozoz {
 
 SecureLoginTextField::SecureLoginTextField(const QRectF& frame, QWidget* parent)
-    : Platform::AppKit::SecureTextField(frame, parent)
+    : SecureTextField(frame, parent)
 {
     auto cell = std::make_unique<SecureTextFieldCell>();
     cell->awakeFromNib();
@@ -27,7 +27,7 @@ void SecureLoginTextField::performLayout()
 
 void SecureLoginTextField::drawRect(QPainter& painter, const QRectF& dirtyRect)
 {
-    Platform::AppKit::SecureTextField::drawRect(painter, dirtyRect);
+    SecureTextField::drawRect(painter, dirtyRect);
     const SecureTextFieldCell* c = loginCell();
     if (!c || !currentEditor() || !currentEditor()->hasFocus())
         return;

@@ -1,5 +1,5 @@
 #pragma once
-#include "Platform/AppKit/SecureTextField.h"
+#include "RovoRodozoz/Fields/SecureTextField.h"
 
 namespace RovoRodozoz {
 
@@ -7,7 +7,7 @@ class SecureTextFieldCell;
 
 // The secure login field: a password field whose cell is the login cell, with its
 // sign-in button and spinner inside the field.
-class SecureLoginTextField : public Platform::AppKit::SecureTextField {
+class SecureLoginTextField : public SecureTextField {
     Q_OBJECT
 public:
     explicit SecureLoginTextField(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
