@@ -2,11 +2,11 @@
 #include "LookDemoBands.h"
 
 #include "RovoRodozoz/Buttons/ColorButton.h"
-#include "RovoRodozoz/Buttons/DropListButton.h"
 #include "RovoRodozoz/Buttons/MenuToCloseButton.h"
 #include "RovoRodozoz/Buttons/RemarkTextButton.h"
 #include "RovoRodozoz/Buttons/RoundButton.h"
 #include "RovoRodozoz/Buttons/TextButton.h"
+#include "RovoRodozoz/Lists/DropListButton.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/ColorBlock.h"
 #include "RovoRodozoz/Palette/CommonColors.h"

@@ -1,4 +1,4 @@
-#include "RovoRodozoz/Buttons/DropListButton.h"
+#include "RovoRodozoz/Lists/DropListButton.h"
 
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Platform/AppKit/Popover.h"
