@@ -1,0 +1,57 @@
+#include "RovoRodozoz/Lists/iBookCollectionViewItem.h"
+
+#include "RovoRodozoz/Lists/PhotoImageView.h"
+
+#include "Corvath/category/NSImageExtendToolFit.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Marrowfield/BookRecords.h"
+
+namespace RovoRodozoz {
+
+namespace {
+const QSizeF kCoverSize(110, 168);
+}
+
+iBookCollectionViewItem::iBookCollectionViewItem(QObject* parent)
+    : Platform::AppKit::CollectionViewItem(parent)
+{
+    auto* view = new Platform::AppKit::CollectionItemView(QRectF(0, 0, 130, 188));
+    m_cover = new PhotoImageView(QRectF(10, 10, 110, 168), view);
+    m_cover->setTag(101);
+    m_frame = new Platform::AppKit::ImageView(QRectF(10, 10, 110, 168), view);
+    m_frame->setTag(102);
+    m_frame->setImageScaling(Platform::AppKit::ImageView::ImageScaling::AxesIndependently);
+    m_frame->setImage(ExtendTool::getSVGImage(QStringLiteral("photo_selected"), kCoverSize));
+    m_frame->setHidden(true);
+    setView(view);
+    setImageView(m_cover);
+}
+
+void iBookCollectionViewItem::setSelected(bool selected)
+{
+    Platform::AppKit::CollectionViewItem::setSelected(selected);
+    auto* view = qobject_cast<Platform::AppKit::View*>(this->view());
+    if (!view)
+        return;
+    auto* frame = qobject_cast<Platform::AppKit::ImageView*>(view->viewWithTag(102));
+    if (frame && !frame->image().isNull())
+        frame->setImage(ExtendTool::scaleImageToSize(frame->image(), kCoverSize, false));
+    if (auto* cover = qobject_cast<PhotoImageView*>(view->viewWithTag(101))) {
+        cover->setIsSelected(selected);
+        cover->setNeedsDisplay(true);
+    }
+    if (frame)
+        frame->setHidden(!selected);
+}
+
+void iBookCollectionViewItem::setRepresentedObject(const std::shared_ptr<QObject>& object)
+{
+    Platform::AppKit::CollectionViewItem::setRepresentedObject(object);
+    auto* book = dynamic_cast<BooksDataEntity*>(object.get());
+    if (book)
+        m_cover->showRecordPicture(book->booksCoverPath());
+    else
+        m_cover->setImage(QImage());
+}
+
+} // namespace RovoRodozoz
