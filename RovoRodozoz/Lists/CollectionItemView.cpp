@@ -14,6 +14,7 @@
 #include <QEnterEvent>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace RovoRodozoz {
 
@@ -149,11 +150,11 @@ void CollectionItemView::trackPress(QMouseEvent* press)
         grid->setSelectionIndexes({});
     auto& center = Platform::NotificationCenter::defaultCenter();
     QPointer<CollectionItemView> self(this);
-    const auto token = center.addObserver(DraggableCollectionView::NotifyDone, nullptr,
-        [self](const Platform::Notification& n) {
-            if (self)
-                self->notifyDone(n.userInfo.value(QStringLiteral("object")).toBool());
-        });
+    const auto token
+        = center.addObserver(DraggableCollectionView::NotifyDone, nullptr, [self](const Platform::Notification& n) {
+              if (self)
+                  self->notifyDone(n.userInfo.value(QStringLiteral("object")).toBool());
+          });
     m_done = false;
     QEventLoop loop;
     const QPointF start = press->globalPosition();
@@ -198,9 +199,9 @@ void CollectionItemView::mouseEntered(QEvent* event)
     if (!photo)
         return;
     if (photo->isExisted()) {
-        setToolTip(QStringLiteral("%1 %2:%3").arg(photo->photoName(),
-            Platform::localized(QStringLiteral("List_Header_Id_Size")),
-            GeneralUtility::getFileSizeString(quint64(std::max<qint64>(0, photo->photoSize())), 1)));
+        setToolTip(QStringLiteral("%1 %2:%3")
+                       .arg(photo->photoName(), Platform::localized(QStringLiteral("List_Header_Id_Size")),
+                           GeneralUtility::getFileSizeString(quint64(std::max<qint64>(0, photo->photoSize())), 1)));
     } else {
         setToolTip(filled(Platform::localized(QStringLiteral("MSG_COM_File_Not_Exist")), photo->photoName()));
     }

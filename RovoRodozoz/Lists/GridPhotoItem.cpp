@@ -51,15 +51,15 @@ void GridPhotoItem::drawRect(QPainter& painter, const QRectF&)
             painter.drawImage(r, image);
         if (m_isDeleted && !m_deletedImage.isNull()) {
             const QSizeF d = m_deletedImage.deviceIndependentSize();
-            painter.drawImage(QRectF(r.right() - d.width(), r.bottom() - 6 - d.height(), d.width(), d.height()),
-                m_deletedImage);
+            painter.drawImage(
+                QRectF(r.right() - d.width(), r.bottom() - 6 - d.height(), d.width(), d.height()), m_deletedImage);
         }
         if (selected() && !selectedImg().isNull())
             painter.drawImage(r, selectedImg());
         painter.setFont(layout.itemTitleFont);
         painter.setPen(layout.itemTitleColor);
-        painter.drawText(QRectF(i + 13, ch - 10, cw - 6, 18), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-            itemTitle());
+        painter.drawText(
+            QRectF(i + 13, ch - 10, cw - 6, 18), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, itemTitle());
     } else if (mask & GridViewItemLayout::ContentImage) {
         const QRectF r = fittedRect(cw, ch, iw, ih, i);
         if (!r.isEmpty())

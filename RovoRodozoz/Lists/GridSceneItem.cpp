@@ -125,8 +125,7 @@ QRectF GridSceneItem::toDrawing(const QRectF& r) const
 QRectF GridSceneItem::blockRect(const QRectF& c) const
 {
     const bool image = !itemImage().isNull();
-    const double h
-        = (lineHeight(titleFont()) + 4) + double(m_describeRows) * (lineHeight(describeFont()) + 4);
+    const double h = (lineHeight(titleFont()) + 4) + double(m_describeRows) * (lineHeight(describeFont()) + 4);
     const double x = c.x() + 2 * m_margin + (image ? m_imageSize.width() : 0);
     const double y = h < c.height() ? c.y() + (c.height() - h) / 2 : c.y();
     const double w = c.width() - 2 * m_margin - (image ? m_imageSize.width() + m_margin : 0);
@@ -148,8 +147,8 @@ void GridSceneItem::drawRect(QPainter& painter, const QRectF&)
     if (selected())
         painter.strokePath(box, QPen(layout.selectionRingColor, layout.selectionRingLineWidth));
     if (!itemImage().isNull()) {
-        const QRectF r(m_margin, c.y() + (c.height() - m_imageSize.height()) / 2, m_imageSize.width(),
-            m_imageSize.height());
+        const QRectF r(
+            m_margin, c.y() + (c.height() - m_imageSize.height()) / 2, m_imageSize.width(), m_imageSize.height());
         ExtendTool::drawCenteredInRect(itemImage(), painter, toDrawing(r), 2, 1.0);
     }
     const QRectF b = blockRect(c);

@@ -24,7 +24,7 @@ CollectionItemView* PhotoCollectionViewItem::tile() const { return qobject_cast<
 void PhotoCollectionViewItem::setSelected(bool selected)
 {
     Platform::AppKit::CollectionViewItem::setSelected(selected);
-    CollectionViewItem::mirrorSelection(*this, selected);
+    RovoRodozoz::CollectionViewItem::mirrorSelection(*this, selected);
 }
 
 void PhotoCollectionViewItem::setRepresentedObject(const std::shared_ptr<QObject>& object)

@@ -9,10 +9,7 @@ PhotoImageView::PhotoImageView(const QRectF& frame, QWidget* parent)
 {
 }
 
-void PhotoImageView::showRecordPicture(const QString& path)
-{
-    setImage(RecordImage::readOrPlaceholder(path));
-}
+void PhotoImageView::showRecordPicture(const QString& path) { setImage(RecordImage::readOrPlaceholder(path)); }
 
 CollectionImageView::CollectionImageView(const QRectF& frame, QWidget* parent)
     : PhotoImageView(frame, parent)

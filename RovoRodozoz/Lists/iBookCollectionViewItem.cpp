@@ -1,16 +1,31 @@
 #include "RovoRodozoz/Lists/iBookCollectionViewItem.h"
 
 #include "RovoRodozoz/Lists/PhotoImageView.h"
+#include "RovoRodozoz/Palette/CommonColors.h"
 
 #include "Corvath/category/NSImageExtendToolFit.h"
-#include "Corvath/category/NSStringExtendToolResources.h"
 #include "Marrowfield/BookRecords.h"
+
+#include <QPainter>
 
 namespace RovoRodozoz {
 
 namespace {
+
 const QSizeF kCoverSize(110, 168);
+
+// The frame laid over a chosen cover: a ring in the palette's selection colour.
+QImage coverFrame()
+{
+    QImage frame(kCoverSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    painter.setPen(QPen(CommonColors::shared().selectedColor(), 4));
+    painter.drawRect(QRectF(QPointF(0, 0), kCoverSize).adjusted(2, 2, -2, -2));
+    return frame;
 }
+
+} // namespace
 
 iBookCollectionViewItem::iBookCollectionViewItem(QObject* parent)
     : Platform::AppKit::CollectionViewItem(parent)
@@ -21,7 +36,7 @@ iBookCollectionViewItem::iBookCollectionViewItem(QObject* parent)
     m_frame = new Platform::AppKit::ImageView(QRectF(10, 10, 110, 168), view);
     m_frame->setTag(102);
     m_frame->setImageScaling(Platform::AppKit::ImageView::ImageScaling::AxesIndependently);
-    m_frame->setImage(ExtendTool::getSVGImage(QStringLiteral("photo_selected"), kCoverSize));
+    m_frame->setImage(coverFrame());
     m_frame->setHidden(true);
     setView(view);
     setImageView(m_cover);
