@@ -91,14 +91,15 @@ QString filled(QString format, const QString& value)
 CollectionItemView::CollectionItemView(const QRectF& frame, QWidget* parent)
     : View(frame, parent)
 {
-    m_bgImageView = new Platform::AppKit::ImageView(bounds(), this);
-    m_bgImageView->setImageScaling(Platform::AppKit::ImageView::ImageScaling::AxesIndependently);
+    // The select mark at the upper right, over the photo; shown while the photo is chosen.
+    m_bgImageView = new Platform::AppKit::ImageView(QRectF(bounds().width() - 26, 4, 22, 22), this);
+    m_bgImageView->setHidden(true);
     awakeFromNib();
 }
 
 void CollectionItemView::awakeFromNib()
 {
-    m_bgImageView->setImage(ExtendTool::getSVGImage(QStringLiteral("photo_selected"), bounds().size()));
+    m_bgImageView->setImage(ExtendTool::getSVGImage(QStringLiteral("photo_selected"), m_bgImageView->frame().size()));
 }
 
 CollectionView* CollectionItemView::collection() const { return qobject_cast<CollectionView*>(parentWidget()); }

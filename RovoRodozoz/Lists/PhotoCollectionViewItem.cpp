@@ -15,6 +15,7 @@ PhotoCollectionViewItem::PhotoCollectionViewItem(QObject* parent)
     auto* view = new CollectionItemView(QRectF(0, 0, 120, 120));
     m_photoView = new CollectionImageView(QRectF(10, 10, 100, 100), view);
     m_photoView->setTag(101);
+    view->bgImageView()->raise();
     setView(view);
     setImageView(m_photoView);
 }
@@ -25,6 +26,9 @@ void PhotoCollectionViewItem::setSelected(bool selected)
 {
     Platform::AppKit::CollectionViewItem::setSelected(selected);
     RovoRodozoz::CollectionViewItem::mirrorSelection(*this, selected);
+    // The mark follows the photo's select-image flag.
+    if (CollectionItemView* view = tile())
+        view->bgImageView()->setHidden(!selected);
 }
 
 void PhotoCollectionViewItem::setRepresentedObject(const std::shared_ptr<QObject>& object)

@@ -138,6 +138,9 @@ TEST(DeviceMediaTiles, SelectionIsMirroredIntoTheTilesObject)
         EXPECT_EQ(first->checkState(), 1);
         EXPECT_FALSE(first->isHiddenSelectImage());
         EXPECT_EQ(second->checkState(), 0) << "only the item's own object";
+        if (auto* photoItem = qobject_cast<PhotoCollectionViewItem*>(grid.itemAtIndex(0))) {
+            EXPECT_FALSE(photoItem->tile()->bgImageView()->isHidden()) << "the select mark shows";
+        }
         grid.itemAtIndex(0)->setSelected(false);
         EXPECT_EQ(first->checkState(), 0);
         EXPECT_TRUE(first->isHiddenSelectImage());
@@ -213,7 +216,8 @@ TEST(DeviceMediaTiles, BookFrameShowsOnlyWhileSelected)
     iBookCollectionViewItem book;
     QTemporaryDir dir;
     auto record = std::make_shared<BooksDataEntity>();
-    record->setBooksCoverPath(writePng(dir.filePath(QStringLiteral("cover.png")), QSize(110, 168), QColor(40, 90, 160)));
+    record->setBooksCoverPath(
+        writePng(dir.filePath(QStringLiteral("cover.png")), QSize(110, 168), QColor(40, 90, 160)));
     book.setRepresentedObject(record);
     auto* view = book.view();
     view->resize(130, 188);
@@ -287,8 +291,14 @@ TEST(DeviceMediaTiles, PhotoTileToolTipNamesThePhotoOrItsAbsence)
     ControlStates::enter(*g.tile(1), QPointF(50, 50)); // a photo that no longer exists
     EXPECT_FALSE(g.tile(1)->toolTip().isEmpty());
     EXPECT_FALSE(g.tile(1)->toolTip().contains(GeneralUtility::getFileSizeString(3072, 1)));
-    const QImage shot = grab(*g.tile(0), QStringLiteral("photo-tile"));
-    EXPECT_EQ(shot.pixelColor(60, 60).alpha(), 255) << "the photo or its placeholder over the frame";
+    QImage shots[2];
+    for (const bool selected : { false, true }) {
+        g.grid.itemAtIndex(0)->setSelected(selected);
+        shots[selected]
+            = grab(*g.tile(0), selected ? QStringLiteral("photo-tile-selected") : QStringLiteral("photo-tile"));
+        EXPECT_EQ(shots[selected].pixelColor(60, 60).alpha(), 255) << "the photo or its placeholder";
+    }
+    EXPECT_NE(shots[0].copy(94, 4, 22, 22), shots[1].copy(94, 4, 22, 22)) << "the select mark at the upper right";
 }
 
 TEST(DeviceMediaTiles, BackupTileHoverSelectAndButtons)
@@ -347,8 +357,9 @@ TEST(DeviceMediaTiles, ScanTileLayoutFollowsItsStatus)
     };
     const Case cases[] = { { 1, "ITW" }, { 2, "ITN" }, { 4, "ITN" }, { 8, "ITN" }, { 0, "CIT" }, { 3, "CIT" },
         { 5, "CIT" }, { 6, "CIT" }, { 7, "CIT" } };
-    const std::pair<char, QString> parts[] = { { 'C', QStringLiteral("CheckBox") }, { 'I', QStringLiteral("ImageView") },
-        { 'T', QStringLiteral("Title") }, { 'N', QStringLiteral("Count") }, { 'W', QStringLiteral("Waiting") } };
+    const std::pair<char, QString> parts[]
+        = { { 'C', QStringLiteral("CheckBox") }, { 'I', QStringLiteral("ImageView") }, { 'T', QStringLiteral("Title") },
+              { 'N', QStringLiteral("Count") }, { 'W', QStringLiteral("Waiting") } };
     for (const Case& c : cases) {
         ScanCollectionItemView tile;
         tile.setBackgroundColor(Qt::white);
@@ -406,8 +417,8 @@ TEST(DeviceMediaTiles, SceneTileLayoutFollowsHoverThenSelection)
         bool hovered, selected;
         GridViewItemLayoutPtr expected;
     };
-    const Case cases[] = { { false, false, plain }, { true, false, hover }, { true, true, hover },
-        { false, true, selection } };
+    const Case cases[]
+        = { { false, false, plain }, { true, false, hover }, { true, true, hover }, { false, true, selection } };
     for (const Case& c : cases) {
         GridSceneItem item(plain, QStringLiteral("scene"));
         item.setHoverLayout(hover);
@@ -447,7 +458,7 @@ TEST(DeviceMediaTiles, SceneTilePictures)
     plain->selectionRingLineWidth = 4;
     GridSceneItem item(plain, QStringLiteral("scene"));
     item.setSelectionLayout(plain);
-    item.resize(260, 80);
+    item.resize(260, 100);
     QImage icon(40, 40, QImage::Format_RGB32);
     icon.fill(QColor(200, 60, 40));
     item.setItemImage(icon);
@@ -456,7 +467,7 @@ TEST(DeviceMediaTiles, SceneTilePictures)
     for (const bool selected : { false, true }) {
         item.setSelected(selected);
         const QImage shot = grab(item, selected ? QStringLiteral("scene-selected") : QStringLiteral("scene"));
-        EXPECT_TRUE(near(shot.pixelColor(30, 40), QColor(200, 60, 40))) << "the image, centred on the left";
+        EXPECT_TRUE(near(shot.pixelColor(30, 50), QColor(200, 60, 40))) << "the image, centred on the left";
         EXPECT_TRUE(near(shot.pixelColor(130, 5), selected ? QColor(20, 120, 220) : QColor(240, 240, 240)));
         EXPECT_EQ(shot.pixelColor(1, 1).alpha(), 0) << "outside the inset";
     }
@@ -475,8 +486,7 @@ TEST(DeviceMediaTiles, PhotoGridItemFitsItsPictureAndGuardsEmptySizes)
         { 100, 100, 200, 100, { 0, 25, 100, 50 } }, // wider: fitted to the width
         { 100, 100, 50, 200, { 37, 0, 25, 100 } }, // taller: fitted to the height
         { 0, 100, 40, 40, {} }, // a tile no wider than its inset
-        { -10, 80, 40, 40, {} },
-        { 100, 100, 0, 0, {} }, // no picture
+        { -10, 80, 40, 40, {} }, { 100, 100, 0, 0, {} }, // no picture
     };
     for (const Case& c : cases)
         EXPECT_EQ(GridPhotoItem::fittedRect(c.cw, c.ch, c.iw, c.ih, 4), c.expected) << c.cw << ' ' << c.iw;
