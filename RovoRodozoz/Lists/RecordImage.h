@@ -10,9 +10,10 @@ namespace RovoRodozoz {
 // is missing, broken, too large or a special file gives the placeholder.
 namespace RecordImage {
 
-// The most bytes and pixels a record picture may have.
+// The most bytes and pixels a record picture may have: a phone camera's 12 megapixels
+// pass, a decode of more than 64 MB does not.
 constexpr qint64 kMaxBytes = qint64(32) << 20;
-constexpr qint64 kMaxPixels = qint64(6000) * 6000;
+constexpr qint64 kMaxPixels = qint64(4096) * 4096;
 
 // The picture of the file, or a null image when it cannot be shown.
 QImage read(const QString& path);

@@ -156,8 +156,8 @@ TEST(DeviceMediaTiles, RecordPicturesFallBackToThePlaceholder)
 {
     QTemporaryDir dir;
     const QString good = writePng(dir.filePath(QStringLiteral("good.png")), QSize(30, 20), Qt::red);
-    // Seven thousand points square: well within the image library's own limit.
-    QImage giant(7000, 7000, QImage::Format_Mono);
+    // Just over the tiles' bound, and within the image library's own allocation limit.
+    QImage giant(4200, 4200, QImage::Format_Mono);
     giant.fill(0);
     const QString huge = dir.filePath(QStringLiteral("huge.png"));
     ASSERT_TRUE(giant.save(huge, "PNG"));
