@@ -289,7 +289,7 @@ TEST(DeviceMediaTiles, PhotoTileToolTipNamesThePhotoOrItsAbsence)
     EXPECT_TRUE(g.tile(0)->toolTip().startsWith(QStringLiteral("IMG_0.JPG "))) << g.tile(0)->toolTip().toStdString();
     EXPECT_TRUE(g.tile(0)->toolTip().endsWith(QLatin1Char(':') + size));
     ControlStates::enter(*g.tile(1), QPointF(50, 50)); // a photo that no longer exists
-    EXPECT_FALSE(g.tile(1)->toolTip().isEmpty());
+    EXPECT_EQ(g.tile(1)->toolTip(), QStringLiteral("IMG_1.JPG no longer exists"));
     EXPECT_FALSE(g.tile(1)->toolTip().contains(GeneralUtility::getFileSizeString(3072, 1)));
     QImage shots[2];
     for (const bool selected : { false, true }) {
