@@ -281,6 +281,19 @@ TEST(DeviceMediaTiles, DoubleClickOnThePhotoAsksForThePreviewOfTheFirstSelected)
     }
 }
 
+TEST(DeviceMediaTiles, SingleClickOnThePhotoGoesOnToTheGrid)
+{
+    PhotoGrid g;
+    Notices notices;
+    ControlStates::press(*g.tile(2), QPointF(50, 50));
+    EXPECT_TRUE(g.grid.isTracking()) << "the grid took the press";
+    // Its release goes where the press went.
+    ControlStates::release(g.grid, g.tile(2)->mapTo(&g.grid, QPointF(50, 50)));
+    EXPECT_FALSE(g.grid.isTracking());
+    EXPECT_EQ(g.grid.selectionIndexes(), std::vector<qint64> { 2 });
+    EXPECT_FALSE(notices.names.contains(CollectionItemView::OpenPhotoPreview));
+}
+
 TEST(DeviceMediaTiles, PhotoTileToolTipNamesThePhotoOrItsAbsence)
 {
     PhotoGrid g;
