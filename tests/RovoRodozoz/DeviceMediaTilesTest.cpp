@@ -386,6 +386,8 @@ TEST(DeviceMediaTiles, ScanTileLayoutFollowsItsStatus)
         tile.changeScanStatus(c.status);
         for (const auto& [letter, id] : parts)
             EXPECT_EQ(tile.part(id)->isHidden(), !strchr(c.shown, letter)) << c.status << ' ' << id.toStdString();
+        const View* waiting = tile.part(QStringLiteral("Waiting"));
+        EXPECT_EQ(waiting->layer() && !waiting->layer()->sublayers().isEmpty(), c.status == 1) << "the chevrons run";
         const QRectF icon = tile.part(QStringLiteral("ImageView"))->frame();
         EXPECT_EQ(icon.size(), QSizeF(40, 40)) << c.status;
         EXPECT_NEAR(icon.center().y(), 30, 1) << c.status;
