@@ -113,7 +113,11 @@ bool CollectionItemView::inPhotoGrid() const
 void CollectionItemView::mousePressEvent(QMouseEvent* event)
 {
     m_passOn = false;
+    QPointer<CollectionItemView> self(this);
     mouseDown(event);
+    // The tracking runs events: the tile may be gone when it returns.
+    if (!self)
+        return;
     if (m_passOn)
         event->ignore();
     else

@@ -23,7 +23,7 @@ ItemView::~ItemView()
 void ItemView::awakeFromNib()
 {
     auto& center = Platform::NotificationCenter::defaultCenter();
-    // The tile goes before its observers are removed only in its destructor, which runs first.
+    // Both are removed first thing in the destructor, so no notice reaches a tile being destroyed.
     m_moved = center.addObserver(
         QStringLiteral("gridMoved"), nullptr, [this](const Platform::Notification& n) { gridMoved(n); });
     m_exited = center.addObserver(
