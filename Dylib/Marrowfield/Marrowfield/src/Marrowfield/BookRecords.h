@@ -10,6 +10,7 @@ class BooksDataEntity : public BaseEntity {
     Q_PROPERTY(QString booksPath READ booksPath WRITE setBooksPath)
     Q_PROPERTY(QString booksSizeString READ booksSizeString WRITE setBooksSizeString)
     Q_PROPERTY(qint64 booksSize READ booksSize WRITE setBooksSize)
+    Q_PROPERTY(QString booksCoverPath READ booksCoverPath WRITE setBooksCoverPath)
 
 public:
     BooksDataEntity();
@@ -28,6 +29,9 @@ public:
     void setBooksSizeString(const QString& v) { m_booksSizeString = v; }
     qint64 booksSize() const { return m_booksSize; }
     void setBooksSize(qint64 v) { m_booksSize = v; }
+    // The cover picture's file in the backup; empty when the book has none.
+    QString booksCoverPath() const { return m_booksCoverPath; }
+    void setBooksCoverPath(const QString& v) { m_booksCoverPath = v; }
 
 private:
     QString m_booksArtist = QStringLiteral("");
@@ -35,6 +39,7 @@ private:
     QString m_booksPath = QStringLiteral("");
     QString m_booksSizeString = QStringLiteral("");
     qint64 m_booksSize = 0;
+    QString m_booksCoverPath = QStringLiteral("");
 };
 
 class BookmarksEntity : public BaseEntity {
