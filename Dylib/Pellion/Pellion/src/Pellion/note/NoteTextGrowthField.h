@@ -69,6 +69,8 @@ public:
     void textDidBeginEditing();
     void textDidEndEditing();
     void textDidChange(bool notified);
+    // The line editor's notice stays: this field edits in its own multi-line editor.
+    using Platform::AppKit::TextField::textDidChange;
     // Return: a line break replaces the selection and the insertion point follows it.
     void insertLineBreak();
 
