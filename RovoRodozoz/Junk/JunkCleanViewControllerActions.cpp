@@ -19,6 +19,7 @@
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
+#include "RovoRodozoz/PageKit/ShownProgress.h"
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTimer>
@@ -28,18 +29,14 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
+using PageText::tr_;
 using Platform::localized;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
 void JunkCleanViewController::waitForWorker() { m_job->wait(); }
 
 bool JunkCleanViewController::isWorking() const { return m_job->isRunning(); }
 
-void JunkCleanViewController::zeroTotals()
-{
-    m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
-}
+void JunkCleanViewController::zeroTotals() { clearCounts(); }
 
 JunkCleanViewController::Roots JunkCleanViewController::roots() const { return m_roots; }
 
@@ -262,7 +259,7 @@ bool JunkCleanViewController::textViewClickedOnLink(TextView*, const QString& li
 void JunkCleanViewController::applyBarProgress(AnimateProgressBar* bar, double progress)
 {
     // A share of an empty total (not a number) shows as 0; nothing passes 1.
-    progress = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    progress = shownProgress(progress);
     if (bar->progressMode() != 0) {
         bar->setProgressMode(0);
         bar->setProgress(0);

@@ -8,6 +8,7 @@
 #include "RovoRodozoz/Junk/ScanHistory.h"
 #include "RovoRodozoz/Junk/SystemJunksManager.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/ShownProgress.h"
 
 #include <algorithm>
 #include <chrono>
@@ -412,7 +413,7 @@ void ScanManager::nodeScan(const Node& node, double progress)
 {
     if (m_isStop)
         return;
-    const double part = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    const double part = shownProgress(progress);
     if (const auto d = answering(Op::NodeScanWithProgress))
         d->nodeScan(node, fraction(double(m_currStep) + part, double(m_totalStep)));
 }

@@ -14,6 +14,7 @@
 #include "Dunmere/model/app/language/DevJunkAppInfo.h"
 #include "Dunmere/model/app/language/LanguageEntity.h"
 #include "Platform/Localization.h"
+#include "RovoRodozoz/PageKit/ShownProgress.h"
 #include "Zazediz/Zazediz.h"
 
 #include <algorithm>
@@ -653,7 +654,7 @@ void SystemJunksManager::languageFileCountCallback(const std::shared_ptr<Languag
 
 void SystemJunksManager::languageAndDevelopJunkScanProgress(double progress)
 {
-    reportProgress(std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0);
+    reportProgress(shownProgress(progress));
 }
 
 void SystemJunksManager::languageAndDevelopJunkScanComplete()

@@ -8,6 +8,7 @@
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppLeftEntity.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/ShownProgress.h"
 #include "RovoRodozoz/PageKit/SocketClient.h"
 
 #include <QMetaObject>
@@ -81,7 +82,7 @@ bool SystemJunksManager::answers(AppsDelegate::Op op) const
 
 void SystemJunksManager::appsScan(const std::shared_ptr<AppUninstallEntity>&, double progress)
 {
-    reportProgress(std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0);
+    reportProgress(shownProgress(progress));
 }
 
 void SystemJunksManager::appsScan(const std::shared_ptr<AppUninstallEntity>&, const std::shared_ptr<AppItem>& item)

@@ -1,5 +1,6 @@
 // AppRemoveViewController: button handlers and flow (the header says which file holds what).
 #include "RovoRodozoz/PageKit/PageStep.h"
+#include "RovoRodozoz/PageKit/ShownProgress.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 
 #include "Corvath/category/NSNumberExtendTool.h"
@@ -38,16 +39,7 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
-using Platform::localized;
-
-using PageText::lineView;
-using PageText::plainPanel;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-// Progress shown never passes 100 %; a value that is not a number (a share
-// of an empty total) shows as 0.
-static double shownProgress(double progress) { return std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0; }
+using PageText::tr_;
 
 void AppRemoveViewController::waitForWorker() { m_run->waitForWorker(); }
 

@@ -22,6 +22,7 @@
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Cells/AppCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/ShownProgress.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/AppGroups.h"
 #include "RovoRodozoz/Uninstall/AppListCells.h"
@@ -33,17 +34,7 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
-using Platform::localized;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-// Shown progress stays within 0 to 100 %; a value that is not a number shows 0.
-static double shownProgress(double progress)
-{
-    if (!std::isfinite(progress))
-        return 0;
-    return std::clamp(progress, 0.0, 1.0);
-}
+using PageText::tr_;
 
 // ---- loading ----
 
@@ -83,12 +74,7 @@ void AppUninstallViewController::onRefreshClick(QObject*)
 {
     if (m_isLoadingData)
         return;
-    if (m_removeVC)
-        m_removeVC->resetData();
-    m_appGroups.clear();
-    m_bindData.clear();
-    m_selectedApp.reset();
-    m_appOutlineView->reloadData();
+    clearData();
     startLoading();
 }
 

@@ -1,5 +1,6 @@
 // CustomUninstallViewController: button handlers and flow (the header says which file holds what).
 #include "RovoRodozoz/PageKit/PageStep.h"
+#include "RovoRodozoz/PageKit/ShownProgress.h"
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 
 #include "Corvath/category/NSNumberExtendTool.h"
@@ -38,15 +39,7 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
-using Platform::localized;
-
-using PageText::lineView;
-using PageText::plainPanel;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-// Progress shown stays within 0 to 100 %; a value that is not a number shows 0.
-static double shownProgress(double progress) { return std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0; }
+using PageText::tr_;
 
 static void restartBar(AnimateProgressBar* bar)
 {
@@ -127,11 +120,7 @@ void CustomUninstallViewController::onHomeClick(QObject*)
             this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"))
         == 0)
         return;
-    m_run->stopWorkers();
-    clearRun();
-    m_bindData.clear();
-    m_steps.ovAppDetail->reloadData();
-    m_uninstallOP->clearAllData();
+    dropRun();
     setStep(PageStep::Ready);
     showContent(m_dragPanel);
 }
@@ -153,11 +142,7 @@ void CustomUninstallViewController::onStopClick(QObject*)
     }
     // Returns once the worker has: nothing of the stopped scan reaches the
     // page afterwards, and the next Process starts on a quiet driver.
-    m_run->stopWorkers();
-    clearRun();
-    m_bindData.clear();
-    m_steps.ovAppDetail->reloadData();
-    m_uninstallOP->clearAllData();
+    dropRun();
     setPaused(false);
     setStep(PageStep::Ready);
     m_uninstallOP->resume();
