@@ -17,7 +17,6 @@
 #include <memory>
 
 class AnimateProgressBar;
-class BaseNode;
 class OverlayScrollView;
 class ScanNode;
 class Base;

@@ -42,7 +42,6 @@ class ClickImageView;
 class GradientButton;
 class GrayGradientButton;
 class HoverButton;
-class TextButtonView;
 class ToolBoxBridge;
 class ToolBoxDetailPanel;
 
@@ -169,6 +168,8 @@ private:
     // Step 4: the ticked items are cleaned (or repaired) after delayMs, unless nothing is ticked.
     void startRemoval(int delayMs, bool highPriority);
     void stopRun();
+    // Stops the run and drops what it found; the page is ready for a new choice.
+    void dropRun();
     void writeSelection();
     void writeResult();
     // The detail panel and its button.

@@ -359,6 +359,16 @@ void ToolBoxViewController::onProcessClick()
     }
 }
 
+void ToolBoxViewController::dropRun()
+{
+    stopRun();
+    zeroTotals();
+    m_bindData.clear();
+    m_mediaData.clear();
+    engineClearAll();
+    setStep(PageStep::Ready);
+}
+
 void ToolBoxViewController::onStopClick()
 {
     if (m_step != PageStep::Scanning)
@@ -369,12 +379,7 @@ void ToolBoxViewController::onStopClick()
     if (answer != 0) {
         // The worker ends at its next check; the page moves on once it returned.
         enginePause(false);
-        stopRun();
-        zeroTotals();
-        m_bindData.clear();
-        m_mediaData.clear();
-        engineClearAll();
-        setStep(PageStep::Ready);
+        dropRun();
     }
     enginePause(false);
 }
@@ -389,12 +394,7 @@ void ToolBoxViewController::onHomeClick()
         this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"));
     if (answer == 0)
         return;
-    stopRun();
-    zeroTotals();
-    m_bindData.clear();
-    m_mediaData.clear();
-    engineClearAll();
-    setStep(PageStep::Ready);
+    dropRun();
     showContent(m_mainPanel);
 }
 

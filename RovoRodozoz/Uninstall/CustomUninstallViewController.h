@@ -24,7 +24,6 @@ class AppUninstallEntity;
 class UninstallOperation;
 namespace Platform::AppKit {
 class ImageView;
-class ScrollView;
 class TextField;
 class TextView;
 }
@@ -36,7 +35,6 @@ class BlockClickView;
 class ClickImageView;
 class CustomUnintsallBanner;
 class GradientButton;
-class GrayGradientButton;
 class HoverButton;
 class OutlineView;
 class TextButtonView;

@@ -43,7 +43,6 @@ class ClickImageView;
 class DraggableCollectionView;
 class DropListView;
 class GradientButton;
-class GrayGradientButton;
 class HoverButton;
 class OutlineView;
 class UninstallRun;
