@@ -30,11 +30,9 @@ using PageText::lineView;
 using PageText::plainPanel;
 
 using namespace Platform::AppKit;
-using Platform::localized;
+using PageText::tr_;
 
 namespace {
-
-QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
 constexpr double kOutlineWidth = 280;
 

@@ -26,15 +26,10 @@
 
 namespace RovoRodozoz {
 
-using PageText::lineView;
-using PageText::plainPanel;
-
 using namespace Platform::AppKit;
-using Platform::localized;
+using PageText::tr_;
 
 namespace {
-
-QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
 // The application's own items are never listed or counted.
 bool isOwnItem(const ExtensionItem& item) { return item.itemName().toLower().contains(QLatin1String("dadu zeredad")); }

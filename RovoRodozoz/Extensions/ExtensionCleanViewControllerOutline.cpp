@@ -26,17 +26,8 @@
 
 namespace RovoRodozoz {
 
-using PageText::lineView;
-using PageText::plainPanel;
-
 using namespace Platform::AppKit;
-using Platform::localized;
-
-namespace {
-
-QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-} // namespace
+using PageText::tr_;
 
 void ExtensionCleanViewController::onExpand(QObject* sender)
 {

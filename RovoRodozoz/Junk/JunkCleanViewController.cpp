@@ -42,6 +42,7 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
+using PageText::tr_;
 using Platform::localized;
 
 using Attr = LayoutConstraint::Attribute;
@@ -50,18 +51,7 @@ using Metrics = QHash<QString, double>;
 
 using Views = QHash<QString, QWidget*>;
 
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
 using SizeText::sizeText;
-
-static TextAttributes titleLook(double size, const char* rgba)
-{
-    TextAttributes a;
-    a.font = PageText::pageFont(size);
-    a.foregroundColor = ExtendTool::colorWithRGBA(QLatin1String(rgba));
-    a.backgroundColor = Qt::transparent;
-    return a;
-}
 
 static View* panel(QWidget* parent)
 {
@@ -92,6 +82,39 @@ static void addBelow(QWidget* to, QWidget* view, QWidget* other, double constant
 }
 
 // Our text views draw a few points wider and taller than the measure gives.
+// A progress bar with its text line under it: heights, the bar's top and the gap
+// below it; the rows place "bar" and "line" across.
+struct BarOverLine {
+    double barHeight, lineHeight, barTop, gap;
+};
+static void layBarOverLine(
+    QWidget* box, QWidget* bar, QWidget* line, BarOverLine at, const char* barRow, const char* lineRow)
+{
+    const Metrics metrics { { QStringLiteral("barHeight"), at.barHeight },
+        { QStringLiteral("tvHeight"), at.lineHeight } };
+    const Views views { { QStringLiteral("bar"), bar }, { QStringLiteral("line"), line } };
+    addFormat(box, "V:[bar(barHeight)]", metrics, views);
+    addFormat(box, "V:[line(tvHeight)]", metrics, views);
+    addFormat(box, barRow, metrics, views);
+    addFormat(box, lineRow, metrics, views);
+    addTop(box, bar, at.barTop);
+    addBelow(box, line, bar, at.gap);
+}
+
+// The detail title (measured as size) with the stop button space after it.
+static void layTitleBesideStop(QWidget* box, QWidget* title, QWidget* stop, QSizeF size, double space)
+{
+    const Metrics metrics { { QStringLiteral("Margin"), 20 }, { QStringLiteral("Space"), space },
+        { QStringLiteral("tvWidth"), size.width() + 12 }, { QStringLiteral("tvHeight"), size.height() + 4 },
+        { QStringLiteral("btnSize"), 24 } };
+    const Views views { { QStringLiteral("tvDetailTitle"), title }, { QStringLiteral("btnDetailStop"), stop } };
+    addFormat(box, "V:[tvDetailTitle(tvHeight)]", metrics, views);
+    addFormat(box, "V:[btnDetailStop(btnSize)]", metrics, views);
+    addFormat(box, "H:|-0-[tvDetailTitle(tvWidth)]-(==Space)-[btnDetailStop(btnSize)]-(>=Margin)-|", metrics, views);
+    addTop(box, title, 4);
+    addTop(box, stop, 2);
+}
+
 static QSizeF roomFor(const QSizeF& measured) { return QSizeF(measured.width() + 12, measured.height() + 6); }
 
 static void clearConstraints(QWidget* container)
@@ -105,17 +128,12 @@ JunkCleanViewController::JunkCleanViewController(
     , m_updateJunkClean(std::move(updateHandler))
     , m_scanManager(manager ? std::move(manager) : std::make_shared<ScanManager>())
 {
-    const CommonColors& colors = CommonColors::shared();
     m_scanImage = ExtendTool::getImage(QStringLiteral("Scan"));
     m_scanningImage = ExtendTool::getImage(QStringLiteral("Scanning"));
     m_scanCompletedImage = ExtendTool::getImage(QStringLiteral("ForceUninstall"));
     m_cleaningImage = ExtendTool::getImage(QStringLiteral("Cleaning"));
     m_cleanCompleteImage = ExtendTool::getImage(QStringLiteral("CleanComplete"));
     m_detailsImage = ExtendTool::getImage(QStringLiteral("Details"));
-    m_titleColor = colors.stepTitleTextColor();
-    m_markColor = colors.stepTitleMarkTextColor();
-    m_descColor = colors.stepDescribleTextColor();
-    m_priorityTextColor = colors.warningTextColor();
     m_tipTextColor = ExtendTool::colorWithRGBA(QStringLiteral("#D17759FF"));
 
     m_bridge = JunkBridge::create();
@@ -225,8 +243,8 @@ void JunkCleanViewController::buildViews()
     m_btnBack = new GrayGradientButton(QRectF(), this);
     m_btnBack->setNormalBorderColor(m_descColor, m_descColor, m_descColor, m_descColor);
     m_btnBack->setRadius(4);
-    m_btnBack->setNormalTextAttributed(
-        titleLook(10, "#9D9DA0FF"), titleLook(10, "#9D9DA0DF"), titleLook(10, "#9D9DA0EF"), titleLook(10, "#B3B3B3FF"));
+    m_btnBack->setNormalTextAttributed(PageText::textLook(10, "#9D9DA0FF"), PageText::textLook(10, "#9D9DA0DF"),
+        PageText::textLook(10, "#9D9DA0EF"), PageText::textLook(10, "#B3B3B3FF"));
     m_btnBack->setAction([this](Platform::AppKit::Control* c) { onBackClick(c); });
     m_btnBack->hide();
     m_detailProgressBar = bar();
@@ -258,8 +276,8 @@ void JunkCleanViewController::buildPanels()
     m_detailDescriblePanel = new QWidget(m_detailPanel);
     m_btnDetailProcess = new GradientButton(QRectF(), m_detailPanel);
     m_btnDetailProcess->setRadius(4);
-    m_btnDetailProcess->setNormalTextAttributed(
-        titleLook(14, "#F5F9FCFF"), titleLook(14, "#F8FAFBFF"), titleLook(14, "#F5F9FCFF"), titleLook(14, "#EFF6FBFF"));
+    m_btnDetailProcess->setNormalTextAttributed(PageText::textLook(14, "#F5F9FCFF"),
+        PageText::textLook(14, "#F8FAFBFF"), PageText::textLook(14, "#F5F9FCFF"), PageText::textLook(14, "#EFF6FBFF"));
     m_btnDetailProcess->setAction([this](Platform::AppKit::Control* c) { onDetailProcessClick(c); });
     m_topSplitLine = new BackgroundView(QRectF(), m_detailPanel);
     m_topSplitLine->setBackgroundColor(colors.dividerLineColor2());
@@ -282,8 +300,8 @@ void JunkCleanViewController::buildPanels()
 
     // The interface-file steps.
     showPanel(m_processPanel, 0, false);
-    m_btnProcess->setNormalTextAttributed(
-        titleLook(34, "#F5F9FCFF"), titleLook(34, "#F8FAFBFF"), titleLook(34, "#F5F9FCFF"), titleLook(34, "#EFF6FBFF"));
+    m_btnProcess->setNormalTextAttributed(PageText::textLook(34, "#F5F9FCFF"), PageText::textLook(34, "#F8FAFBFF"),
+        PageText::textLook(34, "#F5F9FCFF"), PageText::textLook(34, "#EFF6FBFF"));
     m_btnProcess->setAdjustY(7);
     performLayout();
     setStep(PageStep::Ready);
@@ -498,16 +516,8 @@ void JunkCleanViewController::layoutDetailView()
         const double W = p.m_detailView->width();
         if (step == PageStep::Scanning || step == PageStep::Removing) {
             p.rebuildContainer(p.m_detailView, { p.m_progressBar, p.m_tvProgress });
-            const Metrics metrics { { QStringLiteral("Margin"), 20 }, { QStringLiteral("barHeight"), 6 },
-                { QStringLiteral("tvHeight"), 26 } };
-            const Views views { { QStringLiteral("progressBar"), p.m_progressBar },
-                { QStringLiteral("tvProgress"), p.m_tvProgress } };
-            addFormat(p.m_detailView, "V:[progressBar(barHeight)]", metrics, views);
-            addFormat(p.m_detailView, "V:[tvProgress(tvHeight)]", metrics, views);
-            addFormat(p.m_detailView, "H:|-(==45)-[progressBar]-(==45)-|", metrics, views);
-            addFormat(p.m_detailView, "H:|-40-[tvProgress]-40-|", metrics, views);
-            addTop(p.m_detailView, p.m_progressBar, 18);
-            addBelow(p.m_detailView, p.m_tvProgress, p.m_progressBar, 6);
+            layBarOverLine(p.m_detailView, p.m_progressBar, p.m_tvProgress, { 6, 26, 18, 6 },
+                "H:|-(==45)-[bar]-(==45)-|", "H:|-40-[line]-40-|");
             if (p.m_progressBar->progressMode() != 0)
                 p.m_progressBar->startAnimation();
             return;
@@ -618,28 +628,11 @@ void JunkCleanViewController::layoutDetail()
             PageText::setTextView(p.m_tvDetailTitle, localizedFormat("Text_Junk_Cleaning1", { text }), p.m_titleColor,
                 number, p.m_markColor, QString(), QColor(), 24, 0, &size);
             p.rebuildContainer(p.m_detailTitlePanel, { p.m_tvDetailTitle, p.m_btnDetailStop });
-            const Metrics metrics { { QStringLiteral("Margin"), 20 }, { QStringLiteral("Space"), 10 },
-                { QStringLiteral("tvWidth"), size.width() + 12 }, { QStringLiteral("tvHeight"), size.height() + 4 },
-                { QStringLiteral("btnSize"), 24 } };
-            const Views views { { QStringLiteral("tvDetailTitle"), p.m_tvDetailTitle },
-                { QStringLiteral("btnDetailStop"), p.m_btnDetailStop } };
-            addFormat(p.m_detailTitlePanel, "V:[tvDetailTitle(tvHeight)]", metrics, views);
-            addFormat(p.m_detailTitlePanel, "V:[btnDetailStop(btnSize)]", metrics, views);
-            addFormat(p.m_detailTitlePanel,
-                "H:|-0-[tvDetailTitle(tvWidth)]-(==Space)-[btnDetailStop(btnSize)]-(>=Margin)-|", metrics, views);
-            addTop(p.m_detailTitlePanel, p.m_tvDetailTitle, 4);
-            addTop(p.m_detailTitlePanel, p.m_btnDetailStop, 2);
+            layTitleBesideStop(p.m_detailTitlePanel, p.m_tvDetailTitle, p.m_btnDetailStop, size, 10);
             p.m_btnDetailStop->setHidden(false);
             p.rebuildContainer(p.m_detailProgressPanel, { p.m_detailProgressBar, p.m_tvDetailProgress });
-            const Metrics pm { { QStringLiteral("barHeight"), 4 }, { QStringLiteral("tvHeight"), 18 } };
-            const Views pv { { QStringLiteral("detailProgressBar"), p.m_detailProgressBar },
-                { QStringLiteral("tvDetailProgress"), p.m_tvDetailProgress } };
-            addFormat(p.m_detailProgressPanel, "V:[detailProgressBar(barHeight)]", pm, pv);
-            addFormat(p.m_detailProgressPanel, "V:[tvDetailProgress(tvHeight)]", pm, pv);
-            addFormat(p.m_detailProgressPanel, "H:|-4-[detailProgressBar]-4-|", pm, pv);
-            addFormat(p.m_detailProgressPanel, "H:|-0-[tvDetailProgress]-0-|", pm, pv);
-            addTop(p.m_detailProgressPanel, p.m_detailProgressBar, 4);
-            addBelow(p.m_detailProgressPanel, p.m_tvDetailProgress, p.m_detailProgressBar, 4);
+            layBarOverLine(p.m_detailProgressPanel, p.m_detailProgressBar, p.m_tvDetailProgress, { 4, 18, 4, 4 },
+                "H:|-4-[bar]-4-|", "H:|-0-[line]-0-|");
             if (p.m_detailProgressBar->progressMode() != 0)
                 p.m_detailProgressBar->startAnimation();
             p.rebuildContainer(p.m_detailDescriblePanel, {});
@@ -707,17 +700,7 @@ void JunkCleanViewController::layoutDetailTitleViewBySize(quint64)
             w->setParent(p.m_detailTitlePanel);
             w->show();
         }
-        const Metrics metrics { { QStringLiteral("Margin"), 20 }, { QStringLiteral("Space"), 0 },
-            { QStringLiteral("tvWidth"), size.width() + 12 }, { QStringLiteral("tvHeight"), size.height() + 4 },
-            { QStringLiteral("btnSize"), 24 } };
-        const Views views { { QStringLiteral("tvDetailTitle"), p.m_tvDetailTitle },
-            { QStringLiteral("btnDetailStop"), p.m_btnDetailStop } };
-        addFormat(p.m_detailTitlePanel, "V:[tvDetailTitle(tvHeight)]", metrics, views);
-        addFormat(p.m_detailTitlePanel, "V:[btnDetailStop(btnSize)]", metrics, views);
-        addFormat(p.m_detailTitlePanel,
-            "H:|-0-[tvDetailTitle(tvWidth)]-(==Space)-[btnDetailStop(btnSize)]-(>=Margin)-|", metrics, views);
-        addTop(p.m_detailTitlePanel, p.m_tvDetailTitle, 4);
-        addTop(p.m_detailTitlePanel, p.m_btnDetailStop, 2);
+        layTitleBesideStop(p.m_detailTitlePanel, p.m_tvDetailTitle, p.m_btnDetailStop, size, 0);
     });
 }
 

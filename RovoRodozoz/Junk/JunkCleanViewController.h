@@ -5,6 +5,8 @@
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/PageKit/RunCounts.h"
+#include "RovoRodozoz/PageKit/StepColors.h"
 #include "RovoRodozoz/Panels/PageAlert.h"
 
 #include <QColor>
@@ -15,7 +17,6 @@
 #include <memory>
 
 class AnimateProgressBar;
-class BaseNode;
 class OverlayScrollView;
 class ScanNode;
 class Base;
@@ -51,7 +52,9 @@ class TextButtonView;
 class JunkCleanViewController : public Platform::AppKit::View,
                                 public Platform::AppKit::OutlineViewDataSource,
                                 public Platform::AppKit::OutlineViewDelegate,
-                                public OutlineViewSingleClick {
+                                public OutlineViewSingleClick,
+                                public RunCounts,
+                                public StepColors {
     Q_OBJECT
 public:
     using Roots = QList<std::shared_ptr<ScanNode>>;
@@ -93,12 +96,6 @@ public:
     bool isWorking() const;
 
     // ---- figures ----
-    quint64 scannedSize() const { return m_scannedSize; }
-    quint64 scannedCount() const { return m_scannedCount; }
-    quint64 selectedSize() const { return m_selectedSize; }
-    quint64 selectedCount() const { return m_selectedCount; }
-    quint64 cleanedSize() const { return m_cleanedSize; }
-    quint64 cleanedCount() const { return m_cleanedCount; }
     qint64 cleanDiffTime() const { return m_cleanDiffTime; }
     const Roots& detailSource() const { return m_detailSource; }
 
@@ -190,8 +187,6 @@ private:
     PageStep m_step = PageStep::None;
     // The width the step's lines were centred for.
     double m_linesWidth = -1;
-    quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
-            m_cleanedCount = 0;
     qint64 m_startCleanTime = 0, m_cleanDiffTime = 0;
     Roots m_detailSource;
     // Roots seen by the running scan (taken once the coordinator built them).
@@ -199,7 +194,7 @@ private:
     PageAlert m_alerts;
 
     QImage m_scanImage, m_scanningImage, m_scanCompletedImage, m_cleaningImage, m_cleanCompleteImage, m_detailsImage;
-    QColor m_titleColor, m_markColor, m_descColor, m_priorityTextColor, m_tipTextColor;
+    QColor m_tipTextColor;
 
     QWidget* m_contentBox = nullptr;
     QWidget* m_processPanel = nullptr;

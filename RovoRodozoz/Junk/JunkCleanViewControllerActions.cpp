@@ -29,18 +29,14 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
+using PageText::tr_;
 using Platform::localized;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
 void JunkCleanViewController::waitForWorker() { m_job->wait(); }
 
 bool JunkCleanViewController::isWorking() const { return m_job->isRunning(); }
 
-void JunkCleanViewController::zeroTotals()
-{
-    m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
-}
+void JunkCleanViewController::zeroTotals() { clearCounts(); }
 
 JunkCleanViewController::Roots JunkCleanViewController::roots() const { return m_roots; }
 

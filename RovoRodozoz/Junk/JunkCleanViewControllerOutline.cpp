@@ -36,13 +36,12 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
+using PageText::tr_;
 using Platform::localized;
 
 using ObjectList = QList<std::shared_ptr<QObject>>;
 
 namespace {
-
-QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
 Base* baseOf(const std::shared_ptr<QObject>& item) { return dynamic_cast<Base*>(item.get()); }
 

@@ -323,82 +323,56 @@ QObject* ContentViewController::pageDelegate(qint64 identify) const
     return nullptr;
 }
 
+// A page that reports to the host gets it as its delegate.
+template <typename Page> static Page* reportingTo(Page* page, QObject* host)
+{
+    page->setDelegate(host);
+    return page;
+}
+
 QWidget* ContentViewController::makePage(qint64 identify)
 {
+    QPointer<ContentViewController> self(this);
+    const std::function<void(bool)> junkTip = [self](bool recount) {
+        if (self)
+            self->updateJunkCleanTip(recount);
+    };
+    const std::function<void()> quickUninstallTip = [self] {
+        if (self)
+            self->updateQuickUnistallTip();
+    };
+    QWidget* page = nullptr;
     if (identify == 0) {
-        QPointer<ContentViewController> self(this);
-        auto* junk = new JunkCleanViewController([self](bool recount) {
-            if (self)
-                self->updateJunkCleanTip(recount);
-        });
-        junk->setDelegate(this);
-        m_pages.insert(identify, junk);
-        return junk;
-    }
-    if (identify == 1) {
-        QPointer<ContentViewController> self(this);
-        auto* list = new AppUninstallViewController(
-            [self](bool recount) {
-                if (self)
-                    self->updateJunkCleanTip(recount);
-            },
-            [self] {
-                if (self)
-                    self->updateQuickUnistallTip();
-            });
-        list->setDelegate(this);
-        m_pages.insert(identify, list);
-        return list;
-    }
-    if (identify == 3) {
-        QPointer<ContentViewController> self(this);
-        auto* custom = new CustomUninstallViewController(
-            [self](bool recount) {
-                if (self)
-                    self->updateJunkCleanTip(recount);
-            },
-            [self] {
-                if (self)
-                    self->updateQuickUnistallTip();
-            });
-        custom->setDelegate(this);
-        m_pages.insert(identify, custom);
-        return custom;
-    }
-    if (identify == 2) {
-        QPointer<ContentViewController> self(this);
-        auto* extensions = new ExtensionCleanViewController([self] {
+        page = reportingTo(new JunkCleanViewController(junkTip), this);
+    } else if (identify == 1) {
+        page = reportingTo(new AppUninstallViewController(junkTip, quickUninstallTip), this);
+    } else if (identify == 3) {
+        page = reportingTo(new CustomUninstallViewController(junkTip, quickUninstallTip), this);
+    } else if (identify == 2) {
+        page = new ExtensionCleanViewController([self] {
             if (self)
                 self->updateExtensionCleanTip();
         });
-        m_pages.insert(identify, extensions);
-        return extensions;
-    }
-    if (identify == 4) {
-        QPointer<ContentViewController> self(this);
-        auto* tools = new ToolBoxViewController([self] {
+    } else if (identify == 4) {
+        page = reportingTo(new ToolBoxViewController([self] {
             if (self)
                 self->checkUpdateHandler();
-        });
-        tools->setDelegate(this);
-        m_pages.insert(identify, tools);
-        return tools;
-    }
-    if (identify == 5) {
+        }),
+            this);
+    } else if (identify == 5) {
         // Its handler is kept and never called.
-        auto* special = new SpecialUninstallViewController([] {});
-        special->setDelegate(this);
-        m_pages.insert(identify, special);
-        return special;
+        page = reportingTo(new SpecialUninstallViewController([] {}), this);
+    } else {
+        QString title;
+        for (const MenuEntry& e : kMenu)
+            if (e.identify == identify)
+                title = Platform::localized(QString::fromLatin1(e.titleKey));
+        auto* placeholder = new PlaceholderPage(identify, title);
+        // The extension page has no delegate; every other page reports to the host.
+        if (identify != 2)
+            placeholder->setDelegate(this);
+        page = placeholder;
     }
-    QString title;
-    for (const MenuEntry& e : kMenu)
-        if (e.identify == identify)
-            title = Platform::localized(QString::fromLatin1(e.titleKey));
-    auto* page = new PlaceholderPage(identify, title);
-    // The extension page has no delegate; every other page reports to the host.
-    if (identify != 2)
-        page->setDelegate(this);
     m_pages.insert(identify, page);
     return page;
 }

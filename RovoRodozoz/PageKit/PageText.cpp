@@ -1,9 +1,12 @@
 #include "RovoRodozoz/PageKit/PageText.h"
 
+#include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSViewExtendTool.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/TextAttributes.h"
+#include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Localization.h"
 
@@ -80,6 +83,26 @@ QWidget* lineView(QWidget* parent, const QColor& color)
     auto* w = new QWidget(parent);
     fill(w, color);
     return w;
+}
+
+Platform::AppKit::TextField* label(QWidget* parent, double size, const QColor& color, Qt::Alignment alignment)
+{
+    auto* f = new Platform::AppKit::TextField(QRectF(), parent);
+    f->setFont(pageFont(size));
+    f->setTextColor(color);
+    f->setAlignment(alignment);
+    return f;
+}
+
+QString tr_(const char* key) { return Platform::localized(QLatin1String(key)); }
+
+TextAttributes textLook(double size, const char* rgba)
+{
+    TextAttributes a;
+    a.font = pageFont(size);
+    a.foregroundColor = ExtendTool::colorWithRGBA(QLatin1String(rgba));
+    a.backgroundColor = Qt::transparent;
+    return a;
 }
 
 QFont pageFont(double size) { return ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), size, false); }

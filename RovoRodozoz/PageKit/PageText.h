@@ -7,7 +7,9 @@
 #include <QString>
 
 class QWidget;
+struct TextAttributes;
 namespace Platform::AppKit {
+class TextField;
 class TextView;
 }
 
@@ -19,8 +21,13 @@ namespace PageText {
 
 using Platform::AppKit::TextView;
 
+// The localised text of key (the key stands for itself when it has none).
+QString tr_(const char* key);
+
 // The page font, never bold.
 QFont pageFont(double size);
+// A button title's look: the page font at size in rgba ("#RRGGBBAA") on no background.
+TextAttributes textLook(double size, const char* rgba);
 Qt::Alignment alignmentOf(qint64 alignment);
 
 // content in colour; the first occurrence of clickable becomes a link (its
@@ -48,6 +55,8 @@ void setRemoveResult(TextView* textView, quint64 cleanedSize, const QColor& colo
 
 // A page's panel, hidden until shown, filled with color when one is given.
 QWidget* plainPanel(QWidget* parent, const QColor& color = QColor());
+// A page label: the page font at size in color, aligned.
+Platform::AppKit::TextField* label(QWidget* parent, double size, const QColor& color, Qt::Alignment alignment);
 // A visible divider line filled with color.
 QWidget* lineView(QWidget* parent, const QColor& color);
 

@@ -1,6 +1,7 @@
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/PageKit/ConfigFile.h"
 #include "RovoRodozoz/PageKit/Helper.h"
+#include "RovoRodozoz/PageKit/SharedInstance.h"
 
 #include "RovoRodozoz/Palette/CommonColors.h"
 
@@ -20,18 +21,12 @@
 namespace RovoRodozoz {
 
 namespace {
-std::recursive_mutex g_sharedMutex;
-std::unique_ptr<RuntimeStatus> g_shared;
+SharedInstance<RuntimeStatus> g_shared;
 }
 
 RuntimeStatus& RuntimeStatus::shared()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_sharedMutex);
-    if (!g_shared) {
-        g_shared = std::make_unique<RuntimeStatus>();
-        g_shared->checkLanguage();
-    }
-    return *g_shared;
+    return g_shared.get([](RuntimeStatus& status) { status.checkLanguage(); });
 }
 
 void RuntimeStatus::setSystemJunkDelegate(SystemJunkSocketDelegate* delegate)
@@ -49,16 +44,19 @@ bool RuntimeStatus::withSystemJunkDelegate(const std::function<void(SystemJunkSo
     return true;
 }
 
-void RuntimeStatus::releaseShared()
-{
-    std::lock_guard<std::recursive_mutex> lock(g_sharedMutex);
-    g_shared.reset();
-}
+void RuntimeStatus::releaseShared() { g_shared.release(); }
 
 RuntimeStatus::RuntimeStatus()
 {
     initAllConfigPath();
     loadImagesAndColours();
+}
+
+// A configuration file of the folder: its path is kept for saving, its content read now.
+template <typename Config> static void loadFrom(const QString& folder, const char* name, QString& path, Config& config)
+{
+    path = folder + QLatin1Char('/') + QLatin1String(name);
+    config = ConfigFile::load<Config>(path);
 }
 
 void RuntimeStatus::initAllConfigPath()
@@ -76,18 +74,12 @@ void RuntimeStatus::initAllConfigPath()
         GeneralUtility::mkdir(config, true);
 
     std::lock_guard<std::mutex> lock(m_recordsMutex);
-    m_softwareConfigPath = config + QStringLiteral("/software.dat");
-    m_softwareConfig = ConfigFile::load<SoftwareConfig>(m_softwareConfigPath);
-    m_advertConfigPath = config + QStringLiteral("/notify.dat");
-    m_advertConfig = ConfigFile::load<AdvertModel>(m_advertConfigPath);
-    m_scanCleanSavedPath = config + QStringLiteral("/statesaved.dat");
-    m_scanCleanSaved = ConfigFile::load<ScanCleanSaved>(m_scanCleanSavedPath);
-    m_osInfoConfigPath = config + QStringLiteral("/osinfo.dat");
-    m_osInfoConfig = ConfigFile::load<OSInfoConfig>(m_osInfoConfigPath);
-    m_adConfigPath = config + QStringLiteral("/adconfig.dat");
-    m_adConfig = ConfigFile::load<AdModelConfig>(m_adConfigPath);
-    m_extConfigPath = config + QStringLiteral("/extconfig.dat");
-    m_extConfig = ConfigFile::load<ExtensionsConfig>(m_extConfigPath);
+    loadFrom(config, "software.dat", m_softwareConfigPath, m_softwareConfig);
+    loadFrom(config, "notify.dat", m_advertConfigPath, m_advertConfig);
+    loadFrom(config, "statesaved.dat", m_scanCleanSavedPath, m_scanCleanSaved);
+    loadFrom(config, "osinfo.dat", m_osInfoConfigPath, m_osInfoConfig);
+    loadFrom(config, "adconfig.dat", m_adConfigPath, m_adConfig);
+    loadFrom(config, "extconfig.dat", m_extConfigPath, m_extConfig);
 }
 
 void RuntimeStatus::switchLanguageToEnglish()

@@ -39,10 +39,12 @@ struct SocketClient::Connection {
 
 namespace {
 
-bool readFull(int fd, char* data, size_t size)
+// Each piece goes on from the first byte the system has not moved; a timeout or
+// an error ends the frame. step moves at most a piece and answers as recv/send.
+template <typename Byte, typename Step> bool moveFull(Byte* data, size_t size, Step step)
 {
     while (size > 0) {
-        const ssize_t n = ::recv(fd, data, std::min<size_t>(size, SocketClient::kPieceSize), 0);
+        const ssize_t n = step(data, std::min<size_t>(size, SocketClient::kPieceSize));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -53,20 +55,14 @@ bool readFull(int fd, char* data, size_t size)
     return true;
 }
 
-// Each piece goes on from the first byte the system has not taken; a timeout or
-// an error ends the frame.
+bool readFull(int fd, char* data, size_t size)
+{
+    return moveFull(data, size, [fd](char* at, size_t piece) { return ::recv(fd, at, piece, 0); });
+}
+
 bool writeFull(int fd, const char* data, size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, std::min<size_t>(size, SocketClient::kPieceSize), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
+    return moveFull(data, size, [fd](const char* at, size_t piece) { return ::send(fd, at, piece, MSG_NOSIGNAL); });
 }
 
 std::optional<uint32_t> kernelOwner(Endpoint server, Endpoint client)

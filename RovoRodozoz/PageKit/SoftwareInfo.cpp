@@ -1,6 +1,7 @@
 #include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/PageKit/Helper.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/SharedInstance.h"
 
 #include "Platform/Bundle.h"
 #include "Platform/UserDefaults.h"
@@ -12,23 +13,12 @@
 namespace RovoRodozoz {
 
 namespace {
-std::recursive_mutex g_mutex;
-std::unique_ptr<SoftwareInfo> g_shared;
+SharedInstance<SoftwareInfo> g_shared;
 }
 
-SoftwareInfo& SoftwareInfo::shared()
-{
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    if (!g_shared)
-        g_shared = std::make_unique<SoftwareInfo>();
-    return *g_shared;
-}
+SoftwareInfo& SoftwareInfo::shared() { return g_shared.get(); }
 
-void SoftwareInfo::releaseShared()
-{
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    g_shared.reset();
-}
+void SoftwareInfo::releaseShared() { g_shared.release(); }
 
 SoftwareInfo::SoftwareInfo()
 {

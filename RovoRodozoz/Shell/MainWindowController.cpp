@@ -174,51 +174,53 @@ AboutViewController* MainWindowController::aboutVC() const { return m_aboutVC; }
 
 FullDiskAccessViewController* MainWindowController::fullDiskAccessVC() const { return m_fullDiskAccessVC; }
 
+// A panel shows once: while it is up a new request does nothing (null); an
+// older one that is no longer shown gives way to a new one.
+template <typename Panel, typename... Args>
+static Panel* replacePanel(QPointer<Panel>& slot, MainWindowController* owner, Args&&... args)
+{
+    if (slot) {
+        if (HUDView::showedVC() == slot)
+            return nullptr;
+        delete slot;
+    }
+    slot = new Panel(std::forward<Args>(args)..., owner);
+    return slot;
+}
+
 void MainWindowController::showAboutPanel()
 {
-    if (m_aboutVC) {
-        if (HUDView::showedVC() == m_aboutVC)
-            return;
-        delete m_aboutVC;
-    }
-    m_aboutVC = new AboutViewController(this);
-    HUDView::showViewController(m_aboutVC, true, m_window->contentView());
+    auto* panel = replacePanel(m_aboutVC, this);
+    if (!panel)
+        return;
+    HUDView::showViewController(panel, true, m_window->contentView());
 }
 
 void MainWindowController::showFullDiskAccessPanel()
 {
-    if (m_fullDiskAccessVC) {
-        if (HUDView::showedVC() == m_fullDiskAccessVC)
-            return;
-        delete m_fullDiskAccessVC;
-    }
-    m_fullDiskAccessVC = new FullDiskAccessViewController(this);
-    HUDView::showViewController(m_fullDiskAccessVC, true, m_window->contentView());
+    auto* panel = replacePanel(m_fullDiskAccessVC, this);
+    if (!panel)
+        return;
+    HUDView::showViewController(panel, true, m_window->contentView());
 }
 
 void MainWindowController::showWelcomePanel(std::shared_ptr<QSemaphore> lock)
 {
-    if (m_startVC) {
-        if (HUDView::showedVC() == m_startVC)
-            return;
-        delete m_startVC;
-    }
-    m_startVC = new StartViewController(this);
-    m_startVC->setLock(std::move(lock));
-    HUDView::showViewController(m_startVC, true, m_window->contentView());
+    auto* panel = replacePanel(m_startVC, this);
+    if (!panel)
+        return;
+    panel->setLock(std::move(lock));
+    HUDView::showViewController(panel, true, m_window->contentView());
 }
 
 void MainWindowController::showRaiseAuthorityPanel(std::shared_ptr<QSemaphore> lock)
 {
-    if (m_raiseAuthorityVC) {
-        if (HUDView::showedVC() == m_raiseAuthorityVC)
-            return;
-        delete m_raiseAuthorityVC;
-    }
-    m_raiseAuthorityVC = new RaiseAuthorityViewController(this);
-    m_raiseAuthorityVC->setRaiseAuthorityDelegate(this);
-    m_raiseAuthorityVC->setLock(std::move(lock));
-    HUDView::showViewController(m_raiseAuthorityVC, false, m_window->contentView());
+    auto* panel = replacePanel(m_raiseAuthorityVC, this);
+    if (!panel)
+        return;
+    panel->setRaiseAuthorityDelegate(this);
+    panel->setLock(std::move(lock));
+    HUDView::showViewController(panel, false, m_window->contentView());
 }
 
 void MainWindowController::raiseAuthority()
@@ -264,8 +266,7 @@ bool MainWindowController::windowShouldClose()
     return false;
 }
 
-int32_t MainWindowController::showDialogWithTitle(
-    const QString& title, const QString& withMessage, const QString& withOKButton)
+int32_t MainWindowController::askOverWindow(const std::function<int32_t(DialogViewController*, QWidget*)>& ask)
 {
     AlertSuperView* host = freeAlertSuperView(m_window ? m_window->contentView() : nullptr);
     if (!host)
@@ -275,28 +276,26 @@ int32_t MainWindowController::showDialogWithTitle(
     if (!m_dialogVC)
         m_dialogVC = new DialogViewController();
     host->raise();
-    const int32_t answer = m_dialogVC->showConfirmDialog(title, withMessage, QString(), withOKButton, host);
+    const int32_t answer = ask(m_dialogVC, host);
     if (alertSuperViewIsFree(host))
         host->setHidden(true);
     return answer;
 }
 
 int32_t MainWindowController::showDialogWithTitle(
+    const QString& title, const QString& withMessage, const QString& withOKButton)
+{
+    return askOverWindow([&](DialogViewController* dialog, QWidget* host) {
+        return dialog->showConfirmDialog(title, withMessage, QString(), withOKButton, host);
+    });
+}
+
+int32_t MainWindowController::showDialogWithTitle(
     const QString& title, const QString& withMessage, const QString& withOKButton, const QString& withCancelButton)
 {
-    AlertSuperView* host = freeAlertSuperView(m_window ? m_window->contentView() : nullptr);
-    if (!host)
-        return -1;
-    host->setHidden(false);
-    host->setFrame(QRectF(m_window->contentView()->rect()));
-    if (!m_dialogVC)
-        m_dialogVC = new DialogViewController();
-    host->raise();
-    const int32_t answer
-        = m_dialogVC->showChooseDialog(title, withMessage, QString(), withCancelButton, withOKButton, host);
-    if (alertSuperViewIsFree(host))
-        host->setHidden(true);
-    return answer;
+    return askOverWindow([&](DialogViewController* dialog, QWidget* host) {
+        return dialog->showChooseDialog(title, withMessage, QString(), withCancelButton, withOKButton, host);
+    });
 }
 
 bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
@@ -361,30 +360,24 @@ void MainWindowController::updaterStatus(
 
 void MainWindowController::showUpgradePanel(const std::optional<UpdateInfo>& info)
 {
-    if (m_upgradeVC) {
-        if (HUDView::showedVC() == m_upgradeVC)
-            return;
-        delete m_upgradeVC;
-    }
-    m_upgradeVC = new UpgradeViewController(info, this);
-    HUDView::showViewController(m_upgradeVC, true, m_window->contentView());
+    auto* panel = replacePanel(m_upgradeVC, this, info);
+    if (!panel)
+        return;
+    HUDView::showViewController(panel, true, m_window->contentView());
 }
 
 void MainWindowController::showAdvert(const Advert& advert, std::shared_ptr<QSemaphore> lock)
 {
-    if (m_advertVC) {
-        if (HUDView::showedVC() == m_advertVC) {
-            // The one up already stands for this request: whoever waits is not left hanging.
-            if (lock)
-                lock->release();
-            return;
-        }
-        delete m_advertVC;
+    auto* panel = replacePanel(m_advertVC, this);
+    if (!panel) {
+        // The one up already stands for this request: whoever waits is not left hanging.
+        if (lock)
+            lock->release();
+        return;
     }
-    m_advertVC = new AdvertViewController(this);
-    m_advertVC->setAdvert(advert);
-    m_advertVC->setLock(std::move(lock));
-    HUDView::showViewController(m_advertVC, true, m_window->contentView());
+    panel->setAdvert(advert);
+    panel->setLock(std::move(lock));
+    HUDView::showViewController(panel, true, m_window->contentView());
 }
 
 void MainWindowController::showAdvertPanel(const QVariant& advert, QObject* lock)
@@ -399,34 +392,28 @@ AdvertViewController* MainWindowController::advertVC() const { return m_advertVC
 
 UpgradeViewController* MainWindowController::upgradeVC() const { return m_upgradeVC; }
 
+// The content is asked only while it is there (it goes before the window while closing).
+template <typename... Params, typename... Args>
+static void toContent(ContentViewController* content, void (ContentViewController::*notice)(Params...), Args&&... args)
+{
+    if (content)
+        (content->*notice)(std::forward<Args>(args)...);
+}
+
 void MainWindowController::updateAds(const QList<AdModel>& ads)
 {
-    if (m_contentVC)
-        m_contentVC->updateCustomUninstallAds(ads);
+    toContent(m_contentVC, &ContentViewController::updateCustomUninstallAds, ads);
 }
 
-void MainWindowController::updatePlan()
-{
-    if (m_contentVC)
-        m_contentVC->updateCustomUninstallTip();
-}
+void MainWindowController::updatePlan() { toContent(m_contentVC, &ContentViewController::updateCustomUninstallTip); }
 
-void MainWindowController::updateNewAdd()
-{
-    if (m_contentVC)
-        m_contentVC->updateToolBoxTip();
-}
+void MainWindowController::updateNewAdd() { toContent(m_contentVC, &ContentViewController::updateToolBoxTip); }
 
 void MainWindowController::updateSpecial()
 {
-    if (m_contentVC)
-        m_contentVC->updateSpecialUninstallTip();
+    toContent(m_contentVC, &ContentViewController::updateSpecialUninstallTip);
 }
 
-void MainWindowController::updateDefineApps()
-{
-    if (m_contentVC)
-        m_contentVC->updateDefineApps();
-}
+void MainWindowController::updateDefineApps() { toContent(m_contentVC, &ContentViewController::updateDefineApps); }
 
 } // namespace RovoRodozoz

@@ -96,6 +96,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Puts the dialog over the window on a free alert host and asks; -1 when none is free.
+    int32_t askOverWindow(const std::function<int32_t(DialogViewController*, QWidget*)>& ask);
     void awakeFromNib();
     void windowDidLoad();
 

@@ -19,15 +19,6 @@ namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 
-static TextAttributes buttonText(double size, const char* rgba)
-{
-    TextAttributes a;
-    a.font = PageText::pageFont(size);
-    a.foregroundColor = ExtendTool::colorWithRGBA(QLatin1String(rgba));
-    a.backgroundColor = Qt::transparent;
-    return a;
-}
-
 ToolBoxDetailPanel::ToolBoxDetailPanel(std::function<ToolBoxResultOutline::Items()> roots, QWidget* parent)
     : View(QRectF(0, 0, 750, 620), parent)
 {
@@ -59,13 +50,13 @@ ToolBoxDetailPanel::ToolBoxDetailPanel(std::function<ToolBoxResultOutline::Items
     const char* gray[] = { "#9D9DA0FF", "#9D9DA0DF", "#9D9DA0EF", "#B3B3B3FF" };
     m_btnBack = new GrayGradientButton(QRectF(), this);
     m_btnBack->setRadius(4);
-    m_btnBack->setNormalTextAttributed(
-        buttonText(12, gray[0]), buttonText(12, gray[1]), buttonText(12, gray[2]), buttonText(12, gray[3]));
+    m_btnBack->setNormalTextAttributed(PageText::textLook(12, gray[0]), PageText::textLook(12, gray[1]),
+        PageText::textLook(12, gray[2]), PageText::textLook(12, gray[3]));
     m_btnBack->setTitle(Platform::localized(QStringLiteral("Button_Id4")));
     m_btnRemove = new GradientButton(QRectF(), this);
     m_btnRemove->setRadius(4);
-    m_btnRemove->setNormalTextAttributed(buttonText(12, "#F5F9FCFF"), buttonText(12, "#F8FAFBFF"),
-        buttonText(12, "#F5F9FCFF"), buttonText(12, "#B3B3B3FF"));
+    m_btnRemove->setNormalTextAttributed(PageText::textLook(12, "#F5F9FCFF"), PageText::textLook(12, "#F8FAFBFF"),
+        PageText::textLook(12, "#F5F9FCFF"), PageText::textLook(12, "#B3B3B3FF"));
     hide();
     performLayout();
 }

@@ -34,9 +34,8 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
+using PageText::tr_;
 using Platform::localized;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
 static View* panel(QWidget* parent)
 {
@@ -77,15 +76,6 @@ using SizeText::sizeText;
 
 static QString countWord(quint64 count) { return tr_(count < 2 ? "Text_Item" : "Text_Items"); }
 
-static TextAttributes buttonText(double size, const char* rgba)
-{
-    TextAttributes a;
-    a.font = PageText::pageFont(size);
-    a.foregroundColor = ExtendTool::colorWithRGBA(QLatin1String(rgba));
-    a.backgroundColor = Qt::transparent;
-    return a;
-}
-
 ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
     std::shared_ptr<AppClearOperation> clearOp, QWidget* parent, std::shared_ptr<iTunesOperation> mediaOp)
     : View(QRectF(0, 0, 750, 620), parent)
@@ -94,16 +84,12 @@ ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
     , m_itunesOp(mediaOp ? std::move(mediaOp) : std::make_shared<iTunesOperation>())
     , m_appFixOp(std::make_shared<AppFixOperation>())
 {
-    const CommonColors& colors = CommonColors::shared();
     m_checkImage = ExtendTool::getImage(QStringLiteral("Checked"));
     m_oneImage = ExtendTool::getImage(QStringLiteral("One_Step"));
     m_twoImage = ExtendTool::getImage(QStringLiteral("Two_Step"));
     m_twoPaleImage = ExtendTool::getImage(QStringLiteral("Two_Step_Pale"));
     m_threeImage = ExtendTool::getImage(QStringLiteral("Three_Step"));
     m_threePaleImage = ExtendTool::getImage(QStringLiteral("Three_Step_Pale"));
-    m_titleColor = colors.stepTitleTextColor();
-    m_markColor = colors.stepTitleMarkTextColor();
-    m_descColor = colors.stepDescribleTextColor();
 
     m_bridge = ToolBoxBridge::create();
     connect(m_bridge.get(), &ToolBoxBridge::scanStarted, this, &ToolBoxViewController::onScanStarted);
@@ -300,10 +286,7 @@ void ToolBoxViewController::showProcess(QWidget* panelToShow)
     panelToShow->show();
 }
 
-void ToolBoxViewController::zeroTotals()
-{
-    m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
-}
+void ToolBoxViewController::zeroTotals() { clearCounts(); }
 
 // ---- steps ----
 
@@ -416,8 +399,8 @@ void ToolBoxViewController::buildDetailViews()
     m_btnDetail = new GrayGradientButton(QRectF(), m_selectedPanel);
     m_btnDetail->setNormalBorderColor(m_descColor, m_descColor, m_descColor, m_descColor);
     m_btnDetail->setRadius(4);
-    m_btnDetail->setNormalTextAttributed(buttonText(10, "#9D9DA0FF"), buttonText(10, "#9D9DA0DF"),
-        buttonText(10, "#9D9DA0EF"), buttonText(10, "#B3B3B3FF"));
+    m_btnDetail->setNormalTextAttributed(PageText::textLook(10, "#9D9DA0FF"), PageText::textLook(10, "#9D9DA0DF"),
+        PageText::textLook(10, "#9D9DA0EF"), PageText::textLook(10, "#B3B3B3FF"));
     m_btnDetail->setTitle(tr_("Button_Id16"));
     m_btnDetail->setAction([this](Control*) { onDetailClick(); });
 

@@ -2,6 +2,8 @@
 #include "Platform/AppKit/View.h"
 #include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/PageKit/RunCounts.h"
+#include "RovoRodozoz/PageKit/StepColors.h"
 #include "RovoRodozoz/Panels/PageAlert.h"
 #include "RovoRodozoz/Uninstall/DragSelectView.h"
 
@@ -40,7 +42,6 @@ class ClickImageView;
 class GradientButton;
 class GrayGradientButton;
 class HoverButton;
-class TextButtonView;
 class ToolBoxBridge;
 class ToolBoxDetailPanel;
 
@@ -55,7 +56,10 @@ class ToolBoxDetailPanel;
 // step changes); ToolBoxViewControllerOutline.cpp answers the result outline's changes (the outline
 // itself is ToolBoxResultOutline); ToolBoxViewControllerRepair.cpp is the repair tool's own views
 // and runs.
-class ToolBoxViewController : public Platform::AppKit::View, public DragOrSelectDelegate {
+class ToolBoxViewController : public Platform::AppKit::View,
+                              public DragOrSelectDelegate,
+                              public RunCounts,
+                              public StepColors {
     Q_OBJECT
 public:
     using Records = QList<std::shared_ptr<AppClearEntity>>;
@@ -75,6 +79,8 @@ public:
     // ---- step machine ----
     PageStep step() const { return m_step; }
     void setStep(PageStep step);
+    // The bar runs to its end; a second later from gives way to to, unless a new run began meanwhile.
+    void finishStepLater(PageStep from, PageStep to);
     qint64 chooseType() const { return m_chooseType; }
     void layoutTitleView();
     void layoutTitleViewBySize(quint64 size);
@@ -96,12 +102,6 @@ public:
     bool isWorking() const;
 
     // ---- figures ----
-    quint64 scannedSize() const { return m_scannedSize; }
-    quint64 scannedCount() const { return m_scannedCount; }
-    quint64 selectedSize() const { return m_selectedSize; }
-    quint64 selectedCount() const { return m_selectedCount; }
-    quint64 cleanedSize() const { return m_cleanedSize; }
-    quint64 cleanedCount() const { return m_cleanedCount; }
     const Records& bindData() const { return m_bindData; }
     const Records& validApps() const { return m_validApps; }
     // The media tool's result (the media records take the place of bindData).
@@ -168,6 +168,8 @@ private:
     // Step 4: the ticked items are cleaned (or repaired) after delayMs, unless nothing is ticked.
     void startRemoval(int delayMs, bool highPriority);
     void stopRun();
+    // Stops the run and drops what it found; the page is ready for a new choice.
+    void dropRun();
     void writeSelection();
     void writeResult();
     // The detail panel and its button.
@@ -203,8 +205,6 @@ private:
     QPointer<QObject> m_delegate;
     qint64 m_chooseType = -1;
     PageStep m_step = PageStep::None;
-    quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
-            m_cleanedCount = 0;
     Records m_validApps;
     Records m_bindData;
     MediaRecords m_mediaData;
@@ -213,7 +213,6 @@ private:
     PageAlert m_alerts;
 
     QImage m_checkImage, m_oneImage, m_twoImage, m_twoPaleImage, m_threeImage, m_threePaleImage;
-    QColor m_titleColor, m_markColor, m_descColor;
 
     Platform::AppKit::View* m_contentBox = nullptr;
     QWidget* m_contentShown = nullptr;

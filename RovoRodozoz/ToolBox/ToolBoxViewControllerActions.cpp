@@ -36,9 +36,17 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
+using PageText::tr_;
 using Platform::localized;
 
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+// The work of a clear on a driver that may be gone by the time it runs.
+template <typename Op> static std::function<void()> clearingWith(const std::shared_ptr<Op>& driver)
+{
+    return [weak = std::weak_ptr<Op>(driver)] {
+        if (auto op = weak.lock())
+            op->clearApp();
+    };
+}
 
 void ToolBoxViewController::applyStep()
 {
@@ -161,22 +169,10 @@ void ToolBoxViewController::startRemoval(int delayMs, bool highPriority)
         return;
     }
     if (m_chooseType == 0) {
-        std::weak_ptr<iTunesOperation> weak = m_itunesOp;
-        startWork(
-            [weak] {
-                if (auto op = weak.lock())
-                    op->clearApp();
-            },
-            delayMs, highPriority);
+        startWork(clearingWith(m_itunesOp), delayMs, highPriority);
         return;
     }
-    std::weak_ptr<AppClearOperation> weak = m_appClearOp;
-    startWork(
-        [weak] {
-            if (auto op = weak.lock())
-                op->clearApp();
-        },
-        delayMs, highPriority);
+    startWork(clearingWith(m_appClearOp), delayMs, highPriority);
 }
 
 bool ToolBoxViewController::textViewClickedOnLink(TextView* textView, const QString& link, qsizetype)
@@ -363,6 +359,16 @@ void ToolBoxViewController::onProcessClick()
     }
 }
 
+void ToolBoxViewController::dropRun()
+{
+    stopRun();
+    zeroTotals();
+    m_bindData.clear();
+    m_mediaData.clear();
+    engineClearAll();
+    setStep(PageStep::Ready);
+}
+
 void ToolBoxViewController::onStopClick()
 {
     if (m_step != PageStep::Scanning)
@@ -373,12 +379,7 @@ void ToolBoxViewController::onStopClick()
     if (answer != 0) {
         // The worker ends at its next check; the page moves on once it returned.
         enginePause(false);
-        stopRun();
-        zeroTotals();
-        m_bindData.clear();
-        m_mediaData.clear();
-        engineClearAll();
-        setStep(PageStep::Ready);
+        dropRun();
     }
     enginePause(false);
 }
@@ -393,12 +394,7 @@ void ToolBoxViewController::onHomeClick()
         this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"));
     if (answer == 0)
         return;
-    stopRun();
-    zeroTotals();
-    m_bindData.clear();
-    m_mediaData.clear();
-    engineClearAll();
-    setStep(PageStep::Ready);
+    dropRun();
     showContent(m_mainPanel);
 }
 
@@ -428,6 +424,19 @@ void ToolBoxViewController::onScanFound(
     layoutTitleViewBySize(m_scannedSize);
 }
 
+void ToolBoxViewController::finishStepLater(PageStep from, PageStep to)
+{
+    if (m_progressBar->progressMode() != 2) {
+        m_progressBar->setProgressMode(2);
+        m_progressBar->startAnimation();
+    }
+    const quint64 ticket = m_ticket;
+    QTimer::singleShot(Platform::Dispatch::scaled(1000), this, [this, ticket, from, to] {
+        if (ticket == m_ticket && m_step == from)
+            setStep(to);
+    });
+}
+
 void ToolBoxViewController::onScanCompleted()
 {
     if (engine().isStop() || m_step != PageStep::Scanning)
@@ -440,15 +449,7 @@ void ToolBoxViewController::onScanCompleted()
     else
         m_bindData = m_appClearOp->clearApps();
     dataChanged();
-    if (m_progressBar->progressMode() != 2) {
-        m_progressBar->setProgressMode(2);
-        m_progressBar->startAnimation();
-    }
-    const quint64 ticket = m_ticket;
-    QTimer::singleShot(Platform::Dispatch::scaled(1000), this, [this, ticket] {
-        if (ticket == m_ticket && m_step == PageStep::Scanning)
-            setStep(PageStep::Scanned);
-    });
+    finishStepLater(PageStep::Scanning, PageStep::Scanned);
 }
 
 void ToolBoxViewController::onItemCleared(
@@ -491,15 +492,7 @@ void ToolBoxViewController::onClearCompleted()
 {
     if (m_step != PageStep::Removing)
         return;
-    if (m_progressBar->progressMode() != 2) {
-        m_progressBar->setProgressMode(2);
-        m_progressBar->startAnimation();
-    }
-    const quint64 ticket = m_ticket;
-    QTimer::singleShot(Platform::Dispatch::scaled(1000), this, [this, ticket] {
-        if (ticket == m_ticket && m_step == PageStep::Removing)
-            setStep(PageStep::Done);
-    });
+    finishStepLater(PageStep::Removing, PageStep::Done);
 }
 
 } // namespace RovoRodozoz

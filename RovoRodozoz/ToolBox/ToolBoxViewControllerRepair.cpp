@@ -26,9 +26,8 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
+using PageText::tr_;
 using Platform::localized;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
 // A real bundle folder named by a clean absolute path ("X.app/" names X.app).
 static bool isRepairableBundle(QString path)

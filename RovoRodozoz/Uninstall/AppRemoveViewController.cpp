@@ -27,54 +27,28 @@
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/ShownPanel.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
 
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
+using PageText::tr_;
 using Platform::localized;
 
-using PageText::lineView;
 using PageText::plainPanel;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
-
-static TextAttributes titleLook(double size, const char* rgba)
-{
-    TextAttributes a;
-    a.font = PageText::pageFont(size);
-    a.foregroundColor = ExtendTool::colorWithRGBA(QLatin1String(rgba));
-    a.backgroundColor = Qt::transparent;
-    return a;
-}
 
 static void styleButton(DrawButton* b, double size, const char* n, const char* h, const char* p, const char* d)
 {
-    b->setNormalTextAttributed(titleLook(size, n), titleLook(size, h), titleLook(size, p), titleLook(size, d));
-}
-
-static TextField* label(QWidget* parent, double size, const QColor& color, Qt::Alignment alignment)
-{
-    auto* f = new TextField(QRectF(), parent);
-    f->setFont(PageText::pageFont(size));
-    f->setTextColor(color);
-    f->setAlignment(alignment);
-    return f;
+    b->setNormalTextAttributed(PageText::textLook(size, n), PageText::textLook(size, h), PageText::textLook(size, p),
+        PageText::textLook(size, d));
 }
 
 AppRemoveViewController::AppRemoveViewController(std::shared_ptr<UninstallOperation> handler, QWidget* parent)
     : View(QRectF(0, 0, 600, 620), parent)
     , m_uninstallOP(std::move(handler))
 {
-    const CommonColors& colors = CommonColors::shared();
-    m_titleColor = colors.stepTitleTextColor();
-    m_markColor = colors.stepTitleMarkTextColor();
-    m_descColor = colors.stepDescribleTextColor();
-    m_textColor = colors.ordinaryTextColor();
-    m_priorityTextColor = colors.warningTextColor();
-    m_explainTextColor = colors.explainTextColor();
-
     m_scanBridge = AppScanBridge::create();
     connect(m_scanBridge.get(), &AppScanBridge::recordScanStarted, this, &AppRemoveViewController::onScanStarted);
     connect(m_scanBridge.get(), &AppScanBridge::recordScanProgressed, this, &AppRemoveViewController::onScanProgress);
@@ -168,12 +142,7 @@ void AppRemoveViewController::showAppData()
     }
     m_btnProcess->setHidden(false);
     const Record app = m_currApp;
-    m_scannedSize = app->appSize() + app->appDocSize();
-    m_scannedCount = app->appItemCount() + app->appDocItemCount();
-    m_selectedSize = app->selectedSize();
-    m_selectedCount = app->selectedCount();
-    m_cleanedSize = app->deletedSize();
-    m_cleanedCount = app->deletedCount();
+    countRecord(*app);
 
     m_tags[0]->setTitle(app->company());
     m_tags[1]->setTitle(tr_(app->identified() ? "Text_Identified" : "Text_Uncertain"));
@@ -300,12 +269,7 @@ void AppRemoveViewController::showStepViews()
     default:
         showContent(m_processPanel);
         showProcessBox(m_infoTagPanel);
-        m_scannedSize = app->appSize() + app->appDocSize();
-        m_scannedCount = app->appItemCount() + app->appDocItemCount();
-        m_selectedSize = app->selectedSize();
-        m_selectedCount = app->selectedCount();
-        m_cleanedSize = app->deletedSize();
-        m_cleanedCount = app->deletedCount();
+        countRecord(*app);
         m_btnProcess->setTitle(tr_("Button_Id11"));
         showFigures();
         break;
@@ -319,24 +283,24 @@ void AppRemoveViewController::buildViews()
     m_detailPanel = plainPanel(this);
 
     m_ivIcon = new ImageView(QRectF(), m_processPanel);
-    m_lbTitle = label(m_processPanel, 30, m_titleColor, Qt::AlignHCenter);
+    m_lbTitle = PageText::label(m_processPanel, 30, m_titleColor, Qt::AlignHCenter);
     m_versionPanel = new QWidget(m_processPanel);
     m_versionTag = new ImageView(QRectF(), m_versionPanel);
     m_versionTag->setImage(ExtendTool::getSVGImage(QStringLiteral("AppVersion"), { 18, 18 }));
-    m_lbVersion = label(m_versionPanel, 16, m_descColor, Qt::AlignLeft);
+    m_lbVersion = PageText::label(m_versionPanel, 16, m_descColor, Qt::AlignLeft);
     m_processBox = new QWidget(m_processPanel);
     m_btnProcess = new GradientButton(QRectF(), m_processPanel);
     styleButton(m_btnProcess, 34, "#F5F9FCFF", "#F8FAFBFF", "#F5F9FCFF", "#EFF6FBFF");
     m_btnProcess->setAction([this](Platform::AppKit::Control* c) { onProcessClick(c); });
-    m_lbSizeTag = label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
-    m_lbCountTag = label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
-    m_lbDateTag = label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
+    m_lbSizeTag = PageText::label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
+    m_lbCountTag = PageText::label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
+    m_lbDateTag = PageText::label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
     m_lbSizeTag->setStringValue(tr_("Text_App_Size"));
     m_lbCountTag->setStringValue(tr_("Text_Item_Count"));
     m_lbDateTag->setStringValue(tr_("Text_Last_Used"));
-    m_lbAppSize = label(m_processPanel, 24, m_titleColor, Qt::AlignHCenter);
-    m_lbItemCount = label(m_processPanel, 24, m_titleColor, Qt::AlignHCenter);
-    m_lbLastUsed = label(m_processPanel, 24, m_titleColor, Qt::AlignHCenter);
+    m_lbAppSize = PageText::label(m_processPanel, 24, m_titleColor, Qt::AlignHCenter);
+    m_lbItemCount = PageText::label(m_processPanel, 24, m_titleColor, Qt::AlignHCenter);
+    m_lbLastUsed = PageText::label(m_processPanel, 24, m_titleColor, Qt::AlignHCenter);
 
     m_infoTagPanel = plainPanel(m_processBox);
     for (auto& t : m_tags) {
@@ -374,8 +338,8 @@ void AppRemoveViewController::buildViews()
     }
 
     m_ivAppIcon = new ImageView(QRectF(), m_detailPanel);
-    m_lbAppName = label(m_detailPanel, 26, m_titleColor, Qt::AlignLeft);
-    m_lbDescribe = label(m_detailPanel, 16, m_descColor, Qt::AlignLeft);
+    m_lbAppName = PageText::label(m_detailPanel, 26, m_titleColor, Qt::AlignLeft);
+    m_lbDescribe = PageText::label(m_detailPanel, 16, m_descColor, Qt::AlignLeft);
     m_topSplitLine = plainPanel(m_detailPanel, colors.dividerLineColor2());
     m_bottomSplitLine = plainPanel(m_detailPanel, colors.dividerLineColor2());
     m_topSplitLine->show();
@@ -517,25 +481,9 @@ void AppRemoveViewController::performLayout()
     layoutDetailView();
 }
 
-void AppRemoveViewController::showContent(QWidget* panel)
-{
-    if (m_contentShown == panel)
-        return;
-    if (m_contentShown)
-        m_contentShown->hide();
-    m_contentShown = panel;
-    panel->show();
-}
+void AppRemoveViewController::showContent(QWidget* panel) { showInstead(m_contentShown, panel); }
 
-void AppRemoveViewController::showProcessBox(QWidget* panel)
-{
-    if (m_processBoxShown == panel)
-        return;
-    if (m_processBoxShown)
-        m_processBoxShown->hide();
-    m_processBoxShown = panel;
-    panel->show();
-}
+void AppRemoveViewController::showProcessBox(QWidget* panel) { showInstead(m_processBoxShown, panel); }
 
 // The version line: the icon and the version (at most 200 points), centred.
 void AppRemoveViewController::layoutVersion()

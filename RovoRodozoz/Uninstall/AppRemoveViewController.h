@@ -5,6 +5,8 @@
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/PageKit/RunCounts.h"
+#include "RovoRodozoz/PageKit/StepColors.h"
 #include "RovoRodozoz/Panels/PageAlert.h"
 
 #include <QPointer>
@@ -47,7 +49,9 @@ class UninstallRun;
 class AppRemoveViewController : public Platform::AppKit::View,
                                 public Platform::AppKit::OutlineViewDataSource,
                                 public Platform::AppKit::OutlineViewDelegate,
-                                public OutlineViewSingleClick {
+                                public OutlineViewSingleClick,
+                                public RunCounts,
+                                public StepColors {
     Q_OBJECT
 public:
     using Record = std::shared_ptr<AppUninstallEntity>;
@@ -86,12 +90,6 @@ public:
     bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
 
     // Figures as shown.
-    quint64 scannedSize() const { return m_scannedSize; }
-    quint64 scannedCount() const { return m_scannedCount; }
-    quint64 selectedSize() const { return m_selectedSize; }
-    quint64 selectedCount() const { return m_selectedCount; }
-    quint64 cleanedSize() const { return m_cleanedSize; }
-    quint64 cleanedCount() const { return m_cleanedCount; }
 
     // Views, for the owner and the tests.
     QWidget* contentShown() const { return m_contentShown; }
@@ -179,9 +177,6 @@ private:
     std::shared_ptr<UninstallOperation> m_uninstallOP;
     Record m_currApp;
     bool m_allowRemoveCancel = false;
-    quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
-            m_cleanedCount = 0;
-    QColor m_titleColor, m_markColor, m_descColor, m_textColor, m_priorityTextColor, m_explainTextColor;
     PageAlert m_alerts;
     std::shared_ptr<AppScanBridge> m_scanBridge;
     std::shared_ptr<AppRemoveBridge> m_removeBridge;

@@ -43,8 +43,7 @@ using Platform::localized;
 
 using PageText::lineView;
 using PageText::plainPanel;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+using PageText::tr_;
 
 void AppRemoveViewController::waitForWorker() { m_run->waitForWorker(); }
 

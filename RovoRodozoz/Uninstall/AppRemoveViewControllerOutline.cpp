@@ -26,9 +26,6 @@ namespace RovoRodozoz {
 using namespace Platform::AppKit;
 using Platform::localized;
 
-using PageText::lineView;
-using PageText::plainPanel;
-
 // ---- tree ----
 
 QList<std::shared_ptr<QObject>> AppRemoveViewController::bindData() const

@@ -24,6 +24,7 @@
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Cells/AppCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/ShownPanel.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/AppGroups.h"
 #include "RovoRodozoz/Uninstall/AppListCells.h"
@@ -35,9 +36,7 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
-using Platform::localized;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+using PageText::tr_;
 
 static std::shared_ptr<AppUninstallEntity> appOf(const std::shared_ptr<QObject>& item)
 {
@@ -210,13 +209,8 @@ void AppUninstallViewController::performLayout()
 
 void AppUninstallViewController::showPanel(QWidget* panel)
 {
-    if (m_shownPanel == panel)
-        return;
-    if (m_shownPanel)
-        m_shownPanel->hide();
-    m_shownPanel = panel;
-    panel->show();
-    panel->raise();
+    if (showInstead(m_shownPanel, panel))
+        panel->raise();
 }
 
 void AppUninstallViewController::showEvent(QShowEvent* event)

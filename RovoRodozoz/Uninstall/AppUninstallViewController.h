@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-class AppEntity;
 class AppUninstallEntity;
 class BaseNode;
 class MaterialProgress;

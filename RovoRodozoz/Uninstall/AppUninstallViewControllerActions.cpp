@@ -34,9 +34,8 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
+using PageText::tr_;
 using Platform::localized;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
 // ---- loading ----
 
@@ -76,12 +75,7 @@ void AppUninstallViewController::onRefreshClick(QObject*)
 {
     if (m_isLoadingData)
         return;
-    if (m_removeVC)
-        m_removeVC->resetData();
-    m_appGroups.clear();
-    m_bindData.clear();
-    m_selectedApp.reset();
-    m_appOutlineView->reloadData();
+    clearData();
     startLoading();
 }
 

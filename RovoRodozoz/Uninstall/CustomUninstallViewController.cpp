@@ -30,6 +30,7 @@
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "RovoRodozoz/PageKit/ShownPanel.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/CustomUnintsallBanner.h"
 #include "RovoRodozoz/Uninstall/DropCheck.h"
@@ -41,12 +42,9 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
-using Platform::localized;
+using PageText::tr_;
 
-using PageText::lineView;
 using PageText::plainPanel;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
 namespace {
 
@@ -85,15 +83,6 @@ private:
 };
 
 } // namespace
-
-static TextField* label(QWidget* parent, double size, const QColor& color, Qt::Alignment alignment)
-{
-    auto* f = new TextField(QRectF(), parent);
-    f->setFont(PageText::pageFont(size));
-    f->setTextColor(color);
-    f->setAlignment(alignment);
-    return f;
-}
 
 CustomUninstallViewController::CustomUninstallViewController(
     std::function<void(bool)> junkCleanHandler, std::function<void()> uninstallHandler, QWidget* parent)
@@ -234,7 +223,16 @@ void CustomUninstallViewController::dragSelectFile(const QStringList& paths)
 void CustomUninstallViewController::clearRun()
 {
     m_run->renewTicket();
-    m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
+    clearCounts();
+}
+
+void CustomUninstallViewController::dropRun()
+{
+    m_run->stopWorkers();
+    clearRun();
+    m_bindData.clear();
+    m_steps.ovAppDetail->reloadData();
+    m_uninstallOP->clearAllData();
 }
 
 // ---- adverts ----
@@ -269,14 +267,6 @@ void CustomUninstallViewController::fillAds(const QList<AdModel>& ads)
 
 void CustomUninstallViewController::buildViews()
 {
-    const CommonColors& colors = CommonColors::shared();
-    m_titleColor = colors.stepTitleTextColor();
-    m_markColor = colors.stepTitleMarkTextColor();
-    m_descColor = colors.stepDescribleTextColor();
-    m_textColor = colors.ordinaryTextColor();
-    m_priorityTextColor = colors.warningTextColor();
-    m_explainTextColor = colors.explainTextColor();
-
     // The panels take turns in one layer-backed box, so that Detail and Back
     // can slide one over the other.
     m_contentBox = new View(QRectF(), this);
@@ -303,7 +293,7 @@ void CustomUninstallViewController::buildDragPanel()
     m_dragSelectView->setFilterType(
         [self = QPointer(this)](const std::optional<QStringList>& paths) { return self && self->dropFilter(paths); });
     m_dragSelectView->setDragIcon(m_dragImage);
-    m_dragTitle = label(m_dragSelectView, 36, m_titleColor, Qt::AlignHCenter);
+    m_dragTitle = PageText::label(m_dragSelectView, 36, m_titleColor, Qt::AlignHCenter);
     m_dragTitle->setStringValue(tr_("Menu_Custom_Uninstall"));
     m_dragDescribe = new TextButtonView(QRectF(), m_dragSelectView);
     m_dragDescribe->setTitleFont(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 18, 3.8, false));
@@ -385,15 +375,7 @@ void CustomUninstallViewController::performLayout()
     layoutDetailView();
 }
 
-void CustomUninstallViewController::showContent(QWidget* panel)
-{
-    if (m_contentShown == panel)
-        return;
-    if (m_contentShown)
-        m_contentShown->hide();
-    m_contentShown = panel;
-    panel->show();
-}
+void CustomUninstallViewController::showContent(QWidget* panel) { showInstead(m_contentShown, panel); }
 
 void CustomUninstallViewController::slideContent(QWidget* panel, unsigned slideMode)
 {

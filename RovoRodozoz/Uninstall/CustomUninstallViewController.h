@@ -7,6 +7,8 @@
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/PageKit/RunCounts.h"
+#include "RovoRodozoz/PageKit/StepColors.h"
 #include "RovoRodozoz/Panels/PageAlert.h"
 #include "RovoRodozoz/Uninstall/DragSelectView.h"
 #include "RovoRodozoz/Uninstall/UninstallStepViews.h"
@@ -22,7 +24,6 @@ class AppUninstallEntity;
 class UninstallOperation;
 namespace Platform::AppKit {
 class ImageView;
-class ScrollView;
 class TextField;
 class TextView;
 }
@@ -34,7 +35,6 @@ class BlockClickView;
 class ClickImageView;
 class CustomUnintsallBanner;
 class GradientButton;
-class GrayGradientButton;
 class HoverButton;
 class OutlineView;
 class TextButtonView;
@@ -55,7 +55,9 @@ class CustomUninstallViewController : public Platform::AppKit::View,
                                       public Platform::AppKit::OutlineViewDataSource,
                                       public Platform::AppKit::OutlineViewDelegate,
                                       public OutlineViewSingleClick,
-                                      public DragOrSelectDelegate {
+                                      public DragOrSelectDelegate,
+                                      public RunCounts,
+                                      public StepColors {
     Q_OBJECT
 public:
     using Record = std::shared_ptr<AppUninstallEntity>;
@@ -96,13 +98,6 @@ public:
     // New banner adverts for the four tiles (any thread).
     void changeAds(const QList<AdModel>& ads);
     bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
-
-    quint64 scannedSize() const { return m_scannedSize; }
-    quint64 scannedCount() const { return m_scannedCount; }
-    quint64 selectedSize() const { return m_selectedSize; }
-    quint64 selectedCount() const { return m_selectedCount; }
-    quint64 cleanedSize() const { return m_cleanedSize; }
-    quint64 cleanedCount() const { return m_cleanedCount; }
 
     // Views, for the host and the tests.
     QWidget* contentShown() const { return m_contentShown; }
@@ -176,6 +171,8 @@ private:
     void fillAds(const QList<AdModel>& ads);
     // work
     void clearRun();
+    // Stops the workers and drops the run's counts, its tree and the driver's data.
+    void dropRun();
     void startScan();
     void startRemoval(bool fromRemoveButton);
     void alertLater(const char* messageKey);
@@ -201,10 +198,7 @@ private:
     PageStep m_step = PageStep::None;
     // Process paused the running scan or removal.
     bool m_paused = false;
-    quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
-            m_cleanedCount = 0;
     QImage m_dragImage, m_checkImage, m_stepImages[3], m_stepPaleImages[3], m_lightImage;
-    QColor m_titleColor, m_markColor, m_descColor, m_textColor, m_priorityTextColor, m_explainTextColor;
     PageAlert m_alerts;
     std::shared_ptr<AppsDelegateBridge> m_bridge;
     // Its ticket is renewed with each run, so a start or a step change scheduled for an earlier run does nothing.

@@ -43,8 +43,7 @@ using Platform::localized;
 
 using PageText::lineView;
 using PageText::plainPanel;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
+using PageText::tr_;
 
 static void restartBar(AnimateProgressBar* bar)
 {
@@ -125,11 +124,7 @@ void CustomUninstallViewController::onHomeClick(QObject*)
             this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"))
         == 0)
         return;
-    m_run->stopWorkers();
-    clearRun();
-    m_bindData.clear();
-    m_steps.ovAppDetail->reloadData();
-    m_uninstallOP->clearAllData();
+    dropRun();
     setStep(PageStep::Ready);
     showContent(m_dragPanel);
 }
@@ -151,11 +146,7 @@ void CustomUninstallViewController::onStopClick(QObject*)
     }
     // Returns once the worker has: nothing of the stopped scan reaches the
     // page afterwards, and the next Process starts on a quiet driver.
-    m_run->stopWorkers();
-    clearRun();
-    m_bindData.clear();
-    m_steps.ovAppDetail->reloadData();
-    m_uninstallOP->clearAllData();
+    dropRun();
     setPaused(false);
     setStep(PageStep::Ready);
     m_uninstallOP->resume();

@@ -30,9 +30,6 @@ namespace RovoRodozoz {
 using namespace Platform::AppKit;
 using Platform::localized;
 
-using PageText::lineView;
-using PageText::plainPanel;
-
 // ---- tree ----
 
 static std::shared_ptr<AppUninstallEntity> recordOf(const std::shared_ptr<QObject>& item)

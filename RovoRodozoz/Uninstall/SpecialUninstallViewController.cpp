@@ -50,14 +50,12 @@
 
 namespace RovoRodozoz {
 
-using Platform::localized;
+using PageText::tr_;
 
 using PageText::lineView;
 using PageText::plainPanel;
 
 using namespace Platform::AppKit;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
 static QImage icon(const char* name, double size)
 {
@@ -69,12 +67,6 @@ SpecialUninstallViewController::SpecialUninstallViewController(std::function<voi
     , m_updateSpecialUninstall(std::move(updateHandler))
     , m_uninstallOP(std::make_shared<UninstallOperation>())
 {
-    const CommonColors& colors = CommonColors::shared();
-    m_titleColor = colors.stepTitleTextColor();
-    m_markColor = colors.stepTitleMarkTextColor();
-    m_descColor = colors.stepDescribleTextColor();
-    m_explainTextColor = colors.explainTextColor();
-
     m_listingBridge = AppListingBridge::create();
     connect(m_listingBridge.get(), &AppListingBridge::recordListed, this, &SpecialUninstallViewController::classify);
     connect(m_listingBridge.get(), &AppListingBridge::listingCompleted, this,

@@ -7,6 +7,8 @@
 #include "RovoRodozoz/Lists/PopupDelegate.h"
 #include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/PageKit/RunCounts.h"
+#include "RovoRodozoz/PageKit/StepColors.h"
 #include "RovoRodozoz/Panels/PageAlert.h"
 #include "RovoRodozoz/Uninstall/UninstallStepViews.h"
 
@@ -41,7 +43,6 @@ class ClickImageView;
 class DraggableCollectionView;
 class DropListView;
 class GradientButton;
-class GrayGradientButton;
 class HoverButton;
 class OutlineView;
 class UninstallRun;
@@ -64,7 +65,9 @@ class SpecialUninstallViewController : public Platform::AppKit::View,
                                        public PopupDelegate,
                                        public Platform::AppKit::OutlineViewDataSource,
                                        public Platform::AppKit::OutlineViewDelegate,
-                                       public OutlineViewSingleClick {
+                                       public OutlineViewSingleClick,
+                                       public RunCounts,
+                                       public StepColors {
     Q_OBJECT
 public:
     using Record = std::shared_ptr<AppUninstallEntity>;
@@ -129,12 +132,6 @@ public:
     // A scan or removal worker runs; waitForWorker waits for it to return.
     bool isWorking() const;
     void waitForWorker();
-    quint64 scannedSize() const { return m_scannedSize; }
-    quint64 scannedCount() const { return m_scannedCount; }
-    quint64 selectedSize() const { return m_selectedSize; }
-    quint64 selectedCount() const { return m_selectedCount; }
-    quint64 cleanedSize() const { return m_cleanedSize; }
-    quint64 cleanedCount() const { return m_cleanedCount; }
     // The category nodes of the selected application shown in the tree.
     QList<std::shared_ptr<AppItemNode>> bindDetailData() const { return m_bindDetailData; }
 
@@ -255,12 +252,9 @@ private:
     std::shared_ptr<AppOperation> m_customOp;
     QRecursiveMutex m_recursiveLock;
     PageAlert m_alerts;
-    QColor m_titleColor, m_markColor, m_descColor, m_explainTextColor;
     std::shared_ptr<AppListingBridge> m_listingBridge;
     std::unique_ptr<BridgeJob> m_loadJob;
     QList<std::shared_ptr<AppItemNode>> m_bindDetailData;
-    quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,
-            m_cleanedCount = 0;
     QImage m_checkImage, m_stepImages[3], m_stepPaleImages[3];
     std::shared_ptr<AppScanBridge> m_scanBridge;
     std::shared_ptr<AppRemoveBridge> m_removeBridge;

@@ -47,14 +47,9 @@
 
 namespace RovoRodozoz {
 
-using Platform::localized;
-
-using PageText::lineView;
-using PageText::plainPanel;
+using PageText::tr_;
 
 using namespace Platform::AppKit;
-
-static QString tr_(const char* key) { return localized(QLatin1String(key)); }
 
 static void spinBar(AnimateProgressBar* bar)
 {
@@ -148,12 +143,7 @@ void SpecialUninstallViewController::setSelAppEntity(const Record& app)
     m_bindDetailData = app->bindingItems();
     if (m_contentShown != m_steps.processPanel)
         fadeContent(m_steps.processPanel);
-    m_scannedSize = app->appSize() + app->appDocSize();
-    m_scannedCount = app->appItemCount() + app->appDocItemCount();
-    m_selectedSize = app->selectedSize();
-    m_selectedCount = app->selectedCount();
-    m_cleanedSize = app->deletedSize();
-    m_cleanedCount = app->deletedCount();
+    countRecord(*app);
 
     const QString name = app->appDisplayName();
     m_steps.lbMainTitle->setStringValue(name);
@@ -263,7 +253,7 @@ void SpecialUninstallViewController::onStopClick(QObject*)
     if (!m_run->confirmStop(m_alerts, this, scanning))
         return;
     if (scanning) {
-        m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
+        clearCounts();
         app->emptyData();
         m_bindDetailData.clear();
         setProcessStep(PageStep::Ready);
@@ -289,7 +279,7 @@ void SpecialUninstallViewController::onHomeClick(QObject*)
         == 0)
         return;
     const Record app = m_selAppEntity;
-    m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
+    clearCounts();
     m_bindDetailData.clear();
     m_uninstallOP->clearAllData();
     app->emptyData();

@@ -32,9 +32,6 @@ namespace RovoRodozoz {
 
 using Platform::localized;
 
-using PageText::lineView;
-using PageText::plainPanel;
-
 using namespace Platform::AppKit;
 
 // ---- the tree of one application's leftovers ----

@@ -19,7 +19,7 @@
 
 namespace RovoRodozoz {
 
-static QString tr_(const char* key) { return Platform::localized(QLatin1String(key)); }
+using PageText::tr_;
 
 UninstallRun::UninstallRun(std::weak_ptr<UninstallOperation> op, std::shared_ptr<BridgeAdapter> scanBridge,
     std::shared_ptr<BridgeAdapter> removeBridge)

@@ -22,11 +22,14 @@
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/PageKit/PageText.h"
+#include "RovoRodozoz/PageKit/ShownPanel.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
 #include <algorithm>
 
 namespace RovoRodozoz {
+
+using PageText::tr_;
 
 using namespace Platform::AppKit;
 using PageText::lineView;
@@ -34,14 +37,9 @@ using PageText::plainPanel;
 
 namespace {
 
-QString tr_(const char* key) { return Platform::localized(QLatin1String(key)); }
-
 TextAttributes buttonLook(double size, const char* rgba, bool centred)
 {
-    TextAttributes a;
-    a.font = PageText::pageFont(size);
-    a.foregroundColor = ExtendTool::colorWithRGBA(QLatin1String(rgba));
-    a.backgroundColor = Qt::transparent;
+    TextAttributes a = PageText::textLook(size, rgba);
     if (centred) {
         a.paragraphStyle.alignment = Qt::AlignHCenter;
         a.paragraphStyle.truncatesTail = true;
@@ -195,15 +193,7 @@ void UninstallStepViews::setStepMarks(int litCount, const QImage (&lit)[3], cons
         stepMarks[i]->setImage(i < litCount ? lit[i] : pale[i]);
 }
 
-void UninstallStepViews::showProcessBox(QWidget* panel)
-{
-    if (processBoxShown == panel)
-        return;
-    if (processBoxShown)
-        processBoxShown->hide();
-    processBoxShown = panel;
-    panel->show();
-}
+void UninstallStepViews::showProcessBox(QWidget* panel) { showInstead(processBoxShown, panel); }
 
 void UninstallStepViews::layout(double w, double h, double mainTitleRoom, double processTop)
 {
