@@ -24,20 +24,23 @@ quint64 selectedCount(BaseEntity& leaf) { return leaf.checkState() == 1 ? leaf.t
 
 namespace ShortDate {
 
+// The day's word and the time.
+static QString dayAndTime(const char* key, const QString& time)
+{
+    return QStringLiteral("%1 %2").arg(Platform::localized(QString::fromLatin1(key)), time);
+}
+
 QString fromStamp2001(qint64 msgDate)
 {
     const QDateTime date = ExtendTool::getDateTimeFromTimeStamp2001(double(msgDate), QString());
     const QString time = ExtendTool::toStringWithFormatter(date, QStringLiteral("hh:mm a"));
-    const auto day = [&time](const char* key) {
-        return QStringLiteral("%1 %2").arg(Platform::localized(QString::fromLatin1(key)), time);
-    };
     switch (ExtendTool::toWeekedTime(date)) {
     case -1:
-        return day("Day_1");
+        return dayAndTime("Day_1", time);
     case -2:
-        return day("Day_2");
+        return dayAndTime("Day_2", time);
     case 2:
-        return day("Day_3");
+        return dayAndTime("Day_3", time);
     default:
         return ExtendTool::toStringWithFormatter(date, ExtendTool::systemDateFormatter() + QStringLiteral(" hh:mm a"));
     }

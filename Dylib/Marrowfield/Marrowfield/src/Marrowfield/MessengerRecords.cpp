@@ -26,23 +26,23 @@ QDateTime MessengerMessage::fromUnixTime(double seconds)
 
 QString MessengerMessage::messageOrEmpty() const { return message().isNull() ? QStringLiteral("") : message(); }
 
-QString MessengerMessage::text(const char* key) { return Platform::localized(QString::fromLatin1(key)); }
+QString MessengerMessage::keyText(const char* key) { return Platform::localized(QString::fromLatin1(key)); }
 
-QString MessengerMessage::textOfType(qint64 type, std::initializer_list<std::pair<qint64, const char*>> keys)
+const char* MessengerMessage::keyOfType(qint64 type, std::initializer_list<std::pair<qint64, const char*>> keys)
 {
     for (const auto& [listed, key] : keys) {
         if (listed == type)
-            return text(key);
+            return key;
     }
-    return QString();
+    return nullptr;
 }
 
-QString MessengerMessage::contentText(const char* property, const char* fallback, const QMetaObject* kind) const
+QString MessengerMessage::contentText(const char* fallback, const char* property, const QMetaObject* kind) const
 {
     if (msgObj() && (!kind || msgObj()->metaObject()->inherits(kind))) {
         const QVariant value = RecordValues::read(*msgObj(), QString::fromLatin1(property));
         if (value.typeId() == QMetaType::QString && !value.toString().isNull())
             return value.toString();
     }
-    return text(fallback);
+    return keyText(fallback);
 }

@@ -74,13 +74,13 @@ protected:
     // The message text, or the empty text for none.
     QString messageOrEmpty() const;
     // The localised text of key.
-    static QString text(const char* key);
-    // The localised text of the key listed for the type, else null.
-    static QString textOfType(qint64 type, std::initializer_list<std::pair<qint64, const char*>> keys);
+    static QString keyText(const char* key);
+    // The key listed for the type, else null.
+    static const char* keyOfType(qint64 type, std::initializer_list<std::pair<qint64, const char*>> keys);
     // A text property of the content record (title, label) when it has one
     // that is not null, and is of the class kind when one is named; else the
     // localised fallback.
-    QString contentText(const char* property, const char* fallback, const QMetaObject* kind = nullptr) const;
+    QString contentText(const char* fallback, const char* property, const QMetaObject* kind = nullptr) const;
 
 private:
     QString m_msgDateText;

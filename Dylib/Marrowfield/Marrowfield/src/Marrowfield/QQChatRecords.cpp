@@ -25,15 +25,15 @@ QString QQMessage::description() const
         { 7337, "title", "Message_Weather" } };
     for (const auto& d : described) {
         if (d.type == type())
-            return contentText(d.property, d.fallback);
+            return contentText(d.fallback, d.property);
     }
     if (type() == 109)
-        return message().isEmpty() ? text("Message_Revoke") : message();
-    const QString plain = textOfType(type(),
+        return message().isEmpty() ? keyText("Message_Revoke") : message();
+    const char* key = keyOfType(type(),
         { { 1, "Message_Image" }, { 3, "Message_Voice" }, { 4, "Message_File" }, { 15, "Message_Video_Call" },
             { 150, "Message_Voice_Call" }, { 181, "Message_Video" }, { 311, "Message_Fortune_Card" },
             { 351, "Message_Emoji" }, { 356, "Message_Sign" } });
-    return plain.isNull() ? messageOrEmpty() : plain;
+    return key ? keyText(key) : messageOrEmpty();
 }
 
 namespace QQChatRecords {

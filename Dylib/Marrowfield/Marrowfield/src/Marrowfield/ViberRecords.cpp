@@ -22,21 +22,21 @@ QString VMessage::description() const
     case 2:
     case 3:
     case 4:
-        return QStringLiteral("%1(%2)").arg(text(calls[type() - 1]), QString::number(call ? call->callCount() : 0));
+        return QStringLiteral("%1(%2)").arg(keyText(calls[type() - 1]), QString::number(call ? call->callCount() : 0));
     case 5:
-        return text("CallType_Missed_Call");
+        return keyText("CallType_Missed_Call");
     case 6:
-        return contentText("label", "Message_Location", &ViberGeo::staticMetaObject);
+        return contentText("Message_Location", "label", &ViberGeo::staticMetaObject);
     case 7: {
         const auto* file = qobject_cast<const ViberAttachFile*>(msgObj().get());
         const QString kind = file ? file->type() : QString();
         if (kind == QStringLiteral("picture"))
-            return text("Message_Image");
+            return keyText("Message_Image");
         if (kind == QStringLiteral("video"))
-            return text("Message_Video");
+            return keyText("Message_Video");
         if (kind == QStringLiteral("audio"))
-            return text("Message_Voice");
-        return text("Message_Emoji");
+            return keyText("Message_Voice");
+        return keyText("Message_Emoji");
     }
     default:
         return messageOrEmpty();

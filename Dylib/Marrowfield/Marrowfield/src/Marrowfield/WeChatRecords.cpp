@@ -60,15 +60,15 @@ QString WeChatMessage::makeDateText() const { return ExtendTool::toDateStringFro
 QString WeChatMessage::description() const
 {
     if (type() == 48)
-        return contentText("label", "Message_Location", &WeChatGeo::staticMetaObject);
+        return contentText("Message_Location", "label", &WeChatGeo::staticMetaObject);
     if (type() == 49)
-        return contentText("title", "Message_Link", &WeChatLink::staticMetaObject);
-    const QString plain = textOfType(type(),
+        return contentText("Message_Link", "title", &WeChatLink::staticMetaObject);
+    const char* key = keyOfType(type(),
         { { 3, "Message_Image" }, { 6, "Message_File" }, { 17, "Message_Location_Share" }, { 34, "Message_Voice" },
             { 42, "Message_Card" }, { 47, "Message_Emoji" }, { 50, "Message_Call" }, { 62, "Message_Video" },
             { 2000, "Message_Payment" }, { 2001, "Message_Packet" }, { 10000, "Message_System" },
             { 10002, "Message_Invitation" } });
-    return plain.isNull() ? messageOrEmpty() : plain;
+    return key ? keyText(key) : messageOrEmpty();
 }
 
 QString WeChatImage::description() const { return sizeDescription(fileName(), fileSize()); }
