@@ -11,6 +11,7 @@
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Marrowfield/TextCall.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/Drawing.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/ScrollView.h"
 #include "Platform/AppKit/TextField.h"
@@ -30,6 +31,8 @@
 #include "RovoRodozoz/PageKit/ShownPanel.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
+
+#include <QFontMetricsF>
 
 namespace RovoRodozoz {
 
@@ -466,6 +469,7 @@ void AppRemoveViewController::performLayout()
         vals[i]->setFrame(QRectF(col * i, h - 86, col, 30));
         caps[i]->setFrame(QRectF(col * i, h - 52, col, 20));
     }
+    fitFigures();
     m_ivAppIcon->setFrame(QRectF(24, 20, 56, 56));
     m_lbAppName->setFrame(QRectF(92, 20, std::max(0.0, w - 110), 32));
     m_lbDescribe->setFrame(QRectF(92, 54, std::max(0.0, w - 110), 22));
@@ -547,6 +551,21 @@ void AppRemoveViewController::showFigures()
     m_lbAppSize->setStringValue(m_currApp ? GeneralUtility::getFileSizeStringFor1000(m_scannedSize, 2) : QString());
     m_lbItemCount->setStringValue(m_currApp ? QString::number(m_scannedCount) : QString());
     m_lbLastUsed->setStringValue(m_currApp ? m_currApp->lastUsedString() : QString());
+    fitFigures();
+}
+
+// A figure keeps its 24 points while it fits its third of the panel; a longer one (a
+// narrow window, "163.84 KB") steps down to fit, never below 12, so none is cut.
+void AppRemoveViewController::fitFigures()
+{
+    for (TextField* v : { m_lbAppSize, m_lbItemCount, m_lbLastUsed }) {
+        const double room = v->frame().width() - 8;
+        double size = 24;
+        while (size > 12
+            && QFontMetricsF(drawingFont(PageText::pageFont(size))).horizontalAdvance(v->stringValue()) > room)
+            size -= 1;
+        v->setFont(PageText::pageFont(size));
+    }
 }
 
 void AppRemoveViewController::showSelectedLine(int decimals, double fontSize)

@@ -142,6 +142,7 @@ private:
     // look
     void buildViews();
     void layoutVersion();
+    void fitFigures();
     void layoutTitleView();
     void layoutTitleViewBySize(quint64 size);
     void layoutDetailView();
