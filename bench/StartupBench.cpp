@@ -92,7 +92,7 @@ int runChild(const std::string& mode, int argc, char** argv)
         return 1;
     }
     using Run = int (*)(int, char**);
-    auto run = reinterpret_cast<Run>(dlsym(lib, "_ZN10RovoRodozoz14runApplicationEiPPc"));
+    auto run = reinterpret_cast<Run>(dlsym(lib, "_ZN11RovoRodozoz14runApplicationEiPPc"));
     if (!run) {
         fprintf(stderr, "no runApplication in %s\n", RRZ_APP_LIBRARY);
         return 1;
