@@ -86,7 +86,7 @@ int runChild(const std::string& mode, int argc, char** argv)
         window.show();
         return app.exec();
     }
-    void* lib = dlopen(RRZ_APP_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+    void* lib = dlopen(RRZ_APP_LIBRARY, RTLD_LAZY | RTLD_GLOBAL);
     if (!lib) {
         fprintf(stderr, "%s\n", dlerror());
         return 1;
@@ -194,7 +194,6 @@ int main(int argc, char** argv)
     }
     const double p = median(plain), a = median(app);
     printf("plain Qt window, start to drawn     %.3f s  %ld MB (median of %d)\n", p, plainKb / 1024, runs);
-    printf("main window, start to drawn         %.3f s  %ld MB  ratio %.2f (target <= 1.5)\n", a, appKb / 1024,
-        a / p);
+    printf("main window, start to drawn         %.3f s  %ld MB  ratio %.2f (target <= 1.5)\n", a, appKb / 1024, a / p);
     return 0;
 }
