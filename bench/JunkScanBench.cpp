@@ -5,6 +5,8 @@
 //
 //   JunkScanBench WORKDIR [FOLDERS FILES_PER_FOLDER]
 //
+// Then the same scan as a process of its own, start and set-up included.
+//
 // Makes WORKDIR/root with a home of FOLDERS folders of FILES files (20,000 of
 // 10 by default): nine tenths caches, the rest logs and trash, beside a few
 // applications. The fixed pacing of the scan (at least one second per
@@ -21,10 +23,14 @@
 
 #include "BenchSupport.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace RovoRodozoz;
 
@@ -75,6 +81,71 @@ bool makeHome(const std::string& root, const std::string& home, int folders, int
         && bench::makeTree(home + "/.Trash", trash, files, "/old%03d", "/d%02d", "/f%d.bin");
 }
 
+struct ScanRun {
+    double seconds = 0;
+    int shown = 0;
+    double gap = 1e9;
+};
+
+ScanRun scanOnce(QApplication& app)
+{
+    ScanRun r;
+    auto bridge = JunkBridge::create();
+    auto coordinator = std::make_shared<ScanManager>();
+    coordinator->setDelegate(std::static_pointer_cast<ScanCleanDelegate>(bridge));
+    QElapsedTimer clock;
+    qint64 last = -1;
+    QObject::connect(bridge.get(), &JunkBridge::scanProgressed, &app, [&](const auto&, double progress) {
+        const qint64 now = clock.elapsed();
+        // A redraw at 1.0 is always let through; the others are thinned.
+        if (last >= 0 && progress < 1.0)
+            r.gap = std::min(r.gap, double(now - last) / 1000.0);
+        last = now;
+        ++r.shown;
+    });
+    QObject::connect(bridge.get(), &JunkBridge::nodeScanStarted, &app, [&](const std::shared_ptr<Base>& n) {
+        if (getenv("BENCH_STEPS"))
+            printf("  %7.3f s  %s\n", double(clock.elapsed()) / 1000.0,
+                qPrintable(n->valueForKey(QStringLiteral("name")).toString()
+                    + n->valueForKey(QStringLiteral("appName")).toString()));
+    });
+    QObject::connect(bridge.get(), &JunkBridge::jobFinished, &app, [&] { app.quit(); });
+    BridgeJob job(bridge, [coordinator] { coordinator->stop(); });
+    clock.start();
+    job.start([coordinator] { coordinator->startScan(); });
+    app.exec();
+    job.wait();
+    r.seconds = double(clock.elapsed()) / 1000.0;
+    return r;
+}
+
+// This executable run as "--process WORKDIR": one scan in a process of its own, in seconds.
+double timeProcess(const char* self, const std::string& work)
+{
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    std::string a0 = self, a1 = "--process", a2 = work;
+    char* argv[] = { a0.data(), a1.data(), a2.data(), nullptr };
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid;
+    double s = -1;
+    if (posix_spawn(&pid, self, &fa, nullptr, argv, environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    return s;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,9 +154,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: JunkScanBench WORKDIR [FOLDERS FILES_PER_FOLDER]\n");
         return 2;
     }
-    const std::string work = argv[1];
-    const int folders = argc > 2 ? atoi(argv[2]) : 20000;
-    const int files = argc > 3 ? atoi(argv[3]) : 10;
+    const bool process = strcmp(argv[1], "--process") == 0;
+    if (process && argc < 3)
+        return 2;
+    const std::string work = argv[process ? 2 : 1];
+    const int folders = !process && argc > 2 ? atoi(argv[2]) : 20000;
+    const int files = !process && argc > 3 ? atoi(argv[3]) : 10;
     const std::string root = work + "/root";
     const std::string home = root + "/Users/bench";
     setenv("MACOS_ROOT", root.c_str(), 1);
@@ -102,6 +176,14 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (process) {
+        // As the application sets its globals: the saved list is left as it is.
+        const std::string support = work + "/support";
+        dev_file_home_domain_key = strdup(home.c_str());
+        dev_file_app_support_folder = strdup(support.c_str());
+        scanOnce(app);
+        return 0;
+    }
     bench::useScanFolders(work, home);
 
     bench::runFind(root); // warm the caches
@@ -111,44 +193,34 @@ int main(int argc, char** argv)
     double shortestGap = 1e9;
     int redraws = 0;
     for (int run = 0; run < 3; ++run) {
-        auto bridge = JunkBridge::create();
-        auto coordinator = std::make_shared<ScanManager>();
-        coordinator->setDelegate(std::static_pointer_cast<ScanCleanDelegate>(bridge));
-        QElapsedTimer clock;
-        qint64 last = -1;
-        int shown = 0;
-        double gap = 1e9;
-        QObject::connect(bridge.get(), &JunkBridge::scanProgressed, &app, [&](const auto&, double progress) {
-            const qint64 now = clock.elapsed();
-            // A redraw at 1.0 is always let through; the others are thinned.
-            if (last >= 0 && progress < 1.0)
-                gap = std::min(gap, double(now - last) / 1000.0);
-            last = now;
-            ++shown;
-        });
-        QObject::connect(bridge.get(), &JunkBridge::nodeScanStarted, &app, [&](const std::shared_ptr<Base>& n) {
-            if (getenv("BENCH_STEPS"))
-                printf("  %7.3f s  %s\n", double(clock.elapsed()) / 1000.0,
-                    qPrintable(n->valueForKey(QStringLiteral("name")).toString()
-                        + n->valueForKey(QStringLiteral("appName")).toString()));
-        });
-        QObject::connect(bridge.get(), &JunkBridge::jobFinished, &app, [&] { app.quit(); });
-        BridgeJob job(bridge, [coordinator] { coordinator->stop(); });
-        clock.start();
-        job.start([coordinator] { coordinator->startScan(); });
-        app.exec();
-        job.wait();
-        const double s = double(clock.elapsed()) / 1000.0;
-        if (s < scan) {
-            scan = s;
-            redraws = shown;
-            shortestGap = gap;
+        const ScanRun r = scanOnce(app);
+        if (r.seconds < scan) {
+            scan = r.seconds;
+            redraws = r.shown;
+            shortestGap = r.gap;
         }
     }
+
+    // The whole process: start, set-up and one scan, with the private-cache
+    // list saved by an earlier scan and without it (the very first scan).
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    self[n > 0 ? n : 0] = 0;
+    const std::string saved = work + "/support/app_settings";
+    std::vector<double> warm, first;
+    for (int run = 0; run < 5; ++run) {
+        warm.push_back(timeProcess(self, work));
+        unlink(saved.c_str());
+        first.push_back(timeProcess(self, work));
+    }
+    bench::useScanFolders(work, home); // the list back as the runs above found it
 
     printf("find -printf '%%s\\n' over the root  %.3f s\n", find);
     printf("junk scan, all roots              %.3f s  ratio %.2f (target <= 1.5)\n", scan, scan / find);
     printf("progress redraws                  %d, shortest gap %.3f s (target >= 0.05)\n", redraws,
         shortestGap >= 1e9 ? 0.0 : shortestGap);
+    printf("junk scan, whole process          %.3f s  ratio %.2f (target <= 1.2; median of 5)\n", median(warm),
+        median(warm) / find);
+    printf("  the same, no saved cache list     %.3f s  ratio %.2f\n", median(first), median(first) / find);
     return 0;
 }

@@ -130,10 +130,10 @@ TEST_F(JunkLocation, UserCaches)
     }
 }
 
-TEST_F(JunkLocation, PrivateCacheFoldersFoundOnceThenRead)
+// lsof answers with two files in a private cache folder "C" holding "inside",
+// and one elsewhere; each run touches marker.
+QString fakePrivateCacheLsof(MacTree& t, FakeTools& tools, const QString& marker)
 {
-    FakeTools tools;
-    const QString marker = tools.path() + QStringLiteral("/lsof-ran");
     const QString folder = t.folder(QStringLiteral("/private/var/folders/ab/cd ef/C"));
     t.file(QStringLiteral("/private/var/folders/ab/cd ef/C/inside"));
     const QByteArray lsofOut = "COMMAND   PID USER   FD   TYPE DEVICE SIZE/OFF NODE NAME\n"
@@ -149,6 +149,14 @@ TEST_F(JunkLocation, PrivateCacheFoldersFoundOnceThenRead)
     tools.add(QStringLiteral("lsof"),
         "touch \"" + QFile::encodeName(marker) + "\"\ncat \"" + QFile::encodeName(t.path(QStringLiteral("/lsof.txt")))
             + "\"");
+    return folder;
+}
+
+TEST_F(JunkLocation, PrivateCacheFoldersFoundOnceThenRead)
+{
+    FakeTools tools;
+    const QString marker = tools.path() + QStringLiteral("/lsof-ran");
+    const QString folder = fakePrivateCacheLsof(t, tools, marker);
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -167,6 +175,24 @@ TEST_F(JunkLocation, PrivateCacheFoldersFoundOnceThenRead)
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], QByteArray("private cache folders:"));
     EXPECT_TRUE(lines[1].startsWith(QByteArray(QFile::encodeName(folder) + "/ rw")));
+}
+
+// The user-cache scan starts lsof before its caches walk: the private folders
+// come out as before, found once and then read from the saved list.
+TEST_F(JunkLocation, UserCachesFindPrivateFoldersOnceThenRead)
+{
+    FakeTools tools;
+    const QString marker = tools.path() + QStringLiteral("/lsof-ran");
+    fakePrivateCacheLsof(t, tools, marker);
+    t.file(QStringLiteral("~/Library/Caches/com.y/f"));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(scan(user_cache_file),
+            (std::set<std::string> { "Users/tester/Library/Caches/com.y", "private/var/folders/ab/cd ef/C/inside" }));
+        EXPECT_EQ(QFileInfo::exists(marker), round == 0);
+        QFile::remove(marker);
+    }
 }
 
 TEST_F(JunkLocation, PrivateCachePaths)

@@ -2,6 +2,7 @@
 // Shared steps of the junk scanners (library-internal).
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,12 @@ void report_entries(const std::vector<std::string>& paths, FileStatusCallback ca
 void report_level(const std::string& folder, FileStatusCallback callback, int32_t* stop);
 // The whole folder listed first, then every node reported, folders after their entries.
 void report_tree(const std::string& folder, FileStatusCallback callback, int32_t* stop);
+
+// lsof over the private cache folders, started now on a thread of its own when
+// no list of them is saved yet, so that it runs beside the walks before it;
+// empty when the list is saved.
+std::future<StringList*> pri_folders_ahead();
+// fd_pri_cache_file_list taking lsof's answer from pri_folders_ahead when it ran.
+FileList* pri_cache_file_list(std::future<StringList*> ahead, FileStatusCallback callback, int32_t* stop);
 
 } // namespace mac_file_detail

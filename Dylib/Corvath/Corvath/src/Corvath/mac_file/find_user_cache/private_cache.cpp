@@ -243,14 +243,42 @@ StringList* mat_oprtable_pri_folder(StringList* paths)
     return head;
 }
 
-FileList* fd_pri_cache_file(void)
+} // extern "C"
+
+namespace {
+
+// The first line of the saved list is there: lsof has run before.
+bool listSaved()
 {
     if (!dev_file_app_support_folder || !*dev_file_app_support_folder)
+        return true; // nowhere to keep it: nothing is found either
+    FILE* f = fopen((std::string(dev_file_app_support_folder) + "/app_settings").c_str(), "r");
+    if (!f)
+        return false;
+    char* line = nullptr;
+    size_t cap = 0;
+    const bool saved = getline(&line, &cap, f) > 0;
+    free(line);
+    fclose(f);
+    return saved;
+}
+
+// Records of the private cache folders, from the saved list, or found with lsof
+// (its answer from ahead when given) and saved.
+FileList* pri_cache_file(std::future<StringList*>* ahead)
+{
+    // The answer ahead is taken in any case, so that its thread is not left behind.
+    StringList* answered = ahead ? ahead->get() : nullptr;
+    if (!dev_file_app_support_folder || !*dev_file_app_support_folder) {
+        free_string_arr(answered);
         return nullptr;
+    }
     const std::string listPath = std::string(dev_file_app_support_folder) + "/app_settings";
     FILE* f = fopen(listPath.c_str(), "a+");
-    if (!f)
+    if (!f) {
+        free_string_arr(answered);
         return nullptr;
+    }
     rewind(f);
     char* line = nullptr;
     size_t cap = 0;
@@ -261,9 +289,10 @@ FileList* fd_pri_cache_file(void)
         while (getline(&line, &cap, f) > 0)
             if (FileStatus* s = parseRecord(line))
                 link(head, tail, oneNode(s));
+        free_string_arr(answered);
     } else {
         fprintf(f, "%s\n", kListHeader);
-        StringList* found = fd_pri_folders_by_cmd();
+        StringList* found = ahead ? answered : fd_pri_folders_by_cmd();
         StringList* folders = mat_oprtable_pri_folder(found);
         for (StringList* p = folders; p; p = p->next) {
             FileStatus* s = file_status_by_path(p->str);
@@ -283,9 +312,31 @@ FileList* fd_pri_cache_file(void)
     return head;
 }
 
+} // namespace
+
+extern "C" {
+
+FileList* fd_pri_cache_file(void) { return pri_cache_file(nullptr); }
+
 FileList* fd_pri_cache_file_list(FileStatusCallback callback, int32_t* stop)
 {
-    FileList* folders = fd_pri_cache_file();
+    return pri_cache_file_list({}, callback, stop);
+}
+
+} // extern "C"
+
+namespace mac_file_detail {
+
+std::future<StringList*> pri_folders_ahead()
+{
+    if (listSaved())
+        return {};
+    return std::async(std::launch::async, [] { return fd_pri_folders_by_cmd(); });
+}
+
+FileList* pri_cache_file_list(std::future<StringList*> ahead, FileStatusCallback callback, int32_t* stop)
+{
+    FileList* folders = pri_cache_file(ahead.valid() ? &ahead : nullptr);
     FileList* head = nullptr;
     FileList* tail = nullptr;
     for (FileList* n = folders; n; n = n->next)
@@ -295,4 +346,4 @@ FileList* fd_pri_cache_file_list(FileStatusCallback callback, int32_t* stop)
     return head;
 }
 
-} // extern "C"
+} // namespace mac_file_detail

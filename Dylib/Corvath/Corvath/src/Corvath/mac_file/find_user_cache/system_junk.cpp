@@ -7,6 +7,8 @@ extern "C" {
 
 int user_cache_file(FileStatusCallback callback, int32_t* stop)
 {
+    // lsof takes a while on a busy machine: it runs while the caches are walked.
+    std::future<StringList*> privateFolders = pri_folders_ahead();
     const std::string caches = home_path("/Library/Caches");
     if (path_exists(caches)) {
         // Each top-level cache as one item carrying its summed size.
@@ -17,7 +19,7 @@ int user_cache_file(FileStatusCallback callback, int32_t* stop)
     const std::string containers = home_path("/Library/Containers");
     if (path_exists(containers))
         free_file_list(fd_child_in_frmt(containers.c_str(), "com.??.?", "/Data/Library/Caches", callback, stop));
-    free_file_list(fd_pri_cache_file_list(callback, stop));
+    free_file_list(pri_cache_file_list(std::move(privateFolders), callback, stop));
     return 0;
 }
 
