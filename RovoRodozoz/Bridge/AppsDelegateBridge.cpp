@@ -118,6 +118,8 @@ void AppsDelegateBridge::appScanCompleted(const Record& record, qint64 row)
 
 void AppsDelegateBridge::appsScanCompleted()
 {
+    if (m_beforeScanFinished)
+        m_beforeScanFinished();
     post([this] { emit scanFinished(); });
     pauseAfter(Op::AppsScanCompleted);
 }

@@ -5,6 +5,7 @@
 #include "RovoRodozoz/Bridge/DataChangeBridge.h"
 
 #include <array>
+#include <functional>
 
 namespace RovoRodozoz {
 
@@ -26,6 +27,9 @@ public:
 
     // The answer to "scan this record's leftovers too"; unanswered until set.
     void setScanDetail(bool detail) { m_scanDetail = detail ? 1 : 0; }
+    // Runs on the engine's thread when its scan completes, before the screen
+    // hears of it. Set before the scan starts.
+    void setBeforeScanFinished(std::function<void()> work) { m_beforeScanFinished = std::move(work); }
     // The worker pauses this long after a notice (scaled by the dispatch time
     // scale), so a screen's animation keeps pace with the engine.
     void setPauseAfter(Op op, int microseconds);
@@ -78,6 +82,7 @@ private:
     void pauseAfter(Op op) const;
 
     std::atomic<int> m_scanDetail { -1 };
+    std::function<void()> m_beforeScanFinished;
     std::array<std::atomic<int>, int(Op::AppsJunkNoLeft) + 1> m_pauseAfter {};
     ProgressGate m_scanGate;
     ProgressGate m_removeGate;

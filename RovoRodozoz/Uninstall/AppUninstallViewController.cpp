@@ -263,6 +263,12 @@ void AppUninstallViewController::runLoad()
         });
         m_uninstallOP->setDelegate(std::static_pointer_cast<AppsDelegate>(m_bridge));
         std::weak_ptr<UninstallOperation> op = m_uninstallOP;
+        // The list opens sorted by size: executables are measured off this
+        // thread before the sort reads them.
+        m_bridge->setBeforeScanFinished([op] {
+            if (auto o = op.lock())
+                o->sizeExecutables();
+        });
         m_loadJob = std::make_unique<BridgeJob>(m_bridge, [op] {
             if (auto o = op.lock())
                 o->stop();

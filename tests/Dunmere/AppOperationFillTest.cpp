@@ -272,9 +272,13 @@ TEST(AppOperationFill, MadeIconsPerBundleRenewedAndOnlyWhenAskedFor)
     ASSERT_TRUE(op.wBscInfoFrPath(first, &a));
     ASSERT_TRUE(op.wBscInfoFrPath(second, &b));
     EXPECT_TRUE(filesBelow(cache).isEmpty()) << "nothing made before an icon is asked for";
-    EXPECT_FALSE(a.appIconImage().isNull());
+    const QImage shown = a.appIconImage();
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_TRUE(filesBelow(cache).isEmpty()) << "a row showing an icon writes no file";
     const QString iconA = a.appIconPath();
     const QString iconB = b.appIconPath();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), QImage(iconA).convertToFormat(QImage::Format_ARGB32))
+        << "the picture shown is the one its file holds";
     EXPECT_TRUE(iconA.startsWith(cache + QLatin1Char('/'))) << qPrintable(iconA);
     EXPECT_NE(iconA, iconB) << "two bundles of one name never share an icon file";
     EXPECT_TRUE(QFileInfo::exists(iconA) && QFileInfo::exists(iconB));

@@ -124,6 +124,8 @@ public:
     // The icon file of a bundle: named by its Info.plist inside its resources,
     // else one written into our own cache folder.
     static QString getOrCreateIconPath(const QVariantMap& info, const QString& bundlePath);
+    // The picture of that icon made in memory, without writing a file.
+    static QImage makeIconImage(const QVariantMap& info, const QString& bundlePath);
     // Whether an executable with these architectures runs on the machine with that code.
     static bool architecturesRunOn(const QList<int>& archs, int machineCode);
 

@@ -135,9 +135,9 @@ bool AppOperation::wBscInfoFrPath(const QString& path, AppEntity* app)
     app->setAppVersion(shortVersion.isEmpty() ? textValue(info, "CFBundleVersion") : shortVersion);
     app->setAppPath(path);
     // Found, made and decoded when a row first shows it.
-    app->setAppIcon(AppIcon::found([info, path] { return getOrCreateIconPath(info, path); },
-        [](const QString& iconPath) {
-            const QImage icon = readIcon(iconPath);
+    app->setAppIcon(AppIcon::foundApart([info, path] { return getOrCreateIconPath(info, path); },
+        [info, path] {
+            const QImage icon = makeIconImage(info, path);
             return icon.isNull() ? genericAppIcon(128) : icon;
         }));
     const QString identifier = textValue(info, "CFBundleIdentifier");
@@ -205,7 +205,8 @@ static QByteArray pngData(const QImage& image)
     return png;
 }
 
-QString AppOperation::getOrCreateIconPath(const QVariantMap& info, const QString& bundlePath)
+// The icon file the bundle's Info.plist names in its resources, if any.
+static QString resourceIconFile(const QVariantMap& info, const QString& bundlePath)
 {
     for (auto it = info.cbegin(); it != info.cend(); ++it) {
         if (!it.key().toLower().contains(QLatin1String("icon")))
@@ -224,7 +225,13 @@ QString AppOperation::getOrCreateIconPath(const QVariantMap& info, const QString
         if (!file.isEmpty())
             return file;
     }
+    return QString();
+}
 
+QString AppOperation::getOrCreateIconPath(const QVariantMap& info, const QString& bundlePath)
+{
+    if (const QString file = resourceIconFile(info, bundlePath); !file.isEmpty())
+        return file;
     const QString folder = iconCacheFolder();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return QString();
@@ -247,4 +254,19 @@ QString AppOperation::getOrCreateIconPath(const QVariantMap& info, const QString
         return target;
     writeAtomically(target, pngData(genericAppIcon(64)));
     return target;
+}
+
+// The picture getOrCreateIconPath's file would hold, made in memory: a row
+// that shows an icon writes no file.
+QImage AppOperation::makeIconImage(const QVariantMap& info, const QString& bundlePath)
+{
+    if (const QString file = resourceIconFile(info, bundlePath); !file.isEmpty())
+        return readIcon(file);
+    const QString folder = iconCacheFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return QImage();
+    const QImage workspaceIcon = GeneralUtility::iconForFile(bundlePath, 128);
+    // Through PNG data as the file would be, so the picture is the same.
+    const QByteArray png = pngData(workspaceIcon.isNull() ? genericAppIcon(64) : workspaceIcon);
+    return QImage::fromData(png, "PNG");
 }

@@ -15,8 +15,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 using AppsOp = AppsDelegate::Op;
@@ -62,6 +65,29 @@ std::shared_ptr<AppsDelegate> UninstallOperation::answering(AppsOp op) const
 {
     std::shared_ptr<AppsDelegate> d = heldDelegate();
     return d && d->answers(op) ? d : nullptr;
+}
+
+void UninstallOperation::sizeExecutables() const
+{
+    static QThreadPool pool;
+    static const bool limited = (pool.setMaxThreadCount(3), true);
+    Q_UNUSED(limited);
+    const UninstallEntityList records = uninstallApplist();
+    std::atomic<qsizetype> next { 0 };
+    const auto work = [&] {
+        for (qsizetype k = next++; k < records.size(); k = next++)
+            if (records.at(k))
+                records.at(k)->appSize();
+    };
+    const int helpers = int(std::min<qsizetype>(std::max<qsizetype>(records.size() - 1, 0), 3));
+    QSemaphore done;
+    for (int h = 0; h < helpers; ++h)
+        pool.start([&] {
+            work();
+            done.release();
+        });
+    work();
+    done.acquire(helpers);
 }
 
 UninstallEntityList UninstallOperation::uninstallApplist() const
@@ -302,7 +328,6 @@ void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge)
         record->setScanDelegate(this);
         record->setRemoveDelegate(this);
         record->setCheckState(0);
-        record->setLastUsedString(record->lastUsedString());
         record->setTraversed(false);
         records.append(record);
     }

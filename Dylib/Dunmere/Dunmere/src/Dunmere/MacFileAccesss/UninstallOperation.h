@@ -40,6 +40,9 @@ public:
     // A copy of the records of the last scan, in scan order.
     UninstallEntityList uninstallApplist() const;
     void setUninstallApplist(const UninstallEntityList& list);
+    // Measures the executables of every listed record on a small pool, so a
+    // sort by size that follows reads stored sizes only.
+    void sizeExecutables() const;
     qint64 totalCount() const { return m_totalCount; }
     qint64 currIndex() const { return m_currIndex; }
     // Running size per item type ("%ld" of the type) over the last scan.

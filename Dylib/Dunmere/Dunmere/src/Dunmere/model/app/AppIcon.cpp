@@ -6,6 +6,7 @@ struct AppIcon::Source {
     std::mutex lock;
     PathFinder findPath;
     ImageReader readImage;
+    ImageMaker makeImage;
     bool pathFound = false;
     bool imageRead = false;
     QString path;
@@ -32,6 +33,13 @@ AppIcon AppIcon::found(PathFinder findPath, ImageReader readImage)
     return icon;
 }
 
+AppIcon AppIcon::foundApart(PathFinder findPath, ImageMaker makeImage)
+{
+    AppIcon icon = found(std::move(findPath), nullptr);
+    icon.m_source->makeImage = std::move(makeImage);
+    return icon;
+}
+
 QString AppIcon::path() const
 {
     if (m_pathGiven || !m_source)
@@ -46,8 +54,12 @@ QImage AppIcon::image() const
         return m_image;
     std::lock_guard lock(m_source->lock);
     if (!m_source->imageRead) {
-        const QString p = m_source->pathLocked();
-        m_source->image = m_source->readImage ? m_source->readImage(p) : QImage();
+        if (m_source->makeImage) {
+            m_source->image = m_source->makeImage();
+        } else {
+            const QString p = m_source->pathLocked();
+            m_source->image = m_source->readImage ? m_source->readImage(p) : QImage();
+        }
         m_source->imageRead = true;
     }
     return m_source->image;

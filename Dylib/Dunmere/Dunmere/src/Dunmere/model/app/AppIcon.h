@@ -14,7 +14,11 @@ public:
     using ImageReader = std::function<QImage(const QString& path)>;
 
     AppIcon() = default;
+    using ImageMaker = std::function<QImage()>;
+
     static AppIcon found(PathFinder findPath, ImageReader readImage);
+    // The picture made on its own, without finding (or making) the file.
+    static AppIcon foundApart(PathFinder findPath, ImageMaker makeImage);
 
     QString path() const;
     QImage image() const;
