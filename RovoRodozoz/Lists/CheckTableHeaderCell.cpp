@@ -57,13 +57,7 @@ std::unique_ptr<TableHeaderCell> CheckTableHeaderCell::copy() const
 
 void CheckTableHeaderCell::setTextAlignment(Qt::Alignment alignment)
 {
-    if (stringValue().isEmpty())
-        return;
-    AttributedString title = attributedStringValue();
-    auto paragraph = title.paragraphStyle();
-    paragraph.alignment = alignment;
-    title.setParagraphStyle(paragraph);
-    setAttributedStringValue(title);
+    CustomTableHeaderCell::alignTitle(*this, alignment);
 }
 
 void CheckTableHeaderCell::setSort(bool ascending, qint64 priority)
@@ -81,19 +75,8 @@ void CheckTableHeaderCell::drawBackgroundInRect(QPainter& painter, const QRectF&
     painter.setPen(QPen(line, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(b);
-    if (m_hasTitleBorderline) {
-        QPainterPath lines;
-        if (m_hasLeftTitleBorderLine) {
-            lines.moveTo(b.x(), b.y() + 2);
-            lines.lineTo(b.x(), b.y() + b.height());
-        } else {
-            lines.moveTo(b.x(), b.y() + b.height());
-        }
-        lines.lineTo(b.x() + b.width(), b.y() + b.height());
-        lines.moveTo(b.x(), b.y() + 1);
-        lines.lineTo(b.x() + b.width(), b.y() + 1);
-        painter.drawPath(lines);
-    }
+    if (m_hasTitleBorderline)
+        CustomTableHeaderCell::drawTitleLines(painter, b, m_hasLeftTitleBorderLine);
     painter.restore();
 }
 

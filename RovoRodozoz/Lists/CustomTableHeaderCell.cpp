@@ -43,15 +43,32 @@ std::unique_ptr<TableHeaderCell> CustomTableHeaderCell::copy() const
     return std::make_unique<CustomTableHeaderCell>(*this);
 }
 
-void CustomTableHeaderCell::setTextAlignment(Qt::Alignment alignment)
+void CustomTableHeaderCell::alignTitle(TableHeaderCell& cell, Qt::Alignment alignment)
 {
-    if (stringValue().isEmpty())
+    if (cell.stringValue().isEmpty())
         return;
-    AttributedString title = attributedStringValue();
+    AttributedString title = cell.attributedStringValue();
     auto paragraph = title.paragraphStyle();
     paragraph.alignment = alignment;
     title.setParagraphStyle(paragraph);
-    setAttributedStringValue(title);
+    cell.setAttributedStringValue(title);
+}
+
+void CustomTableHeaderCell::setTextAlignment(Qt::Alignment alignment) { alignTitle(*this, alignment); }
+
+void CustomTableHeaderCell::drawTitleLines(QPainter& painter, const QRectF& r, bool hasLeftLine)
+{
+    QPainterPath lines;
+    if (hasLeftLine) {
+        lines.moveTo(r.x(), r.y() + 2);
+        lines.lineTo(r.x(), r.y() + r.height());
+    } else {
+        lines.moveTo(r.x(), r.y() + r.height());
+    }
+    lines.lineTo(r.x() + r.width(), r.y() + r.height());
+    lines.moveTo(r.x(), r.y() + 1);
+    lines.lineTo(r.x() + r.width(), r.y() + 1);
+    painter.drawPath(lines);
 }
 
 void CustomTableHeaderCell::setSort(bool ascending, qint64 priority)
@@ -81,17 +98,7 @@ void CustomTableHeaderCell::drawBackgroundInRect(QPainter& painter, const QRectF
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(CommonColors::shared().titleBorderlineColor(), 1));
-    QPainterPath lines;
-    if (m_hasLeftTitleBorderLine) {
-        lines.moveTo(r.x(), r.y() + 2);
-        lines.lineTo(r.x(), r.y() + r.height());
-    } else {
-        lines.moveTo(r.x(), r.y() + r.height());
-    }
-    lines.lineTo(r.x() + r.width(), r.y() + r.height());
-    lines.moveTo(r.x(), r.y() + 1);
-    lines.lineTo(r.x() + r.width(), r.y() + 1);
-    painter.drawPath(lines);
+    drawTitleLines(painter, r, m_hasLeftTitleBorderLine);
     painter.restore();
 }
 

@@ -51,6 +51,10 @@ public:
     static QGradientStops plainGradient();
     // Lines from x = 46 across the header view, for cells without their own title lines.
     static void drawOuterLines(QPainter& painter, QWidget* view, bool hasLeftLine);
+    // The title's paragraph alignment over its whole text, when there is a title.
+    static void alignTitle(Platform::AppKit::TableHeaderCell& cell, Qt::Alignment alignment);
+    // The top line, and the bottom line with the left edge before it when asked.
+    static void drawTitleLines(QPainter& painter, const QRectF& rect, bool hasLeftLine);
     static void drawSortTriangle(QPainter& painter, const QRectF& frame, bool ascending, qint64 priority);
     static QRectF centredTitleRect(
         const Platform::AppKit::TableHeaderCell& cell, const QRectF& titleRect, const QRectF& bounds);

@@ -48,10 +48,7 @@ void curl_easy_cleanup(CURL* handle)
         curl().easyCleanup(handle);
 }
 
-CURLcode curl_easy_perform(CURL* handle)
-{
-    return curl().easyPerform ? curl().easyPerform(handle) : CURLE_FAILED_INIT;
-}
+CURLcode curl_easy_perform(CURL* handle) { return curl().easyPerform ? curl().easyPerform(handle) : CURLE_FAILED_INIT; }
 
 CURLcode curl_easy_pause(CURL* handle, int bitmask)
 {
