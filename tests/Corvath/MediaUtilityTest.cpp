@@ -110,9 +110,14 @@ TEST(MediaUtilityTest, ArchiveArtworkIsExtractedThroughTheChecks)
     writeFile(dir.filePath(QStringLiteral("app/Payload/App.app/Info.plist")), "x");
     const QString ipa = dir.filePath(QStringLiteral("App.ipa"));
     ASSERT_TRUE(Dovudodo::zipByPath(ipa, dir.filePath(QStringLiteral("app"))));
+    // A folder in the temporary folder named like the archive is neither emptied nor used.
+    const QString sameName = GeneralUtility::tempPath() + QStringLiteral("/App.ipa");
+    writeFile(sameName + QStringLiteral("/keep"), "mine");
     const QImage art = GeneralUtility::getIpaPreviewImage(ipa);
     ASSERT_FALSE(art.isNull());
     EXPECT_EQ(art.pixelColor(3, 3), QColor(Qt::blue));
+    EXPECT_TRUE(QFileInfo(sameName + QStringLiteral("/keep")).isFile());
+    QDir(sameName).removeRecursively();
 
     writeFile(dir.filePath(QStringLiteral("bare/readme")), "x");
     const QString bare = dir.filePath(QStringLiteral("Bare.ipa"));

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <sys/stat.h>
@@ -153,19 +154,14 @@ QImage GeneralUtilityMedia::getIpaPreviewImage(const QString& path)
     }
     if (!read || !regular)
         return QImage();
-    const QString name = QFileInfo(path).fileName();
-    if (name.isEmpty() || name == QLatin1String("..") || name == QLatin1String("."))
+    // A folder of our own, made fresh: nothing already in the temporary folder is
+    // emptied or followed, whatever the archive is called.
+    QDir().mkpath(GeneralUtilityPaths::tempPath());
+    QTemporaryDir work(GeneralUtilityPaths::tempPath() + QStringLiteral("/ipa-XXXXXX"));
+    if (!work.isValid() || !Dovudodo::unzipByFile(path, kMember, work.path()))
         return QImage();
-    const QString work = GeneralUtilityPaths::tempPath() + QLatin1Char('/') + name;
-    QDir(work).removeRecursively();
-    if (!QDir().mkpath(work))
-        return QImage();
-    const QString artwork = work + QLatin1Char('/') + kMember;
-    if (!Dovudodo::unzipByFile(path, kMember, work) || !QFileInfo(artwork).isFile())
-        return QImage();
-    QFile f(artwork);
-    const QImage image = f.open(QIODevice::ReadOnly) ? QImage::fromData(f.read(64 << 20)) : QImage();
-    QDir(work).removeRecursively();
+    const std::optional<QByteArray> bytes = Platform::readRegularFile(work.filePath(kMember));
+    const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
     return image;
 }
 
