@@ -5,7 +5,6 @@
 
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
-#include "Marrowfield/Base.h"
 
 namespace RovoRodozoz {
 
@@ -13,9 +12,8 @@ using Platform::AppKit::Button;
 using Platform::AppKit::TextField;
 
 BackupCollectionItemView::BackupCollectionItemView(const QRectF& frame, QWidget* parent)
-    : BackgroundView(frame, parent)
+    : SelectableTileView(frame, parent)
 {
-    commonInit();
     const double w = std::max(0.0, frame.width() - 24);
     m_lbBackupName = new TextField(QRectF(12, 10, w - 50, 24), this);
     m_lbBackupDate = new TextField(QRectF(12, 38, w, 18), this);
@@ -51,19 +49,6 @@ BackupCollectionItemView::BackupCollectionItemView(const QRectF& frame, QWidget*
     awakeFromNib();
 }
 
-void BackupCollectionItemView::commonInit()
-{
-    setRadius(4);
-    setHasBorderOptions(Top | Bottom | Left | Right);
-    setHasArcOptions(TopLeft | TopRight | BottomLeft | BottomRight);
-    const QColor border = QColor::fromRgbF(0.8980392156862745f, 0.8980392156862745f, 0.8980392156862745f, 1.0f);
-    setTopBorderColor(border);
-    setLeftBorderColor(border);
-    setBottomBorderColor(border);
-    setRightBorderColor(border);
-    setBackgroundColor(QColor::fromRgbF(0.851f, 0.851f, 0.851f, 1.0f));
-}
-
 void BackupCollectionItemView::awakeFromNib()
 {
     const QString family = CenterTextFieldCell::FontName;
@@ -84,9 +69,6 @@ void BackupCollectionItemView::awakeFromNib()
     }
 }
 
-// The look set up front stays unpainted: the labels and buttons draw themselves.
-void BackupCollectionItemView::drawRect(QPainter&, const QRectF&) { }
-
 void BackupCollectionItemView::onSearchClick(Platform::AppKit::Control* button)
 {
     QWidget* itemView = button && button->parentWidget() ? button->parentWidget()->parentWidget() : nullptr;
@@ -105,40 +87,6 @@ void BackupCollectionItemView::onDeleteClick(Platform::AppKit::Control* button)
         grid->listener()->collectionViewWithDeleteSender(grid, object);
 }
 
-// Keeps the press, and so its release, at the tile.
-void BackupCollectionItemView::mouseDown(QMouseEvent*) { }
-
-void BackupCollectionItemView::mouseUp(QMouseEvent*)
-{
-    QWidget* itemView = parentWidget();
-    auto* grid = itemView ? qobject_cast<Platform::AppKit::CollectionView*>(itemView->parentWidget()) : nullptr;
-    const std::shared_ptr<QObject> object = DraggableCollectionView::representedObjectOf(itemView);
-    auto* record = dynamic_cast<Base*>(object.get());
-    if (!grid || !record)
-        return;
-    record->setCheckState(1);
-    if (auto* control = qobject_cast<Button*>(viewWithTag(1000)))
-        control->setState(1);
-    auto* draggable = qobject_cast<DraggableCollectionView*>(grid);
-    if (!draggable)
-        return;
-    if (!grid->allowsMultipleSelection()) {
-        const auto content = grid->content();
-        for (qint64 i = 0; i < content.size(); ++i) {
-            if (content[i] == object)
-                continue;
-            if (auto* other = dynamic_cast<Base*>(content[i].get()))
-                other->setCheckState(0);
-            Platform::AppKit::CollectionViewItem* item = grid->itemAtIndex(i);
-            auto* view = item ? qobject_cast<Platform::AppKit::View*>(item->view()) : nullptr;
-            if (auto* otherControl = view ? qobject_cast<Button*>(view->viewWithTag(1000)) : nullptr)
-                otherControl->setState(0);
-        }
-    }
-    if (draggable->listenerAnswers(DragCollectionDelegate::Operation::SelectSender))
-        draggable->listener()->collectionViewWithSelectSender(draggable, object);
-}
-
 void BackupCollectionItemView::showButtons(bool shown)
 {
     for (qint64 tag : { 1001, 1002 })
@@ -148,7 +96,7 @@ void BackupCollectionItemView::showButtons(bool shown)
 
 void BackupCollectionItemView::mouseEntered(QEvent*)
 {
-    m_isHover = true;
+    setHover(true);
     showButtons(true);
     QWidget* itemView = parentWidget();
     if (auto* grid = DraggableCollectionView::enclosingCollection(itemView)) {
@@ -156,16 +104,14 @@ void BackupCollectionItemView::mouseEntered(QEvent*)
             grid->listener()->collectionViewWithHoverSender(grid, this);
         grid->clearOtherItemHoverStyle(this);
     }
-    update();
 }
 
 void BackupCollectionItemView::mouseExited(QEvent*) { clearHover(); }
 
 void BackupCollectionItemView::clearHover()
 {
-    m_isHover = false;
+    setHover(false);
     showButtons(false);
-    update();
 }
 
 } // namespace RovoRodozoz

@@ -1,5 +1,5 @@
 #pragma once
-#include "RovoRodozoz/Palette/BackgroundView.h"
+#include "RovoRodozoz/Lists/SelectableTileView.h"
 
 #include "Platform/AppKit/Button.h"
 #include "Platform/AppKit/TextField.h"
@@ -8,8 +8,8 @@ namespace RovoRodozoz {
 
 // A backup tile: name, date and size. Under the pointer it shows its open (tag 1001) and
 // delete (tag 1002) buttons and tells the grid, which clears the hover of the other tiles;
-// a release selects its backup as CollectionItemViewEx does (tag-1000 check control).
-class BackupCollectionItemView : public BackgroundView {
+// a release selects its backup as every selectable tile does (tag-1000 check control).
+class BackupCollectionItemView : public SelectableTileView {
     Q_OBJECT
 public:
     explicit BackupCollectionItemView(const QRectF& frame = QRectF(0, 0, 260, 90), QWidget* parent = nullptr);
@@ -17,28 +17,22 @@ public:
     Platform::AppKit::TextField* lbBackupName() const { return m_lbBackupName; }
     Platform::AppKit::TextField* lbBackupDate() const { return m_lbBackupDate; }
     Platform::AppKit::TextField* lbBackupSize() const { return m_lbBackupSize; }
-    bool isHover() const { return m_isHover; }
 
     void onSearchClick(Platform::AppKit::Control* button);
     void onDeleteClick(Platform::AppKit::Control* button);
     Q_INVOKABLE void clearHover();
 
 protected:
-    void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
-    void mouseDown(QMouseEvent* event) override;
-    void mouseUp(QMouseEvent* event) override;
     void mouseEntered(QEvent* event) override;
     void mouseExited(QEvent* event) override;
 
 private:
-    void commonInit();
     void awakeFromNib();
     void showButtons(bool shown);
 
     Platform::AppKit::TextField* m_lbBackupName = nullptr;
     Platform::AppKit::TextField* m_lbBackupDate = nullptr;
     Platform::AppKit::TextField* m_lbBackupSize = nullptr;
-    bool m_isHover = false;
 };
 
 } // namespace RovoRodozoz
