@@ -1,7 +1,6 @@
 #include "RovoRodozoz/Lists/CheckTableHeaderCell.h"
 
 #include "Pellion/button/checkbox/CheckBoxButton.h"
-#include "RovoRodozoz/Lists/CustomTableHeaderCell.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
 #include <QPainter>
@@ -16,8 +15,7 @@ using Platform::AppKit::TableHeaderCell;
 namespace RovoRodozoz {
 
 CheckTableHeaderCell::CheckTableHeaderCell(const TableHeaderCell& cell, NoCheckbox)
-    : TableHeaderCell(cell.stringValue())
-    , m_gradient(CustomTableHeaderCell::plainGradient())
+    : HeaderTitleCell(cell.stringValue(), false, 0, false)
 {
 }
 
@@ -47,23 +45,11 @@ std::unique_ptr<TableHeaderCell> CheckTableHeaderCell::copy() const
 {
     auto c = initWithSelectCell(*this);
     c->setAttributedStringValue(attributedStringValue());
-    c->m_ascending = m_ascending;
-    c->m_priority = m_priority;
-    c->m_hasLeftTitleBorderLine = m_hasLeftTitleBorderLine;
-    c->m_gradient = m_gradient;
-    c->m_hasTitleBorderline = m_hasTitleBorderline;
+    c->setSort(ascending(), priority());
+    c->setHasLeftTitleBorderLine(hasLeftTitleBorderLine());
+    c->setBackgroundGradient(backgroundGradient());
+    c->setHasTitleBorderline(hasTitleBorderline());
     return c;
-}
-
-void CheckTableHeaderCell::setTextAlignment(Qt::Alignment alignment)
-{
-    CustomTableHeaderCell::alignTitle(*this, alignment);
-}
-
-void CheckTableHeaderCell::setSort(bool ascending, qint64 priority)
-{
-    m_ascending = ascending;
-    m_priority = priority;
 }
 
 void CheckTableHeaderCell::drawBackgroundInRect(QPainter& painter, const QRectF& r, bool)
@@ -75,8 +61,8 @@ void CheckTableHeaderCell::drawBackgroundInRect(QPainter& painter, const QRectF&
     painter.setPen(QPen(line, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(b);
-    if (m_hasTitleBorderline)
-        CustomTableHeaderCell::drawTitleLines(painter, b, m_hasLeftTitleBorderLine);
+    if (hasTitleBorderline())
+        drawTitleLines(painter, b);
     painter.restore();
 }
 
@@ -84,7 +70,7 @@ void CheckTableHeaderCell::drawInRect(QPainter& painter, const QRectF& r, bool h
 {
     painter.fillRect(r, CommonColors::shared().backgroundColor());
     drawBackgroundInRect(painter, r, highlighted);
-    QRectF t = CustomTableHeaderCell::insetTitle(*this, m_priority, r);
+    QRectF t = insetTitle(r);
     t.moveTop(r.y() + 12);
     attributedStringValue().draw(painter, t);
 }
@@ -109,26 +95,9 @@ void CheckTableHeaderCell::placeCheckbox(const QRectF& r, QWidget* headerView)
 void CheckTableHeaderCell::drawWithFrame(QPainter& painter, const QRectF& r, QWidget* view)
 {
     drawInRect(painter, r, false);
-    if (!m_hasTitleBorderline)
-        CustomTableHeaderCell::drawOuterLines(painter, view, m_hasLeftTitleBorderLine);
+    if (!hasTitleBorderline())
+        drawOuterLines(painter, view);
     placeCheckbox(r, view);
-}
-
-QRectF CheckTableHeaderCell::titleRectForBounds(const QRectF& b) const
-{
-    return CustomTableHeaderCell::centredTitleRect(*this, TableHeaderCell::titleRectForBounds(b), b);
-}
-
-void CheckTableHeaderCell::highlight(QPainter& painter, bool, const QRectF& frame, QWidget* view)
-{
-    drawInRect(painter, frame, true);
-    drawSortIndicatorWithFrame(painter, frame, view, m_ascending, m_priority);
-}
-
-void CheckTableHeaderCell::drawSortIndicatorWithFrame(
-    QPainter& painter, const QRectF& frame, QWidget*, bool ascending, qint64 priority)
-{
-    CustomTableHeaderCell::drawSortTriangle(painter, frame, ascending, priority);
 }
 
 } // namespace RovoRodozoz
