@@ -7,6 +7,7 @@
 #include "RovoRodozoz/Lists/CheckTableHeaderCell.h"
 #include "RovoRodozoz/Lists/CustomCornerView.h"
 #include "RovoRodozoz/Lists/CustomTableHeaderCell.h"
+#include "RovoRodozoz/Lists/TableDividingLines.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
 #include <QCoreApplication>
@@ -167,47 +168,7 @@ void CustomTableView::setHeaderTextAlignment(Qt::Alignment alignment)
 void CustomTableView::setHasDividingLine(bool has)
 {
     m_hasDividingLine = has;
-    const int mask = gridStyleMask();
-    if (has)
-        setGridStyleMask(mask | SolidHorizontalGridLineMask);
-    else if (mask == SolidHorizontalGridLineMask)
-        setGridStyleMask(GridNone);
-}
-
-void CustomTableView::setSelectionColor(const QColor& color)
-{
-    m_selectionColor = color;
-    update();
-}
-
-void CustomTableView::setSelectionColorIsRangeFull(bool full)
-{
-    m_selectionColorIsRangeFull = full;
-    update();
-}
-
-void CustomTableView::setEvenRowBackgroundColor(const QColor& color)
-{
-    m_evenRowBackgroundColor = color;
-    update();
-}
-
-void CustomTableView::setOddRowBackgroundColor(const QColor& color)
-{
-    m_oddRowBackgroundColor = color;
-    update();
-}
-
-void CustomTableView::setIsHighlight(bool highlight)
-{
-    m_isHighlight = highlight;
-    update();
-}
-
-void CustomTableView::setIsSupportHighlight(bool support)
-{
-    m_isSupportHighlight = support;
-    update();
+    setDividingLineGrid(*this, has);
 }
 
 void CustomTableView::selectRowIndexes(const QList<qint64>& rows) { TableView::selectRowIndexes(rows, false); }
@@ -284,13 +245,7 @@ void CustomTableView::drawGridInClipRect(QPainter& painter, const QRectF& k)
     const QColor grid = CommonColors::shared().tableVieGridLineColor();
     painter.save();
     if (gridStyleMask() & SolidVerticalGridLineMask) {
-        QPainterPath path;
-        for (qint64 c : columnIndexesInRect(k)) {
-            const QRectF col = rectOfColumn(c);
-            const double x = col.x() + col.width() - 0.5;
-            path.moveTo(x, k.y());
-            path.lineTo(x, k.y() + k.height());
-        }
+        const QPainterPath path = columnDividersInRect(*this, k);
         painter.setPen(QPen(grid, 1));
         painter.drawPath(path);
     }

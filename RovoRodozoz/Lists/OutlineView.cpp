@@ -2,6 +2,7 @@
 
 #include "Corvath/category/NSImageExtendTool.h"
 #include "Platform/AppKit/Button.h"
+#include "RovoRodozoz/Lists/TableDividingLines.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,26 +34,10 @@ QColor OutlineView::selectionHighlightColor() const
     return m_selectionHighlightColor;
 }
 
-void OutlineView::setSelectionHighlightColor(const QColor& color)
-{
-    m_selectionHighlightColor = color;
-    update();
-}
-
 void OutlineView::setHasDividingLine(bool has)
 {
     m_hasDividingLine = has;
-    const int mask = gridStyleMask();
-    if (has)
-        setGridStyleMask(mask | SolidHorizontalGridLineMask);
-    else if (mask == SolidHorizontalGridLineMask)
-        setGridStyleMask(GridNone);
-}
-
-void OutlineView::setDividingLineColor(const QColor& color)
-{
-    m_dividingLineColor = color;
-    update();
+    setDividingLineGrid(*this, has);
 }
 
 QWidget* OutlineView::cellViewOfItem(const Item& item, const QString& columnName) const
@@ -153,13 +138,7 @@ void OutlineView::drawGridInClipRect(QPainter& painter, const QRectF& clipRect)
     pen.setWidthF(1);
     painter.setPen(pen);
     if (gridStyleMask() & SolidVerticalGridLineMask) {
-        QPainterPath path;
-        for (qint64 c : columnIndexesInRect(clipRect)) {
-            const QRectF col = rectOfColumn(c);
-            const double x = col.x() + col.width() - 0.5;
-            path.moveTo(x, clipRect.y());
-            path.lineTo(x, clipRect.y() + clipRect.height());
-        }
+        const QPainterPath path = columnDividersInRect(*this, clipRect);
         painter.drawPath(path);
     }
     if (gridStyleMask() & SolidHorizontalGridLineMask) {
