@@ -4,12 +4,12 @@
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Platform/AppKit/AttributedString.h"
+#include "RovoRodozoz/Palette/ActionByName.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QLinearGradient>
-#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QRadialGradient>
 #include <QScreen>
@@ -140,24 +140,6 @@ void RoundButton::setButtonStyle(quint64 style)
     update();
 }
 
-void RoundButton::setBackgroundCornerRadius(double radius)
-{
-    m_backgroundCornerRadius = radius;
-    update();
-}
-
-void RoundButton::setBackgroundColor(const QColor& color)
-{
-    m_backgroundColor = color;
-    update();
-}
-
-void RoundButton::setBackgroundPatternAlpha(double alpha)
-{
-    m_patternAlpha = alpha;
-    update();
-}
-
 void RoundButton::setBackgroundPattern(const QImage& pattern, double alpha)
 {
     m_pattern = pattern;
@@ -165,28 +147,10 @@ void RoundButton::setBackgroundPattern(const QImage& pattern, double alpha)
     update();
 }
 
-void RoundButton::setBackgroundGradientAngle(double degrees)
-{
-    m_gradientAngle = degrees;
-    update();
-}
-
 void RoundButton::setBackgroundGradient(const QGradientStops& gradient, double degrees)
 {
     m_gradient = gradient;
     m_gradientAngle = degrees;
-    update();
-}
-
-void RoundButton::setBackgroundImageAlpha(double alpha)
-{
-    m_imageAlpha = alpha;
-    update();
-}
-
-void RoundButton::setBackgroundImageScaleMode(quint64 mode)
-{
-    m_imageScaleMode = mode;
     update();
 }
 
@@ -198,30 +162,11 @@ void RoundButton::setBackgroundImage(const QImage& image, double alpha, quint64 
     update();
 }
 
-void RoundButton::setBorderWidth(double width)
-{
-    m_borderWidth = width;
-    notifyViewRedesigned();
-    update();
-}
-
-void RoundButton::setBorderColorAlpha(double alpha)
-{
-    m_borderColorAlpha = alpha;
-    update();
-}
-
 void RoundButton::setBorderColor(const QColor& color, double width)
 {
     m_borderColor = color;
     m_borderWidth = width;
     notifyViewRedesigned();
-    update();
-}
-
-void RoundButton::setTitle(const QString& title)
-{
-    m_title = title;
     update();
 }
 
@@ -397,22 +342,7 @@ void RoundButton::mouseUp(QMouseEvent* event)
         return;
     }
     m_hovered = true;
-    QObject* target = m_target.data();
-    if (!target || m_action.isEmpty())
-        return;
-    const QMetaObject* meta = target->metaObject();
-    for (int i = 0; i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.name() != m_action)
-            continue;
-        if (method.parameterCount() == 0)
-            method.invoke(target, Qt::DirectConnection);
-        else if (method.parameterCount() == 1 && method.parameterMetaType(0) == QMetaType::fromType<QObject*>())
-            method.invoke(target, Qt::DirectConnection, Q_ARG(QObject*, this));
-        else
-            continue;
-        return;
-    }
+    sendActionByName(m_target.data(), m_action, this);
 }
 
 void RoundButton::mouseEntered(QEvent* event)

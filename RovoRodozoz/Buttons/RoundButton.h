@@ -2,6 +2,7 @@
 #include "Pellion/progress/DeterminateAnimation.h"
 #include "Platform/AppKit/ShapeLayer.h"
 #include "Platform/AppKit/TextLayer.h"
+#include "RovoRodozoz/Palette/DrawnProperty.h"
 
 #include <QBrush>
 #include <QImage>
@@ -37,42 +38,42 @@ public:
     quint64 backgroundViewGradientRadialAngle() const { return m_radialAngle; }
     void setBackgroundViewGradientRadialAngle(quint64 angle) { m_radialAngle = angle; }
     double backgroundCornerRadius() const { return m_backgroundCornerRadius; }
-    void setBackgroundCornerRadius(double radius);
+    void setBackgroundCornerRadius(double radius) { setAndUpdate(*this, m_backgroundCornerRadius, radius); }
     QColor backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(const QColor& color);
+    void setBackgroundColor(const QColor& color) { setAndUpdate(*this, m_backgroundColor, color); }
     double backgroundPatternAlpha() const { return m_patternAlpha; }
-    void setBackgroundPatternAlpha(double alpha);
+    void setBackgroundPatternAlpha(double alpha) { setBackgroundPattern(m_pattern, alpha); }
     QImage backgroundPattern() const { return m_pattern; }
     void setBackgroundPattern(const QImage& pattern) { setBackgroundPattern(pattern, m_patternAlpha); }
     void setBackgroundPattern(const QImage& pattern, double alpha);
     double backgroundGradientAngle() const { return m_gradientAngle; }
-    void setBackgroundGradientAngle(double degrees);
+    void setBackgroundGradientAngle(double degrees) { setBackgroundGradient(m_gradient, degrees); }
     QGradientStops backgroundGradient() const { return m_gradient; }
     // The angle goes back to 90 degrees.
     void setBackgroundGradient(const QGradientStops& gradient) { setBackgroundGradient(gradient, 90.0); }
     void setBackgroundGradient(const QGradientStops& gradient, double degrees);
     double backgroundImageAlpha() const { return m_imageAlpha; }
-    void setBackgroundImageAlpha(double alpha);
+    void setBackgroundImageAlpha(double alpha) { setBackgroundImage(m_image, alpha); }
     // 1 stretches, 3 fits keeping the aspect, 0 fits when the image is large enough, others
     // keep the natural size; all centred.
     quint64 backgroundImageScaleMode() const { return m_imageScaleMode; }
-    void setBackgroundImageScaleMode(quint64 mode);
+    void setBackgroundImageScaleMode(quint64 mode) { setBackgroundImage(m_image, m_imageAlpha, mode); }
     QImage backgroundImage() const { return m_image; }
     void setBackgroundImage(const QImage& image) { setBackgroundImage(image, m_imageAlpha); }
     void setBackgroundImage(const QImage& image, double alpha) { setBackgroundImage(image, alpha, m_imageScaleMode); }
     void setBackgroundImage(const QImage& image, double alpha, quint64 scaleMode);
     double borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(double width);
+    void setBorderWidth(double width) { setBorderColor(m_borderColor, width); }
     // Kept and animatable; no drawing reads it.
     double borderColorAlpha() const { return m_borderColorAlpha; }
-    void setBorderColorAlpha(double alpha);
+    void setBorderColorAlpha(double alpha) { setAndUpdate(*this, m_borderColorAlpha, alpha); }
     QColor borderColor() const { return m_borderColor; }
     void setBorderColor(const QColor& color) { setBorderColor(color, m_borderWidth); }
     void setBorderColor(const QColor& color, double width);
     QTextCharFormat textAttributes() const { return m_textAttributes; }
     void setTextAttributes(const QTextCharFormat& attributes) { m_textAttributes = attributes; }
     QString title() const { return m_title; }
-    void setTitle(const QString& title);
+    void setTitle(const QString& title) { setAndUpdate(*this, m_title, title); }
 
     // The track circle pulses until stopped; stopping shows the percent label.
     void startBreathingEffect();

@@ -2,6 +2,7 @@
 #include "Platform/AppKit/TableHeaderView.h"
 #include "Platform/AppKit/TableView.h"
 #include "RovoRodozoz/Lists/CustomTableViewDelegate.h"
+#include "RovoRodozoz/Palette/DrawnProperty.h"
 
 #include <QPointer>
 
@@ -35,13 +36,13 @@ public:
     CustomTableViewDelegate* tableviewDelgate() const { return m_delegate; }
     void setTableviewDelgate(CustomTableViewDelegate* delegate) { m_delegate = delegate; }
     QColor selectionColor() const { return m_selectionColor; }
-    void setSelectionColor(const QColor& color);
+    void setSelectionColor(const QColor& color) { setAndUpdate(*this, m_selectionColor, color); }
     bool selectionColorIsRangeFull() const { return m_selectionColorIsRangeFull; }
-    void setSelectionColorIsRangeFull(bool full);
+    void setSelectionColorIsRangeFull(bool full) { setAndUpdate(*this, m_selectionColorIsRangeFull, full); }
     QColor evenRowBackgroundColor() const { return m_evenRowBackgroundColor; }
-    void setEvenRowBackgroundColor(const QColor& color);
+    void setEvenRowBackgroundColor(const QColor& color) { setAndUpdate(*this, m_evenRowBackgroundColor, color); }
     QColor oddRowBackgroundColor() const { return m_oddRowBackgroundColor; }
-    void setOddRowBackgroundColor(const QColor& color);
+    void setOddRowBackgroundColor(const QColor& color) { setAndUpdate(*this, m_oddRowBackgroundColor, color); }
     bool refresh() const { return m_refresh; }
     void setRefresh(bool refresh) { m_refresh = refresh; }
     bool hasHeaderCheckbox() const { return m_hasHeaderCheckbox; }
@@ -49,9 +50,9 @@ public:
     bool isCheckAll() const { return m_isCheckAll; }
     void setIsCheckAll(bool all) { m_isCheckAll = all; }
     bool isHighlight() const { return m_isHighlight; }
-    void setIsHighlight(bool highlight);
+    void setIsHighlight(bool highlight) { setAndUpdate(*this, m_isHighlight, highlight); }
     bool isSupportHighlight() const { return m_isSupportHighlight; }
-    void setIsSupportHighlight(bool support);
+    void setIsSupportHighlight(bool support) { setAndUpdate(*this, m_isSupportHighlight, support); }
     bool hasDividingLine() const { return m_hasDividingLine; }
     void setHasDividingLine(bool has);
     bool clickRowCheckBox() const { return m_clickRowCheckBox; }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/AppKit/View.h"
+#include "RovoRodozoz/Palette/DrawnProperty.h"
 
 #include <QFont>
 
@@ -31,27 +32,27 @@ public:
     explicit GridViewItem(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
 
     QImage itemImage() const { return m_itemImage; }
-    void setItemImage(const QImage& image);
+    void setItemImage(const QImage& image) { setAndUpdate(*this, m_itemImage, image); }
     QString itemTitle() const { return m_itemTitle; }
-    void setItemTitle(const QString& title);
+    void setItemTitle(const QString& title) { setAndUpdate(*this, m_itemTitle, title); }
     QImage selectedImg() const { return m_selectedImg; }
     void setSelectedImg(const QImage& image) { m_selectedImg = image; }
     QString reuseIdentifier() const { return m_reuseIdentifier; }
     void setReuseIdentifier(const QString& identifier) { m_reuseIdentifier = identifier; }
 
     bool hovered() const { return m_hovered; }
-    virtual void setHovered(bool hovered);
+    virtual void setHovered(bool hovered) { setAndUpdate(*this, m_hovered, hovered); }
     bool selected() const { return m_selected; }
-    virtual void setSelected(bool selected);
+    virtual void setSelected(bool selected) { setAndUpdate(*this, m_selected, selected); }
 
     GridViewItemLayoutPtr defaultLayout() const { return m_defaultLayout; }
-    virtual void setDefaultLayout(const GridViewItemLayoutPtr& layout);
+    virtual void setDefaultLayout(const GridViewItemLayoutPtr& layout) { setAndUpdate(*this, m_defaultLayout, layout); }
     GridViewItemLayoutPtr hoverLayout() const { return m_hoverLayout; }
     void setHoverLayout(const GridViewItemLayoutPtr& layout) { m_hoverLayout = layout; }
     GridViewItemLayoutPtr selectionLayout() const { return m_selectionLayout; }
     void setSelectionLayout(const GridViewItemLayoutPtr& layout) { m_selectionLayout = layout; }
     GridViewItemLayoutPtr currentLayout() const { return m_currentLayout; }
-    void setCurrentLayout(const GridViewItemLayoutPtr& layout);
+    void setCurrentLayout(const GridViewItemLayoutPtr& layout) { setAndUpdate(*this, m_currentLayout, layout); }
 
     // Before the item shows another entry.
     virtual void prepareForReuse();

@@ -1,6 +1,7 @@
 #pragma once
 #include "Platform/AppKit/OutlineView.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
+#include "RovoRodozoz/Palette/DrawnProperty.h"
 
 namespace RovoRodozoz {
 
@@ -20,11 +21,11 @@ public:
     explicit OutlineView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
 
     QColor selectionHighlightColor() const override;
-    void setSelectionHighlightColor(const QColor& color);
+    void setSelectionHighlightColor(const QColor& color) { setAndUpdate(*this, m_selectionHighlightColor, color); }
     bool hasDividingLine() const { return m_hasDividingLine; }
     void setHasDividingLine(bool has);
     QColor dividingLineColor() const { return m_dividingLineColor; }
-    void setDividingLineColor(const QColor& color);
+    void setDividingLineColor(const QColor& color) { setAndUpdate(*this, m_dividingLineColor, color); }
     // Not owned: it must outlive the control or be cleared first.
     OutlineViewSingleClick* singleDelegate() const { return m_singleDelegate; }
     void setSingleDelegate(OutlineViewSingleClick* delegate) { m_singleDelegate = delegate; }

@@ -88,24 +88,6 @@ void CustomBox::setTitle(const QString& title)
     redraw();
 }
 
-void CustomBox::setBorderWidth(double width)
-{
-    m_borderWidth = width;
-    redraw();
-}
-
-void CustomBox::setBorderRadius(double radius)
-{
-    m_borderRadius = radius;
-    redraw();
-}
-
-void CustomBox::setBorderColor(const QColor& color)
-{
-    m_borderColor = color;
-    redraw();
-}
-
 void CustomBox::setTitleColor(const QColor& color)
 {
     m_titleColor = color;
@@ -132,30 +114,6 @@ void CustomBox::setBackgroundColor(const QColor& color)
     m_backgroundColor = color;
     if (!m_drawsGradient)
         redraw();
-}
-
-void CustomBox::setDrawsFullTitleBar(bool full)
-{
-    m_drawsFullTitleBar = full;
-    redraw();
-}
-
-void CustomBox::setSelected(bool selected)
-{
-    m_selected = selected;
-    redraw();
-}
-
-void CustomBox::setDrawsGradientBackground(bool draws)
-{
-    m_drawsGradient = draws;
-    redraw();
-}
-
-void CustomBox::setNoiseOpacity(double opacity)
-{
-    m_noiseOpacity = opacity;
-    redraw();
 }
 
 QPainterPath CustomBox::titlePathWithinRect(const QRectF& r, double radius, const QRectF& t) const

@@ -1,6 +1,7 @@
 #pragma once
 #include "Platform/AppKit/TextFieldCell.h"
 #include "Platform/AppKit/View.h"
+#include "RovoRodozoz/Palette/DrawnProperty.h"
 
 #include <QColor>
 
@@ -26,11 +27,11 @@ public:
     Platform::AppKit::TextFieldCell* titleCell() const { return m_titleCell.get(); }
 
     double borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(double width);
+    void setBorderWidth(double width) { setAndRedisplay(*this, m_borderWidth, width); }
     double borderRadius() const { return m_borderRadius; }
-    void setBorderRadius(double radius);
+    void setBorderRadius(double radius) { setAndRedisplay(*this, m_borderRadius, radius); }
     QColor borderColor() const { return m_borderColor; }
-    void setBorderColor(const QColor& color);
+    void setBorderColor(const QColor& color) { setAndRedisplay(*this, m_borderColor, color); }
     QColor titleColor() const { return m_titleColor; }
     void setTitleColor(const QColor& color);
     QColor gradientStartColor() const { return m_gradientStart; }
@@ -42,17 +43,17 @@ public:
     // Redraws only while the gradient is off.
     void setBackgroundColor(const QColor& color);
     bool drawsFullTitleBar() const { return m_drawsFullTitleBar; }
-    void setDrawsFullTitleBar(bool full);
+    void setDrawsFullTitleBar(bool full) { setAndRedisplay(*this, m_drawsFullTitleBar, full); }
     bool isSelected() const { return m_selected; }
-    void setSelected(bool selected);
+    void setSelected(bool selected) { setAndRedisplay(*this, m_selected, selected); }
     bool drawsGradientBackground() const { return m_drawsGradient; }
-    void setDrawsGradientBackground(bool draws);
+    void setDrawsGradientBackground(bool draws) { setAndRedisplay(*this, m_drawsGradient, draws); }
     bool drawsTitle() const { return m_drawsTitle; }
     // Stored without a redraw: the band shows at the next redisplay.
     void setDrawsTitle(bool draws) { m_drawsTitle = draws; }
     // Kept for bindings; no drawing uses it.
     double noiseOpacity() const { return m_noiseOpacity; }
-    void setNoiseOpacity(double opacity);
+    void setNoiseOpacity(double opacity) { setAndRedisplay(*this, m_noiseOpacity, opacity); }
     // The bounds of the title path drawn last (y-up).
     QRectF titlePathRect() const { return m_titlePathRect; }
 

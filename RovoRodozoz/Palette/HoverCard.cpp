@@ -3,8 +3,8 @@
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Platform/AppKit/AttributedString.h"
+#include "RovoRodozoz/Palette/ActionByName.h"
 
-#include <QMetaMethod>
 #include <QPainterPath>
 
 namespace AK = Platform::AppKit;
@@ -67,20 +67,7 @@ void HoverCard::mouseUp(QMouseEvent*)
     QObject* target = m_target.data();
     if (!m_enable || !target)
         return;
-    const QMetaObject* meta = target->metaObject();
-    for (int i = 0; i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.name() != m_action)
-            continue;
-        if (method.parameterCount() == 0) {
-            method.invoke(target, Qt::DirectConnection);
-            break;
-        }
-        if (method.parameterCount() == 1 && method.parameterMetaType(0) == QMetaType::fromType<QObject*>()) {
-            method.invoke(target, Qt::DirectConnection, Q_ARG(QObject*, this));
-            break;
-        }
-    }
+    sendActionByName(target, m_action, this);
     m_hovered = false;
     update();
 }
