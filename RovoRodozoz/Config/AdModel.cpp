@@ -2,26 +2,19 @@
 
 namespace RovoRodozoz {
 
-QVariantMap AdModel::encodeWithCoder() const
-{
-    QVariantMap o = Platform::KeyedArchive::object(QLatin1String(className));
-    RecordCoder::put(o, "title", title);
-    RecordCoder::put(o, "describe", describe);
-    RecordCoder::put(o, "url", url);
-    RecordCoder::put(o, "backgroundPath", backgroundPath);
-    RecordCoder::put(o, "backgroundMd5", backgroundMd5);
-    return o;
-}
+namespace {
+// The archived properties, in archive order.
+const auto fields = std::tuple {
+    RecordCoder::field("title", &AdModel::title),
+    RecordCoder::field("describe", &AdModel::describe),
+    RecordCoder::field("url", &AdModel::url),
+    RecordCoder::field("backgroundPath", &AdModel::backgroundPath),
+    RecordCoder::field("backgroundMd5", &AdModel::backgroundMd5),
+};
+} // namespace
 
-AdModel AdModel::initWithCoder(const QVariantMap& coder)
-{
-    AdModel r;
-    r.title = RecordCoder::string(coder, "title");
-    r.describe = RecordCoder::string(coder, "describe");
-    r.url = RecordCoder::string(coder, "url");
-    r.backgroundPath = RecordCoder::string(coder, "backgroundPath");
-    r.backgroundMd5 = RecordCoder::string(coder, "backgroundMd5");
-    return r;
-}
+QVariantMap AdModel::encodeWithCoder() const { return RecordCoder::encodeRecord(*this, fields); }
+
+AdModel AdModel::initWithCoder(const QVariantMap& coder) { return RecordCoder::decodeRecord<AdModel>(coder, fields); }
 
 } // namespace RovoRodozoz

@@ -2,32 +2,25 @@
 
 namespace RovoRodozoz {
 
-QVariantMap AdModelConfig::encodeWithCoder() const
-{
-    QVariantMap o = Platform::KeyedArchive::object(QLatin1String(className));
-    RecordCoder::put(o, "ads", RecordCoder::encodeObjects(ads));
-    RecordCoder::put(o, "appIdentifiers", QVariant(appIdentifiers).toList());
-    RecordCoder::put(o, "planUpdateDate", planUpdateDate);
-    RecordCoder::put(o, "planCount", qulonglong(planCount));
-    RecordCoder::put(o, "newAddTitle", newAddTitle);
-    RecordCoder::put(o, "newAddDescribe", newAddDescribe);
-    RecordCoder::put(o, "specialUpdateDate", specialUpdateDate);
-    RecordCoder::put(o, "specialCount", qulonglong(specialCount));
-    return o;
-}
+namespace {
+// The archived properties, in archive order.
+const auto fields = std::tuple {
+    RecordCoder::field("ads", &AdModelConfig::ads),
+    RecordCoder::field("appIdentifiers", &AdModelConfig::appIdentifiers),
+    RecordCoder::field("planUpdateDate", &AdModelConfig::planUpdateDate),
+    RecordCoder::field("planCount", &AdModelConfig::planCount),
+    RecordCoder::field("newAddTitle", &AdModelConfig::newAddTitle),
+    RecordCoder::field("newAddDescribe", &AdModelConfig::newAddDescribe),
+    RecordCoder::field("specialUpdateDate", &AdModelConfig::specialUpdateDate),
+    RecordCoder::field("specialCount", &AdModelConfig::specialCount),
+};
+} // namespace
+
+QVariantMap AdModelConfig::encodeWithCoder() const { return RecordCoder::encodeRecord(*this, fields); }
 
 AdModelConfig AdModelConfig::initWithCoder(const QVariantMap& coder)
 {
-    AdModelConfig r;
-    r.ads = RecordCoder::objects<AdModel>(coder, "ads");
-    r.appIdentifiers = RecordCoder::strings(coder, "appIdentifiers");
-    r.planUpdateDate = RecordCoder::string(coder, "planUpdateDate");
-    r.planCount = RecordCoder::uint64(coder, "planCount");
-    r.newAddTitle = RecordCoder::string(coder, "newAddTitle");
-    r.newAddDescribe = RecordCoder::string(coder, "newAddDescribe");
-    r.specialUpdateDate = RecordCoder::string(coder, "specialUpdateDate");
-    r.specialCount = RecordCoder::uint64(coder, "specialCount");
-    return r;
+    return RecordCoder::decodeRecord<AdModelConfig>(coder, fields);
 }
 
 } // namespace RovoRodozoz

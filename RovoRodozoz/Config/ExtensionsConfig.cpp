@@ -2,22 +2,20 @@
 
 namespace RovoRodozoz {
 
-QVariantMap ExtensionsConfig::encodeWithCoder() const
-{
-    QVariantMap o = Platform::KeyedArchive::object(QLatin1String(className));
-    RecordCoder::put(o, "totalSize", qulonglong(totalSize));
-    RecordCoder::put(o, "totalCount", qulonglong(totalCount));
-    RecordCoder::put(o, "enableCount", qulonglong(enableCount));
-    return o;
-}
+namespace {
+// The archived properties, in archive order.
+const auto fields = std::tuple {
+    RecordCoder::field("totalSize", &ExtensionsConfig::totalSize),
+    RecordCoder::field("totalCount", &ExtensionsConfig::totalCount),
+    RecordCoder::field("enableCount", &ExtensionsConfig::enableCount),
+};
+} // namespace
+
+QVariantMap ExtensionsConfig::encodeWithCoder() const { return RecordCoder::encodeRecord(*this, fields); }
 
 ExtensionsConfig ExtensionsConfig::initWithCoder(const QVariantMap& coder)
 {
-    ExtensionsConfig r;
-    r.totalSize = RecordCoder::uint64(coder, "totalSize");
-    r.totalCount = RecordCoder::uint64(coder, "totalCount");
-    r.enableCount = RecordCoder::uint64(coder, "enableCount");
-    return r;
+    return RecordCoder::decodeRecord<ExtensionsConfig>(coder, fields);
 }
 
 } // namespace RovoRodozoz

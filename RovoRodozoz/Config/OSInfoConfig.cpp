@@ -2,32 +2,25 @@
 
 namespace RovoRodozoz {
 
-QVariantMap OSInfoConfig::encodeWithCoder() const
-{
-    QVariantMap o = Platform::KeyedArchive::object(QLatin1String(className));
-    RecordCoder::put(o, "appTotalSize", qulonglong(appTotalSize));
-    RecordCoder::put(o, "appTotalCount", qulonglong(appTotalCount));
-    RecordCoder::put(o, "x86TotalCount", qulonglong(x86TotalCount));
-    RecordCoder::put(o, "leftoverCount", qulonglong(leftoverCount));
-    RecordCoder::put(o, "loginOpen", loginOpen);
-    RecordCoder::put(o, "keepOpen", keepOpen);
-    RecordCoder::put(o, "detectionTrash", detectionTrash);
-    RecordCoder::put(o, "menuPath", menuPath);
-    return o;
-}
+namespace {
+// The archived properties, in archive order.
+const auto fields = std::tuple {
+    RecordCoder::field("appTotalSize", &OSInfoConfig::appTotalSize),
+    RecordCoder::field("appTotalCount", &OSInfoConfig::appTotalCount),
+    RecordCoder::field("x86TotalCount", &OSInfoConfig::x86TotalCount),
+    RecordCoder::field("leftoverCount", &OSInfoConfig::leftoverCount),
+    RecordCoder::field("loginOpen", &OSInfoConfig::loginOpen),
+    RecordCoder::field("keepOpen", &OSInfoConfig::keepOpen),
+    RecordCoder::field("detectionTrash", &OSInfoConfig::detectionTrash),
+    RecordCoder::field("menuPath", &OSInfoConfig::menuPath),
+};
+} // namespace
+
+QVariantMap OSInfoConfig::encodeWithCoder() const { return RecordCoder::encodeRecord(*this, fields); }
 
 OSInfoConfig OSInfoConfig::initWithCoder(const QVariantMap& coder)
 {
-    OSInfoConfig r;
-    r.appTotalSize = RecordCoder::uint64(coder, "appTotalSize");
-    r.appTotalCount = RecordCoder::uint64(coder, "appTotalCount");
-    r.x86TotalCount = RecordCoder::uint64(coder, "x86TotalCount");
-    r.leftoverCount = RecordCoder::uint64(coder, "leftoverCount");
-    r.loginOpen = RecordCoder::boolean(coder, "loginOpen");
-    r.keepOpen = RecordCoder::boolean(coder, "keepOpen");
-    r.detectionTrash = RecordCoder::boolean(coder, "detectionTrash");
-    r.menuPath = RecordCoder::string(coder, "menuPath");
-    return r;
+    return RecordCoder::decodeRecord<OSInfoConfig>(coder, fields);
 }
 
 } // namespace RovoRodozoz

@@ -27,40 +27,29 @@ size_t SavedDetail::hash() const
         ^ size_t(totalSize) ^ size_t(totalCount) ^ size_t(deletedSize) ^ size_t(deletedCount);
 }
 
-QVariantMap SavedDetail::encodeWithCoder() const
-{
-    QVariantMap o = Platform::KeyedArchive::object(QLatin1String(className));
-    RecordCoder::put(o, "identifier", qlonglong(identifier));
-    RecordCoder::put(o, "state", qlonglong(state));
-    RecordCoder::put(o, "lastUpdateDate", lastUpdateDate);
-    RecordCoder::put(o, "lastTotalSize", qulonglong(lastTotalSize));
-    RecordCoder::put(o, "lastTotalCount", qulonglong(lastTotalCount));
-    RecordCoder::put(o, "lastDeletedSize", qulonglong(lastDeletedSize));
-    RecordCoder::put(o, "lastDeletedCount", qulonglong(lastDeletedCount));
-    RecordCoder::put(o, "rollbackDate", rollbackDate);
-    RecordCoder::put(o, "totalSize", qulonglong(totalSize));
-    RecordCoder::put(o, "totalCount", qulonglong(totalCount));
-    RecordCoder::put(o, "deletedSize", qulonglong(deletedSize));
-    RecordCoder::put(o, "deletedCount", qulonglong(deletedCount));
-    return o;
-}
+namespace {
+// The archived properties, in archive order.
+const auto fields = std::tuple {
+    RecordCoder::field("identifier", &SavedDetail::identifier),
+    RecordCoder::field("state", &SavedDetail::state),
+    RecordCoder::field("lastUpdateDate", &SavedDetail::lastUpdateDate),
+    RecordCoder::field("lastTotalSize", &SavedDetail::lastTotalSize),
+    RecordCoder::field("lastTotalCount", &SavedDetail::lastTotalCount),
+    RecordCoder::field("lastDeletedSize", &SavedDetail::lastDeletedSize),
+    RecordCoder::field("lastDeletedCount", &SavedDetail::lastDeletedCount),
+    RecordCoder::field("rollbackDate", &SavedDetail::rollbackDate),
+    RecordCoder::field("totalSize", &SavedDetail::totalSize),
+    RecordCoder::field("totalCount", &SavedDetail::totalCount),
+    RecordCoder::field("deletedSize", &SavedDetail::deletedSize),
+    RecordCoder::field("deletedCount", &SavedDetail::deletedCount),
+};
+} // namespace
+
+QVariantMap SavedDetail::encodeWithCoder() const { return RecordCoder::encodeRecord(*this, fields); }
 
 SavedDetail SavedDetail::initWithCoder(const QVariantMap& coder)
 {
-    SavedDetail r;
-    r.identifier = RecordCoder::int64(coder, "identifier");
-    r.state = RecordCoder::int64(coder, "state");
-    r.lastUpdateDate = RecordCoder::date(coder, "lastUpdateDate");
-    r.lastTotalSize = RecordCoder::uint64(coder, "lastTotalSize");
-    r.lastTotalCount = RecordCoder::uint64(coder, "lastTotalCount");
-    r.lastDeletedSize = RecordCoder::uint64(coder, "lastDeletedSize");
-    r.lastDeletedCount = RecordCoder::uint64(coder, "lastDeletedCount");
-    r.rollbackDate = RecordCoder::date(coder, "rollbackDate");
-    r.totalSize = RecordCoder::uint64(coder, "totalSize");
-    r.totalCount = RecordCoder::uint64(coder, "totalCount");
-    r.deletedSize = RecordCoder::uint64(coder, "deletedSize");
-    r.deletedCount = RecordCoder::uint64(coder, "deletedCount");
-    return r;
+    return RecordCoder::decodeRecord<SavedDetail>(coder, fields);
 }
 
 } // namespace RovoRodozoz

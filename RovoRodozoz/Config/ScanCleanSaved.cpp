@@ -2,18 +2,18 @@
 
 namespace RovoRodozoz {
 
-QVariantMap ScanCleanSaved::encodeWithCoder() const
-{
-    QVariantMap o = Platform::KeyedArchive::object(QLatin1String(className));
-    RecordCoder::put(o, "savedDetails", RecordCoder::encodeObjects(savedDetails));
-    return o;
-}
+namespace {
+// The archived properties, in archive order.
+const auto fields = std::tuple {
+    RecordCoder::field("savedDetails", &ScanCleanSaved::savedDetails),
+};
+} // namespace
+
+QVariantMap ScanCleanSaved::encodeWithCoder() const { return RecordCoder::encodeRecord(*this, fields); }
 
 ScanCleanSaved ScanCleanSaved::initWithCoder(const QVariantMap& coder)
 {
-    ScanCleanSaved r;
-    r.savedDetails = RecordCoder::objects<SavedDetail>(coder, "savedDetails");
-    return r;
+    return RecordCoder::decodeRecord<ScanCleanSaved>(coder, fields);
 }
 
 } // namespace RovoRodozoz

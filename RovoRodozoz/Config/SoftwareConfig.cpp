@@ -2,30 +2,24 @@
 
 namespace RovoRodozoz {
 
-QVariantMap SoftwareConfig::encodeWithCoder() const
-{
-    QVariantMap o = Platform::KeyedArchive::object(QLatin1String(className));
-    RecordCoder::put(o, "name", name);
-    RecordCoder::put(o, "version", version);
-    RecordCoder::put(o, "buildDate", buildDate);
-    RecordCoder::put(o, "minVersion", minVersion);
-    RecordCoder::put(o, "minItunes", minItunes);
-    RecordCoder::put(o, "minIosVersion", minIosVersion);
-    RecordCoder::put(o, "minOsxVersion", minOsxVersion);
-    return o;
-}
+namespace {
+// The archived properties, in archive order.
+const auto fields = std::tuple {
+    RecordCoder::field("name", &SoftwareConfig::name),
+    RecordCoder::field("version", &SoftwareConfig::version),
+    RecordCoder::field("buildDate", &SoftwareConfig::buildDate),
+    RecordCoder::field("minVersion", &SoftwareConfig::minVersion),
+    RecordCoder::field("minItunes", &SoftwareConfig::minItunes),
+    RecordCoder::field("minIosVersion", &SoftwareConfig::minIosVersion),
+    RecordCoder::field("minOsxVersion", &SoftwareConfig::minOsxVersion),
+};
+} // namespace
+
+QVariantMap SoftwareConfig::encodeWithCoder() const { return RecordCoder::encodeRecord(*this, fields); }
 
 SoftwareConfig SoftwareConfig::initWithCoder(const QVariantMap& coder)
 {
-    SoftwareConfig r;
-    r.name = RecordCoder::string(coder, "name");
-    r.version = RecordCoder::string(coder, "version");
-    r.buildDate = RecordCoder::string(coder, "buildDate");
-    r.minVersion = RecordCoder::string(coder, "minVersion");
-    r.minItunes = RecordCoder::string(coder, "minItunes");
-    r.minIosVersion = RecordCoder::string(coder, "minIosVersion");
-    r.minOsxVersion = RecordCoder::string(coder, "minOsxVersion");
-    return r;
+    return RecordCoder::decodeRecord<SoftwareConfig>(coder, fields);
 }
 
 } // namespace RovoRodozoz
