@@ -3,7 +3,7 @@
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Platform/NotificationCenter.h"
 #include "RovoRodozoz/Cells/CellStyle.h"
-#include "RovoRodozoz/Cells/HoverNotice.h"
+#include "RovoRodozoz/Lists/HoverNotice.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
 namespace RovoRodozoz {

@@ -10,10 +10,8 @@ using namespace Platform::AppKit;
 
 namespace RovoRodozoz {
 
-static const QString HoverItemChanged = QStringLiteral("HoverItemChanged");
-
 ExtensionGroupCellView::ExtensionGroupCellView(const QRectF& frame, QWidget* parent)
-    : TableCellView(frame, parent)
+    : HoverRowCellView(frame, parent)
 {
     // What the interface file holds.
     m_checkboxBtn = new CheckBoxButton(QRectF(0, 0, 18, 18));
@@ -21,11 +19,9 @@ ExtensionGroupCellView::ExtensionGroupCellView(const QRectF& frame, QWidget* par
     auto* icon = new ImageView(QRectF(0, 0, 32, 32));
     addSubview(icon);
     setImageView(icon);
-    for (TextField** field : { &m_lbDescrible }) {
-        *field = new TextField();
-        (*field)->setCell(std::make_unique<CenterTextFieldCell>());
-        addSubview(*field);
-    }
+    m_lbDescrible = new TextField();
+    m_lbDescrible->setCell(std::make_unique<CenterTextFieldCell>());
+    addSubview(m_lbDescrible);
     auto* name = new TextField();
     name->setCell(std::make_unique<CenterTextFieldCell>());
     addSubview(name);
@@ -38,15 +34,8 @@ ExtensionGroupCellView::ExtensionGroupCellView(const QRectF& frame, QWidget* par
     awakeFromNib();
 }
 
-ExtensionGroupCellView::~ExtensionGroupCellView()
-{
-    Platform::NotificationCenter::defaultCenter().removeObserver(m_hoverToken);
-}
-
 void ExtensionGroupCellView::awakeFromNib()
 {
-    m_hoverToken = Platform::NotificationCenter::defaultCenter().addObserver(
-        HoverItemChanged, nullptr, [this](const Platform::Notification& n) { hoverChanged(n); });
     if (m_expandBtn) {
         RuntimeStatus& status = RuntimeStatus::shared();
         m_expandBtn->setCollapsingIcon(status.collapsingImage);
@@ -77,63 +66,13 @@ void ExtensionGroupCellView::performLayout()
     m_expandBtn->setFrame(QRectF(w - 28, (h - 20) / 2, 20, 20));
 }
 
-void ExtensionGroupCellView::mouseEntered(QEvent* event)
-{
-    Platform::NotificationCenter::defaultCenter().postNotificationName(HoverItemChanged, this);
-    TableCellView::mouseEntered(event);
-    setHighlight(true);
-}
-
-void ExtensionGroupCellView::mouseExited(QEvent* event)
-{
-    TableCellView::mouseExited(event);
-    setHighlight(false);
-}
-
-void ExtensionGroupCellView::hoverChanged(const Platform::Notification& notification)
-{
-    if (notification.object != this && m_highlight)
-        setHighlight(false);
-}
-
-void ExtensionGroupCellView::setHighlight(bool highlight)
-{
-    if (highlight == m_highlight)
-        return;
-    m_highlight = highlight;
-    update();
-}
-
-void ExtensionGroupCellView::setIsSelected(bool selected)
-{
-    if (selected == m_isSelected)
-        return;
-    m_isSelected = selected;
-    for (TextField* field : { textField(), m_lbDescrible })
-        if (auto* cell = field ? dynamic_cast<CenterTextFieldCell*>(field->cell()) : nullptr) {
-            cell->setHighlighted(selected);
-            field->update();
-        }
-    update();
-}
-
-void ExtensionGroupCellView::selectChanged(const QVariant& selected)
-{
-    if (!selected.isValid() || selected.isNull())
-        return;
-    setIsSelected(selected.toBool());
-}
-
 void ExtensionGroupCellView::drawRect(QPainter& painter, const QRectF& dirtyRect)
 {
     TableCellView::drawRect(painter, dirtyRect);
     painter.save();
     // 2 points off the bottom edge (the system's y 2 in its upward numbers).
     const QRectF r(dirtyRect.x(), 0, dirtyRect.width(), frame().height() - 2);
-    CommonColors& palette = CommonColors::shared();
-    painter.fillRect(r, m_highlight ? palette.hoverColor1() : palette.backgroundColor());
-    if (m_isSelected)
-        painter.fillRect(r, QColor(0x00, 0x96, 0xEB));
+    fillBand(painter, r);
     painter.restore();
 }
 
