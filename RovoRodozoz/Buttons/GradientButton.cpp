@@ -51,10 +51,7 @@ void GradientButton::setGradient(int look, const QList<QColor>& colors)
 void GradientButton::setNormalGradientColors(
     const QList<QColor>& normal, const QList<QColor>& enter, const QList<QColor>& down, const QList<QColor>& disable)
 {
-    m_gradients[0] = normal;
-    m_gradients[1] = enter;
-    m_gradients[2] = down;
-    m_gradients[3] = disable;
+    m_gradients = { normal, enter, down, disable };
     update();
 }
 

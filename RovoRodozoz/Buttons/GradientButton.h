@@ -1,6 +1,8 @@
 #pragma once
 #include "RovoRodozoz/Buttons/DrawButton.h"
 
+#include <array>
+
 namespace RovoRodozoz {
 
 // The drawn button with a linear gradient per look in place of the flat fill, four
@@ -37,7 +39,7 @@ protected:
 private:
     void setGradient(int look, const QList<QColor>& colors);
 
-    QList<QColor> m_gradients[4];
+    std::array<QList<QColor>, 4> m_gradients;
     quint64 m_gradientType = Horizontal;
     double m_adjustY = 0;
 };

@@ -55,40 +55,28 @@ DropListButton::~DropListButton() { Platform::NotificationCenter::defaultCenter(
 void DropListButton::setNomalBackgroundColor(
     const QColor& normal, const QColor& entered, const QColor& down, const QColor& disable)
 {
-    m_background[Normal] = normal;
-    m_background[Entered] = entered;
-    m_background[Down] = down;
-    m_background[Disabled] = disable;
+    m_background = { normal, entered, down, disable };
     update();
 }
 
 void DropListButton::setNomalTextAttributed(const QTextCharFormat& normal, const QTextCharFormat& entered,
     const QTextCharFormat& down, const QTextCharFormat& disable)
 {
-    m_text[Normal] = normal;
-    m_text[Entered] = entered;
-    m_text[Down] = down;
-    m_text[Disabled] = disable;
+    m_text = { normal, entered, down, disable };
     update();
 }
 
 void DropListButton::setNomalArrowColor(
     const QColor& normal, const QColor& entered, const QColor& down, const QColor& disable)
 {
-    m_arrow[Normal] = normal;
-    m_arrow[Entered] = entered;
-    m_arrow[Down] = down;
-    m_arrow[Disabled] = disable;
+    m_arrow = { normal, entered, down, disable };
     update();
 }
 
 void DropListButton::setNomalSplitLineColor(
     const QColor& normal, const QColor& entered, const QColor& down, const QColor& disable)
 {
-    m_splitLine[Normal] = normal;
-    m_splitLine[Entered] = entered;
-    m_splitLine[Down] = down;
-    m_splitLine[Disabled] = disable;
+    m_splitLine = { normal, entered, down, disable };
     update();
 }
 

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTextCharFormat>
+#include <array>
 
 namespace Platform::AppKit {
 class Popover;
@@ -75,10 +76,10 @@ private:
     void restyle();
     void popoverWillShow();
 
-    QColor m_background[4];
-    QTextCharFormat m_text[4];
-    QColor m_arrow[4];
-    QColor m_splitLine[4];
+    std::array<QColor, 4> m_background;
+    std::array<QTextCharFormat, 4> m_text;
+    std::array<QColor, 4> m_arrow;
+    std::array<QColor, 4> m_splitLine;
     bool m_hasArrow = true;
     bool m_hasSplitLine = true;
     Platform::AppKit::Popover* m_popover = nullptr;

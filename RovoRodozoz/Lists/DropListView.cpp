@@ -22,9 +22,7 @@ DropListView::DropListView(const Looks& looks, const QRectF& frame, QWidget* par
     : DropSelectorView(frame, parent)
 {
     commonInit();
-    setNomalBackgroundColor(looks.normalBackground, looks.enterBackground, looks.downBackground);
-    DropSelectorView::setTopBorderColor(looks.topBorder, looks.leftBorder, looks.bottomBorder, looks.rightBorder);
-    setNomalTextAttributed(looks.textNormal, looks.textEnter, looks.textDown);
+    setLooks(looks);
     setNomalArrowColor(looks.arrowNormal, looks.arrowEnter, looks.arrowDown);
     setNomalSplitLineColor(looks.splitLineNormal, looks.splitLineEnter, looks.splitLineDown);
     m_borderOptions = 15;
@@ -77,17 +75,13 @@ void DropListView::setHasArrow(bool on)
 
 void DropListView::setNomalArrowColor(const QColor& normal, const QColor& enter, const QColor& down)
 {
-    m_arrows[0] = normal;
-    m_arrows[1] = enter;
-    m_arrows[2] = down;
+    m_arrows = { normal, enter, down };
     update();
 }
 
 void DropListView::setNomalSplitLineColor(const QColor& normal, const QColor& enter, const QColor& down)
 {
-    m_splits[0] = normal;
-    m_splits[1] = enter;
-    m_splits[2] = down;
+    m_splits = { normal, enter, down };
     update();
 }
 

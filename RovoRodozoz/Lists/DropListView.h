@@ -1,6 +1,8 @@
 #pragma once
 #include "RovoRodozoz/Lists/DropSelectorView.h"
 
+#include <array>
+
 namespace RovoRodozoz {
 
 // The application's drop-down selector: the chosen entry's title and/or icon with a
@@ -8,11 +10,9 @@ namespace RovoRodozoz {
 class DropListView : public DropSelectorView {
     Q_OBJECT
 public:
-    // The sixteen looks of the full initialiser, in its order.
-    struct Looks {
-        QColor normalBackground, enterBackground, downBackground;
-        QColor topBorder, leftBorder, bottomBorder, rightBorder;
-        OptionalTextAttributes textNormal, textEnter, textDown;
+    // The sixteen looks of the full initialiser, in its order: a selector's, then the
+    // chevron's and the divider's.
+    struct Looks : SelectorLooks {
         QColor arrowNormal, arrowEnter, arrowDown;
         QColor splitLineNormal, splitLineEnter, splitLineDown;
     };
@@ -63,8 +63,8 @@ protected:
 
     bool m_hasArrow = true;
     bool m_hasSplitLine = false;
-    QColor m_arrows[3];
-    QColor m_splits[3];
+    std::array<QColor, 3> m_arrows;
+    std::array<QColor, 3> m_splits;
     QPainterPath m_arrowArea;
     QPainterPath m_arrowPath;
     bool m_mouseInArrowArea = false;

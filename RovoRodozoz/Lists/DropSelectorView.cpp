@@ -61,7 +61,38 @@ void DropSelectorView::makePopover()
 }
 
 // One area over the bounds that follows the pointer at all times.
+void DropSelectorView::setLooks(const SelectorLooks& looks)
+{
+    setNomalBackgroundColor(looks.normalBackground, looks.enterBackground, looks.downBackground);
+    setTopBorderColor(looks.topBorder, looks.leftBorder, looks.bottomBorder, looks.rightBorder);
+    setNomalTextAttributed(looks.textNormal, looks.textEnter, looks.textDown);
+}
+
 void DropSelectorView::updateTrackingAreas() { setMouseTracking(true); }
+
+void DropSelectorView::mouseDown(QMouseEvent*)
+{
+    if (!m_isEnabled)
+        return;
+    setMouseStatus(MouseStatus::Down);
+    update();
+}
+
+void DropSelectorView::mouseEntered(QEvent*)
+{
+    if (!m_isEnabled)
+        return;
+    setMouseStatus(MouseStatus::Entered);
+    update();
+}
+
+void DropSelectorView::mouseExited(QEvent*)
+{
+    if (!m_isEnabled)
+        return;
+    setMouseStatus(MouseStatus::Out);
+    update();
+}
 
 void DropSelectorView::setPopoverViewController(DropdownPopupViewController* controller)
 {
@@ -111,28 +142,21 @@ void DropSelectorView::setIsEnabled(bool enabled) { setLook(m_isEnabled, enabled
 
 void DropSelectorView::setNomalBackgroundColor(const QColor& normal, const QColor& enter, const QColor& down)
 {
-    m_backgrounds[0] = normal;
-    m_backgrounds[1] = enter;
-    m_backgrounds[2] = down;
+    m_backgrounds = { normal, enter, down };
     update();
 }
 
 void DropSelectorView::setNomalTextAttributed(
     const OptionalTextAttributes& normal, const OptionalTextAttributes& enter, const OptionalTextAttributes& down)
 {
-    m_texts[0] = normal;
-    m_texts[1] = enter;
-    m_texts[2] = down;
+    m_texts = { normal, enter, down };
     update();
 }
 
 void DropSelectorView::setTopBorderColor(
     const QColor& top, const QColor& left, const QColor& bottom, const QColor& right)
 {
-    m_borders[0] = top;
-    m_borders[1] = left;
-    m_borders[2] = bottom;
-    m_borders[3] = right;
+    m_borders = { top, left, bottom, right };
     update();
 }
 

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPointer>
+#include <array>
 
 #include <mutex>
 #include <optional>
@@ -26,6 +27,13 @@ namespace RovoRodozoz {
 class DropSelectorView : public Platform::AppKit::View, public PopoverDelegate {
     Q_OBJECT
 public:
+    // The looks of a selector's full initialiser, in its order.
+    struct SelectorLooks {
+        QColor normalBackground, enterBackground, downBackground;
+        QColor topBorder, leftBorder, bottomBorder, rightBorder;
+        OptionalTextAttributes textNormal, textEnter, textDown;
+    };
+
     ~DropSelectorView() override;
 
     // Not owned.
@@ -131,6 +139,8 @@ protected:
 
     // The popover and its list controller, as both selectors make them.
     void makePopover();
+    // Backgrounds, borders and title looks of the full initialiser.
+    void setLooks(const SelectorLooks& looks);
     // The layout every selector starts from: enabled, showing title and icon
     // (20 by 20), no borders, all corners rounded; margin and centring its own.
     void startLayout(double margin, bool contentCenter);
@@ -147,6 +157,12 @@ protected:
     virtual QRectF popoverAnchor() const { return bounds(); }
     // The text look of the present mouse state.
     virtual OptionalTextAttributes currentTextAttributes() const;
+
+    // While enabled, a press and the pointer's entering and leaving set the mouse state
+    // and redraw.
+    void mouseDown(QMouseEvent* event) override;
+    void mouseEntered(QEvent* event) override;
+    void mouseExited(QEvent* event) override;
 
     void fillBackground(QPainter& painter, const QRectF& R, const QColor& fill) const;
     void strokeBorders(QPainter& painter, const QRectF& R) const;
@@ -173,9 +189,9 @@ protected:
     bool m_contentCenter = true;
     bool m_isEnabled = true;
     qint64 m_showContent = 0;
-    QColor m_backgrounds[3];
-    OptionalTextAttributes m_texts[3];
-    QColor m_borders[4];
+    std::array<QColor, 3> m_backgrounds;
+    std::array<OptionalTextAttributes, 3> m_texts;
+    std::array<QColor, 4> m_borders;
     double m_radius = 4;
     bool m_hasCircleMask = false;
     quint64 m_borderOptions = 0;

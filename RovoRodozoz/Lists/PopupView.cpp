@@ -20,9 +20,7 @@ PopupView::PopupView(const Looks& looks, const QRectF& frame, QWidget* parent)
     : DropSelectorView(frame, parent)
 {
     commonInit();
-    setNomalBackgroundColor(looks.normalBackground, looks.enterBackground, looks.downBackground);
-    setTopBorderColor(looks.topBorder, looks.leftBorder, looks.bottomBorder, looks.rightBorder);
-    setNomalTextAttributed(looks.textNormal, looks.textEnter, looks.textDown);
+    setLooks(looks);
     m_margin = 20;
     m_borderOptions = 15;
 }
@@ -90,14 +88,6 @@ void PopupView::drawRect(QPainter& painter, const QRectF& dirtyRect)
     drawContent(painter, R);
 }
 
-void PopupView::mouseDown(QMouseEvent*)
-{
-    if (!m_isEnabled)
-        return;
-    setMouseStatus(MouseStatus::Down);
-    update();
-}
-
 void PopupView::mouseUp(QMouseEvent* event)
 {
     if (!m_isEnabled)
@@ -110,22 +100,6 @@ void PopupView::mouseUp(QMouseEvent* event)
         else
             dropdownList();
     }
-    update();
-}
-
-void PopupView::mouseEntered(QEvent*)
-{
-    if (!m_isEnabled)
-        return;
-    setMouseStatus(MouseStatus::Entered);
-    update();
-}
-
-void PopupView::mouseExited(QEvent*)
-{
-    if (!m_isEnabled)
-        return;
-    setMouseStatus(MouseStatus::Out);
     update();
 }
 

@@ -8,12 +8,7 @@ namespace RovoRodozoz {
 class PopupView : public DropSelectorView {
     Q_OBJECT
 public:
-    // The ten looks of the full initialiser, in its order.
-    struct Looks {
-        QColor normalBackground, enterBackground, downBackground;
-        QColor topBorder, leftBorder, bottomBorder, rightBorder;
-        OptionalTextAttributes textNormal, textEnter, textDown;
-    };
+    using Looks = SelectorLooks;
 
     explicit PopupView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
     // Margin 20 and all four borders, with these looks.
@@ -25,10 +20,7 @@ protected:
     OptionalTextAttributes currentTextAttributes() const override;
 
     void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
-    void mouseDown(QMouseEvent* event) override;
     void mouseUp(QMouseEvent* event) override;
-    void mouseEntered(QEvent* event) override;
-    void mouseExited(QEvent* event) override;
 
 private:
     void commonInit();
