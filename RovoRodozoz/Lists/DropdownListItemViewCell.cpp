@@ -70,17 +70,6 @@ void DropdownListItemViewCell::drawRect(QPainter& painter, const QRectF& dirtyRe
     painter.restore();
 }
 
-QStringList DropdownListItemViewCell::accessibilityAttributeNames() const
-{
-    return DropdownRowLook::accessibilityNames();
-}
-
-// None of a row's attributes can be set, its own four included.
-bool DropdownListItemViewCell::accessibilityIsAttributeSettable(const QString&) const { return false; }
-
-QVariant DropdownListItemViewCell::accessibilityAttributeValue(const QString& attribute) const
-{
-    return DropdownRowLook::accessibilityValue(attribute, m_itemValue->stringValue());
-}
+QString DropdownListItemViewCell::accessibilityText() const { return m_itemValue->stringValue(); }
 
 } // namespace RovoRodozoz

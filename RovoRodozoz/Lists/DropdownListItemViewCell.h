@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/AppKit/TableCellView.h"
+#include "RovoRodozoz/Lists/ButtonRowAccessibility.h"
 
 #include <QVariant>
 
@@ -13,7 +14,7 @@ class BackgroundView;
 
 // A plain row of the drop-down list: the entry's icon and name over a divider, and a bar
 // at the left edge while the row is chosen. The row refers to its entry without owning it.
-class DropdownListItemViewCell : public Platform::AppKit::TableCellView {
+class DropdownListItemViewCell : public Platform::AppKit::TableCellView, public ButtonRowAccessibility {
     Q_OBJECT
 public:
     static const QString ReuseIdentifier;
@@ -29,11 +30,8 @@ public:
     bool isSelected() const;
     void prepareForReuse();
 
-    QStringList accessibilityAttributeNames() const;
-    bool accessibilityIsAttributeSettable(const QString& attribute) const;
-    QVariant accessibilityAttributeValue(const QString& attribute) const;
-
 protected:
+    QString accessibilityText() const override;
     void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
     void performLayout() override;
 

@@ -34,21 +34,4 @@ QImage tintedIcon(const QImage& icon, bool selected)
         icon, selected ? colors.popoverItemBackgroundColor() : colors.popoverItemTextColor());
 }
 
-QStringList accessibilityNames()
-{
-    return { QStringLiteral("AXRole"), QStringLiteral("AXDescription"), QStringLiteral("AXTitle"),
-        QStringLiteral("AXEnabled") };
-}
-
-QVariant accessibilityValue(const QString& attribute, const QString& text)
-{
-    if (attribute == QStringLiteral("AXRole"))
-        return QStringLiteral("AXButton");
-    if (attribute == QStringLiteral("AXDescription") || attribute == QStringLiteral("AXTitle"))
-        return text;
-    if (attribute == QStringLiteral("AXEnabled"))
-        return true;
-    return {};
-}
-
 } // namespace RovoRodozoz::DropdownRowLook

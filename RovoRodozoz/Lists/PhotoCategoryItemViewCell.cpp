@@ -186,16 +186,6 @@ void PhotoCategoryItemViewCell::drawRect(QPainter& painter, const QRectF& dirtyR
     painter.restore();
 }
 
-QStringList PhotoCategoryItemViewCell::accessibilityAttributeNames() const
-{
-    return DropdownRowLook::accessibilityNames();
-}
-
-bool PhotoCategoryItemViewCell::accessibilityIsAttributeSettable(const QString&) const { return false; }
-
-QVariant PhotoCategoryItemViewCell::accessibilityAttributeValue(const QString& attribute) const
-{
-    return DropdownRowLook::accessibilityValue(attribute, m_textView->stringValue());
-}
+QString PhotoCategoryItemViewCell::accessibilityText() const { return m_textView->stringValue(); }
 
 } // namespace RovoRodozoz

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/AppKit/TableCellView.h"
+#include "RovoRodozoz/Lists/ButtonRowAccessibility.h"
 
 #include <QMetaObject>
 #include <QVariant>
@@ -20,7 +21,7 @@ class BackgroundView;
 // follows it: a new count is written into the badge, the end of counting swaps the ring
 // for the badge, and a check mark set on the entry selects the row. Notices may come
 // from any thread; the row changes its views on the main thread.
-class PhotoCategoryItemViewCell : public Platform::AppKit::TableCellView {
+class PhotoCategoryItemViewCell : public Platform::AppKit::TableCellView, public ButtonRowAccessibility {
     Q_OBJECT
 public:
     static const QString ReuseIdentifier;
@@ -42,11 +43,8 @@ public:
     bool isSelected() const;
     void prepareForReuse() { }
 
-    QStringList accessibilityAttributeNames() const;
-    bool accessibilityIsAttributeSettable(const QString& attribute) const;
-    QVariant accessibilityAttributeValue(const QString& attribute) const;
-
 protected:
+    QString accessibilityText() const override;
     void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
     void performLayout() override;
 

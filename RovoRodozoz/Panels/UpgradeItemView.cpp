@@ -1,7 +1,6 @@
 #include "RovoRodozoz/Panels/UpgradeItemView.h"
 
 #include "RovoRodozoz/Lists/CenterTextFieldCell.h"
-#include "RovoRodozoz/Lists/DropdownRowLook.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
 namespace RovoRodozoz {
@@ -63,13 +62,6 @@ void UpgradeItemView::performLayout()
     m_lbDescribe->setFrame(QRectF(x, 36, w, 24));
 }
 
-QStringList UpgradeItemView::accessibilityAttributeNames() const { return DropdownRowLook::accessibilityNames(); }
-
-bool UpgradeItemView::accessibilityIsAttributeSettable(const QString&) const { return false; }
-
-QVariant UpgradeItemView::accessibilityAttributeValue(const QString& attribute) const
-{
-    return DropdownRowLook::accessibilityValue(attribute, m_lbTitle->stringValue());
-}
+QString UpgradeItemView::accessibilityText() const { return m_lbTitle->stringValue(); }
 
 } // namespace RovoRodozoz

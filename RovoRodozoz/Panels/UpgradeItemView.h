@@ -1,12 +1,13 @@
 #pragma once
 #include "Platform/AppKit/TableCellView.h"
+#include "RovoRodozoz/Lists/ButtonRowAccessibility.h"
 
 #include <QVariant>
 
 namespace RovoRodozoz {
 
 // One change of the update panel's list: an icon, the change's title and its description.
-class UpgradeItemView : public Platform::AppKit::TableCellView {
+class UpgradeItemView : public Platform::AppKit::TableCellView, public ButtonRowAccessibility {
     Q_OBJECT
 public:
     static const QString ReuseIdentifier;
@@ -17,12 +18,8 @@ public:
     Platform::AppKit::TextField* lbTitle() const { return m_lbTitle; }
     Platform::AppKit::TextField* lbDescribe() const { return m_lbDescribe; }
 
-    // A row reads as a button named by its title; nothing of it can be set.
-    QStringList accessibilityAttributeNames() const;
-    bool accessibilityIsAttributeSettable(const QString& attribute) const;
-    QVariant accessibilityAttributeValue(const QString& attribute) const;
-
 protected:
+    QString accessibilityText() const override;
     void performLayout() override;
 
 private:
