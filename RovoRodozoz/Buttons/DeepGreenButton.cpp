@@ -19,15 +19,10 @@ void DeepGreenButton::commonInit()
     setFocusRingType(FocusRingType::None);
     setImagePosition(NoImage);
     setRadius(-1.0);
-    setBackgroundColor(colorWithRGBA(QStringLiteral("#01CD98FF")));
-    setHoveredBackgroundColor(colorWithRGBA(QStringLiteral("#1ACA9CFF")));
-    setPressedBackgroundColor(colorWithRGBA(QStringLiteral("#01B183FF")));
-    setDisableBackgroundColor(colorWithRGBA(QStringLiteral("#B8C8C4FF")));
+    setNormalBackgroundColor(colorWithRGBA(QStringLiteral("#01CD98FF")), colorWithRGBA(QStringLiteral("#1ACA9CFF")),
+        colorWithRGBA(QStringLiteral("#01B183FF")), colorWithRGBA(QStringLiteral("#B8C8C4FF")));
     const QColor outline = colorWithRGBA(QStringLiteral("#D8F0E0FF"));
-    setNormalBorderColor(outline);
-    setHoveredBorderColor(outline);
-    setPressedBorderColor(outline);
-    setDisableBorderColor(outline);
+    setNormalBorderColor(outline, outline, outline, outline);
     setMouseStatus(MouseStatus::Out);
     setTitleFont(CommonFonts::shared().font16());
 }
@@ -41,10 +36,7 @@ void DeepGreenButton::setTitleFont(const std::optional<QFont>& font)
     paragraph.lineSpacing = 5.0;
     const QList<OptionalTextAttributes> looks
         = textLooks(font ? *font : CommonFonts::shared().font16(), { color, color, color, color }, paragraph);
-    setNormalTextAttributed(looks[0]);
-    setHoveredTextAttributed(looks[1]);
-    setPressedTextAttributed(looks[2]);
-    setDisableTextAttributed(looks[3]);
+    setNormalTextAttributed(looks[0], looks[1], looks[2], looks[3]);
 }
 
 } // namespace RovoRodozoz

@@ -20,22 +20,14 @@ void LineBorderButton::commonInit()
     setBorderWidth(1.0);
     setRadius(4.0);
     const QColor clear(Qt::transparent);
-    setBackgroundColor(clear);
-    setHoveredBackgroundColor(clear);
-    setPressedBackgroundColor(clear);
-    setDisableBackgroundColor(clear);
-    setNormalBorderColor(p.describeTextColor());
-    setHoveredBorderColor(p.describeTextColor());
-    setPressedBorderColor(p.describeTextColor());
-    setDisableBorderColor(p.describeTextColor());
+    setNormalBackgroundColor(clear, clear, clear, clear);
+    const QColor line = p.describeTextColor();
+    setNormalBorderColor(line, line, line, line);
     const QList<OptionalTextAttributes> looks
         = textLooks(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, false),
             { p.titleTextColor(), p.titleHoverTextColor(), p.titlePressTextColor(), p.titleDisableTextColor() },
             centredTruncating(0));
-    setNormalTextAttributed(looks[0]);
-    setHoveredTextAttributed(looks[1]);
-    setPressedTextAttributed(looks[2]);
-    setDisableTextAttributed(looks[3]);
+    setNormalTextAttributed(looks[0], looks[1], looks[2], looks[3]);
     setMouseStatus(MouseStatus::Out);
 }
 

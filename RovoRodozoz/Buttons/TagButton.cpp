@@ -17,22 +17,15 @@ void TagButton::commonInit()
     const CommonColors& p = CommonColors::shared();
     setFocusRingType(FocusRingType::None);
     setBorderWidth(1.0);
-    setBackgroundColor(p.tagNormalBackgroundColor());
-    setHoveredBackgroundColor(p.tagHoverBackgroundColor());
-    setPressedBackgroundColor(p.tagPressBackgroundColor());
-    setDisableBackgroundColor(p.tagDisableBackgroundColor());
-    setNormalBorderColor(p.tagNormalBorderColor());
-    setHoveredBorderColor(p.tagHoverBorderColor());
-    setPressedBorderColor(p.tagPressBorderColor());
-    setDisableBorderColor(p.tagDisableBorderColor());
+    setNormalBackgroundColor(p.tagNormalBackgroundColor(), p.tagHoverBackgroundColor(), p.tagPressBackgroundColor(),
+        p.tagDisableBackgroundColor());
+    setNormalBorderColor(
+        p.tagNormalBorderColor(), p.tagHoverBorderColor(), p.tagPressBorderColor(), p.tagDisableBorderColor());
     const QList<OptionalTextAttributes> looks
         = textLooks(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, 3, false),
             { p.tagNormalTextColor(), p.tagHoverTextColor(), p.tagPressTextColor(), p.tagDisableTextColor() },
             centredTruncating(0));
-    setNormalTextAttributed(looks[0]);
-    setHoveredTextAttributed(looks[1]);
-    setPressedTextAttributed(looks[2]);
-    setDisableTextAttributed(looks[3]);
+    setNormalTextAttributed(looks[0], looks[1], looks[2], looks[3]);
     setMouseStatus(MouseStatus::Out);
 }
 
