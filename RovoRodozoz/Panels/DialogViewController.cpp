@@ -1,6 +1,5 @@
 #include "RovoRodozoz/Panels/DialogViewController.h"
 #include "RovoRodozoz/Panels/DialogSupport.h"
-#include "RovoRodozoz/Panels/HUDView.h"
 
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
@@ -22,7 +21,7 @@ constexpr QSize kDialogSize(440, 280);
 }
 
 DialogViewController::DialogViewController(QObject* parent)
-    : OverlayPanel(parent)
+    : AnsweredPanel(parent)
 {
     m_btnFirst = new GrayGradientButton();
     m_btnSecond = new GradientButton();
@@ -116,12 +115,7 @@ void DialogViewController::layoutButton(qint64 kind)
 int32_t DialogViewController::show(
     qint64 kind, const QStringList& titles, const QString& title, const QString& message, QWidget* superView)
 {
-    m_endRunloop = false;
-    view();
-    HUDView::showViewController(this, true, superView);
-    resetUI(kind, titles, title, message);
-    DialogSupport::runModal(view(), superView, [this] { return m_endRunloop; });
-    return m_result;
+    return showAndWait(superView, [&] { resetUI(kind, titles, title, message); });
 }
 
 int32_t DialogViewController::showConfirmDialog(const QString& title, const QString& withMessage, const QString&,
@@ -137,13 +131,6 @@ int32_t DialogViewController::showChooseDialog(const QString& title, const QStri
     const QStringList titles = withFirstButton.isEmpty() ? QStringList { QStringLiteral("NO"), QStringLiteral("YES") }
                                                          : QStringList { withFirstButton, withSecondButton };
     return show(1, titles, title, withMessage, withSuperView);
-}
-
-void DialogViewController::answer(int32_t value)
-{
-    m_result = value;
-    m_endRunloop = true;
-    closeThroughDelegate();
 }
 
 void DialogViewController::onFirstClick() { answer(0); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "RovoRodozoz/Panels/OverlayPanel.h"
+#include "RovoRodozoz/Panels/AnsweredPanel.h"
 
 #include <QColor>
 #include <QStringList>
@@ -16,7 +16,7 @@ class HoverButton;
 // The one question-and-answer dialog: a confirm dialog with one button or a
 // choose dialog with two, shown as an overlay and answered synchronously.
 // Answers: 0 the left button or the close cross, 1 the right or single button.
-class DialogViewController : public OverlayPanel {
+class DialogViewController : public AnsweredPanel {
     Q_OBJECT
 public:
     explicit DialogViewController(QObject* parent = nullptr);
@@ -34,7 +34,6 @@ public:
     Q_INVOKABLE void onSecondClick();
     Q_INVOKABLE void onOneClick();
 
-    int32_t result() const { return m_result; }
     HoverButton* closeButton() const { return m_closeButton; }
     GrayGradientButton* btnFirst() const { return m_btnFirst; }
     GradientButton* btnSecond() const { return m_btnSecond; }
@@ -49,10 +48,7 @@ protected:
 private:
     int32_t show(
         qint64 kind, const QStringList& titles, const QString& title, const QString& message, QWidget* superView);
-    void answer(int32_t value);
 
-    bool m_endRunloop = false;
-    int32_t m_result = 0;
     HoverButton* m_closeButton = nullptr;
     QColor m_normalColor, m_hoverColor, m_pressedColor, m_disableColor;
     QLabel* m_ivIcon = nullptr;

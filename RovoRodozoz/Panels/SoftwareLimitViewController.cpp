@@ -1,6 +1,5 @@
 #include "RovoRodozoz/Panels/SoftwareLimitViewController.h"
 #include "RovoRodozoz/Panels/DialogSupport.h"
-#include "RovoRodozoz/Panels/HUDView.h"
 
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
@@ -17,7 +16,7 @@ constexpr QSize kSize(460, 280);
 }
 
 SoftwareLimitViewController::SoftwareLimitViewController(CloseCallback closeSoftware, QObject* parent)
-    : OverlayPanel(parent)
+    : AnsweredPanel(parent)
     , m_closeSoftware(std::move(closeSoftware))
 {
     m_btnFirst = new GrayGradientButton();
@@ -76,21 +75,14 @@ bool SoftwareLimitViewController::resetWithButtonTitles(
 int32_t SoftwareLimitViewController::showLimitDialog(const QString& title, const QString& withMessage, const QString&,
     const QString& withFirstButton, const QString& withSecondButton, QWidget* withSuperView)
 {
-    m_endRunloop = false;
-    view();
-    HUDView::showViewController(this, true, withSuperView);
     const QStringList titles = withFirstButton.isEmpty() ? QStringList { QStringLiteral("NO"), QStringLiteral("YES") }
                                                          : QStringList { withFirstButton, withSecondButton };
-    resetWithButtonTitles(titles, title, withMessage);
-    DialogSupport::runModal(view(), withSuperView, [this] { return m_endRunloop; });
-    return m_result;
+    return showAndWait(withSuperView, [&] { resetWithButtonTitles(titles, title, withMessage); });
 }
 
 void SoftwareLimitViewController::answer(int32_t value)
 {
-    m_result = value;
-    m_endRunloop = true;
-    closeThroughDelegate();
+    AnsweredPanel::answer(value);
     if (m_closeSoftware)
         m_closeSoftware(1);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "RovoRodozoz/Panels/OverlayPanel.h"
+#include "RovoRodozoz/Panels/AnsweredPanel.h"
 
 #include <QStringList>
 
@@ -14,7 +14,7 @@ class GrayGradientButton;
 
 // The minimum-version warning: two buttons (0 left, 1 right), no close cross;
 // after either answer it asks its close callback to end the application.
-class SoftwareLimitViewController : public OverlayPanel {
+class SoftwareLimitViewController : public AnsweredPanel {
     Q_OBJECT
 public:
     using CloseCallback = std::function<void(int32_t seconds)>;
@@ -36,12 +36,11 @@ public:
 protected:
     QWidget* loadView() override;
 
-private:
-    void answer(int32_t value);
+protected:
+    void answer(int32_t value) override;
 
+private:
     CloseCallback m_closeSoftware;
-    bool m_endRunloop = false;
-    int32_t m_result = 0;
     QLabel* m_lbTitle = nullptr;
     QLabel* m_lbDescribe = nullptr;
     QWidget* m_buttonPanel = nullptr;

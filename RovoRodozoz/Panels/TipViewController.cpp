@@ -1,6 +1,5 @@
 #include "RovoRodozoz/Panels/TipViewController.h"
 #include "RovoRodozoz/Panels/DialogSupport.h"
-#include "RovoRodozoz/Panels/HUDView.h"
 
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/PageKit/Helper.h"
@@ -20,7 +19,7 @@ constexpr QSize kSize(460, 300);
 }
 
 TipViewController::TipViewController(QObject* parent)
-    : OverlayPanel(parent)
+    : AnsweredPanel(parent)
 {
     m_btnOne = new GradientButton();
     m_btnOne->setObjectName(QStringLiteral("btnOne"));
@@ -93,19 +92,10 @@ bool TipViewController::resetUI(const QStringList& titles, const QString& withTi
 int32_t TipViewController::showTipDialog(const QString& title, const QString& withMessage, const QString&,
     const QString& withFirstButton, QWidget* withSuperView)
 {
-    m_endRunloop = false;
-    view();
-    HUDView::showViewController(this, true, withSuperView);
-    resetUI({ withFirstButton.isEmpty() ? QStringLiteral("YES") : withFirstButton }, title, withMessage);
-    DialogSupport::runModal(view(), withSuperView, [this] { return m_endRunloop; });
-    return m_result;
+    const QString button = withFirstButton.isEmpty() ? QStringLiteral("YES") : withFirstButton;
+    return showAndWait(withSuperView, [&] { resetUI({ button }, title, withMessage); });
 }
 
-void TipViewController::onOneClick()
-{
-    m_result = 1;
-    m_endRunloop = true;
-    closeThroughDelegate();
-}
+void TipViewController::onOneClick() { answer(1); }
 
 } // namespace RovoRodozoz

@@ -1,5 +1,5 @@
 #pragma once
-#include "RovoRodozoz/Panels/OverlayPanel.h"
+#include "RovoRodozoz/Panels/AnsweredPanel.h"
 
 #include <QStringList>
 
@@ -11,7 +11,7 @@ namespace RovoRodozoz {
 class GradientButton;
 
 // A one-button dialog whose message names the product and the button, both in bold.
-class TipViewController : public OverlayPanel {
+class TipViewController : public AnsweredPanel {
     Q_OBJECT
 public:
     explicit TipViewController(QObject* parent = nullptr);
@@ -31,8 +31,6 @@ protected:
     QWidget* loadView() override;
 
 private:
-    bool m_endRunloop = false;
-    int32_t m_result = 0;
     QLabel* m_lbTitle = nullptr;
     QTextEdit* m_lbDescribe = nullptr;
     QWidget* m_buttonPanel = nullptr;

@@ -1,0 +1,24 @@
+#include "RovoRodozoz/Panels/AnsweredPanel.h"
+#include "RovoRodozoz/Panels/DialogSupport.h"
+#include "RovoRodozoz/Panels/HUDView.h"
+
+namespace RovoRodozoz {
+
+int32_t AnsweredPanel::showAndWait(QWidget* superView, const std::function<void()>& fill)
+{
+    m_endRunloop = false;
+    view();
+    HUDView::showViewController(this, true, superView);
+    fill();
+    DialogSupport::runModal(view(), superView, [this] { return m_endRunloop; });
+    return m_result;
+}
+
+void AnsweredPanel::answer(int32_t value)
+{
+    m_result = value;
+    m_endRunloop = true;
+    closeThroughDelegate();
+}
+
+} // namespace RovoRodozoz

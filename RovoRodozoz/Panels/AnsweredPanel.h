@@ -1,0 +1,30 @@
+#pragma once
+#include "RovoRodozoz/Panels/OverlayPanel.h"
+
+#include <functional>
+
+namespace RovoRodozoz {
+
+// A panel shown modally over a view until one of its buttons answers; the
+// answer is what the show call returns. The main loop runs while it waits, so
+// the caller's own view keeps drawing.
+class AnsweredPanel : public OverlayPanel {
+    Q_OBJECT
+public:
+    using OverlayPanel::OverlayPanel;
+
+    int32_t result() const { return m_result; }
+
+protected:
+    // Shows the panel over superView, lets fill set its texts and buttons, and
+    // waits until a button answers or the view or its window goes away.
+    int32_t showAndWait(QWidget* superView, const std::function<void()>& fill);
+    // Ends the wait with value and closes the panel.
+    virtual void answer(int32_t value);
+
+private:
+    bool m_endRunloop = false;
+    int32_t m_result = 0;
+};
+
+} // namespace RovoRodozoz
