@@ -9,12 +9,18 @@ namespace Platform {
 
 Bundle::Bundle(const QString& path)
 {
-    QFileInfo fi(path);
-    if (path.isEmpty() || !fi.isDir())
+    if (path.isEmpty())
         return;
-    m_path = QDir::cleanPath(fi.absoluteFilePath());
-    const QString contents = m_path + QStringLiteral("/Contents");
-    if (QFileInfo(contents).isDir()) {
+    const QFileInfo fi(path);
+    const QString clean = QDir::cleanPath(fi.absoluteFilePath());
+    const QString contents = clean + QStringLiteral("/Contents");
+    // A folder inside a path that is already clean shows the path is a folder:
+    // a bundle's folder is looked up once.
+    const bool deep = QFileInfo(contents).isDir();
+    if (!(deep && clean == path) && !fi.isDir())
+        return;
+    m_path = clean;
+    if (deep) {
         m_contentsPath = contents;
         m_resourcePath = contents + QStringLiteral("/Resources");
         m_info = PropertyList::readDictionary(contents + QStringLiteral("/Info.plist"));

@@ -335,39 +335,76 @@ private:
     int m_fd = -1;
 };
 
+// Whether the item's attribute names include one that can hold a metadata
+// key: most items have none, and then need not be opened. Unsure (a list too
+// long for the buffer, an error other than having none) counts as yes.
+bool mayHoldMetadata(const QByteArray& path)
+{
+    char names[1024];
+    const ssize_t got = ::llistxattr(path.constData(), names, sizeof names);
+    if (got < 0)
+        return errno != ENOTSUP && errno != ENOENT;
+    for (const char *p = names, *end = names + got; p < end;) {
+        const char* nul = static_cast<const char*>(memchr(p, 0, size_t(end - p)));
+        const qsizetype n = (nul ? nul : end) - p;
+        if (QByteArrayView(p, n).startsWith("user.kMDItem"))
+            return true;
+        p += n + 1;
+    }
+    return false;
+}
+
+QDateTime creationOf(const struct statx& sx)
+{
+    const struct statx_timestamp& t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
+    if (!(sx.stx_mask & (STATX_BTIME | STATX_MTIME)))
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000, Qt::UTC);
+}
+
 } // namespace
 
 QVariantMap attributes(const QString& path)
 {
     QVariantMap m;
-    struct stat st { };
-    if (!lstatOf(path, st))
+    // One status call of the item itself gives its kind, size and, unless it
+    // is a link, its creation date.
+    const QByteArray native = QFile::encodeName(path);
+    struct statx sx { };
+    if (path.isEmpty()
+        || ::statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
         return m;
+    struct stat st { };
+    st.st_mode = sx.stx_mode;
+    st.st_size = off_t(sx.stx_size);
     if (!S_ISDIR(st.st_mode))
         m.insert(QStringLiteral("kMDItemLogicalSize"), qlonglong(st.st_size));
     m.insert(QStringLiteral("kMDItemKind"), kindFromStatus(path, st));
-    // The item itself opened once (never a link's target): its attributes are
-    // then read without a path lookup each; the paths serve when it cannot be opened.
-    const OpenItem item(path, st);
-    const int prefix = int(sizeof(kUserPrefix)) - 1;
-    for (const QByteArray& raw : item.attributeNames()) {
-        // Only names that can hold a metadata key are decoded.
-        if (!raw.startsWith("user.kMDItem"))
-            continue;
-        const QString name = QString::fromUtf8(raw);
-        const QString key = name.mid(prefix);
-        if (!isSpotlightKey(key))
-            continue;
-        QByteArray data;
-        if (!item.read(name.toUtf8().constData(), data))
-            continue;
-        const QVariant v = PropertyList::fromData(data);
-        if (v.isValid())
-            m.insert(key, v);
+    if (mayHoldMetadata(native)) {
+        // The item itself opened once (never a link's target): its attributes are
+        // then read without a path lookup each; the paths serve when it cannot be opened.
+        const OpenItem item(path, st);
+        const int prefix = int(sizeof(kUserPrefix)) - 1;
+        for (const QByteArray& raw : item.attributeNames()) {
+            // Only names that can hold a metadata key are decoded.
+            if (!raw.startsWith("user.kMDItem"))
+                continue;
+            const QString name = QString::fromUtf8(raw);
+            const QString key = name.mid(prefix);
+            if (!isSpotlightKey(key))
+                continue;
+            QByteArray data;
+            if (!item.read(name.toUtf8().constData(), data))
+                continue;
+            const QVariant v = PropertyList::fromData(data);
+            if (v.isValid())
+                m.insert(key, v);
+        }
     }
-    // The status call only when no stored creation date stands for it.
+    // The status only when no stored creation date stands for it; a link's is its target's.
     if (!m.contains(QStringLiteral("kMDItemContentCreationDate")))
-        m.insert(QStringLiteral("kMDItemContentCreationDate"), creationFromStatus(path));
+        m.insert(QStringLiteral("kMDItemContentCreationDate"),
+            S_ISLNK(st.st_mode) ? creationFromStatus(path) : creationOf(sx));
     return m;
 }
 

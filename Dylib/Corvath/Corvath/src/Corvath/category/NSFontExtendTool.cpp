@@ -7,11 +7,49 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
+#include <QHash>
+#include <QPointer>
+
 #include <cmath>
+#include <mutex>
 
 namespace ExtendTool {
 
 static bool fontDatabaseReady() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// The font database resolves a family's aliases through fontconfig at every
+// question, and pages ask for the same few families on every row: answers are
+// kept until the database changes (a font added or removed).
+static bool hasFamily(const QString& family)
+{
+    static std::mutex lock;
+    static QHash<QString, bool> answers;
+    static quint64 generation = 0;
+    static QPointer<QGuiApplication> watched;
+    QGuiApplication* const app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    quint64 asked = 0;
+    {
+        std::lock_guard guard(lock);
+        if (watched != app) {
+            answers.clear();
+            ++generation;
+            watched = app;
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] {
+                std::lock_guard changed(lock);
+                answers.clear();
+                ++generation;
+            });
+        }
+        if (const auto known = answers.constFind(family); known != answers.cend())
+            return *known;
+        asked = generation;
+    }
+    const bool has = QFontDatabase::hasFamily(family);
+    std::lock_guard guard(lock);
+    if (generation == asked)
+        answers.insert(family, has);
+    return has;
+}
 
 QString fallbackFamily()
 {
@@ -65,7 +103,7 @@ QFont fontWithFontName(const QString& family, double size, double weight, bool b
 {
     const QString name = isNilOrEmpty(family) ? QStringLiteral("Helvetica Neue") : family;
     const int w = weight > 0 ? int(weight) : 4;
-    if (fontDatabaseReady() && !QFontDatabase::hasFamily(name))
+    if (fontDatabaseReady() && !hasFamily(name))
         return systemFont(size, bold);
     QFont font(name);
     font.setStyleHint(QFont::SansSerif);

@@ -1,6 +1,7 @@
 #include "Corvath/util/GeneralUtilityImages.h"
 
 #include "Corvath/category/NSImageExtendToolFit.h"
+#include "Corvath/util/ImageMemo.h"
 #include "Platform/ImageSource.h"
 #include "Platform/Workspace.h"
 
@@ -52,17 +53,21 @@ QImage GeneralUtilityImages::iconForFile(const QString& path, int maxSize)
     const QImage icon = Platform::Workspace::iconForFile(path, maxSize);
     if (icon.isNull())
         return QImage();
-    // The system goes through the icon's TIFF data (lossy, at factor 0.2) to
-    // reach its bitmap representations. No TIFF writer is installed here, so
-    // the icon goes through PNG data instead: lossless, hence no factor.
-    const QList<QImage> reps = representations(pngData(icon, true));
-    if (reps.isEmpty())
-        return QImage();
-    for (const QImage& rep : reps) {
-        if (rep.width() <= maxSize && rep.height() <= maxSize)
-            return rep;
-    }
-    return reps.first().scaled(maxSize, maxSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Most items share one plain picture: its representation is made once.
+    static ImageMemo memo;
+    return memo.made(icon, maxSize, [maxSize](const QImage& source) {
+        // The system goes through the icon's TIFF data (lossy, at factor 0.2) to
+        // reach its bitmap representations. No TIFF writer is installed here, so
+        // the icon goes through PNG data instead: lossless, hence no factor.
+        const QList<QImage> reps = representations(pngData(source, true));
+        if (reps.isEmpty())
+            return QImage();
+        for (const QImage& rep : reps) {
+            if (rep.width() <= maxSize && rep.height() <= maxSize)
+                return rep;
+        }
+        return reps.first().scaled(maxSize, maxSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    });
 }
 
 QByteArray GeneralUtilityImages::scalingImage(const QImage& image, int size)

@@ -4,6 +4,7 @@
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/category/NSStringExtendToolPath.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/ImageMemo.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
@@ -121,8 +122,7 @@ bool AppOperation::wBscInfoFrPath(const QString& path, AppEntity* app)
     if (!app)
         return false;
     const QString ownIdentifier = Platform::Bundle::main().bundleIdentifier();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return false;
+    // A bundle is valid only where its folder is: no separate look for the path.
     const Platform::Bundle bundle(path);
     if (!bundle.isValid())
         return false;
@@ -266,7 +266,10 @@ QImage AppOperation::makeIconImage(const QVariantMap& info, const QString& bundl
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return QImage();
     const QImage workspaceIcon = GeneralUtility::iconForFile(bundlePath, 128);
-    // Through PNG data as the file would be, so the picture is the same.
-    const QByteArray png = pngData(workspaceIcon.isNull() ? genericAppIcon(64) : workspaceIcon);
-    return QImage::fromData(png, "PNG");
+    // Through PNG data as the file would be, so the picture is the same; once
+    // for the plain picture that bundles without artwork share.
+    static ImageMemo memo;
+    static const QImage generic = genericAppIcon(64);
+    return memo.made(workspaceIcon.isNull() ? generic : workspaceIcon, 0,
+        [](const QImage& source) { return QImage::fromData(pngData(source), "PNG"); });
 }

@@ -55,12 +55,13 @@ static quint32 accessTime(const QString& path)
 
 void AppEntity::setAppPath(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    if (path.isEmpty()) {
         m_appPath = QString();
         return;
     }
-    // One read of the item's metadata answers both whether it is an
-    // application (as ExtendTool::isAppFile asks) and its attributes.
+    // One read of the item's metadata answers whether it is there, whether it
+    // is an application (as ExtendTool::isAppFile asks) and its attributes:
+    // a missing item has none, a link reads as an alias.
     const QVariantMap attrs = GeneralUtility::attributesOfApp(path);
     const QVariant kind = attrs.value(QStringLiteral("kMDItemKind"));
     if (kind.typeId() != QMetaType::QString || kind.toString().toLower() != QLatin1String("application")) {
