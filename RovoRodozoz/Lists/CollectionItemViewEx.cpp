@@ -77,9 +77,9 @@ void CollectionItemViewEx::mouseUp(QMouseEvent*)
     if (!grid || !record)
         return;
     auto* control = qobject_cast<Platform::AppKit::Button*>(viewWithTag(1000));
-    record->setCheckState(1);
+    record->setCheckState(CheckState::On);
     if (control)
-        control->setState(1);
+        control->setState(Platform::AppKit::Button::OnState);
     auto* draggable = qobject_cast<DraggableCollectionView*>(grid);
     if (!draggable)
         return;
@@ -89,11 +89,11 @@ void CollectionItemViewEx::mouseUp(QMouseEvent*)
             if (content[i] == object)
                 continue;
             if (auto* other = dynamic_cast<Base*>(content[i].get()))
-                other->setCheckState(0);
+                other->setCheckState(CheckState::Off);
             Platform::AppKit::CollectionViewItem* item = grid->itemAtIndex(i);
             auto* view = item ? qobject_cast<Platform::AppKit::View*>(item->view()) : nullptr;
             if (auto* otherControl = view ? qobject_cast<Platform::AppKit::Button*>(view->viewWithTag(1000)) : nullptr)
-                otherControl->setState(0);
+                otherControl->setState(Platform::AppKit::Button::OffState);
         }
     }
     if (draggable->listenerAnswers(DragCollectionDelegate::Operation::SelectSender))
