@@ -260,7 +260,7 @@ int main(int argc, char** argv)
             }
             auto b = std::make_shared<ScanNode>();
             b->setIdentify(e->browserType());
-            b->setCheckState(e->browserType() == InternetAppEntity::Chrome ? 1 : 0);
+            b->setCheckState(e->browserType() == InternetAppEntity::Chrome ? CheckState::On : CheckState::Off);
             browsers.append(b);
             if (e->browserType() == InternetAppEntity::Chrome)
                 chrome = e;

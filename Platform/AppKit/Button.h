@@ -1,6 +1,7 @@
 #pragma once
 #include "Platform/AppKit/AttributedString.h"
 #include "Platform/AppKit/Control.h"
+#include "Platform/CheckState.h"
 
 #include <QImage>
 #include <QVariant>
@@ -37,9 +38,9 @@ public:
     enum class CellType { Null = 0, Text = 1, Image = 2 };
     // What a press shows (the cell's highlights-by bits); 0 shows nothing.
     enum HighlightMask : unsigned { PushIn = 1, ContentsCell = 2, ChangeGray = 4, ChangeBackground = 8 };
-    static constexpr int MixedState = -1;
-    static constexpr int OffState = 0;
-    static constexpr int OnState = 1;
+    static constexpr int MixedState = int(CheckState::Mixed);
+    static constexpr int OffState = int(CheckState::Off);
+    static constexpr int OnState = int(CheckState::On);
 
     explicit Button(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
 

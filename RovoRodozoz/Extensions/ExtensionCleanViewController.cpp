@@ -307,7 +307,7 @@ void ExtensionCleanViewController::deleteExtensionItem(const Platform::Notificat
     // Only a confirmed question removes: with no place to ask (-1) nothing goes.
     if (answer != 1)
         return;
-    item->setCheckState(1, false, nullptr);
+    item->setCheckState(CheckState::On, false, nullptr);
     if (!m_selectedExt)
         return;
     for (const auto& i : m_selectedExt->extensions()) {

@@ -188,17 +188,17 @@ void AppJunksManager::settleRootState()
         return;
     const RefreshList children = r->childs();
     int checked = 0;
-    qint64 state = 1;
+    CheckState state = CheckState::On;
     for (const auto& c : children) {
-        if (c->checkState() == -1) {
-            state = -1;
+        if (c->checkState() == CheckState::Mixed) {
+            state = CheckState::Mixed;
             break;
         }
-        if (c->checkState() == 1)
+        if (c->checkState() == CheckState::On)
             ++checked;
     }
-    if (state != -1 && !children.isEmpty())
-        state = checked == children.size() ? 1 : checked ? -1 : 0;
+    if (state != CheckState::Mixed && !children.isEmpty())
+        state = checked == children.size() ? CheckState::On : checked ? CheckState::Mixed : CheckState::Off;
     r->setCheckState(state);
 }
 
@@ -236,10 +236,10 @@ void AppJunksManager::appScanCompleted(AppUninstallEntity* record)
             return;
     }
     if (record)
-        buildAppChildNodes(record->self<AppUninstallEntity>(), 1);
+        buildAppChildNodes(record->self<AppUninstallEntity>(), CheckState::On);
 }
 
-void AppJunksManager::buildAppChildNodes(const std::shared_ptr<AppUninstallEntity>& record, qint64 state)
+void AppJunksManager::buildAppChildNodes(const std::shared_ptr<AppUninstallEntity>& record, CheckState state)
 {
     const auto r = root();
     if (!record || !r)
@@ -259,7 +259,7 @@ void AppJunksManager::buildAppChildNodes(const std::shared_ptr<AppUninstallEntit
                 node->setCheckState(state);
                 found = true;
             } else if (item) {
-                item->setCheckState(0, true, nullptr);
+                item->setCheckState(CheckState::Off, true, nullptr);
             }
         }
         group->setCheckState(state);
@@ -271,7 +271,7 @@ void AppJunksManager::buildAppChildNodes(const std::shared_ptr<AppUninstallEntit
     record->setCheckState(state);
     // Files an earlier category or application of this scan lists are not offered twice.
     if (!m_offered->keepFirst(*record)) {
-        record->setCheckState(0);
+        record->setCheckState(CheckState::Off);
         return;
     }
     for (const auto& group : kept)

@@ -55,7 +55,7 @@ public:
 
 private:
     std::shared_ptr<ScanNode> root() const;
-    void buildAppChildNodes(const std::shared_ptr<AppUninstallEntity>& record, qint64 state);
+    void buildAppChildNodes(const std::shared_ptr<AppUninstallEntity>& record, CheckState state);
     void scanListedApplications();
     void settleRootState();
 

@@ -265,7 +265,7 @@ void InternetJunksManager::scanComplete(qint64 browserType)
             if (const auto cache = entity->internetCache())
                 m_offered->keepFirst(*cache);
     if (m_cNode)
-        m_cNode->setCheckState(1, true, nullptr);
+        m_cNode->setCheckState(CheckState::On, true, nullptr);
     if (const auto d = answering(Op::NodeScanComplete))
         d->nodeScanComplete(root());
 }
@@ -314,7 +314,7 @@ void InternetJunksManager::scanCacheItem(const std::shared_ptr<FileEntity>& reco
     // The browser's own cache folder among an application's caches: out at once, not when
     // the browser's scan ends, so the running total never counts it.
     if (record && m_offered->heldBefore(record)) {
-        record->setCheckState(0, true, nullptr);
+        record->setCheckState(CheckState::Off, true, nullptr);
         if (const auto category = std::dynamic_pointer_cast<BaseNode>(record->parent()))
             category->removeChild(record);
         return;

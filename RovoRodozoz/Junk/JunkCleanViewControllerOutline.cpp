@@ -169,9 +169,11 @@ Opening openingOf(Base* b)
     return { node, node ? nullptr : dynamic_cast<ItemBase*>(b) };
 }
 
-int boxState(qint64 checkState)
+int boxState(CheckState checkState)
 {
-    return checkState < 0 ? Button::MixedState : checkState == 0 ? Button::OffState : Button::OnState;
+    return checkState == CheckState::Mixed ? Button::MixedState
+        : checkState == CheckState::Off    ? Button::OffState
+                                           : Button::OnState;
 }
 
 QString sizeString(quint64 bytes) { return GeneralUtility::getFileSizeStringFor1000(bytes, 2); }
@@ -382,10 +384,10 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         quint64 deletedCount = 0, deletedSize = 0;
         deletedOf(item, deletedCount, deletedSize);
         const quint64 total = b->totalCount();
-        const qint64 state = b->checkState();
-        const bool noJunk = kind == Row::LeftoverNode ? total == 0
-            : kind == Row::Scan && state == 0         ? total == 0
-                                                      : total + deletedCount == 0;
+        const CheckState state = b->checkState();
+        const bool noJunk = kind == Row::LeftoverNode       ? total == 0
+            : kind == Row::Scan && state == CheckState::Off ? total == 0
+                                                            : total + deletedCount == 0;
         auto countText = [](quint64 count, quint64 bytes) {
             const QString word = tr_(count < 2 ? "Text_Item" : "Text_Items");
             return bytes ? QStringLiteral("%1 %2, %3").arg(count).arg(word, sizeString(bytes))
@@ -398,7 +400,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             summary = tr_("Text_NoJunks");
             color = m_markColor;
             enabled = false;
-        } else if (state == 0) {
+        } else if (state == CheckState::Off) {
             summary = localizedFormat("Text_Check_Out", { countText(total, 0) });
             color = m_tipTextColor;
             enabled = !working;

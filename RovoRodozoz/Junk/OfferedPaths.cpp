@@ -87,7 +87,7 @@ void OfferedPaths::keepFirst(BaseNode& category)
         if (!QDir::isAbsolutePath(path))
             continue;
         if (covers(path)) {
-            item->setCheckState(0, true, nullptr);
+            item->setCheckState(CheckState::Off, true, nullptr);
             category.removeChild(item);
         } else {
             kept.append(path);
@@ -109,7 +109,7 @@ bool OfferedPaths::keepFirst(AppUninstallEntity& record)
                 continue;
             if (covers(path)) {
                 // Unticking the row unticks the item it stands for.
-                row->setCheckState(0, true, nullptr);
+                row->setCheckState(CheckState::Off, true, nullptr);
                 group->removeChild(row);
             } else {
                 kept.append(path);

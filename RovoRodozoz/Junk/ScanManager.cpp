@@ -35,7 +35,7 @@ std::shared_ptr<ScanNode> makeRoot(const RootRow& row)
     auto root = std::make_shared<ScanNode>(
         row.identify, Platform::localized(QLatin1String(row.titleKey)), ExtendTool::getImage(QLatin1String(row.icon)));
     // Like every node of the tree, a root starts ticked.
-    root->setCheckState(1);
+    root->setCheckState(CheckState::On);
     return root;
 }
 
@@ -261,7 +261,7 @@ void ScanManager::queryTotalStep()
     qint64 steps = 0;
     const ScanNodeList nodes = scanNodes();
     for (const auto& n : nodes)
-        if (n->checkState() != 0)
+        if (n->checkState() != CheckState::Off)
             ++steps;
     {
         std::lock_guard lock(m_nodesLock);
@@ -282,7 +282,7 @@ void ScanManager::startScan()
     if (const auto d = answering(Op::NodesScanStart))
         d->nodesScanStart(nullptr);
     for (const auto& root : roots) {
-        if (root->checkState() == 0)
+        if (root->checkState() == CheckState::Off)
             continue;
         if (m_isStop)
             break;
@@ -316,7 +316,7 @@ void ScanManager::startClean()
     m_currRemoveCount = 0;
     m_removed.clear();
     for (const auto& root : roots) {
-        if (root->checkState() == 0)
+        if (root->checkState() == CheckState::Off)
             continue;
         if (m_isStop)
             break;
@@ -339,7 +339,7 @@ void ScanManager::startClean()
 void ScanManager::startOver()
 {
     for (const auto& root : scanNodes()) {
-        root->setCheckState(1);
+        root->setCheckState(CheckState::On);
         root->reset();
         if (ScanManager* m = getManagerByType(root->identify()))
             m->startOver();

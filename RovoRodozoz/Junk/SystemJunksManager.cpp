@@ -74,20 +74,20 @@ template <class T> RefreshList asRefresh(const QList<std::shared_ptr<T>>& list)
 }
 
 // The state of a parent from its children's: mixed when any is mixed or only some are checked.
-qint64 stateFrom(const QList<qint64>& states)
+CheckState stateFrom(const QList<CheckState>& states)
 {
     if (states.isEmpty())
-        return 1;
+        return CheckState::On;
     int checked = 0;
-    for (qint64 s : states) {
-        if (s == -1)
-            return -1;
-        if (s == 1)
+    for (CheckState s : states) {
+        if (s == CheckState::Mixed)
+            return CheckState::Mixed;
+        if (s == CheckState::On)
             ++checked;
     }
     if (checked == states.size())
-        return 1;
-    return checked ? -1 : 0;
+        return CheckState::On;
+    return checked ? CheckState::Mixed : CheckState::Off;
 }
 
 } // namespace
@@ -119,7 +119,7 @@ ScanNodeList SystemJunksManager::getScanNodes(const std::shared_ptr<ScanNode>& r
                 = std::make_shared<ScanNode>(row.identify, Platform::localized(QLatin1String(row.titleKey)), icon);
             node->setDescribe(Platform::localized(QLatin1String(row.describeKey)));
             // Like every node of the tree, a category starts ticked.
-            node->setCheckState(1);
+            node->setCheckState(CheckState::On);
             if (root) {
                 node->setParent(root);
                 root->addChild(node);
@@ -276,7 +276,7 @@ void SystemJunksManager::startOver()
                 op->clearAllData();
     }
     for (const auto& node : scanNodes()) {
-        node->setCheckState(1);
+        node->setCheckState(CheckState::On);
         node->reset();
         node->setChilds({});
     }
@@ -305,7 +305,7 @@ void SystemJunksManager::startScan()
     qint64 steps = 0;
     bool shared = false;
     for (const auto& node : categories) {
-        if (node->checkState() != 1)
+        if (node->checkState() != CheckState::On)
             continue;
         const bool isShared = node->identify() == Languages || node->identify() == DevelopmentJunk;
         if (isShared && shared)
@@ -320,7 +320,7 @@ void SystemJunksManager::startScan()
     m_sharedQueryDone = false;
     beginOffering();
     for (const auto& node : categories) {
-        if (node->checkState() != 1)
+        if (node->checkState() != CheckState::On)
             continue;
         Zazediz::shared().writeInfoLog(QStringLiteral("Scaning: %1").arg(node->name()));
         if (const auto d = answering(Op::NodeScanStart))
@@ -345,7 +345,7 @@ void SystemJunksManager::settleRootState()
     const auto r = root();
     if (!r)
         return;
-    QList<qint64> states;
+    QList<CheckState> states;
     for (const auto& node : scanNodes())
         states.append(node->checkState());
     r->setCheckState(stateFrom(states));
@@ -431,7 +431,7 @@ void SystemJunksManager::scanCategory(const std::shared_ptr<ScanNode>& node)
         }
         node->setChilds(records);
         node->sort(QStringLiteral("absolutePath"), true);
-        node->setCheckState(1, true, nullptr);
+        node->setCheckState(CheckState::On, true, nullptr);
         ++m_currStep;
         reportProgress();
         break;
@@ -476,7 +476,7 @@ void SystemJunksManager::startClean()
     for (const auto& node : scanNodes()) {
         // A partly ticked category cleans the items that stay ticked; the
         // operations take only those.
-        if (node->checkState() == 0)
+        if (node->checkState() == CheckState::Off)
             continue;
         Zazediz::shared().writeInfoLog(QStringLiteral("Cleaning: %1").arg(node->name()));
         if (const auto d = answering(Op::NodeCleanStart))
@@ -539,7 +539,7 @@ void SystemJunksManager::cleanCategory(const std::shared_ptr<ScanNode>& node)
         m_sharedCleanDone = true;
         const qint64 own = node->identify();
         const auto other = nodeOf(own == Languages ? DevelopmentJunk : Languages);
-        m_oApp->removeLanguageAndDevelopJunk(other && other->checkState() != 0 ? 29 : quint64(own));
+        m_oApp->removeLanguageAndDevelopJunk(other && other->checkState() != CheckState::Off ? 29 : quint64(own));
         break;
     }
     case Trash:
@@ -559,7 +559,7 @@ void SystemJunksManager::attach(qint64 category, const std::shared_ptr<ItemBase>
         // Left out as it is found rather than when the category closes, so the running
         // total never counts what the result will not show.
         if (sharesPaths(category) && m_offered->heldBefore(item)) {
-            item->setCheckState(0, true, nullptr);
+            item->setCheckState(CheckState::Off, true, nullptr);
         } else {
             item->setParent(node);
             node->addChild(item);
@@ -574,7 +574,7 @@ void SystemJunksManager::closeCategory(qint64 category, const QString& sortKey)
 {
     if (const auto node = nodeOf(category)) {
         node->sort(sortKey, true);
-        node->setCheckState(1, true, nullptr);
+        node->setCheckState(CheckState::On, true, nullptr);
     }
     ++m_currStep;
     reportProgress();
@@ -665,14 +665,14 @@ void SystemJunksManager::languageAndDevelopJunkScanComplete()
             if (auto group = std::dynamic_pointer_cast<LanguageEntity>(child))
                 group->sort(QStringLiteral("appEntity.appDisplayName"), true);
         // Language files are offered unticked.
-        node->setCheckState(0, true, nullptr);
+        node->setCheckState(CheckState::Off, true, nullptr);
     }
     if (const auto node = nodeOf(DevelopmentJunk)) {
         node->sort(QStringLiteral("appEntity.appDisplayName"), true);
         for (const auto& child : node->childs())
             if (auto app = std::dynamic_pointer_cast<DevJunkAppInfo>(child))
                 app->sort(QStringLiteral("itemName"), true);
-        node->setCheckState(1, true, nullptr);
+        node->setCheckState(CheckState::On, true, nullptr);
     }
     ++m_currStep;
     reportProgress();

@@ -122,7 +122,7 @@ public:
 
 private:
     void createOperations();
-    void buildAppChildNodes(const std::shared_ptr<AppUninstallEntity>& record, qint64 state);
+    void buildAppChildNodes(const std::shared_ptr<AppUninstallEntity>& record, CheckState state);
     void scanCategory(const std::shared_ptr<ScanNode>& node);
     void cleanCategory(const std::shared_ptr<ScanNode>& node);
     // Items an earlier category (or root) of this scan already lists leave this one.

@@ -92,7 +92,7 @@ void SystemJunksManager::appsScan(const std::shared_ptr<AppUninstallEntity>&, co
     (void)item;
 }
 
-void SystemJunksManager::buildAppChildNodes(const std::shared_ptr<AppUninstallEntity>& record, qint64 state)
+void SystemJunksManager::buildAppChildNodes(const std::shared_ptr<AppUninstallEntity>& record, CheckState state)
 {
     const auto node = nodeOf(kAppLeftovers);
     if (!node)
@@ -115,7 +115,7 @@ void SystemJunksManager::buildAppChildNodes(const std::shared_ptr<AppUninstallEn
     if (!any)
         return;
     if (!m_offered->keepFirst(*record)) {
-        record->setCheckState(0);
+        record->setCheckState(CheckState::Off);
         return;
     }
     if (record->appDisplayName().isEmpty())
@@ -131,7 +131,7 @@ void SystemJunksManager::buildAppChildNodes(const std::shared_ptr<AppUninstallEn
 void SystemJunksManager::appsScanCompleted()
 {
     for (const auto& record : m_oLeftAppJunk->leftAppList())
-        buildAppChildNodes(record, 1);
+        buildAppChildNodes(record, CheckState::On);
     closeCategory(kAppLeftovers, QStringLiteral("appDisplayName"));
 }
 

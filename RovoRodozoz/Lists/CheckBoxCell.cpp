@@ -2,12 +2,14 @@
 
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Platform/AppKit/OutlineView.h"
+#include "Platform/CheckState.h"
 #include "RovoRodozoz/Lists/CustomTableView.h"
 
 #include <QPainter>
 
 #include <typeinfo>
 
+using Platform::CheckState;
 using Platform::AppKit::ButtonCell;
 using Platform::AppKit::TableView;
 
@@ -72,8 +74,10 @@ void CheckBoxCell::drawWithFrame(QPainter& painter, const QRectF& f, QWidget* vi
 {
     if (m_isEmpty)
         return;
-    const QImage base = state() == 1 ? m_checkImage : state() == -1 ? m_mixedImage : m_uncheckImage;
-    if (state() < -1 || state() > 1 || base.isNull())
+    const QImage base = state() == int(CheckState::On) ? m_checkImage
+        : state() == int(CheckState::Mixed)            ? m_mixedImage
+                                                       : m_uncheckImage;
+    if (state() < int(CheckState::Mixed) || state() > int(CheckState::On) || base.isNull())
         return;
     const auto [image, alpha] = lookIn(view, f);
     if (image.isNull())

@@ -16,7 +16,7 @@ void applyCheckClick(QObject* sender, const std::shared_ptr<QObject>& objectValu
     if (!record)
         return;
     const std::shared_ptr<Base> keep(objectValue, record); // alive through the calls below
-    const qint64 state = button->state();
+    const CheckState state = CheckState(button->state());
     RefreshList changed;
     keep->setCheckState(state, true, &changed);
     keep->notifyCheckStateChanged(state, &changed);

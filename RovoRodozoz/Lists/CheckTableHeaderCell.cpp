@@ -25,7 +25,7 @@ CheckTableHeaderCell::CheckTableHeaderCell(const TableHeaderCell& cell)
     auto* box = new CheckBoxButton(QRectF(0, 0, 14, 14));
     box->setButtonType(Button::ButtonType::Switch);
     box->setEnabled(true);
-    box->setState(0);
+    box->setState(Button::OffState);
     m_checkbox = box;
 }
 

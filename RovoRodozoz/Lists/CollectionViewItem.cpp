@@ -21,7 +21,7 @@ void CollectionViewItem::mirrorSelection(const Platform::AppKit::CollectionViewI
 {
     const std::shared_ptr<QObject> object = DraggableCollectionView::representedObjectOf(item.view());
     if (auto* record = dynamic_cast<Base*>(object.get()))
-        record->setCheckState(selected ? 1 : 0);
+        record->setCheckState(selected ? CheckState::On : CheckState::Off);
     if (auto* entity = dynamic_cast<BaseEntity*>(object.get()))
         entity->setIsHiddenSelectImage(!selected);
 }

@@ -219,7 +219,7 @@ std::shared_ptr<BaseInfoEntity> DropSelectorView::selectItem() const
     if (!m_popoverViewController)
         return nullptr;
     for (const std::shared_ptr<BaseInfoEntity>& entry : m_popoverViewController->dataSource())
-        if (entry && entry->checkState() == 1)
+        if (entry && entry->checkState() == CheckState::On)
             return entry;
     return nullptr;
 }
@@ -281,7 +281,7 @@ void DropSelectorView::droplistItemChange(const std::shared_ptr<QObject>& object
     if (m_delegate && m_delegate->answers(PopupDelegate::Operation::AllowChangeObject)
         && !m_delegate->droplistAllowChangeObject(this, entry))
         return;
-    entry->setCheckState(1);
+    entry->setCheckState(CheckState::On);
     showPick(entry);
     if (m_delegate && m_delegate->answers(PopupDelegate::Operation::ChangedObject))
         m_delegate->droplistChangedObject(this, entry);

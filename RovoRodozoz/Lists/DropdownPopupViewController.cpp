@@ -110,7 +110,7 @@ QWidget* DropdownPopupViewController::viewForTableColumn(TableView* tableView, T
         cell->showLoadState();
         made = cell;
     }
-    if (made && entry->checkState() == 1) {
+    if (made && entry->checkState() == CheckState::On) {
         // Marks the chosen entry; not a pick.
         const qint64 pressed = std::exchange(m_pressedRow, -1);
         tableView->selectRowIndexes({ row }, false);
@@ -188,13 +188,13 @@ void DropdownPopupViewController::selectionDidChange(TableView* tableView)
     for (qint64 i = 0; i < m_dataSource.size(); ++i) {
         const std::shared_ptr<BaseInfoEntity> entry = m_dataSource[i];
         if (i == r) {
-            if (entry->checkState() != 1) {
-                entry->setCheckState(1);
+            if (entry->checkState() != CheckState::On) {
+                entry->setCheckState(CheckState::On);
                 if (m_delegate && m_delegate->answers(Operation::DroplistItemChange))
                     m_delegate->droplistItemChange(entry);
             }
-        } else if (entry->checkState() != 0) {
-            entry->setCheckState(0);
+        } else if (entry->checkState() != CheckState::Off) {
+            entry->setCheckState(CheckState::Off);
         }
     }
 }

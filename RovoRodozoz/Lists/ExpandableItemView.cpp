@@ -1,5 +1,6 @@
 #include "RovoRodozoz/Lists/ExpandableItemView.h"
 
+#include "Platform/AppKit/Button.h"
 #include "RovoRodozoz/Lists/ExpandableListHeaderView.h"
 #include "RovoRodozoz/Lists/ExpandableListView.h"
 #include "RovoRodozoz/Lists/ListContainerView.h"
@@ -126,7 +127,10 @@ void ExpandableItemView::setHeaderCheckboxStatus(qint64 state)
         m_headerView->setCheckStatus(state);
 }
 
-qint64 ExpandableItemView::headerCheckboxStatus() const { return m_headerView ? m_headerView->checkStatus() : 0; }
+qint64 ExpandableItemView::headerCheckboxStatus() const
+{
+    return m_headerView ? m_headerView->checkStatus() : Platform::AppKit::Button::OffState;
+}
 
 void ExpandableItemView::setTitle(const QString& title)
 {

@@ -80,7 +80,8 @@ void PhotoCategoryItemViewCell::setEntry(const std::shared_ptr<BaseInfoEntity>& 
     // Direct connections: the notice is handled on the thread that made the change.
     m_watching.append(connect(
         entry.get(), &Base::checkStateChanged, this,
-        [this](qint64 oldState, qint64 newState) { checkStateChanged(oldState, newState); }, Qt::DirectConnection));
+        [this](CheckState oldState, CheckState newState) { checkStateChanged(oldState, newState); },
+        Qt::DirectConnection));
     if (auto* info = dynamic_cast<DropdownInfoEntity*>(entry.get())) {
         QPointer<PhotoCategoryItemViewCell> self(this);
         m_watching.append(connect(
@@ -102,10 +103,10 @@ void PhotoCategoryItemViewCell::setEntry(const std::shared_ptr<BaseInfoEntity>& 
     }
 }
 
-void PhotoCategoryItemViewCell::checkStateChanged(qint64 oldState, qint64 newState)
+void PhotoCategoryItemViewCell::checkStateChanged(CheckState oldState, CheckState newState)
 {
     std::lock_guard lock(m_lock);
-    if (newState == oldState || newState == 0)
+    if (newState == oldState || newState == CheckState::Off)
         return;
     // Views are touched on the main thread only, whoever changed the entry. By then the
     // list may have reused this cell for another entry: select the row that shows this one.

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/AppKit/TableCellView.h"
+#include "Platform/CheckState.h"
 #include "RovoRodozoz/Lists/ButtonRowAccessibility.h"
 
 #include <QMetaObject>
@@ -50,7 +51,7 @@ protected:
 
 private:
     void stopWatching();
-    void checkStateChanged(qint64 oldState, qint64 newState);
+    void checkStateChanged(Platform::CheckState oldState, Platform::CheckState newState);
     void countChanged(qint64 oldCount, qint64 newCount);
     void setBadgeText(const QString& text);
 

@@ -43,9 +43,9 @@ void SelectableTileView::mouseUp(QMouseEvent*)
     auto* record = dynamic_cast<Base*>(object.get());
     if (!grid || !record)
         return;
-    record->setCheckState(1);
+    record->setCheckState(CheckState::On);
     if (auto* control = qobject_cast<Button*>(viewWithTag(1000)))
-        control->setState(1);
+        control->setState(Button::OnState);
     auto* draggable = qobject_cast<DraggableCollectionView*>(grid);
     if (!draggable)
         return;
@@ -55,11 +55,11 @@ void SelectableTileView::mouseUp(QMouseEvent*)
             if (content[i] == object)
                 continue;
             if (auto* other = dynamic_cast<Base*>(content[i].get()))
-                other->setCheckState(0);
+                other->setCheckState(CheckState::Off);
             Platform::AppKit::CollectionViewItem* item = grid->itemAtIndex(i);
             auto* view = item ? qobject_cast<Platform::AppKit::View*>(item->view()) : nullptr;
             if (auto* otherControl = view ? qobject_cast<Button*>(view->viewWithTag(1000)) : nullptr)
-                otherControl->setState(0);
+                otherControl->setState(Button::OffState);
         }
     }
     if (draggable->listenerAnswers(DragCollectionDelegate::Operation::SelectSender))

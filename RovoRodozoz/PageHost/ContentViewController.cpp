@@ -73,7 +73,7 @@ ContentViewController::ContentViewController(QObject* parent)
         node->setName(Platform::localized(QString::fromLatin1(e.titleKey)));
         node->setIcon(menuImage(e.icon));
         node->setPressedIcon(menuImage(e.pressedIcon));
-        node->setCheckState(e.identify == 0 ? 1 : 0);
+        node->setCheckState(e.identify == 0 ? CheckState::On : CheckState::Off);
         m_menuItemsSource.append(node);
     }
     m_terminator = [](int32_t seconds) { Platform::Dispatch::after(seconds * 1000, [] { QApplication::quit(); }); };
@@ -245,7 +245,7 @@ QWidget* ContentViewController::viewForTableColumn(
     cell->setArrowImage(RuntimeStatus::shared().normalArrowImage);
     cell->setCacheIcon2(RuntimeStatus::shared().arrowImage);
     cell->setObjectValue(item);
-    if (node->checkState() == 1) {
+    if (node->checkState() == CheckState::On) {
         cell->setIsSelected(true);
         clickAtItem(m_menuOutline, item);
     }
@@ -266,8 +266,8 @@ void ContentViewController::clickAtItem(OutlineView*, const Item& item)
 void ContentViewController::uncheckAllNode(const QList<std::shared_ptr<BaseNode>>& nodes)
 {
     for (const auto& node : nodes) {
-        if (node->isContentNode() && node->checkState() != 0)
-            node->setCheckState(0);
+        if (node->isContentNode() && node->checkState() != CheckState::Off)
+            node->setCheckState(CheckState::Off);
         RefreshList children = node->childs();
         if (!node->isContentNode() && !children.isEmpty()) {
             QList<std::shared_ptr<BaseNode>> sub;
@@ -284,8 +284,8 @@ void ContentViewController::clickAtItem(const std::shared_ptr<BaseNode>& node)
     if (!node || !node->isContentNode())
         return;
     uncheckAllNode(m_menuItemsSource);
-    if (node->checkState() != 1)
-        node->setCheckState(1);
+    if (node->checkState() != CheckState::On)
+        node->setCheckState(CheckState::On);
     m_lastIndex = m_menuItemsSource.indexOf(node);
     qint64 identify = node->identify();
     if (identify < 1 || identify > 5)

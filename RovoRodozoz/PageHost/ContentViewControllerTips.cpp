@@ -185,7 +185,7 @@ void ContentViewController::initOptionsMethod()
         auto option = std::make_shared<BaseInfoEntity>();
         option->setName(Platform::localized(QString::fromLatin1(kSortOptions[identify].nameKey)));
         option->setIdentify(identify);
-        option->setCheckState(identify == 0 ? 1 : 0);
+        option->setCheckState(identify == 0 ? CheckState::On : CheckState::Off);
         list->dataSource().append(option);
     }
     m_sortOptions->setSelectItem(list->dataSource().front());

@@ -101,7 +101,7 @@ void MainNodeItemCellView::dataChanged(const std::shared_ptr<BaseNode>& node)
     // Only a plain menu node says which page is chosen.
     if (!node || typeid(*node) != typeid(BaseNode))
         return;
-    const bool selected = node->checkState() == 1;
+    const bool selected = node->checkState() == CheckState::On;
     QPointer<MainNodeItemCellView> self(this);
     Platform::Dispatch::main([self, selected] {
         if (self) {

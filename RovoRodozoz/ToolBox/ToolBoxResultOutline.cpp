@@ -60,9 +60,11 @@ template <class List> Items objects(const List& list)
     return out;
 }
 
-int boxState(qint64 checkState)
+int boxState(CheckState checkState)
 {
-    return checkState < 0 ? Button::MixedState : checkState == 0 ? Button::OffState : Button::OnState;
+    return checkState == CheckState::Mixed ? Button::MixedState
+        : checkState == CheckState::Off    ? Button::OffState
+                                           : Button::OnState;
 }
 
 QString sizeText(quint64 bytes) { return GeneralUtility::getFileSizeStringFor1000(bytes, 2); }

@@ -203,9 +203,9 @@ void AppRemoveViewController::refreshDetailPanel()
     m_lbDescribe->setStringValue(tr_("Text_Last_Used_Desc").replace(QStringLiteral("%@"), m_currApp->lastUsedString()));
     showDescribe();
     if (m_currApp->bindingItems().isEmpty()) {
-        m_currApp->buildItemNodesWithCheckState(1);
+        m_currApp->buildItemNodesWithCheckState(CheckState::On);
         RefreshList changed;
-        m_currApp->setCheckState(1, true, &changed);
+        m_currApp->setCheckState(CheckState::On, true, &changed);
     }
     m_ovAppDetail->reloadData();
     m_ovAppDetail->expandItem(nullptr, true);

@@ -234,9 +234,9 @@ void AppRemoveViewController::onScanCompleted(const Record& record)
 {
     if (!m_currApp || m_currApp != record || PageStep(m_currApp->processState()) != PageStep::Scanning)
         return;
-    record->buildItemNodesWithCheckState(1);
+    record->buildItemNodesWithCheckState(CheckState::On);
     RefreshList changed;
-    record->setCheckState(1, true, &changed);
+    record->setCheckState(CheckState::On, true, &changed);
     m_selectedSize = record->selectedSize();
     m_selectedCount = record->selectedCount();
     showFigures();

@@ -207,9 +207,9 @@ void CustomUninstallViewController::onRecordListed(const Record& record)
     if (!record || m_step != PageStep::Scanning)
         return;
     // Everything found starts ticked.
-    if (!record->buildItemNodesWithCheckState(1).isEmpty()) {
+    if (!record->buildItemNodesWithCheckState(CheckState::On).isEmpty()) {
         RefreshList changed;
-        record->setCheckState(1, true, &changed);
+        record->setCheckState(CheckState::On, true, &changed);
     }
     record->addUpSelectedCountAndSize();
     m_selectedSize += record->selectedSize();

@@ -25,9 +25,11 @@ std::shared_ptr<AppItemNode> nodeOf(const Item& item)
     return std::static_pointer_cast<AppItemNode>(item);
 }
 
-int boxState(qint64 checkState)
+int boxState(CheckState checkState)
 {
-    return checkState < 0 ? Button::MixedState : checkState == 0 ? Button::OffState : Button::OnState;
+    return checkState == CheckState::Mixed ? Button::MixedState
+        : checkState == CheckState::Off    ? Button::OffState
+                                           : Button::OnState;
 }
 
 qint64 childCount(const Item& item)

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/AppKit/OutlineViewDataSource.h"
+#include "Platform/CheckState.h"
 
 #include <functional>
 #include <memory>
@@ -27,8 +28,8 @@ using Item = Platform::AppKit::OutlineItem;
 
 // The leftover node an outline item stands for, or null.
 std::shared_ptr<AppItemNode> nodeOf(const Item& item);
-// A tree check state (-1 mixed, 0 off, 1 on) as a box state.
-int boxState(qint64 checkState);
+// A record's check state as a box state.
+int boxState(Platform::CheckState checkState);
 
 qint64 childCount(const Item& item);
 Item childAt(const Item& item, qint64 index);

@@ -454,7 +454,7 @@ void SpecialUninstallViewController::initOptionsMethod()
         auto e = std::make_shared<BaseInfoEntity>();
         e->setName(tr_(keys[identify]));
         e->setIdentify(identify);
-        e->setCheckState(identify == 0 ? 1 : 0);
+        e->setCheckState(identify == 0 ? CheckState::On : CheckState::Off);
         entries.append(e);
     }
     // The start panel is shown, so this pick changes no list.

@@ -354,9 +354,9 @@ void SpecialUninstallViewController::onScanCompleted(const Record& record)
     if (!record || PageStep(record->processState()) != PageStep::Scanning)
         return;
     // Everything found starts ticked.
-    if (!record->buildItemNodesWithCheckState(1).isEmpty()) {
+    if (!record->buildItemNodesWithCheckState(CheckState::On).isEmpty()) {
         RefreshList changed;
-        record->setCheckState(1, true, &changed);
+        record->setCheckState(CheckState::On, true, &changed);
     }
     if (record != m_selAppEntity) {
         record->setProcessState(qint64(PageStep::Scanned));

@@ -159,19 +159,19 @@ TEST(AppClearEntity, RemovalTakesExactlyTheTickedItemsAndCountsTheirBytes)
     Recorder r;
     auto x = record(r, "Xcode", "com.apple.dt.Xcode", "com.apple", 8);
     x->startQueryDetails();
-    x->buildItemNodesWithCheckState(1);
-    x->setCheckState(1, true, nullptr);
+    x->buildItemNodesWithCheckState(CheckState::On);
+    x->setCheckState(CheckState::On, true, nullptr);
     // Keep one archive and the whole log category.
     const auto keptArchive = x->archiveItems().at(1);
-    keptArchive->parent()->setCheckState(0, true, nullptr);
+    keptArchive->parent()->setCheckState(CheckState::Off, true, nullptr);
     for (const auto& node : x->bindingItems()) {
         if (node->nodeType() == typeNumber(ItemType::RunningLogs))
-            node->setCheckState(0, true, nullptr);
+            node->setCheckState(CheckState::Off, true, nullptr);
     }
     QStringList ticked;
     for (const ItemType t : AppClearEntity::categoryOrder()) {
         for (const auto& item : x->items(t)) {
-            if (item->checkState() == 1)
+            if (item->checkState() == CheckState::On)
                 ticked.append(item->path());
         }
     }
@@ -206,7 +206,7 @@ TEST(AppClearEntity, FailedLastRemovalStillPrunesTheRemovedOnesAndTouchesNothing
     f->setItems(ItemType::Caches,
         { AppItem::withPath(t.path(QStringLiteral("~/Library/Caches/Foo"))),
             AppItem::withPath(t.path(QStringLiteral("~/Library/Caches/swapped/victim"))) });
-    f->buildItemNodesWithCheckState(1);
+    f->buildItemNodesWithCheckState(CheckState::On);
     f->startRemoveDetails();
 
     EXPECT_FALSE(QFileInfo::exists(a));
@@ -229,7 +229,7 @@ TEST(AppClearEntity, NothingButEmptyItemsTickedReportsWholeProgressAndAStopEndsE
     Recorder r;
     auto f = record(r, "Foo", "com.acme.foo", "com.acme", 5);
     f->startQueryDetails();
-    f->buildItemNodesWithCheckState(1);
+    f->buildItemNodesWithCheckState(CheckState::On);
     f->startRemoveDetails();
     ASSERT_EQ(r.cleaned.size(), 2);
     EXPECT_DOUBLE_EQ(r.cleaned[0].first, 1.0);
@@ -258,9 +258,9 @@ TEST(AppClearEntity, CopySharesTheFoundItemsAndNothingElse)
     a->setInstalled(true);
     a->setIdentify(2);
     a->matchCachesWithAllRulesInPath();
-    a->buildItemNodesWithCheckState(1);
+    a->buildItemNodesWithCheckState(CheckState::On);
     a->setFixItems(4);
-    a->AppEntity::setCheckState(1);
+    a->AppEntity::setCheckState(CheckState::On);
     a->setMCopyClass(&AppEntity::create); // not a reset record: the copy stays one
 
     const auto c = std::dynamic_pointer_cast<AppClearEntity>(a->copy());
@@ -268,7 +268,7 @@ TEST(AppClearEntity, CopySharesTheFoundItemsAndNothingElse)
     EXPECT_EQ(c->appName(), QStringLiteral("Sketch"));
     EXPECT_EQ(c->appBundleIdentifer(), a->appBundleIdentifer());
     EXPECT_EQ(c->appPath(), a->appPath());
-    EXPECT_EQ(c->checkState(), 1);
+    EXPECT_EQ(c->checkState(), CheckState::On);
     EXPECT_TRUE(c->appDomain().isEmpty());
     EXPECT_FALSE(c->installed());
     EXPECT_EQ(c->identify(), AppClearEntity().identify());
@@ -318,7 +318,7 @@ TEST(AppClearEntity, PrivateCacheFolderIsSearchedByNameWhenTheCatalogueNamesOne)
     ASSERT_EQ(r.scanProgress.size(), 4);
     EXPECT_DOUBLE_EQ(r.scanProgress.last(), 1.0 / 5.0);
 
-    s->buildItemNodesWithCheckState(1);
+    s->buildItemNodesWithCheckState(CheckState::On);
     s->startRemoveDetails();
     EXPECT_TRUE(s->cacheItems().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(priv + QStringLiteral("/Sketch")));

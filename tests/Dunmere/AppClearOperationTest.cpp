@@ -106,8 +106,8 @@ TEST(AppClearOperation, ScanFilesOwnRevisionsAndCleanRemovesOnlyWhatStaysTicked)
     EXPECT_LT(cacheTotals[0], cacheTotals[1]);
 
     // The page keeps the Sketch revision and Xcode's snapshot.
-    records[1]->items(ItemType::CacheDocuments).at(0)->parent()->setCheckState(0, true, nullptr);
-    records[0]->items(ItemType::Snapshots).at(0)->parent()->setCheckState(0, true, nullptr);
+    records[1]->items(ItemType::CacheDocuments).at(0)->parent()->setCheckState(CheckState::Off, true, nullptr);
+    records[0]->items(ItemType::Snapshots).at(0)->parent()->setCheckState(CheckState::Off, true, nullptr);
     const QStringList chosen { source, t.path(QStringLiteral("~/Library/Caches/com.apple.dt.Xcode")),
         t.path(QStringLiteral("~/Library/Caches/BohemianCoding/Sketch")) };
     const auto before = ToolBoxFixture::snapshot(t.root());
@@ -163,13 +163,13 @@ TEST(AppClearOperation, TheSampleMacResetLosesExactlyWhatStaysTicked)
     // Keep Xcode's derived data; everything else that was found goes.
     for (const auto& node : records[0]->bindingItems()) {
         if (node->nodeType() == typeNumber(ItemType::DerivedData))
-            node->setCheckState(0, true, nullptr);
+            node->setCheckState(CheckState::Off, true, nullptr);
     }
     QStringList chosen;
     for (const auto& r : records) {
         for (const ItemType type : AppClearEntity::categoryOrder()) {
             for (const auto& item : r->items(type)) {
-                if (item->checkState() == 1)
+                if (item->checkState() == CheckState::On)
                     chosen.append(item->path());
             }
         }

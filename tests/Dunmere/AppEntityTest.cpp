@@ -111,7 +111,7 @@ TEST(AppEntity, CopyChoosesItsClassAndCarriesTheRecordsData)
     source->setAppPath(app);
     source->setAppBundleIdentifer(QStringLiteral("com.v.foo"));
     source->setPlatformSupport(false);
-    source->setCheckState(1);
+    source->setCheckState(CheckState::On);
     source->setTotalSize(42);
     source->setProcessState(3);
     source->setIsUniBinary(true);
@@ -129,7 +129,7 @@ TEST(AppEntity, CopyChoosesItsClassAndCarriesTheRecordsData)
     EXPECT_EQ(sub->appPath(), app);
     EXPECT_EQ(sub->usedCount(), 3u) << "Spotlight values are read again";
     EXPECT_FALSE(sub->platformSupport());
-    EXPECT_EQ(sub->checkState(), 1);
+    EXPECT_EQ(sub->checkState(), CheckState::On);
     EXPECT_EQ(sub->totalSize(), 42u);
     EXPECT_EQ(sub->processState(), 0) << "not copied";
     EXPECT_FALSE(sub->isUniBinary()) << "not copied";

@@ -107,7 +107,7 @@ TEST(AppFixOperation, UntickedKindsAndRecordsStayAsTheyAre)
     op.checkAppWithApps(op.getCheckFixAppsForPaths({ m.app }));
     ASSERT_EQ(op.fixApps().size(), 1);
     const auto r = op.fixApps().first();
-    nodeOf(r, 4)->setCheckState(0, true, nullptr);
+    nodeOf(r, 4)->setCheckState(CheckState::Off, true, nullptr);
     op.startFixApps();
     EXPECT_FALSE(QFileInfo(m.binary).isExecutable());
     EXPECT_FALSE(QFileInfo::exists(m.prefs));
@@ -117,7 +117,7 @@ TEST(AppFixOperation, UntickedKindsAndRecordsStayAsTheyAre)
     op.clearAllData();
     op.checkAppWithApps(op.getCheckFixAppsForPaths({ again.app }));
     ASSERT_EQ(op.fixApps().size(), 1);
-    op.fixApps().first()->setCheckState(0, true, nullptr);
+    op.fixApps().first()->setCheckState(CheckState::Off, true, nullptr);
     const auto before = ToolBoxFixture::snapshot(again.t.root());
     op.startFixApps();
     quint64 lost = 0;
@@ -148,7 +148,7 @@ TEST(AppFixOperation, HostileRepairPathsNeverReachTheHelperAndCountNothing)
     ::chmod(QFile::encodeName(hostileBinary).constData(), 0644);
     r->setFixPermItems({ hostileBinary });
     for (const qint64 kind : { 8, 16 })
-        nodeOf(r, kind)->setCheckState(0, true, nullptr);
+        nodeOf(r, kind)->setCheckState(CheckState::Off, true, nullptr);
     op.startFixApps();
     EXPECT_EQ(modeOf(hostileBinary), mode_t(0644));
     EXPECT_EQ(r->fixedCount(), 0u);

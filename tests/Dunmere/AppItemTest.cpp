@@ -40,7 +40,7 @@ std::shared_ptr<AppItem> sizedItem(const QString& name, quint64 size)
 // A category of rows, each bound to an item of the given size, built as the
 // uninstall record builds its categories.
 template <class Node = AppItemNode>
-std::shared_ptr<Node> category(const QList<quint64>& sizes, qint64 type = 2, qint64 state = 1)
+std::shared_ptr<Node> category(const QList<quint64>& sizes, qint64 type = 2, CheckState state = CheckState::On)
 {
     auto root = std::make_shared<Node>();
     root->setIsRoot(true);
@@ -111,20 +111,20 @@ TEST(ItemNode, TotalsComeFromChildrenElseBoundItemElseZero)
 
 TEST(ItemNode, TickingACategoryTicksRowsAndItemsAndSumsTheSelection)
 {
-    auto root = category({ 100, 20, 3 }, 2, 0);
+    auto root = category({ 100, 20, 3 }, 2, CheckState::Off);
     RefreshList refresh;
-    root->setCheckState(1, true, &refresh);
+    root->setCheckState(CheckState::On, true, &refresh);
     EXPECT_EQ(root->selectedSize(), 123u);
     EXPECT_EQ(refresh.size(), 3);
     for (const auto& row : root->childs()) {
-        EXPECT_EQ(row->checkState(), 1);
-        EXPECT_EQ(itemOf(row)->checkState(), 1);
+        EXPECT_EQ(row->checkState(), CheckState::On);
+        EXPECT_EQ(itemOf(row)->checkState(), CheckState::On);
         EXPECT_EQ(itemOf(row)->selectedSize(), itemOf(row)->totalSize());
     }
-    root->setCheckState(0, false, nullptr);
+    root->setCheckState(CheckState::Off, false, nullptr);
     EXPECT_EQ(root->selectedSize(), 0u);
     for (const auto& row : root->childs())
-        EXPECT_EQ(itemOf(row)->checkState(), 0) << "the rows follow whatever the flag says";
+        EXPECT_EQ(itemOf(row)->checkState(), CheckState::Off) << "the rows follow whatever the flag says";
 }
 
 TEST(ItemNode, CategoryStateFollowsItsRowsOnTheWayUp)
@@ -132,24 +132,24 @@ TEST(ItemNode, CategoryStateFollowsItsRowsOnTheWayUp)
     auto root = category({ 100, 20, 3 });
     const ItemNodeList rows = root->childs();
     // Row clicks: the row is set, then tells its category.
-    rows[0]->setCheckState(0, true, nullptr);
-    rows[0]->notifyCheckStateChanged(0, nullptr);
-    EXPECT_EQ(root->checkState(), -1);
+    rows[0]->setCheckState(CheckState::Off, true, nullptr);
+    rows[0]->notifyCheckStateChanged(CheckState::Off, nullptr);
+    EXPECT_EQ(root->checkState(), CheckState::Mixed);
     EXPECT_EQ(root->selectedSize(), 23u);
     for (const auto& row : rows.mid(1)) {
-        row->setCheckState(0, true, nullptr);
-        row->notifyCheckStateChanged(0, nullptr);
+        row->setCheckState(CheckState::Off, true, nullptr);
+        row->notifyCheckStateChanged(CheckState::Off, nullptr);
     }
-    EXPECT_EQ(root->checkState(), 0);
+    EXPECT_EQ(root->checkState(), CheckState::Off);
 
     // An item click travels through its row: the row takes the state too.
     auto again = category({ 100, 20, 3 });
     auto item = itemOf(again->childs()[1]);
-    item->setCheckState(0, true, nullptr);
+    item->setCheckState(CheckState::Off, true, nullptr);
     RefreshList refresh;
-    item->notifyCheckStateChanged(0, &refresh);
-    EXPECT_EQ(again->childs()[1]->checkState(), 0);
-    EXPECT_EQ(again->checkState(), -1);
+    item->notifyCheckStateChanged(CheckState::Off, &refresh);
+    EXPECT_EQ(again->childs()[1]->checkState(), CheckState::Off);
+    EXPECT_EQ(again->checkState(), CheckState::Mixed);
     EXPECT_EQ(again->selectedSize(), 103u);
     ASSERT_EQ(refresh.size(), 2);
     EXPECT_EQ(refresh[0].get(), item.get());
@@ -160,15 +160,15 @@ TEST(ItemNode, TickedExecutablesCategoryAsksTheRecordToTickLeftovers)
     struct Case {
         const char* what;
         qint64 type;
-        qint64 state;
+        CheckState state;
         bool fixNode;
         int ticks;
     };
     const Case cases[] = {
-        { "checked executables", 0, 1, false, 1 },
-        { "checked other category", 3, 1, false, 0 },
-        { "unchecked executables", 0, 0, false, 0 },
-        { "a node of another class", 0, 1, true, 0 },
+        { "checked executables", 0, CheckState::On, false, 1 },
+        { "checked other category", 3, CheckState::On, false, 0 },
+        { "unchecked executables", 0, CheckState::Off, false, 0 },
+        { "a node of another class", 0, CheckState::On, true, 0 },
     };
     for (const Case& c : cases) {
         auto holder = std::make_shared<Holder>();
@@ -176,7 +176,7 @@ TEST(ItemNode, TickedExecutablesCategoryAsksTheRecordToTickLeftovers)
             ? std::shared_ptr<ItemNode>(category<FixItemNode>({ 1, 2 }, c.type, c.state))
             : std::shared_ptr<ItemNode>(category({ 1, 2 }, c.type, c.state));
         root->setParent(holder);
-        root->notifyCheckStateChanged(-1, nullptr);
+        root->notifyCheckStateChanged(CheckState::Mixed, nullptr);
         EXPECT_EQ(holder->docTicks, c.ticks) << c.what;
     }
 }
@@ -196,8 +196,8 @@ TEST(ItemNode, CategoryBoundToItsRecordNeitherLeaksNorLoops)
         // whose size is the category's own.
         root->setChilds({});
         EXPECT_EQ(holder->totalSize(), 0u);
-        root->setCheckState(1);
-        EXPECT_EQ(holder->checkState(), 0);
+        root->setCheckState(CheckState::On);
+        EXPECT_EQ(holder->checkState(), CheckState::Off);
     }
     EXPECT_TRUE(gone.expired());
 }
@@ -207,24 +207,24 @@ TEST(FixItemNode, LeavesAreTheirOwnRowsAndTheRootTellsItsDelegate)
     FixItemNode leaf;
     EXPECT_EQ(leaf.totalCount(), 1u);
     EXPECT_EQ(leaf.totalSize(), 0u);
-    leaf.setCheckState(1, true, nullptr);
+    leaf.setCheckState(CheckState::On, true, nullptr);
     EXPECT_EQ(leaf.selectedCount(), 1u);
 
-    auto root = category<FixItemNode>({ 0, 0, 0 }, 0, 1);
+    auto root = category<FixItemNode>({ 0, 0, 0 }, 0, CheckState::On);
     EXPECT_EQ(root->totalCount(), 3u);
     Screen screen;
     QObject notAScreen;
     const ItemNodeList rows = root->childs();
     for (QObject* d : { static_cast<QObject*>(nullptr), &notAScreen, static_cast<QObject*>(&screen) }) {
         root->setDelegate(d);
-        rows[0]->notifyCheckStateChanged(0, nullptr);
+        rows[0]->notifyCheckStateChanged(CheckState::Off, nullptr);
     }
     ASSERT_EQ(screen.notices.size(), 1) << "only a delegate that answers hears of it";
     ASSERT_EQ(screen.notices[0].size(), 2);
     EXPECT_EQ(screen.notices[0][0].get(), rows[0].get());
     EXPECT_EQ(screen.notices[0][1].get(), root.get());
-    EXPECT_EQ(rows[0]->checkState(), 0);
-    EXPECT_EQ(root->checkState(), -1);
+    EXPECT_EQ(rows[0]->checkState(), CheckState::Off);
+    EXPECT_EQ(root->checkState(), CheckState::Mixed);
     EXPECT_EQ(root->selectedCount(), 2u);
 }
 

@@ -117,7 +117,8 @@ TEST_F(BrowserFixture, ScanListsEachCategoryOfEachBrowserAndChangesNothing)
     EXPECT_EQ(recorder.count("scan", IAE::History), 201 + 200 + 201 + 401);
     // The shared store's cookies come unticked; every other record ticked.
     for (const auto& r : records(IAE::Safari, IAE::Cookies))
-        EXPECT_EQ(r->checkState(), r->isKindOf(InternetRecordKind::SafariCookieEntity) ? 0 : 1);
+        EXPECT_EQ(
+            r->checkState(), r->isKindOf(InternetRecordKind::SafariCookieEntity) ? CheckState::Off : CheckState::On);
 
     // A login shows where it is used; the stored password is never read.
     for (qint64 b : { IAE::Chrome, IAE::Opera }) {
@@ -152,7 +153,7 @@ TEST_F(BrowserFixture, CleanRemovesExactlyTheTickedRecordsAndKeepsEveryDatabaseS
                                         .arg(c)
                                         .arg(file ? QStringLiteral(" files") : QString());
                 const bool keep = (i++ % 2) == 1;
-                r->setCheckState(keep ? 0 : 1);
+                r->setCheckState(keep ? CheckState::Off : CheckState::On);
                 (keep ? unticked : ticked)[key].insert(keyOf(*r));
             }
         }
@@ -239,7 +240,7 @@ TEST_F(BrowserFixture, CleanWithNothingTickedOrNothingScannedTouchesNothing)
     for (const auto& e : op.internetEntities()) {
         for (auto c : IAE::categoriesOf(e->browserType())) {
             if (auto n = e->node(c))
-                n->setCheckState(0, true, nullptr);
+                n->setCheckState(CheckState::Off, true, nullptr);
         }
     }
     const auto before = digestsBelow(tree.home());
@@ -251,7 +252,7 @@ TEST_F(BrowserFixture, CleanWithNothingTickedOrNothingScannedTouchesNothing)
     for (const auto& e : op.internetEntities()) {
         for (auto c : IAE::categoriesOf(e->browserType())) {
             if (auto n = e->node(c))
-                n->setCheckState(1, true, nullptr);
+                n->setCheckState(CheckState::On, true, nullptr);
         }
     }
     InternetOperation later;
@@ -276,7 +277,7 @@ TEST_F(BrowserFixture, OnlyTheScannedBrowsersAreCleaned)
 {
     prepare(op);
     for (const auto& b : browserNodes)
-        b->setCheckState(b->identify() == IAE::Chrome ? 1 : 0);
+        b->setCheckState(b->identify() == IAE::Chrome ? CheckState::On : CheckState::Off);
     op.queryInternetJunk(browserNodes);
     const auto opera = digestsBelow(paths.opera);
     op.removeInternetJunk();
@@ -338,7 +339,7 @@ TEST_F(BrowserFixture, ChromiumPagesAndDownloadsTakeTheRowsThatPointAtThem)
     for (const auto& e : op.internetEntities()) {
         for (auto c : IAE::categoriesOf(e->browserType())) {
             if (auto n = e->node(c))
-                n->setCheckState(0, true, nullptr);
+                n->setCheckState(CheckState::Off, true, nullptr);
         }
     }
     QHash<QString, QSet<QString>> ticked, unticked; // by "browser category"
@@ -347,14 +348,14 @@ TEST_F(BrowserFixture, ChromiumPagesAndDownloadsTakeTheRowsThatPointAtThem)
             const QString key = QStringLiteral("%1 %2").arg(browser).arg(c);
             for (const auto& r : records(browser, c)) {
                 const bool tick = keyOf(*r).toLongLong() % 2 == 1;
-                r->setCheckState(tick ? 1 : 0);
+                r->setCheckState(tick ? CheckState::On : CheckState::Off);
                 (tick ? ticked : unticked)[key].insert(keyOf(*r));
             }
         }
     }
     quint64 chromeFigures = 0;
     for (const auto& r : records(IAE::Chrome, IAE::History))
-        chromeFigures += r->checkState() == 1 ? r->totalCount() : 0;
+        chromeFigures += r->checkState() == CheckState::On ? r->totalCount() : 0;
     ASSERT_GT(chromeFigures, 0u);
     ASSERT_TRUE(ticked.value(QStringLiteral("1 1")).contains(QStringLiteral("100001")));
     ASSERT_TRUE(ticked.value(QStringLiteral("1 3")).contains(QStringLiteral("100001")));
@@ -420,7 +421,7 @@ TEST_F(BrowserFixture, SafariOlderHistoryListLosesOnlyItsTickedEntries)
     ASSERT_EQ(history.size(), 30);
     QStringList kept;
     for (int i = 0; i < history.size(); ++i) {
-        history[i]->setCheckState(i % 3 == 0 ? 1 : 0);
+        history[i]->setCheckState(i % 3 == 0 ? CheckState::On : CheckState::Off);
         if (i % 3 != 0)
             kept.append(history[i]->url());
     }
@@ -466,7 +467,7 @@ TEST(SampleMacBrowsers, EveryBrowserOfTheSampleScansAndCleansSoundly)
             e->setNode(c, InterJunkNode::create());
         auto b = std::make_shared<ScanNode>();
         b->setIdentify(e->browserType());
-        b->setCheckState(1);
+        b->setCheckState(CheckState::On);
         nodes.append(b);
     }
     op.queryInternetJunk(nodes);

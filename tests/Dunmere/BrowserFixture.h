@@ -251,7 +251,7 @@ protected:
             }
             auto b = std::make_shared<ScanNode>();
             b->setIdentify(e->browserType());
-            b->setCheckState(1);
+            b->setCheckState(CheckState::On);
             browserNodes.append(b);
         }
     }

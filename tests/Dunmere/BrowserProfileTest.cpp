@@ -16,7 +16,8 @@ void tickOnly(InternetOperation& op, qint64 browser, IAE::Category category)
     for (const auto& e : op.internetEntities()) {
         for (auto c : IAE::categoriesOf(e->browserType())) {
             if (auto n = e->node(c))
-                n->setCheckState(e->browserType() == browser && c == category ? 1 : 0, true, nullptr);
+                n->setCheckState(
+                    e->browserType() == browser && c == category ? CheckState::On : CheckState::Off, true, nullptr);
         }
     }
 }
@@ -26,7 +27,7 @@ void tickAll(InternetOperation& op, qint64 browser)
     for (const auto& e : op.internetEntities()) {
         for (auto c : IAE::categoriesOf(e->browserType())) {
             if (auto n = e->node(c))
-                n->setCheckState(e->browserType() == browser ? 1 : 0, true, nullptr);
+                n->setCheckState(e->browserType() == browser ? CheckState::On : CheckState::Off, true, nullptr);
         }
     }
 }
@@ -177,7 +178,7 @@ TEST_F(BrowserInPossessedHome, OnlyEntriesNamedAsSessionsAreSessionsWhateverTheF
     for (const auto& e : op.internetEntities()) {
         for (auto c : IAE::categoriesOf(e->browserType())) {
             if (auto n = e->node(c))
-                n->setCheckState(c == IAE::Sessions ? 1 : 0, true, nullptr);
+                n->setCheckState(c == IAE::Sessions ? CheckState::On : CheckState::Off, true, nullptr);
         }
     }
     op.removeInternetJunk();

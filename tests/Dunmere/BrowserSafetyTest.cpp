@@ -125,7 +125,7 @@ void tickEvenKeys(InternetOperation& op)
                 const QString key = r->kind() == ScanRecordKind::FileEntity ? QString() : keyOf(*r);
                 bool number = false;
                 const qint64 k = key.toLongLong(&number);
-                r->setCheckState(number && k % 2 == 0 ? 1 : 0);
+                r->setCheckState(number && k % 2 == 0 ? CheckState::On : CheckState::Off);
             }
         }
     }
@@ -168,7 +168,7 @@ TEST(BrowserCrashChild, Run)
             e->setNode(c, InterJunkNode::create());
         auto b = std::make_shared<ScanNode>();
         b->setIdentify(e->browserType());
-        b->setCheckState(1);
+        b->setCheckState(CheckState::On);
         nodes.append(b);
     }
     op.queryInternetJunk(nodes);

@@ -130,7 +130,7 @@ TEST_F(CacheOperationTest, AdmissionAndTheIgnoreList)
     EXPECT_FALSE(op.addStatus(&noPath, list, false));
     const auto admitted = op.addStatus(&readOnly, list, false);
     ASSERT_TRUE(admitted);
-    EXPECT_EQ(admitted->checkState(), 1);
+    EXPECT_EQ(admitted->checkState(), CheckState::On);
     EXPECT_EQ(list.items().size(), 1);
 
     Record sysFolder(t.folder(QStringLiteral("/Library/Caches/Folder")));
@@ -189,7 +189,7 @@ TEST_F(CacheOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     t.symlink(QStringLiteral("~/Library/Containers/com.x.app"), t.path(QStringLiteral("/Outside/fake")));
     for (const auto& e : op.userCaches()) {
         if (e->fileName() == QLatin1String("com.keep"))
-            e->setCheckState(0);
+            e->setCheckState(CheckState::Off);
     }
 
     // Removal: paused after the first removal, then stopped while paused.
@@ -247,7 +247,7 @@ TEST_F(CacheOperationTest, AFailedRemovalIsNotReported)
     ::chmod(QFile::encodeName(caches).constData(), 0755);
     EXPECT_EQ(log.lines(), QStringList { QStringLiteral("removingUserCache nil") });
     ASSERT_EQ(op.userCaches().size(), 1);
-    EXPECT_EQ(op.userCaches().first()->checkState(), 1);
+    EXPECT_EQ(op.userCaches().first()->checkState(), CheckState::On);
     EXPECT_TRUE(QFile::exists(locked));
     EXPECT_EQ(kind(CacheOperation::UserCacheKind)->currentCount(), 1);
     EXPECT_EQ(node->deletedCount(), 1u);
@@ -274,7 +274,7 @@ TEST_F(CacheOperationTest, ANameThatIsNotUtf8IsNeitherOfferedNorCountedNorTakenF
     record->setFilePath(text);
     record->setFileName(QFileInfo(text).fileName());
     record->setSize(4096);
-    record->setCheckState(1);
+    record->setCheckState(CheckState::On);
     op.setUserCaches({ record });
     log.clear();
     op.removeUserCaches();

@@ -146,7 +146,7 @@ TEST(ExtensionChrome, ListSwitchAndRemoveThroughPreferences)
         0);
     EXPECT_EQ(after.value(QStringLiteral("big")).toInteger(), 9007199254740993LL) << "64-bit values kept exactly";
 
-    named(*kind, QStringLiteral("Delta"))->setCheckState(1, false, nullptr);
+    named(*kind, QStringLiteral("Delta"))->setCheckState(CheckState::On, false, nullptr);
     kind->removeExtensions();
     EXPECT_FALSE(QFileInfo::exists(ext + QStringLiteral("/def")));
     EXPECT_TRUE(QFileInfo::exists(ext + QStringLiteral("/abc")));
@@ -221,7 +221,7 @@ TEST(ExtensionSafari, EntriesLeaveTheListOnlyWithTheirArchive)
                     .value(QStringLiteral("Enabled"))
                     .toBool());
 
-    named(*kind, QStringLiteral("One.safariextz"))->setCheckState(1, false, nullptr);
+    named(*kind, QStringLiteral("One.safariextz"))->setCheckState(CheckState::On, false, nullptr);
     kind->removeExtensions();
     QStringList left;
     for (const QVariant& v : PL::readDictionary(list).value(QStringLiteral("Installed Extensions")).toList())
@@ -319,7 +319,7 @@ TEST(ExtensionFolders, SharedRemovalSkipsVanishedItemsAndReportsEachOther)
     Recorder r;
     auto kind = query(7, r);
     for (const auto& i : kind->extensions())
-        i->setCheckState(1, false, nullptr);
+        i->setCheckState(CheckState::On, false, nullptr);
     QDir(t.path(QStringLiteral("/Library/QuickLook/B.qlgenerator"))).removeRecursively();
     kind->removeExtensions();
     EXPECT_EQ(r.removed,
@@ -376,7 +376,7 @@ TEST(ExtensionLoginItems, ListingRulesPerSubKind)
             QStringLiteral("Helper-"), QStringLiteral("com.x.good.plist-"), QStringLiteral("Helper+") }));
 
     // Removing the session item takes it off the list; the ghost stays.
-    kind->extensions().last()->setCheckState(1, false, nullptr);
+    kind->extensions().last()->setCheckState(CheckState::On, false, nullptr);
     kind->removeExtensions();
     const auto entries = Platform::LoginItems::snapshot();
     ASSERT_EQ(entries.size(), 1);
@@ -465,7 +465,7 @@ TEST(ExtensionFolders, OffThenOnRestoresEveryFileAndDeleteTakesOnlyTheItem)
         auto after = snapshot(t.root());
         EXPECT_EQ(after, before) << c.item << ": every file back, byte for byte";
 
-        item->setCheckState(1, false, nullptr);
+        item->setCheckState(CheckState::On, false, nullptr);
         kind->removeExtensions();
         EXPECT_FALSE(QFileInfo::exists(t.path(mac))) << c.item;
         after = snapshot(t.root());
@@ -576,7 +576,7 @@ TEST(ExtensionLinks, ListedItemsNeverGoThroughALinkedFolder)
         if (c.switchOff) {
             item->setEnabledManually(false);
         } else {
-            item->setCheckState(1, false, nullptr);
+            item->setCheckState(CheckState::On, false, nullptr);
             kind->removeExtensions();
             EXPECT_EQ(r.removed, (QList<std::pair<QString, bool>> { { QLatin1String(c.item), false } })) << c.label;
             EXPECT_TRUE(named(*kind, QLatin1String(c.item))) << c.label << ": still listed";
@@ -628,7 +628,7 @@ TEST(ExtensionLinks, SettingsFileThatIsALinkIsNeverWrittenThrough)
 
         item->setEnabledManually(false);
         EXPECT_EQ(contentOf(outside), before) << c.label << ": switched";
-        item->setCheckState(1, false, nullptr);
+        item->setCheckState(CheckState::On, false, nullptr);
         kind->removeExtensions();
         EXPECT_EQ(contentOf(outside), before) << c.label << ": removed";
         EXPECT_TRUE(QFileInfo::exists(settings)) << c.label;

@@ -15,9 +15,9 @@ TEST_F(BrowserFixture, DriverScansOnlyTickedBrowserNodes)
 
     for (const auto& b : browserNodes) {
         if (b->identify() == IAE::Firefox)
-            b->setCheckState(-1);
+            b->setCheckState(CheckState::Mixed);
         else if (b->identify() != IAE::Opera)
-            b->setCheckState(0);
+            b->setCheckState(CheckState::Off);
     }
     op.queryInternetJunk(browserNodes);
     const QStringList lines = recorder.lines();
@@ -38,7 +38,7 @@ TEST(InternetOperationAlone, NoInstalledBrowserSendsOnlyTheFrame)
     EXPECT_TRUE(op.internetEntities().isEmpty());
     auto node = std::make_shared<ScanNode>();
     node->setIdentify(IAE::Chrome);
-    node->setCheckState(1);
+    node->setCheckState(CheckState::On);
     op.queryInternetJunk({ node });
     EXPECT_EQ(recorder.lines(),
         (QStringList { QStringLiteral("internetScanStart"), QStringLiteral("internetScanComplete") }));
@@ -55,31 +55,31 @@ TEST(InternetOperationAlone, NoInstalledBrowserSendsOnlyTheFrame)
 TEST(InterJunkNodeChecks, StateFollowsEveryChildWhateverTheFilterShows)
 {
     struct Case {
-        QList<qint64> children;
-        qint64 expected;
+        QList<CheckState> children;
+        CheckState expected;
     };
     const Case cases[] = {
-        { {}, 1 },
-        { { 1, 1, 1 }, 1 },
-        { { 1, 0, 1 }, -1 },
-        { { 0, 0 }, 0 },
-        { { 1, -1 }, -1 },
+        { {}, CheckState::On },
+        { { CheckState::On, CheckState::On, CheckState::On }, CheckState::On },
+        { { CheckState::On, CheckState::Off, CheckState::On }, CheckState::Mixed },
+        { { CheckState::Off, CheckState::Off }, CheckState::Off },
+        { { CheckState::On, CheckState::Mixed }, CheckState::Mixed },
     };
     for (const Case& c : cases) {
         for (bool privacy : { false, true }) {
             std::shared_ptr<ScanNode> node = privacy ? std::static_pointer_cast<ScanNode>(PrivacyScanNode::create())
                                                      : std::static_pointer_cast<ScanNode>(InterJunkNode::create());
             quint64 size = 0;
-            for (qint64 state : c.children) {
+            for (CheckState state : c.children) {
                 auto r = std::make_shared<FileEntity>();
                 r->setSize(100);
                 r->setCheckState(state, false, nullptr);
                 r->setParent(node);
                 node->addChild(r);
-                size += state == 1 ? 100 : 0;
+                size += state == CheckState::On ? 100 : 0;
             }
             EXPECT_EQ(node->selfCheckState(), c.expected);
-            if (c.expected != -1 || !c.children.contains(-1)) {
+            if (c.expected != CheckState::Mixed || !c.children.contains(CheckState::Mixed)) {
                 EXPECT_EQ(node->selectedSize(), size);
             }
         }
@@ -97,12 +97,12 @@ TEST(InterJunkNodeChecks, StateFollowsEveryChildWhateverTheFilterShows)
     }
     node->setFilterPre(makeFilterPre([](Base&) { return false; }));
     RefreshList refresh;
-    node->setCheckState(1, true, &refresh);
+    node->setCheckState(CheckState::On, true, &refresh);
     for (const auto& r : kids) {
-        EXPECT_EQ(r->checkState(), 1);
+        EXPECT_EQ(r->checkState(), CheckState::On);
         EXPECT_EQ(r->selectedSize(), 10u);
     }
-    EXPECT_EQ(node->selfCheckState(), 1);
+    EXPECT_EQ(node->selfCheckState(), CheckState::On);
 }
 
 TEST(BrowserStatisticTable, NewBrowserGetsAnEmptyListAndEntitiesOnDemand)

@@ -123,7 +123,7 @@ TEST(LanguageRecords, GroupStateFollowsRowsAndRowsFollowFolders)
     auto app = AppEntity::create();
     auto group = std::make_shared<LanguageEntity>();
     group->setIsGroup(true);
-    EXPECT_EQ(group->selfCheckState(), 0);
+    EXPECT_EQ(group->selfCheckState(), CheckState::Off);
     QList<std::shared_ptr<LangAppInfo>> rows;
     for (int i = 0; i < 2; ++i) {
         auto copy = app->copy();
@@ -140,13 +140,13 @@ TEST(LanguageRecords, GroupStateFollowsRowsAndRowsFollowFolders)
         rows.append(row);
     }
     RefreshList refresh;
-    group->setCheckState(1, true, &refresh);
-    EXPECT_EQ(rows[0]->langItem()->checkState(), 1);
-    EXPECT_EQ(group->selfCheckState(), 1);
-    rows[1]->setCheckState(0);
-    EXPECT_EQ(group->selfCheckState(), -1);
-    rows[0]->setCheckState(0);
-    EXPECT_EQ(group->selfCheckState(), 0);
+    group->setCheckState(CheckState::On, true, &refresh);
+    EXPECT_EQ(rows[0]->langItem()->checkState(), CheckState::On);
+    EXPECT_EQ(group->selfCheckState(), CheckState::On);
+    rows[1]->setCheckState(CheckState::Off);
+    EXPECT_EQ(group->selfCheckState(), CheckState::Mixed);
+    rows[0]->setCheckState(CheckState::Off);
+    EXPECT_EQ(group->selfCheckState(), CheckState::Off);
 
     auto orphan = std::make_shared<LangAppInfo>();
     orphan->setLangIdentify(QStringLiteral("de"));
@@ -157,7 +157,7 @@ TEST(LanguageRecords, GroupStateFollowsRowsAndRowsFollowFolders)
     DevJunkAppInfo empty;
     empty.setAppEntity(AppEntity::create());
     EXPECT_EQ(empty.totalCount(), 0u);
-    EXPECT_EQ(empty.selfCheckState(), 0);
+    EXPECT_EQ(empty.selfCheckState(), CheckState::Off);
 }
 
 TEST(LanguageScan, TheLanguageRuleOffersWhatNoOneNeeds)
@@ -248,19 +248,19 @@ TEST(LanguageClean, RemovesExactlyTheTickedBytesAndLeavesBundlesRunnable)
     std::shared_ptr<LanguageEntity> italian;
     for (const auto& g : op.languageArray()) {
         auto group = std::dynamic_pointer_cast<LanguageEntity>(g);
-        group->setCheckState(1, true, nullptr);
+        group->setCheckState(CheckState::On, true, nullptr);
         if (group->langIdentify() == QLatin1String("it"))
             italian = group;
     }
     ASSERT_TRUE(italian);
-    italian->setCheckState(0, true, nullptr);
+    italian->setCheckState(CheckState::Off, true, nullptr);
     auto dev = std::dynamic_pointer_cast<DevJunkAppInfo>(op.developApps().first());
     auto kept = std::dynamic_pointer_cast<AppDevelopmentJunkEntity>(dev->childs().first());
-    kept->setCheckState(0, false, nullptr);
+    kept->setCheckState(CheckState::Off, false, nullptr);
 
     quint64 chosen = 0;
     for (const auto& g : op.languageArray())
-        chosen += g->checkState() == 0 ? 0 : g->totalSize();
+        chosen += g->checkState() == CheckState::Off ? 0 : g->totalSize();
     chosen += dev->totalSize() - kept->totalSize();
 
     const qint64 before = diskBytes(mac.t.root());
@@ -332,7 +332,7 @@ TEST(LanguageClean, TheSampleMacLosesExactlyWhatWasFound)
 
     quint64 found = 0;
     for (const auto& g : op.languageArray()) {
-        g->setCheckState(1, true, nullptr);
+        g->setCheckState(CheckState::On, true, nullptr);
         found += g->totalSize();
     }
     for (const auto& a : op.developApps())

@@ -167,7 +167,7 @@ TEST(LeftAppJunk, ScanOffersOnlyLeftoversAndRemovalTakesOnlyTheTicked)
     // The server's record unticked: only the tool's leftovers go.
     for (const auto& e : op.leftAppList())
         if (e->appBundleIdentifer() == QLatin1String("com.server.gone"))
-            e->setCheckState(0, true, nullptr);
+            e->setCheckState(CheckState::Off, true, nullptr);
     l.progress.clear();
     op.removeAppLeftItems();
     EXPECT_FALSE(QFileInfo::exists(t.path(QStringLiteral("~/Library/Caches/com.gone.tool"))));

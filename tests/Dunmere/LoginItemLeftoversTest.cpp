@@ -105,8 +105,8 @@ TEST(LoginItemLeftovers, DockRemovalWritesIntoTheCurrentPreferences)
     ASSERT_EQ(r->itemsOfType(9).size(), 1);
     m.writeDock({ fooTile, barTile, AppFixtures::dockTile(QStringLiteral("5"), bar, QStringLiteral("com.acme.new")) });
 
-    r->buildItemNodesWithCheckState(0);
-    r->itemsOfType(9).first()->setCheckState(1);
+    r->buildItemNodesWithCheckState(CheckState::Off);
+    r->itemsOfType(9).first()->setCheckState(CheckState::On);
     Recorder rec;
     r->setRemoveDelegate(&rec);
     r->startRemoveDetails();
@@ -117,7 +117,7 @@ TEST(LoginItemLeftovers, DockRemovalWritesIntoTheCurrentPreferences)
 
     // A Dock that cannot be read now keeps its tile and the removal says so, without ending the run.
     auto again = c.scanned(QStringLiteral("Bar"));
-    again->buildItemNodesWithCheckState(1);
+    again->buildItemNodesWithCheckState(CheckState::On);
     m.t.file(QStringLiteral("~/Library/Preferences/com.apple.dock.plist"), "garbage");
     again->setRemoveDelegate(&rec);
     rec.calls.clear();

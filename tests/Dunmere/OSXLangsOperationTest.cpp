@@ -108,10 +108,10 @@ TEST(OSXLangs, ClearRemovesTickedFoldersOnlyAndTheirExactBytes)
     ASSERT_TRUE(german && italian);
     // German: the group and one of its two folders ticked. Italian: the group
     // ticked, its folder not.
-    german->setCheckState(1);
-    german->fileLangs().first()->setCheckState(1);
+    german->setCheckState(CheckState::On);
+    german->fileLangs().first()->setCheckState(CheckState::On);
     chosen += german->fileLangs().first()->totalSize();
-    italian->setCheckState(1);
+    italian->setCheckState(CheckState::On);
     const QString kept = german->fileLangs().last()->langFilePath();
     const qint64 before = diskBytes(mac.t.root());
     op.clearOSXLanguages();
@@ -123,7 +123,7 @@ TEST(OSXLangs, ClearRemovesTickedFoldersOnlyAndTheirExactBytes)
     EXPECT_TRUE(QFile::exists(mac.t.path(QStringLiteral("/outside/ko.lproj/d.strings"))));
 
     // The last German folder goes: the group goes with it.
-    german->fileLangs().first()->setCheckState(1);
+    german->fileLangs().first()->setCheckState(CheckState::On);
     op.clearOSXLanguages();
     EXPECT_FALSE(identifiers(op.allLanguages()).contains(QStringLiteral("de")));
 }

@@ -31,7 +31,7 @@ TEST(OrderedRemoval, RemovingOneApplicationChangesNothingElse)
         ASSERT_TRUE(r) << qPrintable(name);
         Recorder rec;
         r->setRemoveDelegate(&rec);
-        r->buildItemNodesWithCheckState(1);
+        r->buildItemNodesWithCheckState(CheckState::On);
         const QStringList guidsBefore = f.dockGuids();
         const QMap<QString, QByteArray> before = f.snapshot();
         r->startRemoveDetails();
@@ -101,7 +101,7 @@ TEST(OrderedRemoval, CategoriesGoInTheirFixedOrder)
         }
         Recorder rec;
         r->setRemoveDelegate(&rec);
-        r->buildItemNodesWithCheckState(1);
+        r->buildItemNodesWithCheckState(CheckState::On);
         r->startRemoveDetails();
         qsizetype last = 0;
         for (const QString& call : rec.callsStartingWith(QStringLiteral("removing "))) {
@@ -147,7 +147,7 @@ struct Small {
         c = &catalogue;
         r = catalogue.scanned(QStringLiteral("Foo"));
         r->setRemoveDelegate(&rec);
-        r->buildItemNodesWithCheckState(1);
+        r->buildItemNodesWithCheckState(CheckState::On);
     }
     bool exists(const char* mac) { return QFileInfo::exists(t.path(QLatin1String(mac))); }
     qint64 nodeOf(qint64 type)
@@ -192,8 +192,8 @@ TEST(OrderedRemoval, StopAndUntickedItems)
     Catalogue c;
     s.scan(c);
     // Unticked and mixed items are not touched.
-    s.r->itemsOfType(0).first()->setCheckState(0);
-    s.r->itemsOfType(7).first()->setCheckState(-1);
+    s.r->itemsOfType(0).first()->setCheckState(CheckState::Off);
+    s.r->itemsOfType(7).first()->setCheckState(CheckState::Mixed);
     StopHandler h;
     h.stop = [&] { return !s.rec.callsStartingWith(QStringLiteral("removing")).isEmpty(); };
     s.r->setHandler(&h);
@@ -221,7 +221,7 @@ TEST(OrderedRemoval, ClearingTakesTheListedCategoriesInTheirOrder)
     s.t.file(QStringLiteral("~/Library/Caches/Foo/x"), QByteArray(8192, 'x'));
     Catalogue c;
     s.scan(c);
-    s.r->itemsOfType(4).last()->setCheckState(0);
+    s.r->itemsOfType(4).last()->setCheckState(CheckState::Off);
     s.r->startClearDetails({ 0, 7, 10, 4, 1 });
     const QStringList cleaned = s.rec.callsStartingWith(QStringLiteral("cleaning"));
     ASSERT_EQ(cleaned.size(), 3);
@@ -247,7 +247,7 @@ TEST(OrderedRemoval, MissingItemsCountAsRemovedAndNothingTickedHasSize)
         gone.append(i);
     }
     r->setCacheItems(std::make_shared<AppItemList>(gone));
-    r->buildItemNodesWithCheckState(1);
+    r->buildItemNodesWithCheckState(CheckState::On);
     Recorder rec;
     r->setRemoveDelegate(&rec);
     r->startRemoveDetails();

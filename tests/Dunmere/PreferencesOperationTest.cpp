@@ -79,7 +79,7 @@ TEST(BrokenPreferences, OnlyUnparsableNonEmptyPlistsAtTheTopLevel)
     op.querySystemBrokenPreferences();
     EXPECT_EQ(heard->user, QStringList { QStringLiteral("text.plist") });
     EXPECT_EQ(heard->system, QStringList { QStringLiteral("local.plist") });
-    EXPECT_EQ(op.brokenUserPreferences().first()->checkState(), 1);
+    EXPECT_EQ(op.brokenUserPreferences().first()->checkState(), CheckState::On);
 }
 
 // Pipes, devices, folders and huge files under a settings name are neither
@@ -215,10 +215,10 @@ TEST(BrokenPreferences, TheSampleMacLosesExactlyTheTickedFindings)
 
     // One user finding stays unticked.
     const auto user = op.brokenUserPreferences();
-    user.first()->setCheckState(0, false, nullptr);
+    user.first()->setCheckState(CheckState::Off, false, nullptr);
     quint64 chosen = 0;
     for (const auto& i : user)
-        chosen += i->checkState() == 1 ? i->totalSize() : 0;
+        chosen += i->checkState() == CheckState::On ? i->totalSize() : 0;
     for (const auto& i : op.brokenSystemPreferences())
         chosen += i->totalSize();
     for (const auto& i : op.brokenLoginItems())

@@ -131,7 +131,7 @@ TEST_F(RecentHistoryTest, ScanPlacesTheSystemListsInTheTreeAndKeepsTheRestInList
     EXPECT_EQ(recorder.found, 9);
     EXPECT_EQ(recorder.closed, 4); // the empty servers list closes too
     for (const auto& r : manager.recentApplications())
-        EXPECT_EQ(r->checkState(), 0);
+        EXPECT_EQ(r->checkState(), CheckState::Off);
     EXPECT_EQ(std::static_pointer_cast<ScanNode>(category[0]->parent())->status(), 3);
     ASSERT_EQ(manager.volumeInDeskPositions().size(), 1);
     auto v = std::static_pointer_cast<RecentVolumePositions>(manager.volumeInDeskPositions().first());
@@ -147,12 +147,12 @@ TEST_F(RecentHistoryTest, ClearRemovesTheTickedEntriesAndKeepsEverythingElse)
     manager.queryRecentitemsHistoryWithScanNode(scanNode);
     manager.queryFinderHistoryWithScanNode(scanNode);
     manager.queryRecentPlaces();
-    manager.recentApplications()[1]->setCheckState(1); // Pixelmint
-    manager.recentDocuments()[0]->setCheckState(1); // one of two "Report.pages"
-    manager.recentHosts()[0]->setCheckState(1);
-    manager.recentFolders()[0]->setCheckState(1); // Projects
-    manager.recentPlaces()[0]->setCheckState(1);
-    manager.gotofolderPath()->setCheckState(1);
+    manager.recentApplications()[1]->setCheckState(CheckState::On); // Pixelmint
+    manager.recentDocuments()[0]->setCheckState(CheckState::On); // one of two "Report.pages"
+    manager.recentHosts()[0]->setCheckState(CheckState::On);
+    manager.recentFolders()[0]->setCheckState(CheckState::On); // Projects
+    manager.recentPlaces()[0]->setCheckState(CheckState::On);
+    manager.gotofolderPath()->setCheckState(CheckState::On);
     manager.clearRecentApplications();
     manager.clearRecentDocuments();
     manager.clearHosts();
@@ -190,7 +190,7 @@ TEST_F(RecentHistoryTest, ClearRemovesTheTickedEntriesAndKeepsEverythingElse)
 TEST_F(RecentHistoryTest, TraceStaysWhenItsFileCannotBeWritten)
 {
     manager.queryRecentitemsHistoryWithScanNode(scanNode);
-    manager.recentApplications()[0]->setCheckState(1);
+    manager.recentApplications()[0]->setCheckState(CheckState::On);
     const QString folder = tree.path(QStringLiteral("~/Library/Preferences"));
     const QByteArray before = [&] {
         QFile f(prefs("com.apple.recentitems.plist"));
@@ -203,7 +203,7 @@ TEST_F(RecentHistoryTest, TraceStaysWhenItsFileCannotBeWritten)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_EQ(manager.recentApplications().size(), 3);
-    EXPECT_EQ(manager.recentApplications()[0]->checkState(), 1);
+    EXPECT_EQ(manager.recentApplications()[0]->checkState(), CheckState::On);
     EXPECT_EQ(recorder.removed, 0);
 }
 
@@ -245,9 +245,9 @@ TEST_F(RecentHistoryTest, ApplicationTracesAreListedPerFileAndClearedThere)
     EXPECT_EQ(nodes, (QStringList { QStringLiteral("Notely"), QStringLiteral("com.apple.recentitems") }));
     EXPECT_EQ(apps->status(), 3);
 
-    notely->lastUsedTopdirectory()->setCheckState(1);
-    notely->recentDocumentItems().first()->setCheckState(1);
-    tool->lastUsedTopdirectory()->setCheckState(1);
+    notely->lastUsedTopdirectory()->setCheckState(CheckState::On);
+    notely->recentDocumentItems().first()->setCheckState(CheckState::On);
+    tool->lastUsedTopdirectory()->setCheckState(CheckState::On);
     manager.clearAppLastUsedTopDirectory();
     manager.clearAppRecentDocuments();
     const QVariantMap after = read("com.brightloom.Notely.helper.plist");

@@ -25,7 +25,7 @@ std::shared_ptr<FileEntity> junk(const QString& path)
 {
     auto e = std::make_shared<FileEntity>();
     e->setFilePath(path);
-    e->setCheckState(1, false, nullptr);
+    e->setCheckState(CheckState::On, false, nullptr);
     return e;
 }
 
@@ -34,7 +34,7 @@ std::shared_ptr<FileManageEntity> trashEntry(const QString& path, const QString&
     auto e = std::make_shared<FileManageEntity>();
     e->setPath(path);
     e->setScanFolder(folder);
-    e->setCheckState(1, false, nullptr);
+    e->setCheckState(CheckState::On, false, nullptr);
     return e;
 }
 
@@ -75,7 +75,7 @@ TEST(RemovalRace, NoRemovalOfTheEngineCanBeTurnedByASwappedLink)
                 auto drive = std::make_shared<DriveDataEntity>();
                 drive->setAbsolutePath(trash);
                 drive->addChild(trashEntry(p, home));
-                drive->setCheckState(1, false, nullptr);
+                drive->setCheckState(CheckState::On, false, nullptr);
                 op.setTrashDatas({ drive });
                 op.removeDriveDatas();
             } },
@@ -90,7 +90,7 @@ TEST(RemovalRace, NoRemovalOfTheEngineCanBeTurnedByASwappedLink)
                 auto r = std::dynamic_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
                 auto item = std::make_shared<AppItem>();
                 item->setPath(p);
-                item->setCheckState(1, false, nullptr);
+                item->setCheckState(CheckState::On, false, nullptr);
                 r->setCacheItems(std::make_shared<AppItemList>(AppItemList { item }));
                 r->removeCacheItems();
             } },
@@ -134,7 +134,7 @@ TEST(RemovalRace, TheEmptiedApplicationFolderIsTakenOnlyThroughRealFolders)
     record->setAppPath(app);
     auto bundle = std::make_shared<AppItem>();
     bundle->setPath(app);
-    bundle->setCheckState(1, false, nullptr);
+    bundle->setCheckState(CheckState::On, false, nullptr);
     record->setBinariesItems(std::make_shared<AppItemList>(AppItemList { bundle }));
     UninstallOperation op;
     op.setUninstallApplist({ record });

@@ -59,7 +59,7 @@ TEST(ScanRecord, FileEntityTakesTheScannerRecord)
     EXPECT_EQ(e.fileType(), 8);
     EXPECT_EQ(e.size(), 1234);
     EXPECT_EQ(e.modDate(), 1700000000);
-    EXPECT_EQ(e.checkState(), 0);
+    EXPECT_EQ(e.checkState(), CheckState::Off);
 
     QByteArray empty("");
     FileStatus blank = full;
@@ -82,15 +82,17 @@ TEST(ScanRecord, LeafTotalsFollowSizeAndCheckState)
     EXPECT_EQ(zero->totalSize(), 10u) << "a size of 0 is read again";
 
     const struct {
-        qint64 size, state;
+        qint64 size;
+        CheckState state;
         quint64 selectedSize, selectedCount;
-    } cases[] = { { 500, 1, 500, 1 }, { 500, 0, 0, 0 }, { 500, -1, 0, 0 }, { 5000000000, 1, 5000000000, 1 } };
+    } cases[] = { { 500, CheckState::On, 500, 1 }, { 500, CheckState::Off, 0, 0 }, { 500, CheckState::Mixed, 0, 0 },
+        { 5000000000, CheckState::On, 5000000000, 1 } };
     for (const auto& c : cases) {
         auto f = fileWithSize(c.size);
-        f->setCheckState(1, true, nullptr);
+        f->setCheckState(CheckState::On, true, nullptr);
         f->setCheckState(c.state, true, nullptr);
-        EXPECT_EQ(f->selectedSize(), c.selectedSize) << c.state;
-        EXPECT_EQ(f->selectedCount(), c.selectedCount) << c.state;
+        EXPECT_EQ(f->selectedSize(), c.selectedSize) << qint64(c.state);
+        EXPECT_EQ(f->selectedCount(), c.selectedCount) << qint64(c.state);
     }
 }
 
@@ -102,13 +104,13 @@ TEST(ScanRecord, ACheckChangeReachesTheCategoryNode)
         node->addChild(f);
         f->setParent(node);
     }
-    node->setCheckState(1, true, nullptr);
+    node->setCheckState(CheckState::On, true, nullptr);
     EXPECT_EQ(node->selectedSize(), 140u);
 
-    b->setCheckState(0, true, nullptr);
+    b->setCheckState(CheckState::Off, true, nullptr);
     RefreshList rows;
-    b->notifyCheckStateChanged(0, &rows);
-    EXPECT_EQ(node->checkState(), -1);
+    b->notifyCheckStateChanged(CheckState::Off, &rows);
+    EXPECT_EQ(node->checkState(), CheckState::Mixed);
     EXPECT_EQ(node->selectedSize(), 100u);
     EXPECT_EQ(rows.value(0), std::static_pointer_cast<Base>(b));
 
@@ -204,7 +206,7 @@ TEST(ScanRecord, DriveDataIsANodeOverItsEntries)
     }
     EXPECT_EQ(drive->totalSize(), 45u);
     EXPECT_EQ(drive->totalCount(), 3u);
-    drive->setCheckState(1, true, nullptr);
+    drive->setCheckState(CheckState::On, true, nullptr);
     EXPECT_EQ(drive->selectedSize(), 45u);
 
     drive->sort(QStringLiteral("fileName"), true);
@@ -213,9 +215,9 @@ TEST(ScanRecord, DriveDataIsANodeOverItsEntries)
     EXPECT_EQ(order, (QStringList { QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c") }));
 
     auto first = drive->childs().first();
-    first->setCheckState(0, true, nullptr);
-    first->notifyCheckStateChanged(0, nullptr);
-    EXPECT_EQ(drive->checkState(), -1);
+    first->setCheckState(CheckState::Off, true, nullptr);
+    first->notifyCheckStateChanged(CheckState::Off, nullptr);
+    EXPECT_EQ(drive->checkState(), CheckState::Mixed);
     EXPECT_EQ(drive->selectedSize(), 35u);
 }
 

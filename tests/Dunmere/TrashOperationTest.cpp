@@ -102,11 +102,11 @@ TEST_F(TrashOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
 
     // Removal: the volume's trash is unticked as a whole, "dir" is unticked.
     const auto user = op.trashDatas().at(0), usb = op.trashDatas().at(1);
-    user->setCheckState(1, true, nullptr);
-    usb->setCheckState(0, false, nullptr);
+    user->setCheckState(CheckState::On, true, nullptr);
+    usb->setCheckState(CheckState::Off, false, nullptr);
     for (const auto& e : user->childs()) {
         if (e->fileName() == QLatin1String("dir"))
-            e->setCheckState(0);
+            e->setCheckState(CheckState::Off);
     }
     log.clear();
     EXPECT_TRUE(pausedAfterFirstItem(op, gate, worker, [this] { op.removeDriveDatas(); }));
@@ -131,7 +131,7 @@ TEST_F(TrashOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     const QString lookAlike = t.path(QStringLiteral("/Outside/trashes"));
     ASSERT_TRUE(QDir().rename(trashes, lookAlike));
     t.symlink(QStringLiteral("/Volumes/USB/.Trashes"), lookAlike);
-    usb->setCheckState(1, true, nullptr);
+    usb->setCheckState(CheckState::On, true, nullptr);
     log.clear();
     op.removeDriveDatas();
     EXPECT_EQ(log.lines(), QStringList { QStringLiteral("removing nil") });

@@ -55,8 +55,8 @@ TEST(UninstallEndToEnd, RemovesOneApplicationWithExactlyItsLeftovers)
         for (qint64 type = 0; type <= 10; ++type)
             EXPECT_EQ(pathsOf(record->itemsOfType(type)), expected.value(type)) << chosen << ", type " << type;
 
-        record->buildItemNodesWithCheckState(1);
-        record->setCheckState(1, true, nullptr);
+        record->buildItemNodesWithCheckState(CheckState::On);
+        record->setCheckState(CheckState::On, true, nullptr);
         op.removeDetailUninstallApplications();
         EXPECT_FALSE(op.authFailed()) << chosen;
 

@@ -58,20 +58,20 @@ struct Driver : AppScanProtocol {
 TEST(UninstallEntity, TreeIsBuiltOnceInCategoryOrderAndRetickedAfterwards)
 {
     const auto r = record();
-    const AppItemNodeList nodes = r->buildItemNodesWithCheckState(0);
+    const AppItemNodeList nodes = r->buildItemNodesWithCheckState(CheckState::Off);
     EXPECT_EQ(types(nodes), (QList<qint64> { 0, 8, 5 }));
     EXPECT_EQ(r->totalSize(), 42u);
     EXPECT_EQ(r->totalCount(), 4u);
     r->addUpSelectedCountAndSize();
     EXPECT_EQ(r->selectedSize(), 0u);
 
-    const AppItemNodeList again = r->buildItemNodesWithCheckState(1);
+    const AppItemNodeList again = r->buildItemNodesWithCheckState(CheckState::On);
     ASSERT_EQ(again.size(), 3);
     for (qsizetype i = 0; i < 3; ++i)
         EXPECT_EQ(again[i], nodes[i]) << "not rebuilt";
     for (qint64 t : { 0, 8, 5 }) {
         for (const auto& i : r->itemsOfType(t))
-            EXPECT_EQ(i->checkState(), 1);
+            EXPECT_EQ(i->checkState(), CheckState::On);
     }
     EXPECT_EQ(r->selectedSize(), 42u);
     EXPECT_EQ(r->selectedCount(), 4u);
@@ -89,54 +89,54 @@ TEST(UninstallEntity, TickingTheExecutablesTicksEveryLeftoverAndTellsTheScreen)
     Driver driver;
     driver.screen = &screen;
     r->setScanDelegate(&driver);
-    const AppItemNodeList nodes = r->buildItemNodesWithCheckState(0);
+    const AppItemNodeList nodes = r->buildItemNodesWithCheckState(CheckState::Off);
 
     RefreshList rows;
-    nodes[0]->setCheckState(1, true, &rows);
-    nodes[0]->notifyCheckStateChanged(1, &rows);
+    nodes[0]->setCheckState(CheckState::On, true, &rows);
+    nodes[0]->notifyCheckStateChanged(CheckState::On, &rows);
     for (const auto& n : nodes)
-        EXPECT_EQ(n->checkState(), 1) << n->nodeType();
-    EXPECT_EQ(r->checkState(), 1);
+        EXPECT_EQ(n->checkState(), CheckState::On) << n->nodeType();
+    EXPECT_EQ(r->checkState(), CheckState::On);
     EXPECT_EQ(screen.notices, 1);
     ASSERT_FALSE(screen.last.isEmpty());
     EXPECT_EQ(screen.last.last().get(), r.get());
 
     // Unticking the executables unticks nothing else.
-    nodes[0]->setCheckState(0, true, nullptr);
-    nodes[0]->notifyCheckStateChanged(0, nullptr);
-    EXPECT_EQ(nodes[1]->checkState(), 1);
-    EXPECT_EQ(nodes[2]->checkState(), 1);
-    EXPECT_EQ(r->checkState(), -1);
+    nodes[0]->setCheckState(CheckState::Off, true, nullptr);
+    nodes[0]->notifyCheckStateChanged(CheckState::Off, nullptr);
+    EXPECT_EQ(nodes[1]->checkState(), CheckState::On);
+    EXPECT_EQ(nodes[2]->checkState(), CheckState::On);
+    EXPECT_EQ(r->checkState(), CheckState::Mixed);
 }
 
 TEST(UninstallEntity, CheckStateRules)
 {
     const auto empty = std::dynamic_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
-    EXPECT_EQ(empty->selfCheckState(), 1);
+    EXPECT_EQ(empty->selfCheckState(), CheckState::On);
     empty->addUpSelectedCountAndSize();
     EXPECT_EQ(empty->selectedSize(), 0u);
 
     const auto r = record();
-    const AppItemNodeList nodes = r->buildItemNodesWithCheckState(0);
-    r->setCheckState(1, false, nullptr);
-    EXPECT_EQ(nodes[1]->checkState(), 0) << "children left alone";
+    const AppItemNodeList nodes = r->buildItemNodesWithCheckState(CheckState::Off);
+    r->setCheckState(CheckState::On, false, nullptr);
+    EXPECT_EQ(nodes[1]->checkState(), CheckState::Off) << "children left alone";
     EXPECT_EQ(r->selectedSize(), 0u);
-    r->setCheckState(1, true, nullptr);
-    EXPECT_EQ(nodes[1]->checkState(), 1);
+    r->setCheckState(CheckState::On, true, nullptr);
+    EXPECT_EQ(nodes[1]->checkState(), CheckState::On);
     EXPECT_EQ(r->selectedSize(), 42u);
-    nodes[2]->setCheckState(qint64(-1));
-    EXPECT_EQ(r->selfCheckState(), -1);
+    nodes[2]->setCheckState(CheckState::Mixed);
+    EXPECT_EQ(r->selfCheckState(), CheckState::Mixed);
 
     // The check state from the items leaves out the other items.
     r->setOtherItems(std::make_shared<AppItemList>(AppItemList { item("/o/z", 1) }));
     for (qint64 t : { 0, 8, 5 }) {
         for (const auto& i : r->itemsOfType(t))
-            i->setCheckState(0);
+            i->setCheckState(CheckState::Off);
     }
-    r->itemsOfType(10).first()->setCheckState(1);
-    EXPECT_EQ(r->getCheckedState(), 0);
-    r->itemsOfType(8).first()->setCheckState(1);
-    EXPECT_EQ(r->getCheckedState(), -1);
+    r->itemsOfType(10).first()->setCheckState(CheckState::On);
+    EXPECT_EQ(r->getCheckedState(), CheckState::Off);
+    r->itemsOfType(8).first()->setCheckState(CheckState::On);
+    EXPECT_EQ(r->getCheckedState(), CheckState::Mixed);
 }
 
 // The record's size text is the shared formatter's, also at unit boundaries.

@@ -264,8 +264,8 @@ TEST(UninstallOperation, RemovalQuitsOnlyTheChosenApplicationAndStopsOnAFailedDe
     ASSERT_EQ(names(list),
         QStringList({ QStringLiteral("Foo"), QStringLiteral("Runner"), QStringLiteral("Visual Studio Code") }));
     for (const auto& r : list) {
-        r->buildItemNodesWithCheckState(1);
-        r->setCheckState(1, true, nullptr);
+        r->buildItemNodesWithCheckState(CheckState::On);
+        r->setCheckState(CheckState::On, true, nullptr);
     }
     // A deletion of the second record fails (told as its removal ends): the third is left alone.
     int runnerNotices = 0;
@@ -302,8 +302,8 @@ TEST(UninstallOperation, EmptiedBundleFolderIsRemovedOnlyWhereItWasFound)
     op.queryUninstallApplications({ bundle });
     const UninstallEntityList list = op.uninstallApplist();
     ASSERT_EQ(list.size(), 1);
-    list[0]->buildItemNodesWithCheckState(1);
-    list[0]->setCheckState(1, true, nullptr);
+    list[0]->buildItemNodesWithCheckState(CheckState::On);
+    list[0]->setCheckState(CheckState::On, true, nullptr);
 
     // Since the scan, the vendor folder became a link to someone else's folder
     // holding an empty folder of the bundle's name.
@@ -333,12 +333,12 @@ TEST(UninstallOperation, RowChangesReachTheScreen)
     op.queryUninstallApplications({ m.foo });
     const auto record = op.uninstallApplist().value(0);
     ASSERT_TRUE(record);
-    const AppItemNodeList categories = record->buildItemNodesWithCheckState(1);
+    const AppItemNodeList categories = record->buildItemNodesWithCheckState(CheckState::On);
     ASSERT_FALSE(categories.isEmpty());
     const auto row = categories.first()->childs().value(0);
     ASSERT_TRUE(row);
-    row->setCheckState(0, true, nullptr);
-    row->notifyCheckStateChanged(0, nullptr);
+    row->setCheckState(CheckState::Off, true, nullptr);
+    row->notifyCheckStateChanged(CheckState::Off, nullptr);
     ASSERT_EQ(screen.notices.size(), 1);
     EXPECT_EQ(screen.notices[0].last().get(), record.get());
 }

@@ -131,14 +131,14 @@ TEST(UniversalBinaries, ThinningKeepsTheBundleRunnableAndLeavesUntickedItems)
     op.queryAllUniversalBinaries();
     std::shared_ptr<UniversalItem> helper;
     for (const auto& r : op.universalBinaries()) {
-        r->setCheckState(1);
+        r->setCheckState(CheckState::On);
         for (const auto& item : r->binariesItems()) {
             if (item->itemName() == QLatin1String("helper"))
                 helper = item;
         }
     }
     ASSERT_TRUE(helper);
-    helper->setCheckState(0, false, nullptr);
+    helper->setCheckState(CheckState::Off, false, nullptr);
     const QByteArray helperBefore = [&] {
         QFile f(helper->path());
         f.open(QIODevice::ReadOnly);
@@ -149,7 +149,7 @@ TEST(UniversalBinaries, ThinningKeepsTheBundleRunnableAndLeavesUntickedItems)
     for (const auto& r : op.universalBinaries()) {
         for (const auto& item : r->binariesItems()) {
             before += QFileInfo(item->path()).size();
-            chosen += item->checkState() == 1 ? item->totalSize() : 0;
+            chosen += item->checkState() == CheckState::On ? item->totalSize() : 0;
         }
     }
     op.startToThin(ourLipo());
@@ -189,7 +189,7 @@ TEST(UniversalBinaries, EveryApplicationOfTheSampleMacStillRunsAfterThinning)
     op.queryAllUniversalBinaries();
     bool sawThree = false;
     for (const auto& r : op.universalBinaries()) {
-        r->setCheckState(1);
+        r->setCheckState(CheckState::On);
         for (const auto& item : r->binariesItems())
             sawThree = sawThree || item->arcSizePair().size() == 2;
     }

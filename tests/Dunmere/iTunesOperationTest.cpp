@@ -129,7 +129,7 @@ TEST(iTunesOperation, ScanGroupsBackupsByDeviceAndListsEachKind)
     EXPECT_EQ(appNames, (QStringList { QStringLiteral("Maps 1.2.ipa"), QStringLiteral("Notes 2.0.ipa") }));
     EXPECT_EQ(names(r->files(32)), QStringList { QStringLiteral("trailer.ite") });
     EXPECT_EQ(r->bindingItems().size(), 6);
-    EXPECT_EQ(r->checkState(), 1);
+    EXPECT_EQ(r->checkState(), CheckState::On);
     EXPECT_EQ(op.mediaApps().size(), 1);
     ASSERT_FALSE(page->progress.isEmpty());
     EXPECT_DOUBLE_EQ(page->progress.last(), 1.0);
@@ -158,9 +158,9 @@ TEST(iTunesOperation, CleanRemovesExactlyTheTickedEntriesAndCountsWhatLeft)
             bob = g;
     }
     ASSERT_TRUE(bob);
-    bob->parent()->setCheckState(0, true, nullptr);
+    bob->parent()->setCheckState(CheckState::Off, true, nullptr);
     const auto notes = r->files(2).at(1);
-    notes->parent()->setCheckState(0, true, nullptr);
+    notes->parent()->setCheckState(CheckState::Off, true, nullptr);
 
     QStringList chosen;
     quint64 ticked = 0;

@@ -54,8 +54,8 @@ TEST(BookmarkRecordsTest, TreeCountsBookmarksNotFolders)
     auto folder = BookmarkEntity::initWithFolderName(QStringLiteral("Bar"));
     EXPECT_EQ(folder->totalCount(), 0u);
     EXPECT_EQ(folder->selectedCount(), 0u);
-    const qint64 states[] = { 1, 1, 0 };
-    for (const qint64 state : states) {
+    const CheckState states[] = { CheckState::On, CheckState::On, CheckState::Off };
+    for (const CheckState state : states) {
         auto b = BookmarkEntity::initWithName(QStringLiteral("b"), QStringLiteral("https://b.example/"));
         b->setCheckState(state);
         folder->addChild(b);
@@ -64,7 +64,7 @@ TEST(BookmarkRecordsTest, TreeCountsBookmarksNotFolders)
     EXPECT_EQ(folder->selectedCount(), 2u);
     EXPECT_EQ(folder->totalSize(), 0u);
     auto mixed = BookmarkEntity::initWithName(QStringLiteral("m"), QString());
-    mixed->setCheckState(-1);
+    mixed->setCheckState(CheckState::Mixed);
     EXPECT_EQ(mixed->selectedCount(), 0u);
 }
 

@@ -86,15 +86,15 @@ TEST(CallHistoryRecordsTest, DateTextsAreMadeOnceFromTheFirstDate)
 TEST(CallHistoryRecordsTest, CallIsOneItemSelectedOnlyWhenTicked)
 {
     const struct {
-        qint64 state;
+        CheckState state;
         quint64 selected;
-    } cases[] = { { 1, 1 }, { 0, 0 }, { -1, 0 } };
+    } cases[] = { { CheckState::On, 1 }, { CheckState::Off, 0 }, { CheckState::Mixed, 0 } };
     for (const auto& c : cases) {
         CallHistoryDataEntity call;
         call.setCheckState(c.state);
-        EXPECT_EQ(call.totalCount(), 1u) << c.state;
-        EXPECT_EQ(call.selectedCount(), c.selected) << c.state;
-        EXPECT_EQ(call.selectedSize(), 0u) << c.state;
+        EXPECT_EQ(call.totalCount(), 1u) << qint64(c.state);
+        EXPECT_EQ(call.selectedCount(), c.selected) << qint64(c.state);
+        EXPECT_EQ(call.selectedSize(), 0u) << qint64(c.state);
     }
 }
 

@@ -131,7 +131,7 @@ TEST(DataNodeTest, DefaultsEqualityAndHash)
 {
     auto node = std::make_shared<DataNode>();
     EXPECT_TRUE(node->container());
-    EXPECT_EQ(node->checkState(), 0);
+    EXPECT_EQ(node->checkState(), CheckState::Off);
     EXPECT_EQ(node->name(), QStringLiteral("node"));
     EXPECT_TRUE(node->udid().isEmpty() && !node->udid().isNull());
     EXPECT_TRUE(node->type().isEmpty() && !node->type().isNull());

@@ -64,17 +64,17 @@ TEST(MessageRecordsTest, MessageTotalsCountTextOnlyWhenPresent)
 {
     auto hi = message(QStringLiteral("Hi"), 10, {});
     expectTotals(*hi, { 10, 1, 10, 1 }, "ticked text");
-    hi->setCheckState(0, true, nullptr);
+    hi->setCheckState(CheckState::Off, true, nullptr);
     expectTotals(*hi, { 10, 1, 0, 0 }, "unticked text");
 
     auto pictures = message(QStringLiteral(""), 0, { 100, 200 });
     expectTotals(*pictures, { 300, 2, 300, 2 }, "two attachments ticked");
     const RefreshList attachments = pictures->attachmentData();
-    attachments.at(1)->setCheckState(0, true, nullptr);
-    pictures->setCheckState(-1);
+    attachments.at(1)->setCheckState(CheckState::Off, true, nullptr);
+    pictures->setCheckState(CheckState::Mixed);
     expectTotals(*pictures, { 300, 2, 100, 1 }, "only the first attachment ticked");
 
-    for (const qint64 state : { qint64(1), qint64(0) }) {
+    for (const CheckState state : { CheckState::On, CheckState::Off }) {
         auto empty = message(QString(), 0, {});
         empty->setCheckState(state);
         EXPECT_EQ(empty->totalCount(), 0u);
@@ -82,7 +82,7 @@ TEST(MessageRecordsTest, MessageTotalsCountTextOnlyWhenPresent)
     }
 
     // A filter that hides the second attachment leaves it out of every total.
-    pictures->setCheckState(1, true, nullptr);
+    pictures->setCheckState(CheckState::On, true, nullptr);
     const auto hidden = attachments.at(1);
     pictures->setFilterPre(makeFilterPre([hidden](Base& b) { return &b != hidden.get(); }));
     expectTotals(*pictures, { 100, 1, 100, 1 }, "filtered");
@@ -114,7 +114,7 @@ TEST(MessageRecordsTest, AttachmentFileCountsAsOneItemOfItsSize)
     EXPECT_EQ(f->selectedSize(), 500u);
     f->setTotalSize(700);
     EXPECT_EQ(f->totalSize(), 700u);
-    f->setCheckState(-1);
+    f->setCheckState(CheckState::Mixed);
     EXPECT_EQ(f->selectedCount(), 0u) << "mixed is not selected";
     EXPECT_EQ(f->attachType(), -1);
 }
@@ -133,7 +133,7 @@ TEST(MessageRecordsTest, ChatAndMessageDefaults)
     EXPECT_FALSE(m.msgText().isNull());
     EXPECT_TRUE(m.guid().isNull());
     EXPECT_TRUE(m.attachmentInfoDic().isEmpty());
-    EXPECT_EQ(m.checkState(), 1);
+    EXPECT_EQ(m.checkState(), CheckState::On);
     // The transcript views read these by name.
     for (const char* name : { "msgDate", "isSent", "msgText", "isAttachments", "attachmentCount" })
         EXPECT_TRUE(m.property(name).isValid()) << name;
@@ -191,7 +191,7 @@ TEST(MessageCheckBoxTest, MadeOnTheMainThreadOnly)
     auto* box = qobject_cast<CheckBoxButton*>(onMain->checkButton());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->frame().size(), QSizeF(14, 14));
-    EXPECT_EQ(box->state(), 1);
+    EXPECT_EQ(box->state(), Platform::AppKit::Button::OnState);
 
     std::shared_ptr<MessageDataEntity> made;
     std::shared_ptr<MessageDataEntity> dropped;
@@ -207,7 +207,7 @@ TEST(MessageCheckBoxTest, MadeOnTheMainThreadOnly)
     auto* late = qobject_cast<CheckBoxButton*>(made->checkButton());
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->thread(), QThread::currentThread());
-    EXPECT_EQ(late->state(), 1);
+    EXPECT_EQ(late->state(), Platform::AppKit::Button::OnState);
 
     CheckBoxButton own;
     MessageDataEntity supplied(&own);

@@ -125,7 +125,7 @@ TEST(MessengerRecordsTest, MessageMakesItsCheckBoxOnFirstRead)
         ASSERT_NE(box, nullptr) << family.name;
         EXPECT_EQ(onMain->checkButton(), box) << family.name << " the same box again";
         EXPECT_EQ(box->frame().size(), QSizeF(14, 14)) << family.name;
-        EXPECT_EQ(box->state(), 1) << family.name;
+        EXPECT_EQ(box->state(), Platform::AppKit::Button::OnState) << family.name;
 
         const auto elsewhere = family.message();
         std::thread worker([&elsewhere] { EXPECT_EQ(elsewhere->checkButton(), nullptr); });
@@ -134,7 +134,7 @@ TEST(MessengerRecordsTest, MessageMakesItsCheckBoxOnFirstRead)
         auto* late = qobject_cast<CheckBoxButton*>(elsewhere->checkButton());
         ASSERT_NE(late, nullptr) << family.name;
         EXPECT_EQ(late->thread(), QThread::currentThread()) << family.name;
-        EXPECT_EQ(late->state(), 1) << family.name;
+        EXPECT_EQ(late->state(), Platform::AppKit::Button::OnState) << family.name;
     }
 }
 

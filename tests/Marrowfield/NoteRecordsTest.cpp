@@ -32,10 +32,10 @@ TEST(NoteRecordsTest, SynchronisedNoteCountsAsOneItemOfItsStoredSize)
     EXPECT_EQ(note->totalCount(), 1u);
     EXPECT_EQ(note->totalSize(), 0u) << "children do not add";
     note->setTotalSize(40);
-    note->setCheckState(1);
+    note->setCheckState(CheckState::On);
     EXPECT_EQ(note->selectedCount(), 1u);
     EXPECT_EQ(note->selectedSize(), 40u);
-    note->setCheckState(-1);
+    note->setCheckState(CheckState::Mixed);
     EXPECT_EQ(note->selectedCount(), 0u);
     EXPECT_EQ(note->selectedSize(), 0u);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::shared_ptr<PhotoFile> photo(qint64 zpk, bool exists, qint64 state)
+std::shared_ptr<PhotoFile> photo(qint64 zpk, bool exists, CheckState state)
 {
     auto p = std::make_shared<PhotoFile>();
     p->setPhotoZpk(zpk);
@@ -28,13 +28,13 @@ TEST(PhotoRecordsTest, AlbumReportsAddedAndRemovedPhotos)
     QList<std::shared_ptr<Base>> found, removed;
     album->setCbPhotoFound([&found](const std::shared_ptr<Base>& p) { found.append(p); });
     album->setCbPhotoRemoved([&removed](const std::shared_ptr<Base>& p) { removed.append(p); });
-    const auto first = photo(1, true, 1);
+    const auto first = photo(1, true, CheckState::On);
     album->addPhoto(first);
     album->addPhoto(first);
     EXPECT_EQ(found, (QList<std::shared_ptr<Base>> { nullptr, first }));
     EXPECT_TRUE(album->loaded());
 
-    album->removePhoto(photo(2, true, 1));
+    album->removePhoto(photo(2, true, CheckState::On));
     EXPECT_TRUE(removed.isEmpty());
     album->removePhoto(first);
     EXPECT_EQ(removed, (QList<std::shared_ptr<Base>> { first }));
@@ -46,14 +46,14 @@ TEST(PhotoRecordsTest, AlbumTickStateCountsExistingPhotos)
     struct Case {
         const char* what;
         bool exists[2];
-        qint64 states[2];
-        qint64 want;
+        CheckState states[2];
+        CheckState want;
     };
     const Case cases[] = {
-        { "both exist, both ticked", { true, true }, { 1, 1 }, 1 },
-        { "one missing, both ticked", { true, false }, { 1, 1 }, -1 },
-        { "one ticked", { true, true }, { 1, 0 }, -1 },
-        { "none ticked", { true, true }, { 0, 0 }, 0 },
+        { "both exist, both ticked", { true, true }, { CheckState::On, CheckState::On }, CheckState::On },
+        { "one missing, both ticked", { true, false }, { CheckState::On, CheckState::On }, CheckState::Mixed },
+        { "one ticked", { true, true }, { CheckState::On, CheckState::Off }, CheckState::Mixed },
+        { "none ticked", { true, true }, { CheckState::Off, CheckState::Off }, CheckState::Off },
     };
     for (const Case& c : cases) {
         auto album = std::make_shared<PhotoAlbum>();
@@ -63,27 +63,27 @@ TEST(PhotoRecordsTest, AlbumTickStateCountsExistingPhotos)
     }
 
     auto album = std::make_shared<PhotoAlbum>();
-    EXPECT_EQ(album->selfCheckState(), 1) << "an empty album";
+    EXPECT_EQ(album->selfCheckState(), CheckState::On) << "an empty album";
     auto burst = std::make_shared<BurstsPhoto>();
-    burst->setCheckState(-1);
+    burst->setCheckState(CheckState::Mixed);
     album->addPhoto(burst);
-    album->addPhoto(photo(3, true, 1));
-    EXPECT_EQ(album->selfCheckState(), -1) << "a mixed burst";
+    album->addPhoto(photo(3, true, CheckState::On));
+    EXPECT_EQ(album->selfCheckState(), CheckState::Mixed) << "a mixed burst";
 }
 
 TEST(PhotoRecordsTest, SecondParentHearsOfTickChanges)
 {
     auto album = std::make_shared<PhotoAlbum>();
     auto smart = std::make_shared<PhotoAlbum>();
-    auto p = photo(1, true, 1);
+    auto p = photo(1, true, CheckState::On);
     album->addPhoto(p);
     smart->addPhoto(p);
     p->setParent(album);
     p->setAParent(smart);
-    p->setCheckState(0, true, nullptr);
-    p->notifyCheckStateChanged(0, nullptr);
-    EXPECT_EQ(album->checkState(), 0);
-    EXPECT_EQ(smart->checkState(), 0);
+    p->setCheckState(CheckState::Off, true, nullptr);
+    p->notifyCheckStateChanged(CheckState::Off, nullptr);
+    EXPECT_EQ(album->checkState(), CheckState::Off);
+    EXPECT_EQ(smart->checkState(), CheckState::Off);
 }
 
 TEST(PhotoRecordsTest, PhotoTotalsResolutionAndEquality)

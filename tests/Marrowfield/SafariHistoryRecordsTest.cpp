@@ -15,7 +15,7 @@ TEST(SafariHistoryRecordsTest, NewVisitIsOneItemWithoutHistoryItem)
     EXPECT_TRUE(visit.redirectSourceUrl().isEmpty());
     EXPECT_EQ(visit.totalCount(), 1u);
     EXPECT_EQ(visit.selectedCount(), 1u);
-    visit.setCheckState(-1);
+    visit.setCheckState(CheckState::Mixed);
     EXPECT_EQ(visit.selectedCount(), 0u);
 }
 

@@ -25,7 +25,7 @@ TEST(SimpleRecordsTest, CalendarItemDefaultsAndTotals)
     EXPECT_EQ(item.name(), QStringLiteral("Dentist"));
     EXPECT_EQ(item.totalCount(), 1u);
     EXPECT_EQ(item.selectedCount(), 1u);
-    item.setCheckState(0);
+    item.setCheckState(CheckState::Off);
     EXPECT_EQ(item.selectedCount(), 0u);
     EXPECT_EQ(item.selectedSize(), 0u);
 }

@@ -16,24 +16,24 @@
 // A leaf that counts one item of its size and forwards changes to its parent.
 class Leaf : public ItemBase {
 public:
-    Leaf(const QString& name, quint64 size, qint64 state = 1)
+    Leaf(const QString& name, quint64 size, CheckState state = CheckState::On)
         : m_size(size)
     {
         setName(name);
         m_checkState = state;
-        m_selectedCount = state == 1 ? 1 : 0;
-        m_selectedSize = state == 1 ? size : 0;
+        m_selectedCount = state == CheckState::On ? 1 : 0;
+        m_selectedSize = state == CheckState::On ? size : 0;
     }
     quint64 totalSize() override { return m_size; }
     quint64 totalCount() override { return 1; }
     using ItemBase::setCheckState;
-    void setCheckState(qint64 state, bool, RefreshList*) override
+    void setCheckState(CheckState state, bool, RefreshList*) override
     {
         setCheckState(state);
-        m_selectedSize = state == 1 ? m_size : 0;
-        m_selectedCount = state == 1 ? 1 : 0;
+        m_selectedSize = state == CheckState::On ? m_size : 0;
+        m_selectedCount = state == CheckState::On ? 1 : 0;
     }
-    void notifyCheckStateChanged(qint64, RefreshList* refreshNodes) override
+    void notifyCheckStateChanged(CheckState, RefreshList* refreshNodes) override
     {
         auto p = parent();
         if (!p)
@@ -41,7 +41,7 @@ public:
         RefreshList own;
         RefreshList* list = refreshNodes ? refreshNodes : &own;
         list->append(self());
-        p->notifyCheckStateChanged(-1, list);
+        p->notifyCheckStateChanged(CheckState::Mixed, list);
     }
 
 private:
@@ -62,7 +62,7 @@ inline void attach(const std::shared_ptr<BaseNode>& parent, const std::shared_pt
 }
 
 inline std::shared_ptr<Leaf> attachLeaf(
-    const std::shared_ptr<BaseNode>& parent, const QString& name, quint64 size, qint64 state = 1)
+    const std::shared_ptr<BaseNode>& parent, const QString& name, quint64 size, CheckState state = CheckState::On)
 {
     auto leaf = std::make_shared<Leaf>(name, size, state);
     leaf->setParent(parent);

@@ -12,15 +12,15 @@
 TEST(TreeItems, StartStates)
 {
     Base base;
-    EXPECT_EQ(base.checkState(), 0);
+    EXPECT_EQ(base.checkState(), CheckState::Off);
     EXPECT_EQ(base.identify(), -1);
     EXPECT_TRUE(base.isEnabled());
     EXPECT_TRUE(base.canSelect());
 
     // Every counted entity and node starts checked, a leaf item unchecked.
-    EXPECT_EQ(std::make_shared<BaseEntity>()->checkState(), 1);
-    EXPECT_EQ(std::make_shared<BaseNode>()->checkState(), 1);
-    EXPECT_EQ(std::make_shared<ItemBase>()->checkState(), 0);
+    EXPECT_EQ(std::make_shared<BaseEntity>()->checkState(), CheckState::On);
+    EXPECT_EQ(std::make_shared<BaseNode>()->checkState(), CheckState::On);
+    EXPECT_EQ(std::make_shared<ItemBase>()->checkState(), CheckState::Off);
 
     BaseEntity entity;
     EXPECT_FALSE(entity.sortStr().isNull());
@@ -32,6 +32,24 @@ TEST(TreeItems, StartStates)
     entity.setTotalSize(30);
     EXPECT_EQ(entity.existCount(), 3u);
     EXPECT_EQ(entity.existSize(), 30u);
+}
+
+// Key-value readers, sorting and the check boxes see the system's numbers, not the names.
+TEST(TreeItems, CheckStatesReachReadersAsTheSystemNumbers)
+{
+    const struct {
+        CheckState state;
+        qint64 number;
+    } cases[] = { { CheckState::Mixed, -1 }, { CheckState::Off, 0 }, { CheckState::On, 1 } };
+    for (const auto& c : cases) {
+        auto item = std::make_shared<ItemBase>();
+        FakeCheckBox box;
+        item->setCheckButton(&box);
+        item->setCheckState(c.state);
+        EXPECT_EQ(item->valueForKey(QStringLiteral("checkState")), QVariant(c.number));
+        drainMainQueue();
+        EXPECT_EQ(box.states, QList<qint64> { c.number });
+    }
 }
 
 TEST(TreeItems, KindTagsFollowTheFamily)
@@ -58,29 +76,29 @@ TEST(TreeItems, CheckBoxMirrorsEveryStoreOnTheMainThread)
     // A store from a worker reaches the box later, on the main thread; the
     // same value again is applied again.
     std::thread([&] {
-        item->setCheckState(-1);
-        entity->setCheckState(1);
-        entity->setCheckState(1);
+        item->setCheckState(CheckState::Mixed);
+        entity->setCheckState(CheckState::On);
+        entity->setCheckState(CheckState::On);
     }).join();
-    EXPECT_EQ(item->checkState(), -1);
-    EXPECT_EQ(button.state(), 0);
+    EXPECT_EQ(item->checkState(), CheckState::Mixed);
+    EXPECT_EQ(button.state(), Platform::AppKit::Button::OffState);
     EXPECT_TRUE(box.states.isEmpty());
     drainMainQueue();
-    EXPECT_EQ(button.state(), -1);
+    EXPECT_EQ(button.state(), Platform::AppKit::Button::MixedState);
     EXPECT_EQ(box.states, (QList<qint64> { 1, 1 }));
     EXPECT_TRUE(box.allOnMainThread);
 
     // A control without bindState, or one destroyed before the main turn, is skipped.
     QObject mute;
     item->setCheckButton(&mute);
-    item->setCheckState(1);
+    item->setCheckState(CheckState::On);
     auto* gone = new Platform::AppKit::Button;
     item->setCheckButton(gone);
-    item->setCheckState(0);
+    item->setCheckState(CheckState::Off);
     delete gone;
     drainMainQueue();
     EXPECT_EQ(item->checkButton(), nullptr);
-    EXPECT_EQ(item->checkState(), 0);
+    EXPECT_EQ(item->checkState(), CheckState::Off);
 }
 
 TEST(TreeItems, RowButtonsAskTheScreen)

@@ -35,7 +35,7 @@ struct SmallTree {
     }
 
     // What a screen does when the user clicks a row's check box.
-    RefreshList click(const std::shared_ptr<Base>& row, qint64 state)
+    RefreshList click(const std::shared_ptr<Base>& row, CheckState state)
     {
         RefreshList rows;
         row->setCheckState(state, true, &rows);
@@ -43,7 +43,7 @@ struct SmallTree {
         return rows;
     }
 
-    QList<qint64> states()
+    QList<CheckState> states()
     {
         return { root->checkState(), docs->checkState(), media->checkState(), a->checkState(), b->checkState(),
             c->checkState(), d->checkState() };
@@ -55,19 +55,19 @@ struct SmallTree {
 TEST(TreeNodes, StateFromChildren)
 {
     const struct {
-        QList<qint64> children;
-        qint64 expected;
+        QList<CheckState> children;
+        CheckState expected;
     } cases[] = {
-        { {}, 1 },
-        { { 1, 1 }, 1 },
-        { { 0, 0 }, 0 },
-        { { 1, 0 }, -1 },
-        { { 1, -1, 1 }, -1 },
-        { { 0, -1 }, -1 },
+        { {}, CheckState::On },
+        { { CheckState::On, CheckState::On }, CheckState::On },
+        { { CheckState::Off, CheckState::Off }, CheckState::Off },
+        { { CheckState::On, CheckState::Off }, CheckState::Mixed },
+        { { CheckState::On, CheckState::Mixed, CheckState::On }, CheckState::Mixed },
+        { { CheckState::Off, CheckState::Mixed }, CheckState::Mixed },
     };
     for (const auto& c : cases) {
         auto node = makeNode(QStringLiteral("n"));
-        for (qint64 s : c.children)
+        for (CheckState s : c.children)
             attachLeaf(node, QStringLiteral("x"), 5, s);
         EXPECT_EQ(node->selfCheckState(), c.expected) << c.children.size() << " children";
     }
@@ -81,17 +81,17 @@ TEST(TreeNodes, TotalsSumTheVisibleChildren)
     EXPECT_EQ(t.root->selectedSize(), 150u);
 
     // A filter leaves children out of every total and of the state.
-    t.b->setCheckState(0, true, nullptr);
-    t.docs->setFilterPre(makeFilterPre([](Base& r) { return r.checkState() == 1; }));
-    EXPECT_EQ(t.docs->checkState(), 1);
+    t.b->setCheckState(CheckState::Off, true, nullptr);
+    t.docs->setFilterPre(makeFilterPre([](Base& r) { return r.checkState() == CheckState::On; }));
+    EXPECT_EQ(t.docs->checkState(), CheckState::On);
     EXPECT_EQ(t.docs->totalSize(), 10u);
     EXPECT_EQ(t.root->totalSize(), 130u);
     EXPECT_EQ(t.root->totalCount(), 3u);
 
     // A filter that hides every child: nothing counts and the node reads as checked.
-    t.media->setCheckState(0);
+    t.media->setCheckState(CheckState::Off);
     t.media->setFilterPre(makeFilterPre([](Base&) { return false; }));
-    EXPECT_EQ(t.media->checkState(), 1);
+    EXPECT_EQ(t.media->checkState(), CheckState::On);
     EXPECT_EQ(t.media->totalSize(), 0u);
     EXPECT_EQ(t.media->totalCount(), 0u);
     t.media->addUpSelectedCountAndSize();
@@ -101,7 +101,7 @@ TEST(TreeNodes, TotalsSumTheVisibleChildren)
     // No children at all.
     auto empty = makeNode(QStringLiteral("empty"));
     EXPECT_EQ(empty->totalSize(), 0u);
-    EXPECT_EQ(empty->selfCheckState(), 1);
+    EXPECT_EQ(empty->selfCheckState(), CheckState::On);
     RefreshList rows;
     empty->checkRefreshNodes(&rows);
     EXPECT_TRUE(rows.isEmpty());
@@ -110,8 +110,10 @@ TEST(TreeNodes, TotalsSumTheVisibleChildren)
 TEST(TreeNodes, LeafClickBubblesUpToTheRoot)
 {
     SmallTree t;
-    RefreshList rows = t.click(t.a, 0);
-    EXPECT_EQ(t.states(), (QList<qint64> { -1, -1, 1, 0, 1, 1, 1 }));
+    RefreshList rows = t.click(t.a, CheckState::Off);
+    EXPECT_EQ(t.states(),
+        (QList<CheckState> { CheckState::Mixed, CheckState::Mixed, CheckState::On, CheckState::Off, CheckState::On,
+            CheckState::On, CheckState::On }));
     EXPECT_EQ(namesOf(rows), (QStringList { QStringLiteral("a"), QStringLiteral("docs"), QStringLiteral("root") }));
     EXPECT_EQ(t.root->selectedSize(), 140u);
     EXPECT_EQ(t.root->selectedCount(), 3u);
@@ -121,49 +123,60 @@ TEST(TreeNodes, LeafClickBubblesUpToTheRoot)
     ASSERT_FALSE(notices.isEmpty());
     EXPECT_EQ(notices.last().rows, namesOf(rows));
     t.delegate.clear();
-    std::thread([&] { t.click(t.b, 0); }).join();
+    std::thread([&] { t.click(t.b, CheckState::Off); }).join();
     notices = t.delegate.notices();
     ASSERT_EQ(notices.size(), 1);
     EXPECT_FALSE(notices[0].onMainThread);
-    EXPECT_EQ(t.states(), (QList<qint64> { -1, 0, 1, 0, 0, 1, 1 }));
+    EXPECT_EQ(t.states(),
+        (QList<CheckState> { CheckState::Mixed, CheckState::Off, CheckState::On, CheckState::Off, CheckState::Off,
+            CheckState::On, CheckState::On }));
 
-    t.click(t.c, 0);
-    t.click(t.d, 0);
-    EXPECT_EQ(t.states(), (QList<qint64> { 0, 0, 0, 0, 0, 0, 0 }));
+    t.click(t.c, CheckState::Off);
+    t.click(t.d, CheckState::Off);
+    EXPECT_EQ(t.states(),
+        (QList<CheckState> { CheckState::Off, CheckState::Off, CheckState::Off, CheckState::Off, CheckState::Off,
+            CheckState::Off, CheckState::Off }));
     EXPECT_EQ(t.root->selectedSize(), 0u);
-    t.click(t.d, 1);
-    EXPECT_EQ(t.root->checkState(), -1);
+    t.click(t.d, CheckState::On);
+    EXPECT_EQ(t.root->checkState(), CheckState::Mixed);
     EXPECT_EQ(t.root->selectedSize(), 80u);
 }
 
 TEST(TreeNodes, RootClickReachesEveryLeaf)
 {
     SmallTree t;
-    RefreshList rows = t.click(t.root, 0);
-    EXPECT_EQ(t.states(), (QList<qint64> { 0, 0, 0, 0, 0, 0, 0 }));
+    RefreshList rows = t.click(t.root, CheckState::Off);
+    EXPECT_EQ(t.states(),
+        (QList<CheckState> { CheckState::Off, CheckState::Off, CheckState::Off, CheckState::Off, CheckState::Off,
+            CheckState::Off, CheckState::Off }));
     // Pushed nodes after their own descendants, then the clicked root.
     EXPECT_EQ(namesOf(rows), (QStringList { QStringLiteral("docs"), QStringLiteral("media"), QStringLiteral("root") }));
     EXPECT_EQ(t.root->selectedSize(), 0u);
 
     // A hidden child is not pushed.
-    t.docs->setFilterPre(makeFilterPre([](Base& r) { return r.checkState() != 0 || r.totalSize() < 15; }));
-    t.click(t.root, 1);
-    EXPECT_EQ(t.states(), (QList<qint64> { 1, 1, 1, 1, 0, 1, 1 }));
+    t.docs->setFilterPre(
+        makeFilterPre([](Base& r) { return r.checkState() != CheckState::Off || r.totalSize() < 15; }));
+    t.click(t.root, CheckState::On);
+    EXPECT_EQ(t.states(),
+        (QList<CheckState> { CheckState::On, CheckState::On, CheckState::On, CheckState::On, CheckState::Off,
+            CheckState::On, CheckState::On }));
     EXPECT_EQ(t.root->selectedSize(), 130u);
     EXPECT_EQ(t.root->selectedCount(), t.root->totalCount());
 
     // Without the children flag only the node itself changes.
-    t.root->setCheckState(0, false, nullptr);
-    EXPECT_EQ(t.states(), (QList<qint64> { 0, 1, 1, 1, 0, 1, 1 }));
+    t.root->setCheckState(CheckState::Off, false, nullptr);
+    EXPECT_EQ(t.states(),
+        (QList<CheckState> { CheckState::Off, CheckState::On, CheckState::On, CheckState::On, CheckState::Off,
+            CheckState::On, CheckState::On }));
     EXPECT_EQ(t.root->selectedSize(), 130u);
 }
 
 TEST(TreeNodes, RootNoticeWithoutAList)
 {
     SmallTree t;
-    t.a->setCheckState(0);
-    t.docs->notifyCheckStateChanged(-1, nullptr);
-    EXPECT_EQ(t.docs->checkState(), -1);
+    t.a->setCheckState(CheckState::Off);
+    t.docs->notifyCheckStateChanged(CheckState::Mixed, nullptr);
+    EXPECT_EQ(t.docs->checkState(), CheckState::Mixed);
     auto notices = t.delegate.notices();
     ASSERT_FALSE(notices.isEmpty());
     EXPECT_EQ(notices.last().rows, (QStringList { QStringLiteral("docs"), QStringLiteral("root") }));
@@ -171,13 +184,13 @@ TEST(TreeNodes, RootNoticeWithoutAList)
     // A root without a delegate only recomputes its own state.
     t.root->setDelegate(nullptr);
     t.delegate.clear();
-    t.b->setCheckState(0);
-    t.c->setCheckState(0);
-    t.d->setCheckState(0);
-    t.docs->setCheckState(0);
-    t.media->setCheckState(0);
-    t.root->notifyCheckStateChanged(-1, nullptr);
-    EXPECT_EQ(t.root->checkState(), 0);
+    t.b->setCheckState(CheckState::Off);
+    t.c->setCheckState(CheckState::Off);
+    t.d->setCheckState(CheckState::Off);
+    t.docs->setCheckState(CheckState::Off);
+    t.media->setCheckState(CheckState::Off);
+    t.root->notifyCheckStateChanged(CheckState::Mixed, nullptr);
+    EXPECT_EQ(t.root->checkState(), CheckState::Off);
     drainMainQueue();
     EXPECT_TRUE(t.delegate.notices().isEmpty());
 }
@@ -191,8 +204,8 @@ TEST(TreeNodes, OwnStateChangeIsToldOnTheMainQueue)
     node->setCheckButton(&box);
 
     std::thread([&] {
-        node->setCheckState(1); // unchanged: no notice, no re-binding
-        node->setCheckState(0);
+        node->setCheckState(CheckState::On); // unchanged: no notice, no re-binding
+        node->setCheckState(CheckState::Off);
     }).join();
     EXPECT_TRUE(delegate.notices().isEmpty());
     drainMainQueue();
@@ -206,7 +219,7 @@ TEST(TreeNodes, OwnStateChangeIsToldOnTheMainQueue)
     auto* screen = new RecordingDelegate;
     std::weak_ptr<BaseNode> watch = node;
     node->setDelegate(screen);
-    node->setCheckState(-1);
+    node->setCheckState(CheckState::Mixed);
     node.reset();
     EXPECT_FALSE(watch.expired());
     delete screen;
@@ -263,7 +276,7 @@ TEST(TreeNodes, RemovingManyChildrenKeepsTheOthersInOrder)
     QList<std::shared_ptr<Leaf>> leaves;
     for (const char* name : { "a", "b", "c", "d", "e" })
         leaves.append(attachLeaf(node, QString::fromLatin1(name), 1));
-    auto stranger = std::make_shared<Leaf>(QStringLiteral("x"), 1, 1);
+    auto stranger = std::make_shared<Leaf>(QStringLiteral("x"), 1, CheckState::On);
     // The same child twice and one that is no child at all change nothing more.
     node->removeChilds({ leaves[3], leaves[0], leaves[3], stranger });
     EXPECT_EQ(namesOf(node->childs()), (QStringList { QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("e") }));

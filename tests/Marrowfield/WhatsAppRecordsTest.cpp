@@ -43,17 +43,17 @@ TEST(WhatsAppRecordsTest, CheckBoxIsSetOnTheMainThread)
     WhatsAppMsgDataEntity onMain(&given);
     EXPECT_EQ(onMain.checkButton(), &given);
     EXPECT_EQ(given.frame().size(), QSizeF(14, 14));
-    EXPECT_EQ(given.state(), 1);
+    EXPECT_EQ(given.state(), Platform::AppKit::Button::OnState);
 
     CheckBoxButton later;
     std::shared_ptr<WhatsAppMsgDataEntity> made;
     std::thread worker([&made, &later] { made = std::make_shared<WhatsAppMsgDataEntity>(&later); });
     worker.join();
-    EXPECT_EQ(later.state(), 0) << "not before the main queue ran";
+    EXPECT_EQ(later.state(), Platform::AppKit::Button::OffState) << "not before the main queue ran";
     drainMainQueue();
     EXPECT_EQ(made->checkButton(), &later);
     EXPECT_EQ(later.frame().size(), QSizeF(14, 14));
-    EXPECT_EQ(later.state(), 1);
+    EXPECT_EQ(later.state(), Platform::AppKit::Button::OnState);
 }
 
 TEST(WhatsAppRecordsTest, ShortDateIsMadeOnceUntilCleared)

@@ -59,21 +59,21 @@ TEST(CheckBoxButton, ClickCyclesStatesAndSendsOneAction)
     int actions = 0;
     box.setAction([&actions](Platform::AppKit::Control*) { ++actions; });
     const QImage off = snapshot(box, "CheckBox-off");
-    box.setState(-1);
+    box.setState(CheckBoxButton::MixedState);
     const QImage mixed = snapshot(box, "CheckBox-mixed");
     EXPECT_EQ(box.shownImage().cacheKey(), box.mixImg().cacheKey());
     pressAndRelease(box);
-    EXPECT_EQ(box.state(), 1);
+    EXPECT_EQ(box.state(), CheckBoxButton::OnState);
     const QImage on = snapshot(box, "CheckBox-on");
     EXPECT_EQ(actions, 1);
     pressAndRelease(box);
-    EXPECT_EQ(box.state(), 0);
+    EXPECT_EQ(box.state(), CheckBoxButton::OffState);
     EXPECT_EQ(actions, 2);
     EXPECT_NE(off, on);
     EXPECT_NE(mixed, on);
     box.setShouldNotChangeState(true);
     pressAndRelease(box);
-    EXPECT_EQ(box.state(), 0);
+    EXPECT_EQ(box.state(), CheckBoxButton::OffState);
     EXPECT_EQ(actions, 2);
     box.setShouldNotChangeState(false);
     box.setEnabled(false);
@@ -81,16 +81,16 @@ TEST(CheckBoxButton, ClickCyclesStatesAndSendsOneAction)
     EXPECT_EQ(actions, 2);
     // Tree-driven changes go through bindState; other values are ignored.
     box.bindState(QVariant(qint64(1)));
-    EXPECT_EQ(box.state(), 1);
+    EXPECT_EQ(box.state(), CheckBoxButton::OnState);
     box.bindState(QVariant(QStringLiteral("1")));
-    EXPECT_EQ(box.state(), 1);
+    EXPECT_EQ(box.state(), CheckBoxButton::OnState);
     // New images show only at the next state change.
     const qint64 shown = box.shownImage().cacheKey();
     box.setCheckImg(filled(Qt::red));
     EXPECT_EQ(box.shownImage().cacheKey(), shown);
     box.setCheckStateImage(QStringLiteral("no_such_prefix"));
     EXPECT_TRUE(box.shownImage().isNull());
-    EXPECT_EQ(box.state(), 1);
+    EXPECT_EQ(box.state(), CheckBoxButton::OnState);
 }
 
 TEST(ExpandButton, TurnsThenSwapsTheImageAndSendsTheAction)

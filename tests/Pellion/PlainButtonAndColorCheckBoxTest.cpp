@@ -90,18 +90,18 @@ TEST(ColorCheckBox, PicturesOfEachState)
 {
     ColorCheckBox box(QRectF(0, 0, 16, 16));
     const QColor blue = ColorCheckBox::defaultBackgroundColor();
-    box.setState(1);
+    box.setState(ColorCheckBox::OnState);
     QImage shot = snapshot(box, "ColorCheckBox_on");
     EXPECT_TRUE(near(shot.pixelColor(2 * 4, 2 * 4), blue));
     EXPECT_TRUE(near(shot.pixelColor(int(16 / 2.0618 * 4), int(16 / 1.57894 * 4)), QColor(Qt::white), 40));
-    box.setState(-1);
+    box.setState(ColorCheckBox::MixedState);
     shot = snapshot(box, "ColorCheckBox_mixed");
     EXPECT_TRUE(near(shot.pixelColor(8 * 4, 8 * 4), QColor(Qt::white), 40));
     EXPECT_TRUE(near(shot.pixelColor(8 * 4, 4 * 4), blue));
-    box.setState(0);
+    box.setState(ColorCheckBox::OffState);
     shot = snapshot(box, "ColorCheckBox_off");
     EXPECT_FALSE(near(shot.pixelColor(8 * 4, 4 * 4), blue));
-    box.setState(1);
+    box.setState(ColorCheckBox::OnState);
     box.setBackgroundColor(QColor(Qt::red));
     shot = snapshot(box, "ColorCheckBox_red");
     EXPECT_TRUE(near(shot.pixelColor(2 * 4, 2 * 4), QColor(Qt::red)));

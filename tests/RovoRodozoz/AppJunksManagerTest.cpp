@@ -59,7 +59,7 @@ protected:
     {
         const ScanNodeList roots = c.getScanNodes(nullptr);
         for (const auto& r : roots) {
-            r->setCheckState(r->identify() == 1 ? 1 : 0);
+            r->setCheckState(r->identify() == 1 ? CheckState::On : CheckState::Off);
             if (r->identify() == 1)
                 appRoot = r;
         }
@@ -119,7 +119,7 @@ TEST_F(AppJunks, NoApplicationStillCompletesTheRootOnce)
 {
     EXPECT_TRUE(scanApps().isEmpty());
     EXPECT_EQ(page.scanCompletes, 1);
-    EXPECT_EQ(appRoot->checkState(), 1);
+    EXPECT_EQ(appRoot->checkState(), CheckState::On);
     c.startClean();
     EXPECT_EQ(page.cleanCompletes, 1);
     EXPECT_TRUE(page.cleaned.isEmpty());

@@ -97,12 +97,12 @@ TEST(AppScanBridge, RowChangesOfTheRecordsTreeArriveQueued)
     QList<RefreshList> notices;
     QObject::connect(
         bridge.get(), &DataChangeBridge::rowsChanged, &screen, [&](const RefreshList& rows) { notices.append(rows); });
-    const AppItemNodeList categories = m.record->buildItemNodesWithCheckState(1);
+    const AppItemNodeList categories = m.record->buildItemNodesWithCheckState(CheckState::On);
     ASSERT_FALSE(categories.isEmpty());
     const auto row = categories.first()->childs().value(0);
     ASSERT_TRUE(row);
-    row->setCheckState(0, true, nullptr);
-    row->notifyCheckStateChanged(0, nullptr);
+    row->setCheckState(CheckState::Off, true, nullptr);
+    row->notifyCheckStateChanged(CheckState::Off, nullptr);
     EXPECT_TRUE(notices.isEmpty());
     QCoreApplication::processEvents();
     ASSERT_EQ(notices.size(), 1);

@@ -290,7 +290,7 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     ASSERT_TRUE(rowView);
     EXPECT_FALSE(rowView->sizeField()->stringValue().isEmpty());
     clickWidget(rowView->checkboxBtn());
-    EXPECT_EQ(keptNode->checkState(), 0);
+    EXPECT_EQ(keptNode->checkState(), CheckState::Off);
     // The record's notice reaches the page through its scan adapter.
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
@@ -344,8 +344,8 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
     EXPECT_TRUE(p.app(QStringLiteral("Foo")));
     RefreshList changed;
-    keptNode->setCheckState(1, true, &changed);
-    keptNode->notifyCheckStateChanged(1, &changed);
+    keptNode->setCheckState(CheckState::On, true, &changed);
+    keptNode->notifyCheckStateChanged(CheckState::On, &changed);
     QCoreApplication::processEvents();
     page->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Done; }));
@@ -398,9 +398,9 @@ TEST(AppUninstallPages, VendorGroupShowsTicksAndRemovesWhatItFound)
     // What the tree shows, all ticked.
     QStringList shown;
     for (const auto& category : group->bindingItems()) {
-        EXPECT_EQ(category->checkState(), 1) << category->nodeName().toStdString();
+        EXPECT_EQ(category->checkState(), CheckState::On) << category->nodeName().toStdString();
         for (const auto& node : category->childs()) {
-            EXPECT_EQ(node->checkState(), 1);
+            EXPECT_EQ(node->checkState(), CheckState::On);
             if (const auto item = std::dynamic_pointer_cast<AppItem>(node->bindingItem()))
                 shown.append(item->path());
         }

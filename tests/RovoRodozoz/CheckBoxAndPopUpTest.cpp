@@ -18,20 +18,20 @@ TEST(CicleCheckBoxButton, RoundImagesMixedLooksCheckedClicksToggle)
     int actions = 0;
     b.setAction([&actions](Platform::AppKit::Control*) { ++actions; });
     const QImage off = grab(b, QStringLiteral("CicleCheckBox-off"));
-    b.setState(-1);
+    b.setState(Platform::AppKit::Button::MixedState);
     const QImage mixed = grab(b, QStringLiteral("CicleCheckBox-mixed"));
     EXPECT_EQ(mixed, grab(b, QStringLiteral("CicleCheckBox-mixed")));
-    b.setState(1);
+    b.setState(Platform::AppKit::Button::OnState);
     const QImage on = grab(b, QStringLiteral("CicleCheckBox-on"));
     EXPECT_EQ(mixed, on);
     EXPECT_TRUE(near(off.pixelColor(8, 8), QColor(Qt::white), 6));
     EXPECT_TRUE(near(on.pixelColor(3, 8), QColor(0x35, 0xDE, 0xC5), 12));
-    b.setState(-1);
+    b.setState(Platform::AppKit::Button::MixedState);
     press(b, { 8, 8 });
-    EXPECT_EQ(b.state(), 1);
+    EXPECT_EQ(b.state(), Platform::AppKit::Button::OnState);
     EXPECT_EQ(actions, 1);
     press(b, { 8, 8 });
-    EXPECT_EQ(b.state(), 0);
+    EXPECT_EQ(b.state(), Platform::AppKit::Button::OffState);
     EXPECT_EQ(actions, 2);
     b.setEnabled(false);
     const QImage disabled = grab(b, QStringLiteral("CicleCheckBox-disabled"));
@@ -42,7 +42,7 @@ TEST(CicleCheckBoxButton, RoundImagesMixedLooksCheckedClicksToggle)
     NoClickCicleCheckBoxButton fixed(QRectF(0, 0, 16, 16));
     fixed.setAction([&actions](Platform::AppKit::Control*) { ++actions; });
     click(fixed, { 8, 8 });
-    EXPECT_EQ(fixed.state(), 0);
+    EXPECT_EQ(fixed.state(), Platform::AppKit::Button::OffState);
     EXPECT_EQ(actions, 2);
 }
 

@@ -53,13 +53,13 @@ QList<std::shared_ptr<QObject>> records(int count, qint64 checked = -1)
     for (int i = 0; i < count; ++i) {
         auto r = std::make_shared<BaseInfoEntity>();
         r->setName(QString::number(i));
-        r->setCheckState(i == checked ? 1 : 0);
+        r->setCheckState(i == checked ? CheckState::On : CheckState::Off);
         list.append(r);
     }
     return list;
 }
 
-qint64 stateOf(const std::shared_ptr<QObject>& o) { return static_cast<Base*>(o.get())->checkState(); }
+CheckState stateOf(const std::shared_ptr<QObject>& o) { return static_cast<Base*>(o.get())->checkState(); }
 
 // A tile holding a radio control (tag 1000) and a CollectionItemViewEx, 100 x 50.
 CollectionViewItem* radioTile()
@@ -302,25 +302,25 @@ TEST(CollectionTiles, ReleaseOnATitleTileChoosesItAsTheGridAllows)
     grid->setCollectionItem(radioTile);
     grid->setContent(records(3, 0));
     window.show();
-    EXPECT_EQ(radioOf(*grid, 0)->state(), 1);
-    EXPECT_EQ(radioOf(*grid, 2)->state(), 0);
+    EXPECT_EQ(radioOf(*grid, 0)->state(), Platform::AppKit::Button::OnState);
+    EXPECT_EQ(radioOf(*grid, 2)->state(), Platform::AppKit::Button::OffState);
     auto tileAt = [&](qint64 i) { return grid->itemAtIndex(i)->view()->findChild<CollectionItemViewEx*>(); };
 
     // Several may be chosen: only the released tile changes.
     QTest::mouseClick(tileAt(2), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(stateOf(grid->content()[0]), 1);
-    EXPECT_EQ(stateOf(grid->content()[2]), 1);
-    EXPECT_EQ(radioOf(*grid, 2)->state(), 1);
+    EXPECT_EQ(stateOf(grid->content()[0]), CheckState::On);
+    EXPECT_EQ(stateOf(grid->content()[2]), CheckState::On);
+    EXPECT_EQ(radioOf(*grid, 2)->state(), Platform::AppKit::Button::OnState);
 
     // One only: the others are unticked, controls too; the same tile again is sent again.
     grid->setAllowsMultipleSelection(false);
     QTest::mouseClick(tileAt(1), Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseClick(tileAt(1), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(stateOf(grid->content()[0]), 0);
-    EXPECT_EQ(stateOf(grid->content()[1]), 1);
-    EXPECT_EQ(stateOf(grid->content()[2]), 0);
-    EXPECT_EQ(radioOf(*grid, 0)->state(), 0);
-    EXPECT_EQ(radioOf(*grid, 1)->state(), 1);
+    EXPECT_EQ(stateOf(grid->content()[0]), CheckState::Off);
+    EXPECT_EQ(stateOf(grid->content()[1]), CheckState::On);
+    EXPECT_EQ(stateOf(grid->content()[2]), CheckState::Off);
+    EXPECT_EQ(radioOf(*grid, 0)->state(), Platform::AppKit::Button::OffState);
+    EXPECT_EQ(radioOf(*grid, 1)->state(), Platform::AppKit::Button::OnState);
     ASSERT_EQ(listener.selected.size(), 3);
     EXPECT_EQ(listener.selected[1], grid->content()[1]);
     EXPECT_EQ(listener.selected[2], grid->content()[1]);
@@ -331,7 +331,7 @@ TEST(CollectionTiles, ReleaseOnATitleTileChoosesItAsTheGridAllows)
     QWidget elsewhere;
     stray->parentWidget()->setParent(&elsewhere);
     QTest::mouseClick(stray, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(stateOf(grid->content()[0]), 0);
+    EXPECT_EQ(stateOf(grid->content()[0]), CheckState::Off);
     EXPECT_EQ(listener.selected.size(), 3);
 }
 
@@ -347,7 +347,7 @@ TEST(CollectionTiles, SpecialRowsSelectOnReleaseAndOneRowHoldsTheHover)
     for (const char* name : { "Alpha", "Beta", "Gamma" }) {
         auto app = std::make_shared<AppEntity>();
         app->setAppDisplayName(QString::fromLatin1(name));
-        app->setCheckState(0);
+        app->setCheckState(CheckState::Off);
         apps.append(app);
     }
     grid->setContent(apps);
@@ -358,7 +358,7 @@ TEST(CollectionTiles, SpecialRowsSelectOnReleaseAndOneRowHoldsTheHover)
     QTest::mouseClick(row(2), Qt::LeftButton, {}, QPoint(100, 30));
     ASSERT_EQ(listener.selected.size(), 1);
     EXPECT_EQ(listener.selected[0], apps[2]);
-    EXPECT_EQ(stateOf(apps[2]), 0);
+    EXPECT_EQ(stateOf(apps[2]), CheckState::Off);
 
     // Quickly from A to B: only B keeps the hover and its arrow ends at 296.
     ControlStates::enter(*row(0), QPointF(100, 30));

@@ -182,7 +182,7 @@ TEST(CustomTableView, TheHeaderCheckBoxShowsOnRequestAndReportsItsNewState)
     EXPECT_EQ(box->frame(), QRectF(13, 9, 14, 14));
     ControlStates::click(*box, { 7, 7 });
     ControlStates::click(*box, { 7, 7 });
-    f.table->changeHeaderCheckState(-1);
+    f.table->changeHeaderCheckState(Button::MixedState);
     ControlStates::click(*box, { 7, 7 });
     EXPECT_EQ(
         f.rows.reports, QStringList({ QStringLiteral("all 1"), QStringLiteral("all 0"), QStringLiteral("all 1") }));
@@ -377,7 +377,7 @@ TEST(CheckBoxCell, DrawsOnlyItsCentredBoxAndTheCircleStyleShowsMixedAsOn)
         painter.end();
         return canvas;
     };
-    cell.setState(1);
+    cell.setState(Button::OnState);
     QImage shot = draw({ 40, 20 });
     shot.save(QDir(ControlStates::folder()).filePath(QStringLiteral("CheckBoxCell-on.png")));
     // A 14-point box in a 40 x 20 frame: x 13 to 27, y 4 to 18; nothing outside it.
@@ -386,7 +386,7 @@ TEST(CheckBoxCell, DrawsOnlyItsCentredBoxAndTheCircleStyleShowsMixedAsOn)
     EXPECT_EQ(shot.pixelColor(35, 11), QColor(Qt::white));
     for (bool empty : { true, false }) {
         cell.setIsEmpty(empty);
-        cell.setState(empty ? 1 : 5);
+        cell.setState(empty ? Button::OnState : 5);
         const QImage blank = draw({ 40, 20 });
         EXPECT_EQ(blank.pixelColor(20, 11), QColor(Qt::white));
     }
@@ -404,7 +404,7 @@ TEST(CheckBoxCell, DrawsOnlyItsCentredBoxAndTheCircleStyleShowsMixedAsOn)
     EXPECT_EQ(cell.mixedImage(), cell.checkImage());
     EXPECT_EQ(cell.mixedHighlightImage(), cell.checkImage());
     // A box larger than its frame is still centred, overflowing both sides.
-    cell.setState(-1);
+    cell.setState(Button::MixedState);
     shot = draw({ 10, 20 });
     EXPECT_NE(shot.pixelColor(0, 11), QColor(Qt::white));
 }

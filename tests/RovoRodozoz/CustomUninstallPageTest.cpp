@@ -280,7 +280,7 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     ASSERT_TRUE(recordRow);
     clickWidget(recordRow->checkboxBtn());
     settle();
-    EXPECT_EQ(record->checkState(), 0);
+    EXPECT_EQ(record->checkState(), CheckState::Off);
     EXPECT_EQ(p.page->selectedCount(), 0u);
     EXPECT_TRUE(p.page->tvDescribe()->string().contains(GeneralUtility::getFileSizeStringFor1000(0, 2)));
     p.page->onStartRemove();
@@ -296,7 +296,7 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
             clickWidget(itemRow->checkboxBtn());
             settle();
             EXPECT_EQ(p.page->selectedCount(), record->totalCount() - 1);
-            EXPECT_EQ(record->checkState(), -1);
+            EXPECT_EQ(record->checkState(), CheckState::Mixed);
             clickWidget(itemRow->checkboxBtn());
             settle();
             break;

@@ -60,7 +60,7 @@ QList<std::shared_ptr<QObject>> photos(int count)
         p->setPhotoName(QStringLiteral("IMG_%1.JPG").arg(i));
         p->setPhotoSize(1536 * (i + 1));
         p->setIsExisted(i != 1);
-        p->setCheckState(0);
+        p->setCheckState(CheckState::Off);
         list.append(p);
     }
     return list;
@@ -135,14 +135,14 @@ TEST(DeviceMediaTiles, SelectionIsMirroredIntoTheTilesObject)
         auto* first = static_cast<PhotoEntity*>(grid.content().at(0).get());
         auto* second = static_cast<PhotoEntity*>(grid.content().at(1).get());
         grid.itemAtIndex(0)->setSelected(true);
-        EXPECT_EQ(first->checkState(), 1);
+        EXPECT_EQ(first->checkState(), CheckState::On);
         EXPECT_FALSE(first->isHiddenSelectImage());
-        EXPECT_EQ(second->checkState(), 0) << "only the item's own object";
+        EXPECT_EQ(second->checkState(), CheckState::Off) << "only the item's own object";
         if (auto* photoItem = qobject_cast<PhotoCollectionViewItem*>(grid.itemAtIndex(0))) {
             EXPECT_FALSE(photoItem->tile()->bgImageView()->isHidden()) << "the select mark shows";
         }
         grid.itemAtIndex(0)->setSelected(false);
-        EXPECT_EQ(first->checkState(), 0);
+        EXPECT_EQ(first->checkState(), CheckState::Off);
         EXPECT_TRUE(first->isHiddenSelectImage());
     }
     CollectionViewItem item;
@@ -353,8 +353,8 @@ TEST(DeviceMediaTiles, BackupTileHoverSelectAndButtons)
     EXPECT_EQ(listener.told,
         QStringList({ QStringLiteral("hover"), QStringLiteral("hover"), QStringLiteral("open 0"),
             QStringLiteral("delete 0"), QStringLiteral("select 0") }));
-    EXPECT_EQ(static_cast<PhotoEntity*>(grid.content().at(0).get())->checkState(), 1);
-    EXPECT_EQ(static_cast<Button*>(first->viewWithTag(1000))->state(), 1);
+    EXPECT_EQ(static_cast<PhotoEntity*>(grid.content().at(0).get())->checkState(), CheckState::On);
+    EXPECT_EQ(static_cast<Button*>(first->viewWithTag(1000))->state(), Button::OnState);
     ControlStates::leave(*first);
     EXPECT_FALSE(first->isHover());
     EXPECT_TRUE(first->viewWithTag(1001)->isHidden());

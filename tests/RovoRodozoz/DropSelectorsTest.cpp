@@ -74,7 +74,8 @@ QPointF chevronCentre(const DropListView& view)
 
 qint64 checkedCount(const DropdownPopupViewController::Entries& entries)
 {
-    return std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e->checkState() == 1; });
+    return std::count_if(
+        entries.begin(), entries.end(), [](const auto& e) { return e->checkState() == CheckState::On; });
 }
 
 } // namespace
@@ -135,7 +136,7 @@ TEST(DropListView, APickChecksTheEntryShowsItAndTellsTheOwnerUnlessRefused)
     ASSERT_EQ(owner.changed.size(), 1);
     // A pick in code leaves the earlier check; the first checked entry is the selected one.
     view.setSelectItem(entries[2]);
-    EXPECT_EQ(entries[1]->checkState(), 1);
+    EXPECT_EQ(entries[1]->checkState(), CheckState::On);
     EXPECT_EQ(view.selectItem(), entries[1]);
     // An entry without an icon clears the shown one.
     entries[0]->setIcon(QImage());
@@ -143,9 +144,9 @@ TEST(DropListView, APickChecksTheEntryShowsItAndTellsTheOwnerUnlessRefused)
     EXPECT_TRUE(view.icon().isNull());
 
     owner.allowChange = false;
-    entries[0]->setCheckState(0);
+    entries[0]->setCheckState(CheckState::Off);
     view.setSelectItem(entries[0]);
-    EXPECT_EQ(entries[0]->checkState(), 0);
+    EXPECT_EQ(entries[0]->checkState(), CheckState::Off);
     EXPECT_EQ(owner.changed.size(), 3);
     view.setSelectItem(nullptr);
     EXPECT_EQ(owner.changed.size(), 3);
@@ -216,8 +217,8 @@ TEST(DropSelectors, TheListIsAsHighAsItsRowsUpToACapAndAClickPicks)
     Owner owner;
     view.setDelegate(&owner);
     const auto entries = fill(view, 4);
-    entries[0]->setCheckState(1);
-    entries[2]->setCheckState(1);
+    entries[0]->setCheckState(CheckState::On);
+    entries[2]->setCheckState(CheckState::On);
     view.dropdownList();
     Platform::AppKit::TableView* list = view.popoverViewController()->deviceItemList();
     ASSERT_TRUE(view.popover()->isShown());
@@ -230,14 +231,14 @@ TEST(DropSelectors, TheListIsAsHighAsItsRowsUpToACapAndAClickPicks)
     // A veto leaves every check mark and the title.
     owner.allowChange = false;
     QTest::mouseClick(list, Qt::LeftButton, {}, list->rectOfRow(3).center().toPoint());
-    EXPECT_EQ(entries[3]->checkState(), 0);
+    EXPECT_EQ(entries[3]->checkState(), CheckState::Off);
     EXPECT_EQ(checkedCount(entries), 2);
     EXPECT_TRUE(view.title().isEmpty());
 
     owner.allowChange = true;
     QTest::mouseClick(list, Qt::LeftButton, {}, list->rectOfRow(1).center().toPoint());
     EXPECT_EQ(checkedCount(entries), 1);
-    EXPECT_EQ(entries[1]->checkState(), 1);
+    EXPECT_EQ(entries[1]->checkState(), CheckState::On);
     EXPECT_EQ(view.title(), QStringLiteral("Option 1"));
     ASSERT_EQ(owner.changed.size(), 1);
     EXPECT_FALSE(view.popover()->isShown());
@@ -323,7 +324,7 @@ TEST(PopupView, AnOwnerMayKeepTheTitleWhilePicksStillArrive)
     view.setTitle(QStringLiteral("..."));
     const auto entries = fill(view, 3, true);
     view.setSelectItem(entries[2]);
-    EXPECT_EQ(entries[2]->checkState(), 1);
+    EXPECT_EQ(entries[2]->checkState(), CheckState::On);
     EXPECT_EQ(owner.changed.size(), 1);
     EXPECT_EQ(view.title(), QStringLiteral("..."));
     // In title-only mode "..." is a 12-point line: it sits at (28 - 12) / 2 + 4, centred.
@@ -410,26 +411,26 @@ TEST(PhotoCategoryItemViewCell, ACheckMarkSelectsTheRowAndClearingItDoesNot)
     controller->setPopupItem(3);
     auto photos = std::make_shared<DropdownInfoEntity>(QStringLiteral("Photos"), 1);
     auto videos = std::make_shared<DropdownInfoEntity>(QStringLiteral("Videos"), 2);
-    photos->setCheckState(1);
+    photos->setCheckState(CheckState::On);
     controller->dataSource() = { photos, videos };
     view.dropdownList();
     Platform::AppKit::TableView* list = controller->deviceItemList();
     ASSERT_NE(qobject_cast<PhotoCategoryItemViewCell*>(list->viewAtColumn(0, 1, false)), nullptr);
     EXPECT_TRUE(list->isRowSelected(0));
     // Clearing a mark keeps the row; a mark set by a worker selects its row on the main thread.
-    photos->setCheckState(0);
+    photos->setCheckState(CheckState::Off);
     EXPECT_TRUE(list->isRowSelected(0));
-    std::thread worker([&] { videos->setCheckState(-1); });
+    std::thread worker([&] { videos->setCheckState(CheckState::Mixed); });
     worker.join();
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->isRowSelected(1); }, 5000));
-    videos->setCheckState(0);
+    videos->setCheckState(CheckState::Off);
     QCoreApplication::processEvents();
     EXPECT_TRUE(list->isRowSelected(1));
-    photos->setCheckState(1);
+    photos->setCheckState(CheckState::On);
     EXPECT_TRUE(list->isRowSelected(0));
     // Selection in code is no pick: the entries keep their marks.
-    EXPECT_EQ(photos->checkState(), 1);
-    EXPECT_EQ(videos->checkState(), 0);
+    EXPECT_EQ(photos->checkState(), CheckState::On);
+    EXPECT_EQ(videos->checkState(), CheckState::Off);
     ControlStates::grab(*view.popover()->frameView(), QStringLiteral("droplist-photo-rows"));
 }
 

@@ -195,9 +195,9 @@ TEST(ExpandableListView, HeaderCheckBoxIsReportedWithItsSectionIndex)
     EXPECT_EQ(s.source.told.first().second, 1);
     EXPECT_EQ(s.source.told.first().first, box->state());
     // Setting from code is not a click: nothing is told.
-    s.list.changeHeaderCheckboxStatus(-1, 2);
-    s.list.changeHeaderCheckboxStatus(-1, 2);
-    EXPECT_EQ(s.list.sections().at(2)->headerCheckboxStatus(), -1);
+    s.list.changeHeaderCheckboxStatus(Platform::AppKit::Button::MixedState, 2);
+    s.list.changeHeaderCheckboxStatus(Platform::AppKit::Button::MixedState, 2);
+    EXPECT_EQ(s.list.sections().at(2)->headerCheckboxStatus(), Platform::AppKit::Button::MixedState);
     EXPECT_EQ(s.source.told.size(), 1);
 }
 

@@ -78,7 +78,7 @@ protected:
     {
         std::shared_ptr<ScanNode> internet;
         for (const auto& r : c.getScanNodes(nullptr)) {
-            r->setCheckState(r->identify() == 2 ? 1 : 0);
+            r->setCheckState(r->identify() == 2 ? CheckState::On : CheckState::Off);
             if (r->identify() == 2)
                 internet = r;
         }
@@ -132,7 +132,7 @@ TEST_F(InternetJunks, EachInstalledBrowserGetsItsCategoryNodesOnceAndAgainAfterS
             ASSERT_TRUE(cat);
             EXPECT_EQ(cat->nodeType(), cat->identify());
             EXPECT_EQ(cat->browser(), expected[i].browser);
-            EXPECT_EQ(cat->checkState(), 1);
+            EXPECT_EQ(cat->checkState(), CheckState::On);
             numbers << cat->identify();
         }
         EXPECT_EQ(numbers, expected[i].numbers);
@@ -181,7 +181,7 @@ TEST_F(InternetJunks, CleanTakesOnlyTickedRecordsAndLeavesSoundDatabases)
         ASSERT_TRUE(node);
         EXPECT_FALSE(std::static_pointer_cast<BaseNode>(node)->childs().isEmpty()) << d.category;
         if (!d.ticked)
-            node->setCheckState(0, true, nullptr);
+            node->setCheckState(CheckState::Off, true, nullptr);
     }
     page.calls.clear();
     c.startClean();
@@ -207,7 +207,7 @@ TEST_F(InternetJunks, StoppedOrEmptyRootStillCompletesOnce)
     ASSERT_TRUE(m);
     // Every browser untouched: nothing scanned, one completion each way.
     for (const auto& b : m->getScanNodes(root))
-        b->setCheckState(0, true, nullptr);
+        b->setCheckState(CheckState::Off, true, nullptr);
     m->startScan();
     m->startClean();
     EXPECT_EQ(page.calls.filter(QStringLiteral("nodeScanComplete:2")).size(), 1);

@@ -79,7 +79,7 @@ TEST(CommonJunkBridge, CacheNoticesReachTheScreenOnTheGuiThreadWithTheirKind)
     // Only the ticked record goes.
     heard.lines.clear();
     for (const auto& e : op.userCaches())
-        e->setCheckState(e->fileName() == QLatin1String("com.a") ? 1 : 0);
+        e->setCheckState(e->fileName() == QLatin1String("com.a") ? CheckState::On : CheckState::Off);
     runToEnd(job, heard, [&] { op.removeUserCaches(); });
     EXPECT_EQ(heard.lines, (QStringList { QStringLiteral("removed com.a"), QStringLiteral("removed nil") }));
     EXPECT_FALSE(QFile::exists(t.path(QStringLiteral("~/Library/Caches/com.a"))));
@@ -117,7 +117,7 @@ TEST(TrashBridge, TrashNoticesReachTheScreenOnTheGuiThread)
 
     heard.lines.clear();
     ASSERT_EQ(op.trashDatas().size(), 1);
-    op.trashDatas().first()->setCheckState(1, true, nullptr);
+    op.trashDatas().first()->setCheckState(CheckState::On, true, nullptr);
     runToEnd(job, heard, [&] { op.removeDriveDatas(); });
     ASSERT_EQ(heard.lines.size(), 3);
     EXPECT_EQ(heard.lines.last(), QStringLiteral("removed nil"));

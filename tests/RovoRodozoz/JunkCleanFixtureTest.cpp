@@ -93,11 +93,12 @@ protected:
     void tickOnly(qint64 root, qint64 category)
     {
         for (const auto& r : c.getScanNodes(nullptr)) {
-            r->setCheckState(r->identify() == root ? 1 : 0, root != 0 || r->identify() != 0, nullptr);
+            r->setCheckState(
+                r->identify() == root ? CheckState::On : CheckState::Off, root != 0 || r->identify() != 0, nullptr);
             if (r->identify() == 0 && root == 0)
                 for (const auto& n : system()->getScanNodes(r))
                     if (n->identify() != category)
-                        n->setCheckState(0, true, nullptr);
+                        n->setCheckState(CheckState::Off, true, nullptr);
         }
     }
 
@@ -140,7 +141,7 @@ TEST_F(JunkCleanFixture, EachCategorysShownSizeIsWhatItsCleanTakesFromTheDisk)
         c.startOver();
         c.reset();
         for (const auto& r : c.getScanNodes(nullptr))
-            r->setCheckState(r->identify() == k.root ? 1 : 0);
+            r->setCheckState(r->identify() == k.root ? CheckState::On : CheckState::Off);
         c.startScan();
         tickOnly(k.root, k.category);
         std::shared_ptr<BaseNode> node;
@@ -157,7 +158,7 @@ TEST_F(JunkCleanFixture, EachCategorysShownSizeIsWhatItsCleanTakesFromTheDisk)
         if (!k.untick.isEmpty()) {
             for (const auto& child : node->childs())
                 if (auto f = std::dynamic_pointer_cast<FileEntity>(child); f && f->fileName() == k.untick) {
-                    f->setCheckState(0, true, nullptr);
+                    f->setCheckState(CheckState::Off, true, nullptr);
                     keptPath = f->filePath();
                 }
             ASSERT_FALSE(keptPath.isEmpty());
@@ -193,7 +194,7 @@ TEST_F(JunkCleanFixture, ServerRecordsSteerTheLeftoverHuntOnlyWhenSound)
     c.startOver();
     c.reset();
     // User caches would list com.gone.server's cache first.
-    category(1)->setCheckState(0, true, nullptr);
+    category(1)->setCheckState(CheckState::Off, true, nullptr);
     c.startScan();
     QStringList ids;
     for (const auto& row : category(13)->childs())
@@ -201,7 +202,7 @@ TEST_F(JunkCleanFixture, ServerRecordsSteerTheLeftoverHuntOnlyWhenSound)
     ids.sort();
     EXPECT_EQ(ids, (QStringList { QStringLiteral("com.gone.server"), QStringLiteral("com.gone.tool") }));
     for (const auto& row : category(13)->childs())
-        EXPECT_EQ(row->checkState(), 1);
+        EXPECT_EQ(row->checkState(), CheckState::On);
 }
 
 // Unticking one item with a click leaves its category mixed: the clean takes
@@ -209,7 +210,7 @@ TEST_F(JunkCleanFixture, ServerRecordsSteerTheLeftoverHuntOnlyWhenSound)
 TEST_F(JunkCleanFixture, APartlyTickedCategoryCleansTheItemsThatStayTicked)
 {
     for (const auto& r : c.getScanNodes(nullptr))
-        r->setCheckState(r->identify() == 0 ? 1 : 0);
+        r->setCheckState(r->identify() == 0 ? CheckState::On : CheckState::Off);
     c.startScan();
     tickOnly(0, 1);
     const auto caches = category(1);
@@ -221,9 +222,9 @@ TEST_F(JunkCleanFixture, APartlyTickedCategoryCleansTheItemsThatStayTicked)
     ASSERT_TRUE(kept);
     ASSERT_GT(caches->childs().size(), 1);
     RefreshList changed;
-    kept->setCheckState(0, true, &changed);
-    kept->notifyCheckStateChanged(0, &changed);
-    ASSERT_EQ(caches->checkState(), -1);
+    kept->setCheckState(CheckState::Off, true, &changed);
+    kept->notifyCheckStateChanged(CheckState::Off, &changed);
+    ASSERT_EQ(caches->checkState(), CheckState::Mixed);
     const quint64 shown = caches->selectedSize();
     ASSERT_GT(shown, 0u);
 
@@ -307,7 +308,7 @@ TEST_F(JunkCleanFixture, OverlappingKindsAreListedCountedAndRemovedOnce)
     const QString serverCache = t.path(QStringLiteral("~/Library/Caches/com.gone.server"));
     EXPECT_TRUE(paths.contains(keepCache) && paths.contains(serverCache)) << "the first owner keeps them";
     for (const auto& row : category(1)->childs())
-        EXPECT_EQ(row->checkState(), 1);
+        EXPECT_EQ(row->checkState(), CheckState::On);
 
     const quint64 before = treeBytes(t.root(), skip);
     c.startClean();

@@ -66,12 +66,12 @@ public:
     std::shared_ptr<ScanNode> addRoot(qint64 identify, const QString& title)
     {
         auto root = std::make_shared<ScanNode>(identify, title, QImage());
-        root->setCheckState(1, true, nullptr);
+        root->setCheckState(CheckState::On, true, nullptr);
         roots.append(root);
         return root;
     }
-    std::shared_ptr<ScanNode> addCategory(
-        const std::shared_ptr<ScanNode>& root, const QString& name, const QList<qint64>& sizes, qint64 checked = 1)
+    std::shared_ptr<ScanNode> addCategory(const std::shared_ptr<ScanNode>& root, const QString& name,
+        const QList<qint64>& sizes, CheckState checked = CheckState::On)
     {
         auto node = std::make_shared<ScanNode>(100 + root->childs().size(), name, QImage());
         node->setParent(root);
@@ -122,13 +122,13 @@ public:
         auto d = heldDelegate();
         d->nodesCleanStart(nullptr);
         for (const auto& root : roots) {
-            if (root->checkState() == 0)
+            if (root->checkState() == CheckState::Off)
                 continue;
             for (const auto& c : root->childs()) {
                 auto category = std::static_pointer_cast<ScanNode>(c);
                 for (const auto& f : category->childs()) {
                     auto file = std::static_pointer_cast<FileEntity>(f);
-                    if (file->checkState() != 1)
+                    if (file->checkState() != CheckState::On)
                         continue;
                     holdHere();
                     if (m_isStop)
@@ -270,7 +270,7 @@ TEST(JunkCleanPage, ScanUntickCleanResultLeavesTheUntickedOnDisk)
     auto* row = t.rowOf<DetailCellView>(logs);
     ASSERT_TRUE(row);
     // As a click does: the box turns off, then its action runs.
-    row->checkboxBtn()->setState(0);
+    row->checkboxBtn()->setState(Platform::AppKit::Button::OffState);
     row->onCheckClick(row->checkboxBtn());
     ASSERT_TRUE(waitFor([&] { return t.page->selectedSize() == 3000u; }));
     EXPECT_EQ(t.page->selectedCount(), 2u);
@@ -354,7 +354,7 @@ TEST(JunkCleanPage, StoppedCleanAndTheTwoWarnings)
     t.page->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
 
-    system->setCheckState(0, true, nullptr);
+    system->setCheckState(CheckState::Off, true, nullptr);
     t.page->dataChanged({ system });
     EXPECT_EQ(t.page->selectedCount(), 0u);
     t.page->onProcessClick();
@@ -362,7 +362,7 @@ TEST(JunkCleanPage, StoppedCleanAndTheTwoWarnings)
     EXPECT_EQ(t.page->step(), PageStep::Scanned);
     EXPECT_EQ(t.manager->cleans.load(), 0);
 
-    system->setCheckState(1, true, nullptr);
+    system->setCheckState(CheckState::On, true, nullptr);
     t.page->dataChanged({ system });
     t.manager->hold = true;
     t.page->onProcessClick();
@@ -415,7 +415,7 @@ TEST(JunkCleanPage, CategoryRowsSummariseTheirState)
 {
     Page t;
     auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
-    auto unticked = t.manager->addCategory(system, QStringLiteral("Logs"), { 1, 2, 3, 4, 5 }, 0);
+    auto unticked = t.manager->addCategory(system, QStringLiteral("Logs"), { 1, 2, 3, 4, 5 }, CheckState::Off);
     auto empty = t.manager->addCategory(system, QStringLiteral("Trash"), {});
     auto one = t.manager->addCategory(system, QStringLiteral("Zero"), { 0 });
     auto cleaned = t.manager->addCategory(system, QStringLiteral("Caches"), { 1000, 2000 });
@@ -499,10 +499,11 @@ TEST(JunkCleanPage, RealCoordinatorCleansOnlyTheTickedCategory)
     t.page->onDetailClick();
     auto* row = t.rowOf<DetailCellView>(logs);
     ASSERT_TRUE(row);
-    row->checkboxBtn()->setState(0);
+    row->checkboxBtn()->setState(Platform::AppKit::Button::OffState);
     row->onCheckClick(row->checkboxBtn());
     ASSERT_TRUE(waitFor([&] {
-        return logs->checkState() == 0 && t.page->selectedSize() + logs->totalSize() == t.page->scannedSize();
+        return logs->checkState() == CheckState::Off
+            && t.page->selectedSize() + logs->totalSize() == t.page->scannedSize();
     }));
     t.shot("real-3-unticked");
 
@@ -593,7 +594,7 @@ TEST(JunkCleanPage, BrowserRowsShowTheirOwnFields)
         e->setParent(node);
         node->addChild(e);
     }
-    internet->setCheckState(1, true, nullptr);
+    internet->setCheckState(CheckState::On, true, nullptr);
     t.open();
     t.page->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
@@ -744,7 +745,7 @@ TEST(JunkCleanPage, ApplicationRowOpensToItsLeftovers)
     record->setBindingItems({ group });
     record->setParent(apps);
     apps->addChild(record);
-    apps->setCheckState(1, true, nullptr);
+    apps->setCheckState(CheckState::On, true, nullptr);
     t.open();
     t.page->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));

@@ -138,7 +138,7 @@ TEST_F(JunkCoordinator, EveryCheckedRootCompletesOnceAndOverallProgressEndsAtOne
         const ScanNodeList roots = co.getScanNodes(nullptr);
         ASSERT_EQ(roots.size(), 3);
         for (const auto& r : roots)
-            r->setCheckState(k.unticked.contains(r->identify()) ? 0 : 1);
+            r->setCheckState(k.unticked.contains(r->identify()) ? CheckState::Off : CheckState::On);
         co.startScan();
         QStringList expected { QStringLiteral("scanStart:nil") };
         for (const QString& s : k.starts)
@@ -173,14 +173,14 @@ TEST_F(JunkCoordinator, StopDuringScanEndsWithoutCompletionAndStartsOver)
 {
     c.stopDuringRoot1 = &c;
     const ScanNodeList roots = c.getScanNodes(nullptr);
-    roots.at(2)->setCheckState(1);
+    roots.at(2)->setCheckState(CheckState::On);
     c.startScan();
     EXPECT_TRUE(page.calls.contains(QStringLiteral("nodeScanComplete:1")))
         << "the stopped root still reports its one completion";
     EXPECT_FALSE(page.calls.contains(QStringLiteral("nodeScanStart:2")));
     EXPECT_FALSE(page.calls.contains(QStringLiteral("scanComplete:nil")));
     for (const auto& r : roots)
-        EXPECT_EQ(r->checkState(), 1);
+        EXPECT_EQ(r->checkState(), CheckState::On);
     expectSane(page.scanFractions);
 }
 

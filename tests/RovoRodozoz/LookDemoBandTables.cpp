@@ -3,6 +3,7 @@
 #include "ControlStates.h"
 #include "LookDemoBands.h"
 
+#include "Platform/AppKit/Button.h"
 #include "Platform/AppKit/ScrollView.h"
 #include "Platform/AppKit/TextField.h"
 #include "RovoRodozoz/Lists/CheckBoxCell.h"
@@ -66,7 +67,7 @@ const bool registered = registerLookDemoBand(
          window.addSubview(table->tableHeaderView());
          table->reloadData();
          table->selectRowIndexes({ 1 });
-         table->changeHeaderCheckState(-1);
+         table->changeHeaderCheckState(Platform::AppKit::Button::MixedState);
          return LookDemoBand::Check([area](const QImage& shot) {
              // The even stripe under the first row, beside its ticked box.
              EXPECT_TRUE(ControlStates::near(shot.pixelColor(int(area.x()) + 300, int(area.y()) + 45),

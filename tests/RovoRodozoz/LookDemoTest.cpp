@@ -215,7 +215,7 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     record->startQueryBinaryDetails();
     record->startQueryOtherDetails();
     Leftovers leftovers;
-    leftovers.categories = record->buildItemNodesWithCheckState(1);
+    leftovers.categories = record->buildItemNodesWithCheckState(CheckState::On);
     ASSERT_GE(leftovers.categories.size(), 3);
 
     const CommonColors& p = CommonColors::shared();
@@ -411,9 +411,9 @@ TEST(LookDemo, SidebarAndButtonsOfEveryStyle)
     ControlStates::press(*box, { 8, 8 });
     QCoreApplication::sendPostedEvents(nullptr, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(firstItem->checkState(), 0);
+    EXPECT_EQ(firstItem->checkState(), CheckState::Off);
     const auto& category = leftovers.categories.first();
-    EXPECT_EQ(category->checkState(), category->childs().size() > 1 ? -1 : 0);
+    EXPECT_EQ(category->checkState(), category->childs().size() > 1 ? CheckState::Mixed : CheckState::Off);
     const QImage shot = ControlStates::grab(window, QStringLiteral("LookDemo"));
     AlertPopupView::dismiss();
     Animator::shared().advance(1.0);

@@ -468,12 +468,12 @@ TEST(MainWindow, MenuCellSwapsItsImagesOncePerChangeAndHearsOnlyPlainNodes)
 
     // Only a plain menu node tells the row its state; a subclass changes nothing.
     auto scan = std::make_shared<ScanNode>();
-    scan->setCheckState(0);
+    scan->setCheckState(CheckState::Off);
     cell.dataChanged(scan);
     QCoreApplication::processEvents();
     EXPECT_TRUE(cell.isSelected());
     auto node = std::make_shared<BaseNode>(1);
-    node->setCheckState(0);
+    node->setCheckState(CheckState::Off);
     cell.dataChanged(node);
     EXPECT_TRUE(waitFor([&] { return !cell.isSelected(); }));
     EXPECT_EQ(cell.image(), normal);

@@ -139,13 +139,13 @@ TEST(OutlineRowViews, ACheckBoxClickReachesTheRecordsAndTheirRowsRedraw)
     drain();
     ASSERT_EQ(outline->numberOfRows(), 8);
     for (const auto& r : groups)
-        ASSERT_EQ(r->checkState(), 1);
+        ASSERT_EQ(r->checkState(), CheckState::On);
 
     // Unchecking one leftover leaves its group mixed and the other group alone.
     QTest::mouseClick(qobject_cast<QWidget*>(leaves[0]->checkButton()), Qt::LeftButton, {}, QPoint(9, 9));
-    EXPECT_EQ(leaves[0]->checkState(), 0);
-    EXPECT_EQ(groups[0]->checkState(), -1);
-    EXPECT_EQ(groups[1]->checkState(), 1);
+    EXPECT_EQ(leaves[0]->checkState(), CheckState::Off);
+    EXPECT_EQ(groups[0]->checkState(), CheckState::Mixed);
+    EXPECT_EQ(groups[1]->checkState(), CheckState::On);
     drain();
     window.grab().save(QDir::tempPath() + QStringLiteral("/rrz-outline-check-mixed.png"));
     EXPECT_EQ(shownBox(*outline, &window, groups[0]), boxLook(-1));
@@ -154,8 +154,8 @@ TEST(OutlineRowViews, ACheckBoxClickReachesTheRecordsAndTheirRowsRedraw)
 
     // A click on the mixed group turns it on, and every leftover below with it.
     QTest::mouseClick(qobject_cast<QWidget*>(groups[0]->checkButton()), Qt::LeftButton, {}, QPoint(9, 9));
-    EXPECT_EQ(groups[0]->checkState(), 1);
-    EXPECT_EQ(leaves[0]->checkState(), 1);
+    EXPECT_EQ(groups[0]->checkState(), CheckState::On);
+    EXPECT_EQ(leaves[0]->checkState(), CheckState::On);
     drain();
     EXPECT_EQ(shownBox(*outline, &window, leaves[0]), boxLook(1));
 
@@ -163,7 +163,7 @@ TEST(OutlineRowViews, ACheckBoxClickReachesTheRecordsAndTheirRowsRedraw)
     QTest::mouseClick(qobject_cast<QWidget*>(groups[0]->checkButton()), Qt::LeftButton, {}, QPoint(9, 9));
     drain();
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(leaves[size_t(i)]->checkState(), 0) << i;
+        EXPECT_EQ(leaves[size_t(i)]->checkState(), CheckState::Off) << i;
     EXPECT_EQ(shownBox(*outline, &window, leaves[2]), boxLook(0));
     window.grab().save(QDir::tempPath() + QStringLiteral("/rrz-outline-check-off.png"));
     for (const auto& r : leaves)
@@ -175,9 +175,9 @@ TEST(OutlineRowViews, CheckClickEdgesAndGroupTitleLayout)
     Env env;
     GroupCellView row(QRectF(0, 0, 400, 40));
     // No object: the box toggles and nothing else happens; a plain object keeps its state.
-    row.checkboxBtn()->setState(-1);
+    row.checkboxBtn()->setState(Platform::AppKit::Button::MixedState);
     QTest::mouseClick(row.checkboxBtn(), Qt::LeftButton, {}, QPoint(9, 9));
-    EXPECT_EQ(row.checkboxBtn()->state(), 1);
+    EXPECT_EQ(row.checkboxBtn()->state(), Platform::AppKit::Button::OnState);
     row.setObjectValue(std::make_shared<QObject>());
     row.onCheckClick(row.checkboxBtn());
     row.onCheckClick(nullptr);

@@ -54,9 +54,9 @@ TEST(ResultCells, CheckBoxClickDrivesTheRowsRecordAndItsChildren)
     auto group = node(QStringLiteral("Caches"), root);
     auto a = node(QStringLiteral("a"), group);
     auto b = node(QStringLiteral("b"), group);
-    a->setCheckState(1, true, nullptr);
-    b->setCheckState(0, true, nullptr);
-    group->setCheckState(-1);
+    a->setCheckState(CheckState::On, true, nullptr);
+    b->setCheckState(CheckState::Off, true, nullptr);
+    group->setCheckState(CheckState::Mixed);
 
     const std::function<ResultCellView*()> makers[] = {
         [] { return new ItemGroupNodeCellView(); },
@@ -68,32 +68,33 @@ TEST(ResultCells, CheckBoxClickDrivesTheRowsRecordAndItsChildren)
     for (const auto& make : makers) {
         std::unique_ptr<ResultCellView> cell(make());
         SCOPED_TRACE(cell->metaObject()->className());
-        a->setCheckState(1, true, nullptr);
-        b->setCheckState(0, true, nullptr);
-        group->setCheckState(-1);
+        a->setCheckState(CheckState::On, true, nullptr);
+        b->setCheckState(CheckState::Off, true, nullptr);
+        group->setCheckState(CheckState::Mixed);
         cell->setObjectValue(group);
-        cell->checkboxBtn()->setState(-1);
+        cell->checkboxBtn()->setState(Platform::AppKit::Button::MixedState);
         // The press on a mixed box turns it on; the record and both children follow.
         press(*cell->checkboxBtn(), { 8, 8 });
-        EXPECT_EQ(cell->checkboxBtn()->state(), 1);
-        EXPECT_EQ(group->checkState(), 1);
-        EXPECT_EQ(a->checkState(), 1);
-        EXPECT_EQ(b->checkState(), 1);
+        EXPECT_EQ(cell->checkboxBtn()->state(), Platform::AppKit::Button::OnState);
+        EXPECT_EQ(group->checkState(), CheckState::On);
+        EXPECT_EQ(a->checkState(), CheckState::On);
+        EXPECT_EQ(b->checkState(), CheckState::On);
         press(*cell->checkboxBtn(), { 8, 8 });
-        EXPECT_EQ(b->checkState(), 0);
-        EXPECT_EQ(group->checkState(), 0);
+        EXPECT_EQ(b->checkState(), CheckState::Off);
+        EXPECT_EQ(group->checkState(), CheckState::Off);
 
         // Without a record: only the item row turns a mixed box on (by a direct call).
         cell->setObjectValue(nullptr);
-        cell->checkboxBtn()->setState(-1);
+        cell->checkboxBtn()->setState(Platform::AppKit::Button::MixedState);
         cell->onCheckClick(cell->checkboxBtn());
         const bool itemRow = qobject_cast<ItemCellView*>(cell.get()) != nullptr;
-        EXPECT_EQ(cell->checkboxBtn()->state(), itemRow ? 1 : -1);
+        EXPECT_EQ(cell->checkboxBtn()->state(),
+            itemRow ? Platform::AppKit::Button::OnState : Platform::AppKit::Button::MixedState);
         // An object that is not a record changes only the box.
         cell->setObjectValue(std::make_shared<QObject>());
-        cell->checkboxBtn()->setState(-1);
+        cell->checkboxBtn()->setState(Platform::AppKit::Button::MixedState);
         cell->onCheckClick(cell->checkboxBtn());
-        EXPECT_EQ(cell->checkboxBtn()->state(), 1);
+        EXPECT_EQ(cell->checkboxBtn()->state(), Platform::AppKit::Button::OnState);
     }
 }
 

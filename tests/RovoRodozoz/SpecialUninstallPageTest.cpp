@@ -423,8 +423,8 @@ TEST(SpecialUninstallPage, StopThenScanAgainAndGiveUp)
     // the tree, the totals follow and the remove button only warns.
     ASSERT_EQ(steps->selectedCount(), found);
     RefreshList changed;
-    record->setCheckState(0, true, &changed);
-    record->notifyCheckStateChanged(0, &changed);
+    record->setCheckState(CheckState::Off, true, &changed);
+    record->notifyCheckStateChanged(CheckState::Off, &changed);
     ASSERT_TRUE(waitFor([&] { return steps->selectedCount() == 0; }));
     EXPECT_EQ(steps->selectedSize(), 0u);
     QStringList warned;

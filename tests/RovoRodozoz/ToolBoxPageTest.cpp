@@ -64,8 +64,8 @@ TEST(ToolBoxPage, XcodeResetScanUntickCleanRemovesOnlyTheTicked)
     // As a click on the snapshots' box does.
     const std::shared_ptr<Base> row = record->items(ItemType::Snapshots).at(0)->parent();
     RefreshList changed;
-    row->setCheckState(0, true, &changed);
-    row->notifyCheckStateChanged(0, &changed);
+    row->setCheckState(CheckState::Off, true, &changed);
+    row->notifyCheckStateChanged(CheckState::Off, &changed);
     t.page->dataChanged();
     const quint64 kept = entries(t.tree.root()).value(snapshot);
     EXPECT_LT(t.page->selectedSize(), found - kept + 1);
@@ -119,8 +119,8 @@ TEST(ToolBoxPage, MediaDataScanUntickCleanCountsWhatLeft)
     ASSERT_EQ(record->files(16).size(), 1);
     const std::shared_ptr<Base> row = record->files(16).at(0)->parent();
     RefreshList changed;
-    row->setCheckState(0, true, &changed);
-    row->notifyCheckStateChanged(0, &changed);
+    row->setCheckState(CheckState::Off, true, &changed);
+    row->notifyCheckStateChanged(CheckState::Off, &changed);
     t.page->dataChanged();
     EXPECT_LT(t.page->selectedSize(), t.page->scannedSize());
 
@@ -198,7 +198,7 @@ TEST(ToolBoxPage, RefusalsAndConfirmations)
     EXPECT_TRUE(t.alerts.isEmpty());
     t.page->onStartClick();
     ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
-    t.page->bindData().first()->setCheckState(0, true, nullptr);
+    t.page->bindData().first()->setCheckState(CheckState::Off, true, nullptr);
     t.page->dataChanged();
     EXPECT_EQ(t.page->selectedCount(), 0u);
     t.page->onProcessClick();

@@ -177,8 +177,8 @@ void untick(const std::shared_ptr<AppClearEntity>& record, qint64 kind)
         if (node->fixType() != kind)
             continue;
         RefreshList changed;
-        node->setCheckState(0, true, &changed);
-        node->notifyCheckStateChanged(0, &changed);
+        node->setCheckState(CheckState::Off, true, &changed);
+        node->notifyCheckStateChanged(CheckState::Off, &changed);
     }
 }
 

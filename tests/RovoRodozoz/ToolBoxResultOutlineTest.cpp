@@ -110,7 +110,7 @@ QStringList tickedPaths(const AppClearEntity& record)
     QStringList out;
     for (const ItemType t : AppClearEntity::categoryOrder())
         for (const auto& item : record.items(t))
-            if (item->checkState() == 1)
+            if (item->checkState() == CheckState::On)
                 out.append(item->path());
     return out;
 }
@@ -301,7 +301,7 @@ TEST(ToolBoxOutline, RowKindsHeightsAndExpandButtons)
     auto record = std::static_pointer_cast<AppClearEntity>(AppClearEntity::create());
     record->setAppDisplayName(QStringLiteral("Notely"));
     record->setFixItems(1 | 4);
-    record->buildFixItemNodesWithCheckState(1);
+    record->buildFixItemNodesWithCheckState(CheckState::On);
     auto unknownFix = std::make_shared<FixItemNode>();
     unknownFix->setFixType(32);
     unknownFix->setNodeName(QStringLiteral("Unknown kind"));

@@ -22,7 +22,7 @@ QMap<ItemType, QStringList> foundPaths(const AppClearEntity& record, bool ticked
     QMap<ItemType, QStringList> out;
     for (const ItemType type : AppClearEntity::categoryOrder()) {
         for (const auto& item : record.items(type)) {
-            if (!tickedOnly || item->checkState() == 1)
+            if (!tickedOnly || item->checkState() == CheckState::On)
                 out[type].append(item->path());
         }
     }
@@ -33,8 +33,8 @@ QMap<ItemType, QStringList> foundPaths(const AppClearEntity& record, bool ticked
 void untick(const std::shared_ptr<Base>& row)
 {
     RefreshList changed;
-    row->setCheckState(0, true, &changed);
-    row->notifyCheckStateChanged(0, &changed);
+    row->setCheckState(CheckState::Off, true, &changed);
+    row->notifyCheckStateChanged(CheckState::Off, &changed);
 }
 
 } // namespace
@@ -70,13 +70,13 @@ TEST(ToolBoxSampleMac, SketchResetRemovesExactlyTheTickedData)
     // The crash reports stay.
     for (const auto& node : record->bindingItems()) {
         if (node->nodeType() == typeNumber(ItemType::CrashLogs))
-            node->setCheckState(0, true, nullptr);
+            node->setCheckState(CheckState::Off, true, nullptr);
     }
     t.page->dataChanged();
     QStringList chosen;
     for (const ItemType type : AppClearEntity::categoryOrder()) {
         for (const auto& item : record->items(type)) {
-            if (item->checkState() == 1)
+            if (item->checkState() == CheckState::On)
                 chosen.append(item->path());
         }
     }

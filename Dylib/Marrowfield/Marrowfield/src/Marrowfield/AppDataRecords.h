@@ -58,10 +58,10 @@ public:
     RecordField<qint32> vidoeSelectedCount;
     RecordField<qint32> audioSelectedCount;
     RecordField<qint32> docSelectedCount;
-    RecordField<qint64> photoCheckState { 1 };
-    RecordField<qint64> docCheckState { 1 };
-    RecordField<qint64> audioCheckState { 1 };
-    RecordField<qint64> videoCheckState { 1 };
+    RecordField<qint64> photoCheckState { qint64(CheckState::On) };
+    RecordField<qint64> docCheckState { qint64(CheckState::On) };
+    RecordField<qint64> audioCheckState { qint64(CheckState::On) };
+    RecordField<qint64> videoCheckState { qint64(CheckState::On) };
 };
 
 // One file of an application's data.

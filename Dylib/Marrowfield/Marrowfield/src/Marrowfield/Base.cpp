@@ -10,15 +10,15 @@ Base::Base() = default;
 
 Base::~Base() = default;
 
-void Base::setCheckState(qint64 state)
+void Base::setCheckState(CheckState state)
 {
-    const qint64 old = m_checkState.exchange(state);
+    const CheckState old = m_checkState.exchange(state);
     bindCheckButton(state);
     if (old != state)
         emit checkStateChanged(old, state);
 }
 
-void Base::bindCheckButton(qint64 state)
+void Base::bindCheckButton(CheckState state)
 {
     QPointer<QObject> button;
     {
@@ -49,7 +49,7 @@ void Base::setCheckButton(QObject* button)
     m_checkButton = button;
 }
 
-void Base::setCheckState(qint64 state, bool, RefreshList*) { setCheckState(state); }
+void Base::setCheckState(CheckState state, bool, RefreshList*) { setCheckState(state); }
 
 QVariant Base::valueForKey(const QString& key) const
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "Marrowfield/RecordKind.h"
+#include "Platform/CheckState.h"
 
 #include <QList>
 #include <QObject>
@@ -10,18 +11,20 @@
 #include <memory>
 #include <mutex>
 
+using Platform::CheckState;
+
 class Base;
 // The rows to refresh after a check-mark change, collected down and up the tree.
 using RefreshList = QList<std::shared_ptr<Base>>;
 
-// The root of every selectable record: the tri-state check mark (1 checked,
-// 0 unchecked, -1 mixed) and the row flags. Records are shared between the
+// The root of every selectable record: the tri-state check mark (CheckState:
+// On, Off, Mixed) and the row flags. Records are shared between the
 // engine and the screens, so they live in std::shared_ptr (the tree operations
 // that hand a record on need it); scalar fields are atomics because scans and
 // removals write them from worker threads while the screens read them.
 class Base : public QObject, public std::enable_shared_from_this<Base> {
     Q_OBJECT
-    Q_PROPERTY(qint64 checkState READ checkState)
+    Q_PROPERTY(qint64 checkState READ checkStateNumber)
     Q_PROPERTY(bool selected READ selected)
     Q_PROPERTY(bool isEnabled READ isEnabled)
     Q_PROPERTY(qint64 identify READ identify)
@@ -36,9 +39,11 @@ public:
     virtual int kind() const { return RecordKind::Base; }
     virtual bool isKindOf(int kind) const { return kind == RecordKind::Base; }
 
-    qint64 checkState() const { return m_checkState; }
+    CheckState checkState() const { return m_checkState; }
+    // The state as the system's number, as key-value reading and archives carry it.
+    qint64 checkStateNumber() const { return qint64(checkState()); }
     // Stores the state and mirrors it on the check box, on the main thread.
-    virtual void setCheckState(qint64 state);
+    virtual void setCheckState(CheckState state);
     bool selected() const { return m_selected; }
     void setSelected(bool v) { m_selected = v; }
     bool isEnabled() const { return m_isEnabled; }
@@ -56,9 +61,9 @@ public:
     // setCheckState keeps the other visible with a using-declaration.
     virtual void addUpSelectedCountAndSize() { }
     virtual void checkRefreshNodes(RefreshList* refreshNodes) { }
-    virtual void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes);
-    virtual void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) { }
-    virtual qint64 selfCheckState() { return checkState(); }
+    virtual void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes);
+    virtual void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) { }
+    virtual CheckState selfCheckState() { return checkState(); }
 
     // Counters every child of a node is summed over; a record without
     // counters counts nothing.
@@ -84,13 +89,13 @@ public:
 
 signals:
     // After setCheckState(state) changed the state, on the thread that changed it.
-    void checkStateChanged(qint64 oldState, qint64 newState);
+    void checkStateChanged(CheckState oldState, CheckState newState);
 
 protected:
     // Posts bindState with the state to the check box on the main thread.
-    void bindCheckButton(qint64 state);
+    void bindCheckButton(CheckState state);
 
-    std::atomic<qint64> m_checkState { 0 };
+    std::atomic<CheckState> m_checkState { CheckState::Off };
     std::atomic<bool> m_selected { false };
     std::atomic<bool> m_isEnabled { true };
     std::atomic<qint64> m_identify { -1 };

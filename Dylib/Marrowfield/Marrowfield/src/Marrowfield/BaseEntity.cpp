@@ -5,7 +5,7 @@
 BaseEntity::BaseEntity()
     : m_sortStr(QLatin1String(""))
 {
-    setCheckState(1);
+    setCheckState(CheckState::On);
 }
 
 BaseEntity::~BaseEntity() = default;

@@ -192,7 +192,7 @@ BadgeSuperView* BaseNode::countView() const { return m_rowViews.countView(); }
 
 void BaseNode::releaseRowViews() { m_rowViews.release(); }
 
-void BaseNode::setCheckState(qint64 state)
+void BaseNode::setCheckState(CheckState state)
 {
     if (m_checkState.exchange(state) == state)
         return;
@@ -239,7 +239,7 @@ quint64 BaseNode::selectedCount()
 
 void BaseNode::addUpSelectedCountAndSize() { ChildSums::storeSelected(*this, visibleChilds()); }
 
-void BaseNode::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void BaseNode::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     BaseEntity::setCheckState(state, changeChildState, refreshNodes);
     if (!changeChildState)
@@ -255,9 +255,9 @@ void BaseNode::setCheckState(qint64 state, bool changeChildState, RefreshList* r
 
 void BaseNode::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
 
-void BaseNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+void BaseNode::notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes)
 {
-    if (state == -1 && !childs().isEmpty())
+    if (state == CheckState::Mixed && !childs().isEmpty())
         setCheckState(selfCheckState());
     RefreshList own;
     RefreshList* list = refreshNodes ? refreshNodes : &own;
@@ -271,7 +271,7 @@ void BaseNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
     d->dataChanged(*list);
 }
 
-qint64 BaseNode::selfCheckState() { return ChildSums::storeDerived(*this, visibleChilds()); }
+CheckState BaseNode::selfCheckState() { return ChildSums::storeDerived(*this, visibleChilds()); }
 
 void BaseNode::increaseDeletedCount(const QVariant& count, const QVariant& size)
 {

@@ -94,17 +94,17 @@ public:
 
     // A changed state is also told to the delegate, on the main queue.
     using BaseEntity::setCheckState;
-    void setCheckState(qint64 state) override;
+    void setCheckState(CheckState state) override;
     // Sums over the visible children, stored in the fields and returned.
     quint64 totalSize() override;
     quint64 totalCount() override;
     quint64 selectedSize() override;
     quint64 selectedCount() override;
     void addUpSelectedCountAndSize() override;
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
     void checkRefreshNodes(RefreshList* refreshNodes) override;
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
-    qint64 selfCheckState() override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
+    CheckState selfCheckState() override;
 
     Q_INVOKABLE void increaseDeletedCount(const QVariant& count, const QVariant& size);
     Q_INVOKABLE void increaseRealDeletedCount(const QVariant& count, const QVariant& size);

@@ -68,14 +68,14 @@ quint64 BookmarkEntity::totalCount()
 
 quint64 BookmarkEntity::selectedSize()
 {
-    const quint64 v = sumOrLeaf(&Base::selectedSize, checkState() == 1 ? totalSize() : 0);
+    const quint64 v = sumOrLeaf(&Base::selectedSize, checkState() == CheckState::On ? totalSize() : 0);
     m_selectedSize = v;
     return v;
 }
 
 quint64 BookmarkEntity::selectedCount()
 {
-    const quint64 v = sumOrLeaf(&Base::selectedCount, checkState() == 1 ? totalCount() : 0);
+    const quint64 v = sumOrLeaf(&Base::selectedCount, checkState() == CheckState::On ? totalCount() : 0);
     m_selectedCount = v;
     return v;
 }

@@ -40,30 +40,31 @@ template <class List> void addUpSelected(const List& kids, bool whole, quint64& 
     count = sum(kids, whole ? &Base::totalCount : &Base::selectedCount);
 }
 
-// The mark the children call for: 1 when all are ticked, 0 when none is,
-// -1 otherwise; their selected sums are handed back too.
-template <class List> qint64 derivedState(const List& kids, quint64& count, quint64& size)
+// The mark the children call for: On when all are ticked, Off when none is,
+// Mixed otherwise; their selected sums are handed back too.
+template <class List> CheckState derivedState(const List& kids, quint64& count, quint64& size)
 {
     count = sum(kids, &Base::selectedCount);
     size = sum(kids, &Base::selectedSize);
     qsizetype checked = 0;
     bool mixed = false;
     for (const auto& child : kids) {
-        const qint64 state = child->checkState();
-        if (state == -1)
+        const CheckState state = child->checkState();
+        if (state == CheckState::Mixed)
             mixed = true;
-        else if (state == 1)
+        else if (state == CheckState::On)
             ++checked;
     }
     if (mixed)
-        return -1;
+        return CheckState::Mixed;
     if (checked == kids.size())
-        return 1;
-    return checked > 0 ? -1 : 0;
+        return CheckState::On;
+    return checked > 0 ? CheckState::Mixed : CheckState::Off;
 }
 
 // Hands the mark to every child, collecting the rows to refresh.
-template <class List> void pushDown(const List& kids, qint64 state, bool changeChildState, RefreshList* refreshNodes)
+template <class List>
+void pushDown(const List& kids, CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     for (const auto& child : kids) {
         child->setCheckState(state, changeChildState, refreshNodes);
@@ -73,12 +74,12 @@ template <class List> void pushDown(const List& kids, qint64 state, bool changeC
 
 // The node's selection after its mark changed: nothing, its totals, or the
 // children's sums for a mixed mark.
-template <class Node> void selectFromState(Node& node, qint64 state)
+template <class Node> void selectFromState(Node& node, CheckState state)
 {
-    if (state == 0) {
+    if (state == CheckState::Off) {
         node.setSelectedCount(0);
         node.setSelectedSize(0);
-    } else if (state == 1) {
+    } else if (state == CheckState::On) {
         node.setSelectedCount(node.totalCount());
         node.setSelectedSize(node.totalSize());
     } else {
@@ -94,18 +95,18 @@ template <class Node, class List> void storeSelected(Node& node, const List& kid
 {
     quint64 size = 0;
     quint64 count = 0;
-    addUpSelected(kids, node.checkState() == 1, size, count);
+    addUpSelected(kids, node.checkState() == CheckState::On, size, count);
     node.setSelectedSize(size);
     node.setSelectedCount(count);
 }
 
 // Stores the children's selected sums on the node and returns the mark they
 // call for.
-template <class Node, class List> qint64 storeDerived(Node& node, const List& kids)
+template <class Node, class List> CheckState storeDerived(Node& node, const List& kids)
 {
     quint64 count = 0;
     quint64 size = 0;
-    const qint64 state = derivedState(kids, count, size);
+    const CheckState state = derivedState(kids, count, size);
     node.setSelectedCount(count);
     node.setSelectedSize(size);
     return state;
@@ -114,7 +115,7 @@ template <class Node, class List> qint64 storeDerived(Node& node, const List& ki
 // After the node took its mark: pushes it to the children and selects from
 // it; nothing when the children keep theirs or there are none.
 template <class Node, class List>
-void pushDownAndSelect(Node& node, const List& kids, qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void pushDownAndSelect(Node& node, const List& kids, CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     if (!changeChildState || kids.isEmpty())
         return;
@@ -131,7 +132,7 @@ inline void appendIfCounted(Base& node, RefreshList* refreshNodes)
         refreshNodes->append(me);
 }
 
-// Appends the node to the list and tells its holder -1; false when there is
+// Appends the node to the list and tells its holder Mixed; false when there is
 // no holder, and then nothing is appended.
 inline bool passUp(Base& node, const std::shared_ptr<Base>& holder, RefreshList* list)
 {
@@ -139,7 +140,7 @@ inline bool passUp(Base& node, const std::shared_ptr<Base>& holder, RefreshList*
         return false;
     if (auto me = node.self())
         list->append(me);
-    holder->notifyCheckStateChanged(-1, list);
+    holder->notifyCheckStateChanged(CheckState::Mixed, list);
     return true;
 }
 

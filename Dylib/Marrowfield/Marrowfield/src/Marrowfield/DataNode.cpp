@@ -7,7 +7,7 @@
 DataNode::DataNode()
 {
     setName(QStringLiteral("node"));
-    m_checkState = 0;
+    m_checkState = CheckState::Off;
 }
 
 DataNode::DataNode(const QString& name)

@@ -16,9 +16,9 @@ quint64 totalCount(BaseEntity& leaf)
     return 1;
 }
 
-quint64 selectedSize(BaseEntity& leaf) { return leaf.checkState() == 1 ? leaf.totalSize() : 0; }
+quint64 selectedSize(BaseEntity& leaf) { return leaf.checkState() == CheckState::On ? leaf.totalSize() : 0; }
 
-quint64 selectedCount(BaseEntity& leaf) { return leaf.checkState() == 1 ? leaf.totalCount() : 0; }
+quint64 selectedCount(BaseEntity& leaf) { return leaf.checkState() == CheckState::On ? leaf.totalCount() : 0; }
 
 } // namespace SingleItemTotals
 
@@ -88,7 +88,7 @@ quint64 MessageDataEntity::totalCount()
 quint64 MessageDataEntity::selectedSize()
 {
     quint64 size = 0;
-    if (checkState() != 0)
+    if (checkState() != CheckState::Off)
         size = quint64(m_messageSize) + ChildSums::sum(visibleChilds(), &Base::selectedSize);
     m_selectedSize = size;
     return size;
@@ -97,7 +97,7 @@ quint64 MessageDataEntity::selectedSize()
 quint64 MessageDataEntity::selectedCount()
 {
     quint64 count = 0;
-    if (checkState() != 0)
+    if (checkState() != CheckState::Off)
         count = (hasText() ? 1u : 0u) + ChildSums::sum(visibleChilds(), &Base::selectedCount);
     m_selectedCount = count;
     return count;

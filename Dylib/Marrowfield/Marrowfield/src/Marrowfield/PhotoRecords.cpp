@@ -69,11 +69,11 @@ void PhotoAlbum::setLoaded(bool v)
         m_cbPhotoFound(nullptr);
 }
 
-void PhotoAlbum::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+void PhotoAlbum::notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes)
 {
     BaseNode::notifyCheckStateChanged(state, refreshNodes);
     if (auto second = aParent())
-        second->notifyCheckStateChanged(-1, refreshNodes);
+        second->notifyCheckStateChanged(CheckState::Mixed, refreshNodes);
 }
 
 void PhotoAlbum::addUpSelectedCountAndSize()
@@ -83,7 +83,7 @@ void PhotoAlbum::addUpSelectedCountAndSize()
         setSelectedCount(0);
         return;
     }
-    if (checkState() == 1) {
+    if (checkState() == CheckState::On) {
         setSelectedCount(ChildSums::sum(kids, &Base::totalCount));
         return;
     }
@@ -92,7 +92,7 @@ void PhotoAlbum::addUpSelectedCountAndSize()
     setSelectedCount(ChildSums::sum(kids, &Base::selectedCount));
 }
 
-qint64 PhotoAlbum::selfCheckState()
+CheckState PhotoAlbum::selfCheckState()
 {
     const RefreshList kids = visibleChilds();
     const quint64 selected = ChildSums::sum(kids, &Base::selectedCount);
@@ -100,16 +100,16 @@ qint64 PhotoAlbum::selfCheckState()
     setSelectedSize(ChildSums::sum(kids, &Base::selectedSize));
     quint64 existing = 0;
     for (const auto& kid : kids) {
-        if (kid->checkState() == -1)
-            return -1;
+        if (kid->checkState() == CheckState::Mixed)
+            return CheckState::Mixed;
         if (kid->isKindOf(RecordKind::BaseEntity))
             existing += static_cast<BaseEntity&>(*kid).existCount();
         else
             existing += kid->totalCount();
     }
     if (selected == existing)
-        return 1;
-    return selected > 0 ? -1 : 0;
+        return CheckState::On;
+    return selected > 0 ? CheckState::Mixed : CheckState::Off;
 }
 
 bool PhotoAlbum::isEqual(const Base* other) const
@@ -176,11 +176,11 @@ quint64 PhotoFile::selectedSize() { return SingleItemTotals::selectedSize(*this)
 
 quint64 PhotoFile::selectedCount() { return SingleItemTotals::selectedCount(*this); }
 
-void PhotoFile::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+void PhotoFile::notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes)
 {
     BaseNode::notifyCheckStateChanged(state, refreshNodes);
     if (auto second = aParent())
-        second->notifyCheckStateChanged(-1, refreshNodes);
+        second->notifyCheckStateChanged(CheckState::Mixed, refreshNodes);
 }
 
 bool PhotoFile::isEqual(const Base* other) const

@@ -48,9 +48,9 @@ public:
     void removePhoto(const std::shared_ptr<Base>& photo);
     void setLoaded(bool v) override;
 
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
     void addUpSelectedCountAndSize() override;
-    qint64 selfCheckState() override;
+    CheckState selfCheckState() override;
 
     virtual bool isEqual(const Base* other) const;
     virtual quint64 hash() const;
@@ -167,7 +167,7 @@ public:
     quint64 selectedCount() override;
     quint64 existCount() override { return m_fileIsExist ? totalCount() : 0; }
     quint64 existSize() override { return m_fileIsExist ? totalSize() : 0; }
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
 
     bool isEqual(const Base* other) const;
     quint64 hash() const;

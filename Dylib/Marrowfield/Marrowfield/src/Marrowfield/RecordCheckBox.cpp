@@ -49,7 +49,7 @@ void RecordCheckBox::build()
         m_owned.reset(box);
     }
     box->setFrame(QRectF(box->frame().topLeft(), QSizeF(14, 14)));
-    box->setState(1);
+    box->setState(CheckBoxButton::OnState);
     m_record->setCheckButton(box);
 }
 

@@ -274,7 +274,7 @@ void AppClearOperation::clearApp()
             d->appsClear(r, nullptr, overall(0), true);
         if (!waitWhilePaused())
             break;
-        if (r->checkState() != 0 && r->installed())
+        if (r->checkState() != CheckState::Off && r->installed())
             GeneralUtility::runningApplicationTerminateIdentifier(r->appBundleIdentifer());
         r->startRemoveDetails();
     }
@@ -303,8 +303,8 @@ void AppClearOperation::appScanCompleted(AppClearEntity* record)
         d->appsScan(held(record), overall(0));
     if (!record)
         return;
-    record->buildItemNodesWithCheckState(1);
-    record->setCheckState(1, true, nullptr);
+    record->buildItemNodesWithCheckState(CheckState::On);
+    record->setCheckState(CheckState::On, true, nullptr);
 }
 
 void AppClearOperation::appScaning(AppClearEntity* record, const std::shared_ptr<AppItem>& item)

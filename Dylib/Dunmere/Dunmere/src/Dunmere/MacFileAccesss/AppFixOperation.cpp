@@ -132,7 +132,7 @@ void AppFixOperation::checkAppWithApps(const QList<std::shared_ptr<AppEntity>>& 
         r->setHandler(this);
         r->setScanDelegate(this);
         r->setClearDelegate(this);
-        r->AppEntity::setCheckState(0);
+        r->AppEntity::setCheckState(CheckState::Off);
         r->setLastUsedString(app->lastUsedString());
         r->setTraversed(false);
         if (r->appBundleIdentifer() == kXcode) {
@@ -167,7 +167,7 @@ void AppFixOperation::checkOne(const std::shared_ptr<AppClearEntity>& r)
     if (auto d = answering(ToolOp::AppsScanWithFixItem))
         d->appsScanWithFixItem(r, -1);
     r->startQueryDetails();
-    r->buildItemNodesWithCheckState(1);
+    r->buildItemNodesWithCheckState(CheckState::On);
 
     quint64 bytes = 0;
     for (const auto& node : r->bindingItems())
@@ -202,8 +202,8 @@ void AppFixOperation::checkOne(const std::shared_ptr<AppClearEntity>& r)
         d->appsScan(r, overall(0));
     if (r->fixItems() == 0)
         return;
-    r->buildFixItemNodesWithCheckState(1);
-    r->setCheckState(1, true, nullptr);
+    r->buildFixItemNodesWithCheckState(CheckState::On);
+    r->setCheckState(CheckState::On, true, nullptr);
     std::lock_guard lock(m_clearLock);
     m_fixApps.append(r);
 }
@@ -258,14 +258,14 @@ void AppFixOperation::startFixApps()
     if (auto d = answering(ToolOp::AppsFixStart))
         d->appsFixStart();
     for (const auto& r : records) {
-        if (r->checkState() != 0) {
+        if (r->checkState() != CheckState::Off) {
             if (!waitWhilePaused())
                 break;
             m_fixItemCount = 4;
             r->setFixedCount(0);
             qint64 kinds = 0;
             for (const auto& node : r->bindFixNodes()) {
-                if (node->checkState() == 1)
+                if (node->checkState() == CheckState::On)
                     kinds |= node->fixType();
             }
             GeneralUtility::runningApplicationTerminateIdentifier(r->appBundleIdentifer());
@@ -307,7 +307,7 @@ void AppFixOperation::appScaning(AppClearEntity* record, double progress)
 void AppFixOperation::appScanCompleted(AppClearEntity* record)
 {
     if (record)
-        record->buildItemNodesWithCheckState(1);
+        record->buildItemNodesWithCheckState(CheckState::On);
     const double per = double(std::max<qint64>(1, m_checkItemCount));
     if (auto d = answering(ToolOp::AppsScanWithProgress))
         d->appsScan(held(record), overall(1.0 / per));

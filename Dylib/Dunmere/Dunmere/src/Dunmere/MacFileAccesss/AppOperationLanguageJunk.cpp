@@ -145,7 +145,7 @@ bool AppOperation::examineLanguageAndDevelopJunk(const std::shared_ptr<AppEntity
         }
         auto record = std::make_shared<AppDevelopmentJunkEntity>();
         record->setDevelopmentJunkPath(path);
-        record->setCheckState(1, false, nullptr);
+        record->setCheckState(CheckState::On, false, nullptr);
         record->setParent(devRow);
         devRow->appEntity()->developmentJunkArray()->append(record);
         if (auto* d = junkDelegate())
@@ -304,7 +304,7 @@ void AppOperation::removeLanguageFiles()
         auto group = std::dynamic_pointer_cast<LanguageEntity>(g);
         if (!waitWhilePaused())
             break;
-        if (!group || group->checkState() == 0)
+        if (!group || group->checkState() == CheckState::Off)
             continue;
         LanguageRowList gone;
         bool stopped = false;
@@ -314,7 +314,7 @@ void AppOperation::removeLanguageFiles()
                 break;
             }
             auto row = std::dynamic_pointer_cast<LangAppInfo>(r);
-            if (!row || row->checkState() != 1)
+            if (!row || row->checkState() != CheckState::On)
                 continue;
             const auto folder = row->langItem();
             const auto app = row->appEntity();
@@ -359,7 +359,7 @@ void AppOperation::removeDevelopJunkFiles()
             if (!waitWhilePaused())
                 break;
             auto record = std::dynamic_pointer_cast<AppDevelopmentJunkEntity>(item);
-            if (!record || record->checkState() != 1)
+            if (!record || record->checkState() != CheckState::On)
                 continue;
             const quint64 size = record->totalSize();
             const bool ok = removeInBundle(record->developmentJunkPath(), app->appPath());

@@ -48,7 +48,7 @@ void InternetOperation::queryInternetJunk(const QList<std::shared_ptr<BaseNode>>
         for (const auto& node : browserNodes) {
             if (queryStopState())
                 break;
-            if (!node || node->checkState() != 1)
+            if (!node || node->checkState() != CheckState::On)
                 continue;
             for (const auto& e : entities) {
                 if (e->browserType() == node->identify()) {

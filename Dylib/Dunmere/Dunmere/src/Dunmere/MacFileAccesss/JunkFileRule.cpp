@@ -132,7 +132,7 @@ std::shared_ptr<FileEntity> admit(
         entity->setSize(own
             + (status->has_allocated_size ? status->allocated_size : qint64(GeneralUtility::sizeOfFileWithPath(path))));
     }
-    entity->setCheckState(1);
+    entity->setCheckState(CheckState::On);
     list.append(entity);
     return entity;
 }
@@ -183,7 +183,7 @@ void removeChecked(BaseOperation& op, const Kind& kind)
         for (const auto& record : kind.list->items()) {
             if (!op.waitWhilePaused())
                 break;
-            if (record->checkState() != 1)
+            if (record->checkState() != CheckState::On)
                 continue;
             const bool ok = ScanGuard::removeUnder(record->filePath(), folders);
             if (ok) {

@@ -292,8 +292,8 @@ bool LeftAppJunk::scanRecord(const std::shared_ptr<AppLeftEntity>& record)
     if (record->getLeftItemCount() < 1)
         return false;
     // The whole result starts ticked; the screen may untick before the removal.
-    record->buildItemNodesWithCheckState(1);
-    record->setCheckState(1, true, nullptr);
+    record->buildItemNodesWithCheckState(CheckState::On);
+    record->setCheckState(CheckState::On, true, nullptr);
     return true;
 }
 
@@ -332,7 +332,7 @@ void LeftAppJunk::queryAppLeftItems(const AppFileList& appFiles)
             break;
         if (e->traversed())
             continue;
-        e->setCheckState(1);
+        e->setCheckState(CheckState::On);
         if (!scanRecord(e)) {
             dropped.insert(e.get());
             if (const auto d = answering(AppsOp::AppsJunkNoLeft))
@@ -387,7 +387,7 @@ void LeftAppJunk::removeAppLeftItems()
         d->appsRemoveStart();
     LeftEntityList ticked;
     for (const auto& e : leftAppList())
-        if (e->checkState() != 0)
+        if (e->checkState() != CheckState::Off)
             ticked.append(e);
     m_totalCount = ticked.size();
     notePresent(ticked);

@@ -128,7 +128,7 @@ void OSXLangsOperation::clearOSXLanguages()
 {
     QList<std::shared_ptr<OSXLangsGroup>> chosen;
     for (const auto& g : allLanguages()) {
-        if (g->checkState() != 0)
+        if (g->checkState() != CheckState::Off)
             chosen.append(g);
     }
     if (chosen.isEmpty())
@@ -140,7 +140,7 @@ void OSXLangsOperation::clearOSXLanguages()
             break;
         QList<std::shared_ptr<LanguageEntity>> gone;
         for (const auto& folder : group->fileLangs()) {
-            if (folder->checkState() != 1)
+            if (folder->checkState() != CheckState::On)
                 continue;
             if (!waitWhilePaused())
                 break;

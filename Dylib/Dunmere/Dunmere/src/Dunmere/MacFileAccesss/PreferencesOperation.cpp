@@ -63,7 +63,7 @@ std::shared_ptr<AppItem> finding(const QString& path, const std::shared_ptr<AppI
     item->setItemName(path.section(QLatin1Char('/'), -1));
     item->setIconImg(GeneralUtility::iconForFile(path, 32));
     item->setTotalSize(GeneralUtility::sizeOfFileWithPath(path));
-    item->setCheckState(1, false, nullptr);
+    item->setCheckState(CheckState::On, false, nullptr);
     return item;
 }
 
@@ -245,7 +245,7 @@ void PreferencesOperation::queryBrokenLoginItem()
         item->setItemName(entries[i].name);
         item->setPath(QStringLiteral(""));
         item->setIconImg(GeneralUtility::iconForFile(QString(), 32));
-        item->setCheckState(1, false, nullptr);
+        item->setCheckState(CheckState::On, false, nullptr);
         append(ListKind::Login, item);
         if (auto* d = delegate())
             d->brokenLoginItemScanCallBack(item);
@@ -294,7 +294,7 @@ void PreferencesOperation::removePreferences(bool user)
     for (const auto& item : copyOf(k)) {
         if (!waitWhilePaused())
             break;
-        if (item->checkState() != 1)
+        if (item->checkState() != CheckState::On)
             continue;
         const bool ok = removeFile(*item);
         JunkFileRule::tellParent(*item, ok);
@@ -317,7 +317,7 @@ void PreferencesOperation::removeBrokenLoginItem()
             continue;
         if (!waitWhilePaused())
             break;
-        if (item->checkState() != 1)
+        if (item->checkState() != CheckState::On)
             continue;
         bool ok = false;
         if (kind == ItemNodeKind::AppItem) {

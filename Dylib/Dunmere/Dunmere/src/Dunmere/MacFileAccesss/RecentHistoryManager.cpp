@@ -41,7 +41,7 @@ RecentHistoryManager::RecentList ticked(const RecentHistoryManager::RecentList& 
 {
     RecentHistoryManager::RecentList out;
     for (const auto& r : list) {
-        if (r && r->checkState() == 1)
+        if (r && r->checkState() == CheckState::On)
             out.append(r);
     }
     return out;
@@ -415,7 +415,7 @@ template <class R>
 bool clearFinderText(std::shared_ptr<R>& record, const QString& path, const std::function<bool()>& pausePoint,
     const std::function<bool(const QVariantMap&)>& write)
 {
-    if (!record || record->checkState() != 1)
+    if (!record || record->checkState() != CheckState::On)
         return false;
     QVariantMap root = QFileInfo::exists(path) ? Platform::PropertyList::read(path).toMap() : QVariantMap();
     if (root.isEmpty()) {

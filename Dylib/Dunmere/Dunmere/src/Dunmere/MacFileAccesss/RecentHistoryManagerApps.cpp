@@ -142,7 +142,7 @@ void RecentHistoryManager::clearAppLastFolder(bool top)
         const std::shared_ptr<BaseRecent> record = top
             ? std::static_pointer_cast<BaseRecent>(h->lastUsedTopdirectory())
             : std::static_pointer_cast<BaseRecent>(h->lastCurrentDirectory());
-        if (!record || record->checkState() != 1)
+        if (!record || record->checkState() != CheckState::On)
             continue;
         bool cleaned = false;
         if (!QFileInfo::exists(h->filePath())) {
@@ -187,7 +187,7 @@ void RecentHistoryManager::clearAppList(bool documents)
         RecentList list = documents ? h->recentDocumentItems() : h->recentFolders();
         RecentList chosen;
         for (const auto& r : std::as_const(list)) {
-            if (r->checkState() == 1)
+            if (r->checkState() == CheckState::On)
                 chosen.append(r);
         }
         bool stopped = false;

@@ -205,7 +205,7 @@ void TrashOperation::getTrashDunmere(FileList* list, bool isDisk)
 void TrashOperation::removeDriveDatas()
 {
     for (const auto& drive : trashDatas()) {
-        if (drive->checkState() == 0)
+        if (drive->checkState() == CheckState::Off)
             continue;
         if (!waitWhilePaused())
             break;
@@ -219,7 +219,7 @@ void TrashOperation::removeDriveDatas()
                 stopped = true;
                 break;
             }
-            if (entry->checkState() != 1)
+            if (entry->checkState() != CheckState::On)
                 continue;
             const QString path = entry->path();
             // Only what lies in this trash, reached through real folders.

@@ -327,7 +327,7 @@ void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge)
         record->setHandler(this);
         record->setScanDelegate(this);
         record->setRemoveDelegate(this);
-        record->setCheckState(0);
+        record->setCheckState(CheckState::Off);
         record->setTraversed(false);
         records.append(record);
     }
@@ -530,7 +530,7 @@ void UninstallOperation::appCleanCompleted(AppUninstallEntity* record)
 static bool isTicked(const AppItem& item)
 {
     const std::shared_ptr<Base> row = item.parent();
-    return row ? row->checkState() == 1 : item.checkState() == 1;
+    return row ? row->checkState() == CheckState::On : item.checkState() == CheckState::On;
 }
 
 static QString cleaned(const QString& path) { return path.isEmpty() ? path : QDir::cleanPath(path); }
@@ -565,7 +565,7 @@ static bool bundleChosen(const AppUninstallEntity& record)
         return false;
     const AppItemList items = record.itemsOfType(ItemType::Executables);
     return std::any_of(items.cbegin(), items.cend(),
-        [&](const auto& item) { return item->path() == path && item->checkState() == 1; });
+        [&](const auto& item) { return item->path() == path && item->checkState() == CheckState::On; });
 }
 
 static bool hasVisibleEntry(const QString& folder)
@@ -587,7 +587,7 @@ void UninstallOperation::removeDetailUninstallApplications()
     for (const auto& record : records) {
         if (!waitWhilePaused() || m_authFailed)
             break;
-        if (record->checkState() != 0 && !quitRunningApps(*record))
+        if (record->checkState() != CheckState::Off && !quitRunningApps(*record))
             break;
         const bool chosen = bundleChosen(*record);
         record->startRemoveDetails();

@@ -113,10 +113,10 @@ void UniversalBinarieOperation::startToThin(const QString& lipo)
 {
     QList<std::shared_ptr<UniversalItem>> chosen;
     for (const auto& record : universalBinaries()) {
-        if (record->checkState() != 1 && record->checkState() != -1)
+        if (record->checkState() != CheckState::On && record->checkState() != CheckState::Mixed)
             continue;
         for (const auto& item : record->binariesItems()) {
-            if (item->checkState() == 1)
+            if (item->checkState() == CheckState::On)
                 chosen.append(item);
         }
     }

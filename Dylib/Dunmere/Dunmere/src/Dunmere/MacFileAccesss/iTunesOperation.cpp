@@ -133,7 +133,7 @@ void iTunesOperation::clearApp()
     for (const auto& r : records) {
         if (!waitWhilePaused())
             break;
-        if (r->checkState() != 0 && r->installed())
+        if (r->checkState() != CheckState::Off && r->installed())
             GeneralUtility::runningApplicationTerminateIdentifier(r->appBundleIdentifer());
         r->startRemoveDetails();
     }
@@ -170,8 +170,8 @@ void iTunesOperation::appScanCompleted(iTunesAppEntity* record)
         d->mediaScanProgress(heldMedia(record), overall(0));
     if (!record)
         return;
-    record->buildItemNodesWithCheckState(1);
-    record->setCheckState(1, true, nullptr);
+    record->buildItemNodesWithCheckState(CheckState::On);
+    record->setCheckState(CheckState::On, true, nullptr);
 }
 
 void iTunesOperation::appCleaning(

@@ -11,11 +11,11 @@ inline void addUpSelectedCountAndSize(BaseNode& node) { ChildSums::storeSelected
 // After the tree model's own step: the mark pushed to every child. A mixed
 // mark sums through the node's own addUpSelectedCountAndSize, which for
 // every node kind using these checks is the one above.
-inline void setCheckState(BaseNode& node, qint64 state, bool changeChildState, RefreshList* refreshNodes)
+inline void setCheckState(BaseNode& node, CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     ChildSums::pushDownAndSelect(node, node.childs(), state, changeChildState, refreshNodes);
 }
 
-inline qint64 selfCheckState(BaseNode& node) { return ChildSums::storeDerived(node, node.childs()); }
+inline CheckState selfCheckState(BaseNode& node) { return ChildSums::storeDerived(node, node.childs()); }
 
 } // namespace AllChildrenChecks

@@ -5,7 +5,7 @@
 
 #include "Platform/Localization.h"
 
-BackupEntity::BackupEntity() { ItemBase::setCheckState(0); }
+BackupEntity::BackupEntity() { ItemBase::setCheckState(CheckState::Off); }
 
 BackupEntity::~BackupEntity() = default;
 
@@ -78,14 +78,14 @@ quint64 BackupEntity::totalCount()
     return n;
 }
 
-void BackupEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void BackupEntity::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     ItemBase::setCheckState(state, changeChildState, refreshNodes);
-    setSelectedSize(state == 1 ? totalSize() : 0);
-    setSelectedCount(state == 1 ? totalCount() : 0);
+    setSelectedSize(state == CheckState::On ? totalSize() : 0);
+    setSelectedCount(state == CheckState::On ? totalCount() : 0);
 }
 
-void BackupEntity::notifyCheckStateChanged(qint64, RefreshList* refreshNodes)
+void BackupEntity::notifyCheckStateChanged(CheckState, RefreshList* refreshNodes)
 {
     const auto holder = parent();
     if (!holder)
@@ -94,14 +94,14 @@ void BackupEntity::notifyCheckStateChanged(qint64, RefreshList* refreshNodes)
     RefreshList* list = refreshNodes ? refreshNodes : &own;
     if (auto me = self())
         list->append(me);
-    holder->notifyCheckStateChanged(-1, list);
+    holder->notifyCheckStateChanged(CheckState::Mixed, list);
 }
 
 BackupFolderEntity::BackupFolderEntity(const std::shared_ptr<BackupEntity>& group, const FileStatus* status)
     : FileEntity(status)
     , m_group(group)
 {
-    FileEntity::setCheckState(0, false, nullptr);
+    FileEntity::setCheckState(CheckState::Off, false, nullptr);
 }
 
 BackupFolderEntity::~BackupFolderEntity() = default;

@@ -44,9 +44,9 @@ public:
     quint64 totalSize() override;
     quint64 totalCount() override;
     using ItemBase::setCheckState;
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
     void checkRefreshNodes(RefreshList*) override { }
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
 
 private:
     QString m_deviceName; // guarded by m_groupLock, as are the fields below

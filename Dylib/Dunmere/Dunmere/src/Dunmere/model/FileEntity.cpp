@@ -146,13 +146,13 @@ quint64 FileEntity::totalSize()
     return LeafRecord::totalSize(*this, own > 0 ? quint64(own) : 0);
 }
 
-void FileEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void FileEntity::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     ItemBase::setCheckState(state, changeChildState, refreshNodes);
     LeafRecord::followState(*this, state);
 }
 
-void FileEntity::notifyCheckStateChanged(qint64, RefreshList* refreshNodes)
+void FileEntity::notifyCheckStateChanged(CheckState, RefreshList* refreshNodes)
 {
     LeafRecord::notifyParent(*this, refreshNodes);
 }

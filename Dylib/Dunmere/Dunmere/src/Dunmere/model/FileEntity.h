@@ -72,11 +72,11 @@ public:
     quint64 totalSize() override;
     using ItemBase::setCheckState;
     // Selected figures follow the state: the totals when checked, else 0.
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
     // A file never asks for its own row refresh.
     void checkRefreshNodes(RefreshList*) override { }
     // Adds itself to the rows and lets the parent derive its state again.
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
     void changeCheckState();
 
 protected:

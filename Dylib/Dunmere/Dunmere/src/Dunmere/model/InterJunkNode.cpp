@@ -4,10 +4,10 @@
 
 void InterJunkNode::addUpSelectedCountAndSize() { AllChildrenChecks::addUpSelectedCountAndSize(*this); }
 
-void InterJunkNode::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void InterJunkNode::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     BaseNode::setCheckState(state, changeChildState, refreshNodes);
     AllChildrenChecks::setCheckState(*this, state, changeChildState, refreshNodes);
 }
 
-qint64 InterJunkNode::selfCheckState() { return AllChildrenChecks::selfCheckState(*this); }
+CheckState InterJunkNode::selfCheckState() { return AllChildrenChecks::selfCheckState(*this); }

@@ -23,10 +23,10 @@ inline quint64 totalSize(ItemBase& item, quint64 size)
 }
 
 // The selected figures after the state changed: the totals when checked, else 0.
-inline void followState(ItemBase& item, qint64 state)
+inline void followState(ItemBase& item, CheckState state)
 {
-    item.setSelectedSize(state == 1 ? item.totalSize() : 0);
-    item.setSelectedCount(state == 1 ? item.totalCount() : 0);
+    item.setSelectedSize(state == CheckState::On ? item.totalSize() : 0);
+    item.setSelectedCount(state == CheckState::On ? item.totalCount() : 0);
 }
 
 // Adds the row to the list and lets the parent derive its state again.
@@ -39,7 +39,7 @@ inline void notifyParent(ItemBase& item, RefreshList* refreshNodes)
     RefreshList* list = refreshNodes ? refreshNodes : &own;
     if (auto me = item.self())
         list->append(me);
-    holder->notifyCheckStateChanged(-1, list);
+    holder->notifyCheckStateChanged(CheckState::Mixed, list);
 }
 
 } // namespace LeafRecord

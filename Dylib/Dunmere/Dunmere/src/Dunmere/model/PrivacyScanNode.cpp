@@ -4,10 +4,10 @@
 
 void PrivacyScanNode::addUpSelectedCountAndSize() { AllChildrenChecks::addUpSelectedCountAndSize(*this); }
 
-void PrivacyScanNode::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void PrivacyScanNode::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     BaseNode::setCheckState(state, changeChildState, refreshNodes);
     AllChildrenChecks::setCheckState(*this, state, changeChildState, refreshNodes);
 }
 
-qint64 PrivacyScanNode::selfCheckState() { return AllChildrenChecks::selfCheckState(*this); }
+CheckState PrivacyScanNode::selfCheckState() { return AllChildrenChecks::selfCheckState(*this); }

@@ -21,8 +21,8 @@ public:
     // Over every child, whatever the filter shows.
     void addUpSelectedCountAndSize() override;
     using ScanNode::setCheckState;
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
-    qint64 selfCheckState() override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
+    CheckState selfCheckState() override;
 
 private:
     std::atomic<qint64> m_privacyType { 0 };

@@ -125,13 +125,13 @@ quint64 FileManageEntity::totalCount() { return LeafRecord::totalCount(*this); }
 
 quint64 FileManageEntity::totalSize() { return LeafRecord::totalSize(*this, size()); }
 
-void FileManageEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void FileManageEntity::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     ItemBase::setCheckState(state, changeChildState, refreshNodes);
     LeafRecord::followState(*this, state);
 }
 
-void FileManageEntity::notifyCheckStateChanged(qint64, RefreshList* refreshNodes)
+void FileManageEntity::notifyCheckStateChanged(CheckState, RefreshList* refreshNodes)
 {
     LeafRecord::notifyParent(*this, refreshNodes);
 }
@@ -238,7 +238,7 @@ quint64 DriveDataEntity::selectedCount()
 
 void DriveDataEntity::addUpSelectedCountAndSize() { ChildSums::storeSelected(*this, childs()); }
 
-void DriveDataEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void DriveDataEntity::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     Base::setCheckState(state);
     if (!changeChildState)
@@ -255,15 +255,15 @@ void DriveDataEntity::setCheckState(qint64 state, bool changeChildState, Refresh
 
 void DriveDataEntity::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
 
-void DriveDataEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+void DriveDataEntity::notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes)
 {
-    if (state == -1 && !childs().isEmpty())
+    if (state == CheckState::Mixed && !childs().isEmpty())
         Base::setCheckState(selfCheckState());
     RefreshList own;
     ChildSums::passUp(*this, parent(), refreshNodes ? refreshNodes : &own);
 }
 
-qint64 DriveDataEntity::selfCheckState() { return ChildSums::storeDerived(*this, childs()); }
+CheckState DriveDataEntity::selfCheckState() { return ChildSums::storeDerived(*this, childs()); }
 
 void DriveDataEntity::sort(const QString& keyPath, bool isAscending)
 {

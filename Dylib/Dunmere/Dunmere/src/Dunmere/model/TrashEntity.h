@@ -78,9 +78,9 @@ public:
     quint64 totalCount() override;
     quint64 totalSize() override;
     using ItemBase::setCheckState;
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
     void checkRefreshNodes(RefreshList*) override { }
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
 
     // The stored icon, else the workspace icon of path, which is then kept.
     QImage icon() override;
@@ -133,10 +133,10 @@ public:
     quint64 selectedCount() override;
     void addUpSelectedCountAndSize() override;
     using ItemBase::setCheckState;
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
     void checkRefreshNodes(RefreshList* refreshNodes) override;
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
-    qint64 selfCheckState() override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
+    CheckState selfCheckState() override;
     // By the value at keyPath, compared as Finder does.
     void sort(const QString& keyPath, bool isAscending);
 

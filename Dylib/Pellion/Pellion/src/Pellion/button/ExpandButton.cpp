@@ -162,7 +162,7 @@ void ExpandButton::mouseUp(QMouseEvent*)
         if (!allowed)
             return;
     }
-    const int next = (state() == OnState || state() == MixedState) ? 0 : 1;
+    const int next = (state() == OnState || state() == MixedState) ? OffState : OnState;
     setState(next, true);
 }
 

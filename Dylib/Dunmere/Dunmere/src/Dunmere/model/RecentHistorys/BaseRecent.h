@@ -9,7 +9,7 @@ class BaseRecent : public ScanNode {
 
 public:
     // A trace starts unticked: nothing is cleared that the user did not choose.
-    BaseRecent() { BaseNode::setCheckState(0); }
+    BaseRecent() { BaseNode::setCheckState(CheckState::Off); }
     int kind() const override { return RecentRecordKind::BaseRecent; }
     bool isKindOf(int k) const override { return k == RecentRecordKind::BaseRecent || ScanNode::isKindOf(k); }
     quint64 totalCount() override { return childs().isEmpty() ? 1 : ScanNode::totalCount(); }

@@ -199,7 +199,7 @@ bool AppClearEntity::getStopState() const
     return false;
 }
 
-AppClearEntity::NodeList AppClearEntity::buildItemNodesWithCheckState(qint64 state)
+AppClearEntity::NodeList AppClearEntity::buildItemNodesWithCheckState(CheckState state)
 {
     const NodeList built = bindingItems();
     if (!built.isEmpty()) {
@@ -232,22 +232,22 @@ quint64 AppClearEntity::totalCount() { return CategoryHeadChecks::storeTotalCoun
 
 void AppClearEntity::addUpSelectedCountAndSize() { ChildSums::storeSelected(*this, currentNodes()); }
 
-void AppClearEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void AppClearEntity::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     CategoryHeadChecks::setCheckState(*this, currentNodes(), state, changeChildState, refreshNodes);
 }
 
 void AppClearEntity::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
 
-void AppClearEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+void AppClearEntity::notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes)
 {
     CategoryHeadChecks::notifyCheckStateChanged(*this, currentNodes(), state, refreshNodes,
         [this] { return dynamic_cast<DataChangeDelegate*>(scanDelegate()); });
 }
 
-qint64 AppClearEntity::selfCheckState() { return ChildSums::storeDerived(*this, currentNodes()); }
+CheckState AppClearEntity::selfCheckState() { return ChildSums::storeDerived(*this, currentNodes()); }
 
-qint64 AppClearEntity::getCheckedState() const
+CheckState AppClearEntity::getCheckedState() const
 {
     return CategoryHeadChecks::itemsState([this](const auto& visit) {
         for (const ItemType t : categoryOrder())

@@ -105,17 +105,17 @@ public:
     bool getStopState() const;
 
     // --- tree and totals ---
-    NodeList buildItemNodesWithCheckState(qint64 state);
+    NodeList buildItemNodesWithCheckState(CheckState state);
     quint64 totalSize() override;
     quint64 totalCount() override;
     void addUpSelectedCountAndSize() override;
     using AppEntity::setCheckState;
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
     void checkRefreshNodes(RefreshList* refreshNodes) override;
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
-    qint64 selfCheckState() override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
+    CheckState selfCheckState() override;
     // 0 when no found item is ticked, 1 when all are, -1 otherwise.
-    qint64 getCheckedState() const;
+    CheckState getCheckedState() const;
     // Forgets every result; names, delegates and the step count stay.
     void clearAllData();
 
@@ -137,7 +137,7 @@ public:
     bool fixPreferences();
     bool removePreferences();
     bool removeSavedState();
-    FixNodeList buildFixItemNodesWithCheckState(qint64 state);
+    FixNodeList buildFixItemNodesWithCheckState(CheckState state);
     // The folders the preference files are looked for in.
     QStringList preferenceFolders() const;
 

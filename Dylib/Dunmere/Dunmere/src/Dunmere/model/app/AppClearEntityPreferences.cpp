@@ -141,7 +141,7 @@ bool AppClearEntity::removeSavedState()
     return ok;
 }
 
-AppClearEntity::FixNodeList AppClearEntity::buildFixItemNodesWithCheckState(qint64 state)
+AppClearEntity::FixNodeList AppClearEntity::buildFixItemNodesWithCheckState(CheckState state)
 {
     const FixNodeList built = bindFixNodes();
     if (!built.isEmpty()) {

@@ -73,7 +73,7 @@ void AppClearEntity::removeCategory(ItemType t)
     const QStringList folders = foundInFolders(t);
     QSet<AppItem*> removed;
     for (const auto& item : items(t)) {
-        if (item->checkState() != 1)
+        if (item->checkState() != CheckState::On)
             continue;
         if (getStopState())
             break;

@@ -92,14 +92,14 @@ quint64 AppItem::totalCount()
     return m_totalCount;
 }
 
-void AppItem::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void AppItem::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     AppEntity::setCheckState(state, changeChildState, refreshNodes);
-    setSelectedSize(state == 1 ? totalSize() : 0);
-    setSelectedCount(state == 1 ? totalCount() : 0);
+    setSelectedSize(state == CheckState::On ? totalSize() : 0);
+    setSelectedCount(state == CheckState::On ? totalCount() : 0);
 }
 
-void AppItem::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+void AppItem::notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes)
 {
     const std::shared_ptr<Base> row = parent();
     if (!row)

@@ -46,11 +46,11 @@ public:
     quint64 totalCount() override;
     using AppEntity::setCheckState;
     // Selected figures follow the state: the totals when checked, else 0.
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
     // An item never asks for its own row refresh.
     void checkRefreshNodes(RefreshList*) override { }
     // Adds itself to the list and hands the same state to its row.
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
 
 private:
     AppIcon m_icon; // guarded by m_lock, as are the fields below

@@ -6,7 +6,7 @@ AppItemNode::AppItemNode() = default;
 AppItemNode::~AppItemNode() = default;
 
 std::shared_ptr<AppItemNode> AppItemNode::category(const std::shared_ptr<Base>& holder, qint64 type,
-    const QString& name, const QList<std::shared_ptr<AppItem>>& items, qint64 state)
+    const QString& name, const QList<std::shared_ptr<AppItem>>& items, CheckState state)
 {
     auto node = std::make_shared<AppItemNode>();
     node->setParent(holder);
@@ -33,7 +33,7 @@ std::shared_ptr<AppItemNode> AppItemNode::category(const std::shared_ptr<Base>& 
     return node;
 }
 
-void AppItemNode::retickRows(const QList<std::shared_ptr<AppItemNode>>& nodes, qint64 state)
+void AppItemNode::retickRows(const QList<std::shared_ptr<AppItemNode>>& nodes, CheckState state)
 {
     for (const auto& node : nodes) {
         if (!node->isRoot())

@@ -24,10 +24,10 @@ public:
     // A category node of the record holder: a row for each item, the rows,
     // the items and the node ticked with state, the node's selection summed.
     static std::shared_ptr<AppItemNode> category(const std::shared_ptr<Base>& holder, qint64 type, const QString& name,
-        const QList<std::shared_ptr<AppItem>>& items, qint64 state);
+        const QList<std::shared_ptr<AppItem>>& items, CheckState state);
     // Ticks the rows of built category nodes and their items again; the
     // categories keep their marks.
-    static void retickRows(const QList<std::shared_ptr<AppItemNode>>& nodes, qint64 state);
+    static void retickRows(const QList<std::shared_ptr<AppItemNode>>& nodes, CheckState state);
 
 private:
     std::atomic<qint64> m_nodeType { 0 };

@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 
-AppLeftEntity::AppLeftEntity() { AppEntity::setCheckState(0); }
+AppLeftEntity::AppLeftEntity() { AppEntity::setCheckState(CheckState::Off); }
 
 AppLeftEntity::~AppLeftEntity() = default;
 

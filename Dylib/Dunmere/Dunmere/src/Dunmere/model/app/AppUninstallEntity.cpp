@@ -32,7 +32,7 @@ constexpr ItemType kLeftoverOrder[] = { ItemType::SavedState, ItemType::Applicat
 
 AppUninstallEntity::AppUninstallEntity()
 {
-    AppEntity::setCheckState(0);
+    AppEntity::setCheckState(CheckState::Off);
     m_appOpera = &AppOperation::shared();
     m_specialApps = m_appOpera->specialFilter();
     m_scanTotalItems = 10;
@@ -112,19 +112,19 @@ void AppUninstallEntity::emptyData()
 void AppUninstallEntity::checkAppDocItems()
 {
     for (const auto& node : bindingItems()) {
-        if (node->nodeType() != 0 && node->checkState() != 1)
-            node->setCheckState(1, true, nullptr);
+        if (node->nodeType() != 0 && node->checkState() != CheckState::On)
+            node->setCheckState(CheckState::On, true, nullptr);
     }
 }
 
-AppItemNodeList AppUninstallEntity::buildItemNodesWithCheckState(qint64 state)
+AppItemNodeList AppUninstallEntity::buildItemNodesWithCheckState(CheckState state)
 {
     const AppItemNodeList built = bindingItems();
     if (!built.isEmpty()) {
         // Built once: later calls re-tick the rows, not the categories.
         AppItemNode::retickRows(built, state);
-        setSelectedCount(state == 1 ? totalCount() : 0);
-        setSelectedSize(state == 1 ? totalSize() : 0);
+        setSelectedCount(state == CheckState::On ? totalCount() : 0);
+        setSelectedSize(state == CheckState::On ? totalSize() : 0);
         return built;
     }
     for (const ItemType type : kTreeOrder) {
@@ -139,8 +139,8 @@ AppItemNodeList AppUninstallEntity::buildItemNodesWithCheckState(qint64 state)
     return bindingItems();
 }
 
-void AppUninstallEntity::generateNodeWithSource(
-    const AppItemArray& source, AppItemNodeList& toArray, const QString& nodeName, qint64 nodeType, qint64 checkState)
+void AppUninstallEntity::generateNodeWithSource(const AppItemArray& source, AppItemNodeList& toArray,
+    const QString& nodeName, qint64 nodeType, CheckState checkState)
 {
     const auto node = AppItemNode::category(
         self<AppUninstallEntity>(), nodeType, nodeName, source ? *source : AppItemList(), checkState);
@@ -157,7 +157,7 @@ quint64 AppUninstallEntity::totalCount() { return CategoryHeadChecks::storeTotal
 
 void AppUninstallEntity::addUpSelectedCountAndSize() { ChildSums::storeSelected(*this, bindingItems()); }
 
-void AppUninstallEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void AppUninstallEntity::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     CategoryHeadChecks::setCheckState(*this, bindingItems(), state, changeChildState, refreshNodes);
 }
@@ -167,7 +167,7 @@ void AppUninstallEntity::checkRefreshNodes(RefreshList* refreshNodes)
     ChildSums::appendIfCounted(*this, refreshNodes);
 }
 
-void AppUninstallEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+void AppUninstallEntity::notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes)
 {
     CategoryHeadChecks::notifyCheckStateChanged(*this, bindingItems(), state, refreshNodes, [this] {
         AppScanProtocol* scan = scanDelegate();
@@ -176,9 +176,9 @@ void AppUninstallEntity::notifyCheckStateChanged(qint64 state, RefreshList* refr
     });
 }
 
-qint64 AppUninstallEntity::selfCheckState() { return ChildSums::storeDerived(*this, bindingItems()); }
+CheckState AppUninstallEntity::selfCheckState() { return ChildSums::storeDerived(*this, bindingItems()); }
 
-qint64 AppUninstallEntity::getCheckedState() const
+CheckState AppUninstallEntity::getCheckedState() const
 {
     // The executables to the Dock tiles; the "other" items do not count.
     return CategoryHeadChecks::itemsState([this](const auto& visit) {

@@ -140,18 +140,18 @@ public:
     void emptyData();
     // Ticks every leftover category; asked by name by a ticked executables category.
     Q_INVOKABLE void checkAppDocItems();
-    AppItemNodeList buildItemNodesWithCheckState(qint64 state);
+    AppItemNodeList buildItemNodesWithCheckState(CheckState state);
     void generateNodeWithSource(const AppItemArray& source, AppItemNodeList& toArray, const QString& nodeName,
-        qint64 nodeType, qint64 checkState);
+        qint64 nodeType, CheckState checkState);
     quint64 totalSize() override;
     quint64 totalCount() override;
     void addUpSelectedCountAndSize() override;
     using AppEntity::setCheckState;
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
     void checkRefreshNodes(RefreshList* refreshNodes) override;
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
-    qint64 selfCheckState() override;
-    qint64 getCheckedState() const;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
+    CheckState selfCheckState() override;
+    CheckState getCheckedState() const;
     quint64 appSize() override;
     QString appSizeStr() override;
     quint64 appItemCount() override;

@@ -24,7 +24,8 @@ template <class Record, class List> quint64 storeTotalCount(Record& record, cons
 }
 
 template <class Record, class List>
-void setCheckState(Record& record, const List& nodes, qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void setCheckState(
+    Record& record, const List& nodes, CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     record.AppEntity::setCheckState(state);
     ChildSums::pushDownAndSelect(record, nodes, state, changeChildState, refreshNodes);
@@ -34,10 +35,10 @@ void setCheckState(Record& record, const List& nodes, qint64 state, bool changeC
 // receiver is asked for only at the top of the tree.
 template <class Record, class List, class ReceiverOf>
 void notifyCheckStateChanged(
-    Record& record, const List& nodes, qint64 state, RefreshList* refreshNodes, const ReceiverOf& receiverOf)
+    Record& record, const List& nodes, CheckState state, RefreshList* refreshNodes, const ReceiverOf& receiverOf)
 {
-    if (!nodes.isEmpty() && state == -1) {
-        const qint64 derived = record.selfCheckState();
+    if (!nodes.isEmpty() && state == CheckState::Mixed) {
+        const CheckState derived = record.selfCheckState();
         if (derived != record.checkState())
             record.AppEntity::setCheckState(derived);
     }
@@ -53,23 +54,23 @@ void notifyCheckStateChanged(
     receiver->dataChanged(*list);
 }
 
-// The mark of the record's items together: 1 when all are ticked, 0 when
-// none is (or there are none), -1 otherwise. forEachList hands each item
+// The mark of the record's items together: On when all are ticked, Off when
+// none is (or there are none), Mixed otherwise. forEachList hands each item
 // list to the visitor it is given.
-template <class ForEachList> qint64 itemsState(const ForEachList& forEachList)
+template <class ForEachList> CheckState itemsState(const ForEachList& forEachList)
 {
     qsizetype all = 0;
     qsizetype ticked = 0;
     forEachList([&](const auto& items) {
         for (const auto& item : items) {
             ++all;
-            if (item->checkState() == 1)
+            if (item->checkState() == CheckState::On)
                 ++ticked;
         }
     });
     if (ticked == 0)
-        return 0;
-    return ticked >= all ? 1 : -1;
+        return CheckState::Off;
+    return ticked >= all ? CheckState::On : CheckState::Mixed;
 }
 
 // Before a removal: each category adds up its selection, and ticked gets the

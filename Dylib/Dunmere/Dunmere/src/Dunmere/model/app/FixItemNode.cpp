@@ -25,8 +25,8 @@ quint64 FixItemNode::totalCount()
 quint64 FixItemNode::selectedSize()
 {
     const ItemNodeList kids = childs();
-    const quint64 sum
-        = kids.isEmpty() ? (checkState() == 1 ? totalSize() : 0) : ChildSums::sum(kids, &Base::selectedSize);
+    const quint64 sum = kids.isEmpty() ? (checkState() == CheckState::On ? totalSize() : 0)
+                                       : ChildSums::sum(kids, &Base::selectedSize);
     m_selectedSize = sum;
     return sum;
 }
@@ -34,16 +34,16 @@ quint64 FixItemNode::selectedSize()
 quint64 FixItemNode::selectedCount()
 {
     const ItemNodeList kids = childs();
-    const quint64 sum
-        = kids.isEmpty() ? (checkState() == 1 ? totalCount() : 0) : ChildSums::sum(kids, &Base::selectedCount);
+    const quint64 sum = kids.isEmpty() ? (checkState() == CheckState::On ? totalCount() : 0)
+                                       : ChildSums::sum(kids, &Base::selectedCount);
     m_selectedCount = sum;
     return sum;
 }
 
-void FixItemNode::leafSelection(qint64 state)
+void FixItemNode::leafSelection(CheckState state)
 {
-    m_selectedSize = state == 1 ? totalSize() : 0;
-    m_selectedCount = state == 1 ? totalCount() : 0;
+    m_selectedSize = state == CheckState::On ? totalSize() : 0;
+    m_selectedCount = state == CheckState::On ? totalCount() : 0;
 }
 
 void FixItemNode::addUpSelectedCountAndSize()
@@ -54,7 +54,7 @@ void FixItemNode::addUpSelectedCountAndSize()
         leafSelection(checkState());
 }
 
-void FixItemNode::setCheckState(qint64 state)
+void FixItemNode::setCheckState(CheckState state)
 {
     if (hasChilds()) {
         ItemNode::setCheckState(state);
@@ -65,7 +65,7 @@ void FixItemNode::setCheckState(qint64 state)
 }
 
 // The children are pushed once; the refresh list gets each of them once.
-void FixItemNode::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void FixItemNode::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     Base::setCheckState(state, changeChildState, refreshNodes);
     const ItemNodeList kids = childs();
@@ -73,19 +73,19 @@ void FixItemNode::setCheckState(qint64 state, bool changeChildState, RefreshList
         leafSelection(state);
         return;
     }
-    const qint64 own = checkState();
+    const CheckState own = checkState();
     ChildSums::pushDown(kids, own, changeChildState, refreshNodes);
     selectionFromState(own);
 }
 
-void FixItemNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+void FixItemNode::notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes)
 {
     if (!hasChilds()) {
-        const qint64 wanted = state == -1 ? 1 : state;
+        const CheckState wanted = state == CheckState::Mixed ? CheckState::On : state;
         if (wanted != checkState())
             setCheckState(wanted);
-    } else if (state == -1) {
-        const qint64 derived = selfCheckState();
+    } else if (state == CheckState::Mixed) {
+        const CheckState derived = selfCheckState();
         if (derived != checkState())
             setCheckState(derived);
     }
@@ -101,4 +101,4 @@ void FixItemNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNode
     d->dataChanged(*list);
 }
 
-qint64 FixItemNode::selfCheckState() { return hasChilds() ? ItemNode::selfCheckState() : checkState(); }
+CheckState FixItemNode::selfCheckState() { return hasChilds() ? ItemNode::selfCheckState() : checkState(); }

@@ -24,13 +24,13 @@ public:
     quint64 selectedCount() override;
     void addUpSelectedCountAndSize() override;
     using ItemNode::setCheckState;
-    void setCheckState(qint64 state) override;
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
-    qint64 selfCheckState() override;
+    void setCheckState(CheckState state) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
+    CheckState selfCheckState() override;
 
 private:
-    void leafSelection(qint64 state);
+    void leafSelection(CheckState state);
 
     std::atomic<qint64> m_fixType { 0 };
 };

@@ -272,7 +272,7 @@ std::shared_ptr<FileEntity> InternetAppEntity::addStatus(const FileStatus* statu
     const QString path = e->filePath();
     if (path.isEmpty() || path.contains(QLatin1String("/com.apple.Safari/Extensions/")))
         return nullptr;
-    e->setCheckState(1);
+    e->setCheckState(CheckState::On);
     e->setSize(status->has_allocated_size ? status->allocated_size : qint64(GeneralUtility::sizeOfFileWithPath(path)));
     if (n) {
         e->setParent(n);
@@ -365,7 +365,7 @@ QList<std::shared_ptr<FileEntity>> InternetAppEntity::tickedRecords(Category c) 
         return out;
     for (const auto& child : n->childs()) {
         auto e = std::dynamic_pointer_cast<FileEntity>(child);
-        if (e && e->checkState() == 1)
+        if (e && e->checkState() == CheckState::On)
             out.append(e);
     }
     return out;

@@ -66,7 +66,7 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
     if (!getStopState() && makeCopy(QStringLiteral("History"), p.in("History"), false)) {
         scanRows(History, QStringLiteral("History"), p.historySql, [browser](const TessalyResultSet& rs) {
             auto e = HistoryEntity::create();
-            e->setCheckState(1);
+            e->setCheckState(CheckState::On);
             e->setBrowserType(browser);
             e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
             e->setUrl(rs.stringForColumnIndex(1));
@@ -81,7 +81,7 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
         scanRows(Cookies, QStringLiteral("Cookies"), QStringLiteral("select rowid,host_key from cookies"),
             [browser](const TessalyResultSet& rs) {
                 auto e = CookieEntity::create();
-                e->setCheckState(1);
+                e->setCheckState(CheckState::On);
                 e->setBroserType(browser);
                 e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
                 e->setCookieName(rs.stringForColumnIndex(1));
@@ -96,7 +96,7 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
     if (!getStopState() && makeCopy(QStringLiteral("History"), p.in("History"), false)) {
         scanRows(Download, QStringLiteral("History"), p.downloadsSql, [browser](const TessalyResultSet& rs) {
             auto e = DownloadEntity::create();
-            e->setCheckState(1);
+            e->setCheckState(CheckState::On);
             e->setBrowserType(browser);
             e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
             e->setFilePath(rs.stringForColumnIndex(1));
@@ -126,7 +126,7 @@ void InternetAppEntity::queryLogins(const QString& original)
                        "signon_realm from logins"),
         [this](const TessalyResultSet& rs) {
             auto e = SavedPasswordsEntity::create();
-            e->setCheckState(1);
+            e->setCheckState(CheckState::On);
             e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
             e->setOriginUrl(rs.stringForColumnIndex(1));
             e->setActionUrl(rs.stringForColumnIndex(2));

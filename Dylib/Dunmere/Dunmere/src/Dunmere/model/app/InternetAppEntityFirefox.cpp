@@ -90,7 +90,7 @@ void InternetAppEntity::queryFirefoxInterHistory()
                 "select a.id,b.url from moz_historyvisits as a left join moz_places as b on a.place_id = b.id"),
             [](const TessalyResultSet& rs) {
                 auto e = HistoryEntity::create();
-                e->setCheckState(1);
+                e->setCheckState(CheckState::On);
                 e->setBrowserType(Firefox);
                 e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
                 e->setUrl(rs.stringForColumnIndex(1));
@@ -108,7 +108,7 @@ void InternetAppEntity::queryFirefoxCookies()
         scanRows(Cookies, kCookies, QStringLiteral("select rowid,baseDomain from moz_cookies"),
             [](const TessalyResultSet& rs) {
                 auto e = CookieEntity::create();
-                e->setCheckState(1);
+                e->setCheckState(CheckState::On);
                 e->setBroserType(Firefox);
                 e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
                 e->setCookieName(rs.stringForColumnIndex(1));
@@ -126,7 +126,7 @@ void InternetAppEntity::queryFirefoxSitePreference()
         scanRows(SitePreferences, kPrefs, QStringLiteral("select settings.id, settings.name from settings"),
             [](const TessalyResultSet& rs) {
                 auto e = SitePrefrenceEntity::create();
-                e->setCheckState(1);
+                e->setCheckState(CheckState::On);
                 e->setBrowserType(Firefox);
                 e->setIdentifier(rs.stringForColumnIndex(0));
                 e->setUrl(rs.stringForColumnIndex(1));
@@ -165,7 +165,7 @@ void InternetAppEntity::queryFirefoxDownloadHistory()
             if (getStopState())
                 break;
             auto e = DownloadEntity::create();
-            e->setCheckState(1);
+            e->setCheckState(CheckState::On);
             e->setBrowserType(Firefox);
             e->setIdentifier(QString::number(place));
             auto rs = db->executeQuery(
@@ -209,7 +209,7 @@ void InternetAppEntity::queryFireFoxFormValues()
         scanRows(FormValues, kForms, QStringLiteral("select id,fieldname,value from moz_formhistory"),
             [](const TessalyResultSet& rs) {
                 auto e = FormValueEntity::create();
-                e->setCheckState(1);
+                e->setCheckState(CheckState::On);
                 e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
                 e->setFieldName(rs.stringForColumnIndex(1));
                 e->setFormValue(rs.stringForColumnIndex(2));

@@ -73,7 +73,7 @@ void InternetAppEntity::querySafariInterHistory()
         scanRows(
             History, kHistoryDb, QStringLiteral("select id,url from history_items"), [](const TessalyResultSet& rs) {
                 auto e = HistoryEntity::create();
-                e->setCheckState(1);
+                e->setCheckState(CheckState::On);
                 e->setBrowserType(Safari);
                 e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
                 e->setUrl(rs.stringForColumnIndex(1));
@@ -97,7 +97,7 @@ void InternetAppEntity::querySafariInterPlistHistory()
                 break;
             const QVariantMap entry = v.toMap();
             auto e = HistoryEntity::create();
-            e->setCheckState(1);
+            e->setCheckState(CheckState::On);
             e->setBrowserType(Safari);
             e->setIdentifier(entry.value(QStringLiteral("lastVisitedDate")).toString());
             e->setUrl(entry.value(QString()).toString());
@@ -147,7 +147,7 @@ void InternetAppEntity::querySafariDownload()
             if (path.startsWith(QLatin1Char('~')))
                 path = home + path.mid(1);
             auto e = DownloadEntity::create();
-            e->setCheckState(1);
+            e->setCheckState(CheckState::On);
             e->setBrowserType(Safari);
             e->setIdentifier(entry.value(QStringLiteral("DownloadEntryIdentifier")).toString());
             e->setFilePath(path);
@@ -165,7 +165,7 @@ void InternetAppEntity::querySafariFormValues()
     const QFileInfo info(path);
     if (!getStopState() && info.exists() && !info.isDir()) {
         auto e = FormValueEntity::create();
-        e->setCheckState(1);
+        e->setCheckState(CheckState::On);
         e->setFilePath(path);
         e->setFileName(info.fileName());
         e->setSize(qint64(GeneralUtility::sizeOfFileWithPath(path)));
@@ -285,7 +285,7 @@ void InternetAppEntity::removeSafariDownload()
     for (const QVariant& v : entries) {
         stopped = stopped || getStopState();
         const auto match = first.value(v.toMap().value(QStringLiteral("DownloadEntryIdentifier")).toString());
-        if (!stopped && match && match->checkState() == 1) {
+        if (!stopped && match && match->checkState() == CheckState::On) {
             if (!removed.contains(match))
                 removed.append(match);
             continue;

@@ -145,14 +145,14 @@ void ItemNode::addUpSelectedCountAndSize()
     }
     quint64 size = 0;
     quint64 count = 0;
-    ChildSums::addUpSelected(kids, checkState() == 1, size, count);
+    ChildSums::addUpSelected(kids, checkState() == CheckState::On, size, count);
     m_selectedSize = size;
     m_selectedCount = count;
 }
 
-void ItemNode::selectionFromState(qint64 state) { ChildSums::selectFromState(*this, state); }
+void ItemNode::selectionFromState(CheckState state) { ChildSums::selectFromState(*this, state); }
 
-void ItemNode::pushStateToBoundItem(qint64 state)
+void ItemNode::pushStateToBoundItem(CheckState state)
 {
     std::shared_ptr<Base> bound = bindingItem();
     // A category bound to its own record does not tick the record from below.
@@ -162,11 +162,11 @@ void ItemNode::pushStateToBoundItem(qint64 state)
     if (!bound->isKindOf(RecordKind::ItemBase))
         return;
     auto* item = static_cast<ItemBase*>(bound.get());
-    item->setSelectedCount(state == 1 ? item->totalCount() : 0);
-    item->setSelectedSize(state == 1 ? item->totalSize() : 0);
+    item->setSelectedCount(state == CheckState::On ? item->totalCount() : 0);
+    item->setSelectedSize(state == CheckState::On ? item->totalSize() : 0);
 }
 
-void ItemNode::setCheckState(qint64 state)
+void ItemNode::setCheckState(CheckState state)
 {
     ItemBase::setCheckState(state);
     if (hasChilds())
@@ -175,11 +175,11 @@ void ItemNode::setCheckState(qint64 state)
         pushStateToBoundItem(state);
 }
 
-void ItemNode::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void ItemNode::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     Base::setCheckState(state, changeChildState, refreshNodes);
     const ItemNodeList kids = childs();
-    const qint64 own = checkState();
+    const CheckState own = checkState();
     if (kids.isEmpty()) {
         pushStateToBoundItem(own);
         return;
@@ -197,17 +197,18 @@ bool ItemNode::notifyParent(RefreshList* refreshNodes)
     return ChildSums::passUp(*this, parent(), refreshNodes ? refreshNodes : &own);
 }
 
-void ItemNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+void ItemNode::notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes)
 {
     if (hasChilds()) {
-        if (state == -1) {
-            const qint64 derived = selfCheckState();
+        if (state == CheckState::Mixed) {
+            const CheckState derived = selfCheckState();
             if (derived != checkState())
                 setCheckState(derived);
         }
         // A ticked executables category ticks the application's leftovers too.
         if (kind() == ItemNodeKind::AppItemNode
-            && static_cast<AppItemNode*>(this)->nodeType() == typeNumber(ItemType::Executables) && checkState() == 1) {
+            && static_cast<AppItemNode*>(this)->nodeType() == typeNumber(ItemType::Executables)
+            && checkState() == CheckState::On) {
             const std::shared_ptr<Base> holder = parent();
             if (holder && TextCall::answers(holder.get(), "checkAppDocItems", 0))
                 TextCall::send(holder.get(), "checkAppDocItems");
@@ -215,23 +216,23 @@ void ItemNode::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
     } else if (boundAppItem()) {
         // The row takes the item's state too, so its category derives from
         // what is really ticked.
-        const qint64 wanted = state == -1 ? 1 : state;
+        const CheckState wanted = state == CheckState::Mixed ? CheckState::On : state;
         if (wanted != checkState())
             setCheckState(wanted);
     }
     notifyParent(refreshNodes);
 }
 
-qint64 ItemNode::selfCheckState()
+CheckState ItemNode::selfCheckState()
 {
     const ItemNodeList kids = childs();
     if (kids.isEmpty()) {
         const std::shared_ptr<ItemBase> item = boundAppItem();
-        return item ? item->checkState() : 0;
+        return item ? item->checkState() : CheckState::Off;
     }
     quint64 count = 0;
     quint64 size = 0;
-    const qint64 state = ChildSums::derivedState(kids, count, size);
+    const CheckState state = ChildSums::derivedState(kids, count, size);
     setSelectedCount(count);
     setSelectedSize(size);
     return state;

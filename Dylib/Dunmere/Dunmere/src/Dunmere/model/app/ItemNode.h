@@ -62,11 +62,11 @@ public:
     quint64 selectedCount() override;
     void addUpSelectedCountAndSize() override;
     using ItemBase::setCheckState;
-    void setCheckState(qint64 state) override;
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void setCheckState(CheckState state) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
     void checkRefreshNodes(RefreshList* refreshNodes) override;
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
-    qint64 selfCheckState() override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
+    CheckState selfCheckState() override;
 
 protected:
     bool hasChilds() const;
@@ -76,9 +76,9 @@ protected:
     // The bound object when it is an application item; null otherwise.
     std::shared_ptr<ItemBase> boundAppItem() const;
     // Hands the state to the bound item with its selection following it.
-    void pushStateToBoundItem(qint64 state);
+    void pushStateToBoundItem(CheckState state);
     // The node's own selection from a state: totals, nothing, or the children's sums.
-    void selectionFromState(qint64 state);
+    void selectionFromState(CheckState state);
     // Appends this node to the list (or a new one) and tells the parent -1;
     // false when there is no parent.
     bool notifyParent(RefreshList* refreshNodes);

@@ -36,20 +36,20 @@ int onEntry(FileStatus* status, int32_t* stop)
         return 0;
     if (ctx->kind == 1) {
         if (auto folder = ctx->record->addBackupStatus(status, true))
-            folder->setCheckState(1, false, nullptr);
+            folder->setCheckState(CheckState::On, false, nullptr);
         return 0;
     }
     auto item = ctx->record->addStatus(status, ctx->kind, true);
     if (!item)
         return 0;
-    qint64 state = 1;
+    CheckState state = CheckState::On;
     if (ctx->kind == 2)
-        state = 0;
+        state = CheckState::Off;
     else if (ctx->kind == 8 || ctx->kind == 16)
         state
             = item->filePath().endsWith(QLatin1String(".download")) || item->filePath().endsWith(QLatin1String(".tmp"))
-            ? 1
-            : 0;
+            ? CheckState::On
+            : CheckState::Off;
     item->setCheckState(state, false, nullptr);
     return 0;
 }
@@ -294,7 +294,7 @@ void iTunesAppEntity::startQueryDetails(qint64 mask)
         m_delegate->appScanCompleted(this);
 }
 
-QList<std::shared_ptr<ItemNode>> iTunesAppEntity::buildItemNodesWithCheckState(qint64 state)
+QList<std::shared_ptr<ItemNode>> iTunesAppEntity::buildItemNodesWithCheckState(CheckState state)
 {
     const auto built = bindingItems();
     if (!built.isEmpty()) {
@@ -376,17 +376,17 @@ quint64 iTunesAppEntity::totalCount() { return CategoryHeadChecks::storeTotalCou
 
 void iTunesAppEntity::addUpSelectedCountAndSize() { ChildSums::storeSelected(*this, bindingItems()); }
 
-void iTunesAppEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void iTunesAppEntity::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     CategoryHeadChecks::setCheckState(*this, bindingItems(), state, changeChildState, refreshNodes);
 }
 
 void iTunesAppEntity::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
 
-void iTunesAppEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+void iTunesAppEntity::notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes)
 {
     CategoryHeadChecks::notifyCheckStateChanged(
         *this, bindingItems(), state, refreshNodes, [this] { return dynamic_cast<DataChangeDelegate*>(m_delegate); });
 }
 
-qint64 iTunesAppEntity::selfCheckState() { return ChildSums::storeDerived(*this, bindingItems()); }
+CheckState iTunesAppEntity::selfCheckState() { return ChildSums::storeDerived(*this, bindingItems()); }

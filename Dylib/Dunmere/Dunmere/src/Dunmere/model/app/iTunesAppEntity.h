@@ -82,7 +82,7 @@ public:
 
     bool getStopState();
     void startQueryDetails(qint64 mask);
-    QList<std::shared_ptr<ItemNode>> buildItemNodesWithCheckState(qint64 state);
+    QList<std::shared_ptr<ItemNode>> buildItemNodesWithCheckState(CheckState state);
     void startRemoveDetails();
     void clearAllData();
 
@@ -94,10 +94,10 @@ public:
     quint64 totalCount() override;
     void addUpSelectedCountAndSize() override;
     using AppEntity::setCheckState;
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
     void checkRefreshNodes(RefreshList* refreshNodes) override;
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
-    qint64 selfCheckState() override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
+    CheckState selfCheckState() override;
 
     // --- filing of scanned entries (called from the scanner callbacks) ---
     std::shared_ptr<FileEntity> addStatus(const FileStatus* status, qint64 kind, bool checkPermission);

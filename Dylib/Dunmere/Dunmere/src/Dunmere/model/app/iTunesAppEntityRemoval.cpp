@@ -70,7 +70,7 @@ void iTunesAppEntity::removeFiles(qint64 kind)
             stopped = true;
             break;
         }
-        if (item->checkState() != 1)
+        if (item->checkState() != CheckState::On)
             continue;
         const quint64 bytes = quint64(std::max<qint64>(0, item->size()));
         if (!removeEntry(item->filePath(), kind)) {
@@ -106,12 +106,12 @@ void iTunesAppEntity::removeBackups()
     for (const auto& group : iosBackups()) {
         if (getStopState())
             return;
-        if (group->checkState() == 0)
+        if (group->checkState() == CheckState::Off)
             continue;
         for (const auto& folder : group->items()) {
             if (getStopState())
                 return;
-            if (folder->checkState() != 1)
+            if (folder->checkState() != CheckState::On)
                 continue;
             const quint64 bytes = quint64(std::max<qint64>(0, folder->size()));
             if (!removeEntry(folder->filePath(), 1)) {

@@ -174,7 +174,7 @@ ExtensionEntity::ItemList ExtensionEntity::ticked() const
 {
     ItemList out;
     for (const auto& item : m_extensions) {
-        if (item->checkState() == 1)
+        if (item->checkState() == CheckState::On)
             out.append(item);
     }
     return out;

@@ -58,14 +58,14 @@ quint64 AppDevelopmentJunkEntity::totalSize()
     return m_totalSize;
 }
 
-void AppDevelopmentJunkEntity::setCheckState(qint64 state, bool, RefreshList*)
+void AppDevelopmentJunkEntity::setCheckState(CheckState state, bool, RefreshList*)
 {
     ItemBase::setCheckState(state);
-    m_selectedSize = state == 1 ? totalSize() : 0;
-    m_selectedCount = state == 1 ? totalCount() : 0;
+    m_selectedSize = state == CheckState::On ? totalSize() : 0;
+    m_selectedCount = state == CheckState::On ? totalCount() : 0;
 }
 
-void AppDevelopmentJunkEntity::notifyCheckStateChanged(qint64, RefreshList* refreshNodes)
+void AppDevelopmentJunkEntity::notifyCheckStateChanged(CheckState, RefreshList* refreshNodes)
 {
     LanguageRowRule::notifyParent(*this, parent(), refreshNodes);
 }

@@ -32,9 +32,9 @@ public:
     quint64 totalSize() override;
     quint64 totalCount() override { return 1; }
     using ItemBase::setCheckState;
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
     void checkRefreshNodes(RefreshList*) override { }
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
 
 private:
     mutable std::mutex m_fieldLock;

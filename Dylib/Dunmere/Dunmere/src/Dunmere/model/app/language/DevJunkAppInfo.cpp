@@ -6,7 +6,7 @@
 #include "Marrowfield/ChildSums.h"
 #include "Marrowfield/FinderOrder.h"
 
-DevJunkAppInfo::DevJunkAppInfo() { m_checkState = 1; }
+DevJunkAppInfo::DevJunkAppInfo() { m_checkState = CheckState::On; }
 
 DevJunkAppInfo::~DevJunkAppInfo() = default;
 
@@ -44,23 +44,23 @@ quint64 DevJunkAppInfo::selectedCount() { return ChildSums::sum(childs(), &Base:
 void DevJunkAppInfo::addUpSelectedCountAndSize()
 {
     quint64 size = 0, count = 0;
-    ChildSums::addUpSelected(childs(), checkState() == 1, size, count);
+    ChildSums::addUpSelected(childs(), checkState() == CheckState::On, size, count);
     m_selectedSize = size;
     m_selectedCount = count;
 }
 
-void DevJunkAppInfo::setCheckState(qint64 state)
+void DevJunkAppInfo::setCheckState(CheckState state)
 {
     ItemBase::setCheckState(state);
-    if (state == -1) {
+    if (state == CheckState::Mixed) {
         addUpSelectedCountAndSize();
         return;
     }
-    m_selectedSize = state == 1 ? totalSize() : 0;
-    m_selectedCount = state == 1 ? totalCount() : 0;
+    m_selectedSize = state == CheckState::On ? totalSize() : 0;
+    m_selectedCount = state == CheckState::On ? totalCount() : 0;
 }
 
-void DevJunkAppInfo::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void DevJunkAppInfo::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     const auto kids = childs();
     for (const auto& child : kids)
@@ -74,23 +74,23 @@ void DevJunkAppInfo::setCheckState(qint64 state, bool changeChildState, RefreshL
 
 void DevJunkAppInfo::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
 
-void DevJunkAppInfo::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+void DevJunkAppInfo::notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes)
 {
-    if (state == -1 && !childs().isEmpty()) {
-        const qint64 derived = selfCheckState();
+    if (state == CheckState::Mixed && !childs().isEmpty()) {
+        const CheckState derived = selfCheckState();
         if (derived != checkState())
             setCheckState(derived);
     }
     LanguageRowRule::notifyParent(*this, parent(), refreshNodes);
 }
 
-qint64 DevJunkAppInfo::selfCheckState()
+CheckState DevJunkAppInfo::selfCheckState()
 {
     const auto kids = childs();
     if (kids.isEmpty())
-        return 0;
+        return CheckState::Off;
     quint64 count = 0, size = 0;
-    const qint64 state = ChildSums::derivedState(kids, count, size);
+    const CheckState state = ChildSums::derivedState(kids, count, size);
     m_selectedCount = count;
     m_selectedSize = size;
     return state;

@@ -54,7 +54,7 @@ quint64 LangAppInfo::totalCount()
     return folder ? folder->totalCount() : 0;
 }
 
-void LangAppInfo::setCheckState(qint64 state)
+void LangAppInfo::setCheckState(CheckState state)
 {
     if (state == checkState())
         return;
@@ -63,14 +63,14 @@ void LangAppInfo::setCheckState(qint64 state)
         folder->setCheckState(state);
 }
 
-void LangAppInfo::setCheckState(qint64 state, bool, RefreshList*)
+void LangAppInfo::setCheckState(CheckState state, bool, RefreshList*)
 {
     setCheckState(state);
-    m_selectedSize = state == 1 ? totalSize() : 0;
-    m_selectedCount = state == 1 ? totalCount() : 0;
+    m_selectedSize = state == CheckState::On ? totalSize() : 0;
+    m_selectedCount = state == CheckState::On ? totalCount() : 0;
 }
 
-void LangAppInfo::notifyCheckStateChanged(qint64, RefreshList* refreshNodes)
+void LangAppInfo::notifyCheckStateChanged(CheckState, RefreshList* refreshNodes)
 {
     LanguageRowRule::notifyParent(*this, parent(), refreshNodes);
 }

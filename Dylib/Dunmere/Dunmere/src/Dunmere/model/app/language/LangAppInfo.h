@@ -30,10 +30,10 @@ public:
 
     quint64 totalSize() override;
     quint64 totalCount() override;
-    void setCheckState(qint64 state) override;
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void setCheckState(CheckState state) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
     void checkRefreshNodes(RefreshList*) override { }
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
 
 private:
     mutable std::mutex m_fieldLock;

@@ -103,23 +103,23 @@ void LanguageEntity::addUpSelectedCountAndSize()
     if (!m_isGroup)
         return;
     quint64 size = 0, count = 0;
-    ChildSums::addUpSelected(appInfos(), checkState() == 1, size, count);
+    ChildSums::addUpSelected(appInfos(), checkState() == CheckState::On, size, count);
     m_selectedSize = size;
     m_selectedCount = count;
 }
 
-void LanguageEntity::setCheckState(qint64 state)
+void LanguageEntity::setCheckState(CheckState state)
 {
     ItemBase::setCheckState(state);
-    if (m_isGroup && state == -1) {
+    if (m_isGroup && state == CheckState::Mixed) {
         addUpSelectedCountAndSize();
         return;
     }
-    m_selectedSize = state == 1 ? totalSize() : 0;
-    m_selectedCount = state == 1 ? totalCount() : 0;
+    m_selectedSize = state == CheckState::On ? totalSize() : 0;
+    m_selectedCount = state == CheckState::On ? totalCount() : 0;
 }
 
-void LanguageEntity::setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes)
+void LanguageEntity::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)
 {
     if (m_isGroup) {
         // The rows take the group's mark first, then say whether they are rows to refresh.
@@ -130,31 +130,31 @@ void LanguageEntity::setCheckState(qint64 state, bool changeChildState, RefreshL
 
 void LanguageEntity::checkRefreshNodes(RefreshList* refreshNodes) { ChildSums::appendIfCounted(*this, refreshNodes); }
 
-void LanguageEntity::notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes)
+void LanguageEntity::notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes)
 {
     if (m_isGroup) {
-        if (state == -1 && !appInfos().isEmpty()) {
-            const qint64 derived = selfCheckState();
+        if (state == CheckState::Mixed && !appInfos().isEmpty()) {
+            const CheckState derived = selfCheckState();
             if (derived != checkState())
                 setCheckState(derived);
         }
     } else {
-        const qint64 wanted = state == -1 ? 1 : state;
+        const CheckState wanted = state == CheckState::Mixed ? CheckState::On : state;
         if (wanted != checkState())
             setCheckState(wanted);
     }
     LanguageRowRule::notifyParent(*this, parent(), refreshNodes);
 }
 
-qint64 LanguageEntity::selfCheckState()
+CheckState LanguageEntity::selfCheckState()
 {
     if (!m_isGroup)
         return checkState();
     const LanguageRowList rows = appInfos();
     if (rows.isEmpty())
-        return 0;
+        return CheckState::Off;
     quint64 count = 0, size = 0;
-    const qint64 state = ChildSums::derivedState(rows, count, size);
+    const CheckState state = ChildSums::derivedState(rows, count, size);
     m_selectedCount = count;
     m_selectedSize = size;
     return state;

@@ -48,11 +48,11 @@ public:
     quint64 selectedSize() override;
     quint64 selectedCount() override;
     void addUpSelectedCountAndSize() override;
-    void setCheckState(qint64 state) override;
-    void setCheckState(qint64 state, bool changeChildState, RefreshList* refreshNodes) override;
+    void setCheckState(CheckState state) override;
+    void setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes) override;
     void checkRefreshNodes(RefreshList* refreshNodes) override;
-    void notifyCheckStateChanged(qint64 state, RefreshList* refreshNodes) override;
-    qint64 selfCheckState() override;
+    void notifyCheckStateChanged(CheckState state, RefreshList* refreshNodes) override;
+    CheckState selfCheckState() override;
 
 private:
     mutable std::mutex m_fieldLock;

@@ -16,7 +16,7 @@ void notifyParent(Base& row, const std::shared_ptr<Base>& parent, RefreshList* r
     RefreshList* list = refreshNodes ? refreshNodes : &own;
     if (auto me = row.self())
         list->append(me);
-    parent->notifyCheckStateChanged(-1, list);
+    parent->notifyCheckStateChanged(CheckState::Mixed, list);
 }
 
 quint64 measured(const QString& path)

@@ -55,7 +55,7 @@ void UninstallRemoval::removeTicked(AppUninstallEntity& record, LeftoverStore& s
     const AppItemList items = record.itemsOfType(itemType);
     AppItemList deleted;
     for (const auto& item : items) {
-        if (item->checkState() != 1)
+        if (item->checkState() != CheckState::On)
             continue;
         // A removal ends at the first failure; a clearing goes on with the rest
         // and reports each failure.

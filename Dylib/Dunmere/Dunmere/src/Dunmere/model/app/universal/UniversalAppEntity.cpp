@@ -62,10 +62,10 @@ QString UniversalAppEntity::platform() const { return Locked::read(m_fieldLock, 
 
 void UniversalAppEntity::setPlatform(const QString& v) { Locked::write(m_fieldLock, m_platform, v); }
 
-void UniversalAppEntity::setCheckState(qint64 state)
+void UniversalAppEntity::setCheckState(CheckState state)
 {
     AppEntity::setCheckState(state);
-    if (state == -1)
+    if (state == CheckState::Mixed)
         return;
     for (const auto& item : binariesItems())
         item->setCheckState(state, false, nullptr);

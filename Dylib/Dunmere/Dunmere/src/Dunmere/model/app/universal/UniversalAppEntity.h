@@ -28,7 +28,7 @@ public:
     void addUniversalAppSize(quint64 v) { m_universalAppSize += v; }
 
     using AppEntity::setCheckState;
-    void setCheckState(qint64 state) override;
+    void setCheckState(CheckState state) override;
     // Finds the universal binaries below the bundle; the walk ends when *stop is set.
     void findAllBinaryFiles(int32_t* stop);
 
