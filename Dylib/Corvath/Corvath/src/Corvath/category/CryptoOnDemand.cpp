@@ -81,8 +81,14 @@ RRZ_HIDDEN int EVP_CipherFinal_ex(EVP_CIPHER_CTX* ctx, unsigned char* outm, int*
     return crypto().EVP_CipherFinal_ex ? crypto().EVP_CipherFinal_ex(ctx, outm, outl) : 0;
 }
 
-RRZ_HIDDEN const EVP_CIPHER* EVP_aes_128_cbc(void) { return crypto().EVP_aes_128_cbc ? crypto().EVP_aes_128_cbc() : nullptr; }
-RRZ_HIDDEN const EVP_CIPHER* EVP_aes_256_cbc(void) { return crypto().EVP_aes_256_cbc ? crypto().EVP_aes_256_cbc() : nullptr; }
+RRZ_HIDDEN const EVP_CIPHER* EVP_aes_128_cbc(void)
+{
+    return crypto().EVP_aes_128_cbc ? crypto().EVP_aes_128_cbc() : nullptr;
+}
+RRZ_HIDDEN const EVP_CIPHER* EVP_aes_256_cbc(void)
+{
+    return crypto().EVP_aes_256_cbc ? crypto().EVP_aes_256_cbc() : nullptr;
+}
 RRZ_HIDDEN const EVP_CIPHER* EVP_aes_128_wrap(void)
 {
     return crypto().EVP_aes_128_wrap ? crypto().EVP_aes_128_wrap() : nullptr;

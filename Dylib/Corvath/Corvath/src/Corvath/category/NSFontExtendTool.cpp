@@ -6,12 +6,50 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
 
 #include <cmath>
+#include <mutex>
 
 namespace ExtendTool {
 
 static bool fontDatabaseReady() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// Each hasFamily runs a fontconfig substitution, and the first window asks for
+// the same few families (most of them not installed) dozens of times: the
+// answers are kept until the application's fonts change.
+static bool familyInstalled(const QString& name)
+{
+    static std::mutex lock;
+    static QHash<QString, bool> known;
+    static QPointer<QGuiApplication> watched;
+    static quint64 generation = 0; // bumped when the fonts change, so no answer from before is kept
+    quint64 asked = 0;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (watched != app) {
+            known.clear();
+            ++generation;
+            watched = app;
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] {
+                const std::lock_guard<std::mutex> again(lock);
+                known.clear();
+                ++generation;
+            });
+        }
+        const auto at = known.constFind(name);
+        if (at != known.constEnd())
+            return at.value();
+        asked = generation;
+    }
+    const bool installed = QFontDatabase::hasFamily(name);
+    const std::lock_guard<std::mutex> hold(lock);
+    if (asked == generation)
+        known.insert(name, installed);
+    return installed;
+}
 
 QString fallbackFamily()
 {
@@ -65,7 +103,7 @@ QFont fontWithFontName(const QString& family, double size, double weight, bool b
 {
     const QString name = isNilOrEmpty(family) ? QStringLiteral("Helvetica Neue") : family;
     const int w = weight > 0 ? int(weight) : 4;
-    if (fontDatabaseReady() && !QFontDatabase::hasFamily(name))
+    if (fontDatabaseReady() && !familyInstalled(name))
         return systemFont(size, bold);
     QFont font(name);
     font.setStyleHint(QFont::SansSerif);
