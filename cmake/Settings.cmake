@@ -22,6 +22,13 @@ target_compile_definitions(rrz_settings INTERFACE
   QT_USE_QSTRINGBUILDER)
 target_compile_features(rrz_settings INTERFACE cxx_std_20)
 
+# Start-up is mostly the dynamic loader binding our libraries' symbols: calls
+# and vtable slots inside a library bind to it at link time, and libraries a
+# target names but never uses are not loaded.
+target_link_options(rrz_settings INTERFACE
+  $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,-Bsymbolic-functions>
+  -Wl,-O1 -Wl,--as-needed)
+
 # A shared library that reaches a layer it does not link fails here, not at run time.
 function(rrz_no_undefined name)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)

@@ -50,8 +50,10 @@ void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject*
     m_createdDate = quint64(std::max<int64_t>(r->change_time, 0));
     m_modifiedDate = quint64(std::max<int64_t>(r->modify_time, 0));
     if (QFileInfo::exists(path)) {
-        const QVariant lastUsed
-            = GeneralUtility::specialAttributesOfFile(path).value(QStringLiteral("kMDItemLastUsedDate"));
+        // Only the one key, not every attribute of the item (whose kind alone
+        // means a look at its type): a trash holds thousands of entries.
+        const QString key = QStringLiteral("kMDItemLastUsedDate");
+        const QVariant lastUsed = GeneralUtility::dicForMDItem(path, { key }).value(key);
         if (lastUsed.canConvert<QDateTime>() && lastUsed.toDateTime().isValid())
             m_lastUseDate = quint64(std::max(0.0, ExtendTool::getTimeStampFrom1970(lastUsed.toDateTime())));
         else
