@@ -28,47 +28,16 @@ using Platform::localized;
 
 // ---- tree ----
 
-QList<std::shared_ptr<QObject>> AppRemoveViewController::bindData() const
+QList<AppRemoveViewController::Item> AppRemoveViewController::treeRoots() const
 {
-    QList<std::shared_ptr<QObject>> out;
+    QList<Item> out;
     if (m_currApp)
         for (const auto& node : m_currApp->bindingItems())
             out.append(node);
     return out;
 }
 
-qint64 AppRemoveViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    return item ? LeftoverTree::childCount(item) : bindData().size();
-}
-
-AppRemoveViewController::Item AppRemoveViewController::child(
-    Platform::AppKit::OutlineView*, qint64 index, const Item& item)
-{
-    return item ? LeftoverTree::childAt(item, index) : bindData().value(index);
-}
-
-bool AppRemoveViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
-{
-    return LeftoverTree::isExpandable(item);
-}
-
-QWidget* AppRemoveViewController::viewForTableColumn(
-    Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
-{
-    if (!column || column->identifier() != QLatin1String("Name"))
-        return nullptr;
-    return LeftoverTree::nodeRow(outline, item, this, [this](QObject* sender) { onExpand(sender); });
-}
-
-double AppRemoveViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    return LeftoverTree::rowHeight(item, 34);
-}
-
-void AppRemoveViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_ovAppDetail, sender); }
-
-bool AppRemoveViewController::answers(Operation operation) const { return clicksSelectsAndIndents(operation); }
+Platform::AppKit::OutlineView* AppRemoveViewController::treeOutline() const { return m_ovAppDetail; }
 
 void AppRemoveViewController::dataChanged()
 {

@@ -86,20 +86,12 @@ private:
 
 CustomUninstallViewController::CustomUninstallViewController(
     std::function<void(bool)> junkCleanHandler, std::function<void()> uninstallHandler, QWidget* parent)
-    : View(QRectF(0, 0, 750, 620), parent)
+    : UninstallStepsPage(QRectF(0, 0, 750, 620), parent)
     , m_updateJunkClean(std::move(junkCleanHandler))
     , m_updateAppUninstall(std::move(uninstallHandler))
-    , m_uninstallOP(std::make_shared<UninstallOperation>())
 {
     // The drop area's picture, centred on the banner's disc.
     m_dragImage = ExtendTool::getImage(QStringLiteral("DragApplication"));
-    m_checkImage = ExtendTool::getSVGImage(QStringLiteral("Checked"), { 128, 128 });
-    static const char* const marks[3] = { "One_Step", "Two_Step", "Three_Step" };
-    static const char* const pale[3] = { "One_Step_pale", "Two_Step_Pale", "Three_Step_Pale" };
-    for (int i = 0; i < 3; ++i) {
-        m_stepImages[i] = ExtendTool::getImage(QLatin1String(marks[i]));
-        m_stepPaleImages[i] = ExtendTool::getImage(QLatin1String(pale[i]));
-    }
     m_lightImage = ExtendTool::getImage(QStringLiteral("Light"));
 
     m_bridge = HeldPauseBridge::create(m_uninstallOP);
@@ -310,18 +302,6 @@ void CustomUninstallViewController::buildDragPanel()
     }
 }
 
-UninstallStepViews::Handlers CustomUninstallViewController::stepHandlers()
-{
-    return UninstallStepViews::Handlers {
-        .home = [this](QObject* s) { onHomeClick(s); },
-        .stop = [this](QObject* s) { onStopClick(s); },
-        .detail = [this](QObject* s) { onDetailClick(s); },
-        .process = [this](QObject* s) { onProcessClick(s); },
-        .back = [this](QObject* s) { onBackClick(s); },
-        .remove = [this](QObject* s) { onStartRemove(s); },
-    };
-}
-
 void CustomUninstallViewController::buildProcessPanel()
 {
     m_steps.buildProcessPanel(
@@ -376,17 +356,6 @@ void CustomUninstallViewController::performLayout()
 }
 
 void CustomUninstallViewController::showContent(QWidget* panel) { showInstead(m_contentShown, panel); }
-
-void CustomUninstallViewController::slideContent(QWidget* panel, unsigned slideMode)
-{
-    if (m_contentShown == panel)
-        return;
-    // Mode 1 comes in from the right (into the tree), any other from the left.
-    UninstallStepViews::addTransition(m_contentBox, false, slideMode);
-    showContent(panel);
-}
-
-void CustomUninstallViewController::showProcessBox(QWidget* panel) { m_steps.showProcessBox(panel); }
 
 void CustomUninstallViewController::showDroppedApp(const std::shared_ptr<AppEntity>& app)
 {
@@ -451,8 +420,6 @@ void CustomUninstallViewController::showStepLook()
     layoutDetailView();
     m_steps.ivHome->setVisible(step == PageStep::Ready || step == PageStep::Scanned);
 }
-
-void CustomUninstallViewController::layoutVersion() { m_steps.layoutVersion(); }
 
 void CustomUninstallViewController::layoutTitleView()
 {

@@ -61,6 +61,11 @@ static QWidget* appRow(Platform::AppKit::OutlineView* outline, const CustomUnins
     return row;
 }
 
+QList<CustomUninstallViewController::Item> CustomUninstallViewController::treeRoots() const
+{
+    return { m_bindData.cbegin(), m_bindData.cend() };
+}
+
 qint64 CustomUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
 {
     if (!item)
@@ -115,11 +120,6 @@ QWidget* CustomUninstallViewController::viewForTableColumn(
     LeftoverTree::showLeafRow(row, item, node);
     return row;
 }
-
-// Application rows are left as they are.
-void CustomUninstallViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_steps.ovAppDetail, sender); }
-
-bool CustomUninstallViewController::answers(Operation operation) const { return clicksSelectsAndIndents(operation); }
 
 void CustomUninstallViewController::dataChanged()
 {

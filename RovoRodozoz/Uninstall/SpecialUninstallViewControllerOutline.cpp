@@ -36,49 +36,10 @@ using namespace Platform::AppKit;
 
 // ---- the tree of one application's leftovers ----
 
-qint64 SpecialUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
+QList<SpecialUninstallViewController::Item> SpecialUninstallViewController::treeRoots() const
 {
-    return item ? LeftoverTree::childCount(item) : m_bindDetailData.size();
+    return { m_bindDetailData.cbegin(), m_bindDetailData.cend() };
 }
-
-SpecialUninstallViewController::Item SpecialUninstallViewController::child(
-    Platform::AppKit::OutlineView*, qint64 index, const Item& item)
-{
-    return item ? LeftoverTree::childAt(item, index) : m_bindDetailData.value(index);
-}
-
-bool SpecialUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
-{
-    return LeftoverTree::isExpandable(item);
-}
-
-double SpecialUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    return LeftoverTree::rowHeight(item, 36);
-}
-
-QWidget* SpecialUninstallViewController::viewForTableColumn(
-    Platform::AppKit::OutlineView* outline, TableColumn* column, const Item& item)
-{
-    if (!column || column->identifier() != QLatin1String("Name"))
-        return nullptr;
-    return LeftoverTree::nodeRow(outline, item, this, [this](QObject* sender) { onExpand(sender); });
-}
-
-bool SpecialUninstallViewController::answers(OutlineViewSingleClick::Operation operation) const
-{
-    switch (operation) {
-    case OutlineViewSingleClick::Operation::ClickAtItem:
-    case OutlineViewSingleClick::Operation::AllowClickAtItem:
-    case OutlineViewSingleClick::Operation::AllowSelectedAtItem:
-    case OutlineViewSingleClick::Operation::AllowLevelAtItem:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void SpecialUninstallViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_steps.ovAppDetail, sender); }
 
 void SpecialUninstallViewController::dataChanged()
 {
