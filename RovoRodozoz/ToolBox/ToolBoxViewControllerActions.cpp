@@ -37,7 +37,6 @@ namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using PageText::tr_;
-using Platform::localized;
 
 // The work of a clear on a driver that may be gone by the time it runs.
 template <typename Op> static std::function<void()> clearingWith(const std::shared_ptr<Op>& driver)

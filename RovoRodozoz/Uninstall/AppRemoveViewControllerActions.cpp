@@ -39,10 +39,7 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
-using Platform::localized;
 
-using PageText::lineView;
-using PageText::plainPanel;
 using PageText::tr_;
 
 void AppRemoveViewController::waitForWorker() { m_run->waitForWorker(); }

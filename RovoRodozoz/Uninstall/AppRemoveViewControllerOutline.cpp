@@ -1,30 +1,11 @@
 // AppRemoveViewController: its outline's data source and delegate (the header says which file holds what).
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 
-#include "Corvath/category/NSNumberExtendTool.h"
-#include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
-#include "Pellion/button/ExpandButton.h"
-#include "Pellion/button/checkbox/CheckBoxButton.h"
-#include "Pellion/progress/AnimateProgressBar.h"
-#include "Platform/AppKit/Button.h"
-#include "Platform/AppKit/ImageView.h"
-#include "Platform/AppKit/TextField.h"
-#include "Platform/Dispatch.h"
-#include "Platform/Localization.h"
-#include "RovoRodozoz/Lists/GroupCellView.h"
-#include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
-#include "RovoRodozoz/Uninstall/LeftoverTree.h"
-#include "RovoRodozoz/Uninstall/UninstallRun.h"
-#include <algorithm>
-#include <cmath>
 
 namespace RovoRodozoz {
-
-using namespace Platform::AppKit;
-using Platform::localized;
 
 // ---- tree ----
 

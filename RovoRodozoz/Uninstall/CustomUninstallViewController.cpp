@@ -411,15 +411,11 @@ void CustomUninstallViewController::showStepLook()
         m_steps.btnProcess->setTitle(tr_("Button_Id11"));
         break;
     }
-    // The name and version give way to the title line while it has something to say.
-    const bool titled = step == PageStep::Scanning || step == PageStep::Removing || step == PageStep::Done;
-    m_steps.tvAppTitle->setVisible(!titled);
-    m_steps.versionPanel->setVisible(!titled);
-    m_steps.titleView->setVisible(titled);
-    layoutTitleView();
-    layoutDetailView();
+    showTitleOrName(step);
     m_steps.ivHome->setVisible(step == PageStep::Ready || step == PageStep::Scanned);
 }
+
+PageStep CustomUninstallViewController::shownStep() const { return m_step; }
 
 void CustomUninstallViewController::layoutTitleView()
 {
@@ -439,19 +435,5 @@ void CustomUninstallViewController::layoutTitleViewBySize(quint64 size)
     }
     m_steps.showTitleLine(m_step, size, false, m_titleColor, m_markColor);
 }
-
-void CustomUninstallViewController::layoutDetailView()
-{
-    m_steps.layoutProgress(m_step == PageStep::Scanning || m_step == PageStep::Removing);
-}
-
-void CustomUninstallViewController::showSelectedLine()
-{
-    m_steps.showSelectedLine(m_selectedSize, m_titleColor, m_markColor);
-}
-
-void CustomUninstallViewController::showDescribe() { m_steps.showDescribe(m_selectedSize, m_descColor, m_markColor); }
-
-void CustomUninstallViewController::showResultText() { m_steps.showResult(m_cleanedSize, m_titleColor, m_markColor); }
 
 } // namespace RovoRodozoz

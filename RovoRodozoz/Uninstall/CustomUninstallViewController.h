@@ -58,8 +58,6 @@ public:
     Q_INVOKABLE void onHomeClick(QObject* sender = nullptr) override;
     Q_INVOKABLE void onStopClick(QObject* sender = nullptr) override;
     Q_INVOKABLE void onSelectClick(QObject* sender = nullptr);
-    Q_INVOKABLE void onDetailClick(QObject* sender = nullptr) override;
-    Q_INVOKABLE void onBackClick(QObject* sender = nullptr) override;
     Q_INVOKABLE void onStartRemove(QObject* sender = nullptr) override;
     Q_INVOKABLE void onAdClick(const QVariant& advert);
     // New banner adverts for the four tiles (any thread).
@@ -93,12 +91,9 @@ private:
     void buildDetailPanel();
     void showContent(QWidget* panel) override;
     void showStepLook();
-    void layoutTitleView();
+    PageStep shownStep() const override;
+    void layoutTitleView() override;
     void layoutTitleViewBySize(quint64 size);
-    void layoutDetailView();
-    void showSelectedLine();
-    void showDescribe();
-    void showResultText();
     void showDroppedApp(const std::shared_ptr<AppEntity>& app);
     void fillAds(const QList<AdModel>& ads);
     // work

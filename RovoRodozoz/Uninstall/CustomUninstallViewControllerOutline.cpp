@@ -28,7 +28,6 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
-using Platform::localized;
 
 // ---- tree ----
 

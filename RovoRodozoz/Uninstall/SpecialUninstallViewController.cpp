@@ -601,19 +601,18 @@ void SpecialUninstallViewController::showStepLook()
         m_steps.btnProcess->setTitle(tr_("Button_Id11"));
         break;
     }
-    // The name and version give way to the title line while it has something to say.
-    const bool titled = step == PageStep::Scanning || step == PageStep::Removing || step == PageStep::Done;
-    m_steps.tvAppTitle->setVisible(!titled);
-    m_steps.versionPanel->setVisible(!titled);
-    m_steps.titleView->setVisible(titled);
-    layoutTitleView();
-    layoutDetailView();
+    showTitleOrName(step);
     m_steps.ivHome->setVisible(step != PageStep::Scanning && step != PageStep::Removing && step != PageStep::Done);
+}
+
+PageStep SpecialUninstallViewController::shownStep() const
+{
+    return m_selAppEntity ? PageStep(m_selAppEntity->processState()) : PageStep::None;
 }
 
 void SpecialUninstallViewController::layoutTitleView()
 {
-    const PageStep step = m_selAppEntity ? PageStep(m_selAppEntity->processState()) : PageStep::None;
+    const PageStep step = shownStep();
     if (step == PageStep::Done)
         m_steps.showTitleLine(PageStep::Done, m_cleanedSize, true, m_titleColor, m_markColor);
     else
@@ -625,27 +624,12 @@ void SpecialUninstallViewController::layoutTitleView()
 void SpecialUninstallViewController::layoutTitleViewBySize(quint64 size)
 {
     QMutexLocker lock(&m_recursiveLock);
-    const PageStep step = m_selAppEntity ? PageStep(m_selAppEntity->processState()) : PageStep::None;
+    const PageStep step = shownStep();
     if (step == PageStep::Done) {
         m_steps.btnStop->hide();
         return;
     }
     m_steps.showTitleLine(step, size, true, m_titleColor, m_markColor);
 }
-
-void SpecialUninstallViewController::layoutDetailView()
-{
-    const PageStep step = m_selAppEntity ? PageStep(m_selAppEntity->processState()) : PageStep::None;
-    m_steps.layoutProgress(step == PageStep::Scanning || step == PageStep::Removing);
-}
-
-void SpecialUninstallViewController::showSelectedLine()
-{
-    m_steps.showSelectedLine(m_selectedSize, m_titleColor, m_markColor);
-}
-
-void SpecialUninstallViewController::showDescribe() { m_steps.showDescribe(m_selectedSize, m_descColor, m_markColor); }
-
-void SpecialUninstallViewController::showResultText() { m_steps.showResult(m_cleanedSize, m_titleColor, m_markColor); }
 
 } // namespace RovoRodozoz

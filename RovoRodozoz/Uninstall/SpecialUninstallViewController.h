@@ -96,8 +96,6 @@ public:
     void setProcessStep(PageStep step);
     Q_INVOKABLE void onProcessClick(QObject* sender = nullptr) override;
     Q_INVOKABLE void onStopClick(QObject* sender = nullptr) override;
-    Q_INVOKABLE void onDetailClick(QObject* sender = nullptr) override;
-    Q_INVOKABLE void onBackClick(QObject* sender = nullptr) override;
     Q_INVOKABLE void onStartRemove(QObject* sender = nullptr) override;
     // A scan or removal worker runs; waitForWorker waits for it to return.
     bool isWorking() const;
@@ -138,12 +136,9 @@ private:
     void fadeContent(QWidget* panel);
     void setStepMarks(int lit);
     void showStepLook();
-    void layoutTitleView();
+    PageStep shownStep() const override;
+    void layoutTitleView() override;
     void layoutTitleViewBySize(quint64 size);
-    void layoutDetailView();
-    void showSelectedLine();
-    void showDescribe();
-    void showResultText();
     void startScan();
     void startRemoval(bool fromRemoveButton);
     // The selected record when a delayed start fires.

@@ -2,7 +2,11 @@
 
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextView.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/PageText.h"
 
 namespace RovoRodozoz {
 
@@ -43,5 +47,47 @@ void UninstallStepsPage::slideContent(QWidget* panel, unsigned slideMode)
 void UninstallStepsPage::showProcessBox(QWidget* panel) { m_steps.showProcessBox(panel); }
 
 void UninstallStepsPage::layoutVersion() { m_steps.layoutVersion(); }
+
+void UninstallStepsPage::onDetailClick(QObject*)
+{
+    m_steps.btnRemove->setTitle(PageText::tr_("Button_Id15"));
+    if (shownStep() != PageStep::Scanned)
+        return;
+    slideContent(m_steps.detailPanel, 1);
+    showDescribe();
+    m_steps.openDetailTree();
+}
+
+void UninstallStepsPage::onBackClick(QObject*)
+{
+    if (m_contentShown == m_steps.processPanel)
+        return;
+    slideContent(m_steps.processPanel, 0);
+    layoutTitleView();
+    layoutDetailView();
+    showSelectedLine();
+}
+
+void UninstallStepsPage::showTitleOrName(PageStep step)
+{
+    const bool titled = step == PageStep::Scanning || step == PageStep::Removing || step == PageStep::Done;
+    m_steps.tvAppTitle->setVisible(!titled);
+    m_steps.versionPanel->setVisible(!titled);
+    m_steps.titleView->setVisible(titled);
+    layoutTitleView();
+    layoutDetailView();
+}
+
+void UninstallStepsPage::layoutDetailView()
+{
+    const PageStep step = shownStep();
+    m_steps.layoutProgress(step == PageStep::Scanning || step == PageStep::Removing);
+}
+
+void UninstallStepsPage::showSelectedLine() { m_steps.showSelectedLine(m_selectedSize, m_titleColor, m_markColor); }
+
+void UninstallStepsPage::showDescribe() { m_steps.showDescribe(m_selectedSize, m_descColor, m_markColor); }
+
+void UninstallStepsPage::showResultText() { m_steps.showResult(m_cleanedSize, m_titleColor, m_markColor); }
 
 } // namespace RovoRodozoz

@@ -15,10 +15,11 @@ public:
     // The step buttons' handlers, each given the clicked button.
     virtual void onHomeClick(QObject* sender) = 0;
     virtual void onStopClick(QObject* sender) = 0;
-    virtual void onDetailClick(QObject* sender) = 0;
     virtual void onProcessClick(QObject* sender) = 0;
-    virtual void onBackClick(QObject* sender) = 0;
     virtual void onStartRemove(QObject* sender) = 0;
+    // Detail slides the tree in (once scanned); Back slides the process panel back.
+    void onDetailClick(QObject* sender = nullptr);
+    void onBackClick(QObject* sender = nullptr);
 
     // Views, for the owner and the tests.
     QWidget* contentShown() const { return m_contentShown; }
@@ -57,6 +58,17 @@ protected:
     void slideContent(QWidget* panel, unsigned slideMode);
     void showProcessBox(QWidget* panel);
     void layoutVersion();
+
+    // The step of the application shown.
+    virtual PageStep shownStep() const = 0;
+    // The title line of the step shown.
+    virtual void layoutTitleView() = 0;
+    // The name and version give way to the title line while it has something to say.
+    void showTitleOrName(PageStep step);
+    void layoutDetailView();
+    void showSelectedLine();
+    void showDescribe();
+    void showResultText();
 
     Platform::AppKit::View* m_contentBox = nullptr;
     QWidget* m_contentShown = nullptr;
