@@ -24,7 +24,6 @@ class GradientButton;
 class GrayGradientButton;
 class HoverButton;
 class TagButton;
-class UninstallRun;
 
 // One application of the list on its way out: its information and tags, the
 // scan of its leftovers, the ticked tree to review, the removal with progress
@@ -50,10 +49,6 @@ public:
     void setProcessStep(PageStep step);
     void bindAppData();
     bool allowRemoveCancel() const { return m_allowRemoveCancel; }
-    // Waits for the running scan or removal worker to return (tests, teardown).
-    void waitForWorker();
-    // A scan or removal worker runs.
-    bool isWorking() const;
 
     // The list page's hold on the running work: pause, resume, and a stop that
     // returns once the worker has.
@@ -145,8 +140,6 @@ private:
     bool m_allowRemoveCancel = false;
     std::shared_ptr<AppScanBridge> m_scanBridge;
     std::shared_ptr<AppRemoveBridge> m_removeBridge;
-    // Its ticket is renewed with the record, so a start scheduled for a record that changed meanwhile does nothing.
-    std::unique_ptr<UninstallRun> m_run;
 
     QWidget* m_contentShown = nullptr;
     QWidget* m_processBoxShown = nullptr;

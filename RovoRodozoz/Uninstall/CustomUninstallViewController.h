@@ -17,7 +17,6 @@ class AppsDelegateBridge;
 class BlockClickView;
 class CustomUnintsallBanner;
 class TextButtonView;
-class UninstallRun;
 
 // The page that removes an application the user drops in (or chooses), from
 // wherever it lies: its information, the scan of its leftovers, the ticked
@@ -42,9 +41,6 @@ public:
     void setStep(PageStep step);
     QList<Record> bindData() const { return m_bindData; }
     AppList validApps() const { return m_validApps; }
-    // A scan or removal worker runs; waitForWorker waits for it to return.
-    bool isWorking() const;
-    void waitForWorker();
 
     // The drop area's owner.
     void dragSelectFile(const QStringList& paths) override;
@@ -125,8 +121,6 @@ private:
     bool m_paused = false;
     QImage m_dragImage, m_lightImage;
     std::shared_ptr<AppsDelegateBridge> m_bridge;
-    // Its ticket is renewed with each run, so a start or a step change scheduled for an earlier run does nothing.
-    std::unique_ptr<UninstallRun> m_run;
 
     QWidget* m_dragPanel = nullptr;
     CustomUnintsallBanner* m_topBanner = nullptr;

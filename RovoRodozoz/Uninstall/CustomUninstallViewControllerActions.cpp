@@ -53,10 +53,6 @@ static void restartBar(AnimateProgressBar* bar)
     }
 }
 
-bool CustomUninstallViewController::isWorking() const { return m_run->isWorking(); }
-
-void CustomUninstallViewController::waitForWorker() { m_run->waitForWorker(); }
-
 void CustomUninstallViewController::onRefused(const QString&, const QString& appName)
 {
     m_alerts.showAlert(this, tr_("Alert_Scan_NotAllow_Uninstall_Title"),
@@ -181,8 +177,7 @@ void CustomUninstallViewController::onItemFound(const Record& record, const std:
         m_steps.appIcon->setImage(record->appIconImage());
         return;
     }
-    m_scannedSize += item->totalSize();
-    m_scannedCount += item->totalCount();
+    countFound(item);
     layoutTitleViewBySize(m_scannedSize);
 }
 
@@ -262,10 +257,8 @@ void CustomUninstallViewController::onItemRemoved(
         m_steps.appIcon->setImage(record->appIconImage());
         return;
     }
-    if (ok) {
-        m_cleanedSize += item->totalSize();
-        m_cleanedCount += item->totalCount();
-    }
+    if (ok)
+        countCleaned(item);
 }
 
 void CustomUninstallViewController::onRemoveProgress(double progress)

@@ -24,7 +24,6 @@ class BlockClickView;
 class BridgeJob;
 class DraggableCollectionView;
 class DropListView;
-class UninstallRun;
 
 // The special uninstall page: the applications the ordinary list makes easy
 // to overlook, in four lists (not 64-bit, outside the usual application
@@ -97,9 +96,6 @@ public:
     Q_INVOKABLE void onProcessClick(QObject* sender = nullptr) override;
     Q_INVOKABLE void onStopClick(QObject* sender = nullptr) override;
     Q_INVOKABLE void onStartRemove(QObject* sender = nullptr) override;
-    // A scan or removal worker runs; waitForWorker waits for it to return.
-    bool isWorking() const;
-    void waitForWorker();
     // The category nodes of the selected application shown in the tree.
     QList<std::shared_ptr<AppItemNode>> bindDetailData() const { return m_bindDetailData; }
 
@@ -176,8 +172,6 @@ private:
     QList<std::shared_ptr<AppItemNode>> m_bindDetailData;
     std::shared_ptr<AppScanBridge> m_scanBridge;
     std::shared_ptr<AppRemoveBridge> m_removeBridge;
-    // Its ticket is renewed with the selection: a start scheduled for an earlier one does nothing.
-    std::unique_ptr<UninstallRun> m_run;
 
     QWidget* m_dataShown = nullptr;
     QWidget* m_choicePanel = nullptr;

@@ -159,10 +159,6 @@ void SpecialUninstallViewController::setProcessStep(PageStep step)
     });
 }
 
-bool SpecialUninstallViewController::isWorking() const { return m_run->isWorking(); }
-
-void SpecialUninstallViewController::waitForWorker() { m_run->waitForWorker(); }
-
 std::function<SpecialUninstallViewController::Record()> SpecialUninstallViewController::currentRecord()
 {
     return [self = QPointer(this)] { return self ? self->m_selAppEntity : nullptr; };
@@ -313,8 +309,7 @@ void SpecialUninstallViewController::onItemFound(const Record& record, const std
 {
     if (!item || record != m_selAppEntity)
         return;
-    m_scannedSize += item->totalSize();
-    m_scannedCount += item->totalCount();
+    countFound(item);
     layoutTitleViewBySize(m_scannedSize);
 }
 
@@ -355,10 +350,8 @@ void SpecialUninstallViewController::onItemRemoved(
 {
     if (!item || record != m_selAppEntity)
         return;
-    if (ok) {
-        m_cleanedSize += item->totalSize();
-        m_cleanedCount += item->totalCount();
-    }
+    if (ok)
+        countCleaned(item);
     m_steps.progressBar->setProgress(shownProgress(progress));
     layoutTitleViewBySize(m_scannedSize);
 }

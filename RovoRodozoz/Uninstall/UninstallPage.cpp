@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/TableColumn.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
+#include "RovoRodozoz/Uninstall/UninstallRun.h"
 
 namespace RovoRodozoz {
 
@@ -12,6 +13,12 @@ UninstallPage::UninstallPage(
     , m_leafHeight(leafHeight)
 {
 }
+
+UninstallPage::~UninstallPage() = default;
+
+bool UninstallPage::isWorking() const { return m_run->isWorking(); }
+
+void UninstallPage::waitForWorker() { m_run->waitForWorker(); }
 
 qint64 UninstallPage::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
 {

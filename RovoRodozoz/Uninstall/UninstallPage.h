@@ -16,6 +16,8 @@ class UninstallOperation;
 
 namespace RovoRodozoz {
 
+class UninstallRun;
+
 // What the pages that take one application through scan and removal share (the removal page
 // beside the list, the custom and the special uninstall pages): each serves its tree of
 // leftovers as the outline's data source and delegates, with ticked rows that are never
@@ -32,10 +34,15 @@ public:
     using Record = std::shared_ptr<AppUninstallEntity>;
     using Item = Platform::AppKit::OutlineItem;
 
+    ~UninstallPage() override;
+
     QObject* delegate() const { return m_delegate; }
     void setDelegate(QObject* delegate) { m_delegate = delegate; }
     PageAlert& alerts() { return m_alerts; }
     UninstallOperation* uninstallOP() const { return m_uninstallOP.get(); }
+    // A scan or removal worker runs; waitForWorker waits for it to return (tests, teardown).
+    bool isWorking() const;
+    void waitForWorker();
 
     // The leftover tree under the page's top level.
     qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item) override;
@@ -68,6 +75,10 @@ protected:
     QPointer<QObject> m_delegate;
     std::shared_ptr<UninstallOperation> m_uninstallOP;
     PageAlert m_alerts;
+    // The scan and removal runs, made by the page with its adapters; the page stops their
+    // workers first thing in its destructor. Its ticket is renewed with each run or change of
+    // the record shown, so a start scheduled before does nothing.
+    std::unique_ptr<UninstallRun> m_run;
 
 private:
     double m_leafHeight;
