@@ -36,47 +36,11 @@ void AppJunksManager::setApplicationFolders(const QStringList& folders) { m_fold
 
 // ---- control ----
 
-void AppJunksManager::reset()
-{
-    m_isStop = false;
-    std::lock_guard lock(m_opLock);
-    if (m_uninstallOP)
-        m_uninstallOP->reset();
-}
-
-void AppJunksManager::pause()
-{
-    m_isPause = true;
-    std::lock_guard lock(m_opLock);
-    if (m_uninstallOP)
-        m_uninstallOP->pause();
-}
-
-void AppJunksManager::resume()
-{
-    m_isPause = false;
-    std::lock_guard lock(m_opLock);
-    if (m_uninstallOP)
-        m_uninstallOP->resume();
-}
-
-void AppJunksManager::stop()
-{
-    {
-        std::lock_guard lock(m_opLock);
-        if (m_uninstallOP)
-            m_uninstallOP->stop();
-    }
-    m_isStop = true;
-}
+QList<BaseOperation*> AppJunksManager::operations() const { return { m_uninstallOP.get() }; }
 
 void AppJunksManager::startOver()
 {
-    {
-        std::lock_guard lock(m_opLock);
-        if (m_uninstallOP)
-            m_uninstallOP->clearAllData();
-    }
+    forEachOperation(&BaseOperation::clearAllData);
     if (const auto r = root())
         r->setChilds({});
 }

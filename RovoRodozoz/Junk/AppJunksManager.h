@@ -1,7 +1,7 @@
 #pragma once
 #include "Dunmere/MacFileAccesss/AppsDelegate.h"
 #include "Dunmere/model/app/AppUninstallEntityProtocols.h"
-#include "RovoRodozoz/Junk/ScanManager.h"
+#include "RovoRodozoz/Junk/RootJunksManager.h"
 
 class UninstallOperation;
 
@@ -11,7 +11,7 @@ namespace RovoRodozoz {
 // uninstalled, its caches, crash logs, saved state and running logs (item
 // types 4, 5, 1 and 7), one node per application that has any, cleaned
 // through an uninstall operation of its own restricted to those types.
-class AppJunksManager : public ScanManager, public AppsDelegate, public AppScanProtocol {
+class AppJunksManager : public RootJunksManager, public AppsDelegate, public AppScanProtocol {
 public:
     using Op = ScanCleanDelegate::Op;
 
@@ -22,10 +22,6 @@ public:
     void startScan() override;
     void startClean() override;
     void startOver() override;
-    void reset() override;
-    void pause() override;
-    void resume() override;
-    void stop() override;
 
     // The item types scanned and cleaned, in this order.
     QList<qint64> filterDatas() const { return m_filterDatas; }
@@ -53,6 +49,9 @@ public:
 
     using ScanManager::answers;
 
+protected:
+    QList<BaseOperation*> operations() const override;
+
 private:
     std::shared_ptr<ScanNode> root() const;
     void buildAppChildNodes(const std::shared_ptr<AppUninstallEntity>& record, CheckState state);
@@ -60,7 +59,6 @@ private:
     void settleRootState();
 
     QList<qint64> m_filterDatas;
-    mutable std::mutex m_opLock;
     std::unique_ptr<UninstallOperation> m_uninstallOP; // made by the first scan; guarded by m_opLock
     std::shared_ptr<ScanNode> m_pNode; // guarded by m_nodesLock
     QStringList m_folders;

@@ -167,39 +167,7 @@ std::shared_ptr<ScanNode> InternetJunksManager::browserNode(qint64 browserType) 
 
 // ---- control ----
 
-void InternetJunksManager::reset()
-{
-    m_isStop = false;
-    std::lock_guard lock(m_opLock);
-    if (m_opInternet)
-        m_opInternet->reset();
-}
-
-void InternetJunksManager::pause()
-{
-    m_isPause = true;
-    std::lock_guard lock(m_opLock);
-    if (m_opInternet)
-        m_opInternet->pause();
-}
-
-void InternetJunksManager::resume()
-{
-    m_isPause = false;
-    std::lock_guard lock(m_opLock);
-    if (m_opInternet)
-        m_opInternet->resume();
-}
-
-void InternetJunksManager::stop()
-{
-    {
-        std::lock_guard lock(m_opLock);
-        if (m_opInternet)
-            m_opInternet->stop();
-    }
-    m_isStop = true;
-}
+QList<BaseOperation*> InternetJunksManager::operations() const { return { m_opInternet.get() }; }
 
 void InternetJunksManager::startOver()
 {

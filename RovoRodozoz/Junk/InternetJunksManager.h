@@ -1,6 +1,6 @@
 #pragma once
 #include "Dunmere/MacFileAccesss/InternetScanRemoveCallBack.h"
-#include "RovoRodozoz/Junk/ScanManager.h"
+#include "RovoRodozoz/Junk/RootJunksManager.h"
 
 class InternetOperation;
 class InterJunkNode;
@@ -13,7 +13,7 @@ namespace RovoRodozoz {
 // reports. Like every root manager it sends exactly one start and one
 // completion per scan and per clean, also when empty or stopped, and counts
 // only records really removed.
-class InternetJunksManager : public ScanManager, public InternetScanRemoveCallBack {
+class InternetJunksManager : public RootJunksManager, public InternetScanRemoveCallBack {
 public:
     InternetJunksManager();
     ~InternetJunksManager() override;
@@ -25,10 +25,6 @@ public:
     void startScan() override;
     void startClean() override;
     void startOver() override;
-    void reset() override;
-    void pause() override;
-    void resume() override;
-    void stop() override;
 
     // The refusals of the last clean (a running browser), one message each.
     QStringList refusals() const;
@@ -56,6 +52,9 @@ public:
     void removingFormValue(const std::shared_ptr<FileEntity>& e, bool ok) override { deleteItem(e, ok); }
     void removingSavedPasswords(const std::shared_ptr<FileEntity>& e, bool ok) override { deleteItem(e, ok); }
 
+protected:
+    QList<BaseOperation*> operations() const override;
+
 private:
     std::shared_ptr<ScanNode> root() const;
     InternetOperation* operation() const;
@@ -71,7 +70,6 @@ private:
     void deleteItem(const std::shared_ptr<FileEntity>& record, bool isSuccess);
     std::shared_ptr<ScanNode> browserNode(qint64 browserType) const;
 
-    mutable std::mutex m_opLock;
     mutable std::unique_ptr<InternetOperation> m_opInternet; // guarded by m_opLock
     std::shared_ptr<ScanNode> m_pNode; // guarded by m_nodesLock
     std::shared_ptr<ScanNode> m_cNode; // the browser at work; only on the worker

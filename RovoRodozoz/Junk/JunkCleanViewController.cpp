@@ -43,7 +43,6 @@ namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using PageText::tr_;
-using Platform::localized;
 
 using Attr = LayoutConstraint::Attribute;
 

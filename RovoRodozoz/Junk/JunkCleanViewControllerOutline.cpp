@@ -37,7 +37,6 @@ namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using PageText::tr_;
-using Platform::localized;
 
 using ObjectList = QList<std::shared_ptr<QObject>>;
 

@@ -96,7 +96,7 @@ SystemJunksManager::SystemJunksManager() = default;
 
 SystemJunksManager::~SystemJunksManager()
 {
-    std::lock_guard lock(m_opsLock);
+    std::lock_guard lock(m_opLock);
     // The operations go before the receiver they point to.
     m_oTrash.reset();
     m_oLeftAppJunk.reset();
@@ -139,19 +139,19 @@ std::shared_ptr<ScanNode> SystemJunksManager::root() const
 
 QObject* SystemJunksManager::socketDelegate() const
 {
-    std::lock_guard lock(m_opsLock);
+    std::lock_guard lock(m_opLock);
     return m_socketDelegate.data();
 }
 
 void SystemJunksManager::setSocketDelegate(QObject* delegate)
 {
-    std::lock_guard lock(m_opsLock);
+    std::lock_guard lock(m_opLock);
     m_socketDelegate = delegate;
 }
 
 void SystemJunksManager::createOperations()
 {
-    std::lock_guard lock(m_opsLock);
+    std::lock_guard lock(m_opLock);
     if (!m_oApp) {
         m_oApp = std::make_unique<AppOperation>();
         m_oApp->setDelegate(this);
@@ -187,7 +187,7 @@ void SystemJunksManager::createOperations()
 
 RefreshList SystemJunksManager::getDatasByType(qint64 type) const
 {
-    std::lock_guard lock(m_opsLock);
+    std::lock_guard lock(m_opLock);
     if (!m_oCache)
         return {};
     switch (type) {
@@ -224,57 +224,14 @@ RefreshList SystemJunksManager::getDatasByType(qint64 type) const
 
 // ---- control ----
 
-void SystemJunksManager::reset()
+QList<BaseOperation*> SystemJunksManager::operations() const
 {
-    m_isStop = false;
-    std::lock_guard lock(m_opsLock);
-    for (BaseOperation* op : std::initializer_list<BaseOperation*> {
-             m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() })
-        if (op)
-            op->reset();
-}
-
-void SystemJunksManager::pause()
-{
-    m_isPause = true;
-    std::lock_guard lock(m_opsLock);
-    for (BaseOperation* op : std::initializer_list<BaseOperation*> {
-             m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() })
-        if (op)
-            op->pause();
-}
-
-void SystemJunksManager::resume()
-{
-    m_isPause = false;
-    std::lock_guard lock(m_opsLock);
-    for (BaseOperation* op : std::initializer_list<BaseOperation*> {
-             m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() })
-        if (op)
-            op->resume();
-}
-
-void SystemJunksManager::stop()
-{
-    {
-        std::lock_guard lock(m_opsLock);
-        for (BaseOperation* op : std::initializer_list<BaseOperation*> { m_oApp.get(), m_oCache.get(), m_oLog.get(),
-                 m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() })
-            if (op)
-                op->stop();
-    }
-    m_isStop = true;
+    return { m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() };
 }
 
 void SystemJunksManager::startOver()
 {
-    {
-        std::lock_guard lock(m_opsLock);
-        for (BaseOperation* op : std::initializer_list<BaseOperation*> { m_oApp.get(), m_oCache.get(), m_oLog.get(),
-                 m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() })
-            if (op)
-                op->clearAllData();
-    }
+    forEachOperation(&BaseOperation::clearAllData);
     for (const auto& node : scanNodes()) {
         node->setCheckState(CheckState::On);
         node->reset();
@@ -483,7 +440,7 @@ void SystemJunksManager::startClean()
             d->nodeCleanStart(node);
         bool exists = false;
         {
-            std::lock_guard lock(m_opsLock);
+            std::lock_guard lock(m_opLock);
             exists = m_oCache != nullptr;
         }
         if (exists && !m_isStop) {

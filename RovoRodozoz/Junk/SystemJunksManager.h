@@ -5,7 +5,7 @@
 #include "Dunmere/MacFileAccesss/CommonJunkScanRemoveCallBack.h"
 #include "Dunmere/MacFileAccesss/ScanRemoveAppJunk.h"
 #include "Dunmere/MacFileAccesss/TrashScanRemoveCallBack.h"
-#include "RovoRodozoz/Junk/ScanManager.h"
+#include "RovoRodozoz/Junk/RootJunksManager.h"
 #include "RovoRodozoz/PageKit/SystemJunkSocketDelegate.h"
 
 #include <QPointer>
@@ -33,7 +33,7 @@ namespace RovoRodozoz {
 // caches, 11 iOS updates, 7 system logs, 3 user logs, 8 broken system
 // preferences, 4 broken user preferences, 5 broken login items, 13 leftovers
 // of removed applications, 12 development junk, 17 language files, 14 trash.
-class SystemJunksManager : public ScanManager,
+class SystemJunksManager : public RootJunksManager,
                            public CommonJunkScanRemoveCallBack,
                            public BrokenPreferencesAndLoginItem,
                            public TrashScanRemoveCallBack,
@@ -52,10 +52,6 @@ public:
     void startScan() override;
     void startClean() override;
     void startOver() override;
-    void reset() override;
-    void pause() override;
-    void resume() override;
-    void stop() override;
     // The engine's result list of a category; empty before the first scan.
     RefreshList getDatasByType(qint64 type) const override;
 
@@ -120,6 +116,9 @@ public:
     // The one-second waits the last leftover scan made for that answer.
     int answerWaits() const { return m_answerWaits; }
 
+protected:
+    QList<BaseOperation*> operations() const override;
+
 private:
     void createOperations();
     void buildAppChildNodes(const std::shared_ptr<AppUninstallEntity>& record, CheckState state);
@@ -146,8 +145,7 @@ private:
     // The root's state from its categories.
     void settleRootState();
 
-    mutable std::mutex m_opsLock;
-    // Made by the first scan, kept; guarded by m_opsLock for the GUI thread's pause and stop.
+    // Made by the first scan, kept; guarded by m_opLock for the GUI thread's pause and stop.
     std::unique_ptr<AppOperation> m_oApp;
     std::unique_ptr<CacheOperation> m_oCache;
     std::unique_ptr<LogOperation> m_oLog;
@@ -155,7 +153,7 @@ private:
     std::unique_ptr<TrashOperation> m_oTrash;
     std::unique_ptr<LeftAppJunk> m_oLeftAppJunk;
     std::shared_ptr<ScanNode> m_pNode; // guarded by m_nodesLock
-    QPointer<QObject> m_socketDelegate; // guarded by m_opsLock
+    QPointer<QObject> m_socketDelegate; // guarded by m_opLock
     mutable std::mutex m_appJunksLock;
     std::optional<AppFileList> m_appJunks; // guarded by m_appJunksLock
     std::atomic<int> m_answerWaits { 0 };

@@ -1,6 +1,8 @@
 #pragma once
 #include <QtGlobal>
 
+#include <memory>
+
 namespace RovoRodozoz {
 
 // What a scan-and-clean page counts in a run: the bytes and items found, ticked
@@ -30,6 +32,18 @@ protected:
         m_selectedCount = app.selectedCount();
         m_cleanedSize = app.deletedSize();
         m_cleanedCount = app.deletedCount();
+    }
+
+    // An item found, or really removed, in the run adds its bytes and items.
+    template <typename Item> void countFound(const std::shared_ptr<Item>& item)
+    {
+        m_scannedSize += item->totalSize();
+        m_scannedCount += item->totalCount();
+    }
+    template <typename Item> void countCleaned(const std::shared_ptr<Item>& item)
+    {
+        m_cleanedSize += item->totalSize();
+        m_cleanedCount += item->totalCount();
     }
 
     quint64 m_scannedSize = 0, m_scannedCount = 0, m_selectedSize = 0, m_selectedCount = 0, m_cleanedSize = 0,

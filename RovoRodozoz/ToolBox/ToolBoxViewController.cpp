@@ -35,7 +35,6 @@ namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using PageText::tr_;
-using Platform::localized;
 
 static View* panel(QWidget* parent)
 {

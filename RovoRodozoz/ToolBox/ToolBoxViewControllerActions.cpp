@@ -37,7 +37,6 @@ namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using PageText::tr_;
-using Platform::localized;
 
 // The work of a clear on a driver that may be gone by the time it runs.
 template <typename Op> static std::function<void()> clearingWith(const std::shared_ptr<Op>& driver)
@@ -419,8 +418,7 @@ void ToolBoxViewController::onScanFound(
             m_appIcon->setImage(record->appIconImage());
         return;
     }
-    m_scannedSize += item->totalSize();
-    m_scannedCount += item->totalCount();
+    countFound(item);
     layoutTitleViewBySize(m_scannedSize);
 }
 
@@ -463,8 +461,7 @@ void ToolBoxViewController::onItemCleared(
     // A failed removal moves the bar but is not counted.
     if (!ok)
         return;
-    m_cleanedSize += item->totalSize();
-    m_cleanedCount += item->totalCount();
+    countCleaned(item);
 }
 
 void ToolBoxViewController::onMediaFound(
@@ -473,8 +470,7 @@ void ToolBoxViewController::onMediaFound(
     if (m_chooseType != 0 || !file)
         return;
     (void)record;
-    m_scannedSize += file->totalSize();
-    m_scannedCount += file->totalCount();
+    countFound(file);
     layoutTitleViewBySize(m_scannedSize);
 }
 
@@ -484,8 +480,7 @@ void ToolBoxViewController::onMediaCleared(const std::shared_ptr<ItemBase>& item
     if (m_chooseType != 0 || !item || !ok || m_mediaCounted.contains(item.get()))
         return;
     m_mediaCounted.insert(item.get());
-    m_cleanedSize += item->totalSize();
-    m_cleanedCount += item->totalCount();
+    countCleaned(item);
 }
 
 void ToolBoxViewController::onClearCompleted()

@@ -24,7 +24,6 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
-using Platform::localized;
 
 void ToolBoxViewController::dataChanged()
 {

@@ -27,7 +27,6 @@ namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
 using PageText::tr_;
-using Platform::localized;
 
 // A real bundle folder named by a clean absolute path ("X.app/" names X.app).
 static bool isRepairableBundle(QString path)

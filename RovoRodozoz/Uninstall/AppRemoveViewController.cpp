@@ -49,8 +49,7 @@ static void styleButton(DrawButton* b, double size, const char* n, const char* h
 }
 
 AppRemoveViewController::AppRemoveViewController(std::shared_ptr<UninstallOperation> handler, QWidget* parent)
-    : View(QRectF(0, 0, 600, 620), parent)
-    , m_uninstallOP(std::move(handler))
+    : UninstallPage(QRectF(0, 0, 600, 620), std::move(handler), 34, parent)
 {
     m_scanBridge = AppScanBridge::create();
     connect(m_scanBridge.get(), &AppScanBridge::recordScanStarted, this, &AppRemoveViewController::onScanStarted);

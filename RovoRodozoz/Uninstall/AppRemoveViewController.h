@@ -1,23 +1,13 @@
 #pragma once
-#include "Platform/AppKit/OutlineViewDataSource.h"
-#include "Platform/AppKit/OutlineViewDelegate.h"
-#include "Platform/AppKit/View.h"
-#include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/PageKit/PageText.h"
-#include "RovoRodozoz/PageKit/RunCounts.h"
-#include "RovoRodozoz/PageKit/StepColors.h"
-#include "RovoRodozoz/Panels/PageAlert.h"
-
-#include <QPointer>
+#include "RovoRodozoz/Uninstall/UninstallPage.h"
 
 #include <functional>
 #include <memory>
 
 class AnimateProgressBar;
 class AppItem;
-class AppUninstallEntity;
-class UninstallOperation;
 namespace Platform::AppKit {
 class ImageView;
 class ScrollView;
@@ -34,7 +24,6 @@ class GradientButton;
 class GrayGradientButton;
 class HoverButton;
 class TagButton;
-class UninstallRun;
 
 // One application of the list on its way out: its information and tags, the
 // scan of its leftovers, the ticked tree to review, the removal with progress
@@ -46,21 +35,12 @@ class UninstallRun;
 // Files: AppRemoveViewController.cpp builds the views and lays them out for each step;
 // AppRemoveViewControllerActions.cpp holds the button handlers and the flow (runs, engine notices,
 // step changes); AppRemoveViewControllerOutline.cpp holds the outline's data source and delegate.
-class AppRemoveViewController : public Platform::AppKit::View,
-                                public Platform::AppKit::OutlineViewDataSource,
-                                public Platform::AppKit::OutlineViewDelegate,
-                                public OutlineViewSingleClick,
-                                public RunCounts,
-                                public StepColors {
+class AppRemoveViewController : public UninstallPage {
     Q_OBJECT
 public:
-    using Record = std::shared_ptr<AppUninstallEntity>;
-
     AppRemoveViewController(std::shared_ptr<UninstallOperation> handler, QWidget* parent = nullptr);
     ~AppRemoveViewController() override;
 
-    QObject* delegate() const { return m_delegate; }
-    void setDelegate(QObject* delegate) { m_delegate = delegate; }
     Record currApp() const { return m_currApp; }
     void setCurrApp(const Record& app);
     void resetData();
@@ -69,12 +49,6 @@ public:
     void setProcessStep(PageStep step);
     void bindAppData();
     bool allowRemoveCancel() const { return m_allowRemoveCancel; }
-    PageAlert& alerts() { return m_alerts; }
-    UninstallOperation* uninstallOP() const { return m_uninstallOP.get(); }
-    // Waits for the running scan or removal worker to return (tests, teardown).
-    void waitForWorker();
-    // A scan or removal worker runs.
-    bool isWorking() const;
 
     // The list page's hold on the running work: pause, resume, and a stop that
     // returns once the worker has.
@@ -114,22 +88,8 @@ public:
     Platform::AppKit::TextField* lbTitle() const { return m_lbTitle; }
     TagButton* tag(int i) const { return i >= 0 && i < 5 ? m_tags[i] : nullptr; }
 
-    // Tree data source and delegates.
-    qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item) override;
-    Item child(Platform::AppKit::OutlineView*, qint64 index, const Item& item) override;
-    bool isItemExpandable(Platform::AppKit::OutlineView*, const Item& item) override;
-    QWidget* viewForTableColumn(
-        Platform::AppKit::OutlineView*, Platform::AppKit::TableColumn* column, const Item& item) override;
-    bool shouldSelectItem(Platform::AppKit::OutlineView*, const Item&) override { return false; }
-    bool answers(Operation operation) const override;
-    bool allowClickAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
-    bool allowSelectedAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
-    bool allowLevelAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
-    double heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item) override;
     // A tick changed in the tree (the record's notice through the scan adapter).
     void dataChanged();
-    // The expand button of a category row.
-    Q_INVOKABLE void onExpand(QObject* sender = nullptr);
 
 signals:
     // The views of a step were shown (0 without a current application).
@@ -137,6 +97,9 @@ signals:
 
 protected:
     void performLayout() override;
+    // The category nodes of the current application.
+    QList<Item> treeRoots() const override;
+    Platform::AppKit::OutlineView* treeOutline() const override;
 
 private:
     // look
@@ -172,17 +135,11 @@ private:
     void onRemoveStarted(const Record& record);
     void onItemRemoved(const Record& record, const std::shared_ptr<AppItem>& item, double progress, bool ok);
     void onRemoveCompleted(const Record& record);
-    QList<std::shared_ptr<QObject>> bindData() const;
 
-    QPointer<QObject> m_delegate;
-    std::shared_ptr<UninstallOperation> m_uninstallOP;
     Record m_currApp;
     bool m_allowRemoveCancel = false;
-    PageAlert m_alerts;
     std::shared_ptr<AppScanBridge> m_scanBridge;
     std::shared_ptr<AppRemoveBridge> m_removeBridge;
-    // Its ticket is renewed with the record, so a start scheduled for a record that changed meanwhile does nothing.
-    std::unique_ptr<UninstallRun> m_run;
 
     QWidget* m_contentShown = nullptr;
     QWidget* m_processBoxShown = nullptr;

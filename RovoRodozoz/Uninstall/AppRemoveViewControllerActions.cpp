@@ -39,13 +39,8 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
-using Platform::localized;
 
-using PageText::lineView;
-using PageText::plainPanel;
 using PageText::tr_;
-
-void AppRemoveViewController::waitForWorker() { m_run->waitForWorker(); }
 
 void AppRemoveViewController::pauseWork()
 {
@@ -64,8 +59,6 @@ void AppRemoveViewController::stopWork()
     // Returns once the worker has; the record keeps its step (shown again when selected).
     m_run->stop();
 }
-
-bool AppRemoveViewController::isWorking() const { return m_run->isWorking(); }
 
 // ---- buttons ----
 
@@ -225,8 +218,7 @@ void AppRemoveViewController::onItemFound(const Record& record, const std::share
 {
     if (!item || record != m_currApp)
         return;
-    m_scannedSize += item->totalSize();
-    m_scannedCount += item->totalCount();
+    countFound(item);
     layoutTitleViewBySize(m_scannedSize);
 }
 
@@ -265,10 +257,8 @@ void AppRemoveViewController::onItemRemoved(
 {
     if (!item || record != m_currApp)
         return;
-    if (ok) {
-        m_cleanedSize += item->totalSize();
-        m_cleanedCount += item->totalCount();
-    }
+    if (ok)
+        countCleaned(item);
     m_progressBar->setProgress(shownProgress(progress));
     layoutTitleViewBySize(m_cleanedSize);
 }

@@ -33,7 +33,6 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
-using Platform::localized;
 
 // ---- outline ----
 

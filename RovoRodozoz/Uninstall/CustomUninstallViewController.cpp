@@ -86,20 +86,12 @@ private:
 
 CustomUninstallViewController::CustomUninstallViewController(
     std::function<void(bool)> junkCleanHandler, std::function<void()> uninstallHandler, QWidget* parent)
-    : View(QRectF(0, 0, 750, 620), parent)
+    : UninstallStepsPage(QRectF(0, 0, 750, 620), parent)
     , m_updateJunkClean(std::move(junkCleanHandler))
     , m_updateAppUninstall(std::move(uninstallHandler))
-    , m_uninstallOP(std::make_shared<UninstallOperation>())
 {
     // The drop area's picture, centred on the banner's disc.
     m_dragImage = ExtendTool::getImage(QStringLiteral("DragApplication"));
-    m_checkImage = ExtendTool::getSVGImage(QStringLiteral("Checked"), { 128, 128 });
-    static const char* const marks[3] = { "One_Step", "Two_Step", "Three_Step" };
-    static const char* const pale[3] = { "One_Step_pale", "Two_Step_Pale", "Three_Step_Pale" };
-    for (int i = 0; i < 3; ++i) {
-        m_stepImages[i] = ExtendTool::getImage(QLatin1String(marks[i]));
-        m_stepPaleImages[i] = ExtendTool::getImage(QLatin1String(pale[i]));
-    }
     m_lightImage = ExtendTool::getImage(QStringLiteral("Light"));
 
     m_bridge = HeldPauseBridge::create(m_uninstallOP);
@@ -310,18 +302,6 @@ void CustomUninstallViewController::buildDragPanel()
     }
 }
 
-UninstallStepViews::Handlers CustomUninstallViewController::stepHandlers()
-{
-    return UninstallStepViews::Handlers {
-        .home = [this](QObject* s) { onHomeClick(s); },
-        .stop = [this](QObject* s) { onStopClick(s); },
-        .detail = [this](QObject* s) { onDetailClick(s); },
-        .process = [this](QObject* s) { onProcessClick(s); },
-        .back = [this](QObject* s) { onBackClick(s); },
-        .remove = [this](QObject* s) { onStartRemove(s); },
-    };
-}
-
 void CustomUninstallViewController::buildProcessPanel()
 {
     m_steps.buildProcessPanel(
@@ -377,17 +357,6 @@ void CustomUninstallViewController::performLayout()
 
 void CustomUninstallViewController::showContent(QWidget* panel) { showInstead(m_contentShown, panel); }
 
-void CustomUninstallViewController::slideContent(QWidget* panel, unsigned slideMode)
-{
-    if (m_contentShown == panel)
-        return;
-    // Mode 1 comes in from the right (into the tree), any other from the left.
-    UninstallStepViews::addTransition(m_contentBox, false, slideMode);
-    showContent(panel);
-}
-
-void CustomUninstallViewController::showProcessBox(QWidget* panel) { m_steps.showProcessBox(panel); }
-
 void CustomUninstallViewController::showDroppedApp(const std::shared_ptr<AppEntity>& app)
 {
     m_steps.appIcon->setImage(app->appIconImage());
@@ -442,17 +411,11 @@ void CustomUninstallViewController::showStepLook()
         m_steps.btnProcess->setTitle(tr_("Button_Id11"));
         break;
     }
-    // The name and version give way to the title line while it has something to say.
-    const bool titled = step == PageStep::Scanning || step == PageStep::Removing || step == PageStep::Done;
-    m_steps.tvAppTitle->setVisible(!titled);
-    m_steps.versionPanel->setVisible(!titled);
-    m_steps.titleView->setVisible(titled);
-    layoutTitleView();
-    layoutDetailView();
+    showTitleOrName(step);
     m_steps.ivHome->setVisible(step == PageStep::Ready || step == PageStep::Scanned);
 }
 
-void CustomUninstallViewController::layoutVersion() { m_steps.layoutVersion(); }
+PageStep CustomUninstallViewController::shownStep() const { return m_step; }
 
 void CustomUninstallViewController::layoutTitleView()
 {
@@ -472,19 +435,5 @@ void CustomUninstallViewController::layoutTitleViewBySize(quint64 size)
     }
     m_steps.showTitleLine(m_step, size, false, m_titleColor, m_markColor);
 }
-
-void CustomUninstallViewController::layoutDetailView()
-{
-    m_steps.layoutProgress(m_step == PageStep::Scanning || m_step == PageStep::Removing);
-}
-
-void CustomUninstallViewController::showSelectedLine()
-{
-    m_steps.showSelectedLine(m_selectedSize, m_titleColor, m_markColor);
-}
-
-void CustomUninstallViewController::showDescribe() { m_steps.showDescribe(m_selectedSize, m_descColor, m_markColor); }
-
-void CustomUninstallViewController::showResultText() { m_steps.showResult(m_cleanedSize, m_titleColor, m_markColor); }
 
 } // namespace RovoRodozoz

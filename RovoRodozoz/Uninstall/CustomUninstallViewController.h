@@ -1,44 +1,22 @@
 #pragma once
 #include "Dunmere/MacFileAccesss/AppOperation.h"
-#include "Platform/AppKit/OutlineViewDataSource.h"
-#include "Platform/AppKit/OutlineViewDelegate.h"
-#include "Platform/AppKit/View.h"
 #include "RovoRodozoz/Config/AdModel.h"
-#include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/PageKit/PageText.h"
-#include "RovoRodozoz/PageKit/RunCounts.h"
-#include "RovoRodozoz/PageKit/StepColors.h"
-#include "RovoRodozoz/Panels/PageAlert.h"
 #include "RovoRodozoz/Uninstall/DragSelectView.h"
-#include "RovoRodozoz/Uninstall/UninstallStepViews.h"
-
-#include <QPointer>
+#include "RovoRodozoz/Uninstall/UninstallStepsPage.h"
 
 #include <functional>
 #include <memory>
 
-class AnimateProgressBar;
 class AppItem;
-class AppUninstallEntity;
-class UninstallOperation;
-namespace Platform::AppKit {
-class ImageView;
-class TextField;
-class TextView;
-}
 
 namespace RovoRodozoz {
 
 class AppsDelegateBridge;
 class BlockClickView;
-class ClickImageView;
 class CustomUnintsallBanner;
-class GradientButton;
-class HoverButton;
-class OutlineView;
 class TextButtonView;
-class UninstallRun;
 
 // The page that removes an application the user drops in (or chooses), from
 // wherever it lies: its information, the scan of its leftovers, the ticked
@@ -51,33 +29,18 @@ class UninstallRun;
 // CustomUninstallViewControllerActions.cpp holds the button handlers and the flow (runs, engine
 // notices, step changes); CustomUninstallViewControllerOutline.cpp holds the outline's data source
 // and delegate.
-class CustomUninstallViewController : public Platform::AppKit::View,
-                                      public Platform::AppKit::OutlineViewDataSource,
-                                      public Platform::AppKit::OutlineViewDelegate,
-                                      public OutlineViewSingleClick,
-                                      public DragOrSelectDelegate,
-                                      public RunCounts,
-                                      public StepColors {
+class CustomUninstallViewController : public UninstallStepsPage, public DragOrSelectDelegate {
     Q_OBJECT
 public:
-    using Record = std::shared_ptr<AppUninstallEntity>;
-
     CustomUninstallViewController(
         std::function<void(bool)> junkCleanHandler, std::function<void()> uninstallHandler, QWidget* parent = nullptr);
     ~CustomUninstallViewController() override;
 
-    QObject* delegate() const { return m_delegate; }
-    void setDelegate(QObject* delegate) { m_delegate = delegate; }
     PageStep step() const { return m_step; }
     // Stores the step at once; its look follows on the main queue.
     void setStep(PageStep step);
     QList<Record> bindData() const { return m_bindData; }
     AppList validApps() const { return m_validApps; }
-    PageAlert& alerts() { return m_alerts; }
-    UninstallOperation* uninstallOP() const { return m_uninstallOP.get(); }
-    // A scan or removal worker runs; waitForWorker waits for it to return.
-    bool isWorking() const;
-    void waitForWorker();
 
     // The drop area's owner.
     void dragSelectFile(const QStringList& paths) override;
@@ -87,86 +50,46 @@ public:
     // Whether dropped or chosen paths may come in; none: a drag without a file list.
     bool dropFilter(const std::optional<QStringList>& paths);
 
-    Q_INVOKABLE void onProcessClick(QObject* sender = nullptr);
-    Q_INVOKABLE void onHomeClick(QObject* sender = nullptr);
-    Q_INVOKABLE void onStopClick(QObject* sender = nullptr);
+    Q_INVOKABLE void onProcessClick(QObject* sender = nullptr) override;
+    Q_INVOKABLE void onHomeClick(QObject* sender = nullptr) override;
+    Q_INVOKABLE void onStopClick(QObject* sender = nullptr) override;
     Q_INVOKABLE void onSelectClick(QObject* sender = nullptr);
-    Q_INVOKABLE void onDetailClick(QObject* sender = nullptr);
-    Q_INVOKABLE void onBackClick(QObject* sender = nullptr);
-    Q_INVOKABLE void onStartRemove(QObject* sender = nullptr);
+    Q_INVOKABLE void onStartRemove(QObject* sender = nullptr) override;
     Q_INVOKABLE void onAdClick(const QVariant& advert);
     // New banner adverts for the four tiles (any thread).
     void changeAds(const QList<AdModel>& ads);
     bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
 
     // Views, for the host and the tests.
-    QWidget* contentShown() const { return m_contentShown; }
-    Platform::AppKit::View* contentBox() const { return m_contentBox; }
-    QWidget* processBoxShown() const { return m_steps.processBoxShown; }
     QWidget* dragPanel() const { return m_dragPanel; }
-    QWidget* processPanel() const { return m_steps.processPanel; }
-    QWidget* detailPanel() const { return m_steps.detailPanel; }
-    QWidget* infoPanel() const { return m_steps.infoPanel; }
-    QWidget* progressPanel() const { return m_steps.progressPanel; }
-    QWidget* selectedPanel() const { return m_steps.selectedPanel; }
-    QWidget* resultPanel() const { return m_steps.resultPanel; }
     DragSelectView* dragSelectView() const { return m_dragSelectView; }
     BlockClickView* block(int i) const { return i >= 0 && i < 4 ? m_blocks[i] : nullptr; }
-    GradientButton* btnProcess() const { return m_steps.btnProcess; }
-    ClickImageView* ivHome() const { return m_steps.ivHome; }
-    HoverButton* btnStop() const { return m_steps.btnStop; }
-    GradientButton* btnRemove() const { return m_steps.btnRemove; }
-    OutlineView* ovAppDetail() const { return m_steps.ovAppDetail; }
-    AnimateProgressBar* progressBar() const { return m_steps.progressBar; }
-    Platform::AppKit::ImageView* appIcon() const { return m_steps.appIcon; }
-    Platform::AppKit::ImageView* stepMark(int i) const { return i >= 0 && i < 3 ? m_steps.stepMarks[i] : nullptr; }
-    Platform::AppKit::TextView* tvAppTitle() const { return m_steps.tvAppTitle; }
-    Platform::AppKit::TextField* lbVersion() const { return m_steps.lbVersion; }
-    Platform::AppKit::TextView* tvTitle() const { return m_steps.tvTitle; }
-    Platform::AppKit::TextView* tvSelected() const { return m_steps.tvSelected; }
-    Platform::AppKit::TextView* tvDescribe() const { return m_steps.tvDescribe; }
-    Platform::AppKit::TextView* tvResult() const { return m_steps.tvResult; }
 
-    // Tree data source and delegates.
+    // The tree: the dropped applications' rows over their leftover trees.
     qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item) override;
     Item child(Platform::AppKit::OutlineView*, qint64 index, const Item& item) override;
     bool isItemExpandable(Platform::AppKit::OutlineView*, const Item& item) override;
     QWidget* viewForTableColumn(
         Platform::AppKit::OutlineView*, Platform::AppKit::TableColumn* column, const Item& item) override;
     double heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item) override;
-    bool shouldSelectItem(Platform::AppKit::OutlineView*, const Item&) override { return false; }
-    bool answers(Operation operation) const override;
-    bool allowClickAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
-    bool allowSelectedAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
-    bool allowLevelAtItem(RovoRodozoz::OutlineView*, const Item&) override { return true; }
-    // The rows' expand buttons.
-    Q_INVOKABLE void onExpand(QObject* sender = nullptr);
     // A tick changed in the tree: the selected totals anew.
     void dataChanged();
 
 protected:
     void performLayout() override;
+    QList<Item> treeRoots() const override;
 
 private:
     // look
     void buildViews();
     void buildDragPanel();
     void buildProcessPanel();
-    // The step buttons bound to this page's handlers.
-    UninstallStepViews::Handlers stepHandlers();
     void buildDetailPanel();
-    void showContent(QWidget* panel);
-    // Shows the panel with a slide: mode 1 from the right, any other from the left.
-    void slideContent(QWidget* panel, unsigned slideMode);
-    void showProcessBox(QWidget* panel);
+    void showContent(QWidget* panel) override;
     void showStepLook();
-    void layoutVersion();
-    void layoutTitleView();
+    PageStep shownStep() const override;
+    void layoutTitleView() override;
     void layoutTitleViewBySize(quint64 size);
-    void layoutDetailView();
-    void showSelectedLine();
-    void showDescribe();
-    void showResultText();
     void showDroppedApp(const std::shared_ptr<AppEntity>& app);
     void fillAds(const QList<AdModel>& ads);
     // work
@@ -191,23 +114,14 @@ private:
 
     std::function<void(bool)> m_updateJunkClean;
     std::function<void()> m_updateAppUninstall;
-    QPointer<QObject> m_delegate;
-    std::shared_ptr<UninstallOperation> m_uninstallOP;
     QList<Record> m_bindData;
     AppList m_validApps;
     PageStep m_step = PageStep::None;
     // Process paused the running scan or removal.
     bool m_paused = false;
-    QImage m_dragImage, m_checkImage, m_stepImages[3], m_stepPaleImages[3], m_lightImage;
-    PageAlert m_alerts;
+    QImage m_dragImage, m_lightImage;
     std::shared_ptr<AppsDelegateBridge> m_bridge;
-    // Its ticket is renewed with each run, so a start or a step change scheduled for an earlier run does nothing.
-    std::unique_ptr<UninstallRun> m_run;
 
-    Platform::AppKit::View* m_contentBox = nullptr;
-    QWidget* m_contentShown = nullptr;
-    // The views of one application's steps, built and placed with the other uninstall page's code.
-    UninstallStepViews m_steps;
     QWidget* m_dragPanel = nullptr;
     CustomUnintsallBanner* m_topBanner = nullptr;
     DragSelectView* m_dragSelectView = nullptr;

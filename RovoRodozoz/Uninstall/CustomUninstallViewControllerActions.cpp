@@ -39,10 +39,7 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
-using Platform::localized;
 
-using PageText::lineView;
-using PageText::plainPanel;
 using PageText::tr_;
 
 static void restartBar(AnimateProgressBar* bar)
@@ -55,18 +52,6 @@ static void restartBar(AnimateProgressBar* bar)
         bar->setProgress(0);
     }
 }
-
-static void spinBar(AnimateProgressBar* bar)
-{
-    if (bar->progressMode() != 2) {
-        bar->setProgressMode(2);
-        bar->startAnimation();
-    }
-}
-
-bool CustomUninstallViewController::isWorking() const { return m_run->isWorking(); }
-
-void CustomUninstallViewController::waitForWorker() { m_run->waitForWorker(); }
 
 void CustomUninstallViewController::onRefused(const QString&, const QString& appName)
 {
@@ -192,8 +177,7 @@ void CustomUninstallViewController::onItemFound(const Record& record, const std:
         m_steps.appIcon->setImage(record->appIconImage());
         return;
     }
-    m_scannedSize += item->totalSize();
-    m_scannedCount += item->totalCount();
+    countFound(item);
     layoutTitleViewBySize(m_scannedSize);
 }
 
@@ -224,31 +208,11 @@ void CustomUninstallViewController::onScanFinished()
     for (const Record& r : m_uninstallOP->uninstallApplist())
         if (!m_bindData.contains(r))
             m_bindData.append(r);
-    spinBar(m_steps.progressBar);
+    m_steps.spinProgress();
     Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this)] {
         if (self && self->m_step == PageStep::Scanning)
             self->setStep(PageStep::Scanned);
     }));
-}
-
-void CustomUninstallViewController::onDetailClick(QObject*)
-{
-    m_steps.btnRemove->setTitle(tr_("Button_Id15"));
-    if (m_step != PageStep::Scanned)
-        return;
-    slideContent(m_steps.detailPanel, 1);
-    showDescribe();
-    m_steps.openDetailTree();
-}
-
-void CustomUninstallViewController::onBackClick(QObject*)
-{
-    if (m_contentShown == m_steps.processPanel)
-        return;
-    slideContent(m_steps.processPanel, 0);
-    layoutTitleView();
-    layoutDetailView();
-    showSelectedLine();
 }
 
 // ---- removal ----
@@ -293,10 +257,8 @@ void CustomUninstallViewController::onItemRemoved(
         m_steps.appIcon->setImage(record->appIconImage());
         return;
     }
-    if (ok) {
-        m_cleanedSize += item->totalSize();
-        m_cleanedCount += item->totalCount();
-    }
+    if (ok)
+        countCleaned(item);
 }
 
 void CustomUninstallViewController::onRemoveProgress(double progress)
@@ -310,7 +272,7 @@ void CustomUninstallViewController::onRemoveFinished()
 {
     if (m_step != PageStep::Removing)
         return;
-    spinBar(m_steps.progressBar);
+    m_steps.spinProgress();
     bool removedAny = false;
     for (const Record& r : m_bindData) {
         // The driver takes removed items out of the record: nothing left means it is gone.

@@ -28,7 +28,6 @@
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
-using Platform::localized;
 
 // ---- tree ----
 
@@ -59,6 +58,11 @@ static QWidget* appRow(Platform::AppKit::OutlineView* outline, const CustomUnins
     row->sizeField()->setStringValue(GeneralUtility::getFileSizeStringFor1000(record->totalSize(), 2));
     row->layoutSubView();
     return row;
+}
+
+QList<CustomUninstallViewController::Item> CustomUninstallViewController::treeRoots() const
+{
+    return { m_bindData.cbegin(), m_bindData.cend() };
 }
 
 qint64 CustomUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
@@ -115,11 +119,6 @@ QWidget* CustomUninstallViewController::viewForTableColumn(
     LeftoverTree::showLeafRow(row, item, node);
     return row;
 }
-
-// Application rows are left as they are.
-void CustomUninstallViewController::onExpand(QObject* sender) { LeftoverTree::expand(m_steps.ovAppDetail, sender); }
-
-bool CustomUninstallViewController::answers(Operation operation) const { return clicksSelectsAndIndents(operation); }
 
 void CustomUninstallViewController::dataChanged()
 {

@@ -63,9 +63,8 @@ static QImage icon(const char* name, double size)
 }
 
 SpecialUninstallViewController::SpecialUninstallViewController(std::function<void()> updateHandler, QWidget* parent)
-    : View(QRectF(0, 0, 750, 660), parent)
+    : UninstallStepsPage(QRectF(0, 0, 750, 660), parent)
     , m_updateSpecialUninstall(std::move(updateHandler))
-    , m_uninstallOP(std::make_shared<UninstallOperation>())
 {
     m_listingBridge = AppListingBridge::create();
     connect(m_listingBridge.get(), &AppListingBridge::recordListed, this, &SpecialUninstallViewController::classify);
@@ -79,13 +78,6 @@ SpecialUninstallViewController::SpecialUninstallViewController(std::function<voi
             o->resume();
         }
     });
-    m_checkImage = ExtendTool::getSVGImage(QStringLiteral("Checked"), { 128, 128 });
-    static const char* const marks[3] = { "One_Step", "Two_Step", "Three_Step" };
-    static const char* const pale[3] = { "One_Step_pale", "Two_Step_Pale", "Three_Step_Pale" };
-    for (int i = 0; i < 3; ++i) {
-        m_stepImages[i] = ExtendTool::getImage(QLatin1String(marks[i]));
-        m_stepPaleImages[i] = ExtendTool::getImage(QLatin1String(pale[i]));
-    }
 
     // The selected application's scan and removal, each through one adapter and one job.
     m_scanBridge = AppScanBridge::create();
@@ -516,18 +508,6 @@ void SpecialUninstallViewController::performLayout()
     layoutSteps();
 }
 
-UninstallStepViews::Handlers SpecialUninstallViewController::stepHandlers()
-{
-    return UninstallStepViews::Handlers {
-        .home = [this](QObject* s) { onHomeClick(s); },
-        .stop = [this](QObject* s) { onStopClick(s); },
-        .detail = [this](QObject* s) { onDetailClick(s); },
-        .process = [this](QObject* s) { onProcessClick(s); },
-        .back = [this](QObject* s) { onBackClick(s); },
-        .remove = [this](QObject* s) { onStartRemove(s); },
-    };
-}
-
 void SpecialUninstallViewController::buildProcessPanel()
 {
     m_steps.buildProcessPanel(
@@ -553,14 +533,6 @@ void SpecialUninstallViewController::layoutSteps()
 
 // The panels of contentBox come in with a transition of the box: Detail from
 // the right (mode 1), Back from the left; choosing and leaving an application fade.
-void SpecialUninstallViewController::slideContent(QWidget* panel, unsigned slideMode)
-{
-    if (m_contentShown == panel)
-        return;
-    UninstallStepViews::addTransition(m_contentBox, false, slideMode);
-    showContent(panel);
-}
-
 void SpecialUninstallViewController::fadeContent(QWidget* panel)
 {
     if (m_contentShown == panel)
@@ -568,8 +540,6 @@ void SpecialUninstallViewController::fadeContent(QWidget* panel)
     UninstallStepViews::addTransition(m_contentBox, true, 0);
     showContent(panel);
 }
-
-void SpecialUninstallViewController::showProcessBox(QWidget* panel) { m_steps.showProcessBox(panel); }
 
 void SpecialUninstallViewController::setStepMarks(int lit)
 {
@@ -631,21 +601,18 @@ void SpecialUninstallViewController::showStepLook()
         m_steps.btnProcess->setTitle(tr_("Button_Id11"));
         break;
     }
-    // The name and version give way to the title line while it has something to say.
-    const bool titled = step == PageStep::Scanning || step == PageStep::Removing || step == PageStep::Done;
-    m_steps.tvAppTitle->setVisible(!titled);
-    m_steps.versionPanel->setVisible(!titled);
-    m_steps.titleView->setVisible(titled);
-    layoutTitleView();
-    layoutDetailView();
+    showTitleOrName(step);
     m_steps.ivHome->setVisible(step != PageStep::Scanning && step != PageStep::Removing && step != PageStep::Done);
 }
 
-void SpecialUninstallViewController::layoutVersion() { m_steps.layoutVersion(); }
+PageStep SpecialUninstallViewController::shownStep() const
+{
+    return m_selAppEntity ? PageStep(m_selAppEntity->processState()) : PageStep::None;
+}
 
 void SpecialUninstallViewController::layoutTitleView()
 {
-    const PageStep step = m_selAppEntity ? PageStep(m_selAppEntity->processState()) : PageStep::None;
+    const PageStep step = shownStep();
     if (step == PageStep::Done)
         m_steps.showTitleLine(PageStep::Done, m_cleanedSize, true, m_titleColor, m_markColor);
     else
@@ -657,27 +624,12 @@ void SpecialUninstallViewController::layoutTitleView()
 void SpecialUninstallViewController::layoutTitleViewBySize(quint64 size)
 {
     QMutexLocker lock(&m_recursiveLock);
-    const PageStep step = m_selAppEntity ? PageStep(m_selAppEntity->processState()) : PageStep::None;
+    const PageStep step = shownStep();
     if (step == PageStep::Done) {
         m_steps.btnStop->hide();
         return;
     }
     m_steps.showTitleLine(step, size, true, m_titleColor, m_markColor);
 }
-
-void SpecialUninstallViewController::layoutDetailView()
-{
-    const PageStep step = m_selAppEntity ? PageStep(m_selAppEntity->processState()) : PageStep::None;
-    m_steps.layoutProgress(step == PageStep::Scanning || step == PageStep::Removing);
-}
-
-void SpecialUninstallViewController::showSelectedLine()
-{
-    m_steps.showSelectedLine(m_selectedSize, m_titleColor, m_markColor);
-}
-
-void SpecialUninstallViewController::showDescribe() { m_steps.showDescribe(m_selectedSize, m_descColor, m_markColor); }
-
-void SpecialUninstallViewController::showResultText() { m_steps.showResult(m_cleanedSize, m_titleColor, m_markColor); }
 
 } // namespace RovoRodozoz

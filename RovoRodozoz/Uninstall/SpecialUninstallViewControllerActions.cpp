@@ -51,14 +51,6 @@ using PageText::tr_;
 
 using namespace Platform::AppKit;
 
-static void spinBar(AnimateProgressBar* bar)
-{
-    if (bar->progressMode() != 2) {
-        bar->setProgressMode(2);
-        bar->startAnimation();
-    }
-}
-
 static void resetBar(AnimateProgressBar* bar)
 {
     if (bar->progressMode() != 0) {
@@ -166,10 +158,6 @@ void SpecialUninstallViewController::setProcessStep(PageStep step)
             self->showStepLook();
     });
 }
-
-bool SpecialUninstallViewController::isWorking() const { return m_run->isWorking(); }
-
-void SpecialUninstallViewController::waitForWorker() { m_run->waitForWorker(); }
 
 std::function<SpecialUninstallViewController::Record()> SpecialUninstallViewController::currentRecord()
 {
@@ -289,28 +277,6 @@ void SpecialUninstallViewController::onHomeClick(QObject*)
         showContent(m_mainPanel);
 }
 
-void SpecialUninstallViewController::onDetailClick(QObject*)
-{
-    if (!m_selAppEntity)
-        return;
-    m_steps.btnRemove->setTitle(tr_("Button_Id15"));
-    if (PageStep(m_selAppEntity->processState()) != PageStep::Scanned)
-        return;
-    slideContent(m_steps.detailPanel, 1);
-    showDescribe();
-    m_steps.openDetailTree();
-}
-
-void SpecialUninstallViewController::onBackClick(QObject*)
-{
-    if (m_contentShown == m_steps.processPanel)
-        return;
-    slideContent(m_steps.processPanel, 0);
-    layoutTitleView();
-    layoutDetailView();
-    showSelectedLine();
-}
-
 // An application removed whole leaves every list it was in.
 void SpecialUninstallViewController::leaveLists(const Record& app)
 {
@@ -343,8 +309,7 @@ void SpecialUninstallViewController::onItemFound(const Record& record, const std
 {
     if (!item || record != m_selAppEntity)
         return;
-    m_scannedSize += item->totalSize();
-    m_scannedCount += item->totalCount();
+    countFound(item);
     layoutTitleViewBySize(m_scannedSize);
 }
 
@@ -365,7 +330,7 @@ void SpecialUninstallViewController::onScanCompleted(const Record& record)
     m_bindDetailData = record->bindingItems();
     m_selectedSize = record->selectedSize();
     m_selectedCount = record->selectedCount();
-    spinBar(m_steps.progressBar);
+    m_steps.spinProgress();
     Platform::Dispatch::after(1000, [self = QPointer(this), record] {
         if (self && self->m_selAppEntity == record && PageStep(record->processState()) == PageStep::Scanning)
             self->setProcessStep(PageStep::Scanned);
@@ -385,10 +350,8 @@ void SpecialUninstallViewController::onItemRemoved(
 {
     if (!item || record != m_selAppEntity)
         return;
-    if (ok) {
-        m_cleanedSize += item->totalSize();
-        m_cleanedCount += item->totalCount();
-    }
+    if (ok)
+        countCleaned(item);
     m_steps.progressBar->setProgress(shownProgress(progress));
     layoutTitleViewBySize(m_scannedSize);
 }
@@ -403,7 +366,7 @@ void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
         return;
     }
     m_bindDetailData = record->bindingItems();
-    spinBar(m_steps.progressBar);
+    m_steps.spinProgress();
     Platform::Dispatch::after(1000, [self = QPointer(this), record] {
         if (!self || self->m_selAppEntity != record || PageStep(record->processState()) != PageStep::Removing)
             return;

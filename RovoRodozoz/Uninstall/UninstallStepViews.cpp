@@ -249,6 +249,14 @@ void UninstallStepViews::layoutProgress(bool working)
         progressBar->startAnimation();
 }
 
+void UninstallStepViews::spinProgress()
+{
+    if (progressBar->progressMode() != 2) {
+        progressBar->setProgressMode(2);
+        progressBar->startAnimation();
+    }
+}
+
 void UninstallStepViews::showTitleLine(
     PageStep step, quint64 size, bool removalStops, const QColor& color, const QColor& markColor)
 {

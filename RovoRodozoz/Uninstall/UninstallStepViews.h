@@ -96,6 +96,8 @@ struct UninstallStepViews {
     void layoutVersion();
     // The progress bar shows while working.
     void layoutProgress(bool working);
+    // The progress bar spins without end while the page waits for a step to close.
+    void spinProgress();
     // The title line of a step: "found <size>" while scanning (2) with Stop beside it,
     // "removed <size>" while removing (4; Stop beside it when a removal can be stopped), the
     // cleaned line at the end (5, with size the cleaned bytes); empty in other steps.
