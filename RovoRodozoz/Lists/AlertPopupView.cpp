@@ -30,17 +30,9 @@ AlertPopupView& AlertPopupView::shared()
     return *g_popup;
 }
 
-AlertPopupView::AlertPopupView()
-    : BackgroundView(QRectF(), nullptr)
-{
-    initializePopup();
-}
+AlertPopupView::AlertPopupView() { initializePopup(); }
 
-AlertPopupView::~AlertPopupView()
-{
-    stopTimer();
-    delete m_backgroundMask;
-}
+AlertPopupView::~AlertPopupView() { stopTimer(); }
 
 void AlertPopupView::initializePopup()
 {
@@ -78,20 +70,13 @@ void AlertPopupView::showStatus(const QString& text, QWidget* fromView, qint64 k
 
 void AlertPopupView::setBackgroundAlpha(double alpha, bool disableActions)
 {
-    AlertPopupView& popup = shared();
-    popup.m_backgroundAlpha = alpha;
-    popup.m_actionsEnabled = disableActions;
-    popup.setBackground();
+    shared().applyBackgroundAlpha(alpha, disableActions);
 }
 
 void AlertPopupView::dismiss()
 {
-    if (!g_popup)
-        return;
-    if (g_popup->m_keepActivityCount)
-        g_popup->popActivity();
-    else
-        g_popup->hideViewAnimated();
+    if (g_popup)
+        g_popup->dismissShowing();
 }
 
 CountDownCircleView* AlertPopupView::countDown() { return shared().m_countDown; }
@@ -139,12 +124,6 @@ void AlertPopupView::tick()
         stopTimer();
         dismiss();
     }
-}
-
-QRectF AlertPopupView::getCenterWithInRect(const QRectF& rect, double withScale) const
-{
-    const QSizeF size = m_pSize * withScale;
-    return QRectF(m_pOffset + QPointF((rect.width() - size.width()) / 2, (rect.height() - size.height()) / 2), size);
 }
 
 double AlertPopupView::heightForString(const QString& text, const QFont& font, double width)
@@ -204,17 +183,7 @@ void AlertPopupView::beginShowView()
     std::lock_guard<std::recursive_mutex> lock(m_layoutMutex);
     if (!m_parentView)
         return;
-    updateLayout();
-    if (parentWidget() != m_parentView) {
-        setParent(m_parentView);
-        followParent(m_parentView);
-    }
-    setFrame(QRectF(m_parentView->rect()));
-    setHidden(false);
-    raise();
-    m_mainHUD->setParent(this);
-    m_mainHUD->setFrame(getCenterWithInRect(QRectF(m_parentView->rect()), 1.0));
-    m_mainHUD->setHidden(false);
+    coverParent();
     m_displaying = true;
     ++m_activityCount;
     if (!m_isResizing)
@@ -275,43 +244,11 @@ void AlertPopupView::hideViewAnimated()
     setNeedsDisplay();
 }
 
-void AlertPopupView::finishHideView()
+void AlertPopupView::attachMask()
 {
-    m_mainHUD->setParent(nullptr);
-    followParent(nullptr);
-    setParent(nullptr);
-    setHidden(true);
-    m_parentView = nullptr;
-    m_displaying = false;
-    removeMask();
-}
-
-void AlertPopupView::popActivity()
-{
-    if (m_activityCount == 0)
-        return;
-    if (m_activityCount-- == 1)
-        hideViewAnimated();
-}
-
-void AlertPopupView::addMask()
-{
-    if (!m_backgroundMask)
-        m_backgroundMask = new MaskView();
+    // Taken out first, so that the mask goes in again on top of the host's views.
     m_backgroundMask->setParent(nullptr);
     m_backgroundMask->setParent(m_parentView);
-    m_backgroundMask->setFrame(QRectF(m_parentView->rect()));
-    m_backgroundMask->setEnabled(!m_actionsEnabled);
-    m_backgroundMask->setHidden(false);
-    m_backgroundMask->stackUnder(this);
-}
-
-void AlertPopupView::removeMask()
-{
-    if (m_backgroundMask) {
-        m_backgroundMask->setParent(nullptr);
-        m_backgroundMask->setHidden(true);
-    }
 }
 
 void AlertPopupView::viewWillStartLiveResize() { m_isResizing = true; }
@@ -321,15 +258,6 @@ void AlertPopupView::viewDidEndLiveResize()
     m_isResizing = false;
     if (m_parentView)
         addMask();
-}
-
-void AlertPopupView::followParent(QWidget* parent)
-{
-    if (m_observed)
-        m_observed->removeEventFilter(this);
-    m_observed = parent;
-    if (parent)
-        parent->installEventFilter(this);
 }
 
 bool AlertPopupView::eventFilter(QObject* watched, QEvent* event)

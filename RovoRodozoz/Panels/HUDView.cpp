@@ -20,11 +20,7 @@ HUDView& HUDView::shared()
     return *g_host;
 }
 
-HUDView::HUDView()
-    : BackgroundView(QRectF(), nullptr)
-{
-    initializePopup();
-}
+HUDView::HUDView() { initializePopup(); }
 
 HUDView::~HUDView()
 {
@@ -36,7 +32,6 @@ HUDView::~HUDView()
         }
         m_contentVC->panelDisplaced();
     }
-    delete m_backgroundMask;
 }
 
 void HUDView::initializePopup()
@@ -66,20 +61,13 @@ void HUDView::showViewController(OverlayPanel* controller, bool withMask, QWidge
 
 void HUDView::dismiss()
 {
-    if (!g_host)
-        return;
-    if (g_host->m_keepActivityCount)
-        g_host->popActivity();
-    else
-        g_host->hideViewAnimated();
+    if (g_host)
+        g_host->dismissShowing();
 }
 
 void HUDView::setBackgroundAlpha(double alpha, bool disableActions)
 {
-    HUDView& host = shared();
-    host.m_backgroundAlpha = alpha;
-    host.m_actionsEnabled = disableActions;
-    host.setBackground();
+    shared().applyBackgroundAlpha(alpha, disableActions);
 }
 
 void HUDView::close() { dismiss(); }
@@ -136,21 +124,6 @@ void HUDView::hideViewAnimated()
     m_contentVC = nullptr;
 }
 
-void HUDView::popActivity()
-{
-    if (m_activityCount == 0)
-        return;
-    if (m_activityCount-- == 1)
-        hideViewAnimated();
-}
-
-QRectF HUDView::getCenterWithInRect(const QRectF& rect, double withScale) const
-{
-    const QSizeF size = m_pSize * withScale;
-    const QPointF origin = m_pOffset + QPointF((rect.width() - size.width()) / 2, (rect.height() - size.height()) / 2);
-    return QRectF(origin, size);
-}
-
 void HUDView::updateLayout()
 {
     setBackground();
@@ -185,19 +158,7 @@ void HUDView::beginShowView()
     std::lock_guard<std::recursive_mutex> lock(m_layoutMutex);
     if (!m_parentView || !m_contentVC)
         return;
-    updateLayout();
-    if (parentWidget() != m_parentView) {
-        restoreBranchOrder();
-        setParent(m_parentView);
-        followParent(m_parentView);
-        bringBranchToFront();
-    }
-    setFrame(QRectF(m_parentView->rect()));
-    setHidden(false);
-    raise();
-    m_mainHUD->setParent(this);
-    m_mainHUD->setFrame(getCenterWithInRect(QRectF(m_parentView->rect()), 1.0));
-    m_mainHUD->setHidden(false);
+    coverParent();
     QWidget* panel = m_contentVC->view();
     panel->setParent(m_mainHUD);
     panel->setGeometry(QRect(QPoint(0, 0), m_mainHUD->size()));
@@ -209,43 +170,15 @@ void HUDView::beginShowView()
 
 void HUDView::finishHideView()
 {
-    if (m_mainHUD)
-        m_mainHUD->setParent(nullptr);
-    followParent(nullptr);
-    setParent(nullptr);
+    OverlayHostView::finishHideView();
     restoreBranchOrder();
-    setHidden(true);
-    m_parentView = nullptr;
-    m_displaying = false;
-    removeMask();
 }
 
-void HUDView::addMask()
+void HUDView::reparentOver(QWidget* parent)
 {
-    if (!m_backgroundMask)
-        m_backgroundMask = new MaskView();
-    m_backgroundMask->setParent(m_parentView);
-    m_backgroundMask->setFrame(QRectF(m_parentView->rect()));
-    m_backgroundMask->setEnabled(!m_actionsEnabled);
-    m_backgroundMask->setHidden(false);
-    m_backgroundMask->stackUnder(this);
-}
-
-void HUDView::removeMask()
-{
-    if (m_backgroundMask) {
-        m_backgroundMask->setParent(nullptr);
-        m_backgroundMask->setHidden(true);
-    }
-}
-
-void HUDView::followParent(QWidget* parent)
-{
-    if (m_observed)
-        m_observed->removeEventFilter(this);
-    m_observed = parent;
-    if (parent)
-        parent->installEventFilter(this);
+    restoreBranchOrder();
+    OverlayHostView::reparentOver(parent);
+    bringBranchToFront();
 }
 
 void HUDView::bringBranchToFront()
