@@ -537,29 +537,12 @@ void SystemJunksManager::closeCategory(qint64 category, const QString& sortKey)
     reportProgress();
 }
 
-void SystemJunksManager::scanningSystemCache(const std::shared_ptr<FileEntity>& r)
+void SystemJunksManager::scanningKind(Kind kind, const std::shared_ptr<FileEntity>& r)
 {
-    r ? attach(SystemCaches, r, true) : closeCategory(SystemCaches, QStringLiteral("fileName"));
-}
-void SystemJunksManager::scanningUserCache(const std::shared_ptr<FileEntity>& r)
-{
-    r ? attach(UserCaches, r, true) : closeCategory(UserCaches, QStringLiteral("fileName"));
-}
-void SystemJunksManager::scanningPhotoCache(const std::shared_ptr<FileEntity>& r)
-{
-    r ? attach(PhotoCaches, r, true) : closeCategory(PhotoCaches, QStringLiteral("fileName"));
-}
-void SystemJunksManager::scanningiOSUpdate(const std::shared_ptr<FileEntity>& r)
-{
-    r ? attach(IOSUpdates, r, true) : closeCategory(IOSUpdates, QStringLiteral("fileName"));
-}
-void SystemJunksManager::scanningSystemLogCache(const std::shared_ptr<FileEntity>& r)
-{
-    r ? attach(SystemLogs, r, true) : closeCategory(SystemLogs, QStringLiteral("fileName"));
-}
-void SystemJunksManager::scanningUserLogCache(const std::shared_ptr<FileEntity>& r)
-{
-    r ? attach(UserLogs, r, true) : closeCategory(UserLogs, QStringLiteral("fileName"));
+    static constexpr Category categories[]
+        = { UserCaches, SystemCaches, IOSUpdates, PhotoCaches, UserLogs, SystemLogs };
+    const Category category = categories[int(kind)];
+    r ? attach(category, r, true) : closeCategory(category, QStringLiteral("fileName"));
 }
 
 // The preference scans send no closing notice; the drive closes them after their query.
@@ -651,27 +634,7 @@ void SystemJunksManager::reportRemoved(const std::shared_ptr<ItemBase>& item, co
 
 void SystemJunksManager::removalClosed() { }
 
-void SystemJunksManager::removingSystemCache(const std::shared_ptr<FileEntity>& r, bool ok)
-{
-    r ? reportRemoved(r, r->filePath(), ok) : removalClosed();
-}
-void SystemJunksManager::removingUserCache(const std::shared_ptr<FileEntity>& r, bool ok)
-{
-    r ? reportRemoved(r, r->filePath(), ok) : removalClosed();
-}
-void SystemJunksManager::removingPhotoCache(const std::shared_ptr<FileEntity>& r, bool ok)
-{
-    r ? reportRemoved(r, r->filePath(), ok) : removalClosed();
-}
-void SystemJunksManager::removingiOSUpdate(const std::shared_ptr<FileEntity>& r, bool ok)
-{
-    r ? reportRemoved(r, r->filePath(), ok) : removalClosed();
-}
-void SystemJunksManager::removingSystemLogCache(const std::shared_ptr<FileEntity>& r, bool ok)
-{
-    r ? reportRemoved(r, r->filePath(), ok) : removalClosed();
-}
-void SystemJunksManager::removingUserLogCache(const std::shared_ptr<FileEntity>& r, bool ok)
+void SystemJunksManager::removingKind(Kind, const std::shared_ptr<FileEntity>& r, bool ok)
 {
     r ? reportRemoved(r, r->filePath(), ok) : removalClosed();
 }

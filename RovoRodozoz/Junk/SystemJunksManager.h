@@ -2,9 +2,9 @@
 #include "Dedeziduzi/AppFile.h"
 #include "Dunmere/MacFileAccesss/AppsDelegate.h"
 #include "Dunmere/MacFileAccesss/BrokenPreferencesAndLoginItem.h"
-#include "Dunmere/MacFileAccesss/CommonJunkScanRemoveCallBack.h"
 #include "Dunmere/MacFileAccesss/ScanRemoveAppJunk.h"
 #include "Dunmere/MacFileAccesss/TrashScanRemoveCallBack.h"
+#include "RovoRodozoz/Bridge/CommonJunkKindReceiver.h"
 #include "RovoRodozoz/Junk/RootJunksManager.h"
 #include "RovoRodozoz/PageKit/SystemJunkSocketDelegate.h"
 
@@ -34,7 +34,7 @@ namespace RovoRodozoz {
 // preferences, 4 broken user preferences, 5 broken login items, 13 leftovers
 // of removed applications, 12 development junk, 17 language files, 14 trash.
 class SystemJunksManager : public RootJunksManager,
-                           public CommonJunkScanRemoveCallBack,
+                           public CommonJunkKindReceiver,
                            public BrokenPreferencesAndLoginItem,
                            public TrashScanRemoveCallBack,
                            public ScanRemoveAppJunk,
@@ -64,20 +64,6 @@ public:
     void setSocketDelegate(QObject* delegate) override;
     // A copy of the server's last answer; none before the first.
     std::optional<AppFileList> appJunks() const;
-
-    // CommonJunkScanRemoveCallBack
-    void scanningUserCache(const std::shared_ptr<FileEntity>& record) override;
-    void scanningSystemCache(const std::shared_ptr<FileEntity>& record) override;
-    void scanningiOSUpdate(const std::shared_ptr<FileEntity>& record) override;
-    void scanningPhotoCache(const std::shared_ptr<FileEntity>& record) override;
-    void scanningUserLogCache(const std::shared_ptr<FileEntity>& record) override;
-    void scanningSystemLogCache(const std::shared_ptr<FileEntity>& record) override;
-    void removingUserCache(const std::shared_ptr<FileEntity>& record, bool removed) override;
-    void removingSystemCache(const std::shared_ptr<FileEntity>& record, bool removed) override;
-    void removingiOSUpdate(const std::shared_ptr<FileEntity>& record, bool removed) override;
-    void removingPhotoCache(const std::shared_ptr<FileEntity>& record, bool removed) override;
-    void removingUserLogCache(const std::shared_ptr<FileEntity>& record, bool removed) override;
-    void removingSystemLogCache(const std::shared_ptr<FileEntity>& record, bool removed) override;
 
     // BrokenPreferencesAndLoginItem
     void brokenUserPreferencesScanCallBack(const std::shared_ptr<AppItem>& item) override;
@@ -118,6 +104,9 @@ public:
 
 protected:
     QList<BaseOperation*> operations() const override;
+    // A cache or log found attaches to its kind's category (a null record closes it); one removed is passed on.
+    void scanningKind(Kind kind, const std::shared_ptr<FileEntity>& record) override;
+    void removingKind(Kind kind, const std::shared_ptr<FileEntity>& record, bool removed) override;
 
 private:
     void createOperations();
