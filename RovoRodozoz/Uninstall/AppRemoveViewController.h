@@ -107,7 +107,7 @@ private:
     void layoutVersion();
     void fitFigures();
     void layoutTitleView();
-    void layoutTitleViewBySize(quint64 size);
+    void layoutTitleViewBySize(quint64 size) override;
     void layoutDetailView();
     void setTagLook(TagButton* tag, int look);
     void showContent(QWidget* panel);
@@ -123,7 +123,7 @@ private:
     // work
     bool askVendorGroup();
     void startScan();
-    void startRemoval(bool fromRemoveButton);
+    void startRemoval(bool fromRemoveButton) override;
     void applyStopRule();
     // The current record when a delayed start fires.
     std::function<Record()> currentRecord();

@@ -78,29 +78,16 @@ void AppRemoveViewController::onProcessClick(QObject*)
         return;
     m_currApp->setScanDelegate(m_scanBridge.get());
     m_currApp->setRemoveDelegate(m_removeBridge.get());
-    switch (PageStep(m_currApp->processState())) {
-    case PageStep::Scanning:
-    case PageStep::Removing:
-        m_run->togglePause(m_btnProcess, m_btnStop);
+    const PageStep step = PageStep(m_currApp->processState());
+    if (processRunningOrScanned(step, m_btnProcess, m_btnStop))
         return;
-    case PageStep::Scanned:
-        if (m_selectedCount == 0) {
-            m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
-            return;
-        }
-        startRemoval(false);
-        return;
-    case PageStep::Done:
+    if (step == PageStep::Done) {
         if (m_currApp->totalCount() != 0)
             setProcessStep(PageStep::Scanned);
         else
             TextCall::send(m_delegate, "removedApp", { QVariant::fromValue(m_currApp) });
-        return;
-    default:
-        if (!askVendorGroup())
-            return;
+    } else if (askVendorGroup()) {
         startScan();
-        return;
     }
 }
 
@@ -137,31 +124,19 @@ void AppRemoveViewController::startRemoval(bool fromRemoveButton)
 
 void AppRemoveViewController::onStartRemove(QObject*)
 {
-    if (!m_currApp)
-        return;
-    if (m_selectedCount == 0) {
-        m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
-        return;
-    }
-    startRemoval(true);
+    if (m_currApp && anythingTicked())
+        startRemoval(true);
 }
 
 void AppRemoveViewController::onStopClick(QObject*)
 {
-    if (!m_currApp)
-        return;
-    const PageStep step = PageStep(m_currApp->processState());
-    if (step != PageStep::Scanning && step != PageStep::Removing)
-        return;
-    const bool scanning = step == PageStep::Scanning;
     // The step changes only once the worker has returned, so nothing of the
     // stopped run reaches the record's lists afterwards.
-    if (!m_run->confirmStop(m_alerts, this, scanning))
-        return;
-    if (scanning) {
+    const PageStep stopped = stopRunOf(m_currApp.get());
+    if (stopped == PageStep::Scanning) {
         m_currApp->emptyData();
         setProcessStep(PageStep::Ready);
-    } else {
+    } else if (stopped == PageStep::Removing) {
         setProcessStep(PageStep::Scanned);
     }
 }
@@ -198,14 +173,7 @@ bool AppRemoveViewController::textViewClickedOnLink(TextView* textView, const QS
 
 // ---- scan ----
 
-void AppRemoveViewController::onScanStarted(const Record&)
-{
-    if (m_progressBar->progressMode() != 0) {
-        m_progressBar->setProgressMode(0);
-        m_progressBar->stopAnimation();
-    }
-    m_progressBar->setProgress(0);
-}
+void AppRemoveViewController::onScanStarted(const Record&) { resetProgressBar(m_progressBar); }
 
 void AppRemoveViewController::onScanProgress(const Record& record, double progress)
 {
@@ -216,10 +184,8 @@ void AppRemoveViewController::onScanProgress(const Record& record, double progre
 
 void AppRemoveViewController::onItemFound(const Record& record, const std::shared_ptr<AppItem>& item)
 {
-    if (!item || record != m_currApp)
-        return;
-    countFound(item);
-    layoutTitleViewBySize(m_scannedSize);
+    if (item && record == m_currApp)
+        showFound(item);
 }
 
 void AppRemoveViewController::onScanCompleted(const Record& record)
@@ -243,23 +209,14 @@ void AppRemoveViewController::onScanCompleted(const Record& record)
 
 // ---- removal ----
 
-void AppRemoveViewController::onRemoveStarted(const Record&)
-{
-    if (m_progressBar->progressMode() != 0) {
-        m_progressBar->setProgressMode(0);
-        m_progressBar->stopAnimation();
-    }
-    m_progressBar->setProgress(0);
-}
+void AppRemoveViewController::onRemoveStarted(const Record&) { resetProgressBar(m_progressBar); }
 
 void AppRemoveViewController::onItemRemoved(
     const Record& record, const std::shared_ptr<AppItem>& item, double progress, bool ok)
 {
     if (!item || record != m_currApp)
         return;
-    if (ok)
-        countCleaned(item);
-    m_progressBar->setProgress(shownProgress(progress));
+    showRemoved(item, ok, m_progressBar, progress);
     layoutTitleViewBySize(m_cleanedSize);
 }
 

@@ -66,9 +66,6 @@ public:
     BlockClickView* block(int i) const { return i >= 0 && i < 4 ? m_blocks[i] : nullptr; }
 
     // The tree: the dropped applications' rows over their leftover trees.
-    qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item) override;
-    Item child(Platform::AppKit::OutlineView*, qint64 index, const Item& item) override;
-    bool isItemExpandable(Platform::AppKit::OutlineView*, const Item& item) override;
     QWidget* viewForTableColumn(
         Platform::AppKit::OutlineView*, Platform::AppKit::TableColumn* column, const Item& item) override;
     double heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item) override;
@@ -89,7 +86,7 @@ private:
     void showStepLook();
     PageStep shownStep() const override;
     void layoutTitleView() override;
-    void layoutTitleViewBySize(quint64 size);
+    void layoutTitleViewBySize(quint64 size) override;
     void showDroppedApp(const std::shared_ptr<AppEntity>& app);
     void fillAds(const QList<AdModel>& ads);
     // work
@@ -97,7 +94,7 @@ private:
     // Stops the workers and drops the run's counts, its tree and the driver's data.
     void dropRun();
     void startScan();
-    void startRemoval(bool fromRemoveButton);
+    void startRemoval(bool fromRemoveButton) override;
     void alertLater(const char* messageKey);
     void setPaused(bool paused);
     // engine reports

@@ -177,8 +177,7 @@ void CustomUninstallViewController::onItemFound(const Record& record, const std:
         m_steps.appIcon->setImage(record->appIconImage());
         return;
     }
-    countFound(item);
-    layoutTitleViewBySize(m_scannedSize);
+    showFound(item);
 }
 
 void CustomUninstallViewController::onScanProgress(double progress)
@@ -219,10 +218,8 @@ void CustomUninstallViewController::onScanFinished()
 
 void CustomUninstallViewController::startRemoval(bool fromRemoveButton)
 {
-    if (m_selectedCount == 0) {
-        m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+    if (!anythingTicked())
         return;
-    }
     // The scan's worker has returned long before step 3; make sure of it.
     m_run->prepare();
     setPaused(false);

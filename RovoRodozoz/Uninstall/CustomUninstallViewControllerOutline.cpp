@@ -31,18 +31,13 @@ using namespace Platform::AppKit;
 
 // ---- tree ----
 
-static std::shared_ptr<AppUninstallEntity> recordOf(const std::shared_ptr<QObject>& item)
-{
-    return std::dynamic_pointer_cast<AppUninstallEntity>(item);
-}
-
 // An application row: its record holds the row's box and expand button.
 static QWidget* appRow(Platform::AppKit::OutlineView* outline, const CustomUninstallViewController::Item& item,
     const std::shared_ptr<AppUninstallEntity>& record, QObject* owner, const LeftoverTree::ExpandHandler& onExpand)
 {
     auto* row = static_cast<GroupCellView*>(outline->makeViewWithIdentifier(QStringLiteral("AppGroupViewCell"), owner));
     LeftoverTree::releaseRow(row, row->checkboxBtn(), row->expandBtn());
-    if (const auto old = recordOf(row->objectValue()); old && old->expandButton() == row->expandBtn())
+    if (const auto old = UninstallPage::recordOf(row->objectValue()); old && old->expandButton() == row->expandBtn())
         old->setExpandButton(nullptr);
     row->setObjectValue(item);
     row->checkboxBtn()->setState(LeftoverTree::boxState(record->checkState()));
@@ -63,32 +58,6 @@ static QWidget* appRow(Platform::AppKit::OutlineView* outline, const CustomUnins
 QList<CustomUninstallViewController::Item> CustomUninstallViewController::treeRoots() const
 {
     return { m_bindData.cbegin(), m_bindData.cend() };
-}
-
-qint64 CustomUninstallViewController::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
-{
-    if (!item)
-        return m_bindData.size();
-    if (const auto record = recordOf(item))
-        return record->bindingItems().size();
-    return LeftoverTree::childCount(item);
-}
-
-CustomUninstallViewController::Item CustomUninstallViewController::child(
-    Platform::AppKit::OutlineView*, qint64 index, const Item& item)
-{
-    if (!item)
-        return m_bindData.value(index);
-    if (const auto record = recordOf(item))
-        return record->bindingItems().value(index);
-    return LeftoverTree::childAt(item, index);
-}
-
-bool CustomUninstallViewController::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
-{
-    if (const auto record = recordOf(item))
-        return !record->bindingItems().isEmpty();
-    return LeftoverTree::isExpandable(item);
 }
 
 double CustomUninstallViewController::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)

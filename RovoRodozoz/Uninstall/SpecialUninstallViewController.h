@@ -134,9 +134,9 @@ private:
     void showStepLook();
     PageStep shownStep() const override;
     void layoutTitleView() override;
-    void layoutTitleViewBySize(quint64 size);
+    void layoutTitleViewBySize(quint64 size) override;
     void startScan();
-    void startRemoval(bool fromRemoveButton);
+    void startRemoval(bool fromRemoveButton) override;
     // The selected record when a delayed start fires.
     std::function<Record()> currentRecord();
     void leaveLists(const Record& app);

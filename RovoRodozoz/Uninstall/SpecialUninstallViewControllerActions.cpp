@@ -51,15 +51,6 @@ using PageText::tr_;
 
 using namespace Platform::AppKit;
 
-static void resetBar(AnimateProgressBar* bar)
-{
-    if (bar->progressMode() != 0) {
-        bar->setProgressMode(0);
-        bar->stopAnimation();
-    }
-    bar->setProgress(0);
-}
-
 // ---- filters ----
 
 void SpecialUninstallViewController::onBlockClick(const QVariant& obj)
@@ -173,36 +164,22 @@ void SpecialUninstallViewController::onProcessClick(QObject*)
     const Record app = m_selAppEntity;
     app->setScanDelegate(m_scanBridge.get());
     app->setRemoveDelegate(m_removeBridge.get());
-    switch (PageStep(app->processState())) {
-    case PageStep::Scanning:
-    case PageStep::Removing:
-        m_run->togglePause(m_steps.btnProcess, m_steps.btnStop);
+    const PageStep step = PageStep(app->processState());
+    if (processRunningOrScanned(step, m_steps.btnProcess, m_steps.btnStop))
         return;
-    case PageStep::Scanned:
-        if (m_selectedCount == 0) {
-            m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
-            return;
-        }
-        startRemoval(false);
-        return;
-    case PageStep::Done:
-        // Leftovers still listed (their removal failed): back to the review.
-        if (app->totalCount() != 0) {
-            setProcessStep(PageStep::Scanned);
-            return;
-        }
-        leaveLists(app);
-        return;
-    default:
+    if (step != PageStep::Done)
         startScan();
-        return;
-    }
+    else if (app->totalCount() != 0)
+        // Leftovers still listed (their removal failed): back to the review.
+        setProcessStep(PageStep::Scanned);
+    else
+        leaveLists(app);
 }
 
 void SpecialUninstallViewController::startScan()
 {
     m_bindDetailData.clear();
-    resetBar(m_steps.progressBar);
+    resetProgressBar(m_steps.progressBar);
     setProcessStep(PageStep::Scanning);
     m_run->prepare();
     layoutTitleViewBySize(m_scannedSize);
@@ -212,7 +189,7 @@ void SpecialUninstallViewController::startScan()
 void SpecialUninstallViewController::startRemoval(bool fromRemoveButton)
 {
     m_run->prepare();
-    resetBar(m_steps.progressBar);
+    resetProgressBar(m_steps.progressBar);
     setProcessStep(PageStep::Removing);
     m_run->removeRecordLater(1000, currentRecord(), fromRemoveButton);
 }
@@ -221,31 +198,20 @@ void SpecialUninstallViewController::onStartRemove(QObject*)
 {
     if (!m_selAppEntity || PageStep(m_selAppEntity->processState()) != PageStep::Scanned)
         return;
-    if (m_selectedCount == 0) {
-        m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
-        return;
-    }
-    startRemoval(true);
+    if (anythingTicked())
+        startRemoval(true);
 }
 
 void SpecialUninstallViewController::onStopClick(QObject*)
 {
-    if (!m_selAppEntity)
-        return;
     const Record app = m_selAppEntity;
-    const PageStep step = PageStep(app->processState());
-    if (step != PageStep::Scanning && step != PageStep::Removing)
-        return;
-    const bool scanning = step == PageStep::Scanning;
-    // Returns once the worker has, so nothing of the stopped run reaches the record after.
-    if (!m_run->confirmStop(m_alerts, this, scanning))
-        return;
-    if (scanning) {
+    const PageStep stopped = stopRunOf(app.get());
+    if (stopped == PageStep::Scanning) {
         clearCounts();
         app->emptyData();
         m_bindDetailData.clear();
         setProcessStep(PageStep::Ready);
-    } else {
+    } else if (stopped == PageStep::Removing) {
         // What went stays gone; the review shows what is left.
         app->addUpSelectedCountAndSize();
         m_bindDetailData = app->bindingItems();
@@ -296,7 +262,7 @@ void SpecialUninstallViewController::leaveLists(const Record& app)
 void SpecialUninstallViewController::onScanStarted(const Record& record)
 {
     if (record == m_selAppEntity)
-        resetBar(m_steps.progressBar);
+        resetProgressBar(m_steps.progressBar);
 }
 
 void SpecialUninstallViewController::onScanProgress(const Record& record, double progress)
@@ -307,10 +273,8 @@ void SpecialUninstallViewController::onScanProgress(const Record& record, double
 
 void SpecialUninstallViewController::onItemFound(const Record& record, const std::shared_ptr<AppItem>& item)
 {
-    if (!item || record != m_selAppEntity)
-        return;
-    countFound(item);
-    layoutTitleViewBySize(m_scannedSize);
+    if (item && record == m_selAppEntity)
+        showFound(item);
 }
 
 void SpecialUninstallViewController::onScanCompleted(const Record& record)
@@ -342,7 +306,7 @@ void SpecialUninstallViewController::onScanCompleted(const Record& record)
 void SpecialUninstallViewController::onRemoveStarted(const Record& record)
 {
     if (record == m_selAppEntity)
-        resetBar(m_steps.progressBar);
+        resetProgressBar(m_steps.progressBar);
 }
 
 void SpecialUninstallViewController::onItemRemoved(
@@ -350,9 +314,7 @@ void SpecialUninstallViewController::onItemRemoved(
 {
     if (!item || record != m_selAppEntity)
         return;
-    if (ok)
-        countCleaned(item);
-    m_steps.progressBar->setProgress(shownProgress(progress));
+    showRemoved(item, ok, m_steps.progressBar, progress);
     layoutTitleViewBySize(m_scannedSize);
 }
 

@@ -1,6 +1,11 @@
 #include "RovoRodozoz/Uninstall/UninstallPage.h"
 
+#include "Corvath/util/ShownProgress.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/TableColumn.h"
+#include "RovoRodozoz/PageKit/PageText.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
 
@@ -20,18 +25,33 @@ bool UninstallPage::isWorking() const { return m_run->isWorking(); }
 
 void UninstallPage::waitForWorker() { m_run->waitForWorker(); }
 
+UninstallPage::Record UninstallPage::recordOf(const Item& item)
+{
+    return std::dynamic_pointer_cast<AppUninstallEntity>(item);
+}
+
 qint64 UninstallPage::numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item)
 {
-    return item ? LeftoverTree::childCount(item) : treeRoots().size();
+    if (!item)
+        return treeRoots().size();
+    if (const Record record = recordOf(item))
+        return record->bindingItems().size();
+    return LeftoverTree::childCount(item);
 }
 
 UninstallPage::Item UninstallPage::child(Platform::AppKit::OutlineView*, qint64 index, const Item& item)
 {
-    return item ? LeftoverTree::childAt(item, index) : treeRoots().value(index);
+    if (!item)
+        return treeRoots().value(index);
+    if (const Record record = recordOf(item))
+        return record->bindingItems().value(index);
+    return LeftoverTree::childAt(item, index);
 }
 
 bool UninstallPage::isItemExpandable(Platform::AppKit::OutlineView*, const Item& item)
 {
+    if (const Record record = recordOf(item))
+        return !record->bindingItems().isEmpty();
     return LeftoverTree::isExpandable(item);
 }
 
@@ -46,6 +66,67 @@ QWidget* UninstallPage::viewForTableColumn(
 double UninstallPage::heightOfRowByItem(Platform::AppKit::OutlineView*, const Item& item)
 {
     return LeftoverTree::rowHeight(item, m_leafHeight);
+}
+
+bool UninstallPage::anythingTicked()
+{
+    if (m_selectedCount != 0)
+        return true;
+    using PageText::tr_;
+    m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+    return false;
+}
+
+void UninstallPage::resetProgressBar(AnimateProgressBar* bar)
+{
+    if (bar->progressMode() != 0) {
+        bar->setProgressMode(0);
+        bar->stopAnimation();
+    }
+    bar->setProgress(0);
+}
+
+void UninstallPage::showFound(const std::shared_ptr<AppItem>& item)
+{
+    countFound(item);
+    layoutTitleViewBySize(m_scannedSize);
+}
+
+void UninstallPage::showRemoved(
+    const std::shared_ptr<AppItem>& item, bool removed, AnimateProgressBar* bar, double progress)
+{
+    if (removed)
+        countCleaned(item);
+    bar->setProgress(shownProgress(progress));
+}
+
+bool UninstallPage::processRunningOrScanned(PageStep step, GradientButton* process, HoverButton* stop)
+{
+    switch (step) {
+    case PageStep::Scanning:
+    case PageStep::Removing:
+        m_run->togglePause(process, stop);
+        return true;
+    case PageStep::Scanned:
+        if (anythingTicked())
+            startRemoval(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+PageStep UninstallPage::stopRunOf(const AppUninstallEntity* app)
+{
+    if (!app)
+        return PageStep::None;
+    const PageStep step = PageStep(app->processState());
+    if (step != PageStep::Scanning && step != PageStep::Removing)
+        return PageStep::None;
+    // Returns once the worker has, so nothing of the stopped run reaches the record after.
+    if (!m_run->confirmStop(m_alerts, this, step == PageStep::Scanning))
+        return PageStep::None;
+    return step;
 }
 
 void UninstallPage::onExpand(QObject* sender) { LeftoverTree::expand(treeOutline(), sender); }

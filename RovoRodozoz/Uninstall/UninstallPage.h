@@ -3,6 +3,7 @@
 #include "Platform/AppKit/OutlineViewDelegate.h"
 #include "Platform/AppKit/View.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/PageKit/RunCounts.h"
 #include "RovoRodozoz/PageKit/StepColors.h"
 #include "RovoRodozoz/Panels/PageAlert.h"
@@ -11,19 +12,25 @@
 
 #include <memory>
 
+class AnimateProgressBar;
+class AppItem;
 class AppUninstallEntity;
 class UninstallOperation;
 
 namespace RovoRodozoz {
 
+class GradientButton;
+class HoverButton;
 class UninstallRun;
 
 // What the pages that take one application through scan and removal share (the removal page
 // beside the list, the custom and the special uninstall pages): each serves its tree of
 // leftovers as the outline's data source and delegates, with ticked rows that are never
 // selected and that all answer clicks, selection and indent; each has an upward delegate,
-// its alerts, the uninstall operation it drives, its run counts and its step colours.
-// The tree's top level is the page's (treeRoots); below it the leftover tree's own rows.
+// its alerts, the uninstall operation it drives, its run counts and its step colours, and the
+// rules they share for Process, Remove and Stop and for the run's reports.
+// The tree's top level is the page's (treeRoots); below it the leftover tree's own rows, under
+// an application's record where the top level lists applications.
 class UninstallPage : public Platform::AppKit::View,
                       public Platform::AppKit::OutlineViewDataSource,
                       public Platform::AppKit::OutlineViewDelegate,
@@ -44,7 +51,11 @@ public:
     bool isWorking() const;
     void waitForWorker();
 
-    // The leftover tree under the page's top level.
+    // The item as an application's record; null for a leftover node.
+    static Record recordOf(const Item& item);
+
+    // The leftover tree under the page's top level; an application's record on it (the custom
+    // page's rows) holds its own leftover tree.
     qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Item& item) override;
     Item child(Platform::AppKit::OutlineView*, qint64 index, const Item& item) override;
     bool isItemExpandable(Platform::AppKit::OutlineView*, const Item& item) override;
@@ -66,6 +77,26 @@ protected:
     // leafHeight: the height of a leftover row.
     UninstallPage(
         const QRectF& frame, std::shared_ptr<UninstallOperation> uninstallOP, double leafHeight, QWidget* parent);
+
+    // False, with the alert that says so, when no leftover is ticked for removal.
+    bool anythingTicked();
+    // Starts the removal of the ticked leftovers; fromRemoveButton: asked by Remove rather than Process.
+    virtual void startRemoval(bool fromRemoveButton) = 0;
+    // Process at a record's step: pauses or resumes a running scan or removal, and removes what is
+    // ticked once scanned. False at the other steps, which the page answers itself.
+    bool processRunningOrScanned(PageStep step, GradientButton* process, HoverButton* stop);
+    // Stop for the record's scan or removal: asks the user and waits for the worker to return.
+    // The step stopped (Scanning or Removing); None when nothing ran or the user went on.
+    PageStep stopRunOf(const AppUninstallEntity* app);
+
+    // Back to an empty bar that does not spin.
+    static void resetProgressBar(AnimateProgressBar* bar);
+    // The title line with the size found or removed so far.
+    virtual void layoutTitleViewBySize(quint64 size) = 0;
+    // A leftover the scan found: counted, and the title line shows the size found so far.
+    void showFound(const std::shared_ptr<AppItem>& item);
+    // A leftover the removal reported: counted when it went, and the bar shows the removal's progress.
+    void showRemoved(const std::shared_ptr<AppItem>& item, bool removed, AnimateProgressBar* bar, double progress);
 
     // The tree's top level (the category nodes of the application shown).
     virtual QList<Item> treeRoots() const = 0;
