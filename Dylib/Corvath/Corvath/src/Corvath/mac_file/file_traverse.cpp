@@ -203,7 +203,7 @@ void readyArena()
     ready = true;
     constexpr uintptr_t kHeap = uintptr_t(64) << 20;
     constexpr size_t kBlock = 64 << 10; // below the mmap threshold: taken from the arena
-    constexpr int kBlocks = 640;
+    constexpr int kBlocks = 900;
     void* blocks[kBlocks];
     const uintptr_t mainEnd = uintptr_t(sbrk(0));
     uintptr_t advised = 0;
