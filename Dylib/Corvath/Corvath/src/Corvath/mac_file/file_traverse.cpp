@@ -10,7 +10,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <set>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
 
@@ -184,6 +186,64 @@ FileList* folderNode(const char* folder)
     return node;
 }
 
+namespace {
+
+// A walk makes three small blocks per entry, tens of megabytes for a home,
+// from the walking thread's malloc arena, whose heap glibc grows in small steps;
+// each fresh 4 KiB page then faults on its own (a tenth of a home's first scan).
+// At a thread's first walk its arena's heap, unless readied before, is grown in
+// one go, marked for huge pages and handed back in one piece: the heap stays
+// writable and later pages come 2 MiB at a time. glibc keeps a thread's heaps
+// in 64 MiB regions aligned to their size; the main arena is left alone.
+void readyArena()
+{
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    thread_local bool ready = false;
+    if (ready)
+        return;
+    ready = true;
+    constexpr uintptr_t kHeap = uintptr_t(64) << 20;
+    // Threads come and go over the same few arenas: each heap is readied once.
+    static std::mutex lock;
+    static std::set<uintptr_t> readied;
+    std::lock_guard hold(lock);
+    void* probe = malloc(1);
+    const uintptr_t probed = uintptr_t(probe) & ~(kHeap - 1);
+    free(probe);
+    if (!probe || !readied.insert(probed).second)
+        return;
+    constexpr size_t kBlock = 120 << 10; // below the mmap threshold: taken from the arena
+    constexpr int kBlocks = 480;
+    void* blocks[kBlocks];
+    uintptr_t heaps[2] = { 0, 0 };
+    const uintptr_t mainEnd = uintptr_t(sbrk(0));
+    int n = 0;
+    for (; n < kBlocks; ++n) {
+        blocks[n] = malloc(kBlock);
+        const uintptr_t at = uintptr_t(blocks[n]);
+        if (!blocks[n] || at < mainEnd)
+            break;
+        const uintptr_t heap = at & ~(kHeap - 1);
+        if (heap != heaps[0] && heap != heaps[1]) {
+            heaps[heaps[0] ? 1 : 0] = heap;
+            readied.insert(heap);
+        }
+    }
+    // Advised only now: the few pages touched while growing stay small.
+    for (const uintptr_t heap : heaps)
+        if (heap)
+            madvise(reinterpret_cast<void*>(heap), kHeap, MADV_HUGEPAGE);
+    // In the order taken, so they join the top and are trimmed at once: pages
+    // faulted while the heap grew go with their tables.
+    for (int i = 0; i < n; ++i)
+        free(blocks[i]);
+    if (n < kBlocks)
+        free(blocks[n]);
+#endif
+}
+
+}
+
 FileList* walkFolder(const char* folder, FileList* parent, const Walk& w)
 {
     if (!folder)
@@ -209,6 +269,7 @@ FileList* walkFolder(const char* folder, FileList* parent, const Walk& w)
         descent.insert({ own.st_dev, own.st_ino });
     Walk walk = w;
     walk.descent = &descent;
+    readyArena();
     FileList* first = listTree(fd, folder, container, walk);
     if (!first && !parent)
         free_single_file_list(container);
