@@ -127,11 +127,6 @@ JunkCleanViewController::JunkCleanViewController(
     , m_updateJunkClean(std::move(updateHandler))
     , m_scanManager(manager ? std::move(manager) : std::make_shared<ScanManager>())
 {
-    m_scanImage = ExtendTool::getImage(QStringLiteral("Scan"));
-    m_scanningImage = ExtendTool::getImage(QStringLiteral("Scanning"));
-    m_scanCompletedImage = ExtendTool::getImage(QStringLiteral("ForceUninstall"));
-    m_cleaningImage = ExtendTool::getImage(QStringLiteral("Cleaning"));
-    m_cleanCompleteImage = ExtendTool::getImage(QStringLiteral("CleanComplete"));
     m_detailsImage = ExtendTool::getImage(QStringLiteral("Details"));
     m_tipTextColor = ExtendTool::colorWithRGBA(QStringLiteral("#D17759FF"));
 
@@ -399,13 +394,19 @@ void JunkCleanViewController::changeIconByStep()
     Platform::Dispatch::main([self = QPointer(this)] {
         if (!self)
             return;
-        const QImage* images[] = { &self->m_scanningImage, &self->m_scanCompletedImage, &self->m_cleaningImage,
-            &self->m_cleanCompleteImage };
-        const PageStep s = self->m_step;
-        self->m_processIconView->setImage(s >= PageStep::Scanning && s <= PageStep::Done
-                ? *images[qint64(s) - qint64(PageStep::Scanning)]
-                : self->m_scanImage);
+        self->m_processIconView->setImage(self->stepImage(self->m_step));
     });
+}
+
+const QImage& JunkCleanViewController::stepImage(PageStep step)
+{
+    static const char* const names[] = { "Scan", "Scanning", "ForceUninstall", "Cleaning", "CleanComplete" };
+    const qint64 at
+        = step >= PageStep::Scanning && step <= PageStep::Done ? 1 + qint64(step) - qint64(PageStep::Scanning) : 0;
+    QImage& image = m_stepImages[size_t(at)];
+    if (image.isNull())
+        image = ExtendTool::getImage(QString::fromLatin1(names[at]));
+    return image;
 }
 
 // Takes every subview out of a container (kept by the page), then puts views in.

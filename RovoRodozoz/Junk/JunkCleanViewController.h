@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -193,7 +194,10 @@ private:
     Roots m_roots;
     PageAlert m_alerts;
 
-    QImage m_scanImage, m_scanningImage, m_scanCompletedImage, m_cleaningImage, m_cleanCompleteImage, m_detailsImage;
+    // The process icon of each step from Ready to Done, rendered when the step first shows it.
+    const QImage& stepImage(PageStep step);
+    std::array<QImage, 5> m_stepImages;
+    QImage m_detailsImage;
     QColor m_tipTextColor;
 
     QWidget* m_contentBox = nullptr;

@@ -300,7 +300,7 @@ void ContentViewController::clickAtItem(const std::shared_ptr<BaseNode>& node)
     }
     if (m_contentBoxView != page)
         showIn(m_contentBox, m_contentBoxView, page);
-    TipPanel* tip = m_tips.value(identify);
+    TipPanel* tip = tipPanel(identify);
     if (tip && m_tipBoxView != tip)
         showIn(m_tipBox, m_tipBoxView, tip);
 }

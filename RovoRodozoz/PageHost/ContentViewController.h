@@ -68,7 +68,8 @@ public:
     QObject* pageDelegate(qint64 identify) const;
     QWidget* contentBoxView() const { return m_contentBoxView; }
     QWidget* tipBoxView() const { return m_tipBoxView; }
-    TipPanel* tipPanel(qint64 identify) const { return m_tips.value(identify); }
+    // The tip of an entry; only the first shown page's tip is made up front, the others on first call.
+    TipPanel* tipPanel(qint64 identify);
 
     void preLoadAppUninstallData();
     void preLoadExtensionData();
@@ -96,15 +97,16 @@ public:
     void updateToolBoxTip();
     void updateSpecialUninstallTip();
     void updateQuickUnistallTip();
-    // The quick-uninstall strip: four applications in the order of the sort pop-up.
-    quint64 appSort() const { return m_appSort; }
+    // The quick-uninstall strip: four applications in the order of the sort pop-up. It lives in
+    // the uninstall entry's tip, so each of these makes that tip on first call.
+    quint64 appSort();
     void setAppSort(quint64 sort);
-    PopupView* sortOptions() const { return m_sortOptions; }
-    QList<std::shared_ptr<AppEntity>> bindAppItems() const { return m_bindAppItems; }
-    DraggableCollectionView* collectionView() const { return m_collectionView; }
+    PopupView* sortOptions();
+    QList<std::shared_ptr<AppEntity>> bindAppItems();
+    DraggableCollectionView* collectionView();
     // The pressable tile of the strip's item at that index, or null.
-    QWidget* stripItem(int index) const;
-    QLabel* stripTitle() const { return m_stripTitle; }
+    QWidget* stripItem(int index);
+    QLabel* stripTitle();
     // The sort pop-up: its title stays "..."; a chosen entry (identify 0 size, 1 last use,
     // 2 use count) retitles the strip and sorts it.
     bool answers(PopupDelegate::Operation operation) const override;
@@ -156,6 +158,8 @@ private:
     QWidget* makePage(qint64 identify);
     void showIn(QWidget* box, QPointer<QWidget>& current, QWidget* view);
     void buildTips();
+    TipPanel* makeTip(qint64 identify);
+    void buildStrip(TipPanel* strip);
     void drawJunkTip();
     void initOptionsMethod();
     void showStrip(const QList<std::shared_ptr<AppEntity>>& apps);

@@ -43,17 +43,48 @@ void drawTip(TipPanel* tip, const QString& title, const QString& describe, const
 }
 } // namespace
 
+namespace {
+const char* const kTipNames[] = { "junkCleanTipPanel", "appUninstallTipPanel", "extensionTipPanel", "appCleanTipPanel",
+    "toolboxTipPanel", "specialUninstallTipPanel" };
+} // namespace
+
 void ContentViewController::buildTips()
 {
-    static const char* names[] = { "junkCleanTipPanel", "appUninstallTipPanel", "extensionTipPanel", "appCleanTipPanel",
-        "toolboxTipPanel", "specialUninstallTipPanel" };
-    for (qint64 i = 0; i < 6; ++i) {
-        auto* tip = new TipPanel(QString::fromLatin1(names[i]));
-        tip->hide();
-        m_tips.insert(i, tip);
-    }
+    // Only the first page's tip is drawn at start: the others, the strip among them, are made
+    // when their entry is first shown or someone asks for them.
+    tipPanel(0);
+    updateJunkCleanTip(true);
+}
+
+TipPanel* ContentViewController::tipPanel(qint64 identify)
+{
+    if (TipPanel* tip = m_tips.value(identify))
+        return tip;
+    return identify >= 0 && identify < qint64(std::size(kTipNames)) ? makeTip(identify) : nullptr;
+}
+
+TipPanel* ContentViewController::makeTip(qint64 identify)
+{
+    auto* tip = new TipPanel(QString::fromLatin1(kTipNames[identify]));
+    tip->hide();
+    m_tips.insert(identify, tip);
+    // Each draws from the configuration as it is now; the junk tip is drawn with the view.
+    if (identify == 1)
+        buildStrip(tip);
+    else if (identify == 2)
+        updateExtensionCleanTip();
+    else if (identify == 3)
+        updateCustomUninstallTip();
+    else if (identify == 4)
+        updateToolBoxTip();
+    else if (identify == 5)
+        updateSpecialUninstallTip();
+    return tip;
+}
+
+void ContentViewController::buildStrip(TipPanel* strip)
+{
     // The application-uninstall tip is the strip of four applications instead of a text.
-    TipPanel* strip = m_tips.value(1);
     strip->tipIcon()->hide();
     strip->tipDescrible()->hide();
     m_stripTitle = strip->tipTitle();
@@ -84,11 +115,36 @@ void ContentViewController::buildTips()
     initOptionsMethod();
     m_appSort = 0;
     setAppSort(1);
-    updateJunkCleanTip(true);
-    updateExtensionCleanTip();
-    updateCustomUninstallTip();
-    updateToolBoxTip();
-    updateSpecialUninstallTip();
+}
+
+quint64 ContentViewController::appSort()
+{
+    tipPanel(1);
+    return m_appSort;
+}
+
+PopupView* ContentViewController::sortOptions()
+{
+    tipPanel(1);
+    return m_sortOptions;
+}
+
+QList<std::shared_ptr<AppEntity>> ContentViewController::bindAppItems()
+{
+    tipPanel(1);
+    return m_bindAppItems;
+}
+
+DraggableCollectionView* ContentViewController::collectionView()
+{
+    tipPanel(1);
+    return m_collectionView;
+}
+
+QLabel* ContentViewController::stripTitle()
+{
+    tipPanel(1);
+    return m_stripTitle;
 }
 
 void ContentViewController::drawJunkTip()
@@ -205,6 +261,7 @@ void ContentViewController::droplistChangedObject(QWidget*, const std::shared_pt
 
 void ContentViewController::setAppSort(quint64 sort)
 {
+    tipPanel(1);
     if (sort == m_appSort)
         return;
     m_appSort = sort;
@@ -213,6 +270,9 @@ void ContentViewController::setAppSort(quint64 sort)
 
 void ContentViewController::updateQuickUnistallTip()
 {
+    // A strip not made yet asks the page itself when it is.
+    if (!m_collectionView)
+        return;
     auto* page = qobject_cast<AppUninstallViewController*>(m_pages.value(1));
     if (!page)
         return;
@@ -241,8 +301,9 @@ void ContentViewController::showStrip(const QList<std::shared_ptr<AppEntity>>& a
     m_collectionView->setContent(content);
 }
 
-QWidget* ContentViewController::stripItem(int index) const
+QWidget* ContentViewController::stripItem(int index)
 {
+    tipPanel(1);
     auto* item = m_collectionView ? qobject_cast<QuickUninstallItem*>(m_collectionView->itemAtIndex(index)) : nullptr;
     return item ? item->cornerView() : nullptr;
 }

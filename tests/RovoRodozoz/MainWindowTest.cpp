@@ -35,6 +35,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -42,6 +43,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace RovoRodozoz;
 
@@ -388,6 +391,41 @@ TEST(MainWindow, VersionGateDimsTheWholeWindowAndBlocksTheSidebar)
     QWidget* close = controller.window()->closeButton();
     EXPECT_EQ(window->childAt(close->mapTo(window, close->rect().center())), close);
     Platform::URLOpener::setOpenerForTesting({});
+}
+
+TEST(MainWindow, HiddenTipsAreMadeOnFirstAskAndDrawnFromTheSettingsThen)
+{
+    MacTree t;
+    FreshState fresh;
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    // Tips of windows before this one may still be alive: count what this window adds.
+    auto made = [](const char* name) {
+        const QWidgetList all = QApplication::allWidgets();
+        return std::count_if(
+            all.begin(), all.end(), [name](const QWidget* w) { return w->objectName() == QLatin1String(name); });
+    };
+    const auto junkBefore = made("junkCleanTipPanel");
+    const auto extensionBefore = made("extensionTipPanel");
+    const auto stripBefore = made("appUninstallTipPanel");
+    MainWindowController controller(false);
+    controller.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    // Only the first page's tip is drawn at start.
+    EXPECT_EQ(made("junkCleanTipPanel"), junkBefore + 1);
+    EXPECT_EQ(made("extensionTipPanel"), extensionBefore);
+    EXPECT_EQ(made("appUninstallTipPanel"), stripBefore);
+    // A later figure is what the tip shows once asked for, and the same panel comes back.
+    ExtensionsConfig ext = RuntimeStatus::shared().extConfig();
+    ext.enableCount = 3;
+    ext.totalCount = 7;
+    RuntimeStatus::shared().setExtConfig(ext);
+    ContentViewController* host = controller.contentVC();
+    TipPanel* tip = host->tipPanel(2);
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->tipDescrible()->toPlainText(), QStringLiteral("3/7 extensions enabled."));
+    EXPECT_EQ(host->tipPanel(2), tip);
+    EXPECT_EQ(made("extensionTipPanel"), extensionBefore + 1);
+    EXPECT_EQ(host->tipPanel(6), nullptr);
 }
 
 TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)
