@@ -41,6 +41,8 @@ public:
     static constexpr int MixedState = int(CheckState::Mixed);
     static constexpr int OffState = int(CheckState::Off);
     static constexpr int OnState = int(CheckState::On);
+    // A record's check state as a check box shows it: the two share their numbers.
+    static constexpr int stateFor(CheckState state) { return int(state); }
 
     explicit Button(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
 

@@ -168,13 +168,6 @@ Opening openingOf(Base* b)
     return { node, node ? nullptr : dynamic_cast<ItemBase*>(b) };
 }
 
-int boxState(CheckState checkState)
-{
-    return checkState == CheckState::Mixed ? Button::MixedState
-        : checkState == CheckState::Off    ? Button::OffState
-                                           : Button::OnState;
-}
-
 QString sizeString(quint64 bytes) { return GeneralUtility::getFileSizeStringFor1000(bytes, 2); }
 
 // One text in the page font at a size and colour.
@@ -276,7 +269,7 @@ void JunkCleanViewController::wireRow(
         } else {
             b->setCheckButton(box);
         }
-        box->setState(boxState(b->checkState()));
+        box->setState(Button::stateFor(b->checkState()));
         box->setEnabled(checkEnabled);
     }
     if (!expand)
@@ -328,7 +321,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             wireRow(cell, item, true, !working);
         } else {
             cell->setObjectValue(item);
-            cell->checkboxBtn()->setState(boxState(root->checkState()));
+            cell->checkboxBtn()->setState(Button::stateFor(root->checkState()));
             cell->expandBtn()->setHidden(true);
         }
         cell->layoutSubView();

@@ -60,13 +60,6 @@ template <class List> Items objects(const List& list)
     return out;
 }
 
-int boxState(CheckState checkState)
-{
-    return checkState == CheckState::Mixed ? Button::MixedState
-        : checkState == CheckState::Off    ? Button::OffState
-                                           : Button::OnState;
-}
-
 QString sizeText(quint64 bytes) { return GeneralUtility::getFileSizeStringFor1000(bytes, 2); }
 
 // A reused row lets go of the objects it showed before, so their later ticks
@@ -202,7 +195,7 @@ QWidget* ToolBoxResultOutline::viewForTableColumn(
         releaseRow(row, row->checkboxBtn(), row->expandBtn());
         row->setObjectValue(item);
         base->setCheckButton(row->checkboxBtn());
-        row->checkboxBtn()->setState(boxState(base->checkState()));
+        row->checkboxBtn()->setState(Button::stateFor(base->checkState()));
         QImage icon;
         QString name;
         if (kind == Row::App) {
@@ -271,7 +264,7 @@ QWidget* ToolBoxResultOutline::viewForTableColumn(
         }
         size = sizeText(node->totalSize());
     }
-    row->checkboxBtn()->setState(boxState(node->checkState()));
+    row->checkboxBtn()->setState(Button::stateFor(node->checkState()));
     if (row->imageView())
         row->imageView()->setImage(icon);
     row->textField()->setStringValue(name);

@@ -40,7 +40,7 @@ static QWidget* appRow(Platform::AppKit::OutlineView* outline, const CustomUnins
     if (const auto old = UninstallPage::recordOf(row->objectValue()); old && old->expandButton() == row->expandBtn())
         old->setExpandButton(nullptr);
     row->setObjectValue(item);
-    row->checkboxBtn()->setState(LeftoverTree::boxState(record->checkState()));
+    row->checkboxBtn()->setState(Button::stateFor(record->checkState()));
     row->imageView()->setImage(record->appIconImage());
     row->textField()->setStringValue(record->appDisplayName());
     record->setExpandButton(row->expandBtn());

@@ -25,13 +25,6 @@ std::shared_ptr<AppItemNode> nodeOf(const Item& item)
     return std::static_pointer_cast<AppItemNode>(item);
 }
 
-int boxState(CheckState checkState)
-{
-    return checkState == CheckState::Mixed ? Button::MixedState
-        : checkState == CheckState::Off    ? Button::OffState
-                                           : Button::OnState;
-}
-
 qint64 childCount(const Item& item)
 {
     const auto node = nodeOf(item);
@@ -81,7 +74,7 @@ void showGroupRow(
 {
     releaseRow(row, row->checkboxBtn(), row->expandBtn());
     row->setObjectValue(item);
-    row->checkboxBtn()->setState(boxState(node->checkState()));
+    row->checkboxBtn()->setState(Button::stateFor(node->checkState()));
     row->imageView()->setImage(QImage());
     row->textField()->setStringValue(node->nodeName());
     node->setExpandButton(row->expandBtn());
@@ -99,7 +92,7 @@ void showLeafRow(ItemDetailCellView* row, const Item& item, const std::shared_pt
 {
     releaseRow(row, row->checkboxBtn(), row->expandBtn());
     row->setObjectValue(item);
-    row->checkboxBtn()->setState(boxState(node->checkState()));
+    row->checkboxBtn()->setState(Button::stateFor(node->checkState()));
     row->expandBtn()->setHidden(true);
     const auto leftover = std::dynamic_pointer_cast<AppItem>(node->bindingItem());
     if (leftover)

@@ -28,9 +28,6 @@ using Item = Platform::AppKit::OutlineItem;
 
 // The leftover node an outline item stands for, or null.
 std::shared_ptr<AppItemNode> nodeOf(const Item& item);
-// A record's check state as a box state.
-int boxState(Platform::CheckState checkState);
-
 qint64 childCount(const Item& item);
 Item childAt(const Item& item, qint64 index);
 bool isExpandable(const Item& item);
