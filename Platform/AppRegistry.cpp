@@ -1,6 +1,7 @@
 #include "Platform/AppRegistry.h"
 
 #include "Platform/Bundle.h"
+#include "Platform/Dispatch.h"
 #include "Platform/Paths.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace Platform::AppRegistry {
 
@@ -31,17 +33,27 @@ QStringList userFolders()
         home + QStringLiteral("/Documents") };
 }
 
-// Plain folder reads: the registry is walked at every catalogue listing.
-static void collect(const QByteArray& folder, int depth, QStringList& out, bool inContents = false)
+// A folder still to walk below the application folders.
+struct Walk {
+    QByteArray folder;
+    int depth;
+    bool inContents;
+    QStringList found;
+};
+
+// Plain folder reads: the registry is walked at every catalogue listing. The
+// bundles met are named in out; the folders below go to deeper, or are walked
+// at once when deeper is null.
+static void collect(const Walk& at, QStringList& out, std::vector<Walk>* deeper = nullptr)
 {
-    DIR* dir = ::opendir(folder.constData());
+    DIR* dir = ::opendir(at.folder.constData());
     if (!dir)
         return;
     while (const dirent* e = ::readdir(dir)) {
         const char* name = e->d_name;
         if (name[0] == '.') // hidden, "." and ".."
             continue;
-        const QByteArray path = folder + '/' + name;
+        const QByteArray path = at.folder + '/' + name;
         bool isFolder = e->d_type == DT_DIR;
         if (e->d_type == DT_UNKNOWN) {
             struct stat st { };
@@ -54,10 +66,15 @@ static void collect(const QByteArray& folder, int depth, QStringList& out, bool 
         if (len >= 4 && strcasecmp(name + len - 4, ".app") == 0)
             out.append(QFile::decodeName(path));
         // A bundle's executables and signature hold no bundles.
-        if (inContents && (strcmp(name, "MacOS") == 0 || strcmp(name, "_CodeSignature") == 0))
+        if (at.inContents && (strcmp(name, "MacOS") == 0 || strcmp(name, "_CodeSignature") == 0))
             continue;
-        if (depth < kMaxDepth)
-            collect(path, depth + 1, out, strcmp(name, "Contents") == 0);
+        if (at.depth >= kMaxDepth)
+            continue;
+        Walk below { path, at.depth + 1, strcmp(name, "Contents") == 0, {} };
+        if (deeper)
+            deeper->push_back(std::move(below));
+        else
+            collect(below, out);
     }
     ::closedir(dir);
 }
@@ -65,10 +82,21 @@ static void collect(const QByteArray& folder, int depth, QStringList& out, bool 
 QStringList allApplicationPaths()
 {
     QStringList out;
+    std::vector<Walk> below;
     for (const QString& folder : applicationFolders())
-        collect(QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), 1, out);
+        collect(
+            { QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), 1, false, {} }, out, &below);
     for (const QString& folder : userFolders())
-        collect(QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), kMaxDepth - 1, out);
+        collect({ QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())), kMaxDepth - 1, false, {} },
+            out, &below);
+    // What lies below the application folders is walked many folders at a
+    // time; the sort fixes the order.
+    Dispatch::apply(qsizetype(below.size()), 0, [&](long long k) {
+        Walk& w = below[size_t(k)];
+        collect(w, w.found);
+    });
+    for (const Walk& w : below)
+        out.append(w.found);
     std::stable_sort(out.begin(), out.end());
     return out;
 }

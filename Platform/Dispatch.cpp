@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -105,6 +107,30 @@ void after(int ms, std::function<void()> fn, bool onMain)
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         fn();
     });
+}
+
+void apply(long long count, int width, const std::function<void(long long)>& fn)
+{
+    static QThreadPool pool;
+    if (width <= 0)
+        width = QThread::idealThreadCount();
+    std::atomic<long long> next { 0 };
+    const auto work = [&] {
+        for (long long k = next++; k < count; k = next++)
+            fn(k);
+    };
+    long long wanted = std::min<long long>(count - 1, width - 1);
+    int helpers = 0;
+    QSemaphore done;
+    for (; helpers < wanted; ++helpers) {
+        if (!pool.tryStart([&] {
+                work();
+                done.release();
+            }))
+            break;
+    }
+    work();
+    done.acquire(helpers);
 }
 
 void waitForGlobal() { QThreadPool::globalInstance()->waitForDone(); }

@@ -16,6 +16,11 @@ void global(std::function<void()> fn, Priority priority = Priority::Default);
 // workers to act as a user would); none: jobs run as they are.
 using Wrapper = std::function<void(const std::function<void()>& job)>;
 void setGlobalWrapper(Wrapper wrapper);
+// Runs fn(0) ... fn(count - 1) on the calling thread and up to width - 1 threads
+// of a shared pool (width 0: one per core), returning when every call has
+// returned. Calls run in no fixed order. A helper is taken only while a pool
+// thread is free, so nested or crowded calls never wait for each other.
+void apply(long long count, int width, const std::function<void(long long)>& fn);
 // fn after ms (scaled) on the main queue, or on a global queue when onMain is false.
 void after(int ms, std::function<void()> fn, bool onMain = true);
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -367,4 +368,36 @@ TEST(UninstallOperation, ItemTypeNames)
         { 9, "Dock Info" }, { 13, "Snapshot" }, { 14, "Other" }, { 15, "Other" }, { -1, "Other" } };
     for (const auto& [type, name] : cases)
         EXPECT_EQ(UninstallOperation::itemNameOfItemType(type), QLatin1String(name)) << type;
+}
+
+// Bundles are read and records copied many at a time: the list still follows
+// the registry, and every entity belongs to the thread that asked for it.
+TEST(UninstallOperation, ManyApplicationsKeepTheRegistryOrderAndTheListingThread)
+{
+    Mac m;
+    QStringList expected;
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QStringLiteral("Tool %1").arg(i, 2, 10, QLatin1Char('0'));
+        m.t.app(spec(name, QStringLiteral("com.maker%1.tool").arg(i)));
+        expected.append(name);
+    }
+    expected.append(QStringLiteral("Visual Studio Code"));
+    expected.prepend(QStringLiteral("Microsoft Office"));
+    expected.prepend(QStringLiteral("Foo"));
+
+    UninstallOperation op;
+    Recorder screen;
+    op.setDelegate(&screen);
+    QThread* listingThread = nullptr;
+    std::thread([&] {
+        listingThread = QThread::currentThread();
+        op.queryUninstallApplications({ m.applications() });
+    }).join();
+
+    const UninstallEntityList list = op.uninstallApplist();
+    EXPECT_EQ(names(list), expected);
+    for (const auto& r : list)
+        EXPECT_EQ(r->thread(), listingThread) << qPrintable(r->appName());
+    for (const auto& app : AppOperation::shared().allowUninstallApps())
+        EXPECT_EQ(app->thread(), listingThread) << qPrintable(app->appName());
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -132,4 +133,36 @@ TEST(Dispatch, WaitForGlobalWaitsForEveryJob)
                 p);
     D::waitForGlobal();
     EXPECT_EQ(done.load(), 16);
+}
+
+TEST(Dispatch, ApplyRunsEveryIndexOnceWithinItsWidthAndNestsWithoutWaiting)
+{
+    for (const long long count : { 0LL, 1LL, 7LL, 2000LL }) {
+        for (const int width : { 0, 1, 3 }) {
+            const auto n = size_t(count);
+            std::vector<std::atomic<int>> runs(n);
+            std::mutex lock;
+            std::vector<QThread*> threads;
+            D::apply(count, width, [&](long long k) {
+                ++runs[size_t(k)];
+                std::lock_guard g(lock);
+                if (std::find(threads.begin(), threads.end(), QThread::currentThread()) == threads.end())
+                    threads.push_back(QThread::currentThread());
+            });
+            for (long long k = 0; k < count; ++k) {
+                ASSERT_EQ(runs[size_t(k)].load(), 1) << count << " " << width << " " << k;
+            }
+            if (width > 0) {
+                EXPECT_LE(int(threads.size()), width) << count;
+            }
+            if (count <= 1) {
+                EXPECT_TRUE(threads.empty() || threads.front() == QThread::currentThread());
+            }
+        }
+    }
+    // Every pool thread busy with an outer call that makes inner ones: the
+    // callers do the inner work themselves rather than wait for a free thread.
+    std::atomic<long long> inner { 0 };
+    D::apply(64, 0, [&](long long) { D::apply(64, 0, [&](long long) { ++inner; }); });
+    EXPECT_EQ(inner.load(), 64 * 64);
 }

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
+#include <QThread>
 
 static const char* const kSystemApps[] = {
     "Activity Monitor",
@@ -210,15 +211,30 @@ AppList AppOperation::queryAllInstalledAppWithFilter(const QStringList& folders)
         }
     }
     const QStringList defaults = defaultFolders();
+    QStringList paths;
     for (const QUrl& url : urls) {
-        if (!waitWhilePaused())
-            break;
         QString path = url.path();
         formatAppPath(path);
-        if (!folders.isEmpty() && !UninstallMatch::isAtOrBelowAny(path, folders))
-            continue;
-        if (auto app = listedApp(path, defaults))
-            apps.append(app);
+        if (folders.isEmpty() || UninstallMatch::isAtOrBelowAny(path, folders))
+            paths.append(path);
+    }
+    // Each bundle is read on its own, many at a time; the list keeps the
+    // registry's order and ends before the first bundle a stop left unread.
+    std::vector<std::shared_ptr<AppEntity>> listed(size_t(paths.size()));
+    std::vector<char> unread(size_t(paths.size()), 0);
+    QThread* const caller = QThread::currentThread();
+    Platform::Dispatch::apply(paths.size(), 0, [&](long long k) {
+        if (!waitWhilePaused()) {
+            unread[size_t(k)] = 1;
+            return;
+        }
+        listed[size_t(k)] = listedApp(paths.at(k), defaults);
+        if (listed[size_t(k)])
+            listed[size_t(k)]->moveToThread(caller); // as if made here
+    });
+    for (size_t k = 0; k < listed.size() && !unread[k]; ++k) {
+        if (listed[k])
+            apps.append(listed[k]);
     }
     return apps;
 }

@@ -8,6 +8,7 @@
 #include "Marrowfield/DataChangeDelegate.h"
 #include "Marrowfield/FinderOrder.h"
 
+#include "Platform/Dispatch.h"
 #include "Platform/Metadata.h"
 #include "Platform/Workspace.h"
 #include "Zazediz/Zazediz.h"
@@ -15,8 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSemaphore>
-#include <QThreadPool>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -69,25 +69,11 @@ std::shared_ptr<AppsDelegate> UninstallOperation::answering(AppsOp op) const
 
 void UninstallOperation::sizeExecutables() const
 {
-    static QThreadPool pool;
-    static const bool limited = (pool.setMaxThreadCount(3), true);
-    Q_UNUSED(limited);
     const UninstallEntityList records = uninstallApplist();
-    std::atomic<qsizetype> next { 0 };
-    const auto work = [&] {
-        for (qsizetype k = next++; k < records.size(); k = next++)
-            if (records.at(k))
-                records.at(k)->appSize();
-    };
-    const int helpers = int(std::min<qsizetype>(std::max<qsizetype>(records.size() - 1, 0), 3));
-    QSemaphore done;
-    for (int h = 0; h < helpers; ++h)
-        pool.start([&] {
-            work();
-            done.release();
-        });
-    work();
-    done.acquire(helpers);
+    Platform::Dispatch::apply(records.size(), 4, [&](long long k) {
+        if (records.at(k))
+            records.at(k)->appSize();
+    });
 }
 
 UninstallEntityList UninstallOperation::uninstallApplist() const
@@ -314,22 +300,35 @@ void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge)
     // One reading of the Library for every record of this run.
     const LeftoverListing::Scope listing;
 
-    UninstallEntityList records;
-    for (const auto& app : apps) {
-        if (isStop())
-            break;
+    // Records are copied many at a time; the run keeps the listing's order and
+    // ends before the first application a stop left uncopied.
+    std::vector<std::shared_ptr<AppUninstallEntity>> copies(size_t(apps.size()));
+    std::vector<char> uncopied(size_t(apps.size()), 0);
+    QThread* const caller = QThread::currentThread();
+    Platform::Dispatch::apply(apps.size(), 0, [&](long long k) {
+        const auto& app = apps.at(k);
+        if (isStop()) {
+            uncopied[size_t(k)] = 1;
+            return;
+        }
         if (!app)
-            continue;
+            return;
         app->setMCopyClass(&AppUninstallEntity::create);
         auto record = std::dynamic_pointer_cast<AppUninstallEntity>(app->copy());
         if (!record)
-            continue;
+            return;
+        record->moveToThread(caller); // as if made here
         record->setHandler(this);
         record->setScanDelegate(this);
         record->setRemoveDelegate(this);
         record->setCheckState(CheckState::Off);
         record->setTraversed(false);
-        records.append(record);
+        copies[size_t(k)] = std::move(record);
+    });
+    UninstallEntityList records;
+    for (size_t k = 0; k < copies.size() && !uncopied[k]; ++k) {
+        if (copies[k])
+            records.append(copies[k]);
     }
 
     VendorGroupTable groups;

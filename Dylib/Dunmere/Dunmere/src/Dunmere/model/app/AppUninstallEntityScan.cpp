@@ -7,16 +7,14 @@
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
 #include "Dunmere/model/app/leftover/LeftoverListing.h"
 
+#include "Platform/Dispatch.h"
 #include "Platform/FolderNames.h"
 #include "Platform/Metadata.h"
 #include "Platform/Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSemaphore>
-#include <QThreadPool>
 
-#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -24,28 +22,12 @@ using namespace UninstallMatch;
 
 namespace {
 
-// Executables are sized a few at a time on one shared pool, the calling
-// thread taking its share, instead of a thread for each; all are done on return.
+// Executables are sized a few at a time, the calling thread taking its share,
+// instead of a thread for each; all are done on return.
 void sizeOnPool(const std::vector<std::shared_ptr<AppItem>>& items,
     const std::function<void(const std::shared_ptr<AppItem>&)>& size, bool pooled)
 {
-    static QThreadPool pool;
-    static const bool limited = (pool.setMaxThreadCount(3), true);
-    Q_UNUSED(limited);
-    std::atomic<size_t> next { 0 };
-    const auto work = [&] {
-        for (size_t k = next++; k < items.size(); k = next++)
-            size(items[k]);
-    };
-    const int helpers = pooled && items.size() > 1 ? int(std::min<size_t>(items.size() - 1, 3)) : 0;
-    QSemaphore done;
-    for (int h = 0; h < helpers; ++h)
-        pool.start([&] {
-            work();
-            done.release();
-        });
-    work();
-    done.acquire(helpers);
+    Platform::Dispatch::apply(qsizetype(items.size()), pooled ? 4 : 1, [&](long long k) { size(items[size_t(k)]); });
 }
 
 // Entries of a folder, hidden ones skipped, in name order.
