@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle.h"
 #include "Platform/Dispatch.h"
+#include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 
 #include <QDir>
@@ -11,8 +12,10 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Platform::AppRegistry {
@@ -46,37 +49,36 @@ struct Walk {
 // at once when deeper is null.
 static void collect(const Walk& at, QStringList& out, std::vector<Walk>* deeper = nullptr)
 {
-    DIR* dir = ::opendir(at.folder.constData());
-    if (!dir)
+    const int fd = ::open(at.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return;
-    while (const dirent* e = ::readdir(dir)) {
-        const char* name = e->d_name;
-        if (name[0] == '.') // hidden, "." and ".."
-            continue;
+    forEachEntry(fd, [&](const char* name, unsigned char type) {
+        if (name[0] == '.') // hidden
+            return;
         const QByteArray path = at.folder + '/' + name;
-        bool isFolder = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN) {
+        bool isFolder = type == DT_DIR;
+        if (type == DT_UNKNOWN) {
             struct stat st { };
-            isFolder = ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+            isFolder = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
         // Links are skipped, so a link back up the tree cannot loop.
         if (!isFolder)
-            continue;
+            return;
         const size_t len = strlen(name);
         if (len >= 4 && strcasecmp(name + len - 4, ".app") == 0)
             out.append(QFile::decodeName(path));
         // A bundle's executables and signature hold no bundles.
         if (at.inContents && (strcmp(name, "MacOS") == 0 || strcmp(name, "_CodeSignature") == 0))
-            continue;
+            return;
         if (at.depth >= kMaxDepth)
-            continue;
+            return;
         Walk below { path, at.depth + 1, strcmp(name, "Contents") == 0, {} };
         if (deeper)
             deeper->push_back(std::move(below));
         else
             collect(below, out);
-    }
-    ::closedir(dir);
+    });
+    ::close(fd);
 }
 
 QStringList allApplicationPaths()

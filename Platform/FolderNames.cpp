@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
 
 #include <dirent.h>
 
@@ -32,6 +33,29 @@ QStringList folderNames(const QString& folder, QDir::Filters filters)
         return left-- <= 0;
     });
     return names;
+}
+
+bool forEachEntry(int fd, const std::function<void(const char* name, unsigned char type)>& fn)
+{
+    // On the heap: callers walk trees recursively, and a deep one must not
+    // run the thread out of stack.
+    constexpr size_t kBuffer = 8192;
+    const std::unique_ptr<char[]> buffer(new char[kBuffer]);
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, buffer.get(), kBuffer);
+        if (got == 0)
+            return true;
+        if (got < 0)
+            return false;
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buffer.get() + at);
+            at += e->d_reclen;
+            const char* n = e->d_name;
+            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+                continue;
+            fn(n, e->d_type);
+        }
+    }
 }
 
 } // namespace Platform

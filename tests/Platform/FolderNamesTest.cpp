@@ -4,7 +4,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST(FolderNames, LeaveOutNamesThatDoNotReadBackAsTheirBytes)
@@ -25,4 +29,40 @@ TEST(FolderNames, LeaveOutNamesThatDoNotReadBackAsTheirBytes)
     EXPECT_EQ(Platform::folderNames(dir.path(), QDir::Files), (QStringList { lookAlike, QStringLiteral("plain") }));
     for (const char* name : { "c\xff", "d\xfe" })
         ::unlink(QByteArray(QFile::encodeName(dir.path()) + '/' + name).constData());
+}
+
+// More entries than one read of the descriptor holds: each is met once, the
+// dot entries never, types as the file system gives them.
+TEST(FolderNames, EveryEntryOfALargeFolderIsMetOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSet<QByteArray> made;
+    for (int i = 0; i < 700; ++i) {
+        const QByteArray name = QByteArray("entry-with-a-rather-long-name-") + QByteArray::number(i);
+        made.insert(name);
+        const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+        if (i % 7 == 0) {
+            ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+            continue;
+        }
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const int fd = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    QList<QByteArray> met;
+    int folders = 0, unknown = 0;
+    EXPECT_TRUE(Platform::forEachEntry(fd, [&](const char* name, unsigned char type) {
+        met.append(QByteArray(name));
+        folders += type == DT_DIR;
+        unknown += type == DT_UNKNOWN;
+    }));
+    ::close(fd);
+    EXPECT_EQ(met.size(), made.size());
+    EXPECT_EQ(QSet<QByteArray>(met.cbegin(), met.cend()), made);
+    if (unknown == 0) // some file systems do not give types
+        EXPECT_EQ(folders, 100);
+    EXPECT_FALSE(Platform::forEachEntry(-1, [](const char*, unsigned char) {}));
 }

@@ -328,12 +328,15 @@ bool GeneralUtilityAttributes::setLastOpenedDate(const QDateTime&, const QString
 
 quint64 GeneralUtilityAttributes::sizeOfFileWithPath(const QString& path)
 {
-    if (!exists(path))
-        return 0;
     struct stat st { };
-    if (::lstat(native(path).constData(), &st) != 0)
+    if (path.isEmpty() || ::lstat(native(path).constData(), &st) != 0)
         return 0;
-    return S_ISDIR(st.st_mode) ? _folderSizeAtPath(path) : allocated(st);
+    if (S_ISDIR(st.st_mode)) {
+        std::set<std::pair<dev_t, ino_t>> descent { { st.st_dev, st.st_ino } };
+        return quint64(mac_file_detail::allocated_below(AT_FDCWD, native(path).constData(), descent));
+    }
+    // A link leading nowhere has no size.
+    return S_ISLNK(st.st_mode) && !exists(path) ? 0 : allocated(st);
 }
 
 quint64 GeneralUtilityAttributes::_folderSizeAtPath(const QString& folder)

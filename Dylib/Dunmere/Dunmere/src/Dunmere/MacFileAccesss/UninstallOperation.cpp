@@ -70,7 +70,7 @@ std::shared_ptr<AppsDelegate> UninstallOperation::answering(AppsOp op) const
 void UninstallOperation::sizeExecutables() const
 {
     const UninstallEntityList records = uninstallApplist();
-    Platform::Dispatch::apply(records.size(), 4, [&](long long k) {
+    Platform::Dispatch::apply(records.size(), 0, [&](long long k) {
         if (records.at(k))
             records.at(k)->appSize();
     });

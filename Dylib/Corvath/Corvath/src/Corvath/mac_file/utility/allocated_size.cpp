@@ -1,8 +1,8 @@
 // Allocated bytes below a folder, the one rule behind sizeOfFileWithPath and
 // the tree walks that report the same figure.
 #include "Corvath/mac_file/utility/utility_detail.h"
+#include "Platform/FolderNames.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,23 +29,18 @@ long long allocated_below(int dirfd, const char* name, std::set<std::pair<dev_t,
     const int fd = openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return 0;
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        close(fd);
-        return 0;
-    }
     long long sum = 0;
-    while (const dirent* e = readdir(dir)) {
-        const char* n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        struct stat target;
+    Platform::forEachEntry(fd, [&](const char* n, unsigned char) {
         struct stat self;
-        if (fstatat(fd, n, &target, 0) != 0 || fstatat(fd, n, &self, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        sum += allocated_entry(fd, n, target, self, descent);
-    }
-    closedir(dir);
+        if (fstatat(fd, n, &self, AT_SYMLINK_NOFOLLOW) != 0)
+            return;
+        // Only a link needs a second look, at what it leads to; one leading nowhere counts nothing.
+        struct stat target;
+        if (S_ISLNK(self.st_mode) && fstatat(fd, n, &target, 0) != 0)
+            return;
+        sum += allocated_entry(fd, n, S_ISLNK(self.st_mode) ? target : self, self, descent);
+    });
+    close(fd);
     return sum;
 }
 

@@ -75,11 +75,11 @@ quint64 AppItem::totalSize()
         return stored;
     const QString p = path();
     // A link counts as present even when it points nowhere.
-    if (p.isEmpty() || (!QFileInfo::exists(p) && !QFileInfo(p).isSymLink()))
+    struct stat st { };
+    if (p.isEmpty() || ::lstat(QFile::encodeName(p).constData(), &st) != 0)
         return 0;
     // A folder's own entry leaves the disk with it, so it counts too.
-    struct stat st { };
-    const bool folder = ::lstat(QFile::encodeName(p).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    const bool folder = S_ISDIR(st.st_mode);
     const quint64 size = GeneralUtility::sizeOfFileWithPath(p) + (folder ? quint64(st.st_blocks) * 512 : 0);
     m_totalSize = size;
     return size;
