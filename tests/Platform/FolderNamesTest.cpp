@@ -62,7 +62,8 @@ TEST(FolderNames, EveryEntryOfALargeFolderIsMetOnce)
     ::close(fd);
     EXPECT_EQ(met.size(), made.size());
     EXPECT_EQ(QSet<QByteArray>(met.cbegin(), met.cend()), made);
-    if (unknown == 0) // some file systems do not give types
+    if (unknown == 0) { // some file systems do not give types
         EXPECT_EQ(folders, 100);
+    }
     EXPECT_FALSE(Platform::forEachEntry(-1, [](const char*, unsigned char) {}));
 }
