@@ -1,12 +1,15 @@
 #include "RovoRodozoz/Shell/Application.h"
 #include "RovoRodozoz/Shell/AppDelegate.h"
 
+#include "Platform/Dispatch.h"
+
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace RovoRodozoz {
@@ -34,6 +37,18 @@ const char* missingDisplayReason()
            "or QT_QPA_PLATFORM=offscreen.";
 }
 
+// Reading fontconfig's configuration and caches is the longest step before the
+// first text can be measured; a worker does it while the application and the
+// window are made. Qt's font database finds it done (fontconfig keeps one
+// configuration per process and loads it once), or loads its own if asked
+// first. Fontconfig is already loaded with Qt's GUI library.
+static void readFontConfigurationAhead()
+{
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+        Platform::Dispatch::global([init] { init(); });
+}
+
 int runApplication(int argc, char** argv)
 {
     const char* reason = missingDisplayReason();
@@ -41,6 +56,7 @@ int runApplication(int argc, char** argv)
         std::fprintf(stderr, "%s\n", reason);
         return 2;
     }
+    readFontConfigurationAhead();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RovoRodozoz"));
     QApplication::setOrganizationDomain(QStringLiteral("zidezozi.com"));
