@@ -288,4 +288,7 @@ TEST(LocalizedFormat, FillsInOrderAndNeverRefillsAnArgument)
         QStringLiteral("Your applications take 3 GB in 12 apps."));
     EXPECT_EQ(localizedFormat("Text_Junk_Cleaned_Tip", { QStringLiteral("3 GB") }),
         QStringLiteral("Your applications take 3 GB in %llu apps."));
+    // A key without a translation is its own text; a "%" that starts no placeholder stays.
+    EXPECT_EQ(localizedFormat("100% %x %d%%u", { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }),
+        QStringLiteral("100% %x a%b"));
 }
