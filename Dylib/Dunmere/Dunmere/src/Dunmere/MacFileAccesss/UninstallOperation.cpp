@@ -304,6 +304,11 @@ void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge)
     // ends before the first application a stop left uncopied.
     std::vector<std::shared_ptr<AppUninstallEntity>> copies(size_t(apps.size()));
     std::vector<char> uncopied(size_t(apps.size()), 0);
+    // Set before the copies, which only read the originals: a list may name one twice.
+    for (const auto& app : apps) {
+        if (app)
+            app->setMCopyClass(&AppUninstallEntity::create);
+    }
     QThread* const caller = QThread::currentThread();
     Platform::Dispatch::apply(apps.size(), 0, [&](long long k) {
         const auto& app = apps.at(k);
@@ -313,7 +318,6 @@ void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge)
         }
         if (!app)
             return;
-        app->setMCopyClass(&AppUninstallEntity::create);
         auto record = std::dynamic_pointer_cast<AppUninstallEntity>(app->copy());
         if (!record)
             return;
