@@ -326,15 +326,20 @@ bool GeneralUtilityAttributes::setModifiedDate(const QDateTime& date, const QStr
 
 bool GeneralUtilityAttributes::setLastOpenedDate(const QDateTime&, const QString&) { return false; }
 
+// What lies below a folder whose own status is st, each folder counted once.
+static quint64 sizeBelow(const QString& folder, const struct stat& st)
+{
+    std::set<std::pair<dev_t, ino_t>> descent { { st.st_dev, st.st_ino } };
+    return quint64(mac_file_detail::allocated_below(AT_FDCWD, native(folder).constData(), descent));
+}
+
 quint64 GeneralUtilityAttributes::sizeOfFileWithPath(const QString& path)
 {
     struct stat st { };
     if (path.isEmpty() || ::lstat(native(path).constData(), &st) != 0)
         return 0;
-    if (S_ISDIR(st.st_mode)) {
-        std::set<std::pair<dev_t, ino_t>> descent { { st.st_dev, st.st_ino } };
-        return quint64(mac_file_detail::allocated_below(AT_FDCWD, native(path).constData(), descent));
-    }
+    if (S_ISDIR(st.st_mode))
+        return sizeBelow(path, st);
     // A link leading nowhere has no size.
     return S_ISLNK(st.st_mode) && !exists(path) ? 0 : allocated(st);
 }
@@ -344,8 +349,7 @@ quint64 GeneralUtilityAttributes::_folderSizeAtPath(const QString& folder)
     struct stat st { };
     if (!exists(folder, &st))
         return 0;
-    std::set<std::pair<dev_t, ino_t>> descent { { st.st_dev, st.st_ino } };
-    return quint64(mac_file_detail::allocated_below(AT_FDCWD, native(folder).constData(), descent));
+    return sizeBelow(folder, st);
 }
 
 quint64 GeneralUtilityAttributes::folderSizeOfFSRef(const QString& folder)
