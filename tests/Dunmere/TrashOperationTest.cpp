@@ -1,5 +1,6 @@
 #include "JunkFixture.h"
 
+#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/TrashOperation.h"
 #include "Dunmere/StatisticFactory/SystemStatistic.h"
 
@@ -69,6 +70,32 @@ TEST_F(TrashOperationTest, WhatIsListed)
     EXPECT_EQ(op.trashDatas().size(), 4) << "a scan appends";
     op.clearAllData();
     EXPECT_TRUE(op.trashDatas().isEmpty());
+}
+
+// Each entry is as large as sizeOfFileWithPath measures it: a folder with
+// everything below it (hidden entries too), a link by itself, not its target.
+TEST_F(TrashOperationTest, EntriesAreSizedAsSizeOfFileWithPathMeasures)
+{
+    t.sizedFile(QStringLiteral("~/.Trash/a.bin"), 9000);
+    t.sizedFile(QStringLiteral("~/.Trash/dir/b.bin"), 20000);
+    t.sizedFile(QStringLiteral("~/.Trash/dir/.hidden/c.bin"), 30000);
+    t.symlink(QStringLiteral("~/.Trash/dir/loop"), t.path(QStringLiteral("~/.Trash/dir")));
+    t.sizedFile(QStringLiteral("/Outside/big.bin"), 50000);
+    t.symlink(QStringLiteral("~/.Trash/out"), t.path(QStringLiteral("/Outside")));
+    t.symlink(QStringLiteral("~/.Trash/gone"), t.path(QStringLiteral("/nowhere")));
+    op.queryAllTrashes();
+    const auto user = op.trashDatas().value(0);
+    ASSERT_TRUE(user);
+    ASSERT_EQ(entries(0).size(), 4);
+    for (const auto& e : user->childs()) {
+        const std::string name = e->fileName().toStdString();
+        EXPECT_EQ(e->size(), GeneralUtility::sizeOfFileWithPath(e->path())) << name;
+        if (name == "dir") {
+            EXPECT_GE(e->size(), 50000u) << "everything below the folder";
+        } else if (name == "out") {
+            EXPECT_LT(e->size(), 50000u) << "the link, not what it leads to";
+        }
+    }
 }
 
 TEST_F(TrashOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)

@@ -188,7 +188,11 @@ void TrashOperation::getTrashDunmere(FileList* list, bool isDisk)
             break;
         if (!node->status || !node->status->path)
             continue;
-        node->status->size = int64_t(GeneralUtility::sizeOfFileWithPath(QString::fromUtf8(node->status->path)));
+        // The walk measured each entry as sizeOfFileWithPath does; a second walk of the trash would only repeat it.
+        FileStatus* status = node->status;
+        status->size = status->has_allocated_size
+            ? status->allocated_size
+            : int64_t(GeneralUtility::sizeOfFileWithPath(QString::fromUtf8(status->path)));
         auto entry = FileManageEntity::create(node, true, nullptr);
         entry->setScanFolder(anchor);
         countUpOfType(kind, 1);
