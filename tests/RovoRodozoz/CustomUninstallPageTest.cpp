@@ -10,6 +10,7 @@
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Platform/AppKit/Animator.h"
+#include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/AppKit/TransitionOverlay.h"
 #include "Platform/Dispatch.h"
@@ -19,6 +20,7 @@
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
+#include "RovoRodozoz/Buttons/TextButtonView.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
@@ -650,3 +652,38 @@ TEST(CustomUninstallPage, AdvertTilesOpenOnlyWebAddresses)
 }
 
 #include "CustomUninstallPageTest.moc"
+
+// The drop panel on the shortest page the window allows, tiles shown: the
+// drop picture's ring is whole (not cut at the page's top), and the title and
+// the choose line stay clear of the tiles.
+TEST(CustomUninstallPage, DropPanelFitsTheShortestPage)
+{
+    Page p;
+    AdModel ad;
+    ad.title = QStringLiteral("Tile");
+    ad.url = QStringLiteral("https://example.org");
+    p.page->changeAds({ ad, ad, ad, ad });
+    for (const QSize size : { QSize(610, 580), QSize(750, 660) }) {
+        p.window->resize(size);
+        p.page->resize(size);
+        settle();
+        const auto* title = p.page->dragSelectView()->findChild<Platform::AppKit::TextField*>();
+        const auto* choose = p.page->dragSelectView()->findChild<TextButtonView*>();
+        ASSERT_TRUE(title && choose);
+        const int titleTop = title->mapTo(p.page, QPoint(0, 0)).y();
+        const QRect chooseOnPage(choose->mapTo(p.page, QPoint(0, 0)), choose->size());
+        EXPECT_LE(chooseOnPage.bottom(), p.page->block(0)->geometry().top()) << size.height();
+        // Above the title, the ring and the arrow inside it are the only strong blue.
+        const QImage shot = p.page->grab().toImage();
+        QRect blue;
+        for (int y = 0; y < std::min(titleTop, shot.height()); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.blue() > 200 && c.red() < 110 && c.green() > 120 && c.green() < 200)
+                    blue |= QRect(x, y, 1, 1);
+            }
+        ASSERT_FALSE(blue.isEmpty()) << size.height();
+        EXPECT_GT(blue.top(), 0) << size.height();
+        EXPECT_NEAR(blue.height(), blue.width(), 4) << "a whole ring at height " << size.height();
+    }
+}
