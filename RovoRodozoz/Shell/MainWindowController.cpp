@@ -43,7 +43,7 @@ MainWindowController::MainWindowController(bool installHelper, QObject* parent)
     m_window->setWindowTitle(QStringLiteral("RovoRodozoz"));
     m_window->resize(1000, 660);
     // Smaller than this the sidebar's entries and tips and the pages' fixed rows no longer fit.
-    m_window->setMinimumSize(860, 580);
+    m_window->setMinimumSize(900, 580);
     m_window->setDelegate(this);
     windowDidLoad();
     awakeFromNib();

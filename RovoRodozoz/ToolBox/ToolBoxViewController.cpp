@@ -31,6 +31,8 @@
 #include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
 #include <QUrl>
 
+#include <algorithm>
+
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
@@ -222,7 +224,9 @@ void ToolBoxViewController::performLayout()
 
     m_tfTitle->setGeometry(0, 60, int(w), 50);
     m_tfDescribe->setGeometry(0, 115, int(w), 30);
-    const int tile = 150, gap = 20;
+    // The tiles' pictures and titles keep their width; on a narrow page their gaps close up.
+    const int tile = 150;
+    const int gap = std::clamp(int(w - 4 * tile - 20) / 3, 10, 20);
     const int left = int((w - (4 * tile + 3 * gap)) / 2);
     for (int i = 0; i < m_blocks.size(); ++i)
         m_blocks[i]->setGeometry(left + i * (tile + gap), 200, tile, 180);

@@ -136,6 +136,7 @@ public:
     QWidget* resultPanel() const { return m_resultPanel; }
     BlockClickView* block(int i) const { return m_blocks.value(i); }
     Platform::AppKit::TextField* dragTitle() const { return m_dragTitle; }
+    Platform::AppKit::TextView* dragDescribe() const { return m_dragDescribe; }
     Platform::AppKit::TextView* tvTitle() const { return m_tvTitle; }
     Platform::AppKit::TextView* tvSelected() const { return m_tvSelected; }
     Platform::AppKit::TextView* tvResult() const { return m_tvResult; }

@@ -6,8 +6,10 @@
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/app/AppClearEntity.h"
+#include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "support/MacTree.h"
 #include "support/WaitFor.h"
@@ -216,4 +218,63 @@ TEST(ToolBoxPage, RefusalsAndConfirmations)
     EXPECT_TRUE(t.page->bindData().isEmpty());
     EXPECT_EQ(t.page->scannedSize(), 0u);
     EXPECT_EQ(t.page->contentShown(), t.page->mainPanel());
+}
+
+namespace {
+
+// The box around the pixels of img that pass keep.
+template <typename Keep> QRect pixelBox(const QImage& img, int rows, Keep keep)
+{
+    QRect box;
+    for (int y = 0; y < std::min(rows, img.height()); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (keep(img.pixelColor(x, y), img.pixelColor(0, 0)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+// On the narrowest and shortest page the window allows (and the default one)
+// the four tiles lie whole inside the page, and a tool's drop circle is whole,
+// clear of the description above it and the button below it.
+TEST(ToolBoxPage, TilesAndDropCircleFitTheSmallestPage)
+{
+    ToolPage t;
+    t.open();
+    for (const QSize size : { QSize(650, 580), QSize(750, 660) }) {
+        t.window->resize(size);
+        t.page->resize(size);
+        t.shot("tiles");
+        QRect previous;
+        for (int i = 0; i < 4; ++i) {
+            const QRect tile = t.page->block(i)->geometry();
+            EXPECT_TRUE(t.page->rect().contains(tile)) << i << " at " << size.width();
+            EXPECT_FALSE(tile.intersects(previous)) << i << " at " << size.width();
+            previous = tile;
+        }
+    }
+    for (const QSize size : { QSize(650, 580), QSize(750, 660) }) {
+        t.page->onBlockClick(QVariant(qint64(3)));
+        t.window->resize(size);
+        t.page->resize(size);
+        t.shot("drop");
+        ASSERT_EQ(t.page->contentShown(), t.page->dragPanel());
+        const QImage page = t.page->grab().toImage();
+        const int buttonTop = t.page->btnStart()->mapTo(t.page, QPoint(0, 0)).y();
+        const QRect ring = pixelBox(page, buttonTop, [](const QColor& c, const QColor&) {
+            return c.blue() > 200 && c.red() < 110 && c.green() > 120 && c.green() < 200;
+        });
+        ASSERT_FALSE(ring.isEmpty()) << size.height();
+        EXPECT_NEAR(ring.height(), ring.width(), 4) << "a whole circle at height " << size.height();
+        Platform::AppKit::TextView* describe = t.page->dragDescribe();
+        const QRect text
+            = pixelBox(describe->grab().toImage(), describe->height(), [](const QColor& c, const QColor& background) {
+                  return c != background;
+              }).translated(describe->mapTo(t.page, QPoint(0, 0)));
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_LT(text.bottom(), ring.top()) << size.height();
+        EXPECT_LT(ring.bottom(), buttonTop) << size.height();
+        t.page->onHomeClick();
+    }
 }
