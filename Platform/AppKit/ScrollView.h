@@ -54,6 +54,7 @@ protected:
     bool showsHorizontal() const;
 
 private:
+    void tileOnce();
     void adoptScroller(Scroller* scroller);
     void scrollerMoved(Control* sender);
 
@@ -65,6 +66,8 @@ private:
     QColor m_background = Qt::white;
     bool m_drawsBackground = true;
     double m_lineScroll = 20.0;
+    bool m_tiling = false;
+    bool m_tileAgain = false;
 };
 
 } // namespace Platform::AppKit

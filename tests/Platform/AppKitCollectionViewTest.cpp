@@ -279,3 +279,53 @@ TEST(AppKitView, ViewWithTagFindsTheFirstTaggedViewBelow)
     EXPECT_EQ(root.viewWithTag(101), b);
     EXPECT_EQ(root.viewWithTag(1000), nullptr);
 }
+
+// A grid in a scroll view fills the clip's width, and the vertical scroller
+// shows exactly while the rows are taller than the view: also after the
+// content shrinks, the view grows and shrinks again, or a tall view first
+// meets a grid made for another size.
+TEST(AppKitCollectionView, ScrollerShowsOnlyWhileTheRowsOverflow)
+{
+    auto check = [](ScrollView& scroll, CollectionView* view, bool overflow, const char* when) {
+        const Scroller* bar = scroll.verticalScroller();
+        ASSERT_TRUE(bar) << when;
+        EXPECT_EQ(!bar->isHidden(), overflow) << when;
+        const double room = overflow ? bar->frame().width() : 0.0;
+        EXPECT_DOUBLE_EQ(view->frame().width(), scroll.frame().width() - room) << when;
+        if (overflow) {
+            EXPECT_DOUBLE_EQ(bar->frame().left(), scroll.frame().width() - room) << when;
+        }
+    };
+    ScrollView scroll(QRectF(0, 0, 200, 100));
+    auto* view = new CollectionView();
+    scroll.setDocumentView(view);
+    view->setItemPrototype([] { return new NumberItem(); });
+    view->setContent(numbers(100));
+    check(scroll, view, true, "many rows");
+    view->setContent(numbers(2));
+    check(scroll, view, false, "one row");
+    scroll.setFrame(QRectF(0, 0, 200, 30));
+    check(scroll, view, true, "a short view");
+    scroll.setFrame(QRectF(0, 0, 200, 300));
+    check(scroll, view, false, "a tall view");
+    scroll.setFrame(QRectF(0, 0, 200, 100));
+    check(scroll, view, false, "the view shrinks while its rows still fit");
+
+    ScrollView other(QRectF(0, 0, 200, 100));
+    auto* made = new CollectionView(QRectF(0, 0, 750, 400));
+    made->setItemPrototype([] { return new NumberItem(); });
+    other.setDocumentView(made);
+    made->setContent(numbers(3));
+    check(other, made, false, "a grid made wider and taller than its view");
+
+    ScrollView late;
+    auto* grid = new CollectionView(QRectF(0, 0, 750, 400));
+    grid->setItemPrototype([] { return new NumberItem(); });
+    late.setDocumentView(grid);
+    late.setFrame(QRectF(0, 0, 650, 515));
+    grid->setContent(numbers(3));
+    check(late, grid, false, "a view sized after its grid");
+    late.setFrame(QRectF(0, 0, 600, 300));
+    late.setFrame(QRectF(0, 0, 650, 515));
+    check(late, grid, false, "resized");
+}
