@@ -246,17 +246,7 @@ void CollectionView::sizeToContent()
 
 void CollectionView::tile()
 {
-    if (m_tiling) {
-        m_tileAgain = true;
-        return;
-    }
-    m_tiling = true;
-    int passes = 0;
-    do {
-        m_tileAgain = false;
-        tileOnce();
-    } while (m_tileAgain && ++passes < 4);
-    m_tiling = false;
+    m_tilePass.run([this] { tileOnce(); });
 }
 
 void CollectionView::tileOnce()

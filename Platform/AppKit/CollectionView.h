@@ -2,6 +2,7 @@
 #include "Platform/AppKit/CollectionViewDelegate.h"
 #include "Platform/AppKit/CollectionViewGridLayout.h"
 #include "Platform/AppKit/CollectionViewItem.h"
+#include "Platform/AppKit/RepeatingPass.h"
 
 #include <QPointer>
 
@@ -126,8 +127,7 @@ private:
     QList<QColor> m_backgroundColors { QColor(Qt::white) };
     int m_focusRingType = 0;
     QPointer<ClipView> m_clip;
-    bool m_tiling = false;
-    bool m_tileAgain = false;
+    RepeatingPass m_tilePass;
     // Press tracking.
     bool m_tracking = false;
     bool m_dragging = false;

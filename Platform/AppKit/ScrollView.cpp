@@ -90,19 +90,8 @@ void ScrollView::tile()
     if (!m_clip)
         return;
     // Resizing the clip can resize its document, which asks for a tile while
-    // this one runs; this one then measures again, so the scrollers end up as
-    // the final document size wants them, not as the first measure did.
-    if (m_tiling) {
-        m_tileAgain = true;
-        return;
-    }
-    m_tiling = true;
-    int passes = 0;
-    do {
-        m_tileAgain = false;
-        tileOnce();
-    } while (m_tileAgain && ++passes < 4);
-    m_tiling = false;
+    // this one runs: the scrollers must follow the final document size.
+    m_tilePass.run([this] { tileOnce(); });
 }
 
 void ScrollView::tileOnce()

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/AppKit/ClipView.h"
+#include "Platform/AppKit/RepeatingPass.h"
 #include "Platform/AppKit/Scroller.h"
 
 #include <QPointer>
@@ -66,8 +67,7 @@ private:
     QColor m_background = Qt::white;
     bool m_drawsBackground = true;
     double m_lineScroll = 20.0;
-    bool m_tiling = false;
-    bool m_tileAgain = false;
+    RepeatingPass m_tilePass;
 };
 
 } // namespace Platform::AppKit

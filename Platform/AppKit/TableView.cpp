@@ -455,18 +455,8 @@ void TableView::sizeToRows()
 
 void TableView::tile()
 {
-    if (m_tiling) {
-        m_tileAgain = true;
-        return;
-    }
-    m_tiling = true;
-    int passes = 0;
-    do {
-        m_tileAgain = false;
-        tileOnce();
-    } while (m_tileAgain && ++passes < 4);
-    m_tiling = false;
-    didTile();
+    if (m_tilePass.run([this] { tileOnce(); }))
+        didTile();
 }
 
 void TableView::tileOnce()

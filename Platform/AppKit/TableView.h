@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/AppKit/Menu.h"
+#include "Platform/AppKit/RepeatingPass.h"
 #include "Platform/AppKit/TableColumn.h"
 #include "Platform/AppKit/TableRowView.h"
 #include "Platform/AppKit/TableViewDataSource.h"
@@ -195,8 +196,7 @@ private:
     SelectionHighlightStyle m_highlightStyle = SelectionHighlightStyle::Regular;
     QPointer<Menu> m_menu;
     QPointer<ClipView> m_clip;
-    bool m_tiling = false;
-    bool m_tileAgain = false;
+    RepeatingPass m_tilePass;
 };
 
 } // namespace Platform::AppKit
