@@ -87,10 +87,10 @@ void ToolBoxViewController::layoutRepairViews()
     if (!m_dragSelectView)
         return;
     // Its picture stands 84 points above its bottom edge: the drop circle then
-    // sits between the description and the button. The circle reaches 452
-    // above that edge; on a short page it keeps below the description's two
-    // lines and reaches down to just above the button instead.
-    m_dragSelectView->setGeometry(0, 0, m_dragPanel->width(), std::max(m_dragPanel->height() - 20, 160 + 452));
+    // sits between the description and the button. On a short page it keeps
+    // below the description's two lines and reaches down to just above the button.
+    m_dragSelectView->setGeometry(
+        0, 0, m_dragPanel->width(), std::max(m_dragPanel->height() - 20, 160 + int(DragSelectView::kRingReach)));
     m_versionPanel->setGeometry(0, 72, m_infoPanel->width(), 30);
     layoutVersion();
 }

@@ -335,10 +335,9 @@ void CustomUninstallViewController::performLayout()
 
     // Drop panel: the drop area over the banner, the four adverts below.
     const double tiles = 112;
-    // The drop picture's ring reaches 452 above the area's bottom: on a short
-    // page the area reaches a little over the tiles' margin rather than cut
-    // the ring at the page's top.
-    const double hd = std::max(h - tiles - 24, 452.0 + 16);
+    // On a short page the area reaches a little over the tiles' margin rather
+    // than cut the drop picture's ring at the page's top.
+    const double hd = std::max(h - tiles - 24, DragSelectView::kRingReach + 16);
     m_dragSelectView->setFrame(QRectF(0, 0, w, hd));
     // The drop picture's ring (drawn 84 above the area's bottom) and the
     // banner's disc share their centre.

@@ -32,6 +32,10 @@ public:
     // chosen paths, or nothing for a cancelled panel.
     using Chooser = std::function<std::optional<QStringList>(const QString& startFolder)>;
 
+    // How far above the view's bottom edge the drop picture's ring reaches:
+    // pages that must keep the whole ring in sight lay out by it.
+    static constexpr double kRingReach = 452;
+
     explicit DragSelectView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
     ~DragSelectView() override;
 

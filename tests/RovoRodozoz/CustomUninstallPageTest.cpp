@@ -28,6 +28,7 @@
 #include "TreeTopRow.h"
 #include "support/AppFixtures.h"
 #include "support/HostileNames.h"
+#include "support/PixelBox.h"
 #include "support/QtPrinters.h"
 #include "support/Shots.h"
 #include "support/UninstallFixture.h"
@@ -651,8 +652,6 @@ TEST(CustomUninstallPage, AdvertTilesOpenOnlyWebAddresses)
     Platform::URLOpener::setOpenerForTesting(nullptr);
 }
 
-#include "CustomUninstallPageTest.moc"
-
 // The drop panel on the shortest page the window allows, tiles shown: the
 // drop picture's ring is whole (not cut at the page's top), and the title and
 // the choose line stay clear of the tiles.
@@ -663,7 +662,7 @@ TEST(CustomUninstallPage, DropPanelFitsTheShortestPage)
     ad.title = QStringLiteral("Tile");
     ad.url = QStringLiteral("https://example.org");
     p.page->changeAds({ ad, ad, ad, ad });
-    for (const QSize size : { QSize(610, 580), QSize(750, 660) }) {
+    for (const QSize size : { QSize(650, 580), QSize(750, 660) }) {
         p.window->resize(size);
         p.page->resize(size);
         settle();
@@ -675,15 +674,11 @@ TEST(CustomUninstallPage, DropPanelFitsTheShortestPage)
         EXPECT_LE(chooseOnPage.bottom(), p.page->block(0)->geometry().top()) << size.height();
         // Above the title, the ring and the arrow inside it are the only strong blue.
         const QImage shot = p.page->grab().toImage();
-        QRect blue;
-        for (int y = 0; y < std::min(titleTop, shot.height()); ++y)
-            for (int x = 0; x < shot.width(); ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                if (c.blue() > 200 && c.red() < 110 && c.green() > 120 && c.green() < 200)
-                    blue |= QRect(x, y, 1, 1);
-            }
+        const QRect blue = pixelBox(shot, titleTop, isDropBlue);
         ASSERT_FALSE(blue.isEmpty()) << size.height();
         EXPECT_GT(blue.top(), 0) << size.height();
         EXPECT_NEAR(blue.height(), blue.width(), 4) << "a whole ring at height " << size.height();
     }
 }
+
+#include "CustomUninstallPageTest.moc"

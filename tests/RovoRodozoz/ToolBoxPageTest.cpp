@@ -12,6 +12,7 @@
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "support/MacTree.h"
+#include "support/PixelBox.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -220,21 +221,6 @@ TEST(ToolBoxPage, RefusalsAndConfirmations)
     EXPECT_EQ(t.page->contentShown(), t.page->mainPanel());
 }
 
-namespace {
-
-// The box around the pixels of img that pass keep.
-template <typename Keep> QRect pixelBox(const QImage& img, int rows, Keep keep)
-{
-    QRect box;
-    for (int y = 0; y < std::min(rows, img.height()); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (keep(img.pixelColor(x, y), img.pixelColor(0, 0)))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
-} // namespace
-
 // On the narrowest and shortest page the window allows (and the default one)
 // the four tiles lie whole inside the page, and a tool's drop circle is whole,
 // clear of the description above it and the button below it.
@@ -262,9 +248,7 @@ TEST(ToolBoxPage, TilesAndDropCircleFitTheSmallestPage)
         ASSERT_EQ(t.page->contentShown(), t.page->dragPanel());
         const QImage page = t.page->grab().toImage();
         const int buttonTop = t.page->btnStart()->mapTo(t.page, QPoint(0, 0)).y();
-        const QRect ring = pixelBox(page, buttonTop, [](const QColor& c, const QColor&) {
-            return c.blue() > 200 && c.red() < 110 && c.green() > 120 && c.green() < 200;
-        });
+        const QRect ring = pixelBox(page, buttonTop, isDropBlue);
         ASSERT_FALSE(ring.isEmpty()) << size.height();
         EXPECT_NEAR(ring.height(), ring.width(), 4) << "a whole circle at height " << size.height();
         Platform::AppKit::TextView* describe = t.page->dragDescribe();
