@@ -21,8 +21,8 @@ void BaseOperation::clearAllData() { }
 
 void BaseOperation::releaseAllData() { }
 
-// The stop flag is also read by the plain scanners through stopFlag(), so
-// every write and read here is atomic.
+// The stop flag is also read by the plain scanners through stopFlag(), and
+// both flags by waitWhilePaused() without the lock, so every write and read here is atomic.
 static int32_t load(const int32_t& flag) { return std::atomic_ref<int32_t>(const_cast<int32_t&>(flag)).load(); }
 static void store(int32_t& flag, int32_t v) { std::atomic_ref<int32_t>(flag).store(v); }
 
@@ -31,23 +31,23 @@ void BaseOperation::reset()
     std::lock_guard<std::mutex> g(m_lock);
     if (load(m_isStop) == 1)
         store(m_isStop, 0);
-    if (m_isPause == 1)
-        m_isPause = 0;
+    if (load(m_isPause) == 1)
+        store(m_isPause, 0);
     m_wake.notify_all();
 }
 
 void BaseOperation::pause()
 {
     std::lock_guard<std::mutex> g(m_lock);
-    if (load(m_isStop) == 0 && m_isPause == 0)
-        m_isPause = 1;
+    if (load(m_isStop) == 0 && load(m_isPause) == 0)
+        store(m_isPause, 1);
 }
 
 void BaseOperation::resume()
 {
     std::lock_guard<std::mutex> g(m_lock);
-    if (m_isPause == 1) {
-        m_isPause = 0;
+    if (load(m_isPause) == 1) {
+        store(m_isPause, 0);
         m_wake.notify_all();
     }
 }
@@ -58,14 +58,14 @@ void BaseOperation::stop()
     if (load(m_isStop) != 0)
         return;
     store(m_isStop, 1);
-    m_isPause = 0;
+    store(m_isPause, 0);
     m_wake.notify_all();
 }
 
 bool BaseOperation::isPause() const
 {
     std::lock_guard<std::mutex> g(m_lock);
-    return m_isPause == 1;
+    return load(m_isPause) == 1;
 }
 
 bool BaseOperation::isStop() const
@@ -76,8 +76,11 @@ bool BaseOperation::isStop() const
 
 bool BaseOperation::waitWhilePaused()
 {
+    // Scans ask for every entry they look at: while not paused, the flags are read without the lock.
+    if (load(m_isPause) != 1)
+        return load(m_isStop) != 1;
     std::unique_lock<std::mutex> g(m_lock);
-    m_wake.wait(g, [this] { return m_isPause != 1 || load(m_isStop) == 1; });
+    m_wake.wait(g, [this] { return load(m_isPause) != 1 || load(m_isStop) == 1; });
     return load(m_isStop) != 1;
 }
 

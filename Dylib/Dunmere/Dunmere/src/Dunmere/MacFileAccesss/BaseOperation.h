@@ -47,9 +47,9 @@ protected:
     SystemStatistic* m_statistic = nullptr;
 
 private:
-    // The flags are guarded by the mutex and waited on with the condition, so a
+    // The flags are written under the mutex and waited on with the condition, so a
     // resume or stop that finds no worker waiting leaves nothing behind that
-    // would let a later pause slip through.
+    // would let a later pause slip through; they are read atomically outside it too.
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     int32_t m_isPause = 0;

@@ -55,6 +55,11 @@ void UninstallOperation::setDelegate(const std::shared_ptr<AppsDelegate>& delega
 std::shared_ptr<AppsDelegate> UninstallOperation::heldDelegate() const
 {
     std::lock_guard lock(m_stateLock);
+    return heldDelegateLocked();
+}
+
+std::shared_ptr<AppsDelegate> UninstallOperation::heldDelegateLocked() const
+{
     if (m_delegateIsShared)
         return m_sharedDelegate.lock();
     // A delegate set by pointer is not owned: an empty owner keeps nothing alive.
@@ -425,16 +430,21 @@ void UninstallOperation::appScanStart(AppUninstallEntity* record)
 
 void UninstallOperation::appScaning(AppUninstallEntity* record, double part)
 {
-    // Called for every entry a rule looks at: asked first, found out later.
-    const auto d = answering(AppsOp::AppsScanWithProgress);
-    if (!d)
-        return;
+    // Called for every entry a rule looks at, so the delegate and the record's state come
+    // under one lock, and the record, whose type is known, is not cast again.
+    std::shared_ptr<AppsDelegate> d;
     bool finished = false;
     {
         std::lock_guard lock(m_stateLock);
+        d = heldDelegateLocked();
         finished = m_finished.contains(record);
     }
-    d->appsScan(record ? record->self<AppUninstallEntity>() : nullptr, progress(finished ? 0 : part));
+    if (!d || !d->answers(AppsOp::AppsScanWithProgress))
+        return;
+    std::shared_ptr<AppUninstallEntity> owned;
+    if (record)
+        owned = std::static_pointer_cast<AppUninstallEntity>(record->weak_from_this().lock());
+    d->appsScan(owned, progress(finished ? 0 : part));
 }
 
 void UninstallOperation::appScanCompleted(AppUninstallEntity* record)

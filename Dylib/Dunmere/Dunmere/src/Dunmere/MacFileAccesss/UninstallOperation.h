@@ -97,6 +97,7 @@ public:
 private:
     // The delegate, held for the caller's call.
     std::shared_ptr<AppsDelegate> heldDelegate() const;
+    std::shared_ptr<AppsDelegate> heldDelegateLocked() const; // with m_stateLock held
     // The delegate when it is set and answers op, held for the caller's call.
     std::shared_ptr<AppsDelegate> answering(AppsDelegate::Op op) const;
     bool askScanDetail(AppUninstallEntity& record);

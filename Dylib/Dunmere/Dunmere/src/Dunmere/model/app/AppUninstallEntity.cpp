@@ -82,9 +82,9 @@ UninstallEntityArray AppUninstallEntity::subAppCache() const { return Locked::re
 
 void AppUninstallEntity::setSubAppCache(const UninstallEntityArray& v) { Locked::write(m_itemsLock, m_subAppCache, v); }
 
-AppScanProtocol* AppUninstallEntity::scanDelegate() const { return Locked::read(m_itemsLock, m_scanDelegate); }
+AppScanProtocol* AppUninstallEntity::scanDelegate() const { return m_scanDelegate.load(); }
 
-void AppUninstallEntity::setScanDelegate(AppScanProtocol* v) { Locked::write(m_itemsLock, m_scanDelegate, v); }
+void AppUninstallEntity::setScanDelegate(AppScanProtocol* v) { m_scanDelegate.store(v); }
 
 AppRemoveProtocol* AppUninstallEntity::removeDelegate() const { return Locked::read(m_itemsLock, m_removeDelegate); }
 
@@ -264,17 +264,23 @@ void AppUninstallEntity::mergeToGroup(const AppUninstallEntity& other)
     }
 }
 
-bool AppUninstallEntity::getStopState() const
+bool AppUninstallEntity::getStopState() const { return StopTest(*this)(); }
+
+AppUninstallEntity::StopTest::StopTest(const AppUninstallEntity& record)
 {
-    BaseOperation* h = handler();
-    if (auto* scan = dynamic_cast<AppScanProtocol*>(h)) {
-        if (scan != this && scan->answers(AppScanProtocol::Op::QueryStopState))
-            return scan->queryStopState();
-    }
-    if (auto* remove = dynamic_cast<AppRemoveProtocol*>(h)) {
-        if (remove->answers(AppRemoveProtocol::Op::QueryStopState))
-            return remove->queryStopState();
-    }
+    BaseOperation* h = record.handler();
+    m_scan = dynamic_cast<AppScanProtocol*>(h);
+    if (m_scan == &record)
+        m_scan = nullptr;
+    m_remove = dynamic_cast<AppRemoveProtocol*>(h);
+}
+
+bool AppUninstallEntity::StopTest::operator()() const
+{
+    if (m_scan && m_scan->answers(AppScanProtocol::Op::QueryStopState))
+        return m_scan->queryStopState();
+    if (m_remove && m_remove->answers(AppRemoveProtocol::Op::QueryStopState))
+        return m_remove->queryStopState();
     return false;
 }
 

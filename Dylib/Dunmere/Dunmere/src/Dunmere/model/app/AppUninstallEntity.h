@@ -161,6 +161,17 @@ public:
     void mergeToGroup(const AppUninstallEntity& other);
     // The stop test: the handler's queryStopState when it has one, else false.
     bool getStopState() const;
+    // The same test with the handler's protocols looked up once, for a loop that asks it for
+    // every entry while the handler stays the same (a cross cast costs more than the test).
+    class StopTest {
+    public:
+        explicit StopTest(const AppUninstallEntity& record);
+        bool operator()() const;
+
+    private:
+        AppScanProtocol* m_scan = nullptr;
+        AppRemoveProtocol* m_remove = nullptr;
+    };
     // The category node's title key of an item type ("Application_Cache"); empty for others.
     static QString categoryKey(qint64 itemType);
 
@@ -258,12 +269,13 @@ protected:
     std::atomic<quint8> m_currScanItems { 0 };
 
 private:
-    // Guards the arrays, the tree, the group members and the delegates.
+    // Guards the arrays, the tree, the group members and the remove delegate.
     mutable std::mutex m_itemsLock;
     AppItemArray m_items[kRecordItemTypeCount];
     AppItemNodeList m_bindingItems;
     UninstallEntityArray m_subAppCache;
-    AppScanProtocol* m_scanDelegate = nullptr;
+    // Read for every entry a scan looks at, so not behind the lock.
+    std::atomic<AppScanProtocol*> m_scanDelegate { nullptr };
     AppRemoveProtocol* m_removeDelegate = nullptr;
     // Kept while a leftover stage runs, so each rule does not list the applications again.
     std::shared_ptr<const QList<UninstallMatch::InstalledApp>> m_installedOthers;

@@ -17,7 +17,7 @@ public:
 
     const AppUninstallEntity& record() const { return m_record; }
     const AppItemList& executables() const { return m_bins; }
-    bool stopped() const { return m_record.getStopState(); }
+    bool stopped() const { return m_stopTest(); }
     // Progress of the rule's n-th look of total.
     void progress(quint64 n, quint64 total) { m_store.sendRuleProgress(n, total); }
     // A leftover at path found by the executable item: added unless the
@@ -39,6 +39,7 @@ private:
     const AppUninstallEntity& m_record;
     LeftoverStore& m_store;
     const qint64 m_itemType;
+    const AppUninstallEntity::StopTest m_stopTest; // the handler does not change while a rule runs
     AppItemList m_bins;
     std::shared_ptr<const QList<UninstallMatch::InstalledApp>> m_others;
 };
