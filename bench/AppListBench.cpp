@@ -73,6 +73,10 @@ int readEveryInfo(const QStringList& folders, QStringList* names = nullptr)
     return read;
 }
 
+// Each measure here takes some tens of milliseconds, so one slow spell of the
+// machine moves a best of three: both sides of each ratio take the best of seven.
+constexpr int kRuns = 7;
+
 // The same many times; the best, in seconds.
 double best(int runs, const std::function<void()>& fn)
 {
@@ -122,18 +126,18 @@ int main(int argc, char** argv)
 
     // The engine's listing as the page runs it, against the Info.plist reads.
     int records = 0;
-    const double listing = best(3, [&] {
+    const double listing = best(kRuns, [&] {
         UninstallOperation op;
         op.queryUninstallApplications(appFolders());
         records = int(op.uninstallApplist().size());
     });
     int infos = 0;
-    const double reads = best(3, [&] { infos = readEveryInfo(appFolders()); });
+    const double reads = best(kRuns, [&] { infos = readEveryInfo(appFolders()); });
     printf("listing: %d records of %d Info.plist files\n", records, infos);
     report("listing", listing, "Info.plist reads", reads, 1.5);
 
     // A plain list filled from the same folders and drawn.
-    const double plain = best(3, [&] {
+    const double plain = best(kRuns, [&] {
         QStringList names;
         readEveryInfo(appFolders(), &names);
         QListWidget list;
@@ -146,7 +150,7 @@ int main(int argc, char** argv)
     // The page drawn: a fresh page each run, until its list is on screen.
     std::unique_ptr<RovoRodozoz::AppUninstallViewController> shown;
     QElapsedTimer t;
-    const double filled = best(3, [&] {
+    const double filled = best(kRuns, [&] {
         shown.reset();
         QCoreApplication::processEvents();
         shown = std::make_unique<RovoRodozoz::AppUninstallViewController>(nullptr, nullptr);
