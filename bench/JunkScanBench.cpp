@@ -207,20 +207,25 @@ int main(int argc, char** argv)
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     self[n > 0 ? n : 0] = 0;
     const std::string saved = work + "/support/app_settings";
-    std::vector<double> warm, first;
+    // find(1) is timed between them, so that both medians meet the same spells of
+    // a busy machine (a best of three escapes them, a median of five does not).
+    std::vector<double> warm, first, finds;
     for (int run = 0; run < 5; ++run) {
+        finds.push_back(bench::best(1, [&] { bench::runFind(root); }));
         warm.push_back(timeProcess(self, work));
         unlink(saved.c_str());
         first.push_back(timeProcess(self, work));
     }
+    const double findBeside = median(finds);
     bench::useScanFolders(work, home); // the list back as the runs above found it
 
     printf("find -printf '%%s\\n' over the root  %.3f s\n", find);
     printf("junk scan, all roots              %.3f s  ratio %.2f (target <= 1.5)\n", scan, scan / find);
     printf("progress redraws                  %d, shortest gap %.3f s (target >= 0.05)\n", redraws,
         shortestGap >= 1e9 ? 0.0 : shortestGap);
+    printf("find, timed between the processes  %.3f s (median of 5)\n", findBeside);
     printf("junk scan, whole process          %.3f s  ratio %.2f (target <= 1.2; median of 5)\n", median(warm),
-        median(warm) / find);
-    printf("  the same, no saved cache list     %.3f s  ratio %.2f\n", median(first), median(first) / find);
+        median(warm) / findBeside);
+    printf("  the same, no saved cache list     %.3f s  ratio %.2f\n", median(first), median(first) / findBeside);
     return 0;
 }
