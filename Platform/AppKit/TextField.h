@@ -29,6 +29,8 @@ public:
     AttributedString attributedStringValue() const { return m_cell->attributedStringValue(); }
     void setAttributedStringValue(const AttributedString& text);
     QFont font() const { return m_cell->font(); }
+    // The size the field takes to show its whole text as its cell draws it.
+    QSizeF fittingSize() const { return m_cell->cellSize(); }
     void setFont(const QFont& font);
     QColor textColor() const { return m_cell->textColor(); }
     void setTextColor(const QColor& color);

@@ -27,7 +27,8 @@ public:
     AttributedString attributedStringValue() const { return m_attributed; }
     virtual void setAttributedStringValue(const AttributedString& text);
 
-    QFont font() const { return m_font; }
+    // The font the text is drawn in (a subclass that draws in a font of its own answers that).
+    virtual QFont font() const { return m_font; }
     void setFont(const QFont& font) { m_font = font; }
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor& color) { m_textColor = color; }
@@ -65,9 +66,10 @@ public:
     void setLinkTextAttributes(const QTextCharFormat& attributes) { m_linkAttributes = attributes; }
 
     // The text as it is drawn: the stored text with the field's font, colour and paragraph style.
-    AttributedString styledString() const;
+    virtual AttributedString styledString() const;
     // The text's rectangle inside the bounds: two points in from each side.
     virtual QRectF titleRectForBounds(const QRectF& bounds) const;
+    // The size that shows the whole text as drawn, with the room around it.
     virtual QSizeF cellSize() const;
     // Where the field editor goes when editing starts in a frame, or when text is
     // selected: the standard place, two points in from each side of the frame given.

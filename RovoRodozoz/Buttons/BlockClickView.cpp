@@ -50,6 +50,22 @@ void BlockClickView::performLayout()
     m_icon->setFrame(QRectF((w - side) / 2, h * 0.14, side, side));
     m_textField->setFrame(QRectF(8, h * 0.14 + side + 8, w - 16, 26));
     m_tipField->setFrame(QRectF(8, h * 0.14 + side + 36, w - 16, 16));
+    fitTitle();
+}
+
+// The title keeps its 20 points while it fits the tile, as measured in the face it is drawn
+// in; a longer one steps down to 14 points, and only then ends in an ellipsis.
+void BlockClickView::fitTitle()
+{
+    const double room = m_textField->frame().width();
+    double size = 20;
+    for (;; size -= 1) {
+        m_textField->setFont(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), size, false));
+        if (size <= 14 || m_textField->fittingSize().width() <= room)
+            break;
+    }
+    // The labels let the pointer through to the tile: the tile shows a shortened title whole.
+    setToolTip(m_textField->fittingSize().width() > room ? m_textField->stringValue() : QString());
 }
 
 void BlockClickView::setNormalImage(const QImage& image)
@@ -81,6 +97,7 @@ void BlockClickView::setIcon(const QImage& icon, const QString& title, const QSt
     m_icon->setImage(icon);
     m_textField->setStringValue(title.isNull() ? QStringLiteral("") : title);
     m_tipField->setStringValue(tip.isNull() ? QStringLiteral("") : tip);
+    fitTitle();
     setNeedsDisplay();
 }
 

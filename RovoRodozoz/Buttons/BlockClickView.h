@@ -57,6 +57,8 @@ protected:
     void mouseMoved(QMouseEvent* event) override;
 
 private:
+    void fitTitle();
+
     QPointer<QObject> m_target;
     QByteArray m_action;
     std::function<void(const QVariant&)> m_handler;

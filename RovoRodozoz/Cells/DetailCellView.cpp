@@ -7,6 +7,7 @@
 #include "Platform/AppKit/TextFieldCell.h"
 #include "Platform/AppKit/VisualFormat.h"
 #include "RovoRodozoz/Cells/CellStyle.h"
+#include "RovoRodozoz/Cells/TextFit.h"
 #include "RovoRodozoz/Lists/CenterTextFieldCell.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
@@ -62,20 +63,24 @@ void DetailCellView::applyLayout(bool expandable, bool hasIcon)
     const double W = bounds().width();
     const QRectF E = expandBtn()->frame();
     const double R = expandable ? W - E.x() + 8 : W - (E.x() + E.width());
-    const QSizeF title
-        = GeneralUtility::calcuTextBounds(textField()->stringValue(), textField()->cell()->font()).size();
-    const QSizeF desc
-        = GeneralUtility::calcuTextBounds(m_lbDescrible->stringValue(), m_lbDescrible->cell()->font()).size();
+    // Measured as the labels draw them: their own font and the room their cells keep around
+    // the text.
+    const QSizeF title = textField()->fittingSize();
+    const QSizeF desc = m_lbDescrible->fittingSize();
     const QSizeF tip = GeneralUtility::calcuTextBounds(m_tvTip->textStorage());
+    // The count stays whole; the name before the description.
+    const RowWidths share = shareRowWidth(W - L - 2 - 8 - (tip.width() + 14) - R, title.width(),
+        m_lbDescrible->stringValue().isEmpty() ? 0 : desc.width());
+    showWholeTextOnHover(textField(), share.nameCut);
+    showWholeTextOnHover(m_lbDescrible, share.descriptionCut);
     const QHash<QString, QWidget*> views { { QStringLiteral("self"), this },
         { QStringLiteral("textField"), textField() }, { QStringLiteral("lbDescrible"), m_lbDescrible },
         { QStringLiteral("tvScrollView"), m_tvScrollView } };
     const QHash<QString, double> metrics { { QStringLiteral("LeftMargin"), L }, { QStringLiteral("Space"), 8 },
-        { QStringLiteral("tfWidth"), title.width() + 6 }, { QStringLiteral("tfHeight"), title.height() },
+        { QStringLiteral("tfWidth"), share.name }, { QStringLiteral("tfHeight"), title.height() },
         { QStringLiteral("desHeight"), desc.height() }, { QStringLiteral("tvWidth"), tip.width() + 14 },
         { QStringLiteral("tvHeight"), tip.height() }, { QStringLiteral("RightMargin"), R },
-        // The description takes what the title and the tip leave.
-        { QStringLiteral("desWidth"), std::max(0.0, W - L - (title.width() + 6) - 2 - 8 - (tip.width() + 14) - R) } };
+        { QStringLiteral("desWidth"), share.description } };
     m_layout.add(this, QStringLiteral("V:[textField(tfHeight)]"), 0, metrics, views);
     m_layout.add(this, QStringLiteral("V:[lbDescrible(desHeight)]"), 0, metrics, views);
     m_layout.add(this, QStringLiteral("V:[tvScrollView(tvHeight)]"), 0, metrics, views);

@@ -7,6 +7,7 @@
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Platform/AppKit/VisualFormat.h"
 #include "RovoRodozoz/Cells/OpenLocation.h"
+#include "RovoRodozoz/Cells/TextFit.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
@@ -28,6 +29,8 @@ ItemCellView::ItemCellView(const QRectF& frame, QWidget* parent)
     textField()->setTextColor(p.stepTitleTextColor());
     textField()->setFont(font);
     textField()->setAlignment(Qt::AlignLeft);
+    // A text the row has no room for ends in an ellipsis rather than a cut letter.
+    textField()->cell()->setUsesSingleLineMode(true);
     m_hiddenPanel = new View();
     m_lbDescrible = new TextField();
     m_ivOpen = new ClickImageView(QRectF(0, 0, 18, 18));
@@ -36,6 +39,7 @@ ItemCellView::ItemCellView(const QRectF& frame, QWidget* parent)
         label->setTextColor(p.stepDescribleTextColor());
         label->setFont(font);
         label->setAlignment(Qt::AlignRight);
+        label->cell()->setUsesSingleLineMode(true);
     }
     m_hiddenPanel->addSubview(m_lbDescrible);
     m_hiddenPanel->addSubview(m_ivOpen);
@@ -68,16 +72,23 @@ void ItemCellView::applyLayout(bool expandable, bool hasIcon)
     const QRectF E = expandBtn()->frame();
     const double R = expandable ? W - E.x() + 8 : W - E.x();
     const double P = hasIcon ? 18 : 0;
-    const QSizeF title
-        = GeneralUtility::calcuTextBounds(textField()->stringValue(), textField()->cell()->font()).size();
-    const QSizeF desc
-        = GeneralUtility::calcuTextBounds(m_lbDescrible->stringValue(), m_lbDescrible->cell()->font()).size();
-    const QSizeF tip = GeneralUtility::calcuTextBounds(m_lbTip->stringValue(), m_lbTip->cell()->font()).size();
+    // Measured as the labels draw them.
+    const QSizeF title = textField()->fittingSize();
+    const QSizeF desc = m_lbDescrible->fittingSize();
+    const QSizeF tip = m_lbTip->fittingSize();
+    // The size stays whole and the panel keeps room for its open button; the name comes
+    // before the description the panel shows.
+    const double panelMin = 16 + P;
+    const RowWidths share = shareRowWidth(W - L - 8 - panelMin - 8 - (tip.width() + 14) - R, title.width(),
+        m_lbDescrible->stringValue().isEmpty() ? 0 : desc.width() + 4 + 8 + 18 + 8 - panelMin);
+    showWholeTextOnHover(textField(), share.nameCut);
+    showWholeTextOnHover(m_lbDescrible, share.descriptionCut);
     const QHash<QString, QWidget*> views { { QStringLiteral("self"), this },
         { QStringLiteral("imageView"), imageView() }, { QStringLiteral("textField"), textField() },
         { QStringLiteral("hiddenPanel"), m_hiddenPanel }, { QStringLiteral("lbTip"), m_lbTip } };
     const QHash<QString, double> metrics { { QStringLiteral("LeftMargin"), L }, { QStringLiteral("Space"), 8 },
-        { QStringLiteral("tfHeight"), title.height() }, { QStringLiteral("hiddenMinWidth"), 16 + P },
+        { QStringLiteral("tfWidth"), share.name }, { QStringLiteral("tfHeight"), title.height() },
+        { QStringLiteral("hiddenWidth"), panelMin + share.description },
         { QStringLiteral("hiddenHeight"), std::max(P, desc.height()) },
         { QStringLiteral("tipWidth"), tip.width() + 14 }, { QStringLiteral("tipHeight"), tip.height() },
         { QStringLiteral("RightMargin"), R } };
@@ -85,7 +96,7 @@ void ItemCellView::applyLayout(bool expandable, bool hasIcon)
     m_layout.add(this, QStringLiteral("V:[hiddenPanel(hiddenHeight)]"), 0, metrics, views);
     m_layout.add(this, QStringLiteral("V:[lbTip(tipHeight)]"), 0, metrics, views);
     m_layout.add(this,
-        QStringLiteral("H:|-(==LeftMargin)-[textField]-(==Space)-[hiddenPanel(>=hiddenMinWidth)]-(==Space)-[lbTip("
+        QStringLiteral("H:|-(==LeftMargin)-[textField(tfWidth)]-(==Space)-[hiddenPanel(hiddenWidth)]-(==Space)-[lbTip("
                        "tipWidth)]-(==RightMargin)-|"),
         0, metrics, views);
     m_layout.add(this, QStringLiteral("H:[self]-1@1-[textField]-1@1-[hiddenPanel]-1@1-[lbTip]"),

@@ -47,6 +47,9 @@ void ResultCellView::performLayout()
     if (textField())
         textField()->setFrame(QRectF(56, (h - 20) / 2, std::max(0.0, w - 56 - 32), 20));
     m_expandBtn->setFrame(QRectF(w - 24, (h - 16) / 2, 16, 16));
+    // The texts share the row's width: a narrower row shares it anew.
+    if (m_laidOut)
+        applyLayout(m_laidOut->first, m_laidOut->second);
 }
 
 void ResultCellView::onCheckClick(QObject* sender) { applyCheckClick(sender, objectValue()); }
@@ -54,7 +57,10 @@ void ResultCellView::onCheckClick(QObject* sender) { applyCheckClick(sender, obj
 void ResultCellView::layoutSubView(bool expandable, bool hasIcon)
 {
     // The timer's context drops the call if the cell goes first.
-    QTimer::singleShot(0, this, [this, expandable, hasIcon] { applyLayout(expandable, hasIcon); });
+    QTimer::singleShot(0, this, [this, expandable, hasIcon] {
+        m_laidOut.emplace(expandable, hasIcon);
+        applyLayout(expandable, hasIcon);
+    });
 }
 
 double ResultCellView::leadingEdge(bool hasIcon)

@@ -5,6 +5,9 @@
 
 #include <QPointer>
 
+#include <optional>
+#include <utility>
+
 namespace RovoRodozoz {
 
 // What the rows of the result outlines share: a tri-state check box at the left, the
@@ -21,7 +24,8 @@ public:
     // The check box's action: a box the click leaves mixed becomes on, and the row's
     // record and all its children follow it, up and down the tree.
     Q_INVOKABLE virtual void onCheckClick(QObject* sender);
-    // Queues the row's layout on the main queue; it measures the texts when it runs.
+    // Queues the row's layout on the main queue; it measures the texts when it runs, and
+    // again whenever the row's size changes after that.
     void layoutSubView(bool expandable, bool hasIcon);
 
 protected:
@@ -36,6 +40,10 @@ protected:
 
     QPointer<ExpandButton> m_expandBtn;
     QPointer<CheckBoxButton> m_checkboxBtn;
+
+private:
+    // What the last row layout was asked for (expandable, has an icon).
+    std::optional<std::pair<bool, bool>> m_laidOut;
 };
 
 } // namespace RovoRodozoz

@@ -79,6 +79,23 @@ AttributedString CenterTextFieldCell::styled() const
     return copy;
 }
 
+AttributedString CenterTextFieldCell::styledString() const
+{
+    if (!keepOrginAttribute)
+        return styled();
+    AttributedString copy = attributedStringValue();
+    copy.setParagraphStyle(paragraph());
+    return copy;
+}
+
+QSizeF CenterTextFieldCell::cellSize() const
+{
+    // Two points on either side of the frame, two more on the left and four on the right
+    // once the frame is taller than the text.
+    const QSizeF s = styledString().boundingSize();
+    return QSizeF(s.width() + 10, s.height());
+}
+
 AttributedString CenterTextFieldCell::getAttributedString()
 {
     if (keepOrginAttribute)

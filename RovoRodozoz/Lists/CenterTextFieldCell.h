@@ -57,6 +57,10 @@ public:
     void setUsesSingleLineMode(bool single) override;
     // The font the cell draws with.
     QFont cellFont() const;
+    QFont font() const override { return cellFont(); }
+    // The text as drawn, and the room it takes with the insets of titleRectForBounds.
+    Platform::AppKit::AttributedString styledString() const override;
+    QSizeF cellSize() const override;
     // The styled text as the next drawing would draw it (without the loading test),
     // which also becomes the cell's attributed value.
     Platform::AppKit::AttributedString getAttributedString();

@@ -24,6 +24,7 @@
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Buttons/TagButton.h"
+#include "RovoRodozoz/Cells/TextFit.h"
 #include "RovoRodozoz/Feeds/FeedLink.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
@@ -290,6 +291,7 @@ void AppRemoveViewController::buildViews()
     m_versionTag = new ImageView(QRectF(), m_versionPanel);
     m_versionTag->setImage(ExtendTool::getSVGImage(QStringLiteral("AppVersion"), { 18, 18 }));
     m_lbVersion = PageText::label(m_versionPanel, 16, m_descColor, Qt::AlignLeft);
+    m_lbVersion->cell()->setUsesSingleLineMode(true);
     m_processBox = new QWidget(m_processPanel);
     m_btnProcess = new GradientButton(QRectF(), m_processPanel);
     styleButton(m_btnProcess, 34, "#F5F9FCFF", "#F8FAFBFF", "#F5F9FCFF", "#EFF6FBFF");
@@ -461,12 +463,14 @@ void AppRemoveViewController::performLayout()
     m_btnDetail->setFrame(QRectF((w - 90) / 2, 76, 90, 24));
     m_tvResult->setFrame(QRectF(20, 16, std::max(0.0, w - 40), 90));
     m_btnProcess->setFrame(QRectF((w - 220) / 2, 396, 220, 64));
-    const double col = w / 3;
+    // The three figures share the width inside a margin, so the last one keeps clear of the
+    // window's edge.
+    const double inset = 16, col = std::max(0.0, w - 2 * inset) / 3;
     TextField* caps[3] = { m_lbSizeTag, m_lbCountTag, m_lbDateTag };
     TextField* vals[3] = { m_lbAppSize, m_lbItemCount, m_lbLastUsed };
     for (int i = 0; i < 3; ++i) {
-        vals[i]->setFrame(QRectF(col * i, h - 86, col, 30));
-        caps[i]->setFrame(QRectF(col * i, h - 52, col, 20));
+        vals[i]->setFrame(QRectF(inset + col * i, h - 86, col, 30));
+        caps[i]->setFrame(QRectF(inset + col * i, h - 52, col, 20));
     }
     fitFigures();
     m_ivAppIcon->setFrame(QRectF(24, 20, 56, 56));
@@ -492,7 +496,10 @@ void AppRemoveViewController::showProcessBox(QWidget* panel) { showInstead(m_pro
 void AppRemoveViewController::layoutVersion()
 {
     const double W = m_versionPanel->width();
-    const double w = std::min(200.0, m_lbVersion->attributedStringValue().boundingSize().width() + 10);
+    // Measured in the font the label draws with; a longer version ends in an ellipsis.
+    const double whole = m_lbVersion->fittingSize().width();
+    const double w = std::min(200.0, whole);
+    showWholeTextOnHover(m_lbVersion, w < whole);
     const double margin = (W - (28 + w)) * 0.5;
     m_versionTag->setFrame(QRectF(margin, 4, 18, 18));
     m_lbVersion->setFrame(QRectF(margin + 22, 4, w, 22));

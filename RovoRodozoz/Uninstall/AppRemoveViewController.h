@@ -86,6 +86,9 @@ public:
     Platform::AppKit::TextView* tvResult() const { return m_tvResult; }
     Platform::AppKit::TextView* tvDescribe() const { return m_tvDescribe; }
     Platform::AppKit::TextField* lbTitle() const { return m_lbTitle; }
+    Platform::AppKit::TextField* lbVersion() const { return m_lbVersion; }
+    // The three figures under the panel: size, item count, last use.
+    QList<Platform::AppKit::TextField*> figures() const { return { m_lbAppSize, m_lbItemCount, m_lbLastUsed }; }
     TagButton* tag(int i) const { return i >= 0 && i < 5 ? m_tags[i] : nullptr; }
 
     // A tick changed in the tree (the record's notice through the scan adapter).

@@ -1,6 +1,8 @@
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSFontExtendTool.h"
 
+#include <QFontInfo>
+
 #include <gtest/gtest.h>
 
 TEST(ExtendToolColor, ColorWithRGBAReadsHexTexts)
@@ -39,4 +41,23 @@ TEST(ExtendToolFont, HelveticaNeueOfSize)
         EXPECT_DOUBLE_EQ(font.pointSizeF(), 14.0);
         EXPECT_EQ(font.bold(), bold);
     }
+}
+
+// Whatever the interface names, the text is drawn in the one fallback face: a font asked for
+// by name is the same face as the font the measuring helpers make for it.
+TEST(ExtendToolFont, NamedFamiliesDrawInTheFallbackFace)
+{
+    const QString face = QFontInfo(ExtendTool::systemFont(12, false)).family();
+    EXPECT_TRUE(face.startsWith(ExtendTool::fallbackFamily())) << face.toStdString();
+    const QFont fonts[] = {
+        ExtendTool::h(false, 12),
+        ExtendTool::h6(true),
+        ExtendTool::fontWithFontName(QString(), 13, false),
+        ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 12, 3, false),
+        ExtendTool::fontWithFontName(QStringLiteral("Helvetica"), 24, 5, true),
+        QFont(QStringLiteral("Helvetica Neue"), 12),
+        QFont(QStringLiteral("Myriad Pro"), 12),
+    };
+    for (const QFont& font : fonts)
+        EXPECT_EQ(QFontInfo(font).family(), face) << font.family().toStdString();
 }

@@ -2,6 +2,8 @@
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/util/GeneralUtility.h"
 
+#include <QFontDatabase>
+
 #include <gtest/gtest.h>
 
 TEST(TextBounds, OneLineWrappedHeightsAndRows)
@@ -27,6 +29,32 @@ TEST(TextBounds, OneLineWrappedHeightsAndRows)
     EXPECT_EQ(GeneralUtility::calcuRows(QStringLiteral("a"), font, 100), 1);
     EXPECT_EQ(GeneralUtility::sizeWithMaxWidth(QStringLiteral("a"), 300, font).width(), 300);
     EXPECT_EQ(GeneralUtility::calcuTextBounds(QStringLiteral("a"), std::optional<TextAttributes>()), QSizeF(0, 0));
+}
+
+// Rows and heights are the same answers in any sans-serif face the host may draw with: one
+// line is one row, whatever the face's fractional height (DejaVu Sans 12 is 13.97 points
+// high and lays out in lines of 14).
+TEST(TextBounds, RowsCountLinesInEverySansFace)
+{
+    QStringList faces { ExtendTool::fallbackFamily() };
+    for (const QString& face : { QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans") })
+        if (QFontDatabase::hasFamily(face) && !faces.contains(face))
+            faces.append(face);
+    for (const QString& face : faces) {
+        for (const double size : { 11.0, 12.0, 13.0, 14.0, 18.0 }) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(face).arg(size).toStdString());
+            const QFont font = ExtendTool::fontWithFontName(face, size, false);
+            EXPECT_EQ(GeneralUtility::calcuRows(QStringLiteral("a"), font, 100), 1);
+            EXPECT_EQ(GeneralUtility::calcuRows(QString(), font, 100), 1);
+            EXPECT_EQ(GeneralUtility::calcuRows(QStringLiteral("first\nsecond"), font, 500), 2);
+            const QString words = QStringLiteral("one two three four five six seven eight nine ten");
+            const double wide = GeneralUtility::calcuTextBounds(words, font).width();
+            EXPECT_EQ(GeneralUtility::calcuRows(words, font, wide + 1), 1);
+            EXPECT_EQ(GeneralUtility::calcuRows(words, font, wide * 0.6), 2);
+            const double one = GeneralUtility::calcuTextHeight(QStringLiteral("a"), font, std::nullopt, 100);
+            EXPECT_DOUBLE_EQ(GeneralUtility::calcuTextHeight(words, font, std::nullopt, wide * 0.6), 2 * one + 5.0);
+        }
+    }
 }
 
 TEST(TextBounds, StyledTextsAndLinks)

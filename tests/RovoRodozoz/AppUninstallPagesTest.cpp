@@ -255,8 +255,22 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
                   QStringLiteral("64-bit"), QStringLiteral("Apple Silicon"), QStringLiteral("Productivity") };
         for (int i = 0; i < 5; ++i)
             page->tag(i)->setTitle(titles[i]);
+        page->lbVersion()->setStringValue(QStringLiteral("2.0.3"));
+        page->figures().last()->setStringValue(QStringLiteral("12 years ago"));
         // As narrow as the page stands beside the list in the window.
         page->setFrame(QRectF(page->frame().topLeft(), QSizeF(440, page->frame().height())));
+        // The version is measured in the font it is drawn in, so it shows whole; the figures
+        // share the width inside a margin, the last one clear of the window's edge.
+        Platform::AppKit::TextField* version = page->lbVersion();
+        EXPECT_GE(version->cell()->titleRectForBounds(version->bounds()).width(),
+            version->cell()->styledString().boundingSize().width());
+        double left = 0;
+        for (Platform::AppKit::TextField* figure : page->figures()) {
+            EXPECT_GE(figure->frame().left(), std::max(left, 16.0));
+            EXPECT_LE(figure->frame().right(), page->frame().width() - 16);
+            EXPECT_LE(figure->cell()->styledString().boundingSize().width(), figure->frame().width() - 8);
+            left = figure->frame().right();
+        }
         QList<QRectF> frames;
         for (int i = 0; i < 5; ++i) {
             const QRectF f = page->tag(i)->frame();

@@ -241,4 +241,36 @@ TEST(BlockClickView, ImagesByStateLightBlueAtRestActionWithItsObject)
     EXPECT_EQ(target.received.size(), 1);
 }
 
+// A tile's title keeps its 20 points while it fits, measured in the face it is drawn in, and
+// steps down to 14 points before it is shortened; a shortened one shows whole on the tile.
+TEST(BlockClickView, TitleFitsTheTileBeforeItIsShortened)
+{
+    const struct {
+        double side;
+        const char* title;
+        bool whole;
+    } tiles[] = {
+        { 150, "Repair an App", true },
+        { 150, "Reset Sketch", true },
+        { 120, "32-bit Apps", true },
+        { 120, "Unidentified", true },
+        { 60, "Unidentified Developer", false },
+    };
+    for (const auto& t : tiles) {
+        SCOPED_TRACE(t.title);
+        BlockClickView tile(QRectF(0, 0, t.side, t.side));
+        tile.setIcon(QImage(), QString::fromLatin1(t.title), QString());
+        Platform::AppKit::TextField* title = tile.textField();
+        const double drawn = title->cell()->titleRectForBounds(title->bounds()).width();
+        const double text = title->cell()->styledString().boundingSize().width();
+        EXPECT_EQ(drawn >= text, t.whole);
+        EXPECT_GE(title->font().pointSizeF(), 14.0);
+        EXPECT_EQ(tile.toolTip(), t.whole ? QString() : QString::fromLatin1(t.title));
+        // A wider tile gives the title its full size back.
+        tile.setFrame(QRectF(0, 0, 400, t.side));
+        EXPECT_EQ(title->font().pointSizeF(), 20.0);
+        EXPECT_EQ(tile.toolTip(), QString());
+    }
+}
+
 #include "ImageControlsTest.moc"

@@ -148,6 +148,77 @@ TEST(ResultCells, RowLayoutReplacesItsConstraintsAndPlacesTheLabels)
     EXPECT_NEAR(detail.tvScrollView()->frame().y(), 8, 0.5);
 }
 
+namespace {
+
+// The width a label's text takes drawn whole in its own font, and the width its cell draws in.
+double textWidth(Platform::AppKit::TextField* label)
+{
+    return label->cell()->styledString().boundingSize().width();
+}
+
+double drawnWidth(Platform::AppKit::TextField* label)
+{
+    return label->cell()->titleRectForBounds(label->bounds()).width();
+}
+
+} // namespace
+
+// Whatever face the host draws in, a row shows its name whole while it has room for it: the
+// description gives way first (shortened, whole under the pointer), then the name, and the
+// texts never run into each other or into the count, also once the window narrows the row.
+TEST(ResultCells, RowsKeepTheNameWholeAndTheTextsApart)
+{
+    Env env;
+    const QString description = QStringLiteral("Preference files that no longer belong to an installed application");
+    for (const double width : { 700.0, 520.0, 380.0, 260.0 }) {
+        SCOPED_TRACE(width);
+        DetailCellView detail(QRectF(0, 0, 700, 36));
+        detail.textField()->setStringValue(QStringLiteral("Trash"));
+        detail.lbDescrible()->setStringValue(description);
+        detail.setTip(Platform::AppKit::AttributedString(QStringLiteral("1 item, 4.1 KB cleaned")));
+        detail.layoutSubView(true, false);
+        drain();
+        detail.setFrame(QRectF(0, 0, width, 36));
+        grab(detail, QStringLiteral("DetailCellView-%1").arg(width));
+        const QRectF name = detail.textField()->frame(), desc = detail.lbDescrible()->frame();
+        const QRectF tip = detail.tvScrollView()->frame();
+        EXPECT_LE(name.right(), desc.left() + 0.5);
+        EXPECT_LE(desc.right(), tip.left() + 0.5);
+        EXPECT_LE(tip.right(), detail.expandBtn()->frame().left() + 0.5);
+        const double room = tip.left() - 8 - 2 - name.left();
+        const bool nameFits = drawnWidth(detail.textField()) >= textWidth(detail.textField());
+        EXPECT_EQ(nameFits, room >= detail.textField()->fittingSize().width());
+        if (width >= 380) {
+            EXPECT_TRUE(nameFits) << "room for the name";
+        }
+        const bool described = drawnWidth(detail.lbDescrible()) >= textWidth(detail.lbDescrible());
+        EXPECT_EQ(detail.lbDescrible()->toolTip(), described ? QString() : description);
+        EXPECT_EQ(detail.textField()->toolTip(), nameFits ? QString() : QStringLiteral("Trash"));
+        if (!nameFits) {
+            EXPECT_LE(desc.width(), 0.5) << "the description gave way first";
+        }
+
+        ItemCellView item(QRectF(0, 0, 700, 36));
+        item.textField()->setStringValue(QStringLiteral("Caches"));
+        item.lbDescrible()->setStringValue(QStringLiteral("/Users/demo/Library/Caches/com.example.browser"));
+        item.lbTip()->setStringValue(QStringLiteral("12.4 MB"));
+        item.layoutSubView(false, true);
+        drain();
+        item.setFrame(QRectF(0, 0, width, 36));
+        item.hiddenPanel()->setHidden(false);
+        grab(item, QStringLiteral("ItemCellView-%1").arg(width));
+        const QRectF title = item.textField()->frame(), panel = item.hiddenPanel()->frame();
+        const QRectF size = item.lbTip()->frame();
+        EXPECT_LE(title.right(), panel.left() + 0.5);
+        EXPECT_LE(panel.right(), size.left() + 0.5);
+        EXPECT_GE(drawnWidth(item.lbTip()), textWidth(item.lbTip())) << "the size stays whole";
+        if (width >= 380) {
+            EXPECT_GE(drawnWidth(item.textField()), textWidth(item.textField())) << "room for the name";
+        }
+        EXPECT_LE(item.lbDescrible()->frame().right(), item.ivOpen()->frame().left() + 0.5);
+    }
+}
+
 TEST(ResultCells, OnlyTheItemRowUnderTheMouseShowsItsPanelAndItsIconOpensSafely)
 {
     Env env;
