@@ -59,8 +59,11 @@ public:
     void setTitle(const QString& title);
     // The styled title: the one set, else the plain title without attributes.
     AttributedString attributedTitle() const;
-    // Drawn centred in its own fonts and colours in place of the plain title.
+    // Drawn in its own fonts and colours in place of the plain title, at the button's alignment.
     void setAttributedTitle(const AttributedString& title);
+    // Where the title sits across the button; centred unless set.
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
     QImage image() const { return m_image; }
     void setImage(const QImage& image);
     ButtonType buttonType() const { return m_type; }
@@ -118,6 +121,7 @@ private:
     ImageScaling m_imageScaling = ImageScaling::ProportionallyDown;
     CellType m_cellType = CellType::Text;
     unsigned m_highlightsBy = PushIn | ChangeGray;
+    Qt::Alignment m_alignment = Qt::AlignHCenter;
 };
 
 } // namespace Platform::AppKit
