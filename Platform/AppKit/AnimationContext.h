@@ -53,7 +53,7 @@ private:
         QRectF fromRect, toRect;
         double fromValue = 0, toValue = 0; // alpha, or a constraint constant
         // The constraint as the view holds it now (its constant changes at every step).
-        std::shared_ptr<LayoutConstraint> constraint;
+        std::shared_ptr<LayoutConstraint> constraint = nullptr;
     };
     static void animate(View* view, Change change);
     static void apply(const Change& change, double fraction);

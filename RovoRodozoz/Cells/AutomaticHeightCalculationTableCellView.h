@@ -76,7 +76,13 @@ public:
     static std::optional<double> cachedHeight() { return state().cachedHeight; }
     static void setCachedHeight(std::optional<double> height) { state().cachedHeight = height; }
     // Forgets the prototype and the cached height (a fresh start for the class).
-    static void reset() { state() = State(); }
+    static void reset()
+    {
+        State& s = state();
+        s.prototype.reset();
+        s.widthConstraint.reset();
+        s.cachedHeight.reset();
+    }
 
     static double heightWithRepresentedObject(
         const std::shared_ptr<QObject>& object, double width, const Configure& configure = {})
@@ -92,11 +98,11 @@ public:
                 if (cell && !s.prototype) {
                     s.prototype.reset(cell);
                     cell->setPrototype(true);
-                    Platform::AppKit::LayoutConstraint width;
-                    width.firstItem = cell;
-                    width.firstAttribute = Platform::AppKit::LayoutConstraint::Attribute::Width;
-                    s.widthConstraint = width;
-                    Platform::AppKit::ConstraintLayout::addConstraint(cell, width);
+                    Platform::AppKit::LayoutConstraint sized;
+                    sized.firstItem = cell;
+                    sized.firstAttribute = Platform::AppKit::LayoutConstraint::Attribute::Width;
+                    s.widthConstraint = sized;
+                    Platform::AppKit::ConstraintLayout::addConstraint(cell, sized);
                 } else {
                     delete made;
                 }
