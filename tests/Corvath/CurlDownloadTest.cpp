@@ -244,13 +244,15 @@ TEST_F(NetworkTest, DownloadNeverWritesIntoAFileItDidNotMake)
         const QString document = documents.filePath(QStringLiteral("Letter.txt"));
         const QString path = dir.filePath(QStringLiteral("f"));
         write(c.hardLink ? document : path, c.document);
-        if (c.hardLink)
+        if (c.hardLink) {
             ASSERT_EQ(::link(QFile::encodeName(document).constData(), QFile::encodeName(path).constData()), 0);
+        }
         const auto before = server->requests().size();
         EXPECT_EQ(CurlDownload::create()->downloadToFile(server->url(QStringLiteral("/f")), path, 0), 0) << c.label;
         EXPECT_EQ(readAll(path), remote) << c.label;
-        if (c.hardLink)
+        if (c.hardLink) {
             EXPECT_EQ(readAll(document), c.document) << c.label;
+        }
         for (const auto& r : server->requests().mid(before))
             EXPECT_FALSE(r.headers.contains("range")) << c.label;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("f") })
