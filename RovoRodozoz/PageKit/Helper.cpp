@@ -13,6 +13,7 @@
 #include "Platform/Bundle.h"
 #include "Platform/Localization.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/OwnFolder.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/RegularFile.h"
@@ -30,7 +31,8 @@ namespace RovoRodozoz {
 
 QString Helper::created(const QString& path)
 {
-    QDir().mkpath(path);
+    // Made through real folders only: never inside a folder a link leads to.
+    const Platform::OwnFolder made(path);
     return path;
 }
 

@@ -28,7 +28,8 @@ struct AttributedText {
 // Class-level routines: the application's own folders under its hidden folder
 // in Application Support (H), attributed texts for the pages, and file, date and
 // text helpers. Folders said to be "created" are made with their parents when
-// missing; errors are not reported and the path is answered all the same.
+// missing, through real folders only (never where a link leads); errors are
+// not reported and the path is answered all the same.
 class Helper {
 public:
     static QString getAppSupportPath(); // H, not created here

@@ -245,6 +245,20 @@ TEST(Startup, HelperProbeDecidesTheInstallFlagAndGlobalsLiveUntilTermination)
     }
 }
 
+// A temporary folder of ours that is a link to the user's documents is not
+// handed to the engine, which empties and fills its working folder.
+TEST(Startup, ATemporaryFolderThatIsALinkIsNotTheEnginesWorkingFolder)
+{
+    MacTree t;
+    Fresh fresh;
+    t.symlink(QStringLiteral("~/Library/Application Support/RovoRodozoz/tmp"), t.folder(QStringLiteral("~/Documents")));
+    AppDelegate delegate;
+    delegate.awakeFromNib();
+    delegate.applicationDidFinishLaunching();
+    EXPECT_TRUE(RuntimeVar::shared().cacheFolderPath().isEmpty());
+    delegate.applicationWillTerminate();
+}
+
 TEST(Helper, SmallRoutines)
 {
     MacTree t;

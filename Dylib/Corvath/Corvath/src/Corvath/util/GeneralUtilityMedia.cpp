@@ -2,11 +2,13 @@
 
 #include "Corvath/network/UrlRequest.h"
 #include "Corvath/util/ArchiveMembers.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtilityImages.h"
 #include "Corvath/util/GeneralUtilityPaths.h"
 #include "Corvath/util/MediaContainer.h"
 
 #include "Dovudodo/Dovudodo.h"
+#include "Platform/FileReplace.h"
 #include "Platform/RegularFile.h"
 
 #include <QBuffer>
@@ -15,7 +17,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
@@ -53,7 +54,7 @@ bool isCheckedCachePath(const QString& path)
         if (c.unicode() < 0x20 || c == QChar(0x7F))
             return false;
     }
-    return QFileInfo(QFileInfo(clean).path()).isDir();
+    return true;
 }
 
 } // namespace
@@ -122,11 +123,19 @@ bool GeneralUtilityMedia::downloadUrl(const QString& url, const QString& localPa
 {
     if (url.isEmpty() || !isCheckedCachePath(localPath))
         return false;
+    // The folder is reached from the home through real folders, so a Caches
+    // folder on the way that is a link refuses; the file is written beside its
+    // name and renamed over it, so a link or another name of a file standing
+    // there is replaced, never written through.
+    QByteArray name;
+    const DescriptorWalk::Folder dir
+        = DescriptorWalk::parentBelow(DescriptorWalk::anchorOf(localPath), localPath, &name);
+    if (!dir.isOpen() || name.isEmpty())
+        return false;
     const UrlResponse r = fetch(url);
     if (!r.ok || r.status != 200)
         return false;
-    QSaveFile out(localPath);
-    return out.open(QIODevice::WriteOnly) && out.write(r.body) == r.body.size() && out.commit();
+    return Platform::FileReplace::replaceEntryWith(dir.fd(), name, r.body);
 }
 
 QImage GeneralUtilityMedia::getUrlImage(const QString& url)

@@ -22,7 +22,8 @@ public:
 
     // Fetches an https address (verified peers, 3 s) with status 200 only. The
     // file goes into the user's Caches folder only, under a checked name,
-    // written whole and then renamed into place.
+    // reached through real folders (false when one is a link), written whole
+    // beside its name and then renamed over it.
     static bool downloadUrl(const QString& url, const QString& localPath);
     static QImage getUrlImage(const QString& url);
     // The "iTunesArtwork" member of an archive, judged by its own bytes first
