@@ -2,10 +2,15 @@
 
 #include "support/ImageFixtures.h"
 
+#include "support/HostileFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,10 +94,11 @@ QByteArray mpegFrames(int count, quint32 xingFrames = 0)
     return out;
 }
 
-QByteArray wave(quint32 rate, quint32 dataBytes)
+// Other chunks go between the format and the samples.
+QByteArray wave(quint32 rate, quint32 dataBytes, const QByteArray& between = QByteArray())
 {
-    const QByteArray fmt
-        = QByteArray("fmt ") + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4) + le(2, 2) + le(16, 2);
+    const QByteArray fmt = QByteArray("fmt ") + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4)
+        + le(2, 2) + le(16, 2) + between;
     const QByteArray data = QByteArray("data") + le(dataBytes, 4) + QByteArray(qsizetype(dataBytes), 0);
     return QByteArray("RIFF") + le(quint32(4 + fmt.size() + data.size()), 4) + "WAVE" + fmt + data;
 }
@@ -242,4 +248,64 @@ TEST_F(MediaFiles, FilePreviewFitsPicturesAndDrawings)
     EXPECT_TRUE(GeneralUtilityMedia::getFilePreviewImage(write(QStringLiteral("a.txt"), "text"), 30, 30).isNull());
     EXPECT_TRUE(GeneralUtilityMedia::getFilePreviewImage(png, 0, 30).isNull());
     EXPECT_TRUE(GeneralUtilityMedia::getFilePreviewImage(dir.filePath(QStringLiteral("none.png")), 30, 30).isNull());
+}
+
+TEST_F(MediaFiles, EndlessEmptyBoxesAndChunksAreNoMedia)
+{
+    // Each file is sound but for 100,000 empty boxes or chunks before what it holds:
+    // the walk gives up after a fixed number of them.
+    const QByteArray frees = QByteArray("\0\0\0\x08"
+                                        "free",
+        8)
+                                 .repeated(100000);
+    const QByteArray junks = QByteArray("JUNK\0\0\0\0", 8).repeated(100000);
+    const QByteArray track = trak("vide", 600, 6000, 10, 250, 64, 48);
+    const struct {
+        const char* kind;
+        QByteArray bytes;
+    } cases[] = {
+        { "WAVE chunks", wave(8000, 64, junks) },
+        { "top-level boxes", box("ftyp", "isom") + frees + moov(600, 6000, track) },
+        { "boxes inside the movie", box("ftyp", "isom") + moov(600, 6000, frees + track) },
+    };
+    for (const auto& c : cases) {
+        const QString path = write(QStringLiteral("crafted"), c.bytes);
+        EXPECT_TRUE(GeneralUtilityMedia::getMediaInfo(path).isEmpty()) << c.kind;
+    }
+
+    // 64 GiB of nothing after a WAVE header reads as 8 G empty chunks, none on disk.
+    const QString sparse = write(QStringLiteral("sparse.wav"), wave(8000, 0).chopped(8));
+    const int fd = ::open(QFile::encodeName(sparse).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, qint64(64) << 30), 0);
+    ::close(fd);
+    EXPECT_TRUE(GeneralUtilityMedia::getMediaInfo(sparse).isEmpty());
+}
+
+// A pipe, a device or a folder where a picture, an archive or a movie is expected:
+// every reader finds nothing at once and never opens the pipe.
+TEST_F(MediaFiles, HostileFilesReadAsNothingAtOnce)
+{
+    const QString path = dir.filePath(QStringLiteral("hostile"));
+    const struct {
+        const char* reader;
+        std::function<bool()> reads; // true when it got something
+    } readers[] = {
+        { "fingerprint", [&] { return !GeneralUtilityMedia::produceFingerprintForPicture(path).isNull(); } },
+        { "archive artwork", [&] { return !GeneralUtilityMedia::getIpaPreviewImage(path).isNull(); } },
+        { "audio artwork", [&] { return !GeneralUtilityMedia::getAudioPreviewImage(path).isNull(); } },
+        { "video frame", [&] { return !GeneralUtilityMedia::getVideoPreviewImage(path).isNull(); } },
+        { "file preview", [&] { return !GeneralUtilityMedia::getFilePreviewImage(path, 64, 64).isNull(); } },
+        { "media facts", [&] { return !GeneralUtilityMedia::getMediaInfo(path).isEmpty(); } },
+    };
+    for (const auto& r : readers) {
+        for (const HostileFile& h : hostileFiles()) {
+            ASSERT_TRUE(h.make(path)) << r.reader << ", " << h.kind;
+            bool got = true;
+            const ReadOutcome out = watchRead(pipesOf(path), [&] { got = r.reads(); });
+            EXPECT_TRUE(out.returned) << r.reader << ", " << h.kind;
+            EXPECT_FALSE(out.pipeRead) << r.reader << ", " << h.kind;
+            EXPECT_FALSE(got) << r.reader << ", " << h.kind;
+        }
+    }
 }

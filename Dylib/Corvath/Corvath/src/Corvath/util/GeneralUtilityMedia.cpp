@@ -62,7 +62,8 @@ QString GeneralUtilityMedia::produceFingerprintForPicture(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return QString();
-    const QImage small = GeneralUtilityImages::scalingImage(QImage(path), 16, 16);
+    const std::optional<QByteArray> bytes = Platform::readRegularFile(path);
+    const QImage small = bytes ? GeneralUtilityImages::scalingImage(QImage::fromData(*bytes), 16, 16) : QImage();
     if (small.isNull())
         return QString();
     qint32 values[256];
@@ -143,7 +144,7 @@ QImage GeneralUtilityMedia::getIpaPreviewImage(const QString& path)
         return QImage();
     const QString kMember = QStringLiteral("iTunesArtwork");
     QList<ArchiveMembers::Member> members;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = Platform::openRegularFile(path);
     const bool read = fd >= 0 && ArchiveMembers::readZip(fd, &members);
     if (fd >= 0)
         ::close(fd);
