@@ -5,6 +5,7 @@
 #include "Corvath/util/GeneralUtilityImages.h"
 #include "Corvath/util/GeneralUtilityPaths.h"
 #include "Corvath/util/MediaContainer.h"
+#include "Corvath/util/VideoFrame.h"
 
 #include "Dovudodo/Dovudodo.h"
 #include "Platform/RegularFile.h"
@@ -180,17 +181,20 @@ QImage GeneralUtilityMedia::getAudioPreviewImage(const QString& path)
     return artwork.isEmpty() ? QImage() : QImage::fromData(artwork);
 }
 
-QImage GeneralUtilityMedia::getVideoPreviewImage(const QString&) { return QImage(); }
+QImage GeneralUtilityMedia::getVideoPreviewImage(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return QImage();
+    return VideoFrame::first(path);
+}
 
 QImage GeneralUtilityMedia::getFilePreviewImage(const QString& path, double width, double height)
 {
     if (path.isEmpty() || !(width >= 1) || !(height >= 1))
         return QImage();
     const std::optional<QByteArray> bytes = Platform::readRegularFile(path);
-    if (!bytes || bytes->isEmpty())
-        return QImage();
     const QSizeF box(width, height);
-    QSvgRenderer svg(*bytes);
+    QSvgRenderer svg(bytes.value_or(QByteArray()));
     if (svg.isValid() && !svg.defaultSize().isEmpty()) {
         const QSize size = QSizeF(svg.defaultSize()).scaled(box, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -200,10 +204,15 @@ QImage GeneralUtilityMedia::getFilePreviewImage(const QString& path, double widt
         return image;
     }
     QBuffer buffer;
-    buffer.setData(*bytes);
+    buffer.setData(bytes.value_or(QByteArray()));
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     QImage image = reader.read();
+    // A movie shows its first frame, a sound file its artwork.
+    if (image.isNull())
+        image = getVideoPreviewImage(path);
+    if (image.isNull())
+        image = getAudioPreviewImage(path);
     if (!image.isNull() && (image.width() > width || image.height() > height))
         image = image.scaled(QSizeF(image.size()).scaled(box, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1)),
             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -276,6 +285,11 @@ QVariantMap GeneralUtilityMedia::getMediaInfo(const QString& path)
         const QString name = QFileInfo(path).completeBaseName();
         if (!name.isEmpty())
             info[QStringLiteral("title")] = name;
+    }
+    if (!info.contains(QStringLiteral("artwork")) && info.value(QStringLiteral("mediaType")).toInt() == 2) {
+        const QImage frame = VideoFrame::first(path);
+        if (!frame.isNull())
+            info[QStringLiteral("artwork")] = frame;
     }
     return info;
 }
