@@ -6,6 +6,7 @@
 #include "Corvath/util/GeneralUtilityImages.h"
 #include "Corvath/util/GeneralUtilityPaths.h"
 #include "Corvath/util/MediaContainer.h"
+#include "Corvath/util/VideoFrame.h"
 
 #include "Dovudodo/Dovudodo.h"
 #include "Platform/FileReplace.h"
@@ -63,7 +64,8 @@ QString GeneralUtilityMedia::produceFingerprintForPicture(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return QString();
-    const QImage small = GeneralUtilityImages::scalingImage(QImage(path), 16, 16);
+    const std::optional<QByteArray> bytes = Platform::readRegularFile(path);
+    const QImage small = bytes ? GeneralUtilityImages::scalingImage(QImage::fromData(*bytes), 16, 16) : QImage();
     if (small.isNull())
         return QString();
     qint32 values[256];
@@ -152,7 +154,7 @@ QImage GeneralUtilityMedia::getIpaPreviewImage(const QString& path)
         return QImage();
     const QString kMember = QStringLiteral("iTunesArtwork");
     QList<ArchiveMembers::Member> members;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = Platform::openRegularFile(path);
     const bool read = fd >= 0 && ArchiveMembers::readZip(fd, &members);
     if (fd >= 0)
         ::close(fd);
@@ -188,17 +190,20 @@ QImage GeneralUtilityMedia::getAudioPreviewImage(const QString& path)
     return artwork.isEmpty() ? QImage() : QImage::fromData(artwork);
 }
 
-QImage GeneralUtilityMedia::getVideoPreviewImage(const QString&) { return QImage(); }
+QImage GeneralUtilityMedia::getVideoPreviewImage(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return QImage();
+    return VideoFrame::first(path);
+}
 
 QImage GeneralUtilityMedia::getFilePreviewImage(const QString& path, double width, double height)
 {
     if (path.isEmpty() || !(width >= 1) || !(height >= 1))
         return QImage();
     const std::optional<QByteArray> bytes = Platform::readRegularFile(path);
-    if (!bytes || bytes->isEmpty())
-        return QImage();
     const QSizeF box(width, height);
-    QSvgRenderer svg(*bytes);
+    QSvgRenderer svg(bytes.value_or(QByteArray()));
     if (svg.isValid() && !svg.defaultSize().isEmpty()) {
         const QSize size = QSizeF(svg.defaultSize()).scaled(box, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -208,10 +213,15 @@ QImage GeneralUtilityMedia::getFilePreviewImage(const QString& path, double widt
         return image;
     }
     QBuffer buffer;
-    buffer.setData(*bytes);
+    buffer.setData(bytes.value_or(QByteArray()));
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     QImage image = reader.read();
+    // A movie shows its first frame, a sound file its artwork.
+    if (image.isNull())
+        image = getVideoPreviewImage(path);
+    if (image.isNull())
+        image = getAudioPreviewImage(path);
     if (!image.isNull() && (image.width() > width || image.height() > height))
         image = image.scaled(QSizeF(image.size()).scaled(box, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1)),
             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -284,6 +294,11 @@ QVariantMap GeneralUtilityMedia::getMediaInfo(const QString& path)
         const QString name = QFileInfo(path).completeBaseName();
         if (!name.isEmpty())
             info[QStringLiteral("title")] = name;
+    }
+    if (!info.contains(QStringLiteral("artwork")) && info.value(QStringLiteral("mediaType")).toInt() == 2) {
+        const QImage frame = VideoFrame::first(path);
+        if (!frame.isNull())
+            info[QStringLiteral("artwork")] = frame;
     }
     return info;
 }
