@@ -432,15 +432,30 @@ int openRegularForWrite(const QString& anchor, const QString& path)
     if (fd < 0)
         return -1;
     struct stat st { };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
+        const bool shared = S_ISREG(st.st_mode) && st.st_nlink > 1;
         ::close(fd);
-        errno = EPERM;
+        errno = shared ? EMLINK : EPERM;
         return -1;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
+}
+
+Outcome unlinkBelow(const QString& anchor, const QString& path)
+{
+    QByteArray name;
+    const Folder dir = parentBelow(anchor, path, &name);
+    if (!dir.isOpen())
+        return walkFailed(errno, path);
+    if (!fileops::isAllowedLocation(entryLocation(dir, name), fileops::Destroy))
+        return Outcome::Refused;
+    // Without AT_REMOVEDIR a folder put there meanwhile stays.
+    if (::unlinkat(dir.fd(), name.constData(), 0) == 0)
+        return Outcome::Done;
+    return errno == EISDIR ? Outcome::Refused : Outcome::Failed;
 }
 
 Outcome renameBelow(const QString& anchor, const QString& path, const QString& targetAnchor, const QString& target)

@@ -71,10 +71,15 @@ bool removeEntry(int dirFd, const QByteArray& name);
 Outcome removeBelow(const QString& anchor, const QString& path, const QString& helperPath = QString());
 
 // Opens path (found below anchor) for overwriting its content in place: a
-// regular file only, never through a link, in a place that may be destroyed.
-// A descriptor, or -1 with errno (ELOOP for a link, EPERM for a refused place
-// or an entry that is not a regular file).
+// regular file with no other name, never through a link, in a place that may
+// be destroyed. A descriptor, or -1 with errno (ELOOP for a link, EPERM for a
+// refused place or an entry that is not a regular file, EMLINK for a file with
+// other names, whose content is theirs too).
 int openRegularForWrite(const QString& anchor, const QString& path);
+
+// Removes the name path (found below anchor) of an entry that is not a folder,
+// in a place that may be destroyed; a file's other names keep its content.
+Outcome unlinkBelow(const QString& anchor, const QString& path);
 
 // Renames path (found below anchor) to the entry name of the folder target
 // (opened the same way from targetAnchor), never replacing what is there.
