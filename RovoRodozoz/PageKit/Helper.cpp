@@ -202,6 +202,17 @@ bool Helper::isValidSqlite(const QString& path)
     return false;
 }
 
+QObject* Helper::classObject()
+{
+    // Never freed: observers may compare against it until the process ends.
+    static QObject* const object = [] {
+        auto* o = new QObject;
+        o->setObjectName(QStringLiteral("Helper"));
+        return o;
+    }();
+    return object;
+}
+
 bool Helper::copyRemoteFile(const QString& source, const QString& toLocalFile)
 {
     if (QFileInfo::exists(toLocalFile)) {
@@ -218,7 +229,7 @@ bool Helper::copyRemoteFile(const QString& source, const QString& toLocalFile)
         { QStringLiteral("CurCopiedSize"), 0 }, { QStringLiteral("TotalCopiedSize"), 0 } };
     auto post = [&info](const QString& name) {
         info.insert(QStringLiteral("CurState"), name);
-        Platform::NotificationCenter::defaultCenter().postNotificationName(name, nullptr, info);
+        Platform::NotificationCenter::defaultCenter().postNotificationName(name, classObject(), info);
     };
     post(QStringLiteral("AFCFileCopyBegin"));
     QFile out(toLocalFile);
