@@ -260,8 +260,9 @@ DupGroup* groupsOfSize(const DupSizeNode* node, DupGroup* groups, int32_t* stop)
     if (stopped(stop))
         return groups;
     // A group for each class, in the order of its newest item; its items newest first.
-    std::sort(classes.begin(), classes.end(),
-        [](const std::vector<Candidate>& a, const std::vector<Candidate>& b) { return a.front().index < b.front().index; });
+    std::sort(classes.begin(), classes.end(), [](const std::vector<Candidate>& a, const std::vector<Candidate>& b) {
+        return a.front().index < b.front().index;
+    });
     for (const std::vector<Candidate>& members : classes) {
         auto* group = static_cast<DupGroup*>(std::calloc(1, sizeof(DupGroup)));
         if (!group) {
