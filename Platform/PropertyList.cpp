@@ -93,7 +93,7 @@ QVariant toVariant(plist_t node, int depth, bool& ok)
     case PLIST_UID: {
         uint64_t v = 0;
         plist_get_uid_val(node, &v);
-        return qlonglong(v);
+        return QVariant::fromValue(Uid { v });
     }
     case PLIST_REAL: {
         double d = 0;
@@ -127,6 +127,8 @@ QVariant toVariant(plist_t node, int depth, bool& ok)
 
 plist_t fromVariant(const QVariant& v)
 {
+    if (v.metaType() == QMetaType::fromType<Uid>())
+        return plist_new_uid(v.value<Uid>().value);
     switch (v.typeId()) {
     case QMetaType::QVariantMap: {
         plist_t d = plist_new_dict();

@@ -163,6 +163,14 @@ TEST(PropertyList, XmlAndBinaryRoundTripEveryType)
     }
 }
 
+// A keyed archive's references (in a binary list) keep their own type, apart from integers.
+TEST(PropertyList, UidsStayUids)
+{
+    const QVariantMap value { { QStringLiteral("ref"), QVariant::fromValue(PL::Uid { 7 }) },
+        { QStringLiteral("refs"), QVariantList { QVariant::fromValue(PL::Uid { 0 }), qlonglong(7) } } };
+    expectSame(value, PL::fromData(PL::toData(value, PL::Format::Binary)), QStringLiteral("binary"));
+}
+
 TEST(PropertyList, OpenStepText)
 {
     const QString text = QStringLiteral("// a line comment\n"
