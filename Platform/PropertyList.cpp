@@ -67,11 +67,20 @@ QVariant toVariant(plist_t node, int depth, bool& ok)
         return map;
     }
     case PLIST_ARRAY: {
+        // Item by item along the array: libplist finds an item by its index by
+        // walking from the start, which made a long array's read quadratic.
         QVariantList list;
-        const uint32_t n = plist_array_get_size(node);
-        list.reserve(n);
-        for (uint32_t i = 0; i < n && ok; ++i)
-            list.append(toVariant(plist_array_get_item(node, i), depth + 1, ok));
+        list.reserve(plist_array_get_size(node));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        while (ok && it) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, it, &item);
+            if (!item)
+                break;
+            list.append(toVariant(item, depth + 1, ok));
+        }
+        free(it);
         return list;
     }
     case PLIST_STRING: {

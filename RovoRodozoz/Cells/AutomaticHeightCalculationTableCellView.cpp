@@ -1,5 +1,6 @@
 #include "RovoRodozoz/Cells/AutomaticHeightCalculationTableCellView.h"
 
+#include "Corvath/category/NSObjectExtendTool.h"
 #include "Platform/AppKit/ConstraintLayout.h"
 
 namespace AK = Platform::AppKit;
@@ -8,19 +9,27 @@ namespace RovoRodozoz {
 
 namespace CellInterfaceFiles {
 
-static QHash<QString, Maker>& files()
+// Kept with the library's interface files, so fromXib finds the cells too.
+void registerFile(const QString& name, Maker maker)
 {
-    static QHash<QString, Maker> registered;
-    return registered;
+    ExtendTool::InterfaceFiles::registerFile(name, [maker = std::move(maker)](QObject*) {
+        const QList<QWidget*> made = maker();
+        return QList<QObject*>(made.cbegin(), made.cend());
+    });
 }
 
-void registerFile(const QString& name, Maker maker) { files().insert(name, std::move(maker)); }
-void unregisterFile(const QString& name) { files().remove(name); }
+void unregisterFile(const QString& name) { ExtendTool::InterfaceFiles::unregisterFile(name); }
 
 QList<QWidget*> load(const QString& name)
 {
-    const Maker maker = files().value(name);
-    return maker ? maker() : QList<QWidget*>();
+    QList<QWidget*> out;
+    for (QObject* made : ExtendTool::InterfaceFiles::load(name, nullptr)) {
+        if (auto* widget = qobject_cast<QWidget*>(made))
+            out.append(widget);
+        else if (made && !made->parent())
+            delete made;
+    }
+    return out;
 }
 
 } // namespace CellInterfaceFiles

@@ -356,6 +356,73 @@ Folder parentBelow(const QString& anchor, const QString& path, QByteArray* name)
     return Folder(fd);
 }
 
+namespace {
+
+// The steps of path below base, or false when path is neither base nor below it
+// by text or climbs with "..".
+bool stepsBelow(const QByteArray& base, const QByteArray& path, QList<QByteArray>* steps)
+{
+    if (!base.startsWith('/') || !path.startsWith('/'))
+        return false;
+    QByteArray b = base;
+    while (b.size() > 1 && b.endsWith('/'))
+        b.chop(1);
+    if (b != "/" && (!path.startsWith(b) || (path.size() > b.size() && path.at(b.size()) != '/')))
+        return false;
+    steps->clear();
+    for (const QByteArray& step : path.mid(b == "/" ? 0 : b.size()).split('/')) {
+        if (step.isEmpty() || step == ".")
+            continue;
+        if (step == "..")
+            return false;
+        steps->append(step);
+    }
+    return true;
+}
+
+} // namespace
+
+Folder openFolderBelow(const QByteArray& anchor, const QByteArray& folder)
+{
+    QList<QByteArray> steps;
+    if (anchor.contains('\0') || folder.contains('\0') || !stepsBelow(anchor, folder, &steps)) {
+        errno = EINVAL;
+        return Folder();
+    }
+    int fd = ::open(anchor.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (qsizetype i = 0; fd >= 0 && i < steps.size(); ++i) {
+        const int next = ::openat(fd, steps[i].constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int err = errno;
+        ::close(fd);
+        fd = next;
+        errno = err;
+    }
+    return Folder(fd);
+}
+
+QByteArray listingAnchorOf(const QByteArray& folder)
+{
+    QList<QByteArray> steps;
+    // A folder that climbs with ".." has no place to start from.
+    if (!stepsBelow("/", folder, &steps))
+        return QByteArray();
+    QList<QByteArray> bases;
+    for (const QString& given : { Platform::homeDirectory(), Platform::macRoot() }) {
+        const QString clean = QDir::cleanPath(given);
+        bases << QFile::encodeName(clean) << QFile::encodeName(QFileInfo(clean).canonicalFilePath());
+    }
+    QByteArray best;
+    for (const QByteArray& base : std::as_const(bases)) {
+        if (!base.isEmpty() && base.size() > best.size() && stepsBelow(base, folder, &steps))
+            best = base;
+    }
+    return best.isEmpty() ? folder : best;
+}
+
+Folder openListedFolder(const QByteArray& folder) { return openFolderBelow(listingAnchorOf(folder), folder); }
+
+Folder openListedFolder(const QString& folder) { return openListedFolder(QFile::encodeName(folder)); }
+
 QString anchorOf(const QString& path)
 {
     if (!isCleanAbsolute(path))
