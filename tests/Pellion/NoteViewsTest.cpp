@@ -238,6 +238,11 @@ TEST(NoteContentView, HeightFitsTheBody)
     EXPECT_EQ(empty.content(), QStringLiteral(""));
     EXPECT_EQ(empty.frame().height(), 503);
     EXPECT_EQ(empty.timeRect(), QRectF(18, 15, 370, 20));
+    // Loaded from an interface file, the view lays itself out for the frame it has then.
+    empty.setFrame(QRectF(0, 0, 200, 10));
+    empty.awakeFromNib();
+    EXPECT_EQ(empty.timeRect(), QRectF(18, 15, 170, 20));
+    EXPECT_EQ(empty.frame().height(), 503);
 
     NoteContentView note(QRectF(0, 0, 400, 10));
     note.setContent(QStringLiteral("A short note"));

@@ -6,6 +6,7 @@
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/InterfaceFile.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/RegularFile.h"
 
@@ -14,6 +15,8 @@ using Platform::AppKit::TextField;
 
 namespace {
 constexpr int kLargestPicture = 460;
+[[maybe_unused]] const bool registered
+    = Platform::AppKit::InterfaceFile::registerViewClass<NoteEditView>(QStringLiteral("NoteEditView"));
 }
 
 NoteEditView::NoteEditView()
