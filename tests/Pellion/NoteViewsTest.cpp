@@ -300,6 +300,8 @@ TEST(NoteEditView, FieldsByInitialiser)
     EXPECT_EQ(coloured.timeField()->textColor(), QColor(200, 0, 0));
     EXPECT_EQ(coloured.contentField()->textColor(), QColor(200, 0, 0));
     EXPECT_FALSE(coloured.timeField()->isEditable());
+    EXPECT_EQ(coloured.timeField()->focusRingType(), View::FocusRingType::None);
+    EXPECT_EQ(coloured.contentField()->focusRingType(), View::FocusRingType::None);
 
     for (const QString& empty : { QString(), QStringLiteral("") }) {
         coloured.setTime(QStringLiteral("Monday"));

@@ -46,6 +46,7 @@ void NoteEditView::initialViews()
     time->setBezeled(false);
     time->setEditable(false);
     time->setSelectable(false);
+    time->setFocusRingType(View::FocusRingType::None);
     if (m_deleteColor.isValid())
         time->setTextColor(m_deleteColor);
     auto* content = new NoteTextGrowthField(QRectF(15, 50, frame().width() - 20, 400));
@@ -53,6 +54,7 @@ void NoteEditView::initialViews()
     content->setBordered(false);
     content->setBezeled(false);
     content->setSelectable(false);
+    content->setFocusRingType(View::FocusRingType::None);
     if (m_deleteColor.isValid())
         content->setTextColor(m_deleteColor);
     m_timeField = time;
