@@ -76,7 +76,7 @@ void Button::setButtonType(ButtonType type)
 
 void Button::setFocusRingType(FocusRingType type)
 {
-    m_focusRing = type;
+    View::setFocusRingType(type);
     setFocusPolicy(type == FocusRingType::None ? Qt::NoFocus : Qt::StrongFocus);
 }
 

@@ -22,7 +22,6 @@ public:
         OnOff = 6,
         MomentaryPushIn = 7
     };
-    enum class FocusRingType { Default = 0, None = 1, Exterior = 2 };
     // The system's numbers.
     enum class BezelStyle { Rounded = 1, RegularSquare = 2, ShadowlessSquare = 6, Circular = 7, SmallSquare = 10 };
     enum class ImagePosition {
@@ -68,7 +67,7 @@ public:
     void setImage(const QImage& image);
     ButtonType buttonType() const { return m_type; }
     void setButtonType(ButtonType type);
-    FocusRingType focusRingType() const { return m_focusRing; }
+    // A button without a ring takes no keyboard focus either.
     void setFocusRingType(FocusRingType type);
     bool isPressed() const { return m_pressed; }
     // What a click does: the state moves on as the type says and the action is sent.
@@ -112,7 +111,6 @@ private:
     bool m_styledTitle = false;
     QImage m_image;
     ButtonType m_type = ButtonType::MomentaryPushIn;
-    FocusRingType m_focusRing = FocusRingType::Default;
     bool m_pressed = false;
     bool m_bordered = true;
     bool m_transparent = false;
