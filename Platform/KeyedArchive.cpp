@@ -1,9 +1,12 @@
 #include "Platform/KeyedArchive.h"
 #include "Platform/FileReplace.h"
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyListShape.h"
 #include "Platform/RegularFile.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 
 namespace Platform::KeyedArchive {
 
@@ -12,7 +15,135 @@ const QString kClass = QStringLiteral("$class");
 const QString kArchiver = QStringLiteral("$archiver");
 const QString kTop = QStringLiteral("$top");
 const QString kArchiverName = QStringLiteral("RovoRodozozKeyedArchiver");
+const QString kVersion = QStringLiteral("$version");
+const QString kRoot = QStringLiteral("root");
+const QString kObjects = QStringLiteral("$objects");
+const QString kNull = QStringLiteral("$null");
+
+// Each object held in place becomes an entry of the table, the value a
+// reference to it. Nested no deeper than the value itself, which is either
+// built in code or read from a property list of bounded depth.
+QVariant flatten(const QVariant& value, ObjectTable& table)
+{
+    const bool object = isObject(value);
+    if (object || value.typeId() == QMetaType::QVariantMap) {
+        const qsizetype index = table.objects.size();
+        if (object)
+            table.objects.append(QVariant());
+        QVariantMap out;
+        const QVariantMap in = value.toMap();
+        for (auto it = in.cbegin(); it != in.cend(); ++it)
+            out.insert(it.key(), flatten(it.value(), table));
+        if (!object)
+            return out;
+        table.objects[index] = out;
+        return reference(quint64(index));
+    }
+    if (value.typeId() == QMetaType::QVariantList) {
+        QVariantList out;
+        for (const QVariant& item : value.toList())
+            out.append(flatten(item, table));
+        return out;
+    }
+    return value;
 }
+
+// The root of a table with every object put back in place, each reference
+// resolved once and shared after. Refuses a loop, nesting deeper than a
+// property list may, and more values (counted as expanded) than one may hold.
+class Inliner {
+public:
+    explicit Inliner(const ObjectTable& table)
+        : m_table(table)
+    {
+    }
+
+    std::optional<QVariantMap> root()
+    {
+        const QVariant root = value(reference(m_table.root), 0);
+        if (!m_ok || !isObject(root))
+            return std::nullopt;
+        return root.toMap();
+    }
+
+private:
+    // Invalid for nil, which its holder leaves out.
+    QVariant value(const QVariant& v, int depth)
+    {
+        if (!m_ok)
+            return {};
+        if (depth > PropertyList::kMaxDepth)
+            return fail();
+        if (isReference(v))
+            return object(v, depth);
+        count(1);
+        if (v.typeId() == QMetaType::QVariantList) {
+            QVariantList out;
+            for (const QVariant& item : v.toList()) {
+                const QVariant resolved = value(item, depth + 1);
+                if (resolved.isValid())
+                    out.append(resolved);
+            }
+            return out;
+        }
+        if (v.typeId() == QMetaType::QVariantMap) {
+            QVariantMap out;
+            const QVariantMap in = v.toMap();
+            for (auto it = in.cbegin(); it != in.cend(); ++it) {
+                const QVariant resolved = value(it.value(), depth + 1);
+                if (resolved.isValid())
+                    out.insert(it.key(), resolved);
+            }
+            return out;
+        }
+        return v;
+    }
+
+    QVariant object(const QVariant& ref, int depth)
+    {
+        const quint64 index = ref.value<PropertyList::Uid>().value;
+        if (index == 0)
+            return {};
+        if (const auto done = m_done.constFind(index); done != m_done.cend()) {
+            count(done->values);
+            return done->value;
+        }
+        const std::optional<QVariantMap> entry = objectAt(m_table, ref);
+        if (!entry || m_open.contains(index))
+            return fail();
+        m_open.insert(index);
+        const quint64 before = m_values;
+        const QVariant resolved = value(*entry, depth);
+        m_open.remove(index);
+        m_done.insert(index, { resolved, m_values - before });
+        return resolved;
+    }
+
+    void count(quint64 n)
+    {
+        m_values += n;
+        if (m_values > PropertyList::kMaxValues)
+            fail();
+    }
+
+    QVariant fail()
+    {
+        m_ok = false;
+        return {};
+    }
+
+    struct Done {
+        QVariant value;
+        quint64 values;
+    };
+    const ObjectTable& m_table;
+    QHash<quint64, Done> m_done;
+    QSet<quint64> m_open;
+    quint64 m_values = 0;
+    bool m_ok = true;
+};
+
+} // namespace
 
 QVariantMap object(const QString& name) { return { { kClass, name } }; }
 
@@ -22,6 +153,8 @@ bool isObject(const QVariant& value)
 {
     return value.typeId() == QMetaType::QVariantMap && !className(value.toMap()).isEmpty();
 }
+
+bool isReference(const QVariant& value) { return value.metaType() == QMetaType::fromType<PropertyList::Uid>(); }
 
 void encode(QVariantMap& obj, const QString& key, const QVariant& value)
 {
@@ -48,14 +181,42 @@ QVariant decode(const QVariantMap& obj, const QString& key)
     return {};
 }
 
-QByteArray archivedData(const QVariantMap& root)
+QVariant reference(quint64 index) { return QVariant::fromValue(PropertyList::Uid { index }); }
+
+std::optional<QVariantMap> objectAt(const ObjectTable& table, const QVariant& ref)
 {
-    const QVariantMap archive { { kArchiver, kArchiverName }, { QStringLiteral("$version"), 100000 },
-        { kTop, QVariantMap { { QStringLiteral("root"), root } } } };
+    if (!isReference(ref))
+        return std::nullopt;
+    const quint64 index = ref.value<PropertyList::Uid>().value;
+    if (index == 0 || index >= quint64(table.objects.size()))
+        return std::nullopt;
+    const QVariant& entry = table.objects.at(qsizetype(index));
+    if (!isObject(entry))
+        return std::nullopt;
+    return entry.toMap();
+}
+
+ObjectTable tableOf(const QVariantMap& root)
+{
+    ObjectTable table;
+    table.root = flatten(root, table).value<PropertyList::Uid>().value;
+    return table;
+}
+
+QByteArray archivedObjects(const ObjectTable& table)
+{
+    // A hole would shift every later place: it stands for nil instead.
+    QVariantList objects = table.objects;
+    for (QVariant& entry : objects) {
+        if (!entry.isValid())
+            entry = kNull;
+    }
+    const QVariantMap archive { { kArchiver, kArchiverName }, { kVersion, 100000 },
+        { kTop, QVariantMap { { kRoot, reference(table.root) } } }, { kObjects, objects } };
     return PropertyList::toData(archive, PropertyList::Format::Binary);
 }
 
-std::optional<QVariantMap> unarchive(const QByteArray& data)
+std::optional<ObjectTable> unarchiveObjects(const QByteArray& data)
 {
     const QVariant parsed = PropertyList::fromData(data);
     if (parsed.typeId() != QMetaType::QVariantMap)
@@ -63,16 +224,33 @@ std::optional<QVariantMap> unarchive(const QByteArray& data)
     const QVariantMap archive = parsed.toMap();
     if (archive.value(kArchiver).toString() != kArchiverName)
         return std::nullopt;
-    const QVariant root = archive.value(kTop).toMap().value(QStringLiteral("root"));
-    if (!isObject(root))
+    const QVariant root = archive.value(kTop).toMap().value(kRoot);
+    // Written before the table: every object in place inside its holder.
+    if (isObject(root))
+        return tableOf(root.toMap());
+    const QVariant objects = archive.value(kObjects);
+    if (!isReference(root) || objects.typeId() != QMetaType::QVariantList)
         return std::nullopt;
-    return root.toMap();
+    ObjectTable table { objects.toList(), root.value<PropertyList::Uid>().value };
+    if (!objectAt(table, root))
+        return std::nullopt;
+    return table;
+}
+
+QByteArray archivedData(const QVariantMap& root) { return archivedObjects(tableOf(root)); }
+
+std::optional<QVariantMap> unarchive(const QByteArray& data)
+{
+    const std::optional<ObjectTable> table = unarchiveObjects(data);
+    if (!table)
+        return std::nullopt;
+    return Inliner(*table).root();
 }
 
 QByteArray archivedStrings(const QStringList& strings)
 {
-    const QVariantMap archive { { kArchiver, kArchiverName }, { QStringLiteral("$version"), 100000 },
-        { kTop, QVariantMap { { QStringLiteral("root"), QVariant(strings) } } } };
+    const QVariantMap archive { { kArchiver, kArchiverName }, { kVersion, 100000 },
+        { kTop, QVariantMap { { kRoot, QVariant(strings) } } } };
     return PropertyList::toData(archive, PropertyList::Format::Binary);
 }
 
@@ -84,7 +262,7 @@ std::optional<QStringList> unarchiveStrings(const QByteArray& data)
     const QVariantMap archive = parsed.toMap();
     if (archive.value(kArchiver).toString() != kArchiverName)
         return std::nullopt;
-    const QVariant root = archive.value(kTop).toMap().value(QStringLiteral("root"));
+    const QVariant root = archive.value(kTop).toMap().value(kRoot);
     if (root.typeId() != QMetaType::QVariantList)
         return std::nullopt;
     QStringList strings;

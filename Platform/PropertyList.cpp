@@ -67,11 +67,20 @@ QVariant toVariant(plist_t node, int depth, bool& ok)
         return map;
     }
     case PLIST_ARRAY: {
+        // Item by item along the array: libplist finds an item by its index by
+        // walking from the start, which made a long array's read quadratic.
         QVariantList list;
-        const uint32_t n = plist_array_get_size(node);
-        list.reserve(n);
-        for (uint32_t i = 0; i < n && ok; ++i)
-            list.append(toVariant(plist_array_get_item(node, i), depth + 1, ok));
+        list.reserve(plist_array_get_size(node));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        while (ok && it) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, it, &item);
+            if (!item)
+                break;
+            list.append(toVariant(item, depth + 1, ok));
+        }
+        free(it);
         return list;
     }
     case PLIST_STRING: {
@@ -93,7 +102,7 @@ QVariant toVariant(plist_t node, int depth, bool& ok)
     case PLIST_UID: {
         uint64_t v = 0;
         plist_get_uid_val(node, &v);
-        return qlonglong(v);
+        return QVariant::fromValue(Uid { v });
     }
     case PLIST_REAL: {
         double d = 0;
@@ -127,6 +136,8 @@ QVariant toVariant(plist_t node, int depth, bool& ok)
 
 plist_t fromVariant(const QVariant& v)
 {
+    if (v.metaType() == QMetaType::fromType<Uid>())
+        return plist_new_uid(v.value<Uid>().value);
     switch (v.typeId()) {
     case QMetaType::QVariantMap: {
         plist_t d = plist_new_dict();

@@ -5,9 +5,15 @@
 
 // Property lists as Qt values: dictionary -> QVariantMap, array -> QVariantList,
 // string -> QString, integer -> qlonglong, real -> double, bool, date -> QDateTime (UTC),
-// data -> QByteArray. XML and binary through libplist; OpenStep text (and ".strings"
-// files) through our own reader.
+// data -> QByteArray, UID -> Uid. XML and binary through libplist; OpenStep text (and
+// ".strings" files) through our own reader.
 namespace Platform::PropertyList {
+
+// A binary list's UID value: a keyed archive's reference to one of its objects.
+struct Uid {
+    quint64 value = 0;
+    friend bool operator==(Uid a, Uid b) { return a.value == b.value; }
+};
 
 enum class Format { Xml, Binary, OpenStep };
 
@@ -27,3 +33,5 @@ bool write(const QString& path, const QVariant& value, Format format = Format::B
 QVariant parseOpenStep(const QString& text, bool* ok = nullptr);
 
 } // namespace Platform::PropertyList
+
+Q_DECLARE_METATYPE(Platform::PropertyList::Uid)

@@ -9,8 +9,11 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <QLineF>
+
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace Platform::AppKit {
 
@@ -269,6 +272,53 @@ bool BasicAnimation::valueAt(
 
 // --- KeyframeAnimation
 
+// Numbers and points as points, for the smooth curve through key frames; nothing for others.
+static std::optional<QPointF> asPoint(const QVariant& v)
+{
+    if (isNumber(v))
+        return QPointF(v.toDouble(), 0);
+    if (v.typeId() == QMetaType::QPointF || v.typeId() == QMetaType::QPoint)
+        return v.toPointF();
+    return std::nullopt;
+}
+
+// The time shared out by the distance between key frames, along a Catmull-Rom curve through
+// them; values that are not numbers or points take even steps and blend plainly.
+static QVariant cubicPacedValue(const QVariantList& values, double f)
+{
+    const qsizetype n = values.size();
+    QList<QPointF> points;
+    for (const QVariant& v : values) {
+        const auto p = asPoint(v);
+        if (!p) {
+            const double at = std::clamp(f, 0.0, 1.0) * double(n - 1);
+            const qsizetype i = std::min(qsizetype(at), n - 2);
+            return interpolateValue(values.at(i), values.at(i + 1), at - double(i));
+        }
+        points.append(*p);
+    }
+    QList<double> lengths;
+    double total = 0;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        lengths.append(QLineF(points.at(i), points.at(i + 1)).length());
+        total += lengths.last();
+    }
+    if (!(total > 0))
+        return values.first();
+    double along = std::clamp(f, 0.0, 1.0) * total;
+    qsizetype i = 0;
+    while (i + 2 < n && along > lengths.at(i)) {
+        along -= lengths.at(i);
+        ++i;
+    }
+    const double t = lengths.at(i) > 0 ? std::clamp(along / lengths.at(i), 0.0, 1.0) : 1.0;
+    const QPointF p0 = points.at(std::max(i - 1, qsizetype(0))), p1 = points.at(i), p2 = points.at(i + 1),
+                  p3 = points.at(std::min(i + 2, n - 1));
+    const QPointF p = 0.5
+        * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t + (3 * p1 - p0 - 3 * p2 + p3) * t * t * t);
+    return isNumber(values.first()) ? QVariant(p.x()) : QVariant(p);
+}
+
 std::shared_ptr<KeyframeAnimation> KeyframeAnimation::animationWithKeyPath(const QString& keyPath)
 {
     auto a = std::make_shared<KeyframeAnimation>();
@@ -292,6 +342,10 @@ bool KeyframeAnimation::valueAt(double cycleTime, int, const QString&, const Lay
         return true;
     }
     const double f = paced(cycleTime / effectiveDuration());
+    if (m_calculationMode == CalculationMode::CubicPaced) {
+        value = cubicPacedValue(m_values, f);
+        return true;
+    }
     if (m_calculationMode == CalculationMode::Discrete) {
         qsizetype at = std::clamp(qsizetype(f * double(n)), qsizetype(0), n - 1);
         if (m_keyTimes.size() == n)

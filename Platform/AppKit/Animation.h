@@ -38,6 +38,11 @@ private:
 // A pacing curve; Linear is what an animation without one uses.
 enum class TimingFunction { Linear, EaseIn, EaseOut, EaseInEaseOut, Default };
 enum class FillMode { Removed, Forwards, Backwards, Both };
+// What a non-zero begin time of an animation added to a layer counts from: the moment it
+// is added, or the layer's own clock as the system's animations have it (the Animator's
+// time plus a delay starts after the delay; a small raw number lies long past). A begin
+// time of 0 starts when added either way, and in a group both count from the group's start.
+enum class BeginTimeBase { WhenAdded, LayerClock };
 
 class Animation {
 public:
@@ -53,9 +58,11 @@ public:
     // Seconds of one pass; 0 stands for the system's 0.25.
     double duration() const { return m_duration; }
     void setDuration(double seconds) { m_duration = seconds; }
-    // In a group: seconds after the group starts. On a layer: seconds after it is added.
+    // In a group: seconds after the group starts. On a layer: by the begin time base.
     double beginTime() const { return m_beginTime; }
     void setBeginTime(double seconds) { m_beginTime = seconds; }
+    BeginTimeBase beginTimeBase() const { return m_beginTimeBase; }
+    void setBeginTimeBase(BeginTimeBase base) { m_beginTimeBase = base; }
     double speed() const { return m_speed; }
     void setSpeed(double speed) { m_speed = speed; }
     TimingFunction timingFunction() const { return m_timing; }
@@ -100,6 +107,7 @@ private:
     QString m_keyPath;
     double m_duration = 0;
     double m_beginTime = 0;
+    BeginTimeBase m_beginTimeBase = BeginTimeBase::WhenAdded;
     double m_speed = 1.0;
     TimingFunction m_timing = TimingFunction::Linear;
     float m_repeatCount = 0;
@@ -162,8 +170,10 @@ public:
     QList<CubicCurve> timingFunctions() const { return m_curves; }
     void setTimingFunctions(const QList<CubicCurve>& curves) { m_curves = curves; }
     // Discrete: each value holds until the next one's time (n values share the time evenly
-    // without key times), with no blending between them.
-    enum class CalculationMode { Linear, Discrete };
+    // without key times), with no blending between them. CubicPaced: a smooth curve
+    // through the values, each step taking time by the distance it covers (a path is
+    // followed by its length anyway); key times and the per-step curves take no part.
+    enum class CalculationMode { Linear, Discrete, CubicPaced };
     CalculationMode calculationMode() const { return m_calculationMode; }
     void setCalculationMode(CalculationMode mode) { m_calculationMode = mode; }
 

@@ -1,6 +1,7 @@
 #include "Platform/AppKit/AnimationContext.h"
 
 #include "Platform/AppKit/Animator.h"
+#include "Platform/AppKit/ConstraintLayout.h"
 #include "Platform/AppKit/View.h"
 
 #include <memory>
@@ -71,7 +72,10 @@ void AnimationContext::animate(View* view, Change change)
     change.view = view;
     if (AnimationContext* context = currentContext()) {
         // A later change of the same property of the same view takes over.
-        context->m_changes.removeIf([&](const Change& c) { return c.view == view && c.property == change.property; });
+        context->m_changes.removeIf([&](const Change& c) {
+            return c.view == view && c.property == change.property
+                && (change.property != Property::ConstraintConstant || *c.constraint == *change.constraint);
+        });
         context->m_changes.append(change);
     } else {
         apply(change, 1.0);
@@ -96,6 +100,15 @@ void AnimationContext::animateAlpha(View* view, double alpha)
         animate(view, { nullptr, Property::Alpha, {}, {}, view->alphaValue(), alpha });
 }
 
+void AnimationContext::animateConstraintConstant(View* view, const LayoutConstraint& constraint, double constant)
+{
+    if (!view || !ConstraintLayout::constraints(view).contains(constraint))
+        return;
+    Change change { nullptr, Property::ConstraintConstant, {}, {}, constraint.constant, constant };
+    change.constraint = std::make_shared<LayoutConstraint>(constraint);
+    animate(view, change);
+}
+
 void AnimationContext::apply(const Change& change, double fraction)
 {
     View* view = change.view.data();
@@ -109,8 +122,20 @@ void AnimationContext::apply(const Change& change, double fraction)
         view->setSystemFrame(lerp(change.fromRect, change.toRect, fraction));
         break;
     case Property::Alpha:
-        view->setAlphaValue(change.fromAlpha + (change.toAlpha - change.fromAlpha) * fraction);
+        view->setAlphaValue(change.fromValue + (change.toValue - change.fromValue) * fraction);
         break;
+    case Property::ConstraintConstant: {
+        LayoutConstraint& held = *change.constraint;
+        // Gone meanwhile (removed by its owner): nothing left to move.
+        if (!ConstraintLayout::constraints(view).contains(held))
+            break;
+        LayoutConstraint moved = held;
+        moved.constant = change.fromValue + (change.toValue - change.fromValue) * fraction;
+        ConstraintLayout::removeConstraints(view, { held });
+        ConstraintLayout::addConstraints(view, { moved });
+        held = moved;
+        break;
+    }
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 #include "Platform/AppKit/Animation.h"
+#include "Platform/AppKit/LayoutConstraint.h"
 
 #include <QList>
 #include <QPointer>
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 
 namespace Platform::AppKit {
 
@@ -39,14 +41,19 @@ public:
     static void animateFrame(View* view, const QRectF& frame);
     static void animateSystemFrame(View* view, const QRectF& frame);
     static void animateAlpha(View* view, double alpha);
+    // The constant of one of the view's own constraints, moved as the others; the view lays
+    // out again at each step. Nothing when the view does not hold the constraint.
+    static void animateConstraintConstant(View* view, const LayoutConstraint& constraint, double constant);
 
 private:
-    enum class Property { Frame, SystemFrame, Alpha };
+    enum class Property { Frame, SystemFrame, Alpha, ConstraintConstant };
     struct Change {
         QPointer<View> view;
         Property property;
         QRectF fromRect, toRect;
-        double fromAlpha = 0, toAlpha = 0;
+        double fromValue = 0, toValue = 0; // alpha, or a constraint constant
+        // The constraint as the view holds it now (its constant changes at every step).
+        std::shared_ptr<LayoutConstraint> constraint = nullptr;
     };
     static void animate(View* view, Change change);
     static void apply(const Change& change, double fraction);

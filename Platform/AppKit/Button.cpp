@@ -76,7 +76,7 @@ void Button::setButtonType(ButtonType type)
 
 void Button::setFocusRingType(FocusRingType type)
 {
-    m_focusRing = type;
+    View::setFocusRingType(type);
     setFocusPolicy(type == FocusRingType::None ? Qt::NoFocus : Qt::StrongFocus);
 }
 
@@ -235,7 +235,7 @@ void Button::drawOwnLook(QPainter& painter)
         } else {
             painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
             painter.setFont(font());
-            painter.drawText(textArea, Qt::AlignCenter, m_title);
+            painter.drawText(textArea, Qt::AlignVCenter | (m_alignment & Qt::AlignHorizontal_Mask), m_title);
         }
     }
     // A press without a bezel to sink darkens what is drawn.
@@ -273,13 +273,21 @@ void Button::drawRect(QPainter& painter, const QRectF&)
     drawStyledTitle(painter, bounds());
 }
 
+void Button::setAlignment(Qt::Alignment alignment)
+{
+    if (alignment == m_alignment)
+        return;
+    m_alignment = alignment;
+    update();
+}
+
 void Button::drawStyledTitle(QPainter& painter, const QRectF& area) const
 {
     if (!m_styledTitle || m_attributedTitle.isEmpty())
         return;
     AttributedString centred = m_attributedTitle;
     ParagraphStyle paragraph = centred.paragraphStyle();
-    paragraph.alignment = Qt::AlignHCenter;
+    paragraph.alignment = m_alignment & Qt::AlignHorizontal_Mask;
     paragraph.lineBreakMode = LineBreakMode::TruncatingTail;
     centred.setParagraphStyle(paragraph);
     const double h = centred.boundingSize(area.width()).height();

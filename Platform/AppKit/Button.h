@@ -22,7 +22,6 @@ public:
         OnOff = 6,
         MomentaryPushIn = 7
     };
-    enum class FocusRingType { Default = 0, None = 1, Exterior = 2 };
     // The system's numbers.
     enum class BezelStyle { Rounded = 1, RegularSquare = 2, ShadowlessSquare = 6, Circular = 7, SmallSquare = 10 };
     enum class ImagePosition {
@@ -59,13 +58,16 @@ public:
     void setTitle(const QString& title);
     // The styled title: the one set, else the plain title without attributes.
     AttributedString attributedTitle() const;
-    // Drawn centred in its own fonts and colours in place of the plain title.
+    // Drawn in its own fonts and colours in place of the plain title, at the button's alignment.
     void setAttributedTitle(const AttributedString& title);
+    // Where the title sits across the button; centred unless set.
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
     QImage image() const { return m_image; }
     void setImage(const QImage& image);
     ButtonType buttonType() const { return m_type; }
     void setButtonType(ButtonType type);
-    FocusRingType focusRingType() const { return m_focusRing; }
+    // A button without a ring takes no keyboard focus either.
     void setFocusRingType(FocusRingType type);
     bool isPressed() const { return m_pressed; }
     // What a click does: the state moves on as the type says and the action is sent.
@@ -109,7 +111,6 @@ private:
     bool m_styledTitle = false;
     QImage m_image;
     ButtonType m_type = ButtonType::MomentaryPushIn;
-    FocusRingType m_focusRing = FocusRingType::Default;
     bool m_pressed = false;
     bool m_bordered = true;
     bool m_transparent = false;
@@ -118,6 +119,7 @@ private:
     ImageScaling m_imageScaling = ImageScaling::ProportionallyDown;
     CellType m_cellType = CellType::Text;
     unsigned m_highlightsBy = PushIn | ChangeGray;
+    Qt::Alignment m_alignment = Qt::AlignHCenter;
 };
 
 } // namespace Platform::AppKit

@@ -37,6 +37,17 @@ QVariant GradientLayer::valueForKeyPath(const QString& keyPath) const
     return Layer::valueForKeyPath(keyPath);
 }
 
+bool GradientLayer::setValueForKeyPath(const QString& keyPath, const QVariant& value)
+{
+    if (keyPath != u"locations")
+        return Layer::setValueForKeyPath(keyPath, value);
+    QList<double> locations;
+    for (const QVariant& l : value.toList())
+        locations.append(l.toDouble());
+    setLocations(locations);
+    return true;
+}
+
 QList<double> GradientLayer::presentationLocations() const
 {
     QList<double> stops;

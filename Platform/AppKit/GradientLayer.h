@@ -20,6 +20,7 @@ public:
     void setEndPoint(const QPointF& point);
     // "locations" answers the stops as a list of numbers, so they can be animated.
     QVariant valueForKeyPath(const QString& keyPath) const override;
+    bool setValueForKeyPath(const QString& keyPath, const QVariant& value) override;
     // The stops shown now, with the animations applied.
     QList<double> presentationLocations() const;
 

@@ -7,7 +7,9 @@
 #include "Platform/PropertyList.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImageReader>
+#include <QPointer>
 
 namespace Platform::AppKit {
 
@@ -33,13 +35,28 @@ QImage resourceImage(const QString& name, const QSizeF& size)
     return reader.read();
 }
 
-// One view of the description, or null for a class we do not make.
-View* makeView(const QVariantMap& description, QWidget* parent)
+struct RegisteredClass {
+    InterfaceFile::ViewMaker make;
+    InterfaceFile::Awakening awake;
+};
+
+QHash<QString, RegisteredClass>& registeredClasses()
+{
+    static QHash<QString, RegisteredClass> classes;
+    return classes;
+}
+
+// One view of the description, or null for a class we do not make; `awake` is what wakes
+// it once the file is loaded, if anything.
+View* makeView(const QVariantMap& description, QWidget* parent, InterfaceFile::Awakening& awake)
 {
     const QString kind = description.value(QStringLiteral("class")).toString();
     const QRectF frame = frameOf(description.value(QStringLiteral("frame")));
     View* view = nullptr;
-    if (kind == QLatin1String("View")) {
+    if (const auto it = registeredClasses().constFind(kind); it != registeredClasses().cend() && it->make) {
+        view = it->make(frame, parent);
+        awake = it->awake;
+    } else if (kind == QLatin1String("View")) {
         view = new View(frame, parent);
     } else if (kind == QLatin1String("TextField")) {
         auto* field = new TextField(frame, parent);
@@ -66,6 +83,11 @@ View* makeView(const QVariantMap& description, QWidget* parent)
 
 } // namespace
 
+void InterfaceFile::registerViewClass(const QString& className, ViewMaker make, Awakening awake)
+{
+    registeredClasses().insert(className, { std::move(make), std::move(awake) });
+}
+
 QWidget* InterfaceFile::loadWindow(const QString& name, InterfaceFileOwner* owner)
 {
     const QString path = Bundle::main().pathForResource(name, QStringLiteral("window"));
@@ -74,7 +96,11 @@ QWidget* InterfaceFile::loadWindow(const QString& name, InterfaceFileOwner* owne
     const QVariant root = PropertyList::read(path);
     if (root.typeId() != QMetaType::QVariantMap)
         return nullptr;
-    const QVariantMap description = root.toMap();
+    return windowFromDescription(root.toMap(), owner);
+}
+
+QWidget* InterfaceFile::windowFromDescription(const QVariantMap& description, InterfaceFileOwner* owner)
+{
     const double width = description.value(QStringLiteral("width")).toDouble();
     const double height = description.value(QStringLiteral("height")).toDouble();
     if (!(width > 0) || !(height > 0))
@@ -83,16 +109,23 @@ QWidget* InterfaceFile::loadWindow(const QString& name, InterfaceFileOwner* owne
     auto* window = new View(QRectF(0, 0, width, height));
     window->setWindowTitle(localized(description.value(QStringLiteral("title")).toString()));
     QList<QPair<QString, QWidget*>> outlets { { QStringLiteral("window"), window } };
+    QList<QPair<QPointer<View>, Awakening>> sleepers;
     for (const QVariant& item : description.value(QStringLiteral("views")).toList()) {
         const QVariantMap view = item.toMap();
-        QWidget* made = makeView(view, window);
+        Awakening awake;
+        View* made = makeView(view, window, awake);
         const QString outlet = view.value(QStringLiteral("outlet")).toString();
         if (made && !outlet.isEmpty())
             outlets.append({ outlet, made });
+        if (made && awake)
+            sleepers.append({ made, awake });
     }
     if (owner)
         for (const auto& [outlet, object] : outlets)
             owner->connectOutlet(outlet, object);
+    for (const auto& [view, awake] : sleepers)
+        if (view)
+            awake(view);
     return window;
 }
 

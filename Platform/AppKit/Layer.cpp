@@ -29,6 +29,33 @@ static QTransform withRotation(const QTransform& t, double angle)
     return r;
 }
 
+// The transform with one of its parts set as the layer composes them: rotation keeps
+// scale and position, scale keeps the rest, translation moves only.
+static QTransform withSubValue(const QTransform& t, const QString& keyPath, double v)
+{
+    if (keyPath == u"transform.translation.x")
+        return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), v, t.dy());
+    if (keyPath == u"transform.translation.y")
+        return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), v);
+    if (keyPath == u"transform.scale")
+        return QTransform(v, t.m12(), t.m21(), v, t.dx(), t.dy());
+    if (keyPath == u"transform.scale.x")
+        return QTransform(v, t.m12(), t.m21(), t.m22(), t.dx(), t.dy());
+    if (keyPath == u"transform.rotation" || keyPath == u"transform.rotation.z")
+        return withRotation(t, v);
+    return t;
+}
+
+// The parts of the transform a key path names, in the order the layer composes them: turn,
+// scale about the anchor, then move.
+static const QStringList& transformParts()
+{
+    static const QStringList parts { QStringLiteral("transform.rotation"), QStringLiteral("transform.rotation.z"),
+        QStringLiteral("transform.scale"), QStringLiteral("transform.scale.x"),
+        QStringLiteral("transform.translation.x"), QStringLiteral("transform.translation.y") };
+    return parts;
+}
+
 Layer::~Layer()
 {
     for (const auto& sub : std::as_const(m_sublayers))
@@ -285,16 +312,20 @@ void Layer::addAnimation(const Animation& animation, const QString& key)
     // The look before the change is taken before anything of the new transition counts.
     if (animation.kind() == Animation::Kind::Transition && !m_superlayer && !m_maskedLayer)
         TransitionOverlay::begin(qobject_cast<View*>(m_host.data()));
-    if (!key.isEmpty())
+    if (!key.isNull())
         removeAnimationForKey(key);
     auto copy = animation.clone();
-    m_animations.append({ key, copy, convertTime(Animator::shared().now(), nullptr) + copy->beginTime(), false });
+    const double now = convertTime(Animator::shared().now(), nullptr);
+    const bool onClock = copy->beginTimeBase() == BeginTimeBase::LayerClock && copy->beginTime() != 0;
+    m_animations.append({ key, copy, onClock ? copy->beginTime() : now + copy->beginTime(), false });
     Animator::shared().watch(weak_from_this());
     setNeedsDisplay();
 }
 
 std::shared_ptr<Animation> Layer::animationForKey(const QString& key) const
 {
+    if (key.isNull())
+        return nullptr;
     for (const auto& r : m_animations)
         if (r.key == key)
             return r.animation;
@@ -305,7 +336,7 @@ QStringList Layer::animationKeys() const
 {
     QStringList keys;
     for (const auto& r : m_animations)
-        if (!r.key.isEmpty())
+        if (!r.key.isNull())
             keys << r.key;
     return keys;
 }
@@ -318,6 +349,8 @@ void Layer::reportRemoved(const Running& running)
 
 void Layer::removeAnimationForKey(const QString& key)
 {
+    if (key.isNull())
+        return;
     for (qsizetype i = 0; i < m_animations.size(); ++i) {
         if (m_animations.at(i).key == key) {
             const Running r = m_animations.takeAt(i);
@@ -384,6 +417,8 @@ QVariant Layer::valueForKeyPath(const QString& keyPath) const
         return std::atan2(m_transform.m12(), m_transform.m11());
     if (keyPath == u"transform.translation.x")
         return m_transform.dx();
+    if (keyPath == u"transform.translation.y")
+        return m_transform.dy();
     if (keyPath == u"transform.scale.x" || keyPath == u"transform.scale")
         return std::hypot(m_transform.m11(), m_transform.m12());
     if (keyPath == u"shadowRadius")
@@ -400,7 +435,44 @@ QVariant Layer::valueForKeyPath(const QString& keyPath) const
         return m_borderColor;
     if (keyPath == u"shadowOpacity")
         return m_shadowOpacity;
+    if (keyPath == u"shadowColor")
+        return m_shadowColor;
     return QVariant();
+}
+
+bool Layer::setValueForKeyPath(const QString& keyPath, const QVariant& value)
+{
+    if (keyPath == u"opacity")
+        setOpacity(value.toDouble());
+    else if (keyPath == u"position")
+        setPosition(value.toPointF());
+    else if (keyPath == u"bounds")
+        setBounds(value.toRectF());
+    else if (keyPath == u"anchorPoint")
+        setAnchorPoint(value.toPointF());
+    else if (keyPath == u"transform")
+        setTransform(value.value<QTransform>());
+    else if (transformParts().contains(keyPath))
+        setTransform(withSubValue(m_transform, keyPath, value.toDouble()));
+    else if (keyPath == u"shadowRadius")
+        setShadowRadius(value.toDouble());
+    else if (keyPath == u"shadowOffset")
+        setShadowOffset(value.toSizeF());
+    else if (keyPath == u"cornerRadius")
+        setCornerRadius(value.toDouble());
+    else if (keyPath == u"borderWidth")
+        setBorderWidth(value.toDouble());
+    else if (keyPath == u"backgroundColor")
+        setBackgroundColor(value.value<QColor>());
+    else if (keyPath == u"borderColor")
+        setBorderColor(value.value<QColor>());
+    else if (keyPath == u"shadowOpacity")
+        setShadowOpacity(value.toDouble());
+    else if (keyPath == u"shadowColor")
+        setShadowColor(value.value<QColor>());
+    else
+        return false;
+    return true;
 }
 
 bool Layer::sampleAnimations(const QString& keyPath, QVariant& value) const
@@ -445,21 +517,11 @@ QVariant Layer::presentationValue(const QString& keyPath) const
 QTransform Layer::presentationTransform() const
 {
     QTransform t = presentationValue(QStringLiteral("transform")).value<QTransform>();
-    QVariant angle;
-    if (sampleAnimations(QStringLiteral("transform.rotation"), angle)
-        || sampleAnimations(QStringLiteral("transform.rotation.z"), angle))
-        t = withRotation(t, angle.toDouble());
-    // Sub-properties: scale about the anchor first, then move.
-    QVariant scaleX, scaleBoth, translationX;
-    const bool scaled = sampleAnimations(QStringLiteral("transform.scale.x"), scaleX);
-    const bool scaledBoth = sampleAnimations(QStringLiteral("transform.scale"), scaleBoth);
-    const bool moved = sampleAnimations(QStringLiteral("transform.translation.x"), translationX);
-    if (scaledBoth)
-        t = QTransform(scaleBoth.toDouble(), t.m12(), t.m21(), scaleBoth.toDouble(), t.dx(), t.dy());
-    if (scaled)
-        t = QTransform(scaleX.toDouble(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy());
-    if (moved)
-        t = QTransform(t.m11(), t.m12(), t.m21(), t.m22(), translationX.toDouble(), t.dy());
+    for (const QString& part : transformParts()) {
+        QVariant v;
+        if (sampleAnimations(part, v))
+            t = withSubValue(t, part, v.toDouble());
+    }
     return t;
 }
 

@@ -112,7 +112,8 @@ public:
     // Whether this layer's clock or an ancestor's stands still.
     bool isTimeFrozen() const;
 
-    // Explicit animations. The layer keeps a copy; one under the same key is replaced.
+    // Explicit animations. The layer keeps a copy; one under the same key is replaced. A
+    // null key is no key (nothing is replaced); "" is a key like any other.
     void addAnimation(const Animation& animation, const QString& key);
     std::shared_ptr<Animation> animationForKey(const QString& key) const;
     QStringList animationKeys() const;
@@ -126,6 +127,9 @@ public:
     // The model value of an animatable key path ("opacity", "position", "transform",
     // "transform.rotation", ...), and what is on screen now with the animations applied.
     virtual QVariant valueForKeyPath(const QString& keyPath) const;
+    // Sets the model value of such a key path (a part of the transform changes only that
+    // part); false for a key path the layer does not have.
+    virtual bool setValueForKeyPath(const QString& keyPath, const QVariant& value);
     QVariant presentationValue(const QString& keyPath) const;
     double presentationDouble(const QString& keyPath) const { return presentationValue(keyPath).toDouble(); }
     QTransform presentationTransform() const;

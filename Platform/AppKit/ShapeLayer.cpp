@@ -86,4 +86,23 @@ QVariant ShapeLayer::valueForKeyPath(const QString& keyPath) const
     return Layer::valueForKeyPath(keyPath);
 }
 
+bool ShapeLayer::setValueForKeyPath(const QString& keyPath, const QVariant& value)
+{
+    if (keyPath == u"path")
+        setPath(value.value<QPainterPath>());
+    else if (keyPath == u"strokeStart")
+        setStrokeStart(value.toDouble());
+    else if (keyPath == u"strokeEnd")
+        setStrokeEnd(value.toDouble());
+    else if (keyPath == u"lineWidth")
+        setLineWidth(value.toDouble());
+    else if (keyPath == u"fillColor")
+        setFillColor(value.value<QColor>());
+    else if (keyPath == u"strokeColor")
+        setStrokeColor(value.value<QColor>());
+    else
+        return Layer::setValueForKeyPath(keyPath, value);
+    return true;
+}
+
 } // namespace Platform::AppKit

@@ -37,6 +37,7 @@ public:
     void setStrokeEnd(double fraction);
 
     QVariant valueForKeyPath(const QString& keyPath) const override;
+    bool setValueForKeyPath(const QString& keyPath, const QVariant& value) override;
 
 private:
     QPainterPath m_path;

@@ -59,4 +59,15 @@ QVariant TextLayer::valueForKeyPath(const QString& keyPath) const
     return Layer::valueForKeyPath(keyPath);
 }
 
+bool TextLayer::setValueForKeyPath(const QString& keyPath, const QVariant& value)
+{
+    if (keyPath == u"fontSize")
+        setFontSize(value.toDouble());
+    else if (keyPath == u"foregroundColor")
+        setForegroundColor(value.value<QColor>());
+    else
+        return Layer::setValueForKeyPath(keyPath, value);
+    return true;
+}
+
 } // namespace Platform::AppKit

@@ -31,6 +31,7 @@ public:
     void setWrapped(bool wrapped);
 
     QVariant valueForKeyPath(const QString& keyPath) const override;
+    bool setValueForKeyPath(const QString& keyPath, const QVariant& value) override;
 
 private:
     QString m_string;

@@ -59,6 +59,16 @@ public:
     };
     unsigned autoresizingMask() const { return m_autoresizingMask; }
     void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask; }
+    // Whether the frame is the view's own (true, the default) rather than placed by
+    // constraints; whoever lays the view out by constraints sets it false.
+    bool translatesAutoresizingMaskIntoConstraints() const { return m_translatesAutoresizingMask; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool on) { m_translatesAutoresizingMask = on; }
+
+    // The ring round the view while it has focus, the system's numbers. Our views draw no
+    // ring of their own; the setting is kept for the views that ask for none.
+    enum class FocusRingType { Default = 0, None = 1, Exterior = 2 };
+    FocusRingType focusRingType() const { return m_focusRing; }
+    void setFocusRingType(FocusRingType type) { m_focusRing = type; }
 
     QWidget* superview() const { return parentWidget(); }
     QList<QWidget*> subviews() const;
@@ -123,6 +133,8 @@ private:
     double m_alpha = 1.0;
     bool m_needsDisplay = false;
     unsigned m_autoresizingMask = 0;
+    bool m_translatesAutoresizingMask = true;
+    FocusRingType m_focusRing = FocusRingType::Default;
     bool m_applyingFrame = false;
     LayerPtr m_layer;
     QHash<QString, std::shared_ptr<Animation>> m_animations;

@@ -28,6 +28,13 @@ AnimateSwitch* AnimateSwitch::initWithHeight(double height, QWidget* parent)
     return new AnimateSwitch(QRectF(0, 0, 1.6 * height, height), parent);
 }
 
+AnimateSwitch* AnimateSwitch::initWithCoder(const QVariantMap& coder, QWidget* parent)
+{
+    auto* made = new AnimateSwitch(coder.value(QStringLiteral("frame")).toRectF(), parent);
+    made->setHeight(24);
+    return made;
+}
+
 void AnimateSwitch::setUpViews()
 {
     m_backView = new View(QRectF());

@@ -2,6 +2,7 @@
 #include "Platform/AppKit/Control.h"
 
 #include <QColor>
+#include <QVariantMap>
 
 namespace RovoRodozoz {
 
@@ -15,6 +16,9 @@ public:
     explicit AnimateSwitch(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
     // A switch of that height at the origin.
     static AnimateSwitch* initWithHeight(double height, QWidget* parent = nullptr);
+    // A switch loaded from an interface file's object ("frame"): it takes the height of 24
+    // there, keeping the decoded position.
+    static AnimateSwitch* initWithCoder(const QVariantMap& coder, QWidget* parent = nullptr);
 
     qint64 identify() const { return m_identify; }
     void setIdentify(qint64 identify) { m_identify = identify; }

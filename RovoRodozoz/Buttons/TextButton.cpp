@@ -27,7 +27,7 @@ TextButton::TextButton(const QRectF& frame, QWidget* parent)
     m_disable = blue(0.9);
     m_titleAttr.setFont(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 14, false));
     m_titleAttr.setForeground(m_normal);
-    m_paragraph.alignment = Qt::AlignHCenter;
+    m_paragraph.alignment = alignment();
     setMouseStatus(MouseStatus::Out);
 }
 
@@ -112,8 +112,9 @@ void TextButton::setTitleFont(const QFont& font)
 
 void TextButton::setAlignment(Qt::Alignment alignment)
 {
-    if (alignment == m_paragraph.alignment)
+    if (alignment == Button::alignment())
         return;
+    Button::setAlignment(alignment);
     m_paragraph.alignment = alignment;
 }
 

@@ -39,7 +39,7 @@ public:
     QFont titleFont() const { return m_titleAttr.font(); }
     // Takes effect on the title at the next setTitle or state change.
     void setTitleFont(const QFont& font);
-    Qt::Alignment alignment() const { return m_paragraph.alignment; }
+    // The button's alignment, and the title's paragraph with it.
     void setAlignment(Qt::Alignment alignment);
     // The title's size plus the image's width when the image sits beside it.
     virtual QSizeF titleSize() const;

@@ -1,5 +1,8 @@
 #pragma once
+#include "Platform/AppKit/ConstraintLayout.h"
+#include "Platform/AppKit/LayoutConstraint.h"
 #include "Platform/AppKit/TableCellView.h"
+#include "Platform/Bundle.h"
 
 #include <QHash>
 
@@ -32,9 +35,11 @@ public:
     bool isPrototype() const { return m_prototype; }
     void setPrototype(bool prototype) { m_prototype = prototype; }
     virtual void prepareForReuse() { }
-    // The height the content needs at the current width: the lowest edge of the subviews once
-    // laid out.
+    // The height the content needs at the current width, once laid out: the lowest edge of the
+    // subviews plus the room the constraints keep below them.
     virtual double fittingHeight();
+    // Placed by its constraints (the width constraint sets a prototype's width).
+    static bool requiresConstraintBasedLayout() { return true; }
 
 private:
     bool m_prototype = false;
@@ -55,6 +60,8 @@ public:
         else
             return QString::fromLatin1(Derived::staticMetaObject.className()).section(QLatin1Char(':'), -1);
     }
+    // The cell descriptions are built in code, so every class finds its own in the main bundle.
+    static const Platform::Bundle& correspondingBundle() { return Platform::Bundle::main(); }
     static bool hasFixedHeight()
     {
         if constexpr (requires { Derived::fixedHeight(); })
@@ -63,11 +70,19 @@ public:
             return false;
     }
     static Derived* prototypeCell() { return state().prototype.get(); }
+    // The prototype's own width constraint, kept with it; none once a fixed height dropped it.
+    static std::optional<Platform::AppKit::LayoutConstraint> widthConstraint() { return state().widthConstraint; }
     static bool hasCachedHeight() { return state().cachedHeight.has_value(); }
     static std::optional<double> cachedHeight() { return state().cachedHeight; }
     static void setCachedHeight(std::optional<double> height) { state().cachedHeight = height; }
     // Forgets the prototype and the cached height (a fresh start for the class).
-    static void reset() { state() = State(); }
+    static void reset()
+    {
+        State& s = state();
+        s.prototype.reset();
+        s.widthConstraint.reset();
+        s.cachedHeight.reset();
+    }
 
     static double heightWithRepresentedObject(
         const std::shared_ptr<QObject>& object, double width, const Configure& configure = {})
@@ -83,27 +98,42 @@ public:
                 if (cell && !s.prototype) {
                     s.prototype.reset(cell);
                     cell->setPrototype(true);
+                    Platform::AppKit::LayoutConstraint sized;
+                    sized.firstItem = cell;
+                    sized.firstAttribute = Platform::AppKit::LayoutConstraint::Attribute::Width;
+                    s.widthConstraint = sized;
+                    Platform::AppKit::ConstraintLayout::addConstraint(cell, sized);
                 } else {
                     delete made;
                 }
             }
         }
-        if (!s.prototype)
-            return s.cachedHeight.value_or(0.0);
+        if (!s.prototype) {
+            // Nothing to measure: the height is 0, and a fixed height keeps it.
+            s.cachedHeight = 0.0;
+            return 0.0;
+        }
         Derived* cell = s.prototype.get();
-        cell->setFrame(QRectF(cell->frame().topLeft(), QSizeF(width, cell->frame().height())));
+        Platform::AppKit::LayoutConstraint resized = *s.widthConstraint;
+        resized.constant = width;
+        Platform::AppKit::ConstraintLayout::removeConstraints(cell, { *s.widthConstraint });
+        s.widthConstraint = resized;
+        Platform::AppKit::ConstraintLayout::addConstraint(cell, resized);
         cell->setObjectValue(object);
         if (configure)
             configure(cell);
         s.cachedHeight = cell->fittingHeight();
-        if (hasFixedHeight())
+        if (hasFixedHeight()) {
             s.prototype.reset();
+            s.widthConstraint.reset();
+        }
         return *s.cachedHeight;
     }
 
 private:
     struct State {
         std::unique_ptr<Derived> prototype;
+        std::optional<Platform::AppKit::LayoutConstraint> widthConstraint;
         std::optional<double> cachedHeight;
     };
     static State& state()

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/KeyedArchive.h"
+#include "Platform/OwnFolder.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -109,10 +110,12 @@ template <class R, class... F> R decodeRecord(const QVariantMap& coder, const st
     return r;
 }
 
-// Writes the record as the root of a keyed archive, atomically.
+// Writes the record as the root of a keyed archive, atomically, into our own
+// folder reached from the home through real folders: false when one is a link.
 template <class R> bool synchronize(const R& record, const QString& path)
 {
-    return Platform::KeyedArchive::archiveRootObject(record.encodeWithCoder(), path);
+    const QByteArray data = Platform::KeyedArchive::archivedData(record.encodeWithCoder());
+    return !data.isEmpty() && Platform::OwnFolder::replaceFile(path, data);
 }
 
 } // namespace RovoRodozoz::RecordCoder

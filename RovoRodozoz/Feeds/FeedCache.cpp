@@ -5,6 +5,7 @@
 #include "Corvath/network/CurlDownload.h"
 #include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Platform/OwnFolder.h"
 #include "Platform/UserDefaults.h"
 
 #include <QDir>
@@ -12,14 +13,22 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace RovoRodozoz::FeedCache {
 
 namespace {
+// Our files are reached from the home through real folders: a folder of ours
+// that became a link refuses, and nothing is removed where it leads.
+bool removeOurs(const QString& path)
+{
+    return DescriptorWalk::removeBelow(DescriptorWalk::anchorOf(path), path) == DescriptorWalk::Outcome::Done;
+}
+
 bool removeBelowFolder(const QString& folder, const QString& path)
 {
-    if (!liesInside(folder, path))
-        return false;
-    return DescriptorWalk::removeBelow(folder, path) == DescriptorWalk::Outcome::Done;
+    return liesInside(folder, path) && removeOurs(path);
 }
 } // namespace
 
@@ -28,15 +37,18 @@ QString cacheFolder()
     const QString download = RuntimeStatus::shared().downloadCacheFolder();
     if (download.isEmpty())
         return QString();
-    const QString folder = download + QStringLiteral("/AdCache");
-    const QFileInfo info(folder);
-    if ((info.exists() || info.isSymLink()) && (!info.isDir() || info.isSymLink())) {
-        if (DescriptorWalk::removeBelow(download, folder) != DescriptorWalk::Outcome::Done)
-            return QString();
-    }
-    if (!QFileInfo(folder).isDir() && GeneralUtility::mkdir(folder, true).isNull())
+    // The download folder is entered through real folders only; something
+    // else standing at the cache's name inside it is removed, never followed.
+    const Platform::OwnFolder parent(download);
+    if (!parent.isOpen())
         return QString();
-    return folder;
+    const QByteArray name("AdCache");
+    struct stat st { };
+    if (::fstatat(parent.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)
+        && !DescriptorWalk::removeEntry(parent.fd(), name))
+        return QString();
+    const QString folder = download + QLatin1Char('/') + QLatin1String(name);
+    return Platform::OwnFolder(folder).isOpen() ? folder : QString();
 }
 
 QString imageName(const QString& md5, const QString& imageUrl)
@@ -82,7 +94,8 @@ bool fetchImage(CurlDownload& downloader, const QString& url, const QString& fol
         removeBelowFolder(folder, part);
         return false;
     }
-    if (DescriptorWalk::renameBelow(folder, part, folder, path) != DescriptorWalk::Outcome::Done) {
+    const QString anchor = DescriptorWalk::anchorOf(path);
+    if (DescriptorWalk::renameBelow(anchor, part, anchor, path) != DescriptorWalk::Outcome::Done) {
         removeBelowFolder(folder, part);
         return false;
     }
@@ -106,14 +119,13 @@ QString tempFolder()
     if (hidden.isEmpty())
         return QString();
     const QString folder = hidden + QStringLiteral("/tmp");
-    if (!QFileInfo(folder).isDir() && GeneralUtility::mkHideDir(folder, true).isNull())
+    // A link or anything else standing where it should be is refused, never followed.
+    const Platform::OwnFolder own(folder);
+    if (!own.isOpen() || (own.made() && !GeneralUtility::hide(folder)))
         return QString();
     return folder;
 }
 
-bool clearFeedFile(const QString& path)
-{
-    return DescriptorWalk::removeBelow(QFileInfo(path).path(), path) == DescriptorWalk::Outcome::Done;
-}
+bool clearFeedFile(const QString& path) { return removeOurs(path); }
 
 } // namespace RovoRodozoz::FeedCache

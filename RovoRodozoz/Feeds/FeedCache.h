@@ -10,7 +10,8 @@ class CurlDownload;
 // only as an MD5 text, and every path is checked to lie inside the cache.
 namespace RovoRodozoz::FeedCache {
 
-// The cache folder, made when missing (something else of that name is removed first); null on failure.
+// The cache folder, made when missing (something else of that name is removed
+// first); null on failure, and when a folder on the way is a link.
 QString cacheFolder();
 // "<md5>.<ext>" when md5 is 32 hex digits and the address's extension is 1 to 8
 // letters or digits (the md5 alone without an extension); else null.
@@ -27,9 +28,11 @@ bool removeCached(const QString& folder, const QString& path);
 
 // A feed's address from the user's settings; null when unset or not https.
 QString feedAddress(const QString& key);
-// The folder "tmp" of the hidden configuration folder, made hidden when missing.
+// The folder "tmp" of the hidden configuration folder, made hidden when
+// missing; null when it, or a folder on the way, is a link or no folder.
 QString tempFolder();
-// Empties a feed file before a fresh fetch, so an old feed is never resumed into.
+// Empties a feed file before a fresh fetch, so an old feed is never resumed
+// into; false when a folder on the way is a link.
 bool clearFeedFile(const QString& path);
 
 } // namespace RovoRodozoz::FeedCache

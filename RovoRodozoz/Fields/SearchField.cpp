@@ -1,5 +1,6 @@
 #include "RovoRodozoz/Fields/SearchField.h"
 
+#include "Corvath/category/NSViewExtendTool.h"
 #include "Platform/AppKit/AnimationContext.h"
 #include "RovoRodozoz/Fields/SearchFieldCell.h"
 #include "RovoRodozoz/Fields/SearchFieldDelegate.h"
@@ -46,16 +47,20 @@ void SearchField::setIsCollapsed(bool collapsed)
 {
     if (collapsed ? !canCollapse() : !canExpand())
         return;
+    // The window gives up its keyboard focus, whoever holds it, so editing ends.
     endEditing();
+    if (QWidget* focused = window()->focusWidget())
+        focused->clearFocus();
     const double width = float(collapsed ? collapsedWidth() : m_expandedWidth);
-    QRectF target = frame();
-    target.setWidth(width);
     QPointer<SearchField> self = this;
     AK::AnimationContext::runAnimationGroup(
         [&](AK::AnimationContext& context) {
             context.setDuration(m_animationDuration);
             context.setTimingFunction(AK::TimingFunction::EaseOut);
-            AK::AnimationContext::animateFrame(this, target);
+            // Only the field's own width constraint moves it; without one nothing moves.
+            if (const auto constraint
+                = ExtendTool::constraintForAttribute(this, AK::LayoutConstraint::Attribute::Width))
+                AK::AnimationContext::animateConstraintConstant(this, *constraint, width);
         },
         [self, collapsed] {
             if (!self)

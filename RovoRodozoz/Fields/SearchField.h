@@ -9,7 +9,7 @@ class SearchFieldCell;
 class SearchFieldDelegate;
 
 // A search field that shrinks to a 20-point stub and grows back to its expanded width,
-// animating its own width (the left edge stays). Made in code it starts expanded, with
+// animating the constant of its own width constraint (it needs one to move). Made in code it starts expanded, with
 // an expanded width and an animation length of 0 until they are set; awakeFromNib gives
 // the interface file's values. A second delegate may veto each change and is told when
 // one has finished.

@@ -83,6 +83,11 @@ CountDownCircleView* AlertPopupView::countDown() { return shared().m_countDown; 
 
 void AlertPopupView::show(const QString& text, QWidget* fromView, qint64 keepSeconds)
 {
+    disconnect(m_hostGone);
+    // A widget is told it goes before its children are deleted, so the one shared pop-up
+    // steps out in time.
+    if (fromView)
+        m_hostGone = connect(fromView, &QObject::destroyed, this, &AlertPopupView::leaveHost);
     m_parentView = fromView;
     m_label->setStringValue(text);
     if (m_displaying) {
@@ -98,6 +103,14 @@ void AlertPopupView::show(const QString& text, QWidget* fromView, qint64 keepSec
     connect(m_tickTimer, &QTimer::timeout, this, &AlertPopupView::tick);
     m_tickTimer->start();
     showViewAnimated();
+}
+
+void AlertPopupView::leaveHost()
+{
+    disconnect(m_hostGone);
+    stopTimer();
+    m_activityCount = 0;
+    finishHideView();
 }
 
 void AlertPopupView::stopTimer()

@@ -59,6 +59,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void leaveHost();
     AlertPopupView();
     void initializePopup();
     void updateLayout() override;
@@ -77,6 +78,8 @@ private:
     CountDownCircleView* m_countDown = nullptr;
     bool m_isResizing = false;
     QTimer* m_tickTimer = nullptr;
+    // The host shown over: when it goes, the pop-up leaves it rather than go with it.
+    QMetaObject::Connection m_hostGone;
     qint64 m_toSetSeconds = 0;
 };
 

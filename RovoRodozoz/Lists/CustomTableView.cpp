@@ -348,6 +348,11 @@ void CustomTableView::wheelEvent(QWheelEvent* event)
         return;
     if (Platform::AppKit::ScrollView* scroll = enclosingScrollView())
         QCoreApplication::sendEvent(scroll, event);
+    // The rows moved under a still pointer: what is under it now hears of it.
+    const QPointF global = event->globalPosition();
+    QMouseEvent moved(
+        QEvent::MouseMove, mapFromGlobal(global), global, Qt::NoButton, event->buttons(), event->modifiers());
+    mouseMoved(&moved);
     showVisibleRect();
 }
 

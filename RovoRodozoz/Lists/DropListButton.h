@@ -58,6 +58,8 @@ public:
     void setPopoverViewController(Platform::AppKit::ViewController* controller);
     // Opens the list below the button; nothing without a controller.
     void dropdownList();
+    // The list's popover may be torn off into a window of its own.
+    bool popoverShouldDetach() const { return true; }
 
     qint32 mouseStatus() const { return m_mouseStatus; }
     bool mouseInArrowArea() const { return m_mouseInArrow; }

@@ -69,11 +69,34 @@ GridSceneItem::GridSceneItem(const GridViewItemLayoutPtr& layout, const QString&
     commonInit();
 }
 
+GridSceneItem::~GridSceneItem()
+{
+    auto& center = Platform::NotificationCenter::defaultCenter();
+    center.removeObserver(m_selectAll);
+    center.removeObserver(m_deSelectAll);
+}
+
 void GridSceneItem::commonInit()
 {
     m_margin = 10;
     m_imageSize = QSizeF(40, 40);
     m_describeRows = 2;
+    auto& center = Platform::NotificationCenter::defaultCenter();
+    const auto fromOurGrid = [this](const Platform::Notification& n) {
+        auto* grid = qobject_cast<QWidget*>(n.object);
+        return !n.object || (grid && grid->isAncestorOf(this));
+    };
+    // Removed first thing in the destructor, so no notice reaches an item being destroyed.
+    m_selectAll = center.addObserver(
+        GridViewSelectAllItemsNotification, nullptr, [this, fromOurGrid](const Platform::Notification& n) {
+            if (fromOurGrid(n))
+                selectAll();
+        });
+    m_deSelectAll = center.addObserver(
+        GridViewDeSelectAllItemsNotification, nullptr, [this, fromOurGrid](const Platform::Notification& n) {
+            if (fromOurGrid(n))
+                deSelectAll();
+        });
 }
 
 void GridSceneItem::setItemDescribe(const QString& text)

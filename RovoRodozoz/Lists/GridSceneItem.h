@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/NotificationCenter.h"
 #include "RovoRodozoz/Lists/GridViewItem.h"
 
 namespace RovoRodozoz {
@@ -10,6 +11,7 @@ class GridSceneItem : public GridViewItem {
 public:
     explicit GridSceneItem(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
     GridSceneItem(const GridViewItemLayoutPtr& layout, const QString& reuseIdentifier, QWidget* parent = nullptr);
+    ~GridSceneItem() override;
 
     QString itemDescribe() const { return m_itemDescribe; }
     void setItemDescribe(const QString& text);
@@ -23,6 +25,8 @@ public:
     void setHovered(bool hovered) override;
     void setSelected(bool selected) override;
     void setDefaultLayout(const GridViewItemLayoutPtr& layout) override;
+    // Also on the grid view's select-all and deselect-all notices, from the grid that holds
+    // the item (or from no grid in particular).
     void deSelectAll() { setSelected(false); }
     void selectAll() { setSelected(true); }
     bool isReuseable() const override { return !selected(); }
@@ -46,6 +50,8 @@ private:
     qint64 m_describeRows = 2;
     double m_margin = 10;
     QSizeF m_imageSize { 40, 40 };
+    Platform::NotificationCenter::Token m_selectAll = 0;
+    Platform::NotificationCenter::Token m_deSelectAll = 0;
 };
 
 // A scene tile with nothing of its own.

@@ -24,6 +24,10 @@ struct GridViewItemLayout {
 };
 using GridViewItemLayoutPtr = std::shared_ptr<GridViewItemLayout>;
 
+// Posted by a grid view (as the object) when all its items are selected or deselected at once.
+inline const QString GridViewSelectAllItemsNotification = QStringLiteral("GridViewSelectAllItems");
+inline const QString GridViewDeSelectAllItemsNotification = QStringLiteral("GridViewDeSelectAllItems");
+
 // The item of the grid-view component: image, title, hover and selection, a layout per
 // state and a reuse identifier. The base stores and redraws; subclasses draw.
 class GridViewItem : public Platform::AppKit::View {

@@ -13,6 +13,7 @@
 #include "Platform/Bundle.h"
 #include "Platform/Localization.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/OwnFolder.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/RegularFile.h"
@@ -30,7 +31,8 @@ namespace RovoRodozoz {
 
 QString Helper::created(const QString& path)
 {
-    QDir().mkpath(path);
+    // Made through real folders only: never inside a folder a link leads to.
+    const Platform::OwnFolder made(path);
     return path;
 }
 
@@ -200,6 +202,17 @@ bool Helper::isValidSqlite(const QString& path)
     return false;
 }
 
+QObject* Helper::classObject()
+{
+    // Never freed: observers may compare against it until the process ends.
+    static QObject* const object = [] {
+        auto* o = new QObject;
+        o->setObjectName(QStringLiteral("Helper"));
+        return o;
+    }();
+    return object;
+}
+
 bool Helper::copyRemoteFile(const QString& source, const QString& toLocalFile)
 {
     if (QFileInfo::exists(toLocalFile)) {
@@ -216,7 +229,7 @@ bool Helper::copyRemoteFile(const QString& source, const QString& toLocalFile)
         { QStringLiteral("CurCopiedSize"), 0 }, { QStringLiteral("TotalCopiedSize"), 0 } };
     auto post = [&info](const QString& name) {
         info.insert(QStringLiteral("CurState"), name);
-        Platform::NotificationCenter::defaultCenter().postNotificationName(name, nullptr, info);
+        Platform::NotificationCenter::defaultCenter().postNotificationName(name, classObject(), info);
     };
     post(QStringLiteral("AFCFileCopyBegin"));
     QFile out(toLocalFile);

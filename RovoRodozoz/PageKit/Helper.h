@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <QVariantMap>
 
+class QObject;
 class QWidget;
 
 namespace Platform::AppKit {
@@ -28,7 +29,8 @@ struct AttributedText {
 // Class-level routines: the application's own folders under its hidden folder
 // in Application Support (H), attributed texts for the pages, and file, date and
 // text helpers. Folders said to be "created" are made with their parents when
-// missing; errors are not reported and the path is answered all the same.
+// missing, through real folders only (never where a link leads); errors are
+// not reported and the path is answered all the same.
 class Helper {
 public:
     static QString getAppSupportPath(); // H, not created here
@@ -62,7 +64,11 @@ public:
     static QString stringCorrectFormat(const QString& text);
     static int32_t getDeviceVersionNumber(const QString& version);
     static bool isValidSqlite(const QString& path);
+    // Posts "AFCFileCopyBegin", "AFCFileCopyProgress" per chunk and "AFCFileCopyDone"
+    // with classObject() as their object.
     static bool copyRemoteFile(const QString& source, const QString& toLocalFile);
+    // The one object that stands for the class as the sender of its notices.
+    static QObject* classObject();
     static QString createExportPath(const QString& folder, const QString& withCategory);
     static QString createCategoryPath(const QString& folder, const QString& withString);
     static QString createDatePath(const QString& folder);

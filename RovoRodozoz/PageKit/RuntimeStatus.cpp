@@ -10,6 +10,7 @@
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Platform/Localization.h"
+#include "Platform/OwnFolder.h"
 #include "Platform/Paths.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/Workspace.h"
@@ -52,34 +53,36 @@ RuntimeStatus::RuntimeStatus()
     loadImagesAndColours();
 }
 
-// A configuration file of the folder: its path is kept for saving, its content read now.
-template <typename Config> static void loadFrom(const QString& folder, const char* name, QString& path, Config& config)
+// A configuration file of the folder: its path is kept for saving, its content
+// read now when the folder is ours (else the record starts empty).
+template <typename Config>
+static void loadFrom(const QString& folder, bool ours, const char* name, QString& path, Config& config)
 {
     path = folder + QLatin1Char('/') + QLatin1String(name);
-    config = ConfigFile::load<Config>(path);
+    config = ours ? ConfigFile::load<Config>(path) : Config();
 }
 
 void RuntimeStatus::initAllConfigPath()
 {
+    // Our folders are made and entered through real folders only: a link or
+    // anything else where one should be is refused, never followed.
     const QString hidden = Helper::getAppSupportPath();
-    if (!QFileInfo::exists(hidden))
-        GeneralUtility::mkHideDir(hidden, true);
+    if (Platform::OwnFolder(hidden).made())
+        GeneralUtility::hide(hidden);
     m_hiddenConfigPath = hidden;
     const QString download = hidden + QStringLiteral("/download");
-    if (!QFileInfo::exists(download))
-        GeneralUtility::mkdir(download, true);
+    const Platform::OwnFolder downloads(download);
     m_downloadCacheFolder = download;
     const QString config = hidden + QStringLiteral("/config");
-    if (!QFileInfo::exists(config))
-        GeneralUtility::mkdir(config, true);
+    const bool ours = Platform::OwnFolder(config).isOpen();
 
     std::lock_guard<std::mutex> lock(m_recordsMutex);
-    loadFrom(config, "software.dat", m_softwareConfigPath, m_softwareConfig);
-    loadFrom(config, "notify.dat", m_advertConfigPath, m_advertConfig);
-    loadFrom(config, "statesaved.dat", m_scanCleanSavedPath, m_scanCleanSaved);
-    loadFrom(config, "osinfo.dat", m_osInfoConfigPath, m_osInfoConfig);
-    loadFrom(config, "adconfig.dat", m_adConfigPath, m_adConfig);
-    loadFrom(config, "extconfig.dat", m_extConfigPath, m_extConfig);
+    loadFrom(config, ours, "software.dat", m_softwareConfigPath, m_softwareConfig);
+    loadFrom(config, ours, "notify.dat", m_advertConfigPath, m_advertConfig);
+    loadFrom(config, ours, "statesaved.dat", m_scanCleanSavedPath, m_scanCleanSaved);
+    loadFrom(config, ours, "osinfo.dat", m_osInfoConfigPath, m_osInfoConfig);
+    loadFrom(config, ours, "adconfig.dat", m_adConfigPath, m_adConfig);
+    loadFrom(config, ours, "extconfig.dat", m_extConfigPath, m_extConfig);
 }
 
 void RuntimeStatus::switchLanguageToEnglish()

@@ -3,8 +3,10 @@
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSFontExtendTool.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QPalette>
 
 #include <cmath>
 
@@ -74,7 +76,7 @@ QStringList CustomBox::exposedBindings()
         QStringLiteral("selected"), QStringLiteral("drawsGradientBackground"), QStringLiteral("noiseOpacity") };
 }
 
-QColor CustomBox::selectionColor() { return QColor(0x00, 0x63, 0xE1); }
+QColor CustomBox::selectionColor() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight); }
 
 void CustomBox::redraw()
 {
@@ -98,6 +100,12 @@ void CustomBox::setTitleColor(const QColor& color)
 void CustomBox::setGradientStartColor(const QColor& color)
 {
     m_gradientStart = color.isValid() ? color.toRgb() : QColor();
+    setGradientStartCIColor(m_gradientStart);
+}
+
+void CustomBox::setGradientStartCIColor(const QColor& color)
+{
+    m_gradientStartCI = color;
     if (m_drawsGradient)
         redraw();
 }
@@ -105,6 +113,12 @@ void CustomBox::setGradientStartColor(const QColor& color)
 void CustomBox::setGradientEndColor(const QColor& color)
 {
     m_gradientEnd = color.isValid() ? color.toRgb() : QColor();
+    setGradientEndCIColor(m_gradientEnd);
+}
+
+void CustomBox::setGradientEndCIColor(const QColor& color)
+{
+    m_gradientEndCI = color;
     if (m_drawsGradient)
         redraw();
 }
@@ -175,7 +189,7 @@ void CustomBox::drawRect(QPainter& painter, const QRectF&)
     if (m_drawsTitle) {
         const QPainterPath band = titlePathWithinRect(inner, r, title);
         painter.fillPath(band, ink);
-        m_titlePathRect = band.boundingRect();
+        setTitlePathRect(band.boundingRect());
     }
     if (w > 0)
         painter.strokePath(outline, QPen(ink, w));

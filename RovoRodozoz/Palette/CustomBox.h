@@ -19,7 +19,7 @@ public:
 
     // The names an interface file may bind, in order.
     static QStringList exposedBindings();
-    // The colour of a selected box's outline and band.
+    // The colour of a selected box's outline and band: the palette's selection colour.
     static QColor selectionColor();
 
     QString title() const { return m_titleCell->stringValue(); }
@@ -39,6 +39,12 @@ public:
     void setGradientStartColor(const QColor& color);
     QColor gradientEndColor() const { return m_gradientEnd; }
     void setGradientEndColor(const QColor& color);
+    // Copies of the two gradient colours kept for image filters; the colour setters keep them
+    // in step, and they redraw only while the gradient is on.
+    QColor gradientStartCIColor() const { return m_gradientStartCI; }
+    void setGradientStartCIColor(const QColor& color);
+    QColor gradientEndCIColor() const { return m_gradientEndCI; }
+    void setGradientEndCIColor(const QColor& color);
     QColor backgroundColor() const { return m_backgroundColor; }
     // Redraws only while the gradient is off.
     void setBackgroundColor(const QColor& color);
@@ -56,6 +62,7 @@ public:
     void setNoiseOpacity(double opacity) { setAndRedisplay(*this, m_noiseOpacity, opacity); }
     // The bounds of the title path drawn last (y-up).
     QRectF titlePathRect() const { return m_titlePathRect; }
+    void setTitlePathRect(const QRectF& rect) { m_titlePathRect = rect; }
 
     // The band behind the title inside R (y-up): a tab, or the whole width when the box is
     // less than 20 points wider than the title or the full bar is asked for.
@@ -74,6 +81,8 @@ private:
     QColor m_titleColor;
     QColor m_gradientStart;
     QColor m_gradientEnd;
+    QColor m_gradientStartCI;
+    QColor m_gradientEndCI;
     QColor m_backgroundColor;
     bool m_drawsFullTitleBar = false;
     bool m_selected = false;

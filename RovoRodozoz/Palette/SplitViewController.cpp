@@ -123,11 +123,11 @@ void SplitViewController::transitionFromViewControllerAtIndex(int index, AK::Vie
     transitionFromViewController(old, controller, 1, [self, old] {
         if (!self)
             return;
-        // The old controller leaves without taking a pane's view with it.
+        // The old controller leaves without taking a pane's view with it; it stays alive for a
+        // caller that keeps it to show it again.
         const int at = int(self->childViewControllers().indexOf(old));
         if (at >= 0)
             self->ViewController::removeChildViewControllerAtIndex(at);
-        old->deleteLater();
         self->m_isInTransition = false;
     });
 }

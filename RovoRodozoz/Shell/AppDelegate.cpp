@@ -13,6 +13,7 @@
 #include "Platform/Bundle.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/OwnFolder.h"
 #include "Platform/Paths.h"
 #include "Platform/URLOpener.h"
 #include "Platform/Workspace.h"
@@ -88,7 +89,11 @@ void AppDelegate::applicationDidFinishLaunching()
     const SoftwareInfo& info = SoftwareInfo::shared();
     initialGlobalVariable();
     RuntimeVar::shared().setProductVersion(info.productVersion);
-    RuntimeVar::shared().setCacheFolderPath(Helper::getAppTempPath());
+    // The engine empties and fills its working folder: it is ours only when
+    // reached through real folders, never where a link there leads.
+    const QString temp = Helper::getAppTempPath();
+    const bool ours = Platform::OwnFolder(temp, Platform::OwnFolder::Mode::Open).isOpen();
+    RuntimeVar::shared().setCacheFolderPath(ours ? temp : QString());
     // The move into the Applications folder has no meaning for a tree that is not a Mac.
     m_helperAnswered = GeneralUtility::checkHelperConnect();
     m_mainWindow = std::make_unique<MainWindowController>(!m_helperAnswered);

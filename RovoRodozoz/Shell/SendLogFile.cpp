@@ -3,11 +3,13 @@
 #include "RovoRodozoz/PageKit/Helper.h"
 #include "RovoRodozoz/PageKit/SoftwareInfo.h"
 
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dovudodo/Dovudodo.h"
 #include "Zazediz/Zazediz.h"
 
 #include "Platform/Bundle.h"
+#include "Platform/OwnFolder.h"
 #include "Platform/Paths.h"
 #include "Platform/SystemFacts.h"
 
@@ -45,7 +47,7 @@ SendLogFile::SendLogFile()
     : m_logFolderPath(Helper::getAppTempPath() + QStringLiteral("/LogFile"))
     , m_sendLogZipPath(Helper::getAppTempPath() + QStringLiteral("/LogFile.zip"))
 {
-    QDir().mkpath(m_logFolderPath);
+    const Platform::OwnFolder made(m_logFolderPath);
 }
 
 void SendLogFile::writeReport()
@@ -102,14 +104,22 @@ void SendLogFile::copyLogFileToFolder()
 bool SendLogFile::sendLogFile()
 {
     writeReport();
+    // The package is made in our temporary folder, entered through real folders
+    // only: where a link stands instead, nothing is copied, removed or written.
+    // What an earlier package left there is removed first, never followed.
+    QByteArray folderName;
+    const Platform::OwnFolder tmp = Platform::OwnFolder::holding(m_logFolderPath, &folderName);
+    const QByteArray zipName = QFile::encodeName(QFileInfo(m_sendLogZipPath).fileName());
+    if (!tmp.isOpen() || !DescriptorWalk::removeEntry(tmp.fd(), folderName)
+        || !DescriptorWalk::removeEntry(tmp.fd(), zipName) || !Platform::OwnFolder(m_logFolderPath).isOpen())
+        return false;
     const QString config = Helper::getConfigFolderPath() + QStringLiteral("/ConfigReg.plist");
     const QFileInfo configInfo(config);
     if (configInfo.isFile() && !configInfo.isSymLink())
         QFile::copy(config, m_logFolderPath + QStringLiteral("/ConfigReg.plist"));
     copyLogFileToFolder();
-    QFile::remove(m_sendLogZipPath);
     const bool zipped = Dovudodo::zipByPath(m_sendLogZipPath, m_logFolderPath);
-    QDir(m_logFolderPath).removeRecursively();
+    DescriptorWalk::removeEntry(tmp.fd(), folderName);
     return zipped;
 }
 

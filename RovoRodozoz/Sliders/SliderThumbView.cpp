@@ -17,12 +17,17 @@ SliderThumbView::SliderThumbView(Slider* slider, QWidget* parent)
     , m_node(new View(QRectF()))
     , m_slider(slider)
 {
-    m_bubble->setParent(this);
     m_bubble->setHidden(true);
     m_node->setWantsLayer(true);
     m_node->layer()->setCornerRadius(8);
     addSubview(m_node);
     performLayout();
+}
+
+SliderThumbView::~SliderThumbView()
+{
+    if (!m_bubble->parentWidget())
+        delete m_bubble;
 }
 
 QSizeF SliderThumbView::fittingSize() const
@@ -114,14 +119,16 @@ void SliderThumbView::setEnableBubble(bool on)
 {
     m_enableBubble = on;
     if (!on) {
-        // Out of the thumb's look: it stays a child only so that it is owned.
-        m_bubble->setHidden(true);
+        m_bubble->removeFromSuperview();
         performLayout();
         return;
     }
-    m_bubble->setHidden(true);
+    if (m_bubble->parentWidget() == this)
+        return;
+    addSubview(m_bubble);
     ExtendTool::bringSubViewToFront(this, m_node);
     performLayout();
+    m_bubble->setHidden(true);
 }
 
 void SliderThumbView::pop(Platform::AppKit::View* view, const QString& key, double from, double to, bool hide)
@@ -144,7 +151,8 @@ void SliderThumbView::pop(Platform::AppKit::View* view, const QString& key, doub
 void SliderThumbView::showBubble()
 {
     m_bubble->layer()->removeAnimationForKey(QStringLiteral("hideBubble"));
-    if (!m_bubble->isHidden())
+    // Out of the thumb it has nowhere to show (unhidden alone it would become a window).
+    if (!m_bubble->isHidden() || m_bubble->parentWidget() != this)
         return;
     m_bubble->setHidden(false);
     // Grows out of its point.

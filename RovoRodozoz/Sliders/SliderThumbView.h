@@ -22,6 +22,7 @@ public:
     using Completion = std::function<void(bool finished)>;
 
     explicit SliderThumbView(Slider* slider, QWidget* parent = nullptr);
+    ~SliderThumbView() override;
     bool isFlipped() const override { return true; }
 
     BubbleLabel* bubble() const { return m_bubble; }
@@ -57,6 +58,7 @@ private:
     void changeState(State state, double width, double radius, const Completion& done);
     void pop(Platform::AppKit::View* view, const QString& key, double from, double to, bool hide);
 
+    // Ours whether or not it is in the thumb: the thumb holds it only while the bubble is on.
     BubbleLabel* m_bubble = nullptr;
     Platform::AppKit::View* m_node = nullptr;
     qint64 m_state = Normal;

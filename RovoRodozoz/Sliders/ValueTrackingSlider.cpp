@@ -2,6 +2,7 @@
 
 #include "Corvath/category/NSFontExtendTool.h"
 
+#include <QGuiApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -35,6 +36,7 @@ ValueTrackingSlider::ValueTrackingSlider(const QRectF& frame, QWidget* parent)
 {
     setCell(std::make_unique<ValueTrackingSliderCell>());
     setup();
+    followActivation();
 }
 
 ValueTrackingSlider* ValueTrackingSlider::initWithKnobImage(const QImage& knob, QWidget* parent)
@@ -260,6 +262,21 @@ void ValueTrackingSlider::didBecomeActive()
 {
     if (m_popUpViewAnimatedColors.size() >= 2)
         m_popUpView->setAnimatedColors(m_popUpViewAnimatedColors, m_keyTimes);
+}
+
+void ValueTrackingSlider::viewWillMoveToWindow(QWidget* newWindow)
+{
+    if (newWindow)
+        didBecomeActive();
+}
+
+void ValueTrackingSlider::followActivation()
+{
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        // Only a slider inside a window shows its bubble.
+        if (state == Qt::ApplicationActive && parentWidget())
+            didBecomeActive();
+    });
 }
 
 void ValueTrackingSlider::mouseDown(QMouseEvent* event)

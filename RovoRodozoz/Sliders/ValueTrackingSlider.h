@@ -97,7 +97,8 @@ public:
     QSizeF calculatePopUpViewSize();
     QList<double> keyTimesFromSliderPositions(const QList<double>& positions) const;
     QRectF thumbRect() const;
-    // Installs the gradient again (after the bubble's layers lost it).
+    // Installs the gradient again (after the bubble's layers lost it); called whenever the
+    // application becomes active while the slider is in a window.
     void didBecomeActive();
 
     double currentValueOffset() const override;
@@ -108,8 +109,11 @@ protected:
     void mouseUp(QMouseEvent* event) override;
     void scrollWheel(double deltaY, bool momentum) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Into a window: the gradient again.
+    void viewWillMoveToWindow(QWidget* newWindow) override;
 
 private:
+    void followActivation();
     void setup();
     void showPopUp(bool animated);
     void hidePopUp(bool animated);

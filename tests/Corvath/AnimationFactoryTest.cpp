@@ -10,6 +10,7 @@
 
 #include <QPainterPath>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ namespace AK = Platform::AppKit;
 
 TEST(AnimationFactory, DescriptorsAsTheRowsGiveThem)
 {
+    HeldClock held;
+    const double now = AK::Animator::shared().now();
     const struct {
         const char* name;
         std::shared_ptr<AK::BasicAnimation> a;
@@ -27,21 +30,26 @@ TEST(AnimationFactory, DescriptorsAsTheRowsGiveThem)
         AK::FillMode fill;
         AK::TimingFunction timing;
         double begin;
+        bool fromNow;
     } rows[] = {
         { "opacity forever", Animation::opacityWithDuration(1, 0.2, 0.8), "opacity", Animation::Forever, true, true,
-            AK::FillMode::Removed, AK::TimingFunction::Linear, 0 },
+            AK::FillMode::Removed, AK::TimingFunction::Linear, 0, false },
         { "opacity kept", Animation::opacityStayFinalWithRepeat(2, 0.5, 0.3), "opacity", 2, false, false,
-            AK::FillMode::Forwards, AK::TimingFunction::EaseInEaseOut, 0.3 },
+            AK::FillMode::Forwards, AK::TimingFunction::EaseInEaseOut, 0.3, true },
         { "move x", Animation::moveXStayFinalWithDuration(0.4, 12), "transform.translation.x", 0, true, false,
-            AK::FillMode::Forwards, AK::TimingFunction::EaseInEaseOut, 0 },
+            AK::FillMode::Forwards, AK::TimingFunction::EaseInEaseOut, 0, false },
+        { "move x raw begin", Animation::moveXStayFinalWithDuration(0.4, 12, 2, 0.25), "transform.translation.x", 2,
+            false, false, AK::FillMode::Forwards, AK::TimingFunction::EaseInEaseOut, 0.25, false },
         { "move y backwards", Animation::moveYStayFinalWithDuration(0.4, 0, 10, 0.1), "transform.translation.y", 0,
-            false, true, AK::FillMode::Backwards, AK::TimingFunction::Linear, 0.1 },
+            false, true, AK::FillMode::Backwards, AK::TimingFunction::Linear, 0.1, true },
         { "move y ease-in", Animation::moveYStayFinalWithDurationBeginRepeat(0.4, 0, 10, 0.2, 3),
-            "transform.translation.y", 3, false, false, AK::FillMode::Forwards, AK::TimingFunction::EaseIn, 0.2 },
+            "transform.translation.y", 3, false, false, AK::FillMode::Forwards, AK::TimingFunction::EaseIn, 0.2, true },
+        { "scale raw begin", Animation::scaleWithFromValue(1, 2, 0.4, 1, 0.15), "transform.scale", 1, false, false,
+            AK::FillMode::Forwards, AK::TimingFunction::Linear, 0.15, false },
         { "spin", Animation::rotationWithRepeatCount(Animation::Forever, M_PI, 1), "transform.rotation.z",
-            Animation::Forever, false, false, AK::FillMode::Forwards, AK::TimingFunction::Linear, 0 },
+            Animation::Forever, false, false, AK::FillMode::Forwards, AK::TimingFunction::Linear, 0, false },
         { "turn", Animation::rotationWithDuration(0.2, 90, -1, 0, nullptr), "transform", 0, false, false,
-            AK::FillMode::Forwards, AK::TimingFunction::Linear, 0 },
+            AK::FillMode::Forwards, AK::TimingFunction::Linear, 0, false },
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -51,7 +59,8 @@ TEST(AnimationFactory, DescriptorsAsTheRowsGiveThem)
         EXPECT_EQ(r.a->isRemovedOnCompletion(), r.removed);
         EXPECT_EQ(r.a->fillMode(), r.fill);
         EXPECT_EQ(r.a->timingFunction(), r.timing);
-        EXPECT_EQ(r.a->beginTime(), r.begin);
+        EXPECT_EQ(r.a->beginTimeBase(), AK::BeginTimeBase::LayerClock);
+        EXPECT_DOUBLE_EQ(r.a->beginTime(), (r.fromNow ? now : 0) + r.begin);
     }
     // A quarter turn about (0, 0, -1): clockwise in y-up numbers.
     const QTransform t = Animation::rotationWithDuration(0.2, 90, -1, 0, nullptr)->toValue().value<QTransform>();
@@ -91,6 +100,119 @@ TEST(AnimationFactory, AppliedAnimationsLeaveTheModelAtTheEndAndGroupsKeepTheirP
         EXPECT_FALSE(Animation::animationFunctionForType(code).has_value()) << code;
     EXPECT_EQ(Animation::animationFunctionForType(1)->type(), QEasingCurve::InQuad);
     EXPECT_EQ(Animation::animationFunctionForType(48)->type(), QEasingCurve::InOutBounce);
+}
+
+// Every factory move, looked at halfway through its run: what is drawn (the presentation
+// transform) is the value the animation gives, along y as along x.
+TEST(AnimationFactory, MovesAreDrawnHalfwayAlongEitherAxis)
+{
+    HeldClock held;
+    const QString x = QStringLiteral("transform.translation.x");
+    const struct {
+        const char* name;
+        std::function<Animation::Basic()> make;
+        double delay; // before the move starts on a layer
+        bool apply; // through applyAnimation, from what is shown
+    } rows[] = {
+        { "x from to", [] { return Animation::moveXStayFinalWithDurationFromTo(1, 0, 10, 0, 0); }, 0, false },
+        { "y delayed, backwards", [] { return Animation::moveYStayFinalWithDuration(1, 0, 10, 0.5); }, 0.5, false },
+        { "y repeat then begin", [] { return Animation::moveYStayFinalWithDurationRepeatBegin(1, 0, 10, 1, 0.5); }, 0.5,
+            false },
+        { "y from to", [] { return Animation::moveYStayFinalWithDuration(1, 0, 10); }, 0, false },
+        { "y begin then repeat", [] { return Animation::moveYStayFinalWithDurationBeginRepeat(1, 0, 10, 0.5, 1); }, 0.5,
+            false },
+        { "y without a from value",
+            [] {
+                auto a = Animation::moveYStayFinalWithDuration(1, 0, 10);
+                a->setFromValue(QVariant());
+                return a;
+            },
+            0, true },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto layer = AK::Layer::make();
+        const auto a = r.make();
+        if (r.apply)
+            Animation::applyAnimation(layer.get(), *a);
+        else
+            layer->addAnimation(*a, a->keyPath());
+        AK::Animator::shared().advance(r.delay + 0.5);
+        const double shown = layer->presentationDouble(a->keyPath());
+        EXPECT_GT(shown, 1) << "halfway, not at either end";
+        EXPECT_LT(shown, 9) << "halfway, not at either end";
+        const QTransform drawn = layer->presentationTransform();
+        EXPECT_NEAR(a->keyPath() == x ? drawn.dx() : drawn.dy(), shown, 1e-9);
+        EXPECT_EQ(a->keyPath() == x ? drawn.dy() : drawn.dx(), 0);
+        AK::Animator::shared().advance(1);
+        if (a->fillMode() == AK::FillMode::Forwards) {
+            EXPECT_DOUBLE_EQ(layer->presentationDouble(a->keyPath()), 10);
+        }
+    }
+}
+
+// A raw begin time counts in a group from the group's start and lies long past on a layer;
+// one made from now starts that much later on a layer and never within a group.
+TEST(AnimationFactory, RawBeginTimesAndBeginTimesFromNow)
+{
+    HeldClock held;
+    AK::Animator::shared().advance(100);
+    const QString x = QStringLiteral("transform.translation.x"), y = QStringLiteral("transform.translation.y");
+
+    auto layer = AK::Layer::make();
+    layer->addAnimation(*Animation::moveXStayFinalWithDurationFromTo(1, 0, 10, 0, 0.5), x);
+    layer->addAnimation(*Animation::moveYStayFinalWithDurationRepeatBegin(1, 0, 10, 0, 0.5), y);
+    AK::Animator::shared().advance(0.25);
+    EXPECT_DOUBLE_EQ(layer->presentationDouble(x), 10) << "long over, kept at its end";
+    EXPECT_DOUBLE_EQ(layer->presentationDouble(y), 0) << "not begun: the model shows";
+    AK::Animator::shared().advance(0.75);
+    EXPECT_NEAR(layer->presentationDouble(y), 5, 1e-3);
+
+    auto grouped = AK::Layer::make();
+    grouped->addAnimation(
+        *Animation::groupAnimationChips({ Animation::moveXStayFinalWithDurationFromTo(1, 0, 10, 0, 0.5),
+                                            Animation::moveYStayFinalWithDurationRepeatBegin(1, 0, 10, 0, 0.5) },
+            2, 0, 0),
+        QStringLiteral("group"));
+    AK::Animator::shared().advance(1.0);
+    EXPECT_NEAR(grouped->presentationDouble(x), 5, 1e-3);
+    EXPECT_DOUBLE_EQ(grouped->presentationDouble(y), 0);
+}
+
+// Applying an animation leaves the layer's own value at the end, whatever the key path.
+TEST(AnimationFactory, AppliedAnimationsKeepTheEndOfEveryKeyPath)
+{
+    const struct {
+        const char* keyPath;
+        QVariant to;
+    } rows[] = {
+        { "anchorPoint", QPointF(0, 1) },
+        { "shadowRadius", 7.0 },
+        { "shadowOffset", QSizeF(2, -2) },
+        { "shadowOpacity", 0.5 },
+        { "shadowColor", QColor(Qt::red) },
+        { "borderWidth", 3.0 },
+        { "borderColor", QColor(Qt::blue) },
+        { "transform.scale.x", 2.0 },
+        { "transform.translation.y", 6.0 },
+        { "transform.rotation.z", 0.5 },
+        { "cornerRadius", 4.0 },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.keyPath);
+        auto layer = AK::Layer::make();
+        auto a = AK::BasicAnimation::animationWithKeyPath(QString::fromLatin1(r.keyPath));
+        a->setToValue(r.to);
+        a->setDuration(0.5);
+        Animation::applyAnimation(layer.get(), *a);
+        const QVariant model = layer->valueForKeyPath(a->keyPath());
+        if (r.to.typeId() == QMetaType::Double) {
+            EXPECT_NEAR(model.toDouble(), r.to.toDouble(), 1e-9);
+        } else {
+            EXPECT_EQ(model, r.to);
+        }
+        EXPECT_TRUE(layer->animationForKey(a->keyPath()));
+    }
 }
 
 TEST(AnimationFactory, KeyframeMoveFollowsTheCurveToItsEnd)

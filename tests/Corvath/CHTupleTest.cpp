@@ -48,12 +48,21 @@ TEST(CHTupleTest, StoresTheTableCodesAndRejectsOthers)
     EXPECT_EQ(c, 1);
     EXPECT_EQ(code, 0); // "Q" stored where an int is asked: left at its default
     EXPECT_EQ(d, 2.5);
+
+    c = 0;
+    t.setUnpackStrict(fn);
+    EXPECT_EQ(c, 1);
+    bool called = false;
+    t.enumerateKeysAndObjectsUsingBlock([&called](const QString&, const CHTuple::Box&, bool*) { called = true; });
+    t.enumerateObjectsUsingBlock([&called](const CHTuple::Box&, qsizetype, bool*) { called = true; });
+    EXPECT_FALSE(called);
 }
 
 TEST(CHTupleTest, Summary)
 {
     CHTuple empty;
     EXPECT_EQ(empty.description(), QStringLiteral("no Argument yet.\nCHTuple Argument : \n"));
+    EXPECT_EQ(empty.debugDescription(), empty.description());
     CHTuple t;
     t.addArg("q", qint64(4), "d", 1.0, "CH_TUPLE_END");
     EXPECT_EQ(t.description(),

@@ -6,6 +6,7 @@
 #include "Corvath/category/NSObjectExtendTool.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -77,3 +78,55 @@ TEST(CollectionHelpers, ArraysAndFixedSize)
     EXPECT_EQ(zeros.clearFromIndex(2, 9), 2);
     EXPECT_EQ(zeros.items(), QVariantList({ 0, 1, 0, 0 }));
 }
+
+namespace xib {
+
+// A class, one derived from it and another, as an interface file may hold them.
+class Probe : public QObject {
+    Q_OBJECT
+};
+class DerivedProbe : public Probe {
+    Q_OBJECT
+};
+class Other : public QObject {
+    Q_OBJECT
+};
+
+} // namespace xib
+
+TEST(CollectionHelpers, FromXibAnswersTheFirstObjectOfExactlyItsClass)
+{
+    QObject owner;
+    QObject* handed = nullptr;
+    QList<QPointer<QObject>> made;
+    InterfaceFiles::registerFile(QStringLiteral("Probe"), [&](QObject* o) {
+        handed = o;
+        auto* kept = new QObject(o); // connected to the owner: the owner's
+        made = { new xib::Other, new xib::DerivedProbe, new xib::Probe, new xib::Probe, kept };
+        return QList<QObject*>(made.cbegin(), made.cend());
+    });
+    xib::Probe* probe = fromXib<xib::Probe>(&owner);
+    EXPECT_EQ(handed, &owner);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe, made[2].data());
+    // The rest of the file goes, save what the owner holds.
+    EXPECT_TRUE(made[0].isNull());
+    EXPECT_TRUE(made[1].isNull());
+    EXPECT_TRUE(made[3].isNull());
+    EXPECT_FALSE(made[4].isNull());
+    delete probe;
+
+    // A file without an object of exactly the class, and no file at all: null.
+    QPointer<QObject> lone;
+    InterfaceFiles::registerFile(QStringLiteral("Other"), [&](QObject*) {
+        lone = new xib::Probe;
+        return QList<QObject*> { lone.data() };
+    });
+    EXPECT_EQ(fromXib<xib::Other>(&owner), nullptr);
+    EXPECT_TRUE(lone.isNull());
+    InterfaceFiles::unregisterFile(QStringLiteral("Other"));
+    InterfaceFiles::unregisterFile(QStringLiteral("Probe"));
+    EXPECT_EQ(fromXib<xib::Probe>(&owner), nullptr);
+}
+
+#include "CollectionHelpersTest.moc"

@@ -2,12 +2,16 @@
 
 #include "Corvath/network/CurlDownload.h"
 
+#include "support/MacTree.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <condition_variable>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -70,14 +74,20 @@ TEST_F(NetworkTest, BufferDownloadHandsOutWhatArrived)
 TEST_F(NetworkTest, FileDownloadResumesFromTheLocalLength)
 {
     const QByteArray whole = bytes(10000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("feed.plist"));
+    // An earlier download of ours that broke off after 4096 bytes.
+    Support::HttpsServer::Route cut { whole };
+    cut.cutAt = 4096;
+    server->setRoute("/feed", cut);
+    ASSERT_EQ(CurlDownload::create()->downloadToFile(server->url(QStringLiteral("/feed")), path, 0), -1);
+    ASSERT_EQ(readAll(path), whole.left(4096));
+    const auto before = server->requests().size();
+
     // The server holds at 7000 bytes until progress from there has been reported.
     Support::HttpsServer::Route route { whole };
     route.holdAt = 7000;
     server->setRoute("/feed", route);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("feed.plist"));
-    write(path, whole.left(4096));
-
     const auto d = CurlDownload::create();
     auto rec = std::make_shared<Recorder>();
     rec->onProgress = [this](double p) {
@@ -94,7 +104,7 @@ TEST_F(NetworkTest, FileDownloadResumesFromTheLocalLength)
     EXPECT_EQ(rec->starts, 1);
     EXPECT_EQ(rec->completions, 1);
     EXPECT_TRUE(rec->errors.isEmpty());
-    const auto requests = server->requests();
+    const auto requests = server->requests().mid(before);
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].method, "HEAD");
     EXPECT_EQ(requests[1].headers.value("range"), "bytes=4096-");
@@ -211,6 +221,52 @@ TEST_F(NetworkTest, DownloadNeverFollowsALinkAtTheLocalPath)
     ASSERT_TRUE(QFile::link(target, link));
     EXPECT_EQ(CurlDownload::create()->downloadToFile(server->url(QStringLiteral("/f")), link, 0), -1);
     EXPECT_EQ(readAll(target), "keep me");
+}
+
+// A file the downloader did not make is never written: not a second name of a
+// document (shorter or longer than the remote file), not a file of the same
+// name left there. The download takes the name with a file of its own.
+TEST_F(NetworkTest, DownloadNeverWritesIntoAFileItDidNotMake)
+{
+    const QByteArray remote = bytes(1000);
+    server->setRoute("/f", { remote });
+    const struct {
+        const char* label;
+        QByteArray document;
+        bool hardLink;
+    } cases[] = {
+        { "hard link, shorter", "Dear reader,", true },
+        { "hard link, longer", QByteArray(3000, 'd'), true },
+        { "file left there", "Dear reader,", false },
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir, documents;
+        const QString document = documents.filePath(QStringLiteral("Letter.txt"));
+        const QString path = dir.filePath(QStringLiteral("f"));
+        write(c.hardLink ? document : path, c.document);
+        if (c.hardLink) {
+            ASSERT_EQ(::link(QFile::encodeName(document).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        const auto before = server->requests().size();
+        EXPECT_EQ(CurlDownload::create()->downloadToFile(server->url(QStringLiteral("/f")), path, 0), 0) << c.label;
+        EXPECT_EQ(readAll(path), remote) << c.label;
+        if (c.hardLink) {
+            EXPECT_EQ(readAll(document), c.document) << c.label;
+        }
+        for (const auto& r : server->requests().mid(before))
+            EXPECT_FALSE(r.headers.contains("range")) << c.label;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("f") })
+            << c.label << ": nothing left beside it";
+    }
+
+    // A folder of ours on the way that is a link: refused, never followed.
+    MacTree tree;
+    const QString letter = tree.file(QStringLiteral("~/Documents/notify.plist"), "the user's own");
+    tree.symlink(QStringLiteral("~/Library/Application Support/RovoRodozoz/tmp"), QFileInfo(letter).path());
+    EXPECT_EQ(CurlDownload::create()->downloadToFile(server->url(QStringLiteral("/f")),
+                  tree.path(QStringLiteral("~/Library/Application Support/RovoRodozoz/tmp/notify.plist")), 0),
+        -1);
+    EXPECT_EQ(readAll(letter), "the user's own");
 }
 
 TEST_F(NetworkTest, PoolHoldsLiveDownloadersOnly)

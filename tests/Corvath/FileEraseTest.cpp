@@ -2,6 +2,8 @@
 
 #include "FileOpsSupport.h"
 
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -15,14 +17,36 @@ namespace {
 
 QByteArray pathBytes(const QString& p) { return QFile::encodeName(p); }
 
+using Erase = int (*)(const char*);
+const Erase kErasers[] = { &erase_file_guttman, &erase_file_amer_standard, &erase_file_single_random };
+
+bool hardLink(const QString& from, const QString& to)
+{
+    return ::link(pathBytes(from).constData(), pathBytes(to).constData()) == 0;
+}
+
+blkcnt_t blocksOf(const QString& p)
+{
+    struct stat st { };
+    ::stat(pathBytes(p).constData(), &st);
+    return st.st_blocks;
+}
+
+QByteArray readAt(const QString& p, qint64 at, qint64 n)
+{
+    QFile f(p);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(at))
+        return QByteArray();
+    return f.read(n);
+}
+
 } // namespace
 
 TEST(FileEraseTest, EachStrengthOverwritesInPlaceAndKeepsTheLength)
 {
     MacTree tree;
     const QByteArray original(10000, 'A');
-    using Erase = int (*)(const char*);
-    for (Erase erase : { &erase_file_guttman, &erase_file_amer_standard, &erase_file_single_random }) {
+    for (Erase erase : kErasers) {
         const QString f = tree.file(QStringLiteral("~/Documents/secret.txt"), original);
         EXPECT_EQ(erase(pathBytes(f).constData()), 1);
         const QByteArray after = contents(f);
@@ -104,4 +128,88 @@ TEST(FileEraseTest, RandomSourcesReopenAfterDestroy)
     EXPECT_EQ(complement_character_with_char(5, 8), 5);
     EXPECT_EQ(complement_character_with_char(char(-3), 8), 3);
     EXPECT_EQ(complement_character_with_char(char(-3), 0), 0);
+}
+
+TEST(FileEraseTest, AFileWithOtherNamesLosesOnlyThisNameAndKeepsItsContent)
+{
+    MacTree tree;
+    const QString doc = tree.file(QStringLiteral("~/Documents/Taxes-2023.pdf"), "taxes of 2023");
+    QTemporaryDir outside;
+    const QString outer = outside.filePath(QStringLiteral("elsewhere.txt"));
+    QFile out(outer);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write("outside the tree") == 16);
+    out.close();
+    const QString cache = tree.path(QStringLiteral("~/Library/Caches/com.example/blob"));
+    tree.folder(QStringLiteral("~/Library/Caches/com.example"));
+
+    for (const QString& other : { doc, outer }) {
+        const QByteArray before = contents(other);
+        for (Erase erase : kErasers) {
+            ASSERT_TRUE(hardLink(other, cache));
+            // Only the cache's name goes; the content is the other name's too.
+            EXPECT_EQ(erase(pathBytes(cache).constData()), 2) << other.toStdString();
+            EXPECT_FALSE(lexists(cache));
+            EXPECT_EQ(contents(other), before);
+        }
+        // A descriptor of a file with other names is not overwritten either.
+        ASSERT_TRUE(hardLink(other, cache));
+        const int fd = ::open(pathBytes(cache).constData(), O_RDWR);
+        EXPECT_EQ(spc_fd_wipe(fd), -1);
+        EXPECT_EQ(spec_fd_wipe_ame(fd), -1);
+        EXPECT_EQ(spec_fd_single_wipe(fd), -1);
+        ::close(fd);
+        ::unlink(pathBytes(cache).constData());
+        EXPECT_EQ(contents(other), before);
+    }
+}
+
+TEST(FileEraseTest, ASparseFileIsOverwrittenOnlyWhereItHoldsData)
+{
+    MacTree tree;
+    constexpr qint64 kSize = 16 << 20, kMiddle = 8 << 20, kData = 8192;
+    QByteArray secret;
+    for (int i = 0; secret.size() < kData; ++i)
+        secret += QByteArray::number(i) + ' ';
+    secret.truncate(kData);
+    for (Erase erase : kErasers) {
+        const QString f = tree.path(QStringLiteral("~/Library/Caches/sparse.bin"));
+        {
+            QFile w(f);
+            ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate) && w.resize(kSize));
+            ASSERT_TRUE(w.seek(0) && w.write(secret) == kData && w.seek(kMiddle) && w.write(secret) == kData);
+            w.flush();
+            ::fsync(w.handle());
+        }
+        const blkcnt_t before = blocksOf(f);
+        ASSERT_LT(before * 512, kSize / 4); // the file system keeps holes
+        EXPECT_EQ(erase(pathBytes(f).constData()), 1);
+        EXPECT_LE(blocksOf(f), before);
+        EXPECT_EQ(QFileInfo(f).size(), kSize);
+        EXPECT_NE(readAt(f, 0, kData), secret);
+        EXPECT_NE(readAt(f, kMiddle, kData), secret);
+        EXPECT_EQ(readAt(f, kMiddle / 2, 4096), QByteArray(4096, '\0'));
+    }
+}
+
+TEST(FileEraseTest, PatternBytesTakeAnyValue)
+{
+    // Drawn bit by bit, a value must not be all zeros or all ones as a rule.
+    QSet<int> drawn;
+    for (int i = 0; i < 64; ++i)
+        drawn.insert(random_character_with_digit(8) & 0xFF);
+    EXPECT_GE(drawn.size(), 16);
+
+    MacTree tree;
+    QSet<char> written;
+    for (int i = 0; i < 8; ++i) {
+        const QString f = tree.file(QStringLiteral("~/pattern%1.bin").arg(i), QByteArray(5000, 'A'));
+        ASSERT_EQ(erase_file_amer_standard(pathBytes(f).constData()), 1);
+        const QByteArray after = contents(f);
+        ASSERT_EQ(after.size(), 5000);
+        EXPECT_EQ(after, QByteArray(5000, after.at(0))); // one pattern byte throughout
+        written.insert(after.at(0));
+    }
+    written.remove('\0');
+    written.remove(char(0xFF));
+    EXPECT_FALSE(written.isEmpty());
 }

@@ -26,10 +26,23 @@ TEST(FontLoader, GlyphTablesAndGlyphImages)
     EXPECT_EQ(FontLoader::getIconCodeFromFonts(QStringLiteral("music"), IconFontAwesome), QString(QChar(0xF001)));
     EXPECT_TRUE(FontLoader::getIconCodeFromFonts(QStringLiteral("nope"), IconFontAwesome).isNull());
     EXPECT_EQ(FontLoader::getIconCodeFromFonts(QStringLiteral("nope"), 7), QStringLiteral("nope"));
-    // Past the table: no font, so no image, whatever the name.
-    EXPECT_TRUE(
-        FontLoader::iconFromFonts(7, QStringLiteral("/nonexistent"), Qt::red, QStringLiteral("x"), 12).isNull());
-    EXPECT_TRUE(FontLoader::iconFromFonts(1000, QString(), Qt::red, QStringLiteral("x"), 12).isNull());
+    // Past the table the name itself is drawn, in the colour, as wide as it is long.
+    for (unsigned kind : { 7u, 1000u }) {
+        const QImage one
+            = FontLoader::iconFromFonts(kind, QStringLiteral("/nonexistent"), Qt::red, QStringLiteral("x"), 12);
+        const QImage four = FontLoader::iconFromFonts(kind, QString(), Qt::red, QStringLiteral("xxxx"), 12);
+        ASSERT_FALSE(one.isNull()) << kind;
+        ASSERT_FALSE(four.isNull()) << kind;
+        EXPECT_GT(four.width(), 3 * one.width()) << kind;
+        EXPECT_EQ(four.height(), one.height()) << kind;
+        int red = 0;
+        for (int y = 0; y < four.height(); ++y)
+            for (int x = 0; x < four.width(); ++x) {
+                const QColor c = four.pixelColor(x, y);
+                red += c.alpha() > 128 && c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        EXPECT_GT(red, 4) << kind;
+    }
     // A known kind without its font installed: null, not a box of the fallback face.
     EXPECT_TRUE(FontLoader::iconFromFonts(IconFontAwesome, QString(), Qt::red, QStringLiteral("music"), 12).isNull());
 }

@@ -1,10 +1,12 @@
 #include "FileLayerSupport.h"
 
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "support/HostileNames.h"
 #include "support/MacTree.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,75 @@ TEST_F(JunkLocation, UserCaches)
             EXPECT_GE(r.size, 150);
         }
     }
+}
+
+// A place, or a folder on the way to it, that is a link leads elsewhere (here
+// into the user's documents): nothing there is reported as junk. The same place
+// made of real folders is reported, so each case reaches the files it stands for.
+TEST_F(JunkLocation, PlacesReachedThroughALinkReportNothing)
+{
+    const struct {
+        Scanner scanner;
+        const char* link; // the folder that becomes a link
+        const char* below; // from the link to the place
+    } cases[] = {
+        { user_cache_file, "~/Library/Containers/com.app.notes/Data/Library/Caches", "" },
+        { user_cache_file, "~/Library/Containers/com.app.notes/Data", "/Library/Caches" },
+        { user_cache_file, "~/Library/Caches", "" },
+        { user_cache_file, "/private/var/folders/ab", "/cdef/C" },
+        { user_log_file, "~/Library/Containers/com.app.notes/Data/Library", "/Logs" },
+        { system_cache_file, "/Library/Caches", "" },
+        { safari_internet_cache, "~/Library/Caches/com.apple.Safari", "" },
+        { chrome_cookies_cache, "~/Library/Application Support/Google", "/Chrome/Default/Local Storage" },
+        { ios_photo_cache, "~/Pictures", "/iPod Photo Cache" },
+        { itunes_backups, "~/Library/Application Support/MobileSync", "/Backup" },
+        { itunes_extras, "~/Music/iTunes", "/iTunes Media/Movies" },
+    };
+    writeList({ t.path(QStringLiteral("/private/var/folders/ab/cdef/C/")) });
+    const QString elsewhere = QStringLiteral("~/Documents/Elsewhere");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString link = QLatin1String(c.link);
+        const QString below = QLatin1String(c.below);
+        QDir(t.path(link)).removeRecursively();
+        t.file(elsewhere + below + QStringLiteral("/Thesis/chapter1.tex"));
+        t.symlink(link, t.path(elsewhere));
+        EXPECT_EQ(scan(c.scanner), std::set<std::string>());
+
+        QFile::remove(t.path(link));
+        t.file(link + below + QStringLiteral("/Thesis/chapter1.tex"));
+        EXPECT_FALSE(scan(c.scanner).empty());
+        QDir(t.path(link)).removeRecursively();
+        QDir(t.path(elsewhere)).removeRecursively();
+    }
+}
+
+// Where a listing may start: the home and the Mac root may be reached through
+// links (the home often is), every step below them must be a real folder.
+TEST(ListedFolders, OnlyRealFoldersBelowTheHomeAndTheRoot)
+{
+    MacTree t;
+    QTemporaryDir outside;
+    t.folder(QStringLiteral("/Elsewhere/home/Library/Caches"));
+    t.symlink(QStringLiteral("/Users/linked"), t.path(QStringLiteral("/Elsewhere/home")));
+    t.symlink(QStringLiteral("/Library/Linked"), t.path(QStringLiteral("/Elsewhere")));
+    QFile::link(t.path(QStringLiteral("/Elsewhere")), outside.filePath(QStringLiteral("link")));
+    const QByteArray oldHome = qgetenv("MACOS_HOME");
+    qputenv("MACOS_HOME", QFile::encodeName(t.path(QStringLiteral("/Users/linked"))));
+    const struct {
+        QString folder;
+        bool opens;
+    } cases[] = {
+        { t.path(QStringLiteral("/Users/linked")), true },
+        { t.path(QStringLiteral("/Users/linked/Library/Caches")), true },
+        { t.path(QStringLiteral("/Library/Caches")), true }, { t.path(QStringLiteral("/Library/Caches/")), true },
+        { t.root(), true }, { t.path(QStringLiteral("/Library/Linked/home")), false },
+        { t.home() + QStringLiteral("/../linked"), false },
+        { outside.filePath(QStringLiteral("link")), true }, // outside both: as given
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DescriptorWalk::openListedFolder(c.folder).isOpen(), c.opens) << c.folder.toStdString();
+    qputenv("MACOS_HOME", oldHome);
 }
 
 // lsof answers with two files in a private cache folder "C" holding "inside",

@@ -2,10 +2,16 @@
 
 #include "support/ImageFixtures.h"
 
+#include "support/HostileFiles.h"
+
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,13 +54,75 @@ QByteArray trak(const char* handler, quint32 scale, quint64 duration, quint32 sa
     return box("trak", fullBox("tkhd", QByteArray(80, 0)) + mdia);
 }
 
+QByteArray udta(const QByteArray& items)
+{
+    if (items.isEmpty())
+        return QByteArray();
+    return box("udta", fullBox("meta", fullBox("hdlr", be(0, 4) + "mdir" + QByteArray(13, 0)) + box("ilst", items)));
+}
+
 QByteArray moov(quint32 scale, quint64 duration, const QByteArray& tracks, const QByteArray& items = QByteArray())
 {
-    QByteArray body = fullBox("mvhd", be(0, 8) + be(scale, 4) + be(duration, 4) + QByteArray(80, 0)) + tracks;
-    if (!items.isEmpty())
-        body += box(
-            "udta", fullBox("meta", fullBox("hdlr", be(0, 4) + "mdir" + QByteArray(13, 0)) + box("ilst", items)));
-    return box("moov", body);
+    return box(
+        "moov", fullBox("mvhd", be(0, 8) + be(scale, 4) + be(duration, 4) + QByteArray(80, 0)) + tracks + udta(items));
+}
+
+// A display matrix: a, b, c, d in 16.16.
+QByteArray matrix(qint32 a, qint32 b, qint32 c, qint32 d)
+{
+    return be(quint32(a), 4) + be(quint32(b), 4) + be(0, 4) + be(quint32(c), 4) + be(quint32(d), 4) + be(0, 4)
+        + be(0, 4) + be(0, 4) + be(0x40000000, 4);
+}
+
+// A QuickTime movie of Motion-JPEG frames, one a second, its index after the samples,
+// its track shown through turn.
+QByteArray jpegMovie(const QList<QImage>& frames, const QByteArray& turn = matrix(0x10000, 0, 0, 0x10000),
+    const QByteArray& items = QByteArray())
+{
+    const QByteArray ftyp = box("ftyp", QByteArray("qt  ") + be(0, 4) + "qt  ");
+    QByteArray samples, sizes, offsets;
+    for (const QImage& f : frames) {
+        const QByteArray jpg = ImageFixtures::encode(f, "jpg");
+        sizes += be(quint64(jpg.size()), 4);
+        offsets += be(quint64(ftyp.size() + 8 + samples.size()), 4);
+        samples += jpg;
+    }
+    const auto n = quint64(frames.size());
+    const auto w = quint64(frames.first().width()), h = quint64(frames.first().height());
+    const QByteArray entry = box("jpeg",
+        QByteArray(6, 0) + be(1, 2) + QByteArray(16, 0) + be(w, 2) + be(h, 2) + be(0x480000, 4) + be(0x480000, 4)
+            + be(0, 4) + be(1, 2) + QByteArray(32, 0) + be(24, 2) + be(0xFFFF, 2));
+    const QByteArray stbl = box("stbl",
+        fullBox("stsd", be(1, 4) + entry) + fullBox("stts", be(1, 4) + be(n, 4) + be(600, 4))
+            + fullBox("stsc", be(1, 4) + be(1, 4) + be(1, 4) + be(1, 4)) + fullBox("stsz", be(0, 4) + be(n, 4) + sizes)
+            + fullBox("stco", be(n, 4) + offsets));
+    const QByteArray mdia = box("mdia",
+        fullBox("mdhd", be(0, 8) + be(600, 4) + be(600 * n, 4) + be(0, 4))
+            + fullBox("hdlr", be(0, 4) + "vide" + QByteArray(13, 0)) + box("minf", stbl));
+    const QByteArray tkhd = fullBox("tkhd",
+        be(0, 8) + be(1, 4) + be(0, 4) + be(600 * n, 4) + QByteArray(16, 0) + turn + be(w << 16, 4) + be(h << 16, 4));
+    const QByteArray mvhd = fullBox("mvhd",
+        be(0, 8) + be(600, 4) + be(600 * n, 4) + be(0x10000, 4) + be(0x100, 2) + QByteArray(10, 0)
+            + matrix(0x10000, 0, 0, 0x10000) + QByteArray(24, 0) + be(2, 4));
+    return ftyp + box("mdat", samples) + box("moov", mvhd + box("trak", tkhd + mdia) + udta(items));
+}
+
+// A frame whose left half is one colour and right half another.
+QImage halves(QColor left, QColor right)
+{
+    QImage image(32, 16, QImage::Format_RGB32);
+    image.fill(right);
+    QPainter(&image).fillRect(0, 0, 16, 16, left);
+    return image;
+}
+
+// JPEG keeps colours only near what they were.
+::testing::AssertionResult near(QColor got, QColor want)
+{
+    if (std::abs(got.red() - want.red()) < 48 && std::abs(got.green() - want.green()) < 48
+        && std::abs(got.blue() - want.blue()) < 48)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got.name().toStdString() << " is not near " << want.name().toStdString();
 }
 
 QByteArray item(const char* name, quint32 kind, const QByteArray& value)
@@ -89,10 +157,11 @@ QByteArray mpegFrames(int count, quint32 xingFrames = 0)
     return out;
 }
 
-QByteArray wave(quint32 rate, quint32 dataBytes)
+// Other chunks go between the format and the samples.
+QByteArray wave(quint32 rate, quint32 dataBytes, const QByteArray& between = QByteArray())
 {
-    const QByteArray fmt
-        = QByteArray("fmt ") + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4) + le(2, 2) + le(16, 2);
+    const QByteArray fmt = QByteArray("fmt ") + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4)
+        + le(2, 2) + le(16, 2) + between;
     const QByteArray data = QByteArray("data") + le(dataBytes, 4) + QByteArray(qsizetype(dataBytes), 0);
     return QByteArray("RIFF") + le(quint32(4 + fmt.size() + data.size()), 4) + "WAVE" + fmt + data;
 }
@@ -134,7 +203,7 @@ TEST_F(MediaFiles, MovieFactsFromTheIsoHeaders)
     EXPECT_EQ(info.value(QStringLiteral("artwork-datatype")).toString(), QStringLiteral("image/png"));
     EXPECT_EQ(info.value(QStringLiteral("artwork")).value<QImage>().pixelColor(4, 4), QColor(Qt::green));
     EXPECT_GT(info.value(QStringLiteral("fileSize")).toLongLong(), 0);
-    EXPECT_TRUE(GeneralUtilityMedia::getVideoPreviewImage(movie).isNull()); // no decoder here
+    EXPECT_TRUE(GeneralUtilityMedia::getVideoPreviewImage(movie).isNull()); // a track without samples
 
     // Audio only, the index after the media data, no title: the file's name stands in.
     const QString song = write(QStringLiteral("Song.take2.m4a"),
@@ -240,6 +309,141 @@ TEST_F(MediaFiles, FilePreviewFitsPicturesAndDrawings)
     EXPECT_EQ(drawn.size(), QSize(15, 30));
     EXPECT_EQ(drawn.pixelColor(7, 15), QColor(Qt::blue));
     EXPECT_TRUE(GeneralUtilityMedia::getFilePreviewImage(write(QStringLiteral("a.txt"), "text"), 30, 30).isNull());
+    // A sound file shows its artwork.
+    const QString song = write(QStringLiteral("song.mp3"),
+        id3Tag(id3Frame("APIC", QByteArray("\0image/png\0\x03\0", 13) + pngOf(Qt::red))) + mpegFrames(3));
+    const QImage art = GeneralUtilityMedia::getFilePreviewImage(song, 4, 30);
+    EXPECT_EQ(art.size(), QSize(4, 4));
+    EXPECT_EQ(art.pixelColor(2, 2), QColor(Qt::red));
     EXPECT_TRUE(GeneralUtilityMedia::getFilePreviewImage(png, 0, 30).isNull());
     EXPECT_TRUE(GeneralUtilityMedia::getFilePreviewImage(dir.filePath(QStringLiteral("none.png")), 30, 30).isNull());
+}
+
+TEST_F(MediaFiles, EndlessEmptyBoxesAndChunksAreNoMedia)
+{
+    // Each file is sound but for 100,000 empty boxes or chunks before what it holds:
+    // the walk gives up after a fixed number of them.
+    const QByteArray frees = QByteArray("\0\0\0\x08"
+                                        "free",
+        8)
+                                 .repeated(100000);
+    const QByteArray junks = QByteArray("JUNK\0\0\0\0", 8).repeated(100000);
+    const QByteArray track = trak("vide", 600, 6000, 10, 250, 64, 48);
+    const struct {
+        const char* kind;
+        QByteArray bytes;
+    } cases[] = {
+        { "WAVE chunks", wave(8000, 64, junks) },
+        { "top-level boxes", box("ftyp", "isom") + frees + moov(600, 6000, track) },
+        { "boxes inside the movie", box("ftyp", "isom") + moov(600, 6000, frees + track) },
+    };
+    for (const auto& c : cases) {
+        const QString path = write(QStringLiteral("crafted"), c.bytes);
+        EXPECT_TRUE(GeneralUtilityMedia::getMediaInfo(path).isEmpty()) << c.kind;
+    }
+
+    // 64 GiB of nothing after a WAVE header reads as 8 G empty chunks, none on disk.
+    const QString sparse = write(QStringLiteral("sparse.wav"), wave(8000, 0).chopped(8));
+    const int fd = ::open(QFile::encodeName(sparse).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, qint64(64) << 30), 0);
+    ::close(fd);
+    EXPECT_TRUE(GeneralUtilityMedia::getMediaInfo(sparse).isEmpty());
+}
+
+// A pipe, a device or a folder where a picture, an archive or a movie is expected:
+// every reader finds nothing at once and never opens the pipe.
+TEST_F(MediaFiles, HostileFilesReadAsNothingAtOnce)
+{
+    const QString path = dir.filePath(QStringLiteral("hostile"));
+    const struct {
+        const char* reader;
+        std::function<bool()> reads; // true when it got something
+    } readers[] = {
+        { "fingerprint", [&] { return !GeneralUtilityMedia::produceFingerprintForPicture(path).isNull(); } },
+        { "archive artwork", [&] { return !GeneralUtilityMedia::getIpaPreviewImage(path).isNull(); } },
+        { "audio artwork", [&] { return !GeneralUtilityMedia::getAudioPreviewImage(path).isNull(); } },
+        { "video frame", [&] { return !GeneralUtilityMedia::getVideoPreviewImage(path).isNull(); } },
+        { "file preview", [&] { return !GeneralUtilityMedia::getFilePreviewImage(path, 64, 64).isNull(); } },
+        { "media facts", [&] { return !GeneralUtilityMedia::getMediaInfo(path).isEmpty(); } },
+    };
+    for (const auto& r : readers) {
+        for (const HostileFile& h : hostileFiles()) {
+            ASSERT_TRUE(h.make(path)) << r.reader << ", " << h.kind;
+            bool got = true;
+            const ReadOutcome out = watchRead(pipesOf(path), [&] { got = r.reads(); });
+            EXPECT_TRUE(out.returned) << r.reader << ", " << h.kind;
+            EXPECT_FALSE(out.pipeRead) << r.reader << ", " << h.kind;
+            EXPECT_FALSE(got) << r.reader << ", " << h.kind;
+        }
+    }
+}
+
+TEST_F(MediaFiles, FirstFrameOfAMovie)
+{
+    const QList<QImage> frames { halves(Qt::red, Qt::blue), halves(Qt::green, Qt::green) };
+    const QString movie = write(QStringLiteral("Clip.mov"), jpegMovie(frames));
+    const QImage first = GeneralUtilityMedia::getVideoPreviewImage(movie);
+    ASSERT_EQ(first.size(), QSize(32, 16));
+    EXPECT_TRUE(near(first.pixelColor(4, 8), Qt::red));
+    EXPECT_TRUE(near(first.pixelColor(28, 8), Qt::blue));
+
+    // Phones store an upright clip lying down with a quarter turn clockwise to show it:
+    // the left half comes on top.
+    const QImage upright = GeneralUtilityMedia::getVideoPreviewImage(
+        write(QStringLiteral("Upright.mov"), jpegMovie(frames, matrix(0, 0x10000, -0x10000, 0))));
+    ASSERT_EQ(upright.size(), QSize(16, 32));
+    EXPECT_TRUE(near(upright.pixelColor(8, 4), Qt::red));
+    EXPECT_TRUE(near(upright.pixelColor(8, 28), Qt::blue));
+
+    // The movie's facts take the first frame as artwork, unless it has artwork of its own.
+    const QVariantMap info = GeneralUtilityMedia::getMediaInfo(movie);
+    EXPECT_EQ(info.value(QStringLiteral("mediaType")).toInt(), 2);
+    EXPECT_EQ(info.value(QStringLiteral("width")).toDouble(), 32);
+    const QImage artwork = info.value(QStringLiteral("artwork")).value<QImage>();
+    ASSERT_EQ(artwork.size(), QSize(32, 16));
+    EXPECT_TRUE(near(artwork.pixelColor(4, 8), Qt::red));
+    const QVariantMap covered = GeneralUtilityMedia::getMediaInfo(write(QStringLiteral("Covered.mov"),
+        jpegMovie(frames, matrix(0x10000, 0, 0, 0x10000), item("covr", 14, pngOf(Qt::yellow)))));
+    EXPECT_EQ(covered.value(QStringLiteral("artwork")).value<QImage>().pixelColor(2, 2), QColor(Qt::yellow));
+
+    // The file preview is the frame fitted into the box.
+    const QImage thumb = GeneralUtilityMedia::getFilePreviewImage(movie, 16, 16);
+    ASSERT_EQ(thumb.size(), QSize(16, 8));
+    EXPECT_TRUE(near(thumb.pixelColor(2, 4), Qt::red));
+}
+
+// Cut, huge or no movie at all: no frame, at once, and no artwork stands in.
+TEST_F(MediaFiles, NoFrameWithoutAWholeMovie)
+{
+    const QByteArray movie = jpegMovie({ halves(Qt::red, Qt::blue) });
+    for (qsizetype n = 0; n < movie.size(); n += 29) {
+        const QString path = write(QStringLiteral("cut.mov"), movie.left(n));
+        EXPECT_TRUE(GeneralUtilityMedia::getVideoPreviewImage(path).isNull()) << "cut at " << n;
+        EXPECT_FALSE(GeneralUtilityMedia::getMediaInfo(path).contains(QStringLiteral("artwork"))) << "cut at " << n;
+    }
+    const struct {
+        const char* kind;
+        QByteArray bytes;
+    } others[] = {
+        { "PNG picture", pngOf(Qt::red) },
+        { "JPEG picture", ImageFixtures::encode(halves(Qt::red, Qt::blue), "jpg") },
+        { "MP3 with artwork",
+            id3Tag(id3Frame("APIC", QByteArray("\0image/png\0\x03\0", 13) + pngOf(Qt::red))) + mpegFrames(3) },
+        { "WAVE", wave(8000, 4000) },
+        { "sound-only movie", box("ftyp", "M4A ") + moov(1000, 3000, trak("soun", 1000, 3000, 16, 10)) },
+        { "text", "plain text\n" },
+    };
+    for (const auto& o : others)
+        EXPECT_TRUE(GeneralUtilityMedia::getVideoPreviewImage(write(QStringLiteral("other"), o.bytes)).isNull())
+            << o.kind;
+
+    // A movie whose samples fill 64 GiB, none of them on disk.
+    const QString huge
+        = write(QStringLiteral("huge.mov"), box("ftyp", "qt  ") + be(1, 4) + "mdat" + be(qint64(64) << 30, 8));
+    const int fd = ::open(QFile::encodeName(huge).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, (qint64(64) << 30) + 12), 0);
+    ::close(fd);
+    EXPECT_TRUE(GeneralUtilityMedia::getVideoPreviewImage(huge).isNull());
 }

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace {
 
 QByteArray png(const QImage& image)
@@ -99,6 +101,34 @@ TEST_F(MediaDownloadTest, OnlyStatus200OverVerifiedHttpsIntoTheCaches)
     EXPECT_TRUE(GeneralUtility::getUrlImage(server->url(QStringLiteral("/text"))).isNull());
     EXPECT_TRUE(GeneralUtility::getUrlImage(server->url(QStringLiteral("/gone"))).isNull());
     EXPECT_TRUE(GeneralUtility::getUrlImage(QString()).isNull());
+}
+
+// A Caches name that is a link or a second name of a document is replaced by
+// the download, never written through; a Caches folder on the way that is a
+// link refuses.
+TEST_F(MediaDownloadTest, NeverWritesThroughALinkInTheCaches)
+{
+    MacTree tree;
+    const QString letter = tree.file(QStringLiteral("~/Documents/Letter.txt"), "Dear reader,");
+    server->setRoute("/pic", { "picture" });
+    const QString caches = tree.folder(QStringLiteral("~/Library/Caches"));
+    const QString linked = tree.symlink(QStringLiteral("~/Library/Caches/linked.png"), letter);
+    const QString second = caches + QStringLiteral("/second.png");
+    ASSERT_EQ(::link(QFile::encodeName(letter).constData(), QFile::encodeName(second).constData()), 0);
+    for (const QString& p : { linked, second }) {
+        EXPECT_TRUE(GeneralUtility::downloadUrl(server->url(QStringLiteral("/pic")), p)) << p.toStdString();
+        EXPECT_FALSE(QFileInfo(p).isSymLink()) << p.toStdString();
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll() == "picture") << p.toStdString();
+    }
+    tree.symlink(QStringLiteral("~/Library/Caches/com.example.app"), QFileInfo(letter).path());
+    EXPECT_FALSE(GeneralUtility::downloadUrl(
+        server->url(QStringLiteral("/pic")), caches + QStringLiteral("/com.example.app/Letter.txt")));
+    QFile f(letter);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "Dear reader,");
+    EXPECT_EQ(QDir(QFileInfo(letter).path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("Letter.txt") });
 }
 
 TEST(MediaUtilityTest, ArchiveArtworkIsExtractedThroughTheChecks)

@@ -1,5 +1,8 @@
 #include "Corvath/mac_file/spotlight_query/spotlight_query.h"
 
+#include "Platform/AdminPrompt.h"
+#include "support/MacTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,18 +47,39 @@ protected:
         g_calls.clear();
         g_hits.clear();
     }
-    void TearDown() override { spotlight_set_runner_for_testing({}); }
-    void answer(const QByteArray& out)
+    void TearDown() override
+    {
+        spotlight_set_runner_for_testing({});
+        Platform::AdminPrompt::setRunnerForTesting({});
+    }
+    // A stand-in for the tool: it prints these paths, each ended by NUL when
+    // asked with -0 and by a line feed otherwise, as the real one does.
+    void answer(const QStringList& paths)
     {
         spotlight_set_runner_for_testing(
-            [out](const QString& program, const QStringList& args, const QByteArray& input) {
+            [paths](const QString& program, const QStringList& args, const QByteArray& input) {
                 g_calls.append({ program, args, input });
+                const char end = args.indexOf(QStringLiteral("-0")) >= 0 ? '\0' : '\n';
                 Platform::ToolResult r;
                 r.started = true;
                 r.exitCode = 0;
-                r.out = out;
+                for (const QString& path : paths)
+                    r.out += QFile::encodeName(path) + end;
                 return r;
             });
+    }
+    // The administrator prompt answers every step with outcome and reply.
+    void admin(Platform::AdminPrompt::Outcome outcome, const QByteArray& reply)
+    {
+        Platform::AdminPrompt::setRunnerForTesting([outcome, reply](const QString& program, const QStringList& args) {
+            g_calls.append({ program, args, QByteArray() });
+            Platform::AdminPrompt::AdminResult r;
+            r.outcome = outcome;
+            r.tool.started = outcome == Platform::AdminPrompt::Outcome::Ran;
+            r.tool.exitCode = 0;
+            r.tool.out = reply;
+            return r;
+        });
     }
 };
 
@@ -70,10 +94,8 @@ TEST_F(SpotlightQueryTest, HitsAboveTheThresholdOncePerPass)
     const QString larger = put(folder + QStringLiteral("/larger"), 10001);
     put(folder + QStringLiteral("/Pack/a"), 6000);
     put(folder + QStringLiteral("/Pack/b"), 6000);
-    const QByteArray out = QFile::encodeName(exact) + '\n' + QFile::encodeName(larger) + '\n'
-        + QFile::encodeName(folder + QStringLiteral("/Pack/")) + '\n'
-        + QFile::encodeName(folder + QStringLiteral("/gone")) + "\nnot a path\n";
-    answer(out);
+    answer({ exact, larger, folder + QStringLiteral("/Pack/"), folder + QStringLiteral("/gone"),
+        QStringLiteral("not a path") });
     const QByteArray f = QFile::encodeName(folder);
 
     int count = 0;
@@ -82,8 +104,8 @@ TEST_F(SpotlightQueryTest, HitsAboveTheThresholdOncePerPass)
     ASSERT_EQ(g_calls.size(), 1);
     EXPECT_EQ(g_calls.first().program, QStringLiteral("mdfind"));
     EXPECT_EQ(g_calls.first().args,
-        (QStringList {
-            QStringLiteral("kMDItemFSName == '*' && kMDItemKind != ''"), QStringLiteral("-onlyin"), folder }));
+        (QStringList { QStringLiteral("-0"), QStringLiteral("-onlyin"), folder, QStringLiteral("--"),
+            QStringLiteral("kMDItemFSName == '*' && kMDItemKind != ''") }));
     EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
 
     g_hits.clear();
@@ -94,7 +116,7 @@ TEST_F(SpotlightQueryTest, HitsAboveTheThresholdOncePerPass)
 
 TEST_F(SpotlightQueryTest, RefusalsRunNothing)
 {
-    answer("/\n");
+    answer({ QStringLiteral("/") });
     int count = 0;
     // Indexing is not enabled on this system: only a permission lets the search go on.
     EXPECT_EQ(list_File_By_Filter("q", 0, "/tmp", 2, nullptr, collect, &count), 0);
@@ -109,19 +131,63 @@ TEST_F(SpotlightQueryTest, RefusalsRunNothing)
     std::free(shown);
 }
 
-TEST_F(SpotlightQueryTest, ProbeRunsToolsWithArgumentsAndKeepsThePasswordASetting)
+TEST_F(SpotlightQueryTest, OnlyHitsBelowTheSearchedFolderCount)
 {
-    qputenv("RRZ_SPOTLIGHT_ADMIN_PASSWORD", "sesame");
-    EXPECT_EQ(spotlight_admin_password_setting(), QStringLiteral("sesame"));
-    answer("Indexing enabled.\n");
-    EXPECT_EQ(open_spot_serv_with_request_once(), 1);
-    ASSERT_EQ(g_calls.size(), 3);
-    for (const Call& c : g_calls) {
-        EXPECT_NE(c.program, QStringLiteral("sh"));
-        EXPECT_FALSE(c.args.join(u' ').contains(QStringLiteral("sesame")));
+    MacTree t;
+    const QString downloads = t.folder(QStringLiteral("~/Downloads"));
+    const QString big = t.sizedFile(QStringLiteral("~/Downloads/big"), 20000);
+    const QString letter = t.sizedFile(QStringLiteral("~/Documents/Letter"), 20000);
+    // A folder named "q" and a line feed whose folders spell the home's path: a
+    // reader of lines would take its hit for ~/Documents/Letter.
+    const QString nested
+        = t.sizedFile(QStringLiteral("~/Downloads/q\n") + t.home() + QStringLiteral("/Documents/Letter"), 20000);
+    t.symlink(QStringLiteral("~/Downloads/link"), t.path(QStringLiteral("~/Documents")));
+    QTemporaryDir elsewhere;
+    const QString outside = put(elsewhere.filePath(QStringLiteral("outside")), 20000);
+    answer({ big, nested, letter, downloads + QStringLiteral("/link/Letter"),
+        downloads + QStringLiteral("/../Documents/Letter"), outside, downloads });
+
+    int count = 0;
+    const QByteArray f = QFile::encodeName(downloads);
+    EXPECT_EQ(list_File_By_Filter("kMDItemFSSize > 0", 10000, f.constData(), 2, allow, collect, &count), 1);
+    EXPECT_EQ(g_hits, (QStringList { big, nested }));
+
+    // A query that begins with "-" is no option of the tool.
+    g_calls.clear();
+    find_files_by_cmd("-live", f.constData(), 0, collect, &count);
+    ASSERT_EQ(g_calls.size(), 1);
+    EXPECT_EQ(g_calls.first().args,
+        (QStringList { QStringLiteral("-0"), QStringLiteral("-onlyin"), downloads, QStringLiteral("--"),
+            QStringLiteral("-live") }));
+}
+
+TEST_F(SpotlightQueryTest, ProbeAsksThroughTheAdministratorPromptWithNoPassword)
+{
+    using Platform::AdminPrompt::Outcome;
+    const struct {
+        Outcome outcome;
+        QByteArray reply;
+        int answer;
+        qsizetype steps;
+    } cases[] = {
+        { Outcome::Ran, "Indexing enabled.\n", 1, 3 },
+        { Outcome::Ran, "Indexing disabled.\n", 0, 3 },
+        { Outcome::Cancelled, "Indexing enabled.\n", 0, 1 },
+        { Outcome::Unavailable, QByteArray(), 0, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.outcome));
+        g_calls.clear();
+        admin(c.outcome, c.reply);
+        answer({});
+        EXPECT_EQ(open_spot_serv_with_request_once(), c.answer);
+        ASSERT_EQ(g_calls.size(), c.steps); // nothing else runs, with or without rights
+        EXPECT_EQ(g_calls.first().program, QStringLiteral("/bin/launchctl"));
+        if (c.steps == 3) {
+            EXPECT_EQ(g_calls.at(1).program, QStringLiteral("/usr/bin/mdutil"));
+            EXPECT_EQ(
+                g_calls.at(1).args, (QStringList { QStringLiteral("-a"), QStringLiteral("-i"), QStringLiteral("on") }));
+            EXPECT_EQ(g_calls.at(2).args.last(), QStringLiteral("off"));
+        }
     }
-    EXPECT_EQ(g_calls.at(1).args, (QStringList { QStringLiteral("-a"), QStringLiteral("-i"), QStringLiteral("on") }));
-    answer("Indexing disabled.\n");
-    EXPECT_EQ(open_spot_serv_with_request_once(), 0);
-    qunsetenv("RRZ_SPOTLIGHT_ADMIN_PASSWORD");
 }

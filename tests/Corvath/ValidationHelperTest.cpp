@@ -73,9 +73,13 @@ TEST(ValidationHelperTest, InputAndDatesRewriteTheirPlace)
     EXPECT_FALSE(VH::isDate(QStringLiteral("2023-13-01 10:00:00"), true));
     EXPECT_TRUE(VH::isDate(QStringLiteral("31.12.2023"), QStringLiteral("dd.MM.yyyy")));
     EXPECT_FALSE(VH::isDate(QStringLiteral("32.12.2023"), QStringLiteral("dd.MM.yyyy")));
-    place = QStringLiteral("20231231");
+    // Text the long date reader cannot read is accepted, and its place cleared.
+    for (const char* text : { "hello", "20231231", "18991231", " 2023/12/31 " }) {
+        place = QString::fromLatin1(text);
+        EXPECT_TRUE(VH::isDate(&place)) << text;
+        EXPECT_TRUE(place.isNull()) << text << ": " << place.toStdString();
+    }
+    place = QString();
     EXPECT_TRUE(VH::isDate(&place));
-    EXPECT_EQ(place, QStringLiteral("2023-12-31"));
-    place = QStringLiteral("18991231");
-    EXPECT_FALSE(VH::isDate(&place));
+    EXPECT_TRUE(place.isNull());
 }

@@ -6,10 +6,13 @@
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Control.h"
 #include "Platform/AppKit/Layer.h"
+#include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/View.h"
 #include "Platform/AppKit/ViewController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPalette>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -36,6 +39,11 @@ TEST(ViewExtendTool, TreeSearchOrderEnablingAndConstraints)
     EXPECT_EQ(ExtendTool::subViewsWithIdentifier(&root, QStringLiteral("x")), (QList<QWidget*> { b, deep }));
     EXPECT_EQ(ExtendTool::viewWithIdentifier(&root, QStringLiteral("x")), b);
     EXPECT_EQ(ExtendTool::viewWithIdentifier(&root, QStringLiteral("none")), nullptr);
+    // Views that have no identifier match neither a null nor an empty one.
+    for (const QString& none : { QString(), QStringLiteral("") }) {
+        EXPECT_EQ(ExtendTool::viewWithIdentifier(&root, none), nullptr);
+        EXPECT_EQ(ExtendTool::subViewsWithIdentifier(&root, none), QList<QWidget*>());
+    }
     EXPECT_TRUE(ExtendTool::hasSubView(&root, a));
     EXPECT_FALSE(ExtendTool::hasSubView(&root, deep));
 
@@ -97,6 +105,39 @@ TEST(BoxExtendTool, SwitchingReplacesTheContentAndItsEntranceWithoutStacking)
     Platform::AppKit::Animator::shared().advance(1.0);
     EXPECT_EQ(second->layer()->presentationDouble(QStringLiteral("opacity")), 1.0);
     delete first;
+}
+
+// The plain-text members fill in what they leave out: the control background
+// (first member only), the control text colour and the system font.
+TEST(PopoverExtendTool, PlainTextMembersTakeTheControlLook)
+{
+    View anchor(QRectF(0, 0, 200, 40));
+    anchor.show();
+    const QPalette palette = QApplication::palette();
+    const QString text = QStringLiteral("Leftovers are the files an application leaves");
+    using Edge = Platform::AppKit::Popover::RectEdge;
+    Platform::AppKit::Popover* shown[] = {
+        ExtendTool::showRelativeToRect(QRectF(0, 0, 200, 40), &anchor, Edge::MaxY, text, 120.0),
+        ExtendTool::showRelativeToRect(QRectF(0, 0, 200, 40), &anchor, Edge::MaxY, text, QColor(Qt::yellow), 120.0f),
+    };
+    const QColor backgrounds[] = { palette.color(QPalette::Window), QColor(Qt::yellow) };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(shown[i]);
+        auto* back = qobject_cast<BCPopoverView*>(shown[i]->contentViewController()->view());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->backgroundColour(), backgrounds[i]);
+        const auto fields = back->findChildren<Platform::AppKit::TextField*>();
+        ASSERT_EQ(fields.size(), 1);
+        const Platform::AppKit::AttributedString value = fields.first()->attributedStringValue();
+        EXPECT_EQ(value.string(), text);
+        const QTextCharFormat format = value.attributesAtIndex(0);
+        EXPECT_EQ(format.foreground().color(), palette.color(QPalette::WindowText));
+        EXPECT_EQ(format.font(), ExtendTool::systemFont(13, false));
+        EXPECT_EQ(value.paragraphStyle().lineSpacing, 4.0);
+        shown[i]->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(PopoverExtendTool, ATextPopoverFitsItsTextOnItsColour)

@@ -1,5 +1,7 @@
 #include "Corvath/xml/XMLParser.h"
 
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 TEST(XMLTreeTest, BuildsTreeAndSearchesStopAtDirectChildren)
@@ -48,4 +50,62 @@ TEST(XMLTreeTest, DescriptionAndFailures)
     EXPECT_FALSE(parser.parserXMLOfString(QStringLiteral("<a><b></a>")));
     ASSERT_TRUE(parser.rootElement()); // the partial tree stays until the next run
     EXPECT_EQ(parser.rootElement()->name(), QStringLiteral("a"));
+}
+
+TEST(XMLTreeTest, ParserEventsBuildTheTree)
+{
+    XMLParser parser;
+    ASSERT_TRUE(parser.parserXMLOfString(QStringLiteral("<x/>")));
+    ASSERT_TRUE(parser.parser()) << "the reader of the last run is kept";
+
+    // The same events by hand: the tree follows them, namespaces are not kept.
+    QXmlStreamReader* reader = parser.parser().get();
+    parser.parserDidStartDocument(reader);
+    EXPECT_FALSE(parser.rootElement());
+    parser.didStartElement(reader, QStringLiteral("a"), QStringLiteral("urn:n"), QStringLiteral("n:a"),
+        { { QStringLiteral("k"), QStringLiteral("v") } });
+    parser.foundCharacters(reader, u"x");
+    parser.didStartElement(reader, QStringLiteral("b"), QString(), QStringLiteral("b"), {});
+    parser.didEndElement(reader, QStringLiteral("b"), QString(), QStringLiteral("b"));
+    parser.foundCharacters(reader, u"y");
+    EXPECT_EQ(parser.currentElementPointer(), parser.rootElement());
+    parser.didEndElement(reader, QStringLiteral("a"), QStringLiteral("urn:n"), QStringLiteral("n:a"));
+    parser.parserDidEndDocument(reader);
+    EXPECT_FALSE(parser.currentElementPointer());
+    ASSERT_TRUE(parser.rootElement());
+    EXPECT_EQ(parser.rootElement()->description(), QStringLiteral("<a k=\"v\">xy<b></b></a>"));
+}
+
+// Nesting as deep as a document may go: searching, writing back and letting go
+// of the tree do not recurse with it; text in many pieces is joined whole.
+TEST(XMLTreeTest, DeepNestingAndManyTextPieces)
+{
+    constexpr int kDepth = 200000;
+    QByteArray document;
+    for (int i = 0; i < kDepth; ++i)
+        document += "<e>";
+    document += "<b>z</b>";
+    for (int i = 0; i < kDepth; ++i)
+        document += "</e>";
+
+    auto parser = std::make_unique<XMLParser>();
+    XMLElement::Ptr root = parser->parserXMLOfData(document);
+    ASSERT_TRUE(root);
+    const auto inner = parser->getElementsByName(QStringLiteral("b"), root);
+    ASSERT_TRUE(inner && inner->size() == 1);
+    EXPECT_EQ(inner->first()->text(), QStringLiteral("z"));
+    EXPECT_TRUE(parser->getElementsByName(QStringLiteral("none"), root)->isEmpty());
+    EXPECT_EQ(root->description().toUtf8(), document);
+    parser.reset();
+    root.reset(); // the whole chain goes here
+
+    constexpr int kPieces = 200000;
+    QByteArray pieces = "<t>";
+    for (int i = 0; i < kPieces; ++i)
+        pieces += "x<!---->";
+    pieces += "</t>";
+    XMLParser textParser;
+    const auto text = textParser.parserXMLOfData(pieces);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QString(kPieces, QLatin1Char('x')));
 }

@@ -153,6 +153,21 @@ TEST(AppClearEntity, SketchRulesUseVendorFolderContainerAndReports)
     EXPECT_TRUE(s->archiveItems().isEmpty()) << "only Xcode looks at the developer folder";
 }
 
+// An application's container whose caches are a link into the documents: the
+// documents are not the application's caches.
+TEST(AppClearEntity, ContainerCachesReachedThroughALinkAreNotListed)
+{
+    MacTree t;
+    t.file(QStringLiteral("~/Documents/Thesis/chapter1.tex"));
+    t.folder(QStringLiteral("~/Library/Containers/com.bohemiancoding.sketch3/Data/Library"));
+    t.symlink(QStringLiteral("~/Library/Containers/com.bohemiancoding.sketch3/Data/Library/Caches"),
+        t.path(QStringLiteral("~/Documents")));
+    Recorder r;
+    auto s = record(r, "Sketch", "com.bohemiancoding.sketch3", "com.bohemiancoding", 5);
+    s->startQueryDetails();
+    EXPECT_EQ(paths(s->cacheItems()), QStringList());
+}
+
 TEST(AppClearEntity, RemovalTakesExactlyTheTickedItemsAndCountsTheirBytes)
 {
     XcodeMac m;

@@ -1,8 +1,10 @@
+#include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/ExtensionOperation.h"
 #include "Dunmere/MacFileAccesss/ExtensionsDelegate.h"
 #include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
 #include "Dunmere/model/app/ExtensionEntity/ExtensionLoginItem.h"
 
+#include "support/AppFixtures.h"
 #include "support/FakeDock.h"
 #include "support/HostileFiles.h"
 #include "support/MacTree.h"
@@ -507,26 +509,24 @@ QByteArray chromePreferences(const QString& key)
 
 } // namespace
 
-// A browser or plug-in folder that is a link into the user's own documents:
-// what it lists there is neither removed nor replaced through the link.
-TEST(ExtensionLinks, ListedItemsNeverGoThroughALinkedFolder)
+// A folder a kind lists that is a link (into the user's documents, or to the
+// applications): it is someone else's, so nothing there is listed as the
+// kind's, and what stood there survives.
+TEST(ExtensionLinks, AFolderReachedThroughALinkListsNothing)
 {
     const struct {
         const char* label;
         qint64 type;
-        const char* item; // name the page lists
-        const char* victim; // what must survive, byte for byte
-        bool switchOff; // switch the item off instead of removing it
         std::function<void(MacTree&)> build;
     } cases[] = {
-        { "chrome", 0, "Thesis", "~/Documents/Thesis", false,
+        { "chrome", 0,
             [](MacTree& t) {
                 t.symlink(QStringLiteral("~/Library/Application Support/Google/Chrome/Default/Extensions"),
                     t.path(QStringLiteral("~/Documents")));
                 t.file(QStringLiteral("~/Library/Application Support/Google/Chrome/Default/Preferences"),
                     chromePreferences(QStringLiteral("Thesis")));
             } },
-        { "safari", 1, "Taxes", "~/Documents/Taxes", false,
+        { "safari", 1,
             [](MacTree& t) {
                 t.folder(QStringLiteral("~/Library/Safari"));
                 t.symlink(QStringLiteral("~/Library/Safari/Extensions"), t.path(QStringLiteral("~/Documents")));
@@ -535,23 +535,78 @@ TEST(ExtensionLinks, ListedItemsNeverGoThroughALinkedFolder)
                         QVariantList { QVariantMap { { QStringLiteral("Archive File Name"), QStringLiteral("Taxes") },
                             { QStringLiteral("Enabled"), true } } } } });
             } },
-        { "contacts plug-ins", 2, "Thesis", "~/Documents/Thesis", false,
+        { "contacts plug-ins", 2,
             [](MacTree& t) {
                 t.folder(QStringLiteral("~/Library"));
                 t.symlink(QStringLiteral("~/Library/Address Book Plug-Ins"), t.path(QStringLiteral("~/Documents")));
             } },
-        { "startup items", 5, "Taxes.pdf", "~/Documents/Taxes.pdf", false,
+        { "preference panes", 6,
+            [](MacTree& t) {
+                t.folder(QStringLiteral("~/Documents/Panes/Thesis.prefPane/Contents"));
+                t.symlink(QStringLiteral("~/Library/PreferencePanes"), t.path(QStringLiteral("~/Documents/Panes")));
+            } },
+        { "startup items", 5,
             [](MacTree& t) {
                 t.folder(QStringLiteral("/Library"));
                 t.symlink(QStringLiteral("/Library/StartupItems"), t.path(QStringLiteral("~/Documents")));
             } },
-        { "contacts plug-in switched off", 2, "Thesis", "~/Documents/Thesis", true,
+        { "launch agents", 5,
+            [](MacTree& t) {
+                t.file(QStringLiteral("/usr/local/bin/tool"), "x");
+                t.plist(QStringLiteral("~/Documents/com.x.job.plist"),
+                    QVariantMap { { QStringLiteral("Program"), QStringLiteral("/usr/local/bin/tool") } });
+                QDir(t.path(QStringLiteral("~/Library/LaunchAgents"))).removeRecursively();
+                t.symlink(QStringLiteral("~/Library/LaunchAgents"), t.path(QStringLiteral("~/Documents")));
+            } },
+        { "an application's login items", 5,
+            [](MacTree& t) {
+                t.app(AppFixtures::spec(QStringLiteral("Notes"), QStringLiteral("com.x.notes")));
+                t.app(AppFixtures::spec(QStringLiteral("Safari"), QStringLiteral("com.x.safari")));
+                t.app(AppFixtures::spec(QStringLiteral("Pages"), QStringLiteral("com.x.pages")));
+                t.folder(QStringLiteral("/Applications/Notes.app/Contents/Library"));
+                t.symlink(QStringLiteral("/Applications/Notes.app/Contents/Library/LoginItems"),
+                    t.path(QStringLiteral("/Applications")));
+            } },
+    };
+    for (const auto& c : cases) {
+        MacTree t;
+        AppOperation::shared().clearAllData();
+        t.file(QStringLiteral("~/Documents/Thesis/chapter1.txt"), "years of work");
+        t.file(QStringLiteral("~/Documents/Thesis/1.0/notes.txt"), "more work");
+        t.file(QStringLiteral("~/Documents/Taxes"), "return of the year");
+        t.file(QStringLiteral("~/Documents/Taxes.pdf"), "return of the year");
+        c.build(t);
+        const auto before = snapshot(t.path(QStringLiteral("~/Documents")));
+
+        Recorder r;
+        auto kind = query(c.type, r);
+        EXPECT_EQ(names(*kind), QStringList()) << c.label;
+        for (const auto& item : kind->extensions())
+            item->setCheckState(CheckState::On, false, nullptr);
+        kind->removeExtensions();
+        EXPECT_EQ(snapshot(t.path(QStringLiteral("~/Documents"))), before) << c.label;
+    }
+    AppOperation::shared().clearAllData();
+}
+
+// A folder a switched-off item would move into that is a link into the
+// user's documents: the item stays, and the documents are left as they were.
+TEST(ExtensionLinks, SwitchingNeverGoesThroughALinkedFolder)
+{
+    const struct {
+        const char* label;
+        qint64 type;
+        const char* item; // name the page lists
+        const char* victim; // what must survive, byte for byte
+        std::function<void(MacTree&)> build;
+    } cases[] = {
+        { "contacts plug-in switched off", 2, "Thesis", "~/Documents/Thesis",
             [](MacTree& t) {
                 bundle(t, QStringLiteral("~/Library/Address Book Plug-Ins/Thesis"));
                 t.symlink(
                     QStringLiteral("~/Library/Address Book Plug-Ins Disabled"), t.path(QStringLiteral("~/Documents")));
             } },
-        { "startup item switched off", 5, "Taxes.pdf", "~/Documents/Taxes.pdf", true,
+        { "startup item switched off", 5, "Taxes.pdf", "~/Documents/Taxes.pdf",
             [](MacTree& t) {
                 t.file(QStringLiteral("/Library/StartupItems/Taxes.pdf"), "#!/bin/sh\n");
                 t.symlink(QStringLiteral("/Library/StartupItems Disabled"), t.path(QStringLiteral("~/Documents")));
@@ -573,14 +628,7 @@ TEST(ExtensionLinks, ListedItemsNeverGoThroughALinkedFolder)
         auto kind = query(c.type, r);
         auto item = named(*kind, QLatin1String(c.item));
         ASSERT_TRUE(item) << c.label << ": " << names(*kind).join(QLatin1Char(' ')).toStdString();
-        if (c.switchOff) {
-            item->setEnabledManually(false);
-        } else {
-            item->setCheckState(CheckState::On, false, nullptr);
-            kind->removeExtensions();
-            EXPECT_EQ(r.removed, (QList<std::pair<QString, bool>> { { QLatin1String(c.item), false } })) << c.label;
-            EXPECT_TRUE(named(*kind, QLatin1String(c.item))) << c.label << ": still listed";
-        }
+        item->setEnabledManually(false);
         EXPECT_EQ(contentOf(t.path(victim)), before) << c.label;
     }
 }

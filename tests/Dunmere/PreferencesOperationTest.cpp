@@ -12,6 +12,8 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -80,6 +82,26 @@ TEST(BrokenPreferences, OnlyUnparsableNonEmptyPlistsAtTheTopLevel)
     EXPECT_EQ(heard->user, QStringList { QStringLiteral("text.plist") });
     EXPECT_EQ(heard->system, QStringList { QStringLiteral("local.plist") });
     EXPECT_EQ(op.brokenUserPreferences().first()->checkState(), CheckState::On);
+}
+
+// A Preferences folder that is a link into the documents is not the user's
+// settings: nothing there is offered as a broken preference.
+TEST(BrokenPreferences, APreferencesFolderReachedThroughALinkIsNotListed)
+{
+    MacTree t;
+    t.file(QStringLiteral("~/Documents/Thesis.plist"), "chapter one, no property list");
+    QDir(t.path(QStringLiteral("~/Library/Preferences"))).removeRecursively();
+    t.symlink(QStringLiteral("~/Library/Preferences"), t.path(QStringLiteral("~/Documents")));
+    t.file(QStringLiteral("/Elsewhere/Preferences/Taxes.plist"), "no property list either");
+    QDir(t.path(QStringLiteral("/Library"))).removeRecursively();
+    t.symlink(QStringLiteral("/Library"), t.path(QStringLiteral("/Elsewhere")));
+    PreferencesOperation op;
+    auto heard = std::make_shared<Heard>();
+    op.setDelegate(heard);
+    op.queryUserBrokenPreferences();
+    op.querySystemBrokenPreferences();
+    EXPECT_EQ(heard->user, QStringList());
+    EXPECT_EQ(heard->system, QStringList());
 }
 
 // Pipes, devices, folders and huge files under a settings name are neither

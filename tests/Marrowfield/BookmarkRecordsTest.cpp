@@ -66,6 +66,16 @@ TEST(BookmarkRecordsTest, TreeCountsBookmarksNotFolders)
     auto mixed = BookmarkEntity::initWithName(QStringLiteral("m"), QString());
     mixed->setCheckState(CheckState::Mixed);
     EXPECT_EQ(mixed->selectedCount(), 0u);
+
+    // A folder never holds itself or a folder it lies in: the totals would never end.
+    auto inner = BookmarkEntity::initWithFolderName(QStringLiteral("Inner"));
+    EXPECT_TRUE(folder->addChild(inner));
+    EXPECT_FALSE(folder->addChild(folder));
+    EXPECT_FALSE(inner->addChild(folder));
+    inner->setChilds({ folder, mixed });
+    EXPECT_EQ(inner->childs(), RefreshList { mixed });
+    EXPECT_EQ(folder->totalCount(), 4u);
+    EXPECT_EQ(folder->childs().size(), 4);
 }
 
 TEST(BookmarkRecordsTest, CancelButtonAsksOnlyADelegateThatAnswers)

@@ -2,8 +2,11 @@
 // once, and a call counted as one item.
 #include "Corvath/category/NSDateExtendTool.h"
 #include "Marrowfield/CallHistoryAndVoiceMemoRecords.h"
+#include "Marrowfield/RecordValues.h"
 #include "Platform/Localization.h"
 #include "RecordChecks.h"
+
+#include <limits>
 
 namespace {
 
@@ -45,10 +48,12 @@ TEST(CallHistoryRecordsTest, KindNames)
     } cases[] = { { -2, nullptr }, { -1, "CallType_Missed_Call" }, { 0, "CallType_Missed_Call" },
         { 1, "CallType_Received_Call" }, { 2, "CallType_Calling_Call" }, { 3, "CallType_Canceled_Call" },
         { 4, "CallType_Missed_Facetime" }, { 5, "CallType_Calling_Facetime" }, { 6, "CallType_Received_Facetime" },
-        { 7, "CallType_Canceled_Facetime" }, { 8, nullptr } };
+        { 7, "CallType_Canceled_Facetime" }, { 8, nullptr }, { std::numeric_limits<qint64>::max(), nullptr },
+        { std::numeric_limits<qint64>::min(), nullptr } };
     for (const auto& c : cases) {
+        // As a reader's dictionary sets it.
         CallHistoryDataEntity call;
-        call.callType = c.type;
+        RecordValues::assignAll(call, { { QStringLiteral("callType"), c.type } });
         const QString want = c.key ? Platform::localized(QString::fromLatin1(c.key)) : QStringLiteral("");
         EXPECT_EQ(call.callTypeString(), want) << c.type;
     }

@@ -1,6 +1,7 @@
 // Contacts and their items: reading and writing the sync-schema dictionaries,
 // emptiness, gathering loose items, and copies.
 #include "Marrowfield/ContactRecords.h"
+#include "Platform/KeyedArchive.h"
 #include "Platform/Localization.h"
 #include "support/QtPrinters.h"
 
@@ -67,6 +68,41 @@ TEST(ContactRecordsTest, WritesOnlyWhatItHolds)
     ContactKeyValueEntity noNumber;
     noNumber.fillWithDict({ { QStringLiteral("3/12/"), QVariantMap() } });
     EXPECT_FALSE(noNumber.entityId().isValid());
+}
+
+QStringList g_log;
+
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message) { g_log.append(message); }
+
+// The entity number is the leading integer of the identifier's third part; the
+// value is taken as it is, an archived object excepted.
+TEST(ContactRecordsTest, ItemIdentifierNumberAndValueAsGiven)
+{
+    const QVariantMap archived = Platform::KeyedArchive::object(QStringLiteral("NSTask"));
+    const struct {
+        const char* key;
+        QVariant value;
+        QVariant entityId, wantValue;
+        bool logged;
+    } cases[] = {
+        { "3/12/40x", QStringLiteral("a"), qint64(40), QStringLiteral("a"), false },
+        { "3/12/ 7 ", 5, qint64(7), 5, false },
+        { "3/12/x", QVariantList { 1, QStringLiteral("b") }, qint64(0), QVariantList { 1, QStringLiteral("b") },
+            false },
+        { "3/12/-3", QByteArray("\x01"), qint64(-3), QByteArray("\x01"), false },
+        { "3/12/99999999999999999999", archived, QVariant(), QVariant(), true },
+    };
+    for (const auto& c : cases) {
+        g_log.clear();
+        const QtMessageHandler old = qInstallMessageHandler(&keepMessage);
+        ContactKeyValueEntity item;
+        item.fillWithDict({ { QString::fromLatin1(c.key), QVariantMap { { QStringLiteral("value"), c.value } } } });
+        qInstallMessageHandler(old);
+        EXPECT_EQ(item.entityId(), c.entityId) << c.key;
+        EXPECT_EQ(item.value(), c.wantValue) << c.key;
+        EXPECT_EQ(g_log.filter(QStringLiteral("exception:")).size(), c.logged ? 1 : 0) << c.key;
+        EXPECT_EQ(item.type(), QStringLiteral("other")) << c.key << ": the item fields are read all the same";
+    }
 }
 
 TEST(ContactRecordsTest, ItemsAreEmptyByTheirValues)

@@ -85,6 +85,57 @@ TEST(BaseDataTest, CleanStringAndDescription)
     EXPECT_EQ(bare.description(), QStringLiteral("BaseData:{}"));
 }
 
+// A mapped record with a list, a dictionary and a field of any value.
+class TaggedBookmark : public MappedBookmark {
+    Q_OBJECT
+    Q_PROPERTY(QStringList tags MEMBER tags)
+    Q_PROPERTY(QVariantMap extra MEMBER extra)
+    Q_PROPERTY(QVariant anything MEMBER anything)
+
+public:
+    std::optional<AttributeMap> attributeMapDictionary() const override
+    {
+        return AttributeMap { { QStringLiteral("tags"), QStringLiteral("tags") },
+            { QStringLiteral("extra"), QStringLiteral("extra") },
+            { QStringLiteral("anything"), QStringLiteral("anything") } };
+    }
+    QStringList tags;
+    QVariantMap extra;
+    QVariant anything;
+};
+
+TEST(BaseDataTest, DescriptionWritesListsAndDictionariesOut)
+{
+    TaggedBookmark record;
+    record.tags = QStringList { QStringLiteral("a"), QStringLiteral("b") };
+    record.extra = QVariantMap { { QStringLiteral("k"), QVariantList { 1 } } };
+    EXPECT_EQ(record.description(),
+        QStringLiteral("TaggedBookmark:{ [tags=(\n    a,\n    b\n)]  [extra={\n    k = (\n        1\n    );\n}]  "
+                       "[anything=nil] }"));
+    record.tags.clear();
+    EXPECT_TRUE(record.description().contains(QStringLiteral("[tags=(\n)]")));
+}
+
+// A field of any value takes what it is given, except an archived object.
+TEST(BaseDataTest, AnyValueFieldRefusesArchivedObjects)
+{
+    const QVariantMap archived = Platform::KeyedArchive::object(QStringLiteral("NSTask"));
+    const QVariant cases[][2] = {
+        { 5, 5 },
+        { QVariantList { QStringLiteral("x") }, QVariantList { QStringLiteral("x") } },
+        { archived, QVariant() },
+        { QString(QStringLiteral("a") + QChar(0)), QVariant() },
+    };
+    for (const auto& c : cases) {
+        auto record = BaseData::initWithDict<TaggedBookmark>(QVariantMap { { QStringLiteral("anything"), c[0] } });
+        EXPECT_EQ(record->anything, c[1]) << "from a dictionary";
+        TaggedBookmark decoded;
+        decoded.anything = QStringLiteral("seed");
+        decoded.initWithCoder({ { QStringLiteral("anything"), c[0] } });
+        EXPECT_EQ(decoded.anything, c[1]) << "from an archive";
+    }
+}
+
 TEST(NSQueueTest, BoundRefusesAndFreesAgain)
 {
     for (const qint64 bound : { qint64(0), qint64(-5) }) {

@@ -180,23 +180,130 @@ TEST(MessengerRecordsTest, UnknownOrTooDeepRecordsGiveDefaults)
     EXPECT_EQ(contact->nickName(), u"Bo"_s);
     EXPECT_TRUE(contact->messages().isEmpty()) << "a list holding an unknown class";
 
-    // A record that holds itself is written down to a fixed depth, then left out.
+    // A record that holds itself is written once; read back, the reference
+    // that closes the loop is left out rather than made again.
     auto loop = std::make_shared<WeChatContact>();
     auto note = std::make_shared<WeChatMessage>();
     note->msgObj = loop;
     loop->messages = RecordList { note };
-    const RecordRef deep = RecordArchive::unarchive(RecordArchive::archivedData(*loop), WeChatRecords::classes());
+    const auto looped
+        = RecordArchive::unarchive<WeChatContact>(RecordArchive::archivedData(*loop), WeChatRecords::classes());
     loop->messages = RecordList();
-    ASSERT_TRUE(deep);
-    int levels = 0;
-    for (RecordRef at = deep; at; ++levels) {
-        const auto c = std::dynamic_pointer_cast<WeChatContact>(at);
-        if (!c || c->messages().isEmpty())
-            break;
-        at = std::static_pointer_cast<WeChatMessage>(c->messages().at(0))->msgObj();
+    ASSERT_TRUE(looped);
+    ASSERT_EQ(looped->messages().size(), 1);
+    const auto backNote = std::dynamic_pointer_cast<WeChatMessage>(looped->messages().at(0));
+    ASSERT_TRUE(backNote);
+    EXPECT_FALSE(backNote->msgObj());
+}
+
+// Accounts whose chats each hold the next level four times: a lattice with
+// 4^(levels-1) paths but only `levels` records.
+std::shared_ptr<WeChat> lattice(int levels)
+{
+    std::shared_ptr<WeChat> below;
+    std::shared_ptr<WeChat> top;
+    for (int i = levels - 1; i >= 0; --i) {
+        top = std::make_shared<WeChat>();
+        top->userName = QString::number(i);
+        if (below)
+            top->chats = RecordList { below, below, below, below };
+        below = top;
     }
-    EXPECT_GT(levels, 2);
-    EXPECT_LT(levels, 20);
+    return top;
+}
+
+TEST(MessengerRecordsTest, ARecordHeldInManyPlacesIsWrittenAndReadOnce)
+{
+    constexpr int kLevels = 8;
+    const auto top = lattice(kLevels);
+    const QByteArray data = RecordArchive::archivedData(*top);
+    EXPECT_LT(data.size(), 16 * 1024) << "one object per record, not one per path";
+    const auto back = RecordArchive::unarchive<WeChat>(data, WeChatRecords::classes());
+    ASSERT_TRUE(back);
+    int levels = 1;
+    for (auto at = back; !at->chats().isEmpty(); ++levels) {
+        const RecordList chats = at->chats();
+        ASSERT_EQ(chats.size(), 4);
+        for (const RecordRef& chat : chats)
+            EXPECT_EQ(chat, chats.first()) << "level " << levels;
+        at = std::dynamic_pointer_cast<WeChat>(chats.first());
+        ASSERT_TRUE(at);
+        EXPECT_EQ(at->userName(), QString::number(levels));
+    }
+    EXPECT_EQ(levels, kLevels);
+
+    // The same chat in the list and among the friends, the same message twice.
+    auto message = std::make_shared<WeChatMessage>();
+    auto chat = std::make_shared<WeChatContact>();
+    chat->messages = RecordList { message, message };
+    WeChat account;
+    account.chats = RecordList { chat };
+    account.friends = QVariantMap { { u"wxid"_s, QVariant::fromValue(RecordRef(chat)) } };
+    const auto shared
+        = RecordArchive::unarchive<WeChat>(RecordArchive::archivedData(account), WeChatRecords::classes());
+    ASSERT_TRUE(shared);
+    ASSERT_EQ(shared->chats().size(), 1);
+    const auto backChat = std::dynamic_pointer_cast<WeChatContact>(shared->chats().first());
+    ASSERT_TRUE(backChat);
+    EXPECT_EQ(shared->friends().value(u"wxid"_s).value<RecordRef>(), RecordRef(backChat));
+    ASSERT_EQ(backChat->messages().size(), 2);
+    EXPECT_EQ(backChat->messages().at(0), backChat->messages().at(1));
+}
+
+// An archive made to expand: thirty levels, each object referring to the next
+// four times, and one that refers to itself. Each object is made once; the
+// loop is left out.
+TEST(MessengerRecordsTest, CraftedReferencesAreReadOncePerObject)
+{
+    using Platform::KeyedArchive::reference;
+    Platform::KeyedArchive::ObjectTable table;
+    table.root = 1;
+    constexpr int kLevels = 30;
+    for (int i = 1; i <= kLevels; ++i) {
+        QVariantMap object = Platform::KeyedArchive::object(u"WeChat"_s);
+        object.insert(u"userName"_s, QString::number(i));
+        if (i < kLevels) {
+            const QVariant next = reference(quint64(i + 1));
+            object.insert(u"chats"_s, QVariantList { next, next, next, next });
+        }
+        table.objects.append(object);
+    }
+    const auto back
+        = RecordArchive::unarchive<WeChat>(Platform::KeyedArchive::archivedObjects(table), WeChatRecords::classes());
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->chats().size(), 4);
+    EXPECT_EQ(back->chats().at(0), back->chats().at(3));
+
+    Platform::KeyedArchive::ObjectTable loop;
+    loop.root = 1;
+    QVariantMap self = Platform::KeyedArchive::object(u"WeChat"_s);
+    self.insert(u"chats"_s, QVariantList { reference(1) });
+    self.insert(u"nickName"_s, u"me"_s);
+    loop.objects.append(self);
+    const auto looped
+        = RecordArchive::unarchive<WeChat>(Platform::KeyedArchive::archivedObjects(loop), WeChatRecords::classes());
+    ASSERT_TRUE(looped);
+    EXPECT_EQ(looped->nickName(), u"me"_s);
+    EXPECT_TRUE(looped->chats().isEmpty());
+}
+
+// The properties a record inherits travel with it.
+TEST(MessengerRecordsTest, InheritedTickAndNameComeBack)
+{
+    for (const MessengerFamily& family : families()) {
+        const auto message = family.message();
+        message->setCheckState(CheckState::Off);
+        message->setName(u"kept"_s);
+        message->setSortStr(u"b"_s);
+        message->setTotalSize(42);
+        const auto back = std::dynamic_pointer_cast<MessengerMessage>(
+            RecordArchive::unarchive(RecordArchive::archivedData(*message), family.classes));
+        ASSERT_TRUE(back) << family.name;
+        EXPECT_EQ(back->checkState(), CheckState::Off) << family.name;
+        EXPECT_EQ(back->name(), u"kept"_s) << family.name;
+        EXPECT_EQ(back->sortStr(), u"b"_s) << family.name;
+        EXPECT_EQ(back->totalSize(), 42u) << family.name;
+    }
 }
 
 } // namespace

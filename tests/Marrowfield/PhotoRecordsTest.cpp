@@ -1,11 +1,14 @@
 // Albums, bursts and photos: the callbacks of an album, its tick state over
 // existing photos, a photo's totals, and equality and hashing.
 #include "Marrowfield/PhotoRecords.h"
+#include "Marrowfield/PhotoEntity.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QMetaProperty>
+#include <QSignalSpy>
 
 #include <cmath>
 #include <limits>
@@ -158,6 +161,69 @@ TEST(PhotoRecordsTest, BurstHashWrapsModulo2To64)
     b.setCreateTimestamp(12.5);
     EXPECT_TRUE(a.isEqual(&b));
     EXPECT_EQ(a.hash(), b.hash());
+}
+
+} // namespace
+
+namespace {
+
+// A value of the same type that differs from value.
+QVariant otherThan(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return !value.toBool();
+    case QMetaType::Int:
+        return value.toInt() + 1;
+    case QMetaType::LongLong: // a check state too: 1 becomes 0
+        return value.toLongLong() == 1 ? qint64(0) : value.toLongLong() + 1;
+    case QMetaType::QString:
+        return QString(value.toString() + u'x');
+    case QMetaType::QByteArray:
+        return QByteArray(value.toByteArray() + 'x');
+    case QMetaType::QDateTime:
+        return QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+    case QMetaType::QImage: {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        return image;
+    }
+    case QMetaType::QRectF:
+        return QRectF(1, 2, 3, 4);
+    case QMetaType::QStringList:
+        return value.toStringList() << QStringLiteral("x");
+    default:
+        return {};
+    }
+}
+
+// Every field of the grid's photo record, and the tick it inherits, is a
+// property reachable by name that tells its changes; the same value again
+// tells nothing.
+TEST(PhotoRecordsTest, PhotoEntityFieldsAreObservableByName)
+{
+    const char* const fields[] = { "isSelect", "albumZpk", "photoCounts", "albumKind", "albumTitle", "albumUUID",
+        "albumUUIDString", "album", "subAlbum", "photoBurstsID", "createdDate", "photoAsset", "photoZpk", "photoHeight",
+        "photoWidth", "photoKind", "photoKindSubtype", "photoRiginal", "photoDateData", "photoCount", "photoSize",
+        "photoDate", "photoName", "photoTitle", "photoPath", "photoUUID", "photoUUIDString", "thumbPath", "photoImage",
+        "allPath", "videoPath", "photoType", "image", "loadingImage", "photoImageData", "imageRect", "photoData",
+        "isEditorPhoto", "catchName", "thumbImagePath", "oriPath", "cloudLocalState", "icloudImage", "cloudPathArray",
+        "toolTip", "isLoad", "isExisted", "checkState" };
+    PhotoEntity photo;
+    for (const char* name : fields) {
+        const int index = photo.metaObject()->indexOfProperty(name);
+        ASSERT_GE(index, 0) << name;
+        const QMetaProperty prop = photo.metaObject()->property(index);
+        ASSERT_TRUE(prop.isWritable()) << name;
+        ASSERT_TRUE(prop.hasNotifySignal()) << name;
+        QSignalSpy told(&photo, prop.notifySignal());
+        const QVariant value = otherThan(prop.read(&photo));
+        ASSERT_TRUE(value.isValid()) << name;
+        ASSERT_TRUE(prop.write(&photo, value)) << name;
+        EXPECT_EQ(prop.read(&photo), value) << name;
+        prop.write(&photo, value);
+        EXPECT_EQ(told.count(), 1) << name;
+    }
 }
 
 } // namespace

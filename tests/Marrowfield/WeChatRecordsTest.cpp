@@ -1,6 +1,7 @@
 // WeChat records: a person's names and portraits, the message summaries and
 // date texts, the content texts and the download task's identity.
 #include "Marrowfield/WeChatRecords.h"
+#include "Platform/KeyedArchive.h"
 #include "Platform/Localization.h"
 #include "RecordChecks.h"
 
@@ -51,6 +52,18 @@ TEST(WeChatRecordsTest, PersonNamesAndPortraitFiles)
     }
     EXPECT_FALSE(WeChat().portraitRequired());
     EXPECT_TRUE(WeChatContact().portraitRequired());
+
+    // Read from an archive a contact starts from the base's defaults: a key it
+    // lacks leaves portraitRequired NO; one it holds is taken.
+    for (const bool required : { false, true }) {
+        QVariantMap object = Platform::KeyedArchive::object(u"WeChatContact"_s);
+        if (required)
+            object.insert(u"portraitRequired"_s, true);
+        const auto read = RecordArchive::unarchive<WeChatContact>(
+            Platform::KeyedArchive::archivedData(object), WeChatRecords::classes());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->portraitRequired(), required);
+    }
 }
 
 TEST(WeChatRecordsTest, ExtraContactDataGivesAliasAndPortraits)

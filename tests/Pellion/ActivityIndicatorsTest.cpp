@@ -85,11 +85,17 @@ TEST(ShootingStars, BarsHalfACycleApart)
     stars.setAnimate(true);
     EXPECT_TRUE(stars.starLayer2()->animationForKey(QStringLiteral("tempAnimation")));
     Animator::shared().advance(0.6);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(stars.starLayer2()->animationForKey(QStringLiteral("default")));
+    EXPECT_EQ(stars.starLayer2()->animationKeys(), QStringList { QStringLiteral("default") });
     stars.setAnimate(false);
     EXPECT_TRUE(stars.starLayer1()->animationKeys().isEmpty());
     EXPECT_TRUE(stars.starLayer2()->animationKeys().isEmpty());
+    // A stop during the lead-in ends it as well: the second bar takes the main animation then too.
+    stars.setAnimate(true);
+    Animator::shared().advance(0.2);
+    stars.setAnimate(false);
+    EXPECT_TRUE(stars.starLayer2()->animationKeys().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stars.starLayer2()->animationKeys(), QStringList { QStringLiteral("default") });
 }
 
 TEST(Crawler, FiveDotsOneLapEach)
@@ -98,8 +104,11 @@ TEST(Crawler, FiveDotsOneLapEach)
     ASSERT_EQ(crawler.starList().size(), 5);
     for (int k = 0; k < 5; ++k) {
         EXPECT_DOUBLE_EQ(crawler.starList().at(k)->bounds().width(), 20.0 - 2 * k);
-        const auto lap = crawler.animationGroups().at(k)->animations().first();
+        const auto lap
+            = std::dynamic_pointer_cast<KeyframeAnimation>(crawler.animationGroups().at(k)->animations().first());
+        ASSERT_TRUE(lap);
         EXPECT_NEAR(lap->beginTime(), 0.09 * k, 1e-9);
+        EXPECT_EQ(lap->calculationMode(), KeyframeAnimation::CalculationMode::CubicPaced);
     }
     crawler.setFrame(QRectF(0, 0, 120, 120));
     EXPECT_EQ(crawler.layer()->sublayers().size(), 5);
@@ -107,7 +116,7 @@ TEST(Crawler, FiveDotsOneLapEach)
     crawler.setAnimate(true);
     crawler.startAnimation();
     for (const auto& dot : crawler.starList())
-        EXPECT_EQ(dot->animationKeys().size(), 1);
+        EXPECT_EQ(dot->animationKeys(), QStringList { QStringLiteral("") }) << "one lap under the empty key";
     crawler.setAnimate(false);
     crawler.setForeground(QColor(Qt::red));
     crawler.setHidden(false);

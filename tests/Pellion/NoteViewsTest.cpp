@@ -142,6 +142,33 @@ TEST(NoteTextGrowthField, BoundRecordFollowsTheText)
     EXPECT_EQ(field.bindingEntity(), nullptr);
 }
 
+// A dotted key path is followed through the records its properties hold.
+TEST(NoteTextGrowthField, DottedKeyPathsReachTheRecordTheyName)
+{
+    const struct {
+        const char* keyPath;
+        bool outer, inner; // which record takes the text as "content"
+    } cases[] = {
+        { "content", true, false },
+        { "folder.content", false, true },
+        { "missing.content", false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyPath);
+        Note outer;
+        Note inner;
+        outer.setProperty("folder", QVariant::fromValue<QObject*>(&inner));
+        NoteTextGrowthField field(QRectF(0, 0, 200, 30));
+        field.setBindingEntity(&outer, QString::fromLatin1(c.keyPath));
+        field.setStringValue(QStringLiteral("eggs"));
+        EXPECT_EQ(outer.content() == QStringLiteral("eggs"), c.outer);
+        EXPECT_EQ(inner.content() == QStringLiteral("eggs"), c.inner);
+        if (QByteArray(c.keyPath).contains('.')) {
+            EXPECT_FALSE(outer.property(c.keyPath).isValid()) << "no property named with dots";
+        }
+    }
+}
+
 // The editor comes with the window showing, found on the GUI thread without polling,
 // and a field whose window never shows stops waiting after a bound.
 TEST(NoteTextGrowthField, WaitsForItsEditorOnTheGuiThreadAndNotForever)
@@ -238,6 +265,11 @@ TEST(NoteContentView, HeightFitsTheBody)
     EXPECT_EQ(empty.content(), QStringLiteral(""));
     EXPECT_EQ(empty.frame().height(), 503);
     EXPECT_EQ(empty.timeRect(), QRectF(18, 15, 370, 20));
+    // Loaded from an interface file, the view lays itself out for the frame it has then.
+    empty.setFrame(QRectF(0, 0, 200, 10));
+    empty.awakeFromNib();
+    EXPECT_EQ(empty.timeRect(), QRectF(18, 15, 170, 20));
+    EXPECT_EQ(empty.frame().height(), 503);
 
     NoteContentView note(QRectF(0, 0, 400, 10));
     note.setContent(QStringLiteral("A short note"));
@@ -295,6 +327,8 @@ TEST(NoteEditView, FieldsByInitialiser)
     EXPECT_EQ(coloured.timeField()->textColor(), QColor(200, 0, 0));
     EXPECT_EQ(coloured.contentField()->textColor(), QColor(200, 0, 0));
     EXPECT_FALSE(coloured.timeField()->isEditable());
+    EXPECT_EQ(coloured.timeField()->focusRingType(), View::FocusRingType::None);
+    EXPECT_EQ(coloured.contentField()->focusRingType(), View::FocusRingType::None);
 
     for (const QString& empty : { QString(), QStringLiteral("") }) {
         coloured.setTime(QStringLiteral("Monday"));

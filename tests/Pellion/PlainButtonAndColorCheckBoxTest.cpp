@@ -25,6 +25,13 @@ void mouse(QWidget& w, QEvent::Type type, QPointF p)
     QApplication::sendEvent(&w, &e);
 }
 
+// A move with the left button held.
+void drag(QWidget& w, QPointF p)
+{
+    QMouseEvent e(QEvent::MouseMove, p, w.mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
 bool near(const QColor& a, const QColor& b, int tolerance = 12)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
@@ -78,6 +85,14 @@ TEST(PellionButton, HoverPressAndPictures)
     mouse(button, QEvent::MouseButtonPress, { 50, 15 });
     shot = snapshot(button, "PellionButton_pressed");
     EXPECT_TRUE(near(shot.pixelColor(8 * 4, 15 * 4), QColor(0, 84, 178)));
+    // Dragged outside, the press goes on in the normal fill; back inside it is pressed again.
+    drag(button, { 150, 15 });
+    EXPECT_FALSE(button.isMouseIn());
+    shot = snapshot(button, "PellionButton_draggedOut");
+    EXPECT_TRUE(near(shot.pixelColor(8 * 4, 15 * 4), QColor(0, 120, 255)));
+    drag(button, { 50, 15 });
+    EXPECT_TRUE(button.isMouseIn());
+    EXPECT_TRUE(near(snapshot(button, "PellionButton_draggedBack").pixelColor(8 * 4, 15 * 4), QColor(0, 84, 178)));
     mouse(button, QEvent::MouseButtonRelease, { 50, 15 });
     QEvent leave(QEvent::Leave);
     button.mouseExited(&leave);
@@ -105,6 +120,22 @@ TEST(ColorCheckBox, PicturesOfEachState)
     box.setBackgroundColor(QColor(Qt::red));
     shot = snapshot(box, "ColorCheckBox_red");
     EXPECT_TRUE(near(shot.pixelColor(2 * 4, 2 * 4), QColor(Qt::red)));
+}
+
+// A box placed by its frame fills it; one laid out by constraints is inset by its width beyond 16.
+TEST(ColorCheckBox, ABoxLaidOutByConstraintsIsInset)
+{
+    const QColor blue = ColorCheckBox::defaultBackgroundColor();
+    for (bool byFrame : { true, false }) {
+        SCOPED_TRACE(byFrame);
+        ColorCheckBox box(QRectF(0, 0, 20, 20));
+        box.setTranslatesAutoresizingMaskIntoConstraints(byFrame);
+        box.setState(ColorCheckBox::OnState);
+        const QImage shot = snapshot(box, byFrame ? "ColorCheckBox_byFrame" : "ColorCheckBox_byConstraints");
+        EXPECT_EQ(near(shot.pixelColor(10 * 4, 2 * 4), blue), byFrame);
+        EXPECT_EQ(near(shot.pixelColor(2 * 4, 10 * 4), blue), byFrame);
+        EXPECT_TRUE(near(shot.pixelColor(10 * 4, 5 * 4), blue));
+    }
 }
 
 TEST(ColorCheckBox, MadeOnTheGuiThreadAtOnceAndElsewhereThroughIt)
@@ -165,6 +196,8 @@ TEST(CircleCheckBox, ClicksInsideTheCircleOnlyAndStylesLook)
         box.setOn(true);
         EXPECT_EQ(box.onBoxLayer()->fillColor(), c.boxFill) << c.style.toStdString();
         EXPECT_EQ(box.checkMarkLayer()->strokeColor(), c.tick) << c.style.toStdString();
+        EXPECT_EQ(box.checkMarkLayer()->lineCap(), ShapeLayer::LineCap::Round);
+        EXPECT_EQ(box.checkMarkLayer()->lineJoin(), ShapeLayer::LineJoin::Round);
         const QStringList keys = box.onBoxLayer()->animationKeys();
         EXPECT_EQ(keys.isEmpty(), c.key.isEmpty()) << c.style.toStdString();
         EXPECT_TRUE(c.key.isEmpty() || keys.contains(c.key)) << c.style.toStdString();

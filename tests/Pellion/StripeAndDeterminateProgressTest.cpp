@@ -7,6 +7,7 @@
 #include "Pellion/progress/radar/RadarProgressView.h"
 
 #include "Platform/AppKit/Animator.h"
+#include "support/HeldClock.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,53 @@ TEST(StripeProgressBar, GeometryStripesAndRefusedValues)
     bar.setAnimationDuration(0.6);
     EXPECT_EQ(bar.stripesLayer()->animationKeys(), QStringList { QStringLiteral("x") });
     EXPECT_DOUBLE_EQ(bar.stripesLayer()->animationForKey(QStringLiteral("x"))->duration(), 0.6);
+    // Switched off, the stripes vanish at once and stop when this turn of the event loop
+    // ends, unless switched on again within it.
+    const auto running = bar.stripesLayer()->animationForKey(QStringLiteral("x"));
     bar.setAnimates(false);
-    EXPECT_TRUE(bar.stripesLayer()->animationKeys().isEmpty());
     EXPECT_DOUBLE_EQ(bar.stripesLayer()->opacity(), 0.0);
+    EXPECT_EQ(bar.stripesLayer()->animationForKey(QStringLiteral("x")), running);
+    bar.setAnimates(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.stripesLayer()->animationForKey(QStringLiteral("x")), running);
+    bar.setAnimates(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar.stripesLayer()->animationKeys().isEmpty());
+
+    auto eased = StripeProgressBar::defaultAnimationForKey(QStringLiteral("floatValue"));
+    ASSERT_TRUE(eased);
+    EXPECT_EQ(eased->timingFunction(), TimingFunction::EaseInEaseOut);
+    EXPECT_FALSE(StripeProgressBar::defaultAnimationForKey(QStringLiteral("opacity")));
+}
+
+// Showing and hiding in quick turns: whatever fades are still running, the bar ends as the
+// last request asked and nothing hides it before that request's own fade is over.
+TEST(StripeProgressBar, TheLastShowOrHideWins)
+{
+    HeldClock held;
+    const struct {
+        const char* name;
+        QList<bool> requests; // hidden, one every 0.1 s
+        bool hidden;
+    } cases[] = {
+        { "shown again while fading out", { true, false }, false },
+        { "hidden again while fading back in", { true, false, true }, true },
+        { "hidden once", { true }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StripeProgressBar bar(QRectF(0, 0, 100, 12));
+        for (bool hidden : c.requests) {
+            bar.setHidden(hidden);
+            Animator::shared().advance(0.1);
+        }
+        EXPECT_FALSE(bar.isHidden()) << "the last fade is still running";
+        Animator::shared().advance(1.0);
+        Animator::shared().advance(1.0);
+        EXPECT_EQ(bar.isHidden(), c.hidden);
+        EXPECT_DOUBLE_EQ(bar.alphaValue(), c.hidden ? 0.0 : 1.0);
+        EXPECT_EQ(bar.stripesLayer()->animationForKey(QStringLiteral("x")) != nullptr, !c.hidden);
+    }
 }
 
 TEST(StripeProgressBar, PictureHalfFilledAndTinted)

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineF>
 #include <QPainterPath>
 #include <QThread>
 #include <QTransform>
@@ -158,6 +159,55 @@ TEST(AppKitAnimation, KeyframesAndInterpolatedValues)
         = interpolateValue(QVariant::fromValue(QTransform()), QVariant::fromValue(QTransform().rotateRadians(1.0)), 0.5)
               .value<QTransform>();
     EXPECT_NEAR(std::atan2(turn.m12(), turn.m11()), 0.5, 1e-9);
+}
+
+// Paced cubic key frames share the time by the distance each step covers, along a smooth
+// curve through the values; key times take no part.
+TEST(AppKitAnimation, CubicPacedKeyframesShareTheTimeByDistance)
+{
+    auto layer = Layer::make();
+    const QString opacity = QStringLiteral("opacity");
+    auto k = KeyframeAnimation::animationWithKeyPath(opacity);
+    k->setValues({ 0.0, 1.0, 4.0 });
+    k->setKeyTimes({ 0.0, 0.9, 1.0 });
+    k->setDuration(1.0);
+    EXPECT_NEAR(*sampleAt(*k, 0.45, *layer, opacity), 0.5, 1e-9);
+    k->setCalculationMode(KeyframeAnimation::CalculationMode::CubicPaced);
+    k->setFillMode(FillMode::Forwards);
+    const struct {
+        double time, value;
+    } numbers[] = { { 0, 0 }, { 0.25, 1 }, { 0.625, 2.5625 }, { 1, 4 } };
+    for (const auto& c : numbers)
+        EXPECT_NEAR(*sampleAt(*k, c.time, *layer, opacity), c.value, 1e-9) << c.time;
+
+    auto move = KeyframeAnimation::animationWithKeyPath(QStringLiteral("position"));
+    move->setValues({ QPointF(0, 0), QPointF(3, 4), QPointF(3, 10) });
+    move->setCalculationMode(KeyframeAnimation::CalculationMode::CubicPaced);
+    move->setDuration(1.1);
+    QVariant at;
+    ASSERT_TRUE(move->sample(0.5, QStringLiteral("position"), *layer, at));
+    EXPECT_NEAR(QLineF(at.toPointF(), QPointF(3, 4)).length(), 0, 1e-9);
+}
+
+// A null key is no key; "" is a key like any other, so a second animation replaces the first.
+TEST(AppKitAnimation, EmptyKeyReplacesNullKeyAdds)
+{
+    auto fade = BasicAnimation::animationWithKeyPath(QStringLiteral("opacity"));
+    fade->setDuration(10);
+    ASSERT_FALSE(QStringLiteral("").isNull());
+    for (const QString& key : { QString(), QStringLiteral("") }) {
+        Recorder recorder;
+        fade->setDelegate(&recorder);
+        auto layer = Layer::make();
+        layer->addAnimation(*fade, key);
+        layer->addAnimation(*fade, key);
+        drainEvents();
+        EXPECT_EQ(recorder.stops.size(), key.isNull() ? 0 : 1) << "replaced only under a key";
+        EXPECT_EQ(layer->animationKeys(), key.isNull() ? QStringList() : QStringList { key });
+        EXPECT_EQ(layer->animationForKey(key) != nullptr, !key.isNull());
+        layer->removeAllAnimations();
+        drainEvents();
+    }
 }
 
 TEST(AppKitAnimation, LayerRunsCopiesAndTellsDelegates)

@@ -1,4 +1,5 @@
 #include "Platform/KeyedArchive.h"
+#include "Platform/PropertyList.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,4 +65,103 @@ TEST(KeyedArchive, FileWriteReplacesWholeAndMissingFileIsNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("software.dat") });
     // A folder that cannot take the file: false, nothing written.
     EXPECT_FALSE(KeyedArchive::archiveRootObject(root, dir.filePath(QStringLiteral("no/such/dir/x.dat"))));
+}
+
+TEST(KeyedArchive, ObjectsSitInOneTableEachOnce)
+{
+    // An object held by two others is one entry both refer to.
+    KeyedArchive::ObjectTable table;
+    QVariantMap shared = KeyedArchive::object(QStringLiteral("Advert"));
+    KeyedArchive::encode(shared, QStringLiteral("url"), QStringLiteral("https://x.example"));
+    QVariantMap root = KeyedArchive::object(QStringLiteral("AdvertModel"));
+    root.insert(QStringLiteral("initAd"), KeyedArchive::reference(2));
+    root.insert(
+        QStringLiteral("timelimitAds"), QVariantList { KeyedArchive::reference(2), KeyedArchive::reference(2) });
+    table.objects.append(root);
+    table.objects.append(shared);
+    table.root = 1;
+    const QByteArray data = KeyedArchive::archivedObjects(table);
+
+    const auto back = KeyedArchive::unarchiveObjects(data);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->objects.size(), 3);
+    EXPECT_EQ(KeyedArchive::objectAt(*back, KeyedArchive::reference(back->root)), root);
+    EXPECT_EQ(KeyedArchive::objectAt(*back, KeyedArchive::reference(2)), shared);
+    EXPECT_FALSE(KeyedArchive::objectAt(*back, KeyedArchive::reference(0))) << "nil";
+    EXPECT_FALSE(KeyedArchive::objectAt(*back, KeyedArchive::reference(3)));
+
+    // In place, each holder has the object.
+    const auto inPlace = KeyedArchive::unarchive(data);
+    ASSERT_TRUE(inPlace);
+    EXPECT_EQ(inPlace->value(QStringLiteral("initAd")).toMap(), shared);
+    EXPECT_EQ(inPlace->value(QStringLiteral("timelimitAds")).toList(), (QVariantList { shared, shared }));
+}
+
+// Archives written with every object in place inside its holder (settings,
+// saved state) read as they did, both ways.
+TEST(KeyedArchive, ArchivesWithObjectsInPlaceStillRead)
+{
+    QVariantMap detail = KeyedArchive::object(QStringLiteral("SavedDetail"));
+    detail.insert(QStringLiteral("path"), QStringLiteral("/Library/Caches"));
+    QVariantMap saved = KeyedArchive::object(QStringLiteral("ScanCleanSaved"));
+    saved.insert(QStringLiteral("savedDetails"), QVariantList { detail, detail });
+    const QByteArray old = PropertyList::toData(
+        QVariantMap { { QStringLiteral("$archiver"), QStringLiteral("RovoRodozozKeyedArchiver") },
+            { QStringLiteral("$version"), 100000 },
+            { QStringLiteral("$top"), QVariantMap { { QStringLiteral("root"), saved } } } },
+        PropertyList::Format::Binary);
+    EXPECT_EQ(KeyedArchive::unarchive(old), saved);
+    const auto table = KeyedArchive::unarchiveObjects(old);
+    ASSERT_TRUE(table);
+    const auto root = KeyedArchive::objectAt(*table, KeyedArchive::reference(table->root));
+    ASSERT_TRUE(root);
+    const QVariantList details = root->value(QStringLiteral("savedDetails")).toList();
+    ASSERT_EQ(details.size(), 2);
+    EXPECT_EQ(KeyedArchive::objectAt(*table, details.at(1)), detail);
+}
+
+// Tables made to hurt a reader that puts objects back in place: a loop, a
+// reference past the table, a chain deeper than a property list nests, and
+// levels that refer to the next four times (4^40 values once expanded).
+TEST(KeyedArchive, CraftedTablesAreRefusedInPlace)
+{
+    const auto tableOf = [](const QList<QVariantList>& refsOf) {
+        KeyedArchive::ObjectTable table;
+        table.root = 1;
+        for (const QVariantList& refs : refsOf) {
+            QVariantMap o = KeyedArchive::object(QStringLiteral("Node"));
+            o.insert(QStringLiteral("next"), refs);
+            table.objects.append(o);
+        }
+        return KeyedArchive::archivedObjects(table);
+    };
+    const auto ref = [](quint64 i) { return KeyedArchive::reference(i); };
+    // Each level refers to the next `times` times.
+    const auto levels = [&ref](quint64 count, int times) {
+        QList<QVariantList> out;
+        for (quint64 i = 1; i <= count; ++i) {
+            QVariantList refs;
+            for (int k = 0; i < count && k < times; ++k)
+                refs.append(ref(i + 1));
+            out.append(refs);
+        }
+        return out;
+    };
+    const struct {
+        const char* what;
+        QByteArray data;
+    } cases[] = {
+        { "loop", tableOf({ { ref(2) }, { ref(1) } }) },
+        { "past the table", tableOf({ { ref(9) } }) },
+        { "deep chain", tableOf(levels(1000, 1)) },
+        { "fan-out", tableOf(levels(40, 4)) },
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(KeyedArchive::unarchive(c.data)) << c.what;
+        EXPECT_TRUE(KeyedArchive::unarchiveObjects(c.data)) << c.what << ": the table itself is whole";
+    }
+    // A modest fan-out still reads.
+    const auto fine = KeyedArchive::unarchive(tableOf(levels(8, 4)));
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->value(QStringLiteral("next")).toList().size(), 4);
 }

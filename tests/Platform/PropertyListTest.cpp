@@ -1,4 +1,5 @@
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyListShape.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
@@ -132,6 +133,40 @@ QByteArray sharedLevels(int levels)
     return binaryOf(objects);
 }
 
+// A binary list whose top array holds n references to the integer 7, or whose
+// top dictionary holds n pairs of references to the key "k" and the integer 7:
+// n items from a file of about n bytes (2n for the dictionary).
+QByteArray manyShared(quint32 n, bool dictionary)
+{
+    QByteArray b("bplist00");
+    char buf[8];
+    const quint32 top = quint32(b.size());
+    b.append(char(dictionary ? 0xDF : 0xAF));
+    b.append(char(0x12)); // the count follows as a 4-byte integer
+    qToBigEndian(n, buf);
+    b.append(buf, 4);
+    b.append(QByteArray(qsizetype(n), dictionary ? '\x01' : '\x02'));
+    if (dictionary)
+        b.append(QByteArray(qsizetype(n), '\x02'));
+    const quint32 key = quint32(b.size());
+    b.append("\x51k", 2);
+    const quint32 seven = quint32(b.size());
+    b.append("\x10\x07", 2);
+    const quint64 tableAt = quint64(b.size());
+    for (quint32 o : { top, key, seven }) {
+        qToBigEndian(o, buf);
+        b.append(buf, 4);
+    }
+    b.append(QByteArray(6, '\0'));
+    b.append(char(4));
+    b.append(char(1));
+    for (quint64 v : { quint64(3), quint64(0), tableAt }) {
+        qToBigEndian(v, buf);
+        b.append(buf, 8);
+    }
+    return b;
+}
+
 // XML nested `levels` deep behind a prefix meant to fool a tag counter.
 QByteArray xmlBehind(const QByteArray& prefix, int levels)
 {
@@ -161,6 +196,14 @@ TEST(PropertyList, XmlAndBinaryRoundTripEveryType)
         expectSame(value, PL::read(path), name + QStringLiteral(" file"));
         EXPECT_EQ(PL::readDictionary(path).value(QStringLiteral("answer")), QVariant(qlonglong(42)));
     }
+}
+
+// A keyed archive's references (in a binary list) keep their own type, apart from integers.
+TEST(PropertyList, UidsStayUids)
+{
+    const QVariantMap value { { QStringLiteral("ref"), QVariant::fromValue(PL::Uid { 7 }) },
+        { QStringLiteral("refs"), QVariantList { QVariant::fromValue(PL::Uid { 0 }), qlonglong(7) } } };
+    expectSame(value, PL::fromData(PL::toData(value, PL::Format::Binary)), QStringLiteral("binary"));
 }
 
 TEST(PropertyList, OpenStepText)
@@ -326,6 +369,25 @@ TEST(PropertyList, CraftedInputIsRefused)
     // Quoted '>' and closing tags in a declaration are only text.
     const QVariant quoted = PL::fromData(xmlBehind("<?xml version=\"1.0\" x=\"</array>>\"?><plist a=\"</dict>\">", 3));
     EXPECT_EQ(quoted, QVariant(QVariantList { QVariantList { QVariantList() } }));
+}
+
+// Arrays and dictionaries are read along their items, never item by item from
+// their start: the longest array a list may hold reads in about a second, where
+// a read that walks from the start for each item runs for many minutes (past
+// the time this test is given).
+TEST(PropertyList, LongArraysAndDictionariesReadInOnePass)
+{
+    const quint32 most = quint32(PL::kMaxValues) - 1; // the array itself is a value too
+    const QVariant array = PL::fromData(manyShared(most, false));
+    ASSERT_EQ(array.typeId(), QMetaType::QVariantList);
+    const QVariantList items = array.toList();
+    ASSERT_EQ(items.size(), qsizetype(most));
+    EXPECT_EQ(items.first(), QVariant(qlonglong(7)));
+    EXPECT_EQ(items.last(), QVariant(qlonglong(7)));
+    EXPECT_FALSE(PL::fromData(manyShared(most + 1, false)).isValid());
+
+    const QVariant dictionary = PL::fromData(manyShared(most / 2, true));
+    EXPECT_EQ(dictionary, QVariant(QVariantMap { { QStringLiteral("k"), qlonglong(7) } }));
 }
 
 TEST(PropertyList, FileFailuresAreValues)

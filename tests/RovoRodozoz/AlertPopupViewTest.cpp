@@ -65,6 +65,26 @@ TEST_F(AlertPopupHost, PanelIsCircleSizedWithoutTextAndPutsTheTextUnderTheCircle
 }
 
 // Three seconds: 3 at the showing and at the first tick, then 2, 1, 0; the next tick hides.
+// One pop-up for the whole program: a host that goes while it shows does not take it along.
+TEST_F(AlertPopupHost, OneSharedPopUpOutlivesItsHost)
+{
+    AlertPopupView* first = &popup();
+    auto* doomed = new BackgroundView(QRectF(0, 0, 300, 200));
+    doomed->show();
+    AlertPopupView::showStatus(QStringLiteral("Gone soon"), doomed, 3);
+    settle();
+    ASSERT_EQ(popup().parentWidget(), doomed);
+    delete doomed;
+    EXPECT_EQ(&popup(), first) << "still the same one";
+    EXPECT_EQ(popup().parentWidget(), nullptr);
+    EXPECT_FALSE(popup().displaying());
+    AlertPopupView::showStatus(QStringLiteral("Again"), &host, 3);
+    settle();
+    EXPECT_EQ(&popup(), first);
+    EXPECT_EQ(popup().parentWidget(), &host);
+    EXPECT_TRUE(popup().displaying());
+}
+
 TEST_F(AlertPopupHost, CountsDownOncePerTickAndHidesAfterZero)
 {
     AlertPopupView::showStatus(QStringLiteral("Done"), &host, 3);

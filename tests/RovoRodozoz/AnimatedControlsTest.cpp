@@ -235,6 +235,14 @@ TEST(AnimateSwitchTest, GeometryRadiiAndColours)
     toggle->setHeight(30);
     EXPECT_EQ(toggle->backView()->layer()->borderWidth(), 15) << "still filled at the new size";
     EXPECT_DOUBLE_EQ(toggle->frame().width(), 48);
+
+    // Loaded from an interface file: 24 high whatever the file says, where the file put it.
+    QVariantMap coder;
+    coder.insert(QStringLiteral("frame"), QRectF(10, 20, 80, 50));
+    auto* loaded = AnimateSwitch::initWithCoder(coder, &window);
+    EXPECT_EQ(loaded->height(), 24);
+    EXPECT_EQ(loaded->frame(), QRectF(10, 20, 38.4, 24));
+    EXPECT_EQ(loaded->circle()->frame(), QRectF(1, 1, 22, 22));
 }
 
 TEST(AnimateSwitchTest, PicturesOfBothStates)

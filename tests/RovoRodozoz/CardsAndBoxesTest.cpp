@@ -10,6 +10,9 @@
 #include "support/HeldClock.h"
 #include "support/WaitFor.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <gtest/gtest.h>
 
 using namespace RovoRodozoz;
@@ -245,6 +248,34 @@ TEST(CustomBox, GradientStartOnlyAtTheTopAndGroundColourWaits)
     box.setDrawsGradientBackground(false);
     shot = ControlStates::grab(box, QStringLiteral("CustomBox-ground-after-gradient"));
     EXPECT_TRUE(ControlStates::near(shot.pixelColor(40, 30), QColor(Qt::green)));
+}
+
+// The filter copies follow the colour setters; a selected box takes the palette's selection
+// colour, whatever the palette holds.
+TEST(CustomBox, FilterCopiesFollowColoursAndSelectionFollowsPalette)
+{
+    CustomBox box(QRectF(0, 0, 200, 80));
+    EXPECT_EQ(box.gradientStartCIColor(), box.gradientStartColor());
+    box.setGradientEndColor(Qt::blue);
+    EXPECT_EQ(box.gradientEndCIColor(), QColor(Qt::blue));
+    box.setNeedsDisplay(false);
+    box.setGradientStartCIColor(Qt::red);
+    EXPECT_FALSE(box.needsDisplay()); // the gradient is off
+    box.setDrawsGradientBackground(true);
+    box.setNeedsDisplay(false);
+    box.setGradientEndCIColor(Qt::green);
+    EXPECT_TRUE(box.needsDisplay());
+
+    const QPalette saved = QGuiApplication::palette();
+    QPalette palette = saved;
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0xC0, 0x30, 0x90));
+    QGuiApplication::setPalette(palette);
+    CustomBox selected(QRectF(0, 0, 200, 80));
+    selected.setBorderWidth(2);
+    selected.setSelected(true);
+    const QImage shot = ControlStates::grab(selected, QStringLiteral("CustomBox-palette-selection"));
+    QGuiApplication::setPalette(saved);
+    EXPECT_TRUE(ControlStates::near(shot.pixelColor(0, 40), QColor(0xC0, 0x30, 0x90), 10));
 }
 
 #include "CardsAndBoxesTest.moc"

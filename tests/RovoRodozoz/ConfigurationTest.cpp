@@ -230,6 +230,26 @@ TEST(Configuration, HostileFileInPlaceOfTheConfigurationStartsWithTheDefault)
     }
 }
 
+// The configuration folder turned into a link to the user's documents: the
+// records start empty and nothing there is read aside, renamed or replaced.
+TEST(Configuration, AConfigFolderThatIsALinkIsNeverWrittenThrough)
+{
+    MacTree t;
+    Fresh fresh;
+    const QString documents = t.folder(QStringLiteral("~/Documents"));
+    const QString letter = t.file(QStringLiteral("~/Documents/software.dat"), "the user's own");
+    t.symlink(QStringLiteral("~/Library/Application Support/RovoRodozoz/config"), documents);
+    RuntimeStatus& rs = RuntimeStatus::shared();
+    SoftwareConfig sc;
+    sc.version = QStringLiteral("2.1");
+    EXPECT_FALSE(sc.synchronized(rs.softwareConfigPath()));
+    EXPECT_TRUE(ConfigFile::keepBeside(rs.softwareConfigPath()).isEmpty());
+    EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("software.dat") });
+    EXPECT_EQ(readAll(letter), "the user's own");
+    EXPECT_TRUE(rs.softwareConfig().version.isNull());
+}
+
 TEST(SoftwareInfo, FirstAndLaterLaunchesAndTheLanguageSwitch)
 {
     MacTree t;

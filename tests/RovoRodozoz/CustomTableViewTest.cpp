@@ -47,6 +47,16 @@ struct Rows : TableViewDataSource, TableViewDelegate, CustomTableViewDelegate {
 };
 
 // A window holding a scroll view over the table, its header above.
+// Hears the pointer moving over it.
+class HoverTable : public CustomTableView {
+public:
+    using CustomTableView::CustomTableView;
+    QList<QPointF> moves;
+
+protected:
+    void mouseMoved(QMouseEvent* event) override { moves.append(event->position()); }
+};
+
 struct TableFixture {
     Rows rows;
     View window { QRectF(0, 0, 300, 150) };
@@ -59,7 +69,7 @@ struct TableFixture {
         if (checkColumn)
             columns.append({ CustomTableView::CheckboxColumn, 40 });
         columns.append({ QStringLiteral("Name"), 200 });
-        table = new CustomTableView(QRectF(0, 0, 300, 100), columns);
+        table = new HoverTable(QRectF(0, 0, 300, 100), columns);
         if (TableColumn* c = table->tableColumnWithIdentifier(CustomTableView::CheckboxColumn))
             c->setDataCell(std::make_unique<CheckBoxCell>());
         table->setRowHeight(20);
@@ -145,9 +155,14 @@ TEST(CustomTableView, TheWheelScrollsOnlyWhenAcceptedAndVisibleRowsAreReported)
     wheel(*f.table, f.nameOf(1), -120);
     EXPECT_EQ(f.table->visibleRect().top(), 0);
     EXPECT_TRUE(many.reports.isEmpty());
+    EXPECT_TRUE(static_cast<HoverTable*>(f.table)->moves.isEmpty()) << "a dropped wheel moves nothing";
     f.table->setAcceptScrollEvent(true);
     wheel(*f.table, f.nameOf(1), -120);
     EXPECT_GT(f.table->visibleRect().top(), 0);
+    // The pointer stayed where it was on screen, so it now lies over a later row.
+    const QList<QPointF> moves = static_cast<HoverTable*>(f.table)->moves;
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_NEAR(moves.first().y(), f.nameOf(1).y() + f.table->visibleRect().top(), 1.0);
     ASSERT_FALSE(many.reports.isEmpty());
     EXPECT_TRUE(many.reports.first().startsWith(QStringLiteral("visible 0+6 -> ")))
         << many.reports.first().toStdString();

@@ -18,6 +18,7 @@
 #include "Marrowfield/BookRecords.h"
 #include "Marrowfield/PhotoEntity.h"
 #include "Platform/AppKit/Button.h"
+#include "Platform/AppKit/View.h"
 #include "Platform/NotificationCenter.h"
 
 #include <QCoreApplication>
@@ -461,6 +462,27 @@ TEST(DeviceMediaTiles, SceneTileLayoutFollowsHoverThenSelection)
     const QRectF low = item.blockRect(QRectF(5, 5, 200, 20));
     EXPECT_EQ(low.y(), 5);
     EXPECT_GT(low.height(), 20);
+}
+
+// The grid's select-all and deselect-all notices reach the items it holds, and only those.
+TEST(DeviceMediaTiles, SceneTilesFollowTheirGridsSelectAll)
+{
+    auto plain = std::make_shared<GridViewItemLayout>();
+    Platform::AppKit::View grid(QRectF(0, 0, 200, 100)), otherGrid(QRectF(0, 0, 200, 100));
+    auto* mine = new GridSceneItem(plain, QStringLiteral("scene"), &grid);
+    auto* theirs = new GridSceneItem(plain, QStringLiteral("scene"), &otherGrid);
+    auto& center = Platform::NotificationCenter::defaultCenter();
+    center.postNotificationName(GridViewSelectAllItemsNotification, &grid);
+    EXPECT_TRUE(mine->selected());
+    EXPECT_FALSE(theirs->selected()) << "another grid's notice";
+    center.postNotificationName(GridViewSelectAllItemsNotification, nullptr);
+    EXPECT_TRUE(theirs->selected());
+    center.postNotificationName(GridViewDeSelectAllItemsNotification, &grid);
+    EXPECT_FALSE(mine->selected());
+    EXPECT_TRUE(theirs->selected());
+    delete mine;
+    center.postNotificationName(GridViewDeSelectAllItemsNotification, nullptr); // no longer heard by the deleted item
+    EXPECT_FALSE(theirs->selected());
 }
 
 TEST(DeviceMediaTiles, SceneTilePictures)

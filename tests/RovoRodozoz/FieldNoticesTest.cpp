@@ -1,6 +1,8 @@
 #include "ControlStates.h"
 
+#include "Corvath/category/NSViewExtendTool.h"
 #include "Platform/AppKit/Animator.h"
+#include "Platform/AppKit/ConstraintLayout.h"
 #include "Platform/AppKit/FieldEditor.h"
 #include "Platform/NotificationCenter.h"
 #include "RovoRodozoz/Fields/CustomTextFieldCell.h"
@@ -13,6 +15,8 @@
 #include "support/WaitFor.h"
 
 #include <QTest>
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +269,11 @@ TEST(FieldNotices, SecondDelegateVetoesAndHearsAfterTheAnimation)
 {
     SearchField field(QRectF(0, 0, 20, 24));
     field.awakeFromNib();
+    AK::LayoutConstraint width;
+    width.firstItem = &field;
+    width.firstAttribute = AK::LayoutConstraint::Attribute::Width;
+    width.constant = 20;
+    AK::ConstraintLayout::addConstraint(&field, width);
     auto judge = std::make_shared<Judge>();
     field.setSecondDelegate(judge);
 
@@ -285,6 +294,7 @@ TEST(FieldNotices, SecondDelegateVetoesAndHearsAfterTheAnimation)
     EXPECT_EQ(judge->didExpand, 1);
     EXPECT_FALSE(judge->collapsedWhenTold);
     EXPECT_EQ(field.frame().width(), 200);
+    EXPECT_EQ(ExtendTool::constraintForAttribute(&field, AK::LayoutConstraint::Attribute::Width)->constant, 200);
     EXPECT_TRUE(field.currentEditor());
 
     judge->allowCollapse = false;
@@ -312,6 +322,28 @@ TEST(FieldNotices, SecondDelegateVetoesAndHearsAfterTheAnimation)
     EXPECT_FALSE(held.expired());
     field.setSecondDelegate(nullptr);
     EXPECT_TRUE(held.expired());
+}
+
+// Without a width constraint of its own nothing moves, yet the change completes; the window
+// gives up its keyboard focus at the start, wherever it was.
+TEST(FieldNotices, SearchFieldWithoutWidthConstraintOnlyChangesState)
+{
+    QWidget window;
+    window.resize(300, 60);
+    auto* other = new QLineEdit(&window);
+    auto* field = new SearchField(QRectF(0, 30, 120, 24), &window);
+    field->awakeFromNib();
+    auto judge = std::make_shared<Judge>();
+    field->setSecondDelegate(judge);
+    window.show();
+    other->setFocus();
+    ASSERT_EQ(window.focusWidget(), other);
+    field->setIsCollapsed(true);
+    EXPECT_EQ(window.focusWidget(), nullptr) << "focus given up at the start";
+    AK::Animator::shared().advance(0.3);
+    EXPECT_EQ(field->frame().width(), 120);
+    EXPECT_TRUE(field->isCollapsed());
+    EXPECT_EQ(judge->didCollapse, 1);
 }
 
 #include "FieldNoticesTest.moc"

@@ -190,6 +190,22 @@ TEST(FlatSlider, RangeValueAndBubbleText)
     EXPECT_TRUE(f.slider->rightIcon()->isHidden());
 }
 
+// The thumb holds the bubble only while it is on: off takes it out, on puts it back hidden.
+TEST(FlatSlider, BubbleOffLeavesTheThumb)
+{
+    SliderThumbView thumb(nullptr);
+    EXPECT_FALSE(thumb.bubble()->parentWidget()) << "not added before it is turned on";
+    thumb.setEnableBubble(true);
+    EXPECT_EQ(thumb.bubble()->parentWidget(), &thumb);
+    EXPECT_TRUE(thumb.bubble()->isHidden());
+    thumb.setEnableBubble(false);
+    EXPECT_FALSE(thumb.bubble()->parentWidget());
+    thumb.showBubble();
+    EXPECT_FALSE(thumb.bubble()->isVisible()) << "never a window of its own";
+    thumb.setEnableBubble(true);
+    EXPECT_EQ(thumb.bubble()->parentWidget(), &thumb);
+}
+
 TEST(FlatSlider, PicturesOfEachState)
 {
     const CommonColors& p = CommonColors::shared();

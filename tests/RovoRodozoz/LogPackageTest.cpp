@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace RovoRodozoz;
 
@@ -62,4 +63,45 @@ TEST(LogPackage, OurLogsAndSettingsOnlyMovedToDocuments)
     for (const char* line : { "--------- SoftWare Info ---------", "--------- SofeWare Info ---------",
              "--------- System Info ---------", "Current User is tester" })
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
+}
+
+// Our log or temporary folder turned into a link to the user's documents, or
+// the log file a second name of a document: nothing there is written or
+// removed, and no package is made.
+TEST(LogPackage, NeverWritesOrRemovesThroughALink)
+{
+    MacTree t;
+    const QString documents = t.folder(QStringLiteral("~/Documents"));
+    t.file(QStringLiteral("~/Documents/LogFile/Thesis.txt"), "chapter one");
+    t.file(QStringLiteral("~/Documents/LogFile.zip"), "the user's zip");
+    const QString diary = t.file(QStringLiteral("~/Documents/info.log"), "diary");
+    const QString support = Helper::getAppSupportPath();
+    t.symlink(QStringLiteral("~/Library/Application Support/RovoRodozoz/tmp"), documents);
+    t.symlink(QStringLiteral("~/Library/Application Support/RovoRodozoz/Logs"), documents);
+    Zazediz::shared().configWithLogsFolder(support);
+    Zazediz::shared().writeInfoLog(QStringLiteral("a line"));
+    EXPECT_TRUE(SendLogFile::exportToDocuments().isEmpty());
+    QStringList left = QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(
+        left, QStringList({ QStringLiteral("LogFile"), QStringLiteral("LogFile.zip"), QStringLiteral("info.log") }));
+    const struct {
+        QString path;
+        QByteArray content;
+    } kept[] = { { documents + QStringLiteral("/LogFile/Thesis.txt"), "chapter one" },
+        { documents + QStringLiteral("/LogFile.zip"), "the user's zip" }, { diary, "diary" } };
+    for (const auto& k : kept) {
+        QFile f(k.path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll() == k.content) << k.path.toStdString();
+    }
+
+    // A log file that is another name of a document is not appended to.
+    QFile::remove(support + QStringLiteral("/Logs"));
+    QDir().mkpath(support + QStringLiteral("/Logs"));
+    const QString log = support + QStringLiteral("/Logs/info.log");
+    ASSERT_EQ(::link(QFile::encodeName(diary).constData(), QFile::encodeName(log).constData()), 0);
+    Zazediz::shared().writeInfoLog(QStringLiteral("a line"));
+    QFile f(diary);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "diary");
 }

@@ -231,3 +231,20 @@ TEST_F(NoticeFeedTest, FailedFetchesAreBoundedAndChangeNothing)
     setAddress(QString());
     EXPECT_FALSE(feed->fetch());
 }
+
+// Our temporary folder turned into a link to the user's documents: the fetch
+// is refused, and nothing there is removed or written.
+TEST_F(NoticeFeedTest, ATemporaryFolderThatIsALinkIsRefused)
+{
+    const QString letter = tree.file(QStringLiteral("~/Documents/notify.plist"), "the user's own");
+    const QString tmp = RuntimeStatus::shared().hiddenConfigPath() + QStringLiteral("/tmp");
+    QDir(tmp).removeRecursively();
+    ASSERT_TRUE(QFile::link(QFileInfo(letter).path(), tmp));
+    server->setRoute(
+        "/notify.plist", { notices(QStringLiteral("<key>timelimit</key><dict><key>1</key><dict/></dict>")) });
+    EXPECT_FALSE(feed->fetch());
+    Platform::Dispatch::waitForGlobal();
+    EXPECT_EQ(readAll(letter), "the user's own");
+    EXPECT_EQ(gets("/notify.plist"), 0);
+    EXPECT_TRUE(RuntimeStatus::shared().advertConfig().timelimitAds.isEmpty());
+}

@@ -1,5 +1,6 @@
 #include "ControlStates.h"
 
+#include "Platform/AppKit/ConstraintLayout.h"
 #include "RovoRodozoz/Cells/AutomaticHeightCalculationTableCellView.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,28 @@ class LostCell : public NoteCell {
     Q_OBJECT
 };
 
+class LostFixedCell : public NoteCell {
+    Q_OBJECT
+public:
+    static bool fixedHeight() { return true; }
+};
+
+// Its constraints keep 12 points below the text.
+class PaddedCell : public NoteCell {
+    Q_OBJECT
+public:
+    PaddedCell()
+    {
+        AK::LayoutConstraint pad;
+        pad.firstItem = text;
+        pad.firstAttribute = AK::LayoutConstraint::Attribute::Bottom;
+        pad.secondItem = this;
+        pad.secondAttribute = AK::LayoutConstraint::Attribute::Bottom;
+        pad.constant = -12;
+        AK::ConstraintLayout::addConstraint(this, pad);
+    }
+};
+
 struct Files {
     Files()
     {
@@ -69,19 +92,28 @@ struct Files {
         });
         // A description holding no cell of the class.
         CellInterfaceFiles::registerFile(QStringLiteral("LostCell"), [] { return QList<QWidget*> { new NoteCell() }; });
+        CellInterfaceFiles::registerFile(QStringLiteral("LostFixedCell"), [this] {
+            ++lostFixedLoads;
+            return QList<QWidget*> { new NoteCell() };
+        });
+        CellInterfaceFiles::registerFile(
+            QStringLiteral("PaddedCell"), [] { return QList<QWidget*> { new PaddedCell() }; });
         AutomaticHeightCalculation<NoteCell>::reset();
         AutomaticHeightCalculation<FixedCell>::reset();
         AutomaticHeightCalculation<LostCell>::reset();
+        AutomaticHeightCalculation<LostFixedCell>::reset();
+        AutomaticHeightCalculation<PaddedCell>::reset();
     }
     ~Files()
     {
-        for (const char* name : { "NoteCell", "FixedCell", "LostCell" })
+        for (const char* name : { "NoteCell", "FixedCell", "LostCell", "LostFixedCell", "PaddedCell" })
             CellInterfaceFiles::unregisterFile(QLatin1String(name));
         AutomaticHeightCalculation<NoteCell>::reset();
         AutomaticHeightCalculation<FixedCell>::reset();
     }
     int noteLoads = 0;
     int fixedLoads = 0;
+    int lostFixedLoads = 0;
 };
 
 } // namespace
@@ -106,6 +138,19 @@ TEST(SelfSizingCell, MeasuresEveryObjectWithOnePrototype)
     ASSERT_TRUE(Notes::prototypeCell());
     EXPECT_EQ(Notes::prototypeCell()->filled, 4) << "the same object is measured again";
     EXPECT_EQ(Notes::prototypeCell()->reused, 3);
+    ASSERT_TRUE(Notes::widthConstraint());
+    EXPECT_EQ(Notes::widthConstraint()->constant, 308);
+    EXPECT_EQ(Notes::prototypeCell()->frame().width(), 308) << "the width constraint sizes the prototype";
+    EXPECT_TRUE(NoteCell::requiresConstraintBasedLayout());
+}
+
+// The room the constraints keep below the content counts in the height.
+TEST(SelfSizingCell, HeightKeepsTheRoomBelowTheContent)
+{
+    Files files;
+    using Padded = AutomaticHeightCalculation<PaddedCell>;
+    EXPECT_EQ(Padded::heightWithRepresentedObject(std::make_shared<Note>(5), 108), 28 + 12);
+    EXPECT_EQ(Padded::heightWithRepresentedObject(std::make_shared<Note>(30), 108), 68 + 12);
 }
 
 // A fixed height is measured once: later calls neither load nor fill; classes keep their own.
@@ -129,6 +174,12 @@ TEST(SelfSizingCell, FixedHeightIsMeasuredOnceAndClassesKeepTheirOwn)
     // No cell of the class in its description: no prototype, height 0.
     EXPECT_EQ(AutomaticHeightCalculation<LostCell>::heightWithRepresentedObject(std::make_shared<Note>(1), 100), 0);
     EXPECT_FALSE(AutomaticHeightCalculation<LostCell>::prototypeCell());
+    // ... and a fixed height keeps that 0 without looking at the description again.
+    using LostFixed = AutomaticHeightCalculation<LostFixedCell>;
+    EXPECT_EQ(LostFixed::heightWithRepresentedObject(std::make_shared<Note>(1), 100), 0);
+    EXPECT_EQ(LostFixed::heightWithRepresentedObject(std::make_shared<Note>(1), 100), 0);
+    EXPECT_EQ(files.lostFixedLoads, 1);
+    EXPECT_FALSE(LostFixed::widthConstraint());
 }
 
 #include "SelfSizingCellTest.moc"

@@ -10,6 +10,7 @@
 
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Button.h"
+#include "Platform/AppKit/ConstraintLayout.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/Layer.h"
 #include "Platform/AppKit/TextField.h"
@@ -94,6 +95,12 @@ TEST(SmallViews, SearchFieldGroundFadesInAsItWidensWithoutOutlineWhenCollapsed)
 TEST(SmallViews, SearchButtonEmptiesTheFieldAndCollapsesOrExpandsIt)
 {
     SearchField field(QRectF(30, 0, 200, 24));
+    // The width moves only through the field's own width constraint.
+    AK::LayoutConstraint width;
+    width.firstItem = &field;
+    width.firstAttribute = AK::LayoutConstraint::Attribute::Width;
+    width.constant = 200;
+    AK::ConstraintLayout::addConstraint(&field, width);
     field.setExpandedWidth(200);
     field.setAnimationDuration(0.2);
     field.setStringValue(QStringLiteral("chrome"));

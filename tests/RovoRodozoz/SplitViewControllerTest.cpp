@@ -10,6 +10,9 @@
 #include "RovoRodozoz/Window/LayerBackedView.h"
 #include "support/HeldClock.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 using namespace RovoRodozoz;
@@ -213,6 +216,18 @@ TEST(SplitViewController, InsertRemoveAndTransitionKeepPanesInChildOrder)
     EXPECT_EQ(split->subviews().first(), replacement->pane()) << "in the old view's place";
     EXPECT_EQ(splitViewControllerOf(replacement), &s.controller);
     EXPECT_EQ(splitViewControllerOf(replacement->pane()), &s.controller);
+
+    // The old controller only leaves its parent: a caller keeping it can show it again.
+    QPointer<Pane> old = s.first;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(old);
+    EXPECT_FALSE(old->parent());
+    s.controller.transitionFromViewControllerAtIndex(0, old);
+    EXPECT_EQ(s.controller.viewControllerAtIndex(0), old.data());
+    EXPECT_EQ(split->subviews().first(), old->pane());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(old);
+    delete replacement;
 }
 
 // A split-view controller nested in the pane of another lays out animated while the outer

@@ -15,6 +15,7 @@
 #include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Platform/Dispatch.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/URLOpener.h"
 #include "Platform/UserDefaults.h"
 #include "support/FakeHelper.h"
@@ -245,6 +246,20 @@ TEST(Startup, HelperProbeDecidesTheInstallFlagAndGlobalsLiveUntilTermination)
     }
 }
 
+// A temporary folder of ours that is a link to the user's documents is not
+// handed to the engine, which empties and fills its working folder.
+TEST(Startup, ATemporaryFolderThatIsALinkIsNotTheEnginesWorkingFolder)
+{
+    MacTree t;
+    Fresh fresh;
+    t.symlink(QStringLiteral("~/Library/Application Support/RovoRodozoz/tmp"), t.folder(QStringLiteral("~/Documents")));
+    AppDelegate delegate;
+    delegate.awakeFromNib();
+    delegate.applicationDidFinishLaunching();
+    EXPECT_TRUE(RuntimeVar::shared().cacheFolderPath().isEmpty());
+    delegate.applicationWillTerminate();
+}
+
 TEST(Helper, SmallRoutines)
 {
     MacTree t;
@@ -278,6 +293,30 @@ TEST(Helper, SmallRoutines)
     const QString copy = t.path(QStringLiteral("/tmp/copy"));
     EXPECT_TRUE(Helper::copyRemoteFile(sqlite, copy));
     EXPECT_FALSE(Helper::copyRemoteFile(sqlite, copy)); // never over an existing file
+}
+
+TEST(Helper, CopyRemoteFilePostsItsNoticesWithTheHelperAsObject)
+{
+    MacTree t;
+    const QString source = t.file(QStringLiteral("/tmp/source"), QByteArray(200000, 'a'));
+    auto& center = Platform::NotificationCenter::defaultCenter();
+    QStringList fromHelper;
+    qulonglong total = 0;
+    QObject other;
+    int fromOther = 0;
+    const auto helperToken = center.addObserver(QString(), Helper::classObject(), [&](const Platform::Notification& n) {
+        fromHelper << n.name;
+        total = n.userInfo.value(QStringLiteral("TotalCopiedSize")).toULongLong();
+    });
+    const auto otherToken = center.addObserver(QString(), &other, [&](const Platform::Notification&) { ++fromOther; });
+    EXPECT_TRUE(Helper::copyRemoteFile(source, t.path(QStringLiteral("/tmp/copy"))));
+    center.removeObserver(helperToken);
+    center.removeObserver(otherToken);
+    EXPECT_EQ(fromHelper,
+        (QStringList { QStringLiteral("AFCFileCopyBegin"), QStringLiteral("AFCFileCopyProgress"),
+            QStringLiteral("AFCFileCopyProgress"), QStringLiteral("AFCFileCopyDone") }));
+    EXPECT_EQ(total, 200000u);
+    EXPECT_EQ(fromOther, 0);
 }
 
 TEST(LocalizedFormat, FillsInOrderAndNeverRefillsAnArgument)

@@ -59,6 +59,18 @@ TEST(TextButtons, WidthFitsTheTitleEvenlyWithTheImageBeside)
     }
 }
 
+// The alignment is the button's own, and the title's paragraph follows it.
+TEST(TextButtons, AlignmentIsTheButtonsAndTheTitles)
+{
+    TextButton b(QRectF(0, 0, 100, 24));
+    EXPECT_EQ(b.alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(b.titleParagraph().alignment, Qt::AlignHCenter);
+    b.setAlignment(Qt::AlignRight);
+    const Platform::AppKit::Button& plain = b;
+    EXPECT_EQ(plain.alignment(), Qt::AlignRight);
+    EXPECT_EQ(b.titleParagraph().alignment, Qt::AlignRight);
+}
+
 // Each mouse state as a picture: its colour and cursor; a release outside sends nothing, a
 // release inside sends the action once; disabled shows the disabled colour and an arrow.
 TEST(TextButtons, TitleColourAndCursorFollowTheMouse)

@@ -290,6 +290,34 @@ TEST_F(UpdateFeed, ACacheFolderThatIsALinkIsReplacedNotFollowed)
     EXPECT_EQ(readAll(cache() + QLatin1Char('/') + kMd5A + QStringLiteral(".png")), "img");
 }
 
+// Our temporary or download folder turned into a link to the user's
+// documents: nothing there is removed or written, and the check fails.
+TEST_F(UpdateFeed, OurFoldersThatAreLinksAreRefusedNeverFollowed)
+{
+    const QString documents = tree.folder(QStringLiteral("~/Documents"));
+    const QString letter = tree.file(QStringLiteral("~/Documents/update.plist"), "the user's own");
+    server->setRoute("/a.png", { QByteArray("img") });
+    server->setRoute("/update.plist",
+        { feed(QStringLiteral("1"), QString(), banner(kMd5A, server->url(QStringLiteral("/a.png")))) });
+    const struct {
+        const char* folder;
+        QList<qint64> statuses;
+    } cases[] = { { "tmp", { -1 } }, { "download", { 0 } } };
+    for (const auto& c : cases) {
+        const QString ours = RuntimeStatus::shared().hiddenConfigPath() + QLatin1Char('/') + QLatin1String(c.folder);
+        QDir(ours).removeRecursively();
+        ASSERT_TRUE(QFile::link(documents, ours)) << c.folder;
+        EXPECT_EQ(check(), c.statuses) << c.folder;
+        EXPECT_EQ(readAll(letter), "the user's own") << c.folder;
+        EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { QStringLiteral("update.plist") })
+            << c.folder;
+        ASSERT_TRUE(QFile::remove(ours));
+    }
+    for (const auto& r : server->requests())
+        EXPECT_NE(r.path, "/a.png");
+}
+
 TEST_F(UpdateFeed, TheWindowsCheckFetchesBothFeedsOffTheMainThread)
 {
     server->setRoute("/update.plist", { feed(QStringLiteral("20260601")) });

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 using namespace RovoRodozoz;
@@ -261,6 +263,30 @@ TEST(ValueTrackingSliderTest, EmptyRangeKeepsTheColourAndDrawsOnlyTheBar)
     const QImage shot = ControlStates::grab(f.window, QStringLiteral("value-slider-empty-range"));
     EXPECT_GT(shot.pixelColor(100, 55).alpha(), 20) << "the bar";
     EXPECT_EQ(shot.pixelColor(10, 50).alpha(), 0) << "no knob at the start";
+}
+
+// The layers drop their animations when the window goes away: the gradient comes back when
+// the application becomes active again, and when the slider enters a window; a slider out of
+// a window no longer follows the application.
+TEST(ValueTrackingSliderTest, GradientReinstalledOnActivationAndInAWindow)
+{
+    TrackingFixture f;
+    f.slider->setPopUpViewAnimatedColors({ Qt::red, Qt::blue });
+    auto* layer = f.slider->popUpView()->colorAnimLayer();
+    const auto drop = [&] { layer->removeAnimationForKey(QStringLiteral("fillColor")); };
+    drop();
+    ASSERT_FALSE(f.slider->popUpView()->isTrackingColors());
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(f.slider->popUpView()->isTrackingColors());
+
+    QWidget other;
+    auto* host = new Platform::AppKit::View(QRectF(0, 0, 200, 110), &other);
+    f.slider->removeFromSuperview();
+    drop();
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(f.slider->popUpView()->isTrackingColors()) << "out of a window, not followed";
+    host->addSubview(f.slider);
+    EXPECT_TRUE(f.slider->popUpView()->isTrackingColors()) << "into a window";
 }
 
 TEST(ValueTrackingSliderTest, PicturesOfEachState)

@@ -1,8 +1,15 @@
 #include "Zazediz/Zazediz.h"
 
+#include "Platform/FileReplace.h"
+#include "Platform/OwnFolder.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Zazediz& Zazediz::shared()
 {
@@ -31,11 +38,22 @@ QString Zazediz::currentLogPath() const
 void Zazediz::writeInfoLog(const QString& line)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_logsFolderPath.isEmpty() || !QDir().mkpath(m_logsFolderPath))
+    if (m_logsFolderPath.isEmpty())
         return;
-    QFile f(QDir(m_logsFolderPath).filePath(QStringLiteral("info.log")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Our own folder and file: a link on the way or at the name, or a file that
+    // has another name elsewhere, is never written through.
+    const Platform::OwnFolder logs(m_logsFolderPath);
+    const int fd = logs.isOpen()
+        ? ::openat(logs.fd(), "info.log", O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644)
+        : -1;
+    if (fd < 0)
         return;
-    f.write((QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + line + QLatin1Char('\n'))
-                .toUtf8());
+    struct stat st { };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+        const QByteArray text
+            = (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + line + QLatin1Char('\n'))
+                  .toUtf8();
+        Platform::FileReplace::writeAll(fd, text.constData(), text.size());
+    }
+    ::close(fd);
 }

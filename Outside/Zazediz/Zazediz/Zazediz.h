@@ -4,7 +4,8 @@
 #include <mutex>
 
 // The application's own log: lines appended to "<folder>/Logs/info.log", one
-// writer at a time. Nothing is written before a folder is configured.
+// writer at a time. Nothing is written before a folder is configured, nor
+// through a link where the folder or the file should be.
 class Zazediz {
 public:
     static Zazediz& shared();

@@ -18,6 +18,12 @@ void Base::setCheckState(CheckState state)
         emit checkStateChanged(old, state);
 }
 
+void Base::setCheckStateNumber(qint64 state)
+{
+    if (state >= qint64(CheckState::Mixed) && state <= qint64(CheckState::On))
+        setCheckState(CheckState(state));
+}
+
 void Base::bindCheckButton(CheckState state)
 {
     QPointer<QObject> button;

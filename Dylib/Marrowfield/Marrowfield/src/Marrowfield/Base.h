@@ -24,11 +24,11 @@ using RefreshList = QList<std::shared_ptr<Base>>;
 // removals write them from worker threads while the screens read them.
 class Base : public QObject, public std::enable_shared_from_this<Base> {
     Q_OBJECT
-    Q_PROPERTY(qint64 checkState READ checkStateNumber)
-    Q_PROPERTY(bool selected READ selected)
-    Q_PROPERTY(bool isEnabled READ isEnabled)
-    Q_PROPERTY(qint64 identify READ identify)
-    Q_PROPERTY(bool canSelect READ canSelect)
+    Q_PROPERTY(qint64 checkState READ checkStateNumber WRITE setCheckStateNumber NOTIFY checkStateChanged)
+    Q_PROPERTY(bool selected READ selected WRITE setSelected)
+    Q_PROPERTY(bool isEnabled READ isEnabled WRITE setIsEnabled)
+    Q_PROPERTY(qint64 identify READ identify WRITE setIdentify)
+    Q_PROPERTY(bool canSelect READ canSelect WRITE setCanSelect)
 
 public:
     Base();
@@ -42,6 +42,8 @@ public:
     CheckState checkState() const { return m_checkState; }
     // The state as the system's number, as key-value reading and archives carry it.
     qint64 checkStateNumber() const { return qint64(checkState()); }
+    // Through setCheckState; a number that is no state is ignored.
+    void setCheckStateNumber(qint64 state);
     // Stores the state and mirrors it on the check box, on the main thread.
     virtual void setCheckState(CheckState state);
     bool selected() const { return m_selected; }

@@ -3,6 +3,36 @@
 #include "Marrowfield/RecordValues.h"
 #include "Platform/KeyedArchive.h"
 
+#include <QStringList>
+
+namespace {
+
+// A value as the platform describes it: a list as "(" with one item a line,
+// indented, then ")"; a dictionary as "{" with one "key = value;" a line, then "}".
+QString describeValue(const QVariant& value, int level)
+{
+    const QString indent(4 * (level + 1), QLatin1Char(' '));
+    const QString end = QString(4 * level, QLatin1Char(' '));
+    if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
+        QStringList items;
+        for (const QVariant& item : value.toList())
+            items.append(indent + describeValue(item, level + 1));
+        return QStringLiteral("(\n") + (items.isEmpty() ? QString() : items.join(QStringLiteral(",\n")) + u'\n') + end
+            + u')';
+    }
+    if (value.typeId() == QMetaType::QVariantMap) {
+        QString out = QStringLiteral("{\n");
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            out += indent + it.key() + QStringLiteral(" = ") + describeValue(it.value(), level + 1)
+                + QStringLiteral(";\n");
+        return out + end + u'}';
+    }
+    return value.toString();
+}
+
+} // namespace
+
 BaseData::BaseData() = default;
 
 BaseData::~BaseData() = default;
@@ -100,7 +130,7 @@ QString BaseData::description() const
             if (RecordValues::isNil(value))
                 buffer += QStringLiteral(" [%1=nil] ").arg(entry.first);
             else
-                buffer += QStringLiteral(" [%1=%2] ").arg(entry.first, value.toString());
+                buffer += QStringLiteral(" [%1=%2] ").arg(entry.first, describeValue(value, 0));
         }
     }
     const QString name = QString::fromLatin1(metaObject()->className());

@@ -7,12 +7,17 @@ class BaseNode;
 // node that holds it. Every BaseEntity starts checked.
 class BaseEntity : public BaseInfoEntity {
     Q_OBJECT
-    Q_PROPERTY(bool isDeleted READ isDeleted)
-    Q_PROPERTY(quint64 totalCount READ totalCount)
-    Q_PROPERTY(quint64 totalSize READ totalSize)
-    Q_PROPERTY(quint64 selectedCount READ selectedCount)
-    Q_PROPERTY(quint64 selectedSize READ selectedSize)
-    Q_PROPERTY(QString sortStr READ sortStr)
+    Q_PROPERTY(bool isDeleted READ isDeleted WRITE setIsDeleted)
+    Q_PROPERTY(quint64 totalCount READ totalCount WRITE setTotalCount)
+    Q_PROPERTY(quint64 totalSize READ totalSize WRITE setTotalSize)
+    Q_PROPERTY(quint64 selectedCount READ selectedCount WRITE setSelectedCount)
+    Q_PROPERTY(quint64 selectedSize READ selectedSize WRITE setSelectedSize)
+    Q_PROPERTY(quint64 deleteCount READ deleteCount WRITE setDeleteCount)
+    Q_PROPERTY(quint64 existCount READ existCount WRITE setExistCount)
+    Q_PROPERTY(quint64 existSize READ existSize WRITE setExistSize)
+    Q_PROPERTY(bool isHaveExistAndDeleted READ isHaveExistAndDeleted WRITE setIsHaveExistAndDeleted)
+    Q_PROPERTY(QString sortStr READ sortStr WRITE setSortStr)
+    Q_PROPERTY(bool isHiddenSelectImage READ isHiddenSelectImage WRITE setIsHiddenSelectImage)
 
 public:
     // Starts checked. A constructor reaches only this class's setCheckState,

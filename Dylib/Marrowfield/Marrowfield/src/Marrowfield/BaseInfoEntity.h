@@ -9,9 +9,9 @@
 // its colours. Subclasses compute name and icon lazily by overriding them.
 class BaseInfoEntity : public Base {
     Q_OBJECT
-    Q_PROPERTY(QString name READ name)
-    Q_PROPERTY(QString describe READ describe)
-    Q_PROPERTY(QString uniqueTag READ uniqueTag)
+    Q_PROPERTY(QString name READ name WRITE setName)
+    Q_PROPERTY(QString describe READ describe WRITE setDescribe)
+    Q_PROPERTY(QString uniqueTag READ uniqueTag WRITE setUniqueTag)
 
 public:
     BaseInfoEntity();

@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 BaseNode::BaseNode() = default;
 
 BaseNode::BaseNode(qint64 identify)
@@ -87,19 +89,43 @@ RefreshList BaseNode::childs() const
     return RefreshList(m_childs.cbegin(), m_childs.cend());
 }
 
+bool BaseNode::liesWithin(const std::shared_ptr<Base>& record) const
+{
+    // Down from the record without recursion; a node met twice is walked once.
+    QSet<const Base*> seen;
+    std::vector<std::shared_ptr<Base>> pending { record };
+    while (!pending.empty()) {
+        const std::shared_ptr<Base> at = std::move(pending.back());
+        pending.pop_back();
+        if (at.get() == this)
+            return true;
+        const auto* node = dynamic_cast<const BaseNode*>(at.get());
+        if (!node || seen.contains(node))
+            continue;
+        seen.insert(node);
+        for (const auto& child : node->childs()) {
+            if (child)
+                pending.push_back(child);
+        }
+    }
+    return false;
+}
+
 void BaseNode::setChilds(const RefreshList& childs)
 {
     RefreshList own = ChildSums::withoutNulls(childs);
+    own.removeIf([this](const std::shared_ptr<Base>& child) { return liesWithin(child); });
     std::lock_guard lock(m_lock);
     m_childs.swap(own);
 }
 
-void BaseNode::addChild(const std::shared_ptr<Base>& child)
+bool BaseNode::addChild(const std::shared_ptr<Base>& child)
 {
-    if (!child)
-        return;
+    if (!child || liesWithin(child))
+        return false;
     std::lock_guard lock(m_lock);
     m_childs.append(child);
+    return true;
 }
 
 void BaseNode::removeChild(const std::shared_ptr<Base>& child)

@@ -66,8 +66,11 @@ public:
 
     // A copy of the children in display order; change them through the setters.
     RefreshList childs() const;
+    // A child that is the node itself, or a node whose children lead back to
+    // it, would make every total recurse without end: setChilds leaves such a
+    // child out, and addChild refuses it with false.
     void setChilds(const RefreshList& childs);
-    void addChild(const std::shared_ptr<Base>& child);
+    bool addChild(const std::shared_ptr<Base>& child);
     void removeChild(const std::shared_ptr<Base>& child);
     // Every one of children, in one pass over the list however many go.
     void removeChilds(const RefreshList& children);
@@ -110,6 +113,8 @@ public:
     Q_INVOKABLE void increaseRealDeletedCount(const QVariant& count, const QVariant& size);
 
 protected:
+    // The node is the record or lies below it.
+    bool liesWithin(const std::shared_ptr<Base>& record) const;
     // Tells the delegate on the calling thread that this node's row changed.
     void notifyDelegateNow();
 

@@ -38,10 +38,11 @@ QString CallHistoryDataEntity::callTypeString() const
     static const char* const keys[] = { "CallType_Missed_Call", "CallType_Missed_Call", "CallType_Received_Call",
         "CallType_Calling_Call", "CallType_Canceled_Call", "CallType_Missed_Facetime", "CallType_Calling_Facetime",
         "CallType_Received_Facetime", "CallType_Canceled_Facetime" };
-    const qint64 index = callType() + 1;
-    if (index < 0 || index >= qint64(std::size(keys)))
+    // Checked before shifting, so the largest and smallest kinds cannot wrap.
+    const qint64 type = callType();
+    if (type < -1 || type > qint64(std::size(keys)) - 2)
         return QStringLiteral("");
-    return Platform::localized(QString::fromLatin1(keys[index]));
+    return Platform::localized(QString::fromLatin1(keys[type + 1]));
 }
 
 QString CallContactModel::lastcallStr()

@@ -4,7 +4,10 @@
 #include "Marrowfield/RecordValues.h"
 #include "Platform/Localization.h"
 
+#include <QDebug>
 #include <QStringList>
+
+#include <optional>
 
 namespace {
 
@@ -20,19 +23,25 @@ const QString kIM = QStringLiteral("com.apple.contacts.IM");
 
 bool isNilOrEmpty(const QString& s) { return s.isEmpty(); }
 
-// The leading integer of a text, as the schema's identifiers are read; 0 for none.
-qint64 integerValue(const QString& text)
+// The leading integer of a text, as the schema's identifiers are read: 0 for
+// none, nothing when its digits do not fit 64 bits.
+std::optional<qint64> leadingInteger(const QString& text)
 {
     const QString t = text.trimmed();
     qsizetype end = 0;
     if (end < t.size() && (t.at(end) == QLatin1Char('-') || t.at(end) == QLatin1Char('+')))
         ++end;
+    const qsizetype digits = end;
     while (end < t.size() && t.at(end).isDigit() && t.at(end).unicode() < 128)
         ++end;
+    if (end == digits)
+        return 0;
     bool ok = false;
     const qint64 n = t.left(end).toLongLong(&ok);
-    return ok ? n : 0;
+    return ok ? std::optional(n) : std::nullopt;
 }
+
+qint64 integerValue(const QString& text) { return leadingInteger(text).value_or(0); }
 
 QString entityText(const QVariant& entityId)
 {
@@ -120,16 +129,15 @@ void ContactKeyValueEntity::fillWithDict(const QVariantMap& dict)
     const QVariantMap fields = readIdentifier(dict, &third);
     if (dict.isEmpty())
         return;
-    bool ok = false;
-    const qint64 number = third.toLongLong(&ok);
-    if (ok)
-        m_entityId = number;
-    setWhenPresent(fields, QStringLiteral("label"), [this](const QString& v) { m_label = v; });
-    if (fields.contains(QStringLiteral("value"))) {
-        const QVariant value = fields.value(QStringLiteral("value"));
-        const bool plain = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QDateTime;
-        m_value = plain ? RecordValues::coerce(value, value.metaType()) : QVariant();
+    if (!third.isEmpty()) {
+        if (const std::optional<qint64> number = leadingInteger(third))
+            m_entityId = *number;
+        else
+            qWarning().noquote() << QStringLiteral("exception:the entity number does not fit 64 bits");
     }
+    setWhenPresent(fields, QStringLiteral("label"), [this](const QString& v) { m_label = v; });
+    if (fields.contains(QStringLiteral("value")))
+        m_value = RecordValues::coerce(fields.value(QStringLiteral("value")), QMetaType::fromType<QVariant>());
     readType(fields);
 }
 

@@ -92,9 +92,14 @@ QVariant coerce(const QVariant& value, QMetaType target)
 {
     const QVariant none { target, nullptr };
     const int want = target.id();
-    if (want == QMetaType::QVariant)
+    const bool archivedObject = Platform::KeyedArchive::isObject(value) || Platform::KeyedArchive::isReference(value);
+    // A field of any value takes it as it is; a text still by the rules of texts.
+    if (want == QMetaType::QVariant) {
+        if (archivedObject || (value.typeId() == QMetaType::QString && hasNul(value.toString())))
+            return QVariant();
         return value;
-    if (!value.isValid() || Platform::KeyedArchive::isObject(value))
+    }
+    if (!value.isValid() || archivedObject)
         return none;
     const int have = value.metaType().id();
     switch (want) {

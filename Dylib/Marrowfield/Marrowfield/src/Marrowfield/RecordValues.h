@@ -8,7 +8,8 @@
 // Values from outside (a dictionary, an archive, JSON) made fit for a record's
 // field. Nothing from there is trusted: a value of another type, a number out
 // of the field's range, a text holding a NUL or an archived object gives the
-// field its default.
+// field its default. A field of any value (QVariant) takes any other value as
+// it is.
 namespace RecordValues {
 
 // The value as the field type wants it, else that type's default.

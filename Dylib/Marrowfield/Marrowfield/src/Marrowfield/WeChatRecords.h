@@ -92,6 +92,8 @@ class WeChatContact : public WeChatPerson {
 
 public:
     WeChatContact() { portraitRequired = true; }
+    // Read from an archive: the base's defaults, portraitRequired NO.
+    explicit WeChatContact(ArchiveStart) { }
 
     int kind() const override { return RecordKind::WeChatContact; }
     bool isKindOf(int kind) const override { return kind == RecordKind::WeChatContact || BaseEntity::isKindOf(kind); }

@@ -13,6 +13,10 @@ namespace AK = Platform::AppKit;
 
 namespace {
 
+// Raw begin times are taken as given (they mean something in a group's time); FromNow ones
+// count from now on the Animator clock, so on a layer they start after that delay.
+enum class Begin { Raw, FromNow };
+
 struct Look {
     float repeat = 0;
     bool reverses = false;
@@ -20,7 +24,15 @@ struct Look {
     AK::FillMode fill = AK::FillMode::Removed;
     AK::TimingFunction timing = AK::TimingFunction::Linear;
     double begin = 0;
+    Begin base = Begin::Raw;
 };
+
+// Every animation of the factory keeps its begin time on the layer's clock, as the system's do.
+void setBegin(AK::Animation& a, double begin, Begin base)
+{
+    a.setBeginTimeBase(AK::BeginTimeBase::LayerClock);
+    a.setBeginTime(base == Begin::FromNow ? AK::Animator::shared().now() + begin : begin);
+}
 
 Animation::Basic basic(
     const QString& keyPath, const QVariant& from, const QVariant& to, double duration, const Look& look)
@@ -34,7 +46,7 @@ Animation::Basic basic(
     a->setRemovedOnCompletion(!look.kept);
     a->setFillMode(look.fill);
     a->setTimingFunction(look.timing);
-    a->setBeginTime(look.begin);
+    setBegin(*a, look.begin, look.base);
     return a;
 }
 
@@ -43,6 +55,7 @@ constexpr auto EaseIn = AK::TimingFunction::EaseIn;
 constexpr auto EaseOut = AK::TimingFunction::EaseOut;
 constexpr auto EaseInOut = AK::TimingFunction::EaseInEaseOut;
 constexpr auto Linear = AK::TimingFunction::Linear;
+constexpr auto FromNow = Begin::FromNow;
 const QString Opacity = QStringLiteral("opacity");
 const QString MoveX = QStringLiteral("transform.translation.x");
 const QString MoveY = QStringLiteral("transform.translation.y");
@@ -72,7 +85,8 @@ Animation::Basic Animation::opacityStayFinalWithRepeat(double repeat, double dur
 
 Animation::Basic Animation::opacityStayFinalWithRepeat(double repeat, double duration, double beginTime)
 {
-    return basic(Opacity, 1.0f, 0.0f, duration, { float(repeat), false, true, Forwards, EaseInOut, beginTime });
+    return basic(
+        Opacity, 1.0f, 0.0f, duration, { float(repeat), false, true, Forwards, EaseInOut, beginTime, FromNow });
 }
 
 Animation::Basic Animation::opacityStayFinalWithRepeatFromTo(double repeat, double from, double to, double duration)
@@ -98,13 +112,13 @@ Animation::Basic Animation::moveXStayFinalWithDurationFromTo(
 
 Animation::Basic Animation::moveYStayFinalWithDuration(double duration, double from, double to, double beginTime)
 {
-    return basic(MoveY, from, to, duration, { 0, false, false, AK::FillMode::Backwards, Linear, beginTime });
+    return basic(MoveY, from, to, duration, { 0, false, false, AK::FillMode::Backwards, Linear, beginTime, FromNow });
 }
 
 Animation::Basic Animation::moveYStayFinalWithDurationRepeatBegin(
     double duration, double from, double to, double repeat, double beginTime)
 {
-    return basic(MoveY, from, to, duration, { float(repeat), false, true, Forwards, EaseInOut, beginTime });
+    return basic(MoveY, from, to, duration, { float(repeat), false, true, Forwards, EaseInOut, beginTime, FromNow });
 }
 
 Animation::Basic Animation::moveYStayFinalWithDuration(double duration, double from, double to)
@@ -115,7 +129,7 @@ Animation::Basic Animation::moveYStayFinalWithDuration(double duration, double f
 Animation::Basic Animation::moveYStayFinalWithDurationBeginRepeat(
     double duration, double from, double to, double beginTime, double repeat)
 {
-    return basic(MoveY, from, to, duration, { float(repeat), false, true, Forwards, EaseIn, beginTime });
+    return basic(MoveY, from, to, duration, { float(repeat), false, true, Forwards, EaseIn, beginTime, FromNow });
 }
 
 Animation::Basic Animation::scaleWithFromValue(double from, double to, double duration, double repeat, double beginTime)
@@ -127,7 +141,7 @@ Animation::Basic Animation::scale3DWithFromValue(
     const QTransform& from, const QTransform& to, double duration, double repeat, double beginTime)
 {
     return basic(QStringLiteral("transform"), QVariant::fromValue(from), QVariant::fromValue(to), duration,
-        { float(repeat), false, true, Forwards, Linear, beginTime });
+        { float(repeat), false, true, Forwards, Linear, beginTime, FromNow });
 }
 
 Animation::Basic Animation::scaleWithFromValue(
@@ -163,7 +177,7 @@ Animation::Basic Animation::rotationWithDuration(
     double duration, double degrees, int direction, int repeatCount, double beginTime, AK::AnimationDelegate* delegate)
 {
     auto a = basic(QStringLiteral("transform"), QVariant(), turn(degrees, direction), duration,
-        { float(repeatCount), true, true, Forwards, Linear, beginTime });
+        { float(repeatCount), true, true, Forwards, Linear, beginTime, FromNow });
     a->setCumulative(true);
     a->setDelegate(delegate);
     return a;
@@ -187,7 +201,7 @@ static Animation::Group group(const QList<std::shared_ptr<AK::Animation>>& anima
     g->setRepeatCount(float(repeat));
     g->setRemovedOnCompletion(false);
     g->setFillMode(Forwards);
-    g->setBeginTime(beginTime);
+    setBegin(*g, beginTime, FromNow);
     g->setAutoreverses(reverses);
     return g;
 }
@@ -311,28 +325,6 @@ void Animation::destoryAnimation(AK::Layer* layer)
         layer->removeFromSuperlayer();
 }
 
-// The transform with one of its parts set as the layer composes them: rotation
-// keeps scale and position, scale keeps the rest, translation moves only.
-static QTransform withSubValue(const QTransform& t, const QString& key, double v)
-{
-    if (key == u"transform.translation.x")
-        return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), v, t.dy());
-    if (key == u"transform.translation.y")
-        return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), v);
-    if (key == u"transform.scale")
-        return QTransform(v, t.m12(), t.m21(), v, t.dx(), t.dy());
-    if (key == u"transform.rotation.z" || key == u"transform.rotation") {
-        const double sx = std::hypot(t.m11(), t.m12());
-        const double sy = sx > 0 ? (t.m11() * t.m22() - t.m12() * t.m21()) / sx : 0;
-        QTransform r;
-        r.translate(t.dx(), t.dy());
-        r.rotateRadians(v);
-        r.scale(sx, sy);
-        return r;
-    }
-    return t;
-}
-
 void Animation::applyAnimation(AK::Layer* layer, const AK::BasicAnimation& animation)
 {
     if (!layer)
@@ -342,22 +334,7 @@ void Animation::applyAnimation(AK::Layer* layer, const AK::BasicAnimation& anima
         copy->setFromValue(layer->presentationValue(copy->keyPath()));
     layer->addAnimation(*copy, copy->keyPath());
     // The model takes the end value, so the layer stays there once the animation goes.
-    const QString key = copy->keyPath();
-    const QVariant to = copy->toValue();
-    if (key == u"opacity")
-        layer->setOpacity(to.toDouble());
-    else if (key == u"position")
-        layer->setPosition(to.toPointF());
-    else if (key == u"transform")
-        layer->setTransform(to.value<QTransform>());
-    else if (key == u"backgroundColor")
-        layer->setBackgroundColor(to.value<QColor>());
-    else if (key == u"cornerRadius")
-        layer->setCornerRadius(to.toDouble());
-    else if (key == u"bounds")
-        layer->setBounds(to.toRectF());
-    else if (key.startsWith(u"transform."))
-        layer->setTransform(withSubValue(layer->transform(), key, to.toDouble()));
+    layer->setValueForKeyPath(copy->keyPath(), copy->toValue());
 }
 
 std::optional<QEasingCurve> Animation::animationFunctionForType(unsigned type)

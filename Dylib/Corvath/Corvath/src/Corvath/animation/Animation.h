@@ -17,8 +17,10 @@ class View;
 
 // The animation factory: ready-made layer animations by what they do. "Kept" animations
 // stay at their end (not removed, fill forwards); "forever" repeats the largest float.
-// Begin times count from when the animation is added to a layer (or, in a group, from
-// the group's start).
+// Begin times are on the layer's clock (BeginTimeBase::LayerClock): the moves along x and
+// the plain scale take theirs raw, for use in a group (whose start they count from); the
+// others take now on the Animator clock plus theirs, so on a layer they start that much
+// later, and in a group not within its time.
 class Animation {
 public:
     using Basic = std::shared_ptr<Platform::AppKit::BasicAnimation>;

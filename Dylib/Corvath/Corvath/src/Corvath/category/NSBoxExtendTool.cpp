@@ -1,6 +1,7 @@
 #include "Corvath/category/NSBoxExtendTool.h"
 
 #include "Corvath/animation/Animation.h"
+#include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Drawing.h"
 #include "Platform/AppKit/Layer.h"
 #include "Platform/AppKit/View.h"
@@ -71,7 +72,7 @@ void bringIn(QWidget* view, QWidget* box, const Entrance& e)
         layer->addAnimation(*move, QStringLiteral("completeController"));
     }
     auto fade = Animation::opacityStayFinalWithRepeatFromTo(0, e.fadeFrom, 1.0, e.fadeDuration);
-    fade->setBeginTime(e.fadeBegin);
+    fade->setBeginTime(AK::Animator::shared().now() + e.fadeBegin);
     layer->addAnimation(*fade, QStringLiteral("completeController_Fade"));
 }
 

@@ -8,37 +8,78 @@
 
 #include <QDebug>
 
-#include <QList>
 #include <algorithm>
+#include <optional>
 
 namespace ExtendTool {
+
+namespace {
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if ((u | 0x20) >= 'a' && (u | 0x20) <= 'f')
+        return (u | 0x20) - 'a' + 10;
+    return -1;
+}
+
+// The hexadecimal number at the start of text as a scanner reads it: leading
+// blanks passed over, an optional "0x", then the digits (too many stay at the
+// largest value); nothing when no digit is there.
+std::optional<quint64> scanHex(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    if (i + 2 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')
+        && hexDigit(text[i + 2]) >= 0)
+        i += 2;
+    if (i >= text.size() || hexDigit(text[i]) < 0)
+        return std::nullopt;
+    quint64 v = 0;
+    for (; i < text.size() && hexDigit(text[i]) >= 0; ++i)
+        v = v > (~quint64(0) >> 4) ? ~quint64(0) : (v << 4) | quint64(hexDigit(text[i]));
+    return v;
+}
+
+} // namespace
 
 QColor colorWithRGBA(const QString& text)
 {
     const QColor black = QColor::fromRgbF(0, 0, 0, 1);
     if (!text.startsWith(u'#'))
         return black;
-    const QString digits = text.mid(1);
-    const qsizetype n = digits.size();
+    const std::optional<quint64> read = scanHex(QStringView(text).mid(1));
+    if (!read)
+        return black;
+    // The layout goes by the characters after "#", not by the digits read.
+    const qsizetype n = text.size() - 1;
     if (n != 3 && n != 4 && n != 6 && n != 8) {
         qWarning().noquote() << QStringLiteral(
             "Invalid RGB string: '%1', number of characters after '#' should be either 3, 4, 6 or 8")
                                     .arg(text);
         return black;
     }
-    const int width = n <= 4 ? 1 : 2;
+    const quint64 v = *read;
+    const int bits = n <= 4 ? 4 : 8;
     const double scale = n <= 4 ? 15.0 : 255.0;
-    QList<double> parts;
-    for (qsizetype i = 0; i < n; i += width) {
-        bool ok = false;
-        const uint v = digits.mid(i, width).toUInt(&ok, 16);
-        if (!ok)
-            return black;
-        parts.append(v / scale);
-    }
-    if (parts.size() == 3)
-        parts.append(1.0);
-    return QColor::fromRgbF(float(parts[0]), float(parts[1]), float(parts[2]), float(parts[3]));
+    const int channels = n == 3 || n == 6 ? 3 : 4;
+    const auto channel
+        = [&](int i) { return float(double((v >> ((channels - 1 - i) * bits)) & ((1u << bits) - 1)) / scale); };
+    return QColor::fromRgbF(channel(0), channel(1), channel(2), channels == 4 ? channel(3) : 1.0f);
+}
+
+QColor cgColor(const QColor& self) { return self.isValid() ? self.toRgb() : QColor(); }
+
+QColor colorFromCGColor(const QColor& color)
+{
+    if (!color.isValid())
+        return QColor();
+    // Through the colour's own components, as a Core Image colour keeps them.
+    const QColor rgb = color.toRgb();
+    return QColor::fromRgbF(rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
 }
 
 QColor colorFromRGB(const QString& text, double alpha)

@@ -10,8 +10,16 @@ class QWidget;
 namespace ExtendTool {
 
 // "#" and 3 or 4 hex digits (each over 15) or 6 or 8 (each pair over 255): red, green,
-// blue and an optional alpha (1.0 when absent). Anything else is opaque black.
+// blue and an optional alpha (1.0 when absent). The number is read from the start
+// of the text after "#" (as far as it goes), the layout chosen by how many
+// characters follow "#". Anything else is opaque black; only a readable number
+// of a wrong length is logged.
 QColor colorWithRGBA(const QString& text);
+// The colour in the form drawing takes it (layers, the painter): its RGB
+// components. Invalid for an invalid colour.
+QColor cgColor(const QColor& self);
+// A colour made back from that form; invalid for an invalid one.
+QColor colorFromCGColor(const QColor& color);
 // The colour of the text with its alpha replaced.
 QColor colorFromRGB(const QString& text, double alpha);
 // Fully transparent.

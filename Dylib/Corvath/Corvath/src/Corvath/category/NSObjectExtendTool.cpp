@@ -1,5 +1,6 @@
 #include "Corvath/category/NSObjectExtendTool.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,6 +61,38 @@ void checkNotNull(const void* object, const QString& name)
 {
     if (!object)
         throw NullPointer(name);
+}
+
+namespace InterfaceFiles {
+
+static QHash<QString, Maker>& files()
+{
+    static QHash<QString, Maker> registered;
+    return registered;
+}
+
+void registerFile(const QString& name, Maker maker) { files().insert(name, std::move(maker)); }
+void unregisterFile(const QString& name) { files().remove(name); }
+
+QList<QObject*> load(const QString& name, QObject* owner)
+{
+    const Maker maker = files().value(name);
+    return maker ? maker(owner) : QList<QObject*>();
+}
+
+} // namespace InterfaceFiles
+
+QObject* fromXib(const QMetaObject& cls, QObject* owner)
+{
+    const QString name = QString::fromLatin1(cls.className()).section(QStringLiteral("::"), -1);
+    QObject* found = nullptr;
+    for (QObject* made : InterfaceFiles::load(name, owner)) {
+        if (!found && made && made->metaObject() == &cls)
+            found = made;
+        else if (made && !made->parent())
+            delete made;
+    }
+    return found;
 }
 
 } // namespace ExtendTool

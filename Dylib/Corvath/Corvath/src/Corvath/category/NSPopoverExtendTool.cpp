@@ -17,9 +17,14 @@ using namespace Platform::AppKit;
 Popover* showRelativeToRect(
     const QRectF& rect, QWidget* view, Popover::RectEdge edge, const QString& text, double maxWidth)
 {
-    const QPalette palette = QApplication::palette();
-    return showRelativeToRect(rect, view, edge, text, palette.color(QPalette::Window),
-        palette.color(QPalette::WindowText), systemFont(13, false), double(float(maxWidth)));
+    return showRelativeToRect(rect, view, edge, text, QApplication::palette().color(QPalette::Window), float(maxWidth));
+}
+
+Popover* showRelativeToRect(const QRectF& rect, QWidget* view, Popover::RectEdge edge, const QString& text,
+    const QColor& background, float maxWidth)
+{
+    return showRelativeToRect(rect, view, edge, text, background, QApplication::palette().color(QPalette::WindowText),
+        systemFont(13, false), double(maxWidth));
 }
 
 Popover* showRelativeToRect(const QRectF& rect, QWidget* view, Popover::RectEdge edge, const QString& text,

@@ -9,9 +9,12 @@
 // in a transient popover of bounded width, on a rounded background of a colour.
 namespace ExtendTool {
 
-// The control background, text colour and system font.
+// On the control background, through the member below (the width in single precision).
 Platform::AppKit::Popover* showRelativeToRect(
     const QRectF& rect, QWidget* view, Platform::AppKit::Popover::RectEdge edge, const QString& text, double maxWidth);
+// On the background colour, in the control text colour and the system font.
+Platform::AppKit::Popover* showRelativeToRect(const QRectF& rect, QWidget* view,
+    Platform::AppKit::Popover::RectEdge edge, const QString& text, const QColor& background, float maxWidth);
 // The text in the font and colour with a line spacing of 4.
 Platform::AppKit::Popover* showRelativeToRect(const QRectF& rect, QWidget* view,
     Platform::AppKit::Popover::RectEdge edge, const QString& text, const QColor& background, const QColor& foreground,

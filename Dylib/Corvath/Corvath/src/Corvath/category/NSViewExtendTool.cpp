@@ -29,6 +29,13 @@ static QString identifierOf(const QWidget* view)
     return view->objectName();
 }
 
+// A view without an identifier matches no text, not even an empty one.
+static bool hasIdentifier(const QWidget* view, const QString& identifier)
+{
+    const QString own = identifierOf(view);
+    return !own.isEmpty() && own == identifier;
+}
+
 QList<QWidget*> subViewsWithIdentifier(const QWidget* self, const QString& identifier)
 {
     QList<QWidget*> found;
@@ -39,7 +46,7 @@ QList<QWidget*> subViewsWithIdentifier(const QWidget* self, const QString& ident
         queue.enqueue(w);
     while (!queue.isEmpty()) {
         QWidget* w = queue.dequeue();
-        if (identifierOf(w) == identifier)
+        if (hasIdentifier(w, identifier))
             found.append(w);
         for (QWidget* c : childViews(w))
             queue.enqueue(c);
@@ -102,7 +109,7 @@ QList<QWidget*> allSubviews(const QWidget* self)
 QWidget* viewWithIdentifier(const QWidget* self, const QString& identifier)
 {
     for (QWidget* w : allSubviews(self))
-        if (identifierOf(w) == identifier)
+        if (hasIdentifier(w, identifier))
             return w;
     return nullptr;
 }

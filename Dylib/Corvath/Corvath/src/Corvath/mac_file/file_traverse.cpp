@@ -4,6 +4,7 @@
 #include "Corvath/mac_file/file_traverse.h"
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/utility/utility_detail.h"
+#include "Corvath/util/DescriptorWalk.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -244,14 +245,23 @@ void readyArena()
 
 }
 
-FileList* walkFolder(const char* folder, FileList* parent, const Walk& w)
+// The folder a walk starts from: opened as given, or (noLinks) only when it is
+// reached from the home or the Mac root through real folders.
+int openTop(const char* folder, bool noLinks)
+{
+    if (!noLinks)
+        return open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return DescriptorWalk::openListedFolder(QByteArray(folder)).release();
+}
+
+FileList* walkFolder(const char* folder, FileList* parent, const Walk& w, bool noLinks = false)
 {
     if (!folder)
         return nullptr;
     const size_t len = strlen(folder);
     if (len < 1 || len > kMaxTopPath)
         return nullptr;
-    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openTop(folder, noLinks);
     if (fd < 0) {
         printf("Error opening %s\n", folder);
         return nullptr;
@@ -288,11 +298,11 @@ FileList* withoutFolderNode(FileList* first)
     return first;
 }
 
-FileList* subLevel(const char* folder, FileStatusCallback callback, int32_t* stop)
+FileList* subLevel(const char* folder, FileStatusCallback callback, int32_t* stop, bool noLinks = false)
 {
     if (!folder || !*folder)
         return nullptr;
-    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openTop(folder, noLinks);
     DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
     if (!dir) {
         if (fd >= 0)
@@ -422,3 +432,18 @@ void trv_file_list(FileList* list, FileStatusCallback callback, int32_t* stop)
 }
 
 } // extern "C"
+
+namespace mac_file {
+
+FileList* trv_dir_nofollow(const char* folder, FileStatusCallback callback, int32_t* stop)
+{
+    PermissionJudge judge;
+    return walkFolder(folder, nullptr, Walk { callback, stop, true, &judge, nullptr }, true);
+}
+
+FileList* trv_sub_dir_nofollow(const char* folder, FileStatusCallback callback, int32_t* stop)
+{
+    return subLevel(folder, callback, stop, true);
+}
+
+} // namespace mac_file

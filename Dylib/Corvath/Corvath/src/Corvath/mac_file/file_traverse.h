@@ -30,3 +30,13 @@ void trv_file_list(FileList* list, FileStatusCallback callback, int32_t* stop);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+namespace mac_file {
+// trv_dir and trv_sub_dir of a folder that a scan lists as a place of its own:
+// the folder is opened only when every step to it from the home or the Mac root
+// holding it is a real folder, so a folder reached through a link lists nothing.
+FileList* trv_dir_nofollow(const char* folder, FileStatusCallback callback, int32_t* stop);
+FileList* trv_sub_dir_nofollow(const char* folder, FileStatusCallback callback, int32_t* stop);
+} // namespace mac_file
+#endif

@@ -1,9 +1,13 @@
 #include "Corvath/network/CurlDownload.h"
 
 #include "Corvath/network/TransferSecurity.h"
+#include "Corvath/util/DescriptorWalk.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 
 #include <curl/curl.h>
 
@@ -44,6 +48,76 @@ size_t writeFile(char* data, size_t size, size_t count, void* file)
 int xferinfo(void* user, curl_off_t total, curl_off_t now, curl_off_t upTotal, curl_off_t upNow)
 {
     return download_progress(user, double(total), double(now), double(upTotal), double(upNow));
+}
+
+// A file a download made, as the download left it: only such a file is ever
+// resumed into, so a download never appends to a file it did not make.
+struct MadeFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    bool is(const struct stat& st) const
+    {
+        return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_dev == device && st.st_ino == inode
+            && st.st_size == size && st.st_mtim.tv_sec == modified.tv_sec && st.st_mtim.tv_nsec == modified.tv_nsec;
+    }
+};
+
+std::mutex& madeLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// By local path: one entry for each path downloaded to.
+QHash<QString, MadeFile>& madeFiles()
+{
+    static QHash<QString, MadeFile> files;
+    return files;
+}
+
+void rememberMade(const QString& path, const struct stat& st)
+{
+    std::lock_guard lock(madeLock());
+    madeFiles().insert(path, MadeFile { st.st_dev, st.st_ino, st.st_size, st.st_mtim });
+}
+
+// The folder holding the clean absolute path and its name there: from the
+// home or the Mac root through real folders only; a path outside both from its
+// folder as it stands.
+DescriptorWalk::Folder folderOf(const QString& path, QByteArray* name)
+{
+    const QString anchor = DescriptorWalk::anchorOf(path);
+    if (!anchor.isEmpty())
+        return DescriptorWalk::parentBelow(anchor, path, name);
+    const QFileInfo info(path);
+    *name = QFile::encodeName(info.fileName());
+    return DescriptorWalk::Folder(::open(QFile::encodeName(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The file an earlier download here made and left as it was, opened for
+// appending; -1 for anything else (another file, a second name of one, a
+// link) and for one longer than the remote file.
+int openMadeFile(int dirFd, const QByteArray& name, const QString& path, double length)
+{
+    MadeFile made;
+    {
+        std::lock_guard lock(madeLock());
+        const auto it = madeFiles().constFind(path);
+        // One longer than the remote file is not a part of it.
+        if (it == madeFiles().constEnd() || double(it->size) > length)
+            return -1;
+        made = *it;
+    }
+    const int fd
+        = ::openat(dirFd, name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st { };
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !made.is(st))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // An easy handle released when the scope ends.
@@ -211,27 +285,36 @@ qint32 CurlDownload::downloadToFile(const QString& url, const QString& path, qin
         qWarning("ERROR: could not initialize CURL");
         return -1;
     }
-    // Never through a link planted at the local path.
-    const int fd = path.isEmpty()
-        ? -1
-        : ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    FILE* file = fd >= 0 ? ::fdopen(fd, "ab+") : nullptr;
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QByteArray name;
+    DescriptorWalk::Folder dir = path.isEmpty() ? DescriptorWalk::Folder() : folderOf(clean, &name);
+    if (name.isEmpty())
+        dir = DescriptorWalk::Folder();
+    const double length = m_downloadFileLength;
+    // Resumed only into the file an earlier download made here; anything else
+    // at the name is never written: a fresh file beside it takes the name at
+    // the end. A link at the name is refused.
+    int fd = dir.isOpen() && length > 0 ? openMadeFile(dir.fd(), name, clean, length) : -1;
+    const bool resume = fd >= 0;
+    const QByteArray fresh = "." + name + ".download";
+    struct stat at { };
+    const bool linked
+        = dir.isOpen() && ::fstatat(dir.fd(), name.constData(), &at, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(at.st_mode);
+    if (!resume && dir.isOpen() && !linked) {
+        ::unlinkat(dir.fd(), fresh.constData(), 0);
+        fd = ::openat(dir.fd(), fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    }
+    FILE* file = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
     if (!file) {
         if (fd >= 0)
             ::close(fd);
+        if (fd >= 0 && !resume)
+            ::unlinkat(dir.fd(), fresh.constData(), 0);
         qWarning() << "ERROR: cannot open" << path << "for writing";
         return -1;
     }
     struct stat st { };
-    const qint64 have = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
-    const double length = m_downloadFileLength;
-    // A local file longer than the remote one is not a part of it: start afresh.
-    const bool resume = length > 0 && double(have) <= length;
-    m_resumeByte = resume ? have : 0;
-    if (!resume && ::ftruncate(fd, 0) != 0) {
-        std::fclose(file);
-        return -1;
-    }
+    m_resumeByte = resume && ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
     m_lastProgress = 0;
     m_abort = false;
     m_pauseWanted = 0;
@@ -247,7 +330,7 @@ qint32 CurlDownload::downloadToFile(const QString& url, const QString& path, qin
         curl_easy_setopt(h.curl, CURLOPT_LOW_SPEED_LIMIT, 10L);
         curl_easy_setopt(h.curl, CURLOPT_LOW_SPEED_TIME, 3L);
         if (resume)
-            curl_easy_setopt(h.curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(have));
+            curl_easy_setopt(h.curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(m_resumeByte.load()));
         curl_easy_setopt(h.curl, CURLOPT_WRITEFUNCTION, writeFile);
         curl_easy_setopt(h.curl, CURLOPT_WRITEDATA, file);
         // Always installed: stop and pause reach the transfer through it; the
@@ -267,9 +350,22 @@ qint32 CurlDownload::downloadToFile(const QString& url, const QString& path, qin
         m_handle = nullptr;
         m_state = 0;
     }
-    std::fflush(file);
+    const bool flushed = std::fflush(file) == 0;
     const off_t position = ::lseek(fd, 0, SEEK_END);
+    const bool stated = ::fstat(fd, &st) == 0;
     std::fclose(file);
+    // The fresh file takes the name with what arrived, so a later call resumes
+    // after it; when nothing came, what stood there is left as it was.
+    bool placed = resume;
+    if (!resume && (result == CURLE_OK || position > 0)) {
+        placed = flushed && ::renameat(dir.fd(), fresh.constData(), dir.fd(), name.constData()) == 0;
+        if (!placed && result == CURLE_OK)
+            result = CURLE_WRITE_ERROR;
+    }
+    if (!resume && !placed)
+        ::unlinkat(dir.fd(), fresh.constData(), 0);
+    if (placed && stated)
+        rememberMade(clean, st);
 
     if (result == CURLE_OK) {
         if (d && d->answers(CurlProgress::Op::Completed))

@@ -48,8 +48,12 @@ public:
     qint32 downloadToBuffer(const QString& url, QByteArray* buf, quint32* len, quint32 timeout = 0xFFFFFFFFu);
     // The remote length in bytes; -1 when the server names none; 0 after three failed probes.
     double getDownloadFileSize(const QString& url);
-    // 0 on success, -1 on any failure. The file resumes from its length when
-    // the server gave the remote length, else it is written afresh.
+    // 0 on success, -1 on any failure. When the server gave the remote length,
+    // the file an earlier download of this process made at path, left as it
+    // was, is resumed from its length; anything else there is never written:
+    // a fresh file beside it takes the name with what arrived. The folder is
+    // reached from the home or the Mac root through real folders: -1 when one
+    // is a link, or when a link stands at path.
     qint32 downloadToFile(const QString& url, const QString& path, qint32 progress);
 
     void pauseDownload();

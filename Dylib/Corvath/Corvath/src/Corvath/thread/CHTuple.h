@@ -59,6 +59,7 @@ public:
     qsizetype count() const { return m_params.size(); }
     QString paramsDescription() const { return m_paramsDescription; }
     QString description() const;
+    QString debugDescription() const { return description(); }
 
     // Calls fn with the values in order; a parameter whose type does not fit
     // the stored code keeps its default (and the mismatch is logged).
@@ -70,6 +71,15 @@ public:
         fill(args, std::index_sequence_for<P...> {});
         std::apply(fn, args);
     }
+
+    template <class... P> void setUnpack(const std::function<void(P...)>& fn) const { unpack(fn); }
+    template <class... P> void setUnpackStrict(const std::function<void(P...)>& fn) const { unpack(fn); }
+
+    // A tuple is not enumerated: both calls leave the block uncalled.
+    using KeyObjectBlock = std::function<void(const QString& key, const Box& object, bool* stop)>;
+    using ObjectBlock = std::function<void(const Box& object, qsizetype index, bool* stop)>;
+    void enumerateKeysAndObjectsUsingBlock(const KeyObjectBlock& block) const { Q_UNUSED(block); }
+    void enumerateObjectsUsingBlock(const ObjectBlock& block) const { Q_UNUSED(block); }
 
     template <class T> static QByteArray codeOf();
     // The value of a box as T when its code starts as T's does.

@@ -5,6 +5,26 @@
 
 #include <sys/wait.h>
 
+std::unique_ptr<CancelTokenSource> CancelTokenSource::cancelToken(pid_t task)
+{
+    return std::make_unique<CancelTokenSource>(task);
+}
+
+CancelTokenSource& CancelTokenSource::init(pid_t task)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pid = task;
+    m_pause = false;
+    m_stop = false;
+    return *this;
+}
+
+bool CancelTokenSource::signalLocked(int signal) const
+{
+    // The group first; a process that leads none is signalled alone.
+    return ::kill(-m_pid, signal) == 0 || ::kill(m_pid, signal) == 0;
+}
+
 void CancelTokenSource::setToken(pid_t pid)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -35,7 +55,7 @@ void CancelTokenSource::pause()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     if (runningLocked())
-        m_pause = ::kill(m_pid, SIGSTOP) == 0;
+        m_pause = signalLocked(SIGSTOP);
 }
 
 void CancelTokenSource::resume()
@@ -43,11 +63,11 @@ void CancelTokenSource::resume()
     std::lock_guard<std::mutex> lock(m_lock);
     if (!runningLocked() || !m_pause)
         return;
-    if (::kill(m_pid, SIGCONT) != 0)
+    if (!signalLocked(SIGCONT))
         return;
     m_pause = false;
     if (m_stop) {
-        ::kill(m_pid, SIGTERM);
+        signalLocked(SIGTERM);
         m_stop = false;
     }
 }
@@ -58,7 +78,7 @@ void CancelTokenSource::stop()
         std::lock_guard<std::mutex> lock(m_lock);
         if (!m_pause) {
             if (runningLocked())
-                ::kill(m_pid, SIGTERM);
+                signalLocked(SIGTERM);
             return;
         }
         m_stop = true;

@@ -1,12 +1,21 @@
 #pragma once
-// Pauses, resumes and stops a running child process. Not synchronised beyond
-// its own state: one controlling thread calls pause, resume and stop.
+// Pauses, resumes and stops a running child process and the processes of its
+// group (the child leads its own). Not synchronised beyond its own state: one
+// controlling thread calls pause, resume and stop.
 #include <sys/types.h>
 
+#include <memory>
 #include <mutex>
 
 class CancelTokenSource {
 public:
+    CancelTokenSource() = default;
+    explicit CancelTokenSource(pid_t task) { setToken(task); }
+    // A new source for the task.
+    static std::unique_ptr<CancelTokenSource> cancelToken(pid_t task);
+    // Starts over with the task: no pause, no stop pending.
+    CancelTokenSource& init(pid_t task);
+
     // The process controlled (0 for none); a different one clears the pause.
     void setToken(pid_t pid);
     pid_t token() const;
@@ -22,6 +31,7 @@ public:
 
 private:
     bool runningLocked() const { return m_pid > 0; }
+    bool signalLocked(int signal) const;
     mutable std::mutex m_lock;
     pid_t m_pid = 0;
     bool m_pause = false;

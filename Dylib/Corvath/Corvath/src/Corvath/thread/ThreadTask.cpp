@@ -4,26 +4,75 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
-std::shared_ptr<ThreadInvoke> ThreadInvoke::detachNewThread(std::function<void()> operation)
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr qsizetype kReadPerWake = 65536;
+// A child left behind may go on writing: the last look takes at most this much.
+constexpr qsizetype kFinalDrainBytes = qsizetype(1) << 20;
+
+// True once the process has ended; it is left unreaped for the token's reap.
+bool hasExited(pid_t pid)
+{
+    siginfo_t info {};
+    while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        if (errno != EINTR)
+            return true; // not ours to wait for any more
+    }
+    return info.si_pid != 0;
+}
+
+// Readable when the process ends; -1 where the kernel has none.
+int openProcessFd(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    Q_UNUSED(pid);
+    return -1;
+#endif
+}
+
+// One decoder for a whole stream, so a character split between reads arrives whole.
+class Utf8Stream : public QStringDecoder {
+public:
+    Utf8Stream()
+        : QStringDecoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom)
+    {
+    }
+    bool holdsPartial() const { return state.remainingChars != 0; }
+};
+
+} // namespace
+
+struct ThreadTask::Stream {
+    int fd = -1;
+    int flag = 0; // 1 standard output, 0 standard error
+    Utf8Stream decoder;
+};
+
+std::shared_ptr<ThreadInvoke> ThreadInvoke::withInvocation(Invocation invocation)
 {
     auto invoke = std::make_shared<ThreadInvoke>();
-    invoke->m_thread = std::thread([op = std::move(operation)] {
-        if (op)
-            op();
-    });
+    invoke->m_invocation = std::move(invocation);
     return invoke;
 }
 
@@ -36,6 +85,25 @@ ThreadInvoke::~ThreadInvoke()
         else
             m_thread.join();
     }
+}
+
+void ThreadInvoke::start()
+{
+    if (m_thread.joinable())
+        return;
+    m_thread = std::thread([self = shared_from_this()] {
+        ::pthread_setname_np(::pthread_self(), "ThreadInvoke");
+        self->run();
+    });
+}
+
+void ThreadInvoke::run()
+{
+    // Taken out first: a target that holds this thread must not keep itself alive.
+    Invocation invocation;
+    std::swap(invocation, m_invocation);
+    if (invocation)
+        invocation();
 }
 
 void ThreadInvoke::join()
@@ -79,14 +147,14 @@ void ThreadTask::start(bool async)
         if (m_started)
             throw ThreadTaskException("ThreadTask has already been started!");
         m_output.clear();
+        m_outputSize = 0;
         m_started = true;
     }
     if (!async) {
         launchAndWait();
         return;
     }
-    std::shared_ptr<ThreadTask> self = shared_from_this();
-    m_thread = ThreadInvoke::detachNewThread([self] { self->runTask(); });
+    m_thread = ThreadInvoke::detachNewThreadSelector(&ThreadTask::runTask, shared_from_this());
 }
 
 void ThreadTask::setStarted(bool start, bool async)
@@ -135,6 +203,11 @@ int ThreadTask::launchAndWait()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+    // A group of its own, so a stop also reaches what the tool started.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     const QByteArray program = QFile::encodeName(path);
     std::vector<QByteArray> store { program };
     for (const QString& p : params)
@@ -144,7 +217,8 @@ int ThreadTask::launchAndWait()
         argv.push_back(s.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
@@ -155,40 +229,52 @@ int ThreadTask::launchAndWait()
     }
     m_token.setToken(pid);
 
-    pollfd fds[2] = { { outPipe[0], POLLIN, 0 }, { errPipe[0], POLLIN, 0 } };
-    int open = 2;
-    char buffer[4096];
-    while (open > 0) {
-        if (::poll(fds, 2, -1) < 0) {
+    Stream streams[2];
+    streams[0].fd = outPipe[0];
+    streams[0].flag = 1;
+    streams[1].fd = errPipe[0];
+    for (Stream& stream : streams)
+        ::fcntl(stream.fd, F_SETFL, ::fcntl(stream.fd, F_GETFL) | O_NONBLOCK);
+    const int processFd = openProcessFd(pid);
+    // The run ends when the tool has exited and both pipes are closed; a child
+    // it left holding them gets a short while after the exit, no more.
+    bool exited = false;
+    Clock::time_point drainEnd;
+    for (;;) {
+        if (!exited && hasExited(pid)) {
+            exited = true;
+            drainEnd = Clock::now() + std::chrono::milliseconds(kDrainAfterExitMs);
+        }
+        if (streams[0].fd < 0 && streams[1].fd < 0)
+            break; // a tool still running with its outputs closed is waited for below
+        int timeout = -1;
+        if (exited) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(drainEnd - Clock::now()).count();
+            if (left <= 0)
+                break;
+            timeout = int(left);
+        } else if (processFd < 0) {
+            timeout = 50; // no process descriptor to tell the exit: look again now and then
+        }
+        pollfd fds[3]
+            = { { streams[0].fd, POLLIN, 0 }, { streams[1].fd, POLLIN, 0 }, { exited ? -1 : processFd, POLLIN, 0 } };
+        if (::poll(fds, 3, timeout) < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
-        for (pollfd& p : fds) {
-            if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            const ssize_t n = ::read(p.fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ::close(p.fd);
-                p.fd = -1;
-                --open;
-                continue;
-            }
-            const QString text = QString::fromUtf8(buffer, n);
-            {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_output.append(text);
-            }
-            if (m_progress)
-                m_progress(*this, &p == &fds[0] ? 1 : 0, text);
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                readStream(streams[i], kReadPerWake);
         }
     }
-    for (pollfd& p : fds) {
-        if (p.fd >= 0)
-            ::close(p.fd);
+    // Whatever the tool wrote before it exited is in the pipes by now.
+    for (Stream& stream : streams) {
+        if (stream.fd >= 0 && readStream(stream, kFinalDrainBytes))
+            closeStream(stream);
     }
+    if (processFd >= 0)
+        ::close(processFd);
     const int status = m_token.reap(pid);
     if (m_didComplete) {
         std::shared_ptr<ThreadTask> self = shared_from_this();
@@ -199,6 +285,61 @@ int ThreadTask::launchAndWait()
     m_hasTask = false;
     m_lastExit = code;
     return code;
+}
+
+bool ThreadTask::readStream(Stream& stream, qsizetype maxBytes)
+{
+    char buffer[16384];
+    for (qsizetype total = 0; total < maxBytes;) {
+        const ssize_t n = ::read(stream.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            return true;
+        if (n <= 0) {
+            closeStream(stream);
+            return false;
+        }
+        total += n;
+        deliver(stream.flag, stream.decoder(QByteArrayView(buffer, n)));
+    }
+    return true;
+}
+
+void ThreadTask::closeStream(Stream& stream)
+{
+    ::close(stream.fd);
+    stream.fd = -1;
+    // A character cut off at the end still counts as one.
+    if (stream.decoder.holdsPartial())
+        deliver(stream.flag, QString(QChar::ReplacementCharacter));
+}
+
+void ThreadTask::deliver(int flag, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_output.append(text);
+        m_outputSize += text.size();
+        // Only the latest output is kept; never half of a surrogate pair.
+        while (m_outputSize > kOutputLimit) {
+            QString& first = m_output.first();
+            qsizetype cut = m_outputSize - kOutputLimit;
+            if (cut < first.size() && first.at(cut).isLowSurrogate())
+                ++cut;
+            if (cut >= first.size()) {
+                m_outputSize -= first.size();
+                m_output.removeFirst();
+            } else {
+                first.remove(0, cut);
+                m_outputSize -= cut;
+            }
+        }
+    }
+    if (m_progress)
+        m_progress(*this, flag, text);
 }
 
 void ThreadTask::runTask()

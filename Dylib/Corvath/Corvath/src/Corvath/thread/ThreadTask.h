@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,18 +23,44 @@ public:
     static const char* name() { return "ThreadTaskException"; }
 };
 
-// A thread that calls one operation; stop only marks it cancelled.
-class ThreadInvoke {
+// A thread named "ThreadInvoke" that calls one operation of one target with its
+// arguments, once; stop only marks it cancelled.
+class ThreadInvoke : public std::enable_shared_from_this<ThreadInvoke> {
 public:
-    static std::shared_ptr<ThreadInvoke> detachNewThread(std::function<void()> operation);
+    using Invocation = std::function<void()>;
+
+    // The operation bound to its target and arguments; the thread is not started.
+    template <class Target, class Selector, class... Arguments>
+    static std::shared_ptr<ThreadInvoke> initWithTarget(Target target, Selector selector, Arguments... arguments)
+    {
+        return withInvocation([target = std::move(target), selector, ... args = std::move(arguments)]() mutable {
+            std::invoke(selector, target, args...);
+        });
+    }
+    // The same, started.
+    template <class Selector, class Target, class... Objects>
+    static std::shared_ptr<ThreadInvoke> detachNewThreadSelector(
+        Selector selector, Target toTarget, Objects... withObjects)
+    {
+        std::shared_ptr<ThreadInvoke> invoke = initWithTarget(std::move(toTarget), selector, std::move(withObjects)...);
+        invoke->start();
+        return invoke;
+    }
     ~ThreadInvoke();
+
+    // Starts the thread (once); its entry is run().
+    void start();
+    // Calls the operation; its target and arguments are released afterwards.
+    void run();
     void stop() { m_cancelled = true; }
     bool isCancelled() const { return m_cancelled; }
     void join();
 
 private:
+    static std::shared_ptr<ThreadInvoke> withInvocation(Invocation invocation);
     std::thread m_thread;
-    bool m_cancelled = false;
+    Invocation m_invocation;
+    std::atomic<bool> m_cancelled { false };
 };
 
 class ThreadTask : public std::enable_shared_from_this<ThreadTask> {
@@ -43,6 +70,12 @@ public:
     using Completion = std::function<void(ThreadTask&)>;
     using ExitCode = std::function<void(ThreadTask&, int code)>;
     using Result = std::function<void(const std::shared_ptr<CHTuple>&)>;
+
+    // outputData keeps at most this many characters, the latest ones.
+    static constexpr qsizetype kOutputLimit = qsizetype(1) << 20;
+    // Once the tool has exited, how long a child it left behind may keep its
+    // output open before the run ends without it.
+    static constexpr int kDrainAfterExitMs = 200;
 
     static std::shared_ptr<ThreadTask> create();
     ~ThreadTask();
@@ -61,6 +94,7 @@ public:
     int blockUntilFinished();
     // Sets the exit-code callback; starts on a thread when not started.
     void finishedRunning(std::function<void(int)> callback);
+    // Ends the tool and every process of its group.
     void stop();
     // Waits for the thread of an asynchronous run.
     void wait();
@@ -75,8 +109,13 @@ public:
 private:
     ThreadTask() = default;
     static std::shared_ptr<CHTuple> resultTuple(int code, const std::shared_ptr<ThreadTask>& runner);
+    struct Stream;
     void runTask();
     int launchAndWait();
+    // Reads what is there (at most maxBytes); false once the stream is closed.
+    bool readStream(Stream& stream, qsizetype maxBytes);
+    void closeStream(Stream& stream);
+    void deliver(int flag, const QString& text);
 
     mutable std::mutex m_lock;
     QString m_path;
@@ -85,6 +124,7 @@ private:
     bool m_started = false;
     int m_lastExit = 0;
     QStringList m_output;
+    qsizetype m_outputSize = 0; // characters in m_output
     CancelTokenSource m_token;
     std::shared_ptr<ThreadInvoke> m_thread;
     Progress m_progress;

@@ -356,6 +356,73 @@ Folder parentBelow(const QString& anchor, const QString& path, QByteArray* name)
     return Folder(fd);
 }
 
+namespace {
+
+// The steps of path below base, or false when path is neither base nor below it
+// by text or climbs with "..".
+bool stepsBelow(const QByteArray& base, const QByteArray& path, QList<QByteArray>* steps)
+{
+    if (!base.startsWith('/') || !path.startsWith('/'))
+        return false;
+    QByteArray b = base;
+    while (b.size() > 1 && b.endsWith('/'))
+        b.chop(1);
+    if (b != "/" && (!path.startsWith(b) || (path.size() > b.size() && path.at(b.size()) != '/')))
+        return false;
+    steps->clear();
+    for (const QByteArray& step : path.mid(b == "/" ? 0 : b.size()).split('/')) {
+        if (step.isEmpty() || step == ".")
+            continue;
+        if (step == "..")
+            return false;
+        steps->append(step);
+    }
+    return true;
+}
+
+} // namespace
+
+Folder openFolderBelow(const QByteArray& anchor, const QByteArray& folder)
+{
+    QList<QByteArray> steps;
+    if (anchor.contains('\0') || folder.contains('\0') || !stepsBelow(anchor, folder, &steps)) {
+        errno = EINVAL;
+        return Folder();
+    }
+    int fd = ::open(anchor.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (qsizetype i = 0; fd >= 0 && i < steps.size(); ++i) {
+        const int next = ::openat(fd, steps[i].constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int err = errno;
+        ::close(fd);
+        fd = next;
+        errno = err;
+    }
+    return Folder(fd);
+}
+
+QByteArray listingAnchorOf(const QByteArray& folder)
+{
+    QList<QByteArray> steps;
+    // A folder that climbs with ".." has no place to start from.
+    if (!stepsBelow("/", folder, &steps))
+        return QByteArray();
+    QList<QByteArray> bases;
+    for (const QString& given : { Platform::homeDirectory(), Platform::macRoot() }) {
+        const QString clean = QDir::cleanPath(given);
+        bases << QFile::encodeName(clean) << QFile::encodeName(QFileInfo(clean).canonicalFilePath());
+    }
+    QByteArray best;
+    for (const QByteArray& base : std::as_const(bases)) {
+        if (!base.isEmpty() && base.size() > best.size() && stepsBelow(base, folder, &steps))
+            best = base;
+    }
+    return best.isEmpty() ? folder : best;
+}
+
+Folder openListedFolder(const QByteArray& folder) { return openFolderBelow(listingAnchorOf(folder), folder); }
+
+Folder openListedFolder(const QString& folder) { return openListedFolder(QFile::encodeName(folder)); }
+
 QString anchorOf(const QString& path)
 {
     if (!isCleanAbsolute(path))
@@ -432,15 +499,30 @@ int openRegularForWrite(const QString& anchor, const QString& path)
     if (fd < 0)
         return -1;
     struct stat st { };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
+        const bool shared = S_ISREG(st.st_mode) && st.st_nlink > 1;
         ::close(fd);
-        errno = EPERM;
+        errno = shared ? EMLINK : EPERM;
         return -1;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
+}
+
+Outcome unlinkBelow(const QString& anchor, const QString& path)
+{
+    QByteArray name;
+    const Folder dir = parentBelow(anchor, path, &name);
+    if (!dir.isOpen())
+        return walkFailed(errno, path);
+    if (!fileops::isAllowedLocation(entryLocation(dir, name), fileops::Destroy))
+        return Outcome::Refused;
+    // Without AT_REMOVEDIR a folder put there meanwhile stays.
+    if (::unlinkat(dir.fd(), name.constData(), 0) == 0)
+        return Outcome::Done;
+    return errno == EISDIR ? Outcome::Refused : Outcome::Failed;
 }
 
 Outcome renameBelow(const QString& anchor, const QString& path, const QString& targetAnchor, const QString& target)

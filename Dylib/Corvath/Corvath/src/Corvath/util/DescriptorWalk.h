@@ -27,6 +27,13 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
+    // Hands the descriptor to the caller, who closes it.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
 
 private:
     int m_fd = -1;
@@ -43,6 +50,24 @@ enum class Outcome {
 // below anchor by text. Invalid on failure, with errno kept (ELOOP or ENOTDIR
 // for a link on the way, EILSEQ for a name that does not tell one entry).
 Folder parentBelow(const QString& anchor, const QString& path, QByteArray* name);
+
+// Opens folder to read its entries: anchor opened as it is (it may be reached
+// through links), every step below it and the folder itself a real folder, never
+// a link. The folder may be the anchor itself; "." and empty steps are passed
+// over, ".." refuses. Invalid on failure, with errno kept (ELOOP or ENOTDIR for a
+// link on the way, EINVAL for a folder not below the anchor).
+Folder openFolderBelow(const QByteArray& anchor, const QByteArray& folder);
+
+// Where a listing of a folder of the Mac tree starts: the deepest of the home
+// and the Mac root (as given or as they really lie, the system's "/" too) that
+// holds the folder or is it; the folder itself when neither does, and null for
+// a folder that climbs with "..".
+QByteArray listingAnchorOf(const QByteArray& folder);
+
+// A folder a scan lists: opened from its listing anchor by openFolderBelow, so
+// a folder reached through a link below the home or the Mac root is not listed.
+Folder openListedFolder(const QByteArray& folder);
+Folder openListedFolder(const QString& folder);
 
 // Where a path of the Mac tree is walked from: the deepest of the home and the
 // Mac root (as given, or as they really lie) that holds it by text; null for a
@@ -71,10 +96,15 @@ bool removeEntry(int dirFd, const QByteArray& name);
 Outcome removeBelow(const QString& anchor, const QString& path, const QString& helperPath = QString());
 
 // Opens path (found below anchor) for overwriting its content in place: a
-// regular file only, never through a link, in a place that may be destroyed.
-// A descriptor, or -1 with errno (ELOOP for a link, EPERM for a refused place
-// or an entry that is not a regular file).
+// regular file with no other name, never through a link, in a place that may
+// be destroyed. A descriptor, or -1 with errno (ELOOP for a link, EPERM for a
+// refused place or an entry that is not a regular file, EMLINK for a file with
+// other names, whose content is theirs too).
 int openRegularForWrite(const QString& anchor, const QString& path);
+
+// Removes the name path (found below anchor) of an entry that is not a folder,
+// in a place that may be destroyed; a file's other names keep its content.
+Outcome unlinkBelow(const QString& anchor, const QString& path);
 
 // Renames path (found below anchor) to the entry name of the folder target
 // (opened the same way from targetAnchor), never replacing what is there.

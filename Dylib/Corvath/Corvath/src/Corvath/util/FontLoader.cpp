@@ -1,5 +1,6 @@
 #include "Corvath/util/FontLoader.h"
 
+#include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/util/FontIconCode.h"
 #include "Corvath/util/TextAttributes.h"
 #include "Platform/AppKit/Drawing.h"
@@ -91,7 +92,9 @@ QImage FontLoader::iconFromFonts(
     unsigned kind, const QString& folder, const QColor& color, const QString& code, double size)
 {
     const QString glyph = getIconCodeFromFonts(code, kind);
-    const std::optional<QFont> font = iconFromFonts(kind, folder, size);
+    // Past the icon fonts the name itself is the text: drawn in the system font.
+    const std::optional<QFont> font
+        = kind < unsigned(FontNames.size()) ? iconFromFonts(kind, folder, size) : ExtendTool::systemFont(size, false);
     if (glyph.isEmpty() || !font)
         return QImage();
     TextAttributes attributes;

@@ -38,7 +38,8 @@ public:
     // seventh kind the name itself.
     static QString getIconCodeFromFonts(const QString& name, unsigned kind);
     // The glyph of the icon name drawn in the kind's font (colour: the default text colour
-    // when invalid), at the glyph's own size; null when the glyph, the font or the size is missing.
+    // when invalid), at the glyph's own size; null when the glyph, the font or the size is
+    // missing. Past the seventh kind the name itself is drawn, in the system font.
     static QImage iconFromFonts(
         unsigned kind, const QString& folder, const QColor& color, const QString& code, double size);
 };

@@ -2,11 +2,14 @@
 
 #include "Corvath/network/UrlRequest.h"
 #include "Corvath/util/ArchiveMembers.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtilityImages.h"
 #include "Corvath/util/GeneralUtilityPaths.h"
 #include "Corvath/util/MediaContainer.h"
+#include "Corvath/util/VideoFrame.h"
 
 #include "Dovudodo/Dovudodo.h"
+#include "Platform/FileReplace.h"
 #include "Platform/RegularFile.h"
 
 #include <QBuffer>
@@ -15,7 +18,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
@@ -53,7 +55,7 @@ bool isCheckedCachePath(const QString& path)
         if (c.unicode() < 0x20 || c == QChar(0x7F))
             return false;
     }
-    return QFileInfo(QFileInfo(clean).path()).isDir();
+    return true;
 }
 
 } // namespace
@@ -62,7 +64,8 @@ QString GeneralUtilityMedia::produceFingerprintForPicture(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return QString();
-    const QImage small = GeneralUtilityImages::scalingImage(QImage(path), 16, 16);
+    const std::optional<QByteArray> bytes = Platform::readRegularFile(path);
+    const QImage small = bytes ? GeneralUtilityImages::scalingImage(QImage::fromData(*bytes), 16, 16) : QImage();
     if (small.isNull())
         return QString();
     qint32 values[256];
@@ -122,11 +125,19 @@ bool GeneralUtilityMedia::downloadUrl(const QString& url, const QString& localPa
 {
     if (url.isEmpty() || !isCheckedCachePath(localPath))
         return false;
+    // The folder is reached from the home through real folders, so a Caches
+    // folder on the way that is a link refuses; the file is written beside its
+    // name and renamed over it, so a link or another name of a file standing
+    // there is replaced, never written through.
+    QByteArray name;
+    const DescriptorWalk::Folder dir
+        = DescriptorWalk::parentBelow(DescriptorWalk::anchorOf(localPath), localPath, &name);
+    if (!dir.isOpen() || name.isEmpty())
+        return false;
     const UrlResponse r = fetch(url);
     if (!r.ok || r.status != 200)
         return false;
-    QSaveFile out(localPath);
-    return out.open(QIODevice::WriteOnly) && out.write(r.body) == r.body.size() && out.commit();
+    return Platform::FileReplace::replaceEntryWith(dir.fd(), name, r.body);
 }
 
 QImage GeneralUtilityMedia::getUrlImage(const QString& url)
@@ -143,7 +154,7 @@ QImage GeneralUtilityMedia::getIpaPreviewImage(const QString& path)
         return QImage();
     const QString kMember = QStringLiteral("iTunesArtwork");
     QList<ArchiveMembers::Member> members;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = Platform::openRegularFile(path);
     const bool read = fd >= 0 && ArchiveMembers::readZip(fd, &members);
     if (fd >= 0)
         ::close(fd);
@@ -179,17 +190,20 @@ QImage GeneralUtilityMedia::getAudioPreviewImage(const QString& path)
     return artwork.isEmpty() ? QImage() : QImage::fromData(artwork);
 }
 
-QImage GeneralUtilityMedia::getVideoPreviewImage(const QString&) { return QImage(); }
+QImage GeneralUtilityMedia::getVideoPreviewImage(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return QImage();
+    return VideoFrame::first(path);
+}
 
 QImage GeneralUtilityMedia::getFilePreviewImage(const QString& path, double width, double height)
 {
     if (path.isEmpty() || !(width >= 1) || !(height >= 1))
         return QImage();
     const std::optional<QByteArray> bytes = Platform::readRegularFile(path);
-    if (!bytes || bytes->isEmpty())
-        return QImage();
     const QSizeF box(width, height);
-    QSvgRenderer svg(*bytes);
+    QSvgRenderer svg(bytes.value_or(QByteArray()));
     if (svg.isValid() && !svg.defaultSize().isEmpty()) {
         const QSize size = QSizeF(svg.defaultSize()).scaled(box, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -199,10 +213,15 @@ QImage GeneralUtilityMedia::getFilePreviewImage(const QString& path, double widt
         return image;
     }
     QBuffer buffer;
-    buffer.setData(*bytes);
+    buffer.setData(bytes.value_or(QByteArray()));
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     QImage image = reader.read();
+    // A movie shows its first frame, a sound file its artwork.
+    if (image.isNull())
+        image = getVideoPreviewImage(path);
+    if (image.isNull())
+        image = getAudioPreviewImage(path);
     if (!image.isNull() && (image.width() > width || image.height() > height))
         image = image.scaled(QSizeF(image.size()).scaled(box, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1)),
             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -275,6 +294,11 @@ QVariantMap GeneralUtilityMedia::getMediaInfo(const QString& path)
         const QString name = QFileInfo(path).completeBaseName();
         if (!name.isEmpty())
             info[QStringLiteral("title")] = name;
+    }
+    if (!info.contains(QStringLiteral("artwork")) && info.value(QStringLiteral("mediaType")).toInt() == 2) {
+        const QImage frame = VideoFrame::first(path);
+        if (!frame.isNull())
+            info[QStringLiteral("artwork")] = frame;
     }
     return info;
 }

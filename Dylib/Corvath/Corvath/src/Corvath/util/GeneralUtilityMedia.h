@@ -22,26 +22,29 @@ public:
 
     // Fetches an https address (verified peers, 3 s) with status 200 only. The
     // file goes into the user's Caches folder only, under a checked name,
-    // written whole and then renamed into place.
+    // reached through real folders (false when one is a link), written whole
+    // beside its name and then renamed over it.
     static bool downloadUrl(const QString& url, const QString& localPath);
     static QImage getUrlImage(const QString& url);
     // The "iTunesArtwork" member of an archive, judged by its own bytes first
     // (a regular file, not a link); null when there is none.
     static QImage getIpaPreviewImage(const QString& path);
 
-    // Media are read in-process from their headers (MediaContainer: MP4/M4A/MOV, MP3,
-    // WAVE); no codec is at hand, so no video frame is ever decoded.
+    // Media facts and artwork are read in-process from the headers (MediaContainer:
+    // MP4/M4A/MOV, MP3, WAVE); a first frame is decoded with FFmpeg (VideoFrame).
     // The artwork in the file's metadata; null when there is none.
     static QImage getAudioPreviewImage(const QString& path);
-    // The first frame needs a video decoder, which this host does not have: always null.
+    // The first frame of the first video track, turned as the track is shown; null
+    // for no movie, or one whose first frame lies beyond a bounded read.
     static QImage getVideoPreviewImage(const QString& path);
     // A thumbnail of at most width x height for what can be drawn here: pictures Qt
-    // reads and SVG drawings. Null for anything else or a size without area.
+    // reads, SVG drawings, a movie's first frame and a sound file's artwork. Null
+    // for anything else or a size without area.
     static QImage getFilePreviewImage(const QString& path, double width, double height);
     // "mediaType" (2 video, 1 audio), "width", "height", "location", "frameRate", "bps",
     // "fileSize", "duration", "artwork" with "artwork-datatype", "title" (else the file's
     // name without extension), "artist", "albumName", "genre", "created", "year_recorded",
-    // "comment"; empty when the file has no audio or video track. A video's first frame
-    // never stands in for missing artwork (no decoder).
+    // "comment"; empty when the file has no audio or video track. A video without
+    // artwork takes its first frame as "artwork".
     static QVariantMap getMediaInfo(const QString& path);
 };

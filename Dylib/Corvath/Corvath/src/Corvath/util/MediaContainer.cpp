@@ -16,6 +16,9 @@ namespace {
 
 // Headers are small; a movie's index or a tag beyond this is not read.
 constexpr qint64 kMaxHeaderBytes = Platform::kMaxRegularFileRead;
+// Real files hold a handful of top-level boxes or chunks, and a box a few dozen
+// children; a file of endless empty ones is no media file.
+constexpr int kMaxChunks = 4096;
 
 quint64 be(const QByteArray& b, qsizetype at, int width)
 {
@@ -55,7 +58,7 @@ QList<Box> boxes(const QByteArray& buf, qsizetype from, qsizetype to)
 {
     QList<Box> out;
     qsizetype at = from;
-    while (at + 8 <= to) {
+    while (at + 8 <= to && out.size() < kMaxChunks) {
         quint64 size = be(buf, at, 4);
         qsizetype header = 8;
         if (size == 1) {
@@ -198,8 +201,10 @@ bool readIsoMedia(QFile& f, Facts& facts)
     const qint64 size = f.size();
     qint64 at = 0;
     bool first = true;
-    while (at + 8 <= size) {
+    for (int count = 0; at + 8 <= size; ++count) {
         const QByteArray head = readAt(f, at, 16);
+        if (head.size() < 8 || count == kMaxChunks)
+            return false;
         quint64 boxSize = be(head, 0, 4);
         const QByteArray type = head.mid(4, 4);
         if (first && type != "ftyp" && type != "moov" && type != "mdat" && type != "wide" && type != "free")
@@ -453,8 +458,10 @@ bool readWave(QFile& f, Facts& facts)
         return false;
     qint64 at = 12;
     quint32 byteRate = 0;
-    while (at + 8 <= f.size()) {
+    for (int count = 0; at + 8 <= f.size(); ++count) {
         const QByteArray chunk = readAt(f, at, 20);
+        if (chunk.size() < 8 || count == kMaxChunks)
+            return false;
         const QByteArray id = chunk.left(4);
         const quint32 size = le32(chunk, 4);
         if (id == "fmt ")

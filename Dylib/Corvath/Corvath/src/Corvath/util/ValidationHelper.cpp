@@ -347,33 +347,11 @@ bool ValidationHelper::isDate(QString* place)
     t.replace(u'\\', u'-').replace(u'/', u'-');
     if (t.contains(QChar(0x4ECA)))
         t.replace(QChar(0x4ECA), ExtendTool::toStringWithMode(QDateTime::currentDateTime(), 2));
-    *place = t;
-    // Qt's reader does not raise: a text it cannot read as a long date is tried as compact digits.
+    // The place gets the date written back as read, or nothing when the text is no
+    // date; the text is accepted either way. (The digit rules for a reader that
+    // raises have nothing to catch here: Qt's reader does not raise.)
     const QDateTime date = readLongFull(t);
-    if (date.isValid()) {
-        *place = QLocale().toString(date, longFullFormat());
-        return true;
-    }
-    if (!isInt(t))
-        return false;
-    const auto inYears = [](const QString& y) { return y.toInt() >= 1900 && y.toInt() <= 2100; };
-    QString normal;
-    if (t.size() == 8) {
-        if (!inYears(t.left(4)) || t.mid(4, 2).toInt() > 12 || t.mid(6, 2).toInt() > 31)
-            return false;
-        normal = t.left(4) + u'-' + t.mid(4, 2) + u'-' + t.mid(6, 2);
-    } else if (t.size() == 6 || t.size() == 5) {
-        if (!inYears(t.left(4)) || t.mid(4).toInt() > 12)
-            return false;
-        normal = t.left(4) + u'-' + t.mid(4);
-    } else if (t.size() == 4) {
-        if (!inYears(t))
-            return false;
-        normal = t;
-    } else {
-        return false;
-    }
-    *place = normal;
+    *place = date.isValid() ? QLocale().toString(date, longFullFormat()) : QString();
     return true;
 }
 bool ValidationHelper::isLengthStr(const QString& text, int begin, int end)

@@ -80,7 +80,9 @@ public:
     static bool isDate(const QString& text, const QString& format);
     static bool isDateTimeMin(const QString& text, const QDateTime& min);
     static bool isDateTimeMax(const QString& text, const QDateTime& max);
-    // Normalises the date text in place.
+    // Reads the date text (trimmed, backslash and "/" made "-") with the long date and time
+    // formats and puts it back as read; text that reads as no date leaves the place
+    // null. True in every case.
     static bool isDate(QString* place);
     // Inside the bounds (inclusive), a character beyond U+00FF counting twice.
     static bool isLengthStr(const QString& text, int begin, int end);

@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include <vector>
+
 XMLElement::Ptr XMLParser::parserXMLOfString(const QString& text)
 {
     if (text.isEmpty())
@@ -11,48 +13,74 @@ XMLElement::Ptr XMLParser::parserXMLOfString(const QString& text)
 
 XMLElement::Ptr XMLParser::parserXMLOfData(const QByteArray& data)
 {
-    QXmlStreamReader reader(data);
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+    auto reader = std::make_shared<QXmlStreamReader>(data);
+    setParser(reader);
+    QXmlStreamReader* r = reader.get();
+    while (!r->atEnd()) {
+        switch (r->readNext()) {
         case QXmlStreamReader::StartDocument:
-            m_rootElement.reset();
-            m_currentElementPointer.reset();
+            parserDidStartDocument(r);
             break;
         case QXmlStreamReader::StartElement: {
-            auto element = std::make_shared<XMLElement>();
-            if (!m_rootElement) {
-                m_rootElement = element;
-            } else if (m_currentElementPointer) {
-                element->setParent(m_currentElementPointer);
-                m_currentElementPointer->appendSubElement(element);
-            }
-            m_currentElementPointer = element;
-            element->setName(reader.name().toString());
             QMap<QString, QString> attributes;
-            for (const QXmlStreamAttribute& a : reader.attributes())
+            for (const QXmlStreamAttribute& a : r->attributes())
                 attributes.insert(a.qualifiedName().toString(), a.value().toString());
-            element->setAttributes(attributes);
+            didStartElement(
+                r, r->name().toString(), r->namespaceUri().toString(), r->qualifiedName().toString(), attributes);
             break;
         }
         case QXmlStreamReader::Characters:
-            if (m_currentElementPointer)
-                m_currentElementPointer->setText(m_currentElementPointer->text() + reader.text().toString());
+            foundCharacters(r, r->text());
             break;
         case QXmlStreamReader::EndElement:
-            if (m_currentElementPointer)
-                m_currentElementPointer = m_currentElementPointer->parent();
+            didEndElement(r, r->name().toString(), r->namespaceUri().toString(), r->qualifiedName().toString());
             break;
         case QXmlStreamReader::EndDocument:
-            m_currentElementPointer.reset();
+            parserDidEndDocument(r);
             break;
         default:
             break;
         }
     }
-    if (reader.hasError() || !m_rootElement)
+    if (r->hasError() || !m_rootElement)
         return nullptr;
     return m_rootElement;
 }
+
+void XMLParser::parserDidStartDocument(QXmlStreamReader*)
+{
+    m_rootElement.reset();
+    m_currentElementPointer.reset();
+}
+
+void XMLParser::didStartElement(QXmlStreamReader*, const QString& elementName, const QString&, const QString&,
+    const QMap<QString, QString>& attributes)
+{
+    auto element = std::make_shared<XMLElement>();
+    if (!m_rootElement) {
+        m_rootElement = element;
+    } else if (m_currentElementPointer) {
+        element->setParent(m_currentElementPointer);
+        m_currentElementPointer->appendSubElement(element);
+    }
+    m_currentElementPointer = element;
+    element->setName(elementName);
+    element->setAttributes(attributes);
+}
+
+void XMLParser::foundCharacters(QXmlStreamReader*, QStringView string)
+{
+    if (m_currentElementPointer)
+        m_currentElementPointer->appendText(string);
+}
+
+void XMLParser::didEndElement(QXmlStreamReader*, const QString&, const QString&, const QString&)
+{
+    if (m_currentElementPointer)
+        m_currentElementPointer = m_currentElementPointer->parent();
+}
+
+void XMLParser::parserDidEndDocument(QXmlStreamReader*) { m_currentElementPointer.reset(); }
 
 std::optional<QList<XMLElement::Ptr>> XMLParser::getElementsByName(
     const QString& name, const XMLElement::Ptr& element) const
@@ -61,15 +89,25 @@ std::optional<QList<XMLElement::Ptr>> XMLParser::getElementsByName(
         return std::nullopt;
     if (element->name() == name)
         return QList<XMLElement::Ptr> { element };
-    QList<XMLElement::Ptr> direct;
-    for (const XMLElement::Ptr& child : element->subElements()) {
-        if (child->name() == name)
-            direct.append(child);
+    // Depth first in document order: an element whose direct children carry
+    // the name gives those children and is not searched deeper.
+    QList<XMLElement::Ptr> found;
+    std::vector<const XMLElement*> pending { element.get() };
+    while (!pending.empty()) {
+        const XMLElement* at = pending.back();
+        pending.pop_back();
+        const QList<XMLElement::Ptr>& children = at->subElements();
+        const qsizetype before = found.size();
+        for (const XMLElement::Ptr& child : children) {
+            if (child && child->name() == name)
+                found.append(child);
+        }
+        if (found.size() > before)
+            continue;
+        for (auto it = children.crbegin(); it != children.crend(); ++it) {
+            if (*it)
+                pending.push_back(it->get());
+        }
     }
-    if (!direct.isEmpty())
-        return direct;
-    QList<XMLElement::Ptr> deeper;
-    for (const XMLElement::Ptr& child : element->subElements())
-        deeper += getElementsByName(name, child).value_or(QList<XMLElement::Ptr>());
-    return deeper;
+    return found;
 }

@@ -159,7 +159,8 @@ bool PreferencesOperation::walkTopLevel(const QString& folder, const std::functi
             check(s);
         },
         [&](JunkFileRule::FileCallback callback) {
-            if (FileList* list = trv_sub_dir(native.constData(), callback, stopFlag()))
+            // A Preferences folder reached through a link is not listed.
+            if (FileList* list = mac_file::trv_sub_dir_nofollow(native.constData(), callback, stopFlag()))
                 free_file_list(list);
         });
     return !isStop();

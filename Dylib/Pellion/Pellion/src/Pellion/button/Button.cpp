@@ -96,6 +96,15 @@ void Button::mouseUp(QMouseEvent* event)
     QTimer::singleShot(0, this, [this] { sendAction(); });
 }
 
+void Button::mouseDragged(QMouseEvent* event)
+{
+    const bool inside = bounds().contains(event->position());
+    if (inside && !m_mouseIn)
+        mouseEntered(event);
+    else if (!inside && m_mouseIn)
+        mouseExited(event);
+}
+
 void Button::mouseEntered(QEvent*)
 {
     m_mouseIn = true;

@@ -35,6 +35,8 @@ public:
     void drawRect(QPainter& painter, const QRectF& dirty) override;
     void mouseDown(QMouseEvent* event) override;
     void mouseUp(QMouseEvent* event) override;
+    // Qt sends no entry or exit while a button is held: the drag tells them instead.
+    void mouseDragged(QMouseEvent* event) override;
     void mouseEntered(QEvent* event) override;
     void mouseExited(QEvent* event) override;
 

@@ -3,6 +3,7 @@
 #include "Corvath/category/NSFontExtendTool.h"
 
 #include "Platform/AppKit/AttributedString.h"
+#include "Platform/AppKit/InterfaceFile.h"
 
 using Platform::AppKit::AttributedString;
 
@@ -21,10 +22,21 @@ static AttributedString noteText(const QString& text, double fontSize, const QCo
     return styled;
 }
 
+namespace {
+[[maybe_unused]] const bool registered
+    = Platform::AppKit::InterfaceFile::registerViewClass<NoteContentView>(QStringLiteral("NoteContentView"));
+}
+
 NoteContentView::NoteContentView(const QRectF& frame, QWidget* parent)
     : View(frame, parent)
 {
     resizeRect();
+}
+
+void NoteContentView::awakeFromNib()
+{
+    resizeRect();
+    setNeedsDisplay();
 }
 
 void NoteContentView::setTime(const QString& time)

@@ -19,6 +19,8 @@ public:
     static QColor timeColor() { return QColor(147, 147, 147); }
     // Places the two texts and sets the height; a missing text becomes "".
     void resizeRect();
+    // Loaded from an interface file: laid out and drawn again.
+    void awakeFromNib();
     // The height of the text in "Helvetica Neue" of the size, line spacing 15, wrapped at
     // any character within the width; 0 for no text.
     static double heightForStringDrawing(const QString& text, double fontSize, double width);

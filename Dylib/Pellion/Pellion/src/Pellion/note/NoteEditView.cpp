@@ -6,6 +6,7 @@
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/InterfaceFile.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/RegularFile.h"
 
@@ -14,6 +15,8 @@ using Platform::AppKit::TextField;
 
 namespace {
 constexpr int kLargestPicture = 460;
+[[maybe_unused]] const bool registered
+    = Platform::AppKit::InterfaceFile::registerViewClass<NoteEditView>(QStringLiteral("NoteEditView"));
 }
 
 NoteEditView::NoteEditView()
@@ -43,6 +46,7 @@ void NoteEditView::initialViews()
     time->setBezeled(false);
     time->setEditable(false);
     time->setSelectable(false);
+    time->setFocusRingType(View::FocusRingType::None);
     if (m_deleteColor.isValid())
         time->setTextColor(m_deleteColor);
     auto* content = new NoteTextGrowthField(QRectF(15, 50, frame().width() - 20, 400));
@@ -50,6 +54,7 @@ void NoteEditView::initialViews()
     content->setBordered(false);
     content->setBezeled(false);
     content->setSelectable(false);
+    content->setFocusRingType(View::FocusRingType::None);
     if (m_deleteColor.isValid())
         content->setTextColor(m_deleteColor);
     m_timeField = time;

@@ -41,6 +41,8 @@ public:
 
     void initialViews();
     void setTexts();
+    // Loaded from an interface file: the texts reach the fields.
+    void awakeFromNib() { setTexts(); }
     // Appends the picture in the file below what the view holds (larger than 460 on a side:
     // scaled to 460); a file without a picture changes nothing.
     void addAttachment(const QString& path);

@@ -97,7 +97,14 @@ void NoteTextGrowthField::writeBack()
 {
     if (!m_bindingEntity || m_bindingEntityKeyPath.isEmpty())
         return;
-    m_bindingEntity->setProperty(m_bindingEntityKeyPath.toUtf8().constData(), stringValue());
+    // A dotted path is followed through the records its properties hold; a missing one
+    // along the way takes nothing.
+    const QStringList keys = m_bindingEntityKeyPath.split(QLatin1Char('.'));
+    QObject* target = m_bindingEntity;
+    for (qsizetype i = 0; target && i + 1 < keys.size(); ++i)
+        target = target->property(keys.at(i).toUtf8().constData()).value<QObject*>();
+    if (target)
+        target->setProperty(keys.last().toUtf8().constData(), stringValue());
 }
 
 bool NoteTextGrowthField::becomeFirstResponder()

@@ -36,9 +36,9 @@ public:
 
     // Null and "" both show an empty field; a bound record takes the text.
     void setStringValue(const QString& text);
-    // The record's property named keyPath follows the text from now on (an empty path:
-    // nothing is written). The record is not owned: it must outlive the binding or be a
-    // QObject whose end the field notices.
+    // The record's property at keyPath follows the text from now on (an empty path: nothing
+    // is written); a dotted path goes through the records the properties before the last hold. The record is not owned:
+    // it must outlive the binding or be a QObject whose end the field notices.
     void setBindingEntity(QObject* entity, const QString& keyPath);
     QObject* bindingEntity() const { return m_bindingEntity; }
     QString bindingEntityKeyPath() const { return m_bindingEntityKeyPath; }

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QtDebug>
 
 #include <cfloat>
@@ -130,7 +131,12 @@ void StripeProgressBar::setAnimates(bool animates)
         m_stripesLayer->setOpacity(kStripesOpacity);
     } else {
         m_stripesLayer->setOpacity(0.0);
-        m_stripesLayer->removeAnimationForKey(kStripesKey);
+        // Our layers change without implicit animations, so the implicit transaction ends
+        // with this turn of the event loop.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_animates)
+                m_stripesLayer->removeAnimationForKey(kStripesKey);
+        });
     }
 }
 
@@ -224,14 +230,19 @@ void StripeProgressBar::setShadowWidth(double width)
 void StripeProgressBar::setHidden(bool hidden)
 {
     m_hiddenRequested = hidden;
-    if (View::isHidden() == hidden)
+    // A fade-out still running counts as hiding: showing again turns it back.
+    if (View::isHidden() == hidden && !(m_fadingOut && !hidden))
         return;
+    const quint64 request = ++m_fadeRequest;
+    m_fadingOut = hidden;
     QPointer<StripeProgressBar> self(this);
     if (hidden) {
         AnimationContext::runAnimationGroup([this](AnimationContext&) { AnimationContext::animateAlpha(this, 0.0); },
-            [self] {
-                if (!self || !self->m_hiddenRequested)
+            [self, request] {
+                // Only the last request's fade has a say.
+                if (!self || self->m_fadeRequest != request)
                     return;
+                self->m_fadingOut = false;
                 self->View::setHidden(true);
                 self->m_stripesLayer->removeAnimationForKey(kStripesKey);
             });
@@ -242,6 +253,15 @@ void StripeProgressBar::setHidden(bool hidden)
             startStripes();
         });
     }
+}
+
+std::shared_ptr<Animation> StripeProgressBar::defaultAnimationForKey(const QString& key)
+{
+    if (key != u"floatValue")
+        return nullptr;
+    auto a = std::make_shared<BasicAnimation>();
+    a->setTimingFunction(TimingFunction::EaseInEaseOut);
+    return a;
 }
 
 std::shared_ptr<BasicAnimation> StripeProgressBar::stripesAnimation() const

@@ -27,6 +27,8 @@ public:
     double colorTintOpacity() const { return m_colorTintOpacity; }
     void setColorTintOpacity(double opacity);
     bool animates() const { return m_animates; }
+    // Off hides the stripes at once and stops them when the current turn of the event loop
+    // ends (unless switched on again by then).
     void setAnimates(bool animates);
     double animationDuration() const { return m_animationDuration; }
     void setAnimationDuration(double seconds);
@@ -41,9 +43,12 @@ public:
     void setStripesImage(const QImage& image);
     QList<QColor> backgroundColors() const { return m_backgroundColors; }
     void setBackgroundColors(const QList<QColor>& colors);
-    // Fades the bar out or in; the last request wins when a fade ends.
+    // Fades the bar out or in; the last request wins, also over a fade still running.
     void setHidden(bool hidden);
     bool isHiddenRequested() const { return m_hiddenRequested; }
+    // The animation of a key the bar animates by itself: "floatValue" eases in and out;
+    // none for any other key.
+    static std::shared_ptr<Platform::AppKit::Animation> defaultAnimationForKey(const QString& key);
 
     const Platform::AppKit::LayerPtr& clipLayer() const { return m_clipLayer; }
     const std::shared_ptr<Platform::AppKit::GradientLayer>& backgroundLayer() const { return m_backgroundLayer; }
@@ -80,6 +85,8 @@ private:
     QImage m_stripesImage;
     QList<QColor> m_backgroundColors;
     bool m_hiddenRequested = false;
+    bool m_fadingOut = false;
+    quint64 m_fadeRequest = 0;
 
     Platform::AppKit::LayerPtr m_clipLayer;
     std::shared_ptr<Platform::AppKit::ShapeLayer> m_clipMask;

@@ -1,31 +1,45 @@
 #include "Corvath/mac_file/file_duplicate/file_duplicate.h"
 
+#include "Corvath/mac_file/file_duplicate/file_duplicate_detail.h"
+#include "Corvath/mac_file/file_duplicate/md5.h"
 #include "Corvath/mac_file/file_traverse.h"
 #include "Corvath/mac_file/utility/utility.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QList>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
+#include <unordered_set>
+#include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <syslog.h>
+
+using dup_detail::stopped;
 
 namespace {
 
-// Items of one size, newest first. The map is ordered by size, as the search's tree was.
-std::map<int64_t, DupFileItem*> g_tree;
+DupSizeNode* g_root = nullptr;
 dup_progress_callback g_progress = nullptr;
 std::mutex g_search;
 
-bool stopped(const int32_t* stop) { return stop && __atomic_load_n(stop, __ATOMIC_ACQUIRE) != 0; }
+constexpr int32_t kRed = 1;
+constexpr int32_t kBlack = 0;
+
+// Which file an item is, so a second path to it is not added again.
+struct Identity {
+    uint32_t device;
+    uint64_t inode;
+    bool operator==(const Identity&) const = default;
+};
+struct IdentityHash {
+    size_t operator()(const Identity& id) const { return std::hash<uint64_t>()(id.inode * 31 + id.device); }
+};
+using Identities = std::unordered_set<Identity, IdentityHash>;
 
 char* dupText(const char* s)
 {
@@ -70,166 +84,228 @@ QByteArray packageKey(const char* shortName)
     return words.isEmpty() ? QByteArray() : (key.isEmpty() ? QByteArray(" ") : key);
 }
 
-bool contentFingerprint(const char* path, int32_t* stop, QByteArray* hex)
+QByteArray md5Hex(const QByteArray& bytes)
 {
-    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        std::perror("open");
-        return false;
-    }
-    struct stat st { };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    QCryptographicHash md5(QCryptographicHash::Md5);
-    char block[1024];
-    for (;;) {
-        if (stopped(stop)) {
-            ::close(fd);
-            return false;
-        }
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            std::perror("read");
-            ::close(fd);
-            return false;
-        }
-        md5.addData(QByteArrayView(block, n));
-        if (stopped(stop)) {
-            ::close(fd);
-            return false;
-        }
-        if (size_t(n) < sizeof block)
-            break;
-    }
-    ::close(fd);
-    *hex = md5.result().toHex();
-    return true;
+    MD5_CTX md5;
+    MD5Init(&md5);
+    MD5Update(&md5, reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size()));
+    unsigned char digest[16];
+    MD5Final(digest, &md5);
+    return QByteArray(reinterpret_cast<const char*>(digest), 16).toHex();
 }
 
-void releaseTree()
+bool isRed(const DupSizeNode* node) { return node && node->color == kRed; }
+
+DupSizeNode* rotateLeft(DupSizeNode* h)
 {
-    for (auto& [size, items] : g_tree) {
-        Q_UNUSED(size);
-        while (items) {
-            DupFileItem* next = items->next;
-            free_single_fe(items);
-            items = next;
-        }
-    }
-    g_tree.clear();
+    DupSizeNode* x = h->right;
+    h->right = x->left;
+    x->left = h;
+    x->color = h->color;
+    h->color = kRed;
+    return x;
 }
 
-void insert(const FileStatus* status, int32_t* stop)
+DupSizeNode* rotateRight(DupSizeNode* h)
 {
-    DupFileItem*& head = g_tree[status->size];
-    const struct stat* st = status->stat_info;
-    for (DupFileItem* it = head; it && st; it = it->next) {
-        if (it->device == uint32_t(st->st_dev) && it->inode == uint64_t(st->st_ino))
+    DupSizeNode* x = h->left;
+    h->left = x->right;
+    x->right = h;
+    x->color = h->color;
+    h->color = kRed;
+    return x;
+}
+
+void flipColors(DupSizeNode* h)
+{
+    h->color = kRed;
+    h->left->color = kBlack;
+    h->right->color = kBlack;
+}
+
+// Adds a new item of the node's size in front, unless the node holds that file already.
+void addToNode(DupSizeNode* node, const FileStatus* record, const struct stat* status, int32_t* stop)
+{
+    auto* known = static_cast<Identities*>(node->identities);
+    const struct stat* st = status ? status : record->stat_info;
+    const Identity id { st ? uint32_t(st->st_dev) : 0, st ? uint64_t(st->st_ino) : 0 };
+    if (st && known) {
+        dup_detail::countComparisons(1);
+        if (known->contains(id))
             return; // a second path to the same file
     }
-    DupFileItem* item = newFileNode(status, stop);
-    if (!item) {
-        if (!head)
-            g_tree.erase(status->size);
+    DupFileItem* item = newFileNode(record, status, stop);
+    if (!item)
         return;
+    if (st) {
+        if (!known)
+            node->identities = known = new Identities;
+        known->insert(id);
     }
     if (g_progress)
         g_progress(item);
-    item->next = head;
-    head = item;
+    item->next = node->items;
+    node->items = item;
 }
 
-DupGroup* groupsOf(int32_t* stop)
+void releaseNode(DupSizeNode* node)
 {
-    DupGroup* groups = nullptr;
-    // Smallest first, each new group in front: the result runs from the largest size down.
-    for (auto& [size, items] : g_tree) {
-        if (items && items->next && size != 0 && !stopped(stop)) {
-            QList<DupFileItem*> all;
-            for (DupFileItem* it = items; it; it = it->next)
-                all.append(it);
-            QList<bool> grouped(all.size(), false);
-            for (qsizetype i = 0; i < all.size(); ++i) {
-                if (grouped.at(i))
-                    continue;
-                DupGroup* group = nullptr;
-                for (qsizetype j = i + 1; j < all.size(); ++j) {
-                    if (grouped.at(j) || std::strcmp(all.at(i)->fingerprint, all.at(j)->fingerprint) != 0)
-                        continue;
-                    if (!group) {
-                        group = addDupNode(uint32_t(size), all.at(i), nullptr);
-                        grouped[i] = true;
-                    }
-                    group = addDupNode(uint32_t(size), all.at(j), group);
-                    grouped[j] = true;
-                }
-                if (group) {
-                    group->next = groups;
-                    groups = group;
-                }
-            }
-        }
+    for (DupFileItem* it = node->items; it;) {
+        DupFileItem* next = it->next;
+        free_single_fe(it);
+        it = next;
     }
-    releaseTree();
-    return groups;
+    delete static_cast<Identities*>(node->identities);
+    std::free(node);
+}
+
+// Hands each node of the tree to fn from the smallest size up; fn may release it.
+// No recursion, whatever the tree's depth.
+template <typename Fn> void consumeInOrder(DupSizeNode* node, Fn fn)
+{
+    std::vector<DupSizeNode*> way;
+    while (node || !way.empty()) {
+        for (; node; node = node->left)
+            way.push_back(node);
+        node = way.back();
+        way.pop_back();
+        DupSizeNode* right = node->right;
+        fn(node);
+        node = right;
+    }
 }
 
 } // namespace
 
-DupFileItem* newFileNode(const FileStatus* status, int32_t* stop)
+namespace dup_detail {
+
+DupFileItem* copyItem(const DupFileItem* item)
 {
-    if (!status || !status->path)
-        return nullptr;
-    QByteArray hex;
-    const bool package = status->file_type == 4;
-    if (package) {
-        const QByteArray key = packageKey(status->short_name);
-        if (key.isEmpty())
-            return nullptr;
-        QCryptographicHash md5(QCryptographicHash::Md5);
-        md5.addData(key.trimmed());
-        md5.addData(QByteArray(status->extension ? status->extension : ""));
-        hex = md5.result().toHex();
-    } else if (!contentFingerprint(status->path, stop, &hex)) {
+    auto* copy = static_cast<DupFileItem*>(std::calloc(1, sizeof(DupFileItem)));
+    if (!copy) {
+        error_exit("addDupNode:", "out of memory");
         return nullptr;
     }
-    auto* item = static_cast<DupFileItem*>(std::calloc(1, sizeof(DupFileItem)));
-    if (!item)
+    *copy = *item;
+    copy->next = nullptr;
+    copy->path = dupText(item->path);
+    copy->fingerprint = dupText(item->fingerprint);
+    if (!copy->path || !copy->fingerprint) {
+        error_exit("addDupNode:", "out of memory");
+        free_single_fe(copy);
         return nullptr;
-    item->path = dupText(status->path);
-    item->fingerprint = dupText(hex.constData());
-    if (!item->path || !item->fingerprint) {
+    }
+    return copy;
+}
+
+} // namespace dup_detail
+
+DupFileItem* newFileNode(const FileStatus* record, const struct stat* status, int32_t* stop)
+{
+    if (!record || !record->path || stopped(stop))
+        return nullptr;
+    QByteArray fingerprint; // a file's content is digested only when another file has its size
+    const bool package = record->file_type == 4;
+    if (package) {
+        const QByteArray key = packageKey(record->short_name);
+        if (key.isEmpty())
+            return nullptr;
+        fingerprint = md5Hex(key.trimmed() + QByteArray(record->extension ? record->extension : ""));
+    }
+    auto* item = static_cast<DupFileItem*>(std::calloc(1, sizeof(DupFileItem)));
+    if (item) {
+        item->path = dupText(record->path);
+        item->fingerprint = dupText(fingerprint.constData());
+    }
+    if (!item || !item->path || !item->fingerprint) {
+        error_exit("newFileNode:", "out of memory");
         free_single_fe(item);
         return nullptr;
     }
-    item->size = status->size;
+    item->size = record->size;
     item->is_package = package ? 1 : 0;
-    if (status->stat_info) {
-        item->device = uint32_t(status->stat_info->st_dev);
-        item->inode = uint64_t(status->stat_info->st_ino);
+    if (const struct stat* st = status ? status : record->stat_info) {
+        item->device = uint32_t(st->st_dev);
+        item->inode = uint64_t(st->st_ino);
     }
     return item;
 }
 
+DupSizeNode* insertR(DupSizeNode* node, const FileStatus* record, const struct stat* status, int32_t* stop)
+{
+    if (!record)
+        return node;
+    if (!node) {
+        auto* fresh = static_cast<DupSizeNode*>(std::calloc(1, sizeof(DupSizeNode)));
+        if (!fresh) {
+            error_exit("insertR:", "out of memory");
+            return nullptr;
+        }
+        fresh->size = record->size;
+        fresh->count = 1;
+        fresh->color = kRed;
+        addToNode(fresh, record, status, stop);
+        if (!fresh->items) {
+            releaseNode(fresh);
+            return nullptr;
+        }
+        return fresh;
+    }
+    if (node->size == record->size) {
+        addToNode(node, record, status, stop);
+        return node;
+    }
+    // Top-down: a node with two red children is split on the way down.
+    if (isRed(node->left) && isRed(node->right))
+        flipColors(node);
+    // The record's own size both places and keys it (a package's is its content's).
+    if (record->size < node->size)
+        node->left = insertR(node->left, record, status, stop);
+    else
+        node->right = insertR(node->right, record, status, stop);
+    if (isRed(node->right) && !isRed(node->left))
+        node = rotateLeft(node);
+    if (isRed(node->left) && isRed(node->left->left))
+        node = rotateRight(node);
+    return node;
+}
+
+DupGroup* chkForDups(DupSizeNode* node, DupGroup* groups, int32_t* stop)
+{
+    // Smallest first, each new group in front: the result runs from the largest size down.
+    consumeInOrder(node, [&groups, stop](DupSizeNode* n) {
+        if (n->items && n->items->next && n->size != 0 && !stopped(stop))
+            groups = dup_detail::groupsOfSize(n, groups, stop);
+        releaseNode(n);
+    });
+    return groups;
+}
+
+void free_node_tree(DupSizeNode* node)
+{
+    consumeInOrder(node, [](DupSizeNode* n) { releaseNode(n); });
+}
+
 int scandunpfilecallback(FileStatus* status, int32_t* stop)
 {
-    if (!status || stopped(stop))
+    if (!status || !status->path || stopped(stop) || (status->file_type != 4 && status->file_type != 8))
+        return 0;
+    // The entry itself: a link is not an item, and must not stand for the file it leads to.
+    struct stat own { };
+    if (::lstat(status->path, &own) != 0)
         return 0;
     if (status->file_type == 4) {
-        if (!status->extension || !*status->extension)
+        if (!S_ISDIR(own.st_mode) || !status->extension || !*status->extension)
             return 0;
-        // One size for the package, both to place it and to key it.
         status->size = get_folder_size(status->path);
         if (stopped(stop))
             return 0;
-    } else if (status->file_type != 8) {
+    } else if (!S_ISREG(own.st_mode)) {
         return 0;
     }
-    insert(status, stop);
+    g_root = insertR(g_root, status, &own, stop);
+    if (g_root)
+        g_root->color = kBlack;
     return 0;
 }
 
@@ -237,22 +313,22 @@ DupGroup* addDupNode(uint32_t size, const DupFileItem* item, DupGroup* group)
 {
     if (!item)
         return group;
-    auto* copy = static_cast<DupFileItem*>(std::calloc(1, sizeof(DupFileItem)));
+    DupFileItem* copy = dup_detail::copyItem(item);
     if (!copy)
         return group;
-    *copy = *item;
-    copy->path = dupText(item->path);
-    copy->fingerprint = dupText(item->fingerprint);
     if (!group) {
         group = static_cast<DupGroup*>(std::calloc(1, sizeof(DupGroup)));
         if (!group) {
+            error_exit("addDupNode:", "out of memory");
             free_single_fe(copy);
             return nullptr;
         }
         group->size = size;
     }
-    copy->next = group->items;
-    group->items = copy;
+    DupFileItem** tail = &group->items;
+    while (*tail)
+        tail = &(*tail)->next;
+    *tail = copy;
     return group;
 }
 
@@ -264,24 +340,34 @@ DupGroup* find_duplicate_in_path(int count, dup_progress_callback progress, cons
         return nullptr;
     }
     std::lock_guard<std::mutex> one(g_search);
+    dup_detail::resetCounts();
     if (progress)
         g_progress = progress;
-    releaseTree();
-    for (int i = 0; i < count; ++i) {
+    free_node_tree(g_root);
+    g_root = nullptr;
+    for (int i = 0; i < count && !stopped(stop); ++i) {
         if (folders[i])
             free_file_list(trv_all_file(folders[i], scandunpfilecallback, stop));
-        if (stopped(stop)) {
-            releaseTree();
-            return nullptr;
-        }
     }
-    return groupsOf(stop);
+    DupSizeNode* tree = g_root;
+    g_root = nullptr;
+    if (stopped(stop)) {
+        free_node_tree(tree);
+        return nullptr;
+    }
+    DupGroup* groups = chkForDups(tree, nullptr, stop);
+    if (stopped(stop)) {
+        free_dup_groups(groups); // a stop while comparing leaves the groups unfinished
+        return nullptr;
+    }
+    return groups;
 }
 
 void destoryMemery(void)
 {
     std::lock_guard<std::mutex> one(g_search);
-    releaseTree();
+    free_node_tree(g_root);
+    g_root = nullptr;
 }
 
 void free_single_fe(DupFileItem* item)
@@ -305,4 +391,12 @@ void free_dup_groups(DupGroup* groups)
         std::free(groups);
         groups = next;
     }
+}
+
+void error_exit(const char* message, const char* detail)
+{
+    if (detail)
+        ::syslog(8, "%s %s", message ? message : "", detail);
+    else
+        ::syslog(8, "%s", message ? message : "");
 }

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,13 +47,67 @@ int fillFrom(int fd, unsigned char* buffer, size_t length, bool stopWhenDry, siz
 
 bool anyOpen() { return spc_devrand_fd >= 0 || spc_devrand_fd_noblock >= 0 || spc_devurand_fd >= 0; }
 
+// The length to overwrite. A file with other names is refused: its content is theirs too.
 int lengthOf(int fd, size_t* length)
 {
     struct stat st { };
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd, &st) != 0 || st.st_nlink > 1)
         return -1;
     *length = size_t(st.st_size);
     return 0;
+}
+
+// Writes length bytes from offset 0 where the file holds data, chunk by chunk
+// as next gives them, then flushes: holes stay holes, so a sparse file is not
+// made to take its whole length on the disk.
+template <typename Next> int overwriteData(int fd, size_t length, Next next)
+{
+    const off_t end = off_t(length);
+    for (off_t at = 0; at < end;) {
+        off_t data = ::lseek(fd, at, SEEK_DATA);
+        off_t hole = end;
+        if (data >= 0) {
+            hole = ::lseek(fd, data, SEEK_HOLE);
+        } else if (errno == ENXIO) {
+            break; // only a hole is left
+        } else if (errno == EINVAL) {
+            data = at; // no map of the file's extents: all of it is data
+        } else {
+            return -1;
+        }
+        if (data >= end)
+            break;
+        if (hole < 0 || hole > end)
+            hole = end;
+        if (::lseek(fd, data, SEEK_SET) != data)
+            return -1;
+        for (off_t left = hole - data; left > 0;) {
+            const size_t n = left < off_t(kChunk) ? size_t(left) : kChunk;
+            const unsigned char* bytes = next(n);
+            if (!bytes || !write_data(fd, bytes, n))
+                return -1;
+            left -= off_t(n);
+        }
+        at = hole;
+    }
+    return ::fsync(fd) == 0 ? 0 : -1;
+}
+
+// rand() seeded once from the system's random source: seeded again for every
+// bit, bits drawn within one second would all be equal.
+void seedOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        unsigned seed = 0;
+        ssize_t n;
+        do
+            n = ::getrandom(&seed, sizeof seed, 0);
+        while (n < 0 && errno == EINTR);
+        if (n != ssize_t(sizeof seed))
+            seed = unsigned(std::time(nullptr)) ^ unsigned(::getpid());
+        std::srand(seed);
+    });
 }
 
 using FdWipe = int (*)(int);
@@ -65,6 +121,10 @@ int eraseAt(const char* path, FdWipe wipe)
     if (anchor.isNull())
         return 0;
     const int fd = DescriptorWalk::openRegularForWrite(anchor, p);
+    if (fd < 0 && errno == EMLINK) {
+        // Overwriting would change the file's other names too: only this name goes.
+        return DescriptorWalk::unlinkBelow(anchor, p) == DescriptorWalk::Outcome::Done ? 2 : 0;
+    }
     if (fd < 0)
         return 0;
     const bool randomOk = spc_rand_init() == 0;
@@ -93,29 +153,15 @@ int write_data(int fd, const void* buffer, size_t length)
 
 int random_pass(int fd, size_t length)
 {
-    if (::lseek(fd, 0, SEEK_SET) != 0)
-        return -1;
     unsigned char buffer[kChunk];
-    for (size_t left = length; left > 0;) {
-        const size_t n = left < kChunk ? left : kChunk;
-        if (spc_rand(buffer, n) != 0 || !write_data(fd, buffer, n))
-            return -1;
-        left -= n;
-    }
-    return ::fsync(fd) == 0 ? 0 : -1;
+    return overwriteData(fd, length, [&buffer](size_t n) { return spc_rand(buffer, n) == 0 ? buffer : nullptr; });
 }
 
 int pattern_pass(int fd, const unsigned char* pattern, size_t length)
 {
-    if (!pattern || ::lseek(fd, 0, SEEK_SET) != 0)
+    if (!pattern)
         return -1;
-    for (size_t left = length; left > 0;) {
-        const size_t n = left < kChunk ? left : kChunk;
-        if (!write_data(fd, pattern, n))
-            return -1;
-        left -= n;
-    }
-    return ::fsync(fd) == 0 ? 0 : -1;
+    return overwriteData(fd, length, [pattern](size_t) { return pattern; });
 }
 
 int spc_fd_wipe(int fd)
@@ -250,9 +296,9 @@ int random_character_with_digit(int bits)
         return 0;
     if (bits > 8)
         bits = 8;
+    seedOnce();
     int value = 0;
     for (int place = bits - 1; place >= 0; --place) {
-        std::srand(unsigned(std::time(nullptr)));
         const int bit = std::rand() % 2;
         std::printf("%d", bit);
         value += bit << place;

@@ -63,7 +63,7 @@ int itunes_extras(FileStatusCallback callback, int32_t* stop)
     for (const char* tail : { "/Music/iTunes/iTunes Media/Movies", "/Music/iTunes/iTunes Media/Home Videos" }) {
         const std::string folder = home_path(tail);
         if (!folder.empty() && is_folder_exist(folder.c_str()))
-            free_file_list(trv_dir(folder.c_str(), nullptr, callback, stop));
+            free_file_list(mac_file::trv_dir_nofollow(folder.c_str(), callback, stop));
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "Corvath/mac_file/find_user_cache/junk_scan_detail.h"
 
 #include "Corvath/c/dev_file_globals.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Platform/Paths.h"
 
 #include <cstdio>
@@ -21,11 +22,20 @@ std::string system_path(const char* macPath) { return Platform::rooted(QString::
 
 bool path_exists(const std::string& path) { return !path.empty() && access(path.c_str(), F_OK) == 0; }
 
+// The folder holding the entry is reached through real folders only.
+bool in_listed_folder(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    return DescriptorWalk::openListedFolder(QByteArray::fromStdString(slash ? path.substr(0, slash) : "/")).isOpen();
+}
+
 void report_entries(const std::vector<std::string>& paths, FileStatusCallback callback, int32_t* stop)
 {
     std::vector<FileStatus*> found;
     for (const std::string& p : paths)
-        if (FileStatus* s = p.empty() ? nullptr : file_status_by_path(p.c_str()))
+        if (FileStatus* s = p.empty() || !in_listed_folder(p) ? nullptr : file_status_by_path(p.c_str()))
             found.push_back(s);
     statistic_add(total_of_single_statistic_count, int32_t(found.size()));
     for (FileStatus* s : found) {
@@ -41,14 +51,14 @@ void report_level(const std::string& folder, FileStatusCallback callback, int32_
 {
     if (!path_exists(folder))
         return;
-    free_file_list(trv_sub_dir(folder.c_str(), callback, stop));
+    free_file_list(mac_file::trv_sub_dir_nofollow(folder.c_str(), callback, stop));
 }
 
 void report_tree(const std::string& folder, FileStatusCallback callback, int32_t* stop)
 {
     if (!path_exists(folder))
         return;
-    FileList* list = trv_dir(folder.c_str(), nullptr, nullptr, stop);
+    FileList* list = mac_file::trv_dir_nofollow(folder.c_str(), nullptr, stop);
     trv_file_list(list, callback, stop);
     free_file_list(list);
 }

@@ -14,6 +14,10 @@ std::string home_path(const char* tail);
 std::string system_path(const char* macPath);
 bool path_exists(const std::string& path);
 
+// The three report a place only when every step to it (for an entry, to the
+// folder holding it) from the home or the Mac root is a real folder: a place
+// reached through a link is someone else's.
+
 // Each existing path as one record: the total first, then a step of the current count per callback.
 void report_entries(const std::vector<std::string>& paths, FileStatusCallback callback, int32_t* stop);
 // The folder's direct entries, each reported while listed.

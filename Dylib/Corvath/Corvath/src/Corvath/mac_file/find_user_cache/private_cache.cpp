@@ -114,7 +114,9 @@ char* frmt_pattern(const char* pattern)
 FileList* fd_child_in_frmt(
     const char* folder, const char* pattern, const char* sub_path, FileStatusCallback callback, int32_t* stop)
 {
-    FileList* entries = trv_sub_dir_without_statistic(folder, nullptr, stop);
+    const int32_t before = statistic_read(total_of_single_statistic_count);
+    FileList* entries = mac_file::trv_sub_dir_nofollow(folder, nullptr, stop);
+    statistic_write(total_of_single_statistic_count, before);
     if (!pattern || !*pattern)
         return entries;
     char* pat = frmt_pattern(pattern);
@@ -124,14 +126,12 @@ FileList* fd_child_in_frmt(
         FileStatus* s = n->status;
         if (!s || !s->name || !nameMatches(s->name, pat) || !(s->file_type & 4))
             continue;
-        // A container that is a link may point anywhere: its entries are not ours to report.
-        struct stat own;
-        if (lstat(s->path, &own) != 0 || !S_ISDIR(own.st_mode))
-            continue;
+        // A container, or a folder on the way into it, that is a link may point
+        // anywhere: its entries are not ours to report.
         const std::string sub = std::string(s->path) + (sub_path ? sub_path : "");
         if (!path_exists(sub))
             continue;
-        link(head, tail, trv_sub_dir(sub.c_str(), callback, stop));
+        link(head, tail, mac_file::trv_sub_dir_nofollow(sub.c_str(), callback, stop));
         statistic_add(total_of_single_statistic_count, 1);
     }
     free(pat);
@@ -341,7 +341,7 @@ FileList* pri_cache_file_list(std::future<StringList*> ahead, FileStatusCallback
     FileList* tail = nullptr;
     for (FileList* n = folders; n; n = n->next)
         if (n->status && n->status->path)
-            link(head, tail, trv_sub_file(n->status->path, callback, stop));
+            link(head, tail, mac_file::trv_sub_dir_nofollow(n->status->path, callback, stop));
     free_file_list(folders);
     return head;
 }

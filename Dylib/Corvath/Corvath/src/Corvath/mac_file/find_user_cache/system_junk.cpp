@@ -12,7 +12,7 @@ int user_cache_file(FileStatusCallback callback, int32_t* stop)
     const std::string caches = home_path("/Library/Caches");
     if (path_exists(caches)) {
         // Each top-level cache as one item carrying its summed size.
-        FileList* list = trv_dir(caches.c_str(), nullptr, nullptr, stop);
+        FileList* list = mac_file::trv_dir_nofollow(caches.c_str(), nullptr, stop);
         trvs_sub_file_list(list, callback, stop);
         free_file_list(list);
     }

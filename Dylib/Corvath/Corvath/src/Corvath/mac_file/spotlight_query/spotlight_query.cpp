@@ -3,11 +3,13 @@
 #include "Corvath/c/dev_file_globals.h"
 #include "Corvath/mac_file/utility/utility.h"
 
-#include "Platform/Bundle.h"
+#include "Platform/AdminPrompt.h"
 #include "Platform/Paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -33,15 +35,29 @@ Platform::ToolResult run(const QString& program, const QStringList& args, const 
 
 bool hasText(const char* s) { return s && *s; }
 
-// An administrator step: directly when we are root, else through sudo with the
-// password on its standard input (never in its arguments).
-Platform::ToolResult asAdmin(const QString& password, const QStringList& command)
+// A hit counts only below the folder searched (base, already resolved; empty for
+// no folder) and inside the Mac tree, both judged with its links resolved.
+bool isBelowSearched(const QString& hit, const QString& base)
 {
-    if (::geteuid() == 0)
-        return run(command.first(), command.mid(1));
-    return run(QStringLiteral("sudo"),
-        QStringList { QStringLiteral("-S"), QStringLiteral("-p"), QString(), QStringLiteral("--") } + command,
-        password.toUtf8() + '\n');
+    const QString real = QFileInfo(hit).canonicalFilePath();
+    if (real.isEmpty())
+        return false; // gone meanwhile
+    if (!base.isEmpty() && real == base)
+        return false;
+    if (!base.isEmpty() && base != QLatin1String("/") && !real.startsWith(base + QLatin1Char('/')))
+        return false;
+    return Platform::isInsideMacTree(real);
+}
+
+// One administrator step through the program's own prompt; false when it did not run.
+bool asAdmin(const QString& program, const QStringList& args, QByteArray* out = nullptr)
+{
+    const Platform::AdminPrompt::AdminResult r = Platform::AdminPrompt::run(program, args);
+    if (r.outcome != Platform::AdminPrompt::Outcome::Ran)
+        return false;
+    if (out)
+        *out = r.tool.out;
+    return true;
 }
 
 } // namespace
@@ -50,14 +66,6 @@ void spotlight_set_runner_for_testing(SpotlightRunner runner)
 {
     std::lock_guard<std::mutex> lock(g_runnerLock);
     g_runner = std::move(runner);
-}
-
-QString spotlight_admin_password_setting()
-{
-    const QString fromEnvironment = qEnvironmentVariable("RRZ_SPOTLIGHT_ADMIN_PASSWORD");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return Platform::Bundle::main().objectForInfoDictionaryKey(QStringLiteral("SpotlightAdminPassword")).toString();
 }
 
 char* frmt_serv_filter_str(const char* query)
@@ -73,16 +81,27 @@ void find_files_by_cmd(
 {
     if (!hasText(query))
         return;
-    QStringList args { QString::fromUtf8(query) };
-    if (hasText(folder))
-        args << QStringLiteral("-onlyin") << QFile::decodeName(folder);
+    // Paths end with NUL, the one byte no name holds; "--" keeps a query that
+    // begins with "-" a query.
+    QStringList args { QStringLiteral("-0") };
+    QString base;
+    if (hasText(folder)) {
+        const QString searched = QFileInfo(QFile::decodeName(folder)).absoluteFilePath();
+        base = QFileInfo(searched).canonicalFilePath();
+        if (base.isEmpty())
+            return; // no such folder: nothing can lie below it
+        args << QStringLiteral("-onlyin") << searched;
+    }
+    args << QStringLiteral("--") << QString::fromUtf8(query);
     const QByteArray out = run(QStringLiteral("mdfind"), args).out;
-    for (QByteArray line : out.split('\n')) {
-        if (!line.startsWith('/'))
+    for (QByteArray hit : out.split('\0')) {
+        if (!hit.startsWith('/'))
             continue;
-        if (line.size() > 1 && line.endsWith('/'))
-            line.chop(1);
-        FileStatus* status = file_status_by_path(line.constData());
+        if (hit.size() > 1 && hit.endsWith('/'))
+            hit.chop(1);
+        if (!isBelowSearched(QFile::decodeName(hit), base))
+            continue;
+        FileStatus* status = file_status_by_path(hit.constData());
         if (!status)
             continue; // gone meanwhile
         const int64_t measured = status->file_type == 4 ? get_folder_size(status->path) : status->size;
@@ -120,15 +139,19 @@ int list_File_By_Filter(const char* query, int64_t threshold, const char* folder
 
 int open_spot_serv_with_request_once(void)
 {
-    const QString password = spotlight_admin_password_setting();
-    asAdmin(password,
-        { QStringLiteral("launchctl"), QStringLiteral("load"), QStringLiteral("-w"),
-            Platform::rooted(QStringLiteral("/System/Library/LaunchDaemons/com.apple.metadata.mds.plist")) });
-    const Platform::ToolResult on = asAdmin(
-        password, { QStringLiteral("mdutil"), QStringLiteral("-a"), QStringLiteral("-i"), QStringLiteral("on") });
-    const Platform::ToolResult off = asAdmin(
-        password, { QStringLiteral("mdutil"), QStringLiteral("-a"), QStringLiteral("-i"), QStringLiteral("off") });
+    // Each step asks the user through the administrator prompt; no password is
+    // kept or handed on. Without the prompt, or when it is declined, nothing runs.
+    const QString mdutil = QStringLiteral("/usr/bin/mdutil");
+    QByteArray on, off;
+    if (!asAdmin(QStringLiteral("/bin/launchctl"),
+            { QStringLiteral("load"), QStringLiteral("-w"),
+                Platform::rooted(QStringLiteral("/System/Library/LaunchDaemons/com.apple.metadata.mds.plist")) })
+        || !asAdmin(mdutil, { QStringLiteral("-a"), QStringLiteral("-i"), QStringLiteral("on") }, &on)
+        || !asAdmin(mdutil, { QStringLiteral("-a"), QStringLiteral("-i"), QStringLiteral("off") }, &off)) {
+        std::fprintf(stderr, "Spotlight: no administrator rights to switch indexing\n");
+        return 0;
+    }
     // The reply read last tells; the first one only when the second said nothing.
-    const QByteArray reply = off.out.isEmpty() ? on.out : off.out;
+    const QByteArray reply = off.isEmpty() ? on : off;
     return reply.contains("Indexing enabled") ? 1 : 0;
 }

@@ -25,10 +25,12 @@ int list_File_By_Filter(const char* query, int64_t threshold, const char* folder
 // only, nothing runs it. Null for an empty query; the caller frees it.
 char* frmt_serv_filter_str(const char* query);
 // Runs the tool for the query (inside folder when it is not empty) and reports
-// each hit larger than threshold (a folder by the bytes below it).
+// each hit larger than threshold (a folder by the bytes below it). Only hits
+// that lie below the folder and inside the Mac tree, links resolved, count.
 void find_files_by_cmd(
     const char* query, const char* folder, int64_t threshold, spotlight_result_callback result, void* context);
-// 1 when indexing answered "Indexing enabled" after being switched on.
+// 1 when indexing answered "Indexing enabled" after being switched on. The
+// steps ask through the administrator prompt; 0 when it is missing or declined.
 int open_spot_serv_with_request_once(void);
 
 #ifdef __cplusplus
@@ -42,8 +44,4 @@ int open_spot_serv_with_request_once(void);
 // standard input). An empty function restores the real one.
 using SpotlightRunner = std::function<Platform::ToolResult(const QString&, const QStringList&, const QByteArray&)>;
 void spotlight_set_runner_for_testing(SpotlightRunner runner);
-// The administrator password the probe hands sudo on its standard input: the
-// setting "SpotlightAdminPassword" of the bundle's information, or
-// RRZ_SPOTLIGHT_ADMIN_PASSWORD in the environment. Never logged.
-QString spotlight_admin_password_setting();
 #endif

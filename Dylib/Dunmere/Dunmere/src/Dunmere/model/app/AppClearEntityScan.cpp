@@ -3,6 +3,7 @@
 #include "Dunmere/model/app/AppClearEntity.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
@@ -19,10 +20,12 @@ namespace {
 
 const QString kXcodeIdentifier = QStringLiteral("com.apple.dt.Xcode");
 
-// Every entry of a folder in name order; nothing for a missing or unreadable one.
+// Every entry of a folder in name order; nothing for a missing or unreadable one,
+// nor for one reached through a link (a container's caches that lead to the
+// documents are not the application's).
 QStringList entriesOf(const QString& folder)
 {
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !DescriptorWalk::openListedFolder(folder).isOpen())
         return {};
     return Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }

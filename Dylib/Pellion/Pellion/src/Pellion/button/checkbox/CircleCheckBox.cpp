@@ -87,6 +87,7 @@ void CircleCheckBox::drawCheckMark()
     mark->setFillColor(Qt::transparent);
     mark->setStrokeColor(m_animatorName == stroke() ? m_onFillColor : QColor(Qt::white));
     mark->setLineCap(ShapeLayer::LineCap::Round);
+    mark->setLineJoin(ShapeLayer::LineJoin::Round);
 }
 
 void CircleCheckBox::addOnAnimation()

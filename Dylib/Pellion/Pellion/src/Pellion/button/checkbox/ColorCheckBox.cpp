@@ -55,8 +55,13 @@ void ColorCheckBox::drawRect(QPainter& painter, const QRectF& dirty)
         Button::drawRect(painter, dirty);
         return;
     }
-    // A box placed by its frame fills its bounds; the marks are y-up, flipped once here.
-    const QRectF box = bounds();
+    // A box placed by its frame fills its bounds; one laid out by constraints is inset by
+    // its width beyond 16 on every side. The marks are y-up, flipped once here.
+    QRectF box = bounds();
+    if (!translatesAutoresizingMaskIntoConstraints()) {
+        const double inset = box.width() - 16;
+        box.adjust(inset, inset, -inset, -inset);
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath square;

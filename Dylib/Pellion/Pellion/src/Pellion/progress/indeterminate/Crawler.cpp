@@ -7,8 +7,9 @@
 using namespace Platform::AppKit;
 
 namespace {
-// Each dot runs under its own key, so starting again replaces its lap rather than adding one.
-const QString kCrawlKey = QStringLiteral("crawl");
+// Each dot runs under the empty key (a key like any other), so starting again replaces its
+// lap rather than adding one.
+const QString kCrawlKey = QStringLiteral("");
 } // namespace
 
 Crawler::Crawler(const QRectF& frame, QWidget* parent)
@@ -46,6 +47,7 @@ void Crawler::configureLayers()
         auto lap = KeyframeAnimation::animationWithKeyPath(QStringLiteral("position"));
         lap->setPath(arcPath(q.center(), q.width() / 2, 90, -270, true));
         lap->setTimingFunction(TimingFunction::EaseOut);
+        lap->setCalculationMode(KeyframeAnimation::CalculationMode::CubicPaced);
         lap->setBeginTime(m_duration * 0.075 * k);
         lap->setDuration(m_duration);
         auto group = AnimationGroup::animation();

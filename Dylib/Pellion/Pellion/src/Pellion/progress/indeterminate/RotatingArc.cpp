@@ -1,6 +1,7 @@
 #include "Pellion/progress/indeterminate/RotatingArc.h"
 
 #include "Platform/AppKit/Drawing.h"
+#include "Platform/AppKit/InterfaceFile.h"
 
 #include <cfloat>
 #include <cmath>
@@ -8,6 +9,9 @@
 using namespace Platform::AppKit;
 
 namespace {
+[[maybe_unused]] const bool registered
+    = Platform::AppKit::InterfaceFile::registerViewClass<RotatingArc>(QStringLiteral("RotatingArc"));
+
 QColor withAlpha(QColor c, float alpha)
 {
     c.setAlphaF(alpha);

@@ -30,6 +30,8 @@ public:
     void notifyViewRedesigned() override;
     void startAnimation() override;
     void stopAnimation() override;
+    // Loaded from an interface file: starts turning at once.
+    void awakeFromNib() { setAnimate(true); }
 
 private:
     double m_strokeWidth = 5.0;

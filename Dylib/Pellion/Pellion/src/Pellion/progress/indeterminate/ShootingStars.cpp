@@ -52,9 +52,8 @@ void ShootingStars::startAnimation()
 
 void ShootingStars::animationDidStop(Animation&, bool)
 {
-    // A stop that ended the lead-in early leaves the bar at rest.
-    if (animate())
-        m_starLayer2->addAnimation(*m_animation, QStringLiteral("default"));
+    // However the lead-in ended, the second bar runs on half a cycle behind the first.
+    m_starLayer2->addAnimation(*m_animation, QStringLiteral("default"));
 }
 
 void ShootingStars::stopAnimation()

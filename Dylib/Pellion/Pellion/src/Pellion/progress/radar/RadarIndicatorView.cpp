@@ -2,9 +2,12 @@
 
 #include "Platform/AppKit/Animation.h"
 #include "Platform/AppKit/Drawing.h"
+#include "Platform/AppKit/InterfaceFile.h"
 #include "Platform/AppKit/Layer.h"
+#include "Platform/Dispatch.h"
 
 #include <QPainter>
+#include <QPointer>
 
 #include <cfloat>
 #include <cmath>
@@ -13,6 +16,17 @@ using namespace Platform::AppKit;
 
 namespace {
 const QString kRotationKey = QStringLiteral("rotationAnimation");
+[[maybe_unused]] const bool registered
+    = InterfaceFile::registerViewClass<RadarIndicatorView>(QStringLiteral("RadarIndicatorView"));
+}
+
+void RadarIndicatorView::awakeFromNib()
+{
+    QPointer<RadarIndicatorView> self(this);
+    Platform::Dispatch::after(1000, [self] {
+        if (self)
+            self->setAnimate(true);
+    });
 }
 
 RadarIndicatorView::RadarIndicatorView(const QRectF& frame, QWidget* parent)

@@ -24,6 +24,8 @@ public:
     void setCenter(const QPointF& center) { m_center = center; }
     bool animate() const { return m_animate; }
     void setAnimate(bool animate);
+    // Loaded from an interface file: starts turning a second later.
+    void awakeFromNib();
 
     // What the last draw drew, for a look without pixels.
     int wedgesDrawn() const { return m_wedgesDrawn; }

@@ -6,6 +6,7 @@
 
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Bundle.h"
@@ -215,7 +216,8 @@ void ExtensionEntity::sharedRemoval(const std::function<bool(const ExtensionItem
 void ExtensionEntity::listFolders(const QList<FolderSpec>& folders)
 {
     for (const FolderSpec& spec : folders) {
-        if (!QFileInfo(spec.folder).isDir())
+        // A folder reached through a link is someone else's: none of its entries is listed.
+        if (!DescriptorWalk::openListedFolder(spec.folder).isOpen())
             continue;
         const QStringList names
             = Platform::folderNames(spec.folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

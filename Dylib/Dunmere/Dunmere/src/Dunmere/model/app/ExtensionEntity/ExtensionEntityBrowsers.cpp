@@ -117,6 +117,9 @@ void ExtensionEntity::queryChromeExtensions()
     const auto prefs = readPreferences();
     if (!prefs)
         return;
+    // Extensions reached through a link are someone else's files: not listed.
+    if (!DescriptorWalk::openListedFolder(chromeExtensions()).isOpen())
+        return;
     const QJsonObject settings = settingsOf(*prefs);
     for (auto it = settings.begin(); it != settings.end(); ++it) {
         const QString folder = childOf(chromeExtensions(), it.key());
@@ -207,7 +210,7 @@ void ExtensionEntity::removeChormeExtensions()
 void ExtensionEntity::querySafariExtensions()
 {
     const QString folder = safariExtensions();
-    if (!QFileInfo(folder).isDir())
+    if (!DescriptorWalk::openListedFolder(folder).isOpen())
         return;
     if (QFileInfo::exists(safariList())) {
         const auto list = readSafariList();

@@ -8,6 +8,7 @@
 
 #include "Corvath/category/NSDictionaryExtendTool.h"
 #include "Corvath/mac_file/utility/utility.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Bundle.h"
@@ -25,8 +26,16 @@
 
 namespace {
 
-QStringList entriesOf(const QString& folder)
+// The entries of a folder reached through real folders only (from the home or
+// the Mac root, or from anchor when given): a folder reached through a link is
+// someone else's, and none of its entries is listed.
+QStringList entriesOf(const QString& folder, const QString& anchor = QString())
 {
+    const DescriptorWalk::Folder open = anchor.isNull()
+        ? DescriptorWalk::openListedFolder(folder)
+        : DescriptorWalk::openFolderBelow(QFile::encodeName(anchor), QFile::encodeName(folder));
+    if (!open.isOpen())
+        return {};
     return Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
@@ -202,7 +211,7 @@ void ExtensionEntity::queryApplicationLoginItems()
         const QString folder = app + QStringLiteral("/Contents/Library/LoginItems");
         if (!QFileInfo(folder).isDir())
             continue;
-        for (const QString& name : entriesOf(folder)) {
+        for (const QString& name : entriesOf(folder, app)) {
             if (QFileInfo(name).suffix().toLower() != QLatin1String("app"))
                 continue;
             const QString path = folder + QLatin1Char('/') + name;

@@ -1,0 +1,85 @@
+// Times the reading of long property lists: binary arrays of distinct integers
+// and binary dictionaries of distinct keys, each size twice the one before up
+// to the most values a list may hold. A read in time proportional to the file
+// keeps the time per item flat from one size to the next.
+//
+//   PropertyListBench
+#include "Platform/PropertyList.h"
+#include "Platform/PropertyListShape.h"
+
+#include "BenchSupport.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+
+namespace {
+
+namespace PL = Platform::PropertyList;
+
+void putBE(QByteArray& b, quint64 v, int width)
+{
+    for (int i = width - 1; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// A binary list of n distinct integers, as an array or as the values of a
+// dictionary whose keys are their decimal texts; references and offsets 4
+// bytes wide.
+QByteArray distinct(quint32 n, bool dictionary)
+{
+    QByteArray b("bplist00");
+    QList<quint64> offsets;
+    const quint32 objects = 1 + n * (dictionary ? 2 : 1);
+    offsets.append(quint64(b.size()));
+    b.append(char(dictionary ? 0xDF : 0xAF));
+    b.append(char(0x12));
+    putBE(b, n, 4);
+    for (quint32 i = 0; i < n; ++i)
+        putBE(b, 1 + i, 4);
+    if (dictionary) {
+        for (quint32 i = 0; i < n; ++i)
+            putBE(b, 1 + n + i, 4);
+        for (quint32 i = 0; i < n; ++i) {
+            const QByteArray key = QByteArray::number(i).rightJustified(7, '0');
+            offsets.append(quint64(b.size()));
+            b.append(char(0x57));
+            b.append(key);
+        }
+    }
+    for (quint32 i = 0; i < n; ++i) {
+        offsets.append(quint64(b.size()));
+        b.append(char(0x12));
+        putBE(b, i, 4);
+    }
+    const quint64 tableAt = quint64(b.size());
+    for (quint64 o : offsets)
+        putBE(b, o, 4);
+    b.append(QByteArray(6, '\0'));
+    b.append(char(4));
+    b.append(char(4));
+    putBE(b, objects, 8);
+    putBE(b, 0, 8);
+    putBE(b, tableAt, 8);
+    return b;
+}
+
+} // namespace
+
+int main()
+{
+    for (bool dictionary : { false, true }) {
+        const quint32 most = quint32((PL::kMaxValues - 1) / (dictionary ? 2 : 1));
+        for (const quint32 n : { most / 8, most / 4, most / 2, most }) {
+            const QByteArray data = distinct(n, dictionary);
+            qsizetype items = 0;
+            const double s = bench::best(3, [&] {
+                const QVariant v = PL::fromData(data);
+                items = dictionary ? v.toMap().size() : v.toList().size();
+            });
+            printf("%-10s %8u items (%5.1f MB)  read %.3f s  %6.0f ns/item%s\n", dictionary ? "dictionary" : "array", n,
+                data.size() / 1e6, s, s * 1e9 / n, items == qsizetype(n) ? "" : "  WRONG COUNT");
+        }
+    }
+    return 0;
+}
