@@ -1,6 +1,7 @@
 #include "RovoRodozoz/Shell/Application.h"
 #include "RovoRodozoz/Shell/AppDelegate.h"
 
+#include "Corvath/category/NSFontExtendTool.h"
 #include "Platform/Dispatch.h"
 
 #include <QApplication>
@@ -61,6 +62,8 @@ int runApplication(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("RovoRodozoz"));
     QApplication::setOrganizationDomain(QStringLiteral("zidezozi.com"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The families the pages name resolve to the face chosen for them before any page draws.
+    ExtendTool::fallbackFamily();
     AppDelegate delegate;
     delegate.awakeFromNib();
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&delegate] {

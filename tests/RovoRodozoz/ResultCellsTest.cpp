@@ -151,10 +151,7 @@ TEST(ResultCells, RowLayoutReplacesItsConstraintsAndPlacesTheLabels)
 namespace {
 
 // The width a label's text takes drawn whole in its own font, and the width its cell draws in.
-double textWidth(Platform::AppKit::TextField* label)
-{
-    return label->cell()->styledString().boundingSize().width();
-}
+double textWidth(Platform::AppKit::TextField* label) { return label->cell()->styledString().boundingSize().width(); }
 
 double drawnWidth(Platform::AppKit::TextField* label)
 {

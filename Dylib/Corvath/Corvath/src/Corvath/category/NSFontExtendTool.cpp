@@ -4,6 +4,7 @@
 #include "Platform/AppKit/Drawing.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
@@ -56,9 +57,22 @@ QString fallbackFamily()
     // A Helvetica-like face where one is installed, else whatever sans-serif the host has.
     static const QString family = [] {
         const QString preferred = QStringLiteral("Nimbus Sans");
-        if (!fontDatabaseReady() || QFontDatabase::hasFamily(preferred))
+        if (!fontDatabaseReady())
             return preferred;
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        QString chosen = preferred;
+        if (!QFontDatabase::hasFamily(preferred)) {
+            // The face the host resolves its sans-serif to, by its installed name: the
+            // platform's general font may be an alias ("Sans Serif") no face is called.
+            QFont probe(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+            probe.setStyleHint(QFont::SansSerif);
+            chosen = QFontInfo(probe).family();
+        }
+        // The families the interface names draw in the chosen face too, so a text is
+        // measured and drawn in one face whichever way its font was made.
+        for (const char* named : { "Helvetica Neue", "HelveticaNeue", "Helvetica", "Myriad Pro" })
+            if (!QFontDatabase::hasFamily(QString::fromLatin1(named)))
+                QFont::insertSubstitution(QString::fromLatin1(named), chosen);
+        return chosen;
     }();
     return family;
 }
@@ -74,6 +88,7 @@ QFont systemFont(double size, bool bold)
 
 QFont h(bool bold, double size)
 {
+    fallbackFamily(); // the named family's stand-in is in place before the font is drawn
     QFont font(QStringLiteral("Helvetica Neue"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(size > 0 ? size : 12.0);

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 static QFont orDefault(const std::optional<QFont>& font)
@@ -77,7 +78,11 @@ int GeneralUtilityTextBounds::calcuRows(const QString& text, const std::optional
 {
     const QFont f = orDefault(font);
     const double height = wrappedSize(text.isNull() ? QString() : text, f, maxWidth, 0).height();
-    double line = QFontMetricsF(Platform::AppKit::drawingFont(f)).height();
+    // The font's line box: the height one laid-out line takes, which is never below the
+    // face's own height. A face whose fractional height (13.97) lays out in whole-point lines
+    // (14) would otherwise count one line as two.
+    const QFont drawn = Platform::AppKit::drawingFont(f);
+    double line = std::max(QFontMetricsF(drawn).height(), wrappedSize(QStringLiteral("X"), f, 1e6, 0).height());
     if (!(line > 0))
         line = 14.0;
     return int(std::ceil(height / line - 1e-9));
