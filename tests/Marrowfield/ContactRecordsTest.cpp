@@ -100,7 +100,10 @@ TEST(ContactRecordsTest, ItemIdentifierNumberAndValueAsGiven)
         qInstallMessageHandler(old);
         EXPECT_EQ(item.entityId(), c.entityId) << c.key;
         EXPECT_EQ(item.value(), c.wantValue) << c.key;
-        EXPECT_EQ(g_log.filter(QStringLiteral("exception:")).size(), c.logged ? 1 : 0) << c.key;
+        EXPECT_EQ(g_log.filter(QStringLiteral("exception:")),
+            c.logged ? QStringList { QStringLiteral("exception:the entity number does not fit 64 bits") }
+                     : QStringList())
+            << c.key;
         EXPECT_EQ(item.type(), QStringLiteral("other")) << c.key << ": the item fields are read all the same";
     }
 }

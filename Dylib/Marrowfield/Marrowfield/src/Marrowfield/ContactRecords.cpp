@@ -23,6 +23,9 @@ const QString kIM = QStringLiteral("com.apple.contacts.IM");
 
 bool isNilOrEmpty(const QString& s) { return s.isEmpty(); }
 
+// What reading an item's entity number fails with; logged as "exception:<this>".
+const QString kEntityNumberTooLong = QStringLiteral("the entity number does not fit 64 bits");
+
 // The leading integer of a text, as the schema's identifiers are read: 0 for
 // none, nothing when its digits do not fit 64 bits.
 std::optional<qint64> leadingInteger(const QString& text)
@@ -133,7 +136,7 @@ void ContactKeyValueEntity::fillWithDict(const QVariantMap& dict)
         if (const std::optional<qint64> number = leadingInteger(third))
             m_entityId = *number;
         else
-            qWarning().noquote() << QStringLiteral("exception:the entity number does not fit 64 bits");
+            qWarning().noquote() << QStringLiteral("exception:%1").arg(kEntityNumberTooLong);
     }
     setWhenPresent(fields, QStringLiteral("label"), [this](const QString& v) { m_label = v; });
     if (fields.contains(QStringLiteral("value")))
