@@ -27,6 +27,7 @@
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "TreeTopRow.h"
 #include "support/AppFixtures.h"
+#include "support/HeldClock.h"
 #include "support/HostileNames.h"
 #include "support/PixelBox.h"
 #include "support/QtPrinters.h"
@@ -242,6 +243,8 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     };
     for (const auto& s : slides) {
         SCOPED_TRACE(s.name);
+        // Only advance() moves the slide, so a stalled machine still finds it running.
+        HeldClock held;
         const QImage outgoing = p.page->contentBox()->grab().toImage();
         (p.page->*s.click)(nullptr);
         EXPECT_EQ(p.page->contentShown(), s.shows);
