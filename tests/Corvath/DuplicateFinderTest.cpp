@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -213,6 +214,58 @@ TEST(DuplicateFinderTest, ReadsOnlyFilesThatShareASizeAndTheirHeadsFirst)
     const DupSearchCounts counts = dup_search_counts();
     EXPECT_LT(counts.bytes_read, uint64_t(4 * kMega + 64 * 1024));
     EXPECT_LE(counts.files_read, 10u);
+}
+
+// Files of 64 GiB that are nearly all hole. A file is equal to another when
+// its bytes are, whether its zeros are holes or written: the data is read,
+// the holes are not.
+TEST(DuplicateFinderTest, SparseFilesAreComparedByTheirBytesWithoutReadingTheirHoles)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    constexpr qint64 kGiB = qint64(1) << 30, kMiB = 1 << 20, kSize = 64 * kGiB;
+    struct Piece {
+        qint64 at;
+        QByteArray bytes;
+    };
+    const QList<Piece> data { { 0, "the same head" }, { 10 * kGiB + 12345, QByteArray(5000, 'm') },
+        { 40 * kGiB - 100, "across the end of a mebibyte" }, { kSize - 3, "end" } };
+    const QList<Piece> writtenZeros { { kGiB, QByteArray(kMiB, 0) }, { 20 * kGiB + 777, QByteArray(3 * kMiB, 0) } };
+    const QList<Piece> zerosOverMiddle { { 10 * kGiB + 12345, QByteArray(5000, 0) } };
+    const QList<Piece> withoutMiddle { data.at(0), data.at(2), data.at(3) };
+    const struct {
+        const char* name;
+        QList<Piece> pieces;
+    } files[] = {
+        { "data", data },
+        { "data and written zeros", data + writtenZeros },
+        { "one byte changed", data + QList<Piece> { { 10 * kGiB + 12345 + 2500, "n" } } },
+        { "a byte in a hole", data + QList<Piece> { { 30 * kGiB, "x" } } },
+        { "zeros written over the middle", data + zerosOverMiddle },
+        { "a hole in the middle", withoutMiddle },
+    };
+    for (const auto& f : files) {
+        const int fd = ::open(QFile::encodeName(d + u'/' + QLatin1String(f.name)).constData(),
+            O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << f.name;
+        ASSERT_EQ(::ftruncate(fd, kSize), 0);
+        for (const Piece& p : f.pieces)
+            ASSERT_EQ(::pwrite(fd, p.bytes.constData(), size_t(p.bytes.size()), p.at), p.bytes.size()) << f.name;
+        const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+        ::close(fd);
+        if (hole < 0 || hole >= kSize)
+            GTEST_SKIP() << "the file system here keeps no holes";
+    }
+
+    DupGroup* groups = search(d);
+    const auto found = groupsIn(groups, d);
+    EXPECT_EQ(found.size(), 2);
+    EXPECT_TRUE(found.contains(QSet<QString> { QStringLiteral("data"), QStringLiteral("data and written zeros") }));
+    EXPECT_TRUE(found.contains(
+        QSet<QString> { QStringLiteral("zeros written over the middle"), QStringLiteral("a hole in the middle") }));
+    free_dup_groups(groups);
+    // A few mebibytes around each piece of data, where reading the holes would be 384 GiB.
+    EXPECT_LT(dup_search_counts().bytes_read, uint64_t(64 * kMiB));
 }
 
 TEST(DuplicateFinderTest, ManyFilesOfOneSizeAreNotComparedPairwise)

@@ -3,7 +3,6 @@
 #include "Corvath/mac_file/file_duplicate/file_duplicate_detail.h"
 #include "Corvath/mac_file/file_duplicate/md5.h"
 #include "Corvath/mac_file/file_traverse.h"
-#include "Corvath/mac_file/utility/utility.h"
 
 #include <QByteArray>
 #include <QList>
@@ -294,11 +293,9 @@ int scandunpfilecallback(FileStatus* status, int32_t* stop)
     struct stat own { };
     if (::lstat(status->path, &own) != 0)
         return 0;
+    // A package's size is its content's, measured by the walk that found it.
     if (status->file_type == 4) {
         if (!S_ISDIR(own.st_mode) || !status->extension || !*status->extension)
-            return 0;
-        status->size = get_folder_size(status->path);
-        if (stopped(stop))
             return 0;
     } else if (!S_ISREG(own.st_mode)) {
         return 0;

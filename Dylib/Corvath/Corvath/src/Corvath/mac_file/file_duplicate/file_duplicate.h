@@ -19,6 +19,8 @@ typedef struct DupFileItem {
     int32_t is_package;
     // MD5, 32 lower-case hexadecimal digits: of the content for a file (empty
     // until another file of its size asks for it), of the name for a package.
+    // A file holding whole mebibytes of zeros (holes or written zeros, at
+    // mebibyte offsets) is digested without them, their places following.
     char* fingerprint;
     struct DupFileItem* next;
     uint32_t device;

@@ -2,7 +2,8 @@
 // keyed by a digest and sorted, so n items cost about n log n comparisons:
 // files by the MD5 of a small head, then of the whole content; packages by
 // their name, then by a digest of everything inside them. A file is read only
-// while it is still the very file that was found, and never past its size.
+// while it is still the very file that was found, never past its size, and
+// never in its holes.
 #include "Corvath/mac_file/file_duplicate/file_duplicate_detail.h"
 #include "Corvath/mac_file/file_duplicate/md5.h"
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,8 @@
 namespace {
 
 constexpr int64_t kHead = 4096;
-constexpr int64_t kBlock = 1024;
+// Contents are read a block at a time; whole blocks of zeros are left out of a digest.
+constexpr int64_t kBlock = 1 << 20;
 // Deep enough for any real package, shallow enough never to run out of descriptors.
 constexpr int kMaxDepth = 256;
 
@@ -47,29 +50,112 @@ void feedBytes(MD5_CTX* md5, const void* bytes, size_t n)
     MD5Update(md5, static_cast<const unsigned char*>(bytes), unsigned(n));
 }
 
-// Feeds length bytes of the open file; false on a read error, a stop, or a
-// file shorter than length (it changed since it was measured).
+bool allZero(const unsigned char* bytes, size_t n)
+{
+    return n == 0 || (bytes[0] == 0 && !std::memcmp(bytes, bytes + 1, n - 1));
+}
+
+// Where the file's next data begins at or after offset: end when only a hole
+// follows, offset itself when the file system cannot tell.
+int64_t nextData(int fd, int64_t offset, int64_t end)
+{
+    const off_t at = ::lseek(fd, off_t(offset), SEEK_DATA);
+    if (at >= 0)
+        return std::min(int64_t(at), end);
+    return errno == ENXIO ? end : offset;
+}
+
+// The runs of whole zero blocks a content holds, in order, each as long as it goes.
+class ZeroRuns {
+public:
+    ZeroRuns() { MD5Init(&m_places); }
+    void add(int64_t from, int64_t count)
+    {
+        if (m_count > 0 && m_from + m_count == from) {
+            m_count += count;
+            return;
+        }
+        flush();
+        m_from = from;
+        m_count = count;
+    }
+    // Nothing when there was no run; else a digest of the runs' places and their number.
+    void feedTo(MD5_CTX* md5)
+    {
+        flush();
+        if (m_runs == 0)
+            return;
+        Digest places;
+        MD5Final(places.data(), &m_places);
+        feedBytes(md5, places.data(), places.size());
+        feedBytes(md5, &m_runs, sizeof m_runs);
+    }
+
+private:
+    void flush()
+    {
+        if (m_count == 0)
+            return;
+        const int64_t run[2] = { m_from, m_count };
+        feedBytes(&m_places, run, sizeof run);
+        ++m_runs;
+        m_count = 0;
+    }
+    MD5_CTX m_places;
+    int64_t m_from = 0;
+    int64_t m_count = 0;
+    int64_t m_runs = 0;
+};
+
+// Feeds the content of the first length bytes of the open file; false on a
+// read error, a stop, or a file shorter than length (it changed since it was
+// measured). Whole blocks of zeros, a hole's or written ones, are left out and
+// their places fed after the rest, so equal contents give equal digests however
+// they lie on the disk, and one without such a block gives the MD5 of its bytes.
+// A hole is skipped, never read: a sparse file costs what its data holds.
 bool feedFile(int fd, int64_t length, MD5_CTX* md5, int32_t* stop)
 {
     g_filesRead.fetch_add(1, std::memory_order_relaxed);
-    unsigned char block[kBlock];
-    for (int64_t left = length; left > 0;) {
+    const std::unique_ptr<unsigned char[]> block(new unsigned char[size_t(std::clamp<int64_t>(length, 1, kBlock))]);
+    ZeroRuns zeros;
+    int64_t data = -1; // where data begins at or after the block, as last asked
+    for (int64_t at = 0; at < length;) {
         if (dup_detail::stopped(stop))
             return false;
-        const ssize_t n = ::read(fd, block, size_t(std::min(left, kBlock)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            std::perror("read");
-        if (n <= 0)
-            return false;
-        g_bytesRead.fetch_add(uint64_t(n), std::memory_order_relaxed);
-        MD5Update(md5, block, unsigned(n));
-        left -= n;
-        if (dup_detail::stopped(stop))
-            return false;
+        const int64_t n = std::min(length - at, kBlock);
+        if (n == kBlock) {
+            if (data < at)
+                data = nextData(fd, at, length);
+            if (data >= at + kBlock) {
+                // Every whole block before the one that holds the data lies in the hole.
+                const int64_t next = data / kBlock * kBlock;
+                zeros.add(at / kBlock, (next - at) / kBlock);
+                at = next;
+                continue;
+            }
+        }
+        int64_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(fd, block.get() + got, size_t(n - got), off_t(at + got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0)
+                std::perror("read");
+            if (r <= 0)
+                return false;
+            g_bytesRead.fetch_add(uint64_t(r), std::memory_order_relaxed);
+            got += r;
+        }
+        if (n == kBlock && allZero(block.get(), size_t(n)))
+            zeros.add(at / kBlock, 1);
+        else
+            MD5Update(md5, block.get(), unsigned(n));
+        at += n;
     }
-    return true;
+    zeros.feedTo(md5);
+    // A hole past a new end reads as one: the file must still be as long.
+    struct stat now { };
+    return !dup_detail::stopped(stop) && ::fstat(fd, &now) == 0 && now.st_size >= length;
 }
 
 // The first length bytes of the item's file, when its path still names the file found.
@@ -92,7 +178,7 @@ bool contentDigest(const DupFileItem* item, int64_t length, int32_t* stop, Diges
 }
 
 // Everything below the open folder: each entry's name and kind in name order,
-// a file's size and bytes, a link's text, a folder's own entries.
+// a file's size and the digest of its content, a link's text, a folder's own entries.
 bool feedFolder(int fd, int depth, MD5_CTX* md5, int32_t* stop)
 {
     if (depth > kMaxDepth)
@@ -106,6 +192,10 @@ bool feedFolder(int fd, int depth, MD5_CTX* md5, int32_t* stop)
     }
     std::vector<std::string> names;
     while (const dirent* e = ::readdir(dir)) {
+        if (dup_detail::stopped(stop)) {
+            ::closedir(dir);
+            return false;
+        }
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
             names.emplace_back(e->d_name);
     }
@@ -131,10 +221,15 @@ bool feedFolder(int fd, int depth, MD5_CTX* md5, int32_t* stop)
             feedBytes(md5, &size, sizeof size);
             const int file = ::openat(fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
             struct stat now { };
+            MD5_CTX content;
+            MD5Init(&content);
             ok = file >= 0 && ::fstat(file, &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev
-                && feedFile(file, size, md5, stop);
+                && feedFile(file, size, &content, stop);
             if (file >= 0)
                 ::close(file);
+            Digest digest;
+            MD5Final(digest.data(), &content);
+            feedBytes(md5, digest.data(), digest.size());
         } else if (kind == 'l') {
             char target[4096];
             const ssize_t n = ::readlinkat(fd, name, target, sizeof target);
