@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <condition_variable>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -211,16 +212,46 @@ TEST_F(NetworkTest, StopFromAnotherThreadAbortsTheTransfer)
     EXPECT_LE(readAll(path).size(), 20000);
 }
 
+// A link at the name is refused wherever the path lies: outside the home and
+// the Mac root too, and after a broken-off download there, whose file was
+// swapped for the link.
 TEST_F(NetworkTest, DownloadNeverFollowsALinkAtTheLocalPath)
 {
     server->setRoute("/f", { "payload" });
-    QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("victim"));
-    write(target, "keep me");
-    const QString link = dir.filePath(QStringLiteral("link"));
-    ASSERT_TRUE(QFile::link(target, link));
-    EXPECT_EQ(CurlDownload::create()->downloadToFile(server->url(QStringLiteral("/f")), link, 0), -1);
-    EXPECT_EQ(readAll(target), "keep me");
+    Support::HttpsServer::Route cut { bytes(8000) };
+    cut.cutAt = 3000;
+    server->setRoute("/cut", cut);
+    const struct {
+        const char* label;
+        bool macTree;
+        bool brokenOff;
+    } cases[] = {
+        { "system root", false, false },
+        { "outside the Mac tree", true, false },
+        { "outside the Mac tree, after a broken-off download", true, true },
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<MacTree> tree(c.macTree ? new MacTree : nullptr);
+        QTemporaryDir dir, elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("victim"));
+        write(target, "keep me");
+        const QString link = dir.filePath(QStringLiteral("link"));
+        if (c.brokenOff) {
+            const auto d = CurlDownload::create();
+            ASSERT_EQ(d->downloadToFile(server->url(QStringLiteral("/cut")), link, 0), -1) << c.label;
+            ASSERT_EQ(readAll(link), bytes(3000)) << c.label;
+            ASSERT_TRUE(QFile::remove(link));
+        }
+        ASSERT_TRUE(QFile::link(target, link)) << c.label;
+        for (const char* route : { "/f", "/cut" })
+            EXPECT_EQ(CurlDownload::create()->downloadToFile(server->url(QLatin1String(route)), link, 0), -1)
+                << c.label << route;
+        EXPECT_EQ(readAll(target), "keep me") << c.label;
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.label;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList { QStringLiteral("link") })
+            << c.label << ": nothing left beside it";
+    }
 }
 
 // A file the downloader did not make is never written: not a second name of a
