@@ -1,5 +1,7 @@
 #include "Corvath/util/GeneralUtility.h"
 
+#include "Corvath/mac_file/walk_stop.h"
+
 #include "Platform/Metadata.h"
 #include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
@@ -130,10 +132,17 @@ TEST(FileAttributes, AllocatedSizesBelowAFolder)
     const QString a = t.sizedFile(QStringLiteral("~/top/a"), 10000);
     const QString sub = t.folder(QStringLiteral("~/top/sub"));
     const QString b = t.sizedFile(QStringLiteral("~/top/sub/b"), 5000);
-    // A link back up the descent is not entered again; a dangling link is nothing.
+    // Removing the folder frees each link, never what it leads to: up the
+    // descent, out to a folder elsewhere, to a file elsewhere, or nowhere.
     const QString loop = t.symlink(QStringLiteral("~/top/sub/loop"), t.path(QStringLiteral("~/top")));
-    t.symlink(QStringLiteral("~/top/dangling"), t.path(QStringLiteral("~/nowhere")));
-    const quint64 want = allocatedOf(a) + allocatedOf(sub) + allocatedOf(b) + allocatedOf(loop);
+    const QString far = t.sizedFile(QStringLiteral("~/Documents/thesis/far"), 200000);
+    const QList<QString> links { t.symlink(QStringLiteral("~/top/docs"), t.path(QStringLiteral("~/Documents"))),
+        t.symlink(QStringLiteral("~/top/sub/far"), far),
+        t.symlink(QStringLiteral("~/top/dangling"), t.path(QStringLiteral("~/nowhere"))),
+        t.symlink(QStringLiteral("~/top/long"), t.path(QStringLiteral("~/%1").arg(QString(300, QLatin1Char('x'))))) };
+    quint64 want = allocatedOf(a) + allocatedOf(sub) + allocatedOf(b) + allocatedOf(loop);
+    for (const QString& link : links)
+        want += allocatedOf(link);
     EXPECT_GT(allocatedOf(a), 0u);
     EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(t.path(QStringLiteral("~/top"))), want);
     EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(a), allocatedOf(a));
@@ -142,9 +151,38 @@ TEST(FileAttributes, AllocatedSizesBelowAFolder)
     ASSERT_TRUE(Platform::Metadata::setResource(b, "icns", 1, QByteArray(1000, 'r')));
     const ssize_t fork = ::lgetxattr(QFile::encodeName(b).constData(), "user.com.apple.ResourceFork", nullptr, 0);
     ASSERT_GT(fork, 1000);
-    const quint64 links = allocatedOf(loop) + allocatedOf(t.path(QStringLiteral("~/top/dangling")));
+    quint64 ownOfLinks = allocatedOf(loop);
+    for (const QString& link : links)
+        ownOfLinks += allocatedOf(link);
     EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(t.path(QStringLiteral("~/top"))),
-        allocatedOf(a) + allocatedOf(b) + links + quint64(fork));
+        allocatedOf(a) + allocatedOf(b) + ownOfLinks + quint64(fork));
+}
+
+// Sizes asked while a scan runs end when it is stopped, whichever way they are asked.
+TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
+{
+    MacTree t;
+    for (int i = 0; i < 20; ++i)
+        t.sizedFile(QStringLiteral("~/top/sub%1/f").arg(i % 4) + QString::number(i), 5000);
+    const QString top = t.path(QStringLiteral("~/top"));
+    const quint64 whole = GeneralUtility::sizeOfFileWithPath(top);
+    const quint64 catalog = GeneralUtility::folderSizeOfFSRef(top);
+    ASSERT_GT(whole, 20u * 5000);
+
+    int32_t stop = 0;
+    {
+        const mac_file::WalkStopScope scope(&stop);
+        EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(top), whole) << "a running scan measures everything";
+        stop = 1;
+        EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(top), 0u);
+        EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(top), 0u);
+        {
+            const mac_file::WalkStopScope inner(nullptr);
+            EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(top), 0u) << "a scope without a flag keeps the scan's";
+        }
+    }
+    EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(top), whole) << "the flag ends with its scope";
+    EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(top), catalog);
 }
 
 TEST(FileAttributes, CountsNeverWrapBelowZero)

@@ -123,8 +123,8 @@ TEST_F(Traversal, WholeTreeReportsFilesAndPackagesOnly)
     free_file_list(top->child); // releases from the parent: the whole tree
 }
 
-// The walk measures on its way what sizeOfFileWithPath would: hidden
-// entries, packages, linked folders and link loops included.
+// The walk measures on its way what sizeOfFileWithPath would, what removal
+// frees: hidden entries and packages included, links counted as themselves.
 TEST_F(Traversal, TreeWalkMeasuresAllocatedSizes)
 {
     t.sizedFile(QStringLiteral("/s/top.txt"), 9000);
@@ -146,7 +146,10 @@ TEST_F(Traversal, TreeWalkMeasuresAllocatedSizes)
     ASSERT_NE(top, nullptr);
     ASSERT_TRUE(top->status->has_allocated_size);
     EXPECT_EQ(quint64(top->status->allocated_size), GeneralUtility::sizeOfFileWithPath(s));
-    EXPECT_GT(top->status->allocated_size, 9000 + 5000 + 7000 + 12000 + 3000 + 20000 + 30000 + 2 * 40000);
+    EXPECT_GT(top->status->allocated_size, 9000 + 5000 + 7000 + 12000 + 3000 + 20000 + 30000);
+    QFile::remove(t.path(QStringLiteral("/elsewhere/far")));
+    EXPECT_EQ(quint64(top->status->allocated_size), GeneralUtility::sizeOfFileWithPath(s))
+        << "what the links lead to is no part of the folder";
     int seen = 0;
     for (FileList* n = top->child; n; n = n->next, ++seen) {
         ASSERT_TRUE(n->status->has_allocated_size) << n->status->path;

@@ -227,6 +227,29 @@ TEST_F(CacheOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
         EXPECT_FALSE(lexists(t.path(QLatin1String(gone)))) << gone;
 }
 
+// A cache is offered with what cleaning it frees: the links inside it are
+// removed as themselves, so what they lead to is no part of its size.
+TEST_F(CacheOperationTest, ACacheIsSizedByWhatCleaningFrees)
+{
+    op.setIgnoreListDic({});
+    t.sizedFile(QStringLiteral("~/Documents/Thesis/chapter"), 300000);
+    const QString folder = t.folder(QStringLiteral("~/Library/Caches/com.a"));
+    QStringList own { folder, t.sizedFile(QStringLiteral("~/Library/Caches/com.a/data"), 5000),
+        t.symlink(QStringLiteral("~/Library/Caches/com.a/docs"), t.path(QStringLiteral("~/Documents"))),
+        t.symlink(QStringLiteral("~/Library/Caches/com.a/sub/everything"), t.root()) };
+    own.append(t.path(QStringLiteral("~/Library/Caches/com.a/sub")));
+
+    op.queryUserCaches();
+    ASSERT_EQ(relative(op.userCaches()), QStringList { QStringLiteral("/Users/tester/Library/Caches/com.a") });
+    qint64 freed = 0;
+    for (const QString& path : own) {
+        struct stat st { };
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        freed += qint64(st.st_blocks) * 512;
+    }
+    EXPECT_EQ(op.userCaches().first()->size(), freed);
+}
+
 TEST_F(CacheOperationTest, AFailedRemovalIsNotReported)
 {
     op.setIgnoreListDic({});

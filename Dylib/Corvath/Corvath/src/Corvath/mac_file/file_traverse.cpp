@@ -38,13 +38,12 @@ bool skipped(const char* name) { return name[0] == '.' || endwith(name, ".DS_Sto
 bool dotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
 // An entry the listing leaves out still occupies its folder's blocks.
-long long unlistedAllocated(int fd, const char* name, std::set<FolderId>& descent)
+long long unlistedAllocated(int fd, const char* name, std::set<FolderId>& descent, const int32_t* stop)
 {
-    struct stat target;
     struct stat self;
-    if (fstatat(fd, name, &target, 0) != 0 || fstatat(fd, name, &self, AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(fd, name, &self, AT_SYMLINK_NOFOLLOW) != 0)
         return 0;
-    return allocated_entry(fd, name, target, self, descent);
+    return allocated_entry(fd, name, self, descent, stop);
 }
 
 void call(const Walk& w, FileStatus* s, struct stat* st)
@@ -97,7 +96,7 @@ FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
         const char* name = e->d_name;
         if (skipped(name)) {
             if (!dotOrDotDot(name))
-                allocated += unlistedAllocated(fd, name, *w.descent);
+                allocated += unlistedAllocated(fd, name, *w.descent, w.stop);
             continue;
         }
         struct stat st;
@@ -121,7 +120,7 @@ FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
         if (!isFolder) {
             if (exists && ownKnown) {
                 s->allocated_size = allocated_bytes(self);
-                allocated += allocated_entry(fd, name, st, self, *w.descent);
+                allocated += allocated_entry(fd, name, self, *w.descent, w.stop);
             }
             if (holder)
                 holder->size += s->size;
@@ -134,7 +133,7 @@ FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
             if (w.packagesAsItems && s->extension) {
                 s->size = folder_size_at(fd, name);
                 if (counted)
-                    s->allocated_size = allocated_below(fd, name, *w.descent);
+                    s->allocated_size = allocated_below(fd, name, *w.descent, w.stop);
                 call(w, s, exists ? &st : nullptr);
             } else if (pathLen + 1 + strlen(name) < kMaxDescendPath) {
                 const int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -143,7 +142,7 @@ FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
                 else
                     listTree(sub, s->path, node, w);
             } else if (counted) {
-                s->allocated_size = allocated_below(fd, name, *w.descent);
+                s->allocated_size = allocated_below(fd, name, *w.descent, w.stop);
             }
             if (counted) {
                 w.descent->erase(id);

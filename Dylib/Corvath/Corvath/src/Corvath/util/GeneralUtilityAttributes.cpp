@@ -2,6 +2,7 @@
 
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/utility/utility_detail.h"
+#include "Corvath/mac_file/walk_stop.h"
 #include "Corvath/util/GeneralUtilityText.h"
 #include "Corvath/util/SizeText.h"
 
@@ -128,7 +129,8 @@ template <typename Fn> void forEachEntry(const QByteArray& folder, Fn fn)
     DIR* d = ::opendir(folder.constData());
     if (!d)
         return;
-    while (const struct dirent* e = ::readdir(d)) {
+    // A scan's sizes end with it.
+    while (const struct dirent* e = mac_file::walk_stop_requested() ? nullptr : ::readdir(d)) {
         const char* n = e->d_name;
         if ((n[0] == '.' && n[1] == 0) || (n[0] == '.' && n[1] == '.' && n[2] == 0))
             continue;

@@ -231,6 +231,7 @@ bool AppClearOperation::fileDocuments(AppClearEntity* xcode, AppClearEntity* ske
 
 void AppClearOperation::queryClearApp(const ClearEntityList& records)
 {
+    const auto stopping = stopScope();
     AppClearEntity* xcode = nullptr;
     AppClearEntity* sketch = nullptr;
     for (const auto& r : records) {

@@ -87,6 +87,7 @@ ScanRemoveAppJunk* AppOperation::junkDelegate() const { return dynamic_cast<Scan
 
 void AppOperation::queryLanguageAndDevelopJunk()
 {
+    const auto stopping = stopScope();
     if (auto* d = junkDelegate())
         d->languageAndDevelopJunkScanStart();
     m_languageArray.clear();

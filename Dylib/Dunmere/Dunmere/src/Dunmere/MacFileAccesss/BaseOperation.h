@@ -1,4 +1,6 @@
 #pragma once
+#include "Corvath/mac_file/walk_stop.h"
+
 #include <QList>
 #include <QUrl>
 
@@ -35,6 +37,9 @@ public:
     bool waitWhilePaused();
     // The stop flag for the plain scanners, which test it between entries.
     int32_t* stopFlag() { return &m_isStop; }
+    // Held by a worker for the length of its work: the sizes it asks without a
+    // flag (sizeOfFileWithPath and the like) stop with this operation too.
+    [[nodiscard]] mac_file::WalkStopScope stopScope() { return mac_file::WalkStopScope(stopFlag()); }
 
     SystemStatistic* statistic() const { return m_statistic; }
     void resetStatisticOfType(qint64 kind);

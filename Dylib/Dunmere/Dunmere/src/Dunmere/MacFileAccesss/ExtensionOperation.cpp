@@ -36,6 +36,7 @@ void ExtensionOperation::setExtensions(const KindList& kinds)
 
 void ExtensionOperation::queryExtensions()
 {
+    const auto stopping = stopScope();
     setExtensions({});
     KindList kinds;
     if (ExtensionsDelegate* d = delegate())

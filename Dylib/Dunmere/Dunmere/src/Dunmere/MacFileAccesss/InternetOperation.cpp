@@ -21,6 +21,7 @@ bool InternetOperation::queryStopState() { return !waitWhilePaused(); }
 
 void InternetOperation::queryAllInternetApps()
 {
+    const auto stopping = stopScope();
     setInternetEntities({});
     for (qint64 type = 0; type <= 3; ++type) {
         auto entity = InternetAppEntity::create();
@@ -39,6 +40,7 @@ void InternetOperation::queryAllInternetApps()
 
 void InternetOperation::queryInternetJunk(const QList<std::shared_ptr<BaseNode>>& browserNodes)
 {
+    const auto stopping = stopScope();
     if (browserNodes.isEmpty())
         return;
     if (auto* d = delegate())

@@ -155,6 +155,7 @@ void found(BaseOperation& op, const Kind& kind, const FileStatus* status)
 
 void query(BaseOperation& op, const Kind& kind)
 {
+    const auto stopping = op.stopScope();
     if (op.waitWhilePaused()) {
         op.resetStatisticOfType(kind.kind);
         scan([&](const FileStatus* s) { found(op, kind, s); },

@@ -220,6 +220,7 @@ bool LeftAppJunk::acceptCandidate(const QString& identifier, const LeftEntityLis
 
 void LeftAppJunk::queryBinariesItems()
 {
+    const auto stopping = stopScope();
     const QString home = Platform::homeDirectory();
     const QFileInfoList preferences
         = QDir(home + QStringLiteral("/Library/Preferences")).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -299,6 +300,7 @@ bool LeftAppJunk::scanRecord(const std::shared_ptr<AppLeftEntity>& record)
 
 void LeftAppJunk::queryAppLeftItems(const AppFileList& appFiles)
 {
+    const auto stopping = stopScope();
     m_currIndex = 0;
     m_totalCount = 0;
     {

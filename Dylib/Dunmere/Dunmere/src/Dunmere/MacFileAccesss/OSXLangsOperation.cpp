@@ -46,6 +46,7 @@ void OSXLangsOperation::setAllLanguages(const QList<std::shared_ptr<OSXLangsGrou
 
 void OSXLangsOperation::queryOSXLanguages()
 {
+    const auto stopping = stopScope();
     setAllLanguages({});
     m_walked.clear();
     // The Mac root may move between runs (tests, another sample tree).

@@ -172,6 +172,7 @@ void PreferencesOperation::querySystemBrokenPreferences() { queryPreferences(fal
 
 void PreferencesOperation::queryPreferences(bool user)
 {
+    const auto stopping = stopScope();
     if (!waitWhilePaused())
         return;
     m_inquiringUser = user;
@@ -229,6 +230,7 @@ void PreferencesOperation::checkLaunchList(const FileStatus* status, const QStri
 
 void PreferencesOperation::queryBrokenLoginItem()
 {
+    const auto stopping = stopScope();
     if (!waitWhilePaused())
         return;
     for (const QString& folder : launchFolders()) {

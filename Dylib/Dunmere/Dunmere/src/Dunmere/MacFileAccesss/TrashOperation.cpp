@@ -138,6 +138,7 @@ FileList* TrashOperation::walkTrash(const QString& trashFolder, const QString& a
 
 void TrashOperation::queryAllTrashes()
 {
+    const auto stopping = stopScope();
     m_totalCount = 0;
     const QStringList userTrashes
         = ExtendTool::isGreaterThanOrEqual(GeneralUtility::osVersion(), QStringLiteral("10.8"))

@@ -248,6 +248,7 @@ AppList UninstallOperation::preCheckValid(const QStringList& paths)
 
 void UninstallOperation::queryApplications(const AppList& apps)
 {
+    const auto stopping = stopScope();
     QElapsedTimer timer;
     timer.start();
     reset();
@@ -257,6 +258,7 @@ void UninstallOperation::queryApplications(const AppList& apps)
 
 void UninstallOperation::queryUninstallApplications(const QStringList& paths)
 {
+    const auto stopping = stopScope();
     QElapsedTimer timer;
     timer.start();
     reset();

@@ -46,6 +46,7 @@ quint64 UniversalBinarieOperation::getBinarySize(const QList<std::shared_ptr<Uni
 
 void UniversalBinarieOperation::queryAllUniversalBinaries()
 {
+    const auto stopping = stopScope();
     m_fileCount = 0;
     m_sumSize = 0;
     // A second query starts afresh: nothing is counted or thinned twice.

@@ -104,6 +104,7 @@ void iTunesOperation::clearAllData()
 
 void iTunesOperation::queryiTunesFile(qint64 mask, const std::shared_ptr<iTunesAppEntity>& record)
 {
+    const auto stopping = stopScope();
     if (!record)
         return;
     record->setHandler(this);

@@ -3,6 +3,7 @@
 #include "Corvath/mac_file/file_duplicate/file_duplicate_detail.h"
 #include "Corvath/mac_file/file_duplicate/md5.h"
 #include "Corvath/mac_file/file_traverse.h"
+#include "Corvath/mac_file/walk_stop.h"
 
 #include <QByteArray>
 #include <QList>
@@ -338,6 +339,8 @@ DupGroup* find_duplicate_in_path(int count, dup_progress_callback progress, cons
     }
     std::lock_guard<std::mutex> one(g_search);
     dup_detail::resetCounts();
+    // The package sizes the walk measures stop with the search too.
+    const mac_file::WalkStopScope stopping(stop);
     if (progress)
         g_progress = progress;
     free_node_tree(g_root);

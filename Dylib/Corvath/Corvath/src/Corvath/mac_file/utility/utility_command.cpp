@@ -3,6 +3,7 @@
 #include "Corvath/mac_file/arch_info.h"
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/utility/utility_detail.h"
+#include "Corvath/mac_file/walk_stop.h"
 
 #include "Platform/Tool.h"
 
@@ -36,7 +37,8 @@ template <typename OnEntry> static void walkBelow(int dirfd, const char* name, i
         close(fd);
         return;
     }
-    while (dirent* e = readdir(dir)) {
+    // Sizes asked by a scan end with it.
+    while (dirent* e = mac_file::walk_stop_requested() ? nullptr : readdir(dir)) {
         if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0)))
             continue;
         unsigned char type = e->d_type;

@@ -19,16 +19,18 @@ const char* extension_of_entry(const char* name, int file_type);
 // Bytes of every regular file below dirfd/name (or the file's own size); links are not followed.
 long long folder_size_at(int dirfd, const char* name);
 
-// Allocated sizes as sizeOfFileWithPath measures them: every entry's own
-// blocks, hidden ones too, and linked folders followed but never back into a
-// folder of descent (the folders being summed on the way down).
+// Allocated sizes as sizeOfFileWithPath measures them, what removal frees:
+// every entry's own blocks, hidden ones too; a link counts as itself and is
+// never entered. The walk tests stop between entries (this thread's
+// walk-stop flag when null) and goes no deeper than 256 levels.
 long long allocated_bytes(const struct stat& st);
 // The entries below dirfd/name.
-long long allocated_below(int dirfd, const char* name, std::set<std::pair<dev_t, ino_t>>& descent);
-// What one entry adds to its folder's sum: its own blocks, and the sum below
-// it when it is or leads to a folder not in descent.
-long long allocated_entry(int dirfd, const char* name, const struct stat& target, const struct stat& self,
-    std::set<std::pair<dev_t, ino_t>>& descent);
+long long allocated_below(
+    int dirfd, const char* name, std::set<std::pair<dev_t, ino_t>>& descent, const int32_t* stop = nullptr);
+// What one entry (self, its own status) adds to its folder's sum: its own
+// blocks, and the sum below it when it is a folder not in descent.
+long long allocated_entry(int dirfd, const char* name, const struct stat& self,
+    std::set<std::pair<dev_t, ino_t>>& descent, const int32_t* stop = nullptr);
 
 // A calloc'ed buffer of size bytes holding the formatted text (cut to fit);
 // null for a zero size, no format or no memory.

@@ -78,6 +78,7 @@ void AppUninstallEntity::calculateBinarySize(const std::shared_ptr<AppItem>& ite
 
 void AppUninstallEntity::startQueryBinaryDetails()
 {
+    const mac_file::WalkStopScope stopping(handler() ? handler()->stopFlag() : nullptr);
     sendScanStart();
     m_currScanItems = 0;
     queryBinaryDetails();
@@ -152,6 +153,7 @@ void AppUninstallEntity::queryBinaryDetails()
 
 void AppUninstallEntity::startQueryOtherDetails(const QList<qint64>& categories)
 {
+    const mac_file::WalkStopScope stopping(handler() ? handler()->stopFlag() : nullptr);
     // The rules share one reading of the folders, also with the records
     // scanned before and after this one in the same run.
     const LeftoverListing::Scope listing;

@@ -224,7 +224,8 @@ void ExtensionEntity::querySafariExtensions()
             auto item = std::make_shared<ExtensionItem>();
             item->setItemName(QFileInfo(archive).fileName());
             item->setIconImg(GeneralUtility::iconForFile(archive, 64));
-            item->setTotalSize(quint64(QFileInfo(archive).size()));
+            const QFileInfo info(archive);
+            item->setTotalSize(info.isSymLink() ? GeneralUtility::sizeOfFileWithPath(archive) : quint64(info.size()));
             item->setEnabled(
                 entry.value(QStringLiteral("Enabled")).toInt() != 0 || entry.value(QStringLiteral("Enabled")).toBool());
             item->setPath(archive);
@@ -240,7 +241,9 @@ void ExtensionEntity::querySafariExtensions()
         item->setItemName(name);
         item->setIconImg(GeneralUtility::iconForFile(path, 64));
         const QFileInfo info(path);
-        item->setTotalSize(info.isDir() ? GeneralUtility::sizeOfFileWithPath(path) : quint64(info.size()));
+        // Folders and links as removal frees them; what a link leads to stays.
+        item->setTotalSize(
+            info.isDir() || info.isSymLink() ? GeneralUtility::sizeOfFileWithPath(path) : quint64(info.size()));
         item->setEnabled(true);
         item->setPath(path);
         append(item, true);

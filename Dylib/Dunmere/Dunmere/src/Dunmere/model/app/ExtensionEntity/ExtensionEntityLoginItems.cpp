@@ -116,7 +116,8 @@ void ExtensionEntity::queryStartUpItems()
             item->setPath(path);
             item->setItemName(name);
             item->setIconImg(GeneralUtility::iconForFile(path, 64));
-            item->setTotalSize(quint64(info.size()));
+            // A link is removed as itself: its target's size is not what removal frees.
+            item->setTotalSize(info.isSymLink() ? GeneralUtility::sizeOfFileWithPath(path) : quint64(info.size()));
             item->setEnabled(on);
             append(item, true);
         }
