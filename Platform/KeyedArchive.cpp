@@ -50,11 +50,15 @@ QVariant flatten(const QVariant& value, ObjectTable& table)
 
 // The root of a table with every object put back in place, each reference
 // resolved once and shared after. Refuses a loop, nesting deeper than a
-// property list may, and more values (counted as expanded) than one may hold.
+// property list may, and more values or text (counted as expanded: whoever
+// walks the tree pays for every copy) than a list of the archive's size may
+// stand for.
 class Inliner {
 public:
-    explicit Inliner(const ObjectTable& table)
+    Inliner(const ObjectTable& table, quint64 archiveSize)
         : m_table(table)
+        , m_maxValues(PropertyList::maxValuesFor(archiveSize))
+        , m_maxText(PropertyList::maxTextFor(archiveSize))
     {
     }
 
@@ -76,7 +80,7 @@ private:
             return fail();
         if (isReference(v))
             return object(v, depth);
-        count(1);
+        count(1, textOf(v));
         if (v.typeId() == QMetaType::QVariantList) {
             QVariantList out;
             for (const QVariant& item : v.toList()) {
@@ -90,6 +94,7 @@ private:
             QVariantMap out;
             const QVariantMap in = v.toMap();
             for (auto it = in.cbegin(); it != in.cend(); ++it) {
+                count(0, quint64(it.key().size()));
                 const QVariant resolved = value(it.value(), depth + 1);
                 if (resolved.isValid())
                     out.insert(it.key(), resolved);
@@ -105,24 +110,37 @@ private:
         if (index == 0)
             return {};
         if (const auto done = m_done.constFind(index); done != m_done.cend()) {
-            count(done->values);
+            count(done->values, done->text);
             return done->value;
         }
         const std::optional<QVariantMap> entry = objectAt(m_table, ref);
         if (!entry || m_open.contains(index))
             return fail();
         m_open.insert(index);
-        const quint64 before = m_values;
+        const quint64 values = m_values, text = m_text;
         const QVariant resolved = value(*entry, depth);
         m_open.remove(index);
-        m_done.insert(index, { resolved, m_values - before });
+        m_done.insert(index, { resolved, m_values - values, m_text - text });
         return resolved;
     }
 
-    void count(quint64 n)
+    static quint64 textOf(const QVariant& v)
     {
-        m_values += n;
-        if (m_values > PropertyList::kMaxValues)
+        if (v.typeId() == QMetaType::QString)
+            return quint64(v.toString().size());
+        if (v.typeId() == QMetaType::QByteArray)
+            return quint64(v.toByteArray().size());
+        return 0;
+    }
+
+    // Both sums stop at their bounds, far below the point where they could wrap.
+    void count(quint64 values, quint64 text)
+    {
+        if (!m_ok)
+            return;
+        m_values += values;
+        m_text += text;
+        if (m_values > m_maxValues || m_text > m_maxText)
             fail();
     }
 
@@ -135,11 +153,15 @@ private:
     struct Done {
         QVariant value;
         quint64 values;
+        quint64 text;
     };
     const ObjectTable& m_table;
+    const quint64 m_maxValues;
+    const quint64 m_maxText;
     QHash<quint64, Done> m_done;
     QSet<quint64> m_open;
     quint64 m_values = 0;
+    quint64 m_text = 0;
     bool m_ok = true;
 };
 
@@ -244,7 +266,7 @@ std::optional<QVariantMap> unarchive(const QByteArray& data)
     const std::optional<ObjectTable> table = unarchiveObjects(data);
     if (!table)
         return std::nullopt;
-    return Inliner(*table).root();
+    return Inliner(*table, quint64(data.size())).root();
 }
 
 QByteArray archivedStrings(const QStringList& strings)

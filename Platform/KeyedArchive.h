@@ -51,8 +51,8 @@ std::optional<ObjectTable> unarchiveObjects(const QByteArray& data);
 QByteArray archivedData(const QVariantMap& root);
 // The root object with the objects inside in place, or nothing when the bytes
 // are not an archive of an object. Bounded: an archive whose references form a
-// loop, nest deeper than a property list may, or expand to more values than a
-// property list may hold is refused.
+// loop, nest deeper than a property list may, or expand to more values or text
+// than a property list of its size may stand for is refused.
 std::optional<QVariantMap> unarchive(const QByteArray& data);
 
 // An archive whose root is an array of texts.

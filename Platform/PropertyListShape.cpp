@@ -1,5 +1,6 @@
 #include "Platform/PropertyListShape.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -24,17 +25,19 @@ struct BinaryObjects {
     int offsetWidth;
     int refWidth;
 
-    // Where object i's references start and how many there are (none for a leaf);
-    // false when the object leaves its area or is a string holding NUL.
-    bool object(quint64 i, quint64& refsAt, quint64& n) const
+    // Where object i's references start and how many there are (none for a leaf), and
+    // the bytes of its text or data; false when the object leaves its area or is a
+    // string holding NUL.
+    bool object(quint64 i, quint64& refsAt, quint64& n, quint64& text) const
     {
         const quint64 off = readBE(d + tableAt + i * quint64(offsetWidth), offsetWidth);
         if (off < 8 || off >= tableAt)
             return false;
         const quint8 marker = quint8(d[off]);
         const int type = marker >> 4;
-        const bool sized = type == 0x5 || type == 0x6 || type == 0xA || type == 0xB || type == 0xC || type == 0xD;
+        const bool sized = (type >= 0x4 && type <= 0x6) || (type >= 0xA && type <= 0xD);
         n = 0;
+        text = 0;
         if (!sized)
             return true;
         quint64 at = off + 1;
@@ -52,15 +55,17 @@ struct BinaryObjects {
         // products below from wrapping.
         if (n > tableAt)
             return false;
-        if (type == 0x5 || type == 0x6) {
-            const quint64 bytes = type == 0x6 ? n * 2 : n;
-            if (bytes > tableAt - at)
+        if (type <= 0x6) {
+            text = type == 0x6 ? n * 2 : n;
+            n = 0;
+            if (text > tableAt - at)
                 return false;
             const char* s = d + at;
-            n = 0;
+            if (type == 0x4)
+                return true;
             if (type == 0x5)
-                return !std::memchr(s, 0, bytes);
-            for (quint64 k = 0; k < bytes; k += 2)
+                return !std::memchr(s, 0, text);
+            for (quint64 k = 0; k < text; k += 2)
                 if (s[k] == 0 && s[k + 1] == 0)
                     return false;
             return true;
@@ -74,7 +79,25 @@ struct BinaryObjects {
     }
 };
 
+// What an object stands for once every reference below it is copied out.
+struct Expanded {
+    quint64 values = 0;
+    quint64 text = 0;
+};
+
 } // namespace
+
+quint64 maxValuesFor(quint64 size)
+{
+    const quint64 proportional = size > kMaxValues / kValuesPerByte ? kMaxValues : size * kValuesPerByte;
+    return std::min(kMaxValues, std::max(kLeastValues, proportional));
+}
+
+quint64 maxTextFor(quint64 size)
+{
+    const quint64 proportional = size > ~quint64(0) / kTextPerByte ? ~quint64(0) : size * kTextPerByte;
+    return std::max(kLeastText, proportional);
+}
 
 bool binaryShapeIsSafe(const QByteArray& data)
 {
@@ -92,51 +115,61 @@ bool binaryShapeIsSafe(const QByteArray& data)
         || objs.count > (tableEnd - objs.tableAt) / quint64(objs.offsetWidth))
         return false;
 
-    // Depth first without recursion. libplist copies an object once per reference, so
-    // each object's expanded size (itself and all below) is summed as the walk closes it.
-    // State: 0 unseen, 1 on the current path, 2 done.
-    std::vector<quint8> state(objs.count, 0);
-    std::vector<quint64> expanded(objs.count, 0);
+    // libplist copies an object once per reference, so what each object stands for is
+    // summed as a depth-first walk (without recursion) closes it, and kept: a later
+    // reference adds it without a second walk. Both sums stay within their bounds, which
+    // are far below the point where they could wrap.
+    const quint64 maxValues = maxValuesFor(size);
+    const quint64 maxText = maxTextFor(size);
+    auto add = [&](Expanded& to, const Expanded& e) {
+        to.values += e.values;
+        to.text += e.text;
+        return to.values <= maxValues && to.text <= maxText;
+    };
+    // No values yet: not reached; kOpen: on the current path, so reaching it again is a cycle.
+    constexpr quint64 kOpen = ~quint64(0);
+    std::vector<Expanded> expanded(objs.count);
     struct Frame {
         quint64 obj;
         quint64 refsAt;
         quint64 n;
         quint64 next;
-        quint64 values;
+        Expanded sum;
     };
     std::vector<Frame> stack;
-    Frame f { top, 0, 0, 0, 1 };
-    if (!objs.object(top, f.refsAt, f.n))
+    auto open = [&](quint64 obj) {
+        Frame f { obj, 0, 0, 0, { 1, 0 } };
+        if (!objs.object(obj, f.refsAt, f.n, f.sum.text))
+            return false;
+        if (f.n > 0 && stack.size() >= size_t(kMaxDepth))
+            return false;
+        expanded[obj].values = kOpen;
+        stack.push_back(f);
+        return true;
+    };
+    if (!open(top))
         return false;
-    state[top] = 1;
-    stack.push_back(f);
     while (!stack.empty()) {
         Frame& cur = stack.back();
         if (cur.next == cur.n) {
-            state[cur.obj] = 2;
-            expanded[cur.obj] = cur.values;
-            const quint64 done = cur.values;
+            const Expanded done = cur.sum;
+            expanded[cur.obj] = done;
             stack.pop_back();
-            if (!stack.empty() && (stack.back().values += done) > kMaxValues)
+            if (!stack.empty() && !add(stack.back().sum, done))
                 return false;
             continue;
         }
         const quint64 child = readBE(d + cur.refsAt + cur.next * quint64(objs.refWidth), objs.refWidth);
         ++cur.next;
-        if (child >= objs.count || state[child] == 1)
+        if (child >= objs.count || expanded[child].values == kOpen)
             return false;
-        if (state[child] == 2) {
-            if ((cur.values += expanded[child]) > kMaxValues)
+        if (expanded[child].values > 0) {
+            if (!add(cur.sum, expanded[child]))
                 return false;
             continue;
         }
-        Frame c { child, 0, 0, 0, 1 };
-        if (!objs.object(child, c.refsAt, c.n))
+        if (!open(child))
             return false;
-        if (c.n > 0 && stack.size() >= size_t(kMaxDepth))
-            return false;
-        state[child] = 1;
-        stack.push_back(c);
     }
     return true;
 }

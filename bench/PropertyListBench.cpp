@@ -1,7 +1,8 @@
 // Times the reading of long property lists: binary arrays of distinct integers
 // and binary dictionaries of distinct keys, each size twice the one before up
 // to the most values a list may hold. A read in time proportional to the file
-// keeps the time per item flat from one size to the next.
+// keeps the time per item flat from one size to the next. Then a list of 217 bytes
+// whose arrays share their items, standing for 2^20 values: refused in time of its size.
 //
 //   PropertyListBench
 #include "Platform/PropertyList.h"
@@ -64,6 +65,32 @@ QByteArray distinct(quint32 n, bool dictionary)
     return b;
 }
 
+// Levels of two-element arrays, each holding the next level twice, down to an integer;
+// references 2 bytes wide and offsets 4.
+QByteArray sharedLevels(quint32 levels)
+{
+    QByteArray b("bplist00");
+    QList<quint64> offsets;
+    for (quint32 i = 0; i < levels; ++i) {
+        offsets.append(quint64(b.size()));
+        b.append(char(0xA2));
+        putBE(b, i + 1, 2);
+        putBE(b, i + 1, 2);
+    }
+    offsets.append(quint64(b.size()));
+    b.append("\x10\x07", 2);
+    const quint64 tableAt = quint64(b.size());
+    for (quint64 o : offsets)
+        putBE(b, o, 4);
+    b.append(QByteArray(6, '\0'));
+    b.append(char(4));
+    b.append(char(2));
+    putBE(b, offsets.size(), 8);
+    putBE(b, 0, 8);
+    putBE(b, tableAt, 8);
+    return b;
+}
+
 } // namespace
 
 int main()
@@ -81,5 +108,13 @@ int main()
                 data.size() / 1e6, s, s * 1e9 / n, items == qsizetype(n) ? "" : "  WRONG COUNT");
         }
     }
+    const QByteArray shared = sharedLevels(19);
+    bool valid = true;
+    const double s = bench::best(3, [&] {
+        for (int i = 0; i < 1000; ++i)
+            valid = PL::fromData(shared).isValid();
+    });
+    printf("shared levels (%lld bytes)  %s in %.1f us\n", static_cast<long long>(shared.size()),
+        valid ? "READ" : "refused", s * 1e3);
     return 0;
 }

@@ -1,9 +1,11 @@
 // Any bytes through the property-list readers (binary, XML and OpenStep text by their
 // first bytes), and whatever they accept written back in both formats and read again.
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyListShape.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -30,9 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     namespace PL = Platform::PropertyList;
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const QVariant value = PL::fromData(bytes);
+    if (!value.isValid())
+        return 0;
+    // A read stands for no more values than the input's size allows: more is a blow-up
+    // the shape check let through, reported as a crash.
+    const qsizetype most = qsizetype(PL::maxValuesFor(size));
+    const qsizetype values = valuesIn(value, most + 1);
+    if (values > most)
+        abort();
     // libplist's binary writer slows down on large trees of repeated values (seconds
     // under the sanitizers); the round trip is for crashes, so it takes smaller trees.
-    if (value.isValid() && valuesIn(value, 1 << 16) < (1 << 16)) {
+    if (values < (1 << 16)) {
         for (PL::Format f : { PL::Format::Binary, PL::Format::Xml })
             PL::fromData(PL::toData(value, f));
     }

@@ -122,7 +122,9 @@ TEST(KeyedArchive, ArchivesWithObjectsInPlaceStillRead)
 
 // Tables made to hurt a reader that puts objects back in place: a loop, a
 // reference past the table, a chain deeper than a property list nests, and
-// levels that refer to the next four times (4^40 values once expanded).
+// levels that refer to the next four times (4^40 values once expanded) or
+// twice (2^16: under the most any list may hold, but thousands of times more
+// than a few hundred bytes of archive justify).
 TEST(KeyedArchive, CraftedTablesAreRefusedInPlace)
 {
     const auto tableOf = [](const QList<QVariantList>& refsOf) {
@@ -155,13 +157,14 @@ TEST(KeyedArchive, CraftedTablesAreRefusedInPlace)
         { "past the table", tableOf({ { ref(9) } }) },
         { "deep chain", tableOf(levels(1000, 1)) },
         { "fan-out", tableOf(levels(40, 4)) },
+        { "doubling", tableOf(levels(16, 2)) },
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(KeyedArchive::unarchive(c.data)) << c.what;
         EXPECT_TRUE(KeyedArchive::unarchiveObjects(c.data)) << c.what << ": the table itself is whole";
     }
     // A modest fan-out still reads.
-    const auto fine = KeyedArchive::unarchive(tableOf(levels(8, 4)));
+    const auto fine = KeyedArchive::unarchive(tableOf(levels(5, 4)));
     ASSERT_TRUE(fine);
     EXPECT_EQ(fine->value(QStringLiteral("next")).toList().size(), 4);
 }

@@ -99,38 +99,58 @@ QByteArray nestedBinary(quint32 depth, bool cycle)
     return b;
 }
 
-// A binary property list of the given objects (object 0 on top), refs and offsets 1 byte
-// wide; the objects' refs must fit that width.
-QByteArray binaryOf(const QList<QByteArray>& objects)
+// Big-endian, `width` bytes.
+QByteArray be(quint64 v, int width)
+{
+    QByteArray b;
+    for (int i = width - 1; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+    return b;
+}
+
+// A binary property list of the given objects (object 0 on top); the objects' refs must
+// be refWidth wide.
+QByteArray binaryOf(const QList<QByteArray>& objects, int refWidth = 1, int offsetWidth = 1)
 {
     QByteArray b("bplist00");
     QByteArray table;
     for (const QByteArray& o : objects) {
-        table.append(char(b.size()));
+        table.append(be(quint64(b.size()), offsetWidth));
         b.append(o);
     }
     const quint64 tableAt = quint64(b.size());
     b.append(table);
     b.append(QByteArray(6, '\0'));
-    b.append(char(1));
-    b.append(char(1));
-    char buf[8];
-    for (quint64 v : { quint64(objects.size()), quint64(0), tableAt }) {
-        qToBigEndian(v, buf);
-        b.append(buf, 8);
-    }
+    b.append(char(offsetWidth));
+    b.append(char(refWidth));
+    for (quint64 v : { quint64(objects.size()), quint64(0), tableAt })
+        b.append(be(v, 8));
     return b;
 }
 
 // Levels of two-element arrays, each holding the next level twice: few bytes, and
-// 2^(levels+1) - 1 values once every reference is expanded.
-QByteArray sharedLevels(int levels)
+// 2^(levels+1) - 1 values once every reference is expanded. With `cycle`, the last
+// level holds the first instead of the integer.
+QByteArray sharedLevels(int levels, int refWidth = 1, int offsetWidth = 1, bool cycle = false)
 {
     QList<QByteArray> objects;
-    for (int i = 0; i < levels; ++i)
-        objects.append(QByteArray("\xA2") + char(i + 1) + char(i + 1));
-    objects.append(QByteArray("\x10\x07", 2)); // the integer 7
-    return binaryOf(objects);
+    for (int i = 0; i < levels; ++i) {
+        const quint64 next = cycle && i + 1 == levels ? 0 : quint64(i + 1);
+        objects.append("\xA2" + be(next, refWidth) + be(next, refWidth));
+    }
+    if (!cycle)
+        objects.append(QByteArray("\x10\x07", 2)); // the integer 7
+    return binaryOf(objects, refWidth, offsetWidth);
+}
+
+// A top array of `refs` references to one string (marker 0x5) or data (0x4) of `bytes`
+// bytes: the text is in the list once and copied out once for each reference.
+QByteArray sharedText(char type, quint32 bytes, quint32 refs)
+{
+    const QByteArray top = "\xAF\x12" + be(refs, 4) + QByteArray(qsizetype(refs), '\x01');
+    const QByteArray text
+        = char(type << 4 | 0xF) + QByteArray("\x12") + be(bytes, 4) + QByteArray(qsizetype(bytes), 'a');
+    return binaryOf({ top, text }, 1, 4);
 }
 
 // A binary list whose top array holds n references to the integer 7, or whose
@@ -388,6 +408,47 @@ TEST(PropertyList, LongArraysAndDictionariesReadInOnePass)
 
     const QVariant dictionary = PL::fromData(manyShared(most / 2, true));
     EXPECT_EQ(dictionary, QVariant(QVariantMap { { QStringLiteral("k"), qlonglong(7) } }));
+}
+
+// A shared item is copied out once for each reference: a list standing for far more than
+// its size allows is refused from its own object table, before libplist reads it (which
+// took a second and 200 MiB for the 217 bytes below), while lists that share as writers
+// do still read.
+TEST(PropertyList, SharedItemsExpandNoFurtherThanTheSizeAllows)
+{
+    // 2^20 - 1 values, under kMaxValues.
+    const QByteArray levels = sharedLevels(19, 2, 4);
+    ASSERT_EQ(levels.size(), 217);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } refused[] = {
+        { "levels of shared arrays", levels },
+        { "levels of shared arrays, the last holding the first", sharedLevels(19, 2, 4, true) },
+        { "a long string shared", sharedText(0x5, 16 << 10, 1024) },
+        { "long data shared", sharedText(0x4, 16 << 10, 1024) },
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(PL::binaryShapeIsSafe(c.bytes));
+        EXPECT_FALSE(PL::fromData(c.bytes).isValid());
+    }
+
+    // Equal strings and numbers written once each, as writers do: a tool list whose
+    // items share their keys and most values, and one string repeated in a long list.
+    QVariantList tools;
+    for (int i = 0; i < 2000; ++i) {
+        tools.append(QVariantMap { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.brightloom.helper") },
+            { QStringLiteral("Kind"), QStringLiteral("application") }, { QStringLiteral("Slot"), qlonglong(i % 7) },
+            { QStringLiteral("Enabled"), true } });
+    }
+    const QString path = QStringLiteral("/Library/Application Support/Brightloom/Shared/");
+    const QVariantList repeated(100000, path);
+    for (const QVariant& value : { QVariant(tools), QVariant(repeated) }) {
+        const QByteArray data = PL::toData(value, PL::Format::Binary);
+        ASSERT_LT(data.size(), value.toList().size() * 32) << "written once each";
+        expectSame(value, PL::fromData(data), QStringLiteral("shared"));
+    }
 }
 
 TEST(PropertyList, FileFailuresAreValues)
