@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
+
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -41,7 +46,7 @@ QByteArray pngOf(QColor color)
 
 // A track of the handler with a fixed sample size.
 QByteArray trak(const char* handler, quint32 scale, quint64 duration, quint32 sampleSize, quint32 samples,
-    int width = 0, int height = 0)
+    int width = 0, int height = 0, quint32 id = 0)
 {
     const QByteArray entry = box(handler == QByteArray("vide") ? "avc1" : "mp4a",
         QByteArray(6, 0) + be(1, 2) + QByteArray(16, 0) + be(quint64(width), 2) + be(quint64(height), 2)
@@ -51,7 +56,7 @@ QByteArray trak(const char* handler, quint32 scale, quint64 duration, quint32 sa
     const QByteArray mdia = box("mdia",
         fullBox("mdhd", be(0, 8) + be(scale, 4) + be(duration, 4) + be(0, 4))
             + fullBox("hdlr", be(0, 4) + handler + QByteArray(13, 0)) + box("minf", stbl));
-    return box("trak", fullBox("tkhd", QByteArray(80, 0)) + mdia);
+    return box("trak", fullBox("tkhd", be(0, 8) + be(id, 4) + QByteArray(68, 0)) + mdia);
 }
 
 QByteArray udta(const QByteArray& items)
@@ -74,24 +79,22 @@ QByteArray matrix(qint32 a, qint32 b, qint32 c, qint32 d)
         + be(0, 4) + be(0, 4) + be(0x40000000, 4);
 }
 
-// A QuickTime movie of Motion-JPEG frames, one a second, its index after the samples,
-// its track shown through turn.
-QByteArray jpegMovie(const QList<QImage>& frames, const QByteArray& turn = matrix(0x10000, 0, 0, 0x10000),
-    const QByteArray& items = QByteArray())
+// A QuickTime movie of the codec's samples of w x h, one a second, its index after
+// the samples, its track shown through turn.
+QByteArray movieOf(const char* codec, int w, int h, const QList<QByteArray>& frames,
+    const QByteArray& turn = matrix(0x10000, 0, 0, 0x10000), const QByteArray& items = QByteArray())
 {
     const QByteArray ftyp = box("ftyp", QByteArray("qt  ") + be(0, 4) + "qt  ");
     QByteArray samples, sizes, offsets;
-    for (const QImage& f : frames) {
-        const QByteArray jpg = ImageFixtures::encode(f, "jpg");
-        sizes += be(quint64(jpg.size()), 4);
+    for (const QByteArray& f : frames) {
+        sizes += be(quint64(f.size()), 4);
         offsets += be(quint64(ftyp.size() + 8 + samples.size()), 4);
-        samples += jpg;
+        samples += f;
     }
     const auto n = quint64(frames.size());
-    const auto w = quint64(frames.first().width()), h = quint64(frames.first().height());
-    const QByteArray entry = box("jpeg",
-        QByteArray(6, 0) + be(1, 2) + QByteArray(16, 0) + be(w, 2) + be(h, 2) + be(0x480000, 4) + be(0x480000, 4)
-            + be(0, 4) + be(1, 2) + QByteArray(32, 0) + be(24, 2) + be(0xFFFF, 2));
+    const QByteArray entry = box(codec,
+        QByteArray(6, 0) + be(1, 2) + QByteArray(16, 0) + be(quint64(w), 2) + be(quint64(h), 2) + be(0x480000, 4)
+            + be(0x480000, 4) + be(0, 4) + be(1, 2) + QByteArray(32, 0) + be(24, 2) + be(0xFFFF, 2));
     const QByteArray stbl = box("stbl",
         fullBox("stsd", be(1, 4) + entry) + fullBox("stts", be(1, 4) + be(n, 4) + be(600, 4))
             + fullBox("stsc", be(1, 4) + be(1, 4) + be(1, 4) + be(1, 4)) + fullBox("stsz", be(0, 4) + be(n, 4) + sizes)
@@ -100,11 +103,22 @@ QByteArray jpegMovie(const QList<QImage>& frames, const QByteArray& turn = matri
         fullBox("mdhd", be(0, 8) + be(600, 4) + be(600 * n, 4) + be(0, 4))
             + fullBox("hdlr", be(0, 4) + "vide" + QByteArray(13, 0)) + box("minf", stbl));
     const QByteArray tkhd = fullBox("tkhd",
-        be(0, 8) + be(1, 4) + be(0, 4) + be(600 * n, 4) + QByteArray(16, 0) + turn + be(w << 16, 4) + be(h << 16, 4));
+        be(0, 8) + be(1, 4) + be(0, 4) + be(600 * n, 4) + QByteArray(16, 0) + turn + be(quint64(w) << 16, 4)
+            + be(quint64(h) << 16, 4));
     const QByteArray mvhd = fullBox("mvhd",
         be(0, 8) + be(600, 4) + be(600 * n, 4) + be(0x10000, 4) + be(0x100, 2) + QByteArray(10, 0)
             + matrix(0x10000, 0, 0, 0x10000) + QByteArray(24, 0) + be(2, 4));
     return ftyp + box("mdat", samples) + box("moov", mvhd + box("trak", tkhd + mdia) + udta(items));
+}
+
+// A QuickTime movie of Motion-JPEG frames.
+QByteArray jpegMovie(const QList<QImage>& frames, const QByteArray& turn = matrix(0x10000, 0, 0, 0x10000),
+    const QByteArray& items = QByteArray())
+{
+    QList<QByteArray> jpegs;
+    for (const QImage& f : frames)
+        jpegs += ImageFixtures::encode(f, "jpg");
+    return movieOf("jpeg", frames.first().width(), frames.first().height(), jpegs, turn, items);
 }
 
 // A frame whose left half is one colour and right half another.
@@ -164,6 +178,166 @@ QByteArray wave(quint32 rate, quint32 dataBytes, const QByteArray& between = QBy
         + le(2, 2) + le(16, 2) + between;
     const QByteArray data = QByteArray("data") + le(dataBytes, 4) + QByteArray(qsizetype(dataBytes), 0);
     return QByteArray("RIFF") + le(quint32(4 + fmt.size() + data.size()), 4) + "WAVE" + fmt + data;
+}
+
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The zlib stream of n zero bytes in about n / 1032 bytes: one block whose codes
+// make a literal zero two bits and a copy of the 258 bytes one back two bits.
+QByteArray zeroStream(qint64 n)
+{
+    QByteArray out("\x78\x01", 2);
+    quint64 acc = 0;
+    int bits = 0;
+    const auto put = [&](quint32 value, int count) { // least significant bit first
+        acc |= quint64(value) << bits;
+        for (bits += count; bits >= 8; bits -= 8, acc >>= 8)
+            out.append(char(acc & 0xFF));
+    };
+    const auto code = [&](quint32 c, int count) { // Huffman codes go most significant bit first
+        for (int i = count - 1; i >= 0; --i)
+            put((c >> i) & 1u, 1);
+    };
+    const auto zeroBits = [&](qint64 count) {
+        for (; count > 0 && bits > 0; --count)
+            put(0, 1);
+        out.append(QByteArray(count / 8, 0));
+        put(0, int(count % 8));
+    };
+    put(1, 1); // the last block,
+    put(2, 2); // of codes of its own:
+    put(29, 5); // 286 literal or length codes,
+    put(0, 5); // one distance code,
+    put(14, 4); // coded by 18 code-length codes, listed as 16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1
+    for (int length : { 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2 })
+        put(length, 3);
+    // Code lengths, coded "0" for a run of unused codes, "10" for 1, "11" for 2.
+    const auto length = [&](int l) { code(l == 1 ? 0b10 : 0b11, 2); };
+    const auto unused = [&](int count) {
+        code(0, 1);
+        put(count - 11, 7);
+    };
+    length(2); // the literal zero "10"
+    unused(138);
+    unused(117);
+    length(2); // the end "11"
+    unused(28);
+    length(1); // 258 bytes "0"
+    length(1); // from one back "0"
+    code(0b10, 2);
+    zeroBits(2 * ((n - 1) / 258));
+    for (qint64 i = 0; i < (n - 1) % 258; ++i)
+        code(0b10, 2);
+    code(0b11, 2);
+    zeroBits((8 - bits) % 8);
+    return out + be((quint64(n % 65521) << 16) | 1, 4);
+}
+
+// A black RGB PNG of w x h: 16000 x 16000 in 744 KB.
+QByteArray blackPng(int w, int h)
+{
+    const auto chunk = [](const char* type, const QByteArray& body) -> QByteArray {
+        const QByteArray typed = type + body;
+        return be(quint64(body.size()), 4) + typed + be(crc32(typed), 4);
+    };
+    return QByteArray("\x89PNG\r\n\x1a\n", 8)
+        + chunk("IHDR", be(quint64(w), 4) + be(quint64(h), 4) + QByteArray("\x08\x02\x00\x00\x00", 5))
+        + chunk("IDAT", zeroStream(qint64(h) * (1 + 3 * qint64(w)))) + chunk("IEND", QByteArray());
+}
+
+// A fragmented movie of video tracks, each with a fragment run that claims
+// samples of one byte, none of them in the file.
+QByteArray fragmented(int tracks, quint32 samples)
+{
+    QByteArray traks, trexes, trafs;
+    for (quint32 id = 1; id <= quint32(tracks); ++id) {
+        traks += trak("vide", 600, 0, 0, 0, 64, 48, id);
+        trexes += fullBox("trex", be(id, 4) + be(1, 4) + be(1, 4) + be(1, 4) + be(0, 4));
+        trafs += box("traf", fullBox("tfhd", be(id, 4)) + fullBox("trun", be(samples, 4)));
+    }
+    return box("ftyp", QByteArray("isom") + be(0, 4) + "isom") + moov(600, 0, traks + box("mvex", trexes))
+        + box("moof", fullBox("mfhd", be(1, 4)) + trafs) + box("mdat", QByteArray(64, 0));
+}
+
+// A movie of one video track whose sample table claims samples of one byte in
+// one chunk, none of them in the file, shown through edits that each span them all.
+QByteArray sampleTable(quint32 samples, int edits = 0)
+{
+    QByteArray elst = be(quint64(edits), 4);
+    for (int i = 0; i < edits; ++i)
+        elst += be(samples, 4) + be(0, 4) + be(0x10000, 4);
+    const QByteArray entry
+        = box("avc1", QByteArray(6, 0) + be(1, 2) + QByteArray(16, 0) + be(64, 2) + be(48, 2) + QByteArray(50, 0));
+    const QByteArray stbl = box("stbl",
+        fullBox("stsd", be(1, 4) + entry) + fullBox("stts", be(1, 4) + be(samples, 4) + be(1, 4))
+            + fullBox("stsc", be(1, 4) + be(1, 4) + be(samples, 4) + be(1, 4))
+            + fullBox("stsz", be(1, 4) + be(samples, 4)) + fullBox("stco", be(1, 4) + be(0, 4)));
+    const QByteArray mdia = box("mdia",
+        fullBox("mdhd", be(0, 8) + be(600, 4) + be(samples, 4) + be(0, 4))
+            + fullBox("hdlr", be(0, 4) + "vide" + QByteArray(13, 0)) + box("minf", stbl));
+    const QByteArray track = box("trak",
+        fullBox("tkhd", be(0, 8) + be(1, 4) + QByteArray(68, 0)) + (edits ? box("edts", fullBox("elst", elst)) : "")
+            + mdia);
+    return box("ftyp", QByteArray("isom") + be(0, 4) + "isom") + moov(600, samples, track)
+        + box("mdat", QByteArray(64, 0));
+}
+
+qint64 residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    const QList<QByteArray> pages = statm.open(QIODevice::ReadOnly) ? statm.readAll().split(' ') : QList<QByteArray>();
+    return pages.size() > 1 ? pages.at(1).toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// What a call costs, made in a child process of its own: whether it returned
+// within 20 s, the size of the picture it gave, and how far the child's memory
+// grew at its peak.
+struct Cost {
+    bool returned = false;
+    QSize picture;
+    qint64 grewMiB = 0;
+};
+
+Cost costOf(const std::function<QImage()>& call)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return Cost();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::alarm(20);
+        const qint64 before = residentKiB();
+        const QImage image = call();
+        rusage use {};
+        ::getrusage(RUSAGE_SELF, &use);
+        const qint64 report[3] = { image.width(), image.height(), (use.ru_maxrss - before) >> 10 };
+        ::_exit(::write(channel[1], report, sizeof report) == sizeof report ? 0 : 1);
+    }
+    ::close(channel[1]);
+    qint64 report[3] = {};
+    ssize_t got = -1;
+    do
+        got = child > 0 ? ::read(channel[0], report, sizeof report) : -1;
+    while (got < 0 && errno == EINTR);
+    ::close(channel[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    Cost cost;
+    cost.returned = got == sizeof report && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    cost.picture = QSize(int(report[0]), int(report[1]));
+    cost.grewMiB = report[2];
+    return cost;
 }
 
 struct MediaFiles : ::testing::Test {
@@ -446,4 +620,58 @@ TEST_F(MediaFiles, NoFrameWithoutAWholeMovie)
     ASSERT_EQ(::ftruncate(fd, (qint64(64) << 30) + 12), 0);
     ::close(fd);
     EXPECT_TRUE(GeneralUtilityMedia::getVideoPreviewImage(huge).isNull());
+}
+
+// A large frame comes scaled down where it is kept as a movie's artwork, and
+// fitted where a preview box is asked; a cover picture is kept as small.
+TEST_F(MediaFiles, LargeFramesAndCoversAreKeptSmall)
+{
+    const QString movie = write(QStringLiteral("Wide.mov"), movieOf("png ", 2048, 1024, { blackPng(2048, 1024) }));
+    EXPECT_EQ(GeneralUtilityMedia::getVideoPreviewImage(movie).size(), QSize(2048, 1024));
+    const QImage artwork = GeneralUtilityMedia::getMediaInfo(movie).value(QStringLiteral("artwork")).value<QImage>();
+    EXPECT_EQ(artwork.size(), QSize(1024, 512));
+    EXPECT_EQ(artwork.pixelColor(512, 256), QColor(Qt::black));
+    EXPECT_EQ(GeneralUtilityMedia::getFilePreviewImage(movie, 100, 100).size(), QSize(100, 50));
+
+    const QVariantMap covered = GeneralUtilityMedia::getMediaInfo(write(QStringLiteral("Covered.mov"),
+        movieOf("png ", 32, 16, { blackPng(32, 16) }, matrix(0x10000, 0, 0, 0x10000),
+            item("covr", 14, blackPng(2048, 1024)))));
+    EXPECT_EQ(covered.value(QStringLiteral("artwork")).value<QImage>().size(), QSize(1024, 512));
+}
+
+// Tables and pictures that claim far more than the file holds give no picture, at
+// once and with little memory: FFmpeg left to itself fills up to 2.7 GB over 12 s
+// on these before it gives up.
+TEST_F(MediaFiles, ClaimsBeyondTheFileCostLittle)
+{
+    // FFmpeg is loaded here, before the children start.
+    ASSERT_FALSE(GeneralUtilityMedia::getVideoPreviewImage(
+        write(QStringLiteral("warm.mov"), jpegMovie({ halves(Qt::red, Qt::blue) })))
+                     .isNull());
+    const struct {
+        const char* kind;
+        QByteArray bytes;
+    } movies[] = {
+        { "a fragment run of 84 million samples", fragmented(1, 0x5000000) },
+        { "fragment runs of 2.6 million samples in 8 tracks", fragmented(8, 2600000) },
+        { "a table of 84 million samples of one size", sampleTable(0x5000000) },
+        { "60 edits over a million samples", sampleTable(1 << 20, 60) },
+        { "a 16000 x 16000 picture", movieOf("png ", 16000, 16000, { blackPng(16000, 16000) }) },
+        { "a 16000 x 16000 picture in a 64 x 64 track", movieOf("png ", 64, 64, { blackPng(16000, 16000) }) },
+    };
+    for (const auto& m : movies) {
+        const QString path = write(QStringLiteral("claims.mov"), m.bytes);
+        const Cost cost = costOf([&] { return GeneralUtilityMedia::getVideoPreviewImage(path); });
+        EXPECT_TRUE(cost.returned) << m.kind;
+        EXPECT_TRUE(cost.picture.isEmpty()) << m.kind;
+        EXPECT_LT(cost.grewMiB, 256) << m.kind;
+    }
+
+    // A picture no video format allows is not kept as artwork.
+    const QString large = write(QStringLiteral("large.mov"), movieOf("png ", 8192, 8192, { blackPng(8192, 8192) }));
+    const Cost facts = costOf(
+        [&] { return GeneralUtilityMedia::getMediaInfo(large).value(QStringLiteral("artwork")).value<QImage>(); });
+    EXPECT_TRUE(facts.returned);
+    EXPECT_TRUE(facts.picture.isEmpty());
+    EXPECT_LT(facts.grewMiB, 256);
 }

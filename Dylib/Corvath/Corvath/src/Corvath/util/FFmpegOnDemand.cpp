@@ -7,6 +7,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
 #include <libswscale/swscale.h>
@@ -37,6 +38,9 @@ struct FFmpeg {
     RRZ_FFMPEG_ENTRY(util, av_freep);
     RRZ_FFMPEG_ENTRY(util, av_strdup);
     RRZ_FFMPEG_ENTRY(util, av_log_set_level);
+    RRZ_FFMPEG_ENTRY(util, av_max_alloc);
+    RRZ_FFMPEG_ENTRY(util, av_dict_set);
+    RRZ_FFMPEG_ENTRY(util, av_dict_free);
     RRZ_FFMPEG_ENTRY(util, av_frame_alloc);
     RRZ_FFMPEG_ENTRY(util, av_frame_free);
     RRZ_FFMPEG_ENTRY(codec, av_packet_alloc);
@@ -55,6 +59,8 @@ struct FFmpeg {
     RRZ_FFMPEG_ENTRY(format, avformat_close_input);
     RRZ_FFMPEG_ENTRY(format, av_read_frame);
     RRZ_FFMPEG_ENTRY(format, av_stream_get_side_data);
+    RRZ_FFMPEG_ENTRY(format, av_probe_input_buffer2);
+    RRZ_FFMPEG_ENTRY(format, avformat_index_get_entries_count);
     RRZ_FFMPEG_ENTRY(format, avio_alloc_context);
     RRZ_FFMPEG_ENTRY(format, avio_context_free);
     RRZ_FFMPEG_ENTRY(scale, sws_getContext);
@@ -66,6 +72,12 @@ struct FFmpeg {
         // Failures are answered as null; nothing goes to the terminal.
         if (av_log_set_level)
             av_log_set_level(AV_LOG_QUIET);
+        // No block a preview needs is larger (an 8K frame's largest plane at
+        // 10 bits is 66 MB), so a table a file claims to be larger is refused
+        // instead of filled. The limit is the library's, for the whole
+        // process: only previews use FFmpeg here, and it is set once.
+        if (av_max_alloc)
+            av_max_alloc(size_t(64) << 20);
     }
 };
 
@@ -92,6 +104,15 @@ RRZ_HIDDEN void av_log_set_level(int level)
 {
     if (ff().av_log_set_level)
         ff().av_log_set_level(level);
+}
+RRZ_HIDDEN int av_dict_set(AVDictionary** pm, const char* key, const char* value, int flags)
+{
+    return ff().av_dict_set ? ff().av_dict_set(pm, key, value, flags) : AVERROR(ENOSYS);
+}
+RRZ_HIDDEN void av_dict_free(AVDictionary** m)
+{
+    if (ff().av_dict_free)
+        ff().av_dict_free(m);
 }
 RRZ_HIDDEN AVFrame* av_frame_alloc(void) { return ff().av_frame_alloc ? ff().av_frame_alloc() : nullptr; }
 RRZ_HIDDEN void av_frame_free(AVFrame** frame)
@@ -166,6 +187,16 @@ RRZ_HIDDEN int av_read_frame(AVFormatContext* s, AVPacket* pkt)
 RRZ_HIDDEN uint8_t* av_stream_get_side_data(const AVStream* stream, enum AVPacketSideDataType type, size_t* size)
 {
     return ff().av_stream_get_side_data ? ff().av_stream_get_side_data(stream, type, size) : nullptr;
+}
+RRZ_HIDDEN int av_probe_input_buffer2(AVIOContext* pb, const AVInputFormat** fmt, const char* url, void* logctx,
+    unsigned int offset, unsigned int max_probe_size)
+{
+    return ff().av_probe_input_buffer2 ? ff().av_probe_input_buffer2(pb, fmt, url, logctx, offset, max_probe_size)
+                                       : AVERROR(ENOSYS);
+}
+RRZ_HIDDEN int avformat_index_get_entries_count(const AVStream* st)
+{
+    return ff().avformat_index_get_entries_count ? ff().avformat_index_get_entries_count(st) : 0;
 }
 RRZ_HIDDEN AVIOContext* avio_alloc_context(unsigned char* buffer, int buffer_size, int write_flag, void* opaque,
     int (*read_packet)(void* opaque, uint8_t* buf, int buf_size),

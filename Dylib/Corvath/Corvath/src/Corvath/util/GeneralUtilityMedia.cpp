@@ -21,6 +21,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -28,6 +29,30 @@
 #include <unistd.h>
 
 namespace {
+
+// The largest frame a movie's preview gives, and the largest artwork its facts
+// keep: a larger picture is scaled down to fit.
+constexpr int kLargestFrame = 4096;
+constexpr int kLargestArtwork = 1024;
+// What decoding a cover picture may allocate before it is scaled down.
+constexpr int kArtworkDecodeMiB = 128;
+
+QImage artworkOf(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kArtworkDecodeMiB);
+    // Told the size to read at, a reader may decode a smaller picture at once.
+    const QSize box(kLargestArtwork, kLargestArtwork);
+    const QSize size = reader.size();
+    if (size.width() > box.width() || size.height() > box.height())
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    const QImage image = reader.read();
+    if (image.width() > box.width() || image.height() > box.height())
+        return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
 
 UrlResponse fetch(const QString& url)
 {
@@ -194,7 +219,7 @@ QImage GeneralUtilityMedia::getVideoPreviewImage(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return QImage();
-    return VideoFrame::first(path);
+    return VideoFrame::first(path, QSize(kLargestFrame, kLargestFrame));
 }
 
 QImage GeneralUtilityMedia::getFilePreviewImage(const QString& path, double width, double height)
@@ -218,8 +243,11 @@ QImage GeneralUtilityMedia::getFilePreviewImage(const QString& path, double widt
     reader.setAutoTransform(true);
     QImage image = reader.read();
     // A movie shows its first frame, a sound file its artwork.
-    if (image.isNull())
-        image = getVideoPreviewImage(path);
+    if (image.isNull()) {
+        const QSize frameBox(int(std::ceil(std::min(width, double(kLargestFrame)))),
+            int(std::ceil(std::min(height, double(kLargestFrame)))));
+        image = VideoFrame::first(path, frameBox);
+    }
     if (image.isNull())
         image = getAudioPreviewImage(path);
     if (!image.isNull() && (image.width() > width || image.height() > height))
@@ -276,7 +304,7 @@ QVariantMap GeneralUtilityMedia::getMediaInfo(const QString& path)
             if (!item.dataType.isEmpty())
                 info[QStringLiteral("artwork-datatype")] = item.dataType;
             if (item.value.typeId() == QMetaType::QByteArray)
-                info[QStringLiteral("artwork")] = QImage::fromData(item.value.toByteArray());
+                info[QStringLiteral("artwork")] = artworkOf(item.value.toByteArray());
         } else if (item.commonKey == QLatin1String("title") || item.commonKey == QLatin1String("artist")
             || item.commonKey == QLatin1String("albumName")) {
             info[item.commonKey] = item.value;
@@ -296,7 +324,7 @@ QVariantMap GeneralUtilityMedia::getMediaInfo(const QString& path)
             info[QStringLiteral("title")] = name;
     }
     if (!info.contains(QStringLiteral("artwork")) && info.value(QStringLiteral("mediaType")).toInt() == 2) {
-        const QImage frame = VideoFrame::first(path);
+        const QImage frame = VideoFrame::first(path, QSize(kLargestArtwork, kLargestArtwork));
         if (!frame.isNull())
             info[QStringLiteral("artwork")] = frame;
     }

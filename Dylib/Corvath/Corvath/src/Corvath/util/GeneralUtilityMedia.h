@@ -34,8 +34,9 @@ public:
     // MP4/M4A/MOV, MP3, WAVE); a first frame is decoded with FFmpeg (VideoFrame).
     // The artwork in the file's metadata; null when there is none.
     static QImage getAudioPreviewImage(const QString& path);
-    // The first frame of the first video track, turned as the track is shown; null
-    // for no movie, or one whose first frame lies beyond a bounded read.
+    // The first frame of the first video track, turned as the track is shown and
+    // scaled down to fit 4096 x 4096; null for no movie, or one whose first frame
+    // lies beyond a bounded read or takes more than a second to reach.
     static QImage getVideoPreviewImage(const QString& path);
     // A thumbnail of at most width x height for what can be drawn here: pictures Qt
     // reads, SVG drawings, a movie's first frame and a sound file's artwork. Null
@@ -45,6 +46,7 @@ public:
     // "fileSize", "duration", "artwork" with "artwork-datatype", "title" (else the file's
     // name without extension), "artist", "albumName", "genre", "created", "year_recorded",
     // "comment"; empty when the file has no audio or video track. A video without
-    // artwork takes its first frame as "artwork".
+    // artwork takes its first frame as "artwork"; artwork is kept at most 1024 pixels
+    // on its long side.
     static QVariantMap getMediaInfo(const QString& path);
 };
