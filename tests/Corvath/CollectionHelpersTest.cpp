@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ExtendTool;
 
 TEST(CollectionHelpers, NumbersAndDeviceKinds)
@@ -84,12 +86,18 @@ namespace xib {
 // A class, one derived from it and another, as an interface file may hold them.
 class Probe : public QObject {
     Q_OBJECT
+
+public:
+    using QObject::QObject;
 };
 class DerivedProbe : public Probe {
     Q_OBJECT
 };
 class Other : public QObject {
     Q_OBJECT
+
+public:
+    using QObject::QObject;
 };
 
 } // namespace xib
@@ -127,6 +135,81 @@ TEST(CollectionHelpers, FromXibAnswersTheFirstObjectOfExactlyItsClass)
     InterfaceFiles::unregisterFile(QStringLiteral("Other"));
     InterfaceFiles::unregisterFile(QStringLiteral("Probe"));
     EXPECT_EQ(fromXib<xib::Probe>(&owner), nullptr);
+}
+
+// A file may list an object twice, or a child beside its parent: each object
+// still goes once, only while it has no parent, and the answer stays.
+TEST(CollectionHelpers, FromXibReleasesEachObjectOnce)
+{
+    QObject owner;
+    QList<QPointer<QObject>> made; // what the file made, watched
+    const auto keep = [&made](std::initializer_list<QObject*> objects) {
+        made = QList<QPointer<QObject>>(objects.begin(), objects.end());
+    };
+    const struct {
+        const char* name;
+        std::function<QList<QObject*>()> file;
+        QList<bool> alive; // of made, afterwards
+        int answer; // index into made
+    } cases[] = {
+        { "another listed twice",
+            [&] {
+                auto* other = new xib::Other;
+                auto* probe = new xib::Probe;
+                keep({ other, probe });
+                return QList<QObject*> { other, probe, other };
+            },
+            { false, true }, 1 },
+        { "the answer listed twice",
+            [&] {
+                auto* probe = new xib::Probe;
+                auto* other = new xib::Other;
+                keep({ probe, other });
+                return QList<QObject*> { probe, other, probe };
+            },
+            { true, false }, 0 },
+        { "a child after its parent",
+            [&] {
+                auto* parent = new xib::Other;
+                auto* child = new xib::Other(parent);
+                auto* probe = new xib::Probe;
+                keep({ parent, child, probe });
+                return QList<QObject*> { parent, child, probe, child };
+            },
+            { false, false, true }, 2 },
+        { "the answer a child of another listed",
+            [&] {
+                auto* parent = new xib::Other;
+                auto* probe = new xib::Probe(parent);
+                keep({ parent, probe });
+                return QList<QObject*> { parent, probe };
+            },
+            { true, true }, 1 },
+        { "one given a parent as another goes",
+            [&] {
+                auto* first = new xib::Other;
+                auto* second = new xib::Other;
+                QObject::connect(first, &QObject::destroyed, second, [second, &owner] { second->setParent(&owner); });
+                auto* probe = new xib::Probe;
+                keep({ first, second, probe });
+                return QList<QObject*> { first, second, probe };
+            },
+            { false, true, true }, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterfaceFiles::registerFile(QStringLiteral("Probe"), [&c](QObject*) { return c.file(); });
+        xib::Probe* probe = fromXib<xib::Probe>(&owner);
+        ASSERT_EQ(made.size(), c.alive.size());
+        for (qsizetype i = 0; i < made.size(); ++i)
+            EXPECT_EQ(!made[i].isNull(), c.alive[i]) << i;
+        EXPECT_EQ(probe, made[c.answer].data());
+        for (const QPointer<QObject>& object : made) {
+            if (object && !object->parent())
+                delete object.data();
+        }
+    }
+    InterfaceFiles::unregisterFile(QStringLiteral("Probe"));
 }
 
 #include "CollectionHelpersTest.moc"

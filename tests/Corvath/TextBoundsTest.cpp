@@ -2,7 +2,11 @@
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/util/GeneralUtility.h"
 
+#include "Platform/AppKit/Drawing.h"
+
+#include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,55 @@ TEST(TextBounds, RowsCountLinesInEverySansFace)
             EXPECT_EQ(GeneralUtility::calcuRows(words, font, wide * 0.6), 2);
             const double one = GeneralUtility::calcuTextHeight(QStringLiteral("a"), font, std::nullopt, 100);
             EXPECT_DOUBLE_EQ(GeneralUtility::calcuTextHeight(words, font, std::nullopt, wide * 0.6), 2 * one + 5.0);
+        }
+    }
+}
+
+// A word wider than the line breaks between any two characters: at width 1 each
+// character is a row of its own, and so many rows take time in proportion to them
+// (the word's rest used to be measured again for every row: minutes here).
+TEST(TextBounds, RowsOfAWordFarWiderThanTheLine)
+{
+    const QFont font = ExtendTool::fontWithFontName(QString(), 12, false);
+    const qsizetype length = 200000;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(GeneralUtility::calcuRows(QString(length, u'a'), font, 1), length);
+    EXPECT_LT(timer.elapsed(), 10000);
+}
+
+// Long words are measured as Qt lays them out by word or else anywhere: the same
+// lines, each as tall, whatever faces the word mixes.
+TEST(TextBounds, LongWordsMeasureAsTheTextLayoutWrapsThem)
+{
+    const auto laidOut = [](const QString& text, const QFont& font, double width) {
+        QTextLayout layout(text, Platform::AppKit::drawingFont(font));
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        double height = 0;
+        int lines = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++lines) {
+            line.setLineWidth(width);
+            height += line.height();
+        }
+        layout.endLayout();
+        return height + 10.0 * (lines - 1);
+    };
+    const QString word(700, u'w');
+    const QString mixed = QString(300, u'a') + QStringLiteral("\u03B2\u0431\uD55C\u0915\u2122") + QString(300, u'c');
+    const QString texts[] = {
+        word,
+        QStringLiteral("a few words ") + word + QStringLiteral(" and-some more ") + word.left(280),
+        mixed + QLatin1Char(' ') + mixed.repeated(2),
+    };
+    const QFont font = ExtendTool::fontWithFontName(QString(), 13, false);
+    for (const QString& text : texts) {
+        for (const double width : { 1.0, 30.0, 200.0, 2000.0 }) {
+            SCOPED_TRACE(QStringLiteral("%1 characters in %2").arg(text.size()).arg(width).toStdString());
+            EXPECT_EQ(GeneralUtility::calcuTextHeight(text, font, ParagraphStyle { Qt::AlignLeft, 10.0 }, width),
+                laidOut(text, font, width));
         }
     }
 }

@@ -144,6 +144,43 @@ TEST(ThreadTaskTest, AChildLeftHoldingTheOutputNeitherHoldsTheResultNorOutlivesA
     EXPECT_EQ(result.get(), SIGTERM);
 }
 
+// A tool that ignores the termination request, and so does its child: the stop
+// kills the group after a short grace, whether the tool runs or is paused.
+TEST(ThreadTaskTest, AStopKillsAGroupThatIgnoresTermination)
+{
+    for (const bool paused : { false, true }) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        std::atomic<pid_t> child { 0 };
+        std::promise<int> done;
+        // The child's number is written once the signal is ignored.
+        auto runner = ThreadTask::finishAsync(
+            QStringLiteral("/bin/sh"),
+            { QStringLiteral("-c"), QStringLiteral("trap '' TERM; sleep 60 & echo $!; wait") },
+            [&child](ThreadTask&, int, const QString& text) {
+                if (const int pid = text.trimmed().toInt(); pid > 0)
+                    child = pid;
+            },
+            [&done](const std::shared_ptr<CHTuple>& tuple) {
+                done.set_value(tmp_tuple_unpack_c<int>(tuple.get(), QStringLiteral("exitCode")));
+            });
+        ASSERT_TRUE(waitUntil([&] { return child > 0; }));
+        const pid_t tool = runner->token().token();
+        const pid_t sleeper = child;
+        if (paused)
+            runner->token().pause();
+        runner->stop();
+        auto result = done.get_future();
+        const bool stopped = result.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!stopped)
+            ::kill(-tool, SIGKILL); // not left behind for the next case
+        runner->wait();
+        EXPECT_TRUE(waitUntil([&] { return ended(sleeper); }));
+        ASSERT_TRUE(stopped);
+        EXPECT_EQ(result.get(), SIGKILL);
+        EXPECT_EQ(runner->token().token(), 0);
+    }
+}
+
 TEST(ThreadTaskTest, OutputIsDecodedAsOneStreamAndOnlyItsTailKept)
 {
     QTemporaryDir dir;

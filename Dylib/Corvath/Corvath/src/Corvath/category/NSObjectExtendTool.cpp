@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QSet>
 
 #include <cmath>
 
@@ -63,6 +65,15 @@ void checkNotNull(const void* object, const QString& name)
         throw NullPointer(name);
 }
 
+static bool isAncestor(const QObject* ancestor, const QObject* object)
+{
+    for (const QObject* up = object->parent(); up; up = up->parent()) {
+        if (up == ancestor)
+            return true;
+    }
+    return false;
+}
+
 namespace InterfaceFiles {
 
 static QHash<QString, Maker>& files()
@@ -85,14 +96,33 @@ QList<QObject*> load(const QString& name, QObject* owner)
 QObject* fromXib(const QMetaObject& cls, QObject* owner)
 {
     const QString name = QString::fromLatin1(cls.className()).section(QStringLiteral("::"), -1);
-    QObject* found = nullptr;
-    for (QObject* made : InterfaceFiles::load(name, owner)) {
-        if (!found && made && made->metaObject() == &cls)
-            found = made;
-        else if (made && !made->parent())
-            delete made;
+    const QList<QObject*> made = InterfaceFiles::load(name, owner);
+    QObject* first = nullptr;
+    for (QObject* object : made) {
+        if (object && object->metaObject() == &cls) {
+            first = object;
+            break;
+        }
     }
-    return found;
+    // A file may list an object twice, or a child beside its parent: each
+    // object is considered once, and watched, since deleting a parent deletes
+    // its children.
+    QList<QPointer<QObject>> rest;
+    QSet<QObject*> seen;
+    for (QObject* object : made) {
+        if (object && object != first && !seen.contains(object)) {
+            seen.insert(object);
+            rest.append(object);
+        }
+    }
+    const QPointer<QObject> found = first;
+    for (const QPointer<QObject>& object : rest) {
+        // Whether it has a parent is asked at its turn: releasing one object
+        // may give another a parent. One that holds the answer stays with it.
+        if (object && !object->parent() && !(found && isAncestor(object, found)))
+            delete object.data();
+    }
+    return found.data();
 }
 
 } // namespace ExtendTool

@@ -42,7 +42,8 @@ QList<QObject*> load(const QString& name, QObject* owner);
 
 // Loads the interface file named after the class (its name without namespaces)
 // with the owner and answers the first top-level object whose class is exactly
-// that class, for the caller to own; the other objects without a parent go.
+// that class, for the caller to own; the other objects without a parent go,
+// each once, save one that holds the answer as its parent (or further up).
 // Null when there is none.
 QObject* fromXib(const QMetaObject& cls, QObject* owner);
 template <class T> T* fromXib(QObject* owner) { return static_cast<T*>(fromXib(T::staticMetaObject, owner)); }

@@ -1,9 +1,51 @@
 #include "Corvath/thread/CancelTokenSource.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// True once the process has ended (or is not ours to wait for); never reaps it.
+bool hasExited(pid_t pid)
+{
+    siginfo_t info {};
+    while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        if (errno != EINTR)
+            return true;
+    }
+    return info.si_pid != 0;
+}
+
+// Waits until the process ends or the time is up.
+void waitForExit(pid_t pid, std::chrono::milliseconds grace)
+{
+    const Clock::time_point end = Clock::now() + grace;
+#ifdef SYS_pidfd_open
+    if (const int fd = int(::syscall(SYS_pidfd_open, pid, 0)); fd >= 0) {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            pollfd entry { fd, POLLIN, 0 };
+            if (left <= 0 || ::poll(&entry, 1, int(left)) >= 0 || errno != EINTR)
+                break;
+        }
+        ::close(fd);
+        return;
+    }
+#endif
+    while (!hasExited(pid) && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+} // namespace
 
 std::unique_ptr<CancelTokenSource> CancelTokenSource::cancelToken(pid_t task)
 {
@@ -23,6 +65,17 @@ bool CancelTokenSource::signalLocked(int signal) const
 {
     // The group first; a process that leads none is signalled alone.
     return ::kill(-m_pid, signal) == 0 || ::kill(m_pid, signal) == 0;
+}
+
+void CancelTokenSource::terminateLocked() const
+{
+    signalLocked(SIGTERM);
+    // A tool may ignore the request or take long over it: after the grace its
+    // group is killed, and so is whatever of the group outlived the tool. The
+    // lock is held meanwhile, so the process stays unreaped and neither its
+    // number nor its group's can be reused before the kill.
+    waitForExit(m_pid, std::chrono::milliseconds(kStopGraceMs));
+    signalLocked(SIGKILL);
 }
 
 void CancelTokenSource::setToken(pid_t pid)
@@ -67,7 +120,7 @@ void CancelTokenSource::resume()
         return;
     m_pause = false;
     if (m_stop) {
-        signalLocked(SIGTERM);
+        terminateLocked();
         m_stop = false;
     }
 }
@@ -78,7 +131,7 @@ void CancelTokenSource::stop()
         std::lock_guard<std::mutex> lock(m_lock);
         if (!m_pause) {
             if (runningLocked())
-                signalLocked(SIGTERM);
+                terminateLocked();
             return;
         }
         m_stop = true;

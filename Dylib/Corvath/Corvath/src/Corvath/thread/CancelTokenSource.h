@@ -22,8 +22,14 @@ public:
     bool isPause() const;
     bool isStop() const;
     void pause();
+    // Resumes; a stop held back for the pause is carried out now.
     void resume();
+    // Terminates the process and its group; one still running after the grace
+    // is killed with its group. Returns once it has ended, or was killed.
     void stop();
+
+    // How long a stopped process has to end on the termination signal.
+    static constexpr int kStopGraceMs = 300;
 
     // For the runner: reaps the process under the token's lock, so no signal
     // can reach a process number that was reused meanwhile. The wait status.
@@ -32,6 +38,7 @@ public:
 private:
     bool runningLocked() const { return m_pid > 0; }
     bool signalLocked(int signal) const;
+    void terminateLocked() const;
     mutable std::mutex m_lock;
     pid_t m_pid = 0;
     bool m_pause = false;
