@@ -180,17 +180,6 @@ QByteArray wave(quint32 rate, quint32 dataBytes, const QByteArray& between = QBy
     return QByteArray("RIFF") + le(quint32(4 + fmt.size() + data.size()), 4) + "WAVE" + fmt + data;
 }
 
-quint32 crc32(const QByteArray& data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // The zlib stream of n zero bytes in about n / 1032 bytes: one block whose codes
 // make a literal zero two bits and a copy of the 258 bytes one back two bits.
 QByteArray zeroStream(qint64 n)
@@ -247,7 +236,7 @@ QByteArray blackPng(int w, int h)
 {
     const auto chunk = [](const char* type, const QByteArray& body) -> QByteArray {
         const QByteArray typed = type + body;
-        return be(quint64(body.size()), 4) + typed + be(crc32(typed), 4);
+        return be(quint64(body.size()), 4) + typed + be(ImageFixtures::crc32(typed), 4);
     };
     return QByteArray("\x89PNG\r\n\x1a\n", 8)
         + chunk("IHDR", be(quint64(w), 4) + be(quint64(h), 4) + QByteArray("\x08\x02\x00\x00\x00", 5))

@@ -8,6 +8,8 @@ namespace ImageFixtures {
 
 // PNG ("png") or JPEG ("jpg") bytes of the image.
 QByteArray encode(const QImage& image, const char* format);
+// The CRC-32 that PNG chunks and zip members carry.
+quint32 crc32(const QByteArray& data);
 // The bytes with an Exif block holding only the orientation: an APP1 segment right after
 // a JPEG's start, or an eXIf chunk right after a PNG's header. Big-endian TIFF unless
 // littleEndian.
