@@ -42,18 +42,25 @@ TEST(CallHistoryRecordsTest, Defaults)
 
 TEST(CallHistoryRecordsTest, KindNames)
 {
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    constexpr qint64 wrap32 = qint64(1) << 32;
     const struct {
         qint64 type;
         const char* key;
     } cases[] = { { -2, nullptr }, { -1, "CallType_Missed_Call" }, { 0, "CallType_Missed_Call" },
         { 1, "CallType_Received_Call" }, { 2, "CallType_Calling_Call" }, { 3, "CallType_Canceled_Call" },
         { 4, "CallType_Missed_Facetime" }, { 5, "CallType_Calling_Facetime" }, { 6, "CallType_Received_Facetime" },
-        { 7, "CallType_Canceled_Facetime" }, { 8, nullptr }, { std::numeric_limits<qint64>::max(), nullptr },
-        { std::numeric_limits<qint64>::min(), nullptr } };
+        { 7, "CallType_Canceled_Facetime" }, { 8, nullptr },
+        // The ends of the range and their neighbours name no kind, nor do kinds that
+        // would read as one when cut to 32 bits.
+        { most, nullptr }, { most - 1, nullptr }, { least, nullptr }, { least + 1, nullptr }, { wrap32 + 1, nullptr },
+        { wrap32 - 1, nullptr }, { -wrap32 + 3, nullptr } };
     for (const auto& c : cases) {
         // As a reader's dictionary sets it.
         CallHistoryDataEntity call;
         RecordValues::assignAll(call, { { QStringLiteral("callType"), c.type } });
+        ASSERT_EQ(call.callType(), c.type);
         const QString want = c.key ? Platform::localized(QString::fromLatin1(c.key)) : QStringLiteral("");
         EXPECT_EQ(call.callTypeString(), want) << c.type;
     }

@@ -5,9 +5,13 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -284,6 +288,82 @@ TEST(TreeNodes, RemovingManyChildrenKeepsTheOthersInOrder)
     EXPECT_EQ(node->childs().size(), 3);
     node->removeChilds({ leaves[1], leaves[2], leaves[4] });
     EXPECT_TRUE(node->childs().isEmpty());
+}
+
+// Two workers make each other's node a child at the same moment: one of them wins,
+// and the two nodes never end up holding each other.
+TEST(TreeNodes, CrossedAddsOnTwoThreadsNeverCloseALoop)
+{
+    constexpr int rounds = 2000;
+    std::shared_ptr<BaseNode> x;
+    std::shared_ptr<BaseNode> y;
+    std::atomic<bool> took[2] {};
+    std::barrier go(3);
+    std::barrier done(3);
+    auto worker = [&](int side) {
+        for (int i = 0; i < rounds; ++i) {
+            go.arrive_and_wait();
+            took[side] = side == 0 ? x->addChild(y) : y->addChild(x);
+            done.arrive_and_wait();
+        }
+    };
+    std::thread first(worker, 0);
+    std::thread second(worker, 1);
+    int loops = 0;
+    int refusedBoth = 0;
+    for (int i = 0; i < rounds; ++i) {
+        x = makeNode(QStringLiteral("x"));
+        y = makeNode(QStringLiteral("y"));
+        go.arrive_and_wait();
+        done.arrive_and_wait();
+        const bool xHoldsY = x->childs().contains(y);
+        const bool yHoldsX = y->childs().contains(x);
+        EXPECT_EQ(took[0].load(), xHoldsY);
+        EXPECT_EQ(took[1].load(), yHoldsX);
+        if (xHoldsY && yHoldsX) {
+            ++loops;
+            x->removeChild(y); // so that both can go
+        }
+        refusedBoth += !xHoldsY && !yHoldsX;
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(loops, 0) << "of " << rounds << " rounds";
+    EXPECT_EQ(refusedBoth, 0);
+}
+
+// A chain built from the leaf up, each new node taking the last one as its child: the
+// loop check looks at what holds the new node, not at everything below the child.
+// The chain then goes on a thread with a small stack, one level at a time.
+TEST(TreeNodes, DeepChainBuiltFromTheLeafUp)
+{
+    constexpr int depth = 20000;
+    const auto bottom = makeNode(QStringLiteral("bottom"));
+    std::shared_ptr<BaseNode> top = bottom;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 1; i < depth; ++i) {
+        auto next = std::make_shared<BaseNode>();
+        ASSERT_TRUE(next->addChild(top)) << i;
+        top = std::move(next);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+
+    // Each node holds just the one below it, down to the bottom.
+    int levels = 1;
+    for (std::shared_ptr<BaseNode> at = top; at != bottom; ++levels) {
+        const RefreshList below = at->childs();
+        ASSERT_EQ(below.size(), 1) << levels;
+        at = std::dynamic_pointer_cast<BaseNode>(below.first());
+        ASSERT_TRUE(at) << levels;
+    }
+    EXPECT_EQ(levels, depth);
+    EXPECT_FALSE(bottom->addChild(top));
+    EXPECT_TRUE(bottom->childs().isEmpty());
+
+    std::unique_ptr<QThread> teardown(QThread::create([chain = std::move(top)]() mutable { chain.reset(); }));
+    teardown->setStackSize(256 * 1024);
+    teardown->start();
+    EXPECT_TRUE(teardown->wait(QDeadlineTimer(std::chrono::seconds(60))));
 }
 
 TEST(TreeNodes, ReadingWhileAWorkerFillsTheNode)

@@ -9,6 +9,7 @@
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -68,19 +69,22 @@ TEST_F(AlertPopupHost, PanelIsCircleSizedWithoutTextAndPutsTheTextUnderTheCircle
 // One pop-up for the whole program: a host that goes while it shows does not take it along.
 TEST_F(AlertPopupHost, OneSharedPopUpOutlivesItsHost)
 {
-    AlertPopupView* first = &popup();
+    // Guarded: a pop-up made anew may well come at the old one's address.
+    const QPointer<AlertPopupView> first = &popup();
     auto* doomed = new BackgroundView(QRectF(0, 0, 300, 200));
     doomed->show();
     AlertPopupView::showStatus(QStringLiteral("Gone soon"), doomed, 3);
     settle();
     ASSERT_EQ(popup().parentWidget(), doomed);
     delete doomed;
-    EXPECT_EQ(&popup(), first) << "still the same one";
+    ASSERT_FALSE(first.isNull()) << "deleted with its host";
+    EXPECT_EQ(&popup(), first.data()) << "still the same one";
     EXPECT_EQ(popup().parentWidget(), nullptr);
     EXPECT_FALSE(popup().displaying());
     AlertPopupView::showStatus(QStringLiteral("Again"), &host, 3);
     settle();
-    EXPECT_EQ(&popup(), first);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(&popup(), first.data());
     EXPECT_EQ(popup().parentWidget(), &host);
     EXPECT_TRUE(popup().displaying());
 }

@@ -1,9 +1,16 @@
 #include "Corvath/category/NSFontExtendTool.h"
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Platform/Bundle.h"
 #include "RovoRodozoz/Buttons/CommonFonts.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
 
@@ -77,4 +84,40 @@ TEST(CommonFonts, EvenSizesAndTwoTextFontsWithOneFallbackFamily)
         ExtendTool::fontWithFontName(QStringLiteral("Helvetica Neue"), 12, false).family());
     EXPECT_GT(ExtendTool::lineHeight(f.font14()), 14.0);
     EXPECT_EQ(ExtendTool::lineHeight(f.font14()), std::ceil(ExtendTool::lineHeight(f.font14())));
+}
+
+// The pictures with text (the welcome and helper panels, the step marks) name the generic
+// sans-serif; it draws in the pages' one face, not in the face the host gives sans-serif.
+TEST(CommonFonts, PicturesDrawTheirTextInTheFallbackFace)
+{
+    const QString fallback = ExtendTool::fallbackFamily();
+    const QString otherFace
+        = fallback == QLatin1String("DejaVu Sans") ? QStringLiteral("Nimbus Sans") : QStringLiteral("DejaVu Sans");
+    for (const char* name : { "welcome", "raise_authority", "Two_Step", "x86_Bit" }) {
+        const QString picture = QString::fromLatin1(name);
+        const QImage drawn = ExtendTool::getSVGImage(picture, QSizeF());
+        ASSERT_FALSE(drawn.isNull()) << name;
+        QFile file(Platform::Bundle::main().pathForResource(picture, QStringLiteral("svg")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QString svg = QString::fromUtf8(file.readAll());
+        // The same picture with every text naming the face outright.
+        auto inFace = [&](const QString& family) {
+            QString named = svg;
+            named.replace(QRegularExpression(QStringLiteral("font-family=\"[^\"]*\"")),
+                QStringLiteral("font-family=\"%1\"").arg(family));
+            EXPECT_NE(named, svg) << name;
+            QSvgRenderer renderer(named.toUtf8());
+            QImage image(drawn.size(), drawn.format());
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            renderer.render(&painter, QRectF(QPointF(), QSizeF(image.size())));
+            painter.end();
+            return image;
+        };
+        EXPECT_TRUE(drawn == inFace(fallback)) << name << " in " << fallback.toStdString();
+        // The comparison tells faces apart.
+        if (QFontDatabase::hasFamily(otherFace)) {
+            EXPECT_FALSE(drawn == inFace(otherFace)) << name << " in " << otherFace.toStdString();
+        }
+    }
 }

@@ -10,6 +10,45 @@
 
 #include <vector>
 
+namespace {
+
+// Guards every change to which node holds which, and every node's holders; taken
+// before any node's own lock, and never while a record is let go.
+std::mutex& structureLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// The children of the nodes going on this thread, let go one at a time by the
+// outermost of them: a deep chain goes without one nested call per level.
+thread_local std::vector<std::shared_ptr<Base>>* t_lettingGo = nullptr;
+
+void letGo(RefreshList& children)
+{
+    if (t_lettingGo) {
+        for (auto& child : children)
+            t_lettingGo->push_back(std::move(child));
+        return;
+    }
+    std::vector<std::shared_ptr<Base>> pending;
+    pending.reserve(size_t(children.size()));
+    for (auto& child : children)
+        pending.push_back(std::move(child));
+    children.clear();
+    t_lettingGo = &pending;
+    while (!pending.empty()) {
+        std::shared_ptr<Base> last = std::move(pending.back());
+        pending.pop_back();
+        last.reset();
+    }
+    t_lettingGo = nullptr;
+}
+
+const BaseNode* asNode(const std::shared_ptr<Base>& record) { return dynamic_cast<const BaseNode*>(record.get()); }
+
+} // namespace
+
 BaseNode::BaseNode() = default;
 
 BaseNode::BaseNode(qint64 identify)
@@ -18,7 +57,17 @@ BaseNode::BaseNode(qint64 identify)
     setIdentify(identify);
 }
 
-BaseNode::~BaseNode() = default;
+BaseNode::~BaseNode()
+{
+    RefreshList children;
+    {
+        std::lock_guard structure(structureLock());
+        children.swap(m_childs);
+        for (const auto& child : std::as_const(children))
+            noteHolding(child, -1);
+    }
+    letGo(children);
+}
 
 DataChangeDelegate* BaseNode::delegate() const
 {
@@ -89,23 +138,67 @@ RefreshList BaseNode::childs() const
     return RefreshList(m_childs.cbegin(), m_childs.cend());
 }
 
-bool BaseNode::liesWithin(const std::shared_ptr<Base>& record) const
+void BaseNode::noteHolding(const std::shared_ptr<Base>& child, qsizetype times) const
 {
-    // Down from the record without recursion; a node met twice is walked once.
-    QSet<const Base*> seen;
-    std::vector<std::shared_ptr<Base>> pending { record };
-    while (!pending.empty()) {
-        const std::shared_ptr<Base> at = std::move(pending.back());
-        pending.pop_back();
-        if (at.get() == this)
-            return true;
-        const auto* node = dynamic_cast<const BaseNode*>(at.get());
-        if (!node || seen.contains(node))
-            continue;
-        seen.insert(node);
-        for (const auto& child : node->childs()) {
-            if (child)
-                pending.push_back(child);
+    auto* node = dynamic_cast<BaseNode*>(child.get());
+    if (!node)
+        return;
+    const auto it = node->m_holders.find(this);
+    if (it == node->m_holders.end()) {
+        if (times > 0)
+            node->m_holders.insert(this, times);
+        return;
+    }
+    *it += times;
+    if (*it <= 0)
+        node->m_holders.erase(it);
+}
+
+bool BaseNode::liesWithin(const BaseNode* record) const
+{
+    // Two walks at once: up from this node through the nodes that hold it, and down
+    // from the record through its children, the one that has cost less so far going
+    // next. Either walk ending alone answers, so the check costs about twice the
+    // smaller one: a node made above a deep chain looks at its own holders, a node
+    // added below one at its own children.
+    if (record == this)
+        return true;
+    QSet<const BaseNode*> seenUp { this };
+    QSet<const BaseNode*> seenDown { record };
+    std::vector<const BaseNode*> up { this };
+    std::vector<const BaseNode*> down { record };
+    qsizetype upCost = 0;
+    qsizetype downCost = 0;
+    while (!up.empty() && !down.empty()) {
+        if (upCost <= downCost) {
+            const BaseNode* at = up.back();
+            up.pop_back();
+            ++upCost;
+            for (auto it = at->m_holders.cbegin(); it != at->m_holders.cend(); ++it) {
+                ++upCost;
+                const BaseNode* holder = it.key();
+                if (holder == record)
+                    return true;
+                if (!seenUp.contains(holder)) {
+                    seenUp.insert(holder);
+                    up.push_back(holder);
+                }
+            }
+        } else {
+            const BaseNode* at = down.back();
+            down.pop_back();
+            ++downCost;
+            std::lock_guard lock(at->m_lock);
+            for (const auto& child : at->m_childs) {
+                ++downCost;
+                const BaseNode* node = asNode(child);
+                if (node == this)
+                    return true;
+                if (node && !seenDown.contains(node)) {
+                    seenDown.insert(node);
+                    down.push_back(node);
+                }
+            }
         }
     }
     return false;
@@ -113,16 +206,29 @@ bool BaseNode::liesWithin(const std::shared_ptr<Base>& record) const
 
 void BaseNode::setChilds(const RefreshList& childs)
 {
+    // Declared first, so that the children let go are let go after the locks.
     RefreshList own = ChildSums::withoutNulls(childs);
-    own.removeIf([this](const std::shared_ptr<Base>& child) { return liesWithin(child); });
+    std::lock_guard structure(structureLock());
+    own.removeIf([this](const std::shared_ptr<Base>& child) {
+        const BaseNode* node = asNode(child);
+        return node && liesWithin(node);
+    });
+    for (const auto& child : std::as_const(m_childs))
+        noteHolding(child, -1);
+    for (const auto& child : std::as_const(own))
+        noteHolding(child, 1);
     std::lock_guard lock(m_lock);
     m_childs.swap(own);
 }
 
 bool BaseNode::addChild(const std::shared_ptr<Base>& child)
 {
-    if (!child || liesWithin(child))
+    if (!child)
         return false;
+    std::lock_guard structure(structureLock());
+    if (const BaseNode* node = asNode(child); node && liesWithin(node))
+        return false;
+    noteHolding(child, 1);
     std::lock_guard lock(m_lock);
     m_childs.append(child);
     return true;
@@ -130,8 +236,14 @@ bool BaseNode::addChild(const std::shared_ptr<Base>& child)
 
 void BaseNode::removeChild(const std::shared_ptr<Base>& child)
 {
-    std::lock_guard lock(m_lock);
-    m_childs.removeAll(child);
+    // The caller still holds the child, so none goes under the locks.
+    std::lock_guard structure(structureLock());
+    qsizetype removed = 0;
+    {
+        std::lock_guard lock(m_lock);
+        removed = m_childs.removeAll(child);
+    }
+    noteHolding(child, -removed);
 }
 
 void BaseNode::removeChilds(const RefreshList& children)
@@ -142,8 +254,15 @@ void BaseNode::removeChilds(const RefreshList& children)
     gone.reserve(children.size());
     for (const auto& child : children)
         gone.insert(child.get());
+    // The caller's list still holds every child removed, so none goes under the locks.
+    std::lock_guard structure(structureLock());
     std::lock_guard lock(m_lock);
-    m_childs.removeIf([&gone](const std::shared_ptr<Base>& child) { return gone.contains(child.get()); });
+    m_childs.removeIf([this, &gone](const std::shared_ptr<Base>& child) {
+        if (!gone.contains(child.get()))
+            return false;
+        noteHolding(child, -1);
+        return true;
+    });
 }
 
 RefreshList BaseNode::visibleChilds() const
@@ -169,11 +288,13 @@ FilterPre BaseNode::filterPre() const
 
 void BaseNode::setFilterPre(const FilterPre& filter)
 {
+    // The old filter goes after the lock: what it holds may be the last of a node.
+    FilterPre old = filter;
     {
         std::lock_guard lock(m_lock);
         if (m_filterPre == filter)
             return;
-        m_filterPre = filter;
+        m_filterPre.swap(old);
     }
     setCheckState(selfCheckState());
 }

@@ -4,6 +4,8 @@
 #include "Marrowfield/NodeRowViews.h"
 #include "Platform/AppKit/RowViewsOwner.h"
 
+#include <QHash>
+
 #include <functional>
 
 class BadgeSuperView;
@@ -22,7 +24,10 @@ inline FilterPre makeFilterPre(FilterPredicate f) { return std::make_shared<cons
 //
 // Threads: a tree is changed by one thread at a time, but the screens read it
 // meanwhile; the children list, filter and references are guarded, counters
-// are atomics, and no lock is held while another record is called.
+// are atomics, and no lock is held while another record is called. Every change
+// to who holds whom (add, remove, replace the children) is made under one lock
+// shared by all nodes, taken before any node's own, so that the check against a
+// loop and the change it allows are one step.
 class BaseNode : public BaseEntity, public Platform::AppKit::RowViewsOwner {
     Q_OBJECT
     Q_PROPERTY(QString uniqueKey READ uniqueKey)
@@ -34,6 +39,7 @@ class BaseNode : public BaseEntity, public Platform::AppKit::RowViewsOwner {
 public:
     BaseNode();
     explicit BaseNode(qint64 identify);
+    // Lets go of the children without one nested call per level, however deep the tree.
     ~BaseNode() override;
 
     int kind() const override { return RecordKind::BaseNode; }
@@ -113,8 +119,6 @@ public:
     Q_INVOKABLE void increaseRealDeletedCount(const QVariant& count, const QVariant& size);
 
 protected:
-    // The node is the record or lies below it.
-    bool liesWithin(const std::shared_ptr<Base>& record) const;
     // Tells the delegate on the calling thread that this node's row changed.
     void notifyDelegateNow();
 
@@ -134,4 +138,14 @@ protected:
     mutable NodeRowViews m_rowViews;
     std::atomic<bool> m_isContentNode { true };
     std::atomic<bool> m_expandState { false };
+
+private:
+    // The node is the record or lies below it; under the structure lock.
+    bool liesWithin(const BaseNode* record) const;
+    // Counts this node as holding the child times more (fewer when negative).
+    void noteHolding(const std::shared_ptr<Base>& child, qsizetype times) const;
+
+    // The nodes whose children include this one, each with how often; guarded by
+    // the structure lock, and a node leaves its children's maps as it goes.
+    QHash<const BaseNode*, qsizetype> m_holders;
 };

@@ -68,8 +68,9 @@ QString fallbackFamily()
             chosen = QFontInfo(probe).family();
         }
         // The families the interface names draw in the chosen face too, so a text is
-        // measured and drawn in one face whichever way its font was made.
-        for (const char* named : { "Helvetica Neue", "HelveticaNeue", "Helvetica", "Myriad Pro" })
+        // measured and drawn in one face whichever way its font was made; the pictures
+        // name the generic sans-serif, which the host would resolve to a face of its own.
+        for (const char* named : { "Helvetica Neue", "HelveticaNeue", "Helvetica", "Myriad Pro", "sans-serif" })
             if (!QFontDatabase::hasFamily(QString::fromLatin1(named)))
                 QFont::insertSubstitution(QString::fromLatin1(named), chosen);
         return chosen;

@@ -9,7 +9,8 @@ namespace ExtendTool {
 // The one family that stands in on this host for the families the interface names
 // ("Helvetica Neue", "Myriad Pro") and for the system font: chosen here and nowhere else.
 // "Nimbus Sans" where installed, else the installed name of the host's sans-serif face.
-// Once chosen, a font asking for one of those families by name is drawn in this face too.
+// Once chosen, a font asking for one of those families by name, or for the generic
+// "sans-serif" the pictures name, is drawn in this face too.
 QString fallbackFamily();
 // The system font of the size, bold or plain: the fallback family.
 QFont systemFont(double size, bool bold);

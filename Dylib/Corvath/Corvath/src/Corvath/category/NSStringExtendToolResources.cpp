@@ -1,5 +1,6 @@
 #include "Corvath/category/NSStringExtendToolResources.h"
 
+#include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/util/FontLoader.h"
 #include "Platform/AppKit/Drawing.h"
 #include "Platform/Bundle.h"
@@ -19,6 +20,7 @@ static QImage renderSvg(const QString& path, const QSizeF& points)
     const QSizeF size = points.isEmpty() ? QSizeF(renderer.defaultSize()) : points;
     if (size.isEmpty())
         return QImage();
+    fallbackFamily(); // a picture's sans-serif text draws in the pages' face
     const double scale = Platform::AppKit::backingScaleFactor();
     QImage image(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))),
         QImage::Format_ARGB32_Premultiplied);
