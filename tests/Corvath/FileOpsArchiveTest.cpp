@@ -4,6 +4,7 @@
 
 #include "FileOpsSupport.h"
 #include "support/FakeHelper.h"
+#include "support/ImageFixtures.h"
 #include "support/MacTree.h"
 
 #include "Platform/AdminPrompt.h"
@@ -22,17 +23,6 @@
 
 namespace {
 
-quint32 crc32Of(const QByteArray& data)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : data) {
-        crc ^= uchar(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 struct ZipEntry {
     QByteArray name;
     QByteArray data;
@@ -49,7 +39,7 @@ QString writeZip(const QString& path, const QList<ZipEntry>& entries)
             b.append(char((v >> (8 * i)) & 0xff));
     };
     for (const ZipEntry& e : entries) {
-        const quint32 crc = crc32Of(e.data);
+        const quint32 crc = ImageFixtures::crc32(e.data);
         const qsizetype offset = out.size();
         le(out, 0x04034b50, 4);
         for (quint64 v : { 10, 0, 0, 0, 0x21 })
