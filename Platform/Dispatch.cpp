@@ -1,4 +1,5 @@
 #include "Platform/Dispatch.h"
+#include "Platform/WalkContext.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -115,7 +116,11 @@ void apply(long long count, int width, const std::function<void(long long)>& fn)
     if (width <= 0)
         width = QThread::idealThreadCount();
     std::atomic<long long> next { 0 };
+    // The caller's stop flag and tally go with the work, so a stop reaches
+    // every helper's walks too.
+    const WalkContext::Context context = WalkContext::current();
     const auto work = [&] {
+        const WalkContext::Scope scope(context);
         for (long long k = next++; k < count; k = next++)
             fn(k);
     };

@@ -2,20 +2,24 @@
 // The stop flag of the scan running on this thread, for the sizes asked without
 // one (sizeOfFileWithPath, folder sizes): an operation sets it for the length
 // of its work, and every walk below tests it between entries.
+#include "Platform/WalkContext.h"
+
 #include <stdint.h>
 
 namespace mac_file {
 
-// Sets this thread's flag until the scope ends; a null flag leaves the one in force.
+// Sets this thread's flag until the scope ends; a null flag leaves the one in
+// force. The flag lives in the thread's walk context, which Dispatch::apply
+// hands to its helpers.
 class WalkStopScope {
 public:
-    explicit WalkStopScope(const int32_t* stop);
-    ~WalkStopScope();
-    WalkStopScope(const WalkStopScope&) = delete;
-    WalkStopScope& operator=(const WalkStopScope&) = delete;
+    explicit WalkStopScope(const int32_t* stop)
+        : m_scope(Platform::WalkContext::Context { stop, nullptr })
+    {
+    }
 
 private:
-    const int32_t* m_previous;
+    Platform::WalkContext::Scope m_scope;
 };
 
 // The flag of the innermost scope on this thread, or null.

@@ -10,8 +10,6 @@
 
 namespace {
 
-thread_local const int32_t* t_walkStop = nullptr;
-
 // Deep enough for any real tree, shallow enough for the stack and the descriptors.
 const int kMaxDepth = 256;
 
@@ -19,19 +17,9 @@ const int kMaxDepth = 256;
 
 namespace mac_file {
 
-WalkStopScope::WalkStopScope(const int32_t* stop)
-    : m_previous(t_walkStop)
-{
-    // Without a flag of its own, a scope leaves the scan's in force.
-    if (stop)
-        t_walkStop = stop;
-}
+const int32_t* current_walk_stop() { return Platform::WalkContext::current().stop; }
 
-WalkStopScope::~WalkStopScope() { t_walkStop = m_previous; }
-
-const int32_t* current_walk_stop() { return t_walkStop; }
-
-bool walk_stop_requested() { return mac_file_detail::stop_requested(t_walkStop); }
+bool walk_stop_requested() { return Platform::WalkContext::stopRequested(); }
 
 } // namespace mac_file
 
@@ -76,7 +64,7 @@ long long below(int dirfd, const char* name, std::set<std::pair<dev_t, ino_t>>& 
     return sum;
 }
 
-const int32_t* effective(const int32_t* stop) { return stop ? stop : t_walkStop; }
+const int32_t* effective(const int32_t* stop) { return stop ? stop : Platform::WalkContext::current().stop; }
 
 } // namespace
 

@@ -1,0 +1,58 @@
+#pragma once
+#include <QByteArray>
+
+#include <atomic>
+#include <mutex>
+#include <stdint.h>
+
+// What a walk of the disk on this thread answers to: the stop flag of the scan
+// that asked for it, and the tally a removal adds what it freed to. An
+// operation sets both for the length of its work; work it hands to other
+// threads (Dispatch::apply) carries them along, so Stop reaches every walk.
+namespace Platform::WalkContext {
+
+// What a removal has freed so far, bumped by the removing thread between
+// entries and read by whoever shows progress (no lock on the hot path; the
+// name of the entry at hand only under its own small lock).
+class Tally {
+public:
+    void addFreed(qint64 bytes) { m_bytes.fetch_add(bytes, std::memory_order_relaxed); }
+    void addRemoved(qint64 entries = 1) { m_entries.fetch_add(entries, std::memory_order_relaxed); }
+    qint64 bytesFreed() const { return m_bytes.load(std::memory_order_relaxed); }
+    qint64 entriesRemoved() const { return m_entries.load(std::memory_order_relaxed); }
+    // The item being removed, as its owner names it (a path, a display name).
+    void setCurrent(const QByteArray& name);
+    QByteArray current() const;
+    void reset();
+
+private:
+    std::atomic<qint64> m_bytes { 0 };
+    std::atomic<qint64> m_entries { 0 };
+    mutable std::mutex m_nameLock;
+    QByteArray m_current;
+};
+
+struct Context {
+    const int32_t* stop = nullptr; // 1 asks for a stop (the operations' convention)
+    Tally* tally = nullptr;
+};
+
+// This thread's context.
+Context current();
+// True once the flag in force on this thread asks for a stop.
+bool stopRequested();
+
+// Sets this thread's context until the scope ends; a null member leaves the
+// one in force.
+class Scope {
+public:
+    explicit Scope(const Context& context);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    Context m_previous;
+};
+
+} // namespace Platform::WalkContext
