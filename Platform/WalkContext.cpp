@@ -1,10 +1,20 @@
 #include "Platform/WalkContext.h"
+#include "Platform/Dispatch.h"
 
 namespace Platform::WalkContext {
 
 namespace {
 thread_local Context t_context;
+std::atomic<qint64> g_guiWalks { 0 };
 }
+
+void noteWalkStarted()
+{
+    if (Dispatch::isMainThread())
+        g_guiWalks.fetch_add(1, std::memory_order_relaxed);
+}
+
+qint64 walksOnGuiThread() { return g_guiWalks.load(std::memory_order_relaxed); }
 
 void Tally::setCurrent(const QByteArray& name)
 {

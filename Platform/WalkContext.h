@@ -42,6 +42,11 @@ Context current();
 // True once the flag in force on this thread asks for a stop.
 bool stopRequested();
 
+// Every walk that sizes or lists the disk notes its start here; the GUI thread
+// must never walk, and tests read how often it did.
+void noteWalkStarted();
+qint64 walksOnGuiThread();
+
 // Sets this thread's context until the scope ends; a null member leaves the
 // one in force.
 class Scope {

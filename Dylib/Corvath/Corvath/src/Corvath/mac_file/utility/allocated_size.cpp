@@ -4,6 +4,7 @@
 #include "Corvath/mac_file/utility/utility_detail.h"
 #include "Corvath/mac_file/walk_stop.h"
 #include "Platform/FolderNames.h"
+#include "Platform/WalkContext.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -73,11 +74,14 @@ long long allocated_bytes(const struct stat& st) { return st.st_blocks > 0 ? (lo
 long long allocated_entry(int dirfd, const char* name, const struct stat& self,
     std::set<std::pair<dev_t, ino_t>>& descent, const int32_t* stop)
 {
+    if (S_ISDIR(self.st_mode))
+        Platform::WalkContext::noteWalkStarted();
     return entry(dirfd, name, self, descent, effective(stop), 0);
 }
 
 long long allocated_below(int dirfd, const char* name, std::set<std::pair<dev_t, ino_t>>& descent, const int32_t* stop)
 {
+    Platform::WalkContext::noteWalkStarted();
     return below(dirfd, name, descent, effective(stop), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/utility/utility_detail.h"
 #include "Corvath/mac_file/walk_stop.h"
+#include "Platform/WalkContext.h"
 
 #include "Platform/Tool.h"
 
@@ -67,6 +68,7 @@ long long folder_size_at(int dirfd, const char* name)
         return st.st_size;
     if (!S_ISDIR(st.st_mode))
         return 0;
+    Platform::WalkContext::noteWalkStarted();
     long long total = 0;
     auto add = [&total](int fd, const char* entry, unsigned char type, const struct stat* known) {
         if (type != DT_REG)
