@@ -1,10 +1,18 @@
 #include "Platform/Tool.h"
+#include "Platform/WalkContext.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace Platform {
+
+namespace {
+const int kStopLookMs = 50;
+}
 
 // Tools of macOS that have no Linux counterpart, and how they answer when
 // they find nothing: exit status and standard output.
@@ -37,7 +45,8 @@ QString findTool(const QString& program)
     return QStandardPaths::findExecutable(program);
 }
 
-ToolResult runTool(const QString& program, const QStringList& args, int timeoutMs, const QByteArray& input)
+ToolResult runTool(
+    const QString& program, const QStringList& args, int timeoutMs, const QByteArray& input, const int32_t* stop)
 {
     ToolResult r;
     // A host program of the same name (psmisc's killall, say) does something
@@ -57,8 +66,25 @@ ToolResult runTool(const QString& program, const QStringList& args, int timeoutM
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(timeoutMs)) {
-        r.timedOut = true;
+    const QDeadlineTimer deadline(timeoutMs < 0 ? qint64(-1) : qint64(timeoutMs));
+    for (;;) {
+        const qint64 left = deadline.remainingTime();
+        int wait = left < 0 ? -1 : int(left);
+        // A stop is looked at now and then while the tool runs.
+        if (stop)
+            wait = wait < 0 ? kStopLookMs : std::min(wait, kStopLookMs);
+        if (p.waitForFinished(wait) || p.state() == QProcess::NotRunning)
+            break;
+        if (WalkContext::stopRequested(stop)) {
+            r.stopped = true;
+            break;
+        }
+        if (deadline.hasExpired()) {
+            r.timedOut = true;
+            break;
+        }
+    }
+    if (r.stopped || r.timedOut) {
         p.kill();
         p.waitForFinished(-1);
     }

@@ -6,6 +6,7 @@ namespace Platform::WalkContext {
 namespace {
 thread_local Context t_context;
 std::atomic<qint64> g_guiWalks { 0 };
+std::atomic<StopTestHook> g_stopTestHook { nullptr };
 }
 
 void noteWalkStarted()
@@ -37,11 +38,19 @@ void Tally::reset()
 
 Context current() { return t_context; }
 
-bool stopRequested()
+bool stopRequested() { return stopRequested(t_context.stop); }
+
+bool stopRequested(const int32_t* stop, bool anyNonZero)
 {
-    const int32_t* stop = t_context.stop;
-    return stop && __atomic_load_n(stop, __ATOMIC_ACQUIRE) == 1;
+    if (const StopTestHook hook = g_stopTestHook.load(std::memory_order_relaxed))
+        hook();
+    if (!stop)
+        return false;
+    const int32_t v = __atomic_load_n(stop, __ATOMIC_ACQUIRE);
+    return anyNonZero ? v != 0 : v == 1;
 }
+
+void setStopTestHook(StopTestHook hook) { g_stopTestHook.store(hook); }
 
 Scope::Scope(const Context& context)
     : m_previous(t_context)
@@ -53,5 +62,14 @@ Scope::Scope(const Context& context)
 }
 
 Scope::~Scope() { t_context = m_previous; }
+
+namespace {
+const int32_t kNeverStops = 0;
+}
+
+Unstoppable::Unstoppable()
+    : m_scope(Context { &kNeverStops, nullptr })
+{
+}
 
 } // namespace Platform::WalkContext

@@ -41,6 +41,15 @@ struct Context {
 Context current();
 // True once the flag in force on this thread asks for a stop.
 bool stopRequested();
+// True once stop asks for a stop (1, or any value but 0 with anyNonZero). Every
+// walk tests its flag through here, between entries.
+bool stopRequested(const int32_t* stop, bool anyNonZero = false);
+
+// For tests: called on the walking thread each time a walk tests its stop
+// flag, just before the flag is read, so a test can stop a walk at a chosen
+// point. Null restores.
+using StopTestHook = void (*)();
+void setStopTestHook(StopTestHook hook);
 
 // Every walk that sizes or lists the disk notes its start here; the GUI thread
 // must never walk, and tests read how often it did.
@@ -58,6 +67,16 @@ public:
 
 private:
     Context m_previous;
+};
+
+// Holds off the stop in force until it ends, for work that must not be left
+// half done (the rest of a move whose copy is already made, or its undoing).
+class Unstoppable {
+public:
+    Unstoppable();
+
+private:
+    Scope m_scope;
 };
 
 } // namespace Platform::WalkContext

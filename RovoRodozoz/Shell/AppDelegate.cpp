@@ -9,6 +9,7 @@
 
 #include "Corvath/c/dev_file_globals.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Platform/Bundle.h"
 #include "Platform/Dispatch.h"
@@ -163,7 +164,9 @@ void AppDelegate::applicationWillTerminate()
 {
     // The window goes first: its panels release any step still waiting for them.
     m_mainWindow.reset();
-    // Engine work on the global queues ends before the texts it reads are freed.
+    // Engine work on the global queues ends before the texts it reads are freed;
+    // the count of the applications, which no screen owns, is stopped first.
+    AppOperation::shared().stopStatistics();
     Platform::Dispatch::waitForGlobal();
     // Notices still queued for the main thread run now: records they hold must not be
     // released while the application object is being torn down.

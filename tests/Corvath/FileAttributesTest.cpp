@@ -2,13 +2,19 @@
 
 #include "Corvath/mac_file/walk_stop.h"
 
+#include "Platform/Dispatch.h"
 #include "Platform/Metadata.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/WalkContext.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
+
+#include <atomic>
+#include <thread>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -159,6 +165,42 @@ TEST(FileAttributes, AllocatedSizesBelowAFolder)
 }
 
 // Sizes asked while a scan runs end when it is stopped, whichever way they are asked.
+namespace {
+
+// The stop test hook: counts the walks' tests and sets the flag at the n-th (0: never).
+std::atomic<int> g_walkTests { 0 };
+std::atomic<int> g_stopAtTest { 0 };
+int32_t* g_walkFlag = nullptr;
+
+void setFlagAtTheChosenTest()
+{
+    if (++g_walkTests == g_stopAtTest.load())
+        __atomic_store_n(g_walkFlag, 1, __ATOMIC_RELEASE);
+}
+
+// size(path) on a helper thread of Dispatch::apply, the caller waiting meanwhile.
+quint64 onApplyHelper(quint64 (*size)(const QString&), const QString& path, bool* ranOnHelper)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    QSemaphore helped;
+    quint64 got = 0;
+    Platform::Dispatch::apply(2, 2, [&](long long) {
+        if (std::this_thread::get_id() == caller) {
+            helped.tryAcquire(1, 60000);
+            return;
+        }
+        got = size(path);
+        *ranOnHelper = true;
+        helped.release();
+    });
+    return got;
+}
+
+} // namespace
+
+// A scan's sizes end with it: the flag set while a walk runs ends the walk,
+// on the scan's own thread and on the helpers it hands work to, and the walk
+// then gives no size rather than a part.
 TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
 {
     MacTree t;
@@ -170,17 +212,40 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
     ASSERT_GT(whole, 20u * 5000);
 
     int32_t stop = 0;
-    {
-        const mac_file::WalkStopScope scope(&stop);
-        EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(top), whole) << "a running scan measures everything";
-        stop = 1;
-        EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(top), 0u);
-        EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(top), 0u);
-        {
-            const mac_file::WalkStopScope inner(nullptr);
-            EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(top), 0u) << "a scope without a flag keeps the scan's";
+    g_walkFlag = &stop;
+    Platform::WalkContext::setStopTestHook(&setFlagAtTheChosenTest);
+    const struct {
+        const char* name;
+        quint64 (*size)(const QString&);
+        quint64 full;
+    } sizes[] = {
+        { "sizeOfFileWithPath", &GeneralUtility::sizeOfFileWithPath, whole },
+        { "folderSizeOfFSRef", &GeneralUtility::folderSizeOfFSRef, catalog },
+    };
+    for (const auto& s : sizes) {
+        for (const bool helper : { false, true }) {
+            SCOPED_TRACE(std::string(s.name) + (helper ? " on a helper" : " on the scan's thread"));
+            const mac_file::WalkStopScope scope(&stop);
+            bool ranOnHelper = false;
+            const auto measure = [&] { return helper ? onApplyHelper(s.size, top, &ranOnHelper) : s.size(top); };
+            stop = 0;
+            g_walkTests = 0;
+            g_stopAtTest = 0;
+            EXPECT_EQ(measure(), s.full) << "a running scan measures everything";
+            const int wholeWalk = g_walkTests;
+            g_walkTests = 0;
+            g_stopAtTest = 5;
+            EXPECT_EQ(measure(), 0u);
+            EXPECT_EQ(ranOnHelper, helper);
+            EXPECT_LT(g_walkTests, wholeWalk) << "the walk ended where the flag was set";
+            g_stopAtTest = 0;
+            {
+                const mac_file::WalkStopScope inner(nullptr);
+                EXPECT_EQ(measure(), 0u) << "a scope without a flag keeps the scan's";
+            }
         }
     }
+    Platform::WalkContext::setStopTestHook(nullptr);
     EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(top), whole) << "the flag ends with its scope";
     EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(top), catalog);
 }

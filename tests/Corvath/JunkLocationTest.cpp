@@ -4,6 +4,7 @@
 #include "Corvath/util/DescriptorWalk.h"
 #include "support/HostileNames.h"
 #include "support/MacTree.h"
+#include "support/WaitFor.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
+
+#include <csignal>
 
 namespace {
 
@@ -264,6 +268,39 @@ TEST_F(JunkLocation, UserCachesFindPrivateFoldersOnceThenRead)
         EXPECT_EQ(QFileInfo::exists(marker), round == 0);
         QFile::remove(marker);
     }
+}
+
+// A stop while lsof runs kills it at once: the scan ends without the private
+// folders and saves nothing, since lsof's part of an answer is no list of them.
+TEST_F(JunkLocation, AStopEndsTheWaitForLsofAndSavesNothing)
+{
+    FakeTools tools;
+    const QString started = tools.path() + QStringLiteral("/lsof-started");
+    const QString pidFile = tools.path() + QStringLiteral("/lsof-pid");
+    tools.add(QStringLiteral("lsof"),
+        "echo $$ > \"" + QFile::encodeName(pidFile) + "\"\ntouch \"" + QFile::encodeName(started)
+            + "\"\necho 'COMMAND   PID USER   FD   TYPE DEVICE SIZE/OFF NODE NAME'\nexec sleep 600");
+    t.file(QStringLiteral("~/Library/Caches/com.y/f"));
+
+    int32_t stop = 0;
+    std::thread scanner([&stop] { user_cache_file(&ScanCollector::callback, &stop); });
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(started); }));
+    __atomic_store_n(&stop, 1, __ATOMIC_RELEASE);
+    scanner.join();
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const pid_t lsof = pid_t(pid.readAll().trimmed().toInt());
+    ASSERT_GT(lsof, 0);
+    EXPECT_NE(::kill(lsof, 0), 0) << "lsof was killed, not waited for";
+    QFile settings(support + QStringLiteral("/app_settings"));
+    EXPECT_TRUE(!settings.open(QIODevice::ReadOnly) || settings.readAll().isEmpty()) << "nothing is saved";
+
+    // The next scan asks lsof again.
+    const QString marker = tools.path() + QStringLiteral("/lsof-ran");
+    fakePrivateCacheLsof(t, tools, marker);
+    EXPECT_EQ(scan(user_cache_file),
+        (std::set<std::string> { "Users/tester/Library/Caches/com.y", "private/var/folders/ab/cd ef/C/inside" }));
+    EXPECT_TRUE(QFileInfo::exists(marker));
 }
 
 TEST_F(JunkLocation, PrivateCachePaths)

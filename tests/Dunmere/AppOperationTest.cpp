@@ -6,9 +6,13 @@
 
 #include "Platform/Dispatch.h"
 #include "Platform/Metadata.h"
+#include "Platform/WalkContext.h"
 
 #include <QSet>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using AppFixtures::spec;
 
@@ -244,4 +248,58 @@ TEST(AppOperation, StatisticsCountApplicationsAndThirtyTwoBitOnes)
     EXPECT_EQ(size, 1000u + 234u + 234u + GeneralUtility::sizeOfFileWithPath(ppcApp));
     EXPECT_GT(GeneralUtility::sizeOfFileWithPath(ppcApp), 0u);
     EXPECT_EQ(count32, 2u);
+}
+
+namespace {
+
+// Quits from inside the count: the n-th test of a bundle's walk stops it.
+AppOperation* g_quitting = nullptr;
+std::atomic<int> g_countTests { 0 };
+int g_quitAtTest = 0;
+
+void quitDuringTheCount()
+{
+    if (++g_countTests == g_quitAtTest && g_quitting)
+        g_quitting->stopStatistics();
+}
+
+} // namespace
+
+// A quit during the count of the applications ends it at once: the bundle's
+// walk stops where it is, no later bundle is walked, and no figures are
+// called back, a part of a count being no total.
+TEST(AppOperation, AQuitDuringTheCountEndsItAndTellsNothing)
+{
+    MacTree t;
+    QList<QUrl> urls;
+    for (int a = 0; a < 6; ++a) {
+        const QString app = t.app(spec(QStringLiteral("App%1").arg(a), QStringLiteral("com.v.app%1").arg(a)));
+        for (int i = 0; i < 20; ++i)
+            t.sizedFile(QStringLiteral("/Applications/App%1.app/Contents/Resources/r%2").arg(a).arg(i), 2000);
+        urls.append(QUrl::fromLocalFile(app));
+    }
+    AppFixtures::RegistryOverride registry(&ZDCopyAllApplicationURLs, urls);
+    Platform::WalkContext::setStopTestHook(&quitDuringTheCount);
+    std::atomic<int> calls { 0 };
+    const auto count = [&](AppOperation& op) {
+        g_countTests = 0;
+        op.statisticalApps([&](quint64, quint64, quint64) { ++calls; });
+        Platform::Dispatch::waitForGlobal();
+    };
+    AppOperation whole;
+    count(whole);
+    EXPECT_EQ(calls, 1);
+    const int wholeWalk = g_countTests;
+
+    AppOperation quitting;
+    g_quitting = &quitting;
+    g_quitAtTest = 3;
+    count(quitting);
+    Platform::WalkContext::setStopTestHook(nullptr);
+    g_quitting = nullptr;
+    EXPECT_EQ(calls, 1) << "a stopped count calls back nothing";
+    EXPECT_LT(g_countTests, wholeWalk / 4) << "the walks ended with the quit";
+
+    count(quitting);
+    EXPECT_EQ(calls, 1) << "nor does one asked after the quit";
 }

@@ -4,8 +4,13 @@
 #include "Dunmere/MacFileAccesss/CacheOperation.h"
 #include "Dunmere/model/ScanNode.h"
 #include "support/FakeHelper.h"
+#include "support/TreeDiff.h"
+
+#include "Platform/WalkContext.h"
 
 #include <QDir>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -318,4 +323,71 @@ TEST_F(CacheOperationTest, ANameThatIsNotUtf8IsNeitherOfferedNorCountedNorTakenF
     EXPECT_TRUE(rawThere());
     EXPECT_EQ(log.lines().size() == 2, !lexists(lookAlike)) << "reported when, and only when, it went";
     ::rmdir(raw.constData());
+}
+
+namespace {
+
+// Stops the operation from inside its removal, at the n-th stop test of the walk.
+CacheOperation* g_stopping = nullptr;
+std::atomic<int> g_removalTests { 0 };
+int g_stopAtTest = 0;
+
+void stopTheCleanMidWay()
+{
+    if (++g_removalTests == g_stopAtTest && g_stopping)
+        g_stopping->stop();
+}
+
+} // namespace
+
+// A stop inside one large cache ends its removal there: what was not reached
+// stays on disk, the cache is not reported removed and stays listed, the
+// tally holds what went, and the cache after it is not touched.
+TEST_F(CacheOperationTest, AStopInsideALargeCacheLeavesItListedAndTalliesWhatWent)
+{
+    op.setIgnoreListDic({});
+    const QString big = t.folder(QStringLiteral("~/Library/Caches/com.big"));
+    for (int i = 0; i < 2000; ++i)
+        t.sizedFile(QStringLiteral("~/Library/Caches/com.big/d%1/f%2").arg(i % 4).arg(i), 3000);
+    const QString later = t.sizedFile(QStringLiteral("~/Library/Caches/com.zz.cache"), 100);
+    op.queryUserCaches();
+    const QStringList listed { big.mid(t.root().size()), later.mid(t.root().size()) };
+    ASSERT_EQ(relative(op.userCaches()), listed);
+    FileEntityList inOrder = op.userCaches();
+    if (inOrder.first()->filePath() != big)
+        std::swap(inOrder.first(), inOrder.last());
+    op.setUserCaches(inOrder);
+
+    const auto before = TreeDiff::entries(t.root());
+    const auto inodesBefore = TreeDiff::inodes(t.root());
+    Platform::WalkContext::Tally tally;
+    log.clear();
+    g_stopping = &op;
+    g_removalTests = 0;
+    g_stopAtTest = 800;
+    {
+        // As the junk page shows progress: a tally on the removing thread.
+        const Platform::WalkContext::Scope showing({ nullptr, &tally });
+        Platform::WalkContext::setStopTestHook(&stopTheCleanMidWay);
+        op.removeUserCaches();
+        Platform::WalkContext::setStopTestHook(nullptr);
+    }
+    g_stopping = nullptr;
+    EXPECT_EQ(log.lines(), QStringList { QStringLiteral("removingUserCache nil") })
+        << "a cache stopped half-way is not reported removed";
+    EXPECT_EQ(relative(op.userCaches()), listed);
+    EXPECT_EQ(node->realDeletedCount(), 0u);
+    EXPECT_EQ(kind(CacheOperation::UserCacheKind)->currentCount(), 2);
+    EXPECT_TRUE(QFile::exists(later));
+
+    const auto after = TreeDiff::entries(t.root());
+    quint64 lost = 0;
+    const QStringList changed = TreeDiff::unexpected(before, after, { big }, lost);
+    ASSERT_FALSE(changed.isEmpty()) << "the rest of the cache stays";
+    for (const QString& c : changed)
+        ASSERT_TRUE(c.startsWith(QStringLiteral("kept: ") + big)) << c.toStdString();
+    EXPECT_GT(tally.entriesRemoved(), 400);
+    EXPECT_EQ(before.size() - after.size(), tally.entriesRemoved());
+    EXPECT_EQ(quint64(tally.bytesFreed()), TreeDiff::freed(inodesBefore, TreeDiff::inodes(t.root())));
+    EXPECT_EQ(tally.current(), QFile::encodeName(big));
 }

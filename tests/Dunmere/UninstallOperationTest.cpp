@@ -1,10 +1,13 @@
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/RuntimeVar.h"
 
+#include "Corvath/util/DescriptorWalk.h"
 #include "Marrowfield/DataChangeDelegate.h"
 #include "support/AppFixtures.h"
+#include "support/FakeHelper.h"
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -30,6 +33,7 @@ public:
     QList<double> progress;
     QList<std::pair<QString, qint64>> rows;
     QStringList refused;
+    QMap<QString, bool> removed; // every item handled, and whether it went
     quint64 largestTypeZeroSize = 0;
 
     void note(const QString& e)
@@ -79,11 +83,13 @@ public:
     void appsScanCompleted() override { note(QStringLiteral("scanCompleted")); }
     void appsRemoveStart() override { note(QStringLiteral("removeStart")); }
     void appsRemove(
-        const std::shared_ptr<AppUninstallEntity>& r, const std::shared_ptr<AppItem>& item, double p, bool) override
+        const std::shared_ptr<AppUninstallEntity>& r, const std::shared_ptr<AppItem>& item, double p, bool ok) override
     {
         {
             std::lock_guard g(lock);
             progress.append(p);
+            if (item)
+                removed.insert(item->path(), ok);
         }
         if (!item && onRemove)
             onRemove(r);
@@ -287,6 +293,46 @@ TEST(UninstallOperation, RemovalQuitsOnlyTheChosenApplicationAndStopsOnAFailedDe
     EXPECT_EQ(screen.count(QStringLiteral("removeCompleted")), 1);
     for (double p : screen.progress)
         EXPECT_TRUE(p >= 0 && p <= 1) << p;
+}
+
+// A leftover with a file system mounted inside goes but for the mount point,
+// which is left, and the helper is never asked for it. That is no failure of
+// rights: the item is reported as not removed and the removal goes on.
+TEST(UninstallOperation, AMountPointInsideALeftoverIsLeftAndTheRemovalGoesOn)
+{
+    Mac m;
+    const QString cache = m.t.path(QStringLiteral("~/Library/Caches/com.vendor.foo"));
+    m.t.file(QStringLiteral("~/Library/Caches/com.vendor.foo/sub/a.txt"));
+    const QString inner = m.t.folder(QStringLiteral("~/Library/Caches/com.vendor.foo/inner"));
+    static QString probed;
+    probed = inner;
+    DescriptorWalk::setMountProbe([](int fd) { return DescriptorWalk::locationOf(fd) == probed; });
+    FakeHelper helper;
+
+    UninstallOperation op;
+    Recorder screen;
+    screen.wantDetail = true;
+    op.setDelegate(&screen);
+    op.queryUninstallApplications({ m.foo, m.code });
+    const UninstallEntityList list = op.uninstallApplist();
+    ASSERT_EQ(names(list), QStringList({ QStringLiteral("Foo"), QStringLiteral("Visual Studio Code") }));
+    for (const auto& r : list) {
+        r->buildItemNodesWithCheckState(CheckState::On);
+        r->setCheckState(CheckState::On, true, nullptr);
+    }
+    op.removeDetailUninstallApplications();
+    DescriptorWalk::setMountProbe(nullptr);
+
+    EXPECT_FALSE(op.authFailed());
+    EXPECT_FALSE(QFileInfo::exists(m.foo));
+    EXPECT_FALSE(QFileInfo::exists(m.code)) << "the removal went on with the next application";
+    EXPECT_TRUE(QFileInfo(inner).isDir());
+    EXPECT_EQ(QDir(cache).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList { QStringLiteral("inner") });
+    EXPECT_TRUE(helper.requests().isEmpty());
+    std::lock_guard g(screen.lock);
+    ASSERT_TRUE(screen.removed.contains(cache));
+    EXPECT_FALSE(screen.removed.value(cache)) << "partly removed is not removed";
 }
 
 // The folder of a chosen bundle left empty goes only where the bundle was

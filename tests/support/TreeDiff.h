@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,33 @@ inline QStringList appeared(const QMap<QString, quint64>& before, const QMap<QSt
             out.append(QStringLiteral("new: ") + it.key());
     }
     return out;
+}
+
+// Every inode of the tree (the root's entries and below) with its allocated bytes.
+inline QMap<QPair<quint64, quint64>, quint64> inodes(const QString& root)
+{
+    QMap<QPair<quint64, quint64>, quint64> out;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        struct stat st { };
+        if (::lstat(QFile::encodeName(it.next()).constData(), &st) == 0)
+            out.insert({ quint64(st.st_dev), quint64(st.st_ino) }, quint64(st.st_blocks) * 512);
+    }
+    return out;
+}
+
+// What the tree really lost: the bytes of the inodes no name holds any more
+// (a file with a name left elsewhere lost nothing).
+inline quint64 freed(
+    const QMap<QPair<quint64, quint64>, quint64>& before, const QMap<QPair<quint64, quint64>, quint64>& after)
+{
+    quint64 bytes = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            bytes += it.value();
+    }
+    return bytes;
 }
 
 } // namespace TreeDiff

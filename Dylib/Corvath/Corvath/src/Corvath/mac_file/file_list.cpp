@@ -2,6 +2,7 @@
 #include "Corvath/mac_file/file_list.h"
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/utility/utility_detail.h"
+#include "Platform/WalkContext.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +16,7 @@ namespace mac_file_detail {
 
 bool stop_requested(const int32_t* stop, bool anyNonZero)
 {
-    if (!stop)
-        return false;
-    const int32_t v = __atomic_load_n(stop, __ATOMIC_ACQUIRE);
-    return anyNonZero ? v != 0 : v == 1;
+    return Platform::WalkContext::stopRequested(stop, anyNonZero);
 }
 
 // path, name, short_name and extension in one block: one allocation per record

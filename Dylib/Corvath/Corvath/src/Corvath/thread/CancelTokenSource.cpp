@@ -1,4 +1,5 @@
 #include "Corvath/thread/CancelTokenSource.h"
+#include "Corvath/thread/ProcessExit.h"
 
 #include <cerrno>
 #include <chrono>
@@ -6,7 +7,6 @@
 #include <thread>
 
 #include <poll.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,23 +14,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// True once the process has ended (or is not ours to wait for); never reaps it.
-bool hasExited(pid_t pid)
-{
-    siginfo_t info {};
-    while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
-        if (errno != EINTR)
-            return true;
-    }
-    return info.si_pid != 0;
-}
-
 // Waits until the process ends or the time is up.
 void waitForExit(pid_t pid, std::chrono::milliseconds grace)
 {
     const Clock::time_point end = Clock::now() + grace;
-#ifdef SYS_pidfd_open
-    if (const int fd = int(::syscall(SYS_pidfd_open, pid, 0)); fd >= 0) {
+    if (const int fd = ProcessExit::openProcessFd(pid); fd >= 0) {
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
             pollfd entry { fd, POLLIN, 0 };
@@ -40,8 +28,7 @@ void waitForExit(pid_t pid, std::chrono::milliseconds grace)
         ::close(fd);
         return;
     }
-#endif
-    while (!hasExited(pid) && Clock::now() < end)
+    while (!ProcessExit::hasExited(pid) && Clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 

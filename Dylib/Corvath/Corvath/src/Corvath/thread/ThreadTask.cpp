@@ -1,4 +1,5 @@
 #include "Corvath/thread/ThreadTask.h"
+#include "Corvath/thread/ProcessExit.h"
 
 #include "Platform/Dispatch.h"
 
@@ -15,7 +16,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,28 +28,6 @@ using Clock = std::chrono::steady_clock;
 constexpr qsizetype kReadPerWake = 65536;
 // A child left behind may go on writing: the last look takes at most this much.
 constexpr qsizetype kFinalDrainBytes = qsizetype(1) << 20;
-
-// True once the process has ended; it is left unreaped for the token's reap.
-bool hasExited(pid_t pid)
-{
-    siginfo_t info {};
-    while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
-        if (errno != EINTR)
-            return true; // not ours to wait for any more
-    }
-    return info.si_pid != 0;
-}
-
-// Readable when the process ends; -1 where the kernel has none.
-int openProcessFd(pid_t pid)
-{
-#ifdef SYS_pidfd_open
-    return int(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    Q_UNUSED(pid);
-    return -1;
-#endif
-}
 
 // One decoder for a whole stream, so a character split between reads arrives whole.
 class Utf8Stream : public QStringDecoder {
@@ -235,13 +213,13 @@ int ThreadTask::launchAndWait()
     streams[1].fd = errPipe[0];
     for (Stream& stream : streams)
         ::fcntl(stream.fd, F_SETFL, ::fcntl(stream.fd, F_GETFL) | O_NONBLOCK);
-    const int processFd = openProcessFd(pid);
+    const int processFd = ProcessExit::openProcessFd(pid);
     // The run ends when the tool has exited and both pipes are closed; a child
     // it left holding them gets a short while after the exit, no more.
     bool exited = false;
     Clock::time_point drainEnd;
     for (;;) {
-        if (!exited && hasExited(pid)) {
+        if (!exited && ProcessExit::hasExited(pid)) {
             exited = true;
             drainEnd = Clock::now() + std::chrono::milliseconds(kDrainAfterExitMs);
         }

@@ -6,6 +6,7 @@
 #include "Corvath/util/GeneralUtilityText.h"
 
 #include "Platform/Paths.h"
+#include "Platform/WalkContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,16 +99,92 @@ bool onOtherMount(int parentFd, const struct stat& parent, int fd, const struct 
     return probe && probe(fd);
 }
 
-Outcome worse(Outcome a, Outcome b)
+// How much an outcome leaves to be done, least first: a stopped or refused
+// removal is never handed on, and neither is one that left a mount point.
+int weight(Outcome o)
 {
-    if (a == Outcome::Refused || b == Outcome::Refused)
-        return Outcome::Refused;
-    return a == Outcome::Failed || b == Outcome::Failed ? Outcome::Failed : Outcome::Done;
+    switch (o) {
+    case Outcome::Done:
+        return 0;
+    case Outcome::Failed:
+        return 1;
+    case Outcome::LeftMountPoints:
+        return 2;
+    case Outcome::Stopped:
+        return 3;
+    case Outcome::Refused:
+        return 4;
+    }
+    return 4;
+}
+
+Outcome worse(Outcome a, Outcome b) { return weight(a) >= weight(b) ? a : b; }
+
+// One folder on the way down: which it is, its name in the folder above, its
+// own blocks, the folders of it still to be emptied, and how emptying it went so far.
+struct Level {
+    dev_t dev;
+    ino_t ino;
+    blkcnt_t blocks;
+    QByteArray name;
+    std::vector<QByteArray> folders;
+    Outcome worst = Outcome::Done;
+};
+
+// What a removal tells as it goes: what it freed and removed, to the tally in
+// force on the thread, and the mount points it left standing.
+struct Progress {
+    Platform::WalkContext::Tally* tally = nullptr;
+    std::vector<QByteArray>* mountPoints = nullptr; // relative to the folder the item lies in
+
+    // A file's blocks are freed with its last name only, as the size walk counts them.
+    void removed(const struct stat& st) const
+    {
+        if (!tally)
+            return;
+        if ((S_ISDIR(st.st_mode) || st.st_nlink <= 1) && st.st_blocks > 0)
+            tally->addFreed(qint64(st.st_blocks) * 512);
+        tally->addRemoved();
+    }
+    void removedFolder(const Level& level) const
+    {
+        if (!tally)
+            return;
+        if (level.blocks > 0)
+            tally->addFreed(qint64(level.blocks) * 512);
+        tally->addRemoved();
+    }
+    // The mount point name in the deepest of levels is left as it is.
+    Outcome leftMountPoint(const std::vector<Level>& levels, const QByteArray& name) const
+    {
+        QByteArray relative;
+        for (const Level& level : levels)
+            relative += level.name + '/';
+        relative += name;
+        if (mountPoints)
+            mountPoints->push_back(relative);
+        return Outcome::LeftMountPoints;
+    }
+};
+
+bool stopRequested() { return Platform::WalkContext::stopRequested(); }
+
+// A name of the open folder that an unlink found busy is a mount point when it
+// lies on another mount than the folder (not, say, a file a network client holds).
+bool isMountedOver(int dirFd, const char* name)
+{
+    const int fd = ::openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const quint64 here = mountIdOf(dirFd), there = mountIdOf(fd);
+    ::close(fd);
+    return here != 0 && there != 0 && here != there;
 }
 
 // Opens the folder name of the open folder dirFd to empty it: never a link
 // (O_NOFOLLOW, should one take the folder's place meanwhile) and never a
-// folder of another file system. -1 with *why set otherwise.
+// folder of another file system or mount, which is left as it is. -1 with *why
+// set otherwise.
 int openToEmpty(int dirFd, const struct stat& dirSt, const char* name, struct stat* st, Outcome* why)
 {
     const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -115,19 +192,27 @@ int openToEmpty(int dirFd, const struct stat& dirSt, const char* name, struct st
         *why = errno == ENOENT ? Outcome::Done : Outcome::Failed;
         return -1;
     }
-    if (::fstat(fd, st) != 0 || onOtherMount(dirFd, dirSt, fd, *st)) {
+    if (::fstat(fd, st) != 0) {
         ::close(fd);
-        qWarning("Refused to enter %s: another file system.", name);
-        *why = Outcome::Refused;
+        *why = Outcome::Failed;
+        return -1;
+    }
+    if (onOtherMount(dirFd, dirSt, fd, *st)) {
+        ::close(fd);
+        *why = Outcome::LeftMountPoints;
         return -1;
     }
     return fd;
 }
 
-// Removes every entry of the open folder that is not a folder itself and
-// gives the names of the folders, to be entered one by one.
-Outcome removeFiles(int fd, std::vector<QByteArray>* folders)
+// Removes every entry of the open folder (the deepest of levels) that is not a
+// folder itself and gives the names of the folders, to be entered one by one.
+// The stop in force is tested between entries.
+Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& levels,
+    std::vector<QByteArray>* folders, const Progress& progress)
 {
+    if (stopRequested())
+        return Outcome::Stopped;
     // A listing of its own, so the folder's descriptor keeps no read position.
     const int listFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
@@ -144,65 +229,81 @@ Outcome removeFiles(int fd, std::vector<QByteArray>* folders)
     ::closedir(d);
     Outcome worst = Outcome::Done;
     for (QByteArray& n : names) {
+        if (stopRequested())
+            return worse(worst, Outcome::Stopped);
         struct stat st { };
         if (::fstatat(fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
                 worst = worse(worst, Outcome::Failed);
         } else if (S_ISDIR(st.st_mode)) {
             folders->push_back(std::move(n));
-        } else if (::unlinkat(fd, n.constData(), 0) != 0 && errno != ENOENT) {
+        } else if (st.st_dev != dirSt.st_dev) {
+            // A file of another file system mounted over this name.
+            worst = worse(worst, progress.leftMountPoint(levels, n));
+        } else if (::unlinkat(fd, n.constData(), 0) == 0) {
+            progress.removed(st);
+        } else if (errno == EBUSY && isMountedOver(fd, n.constData())) {
+            // A file mounted over this name from the same file system.
+            worst = worse(worst, progress.leftMountPoint(levels, n));
+        } else if (errno != ENOENT) {
             worst = worse(worst, Outcome::Failed);
         }
     }
     return worst;
 }
 
-// One folder on the way down: which it is, its name in the folder above, the
-// folders of it still to be emptied, and how emptying it went so far.
-struct Level {
-    dev_t dev;
-    ino_t ino;
-    QByteArray name;
-    std::vector<QByteArray> folders;
-    Outcome worst = Outcome::Done;
-};
-
 // Removes the entry name of the open folder dirFd, a folder with everything
 // below it. However deep the tree, only the folder being emptied is held open:
 // the way back up is "..", taken only when it is still the very folder come
 // down from, so a folder moved away meanwhile ends the removal instead of
-// turning it elsewhere.
-Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name)
+// turning it elsewhere. A stop ends it where it is, leaving the rest.
+Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Progress& progress)
 {
+    if (stopRequested())
+        return Outcome::Stopped;
     struct stat st { };
     if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Outcome::Done : Outcome::Failed;
-    if (!S_ISDIR(st.st_mode))
-        return ::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT ? Outcome::Done : Outcome::Failed;
+    if (!S_ISDIR(st.st_mode)) {
+        if (st.st_dev != dirSt.st_dev)
+            return progress.leftMountPoint({}, name);
+        if (::unlinkat(dirFd, name, 0) == 0) {
+            progress.removed(st);
+            return Outcome::Done;
+        }
+        if (errno == EBUSY && isMountedOver(dirFd, name))
+            return progress.leftMountPoint({}, name);
+        return errno == ENOENT ? Outcome::Done : Outcome::Failed;
+    }
     Outcome why = Outcome::Failed;
     struct stat curSt { };
     int cur = openToEmpty(dirFd, dirSt, name, &curSt, &why);
     if (cur < 0)
-        return why;
+        return why == Outcome::LeftMountPoints ? progress.leftMountPoint({}, name) : why;
     std::vector<Level> levels;
-    levels.push_back(Level { curSt.st_dev, curSt.st_ino, QByteArray(name), {}, Outcome::Done });
-    levels.back().worst = removeFiles(cur, &levels.back().folders);
+    levels.push_back(Level { curSt.st_dev, curSt.st_ino, curSt.st_blocks, QByteArray(name), {}, Outcome::Done });
+    levels.back().worst = removeFiles(cur, curSt, levels, &levels.back().folders, progress);
     for (;;) {
         Level& at = levels.back();
+        if (at.worst == Outcome::Stopped) {
+            ::close(cur);
+            return Outcome::Stopped;
+        }
         if (!at.folders.empty()) {
             const QByteArray next = std::move(at.folders.back());
             at.folders.pop_back();
             struct stat childSt { };
             const int child = openToEmpty(cur, curSt, next.constData(), &childSt, &why);
             if (child < 0) {
-                at.worst = worse(at.worst, why);
+                at.worst
+                    = worse(at.worst, why == Outcome::LeftMountPoints ? progress.leftMountPoint(levels, next) : why);
                 continue;
             }
             ::close(cur);
             cur = child;
             curSt = childSt;
-            levels.push_back(Level { childSt.st_dev, childSt.st_ino, next, {}, Outcome::Done });
-            levels.back().worst = removeFiles(cur, &levels.back().folders);
+            levels.push_back(Level { childSt.st_dev, childSt.st_ino, childSt.st_blocks, next, {}, Outcome::Done });
+            levels.back().worst = removeFiles(cur, curSt, levels, &levels.back().folders, progress);
             continue;
         }
         const Level done = std::move(levels.back());
@@ -222,9 +323,15 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name)
         }
         ::close(cur);
         Outcome o = done.worst;
-        if (o != Outcome::Refused)
-            o = ::unlinkat(up, done.name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT ? Outcome::Done
-                                                                                            : Outcome::Failed;
+        // A folder that keeps a mount point keeps standing with it.
+        if (o == Outcome::Done || o == Outcome::Failed) {
+            if (::unlinkat(up, done.name.constData(), AT_REMOVEDIR) == 0) {
+                progress.removedFolder(done);
+                o = Outcome::Done;
+            } else {
+                o = errno == ENOENT ? Outcome::Done : Outcome::Failed;
+            }
+        }
         if (levels.empty())
             return o;
         levels.back().worst = worse(levels.back().worst, o);
@@ -233,12 +340,12 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name)
     }
 }
 
-Outcome removeAt(int dirFd, const QByteArray& name)
+Outcome removeAt(int dirFd, const QByteArray& name, const Progress& progress)
 {
     struct stat dirSt { };
     if (::fstat(dirFd, &dirSt) != 0)
         return Outcome::Failed;
-    return removeAt(dirFd, dirSt, name.constData());
+    return removeAt(dirFd, dirSt, name.constData(), progress);
 }
 
 // What an lstat in the open folder tells.
@@ -453,10 +560,23 @@ QString locationOf(int fd)
     return QFile::decodeName(QByteArray(buf, n));
 }
 
-bool removeEntry(int dirFd, const QByteArray& name) { return removeAt(dirFd, name) == Outcome::Done; }
-
-Outcome removeBelow(const QString& anchor, const QString& path, const QString& helperPath)
+bool removeEntry(int dirFd, const QByteArray& name)
 {
+    Progress progress { Platform::WalkContext::current().tally, nullptr };
+    if (progress.tally) {
+        const QString at = locationOf(dirFd);
+        progress.tally->setCurrent(QFile::encodeName(at == QLatin1String("/") ? QString() : at) + '/' + name);
+    }
+    return removeAt(dirFd, name, progress) == Outcome::Done;
+}
+
+Outcome removeBelow(const QString& anchor, const QString& path, const QString& helperPath, QStringList* mountPointsLeft)
+{
+    Progress progress { Platform::WalkContext::current().tally, nullptr };
+    std::vector<QByteArray> mountPoints;
+    progress.mountPoints = &mountPoints;
+    if (progress.tally)
+        progress.tally->setCurrent(QFile::encodeName(helperPath.isNull() ? path : helperPath));
     QByteArray name;
     Folder dir = parentBelow(anchor, path, &name);
     Outcome done = dir.isOpen() ? Outcome::Failed : walkFailed(errno, path);
@@ -465,10 +585,20 @@ Outcome removeBelow(const QString& anchor, const QString& path, const QString& h
             return Outcome::Refused;
         if (mayStandForOtherBytes(path) && presenceAt(dir.fd(), name) == fileops::Presence::Gone)
             return Outcome::Failed;
-        done = removeAt(dir.fd(), name);
+        done = removeAt(dir.fd(), name, progress);
     }
+    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+    for (const QByteArray& relative : mountPoints) {
+        const QString left = folder + QLatin1Char('/') + QFile::decodeName(relative);
+        qWarning("Left %s as it is: a file system is mounted there.", qPrintable(left));
+        if (mountPointsLeft)
+            mountPointsLeft->append(left);
+    }
+    // A stopped removal, or one that left a mount point, is never handed on.
     if (done != Outcome::Failed || helperPath.isNull())
         return done;
+    if (stopRequested())
+        return Outcome::Stopped;
     // Only the privileged helper may be able to: asked after a fresh walk and check.
     dir = parentBelow(anchor, path, &name);
     if (!dir.isOpen() && walkFailed(errno, path) != Outcome::Failed)
@@ -570,6 +700,8 @@ bool moveToTrashBelow(const QString& anchor, const QString& path, const QString&
         // Another file system: a whole copy first, then the original goes.
         if (!fileops::copyTree(helperPath, target))
             return false;
+        // With the copy made, the move is finished whatever a stop asks.
+        const Platform::WalkContext::Unstoppable finishing;
         if (removeBelow(anchor, path) == Outcome::Done)
             return true;
         fileops::removeTree(target);

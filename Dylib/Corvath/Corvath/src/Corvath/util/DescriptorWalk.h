@@ -6,6 +6,7 @@
 // folder itself, so a folder swapped for a link meanwhile cannot turn the act.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 struct stat;
 
@@ -43,6 +44,8 @@ enum class Outcome {
     Done, // acted, or nothing was there
     Refused, // a link or a non-folder on the way, or the place is not ours to touch
     Failed, // the place checked out but the act failed (rights, a busy entry ...)
+    Stopped, // a removal ended by the stop in force: what it did not reach stays
+    LeftMountPoints, // removed but for the mount points inside and the folders holding them
 };
 
 // The folder holding path's last step: anchor opened as it is (it may be
@@ -87,13 +90,23 @@ QString locationOf(int fd);
 // it, never following a link and never entering a folder of another file
 // system, holding a few descriptors however deep it goes. True when nothing is
 // left there.
+//
+// Every removal answers to this thread's walk context (Platform/WalkContext.h):
+// it tests the stop flag between entries and ends there when asked, and adds
+// to the tally what it frees (an entry's allocated blocks, a file's only with
+// its last name, as the size walk counts them) and the entries it removes,
+// the tally's current name being the item at hand. A mount point inside the
+// item, a folder or a file, is left as it is, with the folders holding it.
 bool removeEntry(int dirFd, const QByteArray& name);
 
 // Removes path, found below anchor. The entry must be one that may be
 // destroyed: inside the Mac tree and neither the Mac root nor the home nor a
 // folder holding either. When the user may not remove it and helperPath is
-// given, the privileged helper is asked with it after a fresh walk.
-Outcome removeBelow(const QString& anchor, const QString& path, const QString& helperPath = QString());
+// given, the privileged helper is asked with it after a fresh walk; never for
+// a removal that was stopped or left a mount point, whose paths go to
+// mountPointsLeft when given.
+Outcome removeBelow(const QString& anchor, const QString& path, const QString& helperPath = QString(),
+    QStringList* mountPointsLeft = nullptr);
 
 // Opens path (found below anchor) for overwriting its content in place: a
 // regular file with no other name, never through a link, in a place that may

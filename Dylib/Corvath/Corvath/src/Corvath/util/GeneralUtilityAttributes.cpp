@@ -328,11 +328,14 @@ bool GeneralUtilityAttributes::setModifiedDate(const QDateTime& date, const QStr
 
 bool GeneralUtilityAttributes::setLastOpenedDate(const QDateTime&, const QString&) { return false; }
 
+// A walk ended by the scan's stop saw only part of the tree: no size rather than a part.
+static quint64 unlessStopped(quint64 size) { return mac_file::walk_stop_requested() ? 0 : size; }
+
 // What lies below a folder whose own status is st, each folder counted once.
 static quint64 sizeBelow(const QString& folder, const struct stat& st)
 {
     std::set<std::pair<dev_t, ino_t>> descent { { st.st_dev, st.st_ino } };
-    return quint64(mac_file_detail::allocated_below(AT_FDCWD, native(folder).constData(), descent));
+    return unlessStopped(quint64(mac_file_detail::allocated_below(AT_FDCWD, native(folder).constData(), descent)));
 }
 
 quint64 GeneralUtilityAttributes::sizeOfFileWithPath(const QString& path)
@@ -356,7 +359,7 @@ quint64 GeneralUtilityAttributes::_folderSizeAtPath(const QString& folder)
 
 quint64 GeneralUtilityAttributes::folderSizeOfFSRef(const QString& folder)
 {
-    return folder.isEmpty() ? 0 : forkSize(native(folder));
+    return folder.isEmpty() ? 0 : unlessStopped(forkSize(native(folder)));
 }
 
 quint64 GeneralUtilityAttributes::countOfFileWithPath(const QString& path)

@@ -8,6 +8,7 @@
 
 #include "Platform/Metadata.h"
 #include "Platform/Paths.h"
+#include "Platform/WalkContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,9 @@ QString transfer(const QString& source, const QString& toPath, bool replace, boo
     }
     if (done)
         return target;
+    // What a stop left undone is not handed on.
+    if (Platform::WalkContext::stopRequested())
+        return QString();
 
     if (target.isEmpty() || !isAllowed(src, copying ? Item : Destroy) || !isAllowed(target, targetCheck))
         return QString();

@@ -4,6 +4,7 @@
 #include "Corvath/util/GeneralUtilityHelper.h"
 
 #include "Platform/Paths.h"
+#include "Platform/WalkContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -319,8 +320,10 @@ bool copyTree(const QString& source, const QString& target)
     bool made = false;
     if (copyEntry(sDir.fd(), s.constData(), dDir.fd(), d.constData(), made))
         return true;
-    if (made)
+    if (made) {
+        const Platform::WalkContext::Unstoppable undoing;
         DescriptorWalk::removeEntry(dDir.fd(), d);
+    }
     return false;
 }
 
@@ -339,6 +342,8 @@ bool moveItem(const QString& source, const QString& target)
     const bool folder = ::lstat(s.constData(), &st) == 0 && S_ISDIR(st.st_mode);
     if (!copyTree(source, target))
         return false;
+    // With the copy made, the move is finished whatever a stop asks.
+    const Platform::WalkContext::Unstoppable finishing;
     if (removeTree(source) || presence(source) == Presence::Gone)
         return true;
     // A file that could not be removed is still whole: undo the copy. A folder

@@ -12,6 +12,7 @@
 #include "Platform/ExecutableArchitectures.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Paths.h"
+#include "Platform/WalkContext.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -418,10 +419,14 @@ void AppOperation::statisticalApps(const AppStatisticsCallback& callback)
     const CopyAllApplicationURLsFunction copyURLs = ZDCopyAllApplicationURLs;
     if (!copyURLs)
         return;
-    Platform::Dispatch::global([copyURLs, callback] {
+    Platform::Dispatch::global([copyURLs, callback, stop = m_statisticsStop] {
+        // Every bundle's size walk stops with the count.
+        const mac_file::WalkStopScope stopping(stop.get());
         quint64 size = 0, count = 0, count32 = 0;
         const QString volumes = Platform::rooted(QStringLiteral("/Volumes/"));
         for (const QUrl& url : copyURLs()) {
+            if (Platform::WalkContext::stopRequested())
+                return;
             QString path = url.path(QUrl::FullyDecoded);
             normalise(path);
             const Platform::Bundle bundle(path);
@@ -440,10 +445,14 @@ void AppOperation::statisticalApps(const AppStatisticsCallback& callback)
             if (archs.contains(7) || archs.contains(18))
                 ++count32;
         }
+        if (Platform::WalkContext::stopRequested())
+            return;
         if (callback)
             callback(size, count, count32);
     });
 }
+
+void AppOperation::stopStatistics() { __atomic_store_n(m_statisticsStop.get(), 1, __ATOMIC_RELEASE); }
 
 void AppOperation::clearAllData()
 {

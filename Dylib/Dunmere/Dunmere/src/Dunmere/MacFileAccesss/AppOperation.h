@@ -89,7 +89,11 @@ public:
     const AppList& getAllowUninstallAppsForPaths(const QStringList& paths, const RefusedNamedAppCallback& callback);
     void parseAppWithPath(const QString& path, const RefusedNamedAppCallback& callback);
     // Counts the registered applications on a global queue and calls back there.
+    // A count ended by stopStatistics calls back nothing: a part is no total.
     void statisticalApps(const AppStatisticsCallback& callback);
+    // Ends the counts running and every later one: the application's quit,
+    // which waits for the global queues, asks it first.
+    void stopStatistics();
 
     // The Dock's preferences, read once; null when the file is missing or unreadable.
     QVariantMap* getAppDockIconItems();
@@ -177,6 +181,9 @@ protected:
     QString m_privateCacheFolder;
     bool m_languageAndDevelopJunkScaned = false;
     bool m_languageAndDevelopJunkCleaned = false;
+    // The counts' own flag: a listing's reset or a screen's stop of the
+    // catalogue leaves them be. Shared with the counts that still run.
+    std::shared_ptr<int32_t> m_statisticsStop = std::make_shared<int32_t>(0);
 
     ScanRemoveAppJunk* junkDelegate() const;
     // Examines one application's resources; false when the scan was stopped.

@@ -291,6 +291,7 @@ bool AppOperation::examineLanguageAndDevelopJunk(const std::shared_ptr<AppEntity
 
 void AppOperation::removeLanguageAndDevelopJunk(quint64 mask)
 {
+    const auto stopping = stopScope();
     if ((mask & LanguageKind) == LanguageKind)
         removeLanguageFiles();
     if ((mask & DevelopJunkKind) == DevelopJunkKind)

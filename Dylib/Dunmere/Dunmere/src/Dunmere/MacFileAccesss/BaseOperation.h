@@ -37,8 +37,9 @@ public:
     bool waitWhilePaused();
     // The stop flag for the plain scanners, which test it between entries.
     int32_t* stopFlag() { return &m_isStop; }
-    // Held by a worker for the length of its work: the sizes it asks without a
-    // flag (sizeOfFileWithPath and the like) stop with this operation too.
+    // Held by a worker for the length of its query or removal: the sizes it
+    // asks without a flag (sizeOfFileWithPath and the like) and its removals
+    // stop with this operation too, inside an item as well as between items.
     [[nodiscard]] mac_file::WalkStopScope stopScope() { return mac_file::WalkStopScope(stopFlag()); }
 
     SystemStatistic* statistic() const { return m_statistic; }

@@ -68,6 +68,7 @@ void InternetOperation::queryInternetJunk(const QList<std::shared_ptr<BaseNode>>
 
 void InternetOperation::removeInternetJunk()
 {
+    const auto stopping = stopScope();
     if (auto* d = delegate())
         d->internetRemoveStart();
     for (const auto& e : internetEntities()) {

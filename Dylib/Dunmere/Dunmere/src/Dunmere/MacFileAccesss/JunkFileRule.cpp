@@ -178,6 +178,9 @@ void tellParent(ItemBase& record, bool removed)
 
 void removeChecked(BaseOperation& op, const Kind& kind)
 {
+    // A stop ends the removal between items and inside one: an item stopped
+    // half-way is not removed, though what it freed is in the tally.
+    const auto stopping = op.stopScope();
     FileEntityList removed;
     if (op.waitWhilePaused()) {
         const QStringList folders = kind.folders();

@@ -380,6 +380,7 @@ void LeftAppJunk::clearByPath(const QStringList& paths)
 
 void LeftAppJunk::removeAppLeftItems()
 {
+    const auto stopping = stopScope();
     m_currIndex = 0;
     {
         std::lock_guard lock(m_listLock);
@@ -410,6 +411,7 @@ void LeftAppJunk::removeAppLeft(const std::shared_ptr<AppLeftEntity>& record)
 {
     if (!record)
         return;
+    const auto stopping = stopScope();
     m_currIndex = 0;
     if (const auto d = answering(AppsOp::AppsRemoveStart))
         d->appsRemoveStart();

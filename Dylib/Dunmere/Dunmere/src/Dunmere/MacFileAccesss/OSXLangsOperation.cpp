@@ -127,6 +127,7 @@ void OSXLangsOperation::dropKeptLanguages()
 
 void OSXLangsOperation::clearOSXLanguages()
 {
+    const auto stopping = stopScope();
     QList<std::shared_ptr<OSXLangsGroup>> chosen;
     for (const auto& g : allLanguages()) {
         if (g->checkState() != CheckState::Off)

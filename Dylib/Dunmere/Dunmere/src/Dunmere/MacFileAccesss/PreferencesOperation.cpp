@@ -290,6 +290,7 @@ void PreferencesOperation::removeSystemBrokenPreferences() { removePreferences(f
 
 void PreferencesOperation::removePreferences(bool user)
 {
+    const auto stopping = stopScope();
     if (!waitWhilePaused())
         return;
     const ListKind k = user ? ListKind::User : ListKind::System;
@@ -311,6 +312,7 @@ void PreferencesOperation::removePreferences(bool user)
 
 void PreferencesOperation::removeBrokenLoginItem()
 {
+    const auto stopping = stopScope();
     if (!waitWhilePaused())
         return;
     AppItemList gone;

@@ -4,6 +4,7 @@
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Paths.h"
+#include "Zazediz/Zazediz.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,7 @@ QString folderOf(const QString& path, const QStringList& folders)
     return best;
 }
 
-bool removeUnder(const QString& path, const QStringList& folders)
+bool removeUnder(const QString& path, const QStringList& folders, Leftover* left)
 {
     const QString folder = folderOf(path, folders);
     if (folder.isNull())
@@ -99,7 +100,15 @@ bool removeUnder(const QString& path, const QStringList& folders)
     case Verdict::Safe:
         break;
     }
-    return DescriptorWalk::removeBelow(walkAnchor(folder), path, path) == DescriptorWalk::Outcome::Done;
+    QStringList mountPoints;
+    const auto done = DescriptorWalk::removeBelow(walkAnchor(folder), path, path, &mountPoints);
+    for (const QString& m : std::as_const(mountPoints))
+        Zazediz::shared().writeInfoLog(QStringLiteral("Left the mount point %1 in %2").arg(m, path));
+    if (left) {
+        left->stopped = done == DescriptorWalk::Outcome::Stopped;
+        left->mountPoints = mountPoints;
+    }
+    return done == DescriptorWalk::Outcome::Done;
 }
 
 bool moveToTrashUnder(const QString& path, const QStringList& folders)

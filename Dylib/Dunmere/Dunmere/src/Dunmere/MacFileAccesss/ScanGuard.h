@@ -23,11 +23,22 @@ Verdict check(const QString& path, const QString& folder);
 // The deepest of folders that holds path below it (by text), or null.
 QString folderOf(const QString& path, const QStringList& folders);
 
+// What a removal left behind when it did not remove the whole item.
+struct Leftover {
+    bool stopped = false; // a stop ended it: what it did not reach stays
+    QStringList mountPoints; // mount points inside the item, left with the folders holding them
+    // Part of the item went and the rest stays for a reason of its own: the
+    // user stopped, or a file system is mounted inside. Not a failure of rights.
+    bool isPartial() const { return stopped || !mountPoints.isEmpty(); }
+};
+
 // Removes path when it checks out against the deepest of folders holding it.
 // The removal itself walks down from that folder through open folders and acts
 // relative to the last one, so nothing swapped in after the check can turn it.
-// True when nothing is left there; false when the removal failed or was refused.
-bool removeUnder(const QString& path, const QStringList& folders);
+// True when nothing is left there; false when the removal failed, was refused,
+// was stopped or left a mount point (told in left when given). What it frees
+// goes to the tally in force as it goes (DescriptorWalk).
+bool removeUnder(const QString& path, const QStringList& folders, Leftover* left = nullptr);
 
 // The same for a move into the user's Trash; false when nothing is there.
 bool moveToTrashUnder(const QString& path, const QStringList& folders);

@@ -209,6 +209,7 @@ void TrashOperation::getTrashDunmere(FileList* list, bool isDisk)
 
 void TrashOperation::removeDriveDatas()
 {
+    const auto stopping = stopScope();
     for (const auto& drive : trashDatas()) {
         if (drive->checkState() == CheckState::Off)
             continue;

@@ -10,6 +10,7 @@
 
 #include "Platform/Dispatch.h"
 #include "Platform/Metadata.h"
+#include "Platform/WalkContext.h"
 #include "Platform/Workspace.h"
 #include "Zazediz/Zazediz.h"
 
@@ -72,11 +73,14 @@ std::shared_ptr<AppsDelegate> UninstallOperation::answering(AppsOp op) const
     return d && d->answers(op) ? d : nullptr;
 }
 
-void UninstallOperation::sizeExecutables() const
+void UninstallOperation::sizeExecutables()
 {
+    // Also when asked outside a scan (a screen's hook after it): apply hands
+    // the flag to its helpers.
+    const auto stopping = stopScope();
     const UninstallEntityList records = uninstallApplist();
     Platform::Dispatch::apply(records.size(), 0, [&](long long k) {
-        if (records.at(k))
+        if (records.at(k) && !Platform::WalkContext::stopRequested())
             records.at(k)->appSize();
     });
 }
@@ -595,6 +599,7 @@ void UninstallOperation::removeDetailUninstallApplications()
 {
     m_authFailed = false;
     reset();
+    const auto stopping = stopScope();
     const UninstallEntityList records = uninstallApplist();
     beginRun(records.size());
     if (const auto d = answering(AppsOp::AppsRemoveStart))
@@ -620,6 +625,7 @@ void UninstallOperation::removeDetailUninstallApplications()
 void UninstallOperation::clearDetailUninstallApplications(const QList<qint64>& itemTypes)
 {
     m_authFailed = false;
+    const auto stopping = stopScope();
     const UninstallEntityList records = uninstallApplist();
     beginRun(records.size());
     if (const auto d = answering(AppsOp::AppsClearStart))

@@ -41,8 +41,9 @@ public:
     UninstallEntityList uninstallApplist() const;
     void setUninstallApplist(const UninstallEntityList& list);
     // Measures the executables of every listed record on a small pool, so a
-    // sort by size that follows reads stored sizes only.
-    void sizeExecutables() const;
+    // sort by size that follows reads stored sizes only. The walks on every
+    // thread of the pool stop with this operation.
+    void sizeExecutables();
     qint64 totalCount() const { return m_totalCount; }
     qint64 currIndex() const { return m_currIndex; }
     // Running size per item type ("%ld" of the type) over the last scan.

@@ -125,6 +125,7 @@ void iTunesOperation::queryiTunesFile(qint64 mask, const std::shared_ptr<iTunesA
 void iTunesOperation::clearApp()
 {
     reset();
+    const auto stopping = stopScope();
     m_currIndex = 0;
     const auto records = mediaApps();
     m_totalCount = records.size();

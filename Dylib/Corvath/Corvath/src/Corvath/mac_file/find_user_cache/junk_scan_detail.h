@@ -27,9 +27,12 @@ void report_tree(const std::string& folder, FileStatusCallback callback, int32_t
 
 // lsof over the private cache folders, started now on a thread of its own when
 // no list of them is saved yet, so that it runs beside the walks before it;
-// empty when the list is saved.
-std::future<StringList*> pri_folders_ahead();
-// fd_pri_cache_file_list taking lsof's answer from pri_folders_ahead when it ran.
+// empty when the list is saved. lsof is killed once stop (or, when null, this
+// thread's walk-stop flag) asks for a stop.
+std::future<StringList*> pri_folders_ahead(const int32_t* stop);
+// fd_pri_cache_file_list taking lsof's answer from pri_folders_ahead when it
+// ran. A stopped lsof answered only part: nothing is saved then, and the
+// private folders are left out of this scan.
 FileList* pri_cache_file_list(std::future<StringList*> ahead, FileStatusCallback callback, int32_t* stop);
 
 } // namespace mac_file_detail

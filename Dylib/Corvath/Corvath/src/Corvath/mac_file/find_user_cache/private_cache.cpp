@@ -3,6 +3,7 @@
 #include "Corvath/mac_file/utility/utility.h"
 
 #include "Corvath/c/dev_file_globals.h"
+#include "Corvath/mac_file/walk_stop.h"
 #include "Platform/Tool.h"
 
 #include <QList>
@@ -96,6 +97,8 @@ FileStatus* parseRecord(std::string line)
     return s;
 }
 
+StringList* pri_folders_by_cmd(const int32_t* stop);
+
 } // namespace
 
 extern "C" {
@@ -176,10 +179,19 @@ char* mat_str_with_path(const char* path)
     return ok ? strdup((foldersRoot() + part).c_str()) : nullptr;
 }
 
-StringList* fd_pri_folders_by_cmd(void)
+StringList* fd_pri_folders_by_cmd(void) { return pri_folders_by_cmd(mac_file::current_walk_stop()); }
+
+} // extern "C"
+
+namespace {
+
+// lsof takes long on a busy machine; a stop kills it.
+StringList* pri_folders_by_cmd(const int32_t* stop)
 {
-    const Platform::ToolResult r = Platform::runTool(
-        QStringLiteral("lsof"), { QStringLiteral("+D"), QString::fromStdString(foldersRoot()) }, 120000);
+    const Platform::ToolResult r = Platform::runTool(QStringLiteral("lsof"),
+        { QStringLiteral("+D"), QString::fromStdString(foldersRoot()) }, 120000, QByteArray(), stop);
+    if (r.stopped)
+        return nullptr;
     StringList* head = nullptr;
     StringList** tail = &head;
     bool pastHeader = false;
@@ -212,6 +224,10 @@ StringList* fd_pri_folders_by_cmd(void)
     }
     return head;
 }
+
+} // namespace
+
+extern "C" {
 
 StringList* mat_oprtable_pri_folder(StringList* paths)
 {
@@ -264,8 +280,8 @@ bool listSaved()
 }
 
 // Records of the private cache folders, from the saved list, or found with lsof
-// (its answer from ahead when given) and saved.
-FileList* pri_cache_file(std::future<StringList*>* ahead)
+// (its answer from ahead when given) and saved; nothing when stopped meanwhile.
+FileList* pri_cache_file(std::future<StringList*>* ahead, const int32_t* stop)
 {
     // The answer ahead is taken in any case, so that its thread is not left behind.
     StringList* answered = ahead ? ahead->get() : nullptr;
@@ -291,8 +307,15 @@ FileList* pri_cache_file(std::future<StringList*>* ahead)
                 link(head, tail, oneNode(s));
         free_string_arr(answered);
     } else {
+        StringList* found = ahead ? answered : pri_folders_by_cmd(stop);
+        // A stopped lsof answered only part: saved, it would stand for the whole for good.
+        if (stop_requested(stop)) {
+            free_string_arr(found);
+            free(line);
+            fclose(f);
+            return nullptr;
+        }
         fprintf(f, "%s\n", kListHeader);
-        StringList* found = ahead ? answered : fd_pri_folders_by_cmd();
         StringList* folders = mat_oprtable_pri_folder(found);
         for (StringList* p = folders; p; p = p->next) {
             FileStatus* s = file_status_by_path(p->str);
@@ -316,7 +339,7 @@ FileList* pri_cache_file(std::future<StringList*>* ahead)
 
 extern "C" {
 
-FileList* fd_pri_cache_file(void) { return pri_cache_file(nullptr); }
+FileList* fd_pri_cache_file(void) { return pri_cache_file(nullptr, mac_file::current_walk_stop()); }
 
 FileList* fd_pri_cache_file_list(FileStatusCallback callback, int32_t* stop)
 {
@@ -327,16 +350,18 @@ FileList* fd_pri_cache_file_list(FileStatusCallback callback, int32_t* stop)
 
 namespace mac_file_detail {
 
-std::future<StringList*> pri_folders_ahead()
+std::future<StringList*> pri_folders_ahead(const int32_t* stop)
 {
     if (listSaved())
         return {};
-    return std::async(std::launch::async, [] { return fd_pri_folders_by_cmd(); });
+    if (!stop)
+        stop = mac_file::current_walk_stop();
+    return std::async(std::launch::async, [stop] { return pri_folders_by_cmd(stop); });
 }
 
 FileList* pri_cache_file_list(std::future<StringList*> ahead, FileStatusCallback callback, int32_t* stop)
 {
-    FileList* folders = pri_cache_file(ahead.valid() ? &ahead : nullptr);
+    FileList* folders = pri_cache_file(ahead.valid() ? &ahead : nullptr, stop ? stop : mac_file::current_walk_stop());
     FileList* head = nullptr;
     FileList* tail = nullptr;
     for (FileList* n = folders; n; n = n->next)

@@ -66,9 +66,12 @@ void UninstallRemoval::removeTicked(AppUninstallEntity& record, LeftoverStore& s
         record.setRemovedTotalSize(record.removedTotalSize() + item->totalSize());
         // Still what was scanned: below the folder it was found in, reached
         // through real folders only; only then may the privileged helper be asked.
+        ScanGuard::Leftover left;
         const bool ok = kind->remove ? kind->remove(record, *item, clearing)
-                                     : ScanGuard::removeUnder(item->path(), kind->foundIn(record));
-        if (!ok && !clearing && !kind->remove && d && d->answers(AppRemoveProtocol::Op::SetAuthFailedState))
+                                     : ScanGuard::removeUnder(item->path(), kind->foundIn(record), &left);
+        // A stop or a mount point inside leaves part of the item: not a matter of rights.
+        if (!ok && !clearing && !kind->remove && !left.isPartial() && d
+            && d->answers(AppRemoveProtocol::Op::SetAuthFailedState))
             d->setAuthFailedState();
         const quint64 selected = record.selectTotalSize();
         // Nothing ticked with a size: all of it is done. Never above 1.
