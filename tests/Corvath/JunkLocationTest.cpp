@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -283,9 +284,15 @@ TEST_F(JunkLocation, AStopEndsTheWaitForLsofAndSavesNothing)
     t.file(QStringLiteral("~/Library/Caches/com.y/f"));
 
     int32_t stop = 0;
-    std::thread scanner([&stop] { user_cache_file(&ScanCollector::callback, &stop); });
+    std::atomic<bool> ended { false };
+    std::thread scanner([&] {
+        user_cache_file(&ScanCollector::callback, &stop);
+        ended = true;
+    });
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(started); }));
     __atomic_store_n(&stop, 1, __ATOMIC_RELEASE);
+    // The wait's own limit is half lsof's time: only a scan that ended on the stop gets there.
+    EXPECT_TRUE(waitFor([&] { return ended.load(); })) << "the scan ended on the stop, not when lsof's time was up";
     scanner.join();
     QFile pid(pidFile);
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));

@@ -57,7 +57,9 @@ protected:
         for (int i = 0; i < 2000; ++i)
             t.sizedFile(QStringLiteral("~/Library/Caches/com.big/d%1/f%2").arg(i % 6).arg(i), 100 + 5000 * (i % 2));
         const QString shared = t.sizedFile(QStringLiteral("~/Library/Caches/com.big/d0/shared"), 20000);
-        EXPECT_EQ(::link(QFile::encodeName(shared).constData(), QFile::encodeName(p(QStringLiteral("~/kept"))).constData()), 0);
+        EXPECT_EQ(
+            ::link(QFile::encodeName(shared).constData(), QFile::encodeName(p(QStringLiteral("~/kept"))).constData()),
+            0);
         const QString twice = t.sizedFile(QStringLiteral("~/Library/Caches/com.big/d1/twice"), 30000);
         EXPECT_EQ(::link(QFile::encodeName(twice).constData(),
                       QFile::encodeName(p(QStringLiteral("~/Library/Caches/com.big/d5/again"))).constData()),
@@ -100,7 +102,8 @@ TEST_F(RemovalStop, AStopEndsARemovalBetweenEntriesAndTheTallyHoldsWhatWent)
         const QStringList unexpected = TreeDiff::unexpected(before, after, { item }, lost);
         for (const QString& u : unexpected)
             ASSERT_TRUE(u.startsWith(QStringLiteral("kept: ") + item)) << u.toStdString();
-        EXPECT_EQ(!unexpected.isEmpty(), c.outcome == Outcome::Stopped) << "a stopped removal leaves what it did not reach";
+        EXPECT_EQ(!unexpected.isEmpty(), c.outcome == Outcome::Stopped)
+            << "a stopped removal leaves what it did not reach";
         EXPECT_EQ(before.size() - after.size(), tally.entriesRemoved());
         EXPECT_EQ(quint64(tally.bytesFreed()), TreeDiff::freed(inodesBefore, TreeDiff::inodes(t.root())))
             << "the blocks of what went, a file with a name left elsewhere freeing nothing";
@@ -131,16 +134,16 @@ TEST_F(RemovalStop, AMountPointInsideIsLeftAndToldAndNeverHandedToTheHelper)
     QStringList expected { mounted };
     // A file mounted over a name, where this process may mount.
     const QString fileMount = file(QStringLiteral("~/Library/Caches/Chosen/bound.txt"), "bound");
-    const bool bound = ::mount(QFile::encodeName(canary).constData(), QFile::encodeName(fileMount).constData(),
-                           nullptr, MS_BIND, nullptr)
+    const bool bound = ::mount(QFile::encodeName(canary).constData(), QFile::encodeName(fileMount).constData(), nullptr,
+                           MS_BIND, nullptr)
         == 0;
     if (bound)
         expected.prepend(fileMount);
 
     FakeHelper helper;
     QStringList left;
-    EXPECT_EQ(DescriptorWalk::removeBelow(DescriptorWalk::anchorOf(chosen), chosen, chosen, &left),
-        Outcome::LeftMountPoints);
+    EXPECT_EQ(
+        DescriptorWalk::removeBelow(DescriptorWalk::anchorOf(chosen), chosen, chosen, &left), Outcome::LeftMountPoints);
     if (bound)
         ::umount2(QFile::encodeName(fileMount).constData(), MNT_DETACH);
     left.sort();
@@ -152,6 +155,7 @@ TEST_F(RemovalStop, AMountPointInsideIsLeftAndToldAndNeverHandedToTheHelper)
     for (const char* gone : { "own.txt", "sub/deep" })
         EXPECT_FALSE(lexists(chosen + QLatin1Char('/') + QLatin1String(gone))) << gone;
     EXPECT_EQ(QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-        bound ? QStringList({ QStringLiteral("bound.txt"), QStringLiteral("sub") }) : QStringList { QStringLiteral("sub") })
+        bound ? QStringList({ QStringLiteral("bound.txt"), QStringLiteral("sub") })
+              : QStringList { QStringLiteral("sub") })
         << "only the mount points and the folders holding them stay";
 }

@@ -111,6 +111,7 @@ void AppFixOperation::checkAppWithApps(const QList<std::shared_ptr<AppEntity>>& 
     }
     m_checkItemCount = 5;
     reset();
+    const auto stopping = stopScope();
     if (apps.isEmpty())
         return;
     m_totalCount = apps.size();
