@@ -1,5 +1,6 @@
 #include "Corvath/util/GeneralUtility.h"
 
+#include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/walk_stop.h"
 
 #include "Platform/Dispatch.h"
@@ -7,9 +8,12 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/WalkContext.h"
 #include "support/MacTree.h"
+#include "support/ProbedMounts.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSemaphore>
 
@@ -23,6 +27,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <functional>
+
 namespace {
 
 quint64 allocatedOf(const QString& path)
@@ -30,6 +37,20 @@ quint64 allocatedOf(const QString& path)
     struct stat st { };
     ::lstat(QFile::encodeName(path).constData(), &st);
     return quint64(st.st_blocks) * 512;
+}
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+// The highest descriptor this process holds.
+int highestDescriptor()
+{
+    int highest = 2;
+    DIR* d = ::opendir("/proc/self/fd");
+    while (const dirent* e = d ? ::readdir(d) : nullptr)
+        highest = qMax(highest, atoi(e->d_name));
+    if (d)
+        ::closedir(d);
+    return highest;
 }
 
 } // namespace
@@ -248,6 +269,128 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
     Platform::WalkContext::setStopTestHook(nullptr);
     EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(top), whole) << "the flag ends with its scope";
     EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(top), catalog);
+
+    // Stopped part way, a walk gives no size rather than the part it summed.
+    ProbedMounts mounts;
+    int entered = 0;
+    mounts.onEntering([&](const QString&) {
+        if (++entered == 2)
+            stop = 1;
+    });
+    const mac_file::WalkStopScope scope(&stop);
+    const struct {
+        const char* what;
+        std::function<quint64()> size;
+    } sizes[] = {
+        { "allocated", [&] { return GeneralUtility::sizeOfFileWithPath(top); } },
+        { "catalog", [&] { return GeneralUtility::folderSizeOfFSRef(top); } },
+        { "logical", [&] { return quint64(get_folder_size(native(top).constData())); } },
+        { "count", [&] { return quint64(get_file_count(native(top).constData())); } },
+    };
+    for (const auto& s : sizes) {
+        stop = 0;
+        entered = 0;
+        EXPECT_EQ(s.size(), 0u) << s.what;
+        EXPECT_EQ(entered, 2) << s.what;
+        EXPECT_TRUE(mac_file::walk_stop_requested());
+    }
+}
+
+// A file with several names is freed only when all of them go: it counts
+// once, and not at all while one of its names lies outside what is sized.
+TEST(FileAttributes, FilesWithSeveralNamesCountOnceAndOnlyWithAllTheirNames)
+{
+    MacTree t;
+    const auto hardLink = [&](const QString& from, const QString& to) {
+        t.folder(QFileInfo(to).path());
+        return ::link(native(t.path(from)).constData(), native(t.path(to)).constData()) == 0;
+    };
+    const QString both = t.sizedFile(QStringLiteral("~/item/both"), 20000);
+    ASSERT_TRUE(hardLink(QStringLiteral("~/item/both"), QStringLiteral("~/item/sub/both2")));
+    const QString away = t.sizedFile(QStringLiteral("~/item/away"), 30000);
+    ASSERT_TRUE(hardLink(QStringLiteral("~/item/away"), QStringLiteral("~/Documents/away")));
+    const QString three = t.sizedFile(QStringLiteral("~/item/three"), 40000);
+    ASSERT_TRUE(hardLink(QStringLiteral("~/item/three"), QStringLiteral("~/item/sub/three2")));
+    ASSERT_TRUE(hardLink(QStringLiteral("~/item/three"), QStringLiteral("~/Documents/three3")));
+    const QString plain = t.sizedFile(QStringLiteral("~/item/sub/plain"), 5000);
+    const QString sub = t.path(QStringLiteral("~/item/sub"));
+    ASSERT_GT(allocatedOf(both), 0u);
+
+    const struct {
+        QString path;
+        quint64 freed;
+        long long logical;
+    } cases[] = {
+        { t.path(QStringLiteral("~/item")), allocatedOf(sub) + allocatedOf(both) + allocatedOf(plain), 20000 + 5000 },
+        { sub, allocatedOf(plain), 5000 },
+        { both, 0, 0 },
+        { away, 0, 0 },
+        { plain, allocatedOf(plain), 5000 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(c.path), c.freed) << c.path.toStdString();
+        EXPECT_EQ(get_folder_size(native(c.path).constData()), c.logical) << c.path.toStdString();
+    }
+    EXPECT_EQ(
+        GeneralUtility::folderSizeOfFSRef(t.path(QStringLiteral("~/item"))), allocatedOf(both) + allocatedOf(plain));
+}
+
+// Sizes go as deep as removal does, on a few descriptors.
+TEST(FileAttributes, DeepTreesAreSizedWhole)
+{
+    MacTree t;
+    QString rel = QStringLiteral("~/deep");
+    QString chain = t.folder(rel);
+    for (int i = 0; i < 1000; ++i)
+        chain += QStringLiteral("/d");
+    ASSERT_TRUE(QDir().mkpath(chain));
+    quint64 freed = 0, files = 0;
+    QString at = t.path(rel);
+    for (int i = 0; i < 1000; ++i) {
+        at += QStringLiteral("/d");
+        QFile f(at + QStringLiteral("/f"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, 'x'));
+        f.close();
+        freed += allocatedOf(at) + allocatedOf(f.fileName());
+        files += allocatedOf(f.fileName());
+    }
+    const QString top = t.path(rel);
+
+    struct rlimit old { };
+    ::getrlimit(RLIMIT_NOFILE, &old);
+    struct rlimit low = old;
+    low.rlim_cur = rlim_t(highestDescriptor() + 1 + 32);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const quint64 size = GeneralUtility::sizeOfFileWithPath(top);
+    const long long logical = get_folder_size(native(top).constData());
+    const long long count = get_file_count(native(top).constData());
+    const quint64 catalog = GeneralUtility::folderSizeOfFSRef(top);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(size, freed);
+    EXPECT_EQ(logical, 1000 * 100);
+    EXPECT_EQ(count, 1000);
+    EXPECT_EQ(catalog, files);
+}
+
+// Removal never enters a folder of another file system or mount, so sizes
+// count it as itself; a mount point sized as an item frees nothing below it.
+TEST(FileAttributes, AMountInsideCountsAsItself)
+{
+    MacTree t;
+    const QString own = t.sizedFile(QStringLiteral("~/item/own"), 5000);
+    const QString inner = t.folder(QStringLiteral("~/item/inner"));
+    t.sizedFile(QStringLiteral("~/item/inner/big"), 200000);
+    t.sizedFile(QStringLiteral("~/item/inner/deeper/more"), 100000);
+    const QString item = t.path(QStringLiteral("~/item"));
+    ProbedMounts mounts;
+    mounts.add(inner);
+
+    EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(item), allocatedOf(own) + allocatedOf(inner));
+    EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(inner), 0u);
+    EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(item), allocatedOf(own));
+    EXPECT_EQ(get_folder_size(native(item).constData()), 5000);
+    EXPECT_EQ(GeneralUtility::countOfFileWithPath(item), 1u);
 }
 
 TEST(FileAttributes, CountsNeverWrapBelowZero)

@@ -5,6 +5,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "support/HostileNames.h"
 #include "support/MacTree.h"
+#include "support/ProbedMounts.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,13 @@ FileList* childNamed(FileList* list, const char* name)
         if (n->status && n->status->name && strcmp(n->status->name, name) == 0)
             return n;
     return nullptr;
+}
+
+long long allocatedOf(const QString& path)
+{
+    struct stat st { };
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return (long long)st.st_blocks * 512;
 }
 
 int length(FileList* list)
@@ -161,6 +169,83 @@ TEST_F(Traversal, TreeWalkMeasuresAllocatedSizes)
     free_file_list(top->child);
 }
 
+// The listing goes where removal goes: never into a folder of another file
+// system or mount, which counts as itself; a file with several names counts
+// once, and not at all while one of them lies outside the folder sized.
+TEST_F(Traversal, ListingAndSizesFollowRemoval)
+{
+    const QString a = t.sizedFile(QStringLiteral("/s/a"), 5000);
+    const QString inner = t.folder(QStringLiteral("/s/inner"));
+    t.sizedFile(QStringLiteral("/s/inner/x"), 100000);
+    t.sizedFile(QStringLiteral("/s/inner/sub/y"), 100000);
+    const QString both = t.sizedFile(QStringLiteral("/s/links/both"), 20000);
+    const QString sub = t.folder(QStringLiteral("/s/links/sub"));
+    ASSERT_EQ(::link(native(both), native(sub + QStringLiteral("/both2"))), 0);
+    const QString away = t.sizedFile(QStringLiteral("/s/links/sub/away"), 30000);
+    ASSERT_EQ(::link(native(away), native(t.folder(QStringLiteral("/elsewhere")) + QStringLiteral("/away"))), 0);
+    const QString links = t.path(QStringLiteral("/s/links"));
+    const QString s = t.path(QStringLiteral("/s"));
+    ProbedMounts mounts;
+    mounts.add(inner);
+
+    int32_t stop = 0;
+    FileList* top = trv_all_contain_parent(native(s), &ScanCollector::callback, &stop);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(ScanCollector::relative(s),
+        (std::map<std::string, long long> {
+            { "a", 5000 }, { "links/both", 20000 }, { "links/sub/both2", 20000 }, { "links/sub/away", 30000 } }));
+    FileList* mounted = childNamed(top->child, "inner");
+    ASSERT_NE(mounted, nullptr);
+    EXPECT_EQ(mounted->child, nullptr);
+    EXPECT_TRUE(mounted->status->has_allocated_size);
+    EXPECT_EQ(mounted->status->allocated_size, 0);
+
+    const long long linksFreed = allocatedOf(sub) + allocatedOf(both);
+    const struct {
+        FileList* node;
+        long long freed;
+    } cases[] = {
+        { top, allocatedOf(a) + allocatedOf(inner) + allocatedOf(links) + linksFreed },
+        { childNamed(top->child, "links"), linksFreed },
+        { childNamed(childNamed(top->child, "links")->child, "sub"), 0 },
+        { childNamed(childNamed(top->child, "links")->child, "both"), 0 },
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.node, nullptr);
+        ASSERT_TRUE(c.node->status->has_allocated_size) << c.node->status->path;
+        EXPECT_EQ(c.node->status->allocated_size, c.freed) << c.node->status->path;
+        EXPECT_EQ(quint64(c.node->status->allocated_size),
+            GeneralUtility::sizeOfFileWithPath(QString::fromUtf8(c.node->status->path)))
+            << c.node->status->path;
+    }
+    free_file_list(top->child);
+}
+
+// Below the path length the listing enters, the rest is sized as deep as it goes.
+TEST_F(Traversal, DeepTreesAreSizedWhole)
+{
+    QString at = t.folder(QStringLiteral("/deep"));
+    const QString s = at;
+    QString chain = at;
+    for (int i = 0; i < 1000; ++i)
+        chain += QStringLiteral("/d");
+    ASSERT_TRUE(QDir().mkpath(chain));
+    long long freed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        at += QStringLiteral("/d");
+        QFile f(at + QStringLiteral("/f"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("f");
+        f.close();
+        freed += allocatedOf(at) + allocatedOf(f.fileName());
+    }
+    FileList* top = trv_all_contain_parent(native(s), nullptr, nullptr);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->status->has_allocated_size);
+    EXPECT_EQ(top->status->allocated_size, freed);
+    free_file_list(top->child);
+}
+
 TEST_F(Traversal, ExVariantEntersPackages)
 {
     t.sizedFile(QStringLiteral("/s/Foo.app/Contents/MacOS/Foo"), 3000);
@@ -225,6 +310,15 @@ TEST_F(Traversal, StopFlag)
     expectLinked(partial, nullptr);
     free_file_list(partial);
 
+    // The folders it did not finish carry no size: the part summed is none.
+    stop = 0;
+    ScanCollector::clear();
+    ScanCollector::stopAfter() = 5;
+    FileList* top = trv_all_contain_parent(s.constData(), &ScanCollector::callback, &stop);
+    ASSERT_NE(top, nullptr);
+    EXPECT_FALSE(top->status->has_allocated_size);
+    free_file_list(top->child);
+
     stop = 0;
     ScanCollector::clear();
     ScanCollector::stopAfter() = 3;
@@ -287,6 +381,41 @@ TEST_F(Traversal, PermissionsAgreeWithAccess)
         EXPECT_STREQ(n->status->permission, expected) << n->status->name;
     }
     free_file_list(list);
+}
+
+// A read-only mount makes its own entries unwritable, never those of another
+// mount of the same device met before or after it.
+TEST_F(Traversal, ReadOnlyIsJudgedPerMount)
+{
+    const QString ro = t.folder(QStringLiteral("/p/ro"));
+    t.file(QStringLiteral("/p/ro/in"), "x");
+    const QString rw = t.folder(QStringLiteral("/p/rw"));
+    t.file(QStringLiteral("/p/f1"), "x");
+    t.file(QStringLiteral("/p/d/f2"), "x");
+    t.file(QStringLiteral("/p/f3"), "x");
+    ProbedMounts mounts;
+    mounts.add(ro, true);
+    mounts.add(rw);
+    const QString p = t.path(QStringLiteral("/p"));
+    const auto check = [&](FileList* n, const auto& self) -> int {
+        int seen = 0;
+        for (; n; n = n->next, ++seen) {
+            char expected[4];
+            get_file_permit(expected, n->status->path);
+            QByteArray want(expected);
+            if (QString::fromUtf8(n->status->path) == ro)
+                want.replace("w", "");
+            EXPECT_EQ(QByteArray(n->status->permission), want) << n->status->path;
+            seen += self(n->child, self);
+        }
+        return seen;
+    };
+    FileList* level = trv_sub_dir(native(p), nullptr, nullptr);
+    EXPECT_EQ(check(level, check), 5);
+    free_file_list(level);
+    FileList* tree = trv_all_file(native(p), nullptr, nullptr);
+    EXPECT_EQ(check(tree, check), 6) << "neither mount is entered";
+    free_file_list(tree);
 }
 
 TEST_F(Traversal, ListWalksAndAppend)

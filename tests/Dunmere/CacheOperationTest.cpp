@@ -4,6 +4,7 @@
 #include "Dunmere/MacFileAccesss/CacheOperation.h"
 #include "Dunmere/model/ScanNode.h"
 #include "support/FakeHelper.h"
+#include "support/ProbedMounts.h"
 #include "support/TreeDiff.h"
 
 #include "Platform/WalkContext.h"
@@ -233,16 +234,24 @@ TEST_F(CacheOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
 }
 
 // A cache is offered with what cleaning it frees: the links inside it are
-// removed as themselves, so what they lead to is no part of its size.
+// removed as themselves, so what they lead to is no part of its size; a mount
+// inside it is not entered; a file that keeps a name elsewhere frees nothing.
 TEST_F(CacheOperationTest, ACacheIsSizedByWhatCleaningFrees)
 {
     op.setIgnoreListDic({});
-    t.sizedFile(QStringLiteral("~/Documents/Thesis/chapter"), 300000);
+    const QString chapter = t.sizedFile(QStringLiteral("~/Documents/Thesis/chapter"), 300000);
     const QString folder = t.folder(QStringLiteral("~/Library/Caches/com.a"));
     QStringList own { folder, t.sizedFile(QStringLiteral("~/Library/Caches/com.a/data"), 5000),
         t.symlink(QStringLiteral("~/Library/Caches/com.a/docs"), t.path(QStringLiteral("~/Documents"))),
-        t.symlink(QStringLiteral("~/Library/Caches/com.a/sub/everything"), t.root()) };
+        t.symlink(QStringLiteral("~/Library/Caches/com.a/sub/everything"), t.root()),
+        t.folder(QStringLiteral("~/Library/Caches/com.a/mounted")) };
     own.append(t.path(QStringLiteral("~/Library/Caches/com.a/sub")));
+    t.sizedFile(QStringLiteral("~/Library/Caches/com.a/mounted/huge"), 400000);
+    ASSERT_EQ(::link(QFile::encodeName(chapter).constData(),
+                  QFile::encodeName(folder + QStringLiteral("/sub/chapter")).constData()),
+        0);
+    ProbedMounts mounts;
+    mounts.add(folder + QStringLiteral("/mounted"));
 
     op.queryUserCaches();
     ASSERT_EQ(relative(op.userCaches()), QStringList { QStringLiteral("/Users/tester/Library/Caches/com.a") });
@@ -253,6 +262,25 @@ TEST_F(CacheOperationTest, ACacheIsSizedByWhatCleaningFrees)
         freed += qint64(st.st_blocks) * 512;
     }
     EXPECT_EQ(op.userCaches().first()->size(), freed);
+}
+
+// A read-only mount among the caches is left out, and only it: the caches
+// beside it lie on another mount of the same device and are offered.
+TEST_F(CacheOperationTest, CachesBesideAReadOnlyMountAreAllOffered)
+{
+    op.setIgnoreListDic({});
+    ProbedMounts mounts;
+    mounts.add(t.folder(QStringLiteral("~/Library/Caches/com.readonly")), true);
+    t.sizedFile(QStringLiteral("~/Library/Caches/com.readonly/data"), 100);
+    QStringList writable;
+    for (int i = 0; i < 8; ++i) {
+        t.sizedFile(QStringLiteral("~/Library/Caches/com.w%1/data").arg(i), 100);
+        writable << QStringLiteral("/Users/tester/Library/Caches/com.w%1").arg(i);
+    }
+    op.queryUserCaches();
+    QStringList offered = relative(op.userCaches());
+    offered.sort();
+    EXPECT_EQ(offered, writable);
 }
 
 TEST_F(CacheOperationTest, AFailedRemovalIsNotReported)

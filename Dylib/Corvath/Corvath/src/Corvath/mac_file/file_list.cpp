@@ -4,6 +4,7 @@
 #include "Corvath/mac_file/utility/utility_detail.h"
 #include "Platform/WalkContext.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -103,22 +104,22 @@ bool PermissionJudge::inGroup(gid_t gid) const
     return false;
 }
 
-bool PermissionJudge::readOnly(int dirfd, const char* name, dev_t dev)
-{
-    if (m_haveDev && dev == m_lastDev)
-        return m_lastReadOnly;
-    // Once per file system met, not per entry.
-    struct statvfs vfs;
-    const int fd = openat(dirfd, name, O_PATH | O_CLOEXEC);
-    m_lastReadOnly = fd >= 0 && fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
-    if (fd >= 0)
-        close(fd);
-    m_lastDev = dev;
-    m_haveDev = true;
-    return m_lastReadOnly;
+namespace {
+
+std::atomic<mac_file::ReadOnlyProbe> g_readOnlyProbe { nullptr };
+
 }
 
-void PermissionJudge::fill(FileStatus* s, int dirfd, const char* name, const struct stat& st)
+bool read_only_mount(int fd)
+{
+    struct statvfs vfs;
+    if (fd >= 0 && fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
+        return true;
+    const mac_file::ReadOnlyProbe probe = g_readOnlyProbe.load();
+    return fd >= 0 && probe && probe(fd);
+}
+
+void PermissionJudge::fill(FileStatus* s, Folder& in, const char* name, const struct stat& st, int mount)
 {
     const mode_t m = st.st_mode;
     bool r, w, x;
@@ -131,8 +132,22 @@ void PermissionJudge::fill(FileStatus* s, int dirfd, const char* name, const str
         w = m & (S_IWOTH << shift);
         x = m & (S_IXOTH << shift);
     }
-    if (w && readOnly(dirfd, name, st.st_dev))
-        w = false;
+    if (w) {
+        // Asked once per folder, not per entry; an entry that may be a mount
+        // of its own (or lead to one) is asked on its own.
+        if (mount >= 0) {
+            w = !read_only_mount(mount);
+        } else if (mount == kAskEntry) {
+            const int fd = openat(in.m_fd, name, O_PATH | O_CLOEXEC);
+            w = fd < 0 || !read_only_mount(fd);
+            if (fd >= 0)
+                close(fd);
+        } else {
+            if (in.m_readOnly < 0)
+                in.m_readOnly = read_only_mount(in.m_fd) ? 1 : 0;
+            w = !in.m_readOnly;
+        }
+    }
     int i = 0;
     if (r)
         s->permission[i++] = 'r';
@@ -182,6 +197,8 @@ void free_status(FileStatus* s)
 }
 
 } // namespace mac_file_detail
+
+void mac_file::setReadOnlyProbe(ReadOnlyProbe probe) { mac_file_detail::g_readOnlyProbe.store(probe); }
 
 using namespace mac_file_detail;
 

@@ -33,8 +33,9 @@ typedef struct FileStatus {
     struct stat* stat_info; // valid only during the callback that receives the record
     char* extra;
     // Set by the tree walks of file_traverse: the allocated bytes that
-    // sizeOfFileWithPath would measure for this path (hidden entries and
-    // linked folders included), worked out during the same walk.
+    // sizeOfFileWithPath would measure for this path (hidden entries
+    // included), worked out during the same walk; left unset on a folder
+    // whose walk Stop ended.
     int64_t allocated_size;
     int32_t has_allocated_size;
 } FileStatus;
@@ -83,24 +84,56 @@ void fill_from_stat(FileStatus* s, const struct stat& st, bool withTagAndLink);
 // The permission text of a listed entry, worked out from its status as access()
 // judges it (real user and groups; root reads and writes anything and runs what
 // has an execute bit; nothing is writable on a read-only mount) without three
-// calls per entry. Access control lists are not consulted.
+// calls per entry. Access control lists are not consulted. Whether a mount is
+// read-only is asked of each listed folder once, and of an entry that may lie
+// on a mount of its own: never taken from another mount of the same device.
 class PermissionJudge {
 public:
+    // One listed folder, open at fd; a folder on the same mount as the one
+    // listing it may take over that one's answer.
+    class Folder {
+    public:
+        explicit Folder(int fd)
+            : m_fd(fd)
+        {
+        }
+        Folder(int fd, const Folder& sameMount)
+            : m_fd(fd)
+            , m_readOnly(sameMount.m_readOnly)
+        {
+        }
+
+    private:
+        friend class PermissionJudge;
+        int m_fd;
+        signed char m_readOnly = -1; // not asked yet
+    };
+    // Where an entry lies, when its lister knows (else: an open descriptor of
+    // the entry, the root of a mount of its own).
+    static constexpr int kFolderMount = -1; // on the mount of its folder
+    static constexpr int kAskEntry = -2; // a folder, or what a link leads to: asked of the entry
+
     PermissionJudge();
-    void fill(FileStatus* s, int dirfd, const char* name, const struct stat& st);
+    // st: the entry's status as access() sees it, links followed.
+    void fill(FileStatus* s, Folder& in, const char* name, const struct stat& st, int mount = kAskEntry);
 
 private:
-    bool readOnly(int dirfd, const char* name, dev_t dev);
     bool inGroup(gid_t gid) const;
     uid_t m_uid;
     gid_t m_gid;
     gid_t m_groups[64];
     int m_groupCount = 0;
-    dev_t m_lastDev = 0;
-    bool m_haveDev = false;
-    bool m_lastReadOnly = false;
 };
 FileList* new_node(FileStatus* s);
 void free_status(FileStatus* s);
+// Whether the mount an open descriptor lies on is read-only.
+bool read_only_mount(int fd);
+}
+
+namespace mac_file {
+// For tests: a probe that tells whether the mount an open folder lies on is
+// read-only, beside what the system says. Null restores.
+using ReadOnlyProbe = bool (*)(int fd);
+void setReadOnlyProbe(ReadOnlyProbe probe);
 }
 #endif

@@ -4,6 +4,7 @@
 #include "Corvath/mac_file/file_traverse.h"
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/utility/utility_detail.h"
+#include "Corvath/mac_file/walk_stop.h"
 #include "Corvath/util/DescriptorWalk.h"
 
 #include <cstdio>
@@ -24,26 +25,24 @@ namespace {
 const size_t kMaxTopPath = 220;
 const size_t kMaxDescendPath = 512;
 
-using FolderId = std::pair<dev_t, ino_t>;
-
 struct Walk {
     FileStatusCallback callback;
-    int32_t* stop;
+    int32_t* stop; // the caller's, handed to the callback
     bool packagesAsItems;
     PermissionJudge* judge;
-    std::set<FolderId>* descent; // the folders being walked, for the allocated sums
+    const int32_t* halt; // what the walk and its sizes answer to: stop, else this thread's
 };
 
 bool skipped(const char* name) { return name[0] == '.' || endwith(name, ".DS_Store"); }
 bool dotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
 // An entry the listing leaves out still occupies its folder's blocks.
-long long unlistedAllocated(int fd, const char* name, std::set<FolderId>& descent, const int32_t* stop)
+long long unlistedAllocated(int fd, const char* name, LinkTally& links, const int32_t* stop)
 {
     struct stat self;
     if (fstatat(fd, name, &self, AT_SYMLINK_NOFOLLOW) != 0)
         return 0;
-    return allocated_entry(fd, name, self, descent, stop);
+    return allocated_entry(fd, name, self, &links, stop);
 }
 
 void call(const Walk& w, FileStatus* s, struct stat* st)
@@ -77,7 +76,11 @@ void appendSibling(FileList*& first, FileList*& last, FileList* node)
     statistic_add(total_of_single_statistic_count, 1);
 }
 
-FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
+// Lists the folder open at fd (folderSt its status, in its mount) under
+// container; gives the first appended node. Names of files with several names
+// whose rest may lie outside the folder are handed to up.
+FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder& in, const char* path,
+    FileList* container, const Walk& w, LinkTally* up)
 {
     DIR* dir = fdopendir(fd);
     if (!dir) {
@@ -87,16 +90,17 @@ FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
     const size_t pathLen = trimmedLength(path);
     FileStatus* holder = container ? container->status : nullptr;
     long long allocated = 0; // what sizeOfFileWithPath measures for this folder
+    LinkTally links;
     FileList* first = nullptr;
     FileList* last = nullptr;
-    while (!stop_requested(w.stop)) {
+    while (!stop_requested(w.halt)) {
         dirent* e = readdir(dir);
         if (!e)
             break;
         const char* name = e->d_name;
         if (skipped(name)) {
             if (!dotOrDotDot(name))
-                allocated += unlistedAllocated(fd, name, *w.descent, w.stop);
+                allocated += unlistedAllocated(fd, name, links, w.halt);
             continue;
         }
         struct stat st;
@@ -112,15 +116,29 @@ FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
             free_status(s);
             break;
         }
+        // A folder is opened first: whether it is a mount of its own tells how
+        // it is judged, sized and listed.
+        int sub = -1;
+        struct stat subSt { };
+        bool ownMount = false;
+        if (isFolder) {
+            sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ownMount = sub >= 0 && (fstat(sub, &subSt) != 0 || DescriptorWalk::onOtherMount(fd, folderSt, sub, subSt));
+        }
         if (exists) {
             fill_from_stat(s, st, true);
-            w.judge->fill(s, fd, name, st);
+            int mount = PermissionJudge::kFolderMount;
+            if (ownMount)
+                mount = sub;
+            else if ((isFolder && sub < 0) || !ownKnown || S_ISLNK(self.st_mode))
+                mount = PermissionJudge::kAskEntry;
+            w.judge->fill(s, in, name, st, mount);
         }
         s->has_allocated_size = 1;
         if (!isFolder) {
             if (exists && ownKnown) {
-                s->allocated_size = allocated_bytes(self);
-                allocated += allocated_entry(fd, name, self, *w.descent, w.stop);
+                s->allocated_size = allocated_entry(fd, name, self);
+                allocated += links.add(self, allocated_bytes(self));
             }
             if (holder)
                 holder->size += s->size;
@@ -128,34 +146,49 @@ FileList* listTree(int fd, const char* path, FileList* container, const Walk& w)
         } else {
             if (holder)
                 holder->has_sub_dir = 1;
-            const FolderId id { st.st_dev, st.st_ino };
-            const bool counted = exists && ownKnown && w.descent->insert(id).second;
-            if (w.packagesAsItems && s->extension) {
+            const bool counted = exists && ownKnown;
+            if (ownMount) {
+                // Removal does not enter another mount: the listing neither,
+                // and it counts as itself.
+                close(sub);
+                if (w.packagesAsItems && s->extension)
+                    call(w, s, exists ? &st : nullptr);
+            } else if (w.packagesAsItems && s->extension) {
+                if (sub >= 0)
+                    close(sub);
                 s->size = folder_size_at(fd, name);
                 if (counted)
-                    s->allocated_size = allocated_below(fd, name, *w.descent, w.stop);
+                    s->allocated_size = allocated_below(fd, name, &links, w.halt);
+                s->has_allocated_size = !stop_requested(w.halt);
                 call(w, s, exists ? &st : nullptr);
             } else if (pathLen + 1 + strlen(name) < kMaxDescendPath) {
-                const int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                if (sub < 0)
+                if (sub < 0) {
                     printf("Error opening %s\n", s->path);
-                else
-                    listTree(sub, s->path, node, w);
-            } else if (counted) {
-                s->allocated_size = allocated_below(fd, name, *w.descent, w.stop);
+                } else {
+                    PermissionJudge::Folder subIn(sub, in);
+                    listTree(sub, subSt, subIn, s->path, node, w, &links);
+                }
+            } else {
+                if (sub >= 0)
+                    close(sub);
+                if (counted)
+                    s->allocated_size = allocated_below(fd, name, &links, w.halt);
+                s->has_allocated_size = !stop_requested(w.halt);
             }
-            if (counted) {
-                w.descent->erase(id);
+            if (counted)
                 allocated += allocated_bytes(self) + s->allocated_size;
-            }
             if (holder)
                 holder->size += s->size;
         }
         appendSibling(first, last, node);
     }
+    allocated += links.takeSettled();
+    if (up)
+        links.handTo(*up);
     if (holder) {
         holder->allocated_size = allocated;
-        holder->has_allocated_size = 1;
+        // A walk ended by Stop has no size: the part summed is not passed off as one.
+        holder->has_allocated_size = !stop_requested(w.halt);
     }
     closedir(dir);
     if (first && container) {
@@ -272,14 +305,13 @@ FileList* walkFolder(const char* folder, FileList* parent, const Walk& w, bool n
             return nullptr;
         }
     }
-    struct stat own;
-    std::set<FolderId> descent;
-    if (fstat(fd, &own) == 0)
-        descent.insert({ own.st_dev, own.st_ino });
+    struct stat own { };
+    fstat(fd, &own);
     Walk walk = w;
-    walk.descent = &descent;
+    walk.halt = w.stop ? w.stop : mac_file::current_walk_stop();
+    PermissionJudge::Folder in(fd);
     readyArena();
-    FileList* first = listTree(fd, folder, container, walk);
+    FileList* first = listTree(fd, own, in, folder, container, walk, nullptr);
     if (!first && !parent)
         free_single_file_list(container);
     return first;
@@ -311,6 +343,7 @@ FileList* subLevel(const char* folder, FileStatusCallback callback, int32_t* sto
     }
     const size_t pathLen = trimmedLength(folder);
     PermissionJudge judge;
+    PermissionJudge::Folder in(fd);
     FileList* first = nullptr;
     FileList* last = nullptr;
     while (!stop_requested(stop, true)) {
@@ -333,7 +366,9 @@ FileList* subLevel(const char* folder, FileStatusCallback callback, int32_t* sto
             // Whole blocks only, rounded down.
             if (st.st_blksize > 0)
                 s->size = (st.st_size / st.st_blksize) * st.st_blksize;
-            judge.fill(s, fd, name, st);
+            // A folder may be a mount of its own, a link may lead anywhere.
+            const bool plain = e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN;
+            judge.fill(s, in, name, st, plain ? PermissionJudge::kFolderMount : PermissionJudge::kAskEntry);
             if (callback) {
                 s->stat_info = &st;
                 callback(s, stop);

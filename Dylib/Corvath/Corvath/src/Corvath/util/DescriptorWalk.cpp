@@ -87,16 +87,16 @@ quint64 mountIdOf(int fd)
     return 0;
 }
 
-// Another file system, or a mount of the same one (a bind mount keeps the device).
-bool onOtherMount(int parentFd, const struct stat& parent, int fd, const struct stat& st)
+// 1 when the open folder is the root of a mount, 0 when not, -1 when the kernel does not say.
+int mountRootOf(int fd)
 {
-    if (st.st_dev != parent.st_dev)
-        return true;
-    const quint64 a = mountIdOf(parentFd), b = mountIdOf(fd);
-    if (a != 0 && b != 0 && a != b)
-        return true;
-    const MountProbe probe = g_probe.load();
-    return probe && probe(fd);
+#ifdef STATX_ATTR_MOUNT_ROOT
+    struct statx sx { };
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, 0, &sx) == 0
+        && (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) ? 1 : 0;
+#endif
+    return -1;
 }
 
 // How much an outcome leaves to be done, least first: a stopped or refused
@@ -717,6 +717,24 @@ bool moveToTrashBelow(const QString& anchor, const QString& path, const QString&
     r.insert(QStringLiteral("topath"), target);
     r.insert(QStringLiteral("replace"), false);
     return fileops::helperFlag(r) && fileops::presence(helperPath) != fileops::Presence::Present;
+}
+
+bool onOtherMount(int parentFd, const struct stat& parent, int fd, const struct stat& st)
+{
+    if (st.st_dev != parent.st_dev)
+        return true;
+    // A folder reached by name from its parent lies on the parent's mount
+    // unless a mount covers it; one call says so where the kernel tells.
+    const int root = mountRootOf(fd);
+    if (root > 0)
+        return true;
+    if (root < 0) {
+        const quint64 a = mountIdOf(parentFd), b = mountIdOf(fd);
+        if (a != 0 && b != 0 && a != b)
+            return true;
+    }
+    const MountProbe probe = g_probe.load();
+    return probe && probe(fd);
 }
 
 void setMountProbe(MountProbe probe) { g_probe.store(probe); }

@@ -129,6 +129,12 @@ Outcome renameBelow(const QString& anchor, const QString& path, const QString& t
 // When the user may not, the helper is asked to move helperPath.
 bool moveToTrashBelow(const QString& anchor, const QString& path, const QString& helperPath);
 
+// True when the open folder fd, reached by name from the open folder parentFd
+// (st and parent their status), lies on another file system or mount: another
+// device, the root of a mount (a bind mount keeps the device), or so told by
+// the probe below. Walks that remove or size never enter such a folder.
+bool onOtherMount(int parentFd, const struct stat& parent, int fd, const struct stat& st);
+
 // For tests: a probe that tells whether an open folder lies on another file
 // system than its parent, beside the device and mount checks. Null restores.
 using MountProbe = bool (*)(int folderFd);

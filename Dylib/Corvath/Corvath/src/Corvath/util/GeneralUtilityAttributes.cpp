@@ -2,7 +2,6 @@
 
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/utility/utility_detail.h"
-#include "Corvath/mac_file/walk_stop.h"
 #include "Corvath/util/GeneralUtilityText.h"
 #include "Corvath/util/SizeText.h"
 
@@ -23,8 +22,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <set>
-#include <utility>
+#include <climits>
+#include <cstdio>
 
 namespace {
 
@@ -121,42 +120,26 @@ QString digestOf(const QString& path, QCryptographicHash::Algorithm algorithm)
     return QString::fromLatin1(h.result().toHex());
 }
 
-quint64 allocated(const struct stat& st) { return st.st_blocks > 0 ? quint64(st.st_blocks) * 512 : 0; }
-
-// Entry names of one folder level, "." and ".." left out.
-template <typename Fn> void forEachEntry(const QByteArray& folder, Fn fn)
-{
-    DIR* d = ::opendir(folder.constData());
-    if (!d)
-        return;
-    // A scan's sizes end with it.
-    while (const struct dirent* e = mac_file::walk_stop_requested() ? nullptr : ::readdir(d)) {
-        const char* n = e->d_name;
-        if ((n[0] == '.' && n[1] == 0) || (n[0] == '.' && n[1] == '.' && n[2] == 0))
-            continue;
-        fn(folder + '/' + n);
-    }
-    ::closedir(d);
-}
-
-// Catalog sizes: nothing is followed; a file adds its data and resource forks.
+// Catalog sizes: walked as removal goes; a file adds its data and resource forks.
 quint64 forkSize(const QByteArray& folder)
 {
-    quint64 sum = 0;
-    forEachEntry(folder, [&](const QByteArray& entry) {
-        struct stat st { };
-        if (::lstat(entry.constData(), &st) != 0)
-            return;
-        if (S_ISDIR(st.st_mode)) {
-            sum += forkSize(entry);
-            return;
-        }
-        sum += allocated(st);
-        const ssize_t fork = ::lgetxattr(entry.constData(), "user.com.apple.ResourceFork", nullptr, 0);
-        if (fork > 0)
-            sum += quint64(fork);
-    });
-    return sum;
+    mac_file_detail::LinkTally links;
+    long long sum = 0;
+    const bool whole = mac_file_detail::walk_below(
+        AT_FDCWD, folder.constData(), nullptr, [&](int dirfd, const char* name, const struct stat& st) {
+            if (S_ISDIR(st.st_mode))
+                return;
+            long long bytes = mac_file_detail::allocated_bytes(st);
+            // The entry named through its open folder: no attribute call takes a folder descriptor.
+            char entry[PATH_MAX];
+            if (snprintf(entry, sizeof entry, "/proc/self/fd/%d/%s", dirfd, name) < int(sizeof entry)) {
+                const ssize_t fork = ::lgetxattr(entry, "user.com.apple.ResourceFork", nullptr, 0);
+                if (fork > 0)
+                    bytes += fork;
+            }
+            sum += links.add(st, bytes);
+        });
+    return whole ? quint64(sum + links.takeSettled()) : 0;
 }
 
 bool isFolderItself(const QString& path)
@@ -328,38 +311,29 @@ bool GeneralUtilityAttributes::setModifiedDate(const QDateTime& date, const QStr
 
 bool GeneralUtilityAttributes::setLastOpenedDate(const QDateTime&, const QString&) { return false; }
 
-// A walk ended by the scan's stop saw only part of the tree: no size rather than a part.
-static quint64 unlessStopped(quint64 size) { return mac_file::walk_stop_requested() ? 0 : size; }
-
-// What lies below a folder whose own status is st, each folder counted once.
-static quint64 sizeBelow(const QString& folder, const struct stat& st)
-{
-    std::set<std::pair<dev_t, ino_t>> descent { { st.st_dev, st.st_ino } };
-    return unlessStopped(quint64(mac_file_detail::allocated_below(AT_FDCWD, native(folder).constData(), descent)));
-}
-
 quint64 GeneralUtilityAttributes::sizeOfFileWithPath(const QString& path)
 {
     struct stat st { };
     if (path.isEmpty() || ::lstat(native(path).constData(), &st) != 0)
         return 0;
     if (S_ISDIR(st.st_mode))
-        return sizeBelow(path, st);
+        return quint64(mac_file_detail::allocated_below(AT_FDCWD, native(path).constData()));
     // A link leading nowhere has no size.
-    return S_ISLNK(st.st_mode) && !exists(path) ? 0 : allocated(st);
+    if (S_ISLNK(st.st_mode) && !exists(path))
+        return 0;
+    return quint64(mac_file_detail::allocated_entry(AT_FDCWD, native(path).constData(), st));
 }
 
 quint64 GeneralUtilityAttributes::_folderSizeAtPath(const QString& folder)
 {
-    struct stat st { };
-    if (!exists(folder, &st))
+    if (!exists(folder))
         return 0;
-    return sizeBelow(folder, st);
+    return quint64(mac_file_detail::allocated_below(AT_FDCWD, native(folder).constData()));
 }
 
 quint64 GeneralUtilityAttributes::folderSizeOfFSRef(const QString& folder)
 {
-    return folder.isEmpty() ? 0 : unlessStopped(forkSize(native(folder)));
+    return folder.isEmpty() ? 0 : forkSize(native(folder));
 }
 
 quint64 GeneralUtilityAttributes::countOfFileWithPath(const QString& path)

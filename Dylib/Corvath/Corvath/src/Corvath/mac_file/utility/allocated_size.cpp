@@ -1,20 +1,19 @@
-// Allocated bytes below a folder, the one rule behind sizeOfFileWithPath and
-// the tree walks that report the same figure: what removing it frees.
+// The walk behind every size of the file layer, and the allocated bytes
+// below a folder that sizeOfFileWithPath and the tree walks report: what
+// removing it frees. It goes where removal goes and no further.
 #include "Corvath/mac_file/file_list.h"
 #include "Corvath/mac_file/utility/utility_detail.h"
 #include "Corvath/mac_file/walk_stop.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Platform/FolderNames.h"
 #include "Platform/WalkContext.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include <fcntl.h>
 #include <unistd.h>
-
-namespace {
-
-// Deep enough for any real tree, shallow enough for the stack and the descriptors.
-const int kMaxDepth = 256;
-
-}
 
 namespace mac_file {
 
@@ -28,61 +27,182 @@ namespace mac_file_detail {
 
 namespace {
 
-long long below(
-    int dirfd, const char* name, std::set<std::pair<dev_t, ino_t>>& descent, const int32_t* stop, int depth);
+// Folders held open on the way down; one further up is closed and, on the
+// way back, reopened as ".." of the folder below it.
+constexpr size_t kHeldFolders = 16;
 
-long long entry(int dirfd, const char* name, const struct stat& self, std::set<std::pair<dev_t, ino_t>>& descent,
-    const int32_t* stop, int depth)
+// One folder on the way down: its descriptor (-1 while closed), its status,
+// and its folders still to enter.
+struct Level {
+    int fd;
+    struct stat st;
+    std::vector<std::string> folders;
+};
+
+void closeAll(std::vector<Level>& levels)
 {
-    long long sum = allocated_bytes(self);
-    // A link is removed as itself: what it leads to stays, so it is never entered.
-    if (!S_ISDIR(self.st_mode))
-        return sum;
-    // A folder mounted inside itself would otherwise be summed for ever.
-    const std::pair<dev_t, ino_t> id { self.st_dev, self.st_ino };
-    if (!descent.insert(id).second)
-        return sum;
-    sum += below(dirfd, name, descent, stop, depth);
-    descent.erase(id);
-    return sum;
+    for (const Level& l : levels)
+        if (l.fd >= 0)
+            close(l.fd);
+    levels.clear();
 }
 
-long long below(int dirfd, const char* name, std::set<std::pair<dev_t, ino_t>>& descent, const int32_t* stop, int depth)
+void list(Level& at, const int32_t* stop, const EntryVisit& visit)
 {
-    if (depth > kMaxDepth || stop_requested(stop))
-        return 0;
-    const int fd = openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    long long sum = 0;
-    Platform::forEachEntry(fd, [&](const char* n, unsigned char) {
-        struct stat self;
-        if (stop_requested(stop) || fstatat(fd, n, &self, AT_SYMLINK_NOFOLLOW) != 0)
+    Platform::forEachEntry(at.fd, [&](const char* n, unsigned char) {
+        struct stat st;
+        if (stop_requested(stop) || fstatat(at.fd, n, &st, AT_SYMLINK_NOFOLLOW) != 0)
             return;
-        sum += entry(fd, n, self, descent, stop, depth + 1);
+        visit(at.fd, n, st);
+        if (S_ISDIR(st.st_mode))
+            at.folders.emplace_back(n);
     });
-    close(fd);
-    return sum;
 }
 
-const int32_t* effective(const int32_t* stop) { return stop ? stop : Platform::WalkContext::current().stop; }
+// The folder a walk starts from is a mount of its own (removal would not enter it either).
+bool startsOnOwnMount(int dirfd, const char* name, int top, const struct stat& topSt)
+{
+    int parent = dirfd;
+    if (dirfd == AT_FDCWD || strchr(name, '/'))
+        parent = openat(top, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat parentSt;
+    const bool own
+        = parent >= 0 && fstat(parent, &parentSt) == 0 && DescriptorWalk::onOtherMount(parent, parentSt, top, topSt);
+    if (parent >= 0 && parent != dirfd)
+        close(parent);
+    return own;
+}
+
+const int32_t* effective(const int32_t* stop) { return stop ? stop : mac_file::current_walk_stop(); }
+
+long long own_bytes(const struct stat& st, LinkTally& links) { return links.add(st, allocated_bytes(st)); }
 
 } // namespace
 
-long long allocated_bytes(const struct stat& st) { return st.st_blocks > 0 ? (long long)st.st_blocks * 512 : 0; }
-
-long long allocated_entry(int dirfd, const char* name, const struct stat& self,
-    std::set<std::pair<dev_t, ino_t>>& descent, const int32_t* stop)
+bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVisit& visit)
 {
-    if (S_ISDIR(self.st_mode))
-        Platform::WalkContext::noteWalkStarted();
-    return entry(dirfd, name, self, descent, effective(stop), 0);
+    stop = effective(stop);
+    if (stop_requested(stop))
+        return false;
+    const int top = openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (top < 0)
+        return true;
+    struct stat topSt;
+    if (fstat(top, &topSt) != 0 || startsOnOwnMount(dirfd, name, top, topSt)) {
+        close(top);
+        return true;
+    }
+    // Like removal: an explicit stack, never the thread's, and a few descriptors.
+    std::vector<Level> levels;
+    levels.push_back(Level { top, topSt, {} });
+    list(levels.back(), stop, visit);
+    for (;;) {
+        if (stop_requested(stop)) {
+            closeAll(levels);
+            return false;
+        }
+        Level& at = levels.back();
+        if (!at.folders.empty()) {
+            const std::string next = std::move(at.folders.back());
+            at.folders.pop_back();
+            const int fd = openat(at.fd, next.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat st;
+            if (fstat(fd, &st) != 0 || DescriptorWalk::onOtherMount(at.fd, at.st, fd, st)) {
+                close(fd);
+                continue;
+            }
+            if (levels.size() >= kHeldFolders) {
+                Level& far = levels[levels.size() - kHeldFolders];
+                if (far.fd >= 0) {
+                    close(far.fd);
+                    far.fd = -1;
+                }
+            }
+            levels.push_back(Level { fd, st, {} });
+            list(levels.back(), stop, visit);
+            continue;
+        }
+        const int done = at.fd;
+        levels.pop_back();
+        if (levels.empty()) {
+            close(done);
+            return true;
+        }
+        Level& up = levels.back();
+        if (up.fd < 0) {
+            // Back up by "..", only while it is still the folder come down from.
+            up.fd = openat(done, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            struct stat now;
+            if (up.fd < 0 || fstat(up.fd, &now) != 0 || now.st_dev != up.st.st_dev || now.st_ino != up.st.st_ino) {
+                close(done);
+                closeAll(levels);
+                return true; // moved meanwhile: what lies above is no longer below the start
+            }
+        }
+        close(done);
+    }
 }
 
-long long allocated_below(int dirfd, const char* name, std::set<std::pair<dev_t, ino_t>>& descent, const int32_t* stop)
+long long LinkTally::add(const struct stat& st, long long bytes)
+{
+    if (S_ISDIR(st.st_mode) || st.st_nlink <= 1)
+        return bytes;
+    meet({ st.st_dev, st.st_ino }, Names { st.st_nlink, 1, bytes });
+    return 0;
+}
+
+void LinkTally::meet(const std::pair<dev_t, ino_t>& id, const Names& names)
+{
+    auto [at, fresh] = m_open.try_emplace(id, names);
+    if (!fresh)
+        at->second.met += names.met;
+    if (at->second.met >= at->second.total) {
+        m_settled += at->second.bytes;
+        m_open.erase(at);
+    }
+}
+
+long long LinkTally::takeSettled()
+{
+    const long long settled = m_settled;
+    m_settled = 0;
+    return settled;
+}
+
+void LinkTally::handTo(LinkTally& outer)
+{
+    for (const auto& [id, names] : m_open)
+        outer.meet(id, names);
+    m_open.clear();
+}
+
+long long allocated_bytes(const struct stat& st) { return st.st_blocks > 0 ? (long long)st.st_blocks * 512 : 0; }
+
+long long allocated_below(int dirfd, const char* name, LinkTally* outer, const int32_t* stop)
 {
     Platform::WalkContext::noteWalkStarted();
-    return below(dirfd, name, descent, effective(stop), 0);
+    LinkTally links;
+    long long sum = 0;
+    if (!walk_below(dirfd, name, stop, [&](int, const char*, const struct stat& st) { sum += own_bytes(st, links); }))
+        return 0;
+    sum += links.takeSettled();
+    if (outer)
+        links.handTo(*outer);
+    return sum;
+}
+
+long long allocated_entry(int dirfd, const char* name, const struct stat& self, LinkTally* outer, const int32_t* stop)
+{
+    if (!S_ISDIR(self.st_mode)) {
+        // A link counts as itself; a file with other names waits for them.
+        LinkTally own;
+        const long long bytes = own_bytes(self, outer ? *outer : own);
+        return bytes;
+    }
+    const long long below = allocated_below(dirfd, name, outer, stop);
+    return stop_requested(effective(stop)) ? 0 : allocated_bytes(self) + below;
 }
 
 } // namespace mac_file_detail

@@ -3,7 +3,6 @@
 #include "Corvath/mac_file/arch_info.h"
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/utility/utility_detail.h"
-#include "Corvath/mac_file/walk_stop.h"
 #include "Platform/WalkContext.h"
 
 #include "Platform/Tool.h"
@@ -23,64 +22,23 @@
 
 namespace mac_file_detail {
 
-// Deep enough for any real tree, shallow enough never to run out of descriptors.
-static const int kMaxDepth = 256;
-
-template <typename OnEntry> static void walkBelow(int dirfd, const char* name, int depth, OnEntry& onEntry)
-{
-    if (depth > kMaxDepth)
-        return;
-    const int fd = openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        close(fd);
-        return;
-    }
-    // Sizes asked by a scan end with it.
-    while (dirent* e = mac_file::walk_stop_requested() ? nullptr : readdir(dir)) {
-        if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0)))
-            continue;
-        unsigned char type = e->d_type;
-        struct stat st;
-        bool haveStat = false;
-        if (type == DT_UNKNOWN) {
-            if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            haveStat = true;
-            type = static_cast<unsigned char>(IFTODT(st.st_mode));
-        }
-        if (type == DT_DIR)
-            walkBelow(fd, e->d_name, depth + 1, onEntry);
-        else
-            onEntry(fd, e->d_name, type, haveStat ? &st : nullptr);
-    }
-    closedir(dir);
-}
-
 long long folder_size_at(int dirfd, const char* name)
 {
     struct stat st;
     if (!name || !*name || fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return 0;
+    LinkTally links;
     if (S_ISREG(st.st_mode))
-        return st.st_size;
+        return links.add(st, st.st_size);
     if (!S_ISDIR(st.st_mode))
         return 0;
     Platform::WalkContext::noteWalkStarted();
     long long total = 0;
-    auto add = [&total](int fd, const char* entry, unsigned char type, const struct stat* known) {
-        if (type != DT_REG)
-            return;
-        struct stat s;
-        if (known)
-            total += known->st_size;
-        else if (fstatat(fd, entry, &s, AT_SYMLINK_NOFOLLOW) == 0)
-            total += s.st_size;
-    };
-    walkBelow(dirfd, name, 0, add);
-    return total;
+    const bool whole = walk_below(dirfd, name, nullptr, [&](int, const char*, const struct stat& s) {
+        if (S_ISREG(s.st_mode))
+            total += links.add(s, s.st_size);
+    });
+    return whole ? total + links.takeSettled() : 0;
 }
 
 static bool hasText(const char* s) { return s && *s; }
@@ -207,12 +165,11 @@ long long get_file_count(const char* path)
     if (!S_ISDIR(st.st_mode))
         return S_ISREG(st.st_mode) ? 1 : 0;
     long long count = 0;
-    auto add = [&count](int, const char*, unsigned char type, const struct stat*) {
-        if (type == DT_REG)
+    const bool whole = walk_below(AT_FDCWD, path, nullptr, [&count](int, const char*, const struct stat& s) {
+        if (S_ISREG(s.st_mode))
             ++count;
-    };
-    walkBelow(AT_FDCWD, path, 0, add);
-    return count;
+    });
+    return whole ? count : 0;
 }
 
 long long get_item_count_not_contain_sub_item(const char* path)

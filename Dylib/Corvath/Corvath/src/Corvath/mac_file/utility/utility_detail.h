@@ -5,9 +5,10 @@
 
 #include <cstdarg>
 #include <cstddef>
-#include <set>
+#include <functional>
 #include <stdint.h>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <utility>
 
 namespace mac_file_detail {
@@ -16,21 +17,65 @@ namespace mac_file_detail {
 const char* extension_start(const char* text, int file_type);
 // The same rule for an entry name inside a folder path (a leading dot of the name counts).
 const char* extension_of_entry(const char* name, int file_type);
-// Bytes of every regular file below dirfd/name (or the file's own size); links are not followed.
+// Walks everything below dirfd/name the way removal goes: never through a
+// link, never into a folder of another file system or mount (met as an entry,
+// not entered; when name itself is one, nothing lies below), as deep as the
+// tree goes on a few descriptors, testing stop (this thread's walk-stop flag
+// when null) between entries. visit gets every entry with the open folder
+// holding it and its own status; a folder comes before its entries. False when
+// Stop ended the walk, whose findings are then no whole.
+using EntryVisit = std::function<void(int dirfd, const char* name, const struct stat& st)>;
+bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVisit& visit);
+
+// The files with several names met by one size: a file counts once, and only
+// when all its names were met inside what is sized, since removing some of
+// them frees nothing. Only files with more than one name are kept.
+class LinkTally {
+public:
+    // What an entry of status st adds now: bytes, or nothing for a file with
+    // other names, whose bytes wait until all of them were met.
+    long long add(const struct stat& st, long long bytes);
+    // The bytes of the files whose last name was met since asked last.
+    long long takeSettled();
+    // Hands the names met here but not all to outer, where the rest may lie.
+    void handTo(LinkTally& outer);
+
+private:
+    struct Names {
+        nlink_t total;
+        nlink_t met;
+        long long bytes;
+    };
+    struct IdHash {
+        size_t operator()(const std::pair<dev_t, ino_t>& id) const
+        {
+            return std::hash<unsigned long long>()((unsigned long long)id.second * 31 + (unsigned long long)id.first);
+        }
+    };
+    void meet(const std::pair<dev_t, ino_t>& id, const Names& names);
+    std::unordered_map<std::pair<dev_t, ino_t>, Names, IdHash> m_open;
+    long long m_settled = 0;
+};
+
+// Logical bytes of every regular file below dirfd/name (or the file's own
+// size), walked as walk_below goes; 0 when Stop ended the walk.
 long long folder_size_at(int dirfd, const char* name);
 
 // Allocated sizes as sizeOfFileWithPath measures them, what removal frees:
 // every entry's own blocks, hidden ones too; a link counts as itself and is
-// never entered. The walk tests stop between entries (this thread's
-// walk-stop flag when null) and goes no deeper than 256 levels.
+// never entered, a folder of another mount as itself, and a file with several
+// names by LinkTally's rule. Names met whose rest may lie outside are handed
+// to outer when given, which counts them once it meets the rest.
+// A size walk ended by Stop returns 0, never the part it had summed: a caller
+// that keeps the figure asks its flag (mac_file::walk_stop_requested()) after
+// and keeps nothing when it is set.
 long long allocated_bytes(const struct stat& st);
 // The entries below dirfd/name.
-long long allocated_below(
-    int dirfd, const char* name, std::set<std::pair<dev_t, ino_t>>& descent, const int32_t* stop = nullptr);
-// What one entry (self, its own status) adds to its folder's sum: its own
-// blocks, and the sum below it when it is a folder not in descent.
-long long allocated_entry(int dirfd, const char* name, const struct stat& self,
-    std::set<std::pair<dev_t, ino_t>>& descent, const int32_t* stop = nullptr);
+long long allocated_below(int dirfd, const char* name, LinkTally* outer = nullptr, const int32_t* stop = nullptr);
+// What one entry (self, its own status) frees: its own blocks, and the sum
+// below it when it is a folder.
+long long allocated_entry(
+    int dirfd, const char* name, const struct stat& self, LinkTally* outer = nullptr, const int32_t* stop = nullptr);
 
 // A calloc'ed buffer of size bytes holding the formatted text (cut to fit);
 // null for a zero size, no format or no memory.
