@@ -281,13 +281,13 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
     const struct {
         const char* what;
         std::function<quint64()> size;
-    } sizes[] = {
+    } partWay[] = {
         { "allocated", [&] { return GeneralUtility::sizeOfFileWithPath(top); } },
         { "catalog", [&] { return GeneralUtility::folderSizeOfFSRef(top); } },
         { "logical", [&] { return quint64(get_folder_size(native(top).constData())); } },
         { "count", [&] { return quint64(get_file_count(native(top).constData())); } },
     };
-    for (const auto& s : sizes) {
+    for (const auto& s : partWay) {
         stop = 0;
         entered = 0;
         EXPECT_EQ(s.size(), 0u) << s.what;
