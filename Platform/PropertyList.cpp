@@ -210,7 +210,17 @@ public:
     {
     }
 
-    QVariant document(bool* ok)
+    // deep: given up for nesting deeper than kMaxDepth rather than for the text.
+    QVariant document(bool* ok, bool* deep = nullptr)
+    {
+        const QVariant v = documentBody(ok);
+        if (deep)
+            *deep = tooDeep;
+        return v;
+    }
+
+private:
+    QVariant documentBody(bool* ok)
     {
         skip();
         QVariant result;
@@ -235,11 +245,11 @@ public:
         return result;
     }
 
-private:
     const QString& s;
     qsizetype pos = 0;
     int depth = 0;
     bool good = true;
+    bool tooDeep = false;
 
     static bool isHex(QChar c)
     {
@@ -331,6 +341,7 @@ private:
         if (c == QLatin1Char('{') || c == QLatin1Char('(')) {
             if (++depth > kMaxDepth) {
                 good = false;
+                tooDeep = true;
                 return {};
             }
             ++pos;
@@ -501,46 +512,71 @@ QVariant parseOpenStep(const QString& text, bool* ok)
     return r.document(ok);
 }
 
-QVariant fromData(const QByteArray& data, Format* format)
+QVariant fromData(const QByteArray& data, Format* format, Outcome* outcome)
 {
-    // libplist takes 32-bit lengths.
-    if (data.isEmpty() || quint64(data.size()) > UINT32_MAX)
+    Outcome ignored;
+    Outcome& out = outcome ? *outcome : ignored;
+    out = Outcome::NotAList;
+    if (data.isEmpty())
         return QVariant();
+    // libplist takes 32-bit lengths.
+    if (quint64(data.size()) > UINT32_MAX) {
+        out = Outcome::Declined;
+        return QVariant();
+    }
     const bool binary = data.startsWith("bplist00");
     const QByteArray head = binary ? QByteArray() : data.left(256).trimmed();
     const bool xml = !binary && (head.startsWith("<?xml") || head.startsWith("<!DOCTYPE") || head.startsWith("<plist"));
     if (binary || xml) {
-        if (binary ? !binaryShapeIsSafe(data) : !xmlShapeIsSafe(data))
+        const Shape shape = binary ? binaryShape(data) : xmlShape(data);
+        if (shape != Shape::Sound) {
+            out = shape == Shape::Costly ? Outcome::Declined : Outcome::NotAList;
             return QVariant();
+        }
         plist_t root = nullptr;
         if (binary)
             plist_from_bin(data.constData(), uint32_t(data.size()), &root);
         else
             plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+        // Past the checks libplist is the parser: what it refuses does not parse.
         if (!root)
             return QVariant();
         bool ok = true;
         QVariant v = toVariant(root, 1, ok);
         plist_free(root);
-        if (!ok)
+        if (!ok) {
+            out = Outcome::Declined;
             return QVariant();
+        }
         if (format)
             *format = binary ? Format::Binary : Format::Xml;
+        out = Outcome::Read;
         return v;
     }
-    bool ok = false;
-    QVariant v = parseOpenStep(decodeText(data), &ok);
-    if (!ok)
+    bool ok = false, deep = false;
+    const QString text = decodeText(data);
+    QVariant v = OpenStepReader(text).document(&ok, &deep);
+    if (!ok) {
+        if (deep)
+            out = Outcome::Declined;
         return QVariant();
+    }
     if (format)
         *format = Format::OpenStep;
+    out = Outcome::Read;
     return v;
 }
 
-QVariant read(const QString& path, Format* format)
+QVariant read(const QString& path, Format* format, Outcome* outcome)
 {
-    const std::optional<QByteArray> data = readRegularFile(path);
-    return data ? fromData(*data, format) : QVariant();
+    bool tooLarge = false;
+    const std::optional<QByteArray> data = readRegularFile(path, kMaxRegularFileRead, &tooLarge);
+    if (!data) {
+        if (outcome)
+            *outcome = tooLarge ? Outcome::Declined : Outcome::Unreadable;
+        return QVariant();
+    }
+    return fromData(*data, format, outcome);
 }
 
 QVariantMap readDictionary(const QString& path)
