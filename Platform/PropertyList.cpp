@@ -210,17 +210,10 @@ public:
     {
     }
 
-    // deep: given up for nesting deeper than kMaxDepth rather than for the text.
-    QVariant document(bool* ok, bool* deep = nullptr)
-    {
-        const QVariant v = documentBody(ok);
-        if (deep)
-            *deep = tooDeep;
-        return v;
-    }
+    // Given up for nesting deeper than kMaxDepth rather than for the text.
+    bool tooDeep() const { return nestedTooDeep; }
 
-private:
-    QVariant documentBody(bool* ok)
+    QVariant document(bool* ok)
     {
         skip();
         QVariant result;
@@ -245,11 +238,12 @@ private:
         return result;
     }
 
+private:
     const QString& s;
     qsizetype pos = 0;
     int depth = 0;
     bool good = true;
-    bool tooDeep = false;
+    bool nestedTooDeep = false;
 
     static bool isHex(QChar c)
     {
@@ -341,7 +335,7 @@ private:
         if (c == QLatin1Char('{') || c == QLatin1Char('(')) {
             if (++depth > kMaxDepth) {
                 good = false;
-                tooDeep = true;
+                nestedTooDeep = true;
                 return {};
             }
             ++pos;
@@ -553,11 +547,12 @@ QVariant fromData(const QByteArray& data, Format* format, Outcome* outcome)
         out = Outcome::Read;
         return v;
     }
-    bool ok = false, deep = false;
+    bool ok = false;
     const QString text = decodeText(data);
-    QVariant v = OpenStepReader(text).document(&ok, &deep);
+    OpenStepReader reader(text);
+    QVariant v = reader.document(&ok);
     if (!ok) {
-        if (deep)
+        if (reader.tooDeep())
             out = Outcome::Declined;
         return QVariant();
     }

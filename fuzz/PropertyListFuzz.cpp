@@ -44,17 +44,33 @@ void count(const QVariant& v, Counted& c, const Counted& limit)
 }
 
 // Whether libplist alone reads a binary list. Only for lists so small that no nesting or
-// sharing they can hold costs anything, and whose trailer keeps the offset table inside
-// the data (libplist 2.2 reads outside it otherwise).
+// sharing they can hold costs anything, whose trailer keeps the offset table inside the
+// data (libplist 2.2 can read outside it otherwise) and whose objects start after the
+// header (libplist 2.2 reads the header itself as an object; later versions refuse it,
+// as the format does): what the objects say is what is checked against libplist.
 bool libplistReadsSmall(const QByteArray& bytes)
 {
     if (!bytes.startsWith("bplist00") || bytes.size() < 40 || bytes.size() > 80)
         return false;
-    quint64 tableAt = 0;
-    for (int i = 0; i < 8; ++i)
-        tableAt = (tableAt << 8) | quint8(bytes[bytes.size() - 8 + i]);
-    if (tableAt < 8 || tableAt > quint64(bytes.size() - 32))
+    const quint64 size = quint64(bytes.size());
+    auto field = [&](int at) {
+        quint64 v = 0;
+        for (int i = 0; i < 8; ++i)
+            v = (v << 8) | quint8(bytes[qsizetype(size) - 32 + at + i]);
+        return v;
+    };
+    const quint64 offsetWidth = quint8(bytes[qsizetype(size) - 26]), refWidth = quint8(bytes[qsizetype(size) - 25]);
+    const quint64 count = field(8), top = field(16), tableAt = field(24);
+    if (offsetWidth == 0 || refWidth == 0 || count == 0 || count > size || top >= count || tableAt < 8
+        || tableAt > size - 32 || count * offsetWidth > size - 32 - tableAt)
         return false;
+    for (quint64 i = 0; i < count; ++i) {
+        quint64 offset = 0;
+        for (quint64 k = 0; k < offsetWidth; ++k)
+            offset = (offset << 8) | quint8(bytes[qsizetype(tableAt + i * offsetWidth + k)]);
+        if (offset < 8)
+            return false;
+    }
     plist_t root = nullptr;
     plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
     const bool read = root != nullptr;
