@@ -18,8 +18,8 @@ constexpr int kMaxDepth = 512;
 // string and data, so a long one written once may be referenced a thousand times. Both
 // bounds grow with the list, so every real list of any size reads; the floors let a small
 // list share freely (one 2 KiB string referenced a thousand times is 2 MiB of text). A
-// read at the floors costs about 0.2 s and 250 MiB; past them a value costs a few hundred
-// bytes and a byte of text a few.
+// list at both floors reads in about a second and 170 MiB at most (a UTF-16 string copied
+// out 65,535 times); past them a value costs a few hundred bytes and a byte of text a few.
 constexpr quint64 kValuesPerByte = 4;
 constexpr quint64 kLeastValues = quint64(1) << 16;
 constexpr quint64 kTextPerByte = 64;

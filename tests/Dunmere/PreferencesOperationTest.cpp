@@ -6,6 +6,7 @@
 #include "support/BinaryPlist.h"
 #include "support/HostileFiles.h"
 #include "support/MacTree.h"
+#include "support/QtPrinters.h"
 #include "support/SampleMac.h"
 
 #include "Platform/LoginItems.h"
