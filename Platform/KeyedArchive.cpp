@@ -6,7 +6,8 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
+
+#include <utility>
 
 namespace Platform::KeyedArchive {
 
@@ -48,11 +49,69 @@ QVariant flatten(const QVariant& value, ObjectTable& table)
     return value;
 }
 
-// The root of a table with every object put back in place, each reference
-// resolved once and shared after. Refuses a loop, nesting deeper than a
-// property list may, and more values or text (counted as expanded: whoever
-// walks the tree pays for every copy) than a list of the archive's size may
-// stand for.
+// The references inside a value held in place (nested no deeper than the property
+// list it was read from); nil is left out.
+void referencesIn(const QVariant& v, QList<quint64>& out)
+{
+    if (isReference(v)) {
+        if (const quint64 index = v.value<PropertyList::Uid>().value)
+            out.append(index);
+    } else if (v.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& item : v.toList())
+            referencesIn(item, out);
+    } else if (v.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap m = v.toMap();
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            referencesIn(it.value(), out);
+    }
+}
+
+// False when a reference reached from the root names no object or leads back to an
+// object it came from. Each object looked at once, without recursion from object to
+// object and without expanding anything.
+bool referencesAreSound(const ObjectTable& table)
+{
+    enum : quint8 { Unseen, Open, Closed };
+    std::vector<quint8> state(size_t(table.objects.size()), Unseen);
+    struct Frame {
+        QList<quint64> refs;
+        qsizetype next = 0;
+        quint64 index = 0;
+    };
+    std::vector<Frame> stack;
+    auto open = [&](quint64 index) {
+        const std::optional<QVariantMap> entry = objectAt(table, reference(index));
+        if (!entry)
+            return false;
+        state[size_t(index)] = Open;
+        Frame f;
+        f.index = index;
+        referencesIn(*entry, f.refs);
+        stack.push_back(std::move(f));
+        return true;
+    };
+    if (!open(table.root))
+        return false;
+    while (!stack.empty()) {
+        Frame& cur = stack.back();
+        if (cur.next == cur.refs.size()) {
+            state[size_t(cur.index)] = Closed;
+            stack.pop_back();
+            continue;
+        }
+        const quint64 index = cur.refs[cur.next++];
+        if (index < state.size() && state[size_t(index)] == Closed)
+            continue;
+        if ((index < state.size() && state[size_t(index)] == Open) || !open(index))
+            return false;
+    }
+    return true;
+}
+
+// The root of a table whose references are sound with every object put back in
+// place, each reference resolved once and shared after. Declined for nesting deeper
+// than a property list may, or more values or text (counted as expanded: whoever
+// walks the tree pays for every copy) than a list of the archive's size may stand for.
 class Inliner {
 public:
     Inliner(const ObjectTable& table, quint64 archiveSize)
@@ -62,10 +121,14 @@ public:
     {
     }
 
-    std::optional<QVariantMap> root()
+    // The references are sound (referencesAreSound): only the cost can stop it.
+    std::optional<QVariantMap> root(PropertyList::Outcome& outcome)
     {
         const QVariant root = value(reference(m_table.root), 0);
-        if (!m_ok || !isObject(root))
+        outcome = m_costly   ? PropertyList::Outcome::Declined
+            : isObject(root) ? PropertyList::Outcome::Read
+                             : PropertyList::Outcome::NotAList;
+        if (outcome != PropertyList::Outcome::Read)
             return std::nullopt;
         return root.toMap();
     }
@@ -74,10 +137,11 @@ private:
     // Invalid for nil, which its holder leaves out.
     QVariant value(const QVariant& v, int depth)
     {
-        if (!m_ok)
+        if (m_costly)
             return {};
         if (depth > PropertyList::kMaxDepth)
-            return fail();
+            return costly();
+        m_deepest = std::max(m_deepest, depth);
         if (isReference(v))
             return object(v, depth);
         count(1, textOf(v));
@@ -110,17 +174,21 @@ private:
         if (index == 0)
             return {};
         if (const auto done = m_done.constFind(index); done != m_done.cend()) {
+            // Shared: as deep again below this place as below its first.
+            if (depth + done->height > PropertyList::kMaxDepth)
+                return costly();
+            m_deepest = std::max(m_deepest, depth + done->height);
             count(done->values, done->text);
             return done->value;
         }
         const std::optional<QVariantMap> entry = objectAt(m_table, ref);
-        if (!entry || m_open.contains(index))
-            return fail();
-        m_open.insert(index);
+        if (!entry) // not reached: every reference names an object
+            return costly();
         const quint64 values = m_values, text = m_text;
+        const int deepest = std::exchange(m_deepest, depth);
         const QVariant resolved = value(*entry, depth);
-        m_open.remove(index);
-        m_done.insert(index, { resolved, m_values - values, m_text - text });
+        m_done.insert(index, { resolved, m_values - values, m_text - text, m_deepest - depth });
+        m_deepest = std::max(deepest, m_deepest);
         return resolved;
     }
 
@@ -136,17 +204,17 @@ private:
     // Both sums stop at their bounds, far below the point where they could wrap.
     void count(quint64 values, quint64 text)
     {
-        if (!m_ok)
+        if (m_costly)
             return;
         m_values += values;
         m_text += text;
         if (m_values > m_maxValues || m_text > m_maxText)
-            fail();
+            costly();
     }
 
-    QVariant fail()
+    QVariant costly()
     {
-        m_ok = false;
+        m_costly = true;
         return {};
     }
 
@@ -154,15 +222,16 @@ private:
         QVariant value;
         quint64 values;
         quint64 text;
+        int height;
     };
     const ObjectTable& m_table;
     const quint64 m_maxValues;
     const quint64 m_maxText;
     QHash<quint64, Done> m_done;
-    QSet<quint64> m_open;
     quint64 m_values = 0;
     quint64 m_text = 0;
-    bool m_ok = true;
+    int m_deepest = 0;
+    bool m_costly = false;
 };
 
 } // namespace
@@ -238,9 +307,14 @@ QByteArray archivedObjects(const ObjectTable& table)
     return PropertyList::toData(archive, PropertyList::Format::Binary);
 }
 
-std::optional<ObjectTable> unarchiveObjects(const QByteArray& data)
+std::optional<ObjectTable> unarchiveObjects(const QByteArray& data, PropertyList::Outcome* outcome)
 {
-    const QVariant parsed = PropertyList::fromData(data);
+    PropertyList::Outcome ignored;
+    PropertyList::Outcome& out = outcome ? *outcome : ignored;
+    const QVariant parsed = PropertyList::fromData(data, nullptr, &out);
+    if (out != PropertyList::Outcome::Read)
+        return std::nullopt;
+    out = PropertyList::Outcome::NotAList;
     if (parsed.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     const QVariantMap archive = parsed.toMap();
@@ -248,25 +322,34 @@ std::optional<ObjectTable> unarchiveObjects(const QByteArray& data)
         return std::nullopt;
     const QVariant root = archive.value(kTop).toMap().value(kRoot);
     // Written before the table: every object in place inside its holder.
-    if (isObject(root))
+    if (isObject(root)) {
+        out = PropertyList::Outcome::Read;
         return tableOf(root.toMap());
+    }
     const QVariant objects = archive.value(kObjects);
     if (!isReference(root) || objects.typeId() != QMetaType::QVariantList)
         return std::nullopt;
     ObjectTable table { objects.toList(), root.value<PropertyList::Uid>().value };
     if (!objectAt(table, root))
         return std::nullopt;
+    out = PropertyList::Outcome::Read;
     return table;
 }
 
 QByteArray archivedData(const QVariantMap& root) { return archivedObjects(tableOf(root)); }
 
-std::optional<QVariantMap> unarchive(const QByteArray& data)
+std::optional<QVariantMap> unarchive(const QByteArray& data, PropertyList::Outcome* outcome)
 {
-    const std::optional<ObjectTable> table = unarchiveObjects(data);
+    PropertyList::Outcome ignored;
+    PropertyList::Outcome& out = outcome ? *outcome : ignored;
+    const std::optional<ObjectTable> table = unarchiveObjects(data, &out);
     if (!table)
         return std::nullopt;
-    return Inliner(*table, quint64(data.size())).root();
+    if (!referencesAreSound(*table)) {
+        out = PropertyList::Outcome::NotAList;
+        return std::nullopt;
+    }
+    return Inliner(*table, quint64(data.size())).root(out);
 }
 
 QByteArray archivedStrings(const QStringList& strings)
@@ -305,12 +388,16 @@ bool archiveRootObject(const QVariantMap& root, const QString& path)
     return FileReplace::replaceFile(path, data);
 }
 
-std::optional<QVariantMap> unarchiveFile(const QString& path)
+std::optional<QVariantMap> unarchiveFile(const QString& path, PropertyList::Outcome* outcome)
 {
-    const std::optional<QByteArray> data = readRegularFile(path);
-    if (!data)
+    bool tooLarge = false;
+    const std::optional<QByteArray> data = readRegularFile(path, kMaxRegularFileRead, &tooLarge);
+    if (!data) {
+        if (outcome)
+            *outcome = tooLarge ? PropertyList::Outcome::Declined : PropertyList::Outcome::Unreadable;
         return std::nullopt;
-    return unarchive(*data);
+    }
+    return unarchive(*data, outcome);
 }
 
 } // namespace Platform::KeyedArchive

@@ -1,4 +1,6 @@
 #pragma once
+#include "Platform/PropertyList.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -45,15 +47,17 @@ std::optional<QVariantMap> objectAt(const ObjectTable& table, const QVariant& re
 ObjectTable tableOf(const QVariantMap& root);
 
 QByteArray archivedObjects(const ObjectTable& table);
-// The table, or nothing when the bytes are not an archive of an object.
-std::optional<ObjectTable> unarchiveObjects(const QByteArray& data);
+// The table, or nothing when the bytes are not an archive of an object. outcome, when
+// given, keeps a list declined for its cost (PropertyList::Outcome::Declined) apart from
+// bytes that are no archive (NotAList).
+std::optional<ObjectTable> unarchiveObjects(const QByteArray& data, PropertyList::Outcome* outcome = nullptr);
 
 QByteArray archivedData(const QVariantMap& root);
 // The root object with the objects inside in place, or nothing when the bytes
-// are not an archive of an object. Bounded: an archive whose references form a
-// loop, nest deeper than a property list may, or expand to more values or text
-// than a property list of its size may stand for is refused.
-std::optional<QVariantMap> unarchive(const QByteArray& data);
+// are not an archive of an object. An archive whose references form a loop or name
+// no object is none; one that nests deeper than a property list may, or expands to
+// more values or text than a property list of its size may stand for, is declined.
+std::optional<QVariantMap> unarchive(const QByteArray& data, PropertyList::Outcome* outcome = nullptr);
 
 // An archive whose root is an array of texts.
 QByteArray archivedStrings(const QStringList& strings);
@@ -63,6 +67,6 @@ std::optional<QStringList> unarchiveStrings(const QByteArray& data);
 // Written atomically: the old file stays whole until the new one is complete.
 // A link at path is replaced by the file, never written through.
 bool archiveRootObject(const QVariantMap& root, const QString& path);
-std::optional<QVariantMap> unarchiveFile(const QString& path);
+std::optional<QVariantMap> unarchiveFile(const QString& path, PropertyList::Outcome* outcome = nullptr);
 
 } // namespace Platform::KeyedArchive

@@ -210,6 +210,9 @@ public:
     {
     }
 
+    // Given up for nesting deeper than kMaxDepth rather than for the text.
+    bool tooDeep() const { return nestedTooDeep; }
+
     QVariant document(bool* ok)
     {
         skip();
@@ -240,6 +243,7 @@ private:
     qsizetype pos = 0;
     int depth = 0;
     bool good = true;
+    bool nestedTooDeep = false;
 
     static bool isHex(QChar c)
     {
@@ -331,6 +335,7 @@ private:
         if (c == QLatin1Char('{') || c == QLatin1Char('(')) {
             if (++depth > kMaxDepth) {
                 good = false;
+                nestedTooDeep = true;
                 return {};
             }
             ++pos;
@@ -501,46 +506,72 @@ QVariant parseOpenStep(const QString& text, bool* ok)
     return r.document(ok);
 }
 
-QVariant fromData(const QByteArray& data, Format* format)
+QVariant fromData(const QByteArray& data, Format* format, Outcome* outcome)
 {
-    // libplist takes 32-bit lengths.
-    if (data.isEmpty() || quint64(data.size()) > UINT32_MAX)
+    Outcome ignored;
+    Outcome& out = outcome ? *outcome : ignored;
+    out = Outcome::NotAList;
+    if (data.isEmpty())
         return QVariant();
+    // libplist takes 32-bit lengths.
+    if (quint64(data.size()) > UINT32_MAX) {
+        out = Outcome::Declined;
+        return QVariant();
+    }
     const bool binary = data.startsWith("bplist00");
     const QByteArray head = binary ? QByteArray() : data.left(256).trimmed();
     const bool xml = !binary && (head.startsWith("<?xml") || head.startsWith("<!DOCTYPE") || head.startsWith("<plist"));
     if (binary || xml) {
-        if (binary ? !binaryShapeIsSafe(data) : !xmlShapeIsSafe(data))
+        const Shape shape = binary ? binaryShape(data) : xmlShape(data);
+        if (shape != Shape::Sound) {
+            out = shape == Shape::Costly ? Outcome::Declined : Outcome::NotAList;
             return QVariant();
+        }
         plist_t root = nullptr;
         if (binary)
             plist_from_bin(data.constData(), uint32_t(data.size()), &root);
         else
             plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+        // Past the checks libplist is the parser: what it refuses does not parse.
         if (!root)
             return QVariant();
         bool ok = true;
         QVariant v = toVariant(root, 1, ok);
         plist_free(root);
-        if (!ok)
+        if (!ok) {
+            out = Outcome::Declined;
             return QVariant();
+        }
         if (format)
             *format = binary ? Format::Binary : Format::Xml;
+        out = Outcome::Read;
         return v;
     }
     bool ok = false;
-    QVariant v = parseOpenStep(decodeText(data), &ok);
-    if (!ok)
+    const QString text = decodeText(data);
+    OpenStepReader reader(text);
+    QVariant v = reader.document(&ok);
+    if (!ok) {
+        if (reader.tooDeep())
+            out = Outcome::Declined;
         return QVariant();
+    }
     if (format)
         *format = Format::OpenStep;
+    out = Outcome::Read;
     return v;
 }
 
-QVariant read(const QString& path, Format* format)
+QVariant read(const QString& path, Format* format, Outcome* outcome)
 {
-    const std::optional<QByteArray> data = readRegularFile(path);
-    return data ? fromData(*data, format) : QVariant();
+    bool tooLarge = false;
+    const std::optional<QByteArray> data = readRegularFile(path, kMaxRegularFileRead, &tooLarge);
+    if (!data) {
+        if (outcome)
+            *outcome = tooLarge ? Outcome::Declined : Outcome::Unreadable;
+        return QVariant();
+    }
+    return fromData(*data, format, outcome);
 }
 
 QVariantMap readDictionary(const QString& path)

@@ -17,9 +17,18 @@ struct Uid {
 
 enum class Format { Xml, Binary, OpenStep };
 
-// An invalid QVariant when the bytes are no property list.
-QVariant fromData(const QByteArray& data, Format* format = nullptr);
-QVariant read(const QString& path, Format* format = nullptr);
+// How a read ended. A file is broken for what it is, never for what reading it costs:
+// NotAList: the bytes do not parse as a property list of any format read.
+// Declined: a list the reader will not expand for its cost (nested deeper than any real
+// list, shared items standing for more than its size justifies, a NUL inside a string,
+// past the read cap); it may well be sound, and is no finding.
+// Unreadable: no regular file at the path, or it could not be read.
+enum class Outcome { Read, NotAList, Declined, Unreadable };
+
+// An invalid QVariant when the bytes are no property list or the list is declined;
+// outcome tells which.
+QVariant fromData(const QByteArray& data, Format* format = nullptr, Outcome* outcome = nullptr);
+QVariant read(const QString& path, Format* format = nullptr, Outcome* outcome = nullptr);
 // Convenience: the top-level dictionary, empty when missing or not a dictionary.
 QVariantMap readDictionary(const QString& path);
 

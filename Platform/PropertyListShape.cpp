@@ -8,80 +8,100 @@ namespace Platform::PropertyList {
 
 namespace {
 
-quint64 readBE(const char* p, int width)
+// Big-endian; a width past 8 bytes gives its last 8, as libplist reads it.
+quint64 readBE(const char* p, quint64 width)
 {
+    if (width > 8) {
+        p += width - 8;
+        width = 8;
+    }
     quint64 v = 0;
-    for (int i = 0; i < width; ++i)
+    for (quint64 i = 0; i < width; ++i)
         v = (v << 8) | quint8(p[i]);
     return v;
 }
 
-// A binary list whose trailer has been checked: every offset-table entry lies inside the
-// data and every object before the table.
+constexpr quint64 kAll = ~quint64(0);
+
+quint64 plus(quint64 a, quint64 b) { return a > kAll - b ? kAll : a + b; }
+
+// One object as its bytes say: where its references start and how many there are (none
+// for a leaf; keys and values for a dictionary), the bytes of its text or data.
+struct Object {
+    quint64 refsAt = 0;
+    quint64 refs = 0;
+    quint64 text = 0;
+    bool nul = false;
+};
+
+// A binary list whose trailer has been checked: the offset table lies inside the data.
 struct BinaryObjects {
     const char* d;
     quint64 tableAt;
     quint64 count;
-    int offsetWidth;
-    int refWidth;
+    quint64 offsetWidth;
+    quint64 refWidth;
 
-    // Where object i's references start and how many there are (none for a leaf), and
-    // the bytes of its text or data; false when the object leaves its area or is a
-    // string holding NUL.
-    bool object(quint64 i, quint64& refsAt, quint64& n, quint64& text) const
+    // False when the object starts outside its area (after the header, before the offset
+    // table) or its length or references leave it. Leaves other than strings and data
+    // take at most 16 bytes, which libplist checks itself, within the trailer at worst.
+    bool object(quint64 i, Object& o) const
     {
-        const quint64 off = readBE(d + tableAt + i * quint64(offsetWidth), offsetWidth);
+        const quint64 off = readBE(d + tableAt + i * offsetWidth, offsetWidth);
         if (off < 8 || off >= tableAt)
             return false;
         const quint8 marker = quint8(d[off]);
         const int type = marker >> 4;
-        const bool sized = (type >= 0x4 && type <= 0x6) || (type >= 0xA && type <= 0xD);
-        n = 0;
-        text = 0;
+        o = Object();
+        const bool sized = (type >= 0x4 && type <= 0x6) || type == 0xA || type == 0xC || type == 0xD;
         if (!sized)
             return true;
         quint64 at = off + 1;
-        n = marker & 0xF;
+        quint64 n = marker & 0xF;
         if (n == 0xF) {
             if (at >= tableAt || (quint8(d[at]) >> 4) != 0x1)
                 return false;
-            const int w = 1 << (quint8(d[at]) & 0xF);
-            if (w > 8 || quint64(w) >= tableAt - at)
+            const quint64 w = quint64(1) << (quint8(d[at]) & 0xF);
+            if (w >= tableAt - at)
                 return false;
             n = readBE(d + at + 1, w);
-            at += 1 + quint64(w);
+            at += 1 + w;
         }
         // No object has more items than the list has bytes; this also keeps the
         // products below from wrapping.
         if (n > tableAt)
             return false;
         if (type <= 0x6) {
-            text = type == 0x6 ? n * 2 : n;
-            n = 0;
-            if (text > tableAt - at)
+            o.text = type == 0x6 ? n * 2 : n;
+            if (o.text > tableAt - at)
                 return false;
             const char* s = d + at;
-            if (type == 0x4)
-                return true;
-            if (type == 0x5)
-                return !std::memchr(s, 0, text);
-            for (quint64 k = 0; k < text; k += 2)
-                if (s[k] == 0 && s[k + 1] == 0)
-                    return false;
+            if (type == 0x5) {
+                o.nul = std::memchr(s, 0, o.text) != nullptr;
+            } else if (type == 0x6) {
+                for (quint64 k = 0; k < o.text && !o.nul; k += 2)
+                    o.nul = s[k] == 0 && s[k + 1] == 0;
+            }
             return true;
         }
-        if (type == 0xD)
-            n *= 2;
-        if (n * quint64(refWidth) > tableAt - at)
+        o.refs = type == 0xD ? n * 2 : n;
+        if (o.refs * refWidth > tableAt - at)
             return false;
-        refsAt = at;
+        o.refsAt = at;
         return true;
     }
 };
 
-// What an object stands for once every reference below it is copied out.
+// What an object stands for once every reference below it is copied out: values, text,
+// and the nesting of containers that hold something. Kept once the object is closed, so
+// a later reference adds it without a second walk; 16 bytes an object.
 struct Expanded {
-    quint64 values = 0;
+    static constexpr quint64 kMostValues = (quint64(1) << 48) - 1;
+    static constexpr quint64 kMostHeight = (quint64(1) << 14) - 1;
+    enum : quint8 { Unseen, Open, Closed };
+    quint64 values : 48 = 0;
+    quint64 height : 14 = 0;
+    quint64 state : 2 = Unseen;
     quint64 text = 0;
 };
 
@@ -89,95 +109,90 @@ struct Expanded {
 
 quint64 maxValuesFor(quint64 size)
 {
-    const quint64 proportional = size > kMaxValues / kValuesPerByte ? kMaxValues : size * kValuesPerByte;
-    return std::min(kMaxValues, std::max(kLeastValues, proportional));
+    return std::max(kLeastValues, size > kAll / kValuesPerByte ? kAll : size * kValuesPerByte);
 }
 
 quint64 maxTextFor(quint64 size)
 {
-    const quint64 proportional = size > ~quint64(0) / kTextPerByte ? ~quint64(0) : size * kTextPerByte;
-    return std::max(kLeastText, proportional);
+    return std::max(kLeastText, size > kAll / kTextPerByte ? kAll : size * kTextPerByte);
 }
 
-bool binaryShapeIsSafe(const QByteArray& data)
+Shape binaryShape(const QByteArray& data)
 {
     const quint64 size = quint64(data.size());
     if (size < 8 + 32)
-        return false;
+        return Shape::Malformed;
     const char* d = data.constData();
     const char* trailer = d + size - 32;
     BinaryObjects objs { d, readBE(trailer + 24, 8), readBE(trailer + 8, 8), quint8(trailer[6]), quint8(trailer[7]) };
     const quint64 top = readBE(trailer + 16, 8);
     // Each term bounded on its own, so no sum or product can wrap.
     const quint64 tableEnd = size - 32;
-    if (objs.offsetWidth < 1 || objs.offsetWidth > 8 || objs.refWidth < 1 || objs.refWidth > 8 || objs.count == 0
-        || objs.count > size || top >= objs.count || objs.tableAt < 8 || objs.tableAt > tableEnd
-        || objs.count > (tableEnd - objs.tableAt) / quint64(objs.offsetWidth))
-        return false;
+    if (objs.offsetWidth == 0 || objs.refWidth == 0 || objs.count == 0 || objs.count > size || top >= objs.count
+        || objs.tableAt < 8 || objs.tableAt > tableEnd || objs.count > (tableEnd - objs.tableAt) / objs.offsetWidth)
+        return Shape::Malformed;
 
-    // libplist copies an object once per reference, so what each object stands for is
-    // summed as a depth-first walk (without recursion) closes it, and kept: a later
-    // reference adds it without a second walk. Both sums stay within their bounds, which
-    // are far below the point where they could wrap.
-    const quint64 maxValues = maxValuesFor(size);
-    const quint64 maxText = maxTextFor(size);
-    auto add = [&](Expanded& to, const Expanded& e) {
-        to.values += e.values;
-        to.text += e.text;
-        return to.values <= maxValues && to.text <= maxText;
-    };
-    // No values yet: not reached; kOpen: on the current path, so reaching it again is a cycle.
-    constexpr quint64 kOpen = ~quint64(0);
+    // A depth-first walk without recursion over the objects reached from the top, each
+    // opened once: the structure is checked whole (a cycle or a bad reference anywhere
+    // makes the bytes no list), and what each object stands for is summed as it closes.
     std::vector<Expanded> expanded(objs.count);
     struct Frame {
         quint64 obj;
         quint64 refsAt;
-        quint64 n;
+        quint64 refs;
         quint64 next;
-        Expanded sum;
     };
     std::vector<Frame> stack;
+    bool nul = false;
     auto open = [&](quint64 obj) {
-        Frame f { obj, 0, 0, 0, { 1, 0 } };
-        if (!objs.object(obj, f.refsAt, f.n, f.sum.text))
+        Object o;
+        if (!objs.object(obj, o))
             return false;
-        if (f.n > 0 && stack.size() >= size_t(kMaxDepth))
-            return false;
-        expanded[obj].values = kOpen;
-        stack.push_back(f);
+        nul = nul || o.nul;
+        Expanded& e = expanded[obj];
+        e.values = 1;
+        e.text = o.text;
+        e.state = Expanded::Open;
+        stack.push_back({ obj, o.refsAt, o.refs, 0 });
         return true;
     };
+    // Sums that stop at their most, far past any bound.
+    auto add = [](Expanded& to, const Expanded& from) {
+        to.values = std::min(plus(to.values, from.values), Expanded::kMostValues);
+        to.text = plus(to.text, from.text);
+        to.height = std::max(quint64(to.height), std::min(quint64(from.height) + 1, Expanded::kMostHeight));
+    };
     if (!open(top))
-        return false;
+        return Shape::Malformed;
     while (!stack.empty()) {
         Frame& cur = stack.back();
-        if (cur.next == cur.n) {
-            const Expanded done = cur.sum;
-            expanded[cur.obj] = done;
+        if (cur.next == cur.refs) {
+            Expanded& done = expanded[cur.obj];
+            done.state = Expanded::Closed;
             stack.pop_back();
-            if (!stack.empty() && !add(stack.back().sum, done))
-                return false;
+            if (!stack.empty())
+                add(expanded[stack.back().obj], done);
             continue;
         }
-        const quint64 child = readBE(d + cur.refsAt + cur.next * quint64(objs.refWidth), objs.refWidth);
+        const quint64 child = readBE(d + cur.refsAt + cur.next * objs.refWidth, objs.refWidth);
         ++cur.next;
-        if (child >= objs.count || expanded[child].values == kOpen)
-            return false;
-        if (expanded[child].values > 0) {
-            if (!add(cur.sum, expanded[child]))
-                return false;
-            continue;
-        }
-        if (!open(child))
-            return false;
+        if (child >= objs.count || expanded[child].state == Expanded::Open)
+            return Shape::Malformed;
+        if (expanded[child].state == Expanded::Closed)
+            add(expanded[cur.obj], expanded[child]);
+        else if (!open(child))
+            return Shape::Malformed;
     }
-    return true;
+    const Expanded& whole = expanded[top];
+    const bool costly = nul || whole.height > quint64(kMaxDepth) || whole.values > maxValuesFor(size)
+        || whole.text > maxTextFor(size);
+    return costly ? Shape::Costly : Shape::Sound;
 }
 
-bool xmlShapeIsSafe(const QByteArray& data)
+Shape xmlShape(const QByteArray& data)
 {
     if (data.contains('\0'))
-        return false;
+        return Shape::Costly;
     const qsizetype n = data.size();
     const QByteArrayView all(data);
     // Index just past the first `end` at or after `from`, stepping over double-quoted
@@ -193,7 +208,9 @@ bool xmlShapeIsSafe(const QByteArray& data)
     };
     auto endsName = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '<' || c == '>'; };
 
-    // Text between tags holds no tags; libplist reads or refuses it.
+    // Text between tags holds no tags; libplist reads or refuses it. Where a construct
+    // never ends, libplist finds no tag past its start either: the count stops there, and
+    // whether the text parses is libplist's to say.
     int depth = 0;
     qsizetype i = 0;
     while ((i = data.indexOf('<', i)) >= 0) {
@@ -209,9 +226,9 @@ bool xmlShapeIsSafe(const QByteArray& data)
             qsizetype j = i + 2;
             for (; j < n && data[j] != '>' && data[j] != '['; ++j)
                 if (data[j] == '"' && (j = data.indexOf('"', j + 1)) < 0)
-                    return false;
+                    return Shape::Sound;
             if (j >= n)
-                return false;
+                return Shape::Sound;
             i = data[j] == '>' ? j + 1 : past(j + 1, "]>", true);
         } else {
             qsizetype gt = i + 1;
@@ -220,27 +237,26 @@ bool xmlShapeIsSafe(const QByteArray& data)
             QByteArrayView name = all.sliced(i + 1, gt - i - 1);
             for (; gt < n && data[gt] != '>' && data[gt] != '<'; ++gt)
                 if (data[gt] == '"' && (gt = data.indexOf('"', gt + 1)) < 0)
-                    return false;
+                    return Shape::Sound;
             if (gt >= n || data[gt] != '>')
-                return false;
+                return Shape::Sound;
             const bool empty = data[gt - 1] == '/';
             if (name.endsWith('/'))
                 name.chop(1);
             if (name == "array" || name == "dict") {
                 if (!empty && ++depth > kMaxDepth)
-                    return false;
-            } else if (name == "/array" || name == "/dict") {
-                // A close without its open: never let the count fall below zero.
-                if (depth == 0)
-                    return false;
+                    return Shape::Costly;
+            } else if ((name == "/array" || name == "/dict") && depth > 0) {
+                // A close without its open is not counted: the count never falls below
+                // the nesting libplist reads.
                 --depth;
             }
             i = gt + 1;
         }
         if (i < 0)
-            return false;
+            return Shape::Sound;
     }
-    return true;
+    return Shape::Sound;
 }
 
 } // namespace Platform::PropertyList

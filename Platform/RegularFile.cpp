@@ -30,13 +30,17 @@ int openRegularFile(const QString& path)
     return fd;
 }
 
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap)
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     const int fd = openRegularFile(path);
     if (fd < 0)
         return std::nullopt;
     struct stat st { };
     if (cap < 0 || ::fstat(fd, &st) != 0 || st.st_size > cap) {
+        if (tooLarge)
+            *tooLarge = cap >= 0 && st.st_size > cap;
         ::close(fd);
         return std::nullopt;
     }
@@ -67,8 +71,11 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap)
         got += n;
     }
     ::close(fd);
-    if (!ok || got > cap)
+    if (!ok || got > cap) {
+        if (tooLarge)
+            *tooLarge = got > cap;
         return std::nullopt;
+    }
     data.resize(got);
     return data;
 }

@@ -17,7 +17,8 @@ constexpr qint64 kMaxRegularFileRead = qint64(64) << 20;
 int openRegularFile(const QString& path);
 
 // The whole contents of the regular file at path; none when it is no regular
-// file, holds more than cap bytes or cannot be read.
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap = kMaxRegularFileRead);
+// file, holds more than cap bytes (then tooLarge is set) or cannot be read.
+std::optional<QByteArray> readRegularFile(
+    const QString& path, qint64 cap = kMaxRegularFileRead, bool* tooLarge = nullptr);
 
 } // namespace Platform

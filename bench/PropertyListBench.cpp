@@ -1,12 +1,12 @@
 // Times the reading of long property lists: binary arrays of distinct integers
 // and binary dictionaries of distinct keys, each size twice the one before up
-// to the most values a list may hold. A read in time proportional to the file
-// keeps the time per item flat from one size to the next. Then a list of 217 bytes
-// whose arrays share their items, standing for 2^20 values: refused in time of its size.
+// to 2^21 values (a dictionary of a million keys, 23 MB). A read in time proportional
+// to the file keeps the time per item flat from one size to the next. Then a list of
+// 217 bytes whose arrays share their items, standing for 2^20 values: declined in time
+// of its size.
 //
 //   PropertyListBench
 #include "Platform/PropertyList.h"
-#include "Platform/PropertyListShape.h"
 
 #include "BenchSupport.h"
 
@@ -96,7 +96,7 @@ QByteArray sharedLevels(quint32 levels)
 int main()
 {
     for (bool dictionary : { false, true }) {
-        const quint32 most = quint32((PL::kMaxValues - 1) / (dictionary ? 2 : 1));
+        const quint32 most = quint32(((quint64(1) << 21) - 1) / (dictionary ? 2 : 1));
         for (const quint32 n : { most / 8, most / 4, most / 2, most }) {
             const QByteArray data = distinct(n, dictionary);
             qsizetype items = 0;
@@ -115,6 +115,6 @@ int main()
             valid = PL::fromData(shared).isValid();
     });
     printf("shared levels (%lld bytes)  %s in %.1f us\n", static_cast<long long>(shared.size()),
-        valid ? "READ" : "refused", s * 1e3);
+        valid ? "READ" : "declined", s * 1e3);
     return 0;
 }

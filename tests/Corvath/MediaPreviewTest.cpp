@@ -626,6 +626,15 @@ TEST_F(MediaFiles, LargeFramesAndCoversAreKeptSmall)
         movieOf("png ", 32, 16, { blackPng(32, 16) }, matrix(0x10000, 0, 0, 0x10000),
             item("covr", 14, blackPng(2048, 1024)))));
     EXPECT_EQ(covered.value(QStringLiteral("artwork")).value<QImage>().size(), QSize(1024, 512));
+
+    // A song's cover too, in its preview as in its facts.
+    const QString song = write(QStringLiteral("Covered.mp3"),
+        id3Tag(id3Frame("APIC", QByteArray("\0image/png\0\x03\0", 13) + blackPng(2048, 1024))) + mpegFrames(3, 100));
+    const QImage cover = GeneralUtilityMedia::getAudioPreviewImage(song);
+    EXPECT_EQ(cover.size(), QSize(1024, 512));
+    EXPECT_EQ(cover.pixelColor(512, 256), QColor(Qt::black));
+    EXPECT_EQ(GeneralUtilityMedia::getMediaInfo(song).value(QStringLiteral("artwork")).value<QImage>().size(),
+        QSize(1024, 512));
 }
 
 // Tables and pictures that claim far more than the file holds give no picture, at

@@ -3,11 +3,14 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/BrokenLoginItem.h"
 
+#include "support/BinaryPlist.h"
 #include "support/HostileFiles.h"
 #include "support/MacTree.h"
+#include "support/QtPrinters.h"
 #include "support/SampleMac.h"
 
 #include "Platform/LoginItems.h"
+#include "Platform/PropertyList.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -82,6 +85,73 @@ TEST(BrokenPreferences, OnlyUnparsableNonEmptyPlistsAtTheTopLevel)
     EXPECT_EQ(heard->user, QStringList { QStringLiteral("text.plist") });
     EXPECT_EQ(heard->system, QStringList { QStringLiteral("local.plist") });
     EXPECT_EQ(op.brokenUserPreferences().first()->checkState(), CheckState::On);
+}
+
+// A preference is broken for what it is, never for what reading it would cost: lists
+// that share a long string or data a thousand times, a dictionary sharing one value
+// among its keys, rows of shared numbers, nesting past what the reader takes and a
+// NUL inside a string are all sound files (read, or declined and left alone), while
+// bytes that do not parse as a property list are offered.
+TEST(BrokenPreferences, OnlyBytesThatDoNotParseAreOfferedNeverCostlyLists)
+{
+    using namespace BinaryPlist;
+    const QByteArray sound = Platform::PropertyList::toData(
+        QVariantMap { { QStringLiteral("Window"), QStringLiteral("{0, 0}") } }, Platform::PropertyList::Format::Binary);
+    QByteArray offsetOut = binaryOf({ "\xA1\x01", "\x51v" });
+    offsetOut[8 + 4 + 1] = char(0xF0);
+    QByteArray random(4096, '\0');
+    quint32 x = 88172645u;
+    for (char& c : random) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x >> 24);
+    }
+    random[0] = '\xC7';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool broken;
+    } files[] = {
+        { "com.a.shared-string.plist", sharedText(0x5, 2048, 1000), false },
+        { "com.b.shared-data.plist", sharedText(0x4, 4096, 500), false },
+        { "com.c.many-keys.plist", keysSharingOneValue(1000, 2048), false },
+        { "com.d.shared-rows.plist", sharedRows(300, 300), false },
+        { "com.e.deep.plist", nestedBinary(600, false), false },
+        { "com.f.nul.plist",
+            binaryOf({ QByteArray("\x53"
+                                  "a\0b",
+                4) }),
+            false },
+        { "com.g.cut-trailer.plist", sound.chopped(9), true },
+        { "com.h.offset-out.plist", offsetOut, true },
+        { "com.i.cycle.plist", nestedBinary(1, true), true },
+        { "com.j.random.plist", random, true },
+        { "com.k.unclosed.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>b</string>",
+            true },
+    };
+    MacTree t;
+    QStringList broken;
+    for (const auto& f : files) {
+        const QString name = QLatin1String(f.name);
+        t.file(QStringLiteral("~/Library/Preferences/") + name, f.bytes);
+        t.file(QStringLiteral("/Library/Preferences/") + name, f.bytes);
+        if (f.broken)
+            broken.append(name);
+    }
+    PreferencesOperation op;
+    auto heard = std::make_shared<Heard>();
+    op.setDelegate(heard);
+    op.queryUserBrokenPreferences();
+    op.querySystemBrokenPreferences();
+    EXPECT_EQ(sorted(heard->user), broken);
+    EXPECT_EQ(sorted(heard->system), broken);
+
+    // A clean takes the broken files and leaves every sound one.
+    op.removeUserBrokenPreferences();
+    for (const auto& f : files)
+        EXPECT_EQ(QFile::exists(t.path(QStringLiteral("~/Library/Preferences/") + QLatin1String(f.name))), !f.broken)
+            << f.name;
 }
 
 // A Preferences folder that is a link into the documents is not the user's

@@ -120,11 +120,12 @@ TEST(KeyedArchive, ArchivesWithObjectsInPlaceStillRead)
     EXPECT_EQ(KeyedArchive::objectAt(*table, details.at(1)), detail);
 }
 
-// Tables made to hurt a reader that puts objects back in place: a loop, a
-// reference past the table, a chain deeper than a property list nests, and
-// levels that refer to the next four times (4^40 values once expanded) or
-// twice (2^16: under the most any list may hold, but thousands of times more
-// than a few hundred bytes of archive justify).
+// Tables made to hurt a reader that puts objects back in place. A loop and a
+// reference past the table make no archive; a chain deeper than a property list
+// nests, and levels that refer to the next four times (4^40 values once expanded)
+// or twice (2^16 objects: thousands of times more than a few hundred bytes of
+// archive justify) are archives declined for their cost. The structure is judged
+// whole: a loop below the depth bound still makes no archive.
 TEST(KeyedArchive, CraftedTablesAreRefusedInPlace)
 {
     const auto tableOf = [](const QList<QVariantList>& refsOf) {
@@ -149,22 +150,41 @@ TEST(KeyedArchive, CraftedTablesAreRefusedInPlace)
         }
         return out;
     };
+    QList<QVariantList> deepLoop = levels(1000, 1);
+    deepLoop.last() = { ref(1) };
+    using O = PropertyList::Outcome;
     const struct {
         const char* what;
         QByteArray data;
+        O outcome;
     } cases[] = {
-        { "loop", tableOf({ { ref(2) }, { ref(1) } }) },
-        { "past the table", tableOf({ { ref(9) } }) },
-        { "deep chain", tableOf(levels(1000, 1)) },
-        { "fan-out", tableOf(levels(40, 4)) },
-        { "doubling", tableOf(levels(16, 2)) },
+        { "loop", tableOf({ { ref(2) }, { ref(1) } }), O::NotAList },
+        { "past the table", tableOf({ { ref(9) } }), O::NotAList },
+        { "loop closing below the depth", tableOf(deepLoop), O::NotAList },
+        { "deep chain", tableOf(levels(1000, 1)), O::Declined },
+        { "fan-out", tableOf(levels(40, 4)), O::Declined },
+        { "doubling", tableOf(levels(16, 2)), O::Declined },
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(KeyedArchive::unarchive(c.data)) << c.what;
-        EXPECT_TRUE(KeyedArchive::unarchiveObjects(c.data)) << c.what << ": the table itself is whole";
+        O outcome = O::Read;
+        EXPECT_FALSE(KeyedArchive::unarchive(c.data, &outcome)) << c.what;
+        EXPECT_EQ(outcome, c.outcome) << c.what;
+        EXPECT_TRUE(KeyedArchive::unarchiveObjects(c.data, &outcome)) << c.what << ": the table itself is whole";
+        EXPECT_EQ(outcome, O::Read) << c.what;
     }
     // A modest fan-out still reads.
-    const auto fine = KeyedArchive::unarchive(tableOf(levels(5, 4)));
+    O outcome = O::NotAList;
+    const auto fine = KeyedArchive::unarchive(tableOf(levels(5, 4)), &outcome);
     ASSERT_TRUE(fine);
+    EXPECT_EQ(outcome, O::Read);
     EXPECT_EQ(fine->value(QStringLiteral("next")).toList().size(), 4);
+
+    // Bytes that are no property list are no archive; a list past what it may stand
+    // for is declined before any archive is looked for.
+    EXPECT_FALSE(KeyedArchive::unarchive(QByteArrayLiteral("not a plist"), &outcome));
+    EXPECT_EQ(outcome, O::NotAList);
+    QByteArray deep = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    deep += QByteArray("<array>").repeated(600) + QByteArray("</array>").repeated(600) + "</plist>";
+    EXPECT_FALSE(KeyedArchive::unarchive(deep, &outcome));
+    EXPECT_EQ(outcome, O::Declined);
 }

@@ -1,9 +1,12 @@
 #include "Platform/PropertyList.h"
 #include "Platform/PropertyListShape.h"
+#include "Platform/RegularFile.h"
+#include "support/BinaryPlist.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 namespace PL = Platform::PropertyList;
+using namespace BinaryPlist;
 
 namespace {
 
@@ -68,66 +72,6 @@ void expectSame(const QVariant& want, const QVariant& got, const QString& where)
     }
 }
 
-// A binary property list of nested one-element arrays; refs and offsets 4 bytes wide.
-QByteArray nestedBinary(quint32 depth, bool cycle)
-{
-    QByteArray b("bplist00");
-    QList<quint32> offsets;
-    char buf[8];
-    for (quint32 i = 0; i < depth; ++i) {
-        offsets.append(quint32(b.size()));
-        b.append(char(0xA1));
-        qToBigEndian(cycle ? 0u : i + 1, buf);
-        b.append(buf, 4);
-    }
-    if (!cycle) {
-        offsets.append(quint32(b.size()));
-        b.append(char(0xA0));
-    }
-    const quint64 tableAt = quint64(b.size());
-    for (quint32 o : offsets) {
-        qToBigEndian(o, buf);
-        b.append(buf, 4);
-    }
-    b.append(QByteArray(6, '\0'));
-    b.append(char(4));
-    b.append(char(4));
-    for (quint64 v : { quint64(offsets.size()), quint64(0), tableAt }) {
-        qToBigEndian(v, buf);
-        b.append(buf, 8);
-    }
-    return b;
-}
-
-// Big-endian, `width` bytes.
-QByteArray be(quint64 v, int width)
-{
-    QByteArray b;
-    for (int i = width - 1; i >= 0; --i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-    return b;
-}
-
-// A binary property list of the given objects (object 0 on top); the objects' refs must
-// be refWidth wide.
-QByteArray binaryOf(const QList<QByteArray>& objects, int refWidth = 1, int offsetWidth = 1)
-{
-    QByteArray b("bplist00");
-    QByteArray table;
-    for (const QByteArray& o : objects) {
-        table.append(be(quint64(b.size()), offsetWidth));
-        b.append(o);
-    }
-    const quint64 tableAt = quint64(b.size());
-    b.append(table);
-    b.append(QByteArray(6, '\0'));
-    b.append(char(offsetWidth));
-    b.append(char(refWidth));
-    for (quint64 v : { quint64(objects.size()), quint64(0), tableAt })
-        b.append(be(v, 8));
-    return b;
-}
-
 // Levels of two-element arrays, each holding the next level twice: few bytes, and
 // 2^(levels+1) - 1 values once every reference is expanded. With `cycle`, the last
 // level holds the first instead of the integer.
@@ -141,16 +85,6 @@ QByteArray sharedLevels(int levels, int refWidth = 1, int offsetWidth = 1, bool 
     if (!cycle)
         objects.append(QByteArray("\x10\x07", 2)); // the integer 7
     return binaryOf(objects, refWidth, offsetWidth);
-}
-
-// A top array of `refs` references to one string (marker 0x5) or data (0x4) of `bytes`
-// bytes: the text is in the list once and copied out once for each reference.
-QByteArray sharedText(char type, quint32 bytes, quint32 refs)
-{
-    const QByteArray top = "\xAF\x12" + be(refs, 4) + QByteArray(qsizetype(refs), '\x01');
-    const QByteArray text
-        = char(type << 4 | 0xF) + QByteArray("\x12") + be(bytes, 4) + QByteArray(qsizetype(bytes), 'a');
-    return binaryOf({ top, text }, 1, 4);
 }
 
 // A binary list whose top array holds n references to the integer 7, or whose
@@ -185,6 +119,16 @@ QByteArray manyShared(quint32 n, bool dictionary)
         b.append(buf, 8);
     }
     return b;
+}
+
+// A chain of one-element arrays `length` long whose last holds the first: a cycle that
+// closes far below the depth any list may nest.
+QByteArray deepCycle(quint32 length)
+{
+    QList<QByteArray> objects;
+    for (quint32 i = 0; i < length; ++i)
+        objects.append("\xA1" + be(i + 1 == length ? 0 : i + 1, 2));
+    return binaryOf(objects, 2, 2);
 }
 
 // XML nested `levels` deep behind a prefix meant to fool a tag counter.
@@ -392,46 +336,50 @@ TEST(PropertyList, CraftedInputIsRefused)
 }
 
 // Arrays and dictionaries are read along their items, never item by item from
-// their start: the longest array a list may hold reads in about a second, where
-// a read that walks from the start for each item runs for many minutes (past
-// the time this test is given).
+// their start, and a list holds as many as its size justifies, with no fixed most:
+// an array of a million numbers and a dictionary of a million pairs (two million
+// values) each read in about a second, where a read that walks from the start for
+// each item runs for many minutes (past the time this test is given).
 TEST(PropertyList, LongArraysAndDictionariesReadInOnePass)
 {
-    const quint32 most = quint32(PL::kMaxValues) - 1; // the array itself is a value too
-    const QVariant array = PL::fromData(manyShared(most, false));
+    const quint32 many = (1u << 20) + 1;
+    PL::Outcome outcome = PL::Outcome::NotAList;
+    const QVariant array = PL::fromData(manyShared(many, false), nullptr, &outcome);
+    EXPECT_EQ(outcome, PL::Outcome::Read);
     ASSERT_EQ(array.typeId(), QMetaType::QVariantList);
     const QVariantList items = array.toList();
-    ASSERT_EQ(items.size(), qsizetype(most));
+    ASSERT_EQ(items.size(), qsizetype(many));
     EXPECT_EQ(items.first(), QVariant(qlonglong(7)));
     EXPECT_EQ(items.last(), QVariant(qlonglong(7)));
-    EXPECT_FALSE(PL::fromData(manyShared(most + 1, false)).isValid());
 
-    const QVariant dictionary = PL::fromData(manyShared(most / 2, true));
+    const QVariant dictionary = PL::fromData(manyShared(many, true), nullptr, &outcome);
+    EXPECT_EQ(outcome, PL::Outcome::Read);
     EXPECT_EQ(dictionary, QVariant(QVariantMap { { QStringLiteral("k"), qlonglong(7) } }));
 }
 
 // A shared item is copied out once for each reference: a list standing for far more than
-// its size allows is refused from its own object table, before libplist reads it (which
-// took a second and 200 MiB for the 217 bytes below), while lists that share as writers
-// do still read.
+// its size allows is declined from its own object table, before libplist reads it (which
+// took a second and 200 MiB for the 217 bytes below, and 17 s and 800 MiB for the 69 KB
+// string list), while lists that share as writers do still read.
 TEST(PropertyList, SharedItemsExpandNoFurtherThanTheSizeAllows)
 {
-    // 2^20 - 1 values, under kMaxValues.
+    // 2^20 - 1 values.
     const QByteArray levels = sharedLevels(19, 2, 4);
     ASSERT_EQ(levels.size(), 217);
     const struct {
         const char* name;
         QByteArray bytes;
-    } refused[] = {
+    } declined[] = {
         { "levels of shared arrays", levels },
-        { "levels of shared arrays, the last holding the first", sharedLevels(19, 2, 4, true) },
-        { "a long string shared", sharedText(0x5, 16 << 10, 1024) },
-        { "long data shared", sharedText(0x4, 16 << 10, 1024) },
+        { "a 64 KiB string shared 4,096 times", sharedText(0x5, 64 << 10, 4096) },
+        { "64 KiB of data shared 4,096 times", sharedText(0x4, 64 << 10, 4096) },
     };
-    for (const auto& c : refused) {
+    for (const auto& c : declined) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(PL::binaryShapeIsSafe(c.bytes));
-        EXPECT_FALSE(PL::fromData(c.bytes).isValid());
+        EXPECT_EQ(PL::binaryShape(c.bytes), PL::Shape::Costly);
+        PL::Outcome outcome = PL::Outcome::Read;
+        EXPECT_FALSE(PL::fromData(c.bytes, nullptr, &outcome).isValid());
+        EXPECT_EQ(outcome, PL::Outcome::Declined);
     }
 
     // Equal strings and numbers written once each, as writers do: a tool list whose
@@ -449,6 +397,84 @@ TEST(PropertyList, SharedItemsExpandNoFurtherThanTheSizeAllows)
         ASSERT_LT(data.size(), value.toList().size() * 32) << "written once each";
         expectSame(value, PL::fromData(data), QStringLiteral("shared"));
     }
+    // One 2 KiB string referenced a thousand times: 2 MiB of text from 3 KB.
+    const QByteArray thousand = sharedText(0x5, 2048, 1000);
+    ASSERT_LT(thousand.size(), 3200);
+    const QVariantList strings = PL::fromData(thousand).toList();
+    ASSERT_EQ(strings.size(), 1000);
+    EXPECT_EQ(strings.last(), QVariant(QString(2048, QLatin1Char('a'))));
+}
+
+// Every way a read ends. A file is broken for what it is, never for what reading it
+// costs: lists the reader will not expand are declined, not called garbage, and the
+// structure is checked whole, so a cycle below the depth bound still makes no list.
+TEST(PropertyList, OutcomesTellBrokenBytesFromDeclinedLists)
+{
+    QByteArray deepXml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < 600; ++i)
+        deepXml += "<array>";
+    for (int i = 0; i < 600; ++i)
+        deepXml += "</array>";
+    deepXml += "</plist>";
+    const QByteArray sound
+        = PL::toData(QVariantMap { { QStringLiteral("k"), QStringLiteral("v") } }, PL::Format::Binary);
+    QByteArray offsetOut = binaryOf({ "\xA1\x01", "\x51v" });
+    offsetOut[8 + 4 + 1] = char(0xF0); // the second offset, past the table
+    QByteArray random(4096, '\0');
+    quint32 x = 2463534242u;
+    for (char& c : random) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x >> 24);
+    }
+    random[0] = '\xC7';
+
+    using O = PL::Outcome;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        O outcome;
+    } cases[] = {
+        { "2 KiB string shared 1000 times", sharedText(0x5, 2048, 1000), O::Read },
+        { "4 KiB of data shared 500 times", sharedText(0x4, 4096, 500), O::Read },
+        { "1000 keys sharing one 2 KiB string", keysSharingOneValue(1000, 2048), O::Read },
+        { "references and offsets 16 bytes wide", binaryOf({ "\xA1" + be(1, 16), "\x51v" }, 16, 16), O::Read },
+        { "XML closing an array it never opened", "<?xml version=\"1.0\"?><plist><array></array></array></plist>",
+            O::Read },
+        { "rows of shared numbers past the values a list may stand for", sharedRows(300, 300), O::Declined },
+        { "binary nested past the depth", nestedBinary(600, false), O::Declined },
+        { "XML nested past the depth", deepXml, O::Declined },
+        { "OpenStep nested past the depth", QByteArray(600, '(') + QByteArray(600, ')'), O::Declined },
+        { "NUL in a binary string",
+            binaryOf({ QByteArray("\x53"
+                                  "a\0b",
+                4) }),
+            O::Declined },
+        { "NUL in an XML string", QByteArrayLiteral("<plist><string>a\0b</string></plist>"), O::Declined },
+        { "empty", QByteArray(), O::NotAList },
+        { "trailer cut short", sound.chopped(9), O::NotAList },
+        { "offset past the table", offsetOut, O::NotAList },
+        { "reference past the objects", binaryOf({ "\xA1\x05", "\x51v" }), O::NotAList },
+        { "reference cycle", nestedBinary(1, true), O::NotAList },
+        { "cycle closing below the depth", deepCycle(1000), O::NotAList },
+        { "string longer than the list",
+            binaryOf({ "\x5F\x10\x7F"
+                       "abc" }),
+            O::NotAList },
+        { "dictionary keyed by a number", binaryOf({ "\xD1\x01\x02", "\x10\x01", "\x51v" }), O::NotAList },
+        { "random bytes", random, O::NotAList },
+        { "XML that does not close",
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>b</string>", O::NotAList },
+        { "OpenStep that does not close", "{ a = (b, c); ", O::NotAList },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        O outcome = O::Unreadable;
+        const QVariant v = PL::fromData(c.bytes, nullptr, &outcome);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(v.isValid(), c.outcome == O::Read);
+    }
 }
 
 TEST(PropertyList, FileFailuresAreValues)
@@ -465,22 +491,59 @@ TEST(PropertyList, FileFailuresAreValues)
     EXPECT_FALSE(PL::write(dir.filePath(QStringLiteral("no/such/folder/x.plist")), QVariantMap()));
     EXPECT_FALSE(PL::write(dir.filePath(QStringLiteral("invalid.plist")), QVariant()));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("invalid.plist"))));
+
+    // A file past the read cap is declined, one that is not there unreadable.
+    const QString huge = dir.filePath(QStringLiteral("huge.plist"));
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(Platform::kMaxRegularFileRead + 1));
+    f.close();
+    PL::Outcome outcome = PL::Outcome::Read;
+    EXPECT_FALSE(PL::read(huge, nullptr, &outcome).isValid());
+    EXPECT_EQ(outcome, PL::Outcome::Declined);
+    EXPECT_FALSE(PL::read(missing, nullptr, &outcome).isValid());
+    EXPECT_EQ(outcome, PL::Outcome::Unreadable);
+    EXPECT_TRUE(PL::read(list, nullptr, &outcome).isValid());
+    EXPECT_EQ(outcome, PL::Outcome::Read);
 }
 
 // The fuzzing seed corpus, and every input the fuzzer found crashing, goes through the
-// readers and back through the writers without a crash; the sound seeds read.
+// readers and back through the writers without a crash; the sound seeds read, the old
+// attacks are declined (or, the 16 MiB string list, read at once), and bytes libplist
+// cannot take are no list.
 TEST(PropertyList, FuzzCorpusNeverCrashes)
 {
     const QDir dir(QStringLiteral(RRZ_SOURCE_DIR "/tests/Platform/plist-corpus"));
     const QFileInfoList files = dir.entryInfoList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
-    const QStringList sound { QStringLiteral("info.xml"), QStringLiteral("info.bplist"), QStringLiteral("dock.bplist"),
-        QStringLiteral("use-count.bplist"), QStringLiteral("openstep.plist"), QStringLiteral("localizable.strings") };
+    using O = PL::Outcome;
+    const QHash<QString, O> expected {
+        { QStringLiteral("info.xml"), O::Read },
+        { QStringLiteral("info.bplist"), O::Read },
+        { QStringLiteral("dock.bplist"), O::Read },
+        { QStringLiteral("use-count.bplist"), O::Read },
+        { QStringLiteral("openstep.plist"), O::Read },
+        { QStringLiteral("localizable.strings"), O::Read },
+        { QStringLiteral("shared-2k-string.bplist"), O::Read },
+        { QStringLiteral("shared-string.bplist"), O::Read },
+        { QStringLiteral("stray-close.xml"), O::Read },
+        { QStringLiteral("shared-64k-string.bplist"), O::Declined },
+        { QStringLiteral("shared-levels.bplist"), O::Declined },
+        { QStringLiteral("shared-levels-under-cap.bplist"), O::Declined },
+        { QStringLiteral("closes-in-attribute.xml"), O::Declined },
+        { QStringLiteral("closes-in-declaration.xml"), O::Declined },
+        { QStringLiteral("nul-in-string.bplist"), O::Declined },
+        { QStringLiteral("nul-in-key.xml"), O::Declined },
+        { QStringLiteral("shared-levels-cycle.bplist"), O::NotAList },
+        { QStringLiteral("deep-cycle.bplist"), O::NotAList },
+        { QStringLiteral("offset-table-wraps.bplist"), O::NotAList },
+    };
     for (const QFileInfo& file : files) {
         SCOPED_TRACE(file.fileName().toStdString());
-        const QVariant value = PL::read(file.filePath());
-        if (sound.contains(file.fileName())) {
-            EXPECT_TRUE(value.isValid());
+        O outcome = O::Unreadable;
+        const QVariant value = PL::read(file.filePath(), nullptr, &outcome);
+        if (const auto want = expected.constFind(file.fileName()); want != expected.cend()) {
+            EXPECT_EQ(outcome, *want);
         }
         if (value.isValid()) {
             for (PL::Format f : { PL::Format::Binary, PL::Format::Xml })

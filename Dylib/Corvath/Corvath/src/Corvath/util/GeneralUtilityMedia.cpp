@@ -212,7 +212,8 @@ QImage GeneralUtilityMedia::getAudioPreviewImage(const QString& path)
             break;
         }
     }
-    return artwork.isEmpty() ? QImage() : QImage::fromData(artwork);
+    // Decoded bounded and kept small, as a movie's cover is.
+    return artwork.isEmpty() ? QImage() : artworkOf(artwork);
 }
 
 QImage GeneralUtilityMedia::getVideoPreviewImage(const QString& path)

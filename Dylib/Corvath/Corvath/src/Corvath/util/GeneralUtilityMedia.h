@@ -32,7 +32,8 @@ public:
 
     // Media facts and artwork are read in-process from the headers (MediaContainer:
     // MP4/M4A/MOV, MP3, WAVE); a first frame is decoded with FFmpeg (VideoFrame).
-    // The artwork in the file's metadata; null when there is none.
+    // The artwork in the file's metadata, scaled down to fit 1024 x 1024; null when
+    // there is none.
     static QImage getAudioPreviewImage(const QString& path);
     // The first frame of the first video track, turned as the track is shown and
     // scaled down to fit 4096 x 4096; null for no movie, or one whose first frame

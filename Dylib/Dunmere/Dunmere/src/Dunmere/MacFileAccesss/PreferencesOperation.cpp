@@ -35,10 +35,11 @@ QStringList launchFolders()
 QStringList scannedFolders() { return launchFolders() << userPreferences() << systemPreferences(); }
 
 // A plist file's parsed contents; invalid when it is not a plist file, cannot
-// be read, is empty or does not parse. empty tells the empty case apart.
-QVariant readPlistFile(const FileStatus* status, bool& empty)
+// be read, is empty, does not parse or is declined for its cost. broken tells the
+// one case that is a finding apart: bytes that do not parse as a property list.
+QVariant readPlistFile(const FileStatus* status, bool& broken)
 {
-    empty = false;
+    broken = false;
     if (!status || !status->path || !*status->path || status->file_type == 4)
         return {};
     const QString path = QString::fromUtf8(status->path);
@@ -48,13 +49,14 @@ QVariant readPlistFile(const FileStatus* status, bool& empty)
     if (PathText::extension(path).toLower() != QLatin1String("plist"))
         return {};
     // What cannot be read as a regular file (a pipe, a device, one past the
-    // size cap) is no finding, as an unreadable file is not.
+    // size cap) is no finding, as an unreadable or empty file is not.
     const std::optional<QByteArray> data = Platform::readRegularFile(path);
-    if (!data || data->isEmpty()) {
-        empty = true;
+    if (!data || data->isEmpty())
         return {};
-    }
-    return Platform::PropertyList::fromData(*data);
+    Platform::PropertyList::Outcome outcome = Platform::PropertyList::Outcome::Read;
+    QVariant v = Platform::PropertyList::fromData(*data, nullptr, &outcome);
+    broken = outcome == Platform::PropertyList::Outcome::NotAList;
+    return v;
 }
 
 std::shared_ptr<AppItem> finding(const QString& path, const std::shared_ptr<AppItem>& item)
@@ -182,13 +184,16 @@ void PreferencesOperation::queryPreferences(bool user)
 
 void PreferencesOperation::checkPreference(const FileStatus* status, const QString&)
 {
-    bool empty = false;
+    bool broken = false;
     if (!status || !status->path || status->file_type == 4)
         return;
     const QString path = QString::fromUtf8(status->path);
     if (PathText::extension(path).toLower() != QLatin1String("plist"))
         return;
-    if (readPlistFile(status, empty).isValid() || empty)
+    // Only bytes that are no property list make a broken preference: a list the
+    // reader declines for its cost (however large or deeply shared) is left alone.
+    readPlistFile(status, broken);
+    if (!broken)
         return;
     // Not a plist file at all (a folder, a link to one) is no finding either.
     struct stat st { };
@@ -207,8 +212,8 @@ void PreferencesOperation::checkPreference(const FileStatus* status, const QStri
 
 void PreferencesOperation::checkLaunchList(const FileStatus* status, const QString&)
 {
-    bool empty = false;
-    const QVariant plist = readPlistFile(status, empty);
+    bool broken = false;
+    const QVariant plist = readPlistFile(status, broken);
     if (!plist.isValid())
         return;
     // A list of another shape than a dictionary has no program: it is broken too.
