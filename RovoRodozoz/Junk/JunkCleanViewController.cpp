@@ -116,11 +116,11 @@ static void layTitleBesideStop(QWidget* box, QWidget* title, QWidget* stop, QSiz
 
 static QSizeF roomFor(const QSizeF& measured) { return QSizeF(measured.width() + 12, measured.height() + 6); }
 
-// The room of a running title beside the stop button: as wide as the widest figure makes the
-// line (text centred in it), so the button keeps its place while the figure grows.
-static QSizeF stopSlot(const QSizeF& measured, const char* key)
+// The room of a running title (from format) beside the stop button: as wide as the widest
+// figure makes the line (text centred in it), so the button keeps its place while the figure grows.
+static QSizeF stopSlot(const QSizeF& measured, const QString& format)
 {
-    return roomFor(measured.expandedTo(PageText::widestSizeLine(PageText::tr_(key), 36)));
+    return roomFor(measured.expandedTo(PageText::widestSizeLine(format, 36)));
 }
 
 static void clearConstraints(QWidget* container)
@@ -447,7 +447,7 @@ void JunkCleanViewController::layoutTitleView()
             const char* key = step == PageStep::Scanning ? "Text_Junk_Scanning" : "Text_Junk_Cleaning";
             PageText::setTextView(p.m_tvTitle, localizedFormat(key, { text }), p.m_titleColor, number, p.m_markColor,
                 QString(), QColor(), 36, 2, &size);
-            size = stopSlot(size, key);
+            size = stopSlot(size, tr_(key));
             p.rebuildContainer(p.m_titleView, { p.m_tvTitle, p.m_btnStop });
             const Metrics metrics { { QStringLiteral("Space"), 10 }, { QStringLiteral("tvWidth"), size.width() },
                 { QStringLiteral("tvHeight"), size.height() }, { QStringLiteral("btnSize"), 28 },
@@ -498,7 +498,7 @@ void JunkCleanViewController::layoutTitleViewBySize(quint64 bytes)
         const char* key = p.m_step == PageStep::Scanning ? "Text_Junk_Scanning" : "Text_Junk_Cleaning";
         PageText::setTextView(p.m_tvTitle, localizedFormat(key, { text }), p.m_titleColor, number, p.m_markColor,
             QString(), QColor(), 36, 2, &size);
-        size = stopSlot(size, key);
+        size = stopSlot(size, tr_(key));
         const double W = p.m_titleView->width();
         const Metrics metrics { { QStringLiteral("Space"), 10 }, { QStringLiteral("tvWidth"), size.width() },
             { QStringLiteral("tvHeight"), size.height() }, { QStringLiteral("btnSize"), 28 },
