@@ -671,9 +671,9 @@ TEST(AppUninstallPages, StopQuestionGoesAwayWhenTheScanEndsFirst)
     page->onStopClick();
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(op->isPause());
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->selectedPanel(); }));
+    EXPECT_EQ(page->getStepStatus(), PageStep::Scanned);
     EXPECT_EQ(record->itemsOfType(3).size(), p.f.leftovers(QStringLiteral("Foo")).value(3).size());
-    EXPECT_EQ(page->processBoxShown(), page->selectedPanel());
 }
 
 // The stop button keeps its place while the figure beside it grows, so a click aimed at
