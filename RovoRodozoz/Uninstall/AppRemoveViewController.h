@@ -51,9 +51,8 @@ public:
     bool allowRemoveCancel() const { return m_allowRemoveCancel; }
 
     // Before the list shows another record: a running scan or removal is stopped
-    // only when the user confirms, as with the Stop button. True when nothing runs
-    // or the run stopped; false when it goes on, or ended first and its result is
-    // about to show.
+    // only when the user confirms, as with the Stop button. True when nothing runs,
+    // the run ended (the record keeps its result) or it stopped; false when it goes on.
     bool mayLeave();
 
     Q_INVOKABLE void onProcessClick(QObject* sender = nullptr);

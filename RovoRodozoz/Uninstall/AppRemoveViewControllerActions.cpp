@@ -47,6 +47,11 @@ bool AppRemoveViewController::mayLeave()
     const PageStep step = getStepStatus();
     if (!m_currApp || (step != PageStep::Scanning && step != PageStep::Removing))
         return true;
+    // The run ended and its result waits out its short pause: the record takes it now.
+    if (m_run->hasEnded(step == PageStep::Scanning)) {
+        setProcessStep(step == PageStep::Scanning ? PageStep::Scanned : PageStep::Done);
+        return true;
+    }
     const PageStep stopped = stopRunOf(m_currApp.get());
     afterStop(stopped);
     return stopped != PageStep::None;
