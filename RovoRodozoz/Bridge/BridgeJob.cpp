@@ -6,6 +6,11 @@ BridgeJob::BridgeJob(std::shared_ptr<BridgeAdapter> adapter, std::function<void(
     : m_adapter(std::move(adapter))
     , m_stopEngine(std::move(stopEngine))
 {
+    // Queued after every notice of the run (one worker, one receiving thread), and
+    // never sent for a stopped run.
+    if (m_adapter)
+        QObject::connect(
+            m_adapter.get(), &BridgeAdapter::jobFinished, m_adapter.get(), [ended = m_ended] { *ended = true; });
 }
 
 BridgeJob::~BridgeJob() { stop(); }
@@ -34,11 +39,15 @@ void BridgeJob::stop()
     // After the wait: every notice of the run is older than this.
     if (m_adapter)
         m_adapter->nextRun();
+    *m_ended = true;
 }
+
+void BridgeJob::expect() { *m_ended = false; }
 
 void BridgeJob::start(std::function<void()> work, Platform::Dispatch::Priority priority)
 {
     stop();
+    *m_ended = false;
     {
         std::lock_guard lock(m_worker->lock);
         m_worker->running = true;

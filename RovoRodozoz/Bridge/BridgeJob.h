@@ -35,6 +35,12 @@ public:
     // Waits for the worker without stopping it.
     void wait();
     bool isRunning() const;
+    // A run the screen starts after a delay is under way from the moment it is
+    // asked for: ended() is false from here (or from start()) until it ends.
+    void expect();
+    // The last run's worker returned and every notice it sent has reached the
+    // screen, or the run was stopped; a question about it (Stop?) is then moot.
+    bool ended() const { return *m_ended; }
     const std::shared_ptr<BridgeAdapter>& adapter() const { return m_adapter; }
 
 private:
@@ -47,6 +53,8 @@ private:
     std::shared_ptr<BridgeAdapter> m_adapter;
     std::function<void()> m_stopEngine;
     std::shared_ptr<Worker> m_worker = std::make_shared<Worker>();
+    // GUI thread only; set by the adapter's jobFinished, the run's last notice.
+    std::shared_ptr<bool> m_ended = std::make_shared<bool>(true);
 };
 
 } // namespace RovoRodozoz

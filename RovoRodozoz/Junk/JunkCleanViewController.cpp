@@ -116,6 +116,13 @@ static void layTitleBesideStop(QWidget* box, QWidget* title, QWidget* stop, QSiz
 
 static QSizeF roomFor(const QSizeF& measured) { return QSizeF(measured.width() + 12, measured.height() + 6); }
 
+// The room of a running title (from format) beside the stop button: as wide as the widest
+// figure makes the line (text centred in it), so the button keeps its place while the figure grows.
+static QSizeF stopSlot(const QSizeF& measured, const QString& format)
+{
+    return roomFor(measured.expandedTo(PageText::widestSizeLine(format, 36)));
+}
+
 static void clearConstraints(QWidget* container)
 {
     ConstraintLayout::removeConstraints(container, ConstraintLayout::constraints(container));
@@ -437,10 +444,10 @@ void JunkCleanViewController::layoutTitleView()
         if (step == PageStep::Scanning || step == PageStep::Removing) {
             QString number;
             const QString text = sizeText(step == PageStep::Scanning ? p.m_scannedSize : p.m_cleanedSize, &number);
-            PageText::setTextView(p.m_tvTitle,
-                localizedFormat(step == PageStep::Scanning ? "Text_Junk_Scanning" : "Text_Junk_Cleaning", { text }),
-                p.m_titleColor, number, p.m_markColor, QString(), QColor(), 36, 0, &size);
-            fitted();
+            const char* key = step == PageStep::Scanning ? "Text_Junk_Scanning" : "Text_Junk_Cleaning";
+            PageText::setTextView(p.m_tvTitle, localizedFormat(key, { text }), p.m_titleColor, number, p.m_markColor,
+                QString(), QColor(), 36, 2, &size);
+            size = stopSlot(size, tr_(key));
             p.rebuildContainer(p.m_titleView, { p.m_tvTitle, p.m_btnStop });
             const Metrics metrics { { QStringLiteral("Space"), 10 }, { QStringLiteral("tvWidth"), size.width() },
                 { QStringLiteral("tvHeight"), size.height() }, { QStringLiteral("btnSize"), 28 },
@@ -488,10 +495,10 @@ void JunkCleanViewController::layoutTitleViewBySize(quint64 bytes)
         QString number;
         const QString text = sizeText(bytes, &number);
         QSizeF size;
-        PageText::setTextView(p.m_tvTitle,
-            localizedFormat(p.m_step == PageStep::Scanning ? "Text_Junk_Scanning" : "Text_Junk_Cleaning", { text }),
-            p.m_titleColor, number, p.m_markColor, QString(), QColor(), 36, 0, &size);
-        size = roomFor(size);
+        const char* key = p.m_step == PageStep::Scanning ? "Text_Junk_Scanning" : "Text_Junk_Cleaning";
+        PageText::setTextView(p.m_tvTitle, localizedFormat(key, { text }), p.m_titleColor, number, p.m_markColor,
+            QString(), QColor(), 36, 2, &size);
+        size = stopSlot(size, tr_(key));
         const double W = p.m_titleView->width();
         const Metrics metrics { { QStringLiteral("Space"), 10 }, { QStringLiteral("tvWidth"), size.width() },
             { QStringLiteral("tvHeight"), size.height() }, { QStringLiteral("btnSize"), 28 },
@@ -502,7 +509,7 @@ void JunkCleanViewController::layoutTitleViewBySize(quint64 bytes)
         addFormat(p.m_titleView, "H:|-(==Margin)-[tvTitle(tvWidth)]-(==Space)-[btnStop(btnSize)]-(>=Margin)-|", metrics,
             views);
         addTop(p.m_titleView, p.m_tvTitle, 10);
-        addTop(p.m_titleView, p.m_btnStop, 6);
+        addTop(p.m_titleView, p.m_btnStop, 8);
     });
 }
 

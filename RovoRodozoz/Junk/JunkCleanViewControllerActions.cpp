@@ -46,6 +46,7 @@ void JunkCleanViewController::startWork(
     std::function<void(std::shared_ptr<ScanManager>)> work, int delayMs, bool highPriority)
 {
     const quint64 ticket = ++m_ticket;
+    m_job->expect();
     QTimer::singleShot(Platform::Dispatch::scaled(delayMs), this, [this, ticket, work, highPriority] {
         if (ticket != m_ticket)
             return;
@@ -175,9 +176,11 @@ void JunkCleanViewController::onStopClick(QObject*)
         return;
     m_scanManager->pause();
     const bool scan = step == PageStep::Scanning;
-    const int32_t answer = m_alerts.showAlert(this, tr_(scan ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
+    // Goes away by itself once the work ends first: its result shows.
+    const int32_t answer = m_alerts.showAlertUnless([this] { return m_job->ended(); }, this,
+        tr_(scan ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
         tr_(scan ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
-    if (answer != 0) {
+    if (answer != 0 && answer != PageAlert::Withdrawn) {
         // The worker wakes to the stop; a new run can only start after it returned.
         stopRun();
         if (scan) {

@@ -10,6 +10,7 @@
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Localization.h"
 
+#include <QHash>
 #include <QWidget>
 
 namespace RovoRodozoz {
@@ -176,6 +177,31 @@ void setTextView(TextView* textView, const QString& content, const QColor& color
         }
     }
     finish(textView, text, { alignmentOf(alignment), 0 }, size);
+}
+
+QSizeF widestSizeLine(const QString& format, double fontSize)
+{
+    // Asked on every figure change of a running scan: measured once per line and size.
+    static QHash<QPair<QString, double>, QSizeF> widest;
+    const QPair<QString, double> key(format + ExtendTool::fallbackFamily(), fontSize);
+    if (const auto found = widest.constFind(key); found != widest.cend())
+        return *found;
+    QStringList figures;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        const QString three(3, QLatin1Char(digit));
+        figures.append(three + QStringLiteral(" B"));
+        for (const char* unit : { " KB", " MB", " GB" })
+            figures.append(three + QLatin1Char('.') + three.left(2) + QLatin1String(unit));
+    }
+    QSizeF most;
+    for (const QString& figure : std::as_const(figures)) {
+        QSizeF s;
+        setTextView(nullptr, QString(format).replace(QStringLiteral("%@"), figure), QColor(), QString(), QColor(),
+            QString(), QColor(), fontSize, 0, &s);
+        most = most.expandedTo(s);
+    }
+    widest.insert(key, most);
+    return most;
 }
 
 void setTextViewMarkSize(TextView* textView, const QString& content, const QColor& color, const QString& mark,

@@ -43,6 +43,10 @@ void setTextViewMarkSize(TextView* textView, const QString& content, const QColo
 // A prepared text: the arrow cursor where it has none and the paragraph style over it all.
 void setTextViewAttributed(TextView* textView, Platform::AppKit::AttributedString& text,
     const Platform::AppKit::ParagraphStyle& paragraph, QSizeF* size);
+// The size setTextView measures for a line made from format (its "%@" taking a
+// size as shown, "12.34 MB") with the widest such size below 1000 GB: what sits
+// beside a growing figure is laid out against it, so it keeps its place.
+QSizeF widestSizeLine(const QString& format, double fontSize);
 // content in a given font, without mark or link.
 void setTextViewFont(
     TextView* textView, const QString& content, const QColor& color, const QFont& font, qint64 alignment, QSizeF* size);

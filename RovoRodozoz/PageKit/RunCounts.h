@@ -34,6 +34,17 @@ protected:
         m_cleanedCount = app.deletedCount();
     }
 
+    // The figures of a scanned record's review, all from its one tree: the size and items
+    // it lists and what of them is ticked.
+    template <typename Record> void countTree(Record& app)
+    {
+        app.addUpSelectedCountAndSize();
+        m_scannedSize = app.totalSize();
+        m_scannedCount = app.totalCount();
+        m_selectedSize = app.selectedSize();
+        m_selectedCount = app.selectedCount();
+    }
+
     // An item found, or really removed, in the run adds its bytes and items.
     template <typename Item> void countFound(const std::shared_ptr<Item>& item)
     {

@@ -10,7 +10,10 @@ int32_t AnsweredPanel::showAndWait(QWidget* superView, const std::function<void(
     view();
     HUDView::showViewController(this, true, superView);
     fill();
-    DialogSupport::runModal(view(), superView, [this] { return m_endRunloop; });
+    auto moot = [this] { return m_moot && m_moot(); };
+    DialogSupport::runModal(view(), superView, [this, moot] { return m_endRunloop || moot(); });
+    if (!m_endRunloop && moot())
+        answer(-2);
     return m_result;
 }
 

@@ -14,6 +14,9 @@ public:
     using OverlayPanel::OverlayPanel;
 
     int32_t result() const { return m_result; }
+    // While set, a shown panel closes by itself once moot() answers true (asked every
+    // few milliseconds): what it asks about has ended. The show call then returns -2.
+    void setMoot(std::function<bool()> moot) { m_moot = std::move(moot); }
 
 protected:
     // Shows the panel over superView, lets fill set its texts and buttons, and
@@ -25,6 +28,7 @@ protected:
 private:
     bool m_endRunloop = false;
     int32_t m_result = 0;
+    std::function<bool()> m_moot;
 };
 
 } // namespace RovoRodozoz

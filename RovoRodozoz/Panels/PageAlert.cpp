@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 namespace RovoRodozoz {
 
 PageAlert::PageAlert() = default;
@@ -27,12 +29,16 @@ QWidget* PageAlert::freeHost(QWidget* page)
     return freeAlertSuperView(content);
 }
 
-int32_t PageAlert::run(
-    QWidget* page, const QString& title, const QString& message, const QString& first, const QString& second)
+int32_t PageAlert::run(QWidget* page, const QString& title, const QString& message, const QString& first,
+    const QString& second, const Moot& moot)
 {
+    if (moot && moot())
+        return Withdrawn;
     auto* host = static_cast<AlertSuperView*>(freeHost(page));
     if (!host)
         return -1;
+    // Restored on the way out: a question asked while this one waits has its own.
+    const Moot outer = std::exchange(m_moot, moot);
     host->setHidden(false);
     host->setGeometry(host->parentWidget()->rect());
     ExtendTool::bringSubViewToFront(host->parentWidget(), host);
@@ -42,12 +48,16 @@ int32_t PageAlert::run(
     } else {
         if (!m_dialogVC)
             m_dialogVC = new DialogViewController();
+        m_dialogVC->setMoot(m_moot);
         answer = second.isEmpty() ? m_dialogVC->showConfirmDialog(title, message, QString(), first, host)
                                   : m_dialogVC->showChooseDialog(title, message, QString(), first, second, host);
+        m_dialogVC->setMoot(nullptr);
     }
     if (alertSuperViewIsFree(host))
         host->setHidden(true);
-    return answer;
+    const bool withdrawn = isMoot();
+    m_moot = outer;
+    return withdrawn ? Withdrawn : answer;
 }
 
 int32_t PageAlert::showAlert(QWidget* page, const QString& title, const QString& message, const QString& okButton)
@@ -59,6 +69,12 @@ int32_t PageAlert::showAlert(
     QWidget* page, const QString& title, const QString& message, const QString& okButton, const QString& cancelButton)
 {
     return run(page, title, message, cancelButton, okButton);
+}
+
+int32_t PageAlert::showAlertUnless(const Moot& moot, QWidget* page, const QString& title, const QString& message,
+    const QString& okButton, const QString& cancelButton)
+{
+    return run(page, title, message, cancelButton, okButton, moot);
 }
 
 } // namespace RovoRodozoz

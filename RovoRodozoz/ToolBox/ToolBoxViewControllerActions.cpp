@@ -219,6 +219,7 @@ bool ToolBoxViewController::enginePaused() const { return engine().isPause(); }
 void ToolBoxViewController::startWork(std::function<void()> work, int delayMs, bool highPriority)
 {
     const quint64 ticket = ++m_ticket;
+    m_job->expect();
     QTimer::singleShot(Platform::Dispatch::scaled(delayMs), this, [this, ticket, work, highPriority] {
         if (ticket != m_ticket)
             return;
@@ -373,9 +374,10 @@ void ToolBoxViewController::onStopClick()
     if (m_step != PageStep::Scanning)
         return;
     enginePause(true);
-    const int32_t answer = m_alerts.showAlert(
-        this, tr_("Alert_Stop_Scan_Title"), tr_("Alert_Stop_Scan"), tr_("Button_Id1"), tr_("Button_Id2"));
-    if (answer != 0) {
+    // Goes away by itself once the scan ends first: its result shows.
+    const int32_t answer = m_alerts.showAlertUnless([this] { return m_job->ended(); }, this,
+        tr_("Alert_Stop_Scan_Title"), tr_("Alert_Stop_Scan"), tr_("Button_Id1"), tr_("Button_Id2"));
+    if (answer != 0 && answer != PageAlert::Withdrawn) {
         // The worker ends at its next check; the page moves on once it returned.
         enginePause(false);
         dropRun();

@@ -187,6 +187,7 @@ void AppRemoveViewController::showAppData()
         refreshDetailPanel();
     } else {
         header();
+        countTree(*app);
         showProcessBox(m_selectedPanel);
         m_btnProcess->setTitle(tr_("Button_Id12"));
         showSelectedLine(1, 24);
@@ -232,10 +233,7 @@ void AppRemoveViewController::showStepViews()
         m_btnProcess->setTitle(tr_("Button_Id9"));
         break;
     case PageStep::Scanned:
-        m_scannedSize = app->totalSize();
-        m_scannedCount = app->totalCount();
-        m_selectedSize = app->selectedSize();
-        m_selectedCount = app->selectedCount();
+        countTree(*app);
         m_cleanedSize = m_cleanedCount = 0;
         m_progressBar->setProgress(0);
         if (m_progressBar->progressMode() == 2)
@@ -295,6 +293,8 @@ void AppRemoveViewController::buildViews()
     m_processBox = new QWidget(m_processPanel);
     m_btnProcess = new GradientButton(QRectF(), m_processPanel);
     styleButton(m_btnProcess, 34, "#F5F9FCFF", "#F8FAFBFF", "#F5F9FCFF", "#EFF6FBFF");
+    // The title sits in the middle of the button, as on the other pages.
+    m_btnProcess->setAdjustY(7);
     m_btnProcess->setAction([this](Platform::AppKit::Control* c) { onProcessClick(c); });
     m_lbSizeTag = PageText::label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
     m_lbCountTag = PageText::label(m_processPanel, 14, m_descColor, Qt::AlignHCenter);
@@ -519,19 +519,21 @@ void AppRemoveViewController::layoutTitleViewBySize(quint64 size)
     }
     const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(size, 2);
     const QString number = parts.value(0), unit = parts.value(1);
-    const QString line
-        = localized(QLatin1String(step == PageStep::Scanning ? "Text_Junk_Scanning" : "Text_Junk_Cleaning"))
-              .replace(QStringLiteral("%@"), number + QLatin1Char(' ') + unit);
+    const QString format
+        = localized(QLatin1String(step == PageStep::Scanning ? "Text_Junk_Scanning" : "Text_Junk_Cleaning"));
+    const QString line = QString(format).replace(QStringLiteral("%@"), number + QLatin1Char(' ') + unit);
     QSizeF s;
     PageText::setTextView(m_tvTitle, line, m_titleColor, number, m_markColor, QString(), QColor(), 26, 2, &s);
     const double W = m_titleView->width();
     const bool withStop = step == PageStep::Scanning || m_allowRemoveCancel;
     if (withStop) {
-        // Measured and drawn text differ by a few points: leave room.
-        const double tw = s.width() + 12;
+        // Laid out against the widest figure, the line centred in that room: the button keeps its
+        // place while the figure grows. Measured and drawn text differ by a few points: leave room.
+        const QSizeF widest = PageText::widestSizeLine(format, 26);
+        const double tw = std::max(s.width(), widest.width()) + 12;
         const double margin = (W - (10 + tw + 28)) * 0.5;
         m_tvTitle->setFrame(QRectF(margin, 0, tw, s.height() + 8));
-        m_btnStop->setFrame(QRectF(margin + tw + 10, (s.height() - 28) / 2 + 2, 28, 28));
+        m_btnStop->setFrame(QRectF(margin + tw + 10, (widest.height() - 28) / 2 + 2, 28, 28));
         m_btnStop->show();
     } else {
         m_tvTitle->setFrame(QRectF(0, 4, W, std::max(0.0, s.height() - 4) + 8));

@@ -50,11 +50,10 @@ public:
     void bindAppData();
     bool allowRemoveCancel() const { return m_allowRemoveCancel; }
 
-    // The list page's hold on the running work: pause, resume, and a stop that
-    // returns once the worker has.
-    void pauseWork();
-    void resumeWork();
-    void stopWork();
+    // Before the list shows another record: a running scan or removal is stopped
+    // only when the user confirms, as with the Stop button. True when nothing runs,
+    // the run ended (the record keeps its result) or it stopped; false when it goes on.
+    bool mayLeave();
 
     Q_INVOKABLE void onProcessClick(QObject* sender = nullptr);
     Q_INVOKABLE void onStopClick(QObject* sender = nullptr);
@@ -93,6 +92,8 @@ public:
 
     // A tick changed in the tree (the record's notice through the scan adapter).
     void dataChanged();
+    // The title line of a running scan or removal with the size found or removed so far.
+    void layoutTitleViewBySize(quint64 size) override;
 
 signals:
     // The views of a step were shown (0 without a current application).
@@ -110,7 +111,6 @@ private:
     void layoutVersion();
     void fitFigures();
     void layoutTitleView();
-    void layoutTitleViewBySize(quint64 size) override;
     void layoutDetailView();
     void setTagLook(TagButton* tag, int look);
     void showContent(QWidget* panel);
@@ -128,6 +128,9 @@ private:
     void startScan();
     void startRemoval(bool fromRemoveButton) override;
     void applyStopRule();
+    // After a confirmed stop of step stopped: a stopped scan leaves the record as before
+    // it, a stopped removal goes back to the review of what is left.
+    void afterStop(PageStep stopped);
     // The current record when a delayed start fires.
     std::function<Record()> currentRecord();
     // engine reports

@@ -42,22 +42,19 @@ using namespace Platform::AppKit;
 
 using PageText::tr_;
 
-void AppRemoveViewController::pauseWork()
+bool AppRemoveViewController::mayLeave()
 {
-    if (m_uninstallOP)
-        m_uninstallOP->pause();
-}
-
-void AppRemoveViewController::resumeWork()
-{
-    if (m_uninstallOP)
-        m_uninstallOP->resume();
-}
-
-void AppRemoveViewController::stopWork()
-{
-    // Returns once the worker has; the record keeps its step (shown again when selected).
-    m_run->stop();
+    const PageStep step = getStepStatus();
+    if (!m_currApp || (step != PageStep::Scanning && step != PageStep::Removing))
+        return true;
+    // The run ended and its result waits out its short pause: the record takes it now.
+    if (m_run->hasEnded(step == PageStep::Scanning)) {
+        setProcessStep(step == PageStep::Scanning ? PageStep::Scanned : PageStep::Done);
+        return true;
+    }
+    const PageStep stopped = stopRunOf(m_currApp.get());
+    afterStop(stopped);
+    return stopped != PageStep::None;
 }
 
 // ---- buttons ----
@@ -128,11 +125,12 @@ void AppRemoveViewController::onStartRemove(QObject*)
         startRemoval(true);
 }
 
-void AppRemoveViewController::onStopClick(QObject*)
+void AppRemoveViewController::onStopClick(QObject*) { afterStop(stopRunOf(m_currApp.get())); }
+
+void AppRemoveViewController::afterStop(PageStep stopped)
 {
-    // The step changes only once the worker has returned, so nothing of the
-    // stopped run reaches the record's lists afterwards.
-    const PageStep stopped = stopRunOf(m_currApp.get());
+    // Called once the worker has returned, so nothing of the stopped run reaches
+    // the record's lists afterwards.
     if (stopped == PageStep::Scanning) {
         m_currApp->emptyData();
         setProcessStep(PageStep::Ready);
@@ -195,16 +193,18 @@ void AppRemoveViewController::onScanCompleted(const Record& record)
     record->buildItemNodesWithCheckState(CheckState::On);
     RefreshList changed;
     record->setCheckState(CheckState::On, true, &changed);
+    record->addUpSelectedCountAndSize();
     m_selectedSize = record->selectedSize();
     m_selectedCount = record->selectedCount();
     showFigures();
     if (m_progressBar->progressMode() != 2)
         m_progressBar->setProgressMode(2);
     m_progressBar->setProgress(1);
-    Platform::Dispatch::after(1000, [self = QPointer(this), record] {
-        if (self && self->m_currApp == record)
+    // Dropped once the run was stopped or another record shown: a confirmed Stop is final.
+    Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this), record] {
+        if (self && self->m_currApp == record && self->getStepStatus() == PageStep::Scanning)
             self->setProcessStep(PageStep::Scanned);
-    });
+    }));
 }
 
 // ---- removal ----
@@ -228,12 +228,12 @@ void AppRemoveViewController::onRemoveCompleted(const Record& record)
     if (m_progressBar->progressMode() != 2)
         m_progressBar->setProgressMode(2);
     m_progressBar->setProgress(1);
-    Platform::Dispatch::after(1000, [self = QPointer(this), record] {
-        if (!self || self->m_currApp != record)
+    Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this), record] {
+        if (!self || self->m_currApp != record || self->getStepStatus() != PageStep::Removing)
             return;
         self->setProcessStep(PageStep::Done);
         UninstallRun::offerAdvert(self->m_delegate);
-    });
+    }));
 }
 
 } // namespace RovoRodozoz

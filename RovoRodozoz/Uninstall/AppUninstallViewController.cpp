@@ -418,24 +418,7 @@ bool AppUninstallViewController::allowClickAtItem(RovoRodozoz::OutlineView*, con
     return mayLeaveRemovePage();
 }
 
-bool AppUninstallViewController::mayLeaveRemovePage()
-{
-    if (!m_removeVC)
-        return true;
-    const PageStep step = m_removeVC->getStepStatus();
-    if (step != PageStep::Scanning && step != PageStep::Removing)
-        return true;
-    m_removeVC->pauseWork();
-    const bool scanning = step == PageStep::Scanning;
-    const int32_t answer = m_alerts.showAlert(this, tr_(scanning ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
-        tr_(scanning ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
-    if (answer == 0) {
-        m_removeVC->resumeWork();
-        return false;
-    }
-    m_removeVC->stopWork();
-    return true;
-}
+bool AppUninstallViewController::mayLeaveRemovePage() { return !m_removeVC || m_removeVC->mayLeave(); }
 
 qint64 AppUninstallViewController::rowOfApp(const Record& app) const
 {

@@ -118,10 +118,8 @@ void CustomUninstallViewController::onStopClick(QObject*)
 {
     if (m_step != PageStep::Scanning)
         return;
-    m_uninstallOP->pause();
-    const int32_t answer = m_alerts.showAlert(
-        this, tr_("Alert_Stop_Scan_Title"), tr_("Alert_Stop_Scan"), tr_("Button_Id1"), tr_("Button_Id2"));
-    if (answer == 0 || m_step != PageStep::Scanning) {
+    // The question goes away by itself once the scan ends first; its result then shows.
+    if (!m_run->confirmStop(m_alerts, this, true) || m_step != PageStep::Scanning) {
         // Cancelled: the scan runs on, whatever Process had said before.
         setPaused(false);
         m_uninstallOP->resume();

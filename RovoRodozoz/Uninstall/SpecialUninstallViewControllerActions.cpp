@@ -295,10 +295,11 @@ void SpecialUninstallViewController::onScanCompleted(const Record& record)
     m_selectedSize = record->selectedSize();
     m_selectedCount = record->selectedCount();
     m_steps.spinProgress();
-    Platform::Dispatch::after(1000, [self = QPointer(this), record] {
+    // Dropped once the run was stopped: a confirmed Stop is final.
+    Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this), record] {
         if (self && self->m_selAppEntity == record && PageStep(record->processState()) == PageStep::Scanning)
             self->setProcessStep(PageStep::Scanned);
-    });
+    }));
 }
 
 // ---- the removal's reports ----
@@ -329,12 +330,12 @@ void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
     }
     m_bindDetailData = record->bindingItems();
     m_steps.spinProgress();
-    Platform::Dispatch::after(1000, [self = QPointer(this), record] {
+    Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this), record] {
         if (!self || self->m_selAppEntity != record || PageStep(record->processState()) != PageStep::Removing)
             return;
         self->setProcessStep(PageStep::Done);
         UninstallRun::offerAdvert(self->m_delegate);
-    });
+    }));
 }
 
 } // namespace RovoRodozoz

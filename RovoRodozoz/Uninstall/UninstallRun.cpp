@@ -90,14 +90,19 @@ void UninstallRun::togglePause(GradientButton* process, HoverButton* stopButton)
     stopButton->setEnabled(!pause);
 }
 
+bool UninstallRun::hasEnded(bool scanning) const { return (scanning ? *m_scanJob : removeJob()).ended(); }
+
 bool UninstallRun::confirmStop(PageAlert& alerts, QWidget* page, bool scanning)
 {
+    if (hasEnded(scanning))
+        return false;
     const auto op = m_op.lock();
     if (op)
         op->pause();
-    const int32_t answer = alerts.showAlert(page, tr_(scanning ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
+    const int32_t answer = alerts.showAlertUnless([this, scanning] { return hasEnded(scanning); }, page,
+        tr_(scanning ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
         tr_(scanning ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
-    if (answer == 0) {
+    if (answer == 0 || answer == PageAlert::Withdrawn) {
         if (op)
             op->resume();
         return false;
@@ -132,6 +137,7 @@ std::function<void()> UninstallRun::whenCurrent(std::function<void()> fn) const
 // The run lives while its ticket does, so `this` is sound inside whenCurrent.
 void UninstallRun::scanRecordLater(int ms, std::function<Record()> current)
 {
+    m_scanJob->expect();
     Platform::Dispatch::after(ms, whenCurrent([this, current = std::move(current)] {
         const Record app = current();
         if (!app || PageStep(app->processState()) != PageStep::Scanning)
@@ -142,6 +148,7 @@ void UninstallRun::scanRecordLater(int ms, std::function<Record()> current)
 
 void UninstallRun::removeRecordLater(int ms, std::function<Record()> current, bool fromRemoveButton)
 {
+    removeJob().expect();
     Platform::Dispatch::after(ms, whenCurrent([this, current = std::move(current), fromRemoveButton] {
         const Record app = current();
         if (!app || PageStep(app->processState()) != PageStep::Removing)

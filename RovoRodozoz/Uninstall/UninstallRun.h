@@ -48,8 +48,13 @@ public:
     void togglePause(GradientButton* process, HoverButton* stopButton);
     // Stop while scanning or removing: the worker waits paused while the user answers.
     // Confirmed, the run stops and this returns true once the worker has; cancelled,
-    // the run goes on.
+    // the run goes on. The question goes away by itself (false) once the run ends
+    // first, and is not asked when it has already ended: its result shows.
     bool confirmStop(PageAlert& alerts, QWidget* page, bool scanning);
+    // The scan's (or removal's) last run has ended: its worker returned and its
+    // notices reached the page, or it was stopped. False from the moment a run is
+    // asked for, a start the page delays included.
+    bool hasEnded(bool scanning) const;
 
     // Start at once on a global queue; a removal asked from the Remove button goes first.
     void runScan(std::function<void()> work);

@@ -2,12 +2,18 @@
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/FixItemNode.h"
 
+#include "Corvath/mac_file/walk_stop.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/model/app/language/AppDevelopmentJunkEntity.h"
+#include "Dunmere/model/app/language/LanguageEntity.h"
 #include "Marrowfield/DataChangeDelegate.h"
+#include "Platform/WalkContext.h"
 #include "support/MacTree.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -67,6 +73,14 @@ std::shared_ptr<AppItem> itemOf(const std::shared_ptr<ItemNode>& row)
 
 } // namespace
 
+// Runs fn on a thread of its own, as the engine's workers do.
+template <class F> auto onWorker(F fn)
+{
+    decltype(fn()) out {};
+    std::thread([&] { out = fn(); }).join();
+    return out;
+}
+
 TEST(AppItem, SizeIsMeasuredOnceFromThePathUnlessSetAndCountsAtLeastOne)
 {
     MacTree t;
@@ -74,14 +88,14 @@ TEST(AppItem, SizeIsMeasuredOnceFromThePathUnlessSetAndCountsAtLeastOne)
     auto measured = AppItem::withPath(file);
     const quint64 allocated = GeneralUtility::sizeOfFileWithPath(file);
     ASSERT_GE(allocated, 3000000u);
-    EXPECT_EQ(measured->totalSize(), allocated);
+    EXPECT_EQ(measured->measureSize(), allocated);
     QFile(file).resize(10);
-    EXPECT_EQ(measured->totalSize(), allocated) << "the first measure is kept";
+    EXPECT_EQ(onWorker([&] { return measured->totalSize(); }), allocated) << "the first measure is kept";
 
     auto missing = AppItem::withPath(t.path(QStringLiteral("~/Library/Caches/later")));
-    EXPECT_EQ(missing->totalSize(), 0u);
+    EXPECT_EQ(missing->measureSize(), 0u);
     t.sizedFile(QStringLiteral("~/Library/Caches/later"), 5000);
-    EXPECT_GT(missing->totalSize(), 0u) << "a stored 0 is measured again";
+    EXPECT_GT(onWorker([&] { return missing->totalSize(); }), 0u) << "a stored 0 is measured again";
 
     auto preset = AppItem::withPath(file);
     preset->setTotalSize(10);
@@ -91,6 +105,47 @@ TEST(AppItem, SizeIsMeasuredOnceFromThePathUnlessSetAndCountsAtLeastOne)
     preset->setTotalCount(4);
     EXPECT_EQ(preset->totalCount(), 4u);
     EXPECT_EQ(preset->itemName(), QStringLiteral("big"));
+}
+
+// What the pages show comes from sizes the engine stored: a read on the GUI thread
+// never walks the disk, for every kind of found row that could measure itself; a
+// walk that Stop ended stores nothing, as part of a folder is no size of it.
+TEST(AppItem, GuiThreadReadsOnlyStoredSizesAndAStoppedWalkStoresNone)
+{
+    MacTree t;
+    t.sizedFile(QStringLiteral("~/Library/Application Support/Notely/Large/a"), 20000);
+    t.sizedFile(QStringLiteral("~/Library/Application Support/Notely/Large/b"), 20000);
+    const QString folder = t.path(QStringLiteral("~/Library/Application Support/Notely"));
+    struct Row {
+        const char* name;
+        std::shared_ptr<ItemBase> record;
+    };
+    auto item = AppItem::withPath(folder);
+    auto language = std::make_shared<LanguageEntity>();
+    language->setLangFilePath(folder);
+    auto junk = std::make_shared<AppDevelopmentJunkEntity>();
+    junk->setDevelopmentJunkPath(folder);
+    const Row rows[] = { { "leftover", item }, { "language folder", language }, { "development junk", junk } };
+    for (const Row& r : rows) {
+        const qint64 walks = Platform::WalkContext::walksOnGuiThread();
+        EXPECT_EQ(r.record->totalSize(), 0u) << r.name;
+        EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks) << r.name;
+        const quint64 measured = onWorker([&] { return r.record->totalSize(); });
+        EXPECT_GE(measured, 40000u) << r.name;
+        EXPECT_EQ(r.record->totalSize(), measured) << r.name << ": the GUI thread reads the stored size";
+        EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks) << r.name;
+    }
+
+    // Stop raised before the walk: nothing of the folder is measured, nor stored as if whole.
+    auto stopped = AppItem::withPath(folder);
+    const int32_t stop = 1;
+    const bool whole = onWorker([&] {
+        const mac_file::WalkStopScope scope(&stop);
+        return stopped->measureSize().has_value();
+    });
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(stopped->totalSize(), 0u);
+    EXPECT_EQ(onWorker([&] { return stopped->totalSize(); }), item->totalSize()) << "measured whole once let be";
 }
 
 TEST(ItemNode, TotalsComeFromChildrenElseBoundItemElseZero)

@@ -118,3 +118,39 @@ TEST(PageText, AlertsNeedAFreeHostAndPassCancelFirst)
     EXPECT_EQ(alerts.showAlert(page, QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("OK")), 1);
     EXPECT_EQ(asked, QStringList({ QStringLiteral("OK"), QString() }));
 }
+
+// A question about something that has ended is not asked; one whose matter ends while
+// it is up answers Withdrawn, whatever was clicked; a plain question is never withdrawn.
+TEST(PageText, QuestionsWhoseMatterEndedAreWithdrawn)
+{
+    QWidget window;
+    auto* page = new QWidget(&window);
+    (new AlertSuperView(QRectF(), &window))->hide();
+    PageAlert alerts;
+    bool ended = true;
+    int asked = 0;
+    bool mootOnceEnded = false;
+    // The user clicks OK just after the matter ended.
+    alerts.setRunner([&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
+        ++asked;
+        EXPECT_FALSE(alerts.isMoot());
+        ended = true;
+        mootOnceEnded = alerts.isMoot();
+        return 1;
+    });
+    auto ask = [&] {
+        return alerts.showAlertUnless([&ended] { return ended; }, page, QStringLiteral("T"), QStringLiteral("M"),
+            QStringLiteral("OK"), QStringLiteral("Cancel"));
+    };
+    EXPECT_EQ(ask(), PageAlert::Withdrawn);
+    EXPECT_EQ(asked, 0);
+    ended = false;
+    EXPECT_EQ(ask(), PageAlert::Withdrawn);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(mootOnceEnded);
+    EXPECT_FALSE(alerts.isMoot()) << "only while a question is up";
+    EXPECT_EQ(alerts.showAlert(
+                  page, QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("OK"), QStringLiteral("Cancel")),
+        1);
+    EXPECT_FALSE(mootOnceEnded);
+}

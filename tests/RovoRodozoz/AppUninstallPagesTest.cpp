@@ -7,6 +7,7 @@
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 
+#include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/RuntimeVar.h"
@@ -17,6 +18,8 @@
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
+#include "Platform/WalkContext.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
@@ -30,9 +33,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace RovoRodozoz;
 
@@ -499,4 +505,198 @@ TEST(AppUninstallPages, StopDuringAScanWaitsForTheWorker)
     page->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
     EXPECT_EQ(record->itemsOfType(3).size(), p.f.leftovers(QStringLiteral("Foo")).value(3).size());
+}
+
+// The leftovers a scan finds are sized by the engine on its worker and handed to the page
+// with the items: showing them, counting them and listing them for review never walks a
+// folder on the GUI thread, however large the folders.
+TEST(AppUninstallPages, FoundLeftoversAreSizedOnTheWorkerNeverOnTheGuiThread)
+{
+    Pages p;
+    p.load();
+    p.list->selectedApp(p.app(QStringLiteral("Foo")));
+    AppRemoveViewController* page = p.list->removeVC();
+    const qint64 walks = Platform::WalkContext::walksOnGuiThread();
+    page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    page->onDetailClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);
+    // The figures are there all the same: a leftover folder's row shows its size.
+    const QString folder = p.f.leftovers(QStringLiteral("Foo")).value(4).value(0);
+    ASSERT_TRUE(QFileInfo(folder).isDir()) << qPrintable(folder);
+    const auto [row, node] = findRow(page, folder);
+    ASSERT_TRUE(node);
+    EXPECT_GT(node->totalSize(), 0u);
+    EXPECT_GT(page->scannedSize(), 0u);
+}
+
+namespace {
+
+// Stands between a record and the page's scan adapter: passes every report on, and
+// holds the worker right after it reported the scan complete, until released, as a
+// worker does while it winds up; then tells the GUI thread (then).
+class HeldAtCompletion : public AppScanProtocol {
+public:
+    HeldAtCompletion(AppScanProtocol* inner, std::function<void()> then)
+        : m_inner(inner)
+        , m_then(std::move(then))
+    {
+    }
+    void release() { m_release.release(); }
+
+    bool answers(Op op) const override { return m_inner->answers(op); }
+    bool queryStopState() override { return m_inner->queryStopState(); }
+    void appScanStart(AppUninstallEntity* r) override { m_inner->appScanStart(r); }
+    void appScaning(AppUninstallEntity* r, double progress) override { m_inner->appScaning(r, progress); }
+    void appScanCompleted(AppUninstallEntity* r) override
+    {
+        m_inner->appScanCompleted(r);
+        if (m_held.exchange(true))
+            return;
+        m_then();
+        m_release.acquire();
+    }
+    bool appScanDetail(AppUninstallEntity* r) override { return m_inner->appScanDetail(r); }
+    void appScaning(AppUninstallEntity* r, const std::shared_ptr<AppItem>& item) override
+    {
+        m_inner->appScaning(r, item);
+    }
+    void appScanItem(qint64 type, const std::shared_ptr<AppItem>& item) override { m_inner->appScanItem(type, item); }
+    DataChangeDelegate* dataChangeDelegate() override { return m_inner->dataChangeDelegate(); }
+
+private:
+    AppScanProtocol* m_inner;
+    std::function<void()> m_then;
+    QSemaphore m_release;
+    std::atomic<bool> m_held { false };
+};
+
+} // namespace
+
+// The scan reports its end while Stop is being asked, and its worker returns only after
+// the user confirmed: the stop is final, nothing of the stopped scan brings its result
+// back later. A result page's figures all come from the one tree it reviews.
+TEST(AppUninstallPages, AConfirmedStopIsFinalAndTheResultFiguresAgree)
+{
+    Pages p;
+    p.load();
+    (new AlertSuperView(QRectF(), p.list.get()))->hide();
+    p.list->selectedApp(p.app(QStringLiteral("Foo")));
+    AppRemoveViewController* page = p.list->removeVC();
+    const auto record = page->currApp();
+    std::unique_ptr<HeldAtCompletion> held;
+    int asked = 0;
+    page->alerts().setRunner([&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
+        ++asked;
+        held->release();
+        return 1;
+    });
+    page->onProcessClick();
+    // Stop is clicked just as the page hears of the end, while the worker winds up.
+    held = std::make_unique<HeldAtCompletion>(record->scanDelegate(), [page] {
+        QMetaObject::invokeMethod(
+            page, [page] { page->onStopClick(); }, Qt::QueuedConnection);
+    });
+    record->setScanDelegate(held.get());
+    ASSERT_TRUE(waitFor([&] { return asked == 1; }));
+    EXPECT_FALSE(page->isWorking());
+    // Well past the pause before a result shows.
+    for (int i = 0; i < 40; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(page->getStepStatus(), PageStep::Ready);
+    EXPECT_EQ(page->processBoxShown(), page->infoTagPanel());
+    EXPECT_TRUE(record->bindingItems().isEmpty());
+    EXPECT_EQ(record->selectedSize(), 0u);
+
+    // A scan that runs to its end: the size, the item count and the selection shown are
+    // the review's own, before and after a row is unticked.
+    page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    QCoreApplication::processEvents();
+    auto figuresAgree = [&](const char* when) {
+        quint64 all = 0, ticked = 0, items = 0;
+        for (const auto& category : record->bindingItems())
+            for (const auto& row : category->childs()) {
+                ++items;
+                all += row->totalSize();
+                ticked += row->checkState() == CheckState::On ? row->totalSize() : 0;
+            }
+        EXPECT_GT(items, 1u) << when;
+        EXPECT_EQ(page->figures()[0]->stringValue(), GeneralUtility::getFileSizeStringFor1000(all, 2)) << when;
+        EXPECT_EQ(page->figures()[1]->stringValue(), QString::number(items)) << when;
+        EXPECT_EQ(page->selectedSize(), ticked) << when;
+        EXPECT_TRUE(page->tvSelected()->string().contains(GeneralUtility::getFileSizeStringFor1000(ticked, 2)))
+            << when << ": " << qPrintable(page->tvSelected()->string());
+    };
+    figuresAgree("scanned");
+    page->onDetailClick();
+    QCoreApplication::processEvents();
+    const QString kept = p.f.leftovers(QStringLiteral("Foo")).value(4).value(0);
+    const auto [keptRow, keptNode] = findRow(page, kept);
+    ASSERT_TRUE(keptNode);
+    page->ovAppDetail()->scrollRowToVisible(keptRow);
+    auto* rowView = qobject_cast<ItemDetailCellView*>(page->ovAppDetail()->viewAtColumn(0, keptRow, true));
+    ASSERT_TRUE(rowView);
+    clickWidget(rowView->checkboxBtn());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    page->onBackClick();
+    figuresAgree("one row unticked");
+}
+
+// A Stop question about a scan that ends while it is up goes away by itself, and the
+// finished result shows: the user's late OK throws nothing away.
+TEST(AppUninstallPages, StopQuestionGoesAwayWhenTheScanEndsFirst)
+{
+    Pages p;
+    p.load();
+    (new AlertSuperView(QRectF(), p.list.get()))->hide();
+    p.list->selectedApp(p.app(QStringLiteral("Foo")));
+    AppRemoveViewController* page = p.list->removeVC();
+    const auto record = page->currApp();
+    UninstallOperation* op = p.list->uninstallOP();
+    int asked = 0;
+    page->alerts().setRunner([&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
+        ++asked;
+        // The worker is past its last pause point: it ends while the question is up.
+        op->resume();
+        EXPECT_TRUE(waitFor([&] { return page->alerts().isMoot(); }));
+        return 1;
+    });
+    page->onProcessClick();
+    // Hold the worker at its first stop question until the question is up.
+    op->pause();
+    ASSERT_TRUE(waitFor([&] { return page->isWorking(); }));
+    page->onStopClick();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(op->isPause());
+    ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->selectedPanel(); }));
+    EXPECT_EQ(page->getStepStatus(), PageStep::Scanned);
+    EXPECT_EQ(record->itemsOfType(3).size(), p.f.leftovers(QStringLiteral("Foo")).value(3).size());
+}
+
+// The stop button keeps its place while the figure beside it grows, so a click aimed at
+// it lands; the figure stays whole and clear of it.
+TEST(AppUninstallPages, StopButtonKeepsItsPlaceWhileTheFigureGrows)
+{
+    Pages p;
+    p.load();
+    p.list->selectedApp(p.app(QStringLiteral("Foo")));
+    AppRemoveViewController* page = p.list->removeVC();
+    page->setProcessStep(PageStep::Scanning);
+    QCoreApplication::processEvents();
+    QRectF first;
+    for (const quint64 size : { 0ull, 3310000000ull, 331000000ull, 999990000000ull, 12ull }) {
+        page->layoutTitleViewBySize(size);
+        const QRectF stop = page->btnStop()->frame();
+        if (first.isNull())
+            first = stop;
+        EXPECT_EQ(stop, first) << size;
+        Platform::AppKit::TextView* title = page->tvTitle();
+        EXPECT_LE(title->frame().right(), stop.left()) << size;
+        EXPECT_GE(title->frame().width(), title->textStorage().boundingSize().width()) << size;
+    }
+    EXPECT_TRUE(page->btnStop()->isVisible());
+    page->setProcessStep(PageStep::Ready);
 }

@@ -586,6 +586,36 @@ TEST(CustomUninstallPage, ConfirmedStopWaitsForTheWorkerBeforeTheNextScan)
     EXPECT_EQ(p.page->selectedCount(), p.page->bindData().value(0)->totalCount());
 }
 
+// A Stop question about a scan that ends while it is up goes away by itself, and the
+// finished result shows: the user's late OK throws nothing away.
+TEST(CustomUninstallPage, StopQuestionGoesAwayWhenTheScanEndsFirst)
+{
+    Page p;
+    DragSelectView::setChooser([&](const QString&) { return std::optional<QStringList>(QStringList { p.app }); });
+    p.page->onSelectClick();
+    settle();
+    ASSERT_EQ(p.page->step(), PageStep::Ready);
+    UninstallOperation* op = p.page->uninstallOP();
+    p.page->alerts().setRunner([&](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+        p.asked.append(title);
+        // The worker is past its last pause point: it ends while the question is up.
+        op->resume();
+        EXPECT_TRUE(waitFor([&] { return p.page->alerts().isMoot(); }));
+        return 1;
+    });
+    p.page->onProcessClick();
+    op->pause();
+    ASSERT_TRUE(waitFor([&] { return p.page->isWorking(); }));
+    p.page->onStopClick();
+    EXPECT_EQ(p.asked.size(), 1);
+    EXPECT_FALSE(op->isPause());
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::Scanned; }));
+    ASSERT_EQ(p.page->bindData().size(), 1);
+    const QStringList shown = p.shownPaths();
+    for (const QString& own : p.ownFiles)
+        EXPECT_TRUE(under(own, shown)) << qPrintable(own);
+}
+
 // The four advert tiles take the first four banner adverts; a tile's click
 // asks first and opens only a web address, handed over as data.
 TEST(CustomUninstallPage, AdvertTilesOpenOnlyWebAddresses)

@@ -139,6 +139,33 @@ TEST(Dialog, AViewThatGoesAwayEndsTheQuestionWithThePreviousAnswer)
     EXPECT_EQ(dialog.showConfirmDialog(QStringLiteral("T"), QStringLiteral("M"), QString(), QString(), host), 0);
 }
 
+// A question about work that ends while it is up goes away by itself and says so;
+// without that condition it waits for a button again.
+TEST(Dialog, GoesAwayByItselfOnceWhatItAsksAboutEnded)
+{
+    QWidget host;
+    host.resize(800, 520);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    DialogViewController dialog;
+    bool ended = false;
+    dialog.setMoot([&ended] { return ended; });
+    QTimer::singleShot(0, &host, [&dialog, &ended] {
+        ASSERT_EQ(HUDView::showedVC(), &dialog);
+        ended = true;
+    });
+    EXPECT_EQ(dialog.showChooseDialog(QStringLiteral("Stop the scan?"), QStringLiteral("The scan has not finished."),
+                  QString(), QStringLiteral("Cancel"), QStringLiteral("Stop"), &host),
+        -2);
+    EXPECT_EQ(HUDView::showedVC(), nullptr);
+
+    dialog.setMoot(nullptr);
+    clickWhenShown(dialog, host, [&] { return dialog.btnSecond(); });
+    EXPECT_EQ(dialog.showChooseDialog(
+                  QStringLiteral("T"), QStringLiteral("M"), QString(), QStringLiteral("A"), QStringLiteral("B"), &host),
+        1);
+}
+
 TEST(TipDialog, NamesTheProductAndTheButtonInBold)
 {
     QWidget host;

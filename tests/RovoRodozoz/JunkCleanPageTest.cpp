@@ -343,6 +343,65 @@ TEST(JunkCleanPage, PauseResumeAndStopWaitForTheWorker)
     EXPECT_EQ(t.page->scannedSize(), 100u);
 }
 
+// A Stop question goes away by itself when the scan, or the clean, ends while it is
+// up, and the result shows: the user's late OK throws nothing away.
+TEST(JunkCleanPage, StopQuestionGoesAwayWhenTheWorkEndsFirst)
+{
+    Page t;
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    const auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 100, 200 });
+    t.open();
+    t.page->alerts().setRunner([&](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+        t.alerts.append(title);
+        // The worker is past its last pause point: it ends while the question is up.
+        t.manager->hold = false;
+        t.manager->resume();
+        EXPECT_TRUE(waitFor([&] { return t.page->alerts().isMoot(); }));
+        return 1;
+    });
+    t.manager->hold = true;
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+    t.page->onStopClick();
+    EXPECT_EQ(t.alerts.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    EXPECT_EQ(t.page->scannedSize(), 300u);
+    EXPECT_EQ(t.manager->startOvers.load(), 0);
+
+    t.manager->hold = true;
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+    t.page->onStopClick();
+    EXPECT_EQ(t.alerts.size(), 2);
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+    EXPECT_EQ(t.page->cleanedSize(), 300u);
+    EXPECT_FALSE(t.exists(caches, 0));
+    EXPECT_FALSE(t.exists(caches, 1));
+}
+
+// The stop button keeps its place while the figure beside it grows, from the first
+// line of the step on, so a click aimed at it lands; the figure stays clear of it.
+TEST(JunkCleanPage, StopButtonKeepsItsPlaceWhileTheFigureGrows)
+{
+    Page t;
+    t.open(QSize(1240, 720));
+    t.page->setStep(PageStep::Scanning);
+    auto settled = [&] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        return QRectF(t.page->btnStop()->mapTo(t.page, QPoint()), QSizeF(t.page->btnStop()->size()));
+    };
+    const QRectF first = settled();
+    EXPECT_TRUE(t.page->btnStop()->isVisible());
+    for (const quint64 size : { 3310000000ull, 331000000ull, 999990000000ull, 12ull }) {
+        t.page->layoutTitleViewBySize(size);
+        const QRectF stop = settled();
+        EXPECT_EQ(stop, first) << size;
+        const QRect title(t.page->tvTitle()->mapTo(t.page, QPoint()), t.page->tvTitle()->size());
+        EXPECT_LE(title.right(), stop.left()) << size;
+    }
+}
+
 // A stopped clean shows what really went; nothing ticked and nothing found
 // warn instead of cleaning.
 TEST(JunkCleanPage, StoppedCleanAndTheTwoWarnings)

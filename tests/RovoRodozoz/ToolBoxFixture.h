@@ -30,6 +30,8 @@ struct ToolPage {
     ToolBoxViewController* page = nullptr;
     QStringList alerts;
     int32_t answer = 1;
+    // The reset driver the page runs on; the page makes its own when none is set before open().
+    std::shared_ptr<AppClearOperation> clearOp;
 
     ToolPage() { Platform::Dispatch::setTimeScale(0.001); }
     ~ToolPage()
@@ -41,7 +43,7 @@ struct ToolPage {
     {
         window = std::make_unique<QWidget>();
         window->resize(750, 620);
-        page = new ToolBoxViewController({}, nullptr, window.get());
+        page = new ToolBoxViewController({}, clearOp, window.get());
         page->resize(750, 620);
         (new AlertSuperView(QRectF(), window.get()))->hide();
         page->alerts().setRunner(

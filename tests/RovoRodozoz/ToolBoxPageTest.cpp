@@ -171,6 +171,33 @@ TEST(ToolBoxPage, ConfirmedStopWaitsForTheWorkerAndANewScanRuns)
     EXPECT_GT(t.page->selectedSize(), 0u);
 }
 
+// A Stop question about a scan that ends while it is up goes away by itself, and the
+// finished result shows: the user's late OK throws nothing away.
+TEST(ToolBoxPage, StopQuestionGoesAwayWhenTheScanEndsFirst)
+{
+    ToolPage t;
+    t.installXcode();
+    t.tree.sizedFile(QStringLiteral("~/Library/Caches/com.apple.dt.Xcode/Cache.db"), 100);
+    t.clearOp = std::make_shared<AppClearOperation>();
+    t.open();
+    t.page->alerts().setRunner([&](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+        t.alerts.append(title);
+        // The worker is past its last pause point: it ends while the question is up.
+        t.clearOp->resume();
+        EXPECT_TRUE(waitFor([&] { return t.page->alerts().isMoot(); }));
+        return 1;
+    });
+    t.page->onBlockClick(QVariant(qint64(1)));
+    t.page->onStartClick();
+    // Held at its first pause point until the question is up.
+    t.clearOp->pause();
+    ASSERT_TRUE(waitFor([&] { return t.page->isWorking(); }));
+    t.page->onStopClick();
+    EXPECT_EQ(t.alerts, QStringList { QStringLiteral("Stop Scanning") });
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    EXPECT_GT(t.page->selectedSize(), 0u);
+}
+
 // What the page refuses or asks before it goes on.
 TEST(ToolBoxPage, RefusalsAndConfirmations)
 {

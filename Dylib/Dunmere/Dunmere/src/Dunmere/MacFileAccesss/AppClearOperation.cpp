@@ -221,7 +221,7 @@ bool AppClearOperation::fileDocuments(AppClearEntity* xcode, AppClearEntity* ske
         item->setPath(it.key());
         // Shown sizes are what the disk gets back: the file's blocks, the
         // helper's figure only when the file cannot be measured here.
-        if (item->totalSize() == 0)
+        if (item->measureSize().value_or(0) == 0)
             item->setTotalSize(quint64(std::max<qint64>(0, it.value())));
         item->setItemName(QFileInfo(it.key()).fileName());
         owner->fileItem(ItemType::CacheDocuments, item, true);

@@ -146,6 +146,8 @@ bool AppOperation::examineLanguageAndDevelopJunk(const std::shared_ptr<AppEntity
         }
         auto record = std::make_shared<AppDevelopmentJunkEntity>();
         record->setDevelopmentJunkPath(path);
+        // Sized here on the worker; the pages only read the figure.
+        record->measureSize();
         record->setCheckState(CheckState::On, false, nullptr);
         record->setParent(devRow);
         devRow->appEntity()->developmentJunkArray()->append(record);
@@ -176,6 +178,7 @@ bool AppOperation::examineLanguageAndDevelopJunk(const std::shared_ptr<AppEntity
             auto folder = std::make_shared<LanguageEntity>();
             folder->setLangFilePath(e.path);
             folder->setLangIdentify(languageIdentify(lower.chopped(6)));
+            folder->measureSize();
             candidates.append(folder);
         }
         return true;

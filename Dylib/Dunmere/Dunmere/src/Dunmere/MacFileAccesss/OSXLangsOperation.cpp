@@ -95,7 +95,7 @@ void OSXLangsOperation::recursiveSubDir(const QString& folder, int32_t* isStop)
         auto record = std::make_shared<LanguageEntity>();
         record->setLangFilePath(path);
         record->setLangIdentify(AppOperation::languageIdentify(lower.chopped(6)));
-        const quint64 size = record->totalSize();
+        const quint64 size = record->measureSize();
         std::lock_guard lock(m_groupLock);
         std::shared_ptr<OSXLangsGroup> group;
         for (const auto& g : std::as_const(m_allLanguages)) {

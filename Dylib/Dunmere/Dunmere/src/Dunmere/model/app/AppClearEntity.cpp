@@ -99,12 +99,20 @@ bool AppClearEntity::fileItem(ItemType t, const std::shared_ptr<AppItem>& item, 
 {
     if (!item || !categoryOrder().contains(t))
         return false;
+    auto repeated = [&] { return testRepeat && checkRepeatPath(item->path(), m_arrays->items[typeNumber(t)]); };
     {
         std::lock_guard lock(m_arrays->lock);
-        ItemList& list = m_arrays->items[typeNumber(t)];
-        if (testRepeat && checkRepeatPath(item->path(), list))
+        if (repeated())
             return false;
-        list.append(item);
+    }
+    // Sized on the scan's worker, so the page only reads the figure; an item Stop cut short is not kept.
+    if (!item->measureSize())
+        return false;
+    {
+        std::lock_guard lock(m_arrays->lock);
+        if (repeated())
+            return false;
+        m_arrays->items[typeNumber(t)].append(item);
     }
     if (AppClearScanProtocol* d = scanDelegate()) {
         if (d->answers(AppClearScanProtocol::Op::AppScaningWithItem))

@@ -1,11 +1,6 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Corvath/util/Locked.h"
-
-#include <QFile>
-
-#include <sys/stat.h>
-
-#include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/model/ItemSize.h"
 
 #include <QFileInfo>
 
@@ -69,20 +64,21 @@ void AppItem::setIconImg(const QImage& v)
 
 void AppItem::setIcon(const AppIcon& v) { Locked::write(m_lock, m_icon, v); }
 
+std::optional<quint64> AppItem::measureSize()
+{
+    if (const quint64 stored = m_totalSize)
+        return stored;
+    const std::optional<quint64> size = ItemSize::measure(path());
+    if (size)
+        m_totalSize = *size;
+    return size;
+}
+
 quint64 AppItem::totalSize()
 {
     if (const quint64 stored = m_totalSize)
         return stored;
-    const QString p = path();
-    // A link counts as present even when it points nowhere.
-    struct stat st { };
-    if (p.isEmpty() || ::lstat(QFile::encodeName(p).constData(), &st) != 0)
-        return 0;
-    // A folder's own entry leaves the disk with it, so it counts too.
-    const bool folder = S_ISDIR(st.st_mode);
-    const quint64 size = GeneralUtility::sizeOfFileWithPath(p) + (folder ? quint64(st.st_blocks) * 512 : 0);
-    m_totalSize = size;
-    return size;
+    return ItemSize::mayWalk() ? measureSize().value_or(0) : 0;
 }
 
 quint64 AppItem::totalCount()

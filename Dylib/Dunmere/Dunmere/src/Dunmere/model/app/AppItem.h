@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 // One file or folder that belongs to an application or that a scan found (a
 // leftover, a broken preference, a login item, a language folder). Its size
-// is measured from its path on first use unless its creator set one.
+// is set by its creator or measured from its path by the engine that found it.
 class AppItem : public AppEntity {
     Q_OBJECT
     Q_PROPERTY(QString path READ path)
@@ -39,8 +41,13 @@ public:
     // Path and picture together, shared with the record they come from.
     void setIcon(const AppIcon& v);
 
-    // The stored size; while it is 0, the allocated size of an existing path
-    // (stored when found), so a missing path is measured again next time.
+    // Measures the allocated size of the path unless a size is stored, and
+    // stores it; a missing path stores nothing, so it is measured again next
+    // time. Empty when Stop ended the walk: nothing is stored then. The engine
+    // calls it on its worker where it makes the item.
+    std::optional<quint64> measureSize();
+    // The stored size. Off the GUI thread an item without one is measured
+    // first; the GUI thread only reads, so a page never walks the disk.
     quint64 totalSize() override;
     // The stored count; 0 becomes 1.
     quint64 totalCount() override;

@@ -101,12 +101,16 @@ QString AppUninstallEntity::categoryKey(qint64 itemType)
 
 void AppUninstallEntity::emptyData()
 {
-    std::lock_guard lock(m_itemsLock);
-    m_bindingItems.clear();
-    for (qint64 t = typeNumber(ItemType::SavedState); t < kRecordItemTypeCount; ++t) {
-        if (m_items[t])
-            m_items[t]->clear();
+    {
+        std::lock_guard lock(m_itemsLock);
+        m_bindingItems.clear();
+        for (qint64 t = typeNumber(ItemType::SavedState); t < kRecordItemTypeCount; ++t) {
+            if (m_items[t])
+                m_items[t]->clear();
+        }
     }
+    setSelectedSize(0);
+    setSelectedCount(0);
 }
 
 void AppUninstallEntity::checkAppDocItems()

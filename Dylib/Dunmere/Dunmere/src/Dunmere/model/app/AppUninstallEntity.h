@@ -136,7 +136,8 @@ public:
     void setCurrScanItems(quint8 v) { m_currScanItems = v; }
 
     // --- the record and its tree ---
-    // Empties the tree and the ten leftover arrays; the executables stay.
+    // Empties the tree and the ten leftover arrays; the executables stay. With
+    // the tree goes its selection: nothing is selected afterwards.
     void emptyData();
     // Ticks every leftover category; asked by name by a ticked executables category.
     Q_INVOKABLE void checkAppDocItems();

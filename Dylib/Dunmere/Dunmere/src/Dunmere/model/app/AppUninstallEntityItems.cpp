@@ -36,11 +36,24 @@ bool AppUninstallEntity::appendItem(qint64 itemType, const std::shared_ptr<AppIt
 {
     if (!validItemType(itemType))
         return false;
+    auto repeated = [&] {
+        const AppItemArray& items = m_items[itemType];
+        return unique && items && checkRepeatPath(item->path(), *items);
+    };
     {
         std::lock_guard lock(m_itemsLock);
-        AppItemArray& items = m_items[itemType];
-        if (unique && items && checkRepeatPath(item->path(), *items))
+        if (repeated())
             return false;
+    }
+    // Sized here, on the scan's worker and under its stop flag, so a page only
+    // reads the figure; an item Stop cut short is not kept.
+    if (!item->measureSize())
+        return false;
+    {
+        std::lock_guard lock(m_itemsLock);
+        if (repeated())
+            return false;
+        AppItemArray& items = m_items[itemType];
         if (!items)
             items = std::make_shared<AppItemList>();
         items->append(item);

@@ -73,7 +73,9 @@ std::shared_ptr<AppItem> AppUninstallEntity::createBinaryItemByEntity(AppEntity&
 
 void AppUninstallEntity::calculateBinarySize(const std::shared_ptr<AppItem>& item)
 {
-    reportItem(ItemType::Executables, item);
+    // A bundle the catalogue could not size is measured here, never by the page it is reported to.
+    if (item->measureSize())
+        reportItem(ItemType::Executables, item);
 }
 
 void AppUninstallEntity::startQueryBinaryDetails()
@@ -213,8 +215,17 @@ void AppUninstallEntity::queryOtherItems()
         item->setPath(entry);
         item->setItemName(QFileInfo(entry).fileName());
         item->setIconImg(Platform::Workspace::iconForFile(entry));
+        auto repeated = [&] { return checkRepeatPath(entry, *m_items[typeNumber(ItemType::Other)]); };
+        {
+            std::lock_guard lock(m_itemsLock);
+            if (repeated())
+                return;
+        }
+        // Sized on the worker, like every leftover; one Stop cut short is not kept.
+        if (!item->measureSize())
+            return;
         std::lock_guard lock(m_itemsLock);
-        if (!checkRepeatPath(entry, *m_items[typeNumber(ItemType::Other)]))
+        if (!repeated())
             m_items[typeNumber(ItemType::Other)]->append(item);
     };
     for (const QString& entry : visibleEntries(appPath()))

@@ -51,11 +51,14 @@ QImage AppDevelopmentJunkEntity::image()
 
 void AppDevelopmentJunkEntity::setImage(const QImage& v) { Locked::write(m_fieldLock, m_image, v); }
 
+quint64 AppDevelopmentJunkEntity::measureSize()
+{
+    return LanguageRowRule::measured(m_totalSize, developmentJunkPath());
+}
+
 quint64 AppDevelopmentJunkEntity::totalSize()
 {
-    if (m_totalSize == 0)
-        m_totalSize = LanguageRowRule::measured(developmentJunkPath());
-    return m_totalSize;
+    return LanguageRowRule::storedOrMeasured(m_totalSize, developmentJunkPath());
 }
 
 void AppDevelopmentJunkEntity::setCheckState(CheckState state, bool, RefreshList*)

@@ -29,6 +29,10 @@ public:
     QImage image();
     void setImage(const QImage& v);
 
+    // Measures the row's file or folder unless its size is stored; the engine
+    // calls it on its worker where it finds the row. 0 when Stop ended the walk.
+    quint64 measureSize();
+    // The stored size; off the GUI thread a row without one is measured first.
     quint64 totalSize() override;
     quint64 totalCount() override { return 1; }
     using ItemBase::setCheckState;

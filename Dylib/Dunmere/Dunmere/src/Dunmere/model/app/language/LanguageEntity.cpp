@@ -62,13 +62,15 @@ void LanguageEntity::sort(const QString& keyPath, bool isAscending)
         isAscending));
 }
 
+quint64 LanguageEntity::measureSize()
+{
+    return m_isGroup ? totalSize() : LanguageRowRule::measured(m_totalSize, langFilePath());
+}
+
 quint64 LanguageEntity::totalSize()
 {
-    if (!m_isGroup) {
-        if (m_totalSize == 0)
-            m_totalSize = LanguageRowRule::measured(langFilePath());
-        return m_totalSize;
-    }
+    if (!m_isGroup)
+        return LanguageRowRule::storedOrMeasured(m_totalSize, langFilePath());
     const LanguageRowList rows = appInfos();
     if (rows.isEmpty())
         return m_totalSize;

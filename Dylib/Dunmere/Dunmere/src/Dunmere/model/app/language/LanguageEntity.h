@@ -43,6 +43,10 @@ public:
     void addToStoredSize(quint64 size) { m_totalSize += size; }
 
     void sort(const QString& keyPath, bool isAscending);
+    // Measures the row's file or folder unless its size is stored; the engine
+    // calls it on its worker where it finds the row. 0 when Stop ended the walk.
+    quint64 measureSize();
+    // The stored size; off the GUI thread a row without one is measured first.
     quint64 totalSize() override;
     quint64 totalCount() override;
     quint64 selectedSize() override;

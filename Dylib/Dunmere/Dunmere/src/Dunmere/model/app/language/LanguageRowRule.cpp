@@ -1,10 +1,6 @@
 #include "Dunmere/model/app/language/LanguageRowRule.h"
 
-#include "Corvath/util/GeneralUtility.h"
-
-#include <QFile>
-
-#include <sys/stat.h>
+#include "Dunmere/model/ItemSize.h"
 
 namespace LanguageRowRule {
 
@@ -19,14 +15,18 @@ void notifyParent(Base& row, const std::shared_ptr<Base>& parent, RefreshList* r
     parent->notifyCheckStateChanged(CheckState::Mixed, list);
 }
 
-quint64 measured(const QString& path)
+quint64 measured(std::atomic<quint64>& stored, const QString& path)
 {
-    if (path.isEmpty())
-        return 0;
-    // The folder entry itself leaves the disk with it, so it counts too.
-    struct stat st { };
-    const bool folder = ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-    return GeneralUtility::sizeOfFileWithPath(path) + (folder ? quint64(st.st_blocks) * 512 : 0);
+    if (const quint64 size = stored)
+        return size;
+    const quint64 size = path.isEmpty() ? 0 : ItemSize::measure(path).value_or(0);
+    stored = size;
+    return size;
+}
+
+quint64 storedOrMeasured(std::atomic<quint64>& stored, const QString& path)
+{
+    return ItemSize::mayWalk() ? measured(stored, path) : quint64(stored);
 }
 
 } // namespace LanguageRowRule

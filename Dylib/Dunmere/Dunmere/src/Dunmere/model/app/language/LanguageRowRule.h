@@ -1,13 +1,19 @@
 #pragma once
 #include "Marrowfield/Base.h"
 
+#include <atomic>
+
 // The step every language and development-junk row takes after its mark
 // changed: it joins the rows to refresh and tells its holder to look again.
 namespace LanguageRowRule {
 
 void notifyParent(Base& row, const std::shared_ptr<Base>& parent, RefreshList* refreshNodes);
 
-// The size of a file or folder, once it is there; zero while it is not.
-quint64 measured(const QString& path);
+// The stored size of a row's file or folder; without one, it is measured
+// (ItemSize::measure) and stored when the walk was whole. The engine asks it
+// where it makes the row.
+quint64 measured(std::atomic<quint64>& stored, const QString& path);
+// As measured, but the GUI thread only reads what is stored.
+quint64 storedOrMeasured(std::atomic<quint64>& stored, const QString& path);
 
 } // namespace LanguageRowRule

@@ -1,0 +1,30 @@
+#include "Dunmere/model/ItemSize.h"
+
+#include "Corvath/mac_file/walk_stop.h"
+#include "Corvath/util/GeneralUtility.h"
+#include "Platform/Dispatch.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace ItemSize {
+
+std::optional<quint64> measure(const QString& path)
+{
+    // A link counts as present even when it points nowhere.
+    struct stat st { };
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    if (!S_ISDIR(st.st_mode))
+        return GeneralUtility::sizeOfFileWithPath(path);
+    const quint64 below = GeneralUtility::sizeOfFileWithPath(path);
+    if (mac_file::walk_stop_requested())
+        return std::nullopt;
+    // A folder's own entry leaves the disk with it, so it counts too.
+    return below + quint64(st.st_blocks) * 512;
+}
+
+bool mayWalk() { return !Platform::Dispatch::isMainThread(); }
+
+} // namespace ItemSize
