@@ -183,17 +183,20 @@ TEST_F(Traversal, ListingAndSizesFollowRemoval)
     ASSERT_EQ(::link(native(both), native(sub + QStringLiteral("/both2"))), 0);
     const QString away = t.sizedFile(QStringLiteral("/s/links/sub/away"), 30000);
     ASSERT_EQ(::link(native(away), native(t.folder(QStringLiteral("/elsewhere")) + QStringLiteral("/away"))), 0);
+    const QString package = t.folder(QStringLiteral("/s/Mounted.app"));
+    t.sizedFile(QStringLiteral("/s/Mounted.app/Contents/big"), 50000);
     const QString links = t.path(QStringLiteral("/s/links"));
     const QString s = t.path(QStringLiteral("/s"));
     ProbedMounts mounts;
     mounts.add(inner);
+    mounts.add(package);
 
     int32_t stop = 0;
     FileList* top = trv_all_contain_parent(native(s), &ScanCollector::callback, &stop);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(ScanCollector::relative(s),
-        (std::map<std::string, long long> {
-            { "a", 5000 }, { "links/both", 20000 }, { "links/sub/both2", 20000 }, { "links/sub/away", 30000 } }));
+        (std::map<std::string, long long> { { "a", 5000 }, { "Mounted.app", 0 }, { "links/both", 20000 },
+            { "links/sub/both2", 20000 }, { "links/sub/away", 30000 } }));
     FileList* mounted = childNamed(top->child, "inner");
     ASSERT_NE(mounted, nullptr);
     EXPECT_EQ(mounted->child, nullptr);
@@ -205,7 +208,8 @@ TEST_F(Traversal, ListingAndSizesFollowRemoval)
         FileList* node;
         long long freed;
     } cases[] = {
-        { top, allocatedOf(a) + allocatedOf(inner) + allocatedOf(links) + linksFreed },
+        { top, allocatedOf(a) + allocatedOf(inner) + allocatedOf(package) + allocatedOf(links) + linksFreed },
+        { childNamed(top->child, "Mounted.app"), 0 },
         { childNamed(top->child, "links"), linksFreed },
         { childNamed(childNamed(top->child, "links")->child, "sub"), 0 },
         { childNamed(childNamed(top->child, "links")->child, "both"), 0 },

@@ -137,6 +137,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         s->has_allocated_size = 1;
         if (!isFolder) {
             if (exists && ownKnown) {
+                // As an item of its own, a file with other names frees nothing.
                 s->allocated_size = allocated_entry(fd, name, self);
                 allocated += links.add(self, allocated_bytes(self));
             }
@@ -147,20 +148,19 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
             if (holder)
                 holder->has_sub_dir = 1;
             const bool counted = exists && ownKnown;
-            if (ownMount) {
-                // Removal does not enter another mount: the listing neither,
-                // and it counts as itself.
-                close(sub);
-                if (w.packagesAsItems && s->extension)
-                    call(w, s, exists ? &st : nullptr);
-            } else if (w.packagesAsItems && s->extension) {
+            if (w.packagesAsItems && s->extension) {
                 if (sub >= 0)
                     close(sub);
+                // One on a mount of its own has nothing below it, as sized.
                 s->size = folder_size_at(fd, name);
                 if (counted)
                     s->allocated_size = allocated_below(fd, name, &links, w.halt);
                 s->has_allocated_size = !stop_requested(w.halt);
                 call(w, s, exists ? &st : nullptr);
+            } else if (ownMount) {
+                // Removal does not enter another mount: the listing neither,
+                // and it counts as itself.
+                close(sub);
             } else if (pathLen + 1 + strlen(name) < kMaxDescendPath) {
                 if (sub < 0) {
                     printf("Error opening %s\n", s->path);
