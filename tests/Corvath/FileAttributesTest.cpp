@@ -1,5 +1,7 @@
 #include "Corvath/util/GeneralUtility.h"
 
+#include "FileLayerSupport.h"
+
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/walk_stop.h"
 
@@ -32,8 +34,6 @@ quint64 allocatedOf(const QString& path)
     ::lstat(QFile::encodeName(path).constData(), &st);
     return quint64(st.st_blocks) * 512;
 }
-
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 // The highest descriptor this process holds.
 int highestDescriptor()
@@ -219,8 +219,8 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
     } sizes[] = {
         { "allocated", [&] { return GeneralUtility::sizeOfFileWithPath(top); } },
         { "catalog", [&] { return GeneralUtility::folderSizeOfFSRef(top); } },
-        { "logical", [&] { return quint64(get_folder_size(native(top).constData())); } },
-        { "count", [&] { return quint64(get_file_count(native(top).constData())); } },
+        { "logical", [&] { return quint64(get_folder_size(native(top))); } },
+        { "count", [&] { return quint64(get_file_count(native(top))); } },
     };
     for (const auto& s : sizes) {
         stop = 0;
@@ -238,7 +238,7 @@ TEST(FileAttributes, FilesWithSeveralNamesCountOnceAndOnlyWithAllTheirNames)
     MacTree t;
     const auto hardLink = [&](const QString& from, const QString& to) {
         t.folder(QFileInfo(to).path());
-        return ::link(native(t.path(from)).constData(), native(t.path(to)).constData()) == 0;
+        return ::link(native(t.path(from)), native(t.path(to))) == 0;
     };
     const QString both = t.sizedFile(QStringLiteral("~/item/both"), 20000);
     ASSERT_TRUE(hardLink(QStringLiteral("~/item/both"), QStringLiteral("~/item/sub/both2")));
@@ -264,7 +264,7 @@ TEST(FileAttributes, FilesWithSeveralNamesCountOnceAndOnlyWithAllTheirNames)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(c.path), c.freed) << c.path.toStdString();
-        EXPECT_EQ(get_folder_size(native(c.path).constData()), c.logical) << c.path.toStdString();
+        EXPECT_EQ(get_folder_size(native(c.path)), c.logical) << c.path.toStdString();
     }
     EXPECT_EQ(
         GeneralUtility::folderSizeOfFSRef(t.path(QStringLiteral("~/item"))), allocatedOf(both) + allocatedOf(plain));
@@ -274,23 +274,8 @@ TEST(FileAttributes, FilesWithSeveralNamesCountOnceAndOnlyWithAllTheirNames)
 TEST(FileAttributes, DeepTreesAreSizedWhole)
 {
     MacTree t;
-    QString rel = QStringLiteral("~/deep");
-    QString chain = t.folder(rel);
-    for (int i = 0; i < 1000; ++i)
-        chain += QStringLiteral("/d");
-    ASSERT_TRUE(QDir().mkpath(chain));
-    quint64 freed = 0, files = 0;
-    QString at = t.path(rel);
-    for (int i = 0; i < 1000; ++i) {
-        at += QStringLiteral("/d");
-        QFile f(at + QStringLiteral("/f"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(100, 'x'));
-        f.close();
-        freed += allocatedOf(at) + allocatedOf(f.fileName());
-        files += allocatedOf(f.fileName());
-    }
-    const QString top = t.path(rel);
+    const QString top = t.folder(QStringLiteral("~/deep"));
+    const DeepTree made = makeDeepTree(top, 1000, 100);
 
     struct rlimit old { };
     ::getrlimit(RLIMIT_NOFILE, &old);
@@ -298,14 +283,15 @@ TEST(FileAttributes, DeepTreesAreSizedWhole)
     low.rlim_cur = rlim_t(highestDescriptor() + 1 + 32);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     const quint64 size = GeneralUtility::sizeOfFileWithPath(top);
-    const long long logical = get_folder_size(native(top).constData());
-    const long long count = get_file_count(native(top).constData());
+    const long long logical = get_folder_size(native(top));
+    const long long count = get_file_count(native(top));
     const quint64 catalog = GeneralUtility::folderSizeOfFSRef(top);
     ::setrlimit(RLIMIT_NOFILE, &old);
-    EXPECT_EQ(size, freed);
+    EXPECT_EQ(size, quint64(made.folders + made.files));
     EXPECT_EQ(logical, 1000 * 100);
     EXPECT_EQ(count, 1000);
-    EXPECT_EQ(catalog, files);
+    EXPECT_EQ(catalog, quint64(made.files));
+    EXPECT_TRUE(removeDeepTree(top));
 }
 
 // Removal never enters a folder of another file system or mount, so sizes
@@ -324,7 +310,7 @@ TEST(FileAttributes, AMountInsideCountsAsItself)
     EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(item), allocatedOf(own) + allocatedOf(inner));
     EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(inner), 0u);
     EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(item), allocatedOf(own));
-    EXPECT_EQ(get_folder_size(native(item).constData()), 5000);
+    EXPECT_EQ(get_folder_size(native(item)), 5000);
     EXPECT_EQ(GeneralUtility::countOfFileWithPath(item), 1u);
 }
 

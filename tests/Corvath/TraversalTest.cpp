@@ -228,26 +228,14 @@ TEST_F(Traversal, ListingAndSizesFollowRemoval)
 // Below the path length the listing enters, the rest is sized as deep as it goes.
 TEST_F(Traversal, DeepTreesAreSizedWhole)
 {
-    QString at = t.folder(QStringLiteral("/deep"));
-    const QString s = at;
-    QString chain = at;
-    for (int i = 0; i < 1000; ++i)
-        chain += QStringLiteral("/d");
-    ASSERT_TRUE(QDir().mkpath(chain));
-    long long freed = 0;
-    for (int i = 0; i < 1000; ++i) {
-        at += QStringLiteral("/d");
-        QFile f(at + QStringLiteral("/f"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("f");
-        f.close();
-        freed += allocatedOf(at) + allocatedOf(f.fileName());
-    }
+    const QString s = t.folder(QStringLiteral("/deep"));
+    const DeepTree made = makeDeepTree(s, 1000, 1);
     FileList* top = trv_all_contain_parent(native(s), nullptr, nullptr);
     ASSERT_NE(top, nullptr);
     EXPECT_TRUE(top->status->has_allocated_size);
-    EXPECT_EQ(top->status->allocated_size, freed);
+    EXPECT_EQ(top->status->allocated_size, made.folders + made.files);
     free_file_list(top->child);
+    EXPECT_TRUE(removeDeepTree(s));
 }
 
 TEST_F(Traversal, ExVariantEntersPackages)
