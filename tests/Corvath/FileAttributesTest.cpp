@@ -304,14 +304,23 @@ TEST(FileAttributes, AMountInsideCountsAsItself)
     t.sizedFile(QStringLiteral("~/item/inner/big"), 200000);
     t.sizedFile(QStringLiteral("~/item/inner/deeper/more"), 100000);
     const QString item = t.path(QStringLiteral("~/item"));
-    ProbedMounts mounts;
-    mounts.add(inner);
-
-    EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(item), allocatedOf(own) + allocatedOf(inner));
-    EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(inner), 0u);
-    EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(item), allocatedOf(own));
-    EXPECT_EQ(get_folder_size(native(item)), 5000);
-    EXPECT_EQ(GeneralUtility::countOfFileWithPath(item), 1u);
+    const auto expectAsItself = [&](const char* how) {
+        EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(item), allocatedOf(own) + allocatedOf(inner)) << how;
+        EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(inner), 0u) << how;
+        EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(item), allocatedOf(own)) << how;
+        EXPECT_EQ(get_folder_size(native(item)), 5000) << how;
+        EXPECT_EQ(GeneralUtility::countOfFileWithPath(item), 1u) << how;
+    };
+    {
+        ProbedMounts mounts;
+        mounts.add(inner);
+        expectAsItself("told by the probe");
+    }
+    // A bind mount keeps the device: only the mount tells.
+    t.sizedFile(QStringLiteral("~/Elsewhere/huge"), 300000);
+    const BindMount bound(t.path(QStringLiteral("~/Elsewhere")), inner);
+    if (bound.isMounted())
+        expectAsItself("a bind mount");
 }
 
 TEST(FileAttributes, CountsNeverWrapBelowZero)

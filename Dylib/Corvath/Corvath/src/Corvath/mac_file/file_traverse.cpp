@@ -104,7 +104,10 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
             continue;
         }
         struct stat st;
-        const bool exists = fstatat(fd, name, &st, 0) == 0;
+        // A folder's status call also tells whether a mount covers it.
+        int mountRoot = -1;
+        const bool exists = e->d_type == DT_DIR ? DescriptorWalk::statEntry(fd, name, 0, &st, &mountRoot)
+                                                : fstatat(fd, name, &st, 0) == 0;
         // The entry itself, not what a link leads to.
         struct stat self = st;
         const bool ownKnown = (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN && exists)
@@ -119,11 +122,11 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         // A folder is opened first: whether it is a mount of its own tells how
         // it is judged, sized and listed.
         int sub = -1;
-        struct stat subSt { };
         bool ownMount = false;
         if (isFolder) {
             sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            ownMount = sub >= 0 && (fstat(sub, &subSt) != 0 || DescriptorWalk::onOtherMount(fd, folderSt, sub, subSt));
+            // Unknown status: not entered either.
+            ownMount = sub >= 0 && (!ownKnown || DescriptorWalk::onOtherMount(fd, folderSt, sub, self, mountRoot));
         }
         if (exists) {
             fill_from_stat(s, st, true);
@@ -166,7 +169,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
                     printf("Error opening %s\n", s->path);
                 } else {
                     PermissionJudge::Folder subIn(sub, in);
-                    listTree(sub, subSt, subIn, s->path, node, w, &links);
+                    listTree(sub, self, subIn, s->path, node, w, &links);
                 }
             } else {
                 if (sub >= 0)
