@@ -1,5 +1,7 @@
 #include "Corvath/util/GeneralUtility.h"
 
+#include "FileLayerSupport.h"
+
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/walk_stop.h"
 
@@ -38,8 +40,6 @@ quint64 allocatedOf(const QString& path)
     ::lstat(QFile::encodeName(path).constData(), &st);
     return quint64(st.st_blocks) * 512;
 }
-
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 // The highest descriptor this process holds.
 int highestDescriptor()
@@ -284,8 +284,8 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
     } partWay[] = {
         { "allocated", [&] { return GeneralUtility::sizeOfFileWithPath(top); } },
         { "catalog", [&] { return GeneralUtility::folderSizeOfFSRef(top); } },
-        { "logical", [&] { return quint64(get_folder_size(native(top).constData())); } },
-        { "count", [&] { return quint64(get_file_count(native(top).constData())); } },
+        { "logical", [&] { return quint64(get_folder_size(native(top))); } },
+        { "count", [&] { return quint64(get_file_count(native(top))); } },
     };
     for (const auto& s : partWay) {
         stop = 0;
@@ -303,7 +303,7 @@ TEST(FileAttributes, FilesWithSeveralNamesCountOnceAndOnlyWithAllTheirNames)
     MacTree t;
     const auto hardLink = [&](const QString& from, const QString& to) {
         t.folder(QFileInfo(to).path());
-        return ::link(native(t.path(from)).constData(), native(t.path(to)).constData()) == 0;
+        return ::link(native(t.path(from)), native(t.path(to))) == 0;
     };
     const QString both = t.sizedFile(QStringLiteral("~/item/both"), 20000);
     ASSERT_TRUE(hardLink(QStringLiteral("~/item/both"), QStringLiteral("~/item/sub/both2")));
@@ -329,7 +329,7 @@ TEST(FileAttributes, FilesWithSeveralNamesCountOnceAndOnlyWithAllTheirNames)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(c.path), c.freed) << c.path.toStdString();
-        EXPECT_EQ(get_folder_size(native(c.path).constData()), c.logical) << c.path.toStdString();
+        EXPECT_EQ(get_folder_size(native(c.path)), c.logical) << c.path.toStdString();
     }
     EXPECT_EQ(
         GeneralUtility::folderSizeOfFSRef(t.path(QStringLiteral("~/item"))), allocatedOf(both) + allocatedOf(plain));
@@ -339,23 +339,8 @@ TEST(FileAttributes, FilesWithSeveralNamesCountOnceAndOnlyWithAllTheirNames)
 TEST(FileAttributes, DeepTreesAreSizedWhole)
 {
     MacTree t;
-    QString rel = QStringLiteral("~/deep");
-    QString chain = t.folder(rel);
-    for (int i = 0; i < 1000; ++i)
-        chain += QStringLiteral("/d");
-    ASSERT_TRUE(QDir().mkpath(chain));
-    quint64 freed = 0, files = 0;
-    QString at = t.path(rel);
-    for (int i = 0; i < 1000; ++i) {
-        at += QStringLiteral("/d");
-        QFile f(at + QStringLiteral("/f"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(100, 'x'));
-        f.close();
-        freed += allocatedOf(at) + allocatedOf(f.fileName());
-        files += allocatedOf(f.fileName());
-    }
-    const QString top = t.path(rel);
+    const QString top = t.folder(QStringLiteral("~/deep"));
+    const DeepTree made = makeDeepTree(top, 1000, 100);
 
     struct rlimit old { };
     ::getrlimit(RLIMIT_NOFILE, &old);
@@ -363,14 +348,15 @@ TEST(FileAttributes, DeepTreesAreSizedWhole)
     low.rlim_cur = rlim_t(highestDescriptor() + 1 + 32);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     const quint64 size = GeneralUtility::sizeOfFileWithPath(top);
-    const long long logical = get_folder_size(native(top).constData());
-    const long long count = get_file_count(native(top).constData());
+    const long long logical = get_folder_size(native(top));
+    const long long count = get_file_count(native(top));
     const quint64 catalog = GeneralUtility::folderSizeOfFSRef(top);
     ::setrlimit(RLIMIT_NOFILE, &old);
-    EXPECT_EQ(size, freed);
+    EXPECT_EQ(size, quint64(made.folders + made.files));
     EXPECT_EQ(logical, 1000 * 100);
     EXPECT_EQ(count, 1000);
-    EXPECT_EQ(catalog, files);
+    EXPECT_EQ(catalog, quint64(made.files));
+    EXPECT_TRUE(removeDeepTree(top));
 }
 
 // Removal never enters a folder of another file system or mount, so sizes
@@ -383,14 +369,23 @@ TEST(FileAttributes, AMountInsideCountsAsItself)
     t.sizedFile(QStringLiteral("~/item/inner/big"), 200000);
     t.sizedFile(QStringLiteral("~/item/inner/deeper/more"), 100000);
     const QString item = t.path(QStringLiteral("~/item"));
-    ProbedMounts mounts;
-    mounts.add(inner);
-
-    EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(item), allocatedOf(own) + allocatedOf(inner));
-    EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(inner), 0u);
-    EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(item), allocatedOf(own));
-    EXPECT_EQ(get_folder_size(native(item).constData()), 5000);
-    EXPECT_EQ(GeneralUtility::countOfFileWithPath(item), 1u);
+    const auto expectAsItself = [&](const char* how) {
+        EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(item), allocatedOf(own) + allocatedOf(inner)) << how;
+        EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(inner), 0u) << how;
+        EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(item), allocatedOf(own)) << how;
+        EXPECT_EQ(get_folder_size(native(item)), 5000) << how;
+        EXPECT_EQ(GeneralUtility::countOfFileWithPath(item), 1u) << how;
+    };
+    {
+        ProbedMounts mounts;
+        mounts.add(inner);
+        expectAsItself("told by the probe");
+    }
+    // A bind mount keeps the device: only the mount tells.
+    t.sizedFile(QStringLiteral("~/Elsewhere/huge"), 300000);
+    const BindMount bound(t.path(QStringLiteral("~/Elsewhere")), inner);
+    if (bound.isMounted())
+        expectAsItself("a bind mount");
 }
 
 TEST(FileAttributes, CountsNeverWrapBelowZero)

@@ -4,6 +4,7 @@
 // first on PATH.
 #include "Corvath/c/dev_file_globals.h"
 #include "Corvath/mac_file/file_list.h"
+#include "Corvath/util/DescriptorWalk.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 struct Reported {
     std::string path;
@@ -134,3 +139,45 @@ private:
     QByteArray m_bytes;
 };
 inline NativePath native(const QString& path) { return NativePath(path); }
+
+// Nests levels folders "d" below base, each holding a file "f" of size bytes,
+// made step by step from an open folder so no path grows with the depth. The
+// allocated bytes of the folders and of the files made, as du counts them.
+struct DeepTree {
+    long long folders = 0;
+    long long files = 0;
+};
+inline DeepTree makeDeepTree(const QString& base, int levels, int size)
+{
+    DeepTree made;
+    int fd = ::open(native(base), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string bytes(size_t(size), 'x');
+    for (int i = 0; fd >= 0 && i < levels; ++i) {
+        ::mkdirat(fd, "d", 0755);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        const int f = fd < 0 ? -1 : ::openat(fd, "f", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        struct stat st { };
+        if (f >= 0 && ::write(f, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fstat(f, &st) == 0)
+            made.files += (long long)st.st_blocks * 512;
+        if (f >= 0)
+            ::close(f);
+        if (fd >= 0 && ::fstat(fd, &st) == 0)
+            made.folders += (long long)st.st_blocks * 512;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return made;
+}
+
+// Removes what makeDeepTree made below base, as removal goes (a path-based
+// clean-up of the temporary folder would take time square in the depth).
+inline bool removeDeepTree(const QString& base)
+{
+    const int fd = ::open(native(base), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool gone = fd >= 0 && DescriptorWalk::removeEntry(fd, "d");
+    if (fd >= 0)
+        ::close(fd);
+    return gone;
+}

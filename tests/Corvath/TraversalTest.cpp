@@ -183,17 +183,20 @@ TEST_F(Traversal, ListingAndSizesFollowRemoval)
     ASSERT_EQ(::link(native(both), native(sub + QStringLiteral("/both2"))), 0);
     const QString away = t.sizedFile(QStringLiteral("/s/links/sub/away"), 30000);
     ASSERT_EQ(::link(native(away), native(t.folder(QStringLiteral("/elsewhere")) + QStringLiteral("/away"))), 0);
+    const QString package = t.folder(QStringLiteral("/s/Mounted.app"));
+    t.sizedFile(QStringLiteral("/s/Mounted.app/Contents/big"), 50000);
     const QString links = t.path(QStringLiteral("/s/links"));
     const QString s = t.path(QStringLiteral("/s"));
     ProbedMounts mounts;
     mounts.add(inner);
+    mounts.add(package);
 
     int32_t stop = 0;
     FileList* top = trv_all_contain_parent(native(s), &ScanCollector::callback, &stop);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(ScanCollector::relative(s),
-        (std::map<std::string, long long> {
-            { "a", 5000 }, { "links/both", 20000 }, { "links/sub/both2", 20000 }, { "links/sub/away", 30000 } }));
+        (std::map<std::string, long long> { { "a", 5000 }, { "Mounted.app", 0 }, { "links/both", 20000 },
+            { "links/sub/both2", 20000 }, { "links/sub/away", 30000 } }));
     FileList* mounted = childNamed(top->child, "inner");
     ASSERT_NE(mounted, nullptr);
     EXPECT_EQ(mounted->child, nullptr);
@@ -205,7 +208,8 @@ TEST_F(Traversal, ListingAndSizesFollowRemoval)
         FileList* node;
         long long freed;
     } cases[] = {
-        { top, allocatedOf(a) + allocatedOf(inner) + allocatedOf(links) + linksFreed },
+        { top, allocatedOf(a) + allocatedOf(inner) + allocatedOf(package) + allocatedOf(links) + linksFreed },
+        { childNamed(top->child, "Mounted.app"), 0 },
         { childNamed(top->child, "links"), linksFreed },
         { childNamed(childNamed(top->child, "links")->child, "sub"), 0 },
         { childNamed(childNamed(top->child, "links")->child, "both"), 0 },
@@ -224,26 +228,14 @@ TEST_F(Traversal, ListingAndSizesFollowRemoval)
 // Below the path length the listing enters, the rest is sized as deep as it goes.
 TEST_F(Traversal, DeepTreesAreSizedWhole)
 {
-    QString at = t.folder(QStringLiteral("/deep"));
-    const QString s = at;
-    QString chain = at;
-    for (int i = 0; i < 1000; ++i)
-        chain += QStringLiteral("/d");
-    ASSERT_TRUE(QDir().mkpath(chain));
-    long long freed = 0;
-    for (int i = 0; i < 1000; ++i) {
-        at += QStringLiteral("/d");
-        QFile f(at + QStringLiteral("/f"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("f");
-        f.close();
-        freed += allocatedOf(at) + allocatedOf(f.fileName());
-    }
+    const QString s = t.folder(QStringLiteral("/deep"));
+    const DeepTree made = makeDeepTree(s, 1000, 1);
     FileList* top = trv_all_contain_parent(native(s), nullptr, nullptr);
     ASSERT_NE(top, nullptr);
     EXPECT_TRUE(top->status->has_allocated_size);
-    EXPECT_EQ(top->status->allocated_size, freed);
+    EXPECT_EQ(top->status->allocated_size, made.folders + made.files);
     free_file_list(top->child);
+    EXPECT_TRUE(removeDeepTree(s));
 }
 
 TEST_F(Traversal, ExVariantEntersPackages)

@@ -269,18 +269,29 @@ TEST_F(CacheOperationTest, ACacheIsSizedByWhatCleaningFrees)
 TEST_F(CacheOperationTest, CachesBesideAReadOnlyMountAreAllOffered)
 {
     op.setIgnoreListDic({});
-    ProbedMounts mounts;
-    mounts.add(t.folder(QStringLiteral("~/Library/Caches/com.readonly")), true);
+    const QString readOnly = t.folder(QStringLiteral("~/Library/Caches/com.readonly"));
     t.sizedFile(QStringLiteral("~/Library/Caches/com.readonly/data"), 100);
     QStringList writable;
     for (int i = 0; i < 8; ++i) {
         t.sizedFile(QStringLiteral("~/Library/Caches/com.w%1/data").arg(i), 100);
         writable << QStringLiteral("/Users/tester/Library/Caches/com.w%1").arg(i);
     }
-    op.queryUserCaches();
-    QStringList offered = relative(op.userCaches());
-    offered.sort();
-    EXPECT_EQ(offered, writable);
+    const auto expectOffered = [&](const char* how) {
+        op.clearAllData();
+        op.queryUserCaches();
+        QStringList offered = relative(op.userCaches());
+        offered.sort();
+        EXPECT_EQ(offered, writable) << how;
+    };
+    {
+        ProbedMounts mounts;
+        mounts.add(readOnly, true);
+        expectOffered("told by the probes");
+    }
+    // A read-only bind mount of the folder on itself keeps the device.
+    const BindMount bound(readOnly, readOnly, true);
+    if (bound.isMounted())
+        expectOffered("a read-only bind mount");
 }
 
 TEST_F(CacheOperationTest, AFailedRemovalIsNotReported)

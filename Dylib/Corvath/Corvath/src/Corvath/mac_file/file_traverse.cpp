@@ -104,7 +104,10 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
             continue;
         }
         struct stat st;
-        const bool exists = fstatat(fd, name, &st, 0) == 0;
+        // A folder's status call also tells whether a mount covers it.
+        int mountRoot = -1;
+        const bool exists = e->d_type == DT_DIR ? DescriptorWalk::statEntry(fd, name, 0, &st, &mountRoot)
+                                                : fstatat(fd, name, &st, 0) == 0;
         // The entry itself, not what a link leads to.
         struct stat self = st;
         const bool ownKnown = (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN && exists)
@@ -119,11 +122,11 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         // A folder is opened first: whether it is a mount of its own tells how
         // it is judged, sized and listed.
         int sub = -1;
-        struct stat subSt { };
         bool ownMount = false;
         if (isFolder) {
             sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            ownMount = sub >= 0 && (fstat(sub, &subSt) != 0 || DescriptorWalk::onOtherMount(fd, folderSt, sub, subSt));
+            // Unknown status: not entered either.
+            ownMount = sub >= 0 && (!ownKnown || DescriptorWalk::onOtherMount(fd, folderSt, sub, self, mountRoot));
         }
         if (exists) {
             fill_from_stat(s, st, true);
@@ -137,6 +140,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         s->has_allocated_size = 1;
         if (!isFolder) {
             if (exists && ownKnown) {
+                // As an item of its own, a file with other names frees nothing.
                 s->allocated_size = allocated_entry(fd, name, self);
                 allocated += links.add(self, allocated_bytes(self));
             }
@@ -147,26 +151,25 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
             if (holder)
                 holder->has_sub_dir = 1;
             const bool counted = exists && ownKnown;
-            if (ownMount) {
-                // Removal does not enter another mount: the listing neither,
-                // and it counts as itself.
-                close(sub);
-                if (w.packagesAsItems && s->extension)
-                    call(w, s, exists ? &st : nullptr);
-            } else if (w.packagesAsItems && s->extension) {
+            if (w.packagesAsItems && s->extension) {
                 if (sub >= 0)
                     close(sub);
+                // One on a mount of its own has nothing below it, as sized.
                 s->size = folder_size_at(fd, name);
                 if (counted)
                     s->allocated_size = allocated_below(fd, name, &links, w.halt);
                 s->has_allocated_size = !stop_requested(w.halt);
                 call(w, s, exists ? &st : nullptr);
+            } else if (ownMount) {
+                // Removal does not enter another mount: the listing neither,
+                // and it counts as itself.
+                close(sub);
             } else if (pathLen + 1 + strlen(name) < kMaxDescendPath) {
                 if (sub < 0) {
                     printf("Error opening %s\n", s->path);
                 } else {
                     PermissionJudge::Folder subIn(sub, in);
-                    listTree(sub, subSt, subIn, s->path, node, w, &links);
+                    listTree(sub, self, subIn, s->path, node, w, &links);
                 }
             } else {
                 if (sub >= 0)

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace DescriptorWalk {
@@ -719,13 +720,13 @@ bool moveToTrashBelow(const QString& anchor, const QString& path, const QString&
     return fileops::helperFlag(r) && fileops::presence(helperPath) != fileops::Presence::Present;
 }
 
-bool onOtherMount(int parentFd, const struct stat& parent, int fd, const struct stat& st)
+bool onOtherMount(int parentFd, const struct stat& parent, int fd, const struct stat& st, int mountRoot)
 {
     if (st.st_dev != parent.st_dev)
         return true;
     // A folder reached by name from its parent lies on the parent's mount
     // unless a mount covers it; one call says so where the kernel tells.
-    const int root = mountRootOf(fd);
+    const int root = mountRoot >= 0 ? mountRoot : mountRootOf(fd);
     if (root > 0)
         return true;
     if (root < 0) {
@@ -735,6 +736,35 @@ bool onOtherMount(int parentFd, const struct stat& parent, int fd, const struct 
     }
     const MountProbe probe = g_probe.load();
     return probe && probe(fd);
+}
+
+bool statEntry(int dirFd, const char* name, int flags, struct stat* st, int* mountRoot)
+{
+    *mountRoot = -1;
+#ifdef STATX_ATTR_MOUNT_ROOT
+    struct statx sx { };
+    if (::statx(dirFd, name, flags, STATX_BASIC_STATS, &sx) != 0)
+        return false;
+    *st = {};
+    st->st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st->st_ino = sx.stx_ino;
+    st->st_mode = sx.stx_mode;
+    st->st_nlink = sx.stx_nlink;
+    st->st_uid = sx.stx_uid;
+    st->st_gid = sx.stx_gid;
+    st->st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+    st->st_size = off_t(sx.stx_size);
+    st->st_blksize = blksize_t(sx.stx_blksize);
+    st->st_blocks = blkcnt_t(sx.stx_blocks);
+    st->st_atim = { time_t(sx.stx_atime.tv_sec), long(sx.stx_atime.tv_nsec) };
+    st->st_mtim = { time_t(sx.stx_mtime.tv_sec), long(sx.stx_mtime.tv_nsec) };
+    st->st_ctim = { time_t(sx.stx_ctime.tv_sec), long(sx.stx_ctime.tv_nsec) };
+    if (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+        *mountRoot = (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) ? 1 : 0;
+    return true;
+#else
+    return ::fstatat(dirFd, name, st, flags) == 0;
+#endif
 }
 
 void setMountProbe(MountProbe probe) { g_probe.store(probe); }

@@ -133,7 +133,14 @@ bool moveToTrashBelow(const QString& anchor, const QString& path, const QString&
 // (st and parent their status), lies on another file system or mount: another
 // device, the root of a mount (a bind mount keeps the device), or so told by
 // the probe below. Walks that remove or size never enter such a folder.
-bool onOtherMount(int parentFd, const struct stat& parent, int fd, const struct stat& st);
+// mountRoot: whether fd is the root of a mount when the caller's status call
+// already told (1 or 0), else -1.
+bool onOtherMount(int parentFd, const struct stat& parent, int fd, const struct stat& st, int mountRoot = -1);
+
+// The status of the entry name of the open folder dirFd (flags as fstatat's)
+// in one call, and whether it is the root of a mount: 1 or 0, -1 when the
+// kernel does not say. False, with errno, when there is no status.
+bool statEntry(int dirFd, const char* name, int flags, struct stat* st, int* mountRoot);
 
 // For tests: a probe that tells whether an open folder lies on another file
 // system than its parent, beside the device and mount checks. Null restores.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,12 +32,20 @@ namespace {
 // way back, reopened as ".." of the folder below it.
 constexpr size_t kHeldFolders = 16;
 
+// A folder met in a listing, to be entered: its name, its status and whether
+// that call said it is the root of a mount.
+struct Pending {
+    std::string name;
+    struct stat st;
+    int mountRoot;
+};
+
 // One folder on the way down: its descriptor (-1 while closed), its status,
 // and its folders still to enter.
 struct Level {
     int fd;
     struct stat st;
-    std::vector<std::string> folders;
+    std::vector<Pending> folders;
 };
 
 void closeAll(std::vector<Level>& levels)
@@ -49,13 +58,20 @@ void closeAll(std::vector<Level>& levels)
 
 void list(Level& at, const int32_t* stop, const EntryVisit& visit)
 {
-    Platform::forEachEntry(at.fd, [&](const char* n, unsigned char) {
+    Platform::forEachEntry(at.fd, [&](const char* n, unsigned char type) {
+        if (stop_requested(stop))
+            return;
         struct stat st;
-        if (stop_requested(stop) || fstatat(at.fd, n, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        // A folder's status call also tells whether a mount covers it.
+        int mountRoot = -1;
+        const bool known = type == DT_DIR || type == DT_UNKNOWN
+            ? DescriptorWalk::statEntry(at.fd, n, AT_SYMLINK_NOFOLLOW, &st, &mountRoot)
+            : fstatat(at.fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!known)
             return;
         visit(at.fd, n, st);
         if (S_ISDIR(st.st_mode))
-            at.folders.emplace_back(n);
+            at.folders.push_back(Pending { n, st, mountRoot });
     });
 }
 
@@ -103,13 +119,12 @@ bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVis
         }
         Level& at = levels.back();
         if (!at.folders.empty()) {
-            const std::string next = std::move(at.folders.back());
+            const Pending next = std::move(at.folders.back());
             at.folders.pop_back();
-            const int fd = openat(at.fd, next.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int fd = openat(at.fd, next.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0)
                 continue;
-            struct stat st;
-            if (fstat(fd, &st) != 0 || DescriptorWalk::onOtherMount(at.fd, at.st, fd, st)) {
+            if (DescriptorWalk::onOtherMount(at.fd, at.st, fd, next.st, next.mountRoot)) {
                 close(fd);
                 continue;
             }
@@ -120,7 +135,7 @@ bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVis
                     far.fd = -1;
                 }
             }
-            levels.push_back(Level { fd, st, {} });
+            levels.push_back(Level { fd, next.st, {} });
             list(levels.back(), stop, visit);
             continue;
         }
