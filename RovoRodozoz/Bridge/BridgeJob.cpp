@@ -36,6 +36,16 @@ void BridgeJob::stop()
         m_adapter->nextRun();
 }
 
+void BridgeJob::requestStop()
+{
+    if (!isRunning())
+        return;
+    if (m_adapter)
+        m_adapter->setStopRequested(true);
+    if (m_stopEngine)
+        m_stopEngine();
+}
+
 void BridgeJob::start(std::function<void()> work, Platform::Dispatch::Priority priority)
 {
     stop();
