@@ -104,10 +104,8 @@ public:
     // ---- figures ----
     // How long the last clean took, in milliseconds (the coordinator's clock).
     qint64 cleanDiffTime() const { return m_cleanDiffTime; }
-    // A confirmed Stop of the clean waits for its worker.
+    // From a confirmed Stop of the clean until its worker has returned.
     bool isStopping() const { return m_stopping; }
-    // What the running clean's removal has freed so far (its worker adds to it).
-    Platform::WalkContext::Tally& removalTally() const { return *m_tally; }
     const Roots& detailSource() const { return m_detailSource; }
 
     // ---- views, for the host and the tests ----

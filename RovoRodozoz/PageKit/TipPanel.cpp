@@ -43,22 +43,11 @@ TipPanel::TipPanel(const QString& name, QWidget* parent)
 }
 
 namespace {
+
 QFont tipFont(double size) { return ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), size, false); }
-} // namespace
 
-void TipPanel::showTip(const QString& title, const QString& describe, const QString& mark)
-{
-    m_title->setText(title);
-    m_icon->setHidden(title.isEmpty() && describe.isEmpty());
-    // The figure and its unit stay on one line.
-    const QString whole = QString(mark).replace(u' ', QChar(QChar::Nbsp));
-    const QString content = mark.isEmpty() ? describe : QString(describe).replace(mark, whole);
-    constexpr double size = 14;
-    setTextView(m_describe,
-        styledTipText(content, QColor(0x00, 0xCD, 0x98), whole, Qt::white, QString(), QColor(), size,
-            fittedMarkSize(content, whole, size, m_describe->width())));
-}
-
+// The mark's size in content: 30, or less (never below fontSize) when the mark and
+// the words after it to the end fit one line of width only at the smaller size.
 double fittedMarkSize(const QString& content, const QString& mark, double fontSize, double width)
 {
     constexpr double largest = 30;
@@ -73,6 +62,21 @@ double fittedMarkSize(const QString& content, const QString& mark, double fontSi
         if (QFontMetricsF(tipFont(size)).horizontalAdvance(mark) + rest < width)
             return size;
     return largest;
+}
+
+} // namespace
+
+void TipPanel::showTip(const QString& title, const QString& describe, const QString& mark)
+{
+    m_title->setText(title);
+    m_icon->setHidden(title.isEmpty() && describe.isEmpty());
+    // The figure and its unit stay on one line.
+    const QString whole = QString(mark).replace(u' ', QChar(QChar::Nbsp));
+    const QString content = mark.isEmpty() ? describe : QString(describe).replace(mark, whole);
+    constexpr double size = 14;
+    setTextView(m_describe,
+        styledTipText(content, QColor(0x00, 0xCD, 0x98), whole, Qt::white, QString(), QColor(), size,
+            fittedMarkSize(content, whole, size, m_describe->width())));
 }
 
 AttributedText styledTipText(const QString& content, const QColor& color, const QString& mark, const QColor& markColor,

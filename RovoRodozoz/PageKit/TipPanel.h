@@ -34,10 +34,6 @@ private:
 // in the mark colour at markSize, its first clickable text as a link.
 AttributedText styledTipText(const QString& content, const QColor& color, const QString& mark, const QColor& markColor,
     const QString& clickable, const QColor& clickableColor, double fontSize, double markSize = 30);
-// The mark's size in content: 30, or less (never below fontSize) when the mark
-// and the words after it to the end would not fit one line of width at 30 but do
-// at the smaller size.
-double fittedMarkSize(const QString& content, const QString& mark, double fontSize, double width);
 void setTextView(QTextEdit* view, const AttributedText& text);
 
 } // namespace RovoRodozoz
