@@ -44,6 +44,16 @@ void BridgeJob::stop()
 
 void BridgeJob::expect() { *m_ended = false; }
 
+void BridgeJob::requestStop()
+{
+    if (!isRunning())
+        return;
+    if (m_adapter)
+        m_adapter->setStopRequested(true);
+    if (m_stopEngine)
+        m_stopEngine();
+}
+
 void BridgeJob::start(std::function<void()> work, Platform::Dispatch::Priority priority)
 {
     stop();

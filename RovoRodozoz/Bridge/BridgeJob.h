@@ -32,6 +32,10 @@ public:
     void start(
         std::function<void()> work, Platform::Dispatch::Priority priority = Platform::Dispatch::Priority::Default);
     void stop();
+    // Asks the engine operation to stop and returns at once: the screen can
+    // show that it is stopping while the worker winds down. The run's notices
+    // keep coming until stop(), which no longer waits once isRunning() is false.
+    void requestStop();
     // Waits for the worker without stopping it.
     void wait();
     bool isRunning() const;

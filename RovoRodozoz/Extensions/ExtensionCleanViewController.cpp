@@ -120,7 +120,12 @@ void ExtensionCleanViewController::buildViews()
     m_extOutlineView->setIndentationPerLevel(0);
     m_extOutlineView->setSelectionHighlightStyle(TableView::SelectionHighlightStyle::None);
     m_extOutlineView->setBackgroundColor(Qt::transparent);
-    m_extOutlineView->setOutlineTableColumn(m_extOutlineView->addTableColumn(QStringLiteral("Name"), kOutlineWidth));
+    // The rows take the width the scroller leaves them (the column is their least
+    // width), so that its bar never covers their arrows: the outline lays its rows
+    // out again whenever the scroller comes or goes.
+    const double leftBeside = kOutlineWidth - m_outlineScroll->verticalScroller()->scrollerWidth();
+    m_extOutlineView->setOutlineTableColumn(m_extOutlineView->addTableColumn(QStringLiteral("Name"), leftBeside));
+    m_outlineScroll->contentView()->installEventFilter(this);
     m_extOutlineView->registerViewMaker(QStringLiteral("ExtensionGroupCellViewCell"),
         [] { return new ExtensionGroupCellView(QRectF(0, 0, kOutlineWidth, 58)); });
     m_extOutlineView->setDataSource(this);
@@ -169,6 +174,13 @@ void ExtensionCleanViewController::performLayout()
     m_rowsScroll->setGeometry(int(kOutlineWidth) + 1, 0, bw - int(kOutlineWidth) - 1, bh);
     m_noDataImage->setGeometry((bw - 160) / 2, bh / 2 - 150, 160, 160);
     m_tvNoData->setGeometry(40, bh / 2 + 20, bw - 80, 60);
+}
+
+bool ExtensionCleanViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_outlineScroll && watched == m_outlineScroll->contentView())
+        m_extOutlineView->tile();
+    return View::eventFilter(watched, event);
 }
 
 OutlineView* ExtensionCleanViewController::extOutlineView() const { return m_extOutlineView; }

@@ -90,6 +90,7 @@ public:
 
 protected:
     void performLayout() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildViews();

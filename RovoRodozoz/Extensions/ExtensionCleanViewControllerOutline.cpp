@@ -90,8 +90,7 @@ QWidget* ExtensionCleanViewController::viewForTableColumn(
     if (cell->textField())
         cell->textField()->setStringValue(kind->typeName());
     const qsizetype n = kind->extensions().size();
-    cell->lbDescrible()->setStringValue(
-        QStringLiteral("%1 %2").arg(n).arg(n < 2 ? tr_("Text_Item") : tr_("Text_Items")));
+    cell->lbDescrible()->setStringValue(QStringLiteral("%1 %2").arg(n).arg(PageText::itemWord(quint64(n))));
     return cell;
 }
 

@@ -20,6 +20,7 @@
 #include "Platform/AppKit/VisualFormat.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/DataChangeBridge.h"
 #include "RovoRodozoz/Bridge/JunkBridge.h"
@@ -175,6 +176,17 @@ JunkCleanViewController::JunkCleanViewController(
             // A paused worker must wake to see the stop.
             m->resume();
         }
+    });
+
+    // Polled rather than sent: inside one large folder the engine reports no item for a long while.
+    m_tally = std::make_shared<Platform::WalkContext::Tally>();
+    m_removalPoll = new QTimer(this);
+    m_removalPoll->setInterval(250);
+    connect(m_removalPoll, &QTimer::timeout, this, &JunkCleanViewController::showRemovalProgress);
+    // A stopped clean ends when its worker has returned.
+    connect(m_bridge.get(), &JunkBridge::jobFinished, this, [this] {
+        if (m_stopping)
+            finishClean(true);
     });
 
     buildViews();
@@ -561,11 +573,13 @@ void JunkCleanViewController::layoutButtonView()
             return;
         JunkCleanViewController& p = *self;
         const PageStep step = p.m_step;
-        const char* key = step == PageStep::Scanning || step == PageStep::Removing ? "Button_Id9"
-            : step == PageStep::Scanned                                            ? "Button_Id12"
-            : step == PageStep::Done                                               ? "Button_Id14"
-                                                                                   : "Button_Id11";
+        const char* key = step == PageStep::Removing && p.m_stopping   ? "Button_Stopping"
+            : step == PageStep::Scanning || step == PageStep::Removing ? "Button_Id9"
+            : step == PageStep::Scanned                                ? "Button_Id12"
+            : step == PageStep::Done                                   ? "Button_Id14"
+                                                                       : "Button_Id11";
         p.m_btnProcess->setTitle(tr_(key));
+        p.m_btnProcess->setEnabled(!p.m_stopping);
         p.rebuildContainer(p.m_buttonView, { p.m_btnProcess });
         const double measured
             = GeneralUtility::calcuTextBounds(p.m_btnProcess->title(), PageText::pageFont(34)).width();
@@ -589,6 +603,7 @@ void JunkCleanViewController::layoutDetail()
         if (!self)
             return;
         JunkCleanViewController& p = *self;
+        p.m_btnDetailProcess->setEnabled(!p.m_stopping);
         QSizeF size;
         QString number;
         auto emptyProgressLine = [&p] {
@@ -630,7 +645,7 @@ void JunkCleanViewController::layoutDetail()
             return;
         }
         if (queued == PageStep::Removing) {
-            p.m_btnDetailProcess->setTitle(tr_("Button_Id9"));
+            p.m_btnDetailProcess->setTitle(tr_(p.m_stopping ? "Button_Stopping" : "Button_Id9"));
             const QString text = sizeText(p.m_cleanedSize, &number);
             PageText::setTextView(p.m_tvDetailTitle, localizedFormat("Text_Junk_Cleaning1", { text }), p.m_titleColor,
                 number, p.m_markColor, QString(), QColor(), 24, 0, &size);
@@ -656,14 +671,14 @@ void JunkCleanViewController::layoutDetail()
         addFormat(p.m_detailTitlePanel, "H:|-0-[tvDetailTitle]-0-|", metrics, views);
         addTop(p.m_detailTitlePanel, p.m_tvDetailTitle, 4);
         emptyProgressLine();
-        const QString word = tr_(p.m_cleanedCount < 2 ? "Text_Item" : "Text_Items");
+        const QString word = PageText::itemWord(p.m_cleanedCount);
         QSizeF des, time;
         PageText::setTextView(p.m_tvDetailDescrible,
             localizedFormat("Text_Junk_Cleaned_Items", { QString::number(p.m_cleanedCount), word }), p.m_titleColor,
             QString(), QColor(), QString(), QColor(), 12, 0, &des);
         PageText::setTextView(p.m_tvDetailTime,
             localizedFormat(
-                "Text_Junk_Time", { ExtendTool::getAutoTime(quint64(std::max<qint64>(0, p.m_cleanDiffTime)) * 1000) }),
+                "Text_Junk_Time", { ExtendTool::getAutoTime(quint64(std::max<qint64>(0, p.m_cleanDiffTime))) }),
             p.m_titleColor, QString(), QColor(), QString(), QColor(), 12, 0, &time);
         p.rebuildContainer(
             p.m_detailDescriblePanel, { p.m_ivCleanedIcon, p.m_tvDetailDescrible, p.m_ivTimeIcon, p.m_tvDetailTime });

@@ -10,6 +10,7 @@
 #include "RovoRodozoz/Panels/PageAlert.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QPointer>
 
@@ -27,6 +28,10 @@ class TableColumn;
 class TextField;
 class TextView;
 }
+namespace Platform::WalkContext {
+class Tally;
+}
+class QTimer;
 
 namespace RovoRodozoz {
 
@@ -97,7 +102,10 @@ public:
     bool isWorking() const;
 
     // ---- figures ----
+    // How long the last clean took, in milliseconds (the coordinator's clock).
     qint64 cleanDiffTime() const { return m_cleanDiffTime; }
+    // From a confirmed Stop of the clean until its worker has returned.
+    bool isStopping() const { return m_stopping; }
     const Roots& detailSource() const { return m_detailSource; }
 
     // ---- views, for the host and the tests ----
@@ -166,7 +174,14 @@ private:
     void zeroTotals();
     Roots roots() const;
     void updateInfo();
-    void updateCleanInfo();
+    // The clean's figures from the engine's records and the removal tally.
+    void readCleaned();
+    // What the clean has removed and the item at hand, while it runs (the poll).
+    void showRemovalProgress();
+    void setRemovalLine(const char* key, const QString& name);
+    void confirmStopClean();
+    // The clean has ended (stopped: its worker returned): the result with the final figures.
+    void finishClean(bool stopped);
     void reloadOutline();
     void applyBarProgress(AnimateProgressBar* bar, double progress);
     void setProgressText(Platform::AppKit::TextView* textView, const QString& name, double fontSize);
@@ -188,7 +203,14 @@ private:
     PageStep m_step = PageStep::None;
     // The width the step's lines were centred for.
     double m_linesWidth = -1;
-    qint64 m_startCleanTime = 0, m_cleanDiffTime = 0;
+    QDateTime m_cleanStartedAt;
+    qint64 m_cleanDiffTime = 0;
+    // The removal worker adds what it frees; the page reads it while the clean runs.
+    std::shared_ptr<Platform::WalkContext::Tally> m_tally;
+    QTimer* m_removalPoll = nullptr;
+    bool m_stopping = false;
+    // The last item the engine reported removed, and the name the progress line shows.
+    QString m_lastRemoved, m_shownName;
     Roots m_detailSource;
     // Roots seen by the running scan (taken once the coordinator built them).
     Roots m_roots;

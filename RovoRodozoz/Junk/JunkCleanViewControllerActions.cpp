@@ -13,6 +13,7 @@
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/DataChangeBridge.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
@@ -20,7 +21,7 @@
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
-#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
@@ -131,7 +132,12 @@ void JunkCleanViewController::onProcessClick(QObject*)
 
 void JunkCleanViewController::beginClean(bool fromDetail)
 {
+    m_tally->reset();
+    m_lastRemoved.clear();
+    m_shownName.clear();
+    m_cleanStartedAt = m_scanManager->now();
     setStep(PageStep::Removing);
+    m_removalPoll->start();
     reloadOutline();
     QTimer::singleShot(Platform::Dispatch::scaled(50), this, [this, fromDetail] {
         if (m_step != PageStep::Removing)
@@ -146,8 +152,13 @@ void JunkCleanViewController::beginClean(bool fromDetail)
         m_progressBar->startAnimation();
     });
     // From the process panel 1 s after the click on the high-priority queue; from the detail panel about 1.05 s.
-    startWork([](const std::shared_ptr<ScanManager>& manager) { manager->startClean(); }, fromDetail ? 1050 : 1000,
-        !fromDetail);
+    startWork(
+        [tally = m_tally](const std::shared_ptr<ScanManager>& manager) {
+            // Removal adds what it frees, entry by entry, to the tally in force on its thread.
+            const Platform::WalkContext::Scope scope({ nullptr, tally.get() });
+            manager->startClean();
+        },
+        fromDetail ? 1050 : 1000, !fromDetail);
 }
 
 void JunkCleanViewController::startOverSequence(bool layoutButton)
@@ -180,31 +191,39 @@ void JunkCleanViewController::onStopClick(QObject*)
     const int32_t answer = m_alerts.showAlertUnless([this] { return m_job->ended(); }, this,
         tr_(scan ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
         tr_(scan ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
-    if (answer != 0 && answer != PageAlert::Withdrawn) {
+    const bool confirmed = answer != 0 && answer != PageAlert::Withdrawn;
+    if (confirmed && scan) {
         // The worker wakes to the stop; a new run can only start after it returned.
         stopRun();
-        if (scan) {
-            setStep(PageStep::Ready);
-            m_scannedSize = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
-        } else {
-            // What really went before the stop.
-            quint64 size = 0, count = 0;
-            for (const auto& root : m_roots) {
-                size += root->realDeletedSize();
-                count += root->realDeletedCount();
-            }
-            m_cleanedSize = std::max(m_cleanedSize, size);
-            m_cleanedCount = std::max(m_cleanedCount, count);
-            setStep(PageStep::Done);
-            reloadOutline();
-        }
+        setStep(PageStep::Ready);
+        m_scannedSize = m_selectedSize = m_selectedCount = m_cleanedSize = m_cleanedCount = 0;
+    } else if (confirmed && m_step == PageStep::Removing) {
+        confirmStopClean();
     }
     m_scanManager->resume();
+    if (m_stopping)
+        return;
     if (m_btnProcess->title() == tr_("Button_Id5") && m_step == step)
         m_btnProcess->setTitle(tr_("Button_Id9"));
     m_btnStop->setEnabled(true);
-    if (!scan && answer != 0 && contentShown() == m_detailPanel)
-        m_detailScrollView->setEnable(true);
+}
+
+// A confirmed Stop of the clean is final: the page shows at once that it is
+// stopping, takes nothing more from the run's notices, and shows the result
+// once the worker has returned (removal tests the stop between entries).
+void JunkCleanViewController::confirmStopClean()
+{
+    // A start still waiting for its delay does nothing.
+    ++m_ticket;
+    m_stopping = true;
+    m_job->requestStop();
+    m_btnStop->setEnabled(false);
+    m_btnDetailStop->setEnabled(false);
+    m_btnDetailProcess->setTitle(tr_("Button_Stopping"));
+    m_btnDetailProcess->setEnabled(false);
+    layoutButtonView();
+    if (!m_job->isRunning())
+        finishClean(true);
 }
 
 void JunkCleanViewController::onDetailClick(QObject*)
@@ -350,44 +369,79 @@ void JunkCleanViewController::onNodesScanComplete()
     });
 }
 
-void JunkCleanViewController::onNodesCleanStart() { m_startCleanTime = QDateTime::currentSecsSinceEpoch(); }
+void JunkCleanViewController::onNodesCleanStart()
+{
+    if (m_step == PageStep::Removing && !m_stopping)
+        m_cleanStartedAt = m_scanManager->now();
+}
 
 void JunkCleanViewController::onNodeCleaned(const QString& name)
 {
-    if (name.isEmpty() || m_step != PageStep::Removing)
+    if (name.isEmpty() || m_step != PageStep::Removing || m_stopping)
         return;
-    const QString last = QFileInfo(name).fileName();
-    if (ExtendTool::allUS_UK(last)) {
-        PageText::setTextView(m_tvProgress, localizedFormat("Text_Junk_Cleaning", { last }), m_titleColor, last,
-            m_markColor, QString(), QColor(), 12, 0, nullptr);
-        PageText::setTextView(m_tvDetailProgress, localizedFormat("Text_Junk_Cleaning", { last }), m_titleColor, last,
-            m_markColor, QString(), QColor(), 12, 0, nullptr);
-    }
-    updateCleanInfo();
+    m_lastRemoved = name;
+    showRemovalProgress();
 }
 
-void JunkCleanViewController::updateCleanInfo()
+void JunkCleanViewController::readCleaned()
 {
-    if (m_scanManager->isStop())
-        return;
     quint64 size = 0, count = 0;
     for (const auto& root : m_roots) {
         size += root->realDeletedSize();
         count += root->realDeletedCount();
     }
+    // The tally has every byte removal freed, also of an item stopped half-way (which
+    // is not reported removed); records removed inside a database never reach it.
+    m_cleanedSize = std::max(size, quint64(std::max<qint64>(m_tally->bytesFreed(), 0)));
     m_cleanedCount = count;
-    if (size > m_cleanedSize) {
-        m_cleanedSize = size;
+}
+
+void JunkCleanViewController::showRemovalProgress()
+{
+    if (m_step != PageStep::Removing) {
+        m_removalPoll->stop();
+        return;
+    }
+    const quint64 shown = m_cleanedSize;
+    readCleaned();
+    if (m_cleanedSize != shown) {
         if (contentShown() == m_processPanel)
             layoutTitleViewBySize(m_cleanedSize);
         else
             layoutDetailTitleViewBySize(m_cleanedSize);
     }
+    if (m_stopping)
+        return;
+    // By the bytes too, so that the bar moves inside one large folder.
+    if (m_selectedSize > 0) {
+        const double part = double(m_cleanedSize) / double(m_selectedSize);
+        applyBarProgress(m_progressBar, part);
+        applyBarProgress(m_detailProgressBar, part);
+    }
+    const QString current = QFile::decodeName(m_tally->current());
+    if (!current.isEmpty())
+        setRemovalLine("Text_Junk_Cleaning1", current);
+    else if (!m_lastRemoved.isEmpty())
+        setRemovalLine("Text_Junk_Cleaning", m_lastRemoved);
+}
+
+void JunkCleanViewController::setRemovalLine(const char* key, const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    // A name outside plain ASCII keeps the line as it was.
+    if (name.isEmpty() || !ExtendTool::allUS_UK(name))
+        return;
+    const QString text = localizedFormat(key, { name });
+    if (text == m_shownName)
+        return;
+    m_shownName = text;
+    for (TextView* line : { m_tvProgress, m_tvDetailProgress })
+        PageText::setTextView(line, text, m_titleColor, name, m_markColor, QString(), QColor(), 12, 0, nullptr);
 }
 
 void JunkCleanViewController::onNodeCleanProgress(double progress)
 {
-    if (m_step != PageStep::Removing)
+    if (m_step != PageStep::Removing || m_stopping)
         return;
     applyBarProgress(m_progressBar, progress);
     applyBarProgress(m_detailProgressBar, progress);
@@ -395,12 +449,26 @@ void JunkCleanViewController::onNodeCleanProgress(double progress)
 
 void JunkCleanViewController::onNodesCleanComplete()
 {
-    if (m_step != PageStep::Removing)
+    if (m_step != PageStep::Removing || m_stopping)
         return;
-    m_cleanDiffTime = QDateTime::currentSecsSinceEpoch() - m_startCleanTime;
-    updateCleanInfo();
+    finishClean(false);
+}
+
+void JunkCleanViewController::finishClean(bool stopped)
+{
+    m_removalPoll->stop();
+    // A stopped run's worker has returned (or never started): this no longer waits,
+    // and what the run still had queued is dropped.
+    if (stopped)
+        stopRun();
+    m_stopping = false;
+    readCleaned();
+    m_cleanDiffTime = std::max<qint64>(0, m_cleanStartedAt.msecsTo(m_scanManager->now()));
+    // The coordinator has recorded what each root's clean freed: the sidebar adds it.
     if (m_updateJunkClean)
         m_updateJunkClean(false);
+    m_btnStop->setEnabled(true);
+    m_btnDetailStop->setEnabled(true);
     if (contentShown() == m_processPanel)
         PageText::setTextView(
             m_tvProgress, QString(), m_titleColor, QString(), QColor(), QString(), QColor(), 12, 0, nullptr);
@@ -410,6 +478,8 @@ void JunkCleanViewController::onNodesCleanComplete()
     setStep(PageStep::Done);
     m_detailScrollView->setEnable(true);
     reloadOutline();
+    if (stopped)
+        return;
     // Data the clean left alone (a browser still running) is named, not passed over in silence.
     const QStringList refused = m_scanManager ? m_scanManager->cleanRefusals() : QStringList();
     if (!refused.isEmpty())

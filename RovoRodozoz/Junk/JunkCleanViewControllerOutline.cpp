@@ -381,7 +381,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             : kind == Row::Scan && state == CheckState::Off ? total == 0
                                                             : total + deletedCount == 0;
         auto countText = [](quint64 count, quint64 bytes) {
-            const QString word = tr_(count < 2 ? "Text_Item" : "Text_Items");
+            const QString word = PageText::itemWord(count);
             return bytes ? QStringLiteral("%1 %2, %3").arg(count).arg(word, sizeString(bytes))
                          : QStringLiteral("%1 %2").arg(count).arg(word);
         };

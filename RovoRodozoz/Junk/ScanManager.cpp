@@ -4,6 +4,7 @@
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/Junk/AppJunksManager.h"
 #include "RovoRodozoz/Junk/InternetJunksManager.h"
 #include "RovoRodozoz/Junk/ScanHistory.h"
@@ -29,6 +30,13 @@ constexpr RootRow kRoots[] = {
     { 1, "Node_App_Junk", "AppJunks" },
     { 2, "Node_Internet_Junk", "InternetJunks" },
 };
+
+// What removal has freed on this thread so far (a clean's worker holds the page's tally).
+qint64 tallied()
+{
+    const Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
+    return tally ? tally->bytesFreed() : 0;
+}
 
 std::shared_ptr<ScanNode> makeRoot(const RootRow& row)
 {
@@ -435,6 +443,7 @@ void ScanManager::nodesCleanStart(const Node& root)
     if (type >= 0 && type < 3) {
         m_cleanedCount[type] = 0;
         m_cleanedSize[type] = 0;
+        m_tallyAtStart[type] = tallied();
     }
     if (const auto d = answering(Op::NodeCleanWithProgress))
         d->nodeClean(root, fraction(double(m_currRemoveCount), double(m_needRemoveCount)));
@@ -491,9 +500,12 @@ void ScanManager::recordClean(const std::shared_ptr<ScanNode>& root)
     const qint64 type = root->identify();
     if (type < 0 || type > 2)
         return;
-    // What the reports of really removed items add up to: failures never count.
-    if (!ScanHistory::recordClean(
-            saved, type, root->totalSize(), root->totalCount(), m_cleanedSize[type], m_cleanedCount[type], now()))
+    // What the reports of really removed items add up to (failures never count), or
+    // what removal freed when more: an item stopped half-way is not reported, but
+    // its freed bytes are gone. Records inside a database never reach the tally.
+    const quint64 freed = quint64(std::max<qint64>(0, tallied() - m_tallyAtStart[type]));
+    if (!ScanHistory::recordClean(saved, type, root->totalSize(), root->totalCount(),
+            std::max<quint64>(m_cleanedSize[type], freed), m_cleanedCount[type], now()))
         return;
     status.setScanCleanSaved(saved);
     saved.synchronized(status.scanCleanSavedPath());

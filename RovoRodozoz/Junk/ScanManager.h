@@ -136,9 +136,11 @@ private:
     std::weak_ptr<ScanCleanDelegate> m_sharedDelegate;
     bool m_delegateIsShared = false;
     std::function<QDateTime()> m_now;
-    // What the current clean really removed, per root.
+    // What the current clean really removed, per root: the items reported gone,
+    // and the removal tally in force on the worker when each root's clean started.
     std::atomic<quint64> m_cleanedSize[3] {};
     std::atomic<quint64> m_cleanedCount[3] {};
+    std::atomic<qint64> m_tallyAtStart[3] {};
     // What the current clean has removed: a path reported again (or one below
     // a removed folder) was already gone and counts nothing.
     OfferedPaths m_removed;

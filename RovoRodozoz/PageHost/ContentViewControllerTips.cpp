@@ -28,18 +28,10 @@
 namespace RovoRodozoz {
 
 namespace {
-const QColor kOrdinary(0x00, 0xCD, 0x98);
-const QColor kPriority(0xFF, 0xFF, 0xFF);
-
 void drawTip(TipPanel* tip, const QString& title, const QString& describe, const QString& mark)
 {
-    if (!tip)
-        return;
-    tip->tipTitle()->setText(title);
-    // The figure and its unit stay on one line.
-    const QString whole = QString(mark).replace(u' ', QChar(QChar::Nbsp));
-    const QString content = mark.isEmpty() ? describe : QString(describe).replace(mark, whole);
-    setTextView(tip->tipDescrible(), styledTipText(content, kOrdinary, whole, kPriority, QString(), QColor(), 14));
+    if (tip)
+        tip->showTip(title, describe, mark);
 }
 } // namespace
 

@@ -97,6 +97,8 @@ Platform::AppKit::TextField* label(QWidget* parent, double size, const QColor& c
 
 QString tr_(const char* key) { return Platform::localized(QLatin1String(key)); }
 
+QString itemWord(quint64 count) { return tr_(count == 1 ? "Text_Item" : "Text_Items"); }
+
 TextAttributes textLook(double size, const char* rgba)
 {
     TextAttributes a;

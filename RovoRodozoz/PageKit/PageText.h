@@ -23,6 +23,8 @@ using Platform::AppKit::TextView;
 
 // The localised text of key (the key stands for itself when it has none).
 QString tr_(const char* key);
+// The word for count items: singular for one, plural for any other count, none too.
+QString itemWord(quint64 count);
 
 // The page font, never bold.
 QFont pageFont(double size);

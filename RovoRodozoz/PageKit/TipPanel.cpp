@@ -5,6 +5,7 @@
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -41,10 +42,47 @@ TipPanel::TipPanel(const QString& name, QWidget* parent)
     m_describe->setStyleSheet(QStringLiteral("background: transparent"));
 }
 
-AttributedText styledTipText(const QString& content, const QColor& color, const QString& mark, const QColor& markColor,
-    const QString& clickable, const QColor& clickableColor, double fontSize)
+namespace {
+
+QFont tipFont(double size) { return ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), size, false); }
+
+// The mark's size in content: 30, or less (never below fontSize) when the mark and
+// the words after it to the end fit one line of width only at the smaller size.
+double fittedMarkSize(const QString& content, const QString& mark, double fontSize, double width)
 {
-    const QFont font = ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), fontSize, false);
+    constexpr double largest = 30;
+    const qsizetype at = mark.isEmpty() ? -1 : content.indexOf(mark);
+    if (at < 0)
+        return largest;
+    const double rest = QFontMetricsF(tipFont(fontSize)).horizontalAdvance(content.mid(at + mark.size()));
+    // Words that fill the line alone gain nothing from a smaller figure.
+    if (rest >= width)
+        return largest;
+    for (double size = largest; size >= fontSize; size -= 1)
+        if (QFontMetricsF(tipFont(size)).horizontalAdvance(mark) + rest < width)
+            return size;
+    return largest;
+}
+
+} // namespace
+
+void TipPanel::showTip(const QString& title, const QString& describe, const QString& mark)
+{
+    m_title->setText(title);
+    m_icon->setHidden(title.isEmpty() && describe.isEmpty());
+    // The figure and its unit stay on one line.
+    const QString whole = QString(mark).replace(u' ', QChar(QChar::Nbsp));
+    const QString content = mark.isEmpty() ? describe : QString(describe).replace(mark, whole);
+    constexpr double size = 14;
+    setTextView(m_describe,
+        styledTipText(content, QColor(0x00, 0xCD, 0x98), whole, Qt::white, QString(), QColor(), size,
+            fittedMarkSize(content, whole, size, m_describe->width())));
+}
+
+AttributedText styledTipText(const QString& content, const QColor& color, const QString& mark, const QColor& markColor,
+    const QString& clickable, const QColor& clickableColor, double fontSize, double markSize)
+{
+    const QFont font = tipFont(fontSize);
     AttributedText text = Helper::setSingleTextAttributedString(content, font, color);
     auto emphasise = [&text](const QString& part, const QTextCharFormat& format) {
         if (part.isEmpty())
@@ -66,7 +104,7 @@ AttributedText styledTipText(const QString& content, const QColor& color, const 
     emphasise(clickable, link);
     QTextCharFormat marked;
     marked.setForeground(markColor);
-    marked.setFont(ExtendTool::fontWithFontName(QStringLiteral("Myriad Pro"), 30, false));
+    marked.setFont(tipFont(markSize));
     emphasise(mark, marked);
     return text;
 }

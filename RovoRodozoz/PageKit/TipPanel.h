@@ -19,6 +19,10 @@ public:
     QLabel* tipIcon() const { return m_icon; }
     QLabel* tipTitle() const { return m_title; }
     QTextEdit* tipDescrible() const { return m_describe; }
+    // The title over the description, whose mark (the figure) is emphasised and
+    // kept on one line with the words after it; a tip with nothing to say shows
+    // no arrow either.
+    void showTip(const QString& title, const QString& describe, const QString& mark);
 
 private:
     QLabel* m_icon;
@@ -27,9 +31,9 @@ private:
 };
 
 // The styled tip text: the content in the colour at the size, its first mark
-// in the mark colour at size 30, its first clickable text as a link.
+// in the mark colour at markSize, its first clickable text as a link.
 AttributedText styledTipText(const QString& content, const QColor& color, const QString& mark, const QColor& markColor,
-    const QString& clickable, const QColor& clickableColor, double fontSize);
+    const QString& clickable, const QColor& clickableColor, double fontSize, double markSize = 30);
 void setTextView(QTextEdit* view, const AttributedText& text);
 
 } // namespace RovoRodozoz

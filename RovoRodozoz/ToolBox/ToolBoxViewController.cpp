@@ -75,8 +75,6 @@ static GradientButton* bigButton(QWidget* parent)
 
 using SizeText::sizeText;
 
-static QString countWord(quint64 count) { return tr_(count < 2 ? "Text_Item" : "Text_Items"); }
-
 ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
     std::shared_ptr<AppClearOperation> clearOp, QWidget* parent, std::shared_ptr<iTunesOperation> mediaOp)
     : View(QRectF(0, 0, 750, 620), parent)
@@ -333,7 +331,7 @@ void ToolBoxViewController::layoutTitleViewBySize(quint64 value)
             key = "Text_Junk_Cleaned1";
     } else {
         number = QString::number(value);
-        amount = number + QLatin1Char(' ') + countWord(value);
+        amount = number + QLatin1Char(' ') + PageText::itemWord(value);
         if (!key)
             key = "App_Fixed";
     }
@@ -365,7 +363,7 @@ void ToolBoxViewController::writeSelection()
         number = amount;
     } else {
         number = QString::number(m_selectedCount);
-        amount = number + QLatin1Char(' ') + countWord(m_selectedCount);
+        amount = number + QLatin1Char(' ') + PageText::itemWord(m_selectedCount);
     }
     PageText::setTextView(m_tvSelected, localizedFormat("Text_Junk_Selected", { amount }), m_titleColor, number,
         m_markColor, QString(), QColor(), 36, 2, nullptr);
@@ -381,7 +379,7 @@ void ToolBoxViewController::writeResult()
         text = localizedFormat("Text_Remove_Result", { number, share });
     } else {
         number = QString::number(m_cleanedCount);
-        text = localizedFormat("Text_Fix_Result", { number, countWord(m_cleanedCount), share });
+        text = localizedFormat("Text_Fix_Result", { number, PageText::itemWord(m_cleanedCount), share });
     }
     setResultText(text, number, share);
 }
@@ -446,7 +444,7 @@ QString ToolBoxViewController::selectionText(QString* mark) const
         return localizedFormat("Text_Junk_Selected", { *mark });
     }
     *mark = QString::number(m_selectedCount);
-    const QString word = tr_(m_selectedCount < 2 ? "Text_Item" : "Text_Items");
+    const QString word = PageText::itemWord(m_selectedCount);
     return localizedFormat("Text_Junk_Selected", { *mark + QLatin1Char(' ') + word });
 }
 

@@ -45,6 +45,7 @@ void ToolBoxViewController::buildRepairViews()
     m_dragSelectView = new DragSelectView(QRectF(), m_dragPanel);
     m_dragSelectView->setDelegate(this);
     m_dragSelectView->setDragIcon(ExtendTool::getImage(QStringLiteral("Tool_Box")));
+    m_dragSelectView->setPanelTitle(tr_("App_Reset"));
     // A drag without a file list is refused without a word here.
     m_dragSelectView->setFilterType([this](const std::optional<QStringList>& paths) {
         // A drag that carries no file at all.

@@ -66,6 +66,11 @@ DragSelectView::DragSelectView(const QRectF& frame, QWidget* parent)
 
 DragSelectView::~DragSelectView() { m_delegate = nullptr; }
 
+QString DragSelectView::panelTitle() const
+{
+    return m_panelTitle.isEmpty() ? Platform::localized(QStringLiteral("Select_Folder_Description")) : m_panelTitle;
+}
+
 QString DragSelectView::ownBundlePath() { return Platform::Bundle::main().bundlePath(); }
 
 void DragSelectView::setDragIcon(const QImage& icon)
@@ -135,8 +140,7 @@ void DragSelectView::openPanel()
     if (chooser()) {
         chosen = chooser()(start);
     } else {
-        BundlePanel dialog(window(), Platform::localized(QStringLiteral("Select_Folder_Description")), start,
-            QStringLiteral("Applications (*.app)"));
+        BundlePanel dialog(window(), panelTitle(), start, QStringLiteral("Applications (*.app)"));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         if (dialog.exec() == QDialog::Accepted)

@@ -45,6 +45,9 @@ public:
     void setDragIcon(const QImage& icon);
     Filter filterType() const { return m_filterType; }
     void setFilterType(Filter filter) { m_filterType = std::move(filter); }
+    // The open panel's title: what the chosen application is for (removal unless told).
+    QString panelTitle() const;
+    void setPanelTitle(const QString& title) { m_panelTitle = title; }
     // The application's own bundle, which is never handed on.
     static QString ownBundlePath();
     static void setChooser(Chooser chooser);
@@ -64,6 +67,7 @@ private:
     DragOrSelectDelegate* m_delegate = nullptr;
     QImage m_dragIcon;
     Filter m_filterType;
+    QString m_panelTitle;
 };
 
 } // namespace RovoRodozoz

@@ -4,7 +4,6 @@
 
 #include "Platform/AppKit/Drawing.h"
 
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QTextLayout>
 
@@ -63,15 +62,13 @@ TEST(TextBounds, RowsCountLinesInEverySansFace)
 
 // A word wider than the line breaks between any two characters: at width 1 each
 // character is a row of its own, and so many rows take time in proportion to them
-// (the word's rest used to be measured again for every row: minutes here).
+// (the word's rest used to be measured again for every row: minutes here; the
+// "scaling" benchmark times it).
 TEST(TextBounds, RowsOfAWordFarWiderThanTheLine)
 {
     const QFont font = ExtendTool::fontWithFontName(QString(), 12, false);
     const qsizetype length = 200000;
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(GeneralUtility::calcuRows(QString(length, u'a'), font, 1), length);
-    EXPECT_LT(timer.elapsed(), 10000);
 }
 
 // Long words are measured as Qt lays them out by word or else anywhere: the same

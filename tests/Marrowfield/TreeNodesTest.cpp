@@ -334,19 +334,18 @@ TEST(TreeNodes, CrossedAddsOnTwoThreadsNeverCloseALoop)
 
 // A chain built from the leaf up, each new node taking the last one as its child: the
 // loop check looks at what holds the new node, not at everything below the child.
-// The chain then goes on a thread with a small stack, one level at a time.
+// The chain then goes on a thread with a small stack, one level at a time. (The
+// "scaling" benchmark times the building.)
 TEST(TreeNodes, DeepChainBuiltFromTheLeafUp)
 {
     constexpr int depth = 20000;
     const auto bottom = makeNode(QStringLiteral("bottom"));
     std::shared_ptr<BaseNode> top = bottom;
-    const auto started = std::chrono::steady_clock::now();
     for (int i = 1; i < depth; ++i) {
         auto next = std::make_shared<BaseNode>();
         ASSERT_TRUE(next->addChild(top)) << i;
         top = std::move(next);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 
     // Each node holds just the one below it, down to the bottom.
     int levels = 1;

@@ -1,15 +1,20 @@
 #include "RovoRodozoz/Extensions/ExtensionCleanViewController.h"
 #include "RovoRodozoz/Lists/ExtCollectionViewItem.h"
+#include "RovoRodozoz/Lists/ExtensionGroupCellView.h"
+#include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Lists/PluginItem.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 
 #include "ControlStates.h"
 #include "support/MacTree.h"
+#include "support/SampleMac.h"
 #include "support/Shots.h"
 #include "support/WaitFor.h"
 
+#include "Pellion/button/ExpandButton.h"
 #include "Platform/AppKit/CollectionView.h"
+#include "Platform/AppKit/ScrollView.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/Dispatch.h"
 #include "Platform/NotificationCenter.h"
@@ -94,6 +99,41 @@ TEST(ExtensionPage, ListsKindsCountsTotalsAndSwitches)
     EXPECT_EQ(RuntimeStatus::shared().extConfig().enableCount, 1u);
     Platform::NotificationCenter::defaultCenter().postNotificationName(ExtCollectionViewItem::SwitchView, nullptr);
     EXPECT_EQ(RuntimeStatus::shared().extConfig().enableCount, 1u) << "a notice without an item changes nothing";
+}
+
+// At the window's smallest size the sample's kinds need the scroller: it takes its
+// room beside the rows, whose arrows stay whole in sight.
+TEST(ExtensionPage, TheScrollerLeavesTheRowsArrowsInSight)
+{
+    MacTree t;
+    SampleMac::buildBrowsers(t);
+    SampleMac::buildExtensions(t);
+    Page p;
+    // The page's part of a 900 by 580 window, beside the sidebar.
+    p.window.resize(650, 580);
+    p.page->resize(650, 580);
+    ASSERT_TRUE(p.loaded());
+    QCoreApplication::processEvents();
+    OutlineView* o = p.page->extOutlineView();
+    Platform::AppKit::ScrollView* scroll = o->enclosingScrollView();
+    ASSERT_TRUE(scroll);
+    ASSERT_FALSE(scroll->verticalScroller()->isHidden()) << "the kinds overflow";
+    QWidget* clip = scroll->contentView();
+    const QRect shown(clip->mapTo(p.page, QPoint(0, 0)), clip->size());
+    int arrows = 0;
+    for (qint64 row = 0; row < o->numberOfRows(); ++row) {
+        auto* cell = qobject_cast<ExtensionGroupCellView*>(o->viewAtColumn(0, row, false));
+        if (!cell || cell->expandBtn()->isHidden())
+            continue;
+        const QRect arrow(cell->expandBtn()->mapTo(p.page, QPoint(0, 0)), cell->expandBtn()->size());
+        if (arrow.bottom() > shown.bottom())
+            continue;
+        ++arrows;
+        EXPECT_LE(arrow.right(), shown.right()) << "row " << row;
+        EXPECT_GE(arrow.left(), shown.left()) << "row " << row;
+    }
+    EXPECT_GE(arrows, 5);
+    ControlStates::grab(*p.page, QStringLiteral("extensions-smallest"));
 }
 
 TEST(ExtensionPage, SwitchWritesOnAWorkerAndShowsAFailedWrite)

@@ -2,6 +2,7 @@
 #include "RovoRodozoz/PageKit/PageStep.h"
 
 #include "Corvath/c/dev_file_globals.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/InterJunkNode.h"
 #include "Dunmere/model/InternetEntity/CookieEntity.h"
@@ -19,6 +20,7 @@
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Buttons/TextButtonView.h"
@@ -45,8 +47,10 @@
 
 #include <cmath>
 #include <limits>
+#include <semaphore>
 
 using namespace RovoRodozoz;
+using SizeText::sizeText;
 
 namespace {
 
@@ -133,6 +137,11 @@ public:
                     holdHere();
                     if (m_isStop)
                         return;
+                    if (removing)
+                        removing(root, file);
+                    // Stopped inside the item: what went of it is in the tally, the item is not removed.
+                    if (m_isStop)
+                        return;
                     if (!QFile::remove(file->filePath()))
                         continue;
                     category->setDeletedCount(category->deletedCount() + 1);
@@ -153,6 +162,12 @@ public:
 
     void startOver() override { ++startOvers; }
 
+    // Reports an item removed, whether or not it went (a late or lying engine).
+    void report(const std::shared_ptr<ScanNode>& root, const QString& path, quint64 size)
+    {
+        heldDelegate()->nodeClean(root, path, size, 1);
+    }
+
     // Holds the worker until released, let one point further, or stopped.
     void holdHere()
     {
@@ -170,6 +185,8 @@ public:
     // The files made for each category, in order.
     QHash<const ScanNode*, QStringList> paths;
     QList<double> progressValues { 0.5 };
+    // Runs on the worker as the removal of a ticked file begins (the engine inside one item).
+    std::function<void(const std::shared_ptr<ScanNode>& root, const std::shared_ptr<FileEntity>& file)> removing;
     std::atomic<bool> hold { false };
     std::atomic<bool> held { false };
     std::atomic<int> allowance { 0 };
@@ -430,11 +447,11 @@ TEST(JunkCleanPage, StoppedCleanAndTheTwoWarnings)
     t.manager->allowance = 1;
     ASSERT_TRUE(waitFor([&] { return !t.exists(caches, 0) && t.manager->held; }));
     t.page->onStopClick();
-    EXPECT_EQ(t.page->step(), PageStep::Done);
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     EXPECT_FALSE(t.page->isWorking());
     EXPECT_EQ(t.page->cleanedSize(), 300u);
     EXPECT_TRUE(t.exists(caches, 1));
-    EXPECT_EQ(t.tips, 0) << "a stopped clean leaves the host's tip alone";
+    EXPECT_EQ(t.tips, 1) << "the host's tip counts what a stopped clean removed";
 
     // A scan that finds nothing warns and starts over.
     Page empty;
@@ -444,6 +461,158 @@ TEST(JunkCleanPage, StoppedCleanAndTheTwoWarnings)
     ASSERT_TRUE(waitFor([&] { return !empty.alerts.isEmpty(); }));
     EXPECT_EQ(empty.alerts, QList<QString>({ QStringLiteral("Nothing Found") }));
     EXPECT_EQ(empty.page->step(), PageStep::Ready);
+}
+
+namespace {
+// Lets a worker held on the semaphore go when a test ends early, before its page
+// (which waits for the worker) goes.
+struct ReleaseAtEnd {
+    std::counting_semaphore<>& held;
+    ~ReleaseAtEnd() { held.release(1000); }
+};
+
+// A clock the test moves by hand, read by the page through its coordinator.
+struct HandClock {
+    std::atomic<qint64> ms { 0 };
+    void install(ScanManager& manager)
+    {
+        manager.setClock([this] { return QDateTime(QDate(2026, 3, 2), QTime(9, 0)).addMSecs(ms.load()); });
+    }
+};
+} // namespace
+
+// One large item removed entry by entry: while the engine reports no item, the
+// page names the item at hand and the bytes freed so far, from the removal tally
+// it puts in force on its worker; the result gives what went and the time it took.
+TEST(JunkCleanPage, RemovalShowsTheItemAtHandAndItsBytesAsTheyGo)
+{
+    std::counting_semaphore<> entries(0);
+    Page t;
+    const ReleaseAtEnd release { entries };
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    t.manager->addCategory(system, QStringLiteral("Caches"), { 40000 });
+    HandClock clock;
+    clock.install(*t.manager);
+    std::atomic<bool> tallied { false }, untallied { false };
+    t.manager->removing = [&](const auto&, const std::shared_ptr<FileEntity>& file) {
+        Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
+        if (!tally) {
+            untallied = true;
+            return;
+        }
+        tally->setCurrent(QFile::encodeName(file->filePath()));
+        tallied = true;
+        for (int i = 0; i < 4; ++i) {
+            entries.acquire();
+            tally->addFreed(10000);
+            tally->addRemoved();
+        }
+    };
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    t.page->onDetailClick();
+    t.page->onDetailProcessClick();
+    ASSERT_TRUE(waitFor([&] { return tallied || untallied; }));
+    ASSERT_TRUE(tallied) << "no tally in force on the removing thread";
+
+    for (quint64 i = 1; i <= 3; ++i) {
+        entries.release();
+        ASSERT_TRUE(waitFor([&] { return t.page->cleanedSize() == i * 10000; })) << i;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(t.page->step(), PageStep::Removing);
+        EXPECT_EQ(t.page->tvDetailProgress()->string(), QStringLiteral("Removing Caches-0.cache"));
+        EXPECT_TRUE(t.page->tvDetailTitle()->string().startsWith(sizeText(i * 10000))) << i;
+        EXPECT_GE(t.page->detailProgressBar()->progress(), double(i) / 4 - 1e-9) << "the bar follows the bytes";
+        clock.ms += 20000;
+    }
+    t.shot("removing-inside-an-item");
+    entries.release();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+    QCoreApplication::processEvents();
+    t.shot("removed-inside-an-item");
+    EXPECT_EQ(t.page->cleanedSize(), 40000u);
+    EXPECT_EQ(t.page->cleanedCount(), 1u);
+    EXPECT_EQ(t.page->cleanDiffTime(), 60000);
+    EXPECT_EQ(t.page->tvDetailTime()->string(), QStringLiteral("in 01:00"));
+    EXPECT_EQ(t.tips, 1);
+}
+
+// A confirmed Stop of a clean is final: Pause goes at once, while the worker still
+// winds down the item at hand; nothing it sends afterwards changes the page beyond the
+// final figures of what really went, which the result gives with the time taken and
+// the host's tip counts.
+TEST(JunkCleanPage, ConfirmedStopOfACleanIsFinal)
+{
+    std::counting_semaphore<> entries(0), windDown(0);
+    Page t;
+    const ReleaseAtEnd release { windDown };
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 3000, 40000 });
+    HandClock clock;
+    clock.install(*t.manager);
+    std::atomic<bool> inside { false }, late { false };
+    t.manager->removing = [&](const std::shared_ptr<ScanNode>& root, const std::shared_ptr<FileEntity>& file) {
+        Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
+        if (!tally)
+            return;
+        tally->setCurrent(QFile::encodeName(file->filePath()));
+        if (file->totalSize() != 40000) {
+            tally->addFreed(qint64(file->totalSize()));
+            return;
+        }
+        inside = true;
+        // Entry by entry as the test lets them go, testing the stop between entries.
+        while (!t.manager->isStop())
+            if (entries.try_acquire_for(std::chrono::milliseconds(1)))
+                tally->addFreed(10000);
+        // The entry at hand still goes once the test lets the worker wind down (the
+        // limit only keeps a page that waits for its worker from hanging).
+        windDown.try_acquire_for(std::chrono::seconds(60));
+        tally->addFreed(5000);
+        // A late word for the item, though it did not go.
+        t.manager->report(root, file->filePath(), file->totalSize());
+        late = true;
+    };
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return inside.load(); }));
+    entries.release(2);
+    ASSERT_TRUE(waitFor([&] { return t.page->cleanedSize() == 23000u; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->tvProgress()->string() == QStringLiteral("Removing Caches-1.cache"); }));
+    EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Pause"));
+    clock.ms += 30000;
+
+    t.answer = 1;
+    t.page->onStopClick();
+    EXPECT_EQ(t.page->step(), PageStep::Removing) << "the page does not wait for the worker";
+    EXPECT_TRUE(t.page->isStopping());
+    EXPECT_TRUE(t.page->isWorking());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Stopping\u2026"));
+    EXPECT_FALSE(t.page->btnProcess()->isEnabled());
+    EXPECT_FALSE(t.page->btnStop()->isEnabled());
+    EXPECT_FALSE(t.manager->isPause());
+    t.shot("stopping");
+
+    windDown.release();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+    EXPECT_TRUE(late);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    t.shot("stopped");
+    EXPECT_FALSE(t.page->isWorking());
+    EXPECT_FALSE(t.exists(caches, 0));
+    EXPECT_TRUE(t.exists(caches, 1)) << "the item stopped half-way is not removed";
+    EXPECT_EQ(t.page->cleanedSize(), 28000u) << "what went of it still counts";
+    EXPECT_EQ(t.page->cleanedCount(), 1u) << "the late word adds no item";
+    EXPECT_EQ(t.page->cleanDiffTime(), 30000);
+    EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Done"));
+    EXPECT_TRUE(t.page->btnProcess()->isEnabled());
+    EXPECT_EQ(t.tips, 1);
 }
 
 // The bars only move forward, take 1.0 always, and never see a fraction
@@ -503,12 +672,20 @@ TEST(JunkCleanPage, CategoryRowsSummariseTheirState)
         EXPECT_EQ(!row->expandBtn()->isHidden(), c.expandable) << c.tip;
     }
 
+    // Gone before the clean reaches it: its removal fails and nothing of it is cleaned.
+    ASSERT_TRUE(QFile::remove(t.manager->paths.value(one.get()).value(0)));
     t.page->onDetailProcessClick();
     ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
-    auto* row = t.rowOf<DetailCellView>(cleaned);
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->tvTip()->string(), QStringLiteral("2 items, 3 KB cleaned"));
-    EXPECT_FALSE(row->checkboxBtn()->isEnabled());
+    const Case done[] = {
+        { cleaned, "2 items, 3 KB cleaned", false, true },
+        { one, "0 items cleaned", false, true },
+    };
+    for (const Case& c : done) {
+        auto* row = t.rowOf<DetailCellView>(c.node);
+        ASSERT_TRUE(row) << c.tip;
+        EXPECT_EQ(row->tvTip()->string(), QLatin1String(c.tip));
+        EXPECT_EQ(row->checkboxBtn()->isEnabled(), c.enabled) << c.tip;
+    }
     EXPECT_TRUE(t.exists(unticked, 0));
 }
 

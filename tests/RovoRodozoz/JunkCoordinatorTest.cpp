@@ -1,3 +1,4 @@
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/Junk/InternetJunksManager.h"
 #include "RovoRodozoz/Junk/ScanHistory.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
@@ -41,6 +42,9 @@ class FakeRoot : public InternetJunksManager {
 public:
     bool internet = true;
     ScanManager* stopOnScan = nullptr;
+    // Removal adds to the tally in force: the reported file's 4096 bytes, and 10000 of
+    // a folder stopped half-way, which is not reported. Browser records add nothing.
+    bool tallies = false;
     bool hasInternet() const override { return internet; }
     ScanNodeList getScanNodes(const std::shared_ptr<ScanNode>& root) override
     {
@@ -60,7 +64,12 @@ public:
     {
         answering(Op::NodesCleanStart)->nodesCleanStart(m_root);
         const QString path = QStringLiteral("/x%1").arg(m_root->identify());
+        Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
+        if (tallies && tally && m_root->identify() != 2)
+            tally->addFreed(4096);
         answering(Op::NodeCleanWithName)->nodeClean(m_root, path, 4096, 1);
+        if (tallies && tally && m_root->identify() != 2)
+            tally->addFreed(10000);
         if (m_root->identify() != 2) {
             // Already gone: removed again, or inside a removed folder. Browser
             // records are named, not paths, and may share a name.
@@ -77,6 +86,7 @@ private:
 class Coordinator : public ScanManager {
 public:
     bool internet = true;
+    bool tallies = false;
     ScanManager* stopDuringRoot1 = nullptr;
     FakeRoot* root(qint64 t) const { return static_cast<FakeRoot*>(getManagerByType(t)); }
 
@@ -85,6 +95,7 @@ protected:
     {
         auto m = std::make_unique<FakeRoot>();
         m->internet = internet;
+        m->tallies = tallies;
         if (type == 1)
             m->stopOnScan = stopDuringRoot1;
         return m;
@@ -244,4 +255,30 @@ TEST(JunkFraction, ZeroTotalsGiveZeroOrOneAndEverythingIsClamped)
         { -2, 4, false, 0 }, { nan, 4, false, 0 }, { 1, nan, true, 1 } };
     for (const Case& k : cases)
         EXPECT_EQ(ScanManager::fraction(k.done, k.total, k.finished), k.expected) << k.done << '/' << k.total;
+}
+
+// A clean stopped inside a folder: the folder is not reported removed, but what
+// removal freed of it is in the tally in force on the worker, and the history (the
+// sidebar's figure) counts it. A browser root's records never reach the tally.
+TEST_F(JunkCoordinator, HistoryCountsWhatRemovalFreedOfAnItemStoppedHalfWay)
+{
+    c.tallies = true;
+    c.getScanNodes(nullptr);
+    c.startScan();
+    Platform::WalkContext::Tally tally;
+    {
+        const Platform::WalkContext::Scope scope({ nullptr, &tally });
+        c.startClean();
+    }
+    EXPECT_EQ(tally.bytesFreed(), 2 * (4096 + 10000));
+    ScanCleanSaved saved = RuntimeStatus::shared().scanCleanSaved();
+    const quint64 expected[] = { 14096, 14096, 4096 };
+    for (qint64 id : { 0, 1, 2 }) {
+        const SavedDetail* d = ScanHistory::detailOf(saved, id);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->lastDeletedSize, expected[id]) << id;
+        EXPECT_EQ(d->deletedCount, 1u) << "only the reported item counts as an item";
+    }
+    EXPECT_EQ(ScanHistory::cleanedSize(saved), 14096u + 14096u + 4096u);
+    EXPECT_EQ(page.cleanedSize, 3u * 4096u) << "the page hears of reported items only";
 }

@@ -32,8 +32,11 @@
 #include "support/SampleMac.h"
 #include "support/Shots.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <QApplication>
 #include <QLabel>
@@ -528,4 +531,57 @@ TEST(TipPanel, TheLongestJunkTipShowsItsLastWord)
     const QTextEdit* box = tip.tipDescrible();
     EXPECT_LE(box->document()->size().height(), box->height());
     EXPECT_LE(box->geometry().bottom(), tip.height());
+}
+
+namespace {
+// The laid-out lines of a text box, each as its text.
+QStringList linesOf(const QTextEdit* box)
+{
+    QStringList lines;
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+        for (int i = 0; b.layout() && i < b.layout()->lineCount(); ++i) {
+            const QTextLine line = b.layout()->lineAt(i);
+            lines.append(b.text().mid(line.textStart(), line.textLength()).trimmed());
+        }
+    return lines;
+}
+} // namespace
+
+// A tip's figure stays on one line with the words after it, drawn smaller when it is
+// too wide for its line at full size; a tip with nothing to say shows no arrow either.
+TEST(TipPanel, AFigureKeepsTheWordsAfterItOnItsLine)
+{
+    const QChar nbsp(QChar::Nbsp);
+    struct Case {
+        const char* describe;
+        const char* mark;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        { "Your applications take 918 KB in 16 apps.", "918 KB",
+            { QStringLiteral("Your applications take"), QStringLiteral("918%1KB in 16 apps.").arg(nbsp) } },
+        { "Your applications take 1.7 GB in 18 apps.", "1.7 GB",
+            { QStringLiteral("Your applications take"), QStringLiteral("1.7%1GB in 18 apps.").arg(nbsp) } },
+        { "Your applications take 1 MB in 18 apps.", "1 MB",
+            { QStringLiteral("Your applications take"), QStringLiteral("1%1MB in 18 apps.").arg(nbsp) } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.describe);
+        TipPanel tip(QStringLiteral("junkCleanTipPanel"));
+        tip.showTip(QStringLiteral("0B cleaned"), QLatin1String(c.describe), QLatin1String(c.mark));
+        EXPECT_EQ(linesOf(tip.tipDescrible()), c.lines);
+        EXPECT_FALSE(tip.tipIcon()->isHidden());
+    }
+    // A short figure keeps its full size.
+    TipPanel small(QStringLiteral("junkCleanTipPanel"));
+    small.showTip(QString(), QStringLiteral("Your applications take 1 MB in 18 apps."), QStringLiteral("1 MB"));
+    QTextCursor at(small.tipDescrible()->document());
+    at.setPosition(int(QStringLiteral("Your applications take 1").size()));
+    EXPECT_EQ(at.charFormat().font().pointSizeF(), 30);
+
+    // The tool box's tip before the update feed named a new tool.
+    TipPanel empty(QStringLiteral("toolboxTipPanel"));
+    empty.showTip(QString(), QString(), QString());
+    EXPECT_TRUE(empty.tipIcon()->isHidden());
+    EXPECT_TRUE(empty.tipDescrible()->toPlainText().isEmpty());
 }

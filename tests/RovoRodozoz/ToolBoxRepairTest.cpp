@@ -15,13 +15,16 @@
 #include "support/WaitFor.h"
 #include "support/WithoutFileOverride.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -329,6 +332,28 @@ TEST(ToolBoxRepair, DropAreaRefusesWhatItCannotRepair)
     EXPECT_GT(t.page->versionTag()->x(), 0);
     EXPECT_EQ(t.page->versionTag()->x() + 22, t.page->lbVersion()->x());
     t.shot("repair-1-chosen");
+}
+
+// Choose on the repair tool opens a chooser that says what the application is
+// chosen for: the repair, not the removal of the uninstall pages.
+TEST(ToolBoxRepair, ChooserIsTitledForTheRepair)
+{
+    RepairPage t;
+    t.page->onBlockClick(QVariant(qint64(3)));
+    const PageStep before = t.page->step();
+    QString title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    t.page->onStartClick();
+    poll.stop();
+    EXPECT_EQ(title, Platform::localized(QStringLiteral("App_Reset")));
+    EXPECT_EQ(t.page->step(), before) << "a cancelled chooser changes nothing";
 }
 
 // An application without trouble: the user is told, and the start panel
