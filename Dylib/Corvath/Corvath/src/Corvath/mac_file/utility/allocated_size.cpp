@@ -119,7 +119,7 @@ bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVis
         }
         Level& at = levels.back();
         if (!at.folders.empty()) {
-            const Pending next = std::move(at.folders.back());
+            Pending next = std::move(at.folders.back());
             at.folders.pop_back();
             const int fd = openat(at.fd, next.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0)
