@@ -430,3 +430,27 @@ TEST_F(CacheOperationTest, AStopInsideALargeCacheLeavesItListedAndTalliesWhatWen
     EXPECT_EQ(quint64(tally.bytesFreed()), TreeDiff::freed(inodesBefore, TreeDiff::inodes(t.root())));
     EXPECT_EQ(tally.current(), QFile::encodeName(big));
 }
+
+// A record that comes without its size is sized on admission; a Stop during
+// that walk leaves part of a size, so the record is not listed at all.
+TEST_F(CacheOperationTest, ARecordSizedAsTheScanStopsIsNotListed)
+{
+    for (int i = 0; i < 200; ++i)
+        t.sizedFile(QStringLiteral("~/Library/Caches/com.slow/f%1").arg(i), 3000);
+    Record r(t.path(QStringLiteral("~/Library/Caches/com.slow")));
+    ASSERT_TRUE(r.status);
+    ASSERT_FALSE(r.status->has_allocated_size);
+    JunkFileList list;
+    g_stopping = &op;
+    g_removalTests = 0;
+    g_stopAtTest = 50;
+    {
+        const auto stopping = op.stopScope();
+        Platform::WalkContext::setStopTestHook(&stopTheCleanMidWay);
+        EXPECT_FALSE(op.addStatus(r.status, list, false));
+        Platform::WalkContext::setStopTestHook(nullptr);
+    }
+    g_stopping = nullptr;
+    EXPECT_GE(g_removalTests.load(), 50) << "the stop came inside the walk";
+    EXPECT_TRUE(list.isEmpty());
+}

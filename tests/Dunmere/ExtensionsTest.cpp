@@ -12,6 +12,7 @@
 
 #include "Platform/LoginItems.h"
 #include "Platform/PropertyList.h"
+#include "Platform/WalkContext.h"
 #include "Platform/Workspace.h"
 
 #include <QDir>
@@ -508,6 +509,43 @@ QByteArray chromePreferences(const QString& key)
 }
 
 } // namespace
+
+namespace {
+
+ExtensionOperation* g_stopped = nullptr;
+int g_walkTests = 0;
+
+void stopTheQueryMidWalk()
+{
+    if (++g_walkTests == 50 && g_stopped)
+        g_stopped->stop();
+}
+
+} // namespace
+
+// A kind whose sizing a Stop cut short holds part of a size: it is not listed.
+TEST(ExtensionDriver, AKindStoppedWhileSizingIsNotListed)
+{
+    MacTree t;
+    const QString chrome = QStringLiteral("~/Library/Application Support/Google/Chrome/Default/");
+    t.file(chrome + QStringLiteral("Preferences"), chromePreferences(QStringLiteral("Big")));
+    for (int i = 0; i < 200; ++i)
+        t.sizedFile(chrome + QStringLiteral("Extensions/Big/1.0/f%1").arg(i), 4096);
+    Recorder r;
+    ExtensionOperation op;
+    op.setDelegate(&r);
+    op.queryExtensions();
+    ASSERT_EQ(op.extensions().size(), 1) << "the whole walk lists the kind";
+
+    g_stopped = &op;
+    g_walkTests = 0;
+    Platform::WalkContext::setStopTestHook(&stopTheQueryMidWalk);
+    op.queryExtensions();
+    Platform::WalkContext::setStopTestHook(nullptr);
+    g_stopped = nullptr;
+    EXPECT_GE(g_walkTests, 50) << "the stop came inside the walk";
+    EXPECT_TRUE(op.extensions().isEmpty());
+}
 
 // A folder a kind lists that is a link (into the user's documents, or to the
 // applications): it is someone else's, so nothing there is listed as the

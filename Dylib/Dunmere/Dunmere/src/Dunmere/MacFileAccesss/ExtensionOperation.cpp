@@ -56,8 +56,12 @@ void ExtensionOperation::queryExtensions()
         for (const auto& kind : kinds) {
             kind->setDelegate(this);
             kind->queryExtensions();
-            if (!waitWhilePaused())
+            if (!waitWhilePaused()) {
+                // A kind stopped while sizing holds part sizes: not shown as whole.
+                std::lock_guard guard(m_fieldsLock);
+                m_extensions.removeAll(kind);
                 break;
+            }
             ++done;
             if (ExtensionsDelegate* d = delegate())
                 d->extensionsQueryProgress(double(done) / total);

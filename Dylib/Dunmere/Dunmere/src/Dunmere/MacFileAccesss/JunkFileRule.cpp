@@ -131,6 +131,9 @@ std::shared_ptr<FileEntity> admit(
         const qint64 own = folder ? qint64(st.st_blocks) * 512 : 0;
         entity->setSize(own
             + (status->has_allocated_size ? status->allocated_size : qint64(GeneralUtility::sizeOfFileWithPath(path))));
+        // A Stop during that walk leaves only part of the size: not listed as whole.
+        if (!op.waitWhilePaused())
+            return nullptr;
     }
     entity->setCheckState(CheckState::On);
     list.append(entity);
