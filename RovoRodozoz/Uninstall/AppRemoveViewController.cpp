@@ -43,6 +43,9 @@ using Platform::localized;
 
 using PageText::plainPanel;
 
+// How far a figure's top stands above its caption's.
+static constexpr double kFigureRise = 34;
+
 static void styleButton(DrawButton* b, double size, const char* n, const char* h, const char* p, const char* d)
 {
     b->setNormalTextAttributed(PageText::textLook(size, n), PageText::textLook(size, h), PageText::textLook(size, p),
@@ -469,7 +472,7 @@ void AppRemoveViewController::performLayout()
     TextField* caps[3] = { m_lbSizeTag, m_lbCountTag, m_lbDateTag };
     TextField* vals[3] = { m_lbAppSize, m_lbItemCount, m_lbLastUsed };
     for (int i = 0; i < 3; ++i) {
-        vals[i]->setFrame(QRectF(inset + col * i, h - 86, col, 30));
+        vals[i]->setFrame(QRectF(inset + col * i, h - 52 - kFigureRise, col, 30));
         caps[i]->setFrame(QRectF(inset + col * i, h - 52, col, 20));
     }
     fitFigures();
@@ -563,16 +566,25 @@ void AppRemoveViewController::showFigures()
 }
 
 // A figure keeps its 24 points while it fits its third of the panel; a longer one (a
-// narrow window, "163.84 KB") steps down to fit, never below 12, so none is cut.
+// narrow window, "163.84 KB") steps down to fit, never below 12, so none is cut. A
+// smaller one moves down to stand on the same line as the others.
 void AppRemoveViewController::fitFigures()
 {
-    for (TextField* v : { m_lbAppSize, m_lbItemCount, m_lbLastUsed }) {
+    const double fullAscent = QFontMetricsF(drawingFont(PageText::pageFont(24))).ascent();
+    TextField* caps[3] = { m_lbSizeTag, m_lbCountTag, m_lbDateTag };
+    TextField* vals[3] = { m_lbAppSize, m_lbItemCount, m_lbLastUsed };
+    for (int i = 0; i < 3; ++i) {
+        TextField* v = vals[i];
         const double room = v->frame().width() - 8;
         double size = 24;
         while (size > 12
             && QFontMetricsF(drawingFont(PageText::pageFont(size))).horizontalAdvance(v->stringValue()) > room)
             size -= 1;
         v->setFont(PageText::pageFont(size));
+        const double drop = fullAscent - QFontMetricsF(drawingFont(PageText::pageFont(size))).ascent();
+        QRectF f = v->frame();
+        f.moveTop(caps[i]->frame().top() - kFigureRise + drop);
+        v->setFrame(f);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "Marrowfield/BaseNode.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Platform/AppKit/Animator.h"
+#include "Platform/AppKit/Drawing.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/WalkContext.h"
@@ -36,6 +37,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -277,6 +279,12 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
             EXPECT_LE(figure->cell()->styledString().boundingSize().width(), figure->frame().width() - 8);
             left = figure->frame().right();
         }
+        // "12 years ago" steps down to fit, yet stands on the line of the others.
+        auto baseline = [](Platform::AppKit::TextField* f) {
+            return f->frame().top() + QFontMetricsF(Platform::AppKit::drawingFont(f->font())).ascent();
+        };
+        EXPECT_LT(page->figures().last()->font().pointSizeF(), page->figures().first()->font().pointSizeF());
+        EXPECT_NEAR(baseline(page->figures().last()), baseline(page->figures().first()), 0.5);
         QList<QRectF> frames;
         for (int i = 0; i < 5; ++i) {
             const QRectF f = page->tag(i)->frame();
