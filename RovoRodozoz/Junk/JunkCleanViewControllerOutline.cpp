@@ -140,15 +140,17 @@ bool isRoot(const std::shared_ptr<QObject>& item)
 }
 
 // Deleted figures live on nodes and on items alike.
+// What really went: an item whose removal failed stays listed, so it counts
+// neither as cleaned nor twice in what was found.
 void deletedOf(const std::shared_ptr<QObject>& item, quint64& count, quint64& size)
 {
     count = size = 0;
     if (auto* n = dynamic_cast<BaseNode*>(item.get())) {
-        count = n->deletedCount();
-        size = n->deletedSize();
+        count = n->realDeletedCount();
+        size = n->realDeletedSize();
     } else if (auto* i = dynamic_cast<ItemBase*>(item.get())) {
-        count = i->deletedCount();
-        size = i->deletedSize();
+        count = i->realDeletedCount();
+        size = i->realDeletedSize();
     }
 }
 

@@ -142,14 +142,17 @@ public:
                     // Stopped inside the item: what went of it is in the tally, the item is not removed.
                     if (m_isStop)
                         return;
+                    // As the engine counts: every attempt, and apart what really went.
+                    for (ScanNode* n : { category.get(), root.get() }) {
+                        n->setDeletedCount(n->deletedCount() + 1);
+                        n->setDeletedSize(n->deletedSize() + file->totalSize());
+                    }
                     if (!QFile::remove(file->filePath()))
                         continue;
-                    category->setDeletedCount(category->deletedCount() + 1);
-                    category->setDeletedSize(category->deletedSize() + file->totalSize());
-                    root->setDeletedCount(root->deletedCount() + 1);
-                    root->setDeletedSize(root->deletedSize() + file->totalSize());
-                    root->setRealDeletedCount(root->realDeletedCount() + 1);
-                    root->setRealDeletedSize(root->realDeletedSize() + file->totalSize());
+                    for (ScanNode* n : { category.get(), root.get() }) {
+                        n->setRealDeletedCount(n->realDeletedCount() + 1);
+                        n->setRealDeletedSize(n->realDeletedSize() + file->totalSize());
+                    }
                     // What went leaves the tree, as the engine's removals do.
                     category->removeChild(file);
                     d->nodeClean(root, file->filePath(), file->totalSize(), 1);
