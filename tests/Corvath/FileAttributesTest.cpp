@@ -8,10 +8,10 @@
 #include "Platform/Dispatch.h"
 #include "Platform/Metadata.h"
 #include "Platform/UserDefaults.h"
-#include "Platform/WalkContext.h"
 #include "support/MacTree.h"
 #include "support/ProbedMounts.h"
 #include "support/QtPrinters.h"
+#include "support/WalkStopAt.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,17 +188,6 @@ TEST(FileAttributes, AllocatedSizesBelowAFolder)
 // Sizes asked while a scan runs end when it is stopped, whichever way they are asked.
 namespace {
 
-// The stop test hook: counts the walks' tests and sets the flag at the n-th (0: never).
-std::atomic<int> g_walkTests { 0 };
-std::atomic<int> g_stopAtTest { 0 };
-int32_t* g_walkFlag = nullptr;
-
-void setFlagAtTheChosenTest()
-{
-    if (++g_walkTests == g_stopAtTest.load())
-        __atomic_store_n(g_walkFlag, 1, __ATOMIC_RELEASE);
-}
-
 // size(path) on a helper thread of Dispatch::apply, the caller waiting meanwhile.
 quint64 onApplyHelper(quint64 (*size)(const QString&), const QString& path, bool* ranOnHelper)
 {
@@ -233,40 +222,39 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
     ASSERT_GT(whole, 20u * 5000);
 
     int32_t stop = 0;
-    g_walkFlag = &stop;
-    Platform::WalkContext::setStopTestHook(&setFlagAtTheChosenTest);
-    const struct {
-        const char* name;
-        quint64 (*size)(const QString&);
-        quint64 full;
-    } sizes[] = {
-        { "sizeOfFileWithPath", &GeneralUtility::sizeOfFileWithPath, whole },
-        { "folderSizeOfFSRef", &GeneralUtility::folderSizeOfFSRef, catalog },
-    };
-    for (const auto& s : sizes) {
-        for (const bool helper : { false, true }) {
-            SCOPED_TRACE(std::string(s.name) + (helper ? " on a helper" : " on the scan's thread"));
-            const mac_file::WalkStopScope scope(&stop);
-            bool ranOnHelper = false;
-            const auto measure = [&] { return helper ? onApplyHelper(s.size, top, &ranOnHelper) : s.size(top); };
-            stop = 0;
-            g_walkTests = 0;
-            g_stopAtTest = 0;
-            EXPECT_EQ(measure(), s.full) << "a running scan measures everything";
-            const int wholeWalk = g_walkTests;
-            g_walkTests = 0;
-            g_stopAtTest = 5;
-            EXPECT_EQ(measure(), 0u);
-            EXPECT_EQ(ranOnHelper, helper);
-            EXPECT_LT(g_walkTests, wholeWalk) << "the walk ended where the flag was set";
-            g_stopAtTest = 0;
-            {
-                const mac_file::WalkStopScope inner(nullptr);
-                EXPECT_EQ(measure(), 0u) << "a scope without a flag keeps the scan's";
+    {
+        // Counts the walks' tests and sets the flag at the chosen one.
+        WalkStopAt setting([&stop] { __atomic_store_n(&stop, 1, __ATOMIC_RELEASE); });
+        const struct {
+            const char* name;
+            quint64 (*size)(const QString&);
+            quint64 full;
+        } sizes[] = {
+            { "sizeOfFileWithPath", &GeneralUtility::sizeOfFileWithPath, whole },
+            { "folderSizeOfFSRef", &GeneralUtility::folderSizeOfFSRef, catalog },
+        };
+        for (const auto& s : sizes) {
+            for (const bool helper : { false, true }) {
+                SCOPED_TRACE(std::string(s.name) + (helper ? " on a helper" : " on the scan's thread"));
+                const mac_file::WalkStopScope scope(&stop);
+                bool ranOnHelper = false;
+                const auto measure = [&] { return helper ? onApplyHelper(s.size, top, &ranOnHelper) : s.size(top); };
+                stop = 0;
+                setting.reset();
+                EXPECT_EQ(measure(), s.full) << "a running scan measures everything";
+                const int wholeWalk = setting.tests();
+                setting.reset(5);
+                EXPECT_EQ(measure(), 0u);
+                EXPECT_EQ(ranOnHelper, helper);
+                EXPECT_LT(setting.tests(), wholeWalk) << "the walk ended where the flag was set";
+                setting.reset();
+                {
+                    const mac_file::WalkStopScope inner(nullptr);
+                    EXPECT_EQ(measure(), 0u) << "a scope without a flag keeps the scan's";
+                }
             }
         }
     }
-    Platform::WalkContext::setStopTestHook(nullptr);
     EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(top), whole) << "the flag ends with its scope";
     EXPECT_EQ(GeneralUtility::folderSizeOfFSRef(top), catalog);
 

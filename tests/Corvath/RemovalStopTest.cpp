@@ -7,6 +7,7 @@
 #include "FileOpsSupport.h"
 #include "support/FakeHelper.h"
 #include "support/TreeDiff.h"
+#include "support/WalkStopAt.h"
 
 #include "Platform/WalkContext.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -23,31 +25,24 @@ namespace {
 
 using DescriptorWalk::Outcome;
 
-// The stop test hook: sets the flag at the n-th test of a walk (0: never).
-std::atomic<int> g_tests { 0 };
-std::atomic<int> g_stopAt { 0 };
+// The flag the walks answer to, set at a chosen test of a walk.
 int32_t g_stop = 0;
-
-void stopAtTheChosenTest()
-{
-    if (++g_tests == g_stopAt.load())
-        __atomic_store_n(&g_stop, 1, __ATOMIC_RELEASE);
-}
 
 class RemovalStop : public FileOpsFixture {
 protected:
     void SetUp() override
     {
         FileOpsFixture::SetUp();
-        g_tests = 0;
         g_stop = 0;
-        Platform::WalkContext::setStopTestHook(&stopAtTheChosenTest);
+        stopAt = std::make_unique<WalkStopAt>([] { __atomic_store_n(&g_stop, 1, __ATOMIC_RELEASE); });
     }
     void TearDown() override
     {
-        Platform::WalkContext::setStopTestHook(nullptr);
+        stopAt.reset();
         DescriptorWalk::setMountProbe(nullptr);
     }
+
+    std::unique_ptr<WalkStopAt> stopAt;
 
     // A cache of a few thousand files in a few folders; one file has a second
     // name outside it, another two names inside it.
@@ -88,9 +83,8 @@ TEST_F(RemovalStop, AStopEndsARemovalBetweenEntriesAndTheTallyHoldsWhatWent)
         const auto before = TreeDiff::entries(t.root());
         const auto inodesBefore = TreeDiff::inodes(t.root());
         Platform::WalkContext::Tally tally;
-        g_tests = 0;
         g_stop = 0;
-        g_stopAt = c.stopAt;
+        stopAt->reset(c.stopAt);
         Outcome done;
         {
             const Platform::WalkContext::Scope scope({ &g_stop, &tally });

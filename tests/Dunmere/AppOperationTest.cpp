@@ -3,10 +3,10 @@
 
 #include "Corvath/util/GeneralUtility.h"
 #include "support/AppFixtures.h"
+#include "support/WalkStopAt.h"
 
 #include "Platform/Dispatch.h"
 #include "Platform/Metadata.h"
-#include "Platform/WalkContext.h"
 
 #include <QSet>
 #include <QUrl>
@@ -250,21 +250,6 @@ TEST(AppOperation, StatisticsCountApplicationsAndThirtyTwoBitOnes)
     EXPECT_EQ(count32, 2u);
 }
 
-namespace {
-
-// Quits from inside the count: the n-th test of a bundle's walk stops it.
-AppOperation* g_quitting = nullptr;
-std::atomic<int> g_countTests { 0 };
-int g_quitAtTest = 0;
-
-void quitDuringTheCount()
-{
-    if (++g_countTests == g_quitAtTest && g_quitting)
-        g_quitting->stopStatistics();
-}
-
-} // namespace
-
 // A quit during the count of the applications ends it at once: the bundle's
 // walk stops where it is, no later bundle is walked, and no figures are
 // called back, a part of a count being no total.
@@ -279,27 +264,23 @@ TEST(AppOperation, AQuitDuringTheCountEndsItAndTellsNothing)
         urls.append(QUrl::fromLocalFile(app));
     }
     AppFixtures::RegistryOverride registry(&ZDCopyAllApplicationURLs, urls);
-    Platform::WalkContext::setStopTestHook(&quitDuringTheCount);
+    AppOperation whole, quitting;
+    // Quits from inside the count: the n-th test of a bundle's walk stops it.
+    WalkStopAt quit([&quitting] { quitting.stopStatistics(); });
     std::atomic<int> calls { 0 };
-    const auto count = [&](AppOperation& op) {
-        g_countTests = 0;
+    const auto count = [&](AppOperation& op, int quitAt) {
+        quit.reset(quitAt);
         op.statisticalApps([&](quint64, quint64, quint64) { ++calls; });
         Platform::Dispatch::waitForGlobal();
     };
-    AppOperation whole;
-    count(whole);
+    count(whole, 0);
     EXPECT_EQ(calls, 1);
-    const int wholeWalk = g_countTests;
+    const int wholeWalk = quit.tests();
 
-    AppOperation quitting;
-    g_quitting = &quitting;
-    g_quitAtTest = 3;
-    count(quitting);
-    Platform::WalkContext::setStopTestHook(nullptr);
-    g_quitting = nullptr;
+    count(quitting, 3);
     EXPECT_EQ(calls, 1) << "a stopped count calls back nothing";
-    EXPECT_LT(g_countTests, wholeWalk / 4) << "the walks ended with the quit";
+    EXPECT_LT(quit.tests(), wholeWalk / 4) << "the walks ended with the quit";
 
-    count(quitting);
+    count(quitting, 0);
     EXPECT_EQ(calls, 1) << "nor does one asked after the quit";
 }

@@ -6,6 +6,7 @@
 #include "support/FakeHelper.h"
 #include "support/ProbedMounts.h"
 #include "support/TreeDiff.h"
+#include "support/WalkStopAt.h"
 
 #include "Platform/WalkContext.h"
 
@@ -364,21 +365,6 @@ TEST_F(CacheOperationTest, ANameThatIsNotUtf8IsNeitherOfferedNorCountedNorTakenF
     ::rmdir(raw.constData());
 }
 
-namespace {
-
-// Stops the operation from inside its removal, at the n-th stop test of the walk.
-CacheOperation* g_stopping = nullptr;
-std::atomic<int> g_removalTests { 0 };
-int g_stopAtTest = 0;
-
-void stopTheCleanMidWay()
-{
-    if (++g_removalTests == g_stopAtTest && g_stopping)
-        g_stopping->stop();
-}
-
-} // namespace
-
 // A stop inside one large cache ends its removal there: what was not reached
 // stays on disk, the cache is not reported removed and stays listed, the
 // tally holds what went, and the cache after it is not touched.
@@ -401,17 +387,13 @@ TEST_F(CacheOperationTest, AStopInsideALargeCacheLeavesItListedAndTalliesWhatWen
     const auto inodesBefore = TreeDiff::inodes(t.root());
     Platform::WalkContext::Tally tally;
     log.clear();
-    g_stopping = &op;
-    g_removalTests = 0;
-    g_stopAtTest = 800;
     {
         // As the junk page shows progress: a tally on the removing thread.
         const Platform::WalkContext::Scope showing({ nullptr, &tally });
-        Platform::WalkContext::setStopTestHook(&stopTheCleanMidWay);
+        WalkStopAt stopping([this] { op.stop(); });
+        stopping.reset(800);
         op.removeUserCaches();
-        Platform::WalkContext::setStopTestHook(nullptr);
     }
-    g_stopping = nullptr;
     EXPECT_EQ(log.lines(), QStringList { QStringLiteral("removingUserCache nil") })
         << "a cache stopped half-way is not reported removed";
     EXPECT_EQ(relative(op.userCaches()), listed);
@@ -441,16 +423,10 @@ TEST_F(CacheOperationTest, ARecordSizedAsTheScanStopsIsNotListed)
     ASSERT_TRUE(r.status);
     ASSERT_FALSE(r.status->has_allocated_size);
     JunkFileList list;
-    g_stopping = &op;
-    g_removalTests = 0;
-    g_stopAtTest = 50;
-    {
-        const auto stopping = op.stopScope();
-        Platform::WalkContext::setStopTestHook(&stopTheCleanMidWay);
-        EXPECT_FALSE(op.addStatus(r.status, list, false));
-        Platform::WalkContext::setStopTestHook(nullptr);
-    }
-    g_stopping = nullptr;
-    EXPECT_GE(g_removalTests.load(), 50) << "the stop came inside the walk";
+    const auto scope = op.stopScope();
+    WalkStopAt stopping([this] { op.stop(); });
+    stopping.reset(50);
+    EXPECT_FALSE(op.addStatus(r.status, list, false));
+    EXPECT_GE(stopping.tests(), 50) << "the stop came inside the walk";
     EXPECT_TRUE(list.isEmpty());
 }

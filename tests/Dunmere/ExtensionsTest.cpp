@@ -9,10 +9,10 @@
 #include "support/HostileFiles.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
+#include "support/WalkStopAt.h"
 
 #include "Platform/LoginItems.h"
 #include "Platform/PropertyList.h"
-#include "Platform/WalkContext.h"
 #include "Platform/Workspace.h"
 
 #include <QDir>
@@ -510,19 +510,6 @@ QByteArray chromePreferences(const QString& key)
 
 } // namespace
 
-namespace {
-
-ExtensionOperation* g_stopped = nullptr;
-int g_walkTests = 0;
-
-void stopTheQueryMidWalk()
-{
-    if (++g_walkTests == 50 && g_stopped)
-        g_stopped->stop();
-}
-
-} // namespace
-
 // A kind whose sizing a Stop cut short holds part of a size: it is not listed.
 TEST(ExtensionDriver, AKindStoppedWhileSizingIsNotListed)
 {
@@ -537,13 +524,10 @@ TEST(ExtensionDriver, AKindStoppedWhileSizingIsNotListed)
     op.queryExtensions();
     ASSERT_EQ(op.extensions().size(), 1) << "the whole walk lists the kind";
 
-    g_stopped = &op;
-    g_walkTests = 0;
-    Platform::WalkContext::setStopTestHook(&stopTheQueryMidWalk);
+    WalkStopAt stopping([&op] { op.stop(); });
+    stopping.reset(50);
     op.queryExtensions();
-    Platform::WalkContext::setStopTestHook(nullptr);
-    g_stopped = nullptr;
-    EXPECT_GE(g_walkTests, 50) << "the stop came inside the walk";
+    EXPECT_GE(stopping.tests(), 50) << "the stop came inside the walk";
     EXPECT_TRUE(op.extensions().isEmpty());
 }
 
