@@ -1,0 +1,305 @@
+#include "JunkCleanPageFixture.h"
+
+// Pause, Stop and progress of the junk page's scan and clean.
+
+// Pause and resume by the Process button; Stop asks first: Cancel resumes the
+// worker, OK stops it, and the page only moves on once the worker returned, so
+// the next scan starts on a quiet coordinator.
+TEST(JunkCleanPage, PauseResumeAndStopWaitForTheWorker)
+{
+    Page t;
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    t.manager->addCategory(system, QStringLiteral("Caches"), { 100 });
+    t.open();
+    t.manager->hold = true;
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+
+    t.page->onProcessClick();
+    EXPECT_TRUE(t.manager->isPause());
+    EXPECT_FALSE(t.page->btnStop()->isEnabled());
+    t.page->onStopClick();
+    EXPECT_TRUE(t.alerts.isEmpty()) << "Stop does nothing while paused";
+    t.page->onProcessClick();
+    EXPECT_FALSE(t.manager->isPause());
+    EXPECT_TRUE(t.page->btnStop()->isEnabled());
+
+    t.answer = 0;
+    t.page->onStopClick();
+    ASSERT_EQ(t.alerts.size(), 1);
+    EXPECT_FALSE(t.manager->isPause()) << "Cancel resumes";
+    EXPECT_FALSE(t.manager->isStop());
+    EXPECT_EQ(t.page->step(), PageStep::Scanning);
+
+    t.answer = 1;
+    t.page->onStopClick();
+    EXPECT_EQ(t.page->step(), PageStep::Ready);
+    EXPECT_FALSE(t.page->isWorking()) << "the stop returns once the worker has";
+    EXPECT_EQ(t.manager->startOvers.load(), 1);
+
+    t.manager->hold = false;
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    EXPECT_EQ(t.manager->scans.load(), 2);
+    EXPECT_EQ(t.page->scannedSize(), 100u);
+}
+
+// A Stop question goes away by itself when the scan, or the clean, ends while it is
+// up, and the result shows: the user's late OK throws nothing away.
+TEST(JunkCleanPage, StopQuestionGoesAwayWhenTheWorkEndsFirst)
+{
+    Page t;
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    const auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 100, 200 });
+    t.open();
+    t.page->alerts().setRunner([&](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+        t.alerts.append(title);
+        // The worker is past its last pause point: it ends while the question is up.
+        t.manager->hold = false;
+        t.manager->resume();
+        EXPECT_TRUE(waitFor([&] { return t.page->alerts().isMoot(); }));
+        return 1;
+    });
+    t.manager->hold = true;
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+    t.page->onStopClick();
+    EXPECT_EQ(t.alerts.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    EXPECT_EQ(t.page->scannedSize(), 300u);
+    EXPECT_EQ(t.manager->startOvers.load(), 0);
+
+    t.manager->hold = true;
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+    t.page->onStopClick();
+    EXPECT_EQ(t.alerts.size(), 2);
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+    EXPECT_EQ(t.page->cleanedSize(), 300u);
+    EXPECT_FALSE(t.exists(caches, 0));
+    EXPECT_FALSE(t.exists(caches, 1));
+}
+
+// The stop button keeps its place while the figure beside it grows, from the first
+// line of the step on, so a click aimed at it lands; the figure stays clear of it.
+TEST(JunkCleanPage, StopButtonKeepsItsPlaceWhileTheFigureGrows)
+{
+    Page t;
+    t.open(QSize(1240, 720));
+    t.page->setStep(PageStep::Scanning);
+    auto settled = [&] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        return QRectF(t.page->btnStop()->mapTo(t.page, QPoint()), QSizeF(t.page->btnStop()->size()));
+    };
+    const QRectF first = settled();
+    EXPECT_TRUE(t.page->btnStop()->isVisible());
+    for (const quint64 size : { 3310000000ull, 331000000ull, 999990000000ull, 12ull }) {
+        t.page->layoutTitleViewBySize(size);
+        const QRectF stop = settled();
+        EXPECT_EQ(stop, first) << size;
+        const QRect title(t.page->tvTitle()->mapTo(t.page, QPoint()), t.page->tvTitle()->size());
+        EXPECT_LE(title.right(), stop.left()) << size;
+    }
+}
+
+// A stopped clean shows what really went; nothing ticked and nothing found
+// warn instead of cleaning.
+TEST(JunkCleanPage, StoppedCleanAndTheTwoWarnings)
+{
+    Page t;
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 300, 700 });
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+
+    system->setCheckState(CheckState::Off, true, nullptr);
+    t.page->dataChanged({ system });
+    EXPECT_EQ(t.page->selectedCount(), 0u);
+    t.page->onProcessClick();
+    EXPECT_EQ(t.alerts, QList<QString>({ QStringLiteral("Nothing Selected") }));
+    EXPECT_EQ(t.page->step(), PageStep::Scanned);
+    EXPECT_EQ(t.manager->cleans.load(), 0);
+
+    system->setCheckState(CheckState::On, true, nullptr);
+    t.page->dataChanged({ system });
+    t.manager->hold = true;
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+    // Let the first file go, then stop before the second.
+    t.manager->allowance = 1;
+    ASSERT_TRUE(waitFor([&] { return !t.exists(caches, 0) && t.manager->held; }));
+    t.page->onStopClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+    EXPECT_FALSE(t.page->isWorking());
+    EXPECT_EQ(t.page->cleanedSize(), 300u);
+    EXPECT_TRUE(t.exists(caches, 1));
+    EXPECT_EQ(t.tips, 1) << "the host's tip counts what a stopped clean removed";
+
+    // A scan that finds nothing warns and starts over.
+    Page empty;
+    empty.manager->addRoot(0, QStringLiteral("System Junk"));
+    empty.open();
+    empty.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return !empty.alerts.isEmpty(); }));
+    EXPECT_EQ(empty.alerts, QList<QString>({ QStringLiteral("Nothing Found") }));
+    EXPECT_EQ(empty.page->step(), PageStep::Ready);
+}
+
+// One large item removed entry by entry: while the engine reports no item, the
+// page names the item at hand and the bytes freed so far, from the removal tally
+// it puts in force on its worker; the result gives what went and the time it took.
+TEST(JunkCleanPage, RemovalShowsTheItemAtHandAndItsBytesAsTheyGo)
+{
+    std::counting_semaphore<> entries(0);
+    Page t;
+    const ReleaseAtEnd release { entries };
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    t.manager->addCategory(system, QStringLiteral("Caches"), { 40000 });
+    HandClock clock;
+    clock.install(*t.manager);
+    std::atomic<bool> tallied { false }, untallied { false };
+    t.manager->removing = [&](const auto&, const std::shared_ptr<FileEntity>& file) {
+        Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
+        if (!tally) {
+            untallied = true;
+            return;
+        }
+        tally->setCurrent(QFile::encodeName(file->filePath()));
+        tallied = true;
+        for (int i = 0; i < 4; ++i) {
+            entries.acquire();
+            tally->addFreed(10000);
+            tally->addRemoved();
+        }
+    };
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    t.page->onDetailClick();
+    t.page->onDetailProcessClick();
+    ASSERT_TRUE(waitFor([&] { return tallied || untallied; }));
+    ASSERT_TRUE(tallied) << "no tally in force on the removing thread";
+
+    for (quint64 i = 1; i <= 3; ++i) {
+        entries.release();
+        ASSERT_TRUE(waitFor([&] { return t.page->cleanedSize() == i * 10000; })) << i;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(t.page->step(), PageStep::Removing);
+        EXPECT_EQ(t.page->tvDetailProgress()->string(), QStringLiteral("Removing Caches-0.cache"));
+        EXPECT_TRUE(t.page->tvDetailTitle()->string().startsWith(sizeText(i * 10000))) << i;
+        EXPECT_GE(t.page->detailProgressBar()->progress(), double(i) / 4 - 1e-9) << "the bar follows the bytes";
+        clock.ms += 20000;
+    }
+    t.shot("removing-inside-an-item");
+    entries.release();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+    QCoreApplication::processEvents();
+    t.shot("removed-inside-an-item");
+    EXPECT_EQ(t.page->cleanedSize(), 40000u);
+    EXPECT_EQ(t.page->cleanedCount(), 1u);
+    EXPECT_EQ(t.page->cleanDiffTime(), 60000);
+    EXPECT_EQ(t.page->tvDetailTime()->string(), QStringLiteral("in 01:00"));
+    EXPECT_EQ(t.tips, 1);
+}
+
+// A confirmed Stop of a clean is final: Pause goes at once, while the worker still
+// winds down the item at hand; nothing it sends afterwards changes the page beyond the
+// final figures of what really went, which the result gives with the time taken and
+// the host's tip counts.
+TEST(JunkCleanPage, ConfirmedStopOfACleanIsFinal)
+{
+    std::counting_semaphore<> entries(0), windDown(0);
+    Page t;
+    const ReleaseAtEnd release { windDown };
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 3000, 40000 });
+    HandClock clock;
+    clock.install(*t.manager);
+    std::atomic<bool> inside { false }, late { false };
+    t.manager->removing = [&](const std::shared_ptr<ScanNode>& root, const std::shared_ptr<FileEntity>& file) {
+        Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
+        if (!tally)
+            return;
+        tally->setCurrent(QFile::encodeName(file->filePath()));
+        if (file->totalSize() != 40000) {
+            tally->addFreed(qint64(file->totalSize()));
+            return;
+        }
+        inside = true;
+        // Entry by entry as the test lets them go, testing the stop between entries.
+        while (!t.manager->isStop())
+            if (entries.try_acquire_for(std::chrono::milliseconds(1)))
+                tally->addFreed(10000);
+        // The entry at hand still goes once the test lets the worker wind down (the
+        // limit only keeps a page that waits for its worker from hanging).
+        windDown.try_acquire_for(std::chrono::seconds(60));
+        tally->addFreed(5000);
+        // A late word for the item, though it did not go.
+        t.manager->report(root, file->filePath(), file->totalSize());
+        late = true;
+    };
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return inside.load(); }));
+    entries.release(2);
+    ASSERT_TRUE(waitFor([&] { return t.page->cleanedSize() == 23000u; }));
+    ASSERT_TRUE(waitFor([&] { return t.page->tvProgress()->string() == QStringLiteral("Removing Caches-1.cache"); }));
+    EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Pause"));
+    clock.ms += 30000;
+
+    t.answer = 1;
+    t.page->onStopClick();
+    EXPECT_EQ(t.page->step(), PageStep::Removing) << "the page does not wait for the worker";
+    EXPECT_TRUE(t.page->isStopping());
+    EXPECT_TRUE(t.page->isWorking());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Stopping\u2026"));
+    EXPECT_FALSE(t.page->btnProcess()->isEnabled());
+    EXPECT_FALSE(t.page->btnStop()->isEnabled());
+    EXPECT_FALSE(t.manager->isPause());
+    t.shot("stopping");
+
+    windDown.release();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+    EXPECT_TRUE(late);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    t.shot("stopped");
+    EXPECT_FALSE(t.page->isWorking());
+    EXPECT_FALSE(t.exists(caches, 0));
+    EXPECT_TRUE(t.exists(caches, 1)) << "the item stopped half-way is not removed";
+    EXPECT_EQ(t.page->cleanedSize(), 28000u) << "what went of it still counts";
+    EXPECT_EQ(t.page->cleanedCount(), 1u) << "the late word adds no item";
+    EXPECT_EQ(t.page->cleanDiffTime(), 30000);
+    EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Done"));
+    EXPECT_TRUE(t.page->btnProcess()->isEnabled());
+    EXPECT_EQ(t.tips, 1);
+}
+
+// The bars only move forward, take 1.0 always, and never see a fraction
+// outside [0, 1] (a division by an empty total arrives as 0).
+TEST(JunkCleanPage, ProgressOnlyMovesForwardWithinBounds)
+{
+    Page t;
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    t.manager->addCategory(system, QStringLiteral("Caches"), { 10 });
+    t.manager->progressValues = { 0.6, 0.3, std::numeric_limits<double>::quiet_NaN(), 7.0 };
+    t.manager->hold = true;
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+    ASSERT_TRUE(waitFor([&] { return t.page->progressBar()->progress() > 0; }));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    const double shown = t.page->progressBar()->progress();
+    EXPECT_GE(shown, 0.6);
+    EXPECT_LE(shown, 1.0);
+    t.manager->hold = false;
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    EXPECT_EQ(t.page->progressBar()->progress(), 1.0);
+}
