@@ -1,6 +1,7 @@
 #include "FileLayerSupport.h"
 
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/mac_file/find_user_cache/junk_scan_detail.h"
 #include "Corvath/util/DescriptorWalk.h"
 #include "support/HostileNames.h"
 #include "support/MacTree.h"
@@ -11,9 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <future>
 #include <set>
-#include <thread>
 
 #include <csignal>
 
@@ -271,8 +271,9 @@ TEST_F(JunkLocation, UserCachesFindPrivateFoldersOnceThenRead)
     }
 }
 
-// A stop while lsof runs kills it at once: the scan ends without the private
-// folders and saves nothing, since lsof's part of an answer is no list of them.
+// A stop while lsof runs kills it at once: its answer says so, and the scan
+// given it ends without the private folders and saves nothing, since lsof's
+// part of an answer is no list of them.
 TEST_F(JunkLocation, AStopEndsTheWaitForLsofAndSavesNothing)
 {
     FakeTools tools;
@@ -284,21 +285,26 @@ TEST_F(JunkLocation, AStopEndsTheWaitForLsofAndSavesNothing)
     t.file(QStringLiteral("~/Library/Caches/com.y/f"));
 
     int32_t stop = 0;
-    std::atomic<bool> ended { false };
-    std::thread scanner([&] {
-        user_cache_file(&ScanCollector::callback, &stop);
-        ended = true;
-    });
+    std::future<mac_file_detail::PrivateFolders> ahead = mac_file_detail::pri_folders_ahead(&stop);
+    ASSERT_TRUE(ahead.valid());
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(started); }));
     __atomic_store_n(&stop, 1, __ATOMIC_RELEASE);
-    // The wait's own limit is half lsof's time: only a scan that ended on the stop gets there.
-    EXPECT_TRUE(waitFor([&] { return ended.load(); })) << "the scan ended on the stop, not when lsof's time was up";
-    scanner.join();
+    const mac_file_detail::PrivateFolders answer = ahead.get();
+    EXPECT_TRUE(answer.stopped) << "the wait ended on the stop, not when lsof's time was up";
+    EXPECT_EQ(answer.folders, nullptr);
     QFile pid(pidFile);
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
     const pid_t lsof = pid_t(pid.readAll().trimmed().toInt());
     ASSERT_GT(lsof, 0);
     EXPECT_NE(::kill(lsof, 0), 0) << "lsof was killed, not waited for";
+
+    // The answer alone tells the scan: it saves nothing whatever its own flag says now.
+    std::promise<mac_file_detail::PrivateFolders> handed;
+    handed.set_value(answer);
+    ScanCollector::clear();
+    int32_t scanStop = 0;
+    free_file_list(mac_file_detail::pri_cache_file_list(handed.get_future(), &ScanCollector::callback, &scanStop));
+    EXPECT_TRUE(ScanCollector::relative(t.root()).empty());
     QFile settings(support + QStringLiteral("/app_settings"));
     EXPECT_TRUE(!settings.open(QIODevice::ReadOnly) || settings.readAll().isEmpty()) << "nothing is saved";
 

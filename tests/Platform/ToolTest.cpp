@@ -4,8 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <thread>
+
+#include <signal.h>
 
 using Platform::runTool;
 
@@ -140,4 +145,65 @@ TEST(Tool, FindTool)
             EXPECT_TRUE(QDir::isAbsolutePath(p));
         }
     }
+}
+
+// A stop ends the wait for a tool by killing it, and the result says it was
+// stopped, not that its time ran out: what it wrote so far is only a part.
+// The tool ends by itself after half a minute: a runner that missed the stop
+// fails on what it returns rather than hanging.
+TEST(Tool, AStopKillsTheToolAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    const QString script = QStringLiteral("echo part; echo $$ > '%1'; exec sleep 30").arg(pidFile);
+    const struct {
+        const char* name;
+        bool stopFirst; // the flag is set before the tool starts, else once it runs
+        int timeoutMs;
+    } cases[] = {
+        { "a stop while it runs, no time limit", false, -1 },
+        { "a stop while it runs, well within its time", false, 300000 },
+        { "a stop already in force", true, 300000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pidFile);
+        int32_t stop = c.stopFirst ? 1 : 0;
+        std::thread stopper([&] {
+            if (c.stopFirst)
+                return;
+            // Bounded only so that a broken build cannot hang here.
+            for (int i = 0; i < 60000 && !QFile::exists(pidFile); ++i)
+                QThread::msleep(1);
+            __atomic_store_n(&stop, 1, __ATOMIC_RELEASE);
+        });
+        const Platform::ToolResult r
+            = runTool(QStringLiteral("sh"), { QStringLiteral("-c"), script }, c.timeoutMs, QByteArray(), &stop);
+        stopper.join();
+        EXPECT_TRUE(r.started);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_FALSE(r.ok());
+        if (!c.stopFirst) {
+            EXPECT_EQ(r.out, QByteArray("part\n"));
+        }
+        QFile pid(pidFile);
+        if (pid.open(QIODevice::ReadOnly)) {
+            const pid_t tool = pid_t(pid.readAll().trimmed().toInt());
+            ASSERT_GT(tool, 0);
+            EXPECT_NE(::kill(tool, 0), 0) << "killed, not left running";
+        }
+    }
+
+    // A flag that never asks leaves the tool to finish, or to its time limit.
+    int32_t quiet = 0;
+    const Platform::ToolResult done
+        = runTool(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("echo all") }, -1, QByteArray(), &quiet);
+    EXPECT_TRUE(done.ok());
+    EXPECT_FALSE(done.stopped);
+    EXPECT_EQ(done.out, QByteArray("all\n"));
+    const Platform::ToolResult slow
+        = runTool(QStringLiteral("sleep"), { QStringLiteral("300") }, 50, QByteArray(), &quiet);
+    EXPECT_TRUE(slow.timedOut);
+    EXPECT_FALSE(slow.stopped);
 }

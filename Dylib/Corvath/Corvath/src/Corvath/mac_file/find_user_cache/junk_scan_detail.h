@@ -25,14 +25,21 @@ void report_level(const std::string& folder, FileStatusCallback callback, int32_
 // The whole folder listed first, then every node reported, folders after their entries.
 void report_tree(const std::string& folder, FileStatusCallback callback, int32_t* stop);
 
+// lsof's answer: the private cache folders it named, and whether a stop
+// killed it, when they are only a part.
+struct PrivateFolders {
+    StringList* folders = nullptr;
+    bool stopped = false;
+};
+
 // lsof over the private cache folders, started now on a thread of its own when
 // no list of them is saved yet, so that it runs beside the walks before it;
 // empty when the list is saved. lsof is killed once stop (or, when null, this
 // thread's walk-stop flag) asks for a stop.
-std::future<StringList*> pri_folders_ahead(const int32_t* stop);
+std::future<PrivateFolders> pri_folders_ahead(const int32_t* stop);
 // fd_pri_cache_file_list taking lsof's answer from pri_folders_ahead when it
 // ran. A stopped lsof answered only part: nothing is saved then, and the
 // private folders are left out of this scan.
-FileList* pri_cache_file_list(std::future<StringList*> ahead, FileStatusCallback callback, int32_t* stop);
+FileList* pri_cache_file_list(std::future<PrivateFolders> ahead, FileStatusCallback callback, int32_t* stop);
 
 } // namespace mac_file_detail

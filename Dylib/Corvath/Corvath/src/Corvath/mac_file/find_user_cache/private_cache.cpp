@@ -97,7 +97,7 @@ FileStatus* parseRecord(std::string line)
     return s;
 }
 
-StringList* pri_folders_by_cmd(const int32_t* stop);
+mac_file_detail::PrivateFolders pri_folders_by_cmd(const int32_t* stop);
 
 } // namespace
 
@@ -179,19 +179,19 @@ char* mat_str_with_path(const char* path)
     return ok ? strdup((foldersRoot() + part).c_str()) : nullptr;
 }
 
-StringList* fd_pri_folders_by_cmd(void) { return pri_folders_by_cmd(mac_file::current_walk_stop()); }
+StringList* fd_pri_folders_by_cmd(void) { return pri_folders_by_cmd(mac_file::current_walk_stop()).folders; }
 
 } // extern "C"
 
 namespace {
 
 // lsof takes long on a busy machine; a stop kills it.
-StringList* pri_folders_by_cmd(const int32_t* stop)
+mac_file_detail::PrivateFolders pri_folders_by_cmd(const int32_t* stop)
 {
     const Platform::ToolResult r = Platform::runTool(QStringLiteral("lsof"),
         { QStringLiteral("+D"), QString::fromStdString(foldersRoot()) }, 120000, QByteArray(), stop);
     if (r.stopped)
-        return nullptr;
+        return { nullptr, true };
     StringList* head = nullptr;
     StringList** tail = &head;
     bool pastHeader = false;
@@ -222,7 +222,7 @@ StringList* pri_folders_by_cmd(const int32_t* stop)
         *tail = node;
         tail = &node->next;
     }
-    return head;
+    return { head, false };
 }
 
 } // namespace
@@ -281,10 +281,11 @@ bool listSaved()
 
 // Records of the private cache folders, from the saved list, or found with lsof
 // (its answer from ahead when given) and saved; nothing when stopped meanwhile.
-FileList* pri_cache_file(std::future<StringList*>* ahead, const int32_t* stop)
+FileList* pri_cache_file(std::future<mac_file_detail::PrivateFolders>* ahead, const int32_t* stop)
 {
     // The answer ahead is taken in any case, so that its thread is not left behind.
-    StringList* answered = ahead ? ahead->get() : nullptr;
+    const mac_file_detail::PrivateFolders answer = ahead ? ahead->get() : mac_file_detail::PrivateFolders {};
+    StringList* answered = answer.folders;
     if (!dev_file_app_support_folder || !*dev_file_app_support_folder) {
         free_string_arr(answered);
         return nullptr;
@@ -307,9 +308,11 @@ FileList* pri_cache_file(std::future<StringList*>* ahead, const int32_t* stop)
                 link(head, tail, oneNode(s));
         free_string_arr(answered);
     } else {
-        StringList* found = ahead ? answered : pri_folders_by_cmd(stop);
-        // A stopped lsof answered only part: saved, it would stand for the whole for good.
-        if (stop_requested(stop)) {
+        const mac_file_detail::PrivateFolders asked = ahead ? answer : pri_folders_by_cmd(stop);
+        StringList* found = asked.folders;
+        // A stopped lsof answered only part: saved, it would stand for the whole
+        // for good. A scan stopped since leaves the private folders out too.
+        if (asked.stopped || stop_requested(stop)) {
             free_string_arr(found);
             free(line);
             fclose(f);
@@ -350,7 +353,7 @@ FileList* fd_pri_cache_file_list(FileStatusCallback callback, int32_t* stop)
 
 namespace mac_file_detail {
 
-std::future<StringList*> pri_folders_ahead(const int32_t* stop)
+std::future<PrivateFolders> pri_folders_ahead(const int32_t* stop)
 {
     if (listSaved())
         return {};
@@ -359,7 +362,7 @@ std::future<StringList*> pri_folders_ahead(const int32_t* stop)
     return std::async(std::launch::async, [stop] { return pri_folders_by_cmd(stop); });
 }
 
-FileList* pri_cache_file_list(std::future<StringList*> ahead, FileStatusCallback callback, int32_t* stop)
+FileList* pri_cache_file_list(std::future<PrivateFolders> ahead, FileStatusCallback callback, int32_t* stop)
 {
     FileList* folders = pri_cache_file(ahead.valid() ? &ahead : nullptr, stop ? stop : mac_file::current_walk_stop());
     FileList* head = nullptr;

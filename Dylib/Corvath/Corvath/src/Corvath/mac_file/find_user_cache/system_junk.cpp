@@ -8,7 +8,7 @@ extern "C" {
 int user_cache_file(FileStatusCallback callback, int32_t* stop)
 {
     // lsof takes a while on a busy machine: it runs while the caches are walked.
-    std::future<StringList*> privateFolders = pri_folders_ahead(stop);
+    std::future<PrivateFolders> privateFolders = pri_folders_ahead(stop);
     const std::string caches = home_path("/Library/Caches");
     if (path_exists(caches)) {
         // Each top-level cache as one item carrying its summed size.
