@@ -101,6 +101,8 @@ struct BinaryObjects {
         if (n > tableAt)
             return false;
         if (type <= 0x6) {
+            // libplist refuses an empty UTF-16 string.
+            o.plain = type != 0x6 || n > 0;
             o.text = type == 0x6 ? n * 2 : n;
             if (o.text > tableAt - at)
                 return false;

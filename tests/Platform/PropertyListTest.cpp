@@ -563,6 +563,7 @@ TEST(PropertyList, CheckAgreesWithTheReaderOnEveryForm)
         { "XML of an empty plist", head + "<plist></plist>", O::NotAList },
         { "binary of every kind", PL::toData(everyType(false), PL::Format::Binary), O::Read },
         { "binary null", binaryOf({ "\xA1\x01", QByteArray(1, '\0') }), O::NotAList },
+        { "binary empty UTF-16 string", binaryOf({ "\xA1\x01", "\x60" }), O::NotAList },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
