@@ -81,6 +81,9 @@ struct BinaryObjects {
         if (!sized) {
             const int bytes = plainLeafBytes(marker);
             o.plain = bytes >= 0 && quint64(bytes) < tableAt - off;
+            // libplist refuses a UID past 32 bits.
+            if (o.plain && type == 0x8 && bytes == 8)
+                o.plain = readBE(d + off + 1, 4) == 0;
             return true;
         }
         o.plain = type != 0xC;

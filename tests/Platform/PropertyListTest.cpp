@@ -564,6 +564,8 @@ TEST(PropertyList, CheckAgreesWithTheReaderOnEveryForm)
         { "binary of every kind", PL::toData(everyType(false), PL::Format::Binary), O::Read },
         { "binary null", binaryOf({ "\xA1\x01", QByteArray(1, '\0') }), O::NotAList },
         { "binary empty UTF-16 string", binaryOf({ "\xA1\x01", "\x60" }), O::NotAList },
+        { "binary UID of 32 bits", binaryOf({ "\xA1\x01", QByteArray("\x87\0\0\0\0\xFF\xFF\xFF\xFF", 9) }), O::Read },
+        { "binary UID past 32 bits", binaryOf({ "\xA1\x01", QByteArray("\x87\0\0\0\x01\0\0\0\0", 9) }), O::NotAList },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
