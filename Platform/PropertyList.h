@@ -29,6 +29,10 @@ enum class Outcome { Read, NotAList, Declined, Unreadable };
 // outcome tells which.
 QVariant fromData(const QByteArray& data, Format* format = nullptr, Outcome* outcome = nullptr);
 QVariant read(const QString& path, Format* format = nullptr, Outcome* outcome = nullptr);
+// The outcome fromData would give, Read meaning the bytes parse, at about the cost of
+// reading them: lists in the forms writers make are checked by their structure without
+// building their values; only other forms go through the reader.
+Outcome check(const QByteArray& data);
 // Convenience: the top-level dictionary, empty when missing or not a dictionary.
 QVariantMap readDictionary(const QString& path);
 

@@ -32,7 +32,31 @@ struct Object {
     quint64 refs = 0;
     quint64 text = 0;
     bool nul = false;
+    bool dictionary = false;
+    // A kind libplist reads whatever its value, with its bytes inside its area.
+    bool plain = true;
 };
+
+// The kinds of leaf libplist reads for any value, and how many bytes follow the marker;
+// -1 for a kind it may refuse (null, fill, 16-byte integers, sets, unknown markers).
+int plainLeafBytes(quint8 marker)
+{
+    const int low = marker & 0xF;
+    switch (marker >> 4) {
+    case 0x0:
+        return marker == 0x08 || marker == 0x09 ? 0 : -1;
+    case 0x1:
+        return low <= 3 ? 1 << low : -1;
+    case 0x2:
+        return low == 2 || low == 3 ? 1 << low : -1;
+    case 0x3:
+        return low == 3 ? 8 : -1;
+    case 0x8:
+        return low == 0 || low == 1 || low == 3 || low == 7 ? low + 1 : -1;
+    default:
+        return -1;
+    }
+}
 
 // A binary list whose trailer has been checked: the offset table lies inside the data.
 struct BinaryObjects {
@@ -54,8 +78,16 @@ struct BinaryObjects {
         const int type = marker >> 4;
         o = Object();
         const bool sized = (type >= 0x4 && type <= 0x6) || type == 0xA || type == 0xC || type == 0xD;
-        if (!sized)
+        if (!sized) {
+            const int bytes = plainLeafBytes(marker);
+            o.plain = bytes >= 0 && quint64(bytes) < tableAt - off;
+            // libplist refuses a UID past 32 bits.
+            if (o.plain && type == 0x8 && bytes == 8)
+                o.plain = readBE(d + off + 1, 4) == 0;
             return true;
+        }
+        o.plain = type != 0xC;
+        o.dictionary = type == 0xD;
         quint64 at = off + 1;
         quint64 n = marker & 0xF;
         if (n == 0xF) {
@@ -72,6 +104,8 @@ struct BinaryObjects {
         if (n > tableAt)
             return false;
         if (type <= 0x6) {
+            // libplist refuses an empty UTF-16 string.
+            o.plain = type != 0x6 || n > 0;
             o.text = type == 0x6 ? n * 2 : n;
             if (o.text > tableAt - at)
                 return false;
@@ -109,16 +143,20 @@ struct Expanded {
 
 quint64 maxValuesFor(quint64 size)
 {
-    return std::max(kLeastValues, size > kAll / kValuesPerByte ? kAll : size * kValuesPerByte);
+    return std::max(kLeastValues, std::min(size * kValuesPerByte, kFreeValues + size / kBytesPerValue));
 }
 
 quint64 maxTextFor(quint64 size)
 {
-    return std::max(kLeastText, size > kAll / kTextPerByte ? kAll : size * kTextPerByte);
+    const quint64 most = size > kAll / kTextPerByte ? kAll : size * kTextPerByte;
+    return std::max(kLeastText, std::min(most, kFreeText + size * kTextPerByteBeyond));
 }
 
-Shape binaryShape(const QByteArray& data)
+Shape binaryShape(const QByteArray& data, bool* plain)
 {
+    bool plainSeen = true;
+    if (plain)
+        *plain = false;
     const quint64 size = quint64(data.size());
     if (size < 8 + 32)
         return Shape::Malformed;
@@ -141,6 +179,7 @@ Shape binaryShape(const QByteArray& data)
         quint64 refsAt;
         quint64 refs;
         quint64 next;
+        quint64 keys;
     };
     std::vector<Frame> stack;
     bool nul = false;
@@ -149,11 +188,12 @@ Shape binaryShape(const QByteArray& data)
         if (!objs.object(obj, o))
             return false;
         nul = nul || o.nul;
+        plainSeen = plainSeen && o.plain;
         Expanded& e = expanded[obj];
         e.values = 1;
         e.text = o.text;
         e.state = Expanded::Open;
-        stack.push_back({ obj, o.refsAt, o.refs, 0 });
+        stack.push_back({ obj, o.refsAt, o.refs, 0, o.dictionary ? o.refs / 2 : 0 });
         return true;
     };
     // Sums that stop at their most, far past any bound.
@@ -178,6 +218,12 @@ Shape binaryShape(const QByteArray& data)
         ++cur.next;
         if (child >= objs.count || expanded[child].state == Expanded::Open)
             return Shape::Malformed;
+        if (cur.next <= cur.keys && plainSeen) {
+            // A key that is no string makes libplist refuse the dictionary.
+            const quint64 off = readBE(d + objs.tableAt + child * objs.offsetWidth, objs.offsetWidth);
+            const int type = off >= 8 && off < objs.tableAt ? quint8(d[off]) >> 4 : 0;
+            plainSeen = type == 0x5 || type == 0x6;
+        }
         if (expanded[child].state == Expanded::Closed)
             add(expanded[cur.obj], expanded[child]);
         else if (!open(child))
@@ -186,6 +232,8 @@ Shape binaryShape(const QByteArray& data)
     const Expanded& whole = expanded[top];
     const bool costly = nul || whole.height > quint64(kMaxDepth) || whole.values > maxValuesFor(size)
         || whole.text > maxTextFor(size);
+    if (plain)
+        *plain = !costly && plainSeen;
     return costly ? Shape::Costly : Shape::Sound;
 }
 
@@ -258,5 +306,201 @@ Shape xmlShape(const QByteArray& data)
     }
     return Shape::Sound;
 }
+
+namespace {
+
+// A recursive descent over XML in the plain form, one pass; any other form gives up.
+class PlainXml {
+public:
+    explicit PlainXml(QByteArrayView text)
+        : t(text)
+    {
+    }
+
+    bool document()
+    {
+        if (!prolog() || !open("plist") || !value(0))
+            return false;
+        misc();
+        if (!close("plist"))
+            return false;
+        misc();
+        return at == t.size();
+    }
+
+private:
+    QByteArrayView t;
+    qsizetype at = 0;
+
+    bool startsWith(QByteArrayView s) const { return t.sliced(at).startsWith(s); }
+    static bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    // Index just past `end` at or after `from`; -1 when missing.
+    qsizetype past(qsizetype from, QByteArrayView end) const
+    {
+        const qsizetype i = t.indexOf(end, from);
+        return i < 0 ? -1 : i + end.size();
+    }
+
+    // White space and comments.
+    bool misc()
+    {
+        for (;;) {
+            while (at < t.size() && space(t[at]))
+                ++at;
+            if (!startsWith("<!--"))
+                return true;
+            if ((at = past(at + 4, "-->")) < 0)
+                return false;
+        }
+    }
+
+    // Declarations, comments and a document type, up to the first element.
+    bool prolog()
+    {
+        for (;;) {
+            if (!misc())
+                return false;
+            if (startsWith("<?")) {
+                at = tagEnd(at + 2, 0);
+            } else if (startsWith("<!DOCTYPE")) {
+                at = tagEnd(at + 9, '[');
+            } else {
+                return true;
+            }
+            if (at < 0)
+                return false;
+        }
+    }
+
+    // Index past the '>' ending a tag from `from`, stepping over double-quoted text; -1
+    // when missing or when `refused` comes first.
+    qsizetype tagEnd(qsizetype from, char refused) const
+    {
+        for (qsizetype i = from; i < t.size(); ++i) {
+            const char c = t[i];
+            if (c == '>')
+                return i + 1;
+            if (c == '<' || c == refused)
+                return -1;
+            if (c == '"' && (i = t.indexOf('"', i + 1)) < 0)
+                return -1;
+        }
+        return -1;
+    }
+
+    // The opening tag <name ...>; `empty` tells <name/> apart, refused when null.
+    bool open(QByteArrayView name, bool* empty = nullptr)
+    {
+        if (!startsWith("<") || !t.sliced(at + 1).startsWith(name))
+            return false;
+        const qsizetype after = at + 1 + name.size();
+        if (after >= t.size() || !(space(t[after]) || t[after] == '>' || t[after] == '/'))
+            return false;
+        const qsizetype end = tagEnd(after, 0);
+        if (end < 0)
+            return false;
+        const bool selfClosed = t[end - 2] == '/';
+        if (selfClosed && !empty)
+            return false;
+        if (empty)
+            *empty = selfClosed;
+        at = end;
+        return true;
+    }
+
+    bool close(QByteArrayView name)
+    {
+        if (!startsWith("</") || !t.sliced(at + 2).startsWith(name) || at + 2 + name.size() >= t.size()
+            || t[at + 2 + name.size()] != '>')
+            return false;
+        at += 3 + name.size();
+        return true;
+    }
+
+    // Character data up to </name>: the standard entities, character references and
+    // CDATA sections only.
+    bool text(QByteArrayView name)
+    {
+        for (;;) {
+            qsizetype i = at;
+            while (i < t.size() && t[i] != '<' && t[i] != '&')
+                ++i;
+            at = i;
+            if (at >= t.size())
+                return false;
+            if (t[at] == '&') {
+                if (!entity())
+                    return false;
+            } else if (startsWith("<![CDATA[")) {
+                if ((at = past(at + 9, "]]>")) < 0)
+                    return false;
+            } else {
+                return close(name);
+            }
+        }
+    }
+
+    bool entity()
+    {
+        for (QByteArrayView named : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" }) {
+            if (startsWith(named)) {
+                at += named.size();
+                return true;
+            }
+        }
+        qsizetype i = at + 1;
+        if (i >= t.size() || t[i] != '#')
+            return false;
+        const bool hex = ++i < t.size() && t[i] == 'x';
+        i += hex ? 1 : 0;
+        const qsizetype digits = i;
+        for (; i < t.size() && i - digits < 8; ++i) {
+            const char c = t[i];
+            if (!((c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))))
+                break;
+        }
+        if (i == digits || i >= t.size() || t[i] != ';')
+            return false;
+        at = i + 1;
+        return true;
+    }
+
+    bool value(int depth)
+    {
+        if (depth > kMaxDepth + 1 || !misc() || !startsWith("<"))
+            return false;
+        bool empty = false;
+        for (QByteArrayView name : { "dict", "array" }) {
+            if (!open(name, &empty))
+                continue;
+            const bool dict = name == "dict";
+            while (!empty) {
+                if (!misc())
+                    return false;
+                if (startsWith("</"))
+                    return close(name);
+                if (dict && (!open("key") || !text("key")))
+                    return false;
+                if (!value(depth + 1))
+                    return false;
+            }
+            return true;
+        }
+        for (QByteArrayView name : { "string", "data", "integer", "real", "date" }) {
+            if (open(name, &empty))
+                return empty || text(name);
+        }
+        for (QByteArrayView name : { "true", "false" }) {
+            if (open(name, &empty))
+                return empty || close(name);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+bool xmlPlainlyRead(const QByteArray& data) { return PlainXml(data).document(); }
 
 } // namespace Platform::PropertyList

@@ -12,18 +12,26 @@ namespace Platform::PropertyList {
 constexpr int kMaxDepth = 512;
 
 // A shared item is copied out once for each reference to it, so a few bytes can stand
-// for a vast tree. A reference takes at least one byte: a list that shares only strings,
-// numbers and dates stands for no more values than it has bytes, and the bound on values
-// leaves room for more sharing than that. Text grows further: a writer shares every equal
-// string and data, so a long one written once may be referenced a thousand times. Both
-// bounds grow with the list, so every real list of any size reads; the floors let a small
-// list share freely (one 2 KiB string referenced a thousand times is 2 MiB of text). A
-// list at both floors reads in about a second and 170 MiB at most (a UTF-16 string copied
-// out 65,535 times); past them a value costs a few hundred bytes and a byte of text a few.
-constexpr quint64 kValuesPerByte = 4;
+// for a vast tree, and each value read costs a node of libplist's and a Qt value (well
+// over a hundred bytes between them). A reference takes at least one byte, so a list
+// whose shared items are strings, numbers and dates stands for no more values than it has
+// bytes: up to kFreeValues that is let through (a million equal numbers in a list of a
+// megabyte read). Past it each further value must come with kBytesPerValue bytes of the
+// list, as any list of distinct values that large has (an object, its offset and a
+// reference each), so what reads takes memory a small multiple of the file, and a list
+// of many megabytes of references to one shared array or dictionary is declined. Text
+// likewise: a writer shares every equal string and data, so a long one written once may
+// be referenced a thousand times, but past kFreeText each further byte of text must come
+// with its share of the list. The floors let a small list share freely (one 2 KiB string
+// referenced a thousand times is 2 MiB of text).
+constexpr quint64 kValuesPerByte = 1;
 constexpr quint64 kLeastValues = quint64(1) << 16;
+constexpr quint64 kFreeValues = quint64(1) << 21;
+constexpr quint64 kBytesPerValue = 8;
 constexpr quint64 kTextPerByte = 64;
 constexpr quint64 kLeastText = quint64(32) << 20;
+constexpr quint64 kFreeText = quint64(64) << 20;
+constexpr quint64 kTextPerByteBeyond = 4;
 
 // The most values, and the most bytes of strings and data, that a list of `size` bytes
 // may stand for once its shared items are expanded.
@@ -38,11 +46,20 @@ enum class Shape { Sound, Malformed, Costly };
 // object's length leaves its area or a reference names no object or closes a cycle;
 // Costly when it nests deeper than kMaxDepth, expands past maxValuesFor or maxTextFor its
 // size, or a string holds NUL. Expands nothing: one pass over the objects and references
-// reached, memory in proportion to the objects.
-Shape binaryShape(const QByteArray& data);
+// reached, memory in proportion to the objects. `plain` tells a Sound list whose every
+// object is of a kind libplist reads whatever its value (so it surely parses) from one it
+// may still refuse.
+Shape binaryShape(const QByteArray& data, bool* plain = nullptr);
 
 // XML text: Costly when it nests <array> and <dict> deeper than kMaxDepth as libplist
 // will read it, or holds NUL; else Sound (libplist says whether it parses).
 Shape xmlShape(const QByteArray& data);
+
+// XML text in the plain form every writer makes, which libplist surely reads: a prolog of
+// declarations, comments and a document type without internal subset, one <plist>
+// holding one value, tags closed as opened, a dictionary's items each a <key> and its
+// value, text with the standard entities only. False says nothing: libplist reads many
+// other forms. One pass, nesting bounded by kMaxDepth (checked by xmlShape first).
+bool xmlPlainlyRead(const QByteArray& data);
 
 } // namespace Platform::PropertyList

@@ -90,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     if (value.isValid() && outcome != PL::Outcome::Read)
         abort();
+    // The broken check decides without building values, and must say what the reader says.
+    if (PL::check(bytes) != outcome)
+        abort();
     if (!value.isValid())
         return 0;
     // A read stands for no more values or text than the input's size allows: more is a

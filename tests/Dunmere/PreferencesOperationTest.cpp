@@ -14,6 +14,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QStringEncoder>
 
 #include <QDir>
 
@@ -108,6 +109,17 @@ TEST(BrokenPreferences, OnlyBytesThatDoNotParseAreOfferedNeverCostlyLists)
         c = char(x >> 24);
     }
     random[0] = '\xC7';
+    // XML as the system writes and reads it, beside the same forms around text that
+    // never closes.
+    const QByteArray xml = Platform::PropertyList::toData(
+        QVariantMap { { QStringLiteral("Window"), QStringLiteral("{0, 0}") } }, Platform::PropertyList::Format::Xml);
+    const QByteArray cut = xml.left(xml.indexOf("</dict>"));
+    auto utf16 = [](const QByteArray& utf8, QStringConverter::Encoding e) {
+        QStringEncoder enc(e, QStringConverter::Flag::WriteBom);
+        return QByteArray(enc(QString::fromUtf8(utf8)));
+    };
+    auto after = [](const char* prefix, const QByteArray& text) { return QByteArray(prefix).append(text); };
+    const QByteArray blanks = QByteArray("  \n").repeated(100);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -129,6 +141,18 @@ TEST(BrokenPreferences, OnlyBytesThatDoNotParseAreOfferedNeverCostlyLists)
         { "com.j.random.plist", random, true },
         { "com.k.unclosed.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>b</string>",
             true },
+        { "com.l.mark.plist", after("\xEF\xBB\xBF", xml), false },
+        { "com.l.mark-cut.plist", after("\xEF\xBB\xBF", cut), true },
+        { "com.m.utf16le.plist", utf16(xml, QStringConverter::Utf16LE), false },
+        { "com.m.utf16le-cut.plist", utf16(cut, QStringConverter::Utf16LE), true },
+        { "com.n.utf16be.plist", utf16(xml, QStringConverter::Utf16BE), false },
+        { "com.n.utf16be-cut.plist", utf16(cut, QStringConverter::Utf16BE), true },
+        { "com.o.comment.plist", after("<!-- kept by hand -->\n", xml), false },
+        { "com.o.comment-cut.plist", after("<!-- kept by hand -->\n", cut), true },
+        { "com.p.blanks.plist", QByteArray(blanks).append(xml), false },
+        { "com.p.blanks-cut.plist", QByteArray(blanks).append(cut), true },
+        // Each reference stands for more than its byte: declined for its cost.
+        { "com.q.shared-array.plist", sharedRows(30000, 3), false },
     };
     MacTree t;
     QStringList broken;

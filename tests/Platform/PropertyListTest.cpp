@@ -373,10 +373,16 @@ TEST(PropertyList, SharedItemsExpandNoFurtherThanTheSizeAllows)
         { "levels of shared arrays", levels },
         { "a 64 KiB string shared 4,096 times", sharedText(0x5, 64 << 10, 4096) },
         { "64 KiB of data shared 4,096 times", sharedText(0x4, 64 << 10, 4096) },
+        // Each reference stands for more than its byte: 30,000 rows of one shared array.
+        { "rows sharing one array of three numbers", sharedRows(30000, 3) },
+        // A value a byte is let through only so far: three million copies of one number
+        // would take hundreds of megabytes to read from a list of three.
+        { "three million references to one number", manyShared(3000000, false) },
     };
     for (const auto& c : declined) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PL::binaryShape(c.bytes), PL::Shape::Costly);
+        EXPECT_EQ(PL::check(c.bytes), PL::Outcome::Declined);
         PL::Outcome outcome = PL::Outcome::Read;
         EXPECT_FALSE(PL::fromData(c.bytes, nullptr, &outcome).isValid());
         EXPECT_EQ(outcome, PL::Outcome::Declined);
@@ -474,6 +480,99 @@ TEST(PropertyList, OutcomesTellBrokenBytesFromDeclinedLists)
         const QVariant v = PL::fromData(c.bytes, nullptr, &outcome);
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(v.isValid(), c.outcome == O::Read);
+        EXPECT_EQ(PL::check(c.bytes), c.outcome);
+    }
+}
+
+// XML is known after a byte-order mark, white space and comments, in UTF-8 or in UTF-16
+// with its mark: each such list reads as the plain one does, and the same forms around
+// text that does not parse are no list. check() says the same without building values.
+TEST(PropertyList, XmlIsKnownPastMarksBlanksAndComments)
+{
+    const QVariantMap value { { QStringLiteral("Window"), QStringLiteral("{0, 0} \u00e9") },
+        { QStringLiteral("Count"), qlonglong(3) } };
+    const QByteArray xml = PL::toData(value, PL::Format::Xml);
+    ASSERT_TRUE(xml.startsWith("<?xml"));
+    const QByteArray cut = xml.left(xml.indexOf("</dict>"));
+    // Each form: a prefix, then the text in UTF-8 or turned into UTF-16 with its mark.
+    enum Encoding { Utf8, Utf16LE, Utf16BE };
+    const struct {
+        const char* name;
+        QByteArray prefix;
+        Encoding encoding;
+    } forms[] = {
+        { "UTF-8 byte-order mark", "\xEF\xBB\xBF", Utf8 },
+        { "UTF-16LE", "", Utf16LE },
+        { "UTF-16BE", "", Utf16BE },
+        { "comment first", "<!-- kept by hand -->\n", Utf8 },
+        { "blank lines first", QByteArray("  \r\n").repeated(100), Utf8 },
+        { "all of them", "\xEF\xBB\xBF\n\n<!-- a -->\n<!-- b -->", Utf8 },
+    };
+    auto form = [](const auto& f, const QByteArray& text) {
+        QByteArray bytes = f.prefix;
+        bytes.append(text);
+        if (f.encoding == Utf8)
+            return bytes;
+        QStringEncoder enc(f.encoding == Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+            QStringConverter::Flag::WriteBom);
+        return QByteArray(enc(QString::fromUtf8(bytes)));
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        PL::Format format = PL::Format::OpenStep;
+        PL::Outcome outcome = PL::Outcome::Unreadable;
+        const QByteArray sound = form(f, xml);
+        expectSame(value, PL::fromData(sound, &format, &outcome), QString::fromLatin1(f.name));
+        EXPECT_EQ(outcome, PL::Outcome::Read);
+        EXPECT_EQ(format, PL::Format::Xml);
+        EXPECT_EQ(PL::check(sound), PL::Outcome::Read);
+
+        const QByteArray garbage = form(f, cut);
+        EXPECT_FALSE(PL::fromData(garbage, nullptr, &outcome).isValid());
+        EXPECT_EQ(outcome, PL::Outcome::NotAList);
+        EXPECT_EQ(PL::check(garbage), PL::Outcome::NotAList);
+    }
+}
+
+// check() decides the forms writers make from their structure, and leaves every other
+// form to the reader: it agrees with fromData on lists libplist reads in forms no writer
+// of ours makes, and on text that looks like a list but does not parse.
+TEST(PropertyList, CheckAgreesWithTheReaderOnEveryForm)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+                            "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+    using O = PL::Outcome;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        O outcome;
+    } cases[] = {
+        { "plain XML of every kind",
+            head
+                + "<plist version=\"1.0\"><dict><key>a &amp; &#x42;</key><array><string/><data>AAE=</data>"
+                  "<integer>-3</integer><real>0.5</real><date>2021-03-04T05:06:07Z</date><true/><false></false>"
+                  "<string><![CDATA[<x>]]></string></array><key>e</key><dict/><!-- note --></dict></plist>\n",
+            O::Read },
+        { "XML without the plist element", "<?xml version=\"1.0\"?><dict><key>a</key><true/></dict>", O::Read },
+        { "XML with text after the list", head + "<plist><true/></plist>\ntrailing", O::Read },
+        { "XML key without its value", "<plist><dict><key>a</key></dict></plist>", O::Read },
+        { "XML closing the wrong tag", head + "<plist><string>a</integer></plist>", O::NotAList },
+        { "XML of an unknown tag", head + "<plist><dict><key>a</key><foo/></dict></plist>", O::NotAList },
+        { "XML value without its key", head + "<plist><dict><true/></dict></plist>", O::NotAList },
+        { "XML of an unknown entity", head + "<plist><string>&bogus;</string></plist>", O::NotAList },
+        { "XML of an empty plist", head + "<plist></plist>", O::NotAList },
+        { "binary of every kind", PL::toData(everyType(false), PL::Format::Binary), O::Read },
+        { "binary null", binaryOf({ "\xA1\x01", QByteArray(1, '\0') }), O::NotAList },
+        { "binary empty UTF-16 string", binaryOf({ "\xA1\x01", "\x60" }), O::NotAList },
+        { "binary UID of 32 bits", binaryOf({ "\xA1\x01", QByteArray("\x87\0\0\0\0\xFF\xFF\xFF\xFF", 9) }), O::Read },
+        { "binary UID past 32 bits", binaryOf({ "\xA1\x01", QByteArray("\x87\0\0\0\x01\0\0\0\0", 9) }), O::NotAList },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        O outcome = O::Unreadable;
+        PL::fromData(c.bytes, nullptr, &outcome);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(PL::check(c.bytes), c.outcome);
     }
 }
 

@@ -34,29 +34,31 @@ QStringList launchFolders()
 // The folders findings come from: a removal stays inside them.
 QStringList scannedFolders() { return launchFolders() << userPreferences() << systemPreferences(); }
 
-// A plist file's parsed contents; invalid when it is not a plist file, cannot
-// be read, is empty, does not parse or is declined for its cost. broken tells the
-// one case that is a finding apart: bytes that do not parse as a property list.
-QVariant readPlistFile(const FileStatus* status, bool& broken)
+// A plist file's bytes; none when it is not a plist file, cannot be read or is empty.
+std::optional<QByteArray> plistBytes(const FileStatus* status)
 {
-    broken = false;
     if (!status || !status->path || !*status->path || status->file_type == 4)
-        return {};
+        return std::nullopt;
     const QString path = QString::fromUtf8(status->path);
     struct stat st { };
     if (::lstat(status->path, &st) != 0 || S_ISDIR(st.st_mode))
-        return {};
+        return std::nullopt;
     if (PathText::extension(path).toLower() != QLatin1String("plist"))
-        return {};
+        return std::nullopt;
     // What cannot be read as a regular file (a pipe, a device, one past the
     // size cap) is no finding, as an unreadable or empty file is not.
-    const std::optional<QByteArray> data = Platform::readRegularFile(path);
+    std::optional<QByteArray> data = Platform::readRegularFile(path);
     if (!data || data->isEmpty())
-        return {};
-    Platform::PropertyList::Outcome outcome = Platform::PropertyList::Outcome::Read;
-    QVariant v = Platform::PropertyList::fromData(*data, nullptr, &outcome);
-    broken = outcome == Platform::PropertyList::Outcome::NotAList;
-    return v;
+        return std::nullopt;
+    return data;
+}
+
+// A plist file's parsed contents; invalid when it is not a plist file, cannot
+// be read, is empty, does not parse or is declined for its cost.
+QVariant readPlistFile(const FileStatus* status)
+{
+    const std::optional<QByteArray> data = plistBytes(status);
+    return data ? Platform::PropertyList::fromData(*data) : QVariant();
 }
 
 std::shared_ptr<AppItem> finding(const QString& path, const std::shared_ptr<AppItem>& item)
@@ -184,7 +186,6 @@ void PreferencesOperation::queryPreferences(bool user)
 
 void PreferencesOperation::checkPreference(const FileStatus* status, const QString&)
 {
-    bool broken = false;
     if (!status || !status->path || status->file_type == 4)
         return;
     const QString path = QString::fromUtf8(status->path);
@@ -192,8 +193,9 @@ void PreferencesOperation::checkPreference(const FileStatus* status, const QStri
         return;
     // Only bytes that are no property list make a broken preference: a list the
     // reader declines for its cost (however large or deeply shared) is left alone.
-    readPlistFile(status, broken);
-    if (!broken)
+    // Whether they parse is all that is asked, so no value is built.
+    const std::optional<QByteArray> data = plistBytes(status);
+    if (!data || Platform::PropertyList::check(*data) != Platform::PropertyList::Outcome::NotAList)
         return;
     // Not a plist file at all (a folder, a link to one) is no finding either.
     struct stat st { };
@@ -212,8 +214,7 @@ void PreferencesOperation::checkPreference(const FileStatus* status, const QStri
 
 void PreferencesOperation::checkLaunchList(const FileStatus* status, const QString&)
 {
-    bool broken = false;
-    const QVariant plist = readPlistFile(status, broken);
+    const QVariant plist = readPlistFile(status);
     if (!plist.isValid())
         return;
     // A list of another shape than a dictionary has no program: it is broken too.
