@@ -225,7 +225,7 @@ bool Helper::copyRemoteFile(const QString& source, const QString& toLocalFile)
         return false;
     }
     QVariantMap info { { QStringLiteral("Source"), source }, { QStringLiteral("Target"), toLocalFile },
-        { QStringLiteral("FileSize"), qulonglong(GeneralUtility::sizeOfFileWithPath(source)) },
+        { QStringLiteral("FileSize"), qulonglong(GeneralUtility::sizeOfFileWithPath(source).value_or(0)) },
         { QStringLiteral("CurCopiedSize"), 0 }, { QStringLiteral("TotalCopiedSize"), 0 } };
     auto post = [&info](const QString& name) {
         info.insert(QStringLiteral("CurState"), name);

@@ -5,9 +5,9 @@
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/walk_stop.h"
 
-#include "Platform/Dispatch.h"
 #include "Platform/Metadata.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/WalkContext.h"
 #include "support/MacTree.h"
 #include "support/ProbedMounts.h"
 #include "support/QtPrinters.h"
@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSemaphore>
 
 #include <atomic>
 #include <thread>
@@ -31,6 +30,7 @@
 
 #include <dirent.h>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -188,21 +188,20 @@ TEST(FileAttributes, AllocatedSizesBelowAFolder)
 // Sizes asked while a scan runs end when it is stopped, whichever way they are asked.
 namespace {
 
-// size(path) on a helper thread of Dispatch::apply, the caller waiting meanwhile.
-quint64 onApplyHelper(quint64 (*size)(const QString&), const QString& path, bool* ranOnHelper)
+using SizeOf = std::function<std::optional<quint64>(const QString&)>;
+
+// size(path) on a worker of the test's own, handed the caller's walk context
+// as Dispatch::apply hands it to its helpers; the caller waits meanwhile.
+std::optional<quint64> onHelper(const SizeOf& size, const QString& path, bool* ranOnHelper)
 {
-    const std::thread::id caller = std::this_thread::get_id();
-    QSemaphore helped;
-    quint64 got = 0;
-    Platform::Dispatch::apply(2, 2, [&](long long) {
-        if (std::this_thread::get_id() == caller) {
-            helped.tryAcquire(1, 60000);
-            return;
-        }
+    const Platform::WalkContext::Context context = Platform::WalkContext::current();
+    std::optional<quint64> got;
+    std::thread helper([&] {
+        const Platform::WalkContext::Scope scope(context);
         got = size(path);
         *ranOnHelper = true;
-        helped.release();
     });
+    helper.join();
     return got;
 }
 
@@ -217,7 +216,7 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
     for (int i = 0; i < 20; ++i)
         t.sizedFile(QStringLiteral("~/top/sub%1/f").arg(i % 4) + QString::number(i), 5000);
     const QString top = t.path(QStringLiteral("~/top"));
-    const quint64 whole = GeneralUtility::sizeOfFileWithPath(top);
+    const quint64 whole = GeneralUtility::sizeOfFileWithPath(top).value_or(0);
     const quint64 catalog = GeneralUtility::folderSizeOfFSRef(top);
     ASSERT_GT(whole, 20u * 5000);
 
@@ -227,30 +226,31 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
         WalkStopAt setting([&stop] { __atomic_store_n(&stop, 1, __ATOMIC_RELEASE); });
         const struct {
             const char* name;
-            quint64 (*size)(const QString&);
+            SizeOf size;
             quint64 full;
+            std::optional<quint64> stopped;
         } sizes[] = {
-            { "sizeOfFileWithPath", &GeneralUtility::sizeOfFileWithPath, whole },
-            { "folderSizeOfFSRef", &GeneralUtility::folderSizeOfFSRef, catalog },
+            { "sizeOfFileWithPath", &GeneralUtility::sizeOfFileWithPath, whole, std::nullopt },
+            { "folderSizeOfFSRef", &GeneralUtility::folderSizeOfFSRef, catalog, 0 },
         };
         for (const auto& s : sizes) {
             for (const bool helper : { false, true }) {
                 SCOPED_TRACE(std::string(s.name) + (helper ? " on a helper" : " on the scan's thread"));
                 const mac_file::WalkStopScope scope(&stop);
                 bool ranOnHelper = false;
-                const auto measure = [&] { return helper ? onApplyHelper(s.size, top, &ranOnHelper) : s.size(top); };
+                const auto measure = [&] { return helper ? onHelper(s.size, top, &ranOnHelper) : s.size(top); };
                 stop = 0;
                 setting.reset();
                 EXPECT_EQ(measure(), s.full) << "a running scan measures everything";
                 const int wholeWalk = setting.tests();
                 setting.reset(5);
-                EXPECT_EQ(measure(), 0u);
+                EXPECT_EQ(measure(), s.stopped);
                 EXPECT_EQ(ranOnHelper, helper);
                 EXPECT_LT(setting.tests(), wholeWalk) << "the walk ended where the flag was set";
                 setting.reset();
                 {
                     const mac_file::WalkStopScope inner(nullptr);
-                    EXPECT_EQ(measure(), 0u) << "a scope without a flag keeps the scan's";
+                    EXPECT_EQ(measure(), s.stopped) << "a scope without a flag keeps the scan's";
                 }
             }
         }
@@ -268,17 +268,18 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
     const mac_file::WalkStopScope scope(&stop);
     const struct {
         const char* what;
-        std::function<quint64()> size;
+        std::function<std::optional<quint64>()> size;
+        std::optional<quint64> stopped;
     } partWay[] = {
-        { "allocated", [&] { return GeneralUtility::sizeOfFileWithPath(top); } },
-        { "catalog", [&] { return GeneralUtility::folderSizeOfFSRef(top); } },
-        { "logical", [&] { return quint64(get_folder_size(native(top))); } },
-        { "count", [&] { return quint64(get_file_count(native(top))); } },
+        { "allocated", [&] { return GeneralUtility::sizeOfFileWithPath(top); }, std::nullopt },
+        { "catalog", [&] { return GeneralUtility::folderSizeOfFSRef(top); }, 0 },
+        { "logical", [&] { return quint64(get_folder_size(native(top))); }, 0 },
+        { "count", [&] { return quint64(get_file_count(native(top))); }, 0 },
     };
     for (const auto& s : partWay) {
         stop = 0;
         entered = 0;
-        EXPECT_EQ(s.size(), 0u) << s.what;
+        EXPECT_EQ(s.size(), s.stopped) << s.what;
         EXPECT_EQ(entered, 2) << s.what;
         EXPECT_TRUE(mac_file::walk_stop_requested());
     }
@@ -335,7 +336,7 @@ TEST(FileAttributes, DeepTreesAreSizedWhole)
     struct rlimit low = old;
     low.rlim_cur = rlim_t(highestDescriptor() + 1 + 32);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    const quint64 size = GeneralUtility::sizeOfFileWithPath(top);
+    const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(top);
     const long long logical = get_folder_size(native(top));
     const long long count = get_file_count(native(top));
     const quint64 catalog = GeneralUtility::folderSizeOfFSRef(top);
@@ -374,6 +375,74 @@ TEST(FileAttributes, AMountInsideCountsAsItself)
     const BindMount bound(t.path(QStringLiteral("~/Elsewhere")), inner);
     if (bound.isMounted())
         expectAsItself("a bind mount");
+}
+
+// A file mounted over a name inside an item is left by removal (it cannot be
+// unlinked), so it frees nothing, whatever file it shows: one from elsewhere,
+// or the item's own file seen a second time.
+TEST(FileAttributes, AFileMountedInsideFreesNothing)
+{
+    MacTree t;
+    const QString own = t.sizedFile(QStringLiteral("~/item/own"), 8000);
+    const QString over = t.sizedFile(QStringLiteral("~/item/cache/over"), 100);
+    const QString big = t.sizedFile(QStringLiteral("~/Elsewhere/big"), 300000);
+    const QString item = t.path(QStringLiteral("~/item"));
+    const QString cache = t.path(QStringLiteral("~/item/cache"));
+    const quint64 freed = allocatedOf(own) + allocatedOf(cache);
+    const auto expectFreesNothing = [&](const char* how) {
+        EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(item), freed) << how;
+        EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(over), 0u) << how;
+        EXPECT_EQ(get_folder_size(native(item)), 8000) << how;
+    };
+    {
+        ProbedMounts mounts;
+        mounts.add(over);
+        expectFreesNothing("told by the probe");
+    }
+    const struct {
+        const char* how;
+        QString source;
+    } binds[] = {
+        { "a file of the same file system bound over it", big },
+        { "the item's own file bound over it", own },
+    };
+    for (const auto& b : binds) {
+        const BindMount bound(b.source, over);
+        if (bound.isMounted())
+            expectFreesNothing(b.how);
+    }
+}
+
+// A walk cut short by a folder that moved away meanwhile gives no size: what
+// it had not reached yet is out of its reach, so its sum is a part.
+TEST(FileAttributes, AFolderMovedAwayDuringTheWalkLeavesNoSize)
+{
+    MacTree t;
+    QString chain = QStringLiteral("~/top");
+    for (int i = 1; i <= 20; ++i) {
+        chain += QStringLiteral("/d%1").arg(i);
+        t.sizedFile(chain + QStringLiteral("/f"), 1000);
+    }
+    t.sizedFile(QStringLiteral("~/top/later/f"), 1000);
+    const QString top = t.path(QStringLiteral("~/top"));
+    ASSERT_TRUE(GeneralUtility::sizeOfFileWithPath(top).has_value());
+
+    // Deep down, a folder higher up the chain moves out: the way back up ends there.
+    const QString moving = t.path(QStringLiteral("~/top/d1/d2/d3/d4/d5"));
+    const QString moved = t.path(QStringLiteral("~/Outside/d5"));
+    t.folder(QStringLiteral("~/Outside"));
+    ProbedMounts mounts;
+    bool movedAway = false;
+    mounts.onEntering([&](const QString& at) {
+        if (!movedAway && at.endsWith(QStringLiteral("/d20")))
+            movedAway = QFile::rename(moving, moved);
+    });
+    EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(top), std::nullopt);
+    ASSERT_TRUE(movedAway);
+    ASSERT_TRUE(QFile::rename(moved, moving));
+    movedAway = false;
+    EXPECT_EQ(get_file_count(native(top)), 0) << "a count is cut short alike";
+    EXPECT_TRUE(movedAway);
 }
 
 TEST(FileAttributes, CountsNeverWrapBelowZero)

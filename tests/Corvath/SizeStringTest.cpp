@@ -127,30 +127,8 @@ TEST(SizeStrings, FileAndFolderSizes)
     ASSERT_TRUE(QFile::link(outside.path(), t + S(u"/root/link")));
     const qint64 linkSize = QByteArray(QFile::encodeName(outside.path())).size();
 
-    // A deep chain of folders is walked without recursion.
-    QString deep = t + S(u"/root/chain");
-    for (int i = 0; i < 200; ++i)
-        deep += S(u"/d");
-    write(deep + S(u"/c.bin"), 1);
-
-    const quint64 expected = 1000 + 24 + 300 + 0 + 1 + quint64(linkSize);
-    EXPECT_EQ(GeneralUtility::fastFolderSizeAtFSRef(t + S(u"/root")), expected);
-    EXPECT_EQ(GeneralUtility::folderOrFileSize(t + S(u"/root")), qint64(expected));
-    EXPECT_EQ(GeneralUtility::folderOrFileSize(t + S(u"/root/a.bin")), 1000);
-    EXPECT_EQ(GeneralUtility::folderOrFileSize(t + S(u"/root/link")), linkSize);
-    EXPECT_EQ(GeneralUtility::folderOrFileSize(t + S(u"/none")), 0);
-    EXPECT_EQ(GeneralUtility::fastFolderSizeAtFSRef(t + S(u"/none")), 0u);
-
     EXPECT_EQ(GeneralUtility::fileSizeAtPath(t + S(u"/root/a.bin")), 1000u);
     EXPECT_EQ(GeneralUtility::fileSizeAtPath(t + S(u"/root/link")), quint64(linkSize));
     EXPECT_EQ(GeneralUtility::fileSizeAtPath(t + S(u"/none")), 0u);
     EXPECT_EQ(GeneralUtility::fileSizeAtPath(QString()), 0u);
-
-    // An unreadable sub-folder counts 0 (root reads everything, so only as a user).
-    if (::geteuid() != 0) {
-        const QString locked = t + S(u"/root/sub");
-        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
-        EXPECT_EQ(GeneralUtility::fastFolderSizeAtFSRef(t + S(u"/root")), expected - 300);
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
 }

@@ -86,7 +86,7 @@ TEST(AppItem, SizeIsMeasuredOnceFromThePathUnlessSetAndCountsAtLeastOne)
     MacTree t;
     const QString file = t.sizedFile(QStringLiteral("~/Library/Caches/big"), 3 * 1000 * 1000);
     auto measured = AppItem::withPath(file);
-    const quint64 allocated = GeneralUtility::sizeOfFileWithPath(file);
+    const quint64 allocated = GeneralUtility::sizeOfFileWithPath(file).value_or(0);
     ASSERT_GE(allocated, 3000000u);
     EXPECT_EQ(measured->measureSize(), allocated);
     QFile(file).resize(10);

@@ -245,8 +245,8 @@ TEST(AppOperation, StatisticsCountApplicationsAndThirtyTwoBitOnes)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(count, 4u) << "the registry's entries are counted as they come; nested and framework ones are not";
     // An application without an indexed size is measured rather than counted as empty.
-    EXPECT_EQ(size, 1000u + 234u + 234u + GeneralUtility::sizeOfFileWithPath(ppcApp));
-    EXPECT_GT(GeneralUtility::sizeOfFileWithPath(ppcApp), 0u);
+    EXPECT_EQ(size, 1000u + 234u + 234u + GeneralUtility::sizeOfFileWithPath(ppcApp).value_or(0));
+    EXPECT_GT(GeneralUtility::sizeOfFileWithPath(ppcApp).value_or(0), 0u);
     EXPECT_EQ(count32, 2u);
 }
 

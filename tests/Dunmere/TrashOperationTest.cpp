@@ -89,7 +89,7 @@ TEST_F(TrashOperationTest, EntriesAreSizedAsSizeOfFileWithPathMeasures)
     ASSERT_EQ(entries(0).size(), 4);
     for (const auto& e : user->childs()) {
         const std::string name = e->fileName().toStdString();
-        EXPECT_EQ(e->size(), GeneralUtility::sizeOfFileWithPath(e->path())) << name;
+        EXPECT_EQ(quint64(e->size()), GeneralUtility::sizeOfFileWithPath(e->path())) << name;
         if (name == "dir") {
             EXPECT_GE(e->size(), 50000u) << "everything below the folder";
         } else if (name == "out") {

@@ -37,10 +37,13 @@ bool skipped(const char* name) { return name[0] == '.' || endwith(name, ".DS_Sto
 bool dotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
 // An entry the listing leaves out still occupies its folder's blocks.
-long long unlistedAllocated(int fd, const char* name, LinkTally& links, const int32_t* stop)
+Size unlistedAllocated(int fd, const struct stat& folderSt, const char* name, LinkTally& links, const int32_t* stop)
 {
     struct stat self;
-    if (fstatat(fd, name, &self, AT_SYMLINK_NOFOLLOW) != 0)
+    int mountRoot = -1;
+    if (!DescriptorWalk::statEntry(fd, name, AT_SYMLINK_NOFOLLOW, &self, &mountRoot))
+        return 0;
+    if (!S_ISDIR(self.st_mode) && DescriptorWalk::fileOnOtherMount(fd, folderSt, name, self, mountRoot))
         return 0;
     return allocated_entry(fd, name, self, &links, stop);
 }
@@ -90,6 +93,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
     const size_t pathLen = trimmedLength(path);
     FileStatus* holder = container ? container->status : nullptr;
     long long allocated = 0; // what sizeOfFileWithPath measures for this folder
+    bool whole = true; // no walk below was cut short
     LinkTally links;
     FileList* first = nullptr;
     FileList* last = nullptr;
@@ -99,15 +103,18 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
             break;
         const char* name = e->d_name;
         if (skipped(name)) {
-            if (!dotOrDotDot(name))
-                allocated += unlistedAllocated(fd, name, links, w.halt);
+            if (!dotOrDotDot(name)) {
+                const Size unlisted = unlistedAllocated(fd, folderSt, name, links, w.halt);
+                allocated += (long long)unlisted.value_or(0);
+                whole = whole && unlisted;
+            }
             continue;
         }
         struct stat st;
-        // A folder's status call also tells whether a mount covers it.
+        // The status call also tells whether a mount covers the entry.
         int mountRoot = -1;
-        const bool exists = e->d_type == DT_DIR ? DescriptorWalk::statEntry(fd, name, 0, &st, &mountRoot)
-                                                : fstatat(fd, name, &st, 0) == 0;
+        const bool exists = e->d_type == DT_LNK ? fstatat(fd, name, &st, 0) == 0
+                                                : DescriptorWalk::statEntry(fd, name, 0, &st, &mountRoot);
         // The entry itself, not what a link leads to.
         struct stat self = st;
         const bool ownKnown = (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN && exists)
@@ -139,12 +146,15 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         }
         s->has_allocated_size = 1;
         if (!isFolder) {
-            if (exists && ownKnown) {
+            // A file mounted over the name is left by removal: it frees nothing.
+            const bool mounted = exists && ownKnown && !S_ISLNK(self.st_mode)
+                && DescriptorWalk::fileOnOtherMount(fd, folderSt, name, self, mountRoot);
+            if (exists && ownKnown && !mounted) {
                 // As an item of its own, a file with other names frees nothing.
-                s->allocated_size = allocated_entry(fd, name, self);
+                s->allocated_size = (int64_t)allocated_entry(fd, name, self).value_or(0);
                 allocated += links.add(self, allocated_bytes(self));
             }
-            if (holder)
+            if (holder && !mounted)
                 holder->size += s->size;
             call(w, s, exists ? &st : nullptr);
         } else {
@@ -155,10 +165,10 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
                 if (sub >= 0)
                     close(sub);
                 // One on a mount of its own has nothing below it, as sized.
-                s->size = folder_size_at(fd, name);
-                if (counted)
-                    s->allocated_size = allocated_below(fd, name, &links, w.halt);
-                s->has_allocated_size = !stop_requested(w.halt);
+                s->size = (int64_t)folder_size_at(fd, name).value_or(0);
+                const Size below = counted ? allocated_below(fd, name, &links, w.halt) : Size(0);
+                s->allocated_size = (int64_t)below.value_or(0);
+                s->has_allocated_size = below.has_value();
                 call(w, s, exists ? &st : nullptr);
             } else if (ownMount) {
                 // Removal does not enter another mount: the listing neither,
@@ -174,12 +184,14 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
             } else {
                 if (sub >= 0)
                     close(sub);
-                if (counted)
-                    s->allocated_size = allocated_below(fd, name, &links, w.halt);
-                s->has_allocated_size = !stop_requested(w.halt);
+                const Size below = counted ? allocated_below(fd, name, &links, w.halt) : Size(0);
+                s->allocated_size = (int64_t)below.value_or(0);
+                s->has_allocated_size = below.has_value();
             }
-            if (counted)
+            if (counted) {
                 allocated += allocated_bytes(self) + s->allocated_size;
+                whole = whole && s->has_allocated_size;
+            }
             if (holder)
                 holder->size += s->size;
         }
@@ -190,8 +202,8 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         links.handTo(*up);
     if (holder) {
         holder->allocated_size = allocated;
-        // A walk ended by Stop has no size: the part summed is not passed off as one.
-        holder->has_allocated_size = !stop_requested(w.halt);
+        // A walk cut short has no size: the part summed is not passed off as one.
+        holder->has_allocated_size = whole && !stop_requested(w.halt);
     }
     closedir(dir);
     if (first && container) {
@@ -296,6 +308,7 @@ FileList* walkFolder(const char* folder, FileList* parent, const Walk& w, bool n
     const size_t len = strlen(folder);
     if (len < 1 || len > kMaxTopPath)
         return nullptr;
+    Platform::WalkContext::noteWalkStarted();
     const int fd = openTop(folder, noLinks);
     if (fd < 0) {
         printf("Error opening %s\n", folder);

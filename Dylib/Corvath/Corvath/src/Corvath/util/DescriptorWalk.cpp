@@ -738,6 +738,27 @@ bool onOtherMount(int parentFd, const struct stat& parent, int fd, const struct 
     return probe && probe(fd);
 }
 
+bool fileOnOtherMount(int dirFd, const struct stat& dir, const char* name, const struct stat& st, int mountRoot)
+{
+    if (st.st_dev != dir.st_dev || mountRoot > 0)
+        return true;
+    const MountProbe probe = g_probe.load();
+    if (mountRoot == 0 && !probe)
+        return false;
+    // Only asked of the entry itself where the status call did not tell, or for a test's probe.
+    const int fd = ::openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool other = false;
+    if (mountRoot < 0) {
+        const quint64 a = mountIdOf(dirFd), b = mountIdOf(fd);
+        other = a != 0 && b != 0 && a != b;
+    }
+    other = other || (probe && probe(fd));
+    ::close(fd);
+    return other;
+}
+
 bool statEntry(int dirFd, const char* name, int flags, struct stat* st, int* mountRoot)
 {
     *mountRoot = -1;

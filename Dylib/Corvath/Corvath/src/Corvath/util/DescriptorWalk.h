@@ -137,14 +137,22 @@ bool moveToTrashBelow(const QString& anchor, const QString& path, const QString&
 // already told (1 or 0), else -1.
 bool onOtherMount(int parentFd, const struct stat& parent, int fd, const struct stat& st, int mountRoot = -1);
 
+// True when the entry name of the open folder dirFd (dir its status), not a
+// folder, is a file mounted over that name: from another file system, bound
+// from the same one (the device stays), or so told by the probe below. st is
+// the entry's status and mountRoot what statEntry told of it. Removal cannot
+// take such a name, so sizes count nothing for it.
+bool fileOnOtherMount(int dirFd, const struct stat& dir, const char* name, const struct stat& st, int mountRoot);
+
 // The status of the entry name of the open folder dirFd (flags as fstatat's)
 // in one call, and whether it is the root of a mount: 1 or 0, -1 when the
 // kernel does not say. False, with errno, when there is no status.
 bool statEntry(int dirFd, const char* name, int flags, struct stat* st, int* mountRoot);
 
-// For tests: a probe that tells whether an open folder lies on another file
-// system than its parent, beside the device and mount checks. Null restores.
-using MountProbe = bool (*)(int folderFd);
+// For tests: a probe that tells whether an open folder (or a file, opened
+// O_PATH) lies on another file system than its parent, beside the device and
+// mount checks. Null restores.
+using MountProbe = bool (*)(int fd);
 void setMountProbe(MountProbe probe);
 
 } // namespace DescriptorWalk

@@ -2,6 +2,7 @@
 
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/utility/utility_detail.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtilityText.h"
 #include "Corvath/util/SizeText.h"
 
@@ -311,24 +312,43 @@ bool GeneralUtilityAttributes::setModifiedDate(const QDateTime& date, const QStr
 
 bool GeneralUtilityAttributes::setLastOpenedDate(const QDateTime&, const QString&) { return false; }
 
-quint64 GeneralUtilityAttributes::sizeOfFileWithPath(const QString& path)
+namespace {
+
+// A file mounted over its own name (bound from elsewhere or from inside the
+// item): removal cannot take it, so it frees nothing.
+bool isMountedFile(const QByteArray& path, const struct stat& st, int mountRoot)
+{
+    if (mountRoot > 0)
+        return true;
+    const int slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    const int dirFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return false;
+    struct stat dirSt { };
+    const bool mounted = ::fstat(dirFd, &dirSt) == 0
+        && DescriptorWalk::fileOnOtherMount(dirFd, dirSt, path.constData() + slash + 1, st, mountRoot);
+    ::close(dirFd);
+    return mounted;
+}
+
+} // namespace
+
+std::optional<quint64> GeneralUtilityAttributes::sizeOfFileWithPath(const QString& path)
 {
     struct stat st { };
-    if (path.isEmpty() || ::lstat(native(path).constData(), &st) != 0)
+    int mountRoot = -1;
+    const QByteArray p = native(path);
+    if (path.isEmpty() || !DescriptorWalk::statEntry(AT_FDCWD, p.constData(), AT_SYMLINK_NOFOLLOW, &st, &mountRoot))
         return 0;
     if (S_ISDIR(st.st_mode))
-        return quint64(mac_file_detail::allocated_below(AT_FDCWD, native(path).constData()));
+        return mac_file_detail::allocated_below(AT_FDCWD, p.constData());
     // A link leading nowhere has no size.
     if (S_ISLNK(st.st_mode) && !exists(path))
         return 0;
-    return quint64(mac_file_detail::allocated_entry(AT_FDCWD, native(path).constData(), st));
-}
-
-quint64 GeneralUtilityAttributes::_folderSizeAtPath(const QString& folder)
-{
-    if (!exists(folder))
+    if (!S_ISLNK(st.st_mode) && isMountedFile(p, st, mountRoot))
         return 0;
-    return quint64(mac_file_detail::allocated_below(AT_FDCWD, native(folder).constData()));
+    return mac_file_detail::allocated_entry(AT_FDCWD, p.constData(), st);
 }
 
 quint64 GeneralUtilityAttributes::folderSizeOfFSRef(const QString& folder)

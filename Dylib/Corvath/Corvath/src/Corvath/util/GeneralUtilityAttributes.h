@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
 
 // File kinds, attributes, sizes and stored settings (a facet of GeneralUtility).
 //
@@ -40,9 +41,10 @@ public:
     static bool setModifiedDate(const QDateTime& date, const QString& path);
     static bool setLastOpenedDate(const QDateTime& date, const QString& path);
 
-    // Allocated bytes: of the item, or of everything below a folder.
-    static quint64 sizeOfFileWithPath(const QString& path);
-    static quint64 _folderSizeAtPath(const QString& folder);
+    // Allocated bytes, what removal frees: of the item, or of everything below
+    // a folder; 0 when nothing is there. Empty when the walk was cut short (Stop,
+    // a folder moved away), as a part is no size.
+    static std::optional<quint64> sizeOfFileWithPath(const QString& path);
     // Data and resource forks of everything below the folder.
     static quint64 folderSizeOfFSRef(const QString& folder);
     static quint64 countOfFileWithPath(const QString& path);

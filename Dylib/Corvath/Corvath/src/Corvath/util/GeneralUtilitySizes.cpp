@@ -97,56 +97,6 @@ quint64 GeneralUtilitySizes::fileSizeAtPath(const QString& path)
     return quint64(st.st_size);
 }
 
-qint64 GeneralUtilitySizes::folderOrFileSize(const QString& path)
-{
-    struct stat st;
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0;
-    if (!S_ISDIR(st.st_mode))
-        return qint64(st.st_size);
-    // The folder must still be there to be walked.
-    if (::access(QFile::encodeName(path).constData(), F_OK) != 0)
-        return -1;
-    return qint64(fastFolderSizeAtFSRef(path));
-}
-
-quint64 GeneralUtilitySizes::fastFolderSizeAtFSRef(const QString& folder)
-{
-    if (folder.isEmpty())
-        return 0;
-    quint64 sum = 0;
-    // An explicit list of folders still to visit, so a deep tree never deepens the call stack.
-    std::vector<QByteArray> pending { QFile::encodeName(folder) };
-    bool top = true;
-    while (!pending.empty()) {
-        const QByteArray dir = std::move(pending.back());
-        pending.pop_back();
-        // Below the top, a folder swapped for a link meanwhile is not followed.
-        const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (top ? 0 : O_NOFOLLOW));
-        top = false;
-        if (fd < 0)
-            continue;
-        DIR* d = ::fdopendir(fd);
-        if (!d) {
-            ::close(fd);
-            continue;
-        }
-        while (const dirent* e = ::readdir(d)) {
-            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-                continue;
-            struct stat st;
-            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            if (S_ISDIR(st.st_mode))
-                pending.push_back(dir + '/' + e->d_name);
-            else
-                sum += quint64(st.st_size);
-        }
-        ::closedir(d);
-    }
-    return sum;
-}
-
 QByteArray GeneralUtilitySizes::bigInteger(int bits)
 {
     if (bits < 0)

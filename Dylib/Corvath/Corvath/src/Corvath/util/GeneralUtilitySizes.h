@@ -20,12 +20,6 @@ public:
 
     // The item's own size (a link is not followed); 0 when it cannot be read.
     static quint64 fileSizeAtPath(const QString& path);
-    // A file's size, or the data below a folder; 0 for a missing item, -1 when
-    // the folder cannot be reached.
-    static qint64 folderOrFileSize(const QString& path);
-    // The data sizes of everything below the folder (links are not followed,
-    // unreadable folders count 0). Takes the folder's path.
-    static quint64 fastFolderSizeAtFSRef(const QString& folder);
 
     // (bits + 7) / 8 random bytes, the first masked to the asked bits; null for a negative count.
     static QByteArray bigInteger(int bits);

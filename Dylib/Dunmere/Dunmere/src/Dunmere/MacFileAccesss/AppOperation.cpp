@@ -439,7 +439,12 @@ void AppOperation::statisticalApps(const AppStatisticsCallback& callback)
             // Without an indexed size (no Spotlight value stored) the bundle is measured,
             // so the total never counts an application as empty.
             const QVariant logical = GeneralUtility::attributesOfApp(path).value(QStringLiteral("kMDItemLogicalSize"));
-            size += logical.isValid() ? logical.toULongLong() : GeneralUtility::sizeOfFileWithPath(path);
+            const std::optional<quint64> measured = logical.isValid() ? std::optional<quint64>(logical.toULongLong())
+                                                                      : GeneralUtility::sizeOfFileWithPath(path);
+            // A part of a bundle is no size of it: a cut walk gives no total at all.
+            if (!measured)
+                return;
+            size += *measured;
             ++count;
             const QList<int> archs = Platform::executableArchitectures(bundle.executablePath());
             if (archs.contains(7) || archs.contains(18))

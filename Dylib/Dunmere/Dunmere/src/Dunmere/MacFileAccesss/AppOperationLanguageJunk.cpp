@@ -135,6 +135,12 @@ bool AppOperation::examineLanguageAndDevelopJunk(const std::shared_ptr<AppEntity
             if (below(path, f))
                 return;
         }
+        auto record = std::make_shared<AppDevelopmentJunkEntity>();
+        record->setDevelopmentJunkPath(path);
+        // Sized here on the worker; the pages only read the figure. A size
+        // cut short by Stop is no size: such a row is not listed.
+        if (!record->measureSize())
+            return;
         headerPaths.insert(path);
         if (isRealFolder(path))
             headerFolders.append(path);
@@ -144,10 +150,6 @@ bool AppOperation::examineLanguageAndDevelopJunk(const std::shared_ptr<AppEntity
             copy->setHandler(this);
             devRow->setAppEntity(copy);
         }
-        auto record = std::make_shared<AppDevelopmentJunkEntity>();
-        record->setDevelopmentJunkPath(path);
-        // Sized here on the worker; the pages only read the figure.
-        record->measureSize();
         record->setCheckState(CheckState::On, false, nullptr);
         record->setParent(devRow);
         devRow->appEntity()->developmentJunkArray()->append(record);
@@ -178,8 +180,8 @@ bool AppOperation::examineLanguageAndDevelopJunk(const std::shared_ptr<AppEntity
             auto folder = std::make_shared<LanguageEntity>();
             folder->setLangFilePath(e.path);
             folder->setLangIdentify(languageIdentify(lower.chopped(6)));
-            folder->measureSize();
-            candidates.append(folder);
+            if (folder->measureSize())
+                candidates.append(folder);
         }
         return true;
     });

@@ -129,11 +129,12 @@ std::shared_ptr<FileEntity> admit(
         struct stat st { };
         const bool folder = ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
         const qint64 own = folder ? qint64(st.st_blocks) * 512 : 0;
-        entity->setSize(own
-            + (status->has_allocated_size ? status->allocated_size : qint64(GeneralUtility::sizeOfFileWithPath(path))));
+        const std::optional<quint64> below = status->has_allocated_size ? std::optional<quint64>(status->allocated_size)
+                                                                        : GeneralUtility::sizeOfFileWithPath(path);
         // A Stop during that walk leaves only part of the size: not listed as whole.
-        if (!op.waitWhilePaused())
+        if (!below || !op.waitWhilePaused())
             return nullptr;
+        entity->setSize(own + qint64(*below));
     }
     entity->setCheckState(CheckState::On);
     list.append(entity);

@@ -95,7 +95,10 @@ void OSXLangsOperation::recursiveSubDir(const QString& folder, int32_t* isStop)
         auto record = std::make_shared<LanguageEntity>();
         record->setLangFilePath(path);
         record->setLangIdentify(AppOperation::languageIdentify(lower.chopped(6)));
-        const quint64 size = record->measureSize();
+        // A size cut short by Stop is no size: such a row is not listed.
+        const std::optional<quint64> size = record->measureSize();
+        if (!size)
+            continue;
         std::lock_guard lock(m_groupLock);
         std::shared_ptr<OSXLangsGroup> group;
         for (const auto& g : std::as_const(m_allLanguages)) {
@@ -110,7 +113,7 @@ void OSXLangsOperation::recursiveSubDir(const QString& folder, int32_t* isStop)
             m_allLanguages.append(group);
         }
         group->appendFileLang(record);
-        group->addLangSize(size);
+        group->addLangSize(*size);
     }
     dropKeptLanguages();
 }

@@ -61,12 +61,16 @@ QVariant readPlistFile(const FileStatus* status)
     return data ? Platform::PropertyList::fromData(*data) : QVariant();
 }
 
+// Null when Stop cut the size short: a part is no size, so nothing is listed.
 std::shared_ptr<AppItem> finding(const QString& path, const std::shared_ptr<AppItem>& item)
 {
+    const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(path);
+    if (!size)
+        return nullptr;
     item->setPath(path);
     item->setItemName(path.section(QLatin1Char('/'), -1));
     item->setIconImg(GeneralUtility::iconForFile(path, 32));
-    item->setTotalSize(GeneralUtility::sizeOfFileWithPath(path));
+    item->setTotalSize(*size);
     item->setCheckState(CheckState::On, false, nullptr);
     return item;
 }
@@ -202,6 +206,8 @@ void PreferencesOperation::checkPreference(const FileStatus* status, const QStri
     if (::stat(status->path, &st) != 0 || !S_ISREG(st.st_mode))
         return;
     const auto item = finding(path, std::make_shared<AppItem>());
+    if (!item)
+        return;
     const bool user = m_inquiringUser;
     append(user ? ListKind::User : ListKind::System, item);
     if (auto* d = delegate()) {
@@ -229,6 +235,8 @@ void PreferencesOperation::checkLaunchList(const FileStatus* status, const QStri
     if (sound)
         return;
     const auto item = finding(QString::fromUtf8(status->path), std::make_shared<AppItem>());
+    if (!item)
+        return;
     append(ListKind::Login, item);
     if (auto* d = delegate())
         d->brokenLoginItemScanCallBack(item);

@@ -191,9 +191,13 @@ void TrashOperation::getTrashDunmere(FileList* list, bool isDisk)
             continue;
         // The walk measured each entry as sizeOfFileWithPath does; a second walk of the trash would only repeat it.
         FileStatus* status = node->status;
-        status->size = status->has_allocated_size
-            ? status->allocated_size
-            : int64_t(GeneralUtility::sizeOfFileWithPath(QString::fromUtf8(status->path)));
+        const std::optional<quint64> size = status->has_allocated_size
+            ? std::optional<quint64>(status->allocated_size)
+            : GeneralUtility::sizeOfFileWithPath(QString::fromUtf8(status->path));
+        // A size cut short by Stop is no size: such an entry is not listed.
+        if (!size)
+            continue;
+        status->size = int64_t(*size);
         auto entry = FileManageEntity::create(node, true, nullptr);
         entry->setScanFolder(anchor);
         countUpOfType(kind, 1);

@@ -1,6 +1,5 @@
 #include "Dunmere/model/ItemSize.h"
 
-#include "Corvath/mac_file/walk_stop.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Platform/Dispatch.h"
 
@@ -16,13 +15,11 @@ std::optional<quint64> measure(const QString& path)
     struct stat st { };
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
-    if (!S_ISDIR(st.st_mode))
-        return GeneralUtility::sizeOfFileWithPath(path);
-    const quint64 below = GeneralUtility::sizeOfFileWithPath(path);
-    if (mac_file::walk_stop_requested())
-        return std::nullopt;
+    const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(path);
+    if (!S_ISDIR(st.st_mode) || !size)
+        return size;
     // A folder's own entry leaves the disk with it, so it counts too.
-    return below + quint64(st.st_blocks) * 512;
+    return *size + quint64(st.st_blocks) * 512;
 }
 
 bool mayWalk() { return !Platform::Dispatch::isMainThread(); }

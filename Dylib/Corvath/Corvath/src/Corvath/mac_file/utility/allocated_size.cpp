@@ -62,12 +62,11 @@ void list(Level& at, const int32_t* stop, const EntryVisit& visit)
         if (stop_requested(stop))
             return;
         struct stat st;
-        // A folder's status call also tells whether a mount covers it.
+        // The status call also tells whether a mount covers the entry.
         int mountRoot = -1;
-        const bool known = type == DT_DIR || type == DT_UNKNOWN
-            ? DescriptorWalk::statEntry(at.fd, n, AT_SYMLINK_NOFOLLOW, &st, &mountRoot)
-            : fstatat(at.fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0;
-        if (!known)
+        if (!DescriptorWalk::statEntry(at.fd, n, AT_SYMLINK_NOFOLLOW, &st, &mountRoot))
+            return;
+        if (type != DT_DIR && !S_ISDIR(st.st_mode) && DescriptorWalk::fileOnOtherMount(at.fd, at.st, n, st, mountRoot))
             return;
         visit(at.fd, n, st);
         if (S_ISDIR(st.st_mode))
@@ -97,6 +96,7 @@ long long own_bytes(const struct stat& st, LinkTally& links) { return links.add(
 
 bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVisit& visit)
 {
+    Platform::WalkContext::noteWalkStarted();
     stop = effective(stop);
     if (stop_requested(stop))
         return false;
@@ -153,7 +153,7 @@ bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVis
             if (up.fd < 0 || fstat(up.fd, &now) != 0 || now.st_dev != up.st.st_dev || now.st_ino != up.st.st_ino) {
                 close(done);
                 closeAll(levels);
-                return true; // moved meanwhile: what lies above is no longer below the start
+                return false; // moved meanwhile: the rest of the start is out of reach, so no whole
             }
         }
         close(done);
@@ -195,29 +195,29 @@ void LinkTally::handTo(LinkTally& outer)
 
 long long allocated_bytes(const struct stat& st) { return st.st_blocks > 0 ? (long long)st.st_blocks * 512 : 0; }
 
-long long allocated_below(int dirfd, const char* name, LinkTally* outer, const int32_t* stop)
+Size allocated_below(int dirfd, const char* name, LinkTally* outer, const int32_t* stop)
 {
-    Platform::WalkContext::noteWalkStarted();
     LinkTally links;
     long long sum = 0;
     if (!walk_below(dirfd, name, stop, [&](int, const char*, const struct stat& st) { sum += own_bytes(st, links); }))
-        return 0;
+        return std::nullopt;
     sum += links.takeSettled();
     if (outer)
         links.handTo(*outer);
-    return sum;
+    return quint64(sum);
 }
 
-long long allocated_entry(int dirfd, const char* name, const struct stat& self, LinkTally* outer, const int32_t* stop)
+Size allocated_entry(int dirfd, const char* name, const struct stat& self, LinkTally* outer, const int32_t* stop)
 {
     if (!S_ISDIR(self.st_mode)) {
         // A link counts as itself; a file with other names waits for them.
         LinkTally own;
-        const long long bytes = own_bytes(self, outer ? *outer : own);
-        return bytes;
+        return quint64(own_bytes(self, outer ? *outer : own));
     }
-    const long long below = allocated_below(dirfd, name, outer, stop);
-    return stop_requested(effective(stop)) ? 0 : allocated_bytes(self) + below;
+    const Size below = allocated_below(dirfd, name, outer, stop);
+    if (!below)
+        return std::nullopt;
+    return quint64(allocated_bytes(self)) + *below;
 }
 
 } // namespace mac_file_detail

@@ -22,23 +22,24 @@
 
 namespace mac_file_detail {
 
-long long folder_size_at(int dirfd, const char* name)
+Size folder_size_at(int dirfd, const char* name)
 {
     struct stat st;
     if (!name || !*name || fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return 0;
     LinkTally links;
     if (S_ISREG(st.st_mode))
-        return links.add(st, st.st_size);
+        return quint64(links.add(st, st.st_size));
     if (!S_ISDIR(st.st_mode))
         return 0;
-    Platform::WalkContext::noteWalkStarted();
     long long total = 0;
     const bool whole = walk_below(dirfd, name, nullptr, [&](int, const char*, const struct stat& s) {
         if (S_ISREG(s.st_mode))
             total += links.add(s, s.st_size);
     });
-    return whole ? total + links.takeSettled() : 0;
+    if (!whole)
+        return std::nullopt;
+    return quint64(total + links.takeSettled());
 }
 
 static bool hasText(const char* s) { return s && *s; }
@@ -155,7 +156,10 @@ void compile_by_shell(const char* tool, shell_line_callback callback, const char
     }
 }
 
-long long get_folder_size(const char* path) { return hasText(path) ? folder_size_at(AT_FDCWD, path) : 0; }
+long long get_folder_size(const char* path)
+{
+    return hasText(path) ? (long long)folder_size_at(AT_FDCWD, path).value_or(0) : 0;
+}
 
 long long get_file_count(const char* path)
 {

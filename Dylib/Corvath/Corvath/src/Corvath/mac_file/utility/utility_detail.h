@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <stdint.h>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -22,8 +23,10 @@ const char* extension_of_entry(const char* name, int file_type);
 // not entered; when name itself is one, nothing lies below), as deep as the
 // tree goes on a few descriptors, testing stop (this thread's walk-stop flag
 // when null) between entries. visit gets every entry with the open folder
-// holding it and its own status; a folder comes before its entries. False when
-// Stop ended the walk, whose findings are then no whole.
+// holding it and its own status; a folder comes before its entries. A file
+// mounted over a name is no entry: removal leaves it, and what it shows lies
+// elsewhere. False when the walk was cut short, by Stop or by a folder that
+// moved away meanwhile: its findings are then no whole.
 using EntryVisit = std::function<void(int dirfd, const char* name, const struct stat& st)>;
 bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVisit& visit);
 
@@ -57,24 +60,27 @@ private:
     long long m_settled = 0;
 };
 
+// A size: empty when the walk behind it was cut short, so no caller can keep
+// a part as the whole.
+using Size = std::optional<quint64>;
+
 // Logical bytes of every regular file below dirfd/name (or the file's own
-// size), walked as walk_below goes; 0 when Stop ended the walk.
-long long folder_size_at(int dirfd, const char* name);
+// size), walked as walk_below goes.
+Size folder_size_at(int dirfd, const char* name);
 
 // Allocated sizes as sizeOfFileWithPath measures them, what removal frees:
 // every entry's own blocks, hidden ones too; a link counts as itself and is
-// never entered, a folder of another mount as itself, and a file with several
-// names by LinkTally's rule. Names met whose rest may lie outside are handed
-// to outer when given, which counts them once it meets the rest.
-// A size walk ended by Stop returns 0, never the part it had summed: a caller
-// that keeps the figure asks its flag (mac_file::walk_stop_requested()) after
-// and keeps nothing when it is set.
+// never entered, a folder of another mount as itself, a file mounted over a
+// name as nothing (removal cannot take it), and a file with several names by
+// LinkTally's rule. Names met whose rest may lie outside are handed to outer
+// when given, which counts them once it meets the rest.
+// A walk cut short gives no size, never the part it had summed.
 long long allocated_bytes(const struct stat& st);
 // The entries below dirfd/name.
-long long allocated_below(int dirfd, const char* name, LinkTally* outer = nullptr, const int32_t* stop = nullptr);
+Size allocated_below(int dirfd, const char* name, LinkTally* outer = nullptr, const int32_t* stop = nullptr);
 // What one entry (self, its own status) frees: its own blocks, and the sum
 // below it when it is a folder.
-long long allocated_entry(
+Size allocated_entry(
     int dirfd, const char* name, const struct stat& self, LinkTally* outer = nullptr, const int32_t* stop = nullptr);
 
 // A calloc'ed buffer of size bytes holding the formatted text (cut to fit);

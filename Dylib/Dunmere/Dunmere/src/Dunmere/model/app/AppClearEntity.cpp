@@ -6,6 +6,7 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 
 #include "Dunmere/model/app/CategoryHeadChecks.h"
+#include "Dunmere/model/app/MeasuredAppend.h"
 #include "Marrowfield/ChildSums.h"
 #include "Marrowfield/DataChangeDelegate.h"
 
@@ -100,20 +101,9 @@ bool AppClearEntity::fileItem(ItemType t, const std::shared_ptr<AppItem>& item, 
     if (!item || !categoryOrder().contains(t))
         return false;
     auto repeated = [&] { return testRepeat && checkRepeatPath(item->path(), m_arrays->items[typeNumber(t)]); };
-    {
-        std::lock_guard lock(m_arrays->lock);
-        if (repeated())
-            return false;
-    }
-    // Sized on the scan's worker, so the page only reads the figure; an item Stop cut short is not kept.
-    if (!item->measureSize())
+    // Sized on the scan's worker, so the page only reads the figure.
+    if (!MeasuredAppend::append(m_arrays->lock, *item, repeated, [&] { m_arrays->items[typeNumber(t)].append(item); }))
         return false;
-    {
-        std::lock_guard lock(m_arrays->lock);
-        if (repeated())
-            return false;
-        m_arrays->items[typeNumber(t)].append(item);
-    }
     if (AppClearScanProtocol* d = scanDelegate()) {
         if (d->answers(AppClearScanProtocol::Op::AppScaningWithItem))
             d->appScaning(this, item);

@@ -6,6 +6,7 @@
 #include "Corvath/util/SizeText.h"
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/model/ItemSize.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
 #include "Dunmere/model/app/CategoryHeadChecks.h"
@@ -199,8 +200,15 @@ quint64 AppUninstallEntity::appSize()
     if (!bins)
         return 0;
     quint64 sum = 0;
-    for (const auto& item : itemsOfType(ItemType::Executables))
-        sum += item->totalSize();
+    const bool mayWalk = ItemSize::mayWalk();
+    for (const auto& item : itemsOfType(ItemType::Executables)) {
+        // The GUI thread only reads stored sizes; elsewhere an executable whose
+        // walk was cut short leaves the application without a size, never a part.
+        const std::optional<quint64> size = mayWalk ? item->measureSize() : item->totalSize();
+        if (!size)
+            return 0;
+        sum += *size;
+    }
     if (sum == 0)
         return 0;
     m_appSize = sum;

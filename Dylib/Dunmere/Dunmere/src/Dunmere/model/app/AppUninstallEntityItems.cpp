@@ -2,6 +2,7 @@
 // the runs of one leftover kind's row.
 #include "Dunmere/model/app/AppUninstallEntity.h"
 
+#include "Dunmere/model/app/MeasuredAppend.h"
 #include "Dunmere/model/app/leftover/LaunchItemRule.h"
 #include "Dunmere/model/app/leftover/LeftoverKind.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
@@ -40,24 +41,15 @@ bool AppUninstallEntity::appendItem(qint64 itemType, const std::shared_ptr<AppIt
         const AppItemArray& items = m_items[itemType];
         return unique && items && checkRepeatPath(item->path(), *items);
     };
-    {
-        std::lock_guard lock(m_itemsLock);
-        if (repeated())
-            return false;
-    }
-    // Sized here, on the scan's worker and under its stop flag, so a page only
-    // reads the figure; an item Stop cut short is not kept.
-    if (!item->measureSize())
-        return false;
-    {
-        std::lock_guard lock(m_itemsLock);
-        if (repeated())
-            return false;
+    // Sized here, on the scan's worker and under its stop flag, so a page only reads the figure.
+    const bool listed = MeasuredAppend::append(m_itemsLock, *item, repeated, [&] {
         AppItemArray& items = m_items[itemType];
         if (!items)
             items = std::make_shared<AppItemList>();
         items->append(item);
-    }
+    });
+    if (!listed)
+        return false;
     reportItem(itemType, item);
     return true;
 }

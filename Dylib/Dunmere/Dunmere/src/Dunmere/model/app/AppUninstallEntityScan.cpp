@@ -5,6 +5,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
+#include "Dunmere/model/app/MeasuredAppend.h"
 #include "Dunmere/model/app/leftover/LeftoverListing.h"
 
 #include "Platform/Dispatch.h"
@@ -216,17 +217,9 @@ void AppUninstallEntity::queryOtherItems()
         item->setItemName(QFileInfo(entry).fileName());
         item->setIconImg(Platform::Workspace::iconForFile(entry));
         auto repeated = [&] { return checkRepeatPath(entry, *m_items[typeNumber(ItemType::Other)]); };
-        {
-            std::lock_guard lock(m_itemsLock);
-            if (repeated())
-                return;
-        }
-        // Sized on the worker, like every leftover; one Stop cut short is not kept.
-        if (!item->measureSize())
-            return;
-        std::lock_guard lock(m_itemsLock);
-        if (!repeated())
-            m_items[typeNumber(ItemType::Other)]->append(item);
+        // Sized on the worker, like every leftover.
+        MeasuredAppend::append(
+            m_itemsLock, *item, repeated, [&] { m_items[typeNumber(ItemType::Other)]->append(item); });
     };
     for (const QString& entry : visibleEntries(appPath()))
         take(entry);

@@ -272,8 +272,13 @@ std::shared_ptr<FileEntity> InternetAppEntity::addStatus(const FileStatus* statu
     const QString path = e->filePath();
     if (path.isEmpty() || path.contains(QLatin1String("/com.apple.Safari/Extensions/")))
         return nullptr;
+    // A size cut short by Stop is no size: such a file is not listed.
+    const std::optional<quint64> size = status->has_allocated_size ? std::optional<quint64>(status->allocated_size)
+                                                                   : GeneralUtility::sizeOfFileWithPath(path);
+    if (!size)
+        return nullptr;
     e->setCheckState(CheckState::On);
-    e->setSize(status->has_allocated_size ? status->allocated_size : qint64(GeneralUtility::sizeOfFileWithPath(path)));
+    e->setSize(qint64(*size));
     if (n) {
         e->setParent(n);
         n->addChild(e);

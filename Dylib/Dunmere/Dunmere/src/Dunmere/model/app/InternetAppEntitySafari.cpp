@@ -163,12 +163,14 @@ void InternetAppEntity::querySafariFormValues()
 {
     const QString path = inSafari("Form Values");
     const QFileInfo info(path);
-    if (!getStopState() && info.exists() && !info.isDir()) {
+    const std::optional<quint64> size
+        = !getStopState() && info.exists() && !info.isDir() ? GeneralUtility::sizeOfFileWithPath(path) : std::nullopt;
+    if (size) {
         auto e = FormValueEntity::create();
         e->setCheckState(CheckState::On);
         e->setFilePath(path);
         e->setFileName(info.fileName());
-        e->setSize(qint64(GeneralUtility::sizeOfFileWithPath(path)));
+        e->setSize(qint64(*size));
         e->setTotalSize(quint64(e->size()));
         e->setIsFileType(true);
         adopt(FormValues, e);

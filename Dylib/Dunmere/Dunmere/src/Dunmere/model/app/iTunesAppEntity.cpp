@@ -188,7 +188,11 @@ std::shared_ptr<FileEntity> iTunesAppEntity::addStatus(const FileStatus* status,
     auto item = FileEntity::create(status);
     if (!item || item->filePath().isEmpty())
         return nullptr;
-    item->setSize(qint64(GeneralUtility::sizeOfFileWithPath(item->filePath())));
+    // A size cut short by Stop is no size: such a file is not listed.
+    const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(item->filePath());
+    if (!size)
+        return nullptr;
+    item->setSize(qint64(*size));
     {
         std::lock_guard lock(m_listLock);
         m_files[kind].append(item);
@@ -207,6 +211,9 @@ std::shared_ptr<BackupFolderEntity> iTunesAppEntity::addBackupStatus(const FileS
     const auto has = [&](const char* name) { return QFileInfo::exists(p + QLatin1Char('/') + QLatin1String(name)); };
     // A backup still in its database form is not ours to judge.
     if (has("Manifest.mbdb") || has("Manifest.db"))
+        return nullptr;
+    const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(p);
+    if (!size)
         return nullptr;
     const bool complete = has("Info.plist") && has("Manifest.plist");
     QVariantMap info;
@@ -256,7 +263,7 @@ std::shared_ptr<BackupFolderEntity> iTunesAppEntity::addBackupStatus(const FileS
         if (info.contains(QStringLiteral("Last Backup Date")))
             folder->setLastBackupDate(info.value(QStringLiteral("Last Backup Date")).toDateTime());
     }
-    folder->setSize(qint64(GeneralUtility::sizeOfFileWithPath(p)));
+    folder->setSize(qint64(*size));
     group->addItem(folder);
     if (fresh) {
         std::lock_guard lock(m_listLock);

@@ -158,6 +158,8 @@ void ExtensionEntity::applicationDidClose(const Platform::Notification& notice)
 
 void ExtensionEntity::append(const std::shared_ptr<ExtensionItem>& item, bool posted)
 {
+    if (!item)
+        return;
     item->setDelegate(this);
     if (posted && !item->itemName().isNull())
         Platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("notify_extensions_progress"),
@@ -229,11 +231,15 @@ void ExtensionEntity::listFolders(const QList<FolderSpec>& folders)
                 continue;
             if (spec.accept && !spec.accept(path))
                 continue;
+            // A size cut short by Stop is no size: not listed.
+            const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(path);
+            if (!size)
+                continue;
             auto item = std::make_shared<ExtensionItem>();
             item->setPath(path);
             item->setItemName(name);
             item->setIconImg(GeneralUtility::iconForFile(path, 64));
-            item->setTotalSize(GeneralUtility::sizeOfFileWithPath(path));
+            item->setTotalSize(*size);
             item->setEnabled(spec.enabled);
             append(item, spec.posted);
         }

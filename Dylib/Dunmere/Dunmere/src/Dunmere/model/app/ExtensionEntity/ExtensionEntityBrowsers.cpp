@@ -145,7 +145,11 @@ void ExtensionEntity::queryChromeExtensions()
         if (QFileInfo::exists(icon))
             item->setIconPath(icon);
         item->setPath(folder);
-        item->setTotalSize(GeneralUtility::sizeOfFileWithPath(folder));
+        // A size cut short by Stop is no size: not listed.
+        const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(folder);
+        if (!size)
+            continue;
+        item->setTotalSize(*size);
         append(item, true);
     }
 }
@@ -225,7 +229,11 @@ void ExtensionEntity::querySafariExtensions()
             item->setItemName(QFileInfo(archive).fileName());
             item->setIconImg(GeneralUtility::iconForFile(archive, 64));
             const QFileInfo info(archive);
-            item->setTotalSize(info.isSymLink() ? GeneralUtility::sizeOfFileWithPath(archive) : quint64(info.size()));
+            const std::optional<quint64> size
+                = info.isSymLink() ? GeneralUtility::sizeOfFileWithPath(archive) : std::optional<quint64>(info.size());
+            if (!size)
+                continue;
+            item->setTotalSize(*size);
             item->setEnabled(
                 entry.value(QStringLiteral("Enabled")).toInt() != 0 || entry.value(QStringLiteral("Enabled")).toBool());
             item->setPath(archive);
@@ -242,8 +250,11 @@ void ExtensionEntity::querySafariExtensions()
         item->setIconImg(GeneralUtility::iconForFile(path, 64));
         const QFileInfo info(path);
         // Folders and links as removal frees them; what a link leads to stays.
-        item->setTotalSize(
-            info.isDir() || info.isSymLink() ? GeneralUtility::sizeOfFileWithPath(path) : quint64(info.size()));
+        const std::optional<quint64> size = info.isDir() || info.isSymLink() ? GeneralUtility::sizeOfFileWithPath(path)
+                                                                             : std::optional<quint64>(info.size());
+        if (!size)
+            continue;
+        item->setTotalSize(*size);
         item->setEnabled(true);
         item->setPath(path);
         append(item, true);

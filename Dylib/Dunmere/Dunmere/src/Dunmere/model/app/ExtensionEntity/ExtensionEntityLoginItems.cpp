@@ -72,6 +72,10 @@ std::shared_ptr<ExtensionLoginItem> launchJobItem(
     qint64 type, const QString& plist, const QString& executable, const QString& name)
 {
     const QString host = Platform::rooted(executable);
+    // A size cut short by Stop is no size: no item then.
+    const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(host);
+    if (!size)
+        return nullptr;
     auto item = std::make_shared<ExtensionLoginItem>();
     item->setLoginItemType(type);
     item->setPath(plist);
@@ -79,7 +83,7 @@ std::shared_ptr<ExtensionLoginItem> launchJobItem(
     item->setItemName(name);
     item->setIconImg(GeneralUtility::iconForFile(plist, 64));
     item->setEnabled(GeneralUtility::appIsRunningAtPath(host));
-    item->setTotalSize(GeneralUtility::sizeOfFileWithPath(host));
+    item->setTotalSize(*size);
     return item;
 }
 
@@ -111,13 +115,17 @@ void ExtensionEntity::queryStartUpItems()
             const QFileInfo info(path);
             if (info.isDir() && !info.isSymLink())
                 continue;
+            // A link is removed as itself: its target's size is not what removal frees.
+            const std::optional<quint64> size
+                = info.isSymLink() ? GeneralUtility::sizeOfFileWithPath(path) : std::optional<quint64>(info.size());
+            if (!size)
+                continue;
             auto item = std::make_shared<ExtensionLoginItem>();
             item->setLoginItemType(0);
             item->setPath(path);
             item->setItemName(name);
             item->setIconImg(GeneralUtility::iconForFile(path, 64));
-            // A link is removed as itself: its target's size is not what removal frees.
-            item->setTotalSize(info.isSymLink() ? GeneralUtility::sizeOfFileWithPath(path) : quint64(info.size()));
+            item->setTotalSize(*size);
             item->setEnabled(on);
             append(item, true);
         }
@@ -192,6 +200,9 @@ void ExtensionEntity::querySystemDaemonItems()
         if (!Platform::LoginItems::resolves(entry))
             continue;
         const QString host = Platform::rooted(entry.path);
+        const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(host);
+        if (!size)
+            continue;
         auto item = std::make_shared<ExtensionLoginItem>();
         item->setLoginItemType(3);
         item->setIconImg(GeneralUtility::iconForFile(host, 64));
@@ -199,7 +210,7 @@ void ExtensionEntity::querySystemDaemonItems()
         item->setRunningExecutablePath(entry.path);
         item->setExecutablePath(entry.path);
         item->setEnabled(entry.hidden);
-        item->setTotalSize(GeneralUtility::sizeOfFileWithPath(host));
+        item->setTotalSize(*size);
         append(item, true);
     }
 }
@@ -216,6 +227,9 @@ void ExtensionEntity::queryApplicationLoginItems()
             if (QFileInfo(name).suffix().toLower() != QLatin1String("app"))
                 continue;
             const QString path = folder + QLatin1Char('/') + name;
+            const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(path);
+            if (!size)
+                continue;
             auto item = std::make_shared<ExtensionLoginItem>();
             item->setLoginItemType(4);
             item->setExecutablePath(path);
@@ -224,7 +238,7 @@ void ExtensionEntity::queryApplicationLoginItems()
                 item->setIconImg(Platform::readIconFile(icon));
             item->setItemName(QFileInfo(app).completeBaseName());
             item->setEnabled(GeneralUtility::appIsRunningAtPath(Platform::Bundle(path).executablePath()));
-            item->setTotalSize(GeneralUtility::sizeOfFileWithPath(path));
+            item->setTotalSize(*size);
             append(item, true);
         }
     }

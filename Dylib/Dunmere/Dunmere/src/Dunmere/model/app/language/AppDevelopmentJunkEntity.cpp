@@ -51,7 +51,7 @@ QImage AppDevelopmentJunkEntity::image()
 
 void AppDevelopmentJunkEntity::setImage(const QImage& v) { Locked::write(m_fieldLock, m_image, v); }
 
-quint64 AppDevelopmentJunkEntity::measureSize()
+std::optional<quint64> AppDevelopmentJunkEntity::measureSize()
 {
     return LanguageRowRule::measured(m_totalSize, developmentJunkPath());
 }

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <optional>
+
 // One header file found inside an application.
 class AppDevelopmentJunkEntity : public ItemBase {
     Q_OBJECT
@@ -30,8 +32,9 @@ public:
     void setImage(const QImage& v);
 
     // Measures the row's file or folder unless its size is stored; the engine
-    // calls it on its worker where it finds the row. 0 when Stop ended the walk.
-    quint64 measureSize();
+    // calls it on its worker where it finds the row. Empty when Stop ended the
+    // walk: such a row is not listed.
+    std::optional<quint64> measureSize();
     // The stored size; off the GUI thread a row without one is measured first.
     quint64 totalSize() override;
     quint64 totalCount() override { return 1; }

@@ -62,7 +62,7 @@ void LanguageEntity::sort(const QString& keyPath, bool isAscending)
         isAscending));
 }
 
-quint64 LanguageEntity::measureSize()
+std::optional<quint64> LanguageEntity::measureSize()
 {
     return m_isGroup ? totalSize() : LanguageRowRule::measured(m_totalSize, langFilePath());
 }

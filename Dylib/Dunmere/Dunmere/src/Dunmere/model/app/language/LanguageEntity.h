@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPointer>
 
+#include <optional>
+
 using LanguageRowList = QList<std::shared_ptr<ItemBase>>;
 
 // A language: a group row holding one row per application, or one ".lproj"
@@ -44,8 +46,9 @@ public:
 
     void sort(const QString& keyPath, bool isAscending);
     // Measures the row's file or folder unless its size is stored; the engine
-    // calls it on its worker where it finds the row. 0 when Stop ended the walk.
-    quint64 measureSize();
+    // calls it on its worker where it finds the row. Empty when Stop ended the
+    // walk: such a row is not listed.
+    std::optional<quint64> measureSize();
     // The stored size; off the GUI thread a row without one is measured first.
     quint64 totalSize() override;
     quint64 totalCount() override;

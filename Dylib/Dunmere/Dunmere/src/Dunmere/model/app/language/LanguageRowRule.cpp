@@ -15,18 +15,19 @@ void notifyParent(Base& row, const std::shared_ptr<Base>& parent, RefreshList* r
     parent->notifyCheckStateChanged(CheckState::Mixed, list);
 }
 
-quint64 measured(std::atomic<quint64>& stored, const QString& path)
+std::optional<quint64> measured(std::atomic<quint64>& stored, const QString& path)
 {
     if (const quint64 size = stored)
         return size;
-    const quint64 size = path.isEmpty() ? 0 : ItemSize::measure(path).value_or(0);
-    stored = size;
+    const std::optional<quint64> size = path.isEmpty() ? 0 : ItemSize::measure(path);
+    if (size)
+        stored = *size;
     return size;
 }
 
 quint64 storedOrMeasured(std::atomic<quint64>& stored, const QString& path)
 {
-    return ItemSize::mayWalk() ? measured(stored, path) : quint64(stored);
+    return ItemSize::mayWalk() ? measured(stored, path).value_or(0) : quint64(stored);
 }
 
 } // namespace LanguageRowRule

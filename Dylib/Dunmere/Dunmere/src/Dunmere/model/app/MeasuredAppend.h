@@ -1,0 +1,30 @@
+#pragma once
+#include "Dunmere/model/app/AppItem.h"
+
+#include <mutex>
+
+// How a scan lists an item: only with its size. The list is checked under its
+// lock, the item measured without it (a walk may take long, and the page reads
+// the list meanwhile), checked again, since another worker may have listed the
+// same path during the walk, and then appended. False, with nothing listed,
+// when repeated() says the item is there already or Stop cut its walk short.
+namespace MeasuredAppend {
+
+template <class Repeated, class Append>
+bool append(std::mutex& lock, AppItem& item, Repeated repeated, Append appendUnderLock)
+{
+    {
+        std::lock_guard guard(lock);
+        if (repeated())
+            return false;
+    }
+    if (!item.measureSize())
+        return false;
+    std::lock_guard guard(lock);
+    if (repeated())
+        return false;
+    appendUnderLock();
+    return true;
+}
+
+} // namespace MeasuredAppend
