@@ -609,9 +609,11 @@ TEST(AppUninstallPages, AConfirmedStopIsFinalAndTheResultFiguresAgree)
     record->setScanDelegate(held.get());
     ASSERT_TRUE(waitFor([&] { return asked == 1; }));
     EXPECT_FALSE(page->isWorking());
-    // Well past the pause before a result shows.
-    for (int i = 0; i < 40; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Past the pause before a result shows: a timer of twice its length, set after it, has fired.
+    bool past = false;
+    Platform::Dispatch::after(2000, [&past] { past = true; });
+    ASSERT_TRUE(waitFor([&] { return past; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(page->getStepStatus(), PageStep::Ready);
     EXPECT_EQ(page->processBoxShown(), page->infoTagPanel());
     EXPECT_TRUE(record->bindingItems().isEmpty());
