@@ -174,7 +174,7 @@ void AppRemoveViewController::showAppData()
         if (step == PageStep::Scanning || step == PageStep::Removing) {
             showProcessBox(m_progressPanel);
             m_btnProcess->setTitle(tr_(m_uninstallOP && m_uninstallOP->isPause() ? "Button_Id5" : "Button_Id9"));
-            layoutTitleViewBySize(step == PageStep::Scanning ? m_scannedSize : m_cleanedSize);
+            layoutTitleViewBySize(step == PageStep::Scanning ? m_scannedSize : removedSoFar());
             layoutDetailView();
         } else if (step == PageStep::Done) {
             showProcessBox(m_resultPanel);

@@ -141,6 +141,9 @@ private:
     void onRemoveStarted(const Record& record);
     void onItemRemoved(const Record& record, const std::shared_ptr<AppItem>& item, double progress, bool ok);
     void onRemoveCompleted(const Record& record);
+    bool removalTick() override;
+    // A record with nothing left on disk leaves the owner's list.
+    void tellGone(const Record& record);
 
     Record m_currApp;
     bool m_allowRemoveCancel = false;

@@ -116,6 +116,7 @@ void AppRemoveViewController::startRemoval(bool fromRemoveButton)
     m_progressBar->setProgressMode(0);
     m_progressBar->setProgress(0);
     setProcessStep(PageStep::Removing);
+    watchRemoval();
     m_run->removeRecordLater(fromRemoveButton ? 1050 : 1000, currentRecord(), fromRemoveButton);
 }
 
@@ -135,7 +136,13 @@ void AppRemoveViewController::afterStop(PageStep stopped)
         m_currApp->emptyData();
         setProcessStep(PageStep::Ready);
     } else if (stopped == PageStep::Removing) {
-        setProcessStep(PageStep::Scanned);
+        // What the removal took has left the record; nothing left: the application is gone.
+        if (m_currApp->totalCount() == 0) {
+            setProcessStep(PageStep::Done);
+            tellGone(m_currApp);
+        } else {
+            setProcessStep(PageStep::Scanned);
+        }
     }
 }
 
@@ -211,13 +218,29 @@ void AppRemoveViewController::onScanCompleted(const Record& record)
 
 void AppRemoveViewController::onRemoveStarted(const Record&) { resetProgressBar(m_progressBar); }
 
-void AppRemoveViewController::onItemRemoved(
-    const Record& record, const std::shared_ptr<AppItem>& item, double progress, bool ok)
+void AppRemoveViewController::onItemRemoved(const Record& record, const std::shared_ptr<AppItem>& item, double, bool ok)
 {
     if (!item || record != m_currApp)
         return;
-    showRemoved(item, ok, m_progressBar, progress);
-    layoutTitleViewBySize(m_cleanedSize);
+    // The engine counts an item before it goes; the bar follows what has left the disk.
+    if (ok)
+        countCleaned(item);
+    removalTick();
+}
+
+bool AppRemoveViewController::removalTick()
+{
+    if (!m_currApp || getStepStatus() != PageStep::Removing)
+        return false;
+    layoutTitleViewBySize(removedSoFar());
+    showRemovalBar(m_progressBar);
+    return true;
+}
+
+void AppRemoveViewController::tellGone(const Record& record)
+{
+    if (record && record->totalCount() == 0)
+        TextCall::send(m_delegate, "appGone", { QVariant::fromValue(record) });
 }
 
 void AppRemoveViewController::onRemoveCompleted(const Record& record)
@@ -225,9 +248,12 @@ void AppRemoveViewController::onRemoveCompleted(const Record& record)
     if (!m_currApp || m_currApp != record || PageStep(m_currApp->processState()) != PageStep::Removing)
         return;
     record->addUpSelectedCountAndSize();
+    layoutTitleViewBySize(removedSoFar());
     if (m_progressBar->progressMode() != 2)
         m_progressBar->setProgressMode(2);
     m_progressBar->setProgress(1);
+    // Nothing of it left: the list lets go of it now, while its result is on its way.
+    tellGone(record);
     Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this), record] {
         if (!self || self->m_currApp != record || self->getStepStatus() != PageStep::Removing)
             return;

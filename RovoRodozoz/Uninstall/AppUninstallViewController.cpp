@@ -478,40 +478,19 @@ void AppUninstallViewController::removedApp(const std::shared_ptr<AppUninstallEn
     // The removal page lets go of the record first, so it does not report it again.
     if (m_removeVC && app && m_removeVC->currApp() == app)
         m_removeVC->resetData();
-    const qint64 row = rowOfApp(app);
+    qint64 row = rowOfApp(app);
+    if (row >= 0)
+        dropRow(app);
+    else if (app && m_goneApp.lock() == app)
+        row = m_goneRow;
+    m_goneApp.reset();
+    m_goneRow = -1;
     if (row >= 0) {
-        QList<Record> list = appList();
-        list.removeAll(app);
-        m_uninstallOP->setUninstallApplist(list);
-        if (list.isEmpty()) {
+        if (appList().isEmpty()) {
             clearData();
             showNoData();
-        } else {
-            const QString key = AppGroups::groupKey(app->appDisplayName());
-            if (m_sort == ByDate || m_sort == BySize) {
-                m_bindData.removeAll(std::static_pointer_cast<QObject>(app));
-                m_appOutlineView->reloadData();
-            } else {
-                for (qsizetype i = 0; i < m_bindData.size(); ++i) {
-                    auto group = std::static_pointer_cast<BaseNode>(m_bindData.at(i));
-                    if (!isGroup(m_bindData.at(i)) || group->name() != key)
-                        continue;
-                    group->removeChild(app);
-                    if (group->childs().isEmpty())
-                        m_bindData.removeAt(i);
-                    break;
-                }
-                m_appOutlineView->reloadData();
-                m_appOutlineView->expandItem(nullptr);
-            }
-            for (qsizetype i = 0; i < m_appGroups.size(); ++i) {
-                if (m_appGroups.at(i)->name() != key)
-                    continue;
-                m_appGroups.at(i)->removeChild(app);
-                if (m_appGroups.at(i)->childs().isEmpty())
-                    m_appGroups.removeAt(i);
-                break;
-            }
+        } else if (!m_selectedApp || m_selectedApp == app) {
+            // Only when the result closed: a click on another row has chosen already.
             m_selectedApp.reset();
             if (m_bindData.isEmpty()) {
                 if (m_removeVC)
@@ -526,6 +505,50 @@ void AppUninstallViewController::removedApp(const std::shared_ptr<AppUninstallEn
     if (m_updateJunkClean)
         m_updateJunkClean(true);
     callUninstallHandler();
+}
+
+void AppUninstallViewController::appGone(const std::shared_ptr<AppUninstallEntity>& app)
+{
+    const qint64 row = rowOfApp(app);
+    if (row < 0 || appList().size() <= 1)
+        return;
+    dropRow(app);
+    m_goneApp = app;
+    m_goneRow = row;
+}
+
+void AppUninstallViewController::dropRow(const std::shared_ptr<AppUninstallEntity>& app)
+{
+    QList<Record> list = appList();
+    list.removeAll(app);
+    m_uninstallOP->setUninstallApplist(list);
+    if (list.isEmpty())
+        return;
+    const QString key = AppGroups::groupKey(app->appDisplayName());
+    if (m_sort == ByDate || m_sort == BySize) {
+        m_bindData.removeAll(std::static_pointer_cast<QObject>(app));
+        m_appOutlineView->reloadData();
+    } else {
+        for (qsizetype i = 0; i < m_bindData.size(); ++i) {
+            auto group = std::static_pointer_cast<BaseNode>(m_bindData.at(i));
+            if (!isGroup(m_bindData.at(i)) || group->name() != key)
+                continue;
+            group->removeChild(app);
+            if (group->childs().isEmpty())
+                m_bindData.removeAt(i);
+            break;
+        }
+        m_appOutlineView->reloadData();
+        m_appOutlineView->expandItem(nullptr);
+    }
+    for (qsizetype i = 0; i < m_appGroups.size(); ++i) {
+        if (m_appGroups.at(i)->name() != key)
+            continue;
+        m_appGroups.at(i)->removeChild(app);
+        if (m_appGroups.at(i)->childs().isEmpty())
+            m_appGroups.removeAt(i);
+        break;
+    }
 }
 
 void AppUninstallViewController::showAdvertPanel(const QVariant& advert, QObject* lock)

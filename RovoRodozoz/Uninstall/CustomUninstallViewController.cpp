@@ -398,6 +398,7 @@ void CustomUninstallViewController::showStepLook()
         showContent(m_steps.processPanel);
         showProcessBox(m_steps.progressPanel);
         m_steps.btnProcess->setTitle(tr_(m_paused ? "Button_Id5" : "Button_Id9"));
+        m_steps.btnStop->setEnabled(!m_paused);
         break;
     case PageStep::Done:
         m_steps.appIcon->setImage(m_checkImage);
@@ -428,14 +429,14 @@ void CustomUninstallViewController::layoutTitleView()
 }
 
 // The title line of steps 2 and 4: "found/removed <size>", with the Stop button beside it
-// while scanning (a removal cannot be stopped from this page); the end keeps its line.
+// while a scan or a removal runs; the end keeps its line.
 void CustomUninstallViewController::layoutTitleViewBySize(quint64 size)
 {
     if (m_step == PageStep::Done) {
         m_steps.btnStop->hide();
         return;
     }
-    m_steps.showTitleLine(m_step, size, false, m_titleColor, m_markColor);
+    m_steps.showTitleLine(m_step, size, true, m_titleColor, m_markColor);
 }
 
 } // namespace RovoRodozoz

@@ -108,6 +108,11 @@ private:
     void onItemRemoved(const Record& record, const std::shared_ptr<AppItem>& item, double progress, bool ok);
     void onRemoveProgress(double progress);
     void onRemoveFinished();
+    bool removalTick() override;
+    // A confirmed stop of the removal: the page shows what is really left.
+    void stopRemoval();
+    // Tells the owners of the records the removal left nothing of; true when there was one.
+    bool tellRemoved();
 
     std::function<void(bool)> m_updateJunkClean;
     std::function<void()> m_updateAppUninstall;

@@ -116,6 +116,10 @@ void CustomUninstallViewController::onHomeClick(QObject*)
 
 void CustomUninstallViewController::onStopClick(QObject*)
 {
+    if (m_step == PageStep::Removing) {
+        stopRemoval();
+        return;
+    }
     if (m_step != PageStep::Scanning)
         return;
     // The question goes away by itself once the scan ends first; its result then shows.
@@ -133,6 +137,63 @@ void CustomUninstallViewController::onStopClick(QObject*)
     setPaused(false);
     setStep(PageStep::Ready);
     m_uninstallOP->resume();
+}
+
+void CustomUninstallViewController::stopRemoval()
+{
+    // The removal stops inside an item too, so the worker returns within a moment.
+    if (!m_run->confirmStop(m_alerts, this, false) || m_step != PageStep::Removing) {
+        setPaused(false);
+        m_uninstallOP->resume();
+        if (m_step == PageStep::Removing) {
+            m_steps.btnProcess->setTitle(tr_("Button_Id9"));
+            m_steps.btnStop->setEnabled(true);
+        }
+        return;
+    }
+    setPaused(false);
+    m_uninstallOP->resume();
+    m_cleanedSize = removedSoFar();
+    tellRemoved();
+    // What is left stays for review: removed items have left their records, a record with
+    // nothing left is gone, an item stopped half-way keeps what remains of it.
+    QList<Record> left;
+    for (const Record& r : std::as_const(m_bindData))
+        if (r->totalCount() != 0)
+            left.append(r);
+    m_bindData = left;
+    if (m_bindData.isEmpty()) {
+        setStep(PageStep::Done);
+        return;
+    }
+    m_scannedSize = m_scannedCount = 0;
+    for (const Record& r : std::as_const(m_bindData)) {
+        m_scannedSize += r->totalSize();
+        m_scannedCount += r->totalCount();
+    }
+    dataChanged();
+    m_steps.ovAppDetail->reloadData();
+    setStep(PageStep::Scanned);
+}
+
+bool CustomUninstallViewController::tellRemoved()
+{
+    bool removedAny = false;
+    for (const Record& r : std::as_const(m_bindData)) {
+        // The driver takes removed items out of the record: nothing left means it is gone.
+        if (r->totalCount() != 0)
+            continue;
+        removedAny = true;
+        if (!r->appPath().isEmpty())
+            TextCall::send(m_delegate, "sendServerRemovedApp", { QVariant(r->appPath()) });
+    }
+    if (removedAny) {
+        if (m_updateJunkClean)
+            m_updateJunkClean(true);
+        if (m_updateAppUninstall)
+            m_updateAppUninstall();
+    }
+    return removedAny;
 }
 
 void CustomUninstallViewController::onSelectClick(QObject*)
@@ -224,7 +285,9 @@ void CustomUninstallViewController::startRemoval(bool fromRemoveButton)
     m_steps.progressBar->setProgressMode(0);
     m_steps.progressBar->setProgress(0);
     setStep(PageStep::Removing);
+    watchRemoval();
     m_run->renewTicket();
+    m_run->expectRemoval();
     auto start = m_run->whenCurrent([self = QPointer(this), fromRemoveButton] {
         if (!self || self->m_step != PageStep::Removing)
             return;
@@ -256,33 +319,25 @@ void CustomUninstallViewController::onItemRemoved(
         countCleaned(item);
 }
 
-void CustomUninstallViewController::onRemoveProgress(double progress)
+void CustomUninstallViewController::onRemoveProgress(double) { removalTick(); }
+
+// The engine counts an item before it goes: the title and the bar follow what has left the disk.
+bool CustomUninstallViewController::removalTick()
 {
-    m_steps.progressBar->setProgress(shownProgress(progress));
-    // The title keeps the scanned size while removing.
-    layoutTitleViewBySize(m_scannedSize);
+    if (m_step != PageStep::Removing)
+        return false;
+    layoutTitleViewBySize(removedSoFar());
+    showRemovalBar(m_steps.progressBar);
+    return true;
 }
 
 void CustomUninstallViewController::onRemoveFinished()
 {
     if (m_step != PageStep::Removing)
         return;
+    layoutTitleViewBySize(removedSoFar());
     m_steps.spinProgress();
-    bool removedAny = false;
-    for (const Record& r : m_bindData) {
-        // The driver takes removed items out of the record: nothing left means it is gone.
-        if (r->totalCount() != 0)
-            continue;
-        removedAny = true;
-        if (!r->appPath().isEmpty())
-            TextCall::send(m_delegate, "sendServerRemovedApp", { QVariant(r->appPath()) });
-    }
-    if (removedAny) {
-        if (m_updateJunkClean)
-            m_updateJunkClean(true);
-        if (m_updateAppUninstall)
-            m_updateAppUninstall();
-    }
+    tellRemoved();
     Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this)] {
         if (!self || self->m_step != PageStep::Removing)
             return;

@@ -5,9 +5,14 @@
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/TableColumn.h"
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/PageKit/PageText.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
+
+#include <QTimer>
+
+#include <algorithm>
 
 namespace RovoRodozoz {
 
@@ -127,6 +132,31 @@ PageStep UninstallPage::stopRunOf(const AppUninstallEntity* app)
     if (!m_run->confirmStop(m_alerts, this, step == PageStep::Scanning))
         return PageStep::None;
     return step;
+}
+
+void UninstallPage::watchRemoval()
+{
+    if (!m_removalPoll) {
+        m_removalPoll = new QTimer(this);
+        // A redraw rate, not a delay: not scaled.
+        m_removalPoll->setInterval(50);
+        connect(m_removalPoll, &QTimer::timeout, this, [this] {
+            if (!removalTick())
+                m_removalPoll->stop();
+        });
+    }
+    m_removalPoll->start();
+}
+
+quint64 UninstallPage::removedSoFar() const
+{
+    return std::max(m_cleanedSize, quint64(std::max<qint64>(m_run->tally().bytesFreed(), 0)));
+}
+
+void UninstallPage::showRemovalBar(AnimateProgressBar* bar) const
+{
+    if (m_selectedSize > 0 && bar->progressMode() == 0)
+        bar->setProgress(shownProgress(double(removedSoFar()) / double(m_selectedSize)));
 }
 
 void UninstallPage::onExpand(QObject* sender) { LeftoverTree::expand(treeOutline(), sender); }

@@ -13,6 +13,7 @@
 #include <memory>
 
 class AnimateProgressBar;
+class QTimer;
 class AppItem;
 class AppUninstallEntity;
 class UninstallOperation;
@@ -98,6 +99,16 @@ protected:
     // A leftover the removal reported: counted when it went, and the bar shows the removal's progress.
     void showRemoved(const std::shared_ptr<AppItem>& item, bool removed, AnimateProgressBar* bar, double progress);
 
+    // While a removal runs, removalTick is called every 0.05 s until it returns false: the
+    // title and the bar follow what has left the disk, also inside one large item.
+    void watchRemoval();
+    virtual bool removalTick() { return false; }
+    // What the running removal has freed: the items it reported removed, or the bytes the
+    // run's tally counted (the entry at hand included), whichever is more.
+    quint64 removedSoFar() const;
+    // The bar at what has left the disk of what is ticked.
+    void showRemovalBar(AnimateProgressBar* bar) const;
+
     // The tree's top level (the category nodes of the application shown).
     virtual QList<Item> treeRoots() const = 0;
     // The outline that shows the tree.
@@ -113,6 +124,7 @@ protected:
 
 private:
     double m_leafHeight;
+    QTimer* m_removalPoll = nullptr;
 };
 
 } // namespace RovoRodozoz

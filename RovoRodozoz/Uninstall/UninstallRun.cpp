@@ -6,6 +6,7 @@
 #include "Marrowfield/TextCall.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/BridgeAdapter.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
@@ -24,6 +25,7 @@ using PageText::tr_;
 UninstallRun::UninstallRun(std::weak_ptr<UninstallOperation> op, std::shared_ptr<BridgeAdapter> scanBridge,
     std::shared_ptr<BridgeAdapter> removeBridge)
     : m_op(std::move(op))
+    , m_tally(std::make_shared<Platform::WalkContext::Tally>())
 {
     auto stopEngine = [op = m_op] {
         if (auto o = op.lock()) {
@@ -72,6 +74,8 @@ void UninstallRun::stop()
 void UninstallRun::prepare()
 {
     stopWorkers();
+    // No worker adds to it now: the next run counts from nothing, also while its start waits.
+    m_tally->reset();
     if (auto op = m_op.lock())
         op->reset();
 }
@@ -121,9 +125,17 @@ void UninstallRun::runRemoval(std::function<void()> work, bool fromRemoveButton)
 {
     BridgeJob& job = removeJob();
     job.adapter()->setStopRequested(false);
-    job.start(
-        std::move(work), fromRemoveButton ? Platform::Dispatch::Priority::High : Platform::Dispatch::Priority::Default);
+    m_tally->reset();
+    auto underStop = [op = m_op, tally = m_tally, work = std::move(work)] {
+        const auto held = op.lock();
+        const Platform::WalkContext::Scope scope({ held ? held->stopFlag() : nullptr, tally.get() });
+        work();
+    };
+    job.start(std::move(underStop),
+        fromRemoveButton ? Platform::Dispatch::Priority::High : Platform::Dispatch::Priority::Default);
 }
+
+void UninstallRun::expectRemoval() { removeJob().expect(); }
 
 std::function<void()> UninstallRun::whenCurrent(std::function<void()> fn) const
 {

@@ -6,6 +6,9 @@
 
 class AppUninstallEntity;
 class QObject;
+namespace Platform::WalkContext {
+class Tally;
+}
 class QWidget;
 class UninstallOperation;
 
@@ -57,8 +60,14 @@ public:
     bool hasEnded(bool scanning) const;
 
     // Start at once on a global queue; a removal asked from the Remove button goes first.
+    // A removal runs under the driver's stop, which ends it inside an item too, and adds
+    // what it frees, entry by entry, to the tally.
     void runScan(std::function<void()> work);
     void runRemoval(std::function<void()> work, bool fromRemoveButton);
+    // A removal the page starts after a delay of its own is under way from here: Stop asks.
+    void expectRemoval();
+    // What the last removal has freed so far and the item at hand (read on any thread).
+    const Platform::WalkContext::Tally& tally() const { return *m_tally; }
 
     // After ms, the scan of current()'s record, if the ticket still holds and the
     // record still waits in step 2 (scanning).
@@ -81,6 +90,7 @@ private:
     std::weak_ptr<UninstallOperation> m_op;
     std::unique_ptr<BridgeJob> m_scanJob;
     std::unique_ptr<BridgeJob> m_removeJob;
+    std::shared_ptr<Platform::WalkContext::Tally> m_tally;
     // Shared with nothing: a delayed start holds it weakly to see whether the run still lives.
     std::shared_ptr<quint64> m_ticket = std::make_shared<quint64>(0);
 };

@@ -15,6 +15,7 @@
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Marrowfield/BaseNode.h"
 #include "Pellion/button/ExpandButton.h"
+#include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Drawing.h"
 #include "Platform/AppKit/TextView.h"
@@ -26,6 +27,7 @@
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Uninstall/AppListCells.h"
 #include "support/AppFixtures.h"
+#include "support/HoldInsideItem.h"
 #include "support/Shots.h"
 #include "support/UninstallFixture.h"
 #include "support/WaitFor.h"
@@ -39,6 +41,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <atomic>
 
@@ -378,6 +382,10 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     page->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Done; }));
     EXPECT_FALSE(QFileInfo::exists(kept));
+    // Nothing of it is left on disk: its row went when the removal ended, while its result shows.
+    EXPECT_EQ(p.rows().indexOf(QStringLiteral("Foo")), -1);
+    EXPECT_EQ(page->currApp(), p.list->selectedApp());
+    EXPECT_EQ(page->processBoxShown(), page->resultPanel());
     const int handled = p.removed;
     page->onProcessClick();
     QCoreApplication::processEvents();
@@ -609,9 +617,11 @@ TEST(AppUninstallPages, AConfirmedStopIsFinalAndTheResultFiguresAgree)
     record->setScanDelegate(held.get());
     ASSERT_TRUE(waitFor([&] { return asked == 1; }));
     EXPECT_FALSE(page->isWorking());
-    // Well past the pause before a result shows.
-    for (int i = 0; i < 40; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Past the pause before a result shows: a timer of twice its length, set after it, has fired.
+    bool past = false;
+    Platform::Dispatch::after(2000, [&past] { past = true; });
+    ASSERT_TRUE(waitFor([&] { return past; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(page->getStepStatus(), PageStep::Ready);
     EXPECT_EQ(page->processBoxShown(), page->infoTagPanel());
     EXPECT_TRUE(record->bindingItems().isEmpty());
@@ -707,4 +717,102 @@ TEST(AppUninstallPages, StopButtonKeepsItsPlaceWhileTheFigureGrows)
     }
     EXPECT_TRUE(page->btnStop()->isVisible());
     page->setProcessStep(PageStep::Ready);
+}
+
+// A Remove stopped inside one large leftover: while it goes, the title and the bar follow
+// the bytes that left the disk, not the items reported; Stop ends it within the folder
+// and the page shows what is really left: the application still listed, the removed items
+// gone from its tree, the stopped folder with what remains of it.
+TEST(AppUninstallPages, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
+{
+    Pages p;
+    QString big;
+    for (const QString& path : p.f.leftovers(QStringLiteral("Foo")).value(4))
+        if (path.endsWith(QLatin1String("/com.acme.foo")))
+            big = path;
+    ASSERT_FALSE(big.isEmpty());
+    constexpr int kFiles = 200;
+    for (int i = 0; i < kFiles; ++i) {
+        QFile file(QDir(big).filePath(QStringLiteral("blob-%1").arg(i, 3, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    p.load();
+    (new AlertSuperView(QRectF(), p.list.get()))->hide();
+    p.list->selectedApp(p.app(QStringLiteral("Foo")));
+    AppRemoveViewController* page = p.list->removeVC();
+    const auto record = page->currApp();
+    UninstallOperation* op = p.list->uninstallOP();
+    page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    QCoreApplication::processEvents();
+    std::shared_ptr<AppItem> bigItem;
+    for (const auto& item : record->itemsOfType(4))
+        if (item->path() == big)
+            bigItem = item;
+    ASSERT_TRUE(bigItem);
+    const quint64 bigSize = bigItem->totalSize();
+    ASSERT_GT(bigSize, quint64(kFiles) * 8192);
+
+    // The removal is held inside the folder twice: after 20 of its entries and after 120,
+    // where it waits for the stop.
+    HoldInsideItem hold(big, { 20, 120 }, [op] { return op->isStop(); });
+    int asked = 0;
+    page->alerts().setRunner([&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
+        ++asked;
+        return 1;
+    });
+    page->onStartRemove();
+    // What the title and the bar show at a hold: what left the disk so far.
+    auto shows = [&](const char* when) {
+        QString figure;
+        double part = 0;
+        const bool shown = waitFor([&] {
+            // The items reported so far may still be on their way.
+            const quint64 removed = std::max(page->cleanedSize(), quint64(hold.freedAtHold()));
+            const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(removed, 2);
+            figure = parts.value(0) + QLatin1Char(' ') + parts.value(1);
+            part = double(removed) / double(page->selectedSize());
+            return page->tvTitle()->string().contains(figure)
+                && std::abs(page->progressBar()->progress() - part) < 1e-9;
+        });
+        EXPECT_TRUE(shown) << when << ": " << qPrintable(page->tvTitle()->string()) << " for " << qPrintable(figure)
+                           << ", bar " << page->progressBar()->progress() << " for " << part;
+        return page->progressBar()->progress();
+    };
+    ASSERT_TRUE(hold.waitHeld()) << "the removal never reached the folder";
+    const double first = shows("20 entries in");
+    hold.release();
+    ASSERT_TRUE(hold.waitHeld());
+    EXPECT_GT(shows("120 entries in"), first) << "the bar moves inside one item";
+    EXPECT_TRUE(page->btnStop()->isVisible());
+    p.shot("removing-inside-an-item");
+
+    page->onStopClick();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(page->isWorking()) << "the stop returns once the worker has";
+    ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->selectedPanel(); }));
+    QCoreApplication::processEvents();
+    p.shot("after-a-stop");
+    EXPECT_EQ(page->getStepStatus(), PageStep::Scanned);
+    const qsizetype left = QDir(big).entryList(QDir::Files).size();
+    EXPECT_GT(left, 0) << "the stop ended the removal inside the folder";
+    EXPECT_LT(left, kFiles);
+    // Listed with what remains: every item of its tree is still on disk, the stopped one
+    // with its size less what went.
+    EXPECT_EQ(p.app(QStringLiteral("Foo")), record);
+    EXPECT_GE(p.rows().indexOf(QStringLiteral("Foo")), 0);
+    quint64 all = 0;
+    for (const auto& category : record->bindingItems())
+        for (const auto& row : category->childs()) {
+            const auto item = std::dynamic_pointer_cast<AppItem>(row->bindingItem());
+            ASSERT_TRUE(item);
+            EXPECT_TRUE(QFileInfo::exists(item->path())) << qPrintable(item->path());
+            all += row->totalSize();
+        }
+    EXPECT_TRUE(record->itemsOfType(4).contains(bigItem));
+    EXPECT_LT(bigItem->totalSize(), bigSize);
+    EXPECT_GE(bigItem->totalSize(), quint64(left) * 8192);
+    EXPECT_EQ(page->figures()[0]->stringValue(), GeneralUtility::getFileSizeStringFor1000(all, 2));
+    EXPECT_EQ(page->selectedSize(), all);
 }

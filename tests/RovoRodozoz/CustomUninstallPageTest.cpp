@@ -9,6 +9,7 @@
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
@@ -28,6 +29,7 @@
 #include "TreeTopRow.h"
 #include "support/AppFixtures.h"
 #include "support/HeldClock.h"
+#include "support/HoldInsideItem.h"
 #include "support/HostileNames.h"
 #include "support/PixelBox.h"
 #include "support/QtPrinters.h"
@@ -44,6 +46,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace RovoRodozoz;
 using Platform::AppKit::Animator;
@@ -614,6 +618,74 @@ TEST(CustomUninstallPage, StopQuestionGoesAwayWhenTheScanEndsFirst)
     const QStringList shown = p.shownPaths();
     for (const QString& own : p.ownFiles)
         EXPECT_TRUE(under(own, shown)) << qPrintable(own);
+}
+
+// A removal offers Stop beside its figure, which counts what left the disk, also inside
+// one large leftover; Stop ends it there, and the page reviews what is really left.
+TEST(CustomUninstallPage, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
+{
+    Page p;
+    const QString big = p.f.tree().path(QStringLiteral("~/Library/Caches/com.saltmarsh.Inkpost"));
+    constexpr int kFiles = 200;
+    for (int i = 0; i < kFiles; ++i)
+        p.f.tree().file(QStringLiteral("~/Library/Caches/com.saltmarsh.Inkpost/blob-%1").arg(i), QByteArray(8192, 'x'));
+    DragSelectView::setChooser([&](const QString&) { return std::optional<QStringList>(QStringList { p.app }); });
+    p.page->onSelectClick();
+    settle();
+    p.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::Scanned; }));
+    settle();
+    ASSERT_TRUE(p.shownPaths().contains(big));
+    UninstallOperation* op = p.page->uninstallOP();
+
+    HoldInsideItem hold(big, { 20, 120 }, [op] { return op->isStop(); });
+    p.page->onStartRemove();
+    auto shows = [&](const char* when) {
+        QString figure;
+        double part = 0;
+        const bool shown = waitFor([&] {
+            // The items reported so far may still be on their way.
+            const quint64 removed = std::max(p.page->cleanedSize(), quint64(hold.freedAtHold()));
+            const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(removed, 2);
+            figure = parts.value(0) + QLatin1Char(' ') + parts.value(1);
+            part = double(removed) / double(p.page->selectedSize());
+            return p.page->tvTitle()->string().contains(figure)
+                && std::abs(p.page->progressBar()->progress() - part) < 1e-9;
+        });
+        EXPECT_TRUE(shown) << when << ": " << qPrintable(p.page->tvTitle()->string()) << " for " << qPrintable(figure)
+                           << ", bar " << p.page->progressBar()->progress() << " for " << part;
+        return p.page->progressBar()->progress();
+    };
+    ASSERT_TRUE(hold.waitHeld()) << "the removal never reached the folder";
+    const double first = shows("20 entries in");
+    EXPECT_TRUE(p.page->btnStop()->isVisible()) << "Stop is offered while removing";
+    hold.release();
+    ASSERT_TRUE(hold.waitHeld());
+    EXPECT_GT(shows("120 entries in"), first) << "the bar moves inside one item";
+    p.shotNow("4-removing-inside-an-item");
+
+    p.answer = 1;
+    clickWidget(p.page->btnStop());
+    EXPECT_FALSE(p.page->isWorking()) << "the stop returns once the worker has";
+    EXPECT_EQ(p.page->step(), PageStep::Scanned);
+    settle();
+    p.shot("4-after-a-stop");
+    EXPECT_EQ(p.page->processBoxShown(), p.page->selectedPanel());
+    const qsizetype left = QDir(big).entryList(QDir::Files).size();
+    EXPECT_GT(left, 0) << "the stop ended the removal inside the folder";
+    EXPECT_LT(left, kFiles);
+    // The review holds what is still on disk, and its figures are its own.
+    ASSERT_EQ(p.page->bindData().size(), 1);
+    const QStringList shown = p.shownPaths();
+    EXPECT_TRUE(shown.contains(big));
+    for (const QString& path : shown)
+        EXPECT_TRUE(QFileInfo::exists(path)) << qPrintable(path);
+    quint64 all = 0;
+    for (const auto& category : p.page->bindData().first()->bindingItems())
+        for (const auto& row : category->childs())
+            all += row->totalSize();
+    EXPECT_EQ(p.page->selectedSize(), all);
+    EXPECT_TRUE(p.host.removed.isEmpty()) << "the application is not gone";
 }
 
 // The four advert tiles take the first four banner adverts; a tile's click

@@ -11,6 +11,9 @@
 #include "Marrowfield/TextCall.h"
 
 #include "Platform/Paths.h"
+#include "Platform/WalkContext.h"
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -63,12 +66,28 @@ void UninstallRemoval::removeTicked(AppUninstallEntity& record, LeftoverStore& s
             break;
         if (t == ItemType::LoginItems)
             LaunchItemRule::restartService(item->path());
-        record.setRemovedTotalSize(record.removedTotalSize() + item->totalSize());
+        const quint64 size = item->totalSize();
+        record.setRemovedTotalSize(record.removedTotalSize() + size);
+        // The page shows the entry at hand and what has left the disk from the tally.
+        Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
+        const qint64 freedBefore = tally ? tally->bytesFreed() : 0;
+        if (tally)
+            tally->setCurrent(QFile::encodeName(item->path()));
         // Still what was scanned: below the folder it was found in, reached
         // through real folders only; only then may the privileged helper be asked.
         ScanGuard::Leftover left;
         const bool ok = kind->remove ? kind->remove(record, *item, clearing)
                                      : ScanGuard::removeUnder(item->path(), kind->foundIn(record), &left);
+        if (left.stopped && tally) {
+            // Stopped inside the item: it keeps what is left of it (never 0, which
+            // would have it measured afresh), and the removed total only what went.
+            const qint64 freed = tally->bytesFreed() - freedBefore;
+            const quint64 rest = quint64(std::max<qint64>(qint64(size) - std::max<qint64>(freed, 0), 1));
+            // It was ticked to go: what is left of it stays ticked.
+            item->setTotalSize(rest);
+            item->setSelectedSize(rest);
+            record.setRemovedTotalSize(record.removedTotalSize() - std::min(rest, record.removedTotalSize()));
+        }
         // A stop or a mount point inside leaves part of the item: not a matter of rights.
         if (!ok && !clearing && !kind->remove && !left.isPartial() && d
             && d->answers(AppRemoveProtocol::Op::SetAuthFailedState))
@@ -87,6 +106,8 @@ void UninstallRemoval::removeTicked(AppUninstallEntity& record, LeftoverStore& s
             deleted.append(item);
         }
     }
+    if (Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally)
+        tally->setCurrent(QByteArray());
     // What is gone leaves the tree and the array, however the category ended.
     if (deleted.isEmpty())
         return;
