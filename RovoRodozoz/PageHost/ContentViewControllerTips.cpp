@@ -169,10 +169,20 @@ void ContentViewController::updateJunkCleanTip(bool recount)
         rs.setOsInfoConfig(os);
         os.synchronized(rs.osInfoConfigPath());
         Platform::Dispatch::main([self] {
-            if (self)
-                self->drawJunkTip();
+            if (!self)
+                return;
+            self->drawJunkTip();
+            // The uninstall tips count the applications too when no feed gave them a figure.
+            self->updateCustomUninstallTip();
+            self->updateSpecialUninstallTip();
         });
     });
+}
+
+// The feed's figure when it sent one, else the applications this program counted.
+static quint64 knownApplications(quint64 feedCount)
+{
+    return feedCount != 0 ? feedCount : RuntimeStatus::shared().osInfoConfig().appTotalCount;
 }
 
 void ContentViewController::updateExtensionCleanTip()
@@ -187,7 +197,7 @@ void ContentViewController::updateExtensionCleanTip()
 void ContentViewController::updateCustomUninstallTip()
 {
     const AdModelConfig ad = RuntimeStatus::shared().adConfig();
-    const QString count = QString::number(ad.planCount);
+    const QString count = QString::number(knownApplications(ad.planCount));
     drawTip(m_tips.value(3),
         localizedFormat("Text_AppClean_Title", { ad.planUpdateDate.isNull() ? QStringLiteral("") : ad.planUpdateDate }),
         localizedFormat("Text_AppClean_Tip", { count }), count);
@@ -203,7 +213,7 @@ void ContentViewController::updateToolBoxTip()
 void ContentViewController::updateSpecialUninstallTip()
 {
     const AdModelConfig ad = RuntimeStatus::shared().adConfig();
-    const QString count = QString::number(ad.specialCount);
+    const QString count = QString::number(knownApplications(ad.specialCount));
     drawTip(m_tips.value(5),
         localizedFormat(
             "Text_Special_Title", { ad.specialUpdateDate.isNull() ? QStringLiteral("") : ad.specialUpdateDate }),

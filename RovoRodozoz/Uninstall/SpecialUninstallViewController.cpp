@@ -47,6 +47,7 @@
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 namespace RovoRodozoz {
 
@@ -62,6 +63,18 @@ static QImage icon(const char* name, double size)
     return ExtendTool::getSVGImage(QLatin1String(name), { size, size });
 }
 
+// Hands a listed record over once its size is measured: the worker measures,
+// the lists only read what it stored.
+static UninstallRecordCallback sizedThen(const std::shared_ptr<AppListingBridge>& bridge)
+{
+    return [bridge](const SpecialUninstallViewController::Record& record) {
+        if (!record)
+            return;
+        record->appSize();
+        bridge->listed(record);
+    };
+}
+
 SpecialUninstallViewController::SpecialUninstallViewController(std::function<void()> updateHandler, QWidget* parent)
     : UninstallStepsPage(QRectF(0, 0, 750, 660), parent)
     , m_updateSpecialUninstall(std::move(updateHandler))
@@ -74,6 +87,19 @@ SpecialUninstallViewController::SpecialUninstallViewController(std::function<voi
     std::weak_ptr<AppOperation> op = m_appOp;
     m_loadJob = std::make_unique<BridgeJob>(m_listingBridge, [op] {
         if (auto o = op.lock()) {
+            o->stop();
+            o->resume();
+        }
+    });
+    m_customBridge = AppListingBridge::create();
+    connect(
+        m_customBridge.get(), &AppListingBridge::recordListed, this, &SpecialUninstallViewController::onCustomListed);
+    connect(m_customBridge.get(), &AppListingBridge::listingCompleted, this,
+        &SpecialUninstallViewController::onCustomCompleted);
+    m_customOp = std::make_shared<AppOperation>();
+    std::weak_ptr<AppOperation> customOp = m_customOp;
+    m_customJob = std::make_unique<BridgeJob>(m_customBridge, [customOp] {
+        if (auto o = customOp.lock()) {
             o->stop();
             o->resume();
         }
@@ -108,6 +134,7 @@ SpecialUninstallViewController::~SpecialUninstallViewController()
     // The listing worker must be gone before the operation it runs, and no
     // scan or removal may run past here: the records point to the adapters.
     m_loadJob->stop();
+    m_customJob->stop();
     m_run->stopWorkers();
     for (const QList<Record>* list : { &m_i386Apps, &m_nonDefaultApps, &m_uncertainApps, &m_customApps })
         for (const Record& app : *list) {
@@ -153,7 +180,11 @@ QList<SpecialUninstallViewController::Record>* SpecialUninstallViewController::m
     }
 }
 
-void SpecialUninstallViewController::waitForLoad() { m_loadJob->wait(); }
+void SpecialUninstallViewController::waitForLoad()
+{
+    m_loadJob->wait();
+    m_customJob->wait();
+}
 
 // ---- panels ----
 
@@ -237,8 +268,9 @@ void SpecialUninstallViewController::preLoadAppData()
         GeneralUtility::userHomePath() };
     m_listingBridge->setStopRequested(false);
     m_loadJob->start([op = m_appOp, bridge = m_listingBridge, folders] {
-        op->queryAllInstalledApps(
-            folders, [bridge](const Record& record) { bridge->listed(record); }, [bridge] { bridge->completed(); });
+        // The sizes answer to the load's Stop too.
+        const auto stopping = op->stopScope();
+        op->queryAllInstalledApps(folders, sizedThen(bridge), [bridge] { bridge->completed(); });
     });
 }
 
@@ -287,29 +319,40 @@ void SpecialUninstallViewController::updateDefineApps()
     Platform::Dispatch::main([self = QPointer(this)] {
         if (!self)
             return;
-        QMutexLocker lock(&self->m_recursiveLock);
         const QStringList ids = RuntimeStatus::shared().adConfig().appIdentifiers;
         if (ids.isEmpty()) {
             if (self->m_filterType == Custom && self->m_contentShown == self->m_mainPanel)
                 self->showNoData();
             return;
         }
-        self->m_customApps.clear();
-        if (!self->m_customOp)
-            self->m_customOp = std::make_shared<AppOperation>();
-        QList<Record> found;
-        self->m_customOp->parseAppWithPaths(
-            CustomAppIdentifiers::resolvedPaths(ids), [&found](const Record& r) { found.append(r); }, nullptr);
-        self->m_customApps = found;
-        if (self->m_filterType == Custom && self->m_contentShown == self->m_mainPanel) {
-            self->m_bindAppItems = found;
-            self->reloadTiles();
-            if (found.isEmpty())
-                self->showNoData();
-            else
-                self->showData(self->m_dataPanel);
-        }
+        // A run still reading an older list is stopped first; its records never arrive.
+        self->m_customFound.clear();
+        self->m_customJob->start([op = self->m_customOp, bridge = self->m_customBridge, ids] {
+            const auto stopping = op->stopScope();
+            op->parseAppWithPaths(
+                CustomAppIdentifiers::resolvedPaths(ids), sizedThen(bridge), [bridge] { bridge->completed(); });
+        });
     });
+}
+
+void SpecialUninstallViewController::onCustomListed(const Record& app)
+{
+    if (app && !m_customFound.contains(app))
+        m_customFound.append(app);
+}
+
+void SpecialUninstallViewController::onCustomCompleted()
+{
+    QMutexLocker lock(&m_recursiveLock);
+    m_customApps = std::exchange(m_customFound, {});
+    if (m_filterType == Custom && m_contentShown == m_mainPanel) {
+        m_bindAppItems = m_customApps;
+        reloadTiles();
+        if (m_customApps.isEmpty())
+            showNoData();
+        else
+            showData(m_dataPanel);
+    }
 }
 
 // ---- one application ----

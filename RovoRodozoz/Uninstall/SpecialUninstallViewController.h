@@ -64,9 +64,10 @@ public:
     void preLoadAppData();
     // The refresh link: a new load into emptied lists, ignored while one runs.
     void refreshAppData();
-    // Rebuilds the custom list from the feed's identifiers (on the main queue).
+    // Rebuilds the custom list from the feed's identifiers: started on the main
+    // queue, read and sized on a worker.
     void updateDefineApps();
-    // Waits for the load's worker (tests, teardown).
+    // Waits for the workers of the load and of the custom list (tests, teardown).
     void waitForLoad();
 
     Q_INVOKABLE void onBlockClick(const QVariant& obj);
@@ -154,6 +155,8 @@ private:
     void reloadTiles();
     void classify(const Record& app);
     void onLoadCompleted();
+    void onCustomListed(const Record& app);
+    void onCustomCompleted();
     QList<Record>* mutableList(qint64 filter);
 
     std::function<void()> m_updateSpecialUninstall;
@@ -169,6 +172,10 @@ private:
     QRecursiveMutex m_recursiveLock;
     std::shared_ptr<AppListingBridge> m_listingBridge;
     std::unique_ptr<BridgeJob> m_loadJob;
+    // The custom list is read and sized on a worker of its own; it shows once whole.
+    QList<Record> m_customFound;
+    std::shared_ptr<AppListingBridge> m_customBridge;
+    std::unique_ptr<BridgeJob> m_customJob;
     QList<std::shared_ptr<AppItemNode>> m_bindDetailData;
     std::shared_ptr<AppScanBridge> m_scanBridge;
     std::shared_ptr<AppRemoveBridge> m_removeBridge;

@@ -49,9 +49,9 @@ public:
     // Process while a run goes: pauses or resumes the driver; the main button then
     // offers the other, and Stop waits while paused.
     void togglePause(GradientButton* process, HoverButton* stopButton);
-    // Stop while scanning or removing: the worker waits paused while the user answers.
-    // Confirmed, the run stops and this returns true once the worker has; cancelled,
-    // the run goes on. The question goes away by itself (false) once the run ends
+    // Stop while scanning or removing: a removal waits paused while the user answers, a
+    // scan runs on. Confirmed, the run stops and this returns true once the worker has;
+    // cancelled, the run goes on (resumed). The question goes away by itself (false) once the run ends
     // first, and is not asked when it has already ended: its result shows.
     bool confirmStop(PageAlert& alerts, QWidget* page, bool scanning);
     // The scan's (or removal's) last run has ended: its worker returned and its

@@ -265,12 +265,13 @@ void UninstallStepViews::showTitleLine(
         btnStop->hide();
         return;
     }
-    const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(size, 2);
-    const QString number = parts.value(0);
+    // The page's one size format, so the title and the result under it read alike.
+    const QString figure = GeneralUtility::getFileSizeStringFor1000(size, 2);
     const char* key = step == PageStep::Scanning ? "Text_Junk_Scanning"
         : step == PageStep::Removing             ? "Text_Junk_Cleaning"
                                                  : "Text_Junk_Cleaned1";
-    const QString line = tr_(key).replace(QStringLiteral("%@"), number + QLatin1Char(' ') + parts.value(1));
+    const QString line = tr_(key).replace(QStringLiteral("%@"), figure);
+    const QString number = figure.section(QLatin1Char(' '), 0, 0);
     QSizeF s;
     PageText::setTextView(tvTitle, line, color, number, markColor, QString(), QColor(), 36, 2, &s);
     const double W = titleView->width();

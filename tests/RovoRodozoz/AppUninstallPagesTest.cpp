@@ -31,6 +31,7 @@
 #include "support/Shots.h"
 #include "support/UninstallFixture.h"
 #include "support/WaitFor.h"
+#include "support/WalkStopAt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -692,6 +693,52 @@ TEST(AppUninstallPages, StopQuestionGoesAwayWhenTheScanEndsFirst)
     ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->selectedPanel(); }));
     EXPECT_EQ(page->getStepStatus(), PageStep::Scanned);
     EXPECT_EQ(record->itemsOfType(3).size(), p.f.leftovers(QStringLiteral("Foo")).value(3).size());
+}
+
+// Stop asked while the scan is inside a walk (sizing what it found): the walk cannot be
+// held, and the scan is not held after it either, so it ends while the question is up;
+// the question then goes by itself and the finished result shows. Asked about another
+// application's row, the same.
+TEST(AppUninstallPages, StopQuestionAskedDuringAWalkGoesWhenTheScanEnds)
+{
+    Pages p;
+    p.load();
+    (new AlertSuperView(QRectF(), p.list.get()))->hide();
+    p.list->selectedApp(p.app(QStringLiteral("Foo")));
+    AppRemoveViewController* page = p.list->removeVC();
+    const auto record = page->currApp();
+    for (const bool byRow : { false, true }) {
+        SCOPED_TRACE(byRow);
+        QSemaphore inWalk, goOn;
+        WalkStopAt hold([&] {
+            inWalk.release();
+            goOn.acquire();
+        });
+        hold.reset(1);
+        page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return inWalk.available() > 0; }));
+        int asked = 0;
+        bool withdrawn = false;
+        page->alerts().setRunner([&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
+            ++asked;
+            goOn.release();
+            withdrawn = waitFor([&] { return page->alerts().isMoot(); });
+            return 1;
+        });
+        if (byRow)
+            EXPECT_FALSE(p.list->allowClickAtItem(p.list->appOutlineView(), p.app(QStringLiteral("Bar"))));
+        else
+            page->onStopClick();
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(withdrawn);
+        ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->selectedPanel(); }));
+        EXPECT_EQ(page->getStepStatus(), PageStep::Scanned);
+        EXPECT_EQ(page->currApp(), record);
+        EXPECT_EQ(record->itemsOfType(3).size(), p.f.leftovers(QStringLiteral("Foo")).value(3).size());
+        page->setProcessStep(PageStep::Ready);
+        record->emptyData();
+        QCoreApplication::processEvents();
+    }
 }
 
 // The stop button keeps its place while the figure beside it grows, so a click aimed at

@@ -26,6 +26,7 @@
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "RovoRodozoz/Uninstall/UninstallStepViews.h"
 #include "TreeTopRow.h"
 #include "support/AppFixtures.h"
 #include "support/HeldClock.h"
@@ -327,6 +328,10 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     EXPECT_EQ(p.page->processBoxShown(), p.page->resultPanel());
     EXPECT_GT(p.page->cleanedSize(), 0u);
     EXPECT_TRUE(p.page->tvResult()->string().contains(tr_("Text_Shared")));
+    // One figure above and below, in one format.
+    const QString removedFigure = GeneralUtility::getFileSizeStringFor1000(p.page->cleanedSize(), 2);
+    EXPECT_EQ(p.page->tvTitle()->string(), tr_("Text_Junk_Cleaned1").replace(QStringLiteral("%@"), removedFigure));
+    EXPECT_TRUE(p.page->tvResult()->string().startsWith(removedFigure)) << qPrintable(p.page->tvResult()->string());
     p.shot("5-result");
 
     // The host heard of the application once; both refresh hooks ran.
@@ -360,6 +365,26 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     settle();
     EXPECT_EQ(p.page->step(), PageStep::Ready);
     EXPECT_EQ(p.page->contentShown(), p.page->dragPanel());
+}
+
+// The end of a removal says what went once, in one format: the title line above the
+// result and the result line itself show the same figure, whatever its digits.
+TEST(CustomUninstallPage, TheRemovedFigureReadsAlikeInTitleAndResult)
+{
+    QWidget parent;
+    parent.resize(750, 660);
+    UninstallStepViews steps;
+    const QImage marks[3];
+    steps.buildProcessPanel(&parent, {}, Qt::gray, false, nullptr, marks, marks);
+    for (const quint64 size : { 1500000ull, 2000000ull, 1234567ull, 10000ull, 900ull, 0ull }) {
+        SCOPED_TRACE(size);
+        const QString figure = GeneralUtility::getFileSizeStringFor1000(size, 2);
+        steps.showTitleLine(PageStep::Done, size, false, Qt::black, Qt::blue);
+        steps.showResult(size, Qt::black, Qt::blue);
+        EXPECT_EQ(steps.tvTitle->string(), tr_("Text_Junk_Cleaned1").replace(QStringLiteral("%@"), figure));
+        EXPECT_TRUE(steps.tvResult->string().startsWith(figure + QLatin1Char(' ')))
+            << qPrintable(steps.tvResult->string());
+    }
 }
 
 // The tree opens at its first row, right under the page's top edge, every

@@ -431,6 +431,52 @@ TEST(MainWindow, HiddenTipsAreMadeOnFirstAskAndDrawnFromTheSettingsThen)
     EXPECT_EQ(host->tipPanel(6), nullptr);
 }
 
+// The custom and special uninstall tips count the applications the program knows: the
+// feed's figure when it sent one, else the count of the installed applications made at
+// start, drawn again when that count arrives after the tip.
+TEST(MainWindow, UninstallTipsCountTheKnownApplications)
+{
+    MacTree t;
+    for (const char* name : { "Alpha", "Beta", "Gamma" }) {
+        MacTree::App a;
+        a.name = QString::fromLatin1(name);
+        a.bundleId = QStringLiteral("com.example.") + a.name.toLower();
+        t.app(a);
+    }
+    FreshState fresh;
+    AppOperation::shared().clearAllData();
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    MainWindowController controller(false);
+    controller.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    ContentViewController* host = controller.contentVC();
+    const struct {
+        qint64 tip;
+        const char* key;
+    } tips[] = { { 3, "Text_AppClean_Tip" }, { 5, "Text_Special_Tip" } };
+    auto shown = [&](qint64 tip) { return host->tipPanel(tip)->tipDescrible()->toPlainText(); };
+    auto line = [](const char* key, quint64 count) {
+        return Platform::localized(QLatin1String(key)).replace(QStringLiteral("%@"), QString::number(count));
+    };
+    // Asked for at once, before or after the count came in.
+    for (const auto& c : tips)
+        ASSERT_TRUE(host->tipPanel(c.tip));
+    ASSERT_TRUE(waitFor([] { return RuntimeStatus::shared().osInfoConfig().appTotalCount >= 3; }));
+    const quint64 counted = RuntimeStatus::shared().osInfoConfig().appTotalCount;
+    for (const auto& c : tips)
+        EXPECT_TRUE(waitFor([&] { return shown(c.tip) == line(c.key, counted); })) << qPrintable(shown(c.tip));
+
+    // A figure from the feed is what the tips say then.
+    AdModelConfig ad = RuntimeStatus::shared().adConfig();
+    ad.planCount = 40;
+    ad.specialCount = 12;
+    RuntimeStatus::shared().setAdConfig(ad);
+    host->updateCustomUninstallTip();
+    host->updateSpecialUninstallTip();
+    EXPECT_EQ(shown(3), line("Text_AppClean_Tip", 40));
+    EXPECT_EQ(shown(5), line("Text_Special_Tip", 12));
+}
+
 TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)
 {
     MacTree t;

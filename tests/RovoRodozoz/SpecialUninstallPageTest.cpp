@@ -6,6 +6,8 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/ItemSize.h"
+#include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/ImageView.h"
@@ -14,6 +16,7 @@
 #include "Platform/AppKit/TransitionOverlay.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
@@ -36,6 +39,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace RovoRodozoz;
 using Platform::AppKit::Animator;
@@ -151,7 +156,51 @@ struct SpecialPage {
     }
 };
 
+// What removing a record's executables frees, measured off the GUI thread as du would.
+quint64 measuredOffGui(const SpecialUninstallViewController::Record& app)
+{
+    quint64 sum = 0;
+    std::thread([&] {
+        for (const auto& item : app->itemsOfType(ItemType::Executables))
+            sum += ItemSize::measure(item->path()).value_or(0);
+    }).join();
+    return sum;
+}
+
 } // namespace
+
+// Every list shows each application at its size: the worker measures a record before
+// the page gets it, the custom list's too, and the GUI thread only reads the figure.
+TEST(SpecialUninstallPage, ListsShowTheSizesTheWorkerMeasured)
+{
+    SpecialPage p({ QStringLiteral("com.brightloom.Notely") });
+    auto* page = p.page.get();
+    const qint64 walks = Platform::WalkContext::walksOnGuiThread();
+    p.load();
+    ASSERT_TRUE(waitFor([&] { return !page->customApps().isEmpty(); }));
+    page->waitForLoad();
+    for (qint64 filter = 0; filter <= 3; ++filter) {
+        SCOPED_TRACE(filter);
+        page->gotoChoicePanel();
+        clickWidget(page->block(int(filter)));
+        QCoreApplication::processEvents();
+        const auto list = page->bindAppItems();
+        ASSERT_FALSE(list.isEmpty());
+        const QList<QWidget*> tiles = page->appTiles();
+        ASSERT_EQ(tiles.size(), list.size());
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            SCOPED_TRACE(list[i]->appDisplayName().toStdString());
+            const quint64 expected = measuredOffGui(list[i]);
+            EXPECT_GT(expected, 0u);
+            EXPECT_EQ(list[i]->appSize(), expected);
+            auto* tile = qobject_cast<SpecialAppItemView*>(tiles[i]);
+            ASSERT_TRUE(tile);
+            EXPECT_EQ(tile->lbAppSize()->stringValue(), GeneralUtility::getFileSizeStringFor1000(expected, 2));
+        }
+    }
+    EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);
+    p.shot("sizes");
+}
 
 TEST(SpecialUninstallPage, CustomIdentifiersAreCheckedBeforeTheyChooseAnything)
 {
