@@ -385,15 +385,10 @@ void JunkCleanViewController::onNodeCleaned(const QString& name)
 
 void JunkCleanViewController::readCleaned()
 {
-    quint64 size = 0, count = 0;
-    for (const auto& root : m_roots) {
-        size += root->realDeletedSize();
-        count += root->realDeletedCount();
-    }
-    // The tally has every byte removal freed, also of an item stopped half-way (which
-    // is not reported removed); records removed inside a database never reach it.
-    m_cleanedSize = std::max(size, quint64(std::max<qint64>(m_tally->bytesFreed(), 0)));
-    m_cleanedCount = count;
+    // The sum of the rows, as the history and the sidebar have it.
+    const CleanFreed::Figure freed = m_scanManager->freed().total(m_roots, m_tally->bytesFreed());
+    m_cleanedSize = freed.size;
+    m_cleanedCount = freed.count;
 }
 
 void JunkCleanViewController::showRemovalProgress()

@@ -27,8 +27,10 @@
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/Cells/DetailCellView.h"
 #include "RovoRodozoz/Cells/ItemCellView.h"
+#include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
@@ -139,19 +141,13 @@ bool isRoot(const std::shared_ptr<QObject>& item)
     return !static_cast<ScanNode*>(item.get())->parent();
 }
 
-// Deleted figures live on nodes and on items alike.
-// What really went: an item whose removal failed stays listed, so it counts
-// neither as cleaned nor twice in what was found.
-void deletedOf(const std::shared_ptr<QObject>& item, quint64& count, quint64& size)
+// What the row freed, as the header, the history and the sidebar count it.
+void deletedOf(
+    const ScanManager& manager, qint64 tally, const std::shared_ptr<QObject>& item, quint64& count, quint64& size)
 {
-    count = size = 0;
-    if (auto* n = dynamic_cast<BaseNode*>(item.get())) {
-        count = n->realDeletedCount();
-        size = n->realDeletedSize();
-    } else if (auto* i = dynamic_cast<ItemBase*>(item.get())) {
-        count = i->realDeletedCount();
-        size = i->realDeletedSize();
-    }
+    const CleanFreed::Figure freed = manager.freed().of(dynamic_cast<const Base*>(item.get()), tally);
+    count = freed.count;
+    size = freed.size;
 }
 
 // Category nodes and application records alike keep their row's arrow and whether they are open.
@@ -307,11 +303,12 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         auto* root = static_cast<ScanNode*>(b);
         cell->imageView() ? cell->imageView()->setImage(root->icon()) : void();
         quint64 deletedCount = 0, deletedSize = 0;
-        deletedOf(item, deletedCount, deletedSize);
+        deletedOf(*m_scanManager, m_tally->bytesFreed(), item, deletedCount, deletedSize);
         const QString name = root->name();
         const QString second = sizeString(step == PageStep::Done ? deletedSize : root->selectedSize());
+        // Found: what is left listed (a record cut short among it) and the records that went whole.
         const QString title = step == PageStep::Done
-            ? localizedFormat("Text_Cleaned", { name, sizeString(root->totalSize() + deletedSize), second })
+            ? localizedFormat("Text_Cleaned", { name, sizeString(root->totalSize() + root->realDeletedSize()), second })
             : localizedFormat("Text_Selected", { name, sizeString(root->totalSize()), second });
         AttributedString text = singleText(title, 14, m_descColor);
         QTextCharFormat mark;
@@ -376,7 +373,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
 
         // The summary and what the box allows.
         quint64 deletedCount = 0, deletedSize = 0;
-        deletedOf(item, deletedCount, deletedSize);
+        deletedOf(*m_scanManager, m_tally->bytesFreed(), item, deletedCount, deletedSize);
         const quint64 total = b->totalCount();
         const CheckState state = b->checkState();
         const bool noJunk = kind == Row::LeftoverNode       ? total == 0

@@ -346,6 +346,7 @@ void ScanManager::startClean()
 
 void ScanManager::startOver()
 {
+    m_freed.clear();
     for (const auto& root : scanNodes()) {
         root->setCheckState(CheckState::On);
         root->reset();
@@ -357,6 +358,7 @@ void ScanManager::startOver()
 void ScanManager::reset()
 {
     m_isStop = false;
+    m_freed.clear();
     for (qint64 t = 0; t < 3; ++t)
         if (ScanManager* m = getManagerByType(t))
             m->reset();
@@ -396,6 +398,7 @@ bool ScanManager::answers(Op op) const
     case Op::NodeScanWithProgress:
     case Op::NodesScanComplete:
     case Op::NodesCleanStart:
+    case Op::NodeCleanStart:
     case Op::NodeCleanWithName:
     case Op::NodesCleanComplete:
     case Op::UpdateInfo:
@@ -439,28 +442,29 @@ void ScanManager::nodesScanComplete(const Node& root)
 
 void ScanManager::nodesCleanStart(const Node& root)
 {
-    const qint64 type = root ? root->identify() : -1;
-    if (type >= 0 && type < 3) {
-        m_cleanedCount[type] = 0;
-        m_cleanedSize[type] = 0;
-        m_tallyAtStart[type] = tallied();
-    }
+    m_freed.beginRoot(std::dynamic_pointer_cast<BaseNode>(root), tallied());
     if (const auto d = answering(Op::NodeCleanWithProgress))
         d->nodeClean(root, fraction(double(m_currRemoveCount), double(m_needRemoveCount)));
+}
+
+// A category's removal begins: what is cut short from here on is put to it.
+void ScanManager::nodeCleanStart(const Node& node)
+{
+    m_freed.beginRow(std::dynamic_pointer_cast<BaseNode>(node), tallied());
 }
 
 void ScanManager::nodeClean(const Node& node, const QString& name, quint64 size, quint64 count)
 {
     const qint64 type = node ? node->identify() : -1;
     // Roots 0 and 1 report file paths; the browser root names records inside
-    // its databases, where one name may stand for several records.
-    if ((type == 0 || type == 1) && !m_removed.claim(name))
+    // its databases, where one name may stand for several records. A path
+    // already gone freed nothing, though the engine counted it.
+    if ((type == 0 || type == 1) && !m_removed.claim(name)) {
+        m_freed.wasGone(count, size);
         return;
-    m_currRemoveCount += count;
-    if (type >= 0 && type < 3) {
-        m_cleanedCount[type] += count;
-        m_cleanedSize[type] += size;
     }
+    m_freed.wentWhole(tallied());
+    m_currRemoveCount += count;
     if (const auto d = answering(Op::NodeCleanWithName))
         d->nodeClean(node, name, size, count);
     if (const auto d = answering(Op::NodeCleanWithProgress))
@@ -469,6 +473,7 @@ void ScanManager::nodeClean(const Node& node, const QString& name, quint64 size,
 
 void ScanManager::nodesCleanComplete(const Node& root)
 {
+    m_freed.end(tallied());
     if (const auto d = answering(Op::NodeCleanWithProgress))
         d->nodeClean(root, fraction(double(m_currRemoveCount), double(m_needRemoveCount)));
     if (const auto d = answering(Op::NodeCleanComplete))
@@ -500,12 +505,9 @@ void ScanManager::recordClean(const std::shared_ptr<ScanNode>& root)
     const qint64 type = root->identify();
     if (type < 0 || type > 2)
         return;
-    // What the reports of really removed items add up to (failures never count), or
-    // what removal freed when more: an item stopped half-way is not reported, but
-    // its freed bytes are gone. Records inside a database never reach the tally.
-    const quint64 freed = quint64(std::max<qint64>(0, tallied() - m_tallyAtStart[type]));
-    if (!ScanHistory::recordClean(saved, type, root->totalSize(), root->totalCount(),
-            std::max<quint64>(m_cleanedSize[type], freed), m_cleanedCount[type], now()))
+    // The figure the page shows for the root.
+    const CleanFreed::Figure freed = m_freed.of(root.get(), tallied());
+    if (!ScanHistory::recordClean(saved, type, root->totalSize(), root->totalCount(), freed.size, freed.count, now()))
         return;
     status.setScanCleanSaved(saved);
     saved.synchronized(status.scanCleanSavedPath());

@@ -1,6 +1,7 @@
 #pragma once
 #include "Dunmere/model/ScanNode.h"
 #include "RovoRodozoz/Bridge/ScanCleanDelegate.h"
+#include "RovoRodozoz/Junk/CleanFreed.h"
 #include "RovoRodozoz/Junk/OfferedPaths.h"
 
 #include <QDateTime>
@@ -68,6 +69,7 @@ public:
     void nodeScan(const Node& node, double progress) override;
     void nodesScanComplete(const Node& node) override;
     void nodesCleanStart(const Node& node) override;
+    void nodeCleanStart(const Node& node) override;
     void nodeClean(const Node& node, const QString& name, quint64 size, quint64 count) override;
     using ScanCleanDelegate::nodeClean;
     void nodesCleanComplete(const Node& node) override;
@@ -78,6 +80,8 @@ public:
     void setDelegate(ScanCleanDelegate* delegate);
     // Held weakly; each report holds it for the call (the page's adapter).
     void setDelegate(const std::shared_ptr<ScanCleanDelegate>& delegate);
+    // What the clean freed, per row and in total: what the page, the history and the sidebar show.
+    const CleanFreed& freed() const { return m_freed; }
     bool isPause() const { return m_isPause; }
     bool isStop() const { return m_isStop; }
     qint64 totalStep() const { return m_totalStep; }
@@ -136,11 +140,8 @@ private:
     std::weak_ptr<ScanCleanDelegate> m_sharedDelegate;
     bool m_delegateIsShared = false;
     std::function<QDateTime()> m_now;
-    // What the current clean really removed, per root: the items reported gone,
-    // and the removal tally in force on the worker when each root's clean started.
-    std::atomic<quint64> m_cleanedSize[3] {};
-    std::atomic<quint64> m_cleanedCount[3] {};
-    std::atomic<qint64> m_tallyAtStart[3] {};
+    // What the cleans since the last scan freed, fed by the root managers' reports.
+    CleanFreed m_freed;
     // What the current clean has removed: a path reported again (or one below
     // a removed folder) was already gone and counts nothing.
     OfferedPaths m_removed;

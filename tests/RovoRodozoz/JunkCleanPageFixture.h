@@ -122,47 +122,64 @@ public:
         d->nodesScanComplete(nullptr);
     }
 
+    // Each root as its manager cleans it: the coordinator's own steps hear what
+    // went and keep the history, and pass the reports on to the page.
     void startClean() override
     {
         ++cleans;
         auto d = heldDelegate();
         d->nodesCleanStart(nullptr);
+        quint64 need = 0;
+        for (const auto& root : roots)
+            need += root->selectedCount();
+        m_needRemoveCount = need;
+        m_currRemoveCount = 0;
         for (const auto& root : roots) {
             if (root->checkState() == CheckState::Off)
                 continue;
-            for (const auto& c : root->childs()) {
-                auto category = std::static_pointer_cast<ScanNode>(c);
-                for (const auto& f : category->childs()) {
-                    auto file = std::static_pointer_cast<FileEntity>(f);
-                    if (file->checkState() != CheckState::On)
-                        continue;
-                    holdHere();
-                    if (m_isStop)
-                        return;
-                    if (removing)
-                        removing(root, file);
-                    // Stopped inside the item: what went of it is in the tally, the item is not removed.
-                    if (m_isStop)
-                        return;
-                    // As the engine counts: every attempt, and apart what really went.
-                    for (ScanNode* n : { category.get(), root.get() }) {
-                        n->setDeletedCount(n->deletedCount() + 1);
-                        n->setDeletedSize(n->deletedSize() + file->totalSize());
-                    }
-                    if (!QFile::remove(file->filePath()))
-                        continue;
-                    for (ScanNode* n : { category.get(), root.get() }) {
-                        n->setRealDeletedCount(n->realDeletedCount() + 1);
-                        n->setRealDeletedSize(n->realDeletedSize() + file->totalSize());
-                    }
-                    // What went leaves the tree, as the engine's removals do.
-                    category->removeChild(file);
-                    d->nodeClean(root, file->filePath(), file->totalSize(), 1);
-                }
-            }
+            ScanManager::nodesCleanStart(root);
+            cleanRoot(root);
+            ScanManager::nodesCleanComplete(root);
+            if (m_isStop)
+                return;
         }
         d->nodeClean(nullptr, 1.0);
         d->nodesCleanComplete(nullptr);
+    }
+
+    void cleanRoot(const std::shared_ptr<ScanNode>& root)
+    {
+        for (const auto& c : root->childs()) {
+            auto category = std::static_pointer_cast<ScanNode>(c);
+            ScanManager::nodeCleanStart(category);
+            for (const auto& f : category->childs()) {
+                auto file = std::static_pointer_cast<FileEntity>(f);
+                if (file->checkState() != CheckState::On)
+                    continue;
+                holdHere();
+                if (m_isStop)
+                    return;
+                if (removing)
+                    removing(root, file);
+                // Stopped inside the item: what went of it is in the tally, the item is not removed.
+                if (m_isStop)
+                    return;
+                // As the engine counts: every attempt, and apart what really went.
+                for (ScanNode* n : { category.get(), root.get() }) {
+                    n->setDeletedCount(n->deletedCount() + 1);
+                    n->setDeletedSize(n->deletedSize() + file->totalSize());
+                }
+                if (!QFile::remove(file->filePath()))
+                    continue;
+                for (ScanNode* n : { category.get(), root.get() }) {
+                    n->setRealDeletedCount(n->realDeletedCount() + 1);
+                    n->setRealDeletedSize(n->realDeletedSize() + file->totalSize());
+                }
+                // What went leaves the tree, as the engine's removals do.
+                category->removeChild(file);
+                ScanManager::nodeClean(root, file->filePath(), file->totalSize(), 1);
+            }
+        }
     }
 
     void startOver() override { ++startOvers; }

@@ -67,19 +67,26 @@ public:
         Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
         if (tallies && tally && m_root->identify() != 2)
             tally->addFreed(4096);
-        answering(Op::NodeCleanWithName)->nodeClean(m_root, path, 4096, 1);
+        report(path, 4096);
         if (tallies && tally && m_root->identify() != 2)
             tally->addFreed(10000);
         if (m_root->identify() != 2) {
             // Already gone: removed again, or inside a removed folder. Browser
             // records are named, not paths, and may share a name.
-            answering(Op::NodeCleanWithName)->nodeClean(m_root, path, 4096, 1);
-            answering(Op::NodeCleanWithName)->nodeClean(m_root, path + QStringLiteral("/in"), 512, 1);
+            report(path, 4096);
+            report(path + QStringLiteral("/in"), 512);
         }
         answering(Op::NodesCleanComplete)->nodesCleanComplete(m_root);
     }
 
 private:
+    // As the engine does: a record it finds gone (also one already gone) counts on its row, then is reported.
+    void report(const QString& path, quint64 size)
+    {
+        m_root->increaseRealDeletedCount(QVariant::fromValue<quint64>(1), QVariant::fromValue(size));
+        answering(Op::NodeCleanWithName)->nodeClean(m_root, path, size, 1);
+    }
+
     std::shared_ptr<ScanNode> m_root;
 };
 
@@ -277,7 +284,7 @@ TEST_F(JunkCoordinator, HistoryCountsWhatRemovalFreedOfAnItemStoppedHalfWay)
         const SavedDetail* d = ScanHistory::detailOf(saved, id);
         ASSERT_TRUE(d);
         EXPECT_EQ(d->lastDeletedSize, expected[id]) << id;
-        EXPECT_EQ(d->deletedCount, 1u) << "only the reported item counts as an item";
+        EXPECT_EQ(d->deletedCount, id == 2 ? 1u : 2u) << "the reported item, and the folder cut short";
     }
     EXPECT_EQ(ScanHistory::cleanedSize(saved), 14096u + 14096u + 4096u);
     EXPECT_EQ(page.cleanedSize, 3u * 4096u) << "the page hears of reported items only";

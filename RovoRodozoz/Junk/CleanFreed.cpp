@@ -1,0 +1,121 @@
+#include "RovoRodozoz/Junk/CleanFreed.h"
+
+#include "Marrowfield/BaseNode.h"
+#include "Marrowfield/ItemBase.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace RovoRodozoz {
+
+void CleanFreed::clear()
+{
+    std::lock_guard lock(m_lock);
+    m_amends.clear();
+    m_root.reset();
+    m_row.reset();
+}
+
+CleanFreed::Amend& CleanFreed::amendOf(const std::shared_ptr<BaseNode>& row)
+{
+    Amend& a = m_amends[row.get()];
+    if (!a.row) {
+        a.row = row;
+        a.root = m_root ? m_root.get() : row.get();
+    }
+    return a;
+}
+
+quint64 CleanFreed::openBytes(qint64 tally) const { return m_row ? quint64(std::max<qint64>(0, tally - m_mark)) : 0; }
+
+void CleanFreed::closeOpen(qint64 tally)
+{
+    if (const quint64 open = openBytes(tally)) {
+        Amend& a = amendOf(m_row);
+        ++a.cutCount;
+        a.cutSize += open;
+    }
+    m_mark = tally;
+}
+
+void CleanFreed::beginRoot(const std::shared_ptr<BaseNode>& root, qint64 tally)
+{
+    if (!root)
+        return;
+    std::lock_guard lock(m_lock);
+    closeOpen(tally);
+    // A root cleaned again starts from what the engine counts of this clean.
+    for (auto it = m_amends.begin(); it != m_amends.end();)
+        it = it->root == root.get() ? m_amends.erase(it) : std::next(it);
+    m_root = root;
+    m_row = root;
+}
+
+void CleanFreed::beginRow(const std::shared_ptr<BaseNode>& row, qint64 tally)
+{
+    if (!row)
+        return;
+    std::lock_guard lock(m_lock);
+    closeOpen(tally);
+    m_row = row;
+}
+
+void CleanFreed::wentWhole(qint64 tally)
+{
+    std::lock_guard lock(m_lock);
+    m_mark = tally;
+}
+
+void CleanFreed::wasGone(quint64 count, quint64 size)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_row)
+        return;
+    Amend& a = amendOf(m_row);
+    a.goneCount += count;
+    a.goneSize += size;
+}
+
+void CleanFreed::end(qint64 tally)
+{
+    std::lock_guard lock(m_lock);
+    closeOpen(tally);
+    m_row.reset();
+    m_root.reset();
+}
+
+CleanFreed::Figure CleanFreed::of(const Base* row, qint64 tally) const
+{
+    const auto* node = dynamic_cast<const BaseNode*>(row);
+    quint64 cutCount = 0, cutSize = 0, goneCount = 0, goneSize = 0;
+    if (node) {
+        std::lock_guard lock(m_lock);
+        for (const Amend& a : m_amends) {
+            if (a.row.get() != node && a.root != node)
+                continue;
+            cutCount += a.cutCount;
+            cutSize += a.cutSize;
+            goneCount += a.goneCount;
+            goneSize += a.goneSize;
+        }
+        if (m_row && (m_row.get() == node || m_root.get() == node)) {
+            if (const quint64 open = openBytes(tally)) {
+                ++cutCount;
+                cutSize += open;
+            }
+        }
+    }
+    // Read after the open record: a record that just went is at worst counted
+    // twice for a moment, never left out.
+    Figure f;
+    if (node) {
+        f = { node->realDeletedCount(), node->realDeletedSize() };
+    } else if (const auto* item = dynamic_cast<const ItemBase*>(row)) {
+        f = { item->realDeletedCount(), item->realDeletedSize() };
+    }
+    f.count = f.count - std::min(f.count, goneCount) + cutCount;
+    f.size = f.size - std::min(f.size, goneSize) + cutSize;
+    return f;
+}
+
+} // namespace RovoRodozoz

@@ -1,0 +1,81 @@
+#pragma once
+#include <QHash>
+#include <QList>
+
+#include <memory>
+#include <mutex>
+
+class Base;
+class BaseNode;
+
+namespace RovoRodozoz {
+
+// What a junk clean freed, row by row and in total: the one figure that the
+// page's header and rows, the saved history and the sidebar all show.
+//
+// A row freed what the engine counts as really gone of its records (files and
+// folders removed whole, browser records edited out of their databases, which
+// never reach the removal tally), less a record reported again once it was
+// already gone, plus what left the disk of a record the removal did not finish
+// (a Stop inside a folder): the removal tally's bytes since that record began,
+// put to the category being cleaned. Such a record counts as an item, since
+// its row would otherwise show bytes removed beside no item.
+//
+// Threads: the clean's worker notes its steps; any thread reads.
+class CleanFreed {
+public:
+    struct Figure {
+        quint64 count = 0;
+        quint64 size = 0;
+    };
+
+    // Forgets every clean noted (a new scan, or starting over).
+    void clear();
+    // A root's removal begins (what an earlier clean noted of it is forgotten);
+    // tally is the removal tally's bytes now.
+    void beginRoot(const std::shared_ptr<BaseNode>& root, qint64 tally);
+    // The removal of one of its categories begins.
+    void beginRow(const std::shared_ptr<BaseNode>& row, qint64 tally);
+    // A record of the row being cleaned went whole: the bytes since the last step were its own.
+    void wentWhole(qint64 tally);
+    // A record reported once more after it was already gone: the engine counted it again.
+    void wasGone(quint64 count, quint64 size);
+    // The root's clean ended, done or stopped: what left since the last record
+    // went is of a record cut short.
+    void end(qint64 tally);
+
+    // What the row freed; a root's figure includes its categories'. tally is the
+    // removal tally's bytes now, so a clean under way shows its open record too.
+    Figure of(const Base* row, qint64 tally) const;
+    template <class List> Figure total(const List& roots, qint64 tally) const
+    {
+        Figure sum;
+        for (const auto& root : roots) {
+            const Figure f = of(root.get(), tally);
+            sum.count += f.count;
+            sum.size += f.size;
+        }
+        return sum;
+    }
+
+private:
+    // What the engine's counters of a row miss or count twice.
+    struct Amend {
+        std::shared_ptr<BaseNode> row; // held so that its key names no other record
+        const BaseNode* root = nullptr;
+        quint64 cutCount = 0, cutSize = 0; // records cut short
+        quint64 goneCount = 0, goneSize = 0; // records already gone
+    };
+    Amend& amendOf(const std::shared_ptr<BaseNode>& row);
+    // Puts what left since the last step to the row being cleaned.
+    void closeOpen(qint64 tally);
+    quint64 openBytes(qint64 tally) const;
+
+    mutable std::mutex m_lock;
+    QHash<const BaseNode*, Amend> m_amends; // guarded by m_lock, as is all below
+    std::shared_ptr<BaseNode> m_root; // the root being cleaned
+    std::shared_ptr<BaseNode> m_row; // the row being cleaned, or null between cleans
+    qint64 m_mark = 0; // the tally when the open record began
+};
+
+} // namespace RovoRodozoz
