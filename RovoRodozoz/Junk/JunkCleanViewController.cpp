@@ -124,6 +124,20 @@ static QSizeF stopSlot(const QSizeF& measured, const QString& format)
     return roomFor(measured.expandedTo(PageText::widestSizeLine(format, 36)));
 }
 
+// The detail panel's running title: what the clean has removed, in a room as wide as the
+// widest figure makes it, with the stop button after it.
+static void layDetailRunningTitle(
+    QWidget* box, TextView* title, QWidget* stop, quint64 bytes, const QColor& color, const QColor& markColor)
+{
+    const char* key = "Text_Junk_Cleaned1";
+    QString number;
+    const QString text = sizeText(bytes, &number);
+    QSizeF size;
+    PageText::setTextView(
+        title, localizedFormat(key, { text }), color, number, markColor, QString(), QColor(), 24, 0, &size);
+    layTitleBesideStop(box, title, stop, size.expandedTo(PageText::widestSizeLine(tr_(key), 24)), 10);
+}
+
 static void clearConstraints(QWidget* container)
 {
     ConstraintLayout::removeConstraints(container, ConstraintLayout::constraints(container));
@@ -646,11 +660,9 @@ void JunkCleanViewController::layoutDetail()
         }
         if (queued == PageStep::Removing) {
             p.m_btnDetailProcess->setTitle(tr_(p.m_stopping ? "Button_Stopping" : "Button_Id9"));
-            const QString text = sizeText(p.m_cleanedSize, &number);
-            PageText::setTextView(p.m_tvDetailTitle, localizedFormat("Text_Junk_Cleaning1", { text }), p.m_titleColor,
-                number, p.m_markColor, QString(), QColor(), 24, 0, &size);
             p.rebuildContainer(p.m_detailTitlePanel, { p.m_tvDetailTitle, p.m_btnDetailStop });
-            layTitleBesideStop(p.m_detailTitlePanel, p.m_tvDetailTitle, p.m_btnDetailStop, size, 10);
+            layDetailRunningTitle(p.m_detailTitlePanel, p.m_tvDetailTitle, p.m_btnDetailStop, p.m_cleanedSize,
+                p.m_titleColor, p.m_markColor);
             p.m_btnDetailStop->setHidden(false);
             p.rebuildContainer(p.m_detailProgressPanel, { p.m_detailProgressBar, p.m_tvDetailProgress });
             layBarOverLine(p.m_detailProgressPanel, p.m_detailProgressBar, p.m_tvDetailProgress, { 4, 18, 4, 4 },
@@ -713,16 +725,12 @@ void JunkCleanViewController::layoutDetailTitleViewBySize(quint64)
             return;
         JunkCleanViewController& p = *self;
         clearConstraints(p.m_detailTitlePanel);
-        QString number;
-        QSizeF size;
-        const QString text = sizeText(p.m_cleanedSize, &number);
-        PageText::setTextView(p.m_tvDetailTitle, localizedFormat("Text_Junk_Cleaned1", { text }), p.m_titleColor,
-            number, p.m_markColor, QString(), QColor(), 24, 0, &size);
         for (QWidget* w : { static_cast<QWidget*>(p.m_tvDetailTitle), static_cast<QWidget*>(p.m_btnDetailStop) }) {
             w->setParent(p.m_detailTitlePanel);
             w->show();
         }
-        layTitleBesideStop(p.m_detailTitlePanel, p.m_tvDetailTitle, p.m_btnDetailStop, size, 0);
+        layDetailRunningTitle(
+            p.m_detailTitlePanel, p.m_tvDetailTitle, p.m_btnDetailStop, p.m_cleanedSize, p.m_titleColor, p.m_markColor);
     });
 }
 

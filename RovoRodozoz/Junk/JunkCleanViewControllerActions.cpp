@@ -183,11 +183,13 @@ void JunkCleanViewController::startOverSequence(bool layoutButton)
 void JunkCleanViewController::onStopClick(QObject*)
 {
     const PageStep step = m_step;
-    if ((step != PageStep::Scanning && step != PageStep::Removing) || m_scanManager->isPause())
+    if ((step != PageStep::Scanning && step != PageStep::Removing) || m_scanManager->isPause() || m_stopping)
         return;
-    m_scanManager->pause();
     const bool scan = step == PageStep::Scanning;
-    // Goes away by itself once the work ends first: its result shows.
+    // The work goes on under the question (a pause would not hold a removal inside a
+    // folder, and would hold the worker at its next item for as long as the question
+    // is up): the question goes away by itself once the work ends first, and its
+    // result shows, timed as the work took.
     const int32_t answer = m_alerts.showAlertUnless([this] { return m_job->ended(); }, this,
         tr_(scan ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
         tr_(scan ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
@@ -200,12 +202,6 @@ void JunkCleanViewController::onStopClick(QObject*)
     } else if (confirmed && m_step == PageStep::Removing) {
         confirmStopClean();
     }
-    m_scanManager->resume();
-    if (m_stopping)
-        return;
-    if (m_btnProcess->title() == tr_("Button_Id5") && m_step == step)
-        m_btnProcess->setTitle(tr_("Button_Id9"));
-    m_btnStop->setEnabled(true);
 }
 
 // A confirmed Stop of the clean is final: the page shows at once that it is
@@ -420,9 +416,19 @@ void JunkCleanViewController::showRemovalProgress()
         setRemovalLine("Text_Junk_Cleaning", m_lastRemoved);
 }
 
+// The name the page gives the item at path: its last component, but a volume trash's
+// folder of one user (".Trashes/501") is that trash, named as the Trash row is.
+static QString shownItemName(const QString& path)
+{
+    const QFileInfo item(path);
+    if (QFileInfo(item.path()).fileName() == QLatin1String(".Trashes"))
+        return Platform::localized(QStringLiteral("Node_Trash"));
+    return item.fileName();
+}
+
 void JunkCleanViewController::setRemovalLine(const char* key, const QString& path)
 {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = shownItemName(path);
     // A name outside plain ASCII keeps the line as it was.
     if (name.isEmpty() || !ExtendTool::allUS_UK(name))
         return;

@@ -18,6 +18,7 @@
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Localization.h"
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/ToolBoxBridge.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
@@ -29,6 +30,7 @@
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -75,6 +77,24 @@ static GradientButton* bigButton(QWidget* parent)
 
 using SizeText::sizeText;
 
+// The running title's line (format) with the widest figure it can show: a size below
+// 1000 GB, or a count of up to five digits.
+static QSizeF widestTitle(const QString& format, bool sizes)
+{
+    if (sizes)
+        return PageText::widestSizeLine(format, 36);
+    QSizeF most;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        const QString count(5, QLatin1Char(digit));
+        QSizeF s;
+        PageText::setTextView(nullptr,
+            QString(format).replace(QStringLiteral("%@"), count + QLatin1Char(' ') + PageText::itemWord(2)), QColor(),
+            QString(), QColor(), QString(), QColor(), 36, 0, &s);
+        most = most.expandedTo(s);
+    }
+    return most;
+}
+
 ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
     std::shared_ptr<AppClearOperation> clearOp, QWidget* parent, std::shared_ptr<iTunesOperation> mediaOp)
     : View(QRectF(0, 0, 750, 620), parent)
@@ -98,8 +118,11 @@ ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
     connect(m_bridge.get(), &ToolBoxBridge::clearStarted, this, &ToolBoxViewController::onScanStarted);
     connect(m_bridge.get(), &ToolBoxBridge::itemCleared, this, &ToolBoxViewController::onItemCleared);
     connect(m_bridge.get(), &ToolBoxBridge::clearProgressed, this, [this](double progress) {
-        setBarProgress(progress);
-        layoutTitleViewBySize(m_cleanedSize);
+        if (m_stopping)
+            return;
+        // The bar also follows the bytes (the poll): it never moves back.
+        setBarProgress(std::max(progress, m_progressBar->progress()));
+        layoutTitleViewBySize(removedSoFar());
     });
     connect(m_bridge.get(), &ToolBoxBridge::clearCompleted, this, &ToolBoxViewController::onClearCompleted);
     connect(m_bridge.get(), &ToolBoxBridge::mediaFound, this, &ToolBoxViewController::onMediaFound);
@@ -122,6 +145,17 @@ ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
             op->stop();
         if (auto op = fix.lock())
             op->stop();
+    });
+
+    // Polled rather than sent: inside one large folder the engine reports no item for a long while.
+    m_tally = std::make_shared<Platform::WalkContext::Tally>();
+    m_removalPoll = new QTimer(this);
+    m_removalPoll->setInterval(250);
+    connect(m_removalPoll, &QTimer::timeout, this, &ToolBoxViewController::showRemovalProgress);
+    // A stopped clean ends when its worker has returned.
+    connect(m_bridge.get(), &BridgeAdapter::jobFinished, this, [this] {
+        if (m_stopping)
+            finishStoppedClean();
     });
 
     buildViews();
@@ -205,6 +239,7 @@ void ToolBoxViewController::buildViews()
     m_tvAppTitle = textView(m_infoPanel);
     m_tvSelected = textView(m_selectedPanel);
     m_tvResult = textView(m_resultPanel);
+    m_tvProgress = textView(m_progressPanel);
     m_btnProcess = bigButton(m_processPanel);
     m_btnProcess->setAction([this](Control*) { onProcessClick(); });
     m_ivHome = homeIcon(m_processPanel);
@@ -247,6 +282,7 @@ void ToolBoxViewController::performLayout()
     m_tvAppTitle->setGeometry(40, 10, int(w) - 80, 60);
     m_tvSelected->setGeometry(40, 10, int(w) - 80, 60);
     m_tvResult->setGeometry(40, 10, int(w) - 80, 60);
+    m_tvProgress->setGeometry(40, 6, int(w) - 80, 26);
     m_btnProcess->setGeometry(int(w / 2) - 110, int(h) - 110, 220, 64);
     layoutDetailViews();
     layoutRepairViews();
@@ -305,7 +341,7 @@ void ToolBoxViewController::layoutTitleView()
 {
     if (m_step == PageStep::Scanning || m_step == PageStep::Removing) {
         if (sizeTool())
-            layoutTitleViewBySize(m_step == PageStep::Scanning ? m_scannedSize : m_cleanedSize);
+            layoutTitleViewBySize(m_step == PageStep::Scanning ? m_scannedSize : removedSoFar());
         else
             layoutTitleViewBySize(m_step == PageStep::Scanning ? m_scannedCount : m_cleanedCount);
     } else if (m_step == PageStep::Done)
@@ -339,16 +375,20 @@ void ToolBoxViewController::layoutTitleViewBySize(quint64 value)
     PageText::setTextView(m_tvTitle, localizedFormat(key, { amount }), m_titleColor, number, m_markColor, QString(),
         QColor(), 36, 2, &measured);
     const double w = width();
-    const double tw = std::min(measured.width() + 12, w - 80);
-    const double th = measured.height() + 6;
     const double top = 230;
-    if (m_step == PageStep::Scanning) {
+    // A running scan, or a clean, has the stop button beside its title.
+    if (m_step == PageStep::Scanning || (m_step == PageStep::Removing && sizeTool())) {
+        // The title's room is as wide as the widest figure makes the line (text centred
+        // in it), so the button keeps its place while the figure grows.
+        const QSizeF room = measured.expandedTo(widestTitle(tr_(key), sizeTool()));
+        const double tw = std::min(room.width() + 12, w - 80 - 38);
+        const double th = room.height() + 6;
         const double left = (w - (10 + tw + 28)) / 2;
         m_tvTitle->setGeometry(int(left), int(top), int(tw), int(th));
         m_btnStop->setGeometry(int(left + tw + 10), int(top + (th - 28) / 2), 28, 28);
         m_btnStop->show();
     } else {
-        m_tvTitle->setGeometry(40, int(top), int(w - 80), int(th));
+        m_tvTitle->setGeometry(40, int(top), int(w - 80), int(measured.height() + 6));
         m_btnStop->hide();
     }
     m_tvTitle->show();

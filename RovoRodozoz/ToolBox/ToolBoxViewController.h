@@ -33,6 +33,10 @@ class ImageView;
 class TextField;
 class TextView;
 }
+namespace Platform::WalkContext {
+class Tally;
+}
+class QTimer;
 
 namespace RovoRodozoz {
 
@@ -100,6 +104,8 @@ public:
     // Waits for the running worker to return (tests, teardown).
     void waitForWorker();
     bool isWorking() const;
+    // From a confirmed Stop of a clean until its worker has returned.
+    bool isStopping() const { return m_stopping; }
 
     // ---- figures ----
     const Records& bindData() const { return m_bindData; }
@@ -140,6 +146,8 @@ public:
     Platform::AppKit::TextView* tvTitle() const { return m_tvTitle; }
     Platform::AppKit::TextView* tvSelected() const { return m_tvSelected; }
     Platform::AppKit::TextView* tvResult() const { return m_tvResult; }
+    // The line under the bar naming the item a clean is removing.
+    Platform::AppKit::TextView* tvProgress() const { return m_tvProgress; }
     GradientButton* btnStart() const { return m_btnStart; }
     GradientButton* btnProcess() const { return m_btnProcess; }
     HoverButton* btnStop() const { return m_btnStop; }
@@ -181,6 +189,14 @@ private:
     QString selectionText(QString* mark) const;
     void setResultText(const QString& text, const QString& mark, const QString& share);
     void setBarProgress(double progress);
+    // What the clean has removed and the item at hand, while it runs (the poll).
+    void showRemovalProgress();
+    // The bytes the clean has freed: what the engine reported removed, or more when
+    // the removal tally (also inside an item) has more.
+    quint64 removedSoFar() const;
+    void confirmStopClean();
+    // The clean's worker returned after a confirmed Stop: the result of what really went.
+    void finishStoppedClean();
     // driver reports (GUI thread)
     void onScanStarted();
     void onScanFound(const std::shared_ptr<AppClearEntity>& record, const std::shared_ptr<AppItem>& item);
@@ -247,6 +263,7 @@ private:
     QList<std::shared_ptr<AppEntity>> m_fixCandidates;
     Platform::AppKit::TextView* m_tvSelected = nullptr;
     Platform::AppKit::TextView* m_tvResult = nullptr;
+    Platform::AppKit::TextView* m_tvProgress = nullptr;
     GradientButton* m_btnProcess = nullptr;
     ClickImageView* m_ivHome = nullptr;
     GrayGradientButton* m_btnDetail = nullptr;
@@ -259,6 +276,12 @@ private:
     std::shared_ptr<ToolBoxBridge> m_bridge;
     // Counts the page's runs: a start scheduled before a stop or a home does nothing.
     quint64 m_ticket = 0;
+    // The clean's worker adds what it frees; the page reads it while the clean runs.
+    std::shared_ptr<Platform::WalkContext::Tally> m_tally;
+    QTimer* m_removalPoll = nullptr;
+    bool m_stopping = false;
+    // The text the progress line shows now.
+    QString m_shownName;
     // Declared after everything its handlers touch, so it stops first.
     std::unique_ptr<BridgeJob> m_job;
 };

@@ -19,6 +19,7 @@
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/ToolBoxBridge.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
@@ -30,6 +31,8 @@
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -160,6 +163,11 @@ void ToolBoxViewController::startRemoval(int delayMs, bool highPriority)
     }
     engineReset();
     m_mediaCounted.clear();
+    m_tally->reset();
+    m_stopping = false;
+    m_shownName.clear();
+    PageText::setTextView(
+        m_tvProgress, QString(), m_titleColor, QString(), QColor(), QString(), QColor(), 12, 2, nullptr);
     m_progressBar->setProgressMode(0);
     m_progressBar->setProgress(0);
     setStep(PageStep::Removing);
@@ -167,11 +175,43 @@ void ToolBoxViewController::startRemoval(int delayMs, bool highPriority)
         startRepair(delayMs, highPriority);
         return;
     }
-    if (m_chooseType == 0) {
-        startWork(clearingWith(m_itunesOp), delayMs, highPriority);
+    m_removalPoll->start();
+    const std::function<void()> clear = m_chooseType == 0 ? clearingWith(m_itunesOp) : clearingWith(m_appClearOp);
+    startWork(
+        [tally = m_tally, clear] {
+            // Removal adds what it frees, entry by entry, to the tally in force on its thread.
+            const Platform::WalkContext::Scope scope({ nullptr, tally.get() });
+            clear();
+        },
+        delayMs, highPriority);
+}
+
+quint64 ToolBoxViewController::removedSoFar() const
+{
+    return std::max(m_cleanedSize, quint64(std::max<qint64>(m_tally->bytesFreed(), 0)));
+}
+
+void ToolBoxViewController::showRemovalProgress()
+{
+    if (m_step != PageStep::Removing || !sizeTool()) {
+        m_removalPoll->stop();
         return;
     }
-    startWork(clearingWith(m_appClearOp), delayMs, highPriority);
+    if (m_stopping)
+        return;
+    const quint64 removed = removedSoFar();
+    layoutTitleViewBySize(removed);
+    // By the bytes too, so that the bar moves inside one large folder.
+    if (m_selectedSize > 0)
+        setBarProgress(std::max(m_progressBar->progress(), double(removed) / double(m_selectedSize)));
+    const QString name = QFileInfo(QFile::decodeName(m_tally->current())).fileName();
+    if (name.isEmpty())
+        return;
+    const QString text = localizedFormat("Text_Junk_Cleaning1", { name });
+    if (text == m_shownName)
+        return;
+    m_shownName = text;
+    PageText::setTextView(m_tvProgress, text, m_titleColor, name, m_markColor, QString(), QColor(), 12, 2, nullptr);
 }
 
 bool ToolBoxViewController::textViewClickedOnLink(TextView* textView, const QString& link, qsizetype)
@@ -371,18 +411,51 @@ void ToolBoxViewController::dropRun()
 
 void ToolBoxViewController::onStopClick()
 {
-    if (m_step != PageStep::Scanning)
+    const bool scan = m_step == PageStep::Scanning;
+    const bool clean = m_step == PageStep::Removing && sizeTool() && !m_stopping;
+    if (!scan && !clean)
         return;
-    enginePause(true);
-    // Goes away by itself once the scan ends first: its result shows.
+    // The work goes on under the question, which goes away by itself once the work
+    // ends first: its result shows, timed as the work took.
     const int32_t answer = m_alerts.showAlertUnless([this] { return m_job->ended(); }, this,
-        tr_("Alert_Stop_Scan_Title"), tr_("Alert_Stop_Scan"), tr_("Button_Id1"), tr_("Button_Id2"));
-    if (answer != 0 && answer != PageAlert::Withdrawn) {
+        tr_(scan ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
+        tr_(scan ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
+    if (answer == 0 || answer == PageAlert::Withdrawn)
+        return;
+    if (scan && m_step == PageStep::Scanning) {
         // The worker ends at its next check; the page moves on once it returned.
-        enginePause(false);
         dropRun();
+    } else if (!scan && m_step == PageStep::Removing) {
+        confirmStopClean();
     }
-    enginePause(false);
+}
+
+// A confirmed Stop of a clean is final: the page shows at once that it is stopping,
+// takes nothing more from the run's notices, and shows what really went once the
+// worker has returned (removal tests the stop between entries).
+void ToolBoxViewController::confirmStopClean()
+{
+    // A start still waiting for its delay does nothing.
+    ++m_ticket;
+    m_stopping = true;
+    m_job->requestStop();
+    m_btnStop->setEnabled(false);
+    m_btnProcess->setTitle(tr_("Button_Stopping"));
+    m_btnProcess->setEnabled(false);
+    if (!m_job->isRunning())
+        finishStoppedClean();
+}
+
+void ToolBoxViewController::finishStoppedClean()
+{
+    m_removalPoll->stop();
+    // The worker has returned (or never started): this no longer waits, and what
+    // the run still had queued is dropped.
+    stopRun();
+    m_stopping = false;
+    m_cleanedSize = removedSoFar();
+    m_btnStop->setEnabled(true);
+    setStep(PageStep::Done);
 }
 
 void ToolBoxViewController::onHomeClick()
@@ -460,8 +533,8 @@ void ToolBoxViewController::onItemCleared(
             m_appIcon->setImage(record->appIconImage());
         return;
     }
-    // A failed removal moves the bar but is not counted.
-    if (!ok)
+    // A failed removal moves the bar but is not counted; after a confirmed Stop nothing is.
+    if (!ok || m_stopping)
         return;
     countCleaned(item);
 }
@@ -479,7 +552,7 @@ void ToolBoxViewController::onMediaFound(
 // Media removals count like the reset's, successes only.
 void ToolBoxViewController::onMediaCleared(const std::shared_ptr<ItemBase>& item, bool ok)
 {
-    if (m_chooseType != 0 || !item || !ok || m_mediaCounted.contains(item.get()))
+    if (m_chooseType != 0 || !item || !ok || m_stopping || m_mediaCounted.contains(item.get()))
         return;
     m_mediaCounted.insert(item.get());
     countCleaned(item);
@@ -487,8 +560,13 @@ void ToolBoxViewController::onMediaCleared(const std::shared_ptr<ItemBase>& item
 
 void ToolBoxViewController::onClearCompleted()
 {
-    if (m_step != PageStep::Removing)
+    if (m_step != PageStep::Removing || m_stopping)
         return;
+    if (sizeTool()) {
+        m_removalPoll->stop();
+        m_cleanedSize = removedSoFar();
+        layoutTitleViewBySize(m_cleanedSize);
+    }
     finishStepLater(PageStep::Removing, PageStep::Done);
 }
 

@@ -303,3 +303,114 @@ TEST(JunkCleanPage, ProgressOnlyMovesForwardWithinBounds)
     ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     EXPECT_EQ(t.page->progressBar()->progress(), 1.0);
 }
+
+// The work goes on under a Stop question: a scan, or a removal inside an item, carries
+// on past the points where a pause would hold it, the question goes away by itself once
+// the work has ended, and the clean's time is the work's own, not the time the question
+// stayed up after it.
+TEST(JunkCleanPage, StopQuestionLeavesTheWorkGoingAndGoesWhenItEnds)
+{
+    std::counting_semaphore<> entries(0);
+    Page t;
+    const ReleaseAtEnd release { entries };
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 100, 200 });
+    t.manager->addRoot(1, QStringLiteral("App Junk"));
+    HandClock clock;
+    clock.install(*t.manager);
+    std::atomic<bool> inside { false };
+    t.manager->removing = [&](const auto&, const std::shared_ptr<FileEntity>& file) {
+        if (file->totalSize() != 100)
+            return;
+        inside = true;
+        entries.acquire();
+    };
+    bool moot = false;
+    std::function<void()> whileAsked;
+    t.open();
+    t.page->alerts().setRunner([&](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
+        t.alerts.append(title);
+        whileAsked();
+        // Ended, or held at a point the work would pass were it not paused.
+        EXPECT_TRUE(waitFor([&] { return t.page->alerts().isMoot() || (t.manager->held && t.manager->isPause()); }));
+        moot = t.page->alerts().isMoot();
+        // The question stays up a while longer before the user's late OK.
+        clock.ms += 280000;
+        return 1;
+    });
+
+    // Held at the first root; past it, the worker only stops where a pause holds it.
+    t.manager->hold = true;
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+    whileAsked = [&] { t.manager->allowance = 1000; };
+    t.page->onStopClick();
+    EXPECT_EQ(t.alerts, QList<QString>({ QStringLiteral("Stop Scanning") }));
+    EXPECT_TRUE(moot) << "the scan ended while the question was up";
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    EXPECT_EQ(t.page->scannedSize(), 300u);
+
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return inside.load(); }));
+    whileAsked = [&] {
+        clock.ms += 9000;
+        entries.release();
+    };
+    t.page->onStopClick();
+    EXPECT_EQ(t.alerts.size(), 2);
+    EXPECT_TRUE(moot) << "the clean ended while the question was up";
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+    EXPECT_FALSE(t.exists(caches, 0));
+    EXPECT_FALSE(t.exists(caches, 1));
+    EXPECT_EQ(t.page->cleanedSize(), 300u);
+    // The page may take the clean's start as late as the worker's first word: at most
+    // the 9 s of work, never the time the question stayed up after it.
+    EXPECT_LE(t.page->cleanDiffTime(), 9000);
+}
+
+// The detail panel's running lines while one item goes entry by entry: the stop button
+// keeps its place while the figure beside it grows, and an item in a volume's trash is
+// named as the page names that trash, not by its folder of one user.
+TEST(JunkCleanPage, DetailRemovalLinesKeepTheStopInPlaceAndNameTheTrash)
+{
+    std::counting_semaphore<> entries(0);
+    Page t;
+    const ReleaseAtEnd release { entries };
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    t.manager->addCategory(system, QStringLiteral("Trash"), { 100 });
+    const QList<qint64> steps { 999, 9000, 1230000, 98760000 };
+    t.manager->removing = [&](const auto&, const std::shared_ptr<FileEntity>&) {
+        Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
+        if (!tally)
+            return;
+        tally->setCurrent(QFile::encodeName(t.dir.path() + QStringLiteral("/Volumes/Archive/.Trashes/501")));
+        for (qint64 bytes : steps) {
+            entries.acquire();
+            tally->addFreed(bytes);
+        }
+    };
+    t.open(QSize(1000, 660));
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    t.page->onDetailClick();
+    t.page->onDetailProcessClick();
+    auto stopAt = [&] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        // In the title's box, which slides in with the panel.
+        return t.page->btnDetailStop()->geometry();
+    };
+    ASSERT_TRUE(waitFor([&] { return t.manager->cleans.load() == 1 && t.page->step() == PageStep::Removing; }));
+    const QRect first = stopAt();
+    EXPECT_TRUE(t.page->btnDetailStop()->isVisible());
+    quint64 freed = 0;
+    for (qint64 bytes : steps) {
+        freed += quint64(bytes);
+        entries.release();
+        ASSERT_TRUE(waitFor([&] { return t.page->cleanedSize() == freed; })) << freed;
+        const QRect stop = stopAt();
+        EXPECT_EQ(stop, first) << freed;
+        EXPECT_EQ(t.page->tvDetailProgress()->string(), QStringLiteral("Removing Trash")) << freed;
+    }
+    t.shot("removing-the-trash");
+}

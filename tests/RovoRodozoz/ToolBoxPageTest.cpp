@@ -6,14 +6,17 @@
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/app/AppClearEntity.h"
+#include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "support/MacTree.h"
 #include "support/PixelBox.h"
 #include "support/WaitFor.h"
+#include "support/WalkStopAt.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <semaphore>
 
 #include <sys/stat.h>
 
@@ -196,6 +200,87 @@ TEST(ToolBoxPage, StopQuestionGoesAwayWhenTheScanEndsFirst)
     EXPECT_EQ(t.alerts, QStringList { QStringLiteral("Stop Scanning") });
     ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
     EXPECT_GT(t.page->selectedSize(), 0u);
+}
+
+// An Xcode reset held inside one large folder: the page shows what has left the disk
+// and the item at hand, with a stop button; a confirmed Stop ends the removal inside the
+// folder, and the result gives exactly what the disk lost.
+TEST(ToolBoxPage, CleanShowsWhatLeavesTheDiskAndStopsInsideAFolder)
+{
+    ToolPage t;
+    t.installXcode();
+    for (int i = 0; i < 40; ++i)
+        t.tree.sizedFile(QStringLiteral("~/Library/Developer/Xcode/DerivedData/Proj-abc/Build/obj%1.o").arg(i), 5000);
+    const QString folder = t.tree.path(QStringLiteral("~/Library/Developer/Xcode/DerivedData/Proj-abc"));
+    t.open();
+    t.page->onBlockClick(QVariant(qint64(1)));
+    t.page->onStartClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    const auto before = entries(t.tree.root());
+
+    std::counting_semaphore<> go(0);
+    std::atomic<bool> holding { false };
+    WalkStopAt at([&] {
+        holding = true;
+        go.acquire();
+        holding = false;
+    });
+    struct Release {
+        std::counting_semaphore<>& go;
+        ~Release() { go.release(1000); }
+    } release { go };
+    // Well inside the folder: some of its files have gone, most are left.
+    at.reset(20);
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return holding.load(); }));
+    ASSERT_TRUE(waitFor([&] { return t.page->tvProgress()->string() == QStringLiteral("Removing Proj-abc"); }));
+    ASSERT_TRUE(waitFor([&] { return t.page->tvTitle()->string() != QStringLiteral("Removed 0 B"); }));
+    EXPECT_EQ(t.page->step(), PageStep::Removing);
+    EXPECT_GT(t.page->progressBar()->progress(), 0.0) << "the bar follows the bytes";
+    EXPECT_FALSE(t.page->btnStop()->isHidden());
+    t.shot("4-cleaning-inside-a-folder");
+
+    t.answer = 1;
+    t.page->onStopClick();
+    EXPECT_EQ(t.alerts, QStringList { QStringLiteral("Stop Removing") });
+    EXPECT_TRUE(t.page->isStopping());
+    EXPECT_EQ(t.page->step(), PageStep::Removing) << "the page does not wait for the worker";
+    EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Stopping\u2026"));
+    go.release();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+    EXPECT_FALSE(t.page->isWorking());
+    t.shot("5-stopped");
+    quint64 lost = 0;
+    const QStringList diff = unexpected(before, entries(t.tree.root()), { folder }, lost);
+    EXPECT_TRUE(diff.filter(QStringLiteral("removed: ")).isEmpty()) << "nothing outside the chosen folder went";
+    EXPECT_FALSE(diff.filter(QStringLiteral("kept: ")).isEmpty()) << "the Stop cut the folder short";
+    EXPECT_TRUE(QFileInfo::exists(folder));
+    EXPECT_GT(lost, 0u);
+    EXPECT_EQ(t.page->cleanedSize(), lost) << "the result shows what the disk lost";
+    EXPECT_EQ(t.page->processShown(), t.page->resultPanel());
+}
+
+// The stop button keeps its place while the figure beside it grows, on a scan and on
+// a clean, so a click aimed at it lands; the figure stays clear of it.
+TEST(ToolBoxPage, StopButtonKeepsItsPlaceWhileTheFigureGrows)
+{
+    ToolPage t;
+    t.installXcode();
+    t.open();
+    t.window->resize(1000, 660);
+    t.page->resize(1000, 660);
+    t.page->onBlockClick(QVariant(qint64(1)));
+    for (const PageStep step : { PageStep::Scanning, PageStep::Removing }) {
+        t.page->setStep(step);
+        const QRect first = t.page->btnStop()->geometry();
+        EXPECT_FALSE(t.page->btnStop()->isHidden()) << int(step);
+        for (const quint64 size : { 0ull, 3310000000ull, 331000000ull, 999990000000ull, 12ull }) {
+            t.page->layoutTitleViewBySize(size);
+            const QRect stop = t.page->btnStop()->geometry();
+            EXPECT_EQ(stop, first) << int(step) << " " << size;
+            EXPECT_LE(t.page->tvTitle()->geometry().right(), stop.left()) << int(step) << " " << size;
+        }
+    }
 }
 
 // What the page refuses or asks before it goes on.
