@@ -671,8 +671,7 @@ TEST(CustomUninstallPage, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
         const bool shown = waitFor([&] {
             // The items reported so far may still be on their way.
             const quint64 removed = std::max(p.page->cleanedSize(), quint64(hold.freedAtHold()));
-            const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(removed, 2);
-            figure = parts.value(0) + QLatin1Char(' ') + parts.value(1);
+            figure = GeneralUtility::getFileSizeStringFor1000(removed, 2);
             part = double(removed) / double(p.page->selectedSize());
             return p.page->tvTitle()->string().contains(figure)
                 && std::abs(p.page->progressBar()->progress() - part) < 1e-9;

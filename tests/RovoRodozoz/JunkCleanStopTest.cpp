@@ -388,6 +388,9 @@ TEST(JunkCleanPage, DetailRemovalLinesKeepTheStopInPlaceAndNameTheTrash)
             entries.acquire();
             tally->addFreed(bytes);
         }
+        // Still inside the item while the test reads the last figure: once it goes
+        // whole, the row counts it at its listed size.
+        entries.acquire();
     };
     t.open(QSize(1000, 660));
     t.page->onProcessClick();
