@@ -277,9 +277,10 @@ void DrawButton::mouseEntered(QEvent* event)
 
 void DrawButton::mouseExited(QEvent*)
 {
+    // The pointer left while the button was disabled too: enabled again, it is not hovered.
+    m_mouseStatus = MouseStatus::Out;
     if (!isEnabled())
         return;
-    m_mouseStatus = MouseStatus::Out;
     if (changesCursor())
         setCursor(Qt::ArrowCursor);
     update();

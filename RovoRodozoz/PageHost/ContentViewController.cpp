@@ -360,8 +360,12 @@ QWidget* ContentViewController::makePage(qint64 identify)
         }),
             this);
     } else if (identify == 5) {
-        // Its handler is kept and never called.
-        page = reportingTo(new SpecialUninstallViewController([] {}), this);
+        // Its lists, once read or changed, are what its tip counts.
+        page = reportingTo(new SpecialUninstallViewController([self] {
+            if (self)
+                self->updateSpecialUninstallTip();
+        }),
+            this);
     } else {
         QString title;
         for (const MenuEntry& e : kMenu)

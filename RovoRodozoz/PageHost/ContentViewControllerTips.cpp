@@ -4,6 +4,7 @@
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/PageKit/TipPanel.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
 #include "RovoRodozoz/Lists/CustomCornerView.h"
 #include "RovoRodozoz/Lists/DraggableCollectionView.h"
@@ -213,7 +214,11 @@ void ContentViewController::updateToolBoxTip()
 void ContentViewController::updateSpecialUninstallTip()
 {
     const AdModelConfig ad = RuntimeStatus::shared().adConfig();
-    const QString count = QString::number(knownApplications(ad.specialCount));
+    // Without the feed's figure, the applications the special lists hold (none before they are read).
+    qsizetype listed = 0;
+    if (auto* special = qobject_cast<SpecialUninstallViewController*>(m_pages.value(5)))
+        listed = special->knownAppCount();
+    const QString count = QString::number(ad.specialCount != 0 ? ad.specialCount : quint64(listed));
     drawTip(m_tips.value(5),
         localizedFormat(
             "Text_Special_Title", { ad.specialUpdateDate.isNull() ? QStringLiteral("") : ad.specialUpdateDate }),

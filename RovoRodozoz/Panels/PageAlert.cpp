@@ -7,6 +7,7 @@
 #include "RovoRodozoz/Window/NoTitleBarContentView.h"
 #include "RovoRodozoz/Window/NoTitleBarWindow.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <utility>
@@ -29,6 +30,20 @@ QWidget* PageAlert::freeHost(QWidget* page)
     return freeAlertSuperView(content);
 }
 
+// Hiding the question hands the focus on to the next field of the window (the search
+// field, which then shows a caret): it goes back to the widget that had it, or to none.
+static void giveFocusBack(QWidget* window, QWidget* host, const QPointer<QWidget>& focused)
+{
+    if (!window)
+        return;
+    if (focused && focused->isVisible() && focused->isEnabled() && !host->isAncestorOf(focused)) {
+        focused->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* now = window->focusWidget(); now && !host->isAncestorOf(now))
+        now->clearFocus();
+}
+
 int32_t PageAlert::run(QWidget* page, const QString& title, const QString& message, const QString& first,
     const QString& second, const Moot& moot)
 {
@@ -39,6 +54,9 @@ int32_t PageAlert::run(QWidget* page, const QString& title, const QString& messa
         return -1;
     // Restored on the way out: a question asked while this one waits has its own.
     const Moot outer = std::exchange(m_moot, moot);
+    // The question takes the keyboard while it is up; it goes back where it was after.
+    QWidget* window = host->window();
+    const QPointer<QWidget> focused = window->focusWidget();
     host->setHidden(false);
     host->setGeometry(host->parentWidget()->rect());
     ExtendTool::bringSubViewToFront(host->parentWidget(), host);
@@ -53,8 +71,10 @@ int32_t PageAlert::run(QWidget* page, const QString& title, const QString& messa
                                   : m_dialogVC->showChooseDialog(title, message, QString(), first, second, host);
         m_dialogVC->setMoot(nullptr);
     }
-    if (alertSuperViewIsFree(host))
+    if (alertSuperViewIsFree(host)) {
         host->setHidden(true);
+        giveFocusBack(window, host, focused);
+    }
     const bool withdrawn = isMoot();
     m_moot = outer;
     return withdrawn ? Withdrawn : answer;

@@ -14,6 +14,7 @@
 #include "Dunmere/model/app/iTunesAppEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/Animation.h"
+#include "Platform/AppKit/AttributedString.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
@@ -34,6 +35,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace RovoRodozoz {
 
@@ -265,7 +267,7 @@ void ToolBoxViewController::performLayout()
         m_blocks[i]->setGeometry(left + i * (tile + gap), 200, tile, 180);
 
     m_dragTitle->setGeometry(0, 50, int(w), 50);
-    m_dragDescribe->setGeometry(60, 105, int(w) - 120, 60);
+    layoutDragDescribe();
     m_btnStart->setGeometry(int(w / 2) - 110, int(h) - 110, 220, 64);
     m_ivHome1->setGeometry(20, 20, 28, 28);
 
@@ -286,6 +288,31 @@ void ToolBoxViewController::performLayout()
     m_btnProcess->setGeometry(int(w / 2) - 110, int(h) - 110, 220, 64);
     layoutDetailViews();
     layoutRepairViews();
+}
+
+void ToolBoxViewController::layoutDragDescribe()
+{
+    const double w = width();
+    const AttributedString& text = m_dragDescribe->textStorage();
+    // A little more than the text measures: the view lays it out itself.
+    constexpr double kSlack = 4;
+    const double widest = std::max(0.0, w - 120);
+    const double oneLine = text.usedSize(0).width() + kSlack;
+    double used = widest;
+    if (oneLine <= std::max(widest, w - 40)) {
+        // One line when it fits the page with a small margin.
+        used = std::max(widest, oneLine);
+    } else if (const qsizetype lines = text.lineFragments(widest).size(); lines > 1) {
+        // Else the narrowest width that keeps as many lines: they come out even, with no
+        // word left alone on the last.
+        double lo = widest / double(lines), hi = widest;
+        while (hi - lo > 1) {
+            const double mid = (lo + hi) / 2;
+            (text.lineFragments(mid).size() > lines ? lo : hi) = mid;
+        }
+        used = std::min(widest, hi + kSlack);
+    }
+    m_dragDescribe->setGeometry(int((w - used) / 2), 105, int(std::ceil(used)), 60);
 }
 
 void ToolBoxViewController::showContent(QWidget* panelToShow)

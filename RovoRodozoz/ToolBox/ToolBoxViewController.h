@@ -210,6 +210,8 @@ private:
     void buildRepairViews();
     void connectRepair();
     void layoutRepairViews();
+    // The chosen tool's subtitle, centred, with no word alone on its last line.
+    void layoutDragDescribe();
     void startRepairCheck();
     void startRepair(int delayMs, bool highPriority);
     void refuseDrop(const char* messageKey);

@@ -316,6 +316,7 @@ void ToolBoxViewController::onBlockClick(const QVariant& number)
     const QString describe = tool.name ? localizedFormat("Text_App_Clear_Start", { QString::fromLatin1(tool.name) })
                                        : tr_("Text_Drag_Select_Fix");
     PageText::setTextViewFont(m_dragDescribe, describe, m_descColor, PageText::pageFont(18), 2, nullptr);
+    layoutDragDescribe();
     m_btnStart->setTitle(tr_(type == 3 ? "Button_Id20" : "Button_Id11"));
 }
 

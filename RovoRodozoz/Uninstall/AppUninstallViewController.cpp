@@ -292,6 +292,7 @@ void AppUninstallViewController::clearData()
         m_removeVC->resetData();
     m_appGroups.clear();
     m_bindData.clear();
+    m_goneRows.clear();
     m_selectedApp.reset();
     m_appOutlineView->reloadData();
 }
@@ -446,6 +447,11 @@ void AppUninstallViewController::setSelectedApp(const Record& app)
             m_removeVC = new AppRemoveViewController(m_uninstallOP, m_appRemoveBox);
             m_removeVC->setGeometry(m_appRemoveBox->rect());
             m_removeVC->setDelegate(this);
+            // A removal that took the bundle leaves the row with what is left: its size is redrawn.
+            connect(m_removeVC, &AppRemoveViewController::stepShown, this, [this] {
+                if (const Record shown = m_removeVC->currApp(); shown && rowOfApp(shown) >= 0)
+                    m_appOutlineView->reloadItem(std::static_pointer_cast<QObject>(shown));
+            });
             m_removeVC->show();
         }
         m_removeVC->setCurrApp(app);
@@ -481,10 +487,14 @@ void AppUninstallViewController::removedApp(const std::shared_ptr<AppUninstallEn
     qint64 row = rowOfApp(app);
     if (row >= 0)
         dropRow(app);
-    else if (app && m_goneApp.lock() == app)
-        row = m_goneRow;
-    m_goneApp.reset();
-    m_goneRow = -1;
+    for (qsizetype i = m_goneRows.size() - 1; i >= 0; --i) {
+        const auto gone = m_goneRows.at(i).app.lock();
+        if (gone && gone != app)
+            continue;
+        if (gone && row < 0)
+            row = m_goneRows.at(i).row;
+        m_goneRows.removeAt(i);
+    }
     if (row >= 0) {
         if (appList().isEmpty()) {
             clearData();
@@ -513,8 +523,11 @@ void AppUninstallViewController::appGone(const std::shared_ptr<AppUninstallEntit
     if (row < 0 || appList().size() <= 1)
         return;
     dropRow(app);
-    m_goneApp = app;
-    m_goneRow = row;
+    // The rows below move up one.
+    for (GoneRow& gone : m_goneRows)
+        if (gone.row > row)
+            --gone.row;
+    m_goneRows.append({ app, row });
 }
 
 void AppUninstallViewController::dropRow(const std::shared_ptr<AppUninstallEntity>& app)

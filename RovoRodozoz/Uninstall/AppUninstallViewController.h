@@ -150,9 +150,12 @@ private:
     QList<std::shared_ptr<BaseNode>> m_appGroups;
     QList<std::shared_ptr<QObject>> m_bindData;
     Record m_selectedApp;
-    // The record whose row appGone took out, and where it stood, until its result closes.
-    std::weak_ptr<AppUninstallEntity> m_goneApp;
-    qint64 m_goneRow = -1;
+    // Each record whose row appGone took out, and where it stood, until its own result closes.
+    struct GoneRow {
+        std::weak_ptr<AppUninstallEntity> app;
+        qint64 row;
+    };
+    QList<GoneRow> m_goneRows;
     quint64 m_sort = ByName;
     bool m_ascending = true;
     QColor m_descColor, m_explainTextColor;

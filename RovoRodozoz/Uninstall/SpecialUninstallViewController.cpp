@@ -164,6 +164,16 @@ QList<SpecialUninstallViewController::Record> SpecialUninstallViewController::li
     }
 }
 
+qsizetype SpecialUninstallViewController::knownAppCount() const
+{
+    QList<Record> all;
+    for (qint64 f = NotX64; f <= Custom; ++f)
+        for (const Record& app : listOf(f))
+            if (!all.contains(app))
+                all.append(app);
+    return all.size();
+}
+
 QList<SpecialUninstallViewController::Record>* SpecialUninstallViewController::mutableList(qint64 filter)
 {
     switch (filter) {
@@ -353,6 +363,8 @@ void SpecialUninstallViewController::onCustomCompleted()
         else
             showData(m_dataPanel);
     }
+    if (m_updateSpecialUninstall)
+        m_updateSpecialUninstall();
 }
 
 // ---- one application ----

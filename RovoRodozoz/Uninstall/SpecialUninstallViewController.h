@@ -56,6 +56,8 @@ public:
     QList<Record> uncertainApps() const { return m_uncertainApps; }
     QList<Record> customApps() const { return m_customApps; }
     QList<Record> listOf(qint64 filter) const;
+    // The applications the lists hold, each counted once however many lists it is on.
+    qsizetype knownAppCount() const;
     Record selAppEntity() const { return m_selAppEntity; }
     void setSelAppEntity(const Record& app);
 

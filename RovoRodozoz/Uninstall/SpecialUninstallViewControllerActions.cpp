@@ -82,6 +82,8 @@ void SpecialUninstallViewController::onLoadCompleted()
     m_chooseOptions->setIsEnabled(true);
     if (m_contentShown == m_mainPanel && listOf(m_filterType).isEmpty())
         showNoData();
+    if (m_updateSpecialUninstall)
+        m_updateSpecialUninstall();
 }
 
 bool SpecialUninstallViewController::textViewClickedOnLink(
@@ -255,6 +257,8 @@ void SpecialUninstallViewController::leaveLists(const Record& app)
     else
         showData(m_dataPanel);
     setSelAppEntity(nullptr);
+    if (m_updateSpecialUninstall)
+        m_updateSpecialUninstall();
 }
 
 // ---- the scan's reports ----

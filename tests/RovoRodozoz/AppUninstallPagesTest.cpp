@@ -1,12 +1,14 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "RovoRodozoz/Buttons/TagButton.h"
+#include "RovoRodozoz/Cells/AppCellView.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 
+#include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
@@ -33,12 +35,14 @@
 #include "support/WaitFor.h"
 #include "support/WalkStopAt.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -397,6 +401,30 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     EXPECT_EQ(p.removed, handled + 1);
 }
 
+// Two removals end back to back, before the first result closes: each result, when it
+// closes, moves the selection on from where its own application stood.
+TEST(AppUninstallPages, RemovalsEndingBackToBackEachKeepTheirOwnResult)
+{
+    Pages p;
+    p.load();
+    const QStringList before = p.rows();
+    ASSERT_GE(before.size(), 4) << qPrintable(before.join(QLatin1Char(' ')));
+    const auto first = p.app(before[0]);
+    const auto second = p.app(before[2]);
+    ASSERT_TRUE(first && second);
+    p.list->selectedApp(first);
+    p.list->appGone(first);
+    p.list->appGone(second);
+    EXPECT_EQ(p.rows(), before.mid(1, 1) + before.mid(3));
+    p.list->removedApp(first);
+    EXPECT_EQ(p.list->selectedApp(), p.app(before[1])) << "the row that followed the first";
+    p.list->selectedApp(second);
+    p.list->removedApp(second);
+    EXPECT_EQ(p.list->selectedApp(), p.app(before[3])) << "the row that followed the second";
+    EXPECT_FALSE(p.app(before[0]));
+    EXPECT_FALSE(p.app(before[2]));
+}
+
 // Two applications of one vendor appear as one group record; its scan ticks
 // everything it shows, and the removal takes exactly what was shown and ticked.
 TEST(AppUninstallPages, VendorGroupShowsTicksAndRemovesWhatItFound)
@@ -522,6 +550,46 @@ TEST(AppUninstallPages, StopDuringAScanWaitsForTheWorker)
     page->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
     EXPECT_EQ(record->itemsOfType(3).size(), p.f.leftovers(QStringLiteral("Foo")).value(3).size());
+}
+
+// The Stop question takes the keyboard while it is up (the pointer over it does) and gives
+// it back when it goes: to the widget that had it, and with none before, to none, so the
+// search field shows no caret it did not have.
+TEST(AppUninstallPages, StopQuestionGivesTheFocusBackWhereItWas)
+{
+    Pages p;
+    p.load();
+    (new AlertSuperView(QRectF(), p.list.get()))->hide();
+    p.list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p.list.get()));
+    p.list->selectedApp(p.app(QStringLiteral("Foo")));
+    AppRemoveViewController* page = p.list->removeVC();
+    UninstallOperation* op = p.list->uninstallOP();
+    page->alerts().setRunner([&](QWidget* host, const QString&, const QString&, const QString&, const QString&) {
+        host->setFocus();
+        EXPECT_TRUE(host->hasFocus());
+        return 1;
+    });
+    page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    QWidget* outline = p.list->appOutlineView();
+    outline->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* before : { static_cast<QWidget*>(nullptr), outline }) {
+        SCOPED_TRACE(before ? "the list had the focus" : "nothing had the focus");
+        if (before)
+            before->setFocus();
+        else if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        ASSERT_EQ(QApplication::focusWidget(), before);
+        page->onStartRemove();
+        // Held at its first stop question until the answer.
+        op->pause();
+        ASSERT_TRUE(waitFor([&] { return page->isWorking(); }));
+        page->onStopClick();
+        EXPECT_EQ(page->getStepStatus(), PageStep::Scanned);
+        EXPECT_FALSE(p.list->tfSearch()->hasFocus());
+        EXPECT_EQ(QApplication::focusWidget(), before);
+    }
 }
 
 // The leftovers a scan finds are sized by the engine on its worker and handed to the page
@@ -862,4 +930,63 @@ TEST(AppUninstallPages, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
     EXPECT_GE(bigItem->totalSize(), quint64(left) * 8192);
     EXPECT_EQ(page->figures()[0]->stringValue(), GeneralUtility::getFileSizeStringFor1000(all, 2));
     EXPECT_EQ(page->selectedSize(), all);
+}
+
+// A Remove stopped after the bundle went: the application stays listed with what is left
+// of it on disk, its leftovers' size from the sizes measured on the worker, not the gone
+// bundle's size; nothing is walked on the GUI thread for it.
+TEST(AppUninstallPages, AStoppedRemoveThatTookTheBundleListsWhatIsLeft)
+{
+    Pages p;
+    QString big;
+    for (const QString& path : p.f.leftovers(QStringLiteral("Foo")).value(4))
+        if (path.endsWith(QLatin1String("/com.acme.foo")))
+            big = path;
+    ASSERT_FALSE(big.isEmpty());
+    for (int i = 0; i < 60; ++i) {
+        QFile file(QDir(big).filePath(QStringLiteral("blob-%1").arg(i, 3, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    p.load();
+    (new AlertSuperView(QRectF(), p.list.get()))->hide();
+    p.list->selectedApp(p.app(QStringLiteral("Foo")));
+    AppRemoveViewController* page = p.list->removeVC();
+    const auto record = page->currApp();
+    UninstallOperation* op = p.list->uninstallOP();
+    auto listed = [&] {
+        const qint64 row = p.rows().indexOf(QStringLiteral("Foo"));
+        auto* cell = qobject_cast<AppCellView*>(p.list->appOutlineView()->viewAtColumn(0, row, true));
+        return cell ? cell->lbDescrible()->stringValue() : QString();
+    };
+    const QString bundleSize = listed();
+    ASSERT_FALSE(bundleSize.isEmpty());
+    page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_EQ(record->itemsOfType(0).size(), 1);
+    const QString bundle = record->itemsOfType(0).first()->path();
+
+    // Held inside a leftover folder, after the bundle went, until the stop.
+    HoldInsideItem hold(big, { 20 }, [op] { return op->isStop(); });
+    page->alerts().setRunner(
+        [&](QWidget*, const QString&, const QString&, const QString&, const QString&) { return 1; });
+    page->onStartRemove();
+    ASSERT_TRUE(hold.waitHeld()) << "the removal never reached the folder";
+    const qint64 walks = Platform::WalkContext::walksOnGuiThread();
+    page->onStopClick();
+    ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->selectedPanel(); }));
+    QCoreApplication::processEvents();
+    p.shot("stopped-after-the-bundle");
+    EXPECT_FALSE(QFileInfo::exists(bundle));
+    EXPECT_TRUE(record->itemsOfType(0).isEmpty());
+    quint64 left = 0;
+    for (const auto& category : record->bindingItems())
+        for (const auto& row : category->childs())
+            left += row->totalSize();
+    ASSERT_GT(left, 0u);
+    EXPECT_EQ(p.app(QStringLiteral("Foo")), record);
+    EXPECT_EQ(record->appSize(), left);
+    EXPECT_EQ(listed(), ExtendTool::formatSizeWithStyle(qint64(left), 0));
+    EXPECT_NE(listed(), bundleSize);
+    EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);
 }

@@ -432,8 +432,8 @@ TEST(MainWindow, HiddenTipsAreMadeOnFirstAskAndDrawnFromTheSettingsThen)
 }
 
 // The custom and special uninstall tips count the applications the program knows: the
-// feed's figure when it sent one, else the count of the installed applications made at
-// start, drawn again when that count arrives after the tip.
+// feed's figure when it sent one, else for the custom tip the count of the installed
+// applications made at start, drawn again when that count arrives after the tip.
 TEST(MainWindow, UninstallTipsCountTheKnownApplications)
 {
     MacTree t;
@@ -463,8 +463,7 @@ TEST(MainWindow, UninstallTipsCountTheKnownApplications)
         ASSERT_TRUE(host->tipPanel(c.tip));
     ASSERT_TRUE(waitFor([] { return RuntimeStatus::shared().osInfoConfig().appTotalCount >= 3; }));
     const quint64 counted = RuntimeStatus::shared().osInfoConfig().appTotalCount;
-    for (const auto& c : tips)
-        EXPECT_TRUE(waitFor([&] { return shown(c.tip) == line(c.key, counted); })) << qPrintable(shown(c.tip));
+    EXPECT_TRUE(waitFor([&] { return shown(3) == line("Text_AppClean_Tip", counted); })) << qPrintable(shown(3));
 
     // A figure from the feed is what the tips say then.
     AdModelConfig ad = RuntimeStatus::shared().adConfig();
@@ -475,6 +474,40 @@ TEST(MainWindow, UninstallTipsCountTheKnownApplications)
     host->updateSpecialUninstallTip();
     EXPECT_EQ(shown(3), line("Text_AppClean_Tip", 40));
     EXPECT_EQ(shown(5), line("Text_Special_Tip", 12));
+}
+
+// Without the feed's figure the special uninstall tip counts what the special lists hold,
+// each application once, not every installed application; drawn again once they are read.
+TEST(MainWindow, SpecialTipCountsTheApplicationsOfTheSpecialLists)
+{
+    MacTree t;
+    ASSERT_TRUE(SampleMac::build(t.root(), t.user()));
+    FreshState fresh;
+    AppOperation::shared().clearAllData();
+    AdModelConfig ad = RuntimeStatus::shared().adConfig();
+    ad.specialCount = 0;
+    RuntimeStatus::shared().setAdConfig(ad);
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    MainWindowController controller(false);
+    controller.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    // As the start window does.
+    controller.preLoadData();
+    ContentViewController* host = controller.contentVC();
+    auto* special = qobject_cast<SpecialUninstallViewController*>(host->page(5));
+    ASSERT_TRUE(special);
+    ASSERT_TRUE(waitFor([&] { return special->loadCompleted(); }));
+    special->waitForLoad();
+    ASSERT_TRUE(waitFor([] { return RuntimeStatus::shared().osInfoConfig().appTotalCount > 0; }));
+    QCoreApplication::processEvents();
+    const qsizetype listed = special->knownAppCount();
+    EXPECT_GT(listed, 0);
+    EXPECT_LT(quint64(listed), RuntimeStatus::shared().osInfoConfig().appTotalCount)
+        << "the sample holds more applications than special ones";
+    const QString expected = Platform::localized(QStringLiteral("Text_Special_Tip"))
+                                 .replace(QStringLiteral("%@"), QString::number(listed));
+    auto shown = [&] { return host->tipPanel(5)->tipDescrible()->toPlainText(); };
+    EXPECT_TRUE(waitFor([&] { return shown() == expected; })) << qPrintable(shown());
 }
 
 TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)

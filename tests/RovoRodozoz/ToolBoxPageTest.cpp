@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -258,6 +259,133 @@ TEST(ToolBoxPage, CleanShowsWhatLeavesTheDiskAndStopsInsideAFolder)
     EXPECT_GT(lost, 0u);
     EXPECT_EQ(t.page->cleanedSize(), lost) << "the result shows what the disk lost";
     EXPECT_EQ(t.page->processShown(), t.page->resultPanel());
+}
+
+// A clean stopped as the user does it: the question hides with the pointer over the big
+// button below it, which then turns to "Stopping" (disabled) while the pointer leaves the
+// window. Done is then drawn in its normal look, not the hovered one.
+TEST(ToolBoxPage, DoneAfterAStoppedCleanIsNotHoveredWithThePointerOutside)
+{
+    ToolPage t;
+    t.installXcode();
+    for (int i = 0; i < 40; ++i)
+        t.tree.sizedFile(QStringLiteral("~/Library/Developer/Xcode/DerivedData/Proj-abc/Build/obj%1.o").arg(i), 5000);
+    t.open();
+    t.page->onBlockClick(QVariant(qint64(1)));
+    t.page->onStartClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+
+    std::counting_semaphore<> go(0);
+    std::atomic<bool> holding { false };
+    WalkStopAt at([&] {
+        holding = true;
+        go.acquire();
+        holding = false;
+    });
+    struct Release {
+        std::counting_semaphore<>& go;
+        ~Release() { go.release(1000); }
+    } release { go };
+    at.reset(20);
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return holding.load(); }));
+
+    GradientButton* button = t.page->btnProcess();
+    const QPointF centre(button->width() / 2.0, button->height() / 2.0);
+    auto enter = [&] {
+        QEnterEvent event(centre, centre, button->mapToGlobal(centre));
+        QCoreApplication::sendEvent(button, &event);
+    };
+    auto leave = [&] {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &event);
+    };
+    t.page->alerts().setRunner([&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
+        enter();
+        return 1;
+    });
+    t.page->onStopClick();
+    ASSERT_FALSE(button->isEnabled()) << "stopping";
+    leave();
+    go.release();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+    ASSERT_TRUE(button->isEnabled());
+    auto drawn = [&] {
+        QCoreApplication::processEvents();
+        return button->grab().toImage();
+    };
+    const QImage shown = drawn();
+    t.shot("6-stopped-pointer-outside");
+    // The two looks, drawn with the pointer really over the button and then away.
+    enter();
+    const QImage hovered = drawn();
+    leave();
+    const QImage normal = drawn();
+    ASSERT_NE(hovered, normal);
+    const QPoint edge(int(button->width() * 0.1), button->height() / 2);
+    EXPECT_EQ(shown.pixelColor(edge), normal.pixelColor(edge));
+    EXPECT_NE(shown.pixelColor(edge), hovered.pixelColor(edge));
+}
+
+// A tool's subtitle leaves no word alone on a line, on pages as wide as the smaller and the
+// larger window give (650 and 750) and round them, laid out when the tool is chosen and
+// again when the page is resized. The lines are read from what the view draws.
+TEST(ToolBoxPage, ToolSubtitlesLeaveNoWordAloneOnALine)
+{
+    ToolPage t;
+    t.installXcode();
+    MacTree::App sketch;
+    sketch.name = QStringLiteral("Sketch");
+    sketch.bundleId = QStringLiteral("com.bohemiancoding.sketch3");
+    t.tree.app(sketch);
+    t.open();
+    for (const qint64 tool : { 0, 1, 2, 3 }) {
+        t.window->resize(650, 580);
+        t.page->resize(650, 580);
+        t.page->onBlockClick(QVariant(tool));
+        ASSERT_EQ(t.page->contentShown(), t.page->dragPanel()) << tool;
+        for (const int width : { 650, 600, 700, 750, 800 }) {
+            SCOPED_TRACE(testing::Message() << "tool " << tool << " at " << width);
+            t.window->resize(width, 580);
+            t.page->resize(width, 580);
+            QCoreApplication::processEvents();
+            Platform::AppKit::TextView* describe = t.page->dragDescribe();
+            EXPECT_TRUE(t.page->rect().contains(describe->geometry()));
+            const QImage image = describe->grab().toImage();
+            const QColor background = image.pixelColor(0, 0);
+            // The drawn lines: bands of rows with ink, each read back through the view.
+            QStringList lines;
+            int top = -1;
+            for (int y = 0; y <= image.height(); ++y) {
+                bool ink = false;
+                for (int x = 0; y < image.height() && x < image.width() && !ink; ++x)
+                    ink = image.pixelColor(x, y) != background;
+                if (ink && top < 0)
+                    top = y;
+                if (ink || top < 0)
+                    continue;
+                const double middle = (top + y) / 2.0;
+                top = -1;
+                qsizetype from = -1, to = -1;
+                for (double x = 0; x < describe->width(); x += 1) {
+                    const qsizetype i = describe->indexAt(QPointF(x, middle));
+                    if (i < 0)
+                        continue;
+                    from = from < 0 ? i : std::min(from, i);
+                    to = std::max(to, i);
+                }
+                if (from >= 0)
+                    lines.append(describe->string().mid(from, to - from + 1).trimmed());
+            }
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_EQ(lines.join(QLatin1Char(' ')).simplified(), describe->string().simplified());
+            for (const QString& line : lines)
+                EXPECT_GT(line.split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 1)
+                    << qPrintable(lines.join(QStringLiteral(" | ")));
+        }
+        t.shot("subtitle");
+        t.page->onHomeClick();
+    }
 }
 
 // The stop button keeps its place while the figure beside it grows, on a scan and on

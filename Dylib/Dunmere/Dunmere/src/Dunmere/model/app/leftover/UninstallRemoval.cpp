@@ -164,6 +164,10 @@ void UninstallRemoval::removeAll(AppUninstallEntity& record, LeftoverStore& stor
         }
     };
     run();
+    // The bundle gone, what the application still takes on disk is what is left of its
+    // leftovers: the size its list shows, summed here from the sizes the scan measured.
+    if (record.itemsOfType(typeNumber(ItemType::Executables)).isEmpty())
+        record.setAppSize(record.totalSize());
     if (d && d->answers(AppRemoveProtocol::Op::AppRemoveCompleted))
         d->appRemoveCompleted(&record);
 }
