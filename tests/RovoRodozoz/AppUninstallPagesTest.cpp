@@ -416,11 +416,12 @@ TEST(AppUninstallPages, RemovalsEndingBackToBackEachKeepTheirOwnResult)
     p.list->appGone(first);
     p.list->appGone(second);
     EXPECT_EQ(p.rows(), before.mid(1, 1) + before.mid(3));
+    auto selected = [&] { return p.list->selectedApp() ? p.list->selectedApp()->appDisplayName() : QString(); };
     p.list->removedApp(first);
-    EXPECT_EQ(p.list->selectedApp(), p.app(before[1])) << "the row that followed the first";
+    EXPECT_EQ(selected().toStdString(), before[1].toStdString()) << "the row that followed the first";
     p.list->selectedApp(second);
     p.list->removedApp(second);
-    EXPECT_EQ(p.list->selectedApp(), p.app(before[3])) << "the row that followed the second";
+    EXPECT_EQ(selected().toStdString(), before[3].toStdString()) << "the row that followed the second";
     EXPECT_FALSE(p.app(before[0]));
     EXPECT_FALSE(p.app(before[2]));
 }
@@ -986,7 +987,7 @@ TEST(AppUninstallPages, AStoppedRemoveThatTookTheBundleListsWhatIsLeft)
     ASSERT_GT(left, 0u);
     EXPECT_EQ(p.app(QStringLiteral("Foo")), record);
     EXPECT_EQ(record->appSize(), left);
-    EXPECT_EQ(listed(), ExtendTool::formatSizeWithStyle(qint64(left), 0));
-    EXPECT_NE(listed(), bundleSize);
+    EXPECT_EQ(listed().toStdString(), ExtendTool::formatSizeWithStyle(qint64(left), 0).toStdString());
+    EXPECT_NE(listed().toStdString(), bundleSize.toStdString());
     EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);
 }

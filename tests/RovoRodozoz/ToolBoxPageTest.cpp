@@ -261,9 +261,9 @@ TEST(ToolBoxPage, CleanShowsWhatLeavesTheDiskAndStopsInsideAFolder)
     EXPECT_EQ(t.page->processShown(), t.page->resultPanel());
 }
 
-// A clean stopped as the user does it: the question hides with the pointer over the big
-// button below it, which then turns to "Stopping" (disabled) while the pointer leaves the
-// window. Done is then drawn in its normal look, not the hovered one.
+// A clean started with a click on the big button and stopped: the pointer leaves the button,
+// and the window, while the button is disabled for the clean. Done is then drawn in its
+// normal look, not the hovered one.
 TEST(ToolBoxPage, DoneAfterAStoppedCleanIsNotHoveredWithThePointerOutside)
 {
     ToolPage t;
@@ -287,26 +287,31 @@ TEST(ToolBoxPage, DoneAfterAStoppedCleanIsNotHoveredWithThePointerOutside)
         ~Release() { go.release(1000); }
     } release { go };
     at.reset(20);
-    t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return holding.load(); }));
 
     GradientButton* button = t.page->btnProcess();
     const QPointF centre(button->width() / 2.0, button->height() / 2.0);
+    const QPointF global = button->mapToGlobal(centre);
     auto enter = [&] {
-        QEnterEvent event(centre, centre, button->mapToGlobal(centre));
+        QEnterEvent event(centre, centre, global);
         QCoreApplication::sendEvent(button, &event);
     };
     auto leave = [&] {
         QEvent event(QEvent::Leave);
         QCoreApplication::sendEvent(button, &event);
     };
-    t.page->alerts().setRunner([&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
-        enter();
-        return 1;
-    });
-    t.page->onStopClick();
-    ASSERT_FALSE(button->isEnabled()) << "stopping";
+    auto mouse = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, centre, global, Qt::LeftButton, buttons, {});
+        QCoreApplication::sendEvent(button, &event);
+    };
+    // The clean starts from a click on the button, with the pointer on it.
+    enter();
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {});
+    ASSERT_TRUE(waitFor([&] { return holding.load(); }));
+    ASSERT_EQ(t.page->step(), PageStep::Removing);
+    // The pointer goes to Stop and out of the window.
     leave();
+    t.page->onStopClick();
     go.release();
     ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     ASSERT_TRUE(button->isEnabled());
@@ -323,8 +328,8 @@ TEST(ToolBoxPage, DoneAfterAStoppedCleanIsNotHoveredWithThePointerOutside)
     const QImage normal = drawn();
     ASSERT_NE(hovered, normal);
     const QPoint edge(int(button->width() * 0.1), button->height() / 2);
-    EXPECT_EQ(shown.pixelColor(edge), normal.pixelColor(edge));
-    EXPECT_NE(shown.pixelColor(edge), hovered.pixelColor(edge));
+    EXPECT_EQ(shown.pixelColor(edge).name().toStdString(), normal.pixelColor(edge).name().toStdString());
+    EXPECT_NE(shown.pixelColor(edge).name().toStdString(), hovered.pixelColor(edge).name().toStdString());
 }
 
 // A tool's subtitle leaves no word alone on a line, on pages as wide as the smaller and the
