@@ -1,5 +1,6 @@
 #include "Corvath/mac_file/file_duplicate/file_duplicate.h"
 #include "Corvath/mac_file/file_duplicate/md5.h"
+#include "Platform/WalkContext.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -119,6 +120,25 @@ TEST(DuplicateFinderTest, PackagesMatchByNameWithoutCopyMarksAndByTheirFolderSiz
     for (DupFileItem* it = groups->items; it; it = it->next)
         EXPECT_EQ(it->is_package, 1);
     free_dup_groups(groups);
+}
+
+// Comparing two packages walks each of them, and a walk on the GUI thread is
+// counted like every other: the search of two alike packages makes two more
+// than that of two packages of other names.
+TEST(DuplicateFinderTest, ComparingPackagesCountsAsWalks)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    for (const char* name : { "alike/Foo.app", "alike/Foo copy.app", "apart/Foo.app", "apart/Bar.app" })
+        put(d + u'/' + QLatin1String(name) + QStringLiteral("/Contents/MacOS/Foo"), QByteArray(3000, 'p'));
+    const auto walksOf = [&](const char* folder) {
+        const qint64 before = Platform::WalkContext::walksOnGuiThread();
+        free_dup_groups(search(d + u'/' + QLatin1String(folder)));
+        return Platform::WalkContext::walksOnGuiThread() - before;
+    };
+    const qint64 apart = walksOf("apart");
+    EXPECT_GT(apart, 0) << "the search's own listing";
+    EXPECT_EQ(walksOf("alike"), apart + 2);
 }
 
 TEST(DuplicateFinderTest, NoFolderOrAStopGivesNothingAndTheProcessGoesOn)

@@ -2,9 +2,11 @@
 
 #include "FileLayerSupport.h"
 
+#include "Corvath/mac_file/file_traverse.h"
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/walk_stop.h"
 
+#include "Platform/Dispatch.h"
 #include "Platform/Metadata.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/WalkContext.h"
@@ -18,7 +20,12 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <QThread>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -34,23 +41,18 @@
 
 namespace {
 
+std::optional<quint64> asSize(std::optional<long long> n)
+{
+    if (!n)
+        return std::nullopt;
+    return quint64(*n);
+}
+
 quint64 allocatedOf(const QString& path)
 {
     struct stat st { };
     ::lstat(QFile::encodeName(path).constData(), &st);
     return quint64(st.st_blocks) * 512;
-}
-
-// The highest descriptor this process holds.
-int highestDescriptor()
-{
-    int highest = 2;
-    DIR* d = ::opendir("/proc/self/fd");
-    while (const dirent* e = d ? ::readdir(d) : nullptr)
-        highest = qMax(highest, atoi(e->d_name));
-    if (d)
-        ::closedir(d);
-    return highest;
 }
 
 } // namespace
@@ -190,18 +192,26 @@ namespace {
 
 using SizeOf = std::function<std::optional<quint64>(const QString&)>;
 
-// size(path) on a worker of the test's own, handed the caller's walk context
-// as Dispatch::apply hands it to its helpers; the caller waits meanwhile.
+// size(path) on a helper of Dispatch::apply, which hands it the caller's walk
+// context; the caller takes the other index and waits for the helper to come.
 std::optional<quint64> onHelper(const SizeOf& size, const QString& path, bool* ranOnHelper)
 {
-    const Platform::WalkContext::Context context = Platform::WalkContext::current();
+    QThread* const caller = QThread::currentThread();
     std::optional<quint64> got;
-    std::thread helper([&] {
-        const Platform::WalkContext::Scope scope(context);
-        got = size(path);
-        *ranOnHelper = true;
+    std::mutex lock;
+    std::condition_variable arrived;
+    int here = 0;
+    Platform::Dispatch::apply(2, 2, [&](long long) {
+        std::unique_lock hold(lock);
+        ++here;
+        arrived.notify_all();
+        arrived.wait_for(hold, std::chrono::seconds(30), [&] { return here == 2; });
+        hold.unlock();
+        if (QThread::currentThread() != caller) {
+            got = size(path);
+            *ranOnHelper = true;
+        }
     });
-    helper.join();
     return got;
 }
 
@@ -217,7 +227,7 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
         t.sizedFile(QStringLiteral("~/top/sub%1/f").arg(i % 4) + QString::number(i), 5000);
     const QString top = t.path(QStringLiteral("~/top"));
     const quint64 whole = GeneralUtility::sizeOfFileWithPath(top).value_or(0);
-    const quint64 catalog = GeneralUtility::folderSizeOfFSRef(top);
+    const quint64 catalog = GeneralUtility::folderSizeOfFSRef(top).value_or(0);
     ASSERT_GT(whole, 20u * 5000);
 
     int32_t stop = 0;
@@ -231,7 +241,7 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
             std::optional<quint64> stopped;
         } sizes[] = {
             { "sizeOfFileWithPath", &GeneralUtility::sizeOfFileWithPath, whole, std::nullopt },
-            { "folderSizeOfFSRef", &GeneralUtility::folderSizeOfFSRef, catalog, 0 },
+            { "folderSizeOfFSRef", &GeneralUtility::folderSizeOfFSRef, catalog, std::nullopt },
         };
         for (const auto& s : sizes) {
             for (const bool helper : { false, true }) {
@@ -272,9 +282,10 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
         std::optional<quint64> stopped;
     } partWay[] = {
         { "allocated", [&] { return GeneralUtility::sizeOfFileWithPath(top); }, std::nullopt },
-        { "catalog", [&] { return GeneralUtility::folderSizeOfFSRef(top); }, 0 },
-        { "logical", [&] { return quint64(get_folder_size(native(top))); }, 0 },
-        { "count", [&] { return quint64(get_file_count(native(top))); }, 0 },
+        { "catalog", [&] { return GeneralUtility::folderSizeOfFSRef(top); }, std::nullopt },
+        { "logical", [&] { return asSize(get_folder_size(native(top))); }, std::nullopt },
+        { "count", [&] { return asSize(get_file_count(native(top))); }, std::nullopt },
+        { "files", [&] { return GeneralUtility::countOfFileWithPath(top); }, std::nullopt },
     };
     for (const auto& s : partWay) {
         stop = 0;
@@ -282,6 +293,35 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
         EXPECT_EQ(s.size(), s.stopped) << s.what;
         EXPECT_EQ(entered, 2) << s.what;
         EXPECT_TRUE(mac_file::walk_stop_requested());
+    }
+}
+
+// The GUI thread must never walk the disk, and the tests learn when it did
+// from the count of walks started there: each walk that sizes or lists, run
+// on the GUI thread, adds one; run elsewhere, none.
+TEST(FileAttributes, WalksOnTheGuiThreadAreCounted)
+{
+    MacTree t;
+    t.sizedFile(QStringLiteral("~/box/a/f"), 3000);
+    t.sizedFile(QStringLiteral("~/box/b"), 3000);
+    const QString box = t.path(QStringLiteral("~/box"));
+    ASSERT_TRUE(Platform::Dispatch::isMainThread());
+    const struct {
+        const char* walk;
+        std::function<void()> run;
+    } walks[] = {
+        { "size", [&] { GeneralUtility::sizeOfFileWithPath(box); } },
+        { "catalog size", [&] { GeneralUtility::folderSizeOfFSRef(box); } },
+        { "listing", [&] { free_file_list(trv_all_file(native(box), nullptr, nullptr)); } },
+        { "one level", [&] { free_file_list(trv_sub_dir(native(box), nullptr, nullptr)); } },
+    };
+    for (const auto& w : walks) {
+        const qint64 before = Platform::WalkContext::walksOnGuiThread();
+        w.run();
+        EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), before + 1) << w.walk;
+        std::thread elsewhere(w.run);
+        elsewhere.join();
+        EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), before + 1) << w.walk << " off the GUI thread";
     }
 }
 
@@ -334,12 +374,12 @@ TEST(FileAttributes, DeepTreesAreSizedWhole)
     struct rlimit old { };
     ::getrlimit(RLIMIT_NOFILE, &old);
     struct rlimit low = old;
-    low.rlim_cur = rlim_t(highestDescriptor() + 1 + 32);
+    low.rlim_cur = rlim_t(limitLeaving(32));
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(top);
-    const long long logical = get_folder_size(native(top));
-    const long long count = get_file_count(native(top));
-    const quint64 catalog = GeneralUtility::folderSizeOfFSRef(top);
+    const std::optional<long long> logical = get_folder_size(native(top));
+    const std::optional<long long> count = get_file_count(native(top));
+    const std::optional<quint64> catalog = GeneralUtility::folderSizeOfFSRef(top);
     ::setrlimit(RLIMIT_NOFILE, &old);
     EXPECT_EQ(size, quint64(made.folders + made.files));
     EXPECT_EQ(logical, 1000 * 100);
@@ -393,6 +433,12 @@ TEST(FileAttributes, AFileMountedInsideFreesNothing)
         EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(item), freed) << how;
         EXPECT_EQ(GeneralUtility::sizeOfFileWithPath(over), 0u) << how;
         EXPECT_EQ(get_folder_size(native(item)), 8000) << how;
+        // The listing of the item counts it alike.
+        FileList* top = trv_all_contain_parent(native(item), nullptr, nullptr);
+        ASSERT_NE(top, nullptr) << how;
+        EXPECT_TRUE(top->status->has_allocated_size) << how;
+        EXPECT_EQ(quint64(top->status->allocated_size), freed) << how;
+        free_file_list(top->child);
     };
     {
         ProbedMounts mounts;
@@ -441,7 +487,7 @@ TEST(FileAttributes, AFolderMovedAwayDuringTheWalkLeavesNoSize)
     ASSERT_TRUE(movedAway);
     ASSERT_TRUE(QFile::rename(moved, moving));
     movedAway = false;
-    EXPECT_EQ(get_file_count(native(top)), 0) << "a count is cut short alike";
+    EXPECT_EQ(get_file_count(native(top)), std::nullopt) << "a count is cut short alike";
     EXPECT_TRUE(movedAway);
 }
 

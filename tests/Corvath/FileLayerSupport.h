@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <string>
@@ -169,6 +171,31 @@ inline DeepTree makeDeepTree(const QString& base, int levels, int size)
     if (fd >= 0)
         ::close(fd);
     return made;
+}
+
+// A descriptor limit that leaves the process spare descriptors more than it
+// holds: new descriptors take the lowest free numbers, below the limit.
+inline int limitLeaving(int spare)
+{
+    std::vector<bool> held;
+    DIR* d = ::opendir("/proc/self/fd");
+    const int own = d ? ::dirfd(d) : -1;
+    while (const dirent* e = d ? ::readdir(d) : nullptr) {
+        const int fd = atoi(e->d_name);
+        if (e->d_name[0] == '.' || fd == own)
+            continue;
+        if (size_t(fd) >= held.size())
+            held.resize(size_t(fd) + 1);
+        held[size_t(fd)] = true;
+    }
+    if (d)
+        ::closedir(d);
+    int limit = 0;
+    for (int free = 0; free < spare; ++limit) {
+        if (size_t(limit) >= held.size() || !held[size_t(limit)])
+            ++free;
+    }
+    return limit;
 }
 
 // Removes what makeDeepTree made below base, as removal goes (a path-based

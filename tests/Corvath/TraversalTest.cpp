@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,6 +237,80 @@ TEST_F(Traversal, DeepTreesAreSizedWhole)
     EXPECT_EQ(top->status->allocated_size, made.folders + made.files);
     free_file_list(top->child);
     EXPECT_TRUE(removeDeepTree(s));
+}
+
+namespace {
+
+// Nodes of a listing at every depth.
+int countNodes(FileList* list)
+{
+    int n = 0;
+    for (; list; list = list->next)
+        n += 1 + countNodes(list->child);
+    return n;
+}
+
+} // namespace
+
+// However deep it enters, a listing holds a few descriptors: under a limit
+// far below its depth it lists every entry it lists without one, and sizes
+// the rest whole.
+TEST_F(Traversal, DeepListingsHoldFewDescriptors)
+{
+    const QString s = t.folder(QStringLiteral("/deep"));
+    const DeepTree made = makeDeepTree(s, 1000, 1);
+    FileList* unbounded = trv_all_contain_parent(native(s), nullptr, nullptr);
+    ASSERT_NE(unbounded, nullptr);
+    const int listed = countNodes(unbounded->child);
+    free_file_list(unbounded->child);
+    ASSERT_GT(listed, 2 * 100) << "the listing enters far deeper than the limit below";
+
+    struct rlimit old { };
+    ::getrlimit(RLIMIT_NOFILE, &old);
+    struct rlimit low = old;
+    low.rlim_cur = rlim_t(limitLeaving(32));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    FileList* top = trv_all_contain_parent(native(s), nullptr, nullptr);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(countNodes(top->child), listed);
+    EXPECT_TRUE(top->status->has_allocated_size);
+    EXPECT_EQ(top->status->allocated_size, made.folders + made.files);
+    free_file_list(top->child);
+    EXPECT_TRUE(removeDeepTree(s));
+}
+
+// Deep in a listing, the way back up is taken only to the very folder come
+// down from: a folder moved away meanwhile ends the listing there, which then
+// gives no size.
+TEST_F(Traversal, AFolderMovedAwayDuringADeepListingCutsIt)
+{
+    QString chain = QStringLiteral("/top");
+    QString moving;
+    for (int i = 1; i <= 20; ++i) {
+        chain += QStringLiteral("/d%1").arg(i);
+        t.sizedFile(chain + QStringLiteral("/f"), 1000);
+        if (i == 12)
+            moving = t.path(chain);
+    }
+    t.sizedFile(QStringLiteral("/Outside/f"), 1000);
+    const QString top = t.path(QStringLiteral("/top"));
+    FileList* whole = trv_all_contain_parent(native(top), nullptr, nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(whole->status->has_allocated_size);
+    free_file_list(whole->child);
+
+    ProbedMounts mounts;
+    bool movedAway = false;
+    mounts.onEntering([&](const QString& at) {
+        if (!movedAway && at.endsWith(QStringLiteral("/d20")))
+            movedAway = QFile::rename(moving, t.path(QStringLiteral("/Outside/d12")));
+    });
+    FileList* cut = trv_all_contain_parent(native(top), nullptr, nullptr);
+    ASSERT_TRUE(movedAway);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_FALSE(cut->status->has_allocated_size);
+    free_file_list(cut->child);
 }
 
 TEST_F(Traversal, ExVariantEntersPackages)

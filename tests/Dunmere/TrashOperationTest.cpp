@@ -1,8 +1,11 @@
 #include "JunkFixture.h"
 
+#include "Corvath/mac_file/file_traverse.h"
+#include "Corvath/mac_file/walk_stop.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/TrashOperation.h"
 #include "Dunmere/StatisticFactory/SystemStatistic.h"
+#include "support/WalkStopAt.h"
 
 #include <QDir>
 
@@ -96,6 +99,35 @@ TEST_F(TrashOperationTest, EntriesAreSizedAsSizeOfFileWithPathMeasures)
             EXPECT_LT(e->size(), 50000u) << "the link, not what it leads to";
         }
     }
+}
+
+// An entry whose walk was cut short has no size, so it is not listed: not
+// with the part its walk summed, nor with what a fresh walk, cut too, gives.
+TEST_F(TrashOperationTest, AnEntryWhoseWalkWasCutShortIsNotListed)
+{
+    for (int i = 0; i < 200; ++i)
+        t.sizedFile(QStringLiteral("~/.Trash/big/f%1").arg(i), 3000);
+    const QString trash = t.path(QStringLiteral("~/.Trash"));
+    int32_t stop = 0;
+    const mac_file::WalkStopScope scope(&stop);
+    WalkStopAt stopping([&stop] { __atomic_store_n(&stop, 1, __ATOMIC_RELEASE); });
+    const auto listed = [&](int stopAt) {
+        auto drive = std::make_shared<DriveDataEntity>();
+        drive->setAbsolutePath(trash);
+        op.setCurrentDiskData(drive);
+        stop = 0;
+        stopping.reset(stopAt);
+        FileList* tree = trv_all_file(QFile::encodeName(trash).constData(), nullptr, &stop);
+        op.getTrashDunmere(tree, true);
+        free_file_list(tree);
+        QStringList names;
+        for (const auto& e : drive->childs())
+            names.append(e->fileName());
+        return names;
+    };
+    EXPECT_EQ(listed(0), QStringList { QStringLiteral("big") }) << "a whole walk lists it";
+    EXPECT_EQ(listed(50), QStringList());
+    EXPECT_GE(stopping.tests(), 50) << "the stop came inside the walk";
 }
 
 TEST_F(TrashOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)

@@ -1,9 +1,18 @@
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "UninstallEntityTestSupport.h"
 
+#include "Corvath/mac_file/walk_stop.h"
+#include "Dunmere/model/ItemSize.h"
+#include "Platform/Dispatch.h"
+#include "support/MacTree.h"
+#include "support/WalkStopAt.h"
+
 #include "Marrowfield/DataChangeDelegate.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
 
 using namespace UninstallTest;
 
@@ -175,6 +184,55 @@ TEST(UninstallEntity, SizesCountsAndMerge)
     EXPECT_EQ(r->itemsOfType(5).size(), 1) << "the other's crash log";
     EXPECT_EQ(r->itemsOfType(0).size(), 3) << "executables are not merged";
     EXPECT_EQ(other->itemsOfType(3).size(), 2);
+}
+
+// An application's size is all of its executables' or none: one whose walk
+// was cut short, or one not measured yet when the GUI thread asks, leaves the
+// application without a size, and no part is kept as the whole for later.
+TEST(UninstallEntity, AnApplicationSizeIsAllOfItsExecutablesOrNone)
+{
+    MacTree t;
+    for (int i = 0; i < 200; ++i)
+        t.sizedFile(QStringLiteral("/Applications/Big.app/Contents/f%1").arg(i), 3000);
+    t.sizedFile(QStringLiteral("/Applications/Small.app/Contents/f"), 3000);
+    const QString big = t.path(QStringLiteral("/Applications/Big.app"));
+    const QString small = t.path(QStringLiteral("/Applications/Small.app"));
+    const quint64 whole = ItemSize::measure(big).value_or(0) + ItemSize::measure(small).value_or(0);
+    ASSERT_GT(whole, 200u * 3000);
+    const auto executable = [](const QString& path) {
+        auto i = std::make_shared<AppItem>();
+        i->setPath(path);
+        return i;
+    };
+    int32_t stop = 0;
+    WalkStopAt stopping([&stop] { __atomic_store_n(&stop, 1, __ATOMIC_RELEASE); });
+    // On a worker, as the engine asks, stopped at the stopAt-th stop test (0: never).
+    const auto onWorker = [&](const std::function<quint64()>& ask, int stopAt) {
+        quint64 got = 0;
+        std::thread worker([&] {
+            const mac_file::WalkStopScope scope(&stop);
+            stop = 0;
+            stopping.reset(stopAt);
+            got = ask();
+        });
+        worker.join();
+        return got;
+    };
+
+    const auto cut = std::static_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
+    cut->setBinariesItems(std::make_shared<AppItemList>(AppItemList { executable(small), executable(big) }));
+    EXPECT_EQ(onWorker([&] { return cut->appSize(); }, 50), 0u) << "cut inside the second executable";
+    EXPECT_GE(stopping.tests(), 50);
+    EXPECT_EQ(onWorker([&] { return cut->appSize(); }, 0), whole) << "no part was kept";
+
+    const auto read = std::static_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
+    const auto first = executable(small);
+    read->setBinariesItems(std::make_shared<AppItemList>(AppItemList { first, executable(big) }));
+    ASSERT_TRUE(Platform::Dispatch::isMainThread());
+    EXPECT_EQ(read->appSize(), 0u) << "the GUI thread measures nothing";
+    onWorker([&] { return first->measureSize().value_or(0); }, 0);
+    EXPECT_EQ(read->appSize(), 0u) << "one executable of two measured";
+    EXPECT_EQ(onWorker([&] { return read->appSize(); }, 0), whole) << "no part was kept";
 }
 
 TEST(UninstallEntity, StopTestAsksAHandlerThatAnswers)

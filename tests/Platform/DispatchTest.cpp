@@ -1,4 +1,5 @@
 #include "Platform/Dispatch.h"
+#include "Platform/WalkContext.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -165,4 +168,38 @@ TEST(Dispatch, ApplyRunsEveryIndexOnceWithinItsWidthAndNestsWithoutWaiting)
     std::atomic<long long> inner { 0 };
     D::apply(64, 0, [&](long long) { D::apply(64, 0, [&](long long) { ++inner; }); });
     EXPECT_EQ(inner.load(), 64 * 64);
+}
+
+// Work handed to helpers answers to the caller's stop and adds to its tally:
+// each helper runs under the caller's walk context.
+TEST(Dispatch, ApplyHandsTheCallersWalkContextToItsHelpers)
+{
+    namespace WC = Platform::WalkContext;
+    int32_t stop = 1;
+    WC::Tally tally;
+    const WC::Scope scan(WC::Context { &stop, &tally });
+    QThread* const caller = QThread::currentThread();
+    std::mutex lock;
+    std::condition_variable arrived;
+    int here = 0;
+    std::atomic<int> onHelpers { 0 }, seeing { 0 };
+    D::apply(4, 4, [&](long long) {
+        {
+            // Every index waits for a second thread, so the caller cannot take them all.
+            std::unique_lock hold(lock);
+            ++here;
+            arrived.notify_all();
+            arrived.wait_for(hold, std::chrono::seconds(30), [&] { return here >= 2; });
+        }
+        const WC::Context c = WC::current();
+        if (QThread::currentThread() != caller)
+            ++onHelpers;
+        if (c.stop == &stop && c.tally == &tally && WC::stopRequested())
+            ++seeing;
+        if (c.tally)
+            c.tally->addRemoved();
+    });
+    EXPECT_GT(onHelpers.load(), 0);
+    EXPECT_EQ(seeing.load(), 4);
+    EXPECT_EQ(tally.entriesRemoved(), 4);
 }

@@ -102,6 +102,8 @@ public:
             , m_readOnly(sameMount.m_readOnly)
         {
         }
+        // The same folder, opened anew (a deep walk climbing back).
+        void reopened(int fd) { m_fd = fd; }
 
     private:
         friend class PermissionJudge;

@@ -14,9 +14,11 @@
 #include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 using namespace mac_file_detail;
 
@@ -24,6 +26,9 @@ namespace {
 
 const size_t kMaxTopPath = 220;
 const size_t kMaxDescendPath = 512;
+// Folders a listing holds open on the way down; one deeper lets go of its
+// folder while it lists the folder below, and climbs back by "..".
+const unsigned kHeldFolders = 8;
 
 struct Walk {
     FileStatusCallback callback;
@@ -79,17 +84,44 @@ void appendSibling(FileList*& first, FileList*& last, FileList* node)
     statistic_add(total_of_single_statistic_count, 1);
 }
 
-// Lists the folder open at fd (folderSt its status, in its mount) under
-// container; gives the first appended node. Names of files with several names
-// whose rest may lie outside the folder are handed to up.
+// An entry read ahead of a listing that let go of its folder.
+struct ReadAhead {
+    std::string name;
+    unsigned char type;
+};
+
+// The folder open at fd, come back to by ".." from the folder below it (up
+// when the listing below it had it open, else -1): fd itself only while it is
+// still the folder come down from, else -1.
+int climbedBack(int up, const struct stat& folderSt)
+{
+    struct stat now;
+    if (up >= 0 && fstat(up, &now) == 0 && now.st_dev == folderSt.st_dev && now.st_ino == folderSt.st_ino)
+        return up;
+    if (up >= 0)
+        close(up);
+    return -1;
+}
+
+// Lists the folder open at fd (folderSt its status, in its mount; depth
+// folders below the walk's start) under container; gives the first appended
+// node. Names of files with several names whose rest may lie outside the
+// folder are handed to up. When back is given, the folder above is handed
+// there at the end, opened as ".." (-1 when this one was lost meanwhile).
 FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder& in, const char* path,
-    FileList* container, const Walk& w, LinkTally* up)
+    FileList* container, const Walk& w, LinkTally* up, unsigned depth, int* back)
 {
     DIR* dir = fdopendir(fd);
     if (!dir) {
+        if (back)
+            *back = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         close(fd);
         return nullptr;
     }
+    // Past the folders held open, the rest of this one is read ahead and it
+    // is let go of while the listing is below it.
+    std::vector<ReadAhead> ahead;
+    size_t aheadAt = 0;
     const size_t pathLen = trimmedLength(path);
     FileStatus* holder = container ? container->status : nullptr;
     long long allocated = 0; // what sizeOfFileWithPath measures for this folder
@@ -98,10 +130,21 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
     FileList* first = nullptr;
     FileList* last = nullptr;
     while (!stop_requested(w.halt)) {
-        dirent* e = readdir(dir);
-        if (!e)
-            break;
-        const char* name = e->d_name;
+        const char* name;
+        unsigned char type;
+        if (dir) {
+            dirent* e = readdir(dir);
+            if (!e)
+                break;
+            name = e->d_name;
+            type = e->d_type;
+        } else {
+            if (aheadAt == ahead.size())
+                break;
+            name = ahead[aheadAt].name.c_str();
+            type = ahead[aheadAt].type;
+            ++aheadAt;
+        }
         if (skipped(name)) {
             if (!dotOrDotDot(name)) {
                 const Size unlisted = unlistedAllocated(fd, folderSt, name, links, w.halt);
@@ -113,13 +156,13 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         struct stat st;
         // The status call also tells whether a mount covers the entry.
         int mountRoot = -1;
-        const bool exists = e->d_type == DT_LNK ? fstatat(fd, name, &st, 0) == 0
-                                                : DescriptorWalk::statEntry(fd, name, 0, &st, &mountRoot);
+        const bool exists
+            = type == DT_LNK ? fstatat(fd, name, &st, 0) == 0 : DescriptorWalk::statEntry(fd, name, 0, &st, &mountRoot);
         // The entry itself, not what a link leads to.
         struct stat self = st;
-        const bool ownKnown = (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN && exists)
-            || fstatat(fd, name, &self, AT_SYMLINK_NOFOLLOW) == 0;
-        const bool isFolder = e->d_type == DT_DIR || (e->d_type == DT_UNKNOWN && ownKnown && S_ISDIR(self.st_mode));
+        const bool ownKnown
+            = (type != DT_LNK && type != DT_UNKNOWN && exists) || fstatat(fd, name, &self, AT_SYMLINK_NOFOLLOW) == 0;
+        const bool isFolder = type == DT_DIR || (type == DT_UNKNOWN && ownKnown && S_ISDIR(self.st_mode));
         FileStatus* s = new_status(path, pathLen, name, exists ? int(IFTODT(st.st_mode)) : -1);
         FileList* node = s ? new_node(s) : nullptr;
         if (!node) {
@@ -179,7 +222,19 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
                     printf("Error opening %s\n", s->path);
                 } else {
                     PermissionJudge::Folder subIn(sub, in);
-                    listTree(sub, self, subIn, s->path, node, w, &links);
+                    if (dir && depth + 1 < kHeldFolders) {
+                        listTree(sub, self, subIn, s->path, node, w, &links, depth + 1, nullptr);
+                    } else {
+                        if (dir) {
+                            for (dirent* more; (more = readdir(dir));)
+                                ahead.push_back(ReadAhead { more->d_name, more->d_type });
+                            closedir(dir);
+                            dir = nullptr;
+                        }
+                        listTree(sub, self, subIn, s->path, node, w, &links, depth + 1, &fd);
+                        fd = climbedBack(fd, folderSt);
+                        in.reopened(fd);
+                    }
                 }
             } else {
                 if (sub >= 0)
@@ -196,6 +251,11 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
                 holder->size += s->size;
         }
         appendSibling(first, last, node);
+        if (fd < 0) {
+            // Moved away while listed below: the rest of it is out of reach.
+            whole = false;
+            break;
+        }
     }
     allocated += links.takeSettled();
     if (up)
@@ -205,7 +265,12 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         // A walk cut short has no size: the part summed is not passed off as one.
         holder->has_allocated_size = whole && !stop_requested(w.halt);
     }
-    closedir(dir);
+    if (back)
+        *back = fd >= 0 ? openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (dir)
+        closedir(dir);
+    else if (fd >= 0)
+        close(fd);
     if (first && container) {
         first->parent = container;
         container->child = first;
@@ -327,7 +392,7 @@ FileList* walkFolder(const char* folder, FileList* parent, const Walk& w, bool n
     walk.halt = w.stop ? w.stop : mac_file::current_walk_stop();
     PermissionJudge::Folder in(fd);
     readyArena();
-    FileList* first = listTree(fd, own, in, folder, container, walk, nullptr);
+    FileList* first = listTree(fd, own, in, folder, container, walk, nullptr, 0, nullptr);
     if (!first && !parent)
         free_single_file_list(container);
     return first;
@@ -349,6 +414,7 @@ FileList* subLevel(const char* folder, FileStatusCallback callback, int32_t* sto
 {
     if (!folder || !*folder)
         return nullptr;
+    Platform::WalkContext::noteWalkStarted();
     const int fd = openTop(folder, noLinks);
     DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
     if (!dir) {

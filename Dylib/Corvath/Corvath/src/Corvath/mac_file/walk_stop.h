@@ -3,10 +3,9 @@
 // one (sizeOfFileWithPath, folder sizes): an operation sets it for the length
 // of its work, and every walk below tests it between entries.
 //
-// A size walk ended by Stop gives 0, never the part it had summed, and a tree
-// walk leaves has_allocated_size unset on the folders it did not finish. A
-// caller that keeps a size (a record's total) asks walk_stop_requested() after
-// measuring and keeps nothing when it is set: the figure is no size.
+// A size walk ended by Stop gives no size (an empty optional), never the part
+// it had summed, and a tree walk leaves has_allocated_size unset on the
+// folders it did not finish: a caller keeps nothing for them.
 #include "Platform/WalkContext.h"
 
 #include <stdint.h>

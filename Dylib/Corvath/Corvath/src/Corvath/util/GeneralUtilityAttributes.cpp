@@ -122,7 +122,7 @@ QString digestOf(const QString& path, QCryptographicHash::Algorithm algorithm)
 }
 
 // Catalog sizes: walked as removal goes; a file adds its data and resource forks.
-quint64 forkSize(const QByteArray& folder)
+std::optional<quint64> forkSize(const QByteArray& folder)
 {
     mac_file_detail::LinkTally links;
     long long sum = 0;
@@ -140,7 +140,9 @@ quint64 forkSize(const QByteArray& folder)
             }
             sum += links.add(st, bytes);
         });
-    return whole ? quint64(sum + links.takeSettled()) : 0;
+    if (!whole)
+        return std::nullopt;
+    return quint64(sum + links.takeSettled());
 }
 
 bool isFolderItself(const QString& path)
@@ -351,19 +353,23 @@ std::optional<quint64> GeneralUtilityAttributes::sizeOfFileWithPath(const QStrin
     return mac_file_detail::allocated_entry(AT_FDCWD, p.constData(), st);
 }
 
-quint64 GeneralUtilityAttributes::folderSizeOfFSRef(const QString& folder)
+std::optional<quint64> GeneralUtilityAttributes::folderSizeOfFSRef(const QString& folder)
 {
-    return folder.isEmpty() ? 0 : forkSize(native(folder));
+    if (folder.isEmpty())
+        return 0;
+    return forkSize(native(folder));
 }
 
-quint64 GeneralUtilityAttributes::countOfFileWithPath(const QString& path)
+std::optional<quint64> GeneralUtilityAttributes::countOfFileWithPath(const QString& path)
 {
     if (!Platform::Metadata::hasItem(path))
         return 0;
     if (!isFolderItself(path))
         return 1;
-    const long long n = get_file_count(GeneralUtilityText::convertStringToCstring(path).constData());
-    return n > 0 ? quint64(n) : 0;
+    const std::optional<long long> n = get_file_count(GeneralUtilityText::convertStringToCstring(path).constData());
+    if (!n)
+        return std::nullopt;
+    return *n > 0 ? quint64(*n) : 0;
 }
 
 quint64 GeneralUtilityAttributes::countOfItemNotContainSubItemWithPath(const QString& path)

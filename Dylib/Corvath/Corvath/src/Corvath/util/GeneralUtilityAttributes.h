@@ -45,9 +45,11 @@ public:
     // a folder; 0 when nothing is there. Empty when the walk was cut short (Stop,
     // a folder moved away), as a part is no size.
     static std::optional<quint64> sizeOfFileWithPath(const QString& path);
-    // Data and resource forks of everything below the folder.
-    static quint64 folderSizeOfFSRef(const QString& folder);
-    static quint64 countOfFileWithPath(const QString& path);
+    // Data and resource forks of everything below the folder; empty when the
+    // walk was cut short.
+    static std::optional<quint64> folderSizeOfFSRef(const QString& folder);
+    // Regular files at the path or below it; empty when the walk was cut short.
+    static std::optional<quint64> countOfFileWithPath(const QString& path);
     static quint64 countOfItemNotContainSubItemWithPath(const QString& path);
 
     // {number text, unit text}; unit "B", "KB", "MB" or "GB".

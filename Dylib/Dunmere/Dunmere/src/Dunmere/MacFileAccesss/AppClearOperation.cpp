@@ -220,8 +220,12 @@ bool AppClearOperation::fileDocuments(AppClearEntity* xcode, AppClearEntity* ske
         item->setIconImg(Platform::Workspace::iconForFile(it.key()));
         item->setPath(it.key());
         // Shown sizes are what the disk gets back: the file's blocks, the
-        // helper's figure only when the file cannot be measured here.
-        if (item->measureSize().value_or(0) == 0)
+        // helper's figure only when the file cannot be measured here. One
+        // whose walk was cut short has no size: not listed.
+        const std::optional<quint64> measured = item->measureSize();
+        if (!measured)
+            continue;
+        if (*measured == 0)
             item->setTotalSize(quint64(std::max<qint64>(0, it.value())));
         item->setItemName(QFileInfo(it.key()).fileName());
         owner->fileItem(ItemType::CacheDocuments, item, true);

@@ -6,6 +6,7 @@
 // never in its holes.
 #include "Corvath/mac_file/file_duplicate/file_duplicate_detail.h"
 #include "Corvath/mac_file/file_duplicate/md5.h"
+#include "Platform/WalkContext.h"
 
 #include <QByteArray>
 
@@ -245,6 +246,7 @@ bool feedFolder(int fd, int depth, MD5_CTX* md5, int32_t* stop)
 
 bool packageDigest(const DupFileItem* item, int32_t* stop, Digest* out)
 {
+    Platform::WalkContext::noteWalkStarted();
     const int fd = ::open(item->path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         std::perror("open");

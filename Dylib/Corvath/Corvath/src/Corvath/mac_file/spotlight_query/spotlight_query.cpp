@@ -104,8 +104,10 @@ void find_files_by_cmd(
         FileStatus* status = file_status_by_path(hit.constData());
         if (!status)
             continue; // gone meanwhile
-        const int64_t measured = status->file_type == 4 ? get_folder_size(status->path) : status->size;
-        if (measured > threshold && result)
+        // A folder whose walk was cut short has no size to pass the threshold with.
+        const std::optional<long long> measured
+            = status->file_type == 4 ? get_folder_size(status->path) : std::optional<long long>(status->size);
+        if (measured && *measured > threshold && result)
             result(status, context);
         std::free(status->path);
         std::free(status);

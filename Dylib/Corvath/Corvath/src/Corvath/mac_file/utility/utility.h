@@ -57,10 +57,6 @@ typedef void (*shell_line_callback)(char* line);
 // Runs the tool with the one argument and hands each output line (up to 1023 bytes) to the callback.
 void compile_by_shell(const char* tool, shell_line_callback callback, const char* argument);
 
-// Bytes of every file below path (the file's own size for a file); 0 when missing.
-long long get_folder_size(const char* path);
-// Regular files below path (links not followed); 0 when missing.
-long long get_file_count(const char* path);
 // Entries directly in the folder, hidden ones left out; 0 for a file, -2 when it cannot be read.
 long long get_item_count_not_contain_sub_item(const char* path);
 int is_binary_file(const char* path);
@@ -76,4 +72,13 @@ int create_named_pip(void);
 
 #ifdef __cplusplus
 }
+
+#include <optional>
+
+// Bytes of every file below path (the file's own size for a file); 0 when
+// missing. Empty when the walk was cut short (Stop, a folder moved away).
+std::optional<long long> get_folder_size(const char* path);
+// Regular files below path (links not followed); 0 when missing. Empty when
+// the walk was cut short.
+std::optional<long long> get_file_count(const char* path);
 #endif

@@ -156,26 +156,6 @@ void compile_by_shell(const char* tool, shell_line_callback callback, const char
     }
 }
 
-long long get_folder_size(const char* path)
-{
-    return hasText(path) ? (long long)folder_size_at(AT_FDCWD, path).value_or(0) : 0;
-}
-
-long long get_file_count(const char* path)
-{
-    struct stat st;
-    if (!hasText(path) || lstat(path, &st) != 0)
-        return 0;
-    if (!S_ISDIR(st.st_mode))
-        return S_ISREG(st.st_mode) ? 1 : 0;
-    long long count = 0;
-    const bool whole = walk_below(AT_FDCWD, path, nullptr, [&count](int, const char*, const struct stat& s) {
-        if (S_ISREG(s.st_mode))
-            ++count;
-    });
-    return whole ? count : 0;
-}
-
 long long get_item_count_not_contain_sub_item(const char* path)
 {
     struct stat st;
@@ -303,3 +283,30 @@ int create_named_pip(void)
 }
 
 } // extern "C"
+
+std::optional<long long> get_folder_size(const char* path)
+{
+    if (!hasText(path))
+        return 0;
+    const Size size = folder_size_at(AT_FDCWD, path);
+    if (!size)
+        return std::nullopt;
+    return (long long)*size;
+}
+
+std::optional<long long> get_file_count(const char* path)
+{
+    struct stat st;
+    if (!hasText(path) || lstat(path, &st) != 0)
+        return 0;
+    if (!S_ISDIR(st.st_mode))
+        return S_ISREG(st.st_mode) ? 1 : 0;
+    long long count = 0;
+    const bool whole = walk_below(AT_FDCWD, path, nullptr, [&count](int, const char*, const struct stat& s) {
+        if (S_ISREG(s.st_mode))
+            ++count;
+    });
+    if (!whole)
+        return std::nullopt;
+    return count;
+}

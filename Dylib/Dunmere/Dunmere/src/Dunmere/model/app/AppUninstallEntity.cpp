@@ -202,9 +202,14 @@ quint64 AppUninstallEntity::appSize()
     quint64 sum = 0;
     const bool mayWalk = ItemSize::mayWalk();
     for (const auto& item : itemsOfType(ItemType::Executables)) {
-        // The GUI thread only reads stored sizes; elsewhere an executable whose
-        // walk was cut short leaves the application without a size, never a part.
-        const std::optional<quint64> size = mayWalk ? item->measureSize() : item->totalSize();
+        // The GUI thread only reads stored sizes, and one not measured yet is
+        // no size there; elsewhere an executable whose walk was cut short
+        // leaves the application without a size, never a part.
+        std::optional<quint64> size;
+        if (mayWalk)
+            size = item->measureSize();
+        else if (const quint64 stored = item->totalSize())
+            size = stored;
         if (!size)
             return 0;
         sum += *size;
