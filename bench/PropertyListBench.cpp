@@ -25,6 +25,7 @@
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -148,52 +149,16 @@ long statusKiB(const char* key)
     return v;
 }
 
-// Time and peak memory of one call on bytes made afresh in a child process; the
-// high-water mark is reset once the bytes are made.
-void measure(const char* shape, const std::function<QByteArray()>& make, bool read)
-{
-    fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // A shape that runs away is cut off (BENCH_SHAPE_SECONDS, 300 by default) and said so.
-        const int limit = qEnvironmentVariableIntValue("BENCH_SHAPE_SECONDS");
-        alarm(limit > 0 ? unsigned(limit) : 300);
-        const QByteArray bytes = make();
-        const long before = statusKiB("VmRSS:");
-        if (FILE* f = fopen("/proc/self/clear_refs", "w")) {
-            fputs("5", f);
-            fclose(f);
-        }
-        QElapsedTimer t;
-        t.start();
-        PL::Outcome outcome = PL::Outcome::Unreadable;
-        if (read)
-            PL::fromData(bytes, nullptr, &outcome);
-        else
-            outcome = PL::check(bytes);
-        const double s = double(t.nsecsElapsed()) / 1e9;
-        const double mb = double(bytes.size()) / 1e6;
-        const double peak = double(statusKiB("VmHWM:") - before) * 1024 / 1e6;
-        printf("%-44s %6.1f MB  %-5s %-10s %7.3f s %7.3f s/MB  peak %7.1f MB %6.1f MB/MB\n", shape, mb,
-            read ? "read" : "check", outcomeName(outcome), s, s / mb, peak, peak / mb);
-        fflush(stdout);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status))
-        printf("%-44s %s: ended by signal %d (SIGALRM: past the time given)\n", shape, read ? "read" : "check",
-            WTERMSIG(status));
-}
+struct Shape {
+    const char* name;
+    std::function<QByteArray()> make;
+};
 
-void shapes()
+std::vector<Shape> shapeList()
 {
     using namespace HostilePlists;
     constexpr quint64 big = 50'000'000;
-    const struct {
-        const char* name;
-        std::function<QByteArray()> make;
-    } all[] = {
+    return {
         { "1M entries aliasing one number", [] { return aliasedLeaf(1 << 20); } },
         { "128k entries aliasing one UTF-16 string", [] { return aliasedLeaf(1 << 17, 64); } },
         { "64k entries aliasing a UTF-16 string, 2k", [] { return aliasedLeaf(1 << 16, 2048); } },
@@ -220,17 +185,67 @@ void shapes()
         { "1M distinct strings of 40 bytes", [] { return distinctStrings(1'000'000, 40); } },
         { "XML dictionary", [] { return xmlDictionary(50'000'000); } },
     };
+}
+
+// In a process of its own (this program run again): makes one shape's bytes, resets the
+// memory high-water mark and times one check or read; the peak is what the call added.
+int measureOne(int index, bool read)
+{
+    const Shape shape = shapeList().at(size_t(index));
+    // A shape that runs away is cut off (BENCH_SHAPE_SECONDS, 300 by default) and said so.
+    const int limit = qEnvironmentVariableIntValue("BENCH_SHAPE_SECONDS");
+    alarm(limit > 0 ? unsigned(limit) : 300);
+    const QByteArray bytes = shape.make();
+    const long before = statusKiB("VmRSS:");
+    if (FILE* f = fopen("/proc/self/clear_refs", "w")) {
+        fputs("5", f);
+        fclose(f);
+    }
+    QElapsedTimer t;
+    t.start();
+    PL::Outcome outcome = PL::Outcome::Unreadable;
+    if (read)
+        PL::fromData(bytes, nullptr, &outcome);
+    else
+        outcome = PL::check(bytes);
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    const double mb = double(bytes.size()) / 1e6;
+    const double peak = double(statusKiB("VmHWM:") - before) * 1024 / 1e6;
+    printf("%-44s %6.1f MB  %-5s %-10s %7.3f s %7.3f s/MB  peak %7.1f MB %6.1f MB/MB\n", shape.name, mb,
+        read ? "read" : "check", outcomeName(outcome), s, s / mb, peak, peak / mb);
+    return 0;
+}
+
+void shapes()
+{
     printf("\nper shape, the broken check then the reader:\n");
-    for (const auto& shape : all) {
-        measure(shape.name, shape.make, false);
-        measure(shape.name, shape.make, true);
+    const size_t n = shapeList().size();
+    for (size_t i = 0; i < n; ++i) {
+        for (const char* mode : { "check", "read" }) {
+            fflush(stdout);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                const QByteArray index = QByteArray::number(qulonglong(i));
+                execl("/proc/self/exe", "PropertyListBench", "--shape", index.constData(), mode, nullptr);
+                _exit(127);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (WIFSIGNALED(status)) {
+                printf("%-44s %s: ended by signal %d (SIGALRM: past the time given)\n", shapeList()[i].name, mode,
+                    WTERMSIG(status));
+            }
+        }
     }
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 4 && !strcmp(argv[1], "--shape"))
+        return measureOne(atoi(argv[2]), !strcmp(argv[3], "read"));
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     for (bool dictionary : { false, true }) {
         const quint32 most = quint32(((quint64(1) << 21) - 1) / (dictionary ? 2 : 1));
         for (const quint32 n : { most / 8, most / 4, most / 2, most }) {
