@@ -2,6 +2,7 @@
 #include "Platform/FileReplace.h"
 #include "Platform/PropertyListShape.h"
 #include "Platform/RegularFile.h"
+#include "Platform/WalkContext.h"
 
 #include <QDateTime>
 #include <QStringDecoder>
@@ -37,15 +38,26 @@ bool negativeDatesLoseSign()
     return loses;
 }
 
+// Values converted between two tests of the stop flag.
+constexpr int kValuesPerStopTest = 1 << 12;
+
 // The checks before libplist bound the nesting already (an empty container may sit one
 // below kMaxDepth); the converter keeps its own limit so it can never recurse past its
-// stack. False in `ok` when reached.
-QVariant toVariant(plist_t node, int depth, bool& ok)
+// stack. False in `ok` when reached, or when the thread's stop flag is raised (tested
+// every kValuesPerStopTest values, counted down in `untilStopTest`).
+QVariant toVariant(plist_t node, int depth, bool& ok, int& untilStopTest)
 {
     const plist_type type = plist_get_node_type(node);
     if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth > kMaxDepth + 1) {
         ok = false;
         return QVariant();
+    }
+    if (--untilStopTest <= 0) {
+        untilStopTest = kValuesPerStopTest;
+        if (WalkContext::stopRequested()) {
+            ok = false;
+            return QVariant();
+        }
     }
     switch (type) {
     case PLIST_DICT: {
@@ -60,7 +72,7 @@ QVariant toVariant(plist_t node, int depth, bool& ok)
                 free(key);
                 break;
             }
-            map.insert(QString::fromUtf8(key), toVariant(val, depth + 1, ok));
+            map.insert(QString::fromUtf8(key), toVariant(val, depth + 1, ok, untilStopTest));
             free(key);
         }
         free(it);
@@ -78,7 +90,7 @@ QVariant toVariant(plist_t node, int depth, bool& ok)
             plist_array_next_item(node, it, &item);
             if (!item)
                 break;
-            list.append(toVariant(item, depth + 1, ok));
+            list.append(toVariant(item, depth + 1, ok, untilStopTest));
         }
         free(it);
         return list;
@@ -581,7 +593,8 @@ QVariant fromData(const QByteArray& data, Format* format, Outcome* outcome)
             return QVariant();
         }
         bool ok = true;
-        QVariant v = toVariant(root, 1, ok);
+        int untilStopTest = kValuesPerStopTest;
+        QVariant v = toVariant(root, 1, ok, untilStopTest);
         plist_free(root);
         if (!ok) {
             out = Outcome::Declined;

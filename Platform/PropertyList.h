@@ -21,7 +21,8 @@ enum class Format { Xml, Binary, OpenStep };
 // NotAList: the bytes do not parse as a property list of any format read.
 // Declined: a list the reader will not expand for its cost (nested deeper than any real
 // list, shared items standing for more than its size justifies, a NUL inside a string,
-// past the read cap); it may well be sound, and is no finding.
+// past the read cap), or whose read the thread's stop flag ended (WalkContext); it may
+// well be sound, and is no finding.
 // Unreadable: no regular file at the path, or it could not be read.
 enum class Outcome { Read, NotAList, Declined, Unreadable };
 

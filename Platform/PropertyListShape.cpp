@@ -1,6 +1,9 @@
 #include "Platform/PropertyListShape.h"
 
+#include "Platform/WalkContext.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -127,8 +130,9 @@ struct BinaryObjects {
 };
 
 // What an object stands for once every reference below it is copied out: values, text,
-// and the nesting of containers that hold something. Kept once the object is closed, so
-// a later reference adds it without a second walk; 16 bytes an object.
+// the sum of their depths below it (libplist's work for each value read grows with its
+// depth) and the nesting of containers that hold something. Kept once the object is
+// closed, so a later reference adds it without a second walk; 24 bytes an object.
 struct Expanded {
     static constexpr quint64 kMostValues = (quint64(1) << 48) - 1;
     static constexpr quint64 kMostHeight = (quint64(1) << 14) - 1;
@@ -137,6 +141,53 @@ struct Expanded {
     quint64 height : 14 = 0;
     quint64 state : 2 = Unseen;
     quint64 text = 0;
+    quint64 depths = 0;
+};
+
+// The offsets the table names inside the objects' area, each once: an object is what its
+// offset says, so entries naming one offset share one slot (its rank among them), and a
+// table of a million entries aliasing one array walks that array once. About 1.5 bits
+// per byte before the table.
+class Slots {
+public:
+    Slots(const BinaryObjects& objs)
+        : m_objs(objs)
+        , m_bits(objs.tableAt / 64 + 1, 0)
+        , m_before(m_bits.size(), 0)
+    {
+        for (quint64 i = 0; i < objs.count; ++i) {
+            const quint64 off = offset(i);
+            if (off >= 8 && off < objs.tableAt)
+                m_bits[off / 64] |= quint64(1) << (off % 64);
+        }
+        quint32 n = 0;
+        for (size_t w = 0; w < m_bits.size(); ++w) {
+            m_before[w] = n;
+            n += quint32(std::popcount(m_bits[w]));
+        }
+        m_count = n;
+    }
+
+    quint64 offset(quint64 i) const
+    {
+        return readBE(m_objs.d + m_objs.tableAt + i * m_objs.offsetWidth, m_objs.offsetWidth);
+    }
+    // The slot of object i; count() when its offset lies outside the objects' area.
+    quint32 slot(quint64 i) const
+    {
+        const quint64 off = offset(i);
+        if (off < 8 || off >= m_objs.tableAt)
+            return m_count;
+        const quint64 below = m_bits[off / 64] & ((quint64(1) << (off % 64)) - 1);
+        return m_before[off / 64] + quint32(std::popcount(below));
+    }
+    quint32 count() const { return m_count; }
+
+private:
+    const BinaryObjects& m_objs;
+    std::vector<quint64> m_bits;
+    std::vector<quint32> m_before;
+    quint32 m_count = 0;
 };
 
 } // namespace
@@ -160,6 +211,9 @@ Shape binaryShape(const QByteArray& data, bool* plain)
     const quint64 size = quint64(data.size());
     if (size < 8 + 32)
         return Shape::Malformed;
+    // Slots and positions are counted in 32 bits; libplist takes no more either.
+    if (size > UINT32_MAX)
+        return Shape::Costly;
     const char* d = data.constData();
     const char* trailer = d + size - 32;
     BinaryObjects objs { d, readBE(trailer + 24, 8), readBE(trailer + 8, 8), quint8(trailer[6]), quint8(trailer[7]) };
@@ -170,68 +224,96 @@ Shape binaryShape(const QByteArray& data, bool* plain)
         || objs.tableAt < 8 || objs.tableAt > tableEnd || objs.count > (tableEnd - objs.tableAt) / objs.offsetWidth)
         return Shape::Malformed;
 
+    const quint64 mostValues = maxValuesFor(size), mostText = maxTextFor(size),
+                  mostDepths = mostValues * kDepthPerValue;
+    auto tooMuch
+        = [&](const Expanded& e) { return e.values > mostValues || e.text > mostText || e.depths > mostDepths; };
     // A depth-first walk without recursion over the objects reached from the top, each
     // opened once: the structure is checked whole (a cycle or a bad reference anywhere
     // makes the bytes no list), and what each object stands for is summed as it closes.
-    std::vector<Expanded> expanded(objs.count);
+    // Every reference walked (`steps`) and every byte of text looked at is at least once
+    // in the expanded tree, so the walk gives up as soon as its own work passes the
+    // bounds: it ends in time linear in the list whatever its objects share or overlap.
+    const Slots table(objs);
+    std::vector<Expanded> expanded(table.count());
     struct Frame {
-        quint64 obj;
-        quint64 refsAt;
-        quint64 refs;
-        quint64 next;
-        quint64 keys;
+        quint32 slot;
+        quint32 at;
+        quint32 end;
+        quint32 keysEnd;
     };
     std::vector<Frame> stack;
     bool nul = false;
-    auto open = [&](quint64 obj) {
+    quint64 steps = 0, textSeen = 0, work = 0;
+    bool stopped = false;
+    auto worked = [&](quint64 units) {
+        work += units;
+        if (work >= kWorkPerStopTest) {
+            work = 0;
+            stopped = stopped || WalkContext::stopRequested();
+        }
+    };
+    auto open = [&](quint64 obj, quint32 slot) {
         Object o;
-        if (!objs.object(obj, o))
+        if (slot >= table.count() || !objs.object(obj, o))
             return false;
         nul = nul || o.nul;
         plainSeen = plainSeen && o.plain;
-        Expanded& e = expanded[obj];
+        textSeen += o.text;
+        worked(1 + o.text / 16);
+        Expanded& e = expanded[slot];
         e.values = 1;
         e.text = o.text;
         e.state = Expanded::Open;
-        stack.push_back({ obj, o.refsAt, o.refs, 0, o.dictionary ? o.refs / 2 : 0 });
+        const quint32 at = quint32(o.refsAt), end = quint32(o.refsAt + o.refs * objs.refWidth);
+        stack.push_back({ slot, at, end, o.dictionary ? quint32(o.refsAt + o.refs / 2 * objs.refWidth) : at });
         return true;
     };
     // Sums that stop at their most, far past any bound.
     auto add = [](Expanded& to, const Expanded& from) {
+        to.depths = plus(to.depths, plus(from.depths, from.values));
         to.values = std::min(plus(to.values, from.values), Expanded::kMostValues);
         to.text = plus(to.text, from.text);
         to.height = std::max(quint64(to.height), std::min(quint64(from.height) + 1, Expanded::kMostHeight));
     };
-    if (!open(top))
+    if (!open(top, table.slot(top)))
         return Shape::Malformed;
+    const quint32 topSlot = stack.back().slot;
     while (!stack.empty()) {
+        if (steps > mostValues || textSeen > mostText || stopped)
+            return Shape::Costly;
         Frame& cur = stack.back();
-        if (cur.next == cur.refs) {
-            Expanded& done = expanded[cur.obj];
+        if (cur.at == cur.end) {
+            Expanded& done = expanded[cur.slot];
             done.state = Expanded::Closed;
             stack.pop_back();
             if (!stack.empty())
-                add(expanded[stack.back().obj], done);
+                add(expanded[stack.back().slot], done);
             continue;
         }
-        const quint64 child = readBE(d + cur.refsAt + cur.next * objs.refWidth, objs.refWidth);
-        ++cur.next;
-        if (child >= objs.count || expanded[child].state == Expanded::Open)
+        const quint64 child = readBE(d + cur.at, objs.refWidth);
+        const bool key = cur.at < cur.keysEnd;
+        cur.at += quint32(objs.refWidth);
+        ++steps;
+        worked(1);
+        if (child >= objs.count)
             return Shape::Malformed;
-        if (cur.next <= cur.keys && plainSeen) {
+        const quint32 slot = table.slot(child);
+        if (slot < table.count() && expanded[slot].state == Expanded::Open)
+            return Shape::Malformed;
+        if (key && plainSeen) {
             // A key that is no string makes libplist refuse the dictionary.
-            const quint64 off = readBE(d + objs.tableAt + child * objs.offsetWidth, objs.offsetWidth);
+            const quint64 off = table.offset(child);
             const int type = off >= 8 && off < objs.tableAt ? quint8(d[off]) >> 4 : 0;
             plainSeen = type == 0x5 || type == 0x6;
         }
-        if (expanded[child].state == Expanded::Closed)
-            add(expanded[cur.obj], expanded[child]);
-        else if (!open(child))
+        if (slot < table.count() && expanded[slot].state == Expanded::Closed)
+            add(expanded[cur.slot], expanded[slot]);
+        else if (!open(child, slot))
             return Shape::Malformed;
     }
-    const Expanded& whole = expanded[top];
-    const bool costly = nul || whole.height > quint64(kMaxDepth) || whole.values > maxValuesFor(size)
-        || whole.text > maxTextFor(size);
+    const Expanded& whole = expanded[topSlot];
+    const bool costly = nul || whole.height > quint64(kMaxDepth) || tooMuch(whole);
     if (plain)
         *plain = !costly && plainSeen;
     return costly ? Shape::Costly : Shape::Sound;

@@ -3,19 +3,29 @@
 // to 2^21 values (a dictionary of a million keys, 23 MB). A read in time proportional
 // to the file keeps the time per item flat from one size to the next. Then a list of
 // 217 bytes whose arrays share their items, standing for 2^20 values: declined in time
-// of its size. Last the broken check (PropertyList::check: parses or not) of big lists
-// against one pass over their bytes: a 50 MB XML dictionary, a 23 MB binary dictionary,
-// and lists of references to one shared item (12.5 MB to an array, 50 MB to a number)
-// that are declined.
+// of its size. Last, for each shape of list (offset tables aliasing one object, objects
+// laid inside each other, deep nesting over many values, lists at the bounds, the plain
+// large lists writers make), the broken check's and the reader's time and peak memory per
+// MB of the list, each shape in a child process of its own (the peak is the process's
+// high-water mark past what it held before).
 //
 //   PropertyListBench
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyListShape.h"
 
 #include "BenchSupport.h"
+#include "tests/support/HostilePlists.h"
 
 #include <QByteArray>
 
+#include <QElapsedTimer>
+
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -107,34 +117,6 @@ QByteArray xmlDictionary(qsizetype bytes)
     return b + "</dict>\n</plist>\n";
 }
 
-// A top array of n one-byte references to one shared item: an array holding the number
-// 7, or the number itself.
-QByteArray referencesToOne(quint32 n, bool array)
-{
-    QByteArray b("bplist00");
-    QList<quint64> offsets { quint64(b.size()) };
-    b.append(char(0xAF));
-    b.append(char(0x12));
-    putBE(b, n, 4);
-    b.append(QByteArray(qsizetype(n), char(1)));
-    if (array) {
-        offsets.append(quint64(b.size()));
-        b.append("\xA1\x02", 2);
-    }
-    offsets.append(quint64(b.size()));
-    b.append("\x10\x07", 2);
-    const quint64 tableAt = quint64(b.size());
-    for (quint64 o : offsets)
-        putBE(b, o, 4);
-    b.append(QByteArray(6, '\0'));
-    b.append(char(4));
-    b.append(char(1));
-    putBE(b, offsets.size(), 8);
-    putBE(b, 0, 8);
-    putBE(b, tableAt, 8);
-    return b;
-}
-
 const char* outcomeName(PL::Outcome o)
 {
     switch (o) {
@@ -150,10 +132,120 @@ const char* outcomeName(PL::Outcome o)
     return "unreadable";
 }
 
+// This process's resident memory now and at its highest, in KiB.
+long statusKiB(const char* key)
+{
+    FILE* f = fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long v = -1;
+    const size_t n = strlen(key);
+    while (fgets(line, sizeof line, f)) {
+        if (!strncmp(line, key, n))
+            v = atol(line + n);
+    }
+    fclose(f);
+    return v;
+}
+
+struct Shape {
+    const char* name;
+    std::function<QByteArray()> make;
+};
+
+std::vector<Shape> shapeList()
+{
+    using namespace HostilePlists;
+    constexpr quint64 big = 50'000'000;
+    return {
+        { "1M entries aliasing one number", [] { return aliasedLeaf(1 << 20); } },
+        { "128k entries aliasing one UTF-16 string", [] { return aliasedLeaf(1 << 17, 64); } },
+        { "64k entries aliasing a UTF-16 string, 2k", [] { return aliasedLeaf(1 << 16, 2048); } },
+        { "128k entries aliasing an array of 128k", [] { return aliasedContainer(1 << 17, 1 << 17); } },
+        { "1M entries aliasing an array of 4", [] { return aliasedContainer(1 << 20, 4); } },
+        { "64k entries aliasing a dictionary of 64k", [] { return aliasedContainer(1 << 16, 1 << 16, true); } },
+        { "64k strings inside each other", [] { return overlappingStrings(1 << 16); } },
+        { "64k UTF-16 strings inside each other", [] { return overlappingStrings(1 << 16, true); } },
+        { "8k arrays inside each other", [] { return overlappingArrays(1 << 13); } },
+        { "1M values 500 arrays deep", [] { return deepOverMany(500, 1 << 20); } },
+        { "50M references to one number", [] { return sharedNumber(50'000'000); } },
+        { "values at the bound, 50 MB",
+            [] {
+                const quint64 n = PL::maxValuesFor(big) - 2;
+                return sharedNumber(quint32(n), quint32(big - n));
+            } },
+        { "text at the bound, 50 MB",
+            [] {
+                const quint64 n = (PL::maxTextFor(big) - big) / 64;
+                return sharedString(quint32(n), 64, quint32(big - n));
+            } },
+        { "4M distinct numbers", [] { return distinctNumbers(4'000'000); } },
+        { "dictionary of 1M distinct keys", [] { return distinctNumbers(1'000'000, true); } },
+        { "1M distinct strings of 40 bytes", [] { return distinctStrings(1'000'000, 40); } },
+        { "XML dictionary", [] { return xmlDictionary(50'000'000); } },
+    };
+}
+
+// In a process of its own (this program run again): makes one shape's bytes, resets the
+// memory high-water mark and times one check or read; the peak is what the call added.
+int measureOne(int index, bool read)
+{
+    const Shape shape = shapeList().at(size_t(index));
+    // A shape that runs away is cut off (BENCH_SHAPE_SECONDS, 300 by default) and said so.
+    const int limit = qEnvironmentVariableIntValue("BENCH_SHAPE_SECONDS");
+    alarm(limit > 0 ? unsigned(limit) : 300);
+    const QByteArray bytes = shape.make();
+    const long before = statusKiB("VmRSS:");
+    if (FILE* f = fopen("/proc/self/clear_refs", "w")) {
+        fputs("5", f);
+        fclose(f);
+    }
+    QElapsedTimer t;
+    t.start();
+    PL::Outcome outcome = PL::Outcome::Unreadable;
+    if (read)
+        PL::fromData(bytes, nullptr, &outcome);
+    else
+        outcome = PL::check(bytes);
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    const double mb = double(bytes.size()) / 1e6;
+    const double peak = double(statusKiB("VmHWM:") - before) * 1024 / 1e6;
+    printf("%-44s %6.1f MB  %-5s %-10s %7.3f s %7.3f s/MB  peak %7.1f MB %6.1f MB/MB\n", shape.name, mb,
+        read ? "read" : "check", outcomeName(outcome), s, s / mb, peak, peak / mb);
+    return 0;
+}
+
+void shapes()
+{
+    printf("\nper shape, the broken check then the reader:\n");
+    const size_t n = shapeList().size();
+    for (size_t i = 0; i < n; ++i) {
+        for (const char* mode : { "check", "read" }) {
+            fflush(stdout);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                const QByteArray index = QByteArray::number(qulonglong(i));
+                execl("/proc/self/exe", "PropertyListBench", "--shape", index.constData(), mode, nullptr);
+                _exit(127);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (WIFSIGNALED(status)) {
+                printf("%-44s %s: ended by signal %d (SIGALRM: past the time given)\n", shapeList()[i].name, mode,
+                    WTERMSIG(status));
+            }
+        }
+    }
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 4 && !strcmp(argv[1], "--shape"))
+        return measureOne(atoi(argv[2]), !strcmp(argv[3], "read"));
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     for (bool dictionary : { false, true }) {
         const quint32 most = quint32(((quint64(1) << 21) - 1) / (dictionary ? 2 : 1));
         for (const quint32 n : { most / 8, most / 4, most / 2, most }) {
@@ -176,22 +268,6 @@ int main()
     printf("shared levels (%lld bytes)  %s in %.1f us\n", static_cast<long long>(shared.size()),
         valid ? "READ" : "declined", s * 1e3);
 
-    const struct {
-        const char* name;
-        QByteArray bytes;
-    } big[] = {
-        { "XML dictionary", xmlDictionary(50'000'000) },
-        { "binary dictionary", distinct(quint32(((quint64(1) << 21) - 1) / 2), true) },
-        { "12.5M refs to an array", referencesToOne(12'500'000, true) },
-        { "50M refs to a number", referencesToOne(50'000'000, false) },
-    };
-    for (const auto& b : big) {
-        qsizetype marks = 0;
-        const double pass = bench::best(3, [&] { marks = b.bytes.count('<') + b.bytes.count('\x01'); });
-        PL::Outcome outcome = PL::Outcome::Unreadable;
-        const double check = bench::best(3, [&] { outcome = PL::check(b.bytes); });
-        printf("broken check  %-24s (%5.1f MB)  %-10s %.3f s  one pass over the bytes %.3f s (%.0fx)%s\n", b.name,
-            b.bytes.size() / 1e6, outcomeName(outcome), check, pass, check / pass, marks ? "" : " ");
-    }
+    shapes();
     return 0;
 }

@@ -102,9 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     count(value, c, most);
     if (c.values > most.values || c.text > most.text)
         abort();
-    // libplist's binary writer slows down on large trees of repeated values (seconds
-    // under the sanitizers); the round trip is for crashes, so it takes smaller trees.
-    if (c.values < (1 << 16) && c.text < (1 << 20)) {
+    // libplist's writers slow down on large trees (the binary one on repeated values, the
+    // XML one copies its output as it grows: half a minute under the sanitizers for 65,536
+    // values 15 deep); the round trip is for crashes, so it takes small trees.
+    if (c.values < (1 << 12) && c.text < (1 << 18)) {
         for (PL::Format f : { PL::Format::Binary, PL::Format::Xml })
             PL::fromData(PL::toData(value, f));
     }

@@ -1,0 +1,196 @@
+// What reading a property list may cost: the broken check decides every binary list with
+// work linear in its size, however its offset table aliases, its objects overlap or its
+// items are shared; the lists it lets through stand for no more than the bounds allow;
+// Stop ends a read between steps. Work is counted by the check's stop tests (one per
+// kWorkPerStopTest units), never timed.
+#include "Platform/PropertyList.h"
+#include "Platform/PropertyListShape.h"
+#include "Platform/WalkContext.h"
+#include "support/HostilePlists.h"
+#include "support/WalkStopAt.h"
+
+#include <gtest/gtest.h>
+
+namespace PL = Platform::PropertyList;
+using namespace HostilePlists;
+
+namespace {
+
+const char* name(PL::Outcome o)
+{
+    switch (o) {
+    case PL::Outcome::Read:
+        return "Read";
+    case PL::Outcome::NotAList:
+        return "NotAList";
+    case PL::Outcome::Declined:
+        return "Declined";
+    case PL::Outcome::Unreadable:
+        break;
+    }
+    return "Unreadable";
+}
+
+} // namespace
+
+// Each shape at a size a run of the suite holds, with the outcome the check and the
+// reader give it and the check's work held to a unit a byte of the list, past the text
+// any list may stand for (kLeastText, a unit for 16 bytes). Before, the aliased shapes
+// were walked entry by entry (the 1.6 MB array for minutes), the overlapping ones
+// string by string and array by array.
+TEST(PropertyListCost, EveryShapeIsCheckedInWorkLinearInItsSize)
+{
+    using O = PL::Outcome;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        O outcome;
+        // Also through fromData (libplist): only where that is cheap.
+        bool read;
+    } cases[] = {
+        { "512k entries aliasing one number", aliasedLeaf(1 << 19), O::Read, false },
+        { "128k entries aliasing one UTF-16 string of 96 units", aliasedLeaf(1 << 17, 96), O::Read, false },
+        { "64k entries aliasing one UTF-16 string, past the text", aliasedLeaf(1 << 16, 1 << 12), O::Declined, true },
+        { "128k entries aliasing one array of 128k items", aliasedContainer(1 << 17, 1 << 17), O::Declined, true },
+        { "64k entries aliasing one array of 4 items", aliasedContainer(1 << 16, 4), O::Read, false },
+        { "64k entries aliasing one dictionary of 64k pairs", aliasedContainer(1 << 16, 1 << 16, true), O::Declined,
+            true },
+        { "levels of arrays reached through aliased entries", aliasedLevels(40), O::Declined, true },
+        { "entries aliasing the top", aliasedCycle(1 << 16), O::NotAList, true },
+        { "16k strings laid one inside the next", overlappingStrings(1 << 14), O::Declined, true },
+        { "16k UTF-16 strings laid one inside the next", overlappingStrings(1 << 14, true), O::Declined, true },
+        { "1,000 arrays laid one inside the next", overlappingArrays(1000), O::Declined, true },
+        { "256k distinct numbers", distinctNumbers(1 << 18), O::Read, false },
+        { "a dictionary of 256k distinct keys", distinctNumbers(1 << 18, true), O::Read, false },
+        { "a million references to one number", sharedNumber(1 << 20), O::Read, false },
+        // libplist's work for each value grows with its depth.
+        { "64k values 500 arrays deep", deepOverMany(500, 1 << 16), O::Declined, true },
+        { "64k values 12 arrays deep", deepOverMany(12, 1 << 16), O::Read, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WalkStopAt counter([] {});
+        EXPECT_STREQ(name(PL::check(c.bytes)), name(c.outcome));
+        const quint64 work = quint64(counter.tests()) * PL::kWorkPerStopTest;
+        EXPECT_LE(work, quint64(c.bytes.size()) + PL::kLeastText / 16 + PL::kWorkPerStopTest)
+            << c.bytes.size() << " bytes";
+        if (c.read) {
+            PL::Outcome outcome = PL::Outcome::Unreadable;
+            EXPECT_EQ(PL::fromData(c.bytes, nullptr, &outcome).isValid(), c.outcome == O::Read);
+            EXPECT_STREQ(name(outcome), name(c.outcome));
+        }
+    }
+}
+
+// An object is what its offset says: entries of the offset table naming one object are
+// that object once, walked and looked through once, so a table aliasing a string 128k
+// times costs the check what 128k references to one entry do.
+TEST(PropertyListCost, AliasedEntriesAreOneObject)
+{
+    for (const quint32 units : { 0u, 96u }) {
+        SCOPED_TRACE(units);
+        WalkStopAt counter([] {});
+        ASSERT_EQ(PL::check(aliasedLeaf(1 << 17, units, false)), PL::Outcome::Read);
+        const int shared = counter.tests();
+        counter.reset();
+        ASSERT_EQ(PL::check(aliasedLeaf(1 << 17, units, true)), PL::Outcome::Read);
+        EXPECT_LE(counter.tests(), shared + 1);
+    }
+}
+
+// The bounds past their floors: a value needs kBytesPerValue bytes of the list and a byte
+// of text one byte, so what reads takes memory a small multiple of the file. Lists of
+// 6 MB just inside each bound are read (checked by structure, which reads them as the
+// reader would), and just past it declined.
+TEST(PropertyListCost, ListsPastTheBoundsForTheirSizeAreDeclined)
+{
+    constexpr quint32 size = 6'000'000;
+    using O = PL::Outcome;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        O outcome;
+    } cases[] = {
+        { "2.3 million references to one number", sharedNumber(2'300'000, size - 2'300'000), O::Read },
+        { "2.5 million references to one number", sharedNumber(2'500'000, size - 2'500'000), O::Declined },
+        { "37 MB of text from one shared string", sharedString(500'000, 64, size - 500'000), O::Read },
+        { "44 MB of text from one shared string", sharedString(600'000, 64, size - 600'000), O::Declined },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NEAR(double(c.bytes.size()), double(size), 200.0);
+        EXPECT_STREQ(name(PL::check(c.bytes)), name(c.outcome));
+        if (c.outcome == O::Declined) {
+            PL::Outcome outcome = PL::Outcome::Read;
+            EXPECT_FALSE(PL::fromData(c.bytes, nullptr, &outcome).isValid());
+            EXPECT_EQ(outcome, O::Declined);
+        }
+    }
+}
+
+// Stop ends a read between steps: in the check's walk of the objects, and in the
+// conversion of what libplist built. Either way the list is declined (no finding, no
+// value), within one more test of the flag.
+TEST(PropertyListCost, StopEndsAReadWithinAStep)
+{
+    const QByteArray big = distinctNumbers(1 << 18);
+    static int32_t stop = 0;
+    const Platform::WalkContext::Scope scope({ &stop, nullptr });
+    WalkStopAt counter([] { stop = 1; });
+
+    // The whole check and read, untouched, for their counts.
+    counter.reset();
+    ASSERT_EQ(PL::check(big), PL::Outcome::Read);
+    const int checkTests = counter.tests();
+    ASSERT_GT(checkTests, 4);
+    counter.reset();
+    ASSERT_TRUE(PL::fromData(big).isValid());
+    const int readTests = counter.tests();
+    ASSERT_GT(readTests, checkTests + 4) << "the conversion tests the flag too";
+
+    // Stopped in the check, in the middle of the walk.
+    stop = 0;
+    counter.reset(checkTests / 2);
+    EXPECT_EQ(PL::check(big), PL::Outcome::Declined);
+    EXPECT_EQ(counter.tests(), checkTests / 2);
+    PL::Outcome outcome = PL::Outcome::Read;
+    EXPECT_FALSE(PL::fromData(big, nullptr, &outcome).isValid());
+    EXPECT_EQ(outcome, PL::Outcome::Declined);
+
+    // Stopped in the conversion, after the check passed.
+    stop = 0;
+    const int at = (checkTests + readTests) / 2;
+    counter.reset(at);
+    outcome = PL::Outcome::Read;
+    EXPECT_FALSE(PL::fromData(big, nullptr, &outcome).isValid());
+    EXPECT_EQ(outcome, PL::Outcome::Declined);
+    EXPECT_EQ(counter.tests(), at);
+    stop = 0;
+}
+
+// The fuzzing seeds of these shapes, kept small (the suite reads every seed), have the
+// outcomes their larger kin have.
+TEST(PropertyListCost, HostileSeedsKeepTheirOutcomes)
+{
+    using O = PL::Outcome;
+    const struct {
+        const char* file;
+        O outcome;
+    } seeds[] = {
+        { "aliased-utf16.bplist", O::Read },
+        { "aliased-array.bplist", O::Declined },
+        { "aliased-dictionary.bplist", O::Declined },
+        { "aliased-levels.bplist", O::Declined },
+        { "aliased-cycle.bplist", O::NotAList },
+        { "overlapping-strings.bplist", O::Read },
+        { "overlapping-utf16.bplist", O::Read },
+        { "deep-over-many.bplist", O::Declined },
+    };
+    for (const auto& s : seeds) {
+        SCOPED_TRACE(s.file);
+        PL::Outcome outcome = PL::Outcome::Unreadable;
+        PL::read(
+            QStringLiteral(RRZ_SOURCE_DIR "/tests/Platform/plist-corpus/") + QLatin1String(s.file), nullptr, &outcome);
+        EXPECT_STREQ(name(outcome), name(s.outcome));
+    }
+}
