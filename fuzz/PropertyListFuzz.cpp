@@ -102,11 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     count(value, c, most);
     if (c.values > most.values || c.text > most.text)
         abort();
-    // libplist's binary writer slows down on large trees of repeated values (seconds
+    // libplist's binary writer slows down on large trees of repeated values, and Qt's XML
+    // reader reallocates a buffer at each token (a second for each few hundred kilobytes
     // under the sanitizers); the round trip is for crashes, so it takes smaller trees.
-    if (c.values < (1 << 16) && c.text < (1 << 20)) {
-        for (PL::Format f : { PL::Format::Binary, PL::Format::Xml })
-            PL::fromData(PL::toData(value, f));
-    }
+    if (c.values < (1 << 16) && c.text < (1 << 20))
+        PL::fromData(PL::toData(value, PL::Format::Binary));
+    if (c.values < (1 << 10) && c.text < (1 << 16))
+        PL::fromData(PL::toData(value, PL::Format::Xml));
     return 0;
 }
