@@ -3,6 +3,7 @@
 #include "Platform/PropertyListShape.h"
 #include "Platform/RegularFile.h"
 #include "Platform/WalkContext.h"
+#include "Platform/XmlPropertyList.h"
 
 #include <QDateTime>
 #include <QStringDecoder>
@@ -518,44 +519,6 @@ QVariant parseOpenStep(const QString& text, bool* ok)
     return r.document(ok);
 }
 
-namespace {
-
-enum class Kind { Binary, Xml, Text };
-
-// What the bytes are by their start: a binary list, XML (after an optional byte-order
-// mark, white space and comments, in UTF-8 or UTF-16 with its mark; `xml` then holds it
-// in UTF-8 without the mark, as libplist takes it) or else text for the OpenStep reader.
-Kind recognise(const QByteArray& data, QByteArray& xml)
-{
-    if (data.startsWith("bplist00"))
-        return Kind::Binary;
-    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-        QStringDecoder dec(data.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        xml = QString(dec(QByteArrayView(data).sliced(2))).toUtf8();
-    } else {
-        xml = data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
-    }
-    const qsizetype n = xml.size();
-    qsizetype i = 0;
-    for (;;) {
-        while (i < n && (xml[i] == ' ' || xml[i] == '\t' || xml[i] == '\r' || xml[i] == '\n'))
-            ++i;
-        if (i + 4 > n || xml[i] != '<' || xml[i + 1] != '!' || xml[i + 2] != '-' || xml[i + 3] != '-')
-            break;
-        const qsizetype end = xml.indexOf("-->", i + 4);
-        if (end < 0)
-            break;
-        i = end + 3;
-    }
-    const QByteArrayView head = QByteArrayView(xml).sliced(i);
-    if (head.startsWith("<?xml") || head.startsWith("<!DOCTYPE") || head.startsWith("<plist"))
-        return Kind::Xml;
-    xml.clear();
-    return Kind::Text;
-}
-
-} // namespace
-
 QVariant fromData(const QByteArray& data, Format* format, Outcome* outcome)
 {
     Outcome ignored;
@@ -568,27 +531,20 @@ QVariant fromData(const QByteArray& data, Format* format, Outcome* outcome)
         out = Outcome::Declined;
         return QVariant();
     }
-    QByteArray xmlText;
-    const Kind kind = recognise(data, xmlText);
-    if (kind != Kind::Text) {
-        const bool binary = kind == Kind::Binary;
-        const QByteArray& bytes = binary ? data : xmlText;
+    if (data.startsWith("bplist00")) {
         bool plain = false;
-        const Shape shape = binary ? binaryShape(bytes, &plain) : xmlShape(bytes);
+        const Shape shape = binaryShape(data, &plain);
         if (shape != Shape::Sound) {
             out = shape == Shape::Costly ? Outcome::Declined : Outcome::NotAList;
             return QVariant();
         }
         plist_t root = nullptr;
-        if (binary)
-            plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
-        else
-            plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
+        plist_from_bin(data.constData(), uint32_t(data.size()), &root);
         // Past the checks libplist is the parser: what it refuses does not parse. But a
         // list in a form it always reads can only have failed for want of memory, which
         // says nothing of the bytes.
         if (!root) {
-            if (binary ? plain : xmlPlainlyRead(bytes))
+            if (plain)
                 out = Outcome::Declined;
             return QVariant();
         }
@@ -601,8 +557,17 @@ QVariant fromData(const QByteArray& data, Format* format, Outcome* outcome)
             return QVariant();
         }
         if (format)
-            *format = binary ? Format::Binary : Format::Xml;
+            *format = Format::Binary;
         out = Outcome::Read;
+        return v;
+    }
+    if (looksLikeXml(data)) {
+        QVariant v;
+        out = readXml(data, &v);
+        if (out != Outcome::Read)
+            return QVariant();
+        if (format)
+            *format = Format::Xml;
         return v;
     }
     bool ok = false;
@@ -626,23 +591,17 @@ Outcome check(const QByteArray& data)
         return Outcome::NotAList;
     if (quint64(data.size()) > UINT32_MAX)
         return Outcome::Declined;
-    QByteArray xmlText;
-    const Kind kind = recognise(data, xmlText);
-    // The plain forms are decided from the structure alone; any other goes through the
-    // reader, so what is called no list is exactly what the reader refuses.
-    if (kind == Kind::Binary) {
+    // Binary lists in the forms writers make are decided from their structure alone, any
+    // other through the reader; XML by its reader without building values.
+    if (data.startsWith("bplist00")) {
         bool plain = false;
         const Shape shape = binaryShape(data, &plain);
         if (shape != Shape::Sound)
             return shape == Shape::Costly ? Outcome::Declined : Outcome::NotAList;
         if (plain)
             return Outcome::Read;
-    } else if (kind == Kind::Xml) {
-        const Shape shape = xmlShape(xmlText);
-        if (shape != Shape::Sound)
-            return shape == Shape::Costly ? Outcome::Declined : Outcome::NotAList;
-        if (xmlPlainlyRead(xmlText))
-            return Outcome::Read;
+    } else if (looksLikeXml(data)) {
+        return readXml(data, nullptr);
     }
     Outcome out = Outcome::NotAList;
     fromData(data, nullptr, &out);

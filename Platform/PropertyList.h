@@ -5,8 +5,8 @@
 
 // Property lists as Qt values: dictionary -> QVariantMap, array -> QVariantList,
 // string -> QString, integer -> qlonglong, real -> double, bool, date -> QDateTime (UTC),
-// data -> QByteArray, UID -> Uid. XML and binary through libplist; OpenStep text (and
-// ".strings" files) through our own reader.
+// data -> QByteArray, UID -> Uid. Binary through libplist; XML (XmlPropertyList.h) and
+// OpenStep text (and ".strings" files) through our own readers.
 namespace Platform::PropertyList {
 
 // A binary list's UID value: a keyed archive's reference to one of its objects.
@@ -20,9 +20,10 @@ enum class Format { Xml, Binary, OpenStep };
 // How a read ended. A file is broken for what it is, never for what reading it costs:
 // NotAList: the bytes do not parse as a property list of any format read.
 // Declined: a list the reader will not expand for its cost (nested deeper than any real
-// list, shared items standing for more than its size justifies, a NUL inside a string,
-// past the read cap), or whose read the thread's stop flag ended (WalkContext); it may
-// well be sound, and is no finding.
+// list, shared items standing for more than its size justifies, a NUL inside a binary
+// string, XML of more attributes than Qt's reader takes in linear time, past the read
+// cap), or whose read the thread's stop flag ended (WalkContext); it may well be sound,
+// and is no finding.
 // Unreadable: no regular file at the path, or it could not be read.
 enum class Outcome { Read, NotAList, Declined, Unreadable };
 
@@ -31,8 +32,8 @@ enum class Outcome { Read, NotAList, Declined, Unreadable };
 QVariant fromData(const QByteArray& data, Format* format = nullptr, Outcome* outcome = nullptr);
 QVariant read(const QString& path, Format* format = nullptr, Outcome* outcome = nullptr);
 // The outcome fromData would give, Read meaning the bytes parse, at about the cost of
-// reading them: lists in the forms writers make are checked by their structure without
-// building their values; only other forms go through the reader.
+// reading them: binary lists in the forms writers make are checked by their structure,
+// XML by its reader without building values; only other forms are read whole.
 Outcome check(const QByteArray& data);
 // Convenience: the top-level dictionary, empty when missing or not a dictionary.
 QVariantMap readDictionary(const QString& path);

@@ -64,15 +64,4 @@ enum class Shape { Sound, Malformed, Costly };
 // parses) from one it may still refuse.
 Shape binaryShape(const QByteArray& data, bool* plain = nullptr);
 
-// XML text: Costly when it nests <array> and <dict> deeper than kMaxDepth as libplist
-// will read it, or holds NUL; else Sound (libplist says whether it parses).
-Shape xmlShape(const QByteArray& data);
-
-// XML text in the plain form every writer makes, which libplist surely reads: a prolog of
-// declarations, comments and a document type without internal subset, one <plist>
-// holding one value, tags closed as opened, a dictionary's items each a <key> and its
-// value, text with the standard entities only. False says nothing: libplist reads many
-// other forms. One pass, nesting bounded by kMaxDepth (checked by xmlShape first).
-bool xmlPlainlyRead(const QByteArray& data);
-
 } // namespace Platform::PropertyList

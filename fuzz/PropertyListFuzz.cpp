@@ -102,12 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     count(value, c, most);
     if (c.values > most.values || c.text > most.text)
         abort();
-    // libplist's writers slow down on large trees (the binary one on repeated values, the
-    // XML one copies its output as it grows: half a minute under the sanitizers for 65,536
-    // values 15 deep); the round trip is for crashes, so it takes small trees.
-    if (c.values < (1 << 12) && c.text < (1 << 18)) {
-        for (PL::Format f : { PL::Format::Binary, PL::Format::Xml })
-            PL::fromData(PL::toData(value, f));
-    }
+    // The round trip is for crashes, so it takes small trees: libplist's writers slow down
+    // on large ones (the binary one on repeated values, the XML one copies its output as it
+    // grows), and Qt's XML reader reallocates a buffer at each token (a second for each few
+    // hundred kilobytes under the sanitizers).
+    if (c.values < (1 << 12) && c.text < (1 << 18))
+        PL::fromData(PL::toData(value, PL::Format::Binary));
+    if (c.values < (1 << 10) && c.text < (1 << 16))
+        PL::fromData(PL::toData(value, PL::Format::Xml));
     return 0;
 }

@@ -114,8 +114,11 @@ TEST(BrokenPreferences, OnlyBytesThatDoNotParseAreOfferedNeverCostlyLists)
     const QByteArray xml = Platform::PropertyList::toData(
         QVariantMap { { QStringLiteral("Window"), QStringLiteral("{0, 0}") } }, Platform::PropertyList::Format::Xml);
     const QByteArray cut = xml.left(xml.indexOf("</dict>"));
-    auto utf16 = [](const QByteArray& utf8, QStringConverter::Encoding e) {
-        QStringEncoder enc(e, QStringConverter::Flag::WriteBom);
+    // UTF-16 with its mark or without (found from the first bytes, as XML, never read as
+    // OpenStep text), as its declaration says.
+    auto utf16 = [](QByteArray utf8, QStringConverter::Encoding e, bool mark = true) {
+        utf8.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+        QStringEncoder enc(e, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
         return QByteArray(enc(QString::fromUtf8(utf8)));
     };
     auto after = [](const char* prefix, const QByteArray& text) { return QByteArray(prefix).append(text); };
@@ -151,6 +154,12 @@ TEST(BrokenPreferences, OnlyBytesThatDoNotParseAreOfferedNeverCostlyLists)
         { "com.o.comment-cut.plist", after("<!-- kept by hand -->\n", cut), true },
         { "com.p.blanks.plist", QByteArray(blanks).append(xml), false },
         { "com.p.blanks-cut.plist", QByteArray(blanks).append(cut), true },
+        { "com.r.utf16le-unmarked.plist", utf16(xml, QStringConverter::Utf16LE, false), false },
+        { "com.r.utf16le-unmarked-cut.plist", utf16(cut, QStringConverter::Utf16LE, false), true },
+        { "com.s.utf16be-unmarked.plist", utf16(xml, QStringConverter::Utf16BE, false), false },
+        { "com.s.utf16be-unmarked-cut.plist", utf16(cut, QStringConverter::Utf16BE, false), true },
+        { "com.t.nul-reference.plist", QByteArray(xml).replace("{0, 0}", "&#0;"), true },
+        { "com.u.subset-comment.plist", QByteArray(xml).replace(".dtd\">", ".dtd\" [ <!-- c --> ]>"), false },
         // Each reference stands for more than its byte: declined for its cost.
         { "com.q.shared-array.plist", sharedRows(30000, 3), false },
     };

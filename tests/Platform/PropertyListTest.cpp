@@ -330,8 +330,9 @@ TEST(PropertyList, CraftedInputIsRefused)
         leaf = leaf.toList()[1];
     }
     EXPECT_EQ(leaf, QVariant(qlonglong(7)));
-    // Quoted '>' and closing tags in a declaration are only text.
-    const QVariant quoted = PL::fromData(xmlBehind("<?xml version=\"1.0\" x=\"</array>>\"?><plist a=\"</dict>\">", 3));
+    // Quoted '>' and closing tags in an instruction or a comment are only text.
+    const QVariant quoted
+        = PL::fromData(xmlBehind("<?xml version=\"1.0\"?><?note x=\"</array>>\"?><!-- </dict> --><plist>", 3));
     EXPECT_EQ(quoted, QVariant(QVariantList { QVariantList { QVariantList() } }));
 }
 
@@ -447,7 +448,7 @@ TEST(PropertyList, OutcomesTellBrokenBytesFromDeclinedLists)
         { "1000 keys sharing one 2 KiB string", keysSharingOneValue(1000, 2048), O::Read },
         { "references and offsets 16 bytes wide", binaryOf({ "\xA1" + be(1, 16), "\x51v" }, 16, 16), O::Read },
         { "XML closing an array it never opened", "<?xml version=\"1.0\"?><plist><array></array></array></plist>",
-            O::Read },
+            O::NotAList },
         { "rows of shared numbers past the values a list may stand for", sharedRows(300, 300), O::Declined },
         { "binary nested past the depth", nestedBinary(600, false), O::Declined },
         { "XML nested past the depth", deepXml, O::Declined },
@@ -457,7 +458,7 @@ TEST(PropertyList, OutcomesTellBrokenBytesFromDeclinedLists)
                                   "a\0b",
                 4) }),
             O::Declined },
-        { "NUL in an XML string", QByteArrayLiteral("<plist><string>a\0b</string></plist>"), O::Declined },
+        { "NUL in an XML string", QByteArrayLiteral("<plist><string>a\0b</string></plist>"), O::NotAList },
         { "empty", QByteArray(), O::NotAList },
         { "trailer cut short", sound.chopped(9), O::NotAList },
         { "offset past the table", offsetOut, O::NotAList },
@@ -494,7 +495,8 @@ TEST(PropertyList, XmlIsKnownPastMarksBlanksAndComments)
     const QByteArray xml = PL::toData(value, PL::Format::Xml);
     ASSERT_TRUE(xml.startsWith("<?xml"));
     const QByteArray cut = xml.left(xml.indexOf("</dict>"));
-    // Each form: a prefix, then the text in UTF-8 or turned into UTF-16 with its mark.
+    // Each form: a prefix, then the text in UTF-8 or turned into UTF-16 with its mark (and
+    // its declaration saying so: one that says UTF-8 over UTF-16 makes no list).
     enum Encoding { Utf8, Utf16LE, Utf16BE };
     const struct {
         const char* name;
@@ -513,6 +515,7 @@ TEST(PropertyList, XmlIsKnownPastMarksBlanksAndComments)
         bytes.append(text);
         if (f.encoding == Utf8)
             return bytes;
+        bytes.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
         QStringEncoder enc(f.encoding == Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
             QStringConverter::Flag::WriteBom);
         return QByteArray(enc(QString::fromUtf8(bytes)));
@@ -625,15 +628,20 @@ TEST(PropertyList, FuzzCorpusNeverCrashes)
         { QStringLiteral("localizable.strings"), O::Read },
         { QStringLiteral("shared-2k-string.bplist"), O::Read },
         { QStringLiteral("shared-string.bplist"), O::Read },
-        { QStringLiteral("stray-close.xml"), O::Read },
         { QStringLiteral("shared-64k-string.bplist"), O::Declined },
         { QStringLiteral("shared-levels.bplist"), O::Declined },
         { QStringLiteral("shared-levels-under-cap.bplist"), O::Declined },
-        { QStringLiteral("closes-in-attribute.xml"), O::Declined },
-        { QStringLiteral("closes-in-declaration.xml"), O::Declined },
         { QStringLiteral("nul-in-string.bplist"), O::Declined },
-        { QStringLiteral("nul-in-key.xml"), O::Declined },
         { QStringLiteral("shared-levels-cycle.bplist"), O::NotAList },
+        { QStringLiteral("utf16le-unmarked.xml"), O::Read },
+        { QStringLiteral("subset-comment.xml"), O::Read },
+        { QStringLiteral("instruction-in-dict.xml"), O::Read },
+        { QStringLiteral("reference-to-nul.xml"), O::NotAList },
+        { QStringLiteral("utf16-declared-utf8.xml"), O::NotAList },
+        { QStringLiteral("stray-close.xml"), O::NotAList },
+        { QStringLiteral("closes-in-attribute.xml"), O::NotAList },
+        { QStringLiteral("closes-in-declaration.xml"), O::NotAList },
+        { QStringLiteral("nul-in-key.xml"), O::NotAList },
         { QStringLiteral("deep-cycle.bplist"), O::NotAList },
         { QStringLiteral("offset-table-wraps.bplist"), O::NotAList },
     };
