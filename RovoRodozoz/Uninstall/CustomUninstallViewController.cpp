@@ -46,44 +46,6 @@ using PageText::tr_;
 
 using PageText::plainPanel;
 
-namespace {
-
-// The driver clears its pause when a run begins, so a pause asked for between
-// the click and the worker's start would be lost. The page's adapter asks for
-// it again on the worker, right after the run began and before its first item.
-class HeldPauseBridge : public AppsDelegateBridge {
-public:
-    static std::shared_ptr<HeldPauseBridge> create(std::weak_ptr<UninstallOperation> op)
-    {
-        auto bridge = share(new HeldPauseBridge);
-        bridge->m_op = std::move(op);
-        return bridge;
-    }
-    void setHeld(bool held) { m_held = held; }
-    void appsScanStart() override
-    {
-        holdIfAsked();
-        AppsDelegateBridge::appsScanStart();
-    }
-    void appsRemoveStart() override
-    {
-        holdIfAsked();
-        AppsDelegateBridge::appsRemoveStart();
-    }
-
-private:
-    void holdIfAsked()
-    {
-        if (m_held)
-            if (auto op = m_op.lock())
-                op->pause();
-    }
-    std::weak_ptr<UninstallOperation> m_op;
-    std::atomic<bool> m_held { false };
-};
-
-} // namespace
-
 CustomUninstallViewController::CustomUninstallViewController(
     std::function<void(bool)> junkCleanHandler, std::function<void()> uninstallHandler, QWidget* parent)
     : UninstallStepsPage(QRectF(0, 0, 750, 620), parent)
@@ -94,7 +56,7 @@ CustomUninstallViewController::CustomUninstallViewController(
     m_dragImage = ExtendTool::getImage(QStringLiteral("DragApplication"));
     m_lightImage = ExtendTool::getImage(QStringLiteral("Light"));
 
-    m_bridge = HeldPauseBridge::create(m_uninstallOP);
+    m_bridge = AppsDelegateBridge::create();
     m_bridge->setScanDetail(true);
     // The worker's pauses after its notices, so the page's lines keep pace.
     m_bridge->setPauseAfter(AppsDelegate::Op::AppsScanStart, 1000);
@@ -141,11 +103,7 @@ void CustomUninstallViewController::setStep(PageStep step)
     });
 }
 
-void CustomUninstallViewController::setPaused(bool paused)
-{
-    m_paused = paused;
-    static_cast<HeldPauseBridge*>(m_bridge.get())->setHeld(paused);
-}
+void CustomUninstallViewController::setPaused(bool paused) { m_paused = paused; }
 
 // ---- dialogs and the drop ----
 

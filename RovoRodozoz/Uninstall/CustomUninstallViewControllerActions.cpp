@@ -65,8 +65,8 @@ void CustomUninstallViewController::onProcessClick(QObject*)
     switch (m_step) {
     case PageStep::Scanning:
     case PageStep::Removing:
-        // The page's own word, not the driver's: a worker that has not begun
-        // yet clears the driver's pause when it does (see HeldPauseBridge).
+        // The page's own word; the driver's pause holds from here, also for a
+        // worker that has not begun yet (its flags were cleared before the start).
         setPaused(!m_paused);
         if (m_paused)
             m_uninstallOP->pause();

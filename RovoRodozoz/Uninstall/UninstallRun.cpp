@@ -101,10 +101,9 @@ bool UninstallRun::confirmStop(PageAlert& alerts, QWidget* page, bool scanning)
     if (hasEnded(scanning))
         return false;
     const auto op = m_op.lock();
-    // A removal is held at its next item while the user answers, so nothing more goes
-    // meanwhile. A scan runs on: a walk under way cannot be held, so a pause would only
-    // hold the scan after the walk, out of sight; run on, it ends and takes the question
-    // with it, and its result shows.
+    // A removal is held at its next entry while the user answers, inside an item too, so
+    // nothing more goes meanwhile. A scan runs on: it removes nothing, and run on, it ends
+    // and takes the question with it, and its result shows.
     if (op && !scanning)
         op->pause();
     const int32_t answer = alerts.showAlertUnless([this, scanning] { return hasEnded(scanning); }, page,
@@ -132,7 +131,8 @@ void UninstallRun::runRemoval(std::function<void()> work, bool fromRemoveButton)
     m_tally->reset();
     auto underStop = [op = m_op, tally = m_tally, work = std::move(work)] {
         const auto held = op.lock();
-        const Platform::WalkContext::Scope scope({ held ? held->stopFlag() : nullptr, tally.get() });
+        const Platform::WalkContext::Scope scope(
+            { held ? held->stopFlag() : nullptr, tally.get(), held ? &held->gate() : nullptr });
         work();
     };
     job.start(std::move(underStop),

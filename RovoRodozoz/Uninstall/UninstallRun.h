@@ -60,7 +60,7 @@ public:
     bool hasEnded(bool scanning) const;
 
     // Start at once on a global queue; a removal asked from the Remove button goes first.
-    // A removal runs under the driver's stop, which ends it inside an item too, and adds
+    // A removal runs under the driver's stop and pause, which end or hold it inside an item too, and adds
     // what it frees, entry by entry, to the tally.
     void runScan(std::function<void()> work);
     void runRemoval(std::function<void()> work, bool fromRemoveButton);

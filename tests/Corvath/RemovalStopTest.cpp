@@ -7,6 +7,7 @@
 #include "FileOpsSupport.h"
 #include "support/FakeHelper.h"
 #include "support/TreeDiff.h"
+#include "support/WaitFor.h"
 #include "support/WalkStopAt.h"
 
 #include "Platform/WalkContext.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -109,6 +111,48 @@ TEST_F(RemovalStop, AStopEndsARemovalBetweenEntriesAndTheTallyHoldsWhatWent)
     }
     EXPECT_FALSE(lexists(item));
     EXPECT_TRUE(lexists(p(QStringLiteral("~/kept"))));
+}
+
+// Paused half-way through an item, a removal holds at its next entry: nothing
+// more goes until resume, when it finishes, or stop, when it ends there.
+TEST_F(RemovalStop, APausedRemovalHoldsAtItsNextEntryUntilResumedOrStopped)
+{
+    stopAt.reset();
+    const QString item = bigCache();
+    for (const bool thenStop : { true, false }) {
+        SCOPED_TRACE(thenStop);
+        Platform::WalkContext::Gate gate;
+        Platform::WalkContext::Tally tally;
+        std::atomic<qint64> removedAtPause { -1 };
+        WalkStopAt pausing([&] {
+            gate.pause();
+            removedAtPause = tally.entriesRemoved();
+        });
+        pausing.reset(400);
+        const auto before = TreeDiff::entries(t.root());
+        std::atomic<bool> done { false };
+        Outcome outcome = Outcome::Done;
+        std::thread worker([&] {
+            const Platform::WalkContext::Scope scope({ gate.stopFlag(), &tally, &gate });
+            outcome = DescriptorWalk::removeBelow(DescriptorWalk::anchorOf(item), item, item);
+            done = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return gate.heldCount() == 1 || done; }));
+        EXPECT_FALSE(done) << "it went on while paused";
+        EXPECT_GT(removedAtPause.load(), 100);
+        EXPECT_EQ(qint64(before.size() - TreeDiff::entries(t.root()).size()), tally.entriesRemoved());
+        EXPECT_EQ(tally.entriesRemoved(), removedAtPause.load()) << "nothing went while paused";
+        if (thenStop)
+            gate.stop();
+        else
+            gate.resume();
+        worker.join();
+        EXPECT_EQ(outcome, thenStop ? Outcome::Stopped : Outcome::Done);
+        if (thenStop) {
+            EXPECT_EQ(tally.entriesRemoved(), removedAtPause.load()) << "ended where it held";
+        }
+    }
+    EXPECT_FALSE(lexists(item));
 }
 
 TEST_F(RemovalStop, AMountPointInsideIsLeftAndToldAndNeverHandedToTheHelper)

@@ -1,4 +1,9 @@
 #include "Platform/WalkContext.h"
+#include "Platform/Dispatch.h"
+#include "support/WaitFor.h"
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -43,4 +48,78 @@ TEST(WalkContext, UnstoppableHoldsAStopOffForItsScopeOnly)
         EXPECT_EQ(WC::current().tally, &tally);
     }
     EXPECT_TRUE(WC::stopRequested());
+}
+
+namespace {
+
+// A walk on its own thread: tests its stop flag until it finds it set, and says
+// how many times it did.
+class Walker {
+public:
+    explicit Walker(WC::Gate& gate)
+        : m_thread([this, &gate] {
+            const WC::Scope scope(WC::Context { gate.stopFlag(), nullptr, &gate });
+            while (!WC::stopRequested())
+                ++m_tests;
+            m_done = true;
+        })
+    {
+    }
+    ~Walker() { m_thread.join(); }
+    long tests() const { return m_tests.load(); }
+    bool done() const { return m_done.load(); }
+
+private:
+    std::atomic<long> m_tests { 0 };
+    std::atomic<bool> m_done { false };
+    std::thread m_thread;
+};
+
+} // namespace
+
+// The pause of the gate in force holds a walk at its next test until resume, and a
+// stop while it holds ends the walk at once; the walk goes on without a lock meanwhile.
+TEST(WalkContext, APausedWalkHoldsAtItsNextTestUntilResumedOrStopped)
+{
+    WC::Gate gate;
+    gate.pause();
+    Walker walker(gate);
+    ASSERT_TRUE(waitFor([&] { return gate.heldCount() == 1; }));
+    EXPECT_EQ(walker.tests(), 0) << "held before its first entry";
+    gate.resume();
+    ASSERT_TRUE(waitFor([&] { return walker.tests() > 100; }));
+    gate.pause();
+    ASSERT_TRUE(waitFor([&] { return gate.heldCount() == 1; }));
+    const long held = walker.tests();
+    EXPECT_FALSE(walker.done());
+    gate.stop();
+    ASSERT_TRUE(waitFor([&] { return walker.done(); }));
+    EXPECT_EQ(walker.tests(), held) << "the stop ends the walk where it held";
+    EXPECT_TRUE(gate.isStopped());
+    EXPECT_FALSE(gate.isPaused());
+    gate.pause();
+    EXPECT_FALSE(gate.isPaused()) << "no pause once stopped";
+    gate.reset();
+    EXPECT_FALSE(gate.isStopped());
+}
+
+// Work that must not be left half done is held by no pause; helper threads of
+// Dispatch::apply walk under the caller's gate.
+TEST(WalkContext, UnstoppableHoldsOffThePauseAndApplyCarriesTheGate)
+{
+    WC::Gate gate;
+    const WC::Scope scan(WC::Context { gate.stopFlag(), nullptr, &gate });
+    gate.pause();
+    {
+        const WC::Unstoppable finishing;
+        EXPECT_FALSE(WC::stopRequested()) << "returns without holding";
+        EXPECT_EQ(gate.heldCount(), 0);
+    }
+    gate.resume();
+    std::atomic<int> under { 0 };
+    Platform::Dispatch::apply(16, 4, [&](long long) {
+        if (WC::current().gate == &gate)
+            ++under;
+    });
+    EXPECT_EQ(under.load(), 16);
 }

@@ -549,8 +549,8 @@ TEST(CustomUninstallPage, ConfirmedStopWaitsForTheWorkerBeforeTheNextScan)
     UninstallOperation* op = p.page->uninstallOP();
 
     // Process pauses and resumes a running scan; Stop waits while it is paused.
-    // A pause right after the start holds even though the driver clears its
-    // pause when the worker begins the run.
+    // A pause right after the start holds: the driver's flags were cleared
+    // before the worker began the run, never by it.
     p.page->onProcessClick();
     ASSERT_EQ(p.page->step(), PageStep::Scanning);
     p.page->onProcessClick();
