@@ -260,8 +260,10 @@ void AppJunksManager::startClean()
         std::lock_guard lock(m_opLock);
         op = m_uninstallOP.get();
     }
+    m_clearing.reset();
     if (r && op && !r->childs().isEmpty() && !m_isStop)
         op->clearDetailUninstallApplications(m_filterDatas);
+    m_clearing.reset();
     if (const auto d = answering(Op::NodesCleanComplete))
         d->nodesCleanComplete(r);
 }
@@ -269,10 +271,17 @@ void AppJunksManager::startClean()
 void AppJunksManager::appsClearStart() { }
 
 void AppJunksManager::appsClear(
-    const std::shared_ptr<AppUninstallEntity>&, const std::shared_ptr<AppItem>& item, double, bool isSuccess)
+    const std::shared_ptr<AppUninstallEntity>& record, const std::shared_ptr<AppItem>& item, double, bool isSuccess)
 {
-    if (!item)
+    if (!item) {
+        // An application's clearing begins, or ends (the same record again).
+        if (record && record != m_clearing) {
+            m_clearing = record;
+            if (const auto d = answering(Op::NodeCleanStart))
+                d->nodeCleanStart(record);
+        }
         return;
+    }
     // Only what really left the disk is counted as cleaned.
     if (isSuccess) {
         if (const auto d = answering(Op::NodeCleanWithName))

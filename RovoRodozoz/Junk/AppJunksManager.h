@@ -10,7 +10,9 @@ namespace RovoRodozoz {
 // The manager of the App root (1): for every application that may be
 // uninstalled, its caches, crash logs, saved state and running logs (item
 // types 4, 5, 1 and 7), one node per application that has any, cleaned
-// through an uninstall operation of its own restricted to those types.
+// through an uninstall operation of its own restricted to those types. In a
+// clean it names each application as its clearing begins, so that what a Stop
+// leaves of an item cut short is put to that application's row.
 class AppJunksManager : public RootJunksManager, public AppsDelegate, public AppScanProtocol {
 public:
     using Op = ScanCleanDelegate::Op;
@@ -67,6 +69,7 @@ private:
     double m_singleProgress = 0;
     double m_totalProgress = 0;
     int m_currIndex = 0;
+    std::shared_ptr<AppUninstallEntity> m_clearing; // the application being cleaned; only on the worker
 };
 
 } // namespace RovoRodozoz

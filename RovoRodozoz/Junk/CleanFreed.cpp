@@ -16,12 +16,42 @@ void CleanFreed::clear()
     m_row.reset();
 }
 
-CleanFreed::Amend& CleanFreed::amendOf(const std::shared_ptr<BaseNode>& row)
+namespace {
+
+std::shared_ptr<Base> parentOf(const Base* row)
+{
+    if (const auto* node = dynamic_cast<const BaseNode*>(row))
+        return node->parent();
+    if (const auto* item = dynamic_cast<const ItemBase*>(row))
+        return item->parent();
+    return nullptr;
+}
+
+} // namespace
+
+QList<const Base*> CleanFreed::rowsFrom(const Base* row) const
+{
+    QList<const Base*> rows;
+    // A tree is a few levels deep; the bound only guards against a loop.
+    for (std::shared_ptr<Base> up; row && rows.size() < 32; row = up.get()) {
+        if (rows.contains(row))
+            break;
+        rows.append(row);
+        if (row == m_root.get())
+            return rows;
+        up = parentOf(row);
+    }
+    if (m_root && !rows.contains(m_root.get()))
+        rows.append(m_root.get());
+    return rows;
+}
+
+CleanFreed::Amend& CleanFreed::amendOf(const std::shared_ptr<Base>& row)
 {
     Amend& a = m_amends[row.get()];
     if (!a.row) {
         a.row = row;
-        a.root = m_root ? m_root.get() : row.get();
+        a.rows = row == m_row ? m_rowRows : rowsFrom(row.get());
     }
     return a;
 }
@@ -38,7 +68,7 @@ void CleanFreed::closeOpen(qint64 tally)
     m_mark = tally;
 }
 
-void CleanFreed::beginRoot(const std::shared_ptr<BaseNode>& root, qint64 tally)
+void CleanFreed::beginRoot(const std::shared_ptr<Base>& root, qint64 tally)
 {
     if (!root)
         return;
@@ -46,18 +76,20 @@ void CleanFreed::beginRoot(const std::shared_ptr<BaseNode>& root, qint64 tally)
     closeOpen(tally);
     // A root cleaned again starts from what the engine counts of this clean.
     for (auto it = m_amends.begin(); it != m_amends.end();)
-        it = it->root == root.get() ? m_amends.erase(it) : std::next(it);
+        it = it->rows.contains(root.get()) ? m_amends.erase(it) : std::next(it);
     m_root = root;
     m_row = root;
+    m_rowRows = { root.get() };
 }
 
-void CleanFreed::beginRow(const std::shared_ptr<BaseNode>& row, qint64 tally)
+void CleanFreed::beginRow(const std::shared_ptr<Base>& row, qint64 tally)
 {
     if (!row)
         return;
     std::lock_guard lock(m_lock);
     closeOpen(tally);
     m_row = row;
+    m_rowRows = rowsFrom(row.get());
 }
 
 void CleanFreed::wentWhole(qint64 tally)
@@ -81,24 +113,24 @@ void CleanFreed::end(qint64 tally)
     std::lock_guard lock(m_lock);
     closeOpen(tally);
     m_row.reset();
+    m_rowRows.clear();
     m_root.reset();
 }
 
 CleanFreed::Figure CleanFreed::of(const Base* row, qint64 tally) const
 {
-    const auto* node = dynamic_cast<const BaseNode*>(row);
     quint64 cutCount = 0, cutSize = 0, goneCount = 0, goneSize = 0;
-    if (node) {
+    if (row) {
         std::lock_guard lock(m_lock);
         for (const Amend& a : m_amends) {
-            if (a.row.get() != node && a.root != node)
+            if (!a.rows.contains(row))
                 continue;
             cutCount += a.cutCount;
             cutSize += a.cutSize;
             goneCount += a.goneCount;
             goneSize += a.goneSize;
         }
-        if (m_row && (m_row.get() == node || m_root.get() == node)) {
+        if (m_row && m_rowRows.contains(row)) {
             if (const quint64 open = openBytes(tally)) {
                 ++cutCount;
                 cutSize += open;
@@ -108,7 +140,7 @@ CleanFreed::Figure CleanFreed::of(const Base* row, qint64 tally) const
     // Read after the open record: a record that just went is at worst counted
     // twice for a moment, never left out.
     Figure f;
-    if (node) {
+    if (const auto* node = dynamic_cast<const BaseNode*>(row)) {
         f = { node->realDeletedCount(), node->realDeletedSize() };
     } else if (const auto* item = dynamic_cast<const ItemBase*>(row)) {
         f = { item->realDeletedCount(), item->realDeletedSize() };

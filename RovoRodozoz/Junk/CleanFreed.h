@@ -6,7 +6,6 @@
 #include <mutex>
 
 class Base;
-class BaseNode;
 
 namespace RovoRodozoz {
 
@@ -18,8 +17,9 @@ namespace RovoRodozoz {
 // never reach the removal tally), less a record reported again once it was
 // already gone, plus what left the disk of a record the removal did not finish
 // (a Stop inside a folder): the removal tally's bytes since that record began,
-// put to the category being cleaned. Such a record counts as an item, since
-// its row would otherwise show bytes removed beside no item.
+// put to the row being cleaned (a category, a browser's category, an
+// application). Such a record counts as an item, since its row would otherwise
+// show bytes removed beside no item. A row's figure holds the rows below it.
 //
 // Threads: the clean's worker notes its steps; any thread reads.
 class CleanFreed {
@@ -33,9 +33,9 @@ public:
     void clear();
     // A root's removal begins (what an earlier clean noted of it is forgotten);
     // tally is the removal tally's bytes now.
-    void beginRoot(const std::shared_ptr<BaseNode>& root, qint64 tally);
-    // The removal of one of its categories begins.
-    void beginRow(const std::shared_ptr<BaseNode>& row, qint64 tally);
+    void beginRoot(const std::shared_ptr<Base>& root, qint64 tally);
+    // The removal of one of its rows begins, at any depth below the root.
+    void beginRow(const std::shared_ptr<Base>& row, qint64 tally);
     // A record of the row being cleaned went whole: the bytes since the last step were its own.
     void wentWhole(qint64 tally);
     // A record reported once more after it was already gone: the engine counted it again.
@@ -61,20 +61,23 @@ public:
 private:
     // What the engine's counters of a row miss or count twice.
     struct Amend {
-        std::shared_ptr<BaseNode> row; // held so that its key names no other record
-        const BaseNode* root = nullptr;
+        std::shared_ptr<Base> row; // held so that its key names no other record
+        QList<const Base*> rows; // the row, the rows above it and its root
         quint64 cutCount = 0, cutSize = 0; // records cut short
         quint64 goneCount = 0, goneSize = 0; // records already gone
     };
-    Amend& amendOf(const std::shared_ptr<BaseNode>& row);
+    Amend& amendOf(const std::shared_ptr<Base>& row);
+    // The row and the rows above it up to the root being cleaned, which is always among them.
+    QList<const Base*> rowsFrom(const Base* row) const;
     // Puts what left since the last step to the row being cleaned.
     void closeOpen(qint64 tally);
     quint64 openBytes(qint64 tally) const;
 
     mutable std::mutex m_lock;
-    QHash<const BaseNode*, Amend> m_amends; // guarded by m_lock, as is all below
-    std::shared_ptr<BaseNode> m_root; // the root being cleaned
-    std::shared_ptr<BaseNode> m_row; // the row being cleaned, or null between cleans
+    QHash<const Base*, Amend> m_amends; // guarded by m_lock, as is all below
+    std::shared_ptr<Base> m_root; // the root being cleaned
+    std::shared_ptr<Base> m_row; // the row being cleaned, or null between cleans
+    QList<const Base*> m_rowRows; // rowsFrom(m_row)
     qint64 m_mark = 0; // the tally when the open record began
 };
 

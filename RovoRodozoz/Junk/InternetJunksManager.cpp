@@ -308,7 +308,18 @@ void InternetJunksManager::startClean()
         d->nodesCleanComplete(r);
 }
 
-void InternetJunksManager::removeStart(qint64 browserType) { m_cNode = browserNode(browserType); }
+void InternetJunksManager::removeStart(qint64 browserType)
+{
+    m_cNode = browserNode(browserType);
+    if (const auto d = answering(Op::NodeCleanStart); d && m_cNode)
+        d->nodeCleanStart(m_cNode);
+}
+
+void InternetJunksManager::removeFilesStart(const std::shared_ptr<InterJunkNode>& category)
+{
+    if (const auto d = answering(Op::NodeCleanStart); d && category)
+        d->nodeCleanStart(category);
+}
 
 void InternetJunksManager::removeRefused(qint64, const QString& message)
 {

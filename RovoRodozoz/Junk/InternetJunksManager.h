@@ -12,7 +12,9 @@ namespace RovoRodozoz {
 // records there), and the engine's scan and clean turned into the root's
 // reports. Like every root manager it sends exactly one start and one
 // completion per scan and per clean, also when empty or stopped, and counts
-// only records really removed.
+// only records really removed. In a clean it names the row at work (the
+// browser, then each category whose files go), so that what a Stop leaves of a
+// file cut short is put to its own row.
 class InternetJunksManager : public RootJunksManager, public InternetScanRemoveCallBack {
 public:
     InternetJunksManager();
@@ -34,6 +36,7 @@ public:
     void scanStart(qint64 browserType) override;
     void scanComplete(qint64 browserType) override;
     void removeStart(qint64 browserType) override;
+    void removeFilesStart(const std::shared_ptr<InterJunkNode>& category) override;
     void removeRefused(qint64 browserType, const QString& message) override;
     void scanningInternetJunk(const std::shared_ptr<FileEntity>& e) override { scanCacheItem(e); }
     void scanningInternetHistory(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }

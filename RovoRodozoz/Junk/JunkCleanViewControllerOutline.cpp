@@ -2,7 +2,7 @@
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
 #include "RovoRodozoz/PageKit/PageStep.h"
 
-#include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/InterJunkNode.h"
 #include "Dunmere/model/InternetEntity/CookieEntity.h"
@@ -166,7 +166,8 @@ Opening openingOf(Base* b)
     return { node, node ? nullptr : dynamic_cast<ItemBase*>(b) };
 }
 
-QString sizeString(quint64 bytes) { return GeneralUtility::getFileSizeStringFor1000(bytes, 2); }
+// The page's one size format, as the header writes its figures.
+QString sizeString(quint64 bytes) { return SizeText::sizeText(bytes); }
 
 // One text in the page font at a size and colour.
 AttributedString singleText(const QString& text, double size, const QColor& color)

@@ -442,16 +442,14 @@ void ScanManager::nodesScanComplete(const Node& root)
 
 void ScanManager::nodesCleanStart(const Node& root)
 {
-    m_freed.beginRoot(std::dynamic_pointer_cast<BaseNode>(root), tallied());
+    m_freed.beginRoot(root, tallied());
     if (const auto d = answering(Op::NodeCleanWithProgress))
         d->nodeClean(root, fraction(double(m_currRemoveCount), double(m_needRemoveCount)));
 }
 
-// A category's removal begins: what is cut short from here on is put to it.
-void ScanManager::nodeCleanStart(const Node& node)
-{
-    m_freed.beginRow(std::dynamic_pointer_cast<BaseNode>(node), tallied());
-}
+// A row's removal begins (a category, a browser's category, an application):
+// what is cut short from here on is put to it.
+void ScanManager::nodeCleanStart(const Node& node) { m_freed.beginRow(node, tallied()); }
 
 void ScanManager::nodeClean(const Node& node, const QString& name, quint64 size, quint64 count)
 {

@@ -3,7 +3,7 @@
 #include "RovoRodozoz/Lists/DraggableCollectionView.h"
 #include "RovoRodozoz/Lists/SpecialAppItemView.h"
 
-#include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/model/app/AppEntity.h"
 
 namespace RovoRodozoz {
@@ -31,7 +31,7 @@ void SpecialAppsCollectionViewItem::setRepresentedObject(const std::shared_ptr<Q
         return;
     row->ivAppIcon()->setImage(app ? app->appIconImage() : QImage());
     row->lbAppName()->setStringValue(app ? app->appDisplayName() : QString());
-    row->lbAppSize()->setStringValue(app ? GeneralUtility::getFileSizeStringFor1000(app->appSize(), 2) : QString());
+    row->lbAppSize()->setStringValue(app ? SizeText::recordText(app->appSize()) : QString());
 }
 
 void SpecialAppsCollectionViewItem::mouseEntered(QEvent*)

@@ -6,6 +6,7 @@
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Marrowfield/BaseNode.h"
 #include "Pellion/button/ExpandButton.h"
@@ -92,7 +93,7 @@ QWidget* AppUninstallViewController::viewForTableColumn(
     // Icons are read as rows appear.
     cell->imageView()->setImage(app->appIconImage());
     cell->textField()->setStringValue(app->appDisplayName());
-    cell->lbDescrible()->setStringValue(ExtendTool::formatSizeWithStyle(qint64(app->appSize()), 0));
+    cell->lbDescrible()->setStringValue(SizeText::recordText(app->appSize()));
     cell->setObjectValue(item);
     return cell;
 }

@@ -12,9 +12,12 @@
 #include "Dunmere/model/InternetEntity/FormValueEntity.h"
 #include "Dunmere/model/InternetEntity/HistoryEntity.h"
 #include "Dunmere/model/InternetEntity/SavedPasswordsEntity.h"
+#include "Platform/WalkContext.h"
+#include "RovoRodozoz/Junk/ScanHistory.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "support/BrowserData.h"
+#include "support/HoldInsideItem.h"
 #include "support/MacTree.h"
 #include "support/ScannerHome.h"
 
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 #include <cmath>
 #include <cstdlib>
@@ -264,4 +268,61 @@ TEST_F(InternetJunks, FoundRecordsAreShownByWhatTheyAre)
         EXPECT_EQ(k.record->filePath(), k.path) << k.name.toStdString();
         EXPECT_EQ(k.record->fileName(), k.name);
     }
+}
+
+// A Stop in the middle of a browser's cache: the files that went before it are
+// counted once, as the engine counts them, on their category, their browser and
+// the root, which the history keeps; nothing else left the disk.
+TEST_F(InternetJunks, StopAmidACacheCountsTheFilesThatWentOnce)
+{
+    const QString folder = tree.home() + QStringLiteral("/Library/Caches/Google/Chrome/Default/Cache/Cache_Data");
+    for (int i = 0; i < 6; ++i) {
+        QFile f(folder + QStringLiteral("/f_10%1").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'c'));
+    }
+    const auto root = browserRootOnly();
+    ASSERT_TRUE(root);
+    c.startScan();
+    // Chrome's cache only.
+    std::shared_ptr<ScanNode> chrome;
+    for (const auto& b : manager()->getScanNodes(root)) {
+        if (b->identify() == 1)
+            chrome = b;
+        for (const auto& n : b->childs())
+            if (n->identify() != 5)
+                n->setCheckState(CheckState::Off, true, nullptr);
+    }
+    ASSERT_TRUE(chrome);
+    const auto cache = std::static_pointer_cast<BaseNode>(category(root, 5));
+    ASSERT_TRUE(cache);
+    const RefreshList records = cache->childs();
+    ASSERT_GE(records.size(), 6);
+    // Held as the removal reaches the fourth file, until the Stop.
+    const QString fourth = std::static_pointer_cast<FileEntity>(records[3])->filePath();
+    Platform::WalkContext::Tally tally;
+    HoldInsideItem hold(fourth, { 1 }, [&] { return c.isStop(); });
+    std::thread worker([&] {
+        const Platform::WalkContext::Scope scope({ nullptr, &tally });
+        c.startClean();
+    });
+    const bool held = hold.waitHeld();
+    c.stop();
+    worker.join();
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(QFileInfo::exists(fourth)) << "the Stop came before it went";
+    EXPECT_EQ(cache->realDeletedCount(), 3u);
+    EXPECT_GT(tally.bytesFreed(), 0);
+
+    for (const auto& row :
+        { cache, std::static_pointer_cast<BaseNode>(chrome), std::static_pointer_cast<BaseNode>(root) }) {
+        const CleanFreed::Figure f = c.freed().of(row.get(), tally.bytesFreed());
+        EXPECT_EQ(f.count, cache->realDeletedCount()) << row->name().toStdString();
+        EXPECT_EQ(f.size, cache->realDeletedSize()) << row->name().toStdString();
+    }
+    ScanCleanSaved saved = RuntimeStatus::shared().scanCleanSaved();
+    const SavedDetail* d = ScanHistory::detailOf(saved, 2);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->lastDeletedSize, cache->realDeletedSize());
+    EXPECT_EQ(d->lastDeletedCount, 3u);
 }

@@ -28,6 +28,8 @@
 #include "RovoRodozoz/Buttons/TextButtonView.h"
 #include "RovoRodozoz/Cells/DetailCellView.h"
 #include "RovoRodozoz/Cells/ItemCellView.h"
+#include "RovoRodozoz/Junk/AppJunksManager.h"
+#include "RovoRodozoz/Junk/InternetJunksManager.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
@@ -58,7 +60,10 @@ namespace {
 
 // A coordinator over a fixed tree of real files: the scan reports the tree,
 // the clean removes the ticked files and counts what really went. The worker
-// can be held at a point (hold) so a test sees a step while it runs.
+// can be held at a point (hold) so a test sees a step while it runs. The rows
+// a clean names as it goes are named as the root managers name them: the
+// system root each ticked category, the App and browser roots through their
+// real managers, told what their engines tell them.
 class FakeCoordinator : public ScanManager {
 public:
     QStringList refusals;
@@ -66,6 +71,8 @@ public:
     explicit FakeCoordinator(const QString& folder)
         : m_folder(folder)
     {
+        m_apps.setDelegate(static_cast<ScanCleanDelegate*>(this));
+        m_internet.setDelegate(static_cast<ScanCleanDelegate*>(this));
     }
 
     // A root with categories of files of the given sizes (files made on disk).
@@ -99,6 +106,67 @@ public:
         }
         node->setCheckState(checked, true, nullptr);
         return node;
+    }
+
+    // A browser under the browser root, and a category of its files (as the browser root lists them).
+    std::shared_ptr<ScanNode> addBrowser(const std::shared_ptr<ScanNode>& root, qint64 type, const QString& name)
+    {
+        auto browser = std::make_shared<ScanNode>(type, name, QImage());
+        browser->setParent(root);
+        root->addChild(browser);
+        return browser;
+    }
+    std::shared_ptr<InterJunkNode> addBrowserCategory(
+        const std::shared_ptr<ScanNode>& browser, const QString& name, const QList<qint64>& sizes)
+    {
+        auto node = InterJunkNode::create();
+        node->setIdentify(100 + browser->childs().size());
+        node->setName(name);
+        node->setParent(browser);
+        browser->addChild(node);
+        for (qint64 size : sizes) {
+            auto file = std::make_shared<FileEntity>();
+            file->setFilePath(makeFile(name, size));
+            file->setFileName(QFileInfo(file->filePath()).fileName());
+            file->setTotalSize(quint64(size));
+            file->setTotalCount(1);
+            file->setParent(node);
+            node->addChild(file);
+            paths[node.get()].append(file->filePath());
+        }
+        node->setCheckState(CheckState::On, true, nullptr);
+        return node;
+    }
+    // An application under the App root with one category of leftover files, as the App root lists it.
+    std::shared_ptr<AppUninstallEntity> addApplication(
+        const std::shared_ptr<ScanNode>& root, const QString& name, const QList<qint64>& sizes)
+    {
+        auto record = std::make_shared<AppUninstallEntity>();
+        record->setAppDisplayName(name);
+        auto group = std::make_shared<AppItemNode>();
+        group->setNodeName(QStringLiteral("Caches"));
+        group->setNodeType(4);
+        group->setParent(record);
+        for (qint64 size : sizes) {
+            auto item = std::make_shared<AppItem>();
+            item->setPath(makeFile(name, size));
+            item->setItemName(QFileInfo(item->path()).fileName());
+            item->setTotalCount(1);
+            item->setTotalSize(quint64(size));
+            item->setCheckState(CheckState::On);
+            auto leaf = std::make_shared<AppItemNode>();
+            leaf->setNodeType(4);
+            leaf->setBindingItem(item);
+            leaf->setParent(group);
+            item->setParent(leaf);
+            group->addChild(leaf);
+            paths[record.get()].append(item->path());
+        }
+        record->setBindingItems({ group });
+        record->setParent(root);
+        root->addChild(record);
+        record->setCheckState(CheckState::On, true, nullptr);
+        return record;
     }
 
     ScanNodeList getScanNodes(const std::shared_ptr<ScanNode>&) override { return roots; }
@@ -149,37 +217,89 @@ public:
 
     void cleanRoot(const std::shared_ptr<ScanNode>& root)
     {
-        for (const auto& c : root->childs()) {
-            auto category = std::static_pointer_cast<ScanNode>(c);
-            ScanManager::nodeCleanStart(category);
-            for (const auto& f : category->childs()) {
-                auto file = std::static_pointer_cast<FileEntity>(f);
-                if (file->checkState() != CheckState::On)
+        for (const auto& row : root->childs()) {
+            if (auto record = std::dynamic_pointer_cast<AppUninstallEntity>(row)) {
+                if (!cleanApplication(root, record))
+                    return;
+                continue;
+            }
+            auto node = std::static_pointer_cast<ScanNode>(row);
+            // The system root names each ticked category; the browser root each browser
+            // (only those of its own engine, so none here).
+            if (root->identify() == 0 && node->checkState() != CheckState::Off)
+                ScanManager::nodeCleanStart(node);
+            if (root->identify() == 2)
+                m_internet.removeStart(node->identify());
+            if (!cleanNode(root, node))
+                return;
+        }
+    }
+
+    // The ticked files of a category, or of the categories below it; false when stopped.
+    bool cleanNode(const std::shared_ptr<ScanNode>& root, const std::shared_ptr<ScanNode>& node)
+    {
+        // The browser root names each category of files as its engine begins it.
+        if (auto files = std::dynamic_pointer_cast<InterJunkNode>(node))
+            m_internet.removeFilesStart(files);
+        for (const auto& child : node->childs()) {
+            if (auto below = std::dynamic_pointer_cast<ScanNode>(child)) {
+                if (!cleanNode(root, below))
+                    return false;
+                continue;
+            }
+            auto file = std::dynamic_pointer_cast<FileEntity>(child);
+            if (!file || file->checkState() != CheckState::On)
+                continue;
+            holdHere();
+            if (m_isStop)
+                return false;
+            if (removing)
+                removing(root, file);
+            // Stopped inside the item: what went of it is in the tally, the item is not removed.
+            if (m_isStop)
+                return false;
+            // As the engine counts: every attempt, and apart what really went, on the
+            // file's row and every row above it.
+            file->increaseDeletedCount(QVariant::fromValue<quint64>(1), QVariant::fromValue(file->totalSize()));
+            if (!QFile::remove(file->filePath()))
+                continue;
+            file->increaseRealDeletedCount(QVariant::fromValue<quint64>(1), QVariant::fromValue(file->totalSize()));
+            // What went leaves the tree, as the engine's removals do.
+            node->removeChild(file);
+            ScanManager::nodeClean(root, file->filePath(), file->totalSize(), 1);
+        }
+        return true;
+    }
+
+    // As the uninstall engine clears an application: its start, each ticked item, its end.
+    bool cleanApplication(const std::shared_ptr<ScanNode>& root, const std::shared_ptr<AppUninstallEntity>& record)
+    {
+        m_apps.getScanNodes(root);
+        m_apps.appsClear(record, nullptr, 0, true);
+        for (const auto& group : record->bindingItems()) {
+            for (const auto& leaf : group->childs()) {
+                auto item = std::dynamic_pointer_cast<AppItem>(leaf->bindingItem());
+                if (!item || item->checkState() != CheckState::On)
                     continue;
                 holdHere();
                 if (m_isStop)
-                    return;
-                if (removing)
-                    removing(root, file);
-                // Stopped inside the item: what went of it is in the tally, the item is not removed.
+                    return false;
+                if (removingItem)
+                    removingItem(root, item);
                 if (m_isStop)
-                    return;
-                // As the engine counts: every attempt, and apart what really went.
-                for (ScanNode* n : { category.get(), root.get() }) {
-                    n->setDeletedCount(n->deletedCount() + 1);
-                    n->setDeletedSize(n->deletedSize() + file->totalSize());
+                    return false;
+                item->increaseDeletedCount(QVariant::fromValue<quint64>(1), QVariant::fromValue(item->totalSize()));
+                const bool ok = QFile::remove(item->path());
+                if (ok) {
+                    item->increaseRealDeletedCount(
+                        QVariant::fromValue<quint64>(1), QVariant::fromValue(item->totalSize()));
+                    group->removeChild(leaf);
                 }
-                if (!QFile::remove(file->filePath()))
-                    continue;
-                for (ScanNode* n : { category.get(), root.get() }) {
-                    n->setRealDeletedCount(n->realDeletedCount() + 1);
-                    n->setRealDeletedSize(n->realDeletedSize() + file->totalSize());
-                }
-                // What went leaves the tree, as the engine's removals do.
-                category->removeChild(file);
-                ScanManager::nodeClean(root, file->filePath(), file->totalSize(), 1);
+                m_apps.appsClear(record, item, 0, ok);
             }
         }
+        m_apps.appsClear(record, nullptr, 1, true);
+        return true;
     }
 
     void startOver() override { ++startOvers; }
@@ -205,18 +325,32 @@ public:
 
     ScanNodeList roots;
     // The files made for each category, in order.
-    QHash<const ScanNode*, QStringList> paths;
+    QHash<const QObject*, QStringList> paths;
     QList<double> progressValues { 0.5 };
     // Runs on the worker as the removal of a ticked file begins (the engine inside one item).
     std::function<void(const std::shared_ptr<ScanNode>& root, const std::shared_ptr<FileEntity>& file)> removing;
+    // The same for an application's leftover item.
+    std::function<void(const std::shared_ptr<ScanNode>& root, const std::shared_ptr<AppItem>& item)> removingItem;
     std::atomic<bool> hold { false };
     std::atomic<bool> held { false };
     std::atomic<int> allowance { 0 };
     std::atomic<int> scans { 0 }, cleans { 0 }, startOvers { 0 };
 
 private:
+    QString makeFile(const QString& name, qint64 size)
+    {
+        const QString path = m_folder + QStringLiteral("/%1-%2.cache").arg(name).arg(m_files++);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(size, 'x'));
+        return path;
+    }
+
     QString m_folder;
     int m_files = 0;
+    // The real managers of roots 1 and 2, as far as they name the rows a clean is at.
+    AppJunksManager m_apps;
+    InternetJunksManager m_internet;
 };
 
 struct Page {

@@ -1,5 +1,7 @@
 #include "JunkCleanPageFixture.h"
 
+#include "RovoRodozoz/Lists/GroupCellView.h"
+
 // The whole road a user takes: scan, untick a category, clean, read the
 // result; what the disk lost is exactly the ticked part, and each step showed.
 TEST(JunkCleanPage, ScanUntickCleanResultLeavesTheUntickedOnDisk)
@@ -86,7 +88,7 @@ TEST(JunkCleanPage, CategoryRowsSummariseTheirState)
         { unticked, "5 items not ticked", true, true },
         { empty, "No junk", false, false },
         { one, "1 item safe to remove", true, true },
-        { cleaned, "2 items, 3 KB safe to remove", true, true },
+        { cleaned, "2 items, 3.00 KB safe to remove", true, true },
     };
     for (const Case& c : selecting) {
         auto* row = t.rowOf<DetailCellView>(c.node);
@@ -101,7 +103,7 @@ TEST(JunkCleanPage, CategoryRowsSummariseTheirState)
     t.page->onDetailProcessClick();
     ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     const Case done[] = {
-        { cleaned, "2 items, 3 KB cleaned", false, true },
+        { cleaned, "2 items, 3.00 KB cleaned", false, true },
         { one, "0 items cleaned", false, true },
     };
     for (const Case& c : done) {
@@ -111,6 +113,34 @@ TEST(JunkCleanPage, CategoryRowsSummariseTheirState)
         EXPECT_EQ(row->checkboxBtn()->isEnabled(), c.enabled) << c.tip;
     }
     EXPECT_TRUE(t.exists(unticked, 0));
+}
+
+// One figure, one format: the review line writes what was found and what is
+// selected as the header writes its figure, places and all, also when the last
+// place is a nought, and so do the rows below it.
+TEST(JunkCleanPage, ReviewLineWritesItsFiguresAsTheHeaderDoes)
+{
+    Page t;
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 8500 });
+    t.manager->addCategory(system, QStringLiteral("Logs"), { 140 }, CheckState::Off);
+    t.open(QSize(900, 580));
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    t.page->onDetailClick();
+    QCoreApplication::processEvents();
+    // The header's figures of what was found and what is selected, as they stand in the header.
+    const QString found = t.page->tvDetailTitle()->string();
+    const QString selected = sizeText(8500);
+    EXPECT_EQ(found, QStringLiteral("8.64 KB"));
+    EXPECT_EQ(t.page->tvDetailDescrible()->string(), selected + QStringLiteral(" selected"));
+    auto* root = t.rowOf<GroupCellView>(system);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(
+        root->tvTitle()->stringValue(), QStringLiteral("System Junk: %1 found, %2 selected").arg(found, selected));
+    auto* row = t.rowOf<DetailCellView>(caches);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->tvTip()->string(), QStringLiteral("1 item, %1 safe to remove").arg(selected));
 }
 
 // The same road on a Mac tree with the real coordinator: the user caches and
@@ -271,7 +301,7 @@ TEST(JunkCleanPage, BrowserRowsShowTheirOwnFields)
     const Case cases[] = {
         { history, "https://example.org/page", "", "", true },
         { cookie, "session-id", "", "", false },
-        { download, "setup.dmg", "/Users/tester/Downloads/setup.dmg", "2 KB", true },
+        { download, "setup.dmg", "/Users/tester/Downloads/setup.dmg", "2.00 KB", true },
     };
     auto* category = t.rowOf<DetailCellView>(node);
     ASSERT_TRUE(category);

@@ -1,6 +1,5 @@
 #include "JunkCleanPageFixture.h"
 
-#include "Corvath/util/GeneralUtility.h"
 #include "RovoRodozoz/Junk/ScanHistory.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 
@@ -8,7 +7,7 @@
 // category row, the roots' rows, the saved history and the sidebar's week figure.
 
 namespace {
-QString bytes(quint64 n) { return GeneralUtility::getFileSizeStringFor1000(n, 2); }
+QString bytes(quint64 n) { return sizeText(n); }
 } // namespace
 
 // Whole files went (the tally has them), browser records went (edited out of their
@@ -26,8 +25,10 @@ TEST(JunkFreedFigure, CleanStoppedInsideAFolderShowsOneFigureEverywhere)
     auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 3000, 5000 });
     auto logs = t.manager->addCategory(system, QStringLiteral("Logs"), { 700 });
     auto internet = t.manager->addRoot(2, QStringLiteral("Internet Junk"));
-    auto cookies = t.manager->addCategory(internet, QStringLiteral("Cookies"), { 200, 300 });
-    auto webCache = t.manager->addCategory(internet, QStringLiteral("Browser Cache"), { 40000 });
+    auto chrome = t.manager->addBrowser(internet, 1, QStringLiteral("Chrome"));
+    auto cookies = t.manager->addBrowserCategory(chrome, QStringLiteral("Cookies"), { 200, 300 });
+    auto webCache = t.manager->addBrowserCategory(chrome, QStringLiteral("Browser Cache"), { 40000 });
+    internet->setCheckState(CheckState::On, true, nullptr);
 
     // A fresh week for both roots, so the history holds this clean only.
     {
@@ -80,7 +81,9 @@ TEST(JunkFreedFigure, CleanStoppedInsideAFolderShowsOneFigureEverywhere)
         { logs, QStringLiteral("1 item, %1 cleaned").arg(bytes(700)) },
         { cookies, QStringLiteral("2 items, %1 cleaned").arg(bytes(500)) },
         { webCache, QStringLiteral("1 item, %1 cleaned").arg(bytes(25000)) },
+        { chrome, QStringLiteral("3 items, %1 cleaned").arg(bytes(25500)) },
     };
+    t.page->detailOutlineView()->expandItem(chrome, false);
     for (const Row& r : rows) {
         auto* row = t.rowOf<DetailCellView>(r.node);
         ASSERT_TRUE(row) << r.tip.toStdString();
@@ -121,4 +124,99 @@ TEST(JunkFreedFigure, CleanStoppedInsideAFolderShowsOneFigureEverywhere)
     EXPECT_EQ(ScanHistory::cleanedSize(saved), total) << "the sidebar's figure";
     EXPECT_EQ(t.tips, 1);
     RuntimeStatus::releaseShared();
+}
+
+// A Stop inside a folder of the App root (an application's leftover folder) or of
+// the browser root (a browser's cache folder), with the rows named as those roots'
+// managers name them: the row the folder belongs to shows the record cut short and
+// what left of it, as do the rows above it, the header, the history and the sidebar.
+TEST(JunkFreedFigure, StopInsideAFolderOfTheAppOrBrowserRootShowsOnItsRow)
+{
+    struct Case {
+        const char* name;
+        qint64 root;
+    };
+    for (const Case& c : { Case { "application's leftover folder", 1 }, Case { "browser's cache folder", 2 } }) {
+        SCOPED_TRACE(c.name);
+        RuntimeStatus::releaseShared();
+        std::counting_semaphore<> entries(0);
+        Page t;
+        const ReleaseAtEnd release { entries };
+        HandClock clock;
+        clock.install(*t.manager);
+        std::shared_ptr<ScanNode> root;
+        // The row the folder lies in, and the rows between it and the root.
+        QList<std::shared_ptr<QObject>> rows;
+        if (c.root == 1) {
+            root = t.manager->addRoot(1, QStringLiteral("App Junk"));
+            rows << t.manager->addApplication(root, QStringLiteral("Notely"), { 3000, 40000 });
+        } else {
+            root = t.manager->addRoot(2, QStringLiteral("Internet Junk"));
+            auto browser = t.manager->addBrowser(root, 1, QStringLiteral("Chrome"));
+            rows << t.manager->addBrowserCategory(browser, QStringLiteral("Cache"), { 3000, 40000 }) << browser;
+        }
+        root->setCheckState(CheckState::On, true, nullptr);
+        {
+            ScanCleanSaved saved;
+            QString describe;
+            ScanHistory::refresh(saved, c.root, t.manager->now(), describe);
+            RuntimeStatus::shared().setScanCleanSaved(saved);
+        }
+
+        std::atomic<bool> inside { false };
+        auto remove = [&](quint64 size) {
+            Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
+            if (!tally)
+                return;
+            if (size != 40000) {
+                tally->addFreed(qint64(size));
+                return;
+            }
+            // The folder, entry by entry as the test lets them go, until the Stop.
+            inside = true;
+            while (!t.manager->isStop())
+                if (entries.try_acquire_for(std::chrono::milliseconds(1)))
+                    tally->addFreed(10000);
+            tally->addFreed(5000);
+        };
+        t.manager->removing = [&](const auto&, const std::shared_ptr<FileEntity>& file) { remove(file->totalSize()); };
+        t.manager->removingItem = [&](const auto&, const std::shared_ptr<AppItem>& item) { remove(item->totalSize()); };
+        t.open();
+        t.page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+        t.page->onDetailClick();
+        t.page->onDetailProcessClick();
+        ASSERT_TRUE(waitFor([&] { return inside.load(); }));
+        entries.release(2);
+        ASSERT_TRUE(waitFor([&] { return t.page->cleanedSize() == 3000u + 20000u; }));
+        t.page->onStopClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+
+        // What left the disk: the file that went whole and 25000 of the folder.
+        const quint64 freed = 3000 + 25000;
+        const QString tip = QStringLiteral("2 items, %1 cleaned").arg(bytes(freed));
+        for (qsizetype i = rows.size() - 1; i >= 0; --i)
+            t.page->detailOutlineView()->expandItem(rows[i], false);
+        for (const auto& node : rows) {
+            auto* row = t.rowOf<DetailCellView>(node);
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->tvTip()->string(), tip) << row->textField()->stringValue().toStdString();
+        }
+        auto* rootRow = t.rowOf<GroupCellView>(root);
+        ASSERT_TRUE(rootRow);
+        EXPECT_EQ(rootRow->tvTitle()->stringValue(),
+            QStringLiteral("%1: %2 found, %3 removed").arg(root->name(), bytes(43000), bytes(freed)));
+        EXPECT_EQ(t.page->cleanedSize(), freed);
+        EXPECT_EQ(t.page->cleanedCount(), 2u);
+        EXPECT_EQ(t.page->tvDetailTitle()->string(), sizeText(freed) + QStringLiteral(" removed"));
+        ScanCleanSaved saved = RuntimeStatus::shared().scanCleanSaved();
+        const SavedDetail* d = ScanHistory::detailOf(saved, c.root);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->lastDeletedSize, freed);
+        EXPECT_EQ(d->lastDeletedCount, 2u);
+        EXPECT_EQ(ScanHistory::cleanedSize(saved), freed) << "the sidebar's figure";
+        RuntimeStatus::releaseShared();
+    }
 }

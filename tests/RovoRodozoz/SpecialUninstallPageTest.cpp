@@ -3,6 +3,7 @@
 
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/RuntimeVar.h"
@@ -195,7 +196,8 @@ TEST(SpecialUninstallPage, ListsShowTheSizesTheWorkerMeasured)
             EXPECT_EQ(list[i]->appSize(), expected);
             auto* tile = qobject_cast<SpecialAppItemView*>(tiles[i]);
             ASSERT_TRUE(tile);
-            EXPECT_EQ(tile->lbAppSize()->stringValue(), GeneralUtility::getFileSizeStringFor1000(expected, 2));
+            // Written as the App Uninstall list writes the same application's size.
+            EXPECT_EQ(tile->lbAppSize()->stringValue(), SizeText::recordText(expected));
         }
     }
     EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);

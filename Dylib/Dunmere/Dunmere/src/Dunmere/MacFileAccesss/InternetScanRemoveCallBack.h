@@ -4,11 +4,14 @@
 #include <memory>
 
 class FileEntity;
+class InterJunkNode;
 
 // The receiver of the browser-data notices, sent on the thread that runs the
 // scan or clean. Every notice is optional. A category sends one notice per
 // record and closes with a null record; a removal sends a record only when it
-// is really gone from the browser's data, and closes with null and true.
+// is really gone from the browser's data, and closes with null and true. A
+// file record is sent as soon as it is gone, records of the databases once
+// the edited copies are back.
 class InternetScanRemoveCallBack {
 public:
     virtual ~InternetScanRemoveCallBack() = default;
@@ -21,6 +24,8 @@ public:
     virtual void scanComplete(qint64 /*browserType*/) { }
     virtual void removeStart(qint64 /*browserType*/) { }
     virtual void removeComplete(qint64 /*browserType*/) { }
+    // The files of a category are about to be removed, one after the other.
+    virtual void removeFilesStart(const std::shared_ptr<InterJunkNode>& /*category*/) { }
 
     virtual void scanningInternetJunk(const std::shared_ptr<FileEntity>&) { }
     virtual void scanningInternetHistory(const std::shared_ptr<FileEntity>&) { }

@@ -376,9 +376,53 @@ QList<std::shared_ptr<FileEntity>> InternetAppEntity::tickedRecords(Category c) 
     return out;
 }
 
+namespace {
+
+// What one parent is told of its settled records, summed, as each record would
+// have told it: all of them deleted, the removed ones really deleted.
+struct ParentFigures {
+    std::shared_ptr<Base> holder;
+    quint64 count = 0, size = 0, realCount = 0, realSize = 0;
+    bool anyRemoved = false;
+    void tell() const
+    {
+        TextCall::send(holder.get(), "increaseDeletedCount",
+            { QVariant::fromValue<quint64>(count), QVariant::fromValue<quint64>(size) });
+        if (anyRemoved)
+            TextCall::send(holder.get(), "increaseRealDeletedCount",
+                { QVariant::fromValue<quint64>(realCount), QVariant::fromValue<quint64>(realSize) });
+    }
+};
+
+void addFigures(QList<ParentFigures>& parents, FileEntity& record, bool removed)
+{
+    std::shared_ptr<Base> holder = record.parent();
+    if (!holder)
+        return;
+    auto it = std::find_if(
+        parents.begin(), parents.end(), [&holder](const ParentFigures& f) { return f.holder == holder; });
+    if (it == parents.end()) {
+        parents.append(ParentFigures { std::move(holder) });
+        it = parents.end() - 1;
+    }
+    const quint64 count = record.totalCount();
+    const quint64 size = record.totalSize();
+    it->count += count;
+    it->size += size;
+    if (removed) {
+        it->realCount += count;
+        it->realSize += size;
+        it->anyRemoved = true;
+    }
+}
+
+} // namespace
+
 void InternetAppEntity::removeFiles(Category c, const QStringList& folders, bool (*only)(const FileEntity&))
 {
     Outcome& out = outcome(c);
+    if (auto* d = delegate())
+        d->removeFilesStart(node(c));
     for (const auto& record : tickedRecords(c)) {
         if (getStopState())
             break;
@@ -387,7 +431,16 @@ void InternetAppEntity::removeFiles(Category c, const QStringList& folders, bool
         const bool ok = ScanGuard::removeUnder(record->filePath(), folders);
         countDownOfType(c, 1);
         countDownSizeOfType(c, record->size());
-        out.items.append(Pending { record, QString(), ok });
+        // A file's outcome is final: it is counted and reported at once, so what
+        // is shown freed follows the disk file by file, and a file a Stop cut
+        // short is told apart from those that went before it.
+        QList<ParentFigures> parents;
+        addFigures(parents, *record, ok);
+        for (const ParentFigures& f : std::as_const(parents))
+            f.tell();
+        if (ok)
+            removalNotice(c, record);
+        out.items.append(Pending { record, QString(), ok, true });
     }
     BrowserWorkingCopies::step("files removed");
 }
@@ -573,48 +626,6 @@ void InternetAppEntity::refuse(const QList<Category>& order, const QString& mess
         removalNotice(c, nullptr);
 }
 
-namespace {
-
-// What one parent is told of its settled records, summed, as each record would
-// have told it: all of them deleted, the removed ones really deleted.
-struct ParentFigures {
-    std::shared_ptr<Base> holder;
-    quint64 count = 0, size = 0, realCount = 0, realSize = 0;
-    bool anyRemoved = false;
-    void tell() const
-    {
-        TextCall::send(holder.get(), "increaseDeletedCount",
-            { QVariant::fromValue<quint64>(count), QVariant::fromValue<quint64>(size) });
-        if (anyRemoved)
-            TextCall::send(holder.get(), "increaseRealDeletedCount",
-                { QVariant::fromValue<quint64>(realCount), QVariant::fromValue<quint64>(realSize) });
-    }
-};
-
-void addFigures(QList<ParentFigures>& parents, FileEntity& record, bool removed)
-{
-    std::shared_ptr<Base> holder = record.parent();
-    if (!holder)
-        return;
-    auto it = std::find_if(
-        parents.begin(), parents.end(), [&holder](const ParentFigures& f) { return f.holder == holder; });
-    if (it == parents.end()) {
-        parents.append(ParentFigures { std::move(holder) });
-        it = parents.end() - 1;
-    }
-    const quint64 count = record.totalCount();
-    const quint64 size = record.totalSize();
-    it->count += count;
-    it->size += size;
-    if (removed) {
-        it->realCount += count;
-        it->realSize += size;
-        it->anyRemoved = true;
-    }
-}
-
-} // namespace
-
 void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
 {
     // Phase two: every changed copy back over the browser's file, one rename each.
@@ -669,10 +680,12 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
             gone.reserve(settled->items.size());
             for (const Pending& p : settled->items) {
                 const bool removed = p.ok && (p.copy.isEmpty() || back.value(p.copy, false));
-                addFigures(parents, *p.record, removed);
+                if (!p.told)
+                    addFigures(parents, *p.record, removed);
                 if (!removed)
                     continue; // a failed record stays, still ticked
-                removalNotice(c, p.record);
+                if (!p.told)
+                    removalNotice(c, p.record);
                 gone.append(p.record);
             }
         }

@@ -132,6 +132,7 @@ private:
         std::shared_ptr<FileEntity> record;
         QString copy; // the working copy its deletion lives in; empty for a file
         bool ok = false;
+        bool told = false; // counted and reported as it went (a file)
     };
     struct Outcome {
         Category category;
