@@ -27,6 +27,7 @@
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Uninstall/AppListCells.h"
 #include "support/AppFixtures.h"
+#include "support/HeldRemoval.h"
 #include "support/HoldInsideItem.h"
 #include "support/Shots.h"
 #include "support/UninstallFixture.h"
@@ -862,4 +863,53 @@ TEST(AppUninstallPages, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
     EXPECT_GE(bigItem->totalSize(), quint64(left) * 8192);
     EXPECT_EQ(page->figures()[0]->stringValue(), GeneralUtility::getFileSizeStringFor1000(all, 2));
     EXPECT_EQ(page->selectedSize(), all);
+}
+
+// Pause and the Stop question hold a removal where it stands, inside a large leftover
+// too: nothing more leaves the disk until Resume or Cancel; OK stops it there and the
+// record is reviewed with what is left.
+TEST(AppUninstallPages, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
+{
+    using HeldRemoval::By;
+    for (const By by : { By::Pause, By::QuestionCancel, By::QuestionOk }) {
+        Pages p;
+        QString big;
+        for (const QString& path : p.f.leftovers(QStringLiteral("Foo")).value(4))
+            if (path.endsWith(QLatin1String("/com.acme.foo")))
+                big = path;
+        ASSERT_FALSE(big.isEmpty());
+        for (int i = 0; i < 200; ++i) {
+            QFile file(QDir(big).filePath(QStringLiteral("blob-%1").arg(i, 3, 10, QLatin1Char('0'))));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'x'));
+        }
+        p.load();
+        (new AlertSuperView(QRectF(), p.list.get()))->hide();
+        p.list->selectedApp(p.app(QStringLiteral("Foo")));
+        AppRemoveViewController* page = p.list->removeVC();
+        const auto record = page->currApp();
+        page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+        QCoreApplication::processEvents();
+        HeldRemoval::Rig r;
+        r.item = big;
+        r.start = [&] { page->onStartRemove(); };
+        r.pressProcess = [&] { page->onProcessClick(); };
+        r.processTitle = [&] { return page->btnProcess()->title(); };
+        r.pressStop = [&] { page->onStopClick(); };
+        r.answer = [&](std::function<int32_t()> answer) {
+            page->alerts().setRunner([answer](QWidget*, const QString&, const QString&, const QString&,
+                                         const QString&) { return answer(); });
+        };
+        r.removing = [&] { return page->getStepStatus() == PageStep::Removing; };
+        r.reviewsWhatIsLeft = [&] {
+            EXPECT_EQ(page->getStepStatus(), PageStep::Scanned);
+            EXPECT_EQ(page->currApp(), record);
+            bool listed = false;
+            for (const auto& item : record->itemsOfType(4))
+                listed = listed || item->path() == big;
+            EXPECT_TRUE(listed) << "the stopped item stays listed";
+        };
+        HeldRemoval::run(r, by);
+    }
 }

@@ -1,4 +1,6 @@
 #include "JunkCleanPageFixture.h"
+#include "support/HeldRemoval.h"
+#include "support/ScannerHome.h"
 
 // Pause, Stop and progress of the junk page's scan and clean.
 
@@ -416,4 +418,45 @@ TEST(JunkCleanPage, DetailRemovalLinesKeepTheStopInPlaceAndNameTheTrash)
         EXPECT_EQ(t.page->tvDetailProgress()->string(), QStringLiteral("Removing Trash")) << freed;
     }
     t.shot("removing-the-trash");
+}
+
+// Pause and the Stop question hold a clean by the real coordinator where it stands, inside
+// a large cache folder too: nothing more leaves the disk until Resume or Cancel; OK stops
+// it there and the result shows what went.
+TEST(JunkCleanPage, PauseAndTheStopQuestionHoldACleanInsideAnItem)
+{
+    using HeldRemoval::By;
+    for (const By by : { By::Pause, By::QuestionCancel, By::QuestionOk }) {
+        MacTree tree;
+        RuntimeStatus::releaseShared();
+        const ScannerHome home(tree.home());
+        for (int i = 0; i < 200; ++i)
+            tree.sizedFile(QStringLiteral("~/Library/Caches/com.example.Foo/blob-%1.cache").arg(i), 8192);
+        const QString folder = tree.path(QStringLiteral("~/Library/Caches/com.example.Foo"));
+        Page t;
+        t.manager.reset();
+        t.open();
+        t.page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() != PageStep::Scanning; }));
+        ASSERT_EQ(t.page->step(), PageStep::Scanned);
+        HeldRemoval::Rig r;
+        r.item = folder;
+        r.start = [&] { t.page->onProcessClick(); };
+        r.pressProcess = [&] { t.page->onProcessClick(); };
+        r.processTitle = [&] { return t.page->btnProcess()->title(); };
+        r.pressStop = [&] { t.page->onStopClick(); };
+        r.answer = [&](std::function<int32_t()> answer) {
+            t.page->alerts().setRunner([answer](QWidget*, const QString&, const QString&, const QString&,
+                                           const QString&) { return answer(); });
+        };
+        r.removing = [&] { return t.page->step() == PageStep::Removing; };
+        r.reviewsWhatIsLeft = [&] {
+            EXPECT_EQ(t.page->step(), PageStep::Done);
+            EXPECT_GT(t.page->cleanedSize(), 0u);
+            EXPECT_LT(t.page->cleanedSize(), t.page->selectedSize()) << "what is left is not counted as gone";
+        };
+        HeldRemoval::run(r, by);
+        t.window.reset();
+        RuntimeStatus::releaseShared();
+    }
 }
