@@ -36,6 +36,55 @@ void Tally::reset()
     setCurrent(QByteArray());
 }
 
+static int32_t loadStop(const int32_t* flag) { return __atomic_load_n(flag, __ATOMIC_ACQUIRE); }
+
+void Gate::pause()
+{
+    std::lock_guard lock(m_lock);
+    if (loadStop(&m_stop) == 0)
+        m_pause.store(1, std::memory_order_release);
+}
+
+void Gate::resume()
+{
+    std::lock_guard lock(m_lock);
+    m_pause.store(0, std::memory_order_release);
+    m_wake.notify_all();
+}
+
+void Gate::stop()
+{
+    std::lock_guard lock(m_lock);
+    __atomic_store_n(&m_stop, 1, __ATOMIC_RELEASE);
+    m_pause.store(0, std::memory_order_release);
+    m_wake.notify_all();
+}
+
+void Gate::reset()
+{
+    std::lock_guard lock(m_lock);
+    if (loadStop(&m_stop) == 1)
+        __atomic_store_n(&m_stop, 0, __ATOMIC_RELEASE);
+    m_pause.store(0, std::memory_order_release);
+    m_wake.notify_all();
+}
+
+bool Gate::isPaused() const { return m_pause.load(std::memory_order_acquire) == 1; }
+
+bool Gate::isStopped() const { return loadStop(&m_stop) == 1; }
+
+bool Gate::waitWhilePaused() const
+{
+    // Walks ask at every entry: while not paused, no lock.
+    if (m_pause.load(std::memory_order_acquire) != 1)
+        return loadStop(&m_stop) != 1;
+    std::unique_lock lock(m_lock);
+    m_held.fetch_add(1, std::memory_order_acq_rel);
+    m_wake.wait(lock, [this] { return m_pause.load(std::memory_order_relaxed) != 1 || loadStop(&m_stop) == 1; });
+    m_held.fetch_sub(1, std::memory_order_acq_rel);
+    return loadStop(&m_stop) != 1;
+}
+
 Context current() { return t_context; }
 
 bool stopRequested() { return stopRequested(t_context.stop); }
@@ -44,6 +93,8 @@ bool stopRequested(const int32_t* stop, bool anyNonZero)
 {
     if (const StopTestHook hook = g_stopTestHook.load(std::memory_order_relaxed))
         hook();
+    if (const Gate* gate = t_context.gate)
+        gate->waitWhilePaused();
     if (!stop)
         return false;
     const int32_t v = __atomic_load_n(stop, __ATOMIC_ACQUIRE);
@@ -59,16 +110,19 @@ Scope::Scope(const Context& context)
         t_context.stop = context.stop;
     if (context.tally)
         t_context.tally = context.tally;
+    if (context.gate)
+        t_context.gate = context.gate;
 }
 
 Scope::~Scope() { t_context = m_previous; }
 
 namespace {
 const int32_t kNeverStops = 0;
+const Gate kNeverPauses;
 }
 
 Unstoppable::Unstoppable()
-    : m_scope(Context { &kNeverStops, nullptr })
+    : m_scope(Context { &kNeverStops, nullptr, &kNeverPauses })
 {
 }
 

@@ -2,13 +2,14 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <stdint.h>
 
 // What a walk of the disk on this thread answers to: the stop flag of the scan
-// that asked for it, and the tally a removal adds what it freed to. An
-// operation sets both for the length of its work; work it hands to other
-// threads (Dispatch::apply) carries them along, so Stop reaches every walk.
+// that asked for it, its pause, and the tally a removal adds what it freed to.
+// An operation sets them for the length of its work; work it hands to other
+// threads (Dispatch::apply) carries them along, so Stop and Pause reach every walk.
 namespace Platform::WalkContext {
 
 // What a removal has freed so far, bumped by the removing thread between
@@ -32,9 +33,40 @@ private:
     QByteArray m_current;
 };
 
+// The pause and stop of one piece of work, set from the screen and tested by
+// every walk between entries: a paused walk holds at its next entry until
+// resume or stop. The test costs one atomic read while not paused. The flags
+// change under the lock and are waited on with the condition, so a resume or
+// stop never slips past a walk about to wait.
+class Gate {
+public:
+    void pause(); // nothing once stopped
+    void resume();
+    void stop(); // wakes a paused walk, which then stops
+    // Clears both, before the next run starts.
+    void reset();
+    bool isPaused() const;
+    bool isStopped() const;
+    // Blocks while paused; false once a stop was asked for.
+    bool waitWhilePaused() const;
+    // Read by the walks; 1 asks for a stop (the operations' convention).
+    int32_t* stopFlag() { return &m_stop; }
+    // How many threads wait in the gate now, so a test can see a walk held.
+    int heldCount() const { return m_held.load(std::memory_order_acquire); }
+    bool pausePending() const { return m_pause.load(std::memory_order_acquire) != 0; }
+
+private:
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_wake;
+    int32_t m_stop = 0; // read atomically through stopFlag() by walks that take no lock
+    std::atomic<int32_t> m_pause { 0 };
+    mutable std::atomic<int> m_held { 0 };
+};
+
 struct Context {
     const int32_t* stop = nullptr; // 1 asks for a stop (the operations' convention)
     Tally* tally = nullptr;
+    const Gate* gate = nullptr; // its pause holds the walks; null: they never hold
 };
 
 // This thread's context.
@@ -42,7 +74,8 @@ Context current();
 // True once the flag in force on this thread asks for a stop.
 bool stopRequested();
 // True once stop asks for a stop (1, or any value but 0 with anyNonZero). Every
-// walk tests its flag through here, between entries.
+// walk tests its flag through here, between entries; while the gate in force on
+// this thread is paused, it first waits there (its stop ends the wait at once).
 bool stopRequested(const int32_t* stop, bool anyNonZero = false);
 
 // For tests: called on the walking thread each time a walk tests its stop
@@ -69,8 +102,8 @@ private:
     Context m_previous;
 };
 
-// Holds off the stop in force until it ends, for work that must not be left
-// half done (the rest of a move whose copy is already made, or its undoing).
+// Holds off the stop and pause in force until it ends, for work that must not be
+// left half done (the rest of a move whose copy is already made, or its undoing).
 class Unstoppable {
 public:
     Unstoppable();

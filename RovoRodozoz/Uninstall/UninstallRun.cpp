@@ -132,7 +132,8 @@ void UninstallRun::runRemoval(std::function<void()> work, bool fromRemoveButton)
     m_tally->reset();
     auto underStop = [op = m_op, tally = m_tally, work = std::move(work)] {
         const auto held = op.lock();
-        const Platform::WalkContext::Scope scope({ held ? held->stopFlag() : nullptr, tally.get() });
+        const Platform::WalkContext::Scope scope(
+            { held ? held->stopFlag() : nullptr, tally.get(), held ? &held->gate() : nullptr });
         work();
     };
     job.start(std::move(underStop),

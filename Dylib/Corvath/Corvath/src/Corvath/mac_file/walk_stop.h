@@ -13,13 +13,13 @@
 
 namespace mac_file {
 
-// Sets this thread's flag until the scope ends; a null flag leaves the one in
-// force. The flag lives in the thread's walk context, which Dispatch::apply
-// hands to its helpers.
+// Sets this thread's flag (and pause) until the scope ends; a null one leaves
+// the one in force. They live in the thread's walk context, which
+// Dispatch::apply hands to its helpers.
 class WalkStopScope {
 public:
-    explicit WalkStopScope(const int32_t* stop)
-        : m_scope(Platform::WalkContext::Context { stop, nullptr })
+    explicit WalkStopScope(const int32_t* stop, const Platform::WalkContext::Gate* pause = nullptr)
+        : m_scope(Platform::WalkContext::Context { stop, nullptr, pause })
     {
     }
 

@@ -264,7 +264,6 @@ void AppClearOperation::queryClearApp(const ClearEntityList& records)
 
 void AppClearOperation::clearApp()
 {
-    reset();
     const auto stopping = stopScope();
     m_currIndex = 0;
     const ClearEntityList records = clearApps();

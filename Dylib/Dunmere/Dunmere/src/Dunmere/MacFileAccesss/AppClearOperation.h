@@ -34,6 +34,8 @@ public:
     // The records of the mask (1 Xcode, 2 Sketch, 3 both), Xcode first.
     static ClearEntityList buildClearApp(qint64 mask);
     void queryClearApp(const ClearEntityList& records);
+    // The starter calls reset() before it hands the clear to its worker: a stop
+    // asked for once the job has started is never cleared by the worker.
     void clearApp();
     // Revisions in the system's store that belong to the current user: path -> bytes.
     QMap<QString, qint64> queryDocumentCaches();

@@ -252,7 +252,6 @@ bool AppFixOperation::repairKind(const std::shared_ptr<AppClearEntity>& r, qint6
 
 void AppFixOperation::startFixApps()
 {
-    reset();
     const auto stopping = stopScope();
     m_currIndex = 0;
     const ClearEntityList records = fixApps();

@@ -18,6 +18,7 @@ public:
     // nested bundles and records without name or identifier are left out.
     QList<std::shared_ptr<AppEntity>> getCheckFixAppsForPaths(const QStringList& paths);
     void checkAppWithApps(const QList<std::shared_ptr<AppEntity>>& apps);
+    // After the starter's reset(), as AppClearOperation::clearApp.
     void startFixApps();
     ClearEntityList fixApps() const;
     void clearAllData() override;

@@ -4,9 +4,7 @@
 #include <QList>
 #include <QUrl>
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 class SystemStatistic;
 
@@ -36,11 +34,14 @@ public:
     // Worker side: blocks while a pause is pending; false once a stop was asked for.
     bool waitWhilePaused();
     // The stop flag for the plain scanners, which test it between entries.
-    int32_t* stopFlag() { return &m_isStop; }
+    int32_t* stopFlag() { return m_gate.stopFlag(); }
+    // The pause and stop above, as every walk on a thread under stopScope() tests them.
+    const Platform::WalkContext::Gate& gate() const { return m_gate; }
     // Held by a worker for the length of its query or removal: the sizes it
     // asks without a flag (sizeOfFileWithPath and the like) and its removals
-    // stop with this operation too, inside an item as well as between items.
-    [[nodiscard]] mac_file::WalkStopScope stopScope() { return mac_file::WalkStopScope(stopFlag()); }
+    // stop with this operation too, and hold at their next entry while it is
+    // paused, inside an item as well as between items.
+    [[nodiscard]] mac_file::WalkStopScope stopScope() { return mac_file::WalkStopScope(stopFlag(), &m_gate); }
 
     SystemStatistic* statistic() const { return m_statistic; }
     void resetStatisticOfType(qint64 kind);
@@ -53,11 +54,5 @@ protected:
     SystemStatistic* m_statistic = nullptr;
 
 private:
-    // The flags are written under the mutex and waited on with the condition, so a
-    // resume or stop that finds no worker waiting leaves nothing behind that
-    // would let a later pause slip through; they are read atomically outside it too.
-    mutable std::mutex m_lock;
-    std::condition_variable m_wake;
-    int32_t m_isPause = 0;
-    int32_t m_isStop = 0;
+    Platform::WalkContext::Gate m_gate;
 };

@@ -255,7 +255,6 @@ void UninstallOperation::queryApplications(const AppList& apps)
     const auto stopping = stopScope();
     QElapsedTimer timer;
     timer.start();
-    reset();
     scan(apps, false);
     logInterval(timer);
 }
@@ -598,7 +597,6 @@ static bool hasVisibleEntry(const QString& folder)
 void UninstallOperation::removeDetailUninstallApplications()
 {
     m_authFailed = false;
-    reset();
     const auto stopping = stopScope();
     const UninstallEntityList records = uninstallApplist();
     beginRun(records.size());

@@ -61,7 +61,10 @@ public:
 
     // The applications among paths that may be uninstalled; refused ones are reported.
     AppList preCheckValid(const QStringList& paths);
+    // The starter calls reset() before it hands the scan of apps, or the removal,
+    // to a worker, so a pause or stop asked for once the job has started holds.
     void queryApplications(const AppList& apps);
+    // Clears the flags itself: a listing starts afresh.
     void queryUninstallApplications(const QStringList& paths);
     void removeDetailUninstallApplications();
     void clearDetailUninstallApplications(const QList<qint64>& itemTypes);

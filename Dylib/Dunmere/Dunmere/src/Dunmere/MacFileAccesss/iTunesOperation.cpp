@@ -124,7 +124,6 @@ void iTunesOperation::queryiTunesFile(qint64 mask, const std::shared_ptr<iTunesA
 
 void iTunesOperation::clearApp()
 {
-    reset();
     const auto stopping = stopScope();
     m_currIndex = 0;
     const auto records = mediaApps();

@@ -14,6 +14,7 @@ public:
     static std::shared_ptr<iTunesAppEntity> buildApp();
     // Scans the kinds of mask (0: all six) into the record.
     void queryiTunesFile(qint64 mask, const std::shared_ptr<iTunesAppEntity>& record);
+    // Like AppClearOperation::clearApp, after the starter's reset().
     void clearApp();
     void clearAllData() override;
     QList<std::shared_ptr<iTunesAppEntity>> mediaApps() const;

@@ -81,7 +81,8 @@ void AppUninstallEntity::calculateBinarySize(const std::shared_ptr<AppItem>& ite
 
 void AppUninstallEntity::startQueryBinaryDetails()
 {
-    const mac_file::WalkStopScope stopping(handler() ? handler()->stopFlag() : nullptr);
+    const mac_file::WalkStopScope stopping(
+        handler() ? handler()->stopFlag() : nullptr, handler() ? &handler()->gate() : nullptr);
     sendScanStart();
     m_currScanItems = 0;
     queryBinaryDetails();
@@ -156,7 +157,8 @@ void AppUninstallEntity::queryBinaryDetails()
 
 void AppUninstallEntity::startQueryOtherDetails(const QList<qint64>& categories)
 {
-    const mac_file::WalkStopScope stopping(handler() ? handler()->stopFlag() : nullptr);
+    const mac_file::WalkStopScope stopping(
+        handler() ? handler()->stopFlag() : nullptr, handler() ? &handler()->gate() : nullptr);
     // The rules share one reading of the folders, also with the records
     // scanned before and after this one in the same run.
     const LeftoverListing::Scope listing;
