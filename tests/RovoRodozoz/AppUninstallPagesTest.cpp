@@ -21,6 +21,7 @@
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/WalkContext.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"

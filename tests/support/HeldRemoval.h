@@ -54,7 +54,7 @@ inline qsizetype filesIn(const QString& folder)
 }
 
 // Runs the event loop for a moment: long enough for a removal that is not held to take
-// many small files, short beside the tests' limits.
+// several small files, short beside the tests' limits.
 inline void spin(int ms)
 {
     QElapsedTimer t;
@@ -66,15 +66,20 @@ inline void spin(int ms)
 }
 
 // The walk, held inside the item by the test, is let go while the page holds it: it
-// takes at most the entry at hand and holds at its next. Returns the files then left.
+// takes at most the entry at hand and waits in its pause gate at the next. Returns the
+// files then left.
 inline qsizetype letGoAndExpectHeld(HoldInsideItem& hold, const QString& item, const char* by)
 {
     const qsizetype atHold = filesIn(item);
+    const Platform::WalkContext::Gate* gate = hold.gateAtHold();
     hold.release();
-    spin(150);
+    EXPECT_TRUE(gate) << by << ": the removal answers to no pause";
+    // Ends too when the removal runs on (the fault), so that it fails at once.
+    EXPECT_TRUE(waitFor([&] { return (gate && gate->heldCount() > 0) || filesIn(item) < atHold - 1; }));
     const qsizetype held = filesIn(item);
+    EXPECT_TRUE(gate && gate->heldCount() > 0) << by << ": the removal is not held";
     EXPECT_GE(held, atHold - 1) << by << ": the removal went on past the entry at hand";
-    spin(150);
+    spin(50);
     EXPECT_EQ(filesIn(item), held) << by << ": files went while the removal was held";
     return held;
 }
