@@ -306,11 +306,10 @@ TEST(JunkCleanPage, ProgressOnlyMovesForwardWithinBounds)
     EXPECT_EQ(t.page->progressBar()->progress(), 1.0);
 }
 
-// The work goes on under a Stop question: a scan, or a removal inside an item, carries
-// on past the points where a pause would hold it, the question goes away by itself once
-// the work has ended, and the clean's time is the work's own, not the time the question
-// stayed up after it.
-TEST(JunkCleanPage, StopQuestionLeavesTheWorkGoingAndGoesWhenItEnds)
+// A scan goes on under a Stop question, past the points where a pause would hold it,
+// and the question goes away by itself once the scan has ended. A clean holds at its
+// next point while the question is up, which stays until answered: OK stops it there.
+TEST(JunkCleanPage, StopQuestionLeavesAScanGoingAndHoldsAClean)
 {
     std::counting_semaphore<> entries(0);
     Page t;
@@ -360,14 +359,11 @@ TEST(JunkCleanPage, StopQuestionLeavesTheWorkGoingAndGoesWhenItEnds)
     };
     t.page->onStopClick();
     EXPECT_EQ(t.alerts.size(), 2);
-    EXPECT_TRUE(moot) << "the clean ended while the question was up";
+    EXPECT_FALSE(moot) << "the clean was held, and the question stayed until answered";
     ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     EXPECT_FALSE(t.exists(caches, 0));
-    EXPECT_FALSE(t.exists(caches, 1));
-    EXPECT_EQ(t.page->cleanedSize(), 300u);
-    // The page may take the clean's start as late as the worker's first word: at most
-    // the 9 s of work, never the time the question stayed up after it.
-    EXPECT_LE(t.page->cleanDiffTime(), 9000);
+    EXPECT_TRUE(t.exists(caches, 1)) << "OK stopped the clean where the question held it";
+    EXPECT_EQ(t.page->cleanedSize(), 100u);
 }
 
 // The detail panel's running lines while one item goes entry by entry: the stop button
