@@ -24,6 +24,7 @@
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/DataChangeBridge.h"
 #include "RovoRodozoz/Bridge/JunkBridge.h"
+#include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
@@ -192,16 +193,7 @@ JunkCleanViewController::JunkCleanViewController(
         }
     });
 
-    // Polled rather than sent: inside one large folder the engine reports no item for a long while.
-    m_tally = std::make_shared<Platform::WalkContext::Tally>();
-    m_removalPoll = new QTimer(this);
-    m_removalPoll->setInterval(250);
-    connect(m_removalPoll, &QTimer::timeout, this, &JunkCleanViewController::showRemovalProgress);
-    // A stopped clean ends when its worker has returned.
-    connect(m_bridge.get(), &JunkBridge::jobFinished, this, [this] {
-        if (m_stopping)
-            finishClean(true);
-    });
+    m_removal = new RemovalProgress(this, [this] { return showRemovalProgress(); });
 
     buildViews();
     buildPanels();
@@ -587,13 +579,13 @@ void JunkCleanViewController::layoutButtonView()
             return;
         JunkCleanViewController& p = *self;
         const PageStep step = p.m_step;
-        const char* key = step == PageStep::Removing && p.m_stopping   ? "Button_Stopping"
+        const char* key = step == PageStep::Removing && p.isStopping() ? "Button_Stopping"
             : step == PageStep::Scanning || step == PageStep::Removing ? "Button_Id9"
             : step == PageStep::Scanned                                ? "Button_Id12"
             : step == PageStep::Done                                   ? "Button_Id14"
                                                                        : "Button_Id11";
         p.m_btnProcess->setTitle(tr_(key));
-        p.m_btnProcess->setEnabled(!p.m_stopping);
+        p.m_btnProcess->setEnabled(!p.isStopping());
         p.rebuildContainer(p.m_buttonView, { p.m_btnProcess });
         const double measured
             = GeneralUtility::calcuTextBounds(p.m_btnProcess->title(), PageText::pageFont(34)).width();
@@ -617,7 +609,7 @@ void JunkCleanViewController::layoutDetail()
         if (!self)
             return;
         JunkCleanViewController& p = *self;
-        p.m_btnDetailProcess->setEnabled(!p.m_stopping);
+        p.m_btnDetailProcess->setEnabled(!p.isStopping());
         QSizeF size;
         QString number;
         auto emptyProgressLine = [&p] {
@@ -659,7 +651,7 @@ void JunkCleanViewController::layoutDetail()
             return;
         }
         if (queued == PageStep::Removing) {
-            p.m_btnDetailProcess->setTitle(tr_(p.m_stopping ? "Button_Stopping" : "Button_Id9"));
+            p.m_btnDetailProcess->setTitle(tr_(p.isStopping() ? "Button_Stopping" : "Button_Id9"));
             p.rebuildContainer(p.m_detailTitlePanel, { p.m_tvDetailTitle, p.m_btnDetailStop });
             layDetailRunningTitle(p.m_detailTitlePanel, p.m_tvDetailTitle, p.m_btnDetailStop, p.m_cleanedSize,
                 p.m_titleColor, p.m_markColor);

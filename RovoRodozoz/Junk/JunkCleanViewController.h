@@ -28,16 +28,13 @@ class TableColumn;
 class TextField;
 class TextView;
 }
-namespace Platform::WalkContext {
-class Tally;
-}
-class QTimer;
 
 namespace RovoRodozoz {
 
 class BackgroundView;
 class ScanManager;
 class BridgeJob;
+class RemovalProgress;
 class DataChangeBridge;
 class GradientButton;
 class GrayGradientButton;
@@ -105,7 +102,7 @@ public:
     // How long the last clean took, in milliseconds (the coordinator's clock).
     qint64 cleanDiffTime() const { return m_cleanDiffTime; }
     // From a confirmed Stop of the clean until its worker has returned.
-    bool isStopping() const { return m_stopping; }
+    bool isStopping() const;
     const Roots& detailSource() const { return m_detailSource; }
 
     // ---- views, for the host and the tests ----
@@ -176,8 +173,9 @@ private:
     void updateInfo();
     // The clean's figures from the engine's records and the removal tally.
     void readCleaned();
-    // What the clean has removed and the item at hand, while it runs (the poll).
-    void showRemovalProgress();
+    // What the clean has removed and the item at hand, while it runs (the removal
+    // progress's poll); false once the clean is no longer under way.
+    bool showRemovalProgress();
     void setRemovalLine(const char* key, const QString& name);
     void confirmStopClean();
     // The clean has ended (stopped: its worker returned): the result with the final figures.
@@ -205,12 +203,10 @@ private:
     double m_linesWidth = -1;
     QDateTime m_cleanStartedAt;
     qint64 m_cleanDiffTime = 0;
-    // The removal worker adds what it frees; the page reads it while the clean runs.
-    std::shared_ptr<Platform::WalkContext::Tally> m_tally;
-    QTimer* m_removalPoll = nullptr;
-    bool m_stopping = false;
-    // The last item the engine reported removed, and the name the progress line shows.
-    QString m_lastRemoved, m_shownName;
+    // What the clean has removed so far, and its confirmed Stop.
+    RemovalProgress* m_removal = nullptr;
+    // The last item the engine reported removed, and the text the progress line shows.
+    QString m_lastRemoved, m_progressLine;
     Roots m_detailSource;
     // Roots seen by the running scan (taken once the coordinator built them).
     Roots m_roots;

@@ -16,6 +16,7 @@
 #include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/DataChangeBridge.h"
+#include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
@@ -132,12 +133,11 @@ void JunkCleanViewController::onProcessClick(QObject*)
 
 void JunkCleanViewController::beginClean(bool fromDetail)
 {
-    m_tally->reset();
     m_lastRemoved.clear();
-    m_shownName.clear();
+    m_progressLine.clear();
     m_cleanStartedAt = m_scanManager->now();
     setStep(PageStep::Removing);
-    m_removalPoll->start();
+    m_removal->begin();
     reloadOutline();
     QTimer::singleShot(Platform::Dispatch::scaled(50), this, [this, fromDetail] {
         if (m_step != PageStep::Removing)
@@ -152,12 +152,7 @@ void JunkCleanViewController::beginClean(bool fromDetail)
         m_progressBar->startAnimation();
     });
     // From the process panel 1 s after the click on the high-priority queue; from the detail panel about 1.05 s.
-    startWork(
-        [tally = m_tally](const std::shared_ptr<ScanManager>& manager) {
-            // Removal adds what it frees, entry by entry, to the tally in force on its thread.
-            const Platform::WalkContext::Scope scope({ nullptr, tally.get() });
-            manager->startClean();
-        },
+    startWork(m_removal->counting([](const std::shared_ptr<ScanManager>& manager) { manager->startClean(); }),
         fromDetail ? 1050 : 1000, !fromDetail);
 }
 
@@ -183,17 +178,20 @@ void JunkCleanViewController::startOverSequence(bool layoutButton)
 void JunkCleanViewController::onStopClick(QObject*)
 {
     const PageStep step = m_step;
-    if ((step != PageStep::Scanning && step != PageStep::Removing) || m_scanManager->isPause() || m_stopping)
+    if ((step != PageStep::Scanning && step != PageStep::Removing) || m_scanManager->isPause() || isStopping())
         return;
     const bool scan = step == PageStep::Scanning;
-    // The work goes on under the question (a pause would not hold a removal inside a
-    // folder, and would hold the worker at its next item for as long as the question
-    // is up): the question goes away by itself once the work ends first, and its
+    // A clean holds where it stands, inside an item too, while the user answers; a scan
+    // goes on. The question goes away by itself once the work ended first, and its
     // result shows, timed as the work took.
+    if (!scan)
+        m_scanManager->pause();
     const int32_t answer = m_alerts.showAlertUnless([this] { return m_job->ended(); }, this,
         tr_(scan ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
         tr_(scan ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
     const bool confirmed = answer != 0 && answer != PageAlert::Withdrawn;
+    if (!scan && !confirmed)
+        m_scanManager->resume();
     if (confirmed && scan) {
         // The worker wakes to the stop; a new run can only start after it returned.
         stopRun();
@@ -211,16 +209,17 @@ void JunkCleanViewController::confirmStopClean()
 {
     // A start still waiting for its delay does nothing.
     ++m_ticket;
-    m_stopping = true;
-    m_job->requestStop();
+    m_removal->stopThen(*m_job, [this] { finishClean(true); });
+    if (!isStopping())
+        return;
     m_btnStop->setEnabled(false);
     m_btnDetailStop->setEnabled(false);
     m_btnDetailProcess->setTitle(tr_("Button_Stopping"));
     m_btnDetailProcess->setEnabled(false);
     layoutButtonView();
-    if (!m_job->isRunning())
-        finishClean(true);
 }
+
+bool JunkCleanViewController::isStopping() const { return m_removal->isStopping(); }
 
 void JunkCleanViewController::onDetailClick(QObject*)
 {
@@ -367,13 +366,13 @@ void JunkCleanViewController::onNodesScanComplete()
 
 void JunkCleanViewController::onNodesCleanStart()
 {
-    if (m_step == PageStep::Removing && !m_stopping)
+    if (m_step == PageStep::Removing && !isStopping())
         m_cleanStartedAt = m_scanManager->now();
 }
 
 void JunkCleanViewController::onNodeCleaned(const QString& name)
 {
-    if (name.isEmpty() || m_step != PageStep::Removing || m_stopping)
+    if (name.isEmpty() || m_step != PageStep::Removing || isStopping())
         return;
     m_lastRemoved = name;
     showRemovalProgress();
@@ -382,17 +381,15 @@ void JunkCleanViewController::onNodeCleaned(const QString& name)
 void JunkCleanViewController::readCleaned()
 {
     // The sum of the rows, as the history and the sidebar have it.
-    const CleanFreed::Figure freed = m_scanManager->freed().total(m_roots, m_tally->bytesFreed());
+    const CleanFreed::Figure freed = m_scanManager->freed().total(m_roots, m_removal->bytesFreed());
     m_cleanedSize = freed.size;
     m_cleanedCount = freed.count;
 }
 
-void JunkCleanViewController::showRemovalProgress()
+bool JunkCleanViewController::showRemovalProgress()
 {
-    if (m_step != PageStep::Removing) {
-        m_removalPoll->stop();
-        return;
-    }
+    if (m_step != PageStep::Removing)
+        return false;
     const quint64 shown = m_cleanedSize;
     readCleaned();
     if (m_cleanedSize != shown) {
@@ -401,19 +398,20 @@ void JunkCleanViewController::showRemovalProgress()
         else
             layoutDetailTitleViewBySize(m_cleanedSize);
     }
-    if (m_stopping)
-        return;
+    if (isStopping())
+        return true;
     // By the bytes too, so that the bar moves inside one large folder.
     if (m_selectedSize > 0) {
         const double part = double(m_cleanedSize) / double(m_selectedSize);
         applyBarProgress(m_progressBar, part);
         applyBarProgress(m_detailProgressBar, part);
     }
-    const QString current = QFile::decodeName(m_tally->current());
+    const QString current = m_removal->current();
     if (!current.isEmpty())
         setRemovalLine("Text_Junk_Cleaning1", current);
     else if (!m_lastRemoved.isEmpty())
         setRemovalLine("Text_Junk_Cleaning", m_lastRemoved);
+    return true;
 }
 
 // The name the page gives the item at path: its last component, but a volume trash's
@@ -433,16 +431,16 @@ void JunkCleanViewController::setRemovalLine(const char* key, const QString& pat
     if (name.isEmpty() || !ExtendTool::allUS_UK(name))
         return;
     const QString text = localizedFormat(key, { name });
-    if (text == m_shownName)
+    if (text == m_progressLine)
         return;
-    m_shownName = text;
+    m_progressLine = text;
     for (TextView* line : { m_tvProgress, m_tvDetailProgress })
         PageText::setTextView(line, text, m_titleColor, name, m_markColor, QString(), QColor(), 12, 0, nullptr);
 }
 
 void JunkCleanViewController::onNodeCleanProgress(double progress)
 {
-    if (m_step != PageStep::Removing || m_stopping)
+    if (m_step != PageStep::Removing || isStopping())
         return;
     applyBarProgress(m_progressBar, progress);
     applyBarProgress(m_detailProgressBar, progress);
@@ -450,19 +448,18 @@ void JunkCleanViewController::onNodeCleanProgress(double progress)
 
 void JunkCleanViewController::onNodesCleanComplete()
 {
-    if (m_step != PageStep::Removing || m_stopping)
+    if (m_step != PageStep::Removing || isStopping())
         return;
     finishClean(false);
 }
 
 void JunkCleanViewController::finishClean(bool stopped)
 {
-    m_removalPoll->stop();
+    m_removal->end();
     // A stopped run's worker has returned (or never started): this no longer waits,
     // and what the run still had queued is dropped.
     if (stopped)
         stopRun();
-    m_stopping = false;
     readCleaned();
     m_cleanDiffTime = std::max<qint64>(0, m_cleanStartedAt.msecsTo(m_scanManager->now()));
     // The coordinator has recorded what each root's clean freed: the sidebar adds it.

@@ -28,6 +28,7 @@
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "Platform/WalkContext.h"
+#include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Cells/DetailCellView.h"
 #include "RovoRodozoz/Cells/ItemCellView.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
@@ -304,7 +305,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         auto* root = static_cast<ScanNode*>(b);
         cell->imageView() ? cell->imageView()->setImage(root->icon()) : void();
         quint64 deletedCount = 0, deletedSize = 0;
-        deletedOf(*m_scanManager, m_tally->bytesFreed(), item, deletedCount, deletedSize);
+        deletedOf(*m_scanManager, m_removal->bytesFreed(), item, deletedCount, deletedSize);
         const QString name = root->name();
         const QString second = sizeString(step == PageStep::Done ? deletedSize : root->selectedSize());
         // Found: what is left listed (a record cut short among it) and the records that went whole.
@@ -374,7 +375,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
 
         // The summary and what the box allows.
         quint64 deletedCount = 0, deletedSize = 0;
-        deletedOf(*m_scanManager, m_tally->bytesFreed(), item, deletedCount, deletedSize);
+        deletedOf(*m_scanManager, m_removal->bytesFreed(), item, deletedCount, deletedSize);
         const quint64 total = b->totalCount();
         const CheckState state = b->checkState();
         const bool noJunk = kind == Row::LeftoverNode       ? total == 0

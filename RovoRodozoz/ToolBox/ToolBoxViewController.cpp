@@ -21,6 +21,7 @@
 #include "Platform/Localization.h"
 #include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Bridge/ToolBoxBridge.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
@@ -120,11 +121,9 @@ ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
     connect(m_bridge.get(), &ToolBoxBridge::clearStarted, this, &ToolBoxViewController::onScanStarted);
     connect(m_bridge.get(), &ToolBoxBridge::itemCleared, this, &ToolBoxViewController::onItemCleared);
     connect(m_bridge.get(), &ToolBoxBridge::clearProgressed, this, [this](double progress) {
-        if (m_stopping)
-            return;
-        // The bar also follows the bytes (the poll): it never moves back.
-        setBarProgress(std::max(progress, m_progressBar->progress()));
-        layoutTitleViewBySize(removedSoFar());
+        // The title and the bar follow what has left the disk, not the items counted.
+        (void)progress;
+        showRemovalProgress();
     });
     connect(m_bridge.get(), &ToolBoxBridge::clearCompleted, this, &ToolBoxViewController::onClearCompleted);
     connect(m_bridge.get(), &ToolBoxBridge::mediaFound, this, &ToolBoxViewController::onMediaFound);
@@ -139,26 +138,20 @@ ToolBoxViewController::ToolBoxViewController(std::function<void()> checkUpdate,
     std::weak_ptr<AppClearOperation> clear = m_appClearOp;
     std::weak_ptr<iTunesOperation> media = m_itunesOp;
     std::weak_ptr<AppFixOperation> fix = m_appFixOp;
-    // One run at a time: whichever driver runs is told to stop.
+    // One run at a time: whichever driver runs is told to stop; a paused one wakes to see it.
     m_job = std::make_unique<BridgeJob>(m_bridge, [clear, media, fix] {
-        if (auto op = clear.lock())
-            op->stop();
-        if (auto op = media.lock())
-            op->stop();
-        if (auto op = fix.lock())
-            op->stop();
+        auto stop = [](auto op) {
+            if (op) {
+                op->stop();
+                op->resume();
+            }
+        };
+        stop(clear.lock());
+        stop(media.lock());
+        stop(fix.lock());
     });
 
-    // Polled rather than sent: inside one large folder the engine reports no item for a long while.
-    m_tally = std::make_shared<Platform::WalkContext::Tally>();
-    m_removalPoll = new QTimer(this);
-    m_removalPoll->setInterval(250);
-    connect(m_removalPoll, &QTimer::timeout, this, &ToolBoxViewController::showRemovalProgress);
-    // A stopped clean ends when its worker has returned.
-    connect(m_bridge.get(), &BridgeAdapter::jobFinished, this, [this] {
-        if (m_stopping)
-            finishStoppedClean();
-    });
+    m_removal = new RemovalProgress(this, [this] { return showRemovalProgress(); });
 
     buildViews();
     buildDetailViews();
@@ -368,7 +361,8 @@ void ToolBoxViewController::layoutTitleView()
 {
     if (m_step == PageStep::Scanning || m_step == PageStep::Removing) {
         if (sizeTool())
-            layoutTitleViewBySize(m_step == PageStep::Scanning ? m_scannedSize : removedSoFar());
+            layoutTitleViewBySize(
+                m_step == PageStep::Scanning ? m_scannedSize : m_removal->removedSoFar(m_cleanedSize));
         else
             layoutTitleViewBySize(m_step == PageStep::Scanning ? m_scannedCount : m_cleanedCount);
     } else if (m_step == PageStep::Done)

@@ -33,15 +33,12 @@ class ImageView;
 class TextField;
 class TextView;
 }
-namespace Platform::WalkContext {
-class Tally;
-}
-class QTimer;
 
 namespace RovoRodozoz {
 
 class BlockClickView;
 class BridgeJob;
+class RemovalProgress;
 class ClickImageView;
 class GradientButton;
 class GrayGradientButton;
@@ -105,7 +102,7 @@ public:
     void waitForWorker();
     bool isWorking() const;
     // From a confirmed Stop of a clean until its worker has returned.
-    bool isStopping() const { return m_stopping; }
+    bool isStopping() const;
 
     // ---- figures ----
     const Records& bindData() const { return m_bindData; }
@@ -189,11 +186,9 @@ private:
     QString selectionText(QString* mark) const;
     void setResultText(const QString& text, const QString& mark, const QString& share);
     void setBarProgress(double progress);
-    // What the clean has removed and the item at hand, while it runs (the poll).
-    void showRemovalProgress();
-    // The bytes the clean has freed: what the engine reported removed, or more when
-    // the removal tally (also inside an item) has more.
-    quint64 removedSoFar() const;
+    // What the clean has removed and the item at hand, while it runs (the removal
+    // progress's poll); false once the clean is no longer under way.
+    bool showRemovalProgress();
     void confirmStopClean();
     // The clean's worker returned after a confirmed Stop: the result of what really went.
     void finishStoppedClean();
@@ -278,12 +273,10 @@ private:
     std::shared_ptr<ToolBoxBridge> m_bridge;
     // Counts the page's runs: a start scheduled before a stop or a home does nothing.
     quint64 m_ticket = 0;
-    // The clean's worker adds what it frees; the page reads it while the clean runs.
-    std::shared_ptr<Platform::WalkContext::Tally> m_tally;
-    QTimer* m_removalPoll = nullptr;
-    bool m_stopping = false;
-    // The text the progress line shows now.
-    QString m_shownName;
+    // What the clean has removed so far, and its confirmed Stop.
+    RemovalProgress* m_removal = nullptr;
+    // The text the progress line shows now ("Removing <name>").
+    QString m_progressLine;
     // Declared after everything its handlers touch, so it stops first.
     std::unique_ptr<BridgeJob> m_job;
 };

@@ -21,6 +21,7 @@
 #include "Platform/Localization.h"
 #include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Bridge/ToolBoxBridge.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
@@ -91,7 +92,9 @@ void ToolBoxViewController::applyStep()
         m_ivThreeStep->setImage(m_threePaleImage);
         showContent(m_processPanel);
         showProcess(m_progressPanel);
-        m_btnProcess->setEnabled(false);
+        // A clean offers Pause, as every page that removes; a repair is short and runs through.
+        m_btnProcess->setTitle(tr_(size ? (enginePaused() ? "Button_Id5" : "Button_Id9") : "Button_Id18"));
+        m_btnProcess->setEnabled(size);
         layoutTitleView();
         m_progressBar->show();
         m_ivHome->hide();
@@ -163,9 +166,7 @@ void ToolBoxViewController::startRemoval(int delayMs, bool highPriority)
     }
     engineReset();
     m_mediaCounted.clear();
-    m_tally->reset();
-    m_stopping = false;
-    m_shownName.clear();
+    m_progressLine.clear();
     PageText::setTextView(
         m_tvProgress, QString(), m_titleColor, QString(), QColor(), QString(), QColor(), 12, 2, nullptr);
     m_progressBar->setProgressMode(0);
@@ -175,43 +176,33 @@ void ToolBoxViewController::startRemoval(int delayMs, bool highPriority)
         startRepair(delayMs, highPriority);
         return;
     }
-    m_removalPoll->start();
+    m_removal->begin();
     const std::function<void()> clear = m_chooseType == 0 ? clearingWith(m_itunesOp) : clearingWith(m_appClearOp);
-    startWork(
-        [tally = m_tally, clear] {
-            // Removal adds what it frees, entry by entry, to the tally in force on its thread.
-            const Platform::WalkContext::Scope scope({ nullptr, tally.get() });
-            clear();
-        },
-        delayMs, highPriority);
+    startWork(m_removal->counting(clear), delayMs, highPriority);
 }
 
-quint64 ToolBoxViewController::removedSoFar() const
-{
-    return std::max(m_cleanedSize, quint64(std::max<qint64>(m_tally->bytesFreed(), 0)));
-}
+bool ToolBoxViewController::isStopping() const { return m_removal->isStopping(); }
 
-void ToolBoxViewController::showRemovalProgress()
+bool ToolBoxViewController::showRemovalProgress()
 {
-    if (m_step != PageStep::Removing || !sizeTool()) {
-        m_removalPoll->stop();
-        return;
-    }
-    if (m_stopping)
-        return;
-    const quint64 removed = removedSoFar();
+    if (m_step != PageStep::Removing || !sizeTool())
+        return false;
+    if (isStopping())
+        return true;
+    const quint64 removed = m_removal->removedSoFar(m_cleanedSize);
     layoutTitleViewBySize(removed);
-    // By the bytes too, so that the bar moves inside one large folder.
+    // By the bytes, so that the bar moves inside one large folder.
     if (m_selectedSize > 0)
         setBarProgress(std::max(m_progressBar->progress(), double(removed) / double(m_selectedSize)));
-    const QString name = QFileInfo(QFile::decodeName(m_tally->current())).fileName();
+    const QString name = QFileInfo(m_removal->current()).fileName();
     if (name.isEmpty())
-        return;
+        return true;
     const QString text = localizedFormat("Text_Junk_Cleaning1", { name });
-    if (text == m_shownName)
-        return;
-    m_shownName = text;
+    if (text == m_progressLine)
+        return true;
+    m_progressLine = text;
     PageText::setTextView(m_tvProgress, text, m_titleColor, name, m_markColor, QString(), QColor(), 12, 2, nullptr);
+    return true;
 }
 
 bool ToolBoxViewController::textViewClickedOnLink(TextView* textView, const QString& link, qsizetype)
@@ -413,16 +404,23 @@ void ToolBoxViewController::dropRun()
 void ToolBoxViewController::onStopClick()
 {
     const bool scan = m_step == PageStep::Scanning;
-    const bool clean = m_step == PageStep::Removing && sizeTool() && !m_stopping;
+    const bool clean = m_step == PageStep::Removing && sizeTool() && !isStopping();
     if (!scan && !clean)
         return;
-    // The work goes on under the question, which goes away by itself once the work
-    // ends first: its result shows, timed as the work took.
+    // A clean holds where it stands, inside an item too, while the user answers; a scan
+    // goes on. The question goes away by itself once the work ended first: its result
+    // shows, timed as the work took.
+    const bool hold = clean && !enginePaused();
+    if (hold)
+        enginePause(true);
     const int32_t answer = m_alerts.showAlertUnless([this] { return m_job->ended(); }, this,
         tr_(scan ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
         tr_(scan ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
-    if (answer == 0 || answer == PageAlert::Withdrawn)
+    if (answer == 0 || answer == PageAlert::Withdrawn) {
+        if (hold)
+            enginePause(false);
         return;
+    }
     if (scan && m_step == PageStep::Scanning) {
         // The worker ends at its next check; the page moves on once it returned.
         dropRun();
@@ -438,23 +436,18 @@ void ToolBoxViewController::confirmStopClean()
 {
     // A start still waiting for its delay does nothing.
     ++m_ticket;
-    m_stopping = true;
-    m_job->requestStop();
     m_btnStop->setEnabled(false);
     m_btnProcess->setTitle(tr_("Button_Stopping"));
     m_btnProcess->setEnabled(false);
-    if (!m_job->isRunning())
-        finishStoppedClean();
+    m_removal->stopThen(*m_job, [this] { finishStoppedClean(); });
 }
 
 void ToolBoxViewController::finishStoppedClean()
 {
-    m_removalPoll->stop();
     // The worker has returned (or never started): this no longer waits, and what
     // the run still had queued is dropped.
     stopRun();
-    m_stopping = false;
-    m_cleanedSize = removedSoFar();
+    m_cleanedSize = m_removal->removedSoFar(m_cleanedSize);
     m_btnStop->setEnabled(true);
     setStep(PageStep::Done);
 }
@@ -535,7 +528,7 @@ void ToolBoxViewController::onItemCleared(
         return;
     }
     // A failed removal moves the bar but is not counted; after a confirmed Stop nothing is.
-    if (!ok || m_stopping)
+    if (!ok || isStopping())
         return;
     countCleaned(item);
 }
@@ -553,7 +546,7 @@ void ToolBoxViewController::onMediaFound(
 // Media removals count like the reset's, successes only.
 void ToolBoxViewController::onMediaCleared(const std::shared_ptr<ItemBase>& item, bool ok)
 {
-    if (m_chooseType != 0 || !item || !ok || m_stopping || m_mediaCounted.contains(item.get()))
+    if (m_chooseType != 0 || !item || !ok || isStopping() || m_mediaCounted.contains(item.get()))
         return;
     m_mediaCounted.insert(item.get());
     countCleaned(item);
@@ -561,11 +554,11 @@ void ToolBoxViewController::onMediaCleared(const std::shared_ptr<ItemBase>& item
 
 void ToolBoxViewController::onClearCompleted()
 {
-    if (m_step != PageStep::Removing || m_stopping)
+    if (m_step != PageStep::Removing || isStopping())
         return;
     if (sizeTool()) {
-        m_removalPoll->stop();
-        m_cleanedSize = removedSoFar();
+        m_removal->end();
+        m_cleanedSize = m_removal->removedSoFar(m_cleanedSize);
         layoutTitleViewBySize(m_cleanedSize);
     }
     finishStepLater(PageStep::Removing, PageStep::Done);

@@ -20,6 +20,7 @@
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/AppRemoveBridge.h"
 #include "RovoRodozoz/Bridge/AppScanBridge.h"
+#include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
@@ -67,7 +68,7 @@ AppRemoveViewController::AppRemoveViewController(std::shared_ptr<UninstallOperat
     connect(m_removeBridge.get(), &AppRemoveBridge::recordItemRemoved, this, &AppRemoveViewController::onItemRemoved);
     connect(m_removeBridge.get(), &AppRemoveBridge::recordRemoveCompleted, this,
         &AppRemoveViewController::onRemoveCompleted);
-    m_run = std::make_unique<UninstallRun>(m_uninstallOP, m_scanBridge, m_removeBridge);
+    m_run = std::make_unique<UninstallRun>(m_uninstallOP, m_removal->tally(), m_scanBridge, m_removeBridge);
     buildViews();
     bindAppData();
 }
@@ -107,7 +108,7 @@ void AppRemoveViewController::resetData()
 void AppRemoveViewController::checkStatus()
 {
     if (m_currApp && PageStep(m_currApp->processState()) == PageStep::Done && m_currApp->totalCount() == 0)
-        TextCall::send(m_delegate, "removedApp", { QVariant::fromValue(m_currApp) });
+        TextCall::send(m_delegate, "removedAppClosed", { QVariant::fromValue(m_currApp) });
 }
 
 void AppRemoveViewController::setProcessStep(PageStep step)

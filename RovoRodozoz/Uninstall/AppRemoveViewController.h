@@ -143,7 +143,7 @@ private:
     void onRemoveCompleted(const Record& record);
     bool removalTick() override;
     // A record with nothing left on disk leaves the owner's list.
-    void tellGone(const Record& record);
+    void appRemoved(const Record& record);
 
     Record m_currApp;
     bool m_allowRemoveCancel = false;

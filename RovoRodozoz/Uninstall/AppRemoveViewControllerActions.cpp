@@ -82,7 +82,7 @@ void AppRemoveViewController::onProcessClick(QObject*)
         if (m_currApp->totalCount() != 0)
             setProcessStep(PageStep::Scanned);
         else
-            TextCall::send(m_delegate, "removedApp", { QVariant::fromValue(m_currApp) });
+            TextCall::send(m_delegate, "removedAppClosed", { QVariant::fromValue(m_currApp) });
     } else if (askVendorGroup()) {
         startScan();
     }
@@ -139,7 +139,7 @@ void AppRemoveViewController::afterStop(PageStep stopped)
         // What the removal took has left the record; nothing left: the application is gone.
         if (m_currApp->totalCount() == 0) {
             setProcessStep(PageStep::Done);
-            tellGone(m_currApp);
+            appRemoved(m_currApp);
         } else {
             setProcessStep(PageStep::Scanned);
         }
@@ -232,15 +232,14 @@ bool AppRemoveViewController::removalTick()
 {
     if (!m_currApp || getStepStatus() != PageStep::Removing)
         return false;
-    layoutTitleViewBySize(removedSoFar());
-    showRemovalBar(m_progressBar);
+    showRemovedSoFar(m_progressBar);
     return true;
 }
 
-void AppRemoveViewController::tellGone(const Record& record)
+void AppRemoveViewController::appRemoved(const Record& record)
 {
     if (record && record->totalCount() == 0)
-        TextCall::send(m_delegate, "appGone", { QVariant::fromValue(record) });
+        TextCall::send(m_delegate, "appRemoved", { QVariant::fromValue(record) });
 }
 
 void AppRemoveViewController::onRemoveCompleted(const Record& record)
@@ -253,7 +252,7 @@ void AppRemoveViewController::onRemoveCompleted(const Record& record)
         m_progressBar->setProgressMode(2);
     m_progressBar->setProgress(1);
     // Nothing of it left: the list lets go of it now, while its result is on its way.
-    tellGone(record);
+    appRemoved(record);
     Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this), record] {
         if (!self || self->m_currApp != record || self->getStepStatus() != PageStep::Removing)
             return;

@@ -479,7 +479,7 @@ void AppUninstallViewController::selectRow(qint64 row)
 
 // ---- removal ----
 
-void AppUninstallViewController::removedApp(const std::shared_ptr<AppUninstallEntity>& app)
+void AppUninstallViewController::removedAppClosed(const std::shared_ptr<AppUninstallEntity>& app)
 {
     // The removal page lets go of the record first, so it does not report it again.
     if (m_removeVC && app && m_removeVC->currApp() == app)
@@ -517,7 +517,7 @@ void AppUninstallViewController::removedApp(const std::shared_ptr<AppUninstallEn
     callUninstallHandler();
 }
 
-void AppUninstallViewController::appGone(const std::shared_ptr<AppUninstallEntity>& app)
+void AppUninstallViewController::appRemoved(const std::shared_ptr<AppUninstallEntity>& app)
 {
     const qint64 row = rowOfApp(app);
     if (row < 0 || appList().size() <= 1)

@@ -92,10 +92,10 @@ public:
     void setSelectedApp(const Record& app);
     // The result of a removal that left nothing of the application was closed (or left): the
     // record leaves the list, the next row is chosen and the local server is told.
-    Q_INVOKABLE void removedApp(const std::shared_ptr<AppUninstallEntity>& app);
+    Q_INVOKABLE void removedAppClosed(const std::shared_ptr<AppUninstallEntity>& app);
     // A removal ended with nothing of the application left on disk: its row goes at once,
     // while the removal page still shows its result. The last row waits for the result's close.
-    Q_INVOKABLE void appGone(const std::shared_ptr<AppUninstallEntity>& app);
+    Q_INVOKABLE void appRemoved(const std::shared_ptr<AppUninstallEntity>& app);
     Q_INVOKABLE void showAdvertPanel(const QVariant& advert, QObject* lock);
     void filterData(const QString& search, bool ascending);
 
@@ -150,7 +150,7 @@ private:
     QList<std::shared_ptr<BaseNode>> m_appGroups;
     QList<std::shared_ptr<QObject>> m_bindData;
     Record m_selectedApp;
-    // Each record whose row appGone took out, and where it stood, until its own result closes.
+    // Each record whose row appRemoved took out, and where it stood, until its own result closes.
     struct GoneRow {
         std::weak_ptr<AppUninstallEntity> app;
         qint64 row;

@@ -19,6 +19,7 @@
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
+#include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
@@ -81,7 +82,7 @@ CustomUninstallViewController::CustomUninstallViewController(
     // Ticks in the tree reach the records' driver, which hands them on here.
     connect(m_bridge.get(), &DataChangeBridge::rowsChanged, this, [this] { dataChanged(); });
     m_uninstallOP->setDelegate(std::static_pointer_cast<AppsDelegate>(m_bridge));
-    m_run = std::make_unique<UninstallRun>(m_uninstallOP, m_bridge);
+    m_run = std::make_unique<UninstallRun>(m_uninstallOP, m_removal->tally(), m_bridge);
     buildViews();
 }
 

@@ -112,7 +112,7 @@ private:
     // A confirmed stop of the removal: the page shows what is really left.
     void stopRemoval();
     // Tells the owners of the records the removal left nothing of; true when there was one.
-    bool tellRemoved();
+    bool appRemoved();
 
     std::function<void(bool)> m_updateJunkClean;
     std::function<void()> m_updateAppUninstall;

@@ -154,7 +154,7 @@ void CustomUninstallViewController::stopRemoval()
     setPaused(false);
     m_uninstallOP->resume();
     m_cleanedSize = removedSoFar();
-    tellRemoved();
+    appRemoved();
     // What is left stays for review: removed items have left their records, a record with
     // nothing left is gone, an item stopped half-way keeps what remains of it.
     QList<Record> left;
@@ -176,7 +176,7 @@ void CustomUninstallViewController::stopRemoval()
     setStep(PageStep::Scanned);
 }
 
-bool CustomUninstallViewController::tellRemoved()
+bool CustomUninstallViewController::appRemoved()
 {
     bool removedAny = false;
     for (const Record& r : std::as_const(m_bindData)) {
@@ -326,8 +326,7 @@ bool CustomUninstallViewController::removalTick()
 {
     if (m_step != PageStep::Removing)
         return false;
-    layoutTitleViewBySize(removedSoFar());
-    showRemovalBar(m_steps.progressBar);
+    showRemovedSoFar(m_steps.progressBar);
     return true;
 }
 
@@ -337,7 +336,7 @@ void CustomUninstallViewController::onRemoveFinished()
         return;
     layoutTitleViewBySize(removedSoFar());
     m_steps.spinProgress();
-    tellRemoved();
+    appRemoved();
     Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this)] {
         if (!self || self->m_step != PageStep::Removing)
             return;

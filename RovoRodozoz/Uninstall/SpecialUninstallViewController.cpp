@@ -28,6 +28,7 @@
 #include "RovoRodozoz/Bridge/AppRemoveBridge.h"
 #include "RovoRodozoz/Bridge/AppScanBridge.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
@@ -122,7 +123,7 @@ SpecialUninstallViewController::SpecialUninstallViewController(std::function<voi
         &SpecialUninstallViewController::onItemRemoved);
     connect(m_removeBridge.get(), &AppRemoveBridge::recordRemoveCompleted, this,
         &SpecialUninstallViewController::onRemoveCompleted);
-    m_run = std::make_unique<UninstallRun>(m_uninstallOP, m_scanBridge, m_removeBridge);
+    m_run = std::make_unique<UninstallRun>(m_uninstallOP, m_removal->tally(), m_scanBridge, m_removeBridge);
 
     buildViews();
     showContent(m_choicePanel);
@@ -671,7 +672,7 @@ void SpecialUninstallViewController::layoutTitleView()
     if (step == PageStep::Done)
         m_steps.showTitleLine(PageStep::Done, m_cleanedSize, true, m_titleColor, m_markColor);
     else
-        layoutTitleViewBySize(step == PageStep::Removing ? m_cleanedSize : m_scannedSize);
+        layoutTitleViewBySize(step == PageStep::Removing ? removedSoFar() : m_scannedSize);
 }
 
 // The title line of the scan and the removal: "found/removed <size>", with the Stop button

@@ -149,6 +149,7 @@ private:
     void onScanCompleted(const Record& record);
     void onRemoveStarted(const Record& record);
     void onItemRemoved(const Record& record, const std::shared_ptr<AppItem>& item, double progress, bool ok);
+    bool removalTick() override;
     void onRemoveCompleted(const Record& record);
     void initOptionsMethod();
     void showContent(QWidget* panel) override;

@@ -193,6 +193,7 @@ void SpecialUninstallViewController::startRemoval(bool fromRemoveButton)
     m_run->prepare();
     resetProgressBar(m_steps.progressBar);
     setProcessStep(PageStep::Removing);
+    watchRemoval();
     m_run->removeRecordLater(1000, currentRecord(), fromRemoveButton);
 }
 
@@ -315,12 +316,22 @@ void SpecialUninstallViewController::onRemoveStarted(const Record& record)
 }
 
 void SpecialUninstallViewController::onItemRemoved(
-    const Record& record, const std::shared_ptr<AppItem>& item, double progress, bool ok)
+    const Record& record, const std::shared_ptr<AppItem>& item, double, bool ok)
 {
     if (!item || record != m_selAppEntity)
         return;
-    showRemoved(item, ok, m_steps.progressBar, progress);
-    layoutTitleViewBySize(m_scannedSize);
+    // The engine counts an item before it goes: the title and the bar follow what has left the disk.
+    if (ok)
+        countCleaned(item);
+    removalTick();
+}
+
+bool SpecialUninstallViewController::removalTick()
+{
+    if (!m_selAppEntity || shownStep() != PageStep::Removing)
+        return false;
+    showRemovedSoFar(m_steps.progressBar);
+    return true;
 }
 
 void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
@@ -332,6 +343,7 @@ void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
         record->setProcessState(qint64(PageStep::Done));
         return;
     }
+    removalTick();
     m_bindDetailData = record->bindingItems();
     m_steps.spinProgress();
     Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this), record] {

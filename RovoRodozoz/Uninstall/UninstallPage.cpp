@@ -6,13 +6,10 @@
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/TableColumn.h"
 #include "Platform/WalkContext.h"
+#include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/PageKit/PageText.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
-
-#include <QTimer>
-
-#include <algorithm>
 
 namespace RovoRodozoz {
 
@@ -20,6 +17,7 @@ UninstallPage::UninstallPage(
     const QRectF& frame, std::shared_ptr<UninstallOperation> uninstallOP, double leafHeight, QWidget* parent)
     : View(frame, parent)
     , m_uninstallOP(std::move(uninstallOP))
+    , m_removal(new RemovalProgress(this, [this] { return removalTick(); }))
     , m_leafHeight(leafHeight)
 {
 }
@@ -97,14 +95,6 @@ void UninstallPage::showFound(const std::shared_ptr<AppItem>& item)
     layoutTitleViewBySize(m_scannedSize);
 }
 
-void UninstallPage::showRemoved(
-    const std::shared_ptr<AppItem>& item, bool removed, AnimateProgressBar* bar, double progress)
-{
-    if (removed)
-        countCleaned(item);
-    bar->setProgress(shownProgress(progress));
-}
-
 bool UninstallPage::processRunningOrScanned(PageStep step, GradientButton* process, HoverButton* stop)
 {
     switch (step) {
@@ -134,29 +124,16 @@ PageStep UninstallPage::stopRunOf(const AppUninstallEntity* app)
     return step;
 }
 
-void UninstallPage::watchRemoval()
-{
-    if (!m_removalPoll) {
-        m_removalPoll = new QTimer(this);
-        // A redraw rate, not a delay: not scaled.
-        m_removalPoll->setInterval(50);
-        connect(m_removalPoll, &QTimer::timeout, this, [this] {
-            if (!removalTick())
-                m_removalPoll->stop();
-        });
-    }
-    m_removalPoll->start();
-}
+void UninstallPage::watchRemoval() { m_removal->begin(); }
 
-quint64 UninstallPage::removedSoFar() const
-{
-    return std::max(m_cleanedSize, quint64(std::max<qint64>(m_run->tally().bytesFreed(), 0)));
-}
+quint64 UninstallPage::removedSoFar() const { return m_removal->removedSoFar(m_cleanedSize); }
 
-void UninstallPage::showRemovalBar(AnimateProgressBar* bar) const
+void UninstallPage::showRemovedSoFar(AnimateProgressBar* bar)
 {
+    const quint64 removed = removedSoFar();
+    layoutTitleViewBySize(removed);
     if (m_selectedSize > 0 && bar->progressMode() == 0)
-        bar->setProgress(shownProgress(double(removedSoFar()) / double(m_selectedSize)));
+        bar->setProgress(shownProgress(double(removed) / double(m_selectedSize)));
 }
 
 void UninstallPage::onExpand(QObject* sender) { LeftoverTree::expand(treeOutline(), sender); }

@@ -22,6 +22,7 @@ namespace RovoRodozoz {
 
 class GradientButton;
 class HoverButton;
+class RemovalProgress;
 class UninstallRun;
 
 // What the pages that take one application through scan and removal share (the removal page
@@ -96,18 +97,16 @@ protected:
     virtual void layoutTitleViewBySize(quint64 size) = 0;
     // A leftover the scan found: counted, and the title line shows the size found so far.
     void showFound(const std::shared_ptr<AppItem>& item);
-    // A leftover the removal reported: counted when it went, and the bar shows the removal's progress.
-    void showRemoved(const std::shared_ptr<AppItem>& item, bool removed, AnimateProgressBar* bar, double progress);
 
-    // While a removal runs, removalTick is called every 0.05 s until it returns false: the
-    // title and the bar follow what has left the disk, also inside one large item.
+    // While a removal runs, removalTick is called on the removal progress's poll until it
+    // returns false: the title and the bar follow what has left the disk, also inside one
+    // large item.
     void watchRemoval();
     virtual bool removalTick() { return false; }
-    // What the running removal has freed: the items it reported removed, or the bytes the
-    // run's tally counted (the entry at hand included), whichever is more.
+    // What the running removal has left the disk, as the removal progress has it.
     quint64 removedSoFar() const;
-    // The bar at what has left the disk of what is ticked.
-    void showRemovalBar(AnimateProgressBar* bar) const;
+    // The title at what has left the disk, and the bar at its part of what is ticked.
+    void showRemovedSoFar(AnimateProgressBar* bar);
 
     // The tree's top level (the category nodes of the application shown).
     virtual QList<Item> treeRoots() const = 0;
@@ -121,10 +120,11 @@ protected:
     // workers first thing in its destructor. Its ticket is renewed with each run or change of
     // the record shown, so a start scheduled before does nothing.
     std::unique_ptr<UninstallRun> m_run;
+    // Made before m_run, which counts a removal into its tally.
+    RemovalProgress* m_removal = nullptr;
 
 private:
     double m_leafHeight;
-    QTimer* m_removalPoll = nullptr;
 };
 
 } // namespace RovoRodozoz

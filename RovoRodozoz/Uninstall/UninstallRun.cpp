@@ -22,10 +22,10 @@ namespace RovoRodozoz {
 
 using PageText::tr_;
 
-UninstallRun::UninstallRun(std::weak_ptr<UninstallOperation> op, std::shared_ptr<BridgeAdapter> scanBridge,
-    std::shared_ptr<BridgeAdapter> removeBridge)
+UninstallRun::UninstallRun(std::weak_ptr<UninstallOperation> op, std::shared_ptr<Platform::WalkContext::Tally> tally,
+    std::shared_ptr<BridgeAdapter> scanBridge, std::shared_ptr<BridgeAdapter> removeBridge)
     : m_op(std::move(op))
-    , m_tally(std::make_shared<Platform::WalkContext::Tally>())
+    , m_tally(std::move(tally))
 {
     auto stopEngine = [op = m_op] {
         if (auto o = op.lock()) {

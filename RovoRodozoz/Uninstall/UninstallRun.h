@@ -30,9 +30,10 @@ class UninstallRun {
 public:
     using Record = std::shared_ptr<AppUninstallEntity>;
 
-    // Without removeBridge, removals run on the scan's adapter and job.
-    UninstallRun(std::weak_ptr<UninstallOperation> op, std::shared_ptr<BridgeAdapter> scanBridge,
-        std::shared_ptr<BridgeAdapter> removeBridge = nullptr);
+    // Without removeBridge, removals run on the scan's adapter and job. A removal adds what
+    // it frees to tally, the page's removal progress's.
+    UninstallRun(std::weak_ptr<UninstallOperation> op, std::shared_ptr<Platform::WalkContext::Tally> tally,
+        std::shared_ptr<BridgeAdapter> scanBridge, std::shared_ptr<BridgeAdapter> removeBridge = nullptr);
     ~UninstallRun();
     UninstallRun(const UninstallRun&) = delete;
     UninstallRun& operator=(const UninstallRun&) = delete;
@@ -66,9 +67,6 @@ public:
     void runRemoval(std::function<void()> work, bool fromRemoveButton);
     // A removal the page starts after a delay of its own is under way from here: Stop asks.
     void expectRemoval();
-    // What the last removal has freed so far and the item at hand (read on any thread).
-    const Platform::WalkContext::Tally& tally() const { return *m_tally; }
-
     // After ms, the scan of current()'s record, if the ticket still holds and the
     // record still waits in step 2 (scanning).
     void scanRecordLater(int ms, std::function<Record()> current);

@@ -23,12 +23,14 @@
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/WalkContext.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Uninstall/AppListCells.h"
 #include "support/AppFixtures.h"
+#include "support/HeldRemoval.h"
 #include "support/HoldInsideItem.h"
 #include "support/Shots.h"
 #include "support/UninstallFixture.h"
@@ -413,14 +415,14 @@ TEST(AppUninstallPages, RemovalsEndingBackToBackEachKeepTheirOwnResult)
     const auto second = p.app(before[2]);
     ASSERT_TRUE(first && second);
     p.list->selectedApp(first);
-    p.list->appGone(first);
-    p.list->appGone(second);
+    p.list->appRemoved(first);
+    p.list->appRemoved(second);
     EXPECT_EQ(p.rows(), before.mid(1, 1) + before.mid(3));
     auto selected = [&] { return p.list->selectedApp() ? p.list->selectedApp()->appDisplayName() : QString(); };
-    p.list->removedApp(first);
+    p.list->removedAppClosed(first);
     EXPECT_EQ(selected().toStdString(), before[1].toStdString()) << "the row that followed the first";
     p.list->selectedApp(second);
-    p.list->removedApp(second);
+    p.list->removedAppClosed(second);
     EXPECT_EQ(selected().toStdString(), before[3].toStdString()) << "the row that followed the second";
     EXPECT_FALSE(p.app(before[0]));
     EXPECT_FALSE(p.app(before[2]));
@@ -990,4 +992,53 @@ TEST(AppUninstallPages, AStoppedRemoveThatTookTheBundleListsWhatIsLeft)
     EXPECT_EQ(listed().toStdString(), ExtendTool::formatSizeWithStyle(qint64(left), 0).toStdString());
     EXPECT_NE(listed().toStdString(), bundleSize.toStdString());
     EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);
+}
+
+// Pause and the Stop question hold a removal where it stands, inside a large leftover
+// too: nothing more leaves the disk until Resume or Cancel; OK stops it there and the
+// record is reviewed with what is left.
+TEST(AppUninstallPages, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
+{
+    using HeldRemoval::By;
+    for (const By by : { By::Pause, By::QuestionCancel, By::QuestionOk }) {
+        Pages p;
+        QString big;
+        for (const QString& path : p.f.leftovers(QStringLiteral("Foo")).value(4))
+            if (path.endsWith(QLatin1String("/com.acme.foo")))
+                big = path;
+        ASSERT_FALSE(big.isEmpty());
+        for (int i = 0; i < 200; ++i) {
+            QFile file(QDir(big).filePath(QStringLiteral("blob-%1").arg(i, 3, 10, QLatin1Char('0'))));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'x'));
+        }
+        p.load();
+        (new AlertSuperView(QRectF(), p.list.get()))->hide();
+        p.list->selectedApp(p.app(QStringLiteral("Foo")));
+        AppRemoveViewController* page = p.list->removeVC();
+        const auto record = page->currApp();
+        page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+        QCoreApplication::processEvents();
+        HeldRemoval::Rig r;
+        r.item = big;
+        r.start = [&] { page->onStartRemove(); };
+        r.pressProcess = [&] { page->onProcessClick(); };
+        r.processTitle = [&] { return page->btnProcess()->title(); };
+        r.pressStop = [&] { page->onStopClick(); };
+        r.answer = [&](std::function<int32_t()> answer) {
+            page->alerts().setRunner([answer](QWidget*, const QString&, const QString&, const QString&,
+                                         const QString&) { return answer(); });
+        };
+        r.removing = [&] { return page->getStepStatus() == PageStep::Removing; };
+        r.reviewsWhatIsLeft = [&] {
+            EXPECT_EQ(page->getStepStatus(), PageStep::Scanned);
+            EXPECT_EQ(page->currApp(), record);
+            bool listed = false;
+            for (const auto& item : record->itemsOfType(4))
+                listed = listed || item->path() == big;
+            EXPECT_TRUE(listed) << "the stopped item stays listed";
+        };
+        HeldRemoval::run(r, by);
+    }
 }

@@ -30,6 +30,7 @@
 #include "TreeTopRow.h"
 #include "support/AppFixtures.h"
 #include "support/HeldClock.h"
+#include "support/HeldRemoval.h"
 #include "support/HoldInsideItem.h"
 #include "support/HostileNames.h"
 #include "support/PixelBox.h"
@@ -811,3 +812,47 @@ TEST(CustomUninstallPage, DropPanelFitsTheShortestPage)
 }
 
 #include "CustomUninstallPageTest.moc"
+
+// Pause and the Stop question hold a removal where it stands, inside a large leftover
+// too: nothing more leaves the disk until Resume or Cancel; OK stops it there and the
+// page reviews what is left.
+TEST(CustomUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
+{
+    using HeldRemoval::By;
+    for (const By by : { By::Pause, By::QuestionCancel, By::QuestionOk }) {
+        Page p;
+        const QString big = p.f.tree().path(QStringLiteral("~/Library/Caches/com.saltmarsh.Inkpost"));
+        for (int i = 0; i < 200; ++i)
+            p.f.tree().file(
+                QStringLiteral("~/Library/Caches/com.saltmarsh.Inkpost/blob-%1").arg(i), QByteArray(8192, 'x'));
+        DragSelectView::setChooser([&](const QString&) { return std::optional<QStringList>(QStringList { p.app }); });
+        p.page->onSelectClick();
+        settle();
+        p.page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::Scanned; }));
+        settle();
+        ASSERT_TRUE(p.shownPaths().contains(big));
+        HeldRemoval::Rig r;
+        r.item = big;
+        r.start = [&] { p.page->onStartRemove(); };
+        r.pressProcess = [&] { p.page->onProcessClick(); };
+        r.processTitle = [&] { return p.page->btnProcess()->title(); };
+        r.pressStop = [&] { p.page->onStopClick(); };
+        r.answer = [&](std::function<int32_t()> answer) {
+            p.page->alerts().setRunner([answer](QWidget*, const QString&, const QString&, const QString&,
+                                           const QString&) { return answer(); });
+        };
+        r.removing = [&] { return p.page->step() == PageStep::Removing; };
+        r.reviewsWhatIsLeft = [&] {
+            EXPECT_EQ(p.page->step(), PageStep::Scanned);
+            EXPECT_TRUE(p.shownPaths().contains(big));
+            ASSERT_EQ(p.page->bindData().size(), 1);
+            quint64 all = 0;
+            for (const auto& category : p.page->bindData().first()->bindingItems())
+                for (const auto& row : category->childs())
+                    all += row->totalSize();
+            EXPECT_EQ(p.page->selectedSize(), all);
+        };
+        HeldRemoval::run(r, by);
+    }
+}

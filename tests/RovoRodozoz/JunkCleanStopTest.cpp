@@ -1,4 +1,6 @@
 #include "JunkCleanPageFixture.h"
+#include "support/HeldRemoval.h"
+#include "support/ScannerHome.h"
 
 // Pause, Stop and progress of the junk page's scan and clean.
 
@@ -304,11 +306,10 @@ TEST(JunkCleanPage, ProgressOnlyMovesForwardWithinBounds)
     EXPECT_EQ(t.page->progressBar()->progress(), 1.0);
 }
 
-// The work goes on under a Stop question: a scan, or a removal inside an item, carries
-// on past the points where a pause would hold it, the question goes away by itself once
-// the work has ended, and the clean's time is the work's own, not the time the question
-// stayed up after it.
-TEST(JunkCleanPage, StopQuestionLeavesTheWorkGoingAndGoesWhenItEnds)
+// A scan goes on under a Stop question, past the points where a pause would hold it,
+// and the question goes away by itself once the scan has ended. A clean holds at its
+// next point while the question is up, which stays until answered: OK stops it there.
+TEST(JunkCleanPage, StopQuestionLeavesAScanGoingAndHoldsAClean)
 {
     std::counting_semaphore<> entries(0);
     Page t;
@@ -358,14 +359,11 @@ TEST(JunkCleanPage, StopQuestionLeavesTheWorkGoingAndGoesWhenItEnds)
     };
     t.page->onStopClick();
     EXPECT_EQ(t.alerts.size(), 2);
-    EXPECT_TRUE(moot) << "the clean ended while the question was up";
+    EXPECT_FALSE(moot) << "the clean was held, and the question stayed until answered";
     ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
     EXPECT_FALSE(t.exists(caches, 0));
-    EXPECT_FALSE(t.exists(caches, 1));
-    EXPECT_EQ(t.page->cleanedSize(), 300u);
-    // The page may take the clean's start as late as the worker's first word: at most
-    // the 9 s of work, never the time the question stayed up after it.
-    EXPECT_LE(t.page->cleanDiffTime(), 9000);
+    EXPECT_TRUE(t.exists(caches, 1)) << "OK stopped the clean where the question held it";
+    EXPECT_EQ(t.page->cleanedSize(), 100u);
 }
 
 // The detail panel's running lines while one item goes entry by entry: the stop button
@@ -416,4 +414,45 @@ TEST(JunkCleanPage, DetailRemovalLinesKeepTheStopInPlaceAndNameTheTrash)
         EXPECT_EQ(t.page->tvDetailProgress()->string(), QStringLiteral("Removing Trash")) << freed;
     }
     t.shot("removing-the-trash");
+}
+
+// Pause and the Stop question hold a clean by the real coordinator where it stands, inside
+// a large cache folder too: nothing more leaves the disk until Resume or Cancel; OK stops
+// it there and the result shows what went.
+TEST(JunkCleanPage, PauseAndTheStopQuestionHoldACleanInsideAnItem)
+{
+    using HeldRemoval::By;
+    for (const By by : { By::Pause, By::QuestionCancel, By::QuestionOk }) {
+        MacTree tree;
+        RuntimeStatus::releaseShared();
+        const ScannerHome home(tree.home());
+        for (int i = 0; i < 200; ++i)
+            tree.sizedFile(QStringLiteral("~/Library/Caches/com.example.Foo/blob-%1.cache").arg(i), 8192);
+        const QString folder = tree.path(QStringLiteral("~/Library/Caches/com.example.Foo"));
+        Page t;
+        t.manager.reset();
+        t.open();
+        t.page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() != PageStep::Scanning; }));
+        ASSERT_EQ(t.page->step(), PageStep::Scanned);
+        HeldRemoval::Rig r;
+        r.item = folder;
+        r.start = [&] { t.page->onProcessClick(); };
+        r.pressProcess = [&] { t.page->onProcessClick(); };
+        r.processTitle = [&] { return t.page->btnProcess()->title(); };
+        r.pressStop = [&] { t.page->onStopClick(); };
+        r.answer = [&](std::function<int32_t()> answer) {
+            t.page->alerts().setRunner([answer](QWidget*, const QString&, const QString&, const QString&,
+                                           const QString&) { return answer(); });
+        };
+        r.removing = [&] { return t.page->step() == PageStep::Removing; };
+        r.reviewsWhatIsLeft = [&] {
+            EXPECT_EQ(t.page->step(), PageStep::Done);
+            EXPECT_GT(t.page->cleanedSize(), 0u);
+            EXPECT_LT(t.page->cleanedSize(), t.page->selectedSize()) << "what is left is not counted as gone";
+        };
+        HeldRemoval::run(r, by);
+        t.window.reset();
+        RuntimeStatus::releaseShared();
+    }
 }

@@ -10,6 +10,7 @@
 #include "Dunmere/model/ItemSize.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/TextField.h"
@@ -20,6 +21,7 @@
 #include "Platform/WalkContext.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Lists/SpecialAppItemView.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
@@ -27,6 +29,8 @@
 #include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
 #include "TreeTopRow.h"
 #include "support/HeldClock.h"
+#include "support/HeldRemoval.h"
+#include "support/HoldInsideItem.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 #include "support/Shots.h"
@@ -488,4 +492,126 @@ TEST(SpecialUninstallPage, StopThenScanAgainAndGiveUp)
     QCoreApplication::processEvents();
     EXPECT_EQ(PageStep(record->processState()), PageStep::Scanned);
     EXPECT_TRUE(QFileInfo::exists(record->appPath()));
+}
+
+namespace {
+
+// The uncertain list's application with a large cache folder of its own, chosen and scanned:
+// the folder's path.
+QString scanWithLargeItem(SpecialPage& p)
+{
+    const QString big = p.tree.path(QStringLiteral("~/Library/Caches/net.nimbleroot.Nimbleroot"));
+    for (int i = 0; i < 200; ++i)
+        p.tree.file(QStringLiteral("~/Library/Caches/net.nimbleroot.Nimbleroot/blob-%1").arg(i), QByteArray(8192, 'x'));
+    p.load();
+    auto* page = p.page.get();
+    clickWidget(page->block(2));
+    if (page->appTiles().size() != 1)
+        return QString();
+    clickWidget(page->appTiles().first());
+    const auto record = page->selAppEntity();
+    page->onProcessClick();
+    if (!waitFor([&] { return PageStep(record->processState()) == PageStep::Scanned; }))
+        return QString();
+    QCoreApplication::processEvents();
+    for (const auto& item : record->itemsOfType(ItemType::Caches))
+        if (item->path() == big)
+            return big;
+    return QString();
+}
+
+// What the ticked leftovers still on disk add up to, as the review lists them.
+quint64 listedSize(const SpecialUninstallViewController::Record& record)
+{
+    quint64 all = 0;
+    for (const auto& category : record->bindingItems())
+        for (const auto& row : category->childs())
+            all += row->totalSize();
+    return all;
+}
+
+} // namespace
+
+// While removing, the title and the bar show what has left the disk, also inside one
+// large leftover, never the size chosen; Stop ends the removal there and the review
+// gives what is left.
+TEST(SpecialUninstallPage, TheRemovalFigureIsWhatLeftTheDiskInsideALargeItem)
+{
+    SpecialPage p;
+    const QString big = scanWithLargeItem(p);
+    ASSERT_FALSE(big.isEmpty());
+    auto* page = p.page.get();
+    const auto record = page->selAppEntity();
+    const quint64 chosen = page->selectedSize();
+    UninstallOperation* op = page->uninstallOP();
+    HoldInsideItem hold(big, { 20, 120 }, [op] { return op->isStop(); });
+    page->alerts().setRunner(
+        [](QWidget*, const QString&, const QString&, const QString&, const QString&) { return 1; });
+    page->onStartRemove();
+    auto shows = [&](const char* when) {
+        QString figure;
+        double part = 0;
+        const bool shown = waitFor([&] {
+            // The items reported so far may still be on their way.
+            const quint64 removed = std::max(page->cleanedSize(), quint64(hold.freedAtHold()));
+            figure = GeneralUtility::getFileSizeStringFor1000(removed, 2);
+            part = double(removed) / double(chosen);
+            return page->tvTitle()->string().contains(figure)
+                && std::abs(page->progressBar()->progress() - part) < 1e-9;
+        });
+        EXPECT_TRUE(shown) << when << ": " << qPrintable(page->tvTitle()->string()) << " for " << qPrintable(figure)
+                           << ", bar " << page->progressBar()->progress() << " for " << part;
+        EXPECT_FALSE(page->tvTitle()->string().contains(GeneralUtility::getFileSizeStringFor1000(chosen, 2)))
+            << when << ": the size chosen is not what has gone";
+        return page->progressBar()->progress();
+    };
+    ASSERT_TRUE(hold.waitHeld()) << "the removal never reached the folder";
+    const double first = shows("20 entries in");
+    EXPECT_LT(first, 1.0);
+    hold.release();
+    ASSERT_TRUE(hold.waitHeld());
+    EXPECT_GT(shows("120 entries in"), first) << "the bar moves inside one item";
+    p.shot("removing-inside-an-item");
+
+    page->onStopClick();
+    EXPECT_FALSE(page->isWorking()) << "the stop returns once the worker has";
+    EXPECT_EQ(PageStep(record->processState()), PageStep::Scanned);
+    const qsizetype left = QDir(big).entryList(QDir::Files).size();
+    EXPECT_GT(left, 0) << "the stop ended the removal inside the folder";
+    EXPECT_LT(left, 200);
+    QCoreApplication::processEvents();
+    p.shot("after-a-stop");
+    EXPECT_EQ(page->selectedSize(), listedSize(record)) << "the review gives what is left";
+    EXPECT_LT(page->selectedSize(), chosen);
+}
+
+// Pause and the Stop question hold a removal where it stands, inside a large leftover
+// too: nothing more leaves the disk until Resume or Cancel; OK stops it there and the
+// review gives what is left.
+TEST(SpecialUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
+{
+    using HeldRemoval::By;
+    for (const By by : { By::Pause, By::QuestionCancel, By::QuestionOk }) {
+        SpecialPage p;
+        const QString big = scanWithLargeItem(p);
+        ASSERT_FALSE(big.isEmpty());
+        auto* page = p.page.get();
+        const auto record = page->selAppEntity();
+        HeldRemoval::Rig r;
+        r.item = big;
+        r.start = [&] { page->onStartRemove(); };
+        r.pressProcess = [&] { page->onProcessClick(); };
+        r.processTitle = [&] { return page->btnProcess()->title(); };
+        r.pressStop = [&] { page->onStopClick(); };
+        r.answer = [&](std::function<int32_t()> answer) {
+            page->alerts().setRunner([answer](QWidget*, const QString&, const QString&, const QString&,
+                                         const QString&) { return answer(); });
+        };
+        r.removing = [&] { return PageStep(record->processState()) == PageStep::Removing; };
+        r.reviewsWhatIsLeft = [&] {
+            EXPECT_EQ(PageStep(record->processState()), PageStep::Scanned);
+            EXPECT_EQ(page->selectedSize(), listedSize(record));
+        };
+        HeldRemoval::run(r, by);
+    }
 }

@@ -13,6 +13,7 @@
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "support/HeldRemoval.h"
 #include "support/MacTree.h"
 #include "support/PixelBox.h"
 #include "support/WaitFor.h"
@@ -505,5 +506,48 @@ TEST(ToolBoxPage, TilesAndDropCircleFitTheSmallestPage)
         EXPECT_LT(text.bottom(), ring.top()) << size.height();
         EXPECT_LT(ring.bottom(), buttonTop) << size.height();
         t.page->onHomeClick();
+    }
+}
+
+// Pause and the Stop question hold a clean where it stands, inside a folder too: nothing
+// more leaves the disk until Resume or Cancel; OK stops it there and the result gives
+// what the disk lost. While cleaning, the big button offers Pause as on every page that removes.
+TEST(ToolBoxPage, PauseAndTheStopQuestionHoldACleanInsideAFolder)
+{
+    using HeldRemoval::By;
+    for (const By by : { By::Pause, By::QuestionCancel, By::QuestionOk }) {
+        ToolPage t;
+        t.installXcode();
+        for (int i = 0; i < 200; ++i)
+            t.tree.sizedFile(QStringLiteral("~/Library/Developer/Xcode/DerivedData/Proj-abc/obj%1.o").arg(i), 5000);
+        const QString folder = t.tree.path(QStringLiteral("~/Library/Developer/Xcode/DerivedData/Proj-abc"));
+        t.open();
+        t.page->onBlockClick(QVariant(qint64(1)));
+        t.page->onStartClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+        const auto before = entries(t.tree.root());
+        HeldRemoval::Rig r;
+        r.item = folder;
+        r.start = [&] {
+            t.page->onProcessClick();
+            EXPECT_TRUE(t.page->btnProcess()->isEnabled()) << "Pause is offered while cleaning";
+            EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Pause"));
+        };
+        r.pressProcess = [&] { t.page->onProcessClick(); };
+        r.processTitle = [&] { return t.page->btnProcess()->title(); };
+        r.pressStop = [&] { t.page->onStopClick(); };
+        r.answer = [&](std::function<int32_t()> answer) {
+            t.page->alerts().setRunner([answer](QWidget*, const QString&, const QString&, const QString&,
+                                           const QString&) { return answer(); });
+        };
+        r.removing = [&] { return t.page->step() == PageStep::Removing; };
+        r.reviewsWhatIsLeft = [&] {
+            EXPECT_EQ(t.page->step(), PageStep::Done);
+            quint64 lost = 0;
+            const QStringList diff = unexpected(before, entries(t.tree.root()), { folder }, lost);
+            EXPECT_TRUE(diff.filter(QStringLiteral("removed: ")).isEmpty()) << "nothing outside the folder went";
+            EXPECT_EQ(t.page->cleanedSize(), lost) << "the result shows what the disk lost";
+        };
+        HeldRemoval::run(r, by);
     }
 }

@@ -3,6 +3,7 @@
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Platform/Dispatch.h"
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/AppRemoveBridge.h"
 #include "RovoRodozoz/Bridge/AppScanBridge.h"
 #include "support/WaitFor.h"
@@ -31,7 +32,8 @@ TEST(UninstallRun, DelayedStartsAreDroppedOnceTheTicketIsRenewedTheRunStoppedOrG
     };
     for (const Case& c : cases) {
         auto op = std::make_shared<UninstallOperation>();
-        auto run = std::make_unique<UninstallRun>(op, AppScanBridge::create(), AppRemoveBridge::create());
+        auto run = std::make_unique<UninstallRun>(
+            op, std::make_shared<Platform::WalkContext::Tally>(), AppScanBridge::create(), AppRemoveBridge::create());
         int looks = 0;
         // No record: nothing would start even when looked at.
         auto current = [&looks]() -> UninstallRun::Record {

@@ -36,6 +36,8 @@ public:
     void release() { m_go.release(); }
     // What the tally had counted when the walk was last held.
     qint64 freedAtHold() const { return m_freed; }
+    // The pause gate in force on the walk when it was last held (null: none).
+    const Platform::WalkContext::Gate* gateAtHold() const { return m_gate; }
 
 private:
     void tested()
@@ -50,6 +52,7 @@ private:
         if (point < 0)
             return;
         m_freed = tally->bytesFreed();
+        m_gate = Platform::WalkContext::current().gate;
         m_held.release();
         if (point + 1 < m_at.size()) {
             m_go.acquire();
@@ -65,6 +68,7 @@ private:
     QSemaphore m_held, m_go;
     std::atomic<int> m_seen { 0 };
     std::atomic<qint64> m_freed { 0 };
+    std::atomic<const Platform::WalkContext::Gate*> m_gate { nullptr };
     // Last, so the hook goes first.
     std::unique_ptr<WalkStopAt> m_hook;
 };
