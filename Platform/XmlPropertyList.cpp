@@ -179,7 +179,40 @@ bool named(const QString& encoding, std::initializer_list<const char*> prefixes)
 // encoding to switch to and positions stay), or nothing when it is no list: a
 // declaration that is malformed or names an encoding of the other width, UTF-16 of odd
 // length.
-std::optional<QByteArray> utf8Text(const QByteArray& data, const Start& start)
+// Outside XML's characters, yet read by libplist: a raw control character (NUL among
+// them) or a reference to one other than NUL. A list that holds one is refused by Qt's
+// reader but may be sound to another, so it is declined, never called broken.
+bool holdsControlCharacters(QByteArrayView t)
+{
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const uchar c = uchar(t[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return true;
+        if (c != '&' || i + 2 >= t.size() || t[i + 1] != '#')
+            continue;
+        const bool hex = t[i + 2] == 'x';
+        quint32 v = 0;
+        qsizetype j = i + (hex ? 3 : 2);
+        const qsizetype digitsFrom = j;
+        for (; j < t.size() && j - digitsFrom < 8; ++j) {
+            const int d = QChar::fromLatin1(t[j]).digitValue();
+            const char ch = char(t[j] | 0x20);
+            if (d >= 0 && d <= 9)
+                v = v * (hex ? 16 : 10) + quint32(d);
+            else if (hex && ch >= 'a' && ch <= 'f')
+                v = v * 16 + quint32(ch - 'a' + 10);
+            else
+                break;
+        }
+        if (j > digitsFrom && j < t.size() && t[j] == ';' && v > 0 && v < 0x20 && v != '\t' && v != '\n' && v != '\r')
+            return true;
+    }
+    return false;
+}
+
+// The text as UTF-8, or none when it is no list; `declined` is set where libplist would
+// still read it (8-bit text whose declaration names a 16-bit encoding).
+std::optional<QByteArray> utf8Text(const QByteArray& data, const Start& start, bool* declined)
 {
     const QByteArrayView body = QByteArrayView(data).sliced(start.mark);
     if (start.family == Family::Utf8) {
@@ -190,8 +223,10 @@ std::optional<QByteArray> utf8Text(const QByteArray& data, const Start& start)
                 || !declarationOf(body.sliced(p.declBegin + 5, p.declEnd - 2 - p.declBegin - 5), encoding))
                 return std::nullopt;
         }
-        if (named(encoding, { "UTF-16", "UTF-32", "UCS-2", "UCS-4", "ISO-10646" }))
+        if (named(encoding, { "UTF-16", "UTF-32", "UCS-2", "UCS-4", "ISO-10646" })) {
+            *declined = true;
             return std::nullopt;
+        }
         QByteArray text = body.toByteArray();
         if (p.declBegin >= 0)
             std::fill(text.begin() + p.declBegin, text.begin() + p.declEnd, ' ');
@@ -436,7 +471,7 @@ public:
                 return Outcome::Declined;
             switch (xml.readNext()) {
             case QXmlStreamReader::Invalid:
-                return Outcome::NotAList;
+                return holdsControlCharacters(utf8) ? Outcome::Declined : Outcome::NotAList;
             case QXmlStreamReader::EndDocument:
                 // Qt's reader ends a document only past its root, which ends the list.
                 return Outcome::NotAList;
@@ -619,9 +654,10 @@ bool looksLikeXml(const QByteArray& data)
 
 Outcome readXml(const QByteArray& data, QVariant* value)
 {
-    const std::optional<QByteArray> text = utf8Text(data, startOf(data));
+    bool declined = false;
+    const std::optional<QByteArray> text = utf8Text(data, startOf(data), &declined);
     if (!text)
-        return Outcome::NotAList;
+        return declined ? Outcome::Declined : Outcome::NotAList;
     if (!withinLinearReach(*text))
         return Outcome::Declined;
     Reader reader(quint64(data.size()), value != nullptr);

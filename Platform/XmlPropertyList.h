@@ -19,7 +19,9 @@ namespace Platform::PropertyList {
 bool looksLikeXml(const QByteArray& data);
 
 // Read (the value in `value` when given; check only, building nothing, when null),
-// NotAList when the bytes do not parse as a list, Declined past the bounds or on a stop.
+// NotAList when the bytes do not parse as a list, Declined past the bounds, on a stop, or
+// for what Qt's reader refuses but libplist reads (control characters, 8-bit text
+// declared 16-bit), which may well be a sound list.
 Outcome readXml(const QByteArray& data, QVariant* value);
 
 } // namespace Platform::PropertyList

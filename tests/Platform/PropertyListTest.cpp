@@ -458,7 +458,7 @@ TEST(PropertyList, OutcomesTellBrokenBytesFromDeclinedLists)
                                   "a\0b",
                 4) }),
             O::Declined },
-        { "NUL in an XML string", QByteArrayLiteral("<plist><string>a\0b</string></plist>"), O::NotAList },
+        { "NUL in an XML string", QByteArrayLiteral("<plist><string>a\0b</string></plist>"), O::Declined },
         { "empty", QByteArray(), O::NotAList },
         { "trailer cut short", sound.chopped(9), O::NotAList },
         { "offset past the table", offsetOut, O::NotAList },
@@ -641,7 +641,7 @@ TEST(PropertyList, FuzzCorpusNeverCrashes)
         { QStringLiteral("stray-close.xml"), O::NotAList },
         { QStringLiteral("closes-in-attribute.xml"), O::NotAList },
         { QStringLiteral("closes-in-declaration.xml"), O::NotAList },
-        { QStringLiteral("nul-in-key.xml"), O::NotAList },
+        { QStringLiteral("nul-in-key.xml"), O::Declined },
         { QStringLiteral("deep-cycle.bplist"), O::NotAList },
         { QStringLiteral("offset-table-wraps.bplist"), O::NotAList },
     };

@@ -392,7 +392,8 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     // Nothing of it is left on disk: its row went when the removal ended, while its result shows.
     EXPECT_EQ(p.rows().indexOf(QStringLiteral("Foo")), -1);
     EXPECT_EQ(page->currApp(), p.list->selectedApp());
-    EXPECT_EQ(page->processBoxShown(), page->resultPanel());
+    // The step's look is drawn from the event loop, just after the step is set.
+    EXPECT_TRUE(waitFor([&] { return page->processBoxShown() == page->resultPanel(); }));
     const int handled = p.removed;
     page->onProcessClick();
     QCoreApplication::processEvents();
@@ -687,7 +688,11 @@ TEST(AppUninstallPages, AConfirmedStopIsFinalAndTheResultFiguresAgree)
             page, [page] { page->onStopClick(); }, Qt::QueuedConnection);
     });
     record->setScanDelegate(held.get());
-    ASSERT_TRUE(waitFor([&] { return asked == 1; }));
+    if (!waitFor([&] { return asked == 1; })) {
+        // Let the held worker go, so a failure ends the test instead of hanging it.
+        held->release();
+        FAIL() << "the Stop question was never asked";
+    }
     EXPECT_FALSE(page->isWorking());
     // Past the pause before a result shows: a timer of twice its length, set after it, has fired.
     bool past = false;
