@@ -14,7 +14,7 @@
 #include "Platform/PropertyListShape.h"
 
 #include "BenchSupport.h"
-#include "tests/support/HostilePlists.h"
+#include "support/HostilePlists.h"
 
 #include <QByteArray>
 
@@ -104,11 +104,13 @@ QByteArray sharedLevels(quint32 levels)
     return b;
 }
 
-// An XML dictionary of distinct keys and strings, about `bytes` long, as a writer makes it.
-QByteArray xmlDictionary(qsizetype bytes)
+// An XML dictionary of distinct keys and strings, about `bytes` long, as a writer makes it;
+// `subset` goes inside the document type, `inside` first in the dictionary.
+QByteArray xmlDictionary(qsizetype bytes, const QByteArray& subset = {}, const QByteArray& inside = {})
 {
     QByteArray b = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
-                   "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n";
+                   "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\""
+        + (subset.isEmpty() ? QByteArray() : " [" + subset + "]") + ">\n<plist version=\"1.0\">\n<dict>\n" + inside;
     b.reserve(bytes + 64);
     for (int i = 0; b.size() < bytes; ++i) {
         b += "\t<key>com.example.key." + QByteArray::number(i).rightJustified(8, '0') + "</key>\n\t<string>value "
@@ -184,6 +186,8 @@ std::vector<Shape> shapeList()
         { "dictionary of 1M distinct keys", [] { return distinctNumbers(1'000'000, true); } },
         { "1M distinct strings of 40 bytes", [] { return distinctStrings(1'000'000, 40); } },
         { "XML dictionary", [] { return xmlDictionary(50'000'000); } },
+        { "XML dictionary, a comment in its DTD", [] { return xmlDictionary(50'000'000, "<!-- a note -->"); } },
+        { "XML dictionary, an instruction inside", [] { return xmlDictionary(50'000'000, {}, "<?editor keep?>\n"); } },
     };
 }
 
