@@ -842,6 +842,26 @@ TEST(AppUninstallPages, StopButtonKeepsItsPlaceWhileTheFigureGrows)
     page->setProcessStep(PageStep::Ready);
 }
 
+namespace {
+
+// Foo's largest leftover folder, filled with `files` files of 8 KB so a removal takes a
+// while inside it; empty when the fixture has no such folder.
+QString fillFoosLargestLeftover(Pages& p, int files)
+{
+    QString big;
+    for (const QString& path : p.f.leftovers(QStringLiteral("Foo")).value(4))
+        if (path.endsWith(QLatin1String("/com.acme.foo")))
+            big = path;
+    for (int i = 0; !big.isEmpty() && i < files; ++i) {
+        QFile file(QDir(big).filePath(QStringLiteral("blob-%1").arg(i, 3, 10, QLatin1Char('0'))));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(8192, 'x')) != 8192)
+            return QString();
+    }
+    return big;
+}
+
+} // namespace
+
 // A Remove stopped inside one large leftover: while it goes, the title and the bar follow
 // the bytes that left the disk, not the items reported; Stop ends it within the folder
 // and the page shows what is really left: the application still listed, the removed items
@@ -849,17 +869,9 @@ TEST(AppUninstallPages, StopButtonKeepsItsPlaceWhileTheFigureGrows)
 TEST(AppUninstallPages, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
 {
     Pages p;
-    QString big;
-    for (const QString& path : p.f.leftovers(QStringLiteral("Foo")).value(4))
-        if (path.endsWith(QLatin1String("/com.acme.foo")))
-            big = path;
-    ASSERT_FALSE(big.isEmpty());
     constexpr int kFiles = 200;
-    for (int i = 0; i < kFiles; ++i) {
-        QFile file(QDir(big).filePath(QStringLiteral("blob-%1").arg(i, 3, 10, QLatin1Char('0'))));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(8192, 'x'));
-    }
+    const QString big = fillFoosLargestLeftover(p, kFiles);
+    ASSERT_FALSE(big.isEmpty());
     p.load();
     (new AlertSuperView(QRectF(), p.list.get()))->hide();
     p.list->selectedApp(p.app(QStringLiteral("Foo")));
@@ -946,16 +958,8 @@ TEST(AppUninstallPages, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
 TEST(AppUninstallPages, AStoppedRemoveThatTookTheBundleListsWhatIsLeft)
 {
     Pages p;
-    QString big;
-    for (const QString& path : p.f.leftovers(QStringLiteral("Foo")).value(4))
-        if (path.endsWith(QLatin1String("/com.acme.foo")))
-            big = path;
+    const QString big = fillFoosLargestLeftover(p, 60);
     ASSERT_FALSE(big.isEmpty());
-    for (int i = 0; i < 60; ++i) {
-        QFile file(QDir(big).filePath(QStringLiteral("blob-%1").arg(i, 3, 10, QLatin1Char('0'))));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(8192, 'x'));
-    }
     p.load();
     (new AlertSuperView(QRectF(), p.list.get()))->hide();
     p.list->selectedApp(p.app(QStringLiteral("Foo")));
@@ -1007,16 +1011,8 @@ TEST(AppUninstallPages, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
     using HeldRemoval::By;
     for (const By by : { By::Pause, By::QuestionCancel, By::QuestionOk }) {
         Pages p;
-        QString big;
-        for (const QString& path : p.f.leftovers(QStringLiteral("Foo")).value(4))
-            if (path.endsWith(QLatin1String("/com.acme.foo")))
-                big = path;
+        const QString big = fillFoosLargestLeftover(p, 200);
         ASSERT_FALSE(big.isEmpty());
-        for (int i = 0; i < 200; ++i) {
-            QFile file(QDir(big).filePath(QStringLiteral("blob-%1").arg(i, 3, 10, QLatin1Char('0'))));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(8192, 'x'));
-        }
         p.load();
         (new AlertSuperView(QRectF(), p.list.get()))->hide();
         p.list->selectedApp(p.app(QStringLiteral("Foo")));
