@@ -1,13 +1,12 @@
 #include "Platform/PropertyList.h"
+#include "Platform/BinaryPropertyList.h"
 #include "Platform/FileReplace.h"
 #include "Platform/PropertyListShape.h"
 #include "Platform/RegularFile.h"
-#include "Platform/WalkContext.h"
 #include "Platform/XmlPropertyList.h"
 
 #include <QDateTime>
 #include <QStringDecoder>
-#include <QTimeZone>
 
 #include <plist/plist.h>
 
@@ -15,137 +14,8 @@ namespace Platform::PropertyList {
 
 namespace {
 
-// libplist counts dates from 2001-01-01 UTC.
+// Dates count from 2001-01-01 UTC.
 constexpr qint64 kMacEpochOffset = 978307200;
-
-bool negativeDatesLoseSign()
-{
-    static const bool loses = [] {
-        plist_t array = plist_new_array();
-        plist_array_append_item(array, plist_new_date(-2, 750000)); // -1.25 s
-        char* bin = nullptr;
-        uint32_t len = 0;
-        plist_to_bin(array, &bin, &len);
-        plist_free(array);
-        plist_t back = nullptr;
-        plist_from_bin(bin, len, &back);
-        plist_to_bin_free(bin);
-        int32_t sec = 0, usec = 0;
-        if (back && plist_array_get_size(back) == 1)
-            plist_get_date_val(plist_array_get_item(back, 0), &sec, &usec);
-        plist_free(back);
-        return sec == -1 && usec == 250000;
-    }();
-    return loses;
-}
-
-// Values converted between two tests of the stop flag.
-constexpr int kValuesPerStopTest = 1 << 12;
-
-// The checks before libplist bound the nesting already (an empty container may sit one
-// below kMaxDepth); the converter keeps its own limit so it can never recurse past its
-// stack. False in `ok` when reached, or when the thread's stop flag is raised (tested
-// every kValuesPerStopTest values, counted down in `untilStopTest`).
-QVariant toVariant(plist_t node, int depth, bool& ok, int& untilStopTest)
-{
-    const plist_type type = plist_get_node_type(node);
-    if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth > kMaxDepth + 1) {
-        ok = false;
-        return QVariant();
-    }
-    if (--untilStopTest <= 0) {
-        untilStopTest = kValuesPerStopTest;
-        if (WalkContext::stopRequested()) {
-            ok = false;
-            return QVariant();
-        }
-    }
-    switch (type) {
-    case PLIST_DICT: {
-        QVariantMap map;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        while (ok) {
-            char* key = nullptr;
-            plist_t val = nullptr;
-            plist_dict_next_item(node, it, &key, &val);
-            if (!val) {
-                free(key);
-                break;
-            }
-            map.insert(QString::fromUtf8(key), toVariant(val, depth + 1, ok, untilStopTest));
-            free(key);
-        }
-        free(it);
-        return map;
-    }
-    case PLIST_ARRAY: {
-        // Item by item along the array: libplist finds an item by its index by
-        // walking from the start, which made a long array's read quadratic.
-        QVariantList list;
-        list.reserve(plist_array_get_size(node));
-        plist_array_iter it = nullptr;
-        plist_array_new_iter(node, &it);
-        while (ok && it) {
-            plist_t item = nullptr;
-            plist_array_next_item(node, it, &item);
-            if (!item)
-                break;
-            list.append(toVariant(item, depth + 1, ok, untilStopTest));
-        }
-        free(it);
-        return list;
-    }
-    case PLIST_STRING: {
-        // The length-aware read: the copying one asserts on a NUL inside.
-        uint64_t len = 0;
-        const char* s = plist_get_string_ptr(node, &len);
-        return s ? QString::fromUtf8(s, qsizetype(len)) : QString();
-    }
-    case PLIST_BOOLEAN: {
-        uint8_t b = 0;
-        plist_get_bool_val(node, &b);
-        return bool(b);
-    }
-    case PLIST_UINT: {
-        uint64_t v = 0;
-        plist_get_uint_val(node, &v);
-        return qlonglong(v);
-    }
-    case PLIST_UID: {
-        uint64_t v = 0;
-        plist_get_uid_val(node, &v);
-        return QVariant::fromValue(Uid { v });
-    }
-    case PLIST_REAL: {
-        double d = 0;
-        plist_get_real_val(node, &d);
-        return d;
-    }
-    case PLIST_DATA: {
-        char* d = nullptr;
-        uint64_t len = 0;
-        plist_get_data_val(node, &d, &len);
-        QByteArray r(d, qsizetype(len));
-        free(d);
-        return r;
-    }
-    case PLIST_DATE: {
-        int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        // Some libplist versions split a negative binary date into whole seconds
-        // cut toward zero and a positive fraction: -1.25 comes as (-1, 250000).
-        if (sec < 0 && usec > 0 && negativeDatesLoseSign())
-            usec = -usec;
-        // Binary dates arrive as doubles cut to microseconds: round to the millisecond.
-        const qint64 us = (qint64(sec) + kMacEpochOffset) * 1000000 + usec;
-        const qint64 ms = us >= 0 ? (us + 500) / 1000 : -((-us + 500) / 1000);
-        return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
-    }
-    default:
-        return QVariant();
-    }
-}
 
 plist_t fromVariant(const QVariant& v)
 {
@@ -526,39 +396,18 @@ QVariant fromData(const QByteArray& data, Format* format, Outcome* outcome)
     out = Outcome::NotAList;
     if (data.isEmpty())
         return QVariant();
-    // libplist takes 32-bit lengths.
+    // Positions in a list are counted in 32 bits, as libplist counts them.
     if (quint64(data.size()) > UINT32_MAX) {
         out = Outcome::Declined;
         return QVariant();
     }
     if (data.startsWith("bplist00")) {
-        bool plain = false;
-        const Shape shape = binaryShape(data, &plain);
-        if (shape != Shape::Sound) {
-            out = shape == Shape::Costly ? Outcome::Declined : Outcome::NotAList;
+        QVariant v;
+        out = readBinary(data, &v);
+        if (out != Outcome::Read)
             return QVariant();
-        }
-        plist_t root = nullptr;
-        plist_from_bin(data.constData(), uint32_t(data.size()), &root);
-        // Past the checks libplist is the parser: what it refuses does not parse. But a
-        // list in a form it always reads can only have failed for want of memory, which
-        // says nothing of the bytes.
-        if (!root) {
-            if (plain)
-                out = Outcome::Declined;
-            return QVariant();
-        }
-        bool ok = true;
-        int untilStopTest = kValuesPerStopTest;
-        QVariant v = toVariant(root, 1, ok, untilStopTest);
-        plist_free(root);
-        if (!ok) {
-            out = Outcome::Declined;
-            return QVariant();
-        }
         if (format)
             *format = Format::Binary;
-        out = Outcome::Read;
         return v;
     }
     if (looksLikeXml(data)) {

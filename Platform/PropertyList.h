@@ -5,8 +5,9 @@
 
 // Property lists as Qt values: dictionary -> QVariantMap, array -> QVariantList,
 // string -> QString, integer -> qlonglong, real -> double, bool, date -> QDateTime (UTC),
-// data -> QByteArray, UID -> Uid. Binary through libplist; XML (XmlPropertyList.h) and
-// OpenStep text (and ".strings" files) through our own readers.
+// data -> QByteArray, UID -> Uid. Read through our own readers: binary
+// (BinaryPropertyList.h), XML (XmlPropertyList.h), OpenStep text and ".strings" files;
+// written through libplist.
 namespace Platform::PropertyList {
 
 // A binary list's UID value: a keyed archive's reference to one of its objects.

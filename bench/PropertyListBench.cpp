@@ -182,6 +182,7 @@ std::vector<Shape> shapeList()
                 const quint64 n = (PL::maxTextFor(big) - big) / 64;
                 return sharedString(quint32(n), 64, quint32(big - n));
             } },
+        { "1,024 references to a 16 KiB string, 17 KB", [] { return sharedString(1024, 16 << 10, 1); } },
         { "4M distinct numbers", [] { return distinctNumbers(4'000'000); } },
         { "dictionary of 1M distinct keys", [] { return distinctNumbers(1'000'000, true); } },
         { "1M distinct strings of 40 bytes", [] { return distinctStrings(1'000'000, 40); } },

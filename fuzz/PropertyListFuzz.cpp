@@ -3,11 +3,16 @@
 #include "Platform/PropertyList.h"
 #include "Platform/PropertyListShape.h"
 
+#include "support/LibplistValues.h"
+
 #include <plist/plist.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -43,36 +48,30 @@ void count(const QVariant& v, Counted& c, const Counted& limit)
     }
 }
 
-// Whether libplist alone reads a binary list. Only for lists so small that no nesting or
-// sharing they can hold costs anything, whose trailer keeps the offset table inside the
-// data (libplist 2.2 can read outside it otherwise) and whose objects start after the
-// header (libplist 2.2 reads the header itself as an object; later versions refuse it,
-// as the format does): what the objects say is what is checked against libplist.
-bool libplistReadsSmall(const QByteArray& bytes)
+// Whether libplist reads the bytes (binary or XML, as plist_from_memory tells them apart).
+// A binary list is given to it only where its own walk, followed over the offset table,
+// ends within 65,536 nodes and a thousand levels: it recurses with the nesting (past
+// its stack) and copies every shared item (past any time given). Nothing else keeps it
+// from a list: its binary reader checks every offset, length and reference against the
+// offset table before it reads, and the bytes are handed over ending at an unmapped page,
+// so a read past their end would fault here rather than read what lies beyond.
+bool libplistReads(const QByteArray& bytes)
 {
-    if (!bytes.startsWith("bplist00") || bytes.size() < 40 || bytes.size() > 80)
+    if (bytes.startsWith("bplist00") && !LibplistValues::libplistCanTake(bytes))
         return false;
-    const quint64 size = quint64(bytes.size());
-    auto field = [&](int at) {
-        quint64 v = 0;
-        for (int i = 0; i < 8; ++i)
-            v = (v << 8) | quint8(bytes[qsizetype(size) - 32 + at + i]);
-        return v;
-    };
-    const quint64 offsetWidth = quint8(bytes[qsizetype(size) - 26]), refWidth = quint8(bytes[qsizetype(size) - 25]);
-    const quint64 count = field(8), top = field(16), tableAt = field(24);
-    if (offsetWidth == 0 || refWidth == 0 || count == 0 || count > size || top >= count || tableAt < 8
-        || tableAt > size - 32 || count * offsetWidth > size - 32 - tableAt)
-        return false;
-    for (quint64 i = 0; i < count; ++i) {
-        quint64 offset = 0;
-        for (quint64 k = 0; k < offsetWidth; ++k)
-            offset = (offset << 8) | quint8(bytes[qsizetype(tableAt + i * offsetWidth + k)]);
-        if (offset < 8)
-            return false;
-    }
+    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t size = size_t(bytes.size());
+    const size_t span = (size + page - 1) / page * page;
+    char* area
+        = static_cast<char*>(mmap(nullptr, span + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (area == MAP_FAILED)
+        abort();
+    mprotect(area + span, page, PROT_NONE);
+    char* at = area + span - size;
+    std::memcpy(at, bytes.constData(), size);
     plist_t root = nullptr;
-    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
+    plist_from_memory(at, uint32_t(size), &root);
+    munmap(area, span + page);
     const bool read = root != nullptr;
     plist_free(root);
     return read;
@@ -86,7 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PL::Outcome outcome = PL::Outcome::Unreadable;
     const QVariant value = PL::fromData(bytes, nullptr, &outcome);
     // Bytes called no list that libplist reads would make a sound file a broken one.
-    if (outcome == PL::Outcome::NotAList && libplistReadsSmall(bytes))
+    if (outcome == PL::Outcome::NotAList && libplistReads(bytes))
+        abort();
+    // A binary list read is read as libplist reads it.
+    if (outcome == PL::Outcome::Read && bytes.startsWith("bplist00") && LibplistValues::libplistCanTake(bytes)
+        && !LibplistValues::same(LibplistValues::read(bytes), value))
         abort();
     if (value.isValid() && outcome != PL::Outcome::Read)
         abort();

@@ -49,10 +49,11 @@ TEST(PropertyListCost, EveryShapeIsCheckedInWorkLinearInItsSize)
         bool read;
     } cases[] = {
         { "512k entries aliasing one number", aliasedLeaf(1 << 19), O::Read, false },
-        { "128k entries aliasing one UTF-16 string of 96 units", aliasedLeaf(1 << 17, 96), O::Read, false },
+        { "128k entries aliasing one UTF-16 string of 32 units", aliasedLeaf(1 << 17, 32), O::Read, false },
         { "64k entries aliasing one UTF-16 string, past the text", aliasedLeaf(1 << 16, 1 << 12), O::Declined, true },
         { "128k entries aliasing one array of 128k items", aliasedContainer(1 << 17, 1 << 17), O::Declined, true },
-        { "64k entries aliasing one array of 4 items", aliasedContainer(1 << 16, 4), O::Read, false },
+        { "16k entries aliasing one array of 4 items", aliasedContainer(1 << 14, 4), O::Read, false },
+        { "64k entries aliasing one array of 4 items", aliasedContainer(1 << 16, 4), O::Declined, true },
         { "64k entries aliasing one dictionary of 64k pairs", aliasedContainer(1 << 16, 1 << 16, true), O::Declined,
             true },
         { "levels of arrays reached through aliased entries", aliasedLevels(40), O::Declined, true },
@@ -62,7 +63,7 @@ TEST(PropertyListCost, EveryShapeIsCheckedInWorkLinearInItsSize)
         { "1,000 arrays laid one inside the next", overlappingArrays(1000), O::Declined, true },
         { "256k distinct numbers", distinctNumbers(1 << 18), O::Read, false },
         { "a dictionary of 256k distinct keys", distinctNumbers(1 << 18, true), O::Read, false },
-        { "a million references to one number", sharedNumber(1 << 20), O::Read, false },
+        { "a million references to one number", sharedNumber(1 << 20), O::Declined, true },
         // libplist's work for each value grows with its depth.
         { "64k values 500 arrays deep", deepOverMany(500, 1 << 16), O::Declined, true },
         { "64k values 12 arrays deep", deepOverMany(12, 1 << 16), O::Read, false },
@@ -87,7 +88,7 @@ TEST(PropertyListCost, EveryShapeIsCheckedInWorkLinearInItsSize)
 // times costs the check what 128k references to one entry do.
 TEST(PropertyListCost, AliasedEntriesAreOneObject)
 {
-    for (const quint32 units : { 0u, 96u }) {
+    for (const quint32 units : { 0u, 32u }) {
         SCOPED_TRACE(units);
         WalkStopAt counter([] {});
         ASSERT_EQ(PL::check(aliasedLeaf(1 << 17, units, false)), PL::Outcome::Read);
@@ -100,8 +101,7 @@ TEST(PropertyListCost, AliasedEntriesAreOneObject)
 
 // The bounds past their floors: a value needs kBytesPerValue bytes of the list and a byte
 // of text one byte, so what reads takes memory a small multiple of the file. Lists of
-// 6 MB just inside each bound are read (checked by structure, which reads them as the
-// reader would), and just past it declined.
+// 6 MB just inside each bound are read, and just past it declined.
 TEST(PropertyListCost, ListsPastTheBoundsForTheirSizeAreDeclined)
 {
     constexpr quint32 size = 6'000'000;
@@ -111,25 +111,23 @@ TEST(PropertyListCost, ListsPastTheBoundsForTheirSizeAreDeclined)
         QByteArray bytes;
         O outcome;
     } cases[] = {
-        { "2.3 million references to one number", sharedNumber(2'300'000, size - 2'300'000), O::Read },
-        { "2.5 million references to one number", sharedNumber(2'500'000, size - 2'500'000), O::Declined },
-        { "37 MB of text from one shared string", sharedString(500'000, 64, size - 500'000), O::Read },
-        { "44 MB of text from one shared string", sharedString(600'000, 64, size - 600'000), O::Declined },
+        { "1.1 million references to one number", sharedNumber(1'100'000, size - 1'100'000), O::Read },
+        { "1.2 million references to one number", sharedNumber(1'200'000, size - 1'200'000), O::Declined },
+        { "13.6 MB of text from one shared string", sharedString(120'000, 64, size - 120'000), O::Read },
+        { "15.5 MB of text from one shared string", sharedString(150'000, 64, size - 150'000), O::Declined },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NEAR(double(c.bytes.size()), double(size), 200.0);
         EXPECT_STREQ(name(PL::check(c.bytes)), name(c.outcome));
-        if (c.outcome == O::Declined) {
-            PL::Outcome outcome = PL::Outcome::Read;
-            EXPECT_FALSE(PL::fromData(c.bytes, nullptr, &outcome).isValid());
-            EXPECT_EQ(outcome, O::Declined);
-        }
+        PL::Outcome outcome = PL::Outcome::Unreadable;
+        EXPECT_EQ(PL::fromData(c.bytes, nullptr, &outcome).isValid(), c.outcome == O::Read);
+        EXPECT_EQ(outcome, c.outcome);
     }
 }
 
-// Stop ends a read between steps: in the check's walk of the objects, and in the
-// conversion of what libplist built. Either way the list is declined (no finding, no
+// Stop ends a read between steps: in the check's walk of the objects, and in the reader's
+// building of the values. Either way the list is declined (no finding, no
 // value), within one more test of the flag.
 TEST(PropertyListCost, StopEndsAReadWithinAStep)
 {
@@ -146,7 +144,7 @@ TEST(PropertyListCost, StopEndsAReadWithinAStep)
     counter.reset();
     ASSERT_TRUE(PL::fromData(big).isValid());
     const int readTests = counter.tests();
-    ASSERT_GT(readTests, checkTests + 4) << "the conversion tests the flag too";
+    ASSERT_GT(readTests, checkTests + 4) << "the building tests the flag too";
 
     // Stopped in the check, in the middle of the walk.
     stop = 0;
@@ -157,7 +155,7 @@ TEST(PropertyListCost, StopEndsAReadWithinAStep)
     EXPECT_FALSE(PL::fromData(big, nullptr, &outcome).isValid());
     EXPECT_EQ(outcome, PL::Outcome::Declined);
 
-    // Stopped in the conversion, after the check passed.
+    // Stopped in the building, after the check passed.
     stop = 0;
     const int at = (checkTests + readTests) / 2;
     counter.reset(at);
@@ -165,6 +163,14 @@ TEST(PropertyListCost, StopEndsAReadWithinAStep)
     EXPECT_FALSE(PL::fromData(big, nullptr, &outcome).isValid());
     EXPECT_EQ(outcome, PL::Outcome::Declined);
     EXPECT_EQ(counter.tests(), at);
+
+    // Raised before the read: the first test, a few thousand steps in, ends it.
+    stop = 1;
+    counter.reset();
+    outcome = PL::Outcome::Read;
+    EXPECT_FALSE(PL::fromData(big, nullptr, &outcome).isValid());
+    EXPECT_EQ(outcome, PL::Outcome::Declined);
+    EXPECT_EQ(counter.tests(), 1);
     stop = 0;
 }
 
@@ -193,4 +199,76 @@ TEST(PropertyListCost, HostileSeedsKeepTheirOutcomes)
             QStringLiteral(RRZ_SOURCE_DIR "/tests/Platform/plist-corpus/") + QLatin1String(s.file), nullptr, &outcome);
         EXPECT_STREQ(name(outcome), name(s.outcome));
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RRZ_MALLOC_COUNTED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RRZ_MALLOC_COUNTED 0
+#endif
+#endif
+#ifndef RRZ_MALLOC_COUNTED
+#define RRZ_MALLOC_COUNTED 1
+#include <malloc.h>
+#endif
+
+// What a read holds, past the list itself, is at most about 10 times the file beyond a few
+// MiB, for the costliest lists each bound lets through: references to one number, distinct
+// keys to one value, distinct short strings, references to one long string. Measured by
+// the allocator's count of bytes in use while the value is held (not under a sanitizer,
+// whose allocator does not count so).
+TEST(PropertyListCost, WhatReadsTakesMemoryASmallMultipleOfTheFile)
+{
+#if RRZ_MALLOC_COUNTED
+    constexpr quint32 size = 6'000'000;
+    const quint64 values = PL::maxValuesFor(size) - 8;
+    ASSERT_LT(values, size / 4) << "a value past the floor takes bytes of the list";
+    // A dictionary of distinct keys "k0", "k1"..., each to one number.
+    auto distinctKeys = [](quint32 n) {
+        Builder b(4, 4);
+        b.entry(b.here());
+        putMarker(b.bytes(), 0xD, n);
+        for (quint32 i = 0; i < n; ++i)
+            b.ref(2 + i);
+        for (quint32 i = 0; i < n; ++i)
+            b.ref(1);
+        b.entry(b.here());
+        b.bytes().append("\x10\x07", 2);
+        for (quint32 i = 0; i < n; ++i) {
+            b.entry(b.here());
+            const QByteArray key = "k" + QByteArray::number(i);
+            putMarker(b.bytes(), 0x5, quint64(key.size()));
+            b.bytes().append(key);
+        }
+        return b.finish();
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "references to one number at the bound", sharedNumber(quint32(values), quint32(size - values)) },
+        { "distinct keys to one number", distinctKeys(400'000) },
+        { "distinct short strings", distinctStrings(300'000, 8) },
+        { "references to one string at the text bound",
+            sharedString(
+                quint32((PL::maxTextFor(size) - size) / 64), 64, size - quint32((PL::maxTextFor(size) - size) / 64)) },
+    };
+    auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return quint64(m.uordblks + m.hblkhd);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 before = inUse();
+        PL::Outcome outcome = PL::Outcome::Unreadable;
+        const QVariant v = PL::fromData(c.bytes, nullptr, &outcome);
+        ASSERT_EQ(outcome, PL::Outcome::Read);
+        const quint64 held = inUse() - before;
+        EXPECT_LE(held, 10 * quint64(c.bytes.size()) + (quint64(8) << 20))
+            << held / c.bytes.size() << " bytes a byte of " << c.bytes.size();
+    }
+#else
+    GTEST_SKIP() << "the sanitizer's allocator does not count bytes in use";
+#endif
 }

@@ -2,6 +2,7 @@
 #include "Platform/PropertyListShape.h"
 #include "Platform/RegularFile.h"
 #include "support/BinaryPlist.h"
+#include "support/HostilePlists.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
@@ -336,26 +337,32 @@ TEST(PropertyList, CraftedInputIsRefused)
     EXPECT_EQ(quoted, QVariant(QVariantList { QVariantList { QVariantList() } }));
 }
 
-// Arrays and dictionaries are read along their items, never item by item from
-// their start, and a list holds as many as its size justifies, with no fixed most:
-// an array of a million numbers and a dictionary of a million pairs (two million
-// values) each read in about a second, where a read that walks from the start for
-// each item runs for many minutes (past the time this test is given).
+// Arrays and dictionaries are read along their items in one pass, and a list holds as
+// many as its size justifies, with no fixed most: an array of a quarter million distinct
+// numbers (3.4 MB) and a dictionary of as many distinct keys (7.6 MB) read whole. A
+// million references to one number (1 MB), or as many pairs of one key and one number
+// (2 MB), stand for more values than their size justifies (the array 32 MB of Qt values,
+// 30 times the file): declined, where libplist's reader read them.
 TEST(PropertyList, LongArraysAndDictionariesReadInOnePass)
 {
-    const quint32 many = (1u << 20) + 1;
+    const quint32 many = 1u << 18;
     PL::Outcome outcome = PL::Outcome::NotAList;
-    const QVariant array = PL::fromData(manyShared(many, false), nullptr, &outcome);
+    const QVariantList items = PL::fromData(HostilePlists::distinctNumbers(many), nullptr, &outcome).toList();
     EXPECT_EQ(outcome, PL::Outcome::Read);
-    ASSERT_EQ(array.typeId(), QMetaType::QVariantList);
-    const QVariantList items = array.toList();
     ASSERT_EQ(items.size(), qsizetype(many));
-    EXPECT_EQ(items.first(), QVariant(qlonglong(7)));
-    EXPECT_EQ(items.last(), QVariant(qlonglong(7)));
+    EXPECT_EQ(items.first(), QVariant(qlonglong(0)));
+    EXPECT_EQ(items.last(), QVariant(qlonglong(many - 1)));
 
-    const QVariant dictionary = PL::fromData(manyShared(many, true), nullptr, &outcome);
+    const QVariantMap map = PL::fromData(HostilePlists::distinctNumbers(many, true), nullptr, &outcome).toMap();
     EXPECT_EQ(outcome, PL::Outcome::Read);
-    EXPECT_EQ(dictionary, QVariant(QVariantMap { { QStringLiteral("k"), qlonglong(7) } }));
+    ASSERT_EQ(map.size(), qsizetype(many));
+    EXPECT_EQ(map.value(QStringLiteral("0000000")), QVariant(qlonglong(0)));
+    EXPECT_EQ(map.value(QString::number(many - 1).rightJustified(7, QLatin1Char('0'))), QVariant(qlonglong(many - 1)));
+
+    for (const bool dictionary : { false, true }) {
+        EXPECT_FALSE(PL::fromData(manyShared((1u << 20) + 1, dictionary), nullptr, &outcome).isValid());
+        EXPECT_EQ(outcome, PL::Outcome::Declined);
+    }
 }
 
 // A shared item is copied out once for each reference: a list standing for far more than
@@ -611,8 +618,7 @@ TEST(PropertyList, FileFailuresAreValues)
 
 // The fuzzing seed corpus, and every input the fuzzer found crashing, goes through the
 // readers and back through the writers without a crash; the sound seeds read, the old
-// attacks are declined (or, the 16 MiB string list, read at once), and bytes libplist
-// cannot take are no list.
+// attacks are declined, and bytes no reader takes are no list.
 TEST(PropertyList, FuzzCorpusNeverCrashes)
 {
     const QDir dir(QStringLiteral(RRZ_SOURCE_DIR "/tests/Platform/plist-corpus"));
@@ -627,7 +633,8 @@ TEST(PropertyList, FuzzCorpusNeverCrashes)
         { QStringLiteral("openstep.plist"), O::Read },
         { QStringLiteral("localizable.strings"), O::Read },
         { QStringLiteral("shared-2k-string.bplist"), O::Read },
-        { QStringLiteral("shared-string.bplist"), O::Read },
+        // 1,024 references to one 16 KiB string: more text than a list of 17 KB may share.
+        { QStringLiteral("shared-string.bplist"), O::Declined },
         { QStringLiteral("shared-64k-string.bplist"), O::Declined },
         { QStringLiteral("shared-levels.bplist"), O::Declined },
         { QStringLiteral("shared-levels-under-cap.bplist"), O::Declined },

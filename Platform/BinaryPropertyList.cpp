@@ -1,0 +1,314 @@
+#include "Platform/BinaryPropertyList.h"
+#include "Platform/BinaryObjectTable.h"
+#include "Platform/PropertyListShape.h"
+#include "Platform/WalkContext.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace Platform::PropertyList {
+
+namespace {
+
+using namespace BinaryObjectTable;
+
+// Dates count from 2001-01-01 UTC.
+constexpr qint64 kMacEpochOffset = 978307200;
+
+// A double cut to an integer as libplist's x86 build cuts it: toward zero, and the least
+// value for what does not fit, NaN included.
+qint32 cut32(double x) { return x > -2147483649.0 && x < 2147483648.0 ? qint32(x) : INT32_MIN; }
+qint64 cut64(double x)
+{
+    return x >= -9223372036854775808.0 && x < 9223372036854775808.0 ? qint64(x) : INT64_MIN;
+}
+
+double realAt(const char* p, int width)
+{
+    const quint64 bits = readBE(p, quint64(width));
+    if (width == 4) {
+        float f;
+        const quint32 b = quint32(bits);
+        std::memcpy(&f, &b, 4);
+        return f;
+    }
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+}
+
+// libplist 2.2 hands a date out as 32-bit seconds cut toward zero and the fraction's
+// microseconds without their sign; the sign goes back on when the seconds are negative,
+// and the sum is rounded to the millisecond, as our reader of its values always did.
+QDateTime dateOf(double t)
+{
+    const qint32 sec = cut32(t);
+    qint32 usec = cut32(std::fabs((t - double(cut64(t))) * 1000000.0));
+    if (sec < 0 && usec > 0)
+        usec = -usec;
+    const qint64 us = (qint64(sec) + kMacEpochOffset) * 1000000 + usec;
+    const qint64 ms = us >= 0 ? (us + 500) / 1000 : -((-us + 500) / 1000);
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+}
+
+// Big-endian UTF-16 as libplist 2.2 turns it into text: a lead surrogate waits for its
+// trail, a second lead drops both, a trail alone is dropped, and a lead still waiting is
+// paired with the next trail even past other characters.
+QString utf16Text(const char* p, quint64 units)
+{
+    QString s(qsizetype(units), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(s.data());
+    qsizetype n = 0;
+    bool lead = false;
+    char32_t w = 0;
+    for (quint64 i = 0; i < units; ++i) {
+        const char16_t c = char16_t(quint8(p[2 * i]) << 8 | quint8(p[2 * i + 1]));
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            lead = !lead;
+            if (lead)
+                w = 0x10000 + (char32_t(c & 0x3FF) << 10);
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            if (lead) {
+                lead = false;
+                w |= c & 0x3FF;
+                out[n++] = QChar::highSurrogate(w);
+                out[n++] = QChar::lowSurrogate(w);
+            }
+        } else {
+            out[n++] = c;
+        }
+    }
+    s.truncate(n);
+    // libplist's text went through QString::fromUtf8, which drops a byte-order mark first.
+    if (s.startsWith(QChar(0xFEFF)))
+        s.remove(0, 1);
+    return s;
+}
+
+// The walk that builds the values: depth-first without recursion, in libplist's order
+// (a dictionary's key, then its value, pair by pair). A slot that more than one reference
+// reaches is built once and kept; every later reference shares it.
+class Reader {
+public:
+    Reader(const Objects& objs, const Slots& table, const RankedBits& shared)
+        : m_objs(objs)
+        , m_slots(table)
+        , m_shared(shared)
+        , m_kept(shared.count())
+    {
+    }
+
+    Outcome read(QVariant& out)
+    {
+        QVariant v;
+        switch (enter(m_objs.top, false, v)) {
+        case Step::Refused:
+            return Outcome::NotAList;
+        case Step::Built:
+            out = v;
+            return m_stopped ? Outcome::Declined : Outcome::Read;
+        case Step::Opened:
+            break;
+        }
+        const quint64 w = m_objs.refWidth;
+        while (!m_stack.empty()) {
+            if (m_stopped)
+                return Outcome::Declined;
+            Frame& f = m_stack.back();
+            if (f.j == f.n) {
+                const QVariant done = f.dictionary ? QVariant(f.map) : QVariant(f.list);
+                const quint32 slot = f.slot;
+                m_stack.pop_back();
+                keep(slot, done);
+                if (!deliver(done, out))
+                    return Outcome::NotAList;
+                continue;
+            }
+            const bool key = f.dictionary && !f.value;
+            const quint64 at = f.at + ((f.dictionary && f.value ? f.n : 0) + f.j) * w;
+            v = QVariant();
+            const Step step = enter(readBE(m_objs.d + at, w), key, v);
+            if (step == Step::Refused || (step == Step::Built && !deliver(v, out)))
+                return Outcome::NotAList;
+        }
+        return m_stopped ? Outcome::Declined : Outcome::Read;
+    }
+
+private:
+    struct Frame {
+        quint32 slot = 0;
+        quint64 at = 0;
+        quint64 n = 0;
+        bool dictionary = false;
+        quint64 j = 0;
+        // The key of pair j is read; its value comes next.
+        bool value = false;
+        QString key;
+        QVariantList list;
+        QVariantMap map;
+    };
+    enum class Step { Built, Opened, Refused };
+
+    // A unit for each object and reference, one for 16 bytes of text.
+    void worked(quint64 units)
+    {
+        m_work += units;
+        if (m_work >= kWorkPerStopTest) {
+            m_work = 0;
+            m_stopped = m_stopped || WalkContext::stopRequested();
+        }
+    }
+
+    void keep(quint32 slot, const QVariant& v)
+    {
+        if (m_shared.test(slot))
+            m_kept[m_shared.rank(slot)] = v;
+    }
+
+    Step enter(quint64 index, bool key, QVariant& v)
+    {
+        worked(1);
+        const quint32 slot = m_slots.slot(index);
+        if (m_shared.test(slot)) {
+            const QVariant& kept = m_kept[m_shared.rank(slot)];
+            if (kept.isValid()) {
+                v = kept;
+                return Step::Built;
+            }
+        }
+        Object o;
+        if (!m_objs.object(index, o))
+            return Step::Refused;
+        // libplist takes only a string for a key.
+        if (key && (o.marker >> 4) != 0x5 && (o.marker >> 4) != 0x6)
+            return Step::Refused;
+        if (o.container) {
+            const quint64 n = o.dictionary ? o.refs / 2 : o.refs;
+            Frame& f = m_stack.emplace_back();
+            f.slot = slot;
+            f.at = o.at;
+            f.n = n;
+            f.dictionary = o.dictionary;
+            if (!o.dictionary)
+                f.list.reserve(qsizetype(n));
+            return Step::Opened;
+        }
+        worked(o.text / 16);
+        if (!leaf(o, v))
+            return Step::Refused;
+        keep(slot, v);
+        return Step::Built;
+    }
+
+    bool deliver(const QVariant& v, QVariant& out)
+    {
+        if (m_stack.empty()) {
+            out = v;
+            return true;
+        }
+        Frame& f = m_stack.back();
+        if (!f.dictionary) {
+            f.list.append(v);
+            ++f.j;
+        } else if (!f.value) {
+            if (v.typeId() != QMetaType::QString)
+                return false;
+            f.key = v.toString();
+            f.value = true;
+        } else {
+            f.map.insert(f.key, v);
+            f.value = false;
+            ++f.j;
+        }
+        return true;
+    }
+
+    // A leaf as libplist reads it; false for a kind or length it refuses.
+    bool leaf(const Object& o, QVariant& v) const
+    {
+        const char* p = m_objs.d + o.at;
+        const quint64 room = m_objs.tableAt - o.at;
+        const int low = o.marker & 0xF;
+        switch (o.marker >> 4) {
+        case 0x0:
+            if (o.marker != 0x08 && o.marker != 0x09)
+                return false;
+            v = o.marker == 0x09;
+            return true;
+        case 0x1:
+            if (low > 4 || (quint64(1) << low) > room)
+                return false;
+            v = qlonglong(readBE(p, quint64(1) << low));
+            return true;
+        case 0x2:
+            if ((low != 2 && low != 3) || (quint64(1) << low) > room)
+                return false;
+            v = realAt(p, 1 << low);
+            return true;
+        case 0x3:
+            if (low != 3 || room < 8)
+                return false;
+            v = dateOf(realAt(p, 8));
+            return true;
+        case 0x4:
+            v = QByteArray(p, qsizetype(o.text));
+            return true;
+        case 0x5:
+            v = QString::fromUtf8(p, qsizetype(o.text));
+            return true;
+        case 0x6:
+            if (o.text == 0)
+                return false;
+            v = utf16Text(p, o.text / 2);
+            return true;
+        case 0x8: {
+            if (quint64(low) + 1 > room)
+                return false;
+            const quint64 uid = readBE(p, quint64(low) + 1);
+            if (uid > UINT32_MAX)
+                return false;
+            v = QVariant::fromValue(Uid { uid });
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    const Objects& m_objs;
+    const Slots& m_slots;
+    const RankedBits& m_shared;
+    std::vector<QVariant> m_kept;
+    std::vector<Frame> m_stack;
+    quint64 m_work = 0;
+    bool m_stopped = false;
+};
+
+} // namespace
+
+Outcome readBinary(const QByteArray& data, QVariant* value)
+{
+    if (quint64(data.size()) > UINT32_MAX)
+        return Outcome::Declined;
+    const std::optional<Objects> objs = Objects::of(data);
+    if (!objs)
+        return Outcome::NotAList;
+    const Slots table(*objs);
+    RankedBits shared(table.count());
+    const Shape shape = BinaryObjectTable::shape(*objs, table, nullptr, &shared);
+    if (shape != Shape::Sound)
+        return shape == Shape::Costly ? Outcome::Declined : Outcome::NotAList;
+    shared.freeze();
+    QVariant v;
+    const Outcome out = Reader(*objs, table, shared).read(v);
+    if (out == Outcome::Read && value)
+        *value = v;
+    return out;
+}
+
+} // namespace Platform::PropertyList

@@ -1,0 +1,290 @@
+// Our reader of binary lists against libplist, the reader it replaces: every list libplist
+// reads, ours reads to the same values (and calls no list a broken one); every list it
+// refuses, ours does not read. On the seed corpus, a table of every kind of leaf and its
+// edges, and lists generated and mutated at random.
+#include "Platform/PropertyList.h"
+#include "support/BinaryPlist.h"
+#include "support/HostilePlists.h"
+#include "support/LibplistValues.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTimeZone>
+
+#include <cmath>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+namespace PL = Platform::PropertyList;
+using namespace BinaryPlist;
+
+namespace {
+
+// Compares one input; false when libplist cannot take it (it would recurse or expand
+// past measure), so a caller can count what was compared.
+bool compared(const QByteArray& bytes, int* read = nullptr)
+{
+    if (!LibplistValues::libplistCanTake(bytes, 1 << 12))
+        return false;
+    const QVariant want = LibplistValues::read(bytes);
+    PL::Outcome outcome = PL::Outcome::Unreadable;
+    const QVariant got = PL::fromData(bytes, nullptr, &outcome);
+    // Declined is ours to say (nesting, expansion, NUL): never a broken file.
+    if (outcome == PL::Outcome::Declined)
+        return true;
+    if (want.isValid()) {
+        EXPECT_EQ(outcome, PL::Outcome::Read) << bytes.toHex().left(400).constData();
+        EXPECT_TRUE(LibplistValues::same(got, want)) << bytes.toHex().left(400).constData();
+        if (read)
+            ++*read;
+    } else {
+        EXPECT_NE(outcome, PL::Outcome::Read) << bytes.toHex().left(400).constData();
+    }
+    EXPECT_EQ(PL::check(bytes), outcome) << bytes.toHex().left(400).constData();
+    return true;
+}
+
+class Random {
+public:
+    explicit Random(quint32 seed)
+        : m_x(seed)
+    {
+    }
+    quint32 next()
+    {
+        m_x ^= m_x << 13;
+        m_x ^= m_x >> 17;
+        m_x ^= m_x << 5;
+        return m_x;
+    }
+    quint32 below(quint32 n) { return next() % n; }
+    QByteArray bytes(int n)
+    {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b.append(char(next()));
+        return b;
+    }
+
+private:
+    quint32 m_x;
+};
+
+QByteArray realBytes(double d)
+{
+    quint64 bits;
+    std::memcpy(&bits, &d, 8);
+    return be(bits, 8);
+}
+
+// A leaf of any kind, sound or not, as the generator picks it.
+QByteArray randomLeaf(Random& r)
+{
+    switch (r.below(13)) {
+    case 0:
+        return QByteArray(1, char(r.below(16)));
+    case 1: {
+        const int low = int(r.below(6));
+        return char(0x10 | low) + r.bytes(1 << std::min(low, 4));
+    }
+    case 2: {
+        const int low = int(r.below(5));
+        return char(0x20 | low) + r.bytes(1 << low);
+    }
+    case 3: {
+        static const double dates[] = { 0, -1.25, -0.25, 0.75, 1e9 + 0.0005, 631152000.999, -978307200.5, 2147483647.9,
+            2147483648.0, -2147483648.5, -2147483649.0, 6.3e10, -1e20, 1e300, NAN, INFINITY, -INFINITY, 5e-324 };
+        const double d = dates[r.below(sizeof dates / sizeof *dates)];
+        return (r.below(8) ? QByteArray("\x33") : QByteArray(1, char(0x30 | r.below(16)))) + realBytes(d);
+    }
+    case 4:
+        return marker(0x4, r.below(20)) + r.bytes(20);
+    case 5: {
+        const int n = int(r.below(20));
+        QByteArray s = marker(0x5, quint64(n));
+        for (int i = 0; i < n; ++i)
+            s.append(char(r.below(4) ? 'a' + r.below(26) : 1 + r.below(255)));
+        return s;
+    }
+    case 6: {
+        const int n = int(r.below(12));
+        QByteArray s = marker(0x6, quint64(n));
+        static const quint16 units[] = { 0x61, 0xE9, 0x65E5, 0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0xFFFE, 0xFFFF, 0x7F, 0x80,
+            0x800, 0xFEFF };
+        for (int i = 0; i < n; ++i)
+            s.append(be(r.below(3) ? units[r.below(sizeof units / sizeof *units)] : 1 + r.below(0xFFFF), 2));
+        return s;
+    }
+    case 7: {
+        const int low = int(r.below(16));
+        return char(0x80 | low) + r.bytes(low + 1);
+    }
+    case 8:
+        return QByteArray(1, char(0x08 + r.below(2)));
+    case 9:
+        return QByteArray(1, char(0x70 | r.below(16))) + r.bytes(2);
+    default:
+        return QByteArray("\x51") + char('a' + r.below(4));
+    }
+}
+
+// A random list: leaves and containers (arrays, sets, dictionaries) whose references
+// name later objects, so it nests without cycles; widths of references and offsets
+// from 1 to 3 bytes, sometimes 16.
+QByteArray randomList(Random& r)
+{
+    const int count = 2 + int(r.below(24));
+    const int refWidth = r.below(10) ? 1 + int(r.below(3)) : 16;
+    const int offsetWidth = r.below(10) ? 1 + int(r.below(3)) : 16;
+    QList<QByteArray> objects;
+    for (int i = 0; i < count; ++i) {
+        const int later = count - i - 1;
+        if (later > 0 && r.below(3) == 0) {
+            const int kind = int(r.below(3));
+            const int n = int(r.below(5));
+            const int type = kind == 0 ? 0xA : kind == 1 ? 0xC : 0xD;
+            QByteArray o = marker(type, quint64(n));
+            for (int k = 0; k < (type == 0xD ? 2 * n : n); ++k)
+                o += be(quint64(i + 1 + int(r.below(quint32(later)))), refWidth);
+            objects.append(o);
+        } else {
+            objects.append(randomLeaf(r));
+        }
+    }
+    return binaryOf(objects, refWidth, offsetWidth);
+}
+
+} // namespace
+
+// The seeds, the lists our writer makes, and a table of every leaf kind at its edges.
+TEST(BinaryPropertyList, ReadsWhatLibplistReadsOnTheCorpusAndEveryLeaf)
+{
+    const QDir dir(QStringLiteral(RRZ_SOURCE_DIR "/tests/Platform/plist-corpus"));
+    for (const QFileInfo& file : dir.entryInfoList({ QStringLiteral("*.bplist") }, QDir::Files)) {
+        SCOPED_TRACE(file.fileName().toStdString());
+        QFile f(file.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        compared(f.readAll());
+    }
+
+    QString units;
+    for (int u = 1; u <= 0xFFFF; ++u)
+        units.append(QChar(char16_t(u)));
+    QByteArray allUnits = marker(0x6, quint64(units.size()));
+    for (const QChar c : std::as_const(units))
+        allUnits += be(c.unicode(), 2);
+    const struct {
+        const char* name;
+        QByteArray leaf;
+    } leaves[] = {
+        { "every UTF-16 unit in order", allUnits },
+        { "lead, letter, trail", marker(0x6, 3) + be(0xD83D, 2) + be(0x61, 2) + be(0xDE00, 2) },
+        { "a byte-order mark first", marker(0x6, 2) + be(0xFEFF, 2) + be(0x61, 2) },
+        { "two byte-order marks", marker(0x6, 2) + be(0xFEFF, 2) + be(0xFEFF, 2) },
+        { "a byte-order mark first in an ASCII string", "\x53\xEF\xBB\xBF" },
+        { "two leads, then a trail", marker(0x6, 3) + be(0xD83D, 2) + be(0xD83D, 2) + be(0xDE00, 2) },
+        { "Latin-1 bytes in an ASCII string", "\x53\xE9t\xE9" },
+        { "integer of 16 bytes", "\x14" + be(1, 8) + be(quint64(-5), 8) },
+        { "integer of 8 bytes, negative", "\x13" + be(quint64(-7), 8) },
+        { "integer of 32 bytes", "\x15" + QByteArray(32, '\x01') },
+        { "float", "\x22" + be(0x3FC00000, 4) },
+        { "real of 2 bytes", "\x21\x3F\xC0" },
+        { "date -1.25 s", "\x33" + realBytes(-1.25) },
+        { "date -0.25 s", "\x33" + realBytes(-0.25) },
+        { "date past 2069", "\x33" + realBytes(3e9) },
+        { "date NaN", "\x33" + realBytes(NAN) },
+        { "date of 4 bytes", "\x32" + be(0, 4) },
+        { "UID of 3 bytes", "\x82\x01\x02\x03" },
+        { "UID of 9 bytes", "\x88" + be(5, 9) },
+        { "UID past 32 bits", "\x84" + be(quint64(1) << 32, 5) },
+        { "null", QByteArray(1, '\0') },
+        { "fill", "\x0F" },
+        { "empty UTF-16", "\x60" },
+        { "unknown marker", "\x70" },
+        { "data of 0 bytes", "\x40" },
+    };
+    for (const auto& l : leaves) {
+        SCOPED_TRACE(l.name);
+        EXPECT_TRUE(compared(binaryOf({ "\xA1\x01", l.leaf })));
+        EXPECT_TRUE(compared(binaryOf({ "\xD1\x01\x02", "\x51k", l.leaf })));
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } lists[] = {
+        { "a set", binaryOf({ "\xC2\x01\x02", "\x10\x01", "\x51s" }) },
+        { "a dictionary keyed by UTF-16", binaryOf({ "\xD1\x01\x02", QByteArray("\x61\x00k", 3), "\x09" }) },
+        { "a key that is a number", binaryOf({ "\xD1\x01\x02", "\x10\x01", "\x09" }) },
+        { "a key that is an array", binaryOf({ "\xD1\x01\x02", "\xA0", "\x09" }) },
+        { "one key twice", binaryOf({ "\xD2\x01\x01\x02\x03", "\x51k", "\x10\x01", "\x10\x02" }) },
+        { "the top in the header", binaryOf({ "\x09" }).replace(9, 1, QByteArray(1, '\0')) },
+        { "every kind our writer writes", PL::toData(QVariantMap { { QStringLiteral("a"), QVariantList { 1, 2.5, true, QStringLiteral("x") } },
+                                                         { QStringLiteral("d"), QByteArray("\0\1", 2) },
+                                                         { QStringLiteral("t"), QDateTime::fromMSecsSinceEpoch(-1250, QTimeZone::utc()) },
+                                                         { QStringLiteral("u"), QVariant::fromValue(PL::Uid { 9 }) } },
+                                              PL::Format::Binary) },
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.name);
+        EXPECT_TRUE(compared(l.bytes));
+    }
+}
+
+// Random lists of every kind, and the corpus's lists with bytes changed at random.
+TEST(BinaryPropertyList, ReadsWhatLibplistReadsOnRandomAndMutatedLists)
+{
+    Random r(20261215);
+    int read = 0, tried = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray list = randomList(r);
+        tried += compared(list, &read);
+        if (::testing::Test::HasFailure())
+            return;
+    }
+    EXPECT_GT(read, tried / 8) << "the generator makes lists that read";
+
+    const QDir dir(QStringLiteral(RRZ_SOURCE_DIR "/tests/Platform/plist-corpus"));
+    for (const QFileInfo& file : dir.entryInfoList({ QStringLiteral("*.bplist") }, QDir::Files)) {
+        QFile f(file.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray seed = f.readAll();
+        if (seed.size() > 4096)
+            continue;
+        for (int i = 0; i < 300; ++i) {
+            QByteArray m = seed;
+            for (quint32 k = 0, n = 1 + r.below(3); k < n; ++k)
+                m[qsizetype(r.below(quint32(m.size())))] = char(r.next());
+            compared(m);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
+// A shared item is built once and every reference shares it: the memory of a list is per
+// reference, not per expanded value. Text a small list stands for is still bounded: 1,024
+// references to one 16 KiB string in a list of 17 KB (16 MiB of text, which libplist
+// copied out into 48 MiB) are declined.
+TEST(BinaryPropertyList, SharedItemsAreBuiltOnce)
+{
+    const QVariantList strings = PL::fromData(sharedText(0x5, 2048, 1000)).toList();
+    ASSERT_EQ(strings.size(), 1000);
+    EXPECT_EQ(strings.first().toString().constData(), strings.last().toString().constData());
+    const QVariantList data = PL::fromData(sharedText(0x4, 4096, 500)).toList();
+    ASSERT_EQ(data.size(), 500);
+    EXPECT_EQ(data.first().toByteArray().constData(), data.last().toByteArray().constData());
+    const QVariantList rows = PL::fromData(sharedRows(100, 3)).toList();
+    ASSERT_EQ(rows.size(), 100);
+    EXPECT_EQ(rows.first().toList().constData(), rows.last().toList().constData());
+    const QVariantMap keys = PL::fromData(keysSharingOneValue(100, 64)).toMap();
+    ASSERT_EQ(keys.size(), 100);
+    EXPECT_EQ(keys.first().toString().constData(), keys.last().toString().constData());
+
+    const QByteArray floor = sharedText(0x5, 16 << 10, 1024);
+    ASSERT_LT(floor.size(), 17'500);
+    PL::Outcome outcome = PL::Outcome::Read;
+    EXPECT_FALSE(PL::fromData(floor, nullptr, &outcome).isValid());
+    EXPECT_EQ(outcome, PL::Outcome::Declined);
+    EXPECT_EQ(PL::check(floor), PL::Outcome::Declined);
+}

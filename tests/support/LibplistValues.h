@@ -1,0 +1,24 @@
+#pragma once
+// What libplist reads from a binary property list, turned into Qt values as our reader
+// turned libplist's tree before it read binary lists itself: the reference that reader is
+// held to. libplist recurses with the nesting and copies every shared item, so only for
+// lists it can take (see libplistCanTake).
+#include <QByteArray>
+#include <QVariant>
+
+namespace LibplistValues {
+
+// libplist's value of a binary list; invalid when libplist refuses it.
+QVariant read(const QByteArray& data);
+
+// Whether libplist 2.2 reads the bytes within `most` nodes, 64 bytes of text a node and
+// `deepest` levels: its walk
+// followed over the offset table (a reference back into its own path ends it, as there),
+// never building anything. False for anything past either: libplist would recurse past
+// its stack or copy shared items out of all measure.
+bool libplistCanTake(const QByteArray& data, quint64 most = quint64(1) << 16, quint32 deepest = 1000);
+
+// Equal as values, type for type; reals bit for bit, so NaN equals NaN and -0 is not 0.
+bool same(const QVariant& a, const QVariant& b);
+
+} // namespace LibplistValues
