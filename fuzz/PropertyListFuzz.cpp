@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -84,9 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     PL::Outcome outcome = PL::Outcome::Unreadable;
     const QVariant value = PL::fromData(bytes, nullptr, &outcome);
-    // Bytes called no list that libplist reads would make a sound file a broken one.
-    if (outcome == PL::Outcome::NotAList && libplistReads(bytes))
-        abort();
+    // Bytes called no list that libplist reads would make a sound file a broken one. With
+    // PLIST_FUZZ_XML=report, XML that does so is written out (hex) and the run goes on.
+    if (outcome == PL::Outcome::NotAList && libplistReads(bytes)) {
+        static const bool reportXml = qEnvironmentVariable("PLIST_FUZZ_XML") == QLatin1String("report");
+        if (bytes.startsWith("bplist00") || !reportXml)
+            abort();
+        fprintf(stderr, "XML called no list that libplist reads: %s\n", bytes.toHex().constData());
+    }
     // A binary list read is read as libplist reads it.
     if (outcome == PL::Outcome::Read && bytes.startsWith("bplist00") && LibplistValues::libplistCanTake(bytes)
         && !LibplistValues::same(LibplistValues::read(bytes), value))
