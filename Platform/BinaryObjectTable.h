@@ -86,8 +86,8 @@ struct Objects {
             readBE(trailer + 16, 8), size };
         // Each term bounded on its own, so no sum or product can wrap.
         const quint64 tableEnd = size - 32;
-        if (o.offsetWidth == 0 || o.refWidth == 0 || o.count == 0 || o.count > size || o.top >= o.count
-            || o.tableAt < 8 || o.tableAt > tableEnd || o.count > (tableEnd - o.tableAt) / o.offsetWidth)
+        if (o.offsetWidth == 0 || o.refWidth == 0 || o.count == 0 || o.count > size || o.top >= o.count || o.tableAt < 8
+            || o.tableAt > tableEnd || o.count > (tableEnd - o.tableAt) / o.offsetWidth)
             return std::nullopt;
         return o;
     }

@@ -23,10 +23,7 @@ constexpr qint64 kMacEpochOffset = 978307200;
 // A double cut to an integer as libplist's x86 build cuts it: toward zero, and the least
 // value for what does not fit, NaN included.
 qint32 cut32(double x) { return x > -2147483649.0 && x < 2147483648.0 ? qint32(x) : INT32_MIN; }
-qint64 cut64(double x)
-{
-    return x >= -9223372036854775808.0 && x < 9223372036854775808.0 ? qint64(x) : INT64_MIN;
-}
+qint64 cut64(double x) { return x >= -9223372036854775808.0 && x < 9223372036854775808.0 ? qint64(x) : INT64_MIN; }
 
 double realAt(const char* p, int width)
 {

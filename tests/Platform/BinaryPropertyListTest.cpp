@@ -110,8 +110,8 @@ QByteArray randomLeaf(Random& r)
     case 6: {
         const int n = int(r.below(12));
         QByteArray s = marker(0x6, quint64(n));
-        static const quint16 units[] = { 0x61, 0xE9, 0x65E5, 0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0xFFFE, 0xFFFF, 0x7F, 0x80,
-            0x800, 0xFEFF };
+        static const quint16 units[]
+            = { 0x61, 0xE9, 0x65E5, 0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0xFFFE, 0xFFFF, 0x7F, 0x80, 0x800, 0xFEFF };
         for (int i = 0; i < n; ++i)
             s.append(be(r.below(3) ? units[r.below(sizeof units / sizeof *units)] : 1 + r.below(0xFFFF), 2));
         return s;
@@ -219,11 +219,12 @@ TEST(BinaryPropertyList, ReadsWhatLibplistReadsOnTheCorpusAndEveryLeaf)
         { "a key that is an array", binaryOf({ "\xD1\x01\x02", "\xA0", "\x09" }) },
         { "one key twice", binaryOf({ "\xD2\x01\x01\x02\x03", "\x51k", "\x10\x01", "\x10\x02" }) },
         { "the top in the header", binaryOf({ "\x09" }).replace(9, 1, QByteArray(1, '\0')) },
-        { "every kind our writer writes", PL::toData(QVariantMap { { QStringLiteral("a"), QVariantList { 1, 2.5, true, QStringLiteral("x") } },
-                                                         { QStringLiteral("d"), QByteArray("\0\1", 2) },
-                                                         { QStringLiteral("t"), QDateTime::fromMSecsSinceEpoch(-1250, QTimeZone::utc()) },
-                                                         { QStringLiteral("u"), QVariant::fromValue(PL::Uid { 9 }) } },
-                                              PL::Format::Binary) },
+        { "every kind our writer writes",
+            PL::toData(QVariantMap { { QStringLiteral("a"), QVariantList { 1, 2.5, true, QStringLiteral("x") } },
+                           { QStringLiteral("d"), QByteArray("\0\1", 2) },
+                           { QStringLiteral("t"), QDateTime::fromMSecsSinceEpoch(-1250, QTimeZone::utc()) },
+                           { QStringLiteral("u"), QVariant::fromValue(PL::Uid { 9 }) } },
+                PL::Format::Binary) },
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.name);
