@@ -103,7 +103,7 @@ public:
     Outcome read(QVariant& out)
     {
         QVariant v;
-        switch (enter(m_objs.top, false, v)) {
+        switch (enter(m_objs.top, v)) {
         case Step::Refused:
             return Outcome::NotAList;
         case Step::Built:
@@ -126,10 +126,9 @@ public:
                     return Outcome::NotAList;
                 continue;
             }
-            const bool key = f.dictionary && !f.value;
             const quint64 at = f.at + ((f.dictionary && f.value ? f.n : 0) + f.j) * w;
             v = QVariant();
-            const Step step = enter(readBE(m_objs.d + at, w), key, v);
+            const Step step = enter(readBE(m_objs.d + at, w), v);
             if (step == Step::Refused || (step == Step::Built && !deliver(v, out)))
                 return Outcome::NotAList;
         }
@@ -167,7 +166,7 @@ private:
             m_kept[m_shared.rank(slot)] = v;
     }
 
-    Step enter(quint64 index, bool key, QVariant& v)
+    Step enter(quint64 index, QVariant& v)
     {
         worked(1);
         const quint32 slot = m_slots.slot(index);
@@ -180,9 +179,6 @@ private:
         }
         Object o;
         if (!m_objs.object(index, o))
-            return Step::Refused;
-        // libplist takes only a string for a key.
-        if (key && (o.marker >> 4) != 0x5 && (o.marker >> 4) != 0x6)
             return Step::Refused;
         if (o.container) {
             const quint64 n = o.dictionary ? o.refs / 2 : o.refs;
@@ -213,6 +209,7 @@ private:
             f.list.append(v);
             ++f.j;
         } else if (!f.value) {
+            // libplist takes only a string for a key.
             if (v.typeId() != QMetaType::QString)
                 return false;
             f.key = v.toString();
