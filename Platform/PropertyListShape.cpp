@@ -17,9 +17,10 @@ constexpr quint64 kAll = ~quint64(0);
 quint64 plus(quint64 a, quint64 b) { return a > kAll - b ? kAll : a + b; }
 
 // What an object stands for once every reference below it is copied out: values, text,
-// the sum of their depths below it (libplist's work for each value read grows with its
-// depth) and the nesting of containers that hold something. Kept once the object is
-// closed, so a later reference adds it without a second walk; 24 bytes an object.
+// the sum of their depths below it (a walk of the values, recursive in most callers,
+// does work for each value that grows with its depth) and the nesting of containers that
+// hold something. Kept once the object is closed, so a later reference adds it without a
+// second walk; 24 bytes an object.
 struct Expanded {
     static constexpr quint64 kMostValues = (quint64(1) << 48) - 1;
     static constexpr quint64 kMostHeight = (quint64(1) << 14) - 1;
@@ -140,7 +141,7 @@ Shape BinaryObjectTable::shape(const Objects& objs, const Slots& table, bool* pl
         if (slot < table.count() && expanded[slot].state == Expanded::Open)
             return Shape::Malformed;
         if (key && plainSeen) {
-            // A key that is no string makes libplist refuse the dictionary.
+            // A key that is no string makes the reader (as libplist) refuse the dictionary.
             const quint64 off = objs.offset(child);
             const int type = off < objs.tableAt ? quint8(d[off]) >> 4 : 0;
             plainSeen = type == 0x5 || type == 0x6;
