@@ -125,12 +125,11 @@ int filesBelow(const QString& folder)
     return n;
 }
 
-// A Mac with three applications of three makers, each with leftovers and a large cache.
+// A Mac with three applications of three makers, two with leftovers.
 struct World {
     MacTree t;
     ScannerHome home { t.home() };
     QStringList apps;
-    QString bigCache;
     World()
     {
         RuntimeVar::shared().setCacheFolderPath(t.folder(QStringLiteral("/engine-cache")));
@@ -142,9 +141,13 @@ struct World {
              << t.app(spec(QStringLiteral("Baz"), QStringLiteral("com.three.baz")));
         t.file(QStringLiteral("~/Library/Caches/com.two.bar/cache.db"), "x");
         t.file(QStringLiteral("~/Library/Caches/com.three.baz/cache.db"), "x");
-        for (int i = 0; i < 200; ++i)
-            t.sizedFile(QStringLiteral("~/Library/Caches/com.one.foo/d%1/f%2").arg(i % 4).arg(i), 100);
-        bigCache = t.path(QStringLiteral("~/Library/Caches/com.one.foo"));
+    }
+    // A large item at the Mac path folder, for a removal to hold inside; its path on disk.
+    QString fill(const QString& folder)
+    {
+        for (int i = 0; i < 60; ++i)
+            t.sizedFile(folder + QStringLiteral("/d%1/f%2").arg(i % 4).arg(i), 100);
+        return t.path(folder);
     }
     ~World()
     {
@@ -196,6 +199,7 @@ Job recordScan(World& w)
 // The removal of an application with its large cache.
 Job uninstallRemoval(World& w)
 {
+    const QString cache = w.fill(QStringLiteral("~/Library/Caches/com.one.foo"));
     auto op = std::make_shared<UninstallOperation>();
     auto page = std::make_shared<Listener>();
     op->setDelegate(std::shared_ptr<AppsDelegate>(page));
@@ -204,11 +208,11 @@ Job uninstallRemoval(World& w)
         r->buildItemNodesWithCheckState(CheckState::On);
         r->setCheckState(CheckState::On, true, nullptr);
     }
-    const int files = filesBelow(w.bigCache);
+    const int files = filesBelow(cache);
     UninstallOperation* raw = op.get();
     return engineJob(
         raw, [raw] { raw->reset(); }, [raw] { raw->removeDetailUninstallApplications(); },
-        [cache = w.bigCache, files] { return qint64(files - filesBelow(cache)); },
+        [cache, files] { return qint64(files - filesBelow(cache)); },
         std::make_shared<std::pair<decltype(op), decltype(page)>>(op, page));
 }
 
@@ -364,9 +368,7 @@ Job toolBoxScan(World& w)
 
 Job toolBoxClean(World& w)
 {
-    const QString cache = w.t.path(QStringLiteral("~/Library/Caches/com.apple.dt.Xcode"));
-    for (int i = 0; i < 200; ++i)
-        w.t.sizedFile(QStringLiteral("~/Library/Caches/com.apple.dt.Xcode/d%1/f%2").arg(i % 4).arg(i), 100);
+    const QString cache = w.fill(QStringLiteral("~/Library/Caches/com.apple.dt.Xcode"));
     const int files = filesBelow(cache);
     auto op = std::make_shared<AppClearOperation>();
     op->queryClearApp(AppClearOperation::buildClearApp(1));
@@ -387,9 +389,7 @@ QString mediaBackup(World& w)
     info.insert(QStringLiteral("Last Backup Date"), QDateTime(QDate(2020, 5, 4), QTime(10, 0)));
     w.t.plist(backup + QStringLiteral("/Info.plist"), info);
     w.t.plist(backup + QStringLiteral("/Manifest.plist"), QVariantMap { { QStringLiteral("x"), QVariant(1) } });
-    for (int i = 0; i < 200; ++i)
-        w.t.sizedFile(backup + QStringLiteral("/d%1/f%2").arg(i % 4).arg(i), 100);
-    return w.t.path(backup);
+    return w.fill(backup);
 }
 
 Job mediaScan(World& w)
@@ -527,6 +527,44 @@ private:
     bool m_going = false;
 };
 
+// A Stop given at the worker's entry ends the run with nothing done, and the next start
+// runs; a Pause holds the run until Resume, then it does its work.
+void startAndGive(const Row& row, Given given)
+{
+    World w;
+    Job job = row.make(w);
+    EntryLatch latch;
+    // The last run was stopped: the page's start clears that.
+    job.stop();
+    {
+        HeldRun run(job, latch);
+        ASSERT_TRUE(run.startHeld()) << "the worker never started";
+        if (given == Given::Stop) {
+            job.stop();
+            run.letGo();
+            ASSERT_TRUE(run.waitFinished()) << "the stopped worker never returned";
+            EXPECT_EQ(job.done(), 0) << "the job went on after the Stop";
+        } else {
+            job.pause();
+            run.letGo();
+            ASSERT_TRUE(within([&] { return job.held() || run.finished(); }));
+            EXPECT_FALSE(run.finished()) << "the job ran through the Pause";
+            EXPECT_EQ(job.done(), 0) << "the job went on while paused";
+            job.resume();
+            ASSERT_TRUE(run.waitFinished()) << "the resumed worker never returned";
+            EXPECT_GT(job.done(), 0) << "resumed, the job did its work";
+        }
+    }
+    if (given == Given::Stop) {
+        // The next start runs: the page cleared the Stop before it.
+        HeldRun run(job, latch);
+        ASSERT_TRUE(run.startHeld()) << "the next worker never started";
+        run.letGo();
+        ASSERT_TRUE(run.waitFinished());
+        EXPECT_GT(job.done(), 0) << "the next start did its work";
+    }
+}
+
 } // namespace
 
 TEST(StopAtStart, AStopOrPauseBetweenTheStartAndTheWorkersFirstEntryIsNeverLost)
@@ -534,38 +572,7 @@ TEST(StopAtStart, AStopOrPauseBetweenTheStartAndTheWorkersFirstEntryIsNeverLost)
     for (const Row& row : kRows) {
         for (const Given given : { Given::Stop, Given::Pause }) {
             SCOPED_TRACE(std::string(row.name) + (given == Given::Stop ? ": Stop" : ": Pause"));
-            World w;
-            Job job = row.make(w);
-            EntryLatch latch;
-            // The last run was stopped: the page's start clears that.
-            job.stop();
-            {
-                HeldRun run(job, latch);
-                ASSERT_TRUE(run.startHeld()) << "the worker never started";
-                if (given == Given::Stop) {
-                    job.stop();
-                    run.letGo();
-                    ASSERT_TRUE(run.waitFinished()) << "the stopped worker never returned";
-                    EXPECT_EQ(job.done(), 0) << "the job went on after the Stop";
-                } else {
-                    job.pause();
-                    run.letGo();
-                    ASSERT_TRUE(within([&] { return job.held() || run.finished(); }));
-                    EXPECT_FALSE(run.finished()) << "the job ran through the Pause";
-                    EXPECT_EQ(job.done(), 0) << "the job went on while paused";
-                    job.resume();
-                    ASSERT_TRUE(run.waitFinished()) << "the resumed worker never returned";
-                    EXPECT_GT(job.done(), 0) << "resumed, the job did its work";
-                }
-            }
-            if (given == Given::Stop) {
-                // The next start runs: the page cleared the Stop before it.
-                HeldRun run(job, latch);
-                ASSERT_TRUE(run.startHeld());
-                run.letGo();
-                ASSERT_TRUE(run.waitFinished());
-                EXPECT_GT(job.done(), 0) << "the next start did its work";
-            }
+            startAndGive(row, given);
         }
     }
 }
