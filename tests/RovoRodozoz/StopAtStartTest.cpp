@@ -331,9 +331,9 @@ Job junkScan(World&)
     Page* p = t.get();
     Job j;
     j.start = [p] {
-        // A stopped scan's page asks Stop? once its worker returned; OK brings it back to its start.
+        // The page of a stopped scan is back at its start, as a confirmed Stop leaves it.
         if (p->page->step() == PageStep::Scanning)
-            p->page->onStopClick();
+            p->page->setStep(PageStep::Ready);
         p->page->onProcessClick();
     };
     j.stop = [p] {
