@@ -2,9 +2,11 @@
 
 namespace RovoRodozoz {
 
-BridgeJob::BridgeJob(std::shared_ptr<BridgeAdapter> adapter, std::function<void()> stopEngine)
+BridgeJob::BridgeJob(
+    std::shared_ptr<BridgeAdapter> adapter, std::function<void()> stopEngine, std::function<void()> clearEngine)
     : m_adapter(std::move(adapter))
     , m_stopEngine(std::move(stopEngine))
+    , m_clearEngine(std::move(clearEngine))
 {
     // Queued after every notice of the run (one worker, one receiving thread), and
     // never sent for a stopped run.
@@ -57,6 +59,9 @@ void BridgeJob::requestStop()
 void BridgeJob::start(std::function<void()> work, Platform::Dispatch::Priority priority)
 {
     stop();
+    // After the old worker returned, before the new one: never by the worker itself.
+    if (m_clearEngine)
+        m_clearEngine();
     *m_ended = false;
     {
         std::lock_guard lock(m_worker->lock);

@@ -22,7 +22,12 @@ namespace RovoRodozoz {
 class BridgeJob {
 public:
     // stopEngine stops the engine operation the work calls (any thread).
-    BridgeJob(std::shared_ptr<BridgeAdapter> adapter, std::function<void()> stopEngine);
+    // clearEngine, when given, clears that operation's pause and stop: start()
+    // calls it on the GUI thread once an earlier run returned and before the
+    // new worker is dispatched, so a pause or stop given after start() holds.
+    // A screen that starts after a delay of its own clears at the click instead.
+    BridgeJob(std::shared_ptr<BridgeAdapter> adapter, std::function<void()> stopEngine,
+        std::function<void()> clearEngine = nullptr);
     ~BridgeJob();
     BridgeJob(const BridgeJob&) = delete;
     BridgeJob& operator=(const BridgeJob&) = delete;
@@ -56,6 +61,7 @@ private:
 
     std::shared_ptr<BridgeAdapter> m_adapter;
     std::function<void()> m_stopEngine;
+    std::function<void()> m_clearEngine;
     std::shared_ptr<Worker> m_worker = std::make_shared<Worker>();
     // GUI thread only; set by the adapter's jobFinished, the run's last notice.
     std::shared_ptr<bool> m_ended = std::make_shared<bool>(true);

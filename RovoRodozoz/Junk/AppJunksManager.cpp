@@ -55,8 +55,11 @@ void AppJunksManager::startScan()
         if (!m_uninstallOP) {
             m_uninstallOP = std::make_unique<UninstallOperation>();
             m_uninstallOP->setDelegate(static_cast<AppsDelegate*>(this));
+            // Made on the worker: a pause or stop given since the start holds it too.
             if (m_isPause)
                 m_uninstallOP->pause();
+            if (m_isStop)
+                m_uninstallOP->stop();
         }
         op = m_uninstallOP.get();
     }

@@ -123,12 +123,11 @@ void JunkCleanViewController::onProcessClick(QObject*)
         m_progressBar->setProgressMode(1);
         m_progressBar->startAnimation();
     });
-    startWork(
-        [](const std::shared_ptr<ScanManager>& manager) {
-            manager->reset();
-            manager->startScan();
-        },
-        1050, false);
+    // The flags are cleared here, once an old worker returned, never by the new one:
+    // a Pause or Stop given from the click on, also before its worker starts, holds.
+    m_job->stop();
+    m_scanManager->reset();
+    startWork([](const std::shared_ptr<ScanManager>& manager) { manager->startScan(); }, 1050, false);
 }
 
 void JunkCleanViewController::beginClean(bool fromDetail)

@@ -32,7 +32,12 @@ void RootJunksManager::resume()
 
 void RootJunksManager::stop()
 {
-    forEachOperation(&BaseOperation::stop);
+    // Under the lock the worker makes an operation under: one made meanwhile
+    // sees the flag and stops itself.
+    std::lock_guard lock(m_opLock);
+    for (BaseOperation* op : operations())
+        if (op)
+            op->stop();
     m_isStop = true;
 }
 

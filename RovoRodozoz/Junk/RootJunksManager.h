@@ -14,7 +14,9 @@ namespace RovoRodozoz {
 // Each manager names its operations; the scan and the clean stay its own.
 class RootJunksManager : public ScanManager {
 public:
-    // reset clears the stop flag first, stop sets it after the operations stopped.
+    // reset clears the stop flag first, stop sets it after the operations stopped,
+    // both on the GUI thread before and after a run starts: never the worker.
+    // An operation the worker makes later takes the pause and stop in force.
     void reset() override;
     void pause() override;
     void resume() override;

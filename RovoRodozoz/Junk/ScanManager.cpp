@@ -242,8 +242,11 @@ ScanManager* ScanManager::ensureManager(qint64 type, const std::shared_ptr<ScanN
                 m_managers[type]->setDelegate(static_cast<ScanCleanDelegate*>(this));
                 m_managers[type]->m_offered = m_offered;
                 m_managers[type]->m_ownsOffered = false;
+                // Made on the worker: a pause or stop given since the start holds it too.
                 if (m_isPause)
                     m_managers[type]->pause();
+                if (m_isStop)
+                    m_managers[type]->stop();
             }
         }
         m = m_managers[type].get();

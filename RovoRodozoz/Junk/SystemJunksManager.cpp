@@ -178,10 +178,13 @@ void SystemJunksManager::createOperations()
         m_oTrash = std::make_unique<TrashOperation>();
         m_oTrash->setDelgate(this);
     }
-    if (m_isPause) {
-        for (BaseOperation* op : std::initializer_list<BaseOperation*> { m_oApp.get(), m_oCache.get(), m_oLog.get(),
-                 m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() })
+    // Made on the worker: a pause or stop given since the start holds them too.
+    for (BaseOperation* op : std::initializer_list<BaseOperation*> {
+             m_oApp.get(), m_oCache.get(), m_oLog.get(), m_oPreferences.get(), m_oLeftAppJunk.get(), m_oTrash.get() }) {
+        if (m_isPause)
             op->pause();
+        if (m_isStop)
+            op->stop();
     }
 }
 

@@ -269,10 +269,16 @@ void AppUninstallViewController::runLoad()
             if (auto o = op.lock())
                 o->sizeExecutables();
         });
-        m_loadJob = std::make_unique<BridgeJob>(m_bridge, [op] {
-            if (auto o = op.lock())
-                o->stop();
-        });
+        m_loadJob = std::make_unique<BridgeJob>(
+            m_bridge,
+            [op] {
+                if (auto o = op.lock())
+                    o->stop();
+            },
+            [op] {
+                if (auto o = op.lock())
+                    o->reset();
+            });
     }
     m_loadJob->start([op = m_uninstallOP] {
         op->queryUninstallApplications({ GeneralUtility::localApplicationPath(),

@@ -86,12 +86,18 @@ SpecialUninstallViewController::SpecialUninstallViewController(std::function<voi
         &SpecialUninstallViewController::onLoadCompleted);
     m_appOp = std::make_shared<AppOperation>();
     std::weak_ptr<AppOperation> op = m_appOp;
-    m_loadJob = std::make_unique<BridgeJob>(m_listingBridge, [op] {
-        if (auto o = op.lock()) {
-            o->stop();
-            o->resume();
-        }
-    });
+    m_loadJob = std::make_unique<BridgeJob>(
+        m_listingBridge,
+        [op] {
+            if (auto o = op.lock()) {
+                o->stop();
+                o->resume();
+            }
+        },
+        [op] {
+            if (auto o = op.lock())
+                o->reset();
+        });
     m_customBridge = AppListingBridge::create();
     connect(
         m_customBridge.get(), &AppListingBridge::recordListed, this, &SpecialUninstallViewController::onCustomListed);
@@ -99,12 +105,18 @@ SpecialUninstallViewController::SpecialUninstallViewController(std::function<voi
         &SpecialUninstallViewController::onCustomCompleted);
     m_customOp = std::make_shared<AppOperation>();
     std::weak_ptr<AppOperation> customOp = m_customOp;
-    m_customJob = std::make_unique<BridgeJob>(m_customBridge, [customOp] {
-        if (auto o = customOp.lock()) {
-            o->stop();
-            o->resume();
-        }
-    });
+    m_customJob = std::make_unique<BridgeJob>(
+        m_customBridge,
+        [customOp] {
+            if (auto o = customOp.lock()) {
+                o->stop();
+                o->resume();
+            }
+        },
+        [customOp] {
+            if (auto o = customOp.lock())
+                o->reset();
+        });
 
     // The selected application's scan and removal, each through one adapter and one job.
     m_scanBridge = AppScanBridge::create();

@@ -3,6 +3,9 @@
 #include "support/WaitFor.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -116,10 +119,29 @@ TEST(WalkContext, UnstoppableHoldsOffThePauseAndApplyCarriesTheGate)
         EXPECT_EQ(gate.heldCount(), 0);
     }
     gate.resume();
-    std::atomic<int> under { 0 };
-    Platform::Dispatch::apply(16, 4, [&](long long) {
-        if (WC::current().gate == &gate)
-            ++under;
+    // Each of the two calls waits until both have begun, so one always runs on a helper
+    // thread, whatever the load: the caller alone would have to wait out the bound.
+    std::mutex lock;
+    std::condition_variable bothBegun;
+    int begun = 0;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> onHelper { 0 }, helperUnderGate { 0 }, callerUnderGate { 0 };
+    Platform::Dispatch::apply(2, 2, [&](long long) {
+        {
+            std::unique_lock held(lock);
+            ++begun;
+            bothBegun.notify_all();
+            bothBegun.wait_for(held, std::chrono::seconds(10), [&] { return begun == 2; });
+        }
+        const bool underGate = WC::current().gate == &gate;
+        if (std::this_thread::get_id() == caller) {
+            callerUnderGate += underGate;
+        } else {
+            ++onHelper;
+            helperUnderGate += underGate;
+        }
     });
-    EXPECT_EQ(under.load(), 16);
+    ASSERT_EQ(onHelper.load(), 1) << "no helper thread took a call";
+    EXPECT_EQ(helperUnderGate.load(), 1) << "the helper walked without the caller's gate";
+    EXPECT_EQ(callerUnderGate.load(), 1);
 }

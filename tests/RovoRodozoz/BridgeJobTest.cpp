@@ -1,5 +1,6 @@
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
+#include "RovoRodozoz/Bridge/RemovalProgress.h"
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
@@ -179,7 +180,9 @@ TEST(BridgeJob, StopThenRestartKeepsTheOldWorkerOutOfTheNewRun)
     };
     op.setDelegate(std::shared_ptr<AppsDelegate>(bridge));
     Screen screen(bridge, log);
-    screen.job = std::make_unique<BridgeJob>(bridge, [&op] { op.stop(); });
+    // As the page: the job clears the driver's flags before each worker, never the worker.
+    screen.job = std::make_unique<BridgeJob>(
+        bridge, [&op] { op.stop(); }, [&op] { op.reset(); });
     screen.restart([&] { op.queryUninstallApplications({ m.foo, m.bar }); });
     // The old worker is held mid-scan; its notices wait, unheard, for the GUI.
     held.acquire();
@@ -229,4 +232,43 @@ TEST(BridgeJob, ProgressIsCoalescedIntoBoundedRedrawsEndingAtOne)
     EXPECT_GE(redraws.size(), 1);
     EXPECT_LE(redraws.size(), notices.load() / ProgressGate::interval + 5);
     EXPECT_EQ(redraws.last(), 1.0);
+}
+
+// A confirmed Stop of a removal ends once the run's worker returned and its notices
+// reached the page. When no worker runs (its start, still waiting out the page's delay,
+// is dropped by the Stop; or it already returned, its last notices queued), no end of the
+// run will ever come for it: the stop ends at once, and the page leaves "Stopping".
+TEST(RemovalProgress, AStopEndsOnceTheWorkerReturnedAndAtOnceWhenNoneRuns)
+{
+    QObject page;
+    auto* removal = new RemovalProgress(&page, [] { return true; });
+    auto bridge = AppsDelegateBridge::create();
+    BridgeJob job(bridge, [] {});
+    int ended = 0;
+
+    removal->begin();
+    job.expect(); // the page's delayed start, never dispatched
+    removal->stopThen(job, [&] { ++ended; });
+    EXPECT_EQ(ended, 1) << "a stop with no worker waits for an end that never comes";
+    EXPECT_FALSE(removal->isStopping());
+    EXPECT_FALSE(removal->isPolling());
+
+    removal->begin();
+    job.start([] {});
+    job.wait(); // returned; its end is still queued for the page
+    removal->stopThen(job, [&] { ++ended; });
+    EXPECT_EQ(ended, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 2) << "the run's late end calls nothing again";
+
+    // A worker still running: the stop ends when it has returned, not before.
+    std::binary_semaphore go(0);
+    removal->begin();
+    job.start([&] { go.acquire(); });
+    removal->stopThen(job, [&] { ++ended; });
+    EXPECT_EQ(ended, 2) << "ended while the worker still ran";
+    EXPECT_TRUE(removal->isStopping());
+    go.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 3; }, 10000));
+    EXPECT_FALSE(removal->isStopping());
 }

@@ -186,6 +186,7 @@ public:
                 return;
             }
         }
+        ++completes;
         d->nodeScan(nullptr, 1.0);
         d->nodesScanComplete(nullptr);
     }
@@ -335,6 +336,7 @@ public:
     std::atomic<bool> held { false };
     std::atomic<int> allowance { 0 };
     std::atomic<int> scans { 0 }, cleans { 0 }, startOvers { 0 };
+    std::atomic<int> completes { 0 }; // scans that ran to their end
 
 private:
     QString makeFile(const QString& name, qint64 size)

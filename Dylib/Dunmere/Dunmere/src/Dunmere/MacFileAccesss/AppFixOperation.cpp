@@ -110,7 +110,6 @@ void AppFixOperation::checkAppWithApps(const QList<std::shared_ptr<AppEntity>>& 
         m_fixApps.clear();
     }
     m_checkItemCount = 5;
-    reset();
     const auto stopping = stopScope();
     if (apps.isEmpty())
         return;

@@ -17,8 +17,8 @@ public:
     // Applications among the paths, and those registered inside dropped folders;
     // nested bundles and records without name or identifier are left out.
     QList<std::shared_ptr<AppEntity>> getCheckFixAppsForPaths(const QStringList& paths);
+    // Both run after the starter's reset(), as AppClearOperation::clearApp.
     void checkAppWithApps(const QList<std::shared_ptr<AppEntity>>& apps);
-    // After the starter's reset(), as AppClearOperation::clearApp.
     void startFixApps();
     ClearEntityList fixApps() const;
     void clearAllData() override;

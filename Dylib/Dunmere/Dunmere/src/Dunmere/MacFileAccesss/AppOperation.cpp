@@ -290,7 +290,6 @@ QStringList AppOperation::queryAllInstalledAppPathsWithExcludeFilter(const QStri
 
 const AppList& AppOperation::getAllInstalledApps()
 {
-    BaseOperation::reset();
     if (m_installedApps.isEmpty())
         m_installedApps.append(queryAllInstalledAppWithFilter({}));
     return m_installedApps;
@@ -298,7 +297,6 @@ const AppList& AppOperation::getAllInstalledApps()
 
 const QStringList& AppOperation::allAppPaths()
 {
-    BaseOperation::reset();
     if (m_allAppPaths.isEmpty())
         m_allAppPaths.append(queryAllInstalledAppPathsWithFilter({}));
     return m_allAppPaths;
@@ -336,7 +334,6 @@ void AppOperation::offer(const std::shared_ptr<AppEntity>& app)
 
 const AppList& AppOperation::getAllAllowUninstallApps(const RefusedAppCallback& callback)
 {
-    BaseOperation::reset();
     m_allowUninstallApps.clear();
     m_allowedIndex.invalidate();
     m_unsupportedApps.clear();
@@ -365,7 +362,6 @@ void AppOperation::offerListed(const AppList& apps, const std::function<void(con
 const AppList& AppOperation::getAllowUninstallAppsForPaths(
     const QStringList& paths, const RefusedNamedAppCallback& callback)
 {
-    BaseOperation::reset();
     m_allowUninstallApps.clear();
     m_allowedIndex.invalidate();
     m_unsupportedApps.clear();

@@ -72,6 +72,10 @@ public:
     bool languageAndDevelopJunkScaned() const { return m_languageAndDevelopJunkScaned; }
     bool languageAndDevelopJunkCleaned() const { return m_languageAndDevelopJunkCleaned; }
 
+    // Every listing below answers to this catalogue's pause and stop as they
+    // are and clears neither: whoever starts one clears them first (the shared
+    // catalogue's are clear unless a screen's driver lists through it).
+    //
     // The registry listings. An empty folder list lets every application pass;
     // otherwise a path passes when it begins with one of the folders.
     AppList queryAllInstalledAppWithFilter(const QStringList& folders);

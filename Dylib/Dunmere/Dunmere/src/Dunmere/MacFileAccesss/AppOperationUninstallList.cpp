@@ -74,7 +74,6 @@ bool AppOperation::listUninstallApp(
 void AppOperation::queryAllInstalledApps(
     const QStringList& folders, const UninstallRecordCallback& callback, const ListingCompletion& completed)
 {
-    BaseOperation::reset();
     const QList<QUrl> urls = ZDCopyAllApplicationURLs ? ZDCopyAllApplicationURLs() : QList<QUrl>();
     VendorGroupTable groups;
     QSet<QUrl> seen;
@@ -100,7 +99,6 @@ void AppOperation::queryAllInstalledApps(
 void AppOperation::parseAppWithPaths(
     const QStringList& paths, const UninstallRecordCallback& callback, const ListingCompletion& completed)
 {
-    BaseOperation::reset();
     VendorGroupTable groups;
     QSet<QString> seen;
     for (const QString& given : paths) {

@@ -128,27 +128,40 @@ void UninstallOperation::stop()
 {
     BaseOperation::stop();
     std::lock_guard lock(m_catalogueLock);
-    if (m_listing)
+    if (m_listing) {
         AppOperation::shared().stop();
+        m_stoppedCatalogue = true;
+    }
     m_pausedCatalogue = false;
 }
 
 AppList UninstallOperation::listThroughCatalogue(const QStringList& paths)
 {
-    if (isStop())
-        return {};
     {
+        // Under the lock that pause and stop take: one given before the listing
+        // began is handed on here, one given after reaches the catalogue itself.
         std::lock_guard lock(m_catalogueLock);
+        if (isStop())
+            return {};
         m_listing = true;
+        if (isPause()) {
+            AppOperation::shared().pause();
+            m_pausedCatalogue = true;
+        }
     }
     AppList apps = AppOperation::shared().getAllowUninstallAppsForPaths(
         paths, [this](const QString& path, const QString& name, bool) { reportRefused(path, name); });
     std::lock_guard lock(m_catalogueLock);
     m_listing = false;
-    if (m_pausedCatalogue) {
+    // The catalogue serves other screens too: what this driver put on it goes
+    // with its listing. Its own flags keep the pause or stop.
+    if (m_stoppedCatalogue) {
+        AppOperation::shared().reset();
+        m_stoppedCatalogue = false;
+    } else if (m_pausedCatalogue) {
         AppOperation::shared().resume();
-        m_pausedCatalogue = false;
     }
+    m_pausedCatalogue = false;
     return apps;
 }
 
@@ -264,7 +277,6 @@ void UninstallOperation::queryUninstallApplications(const QStringList& paths)
     const auto stopping = stopScope();
     QElapsedTimer timer;
     timer.start();
-    reset();
     const AppList apps = listThroughCatalogue(paths);
     scan(apps, true);
     logInterval(timer);

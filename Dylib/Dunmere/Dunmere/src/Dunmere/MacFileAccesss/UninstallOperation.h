@@ -61,10 +61,10 @@ public:
 
     // The applications among paths that may be uninstalled; refused ones are reported.
     AppList preCheckValid(const QStringList& paths);
-    // The starter calls reset() before it hands the scan of apps, or the removal,
-    // to a worker, so a pause or stop asked for once the job has started holds.
+    // The starter calls reset() before it hands the scan of apps, the listing,
+    // or the removal to a worker, so a pause or stop asked for once the job has
+    // started holds.
     void queryApplications(const AppList& apps);
-    // Clears the flags itself: a listing starts afresh.
     void queryUninstallApplications(const QStringList& paths);
     void removeDetailUninstallApplications();
     void clearDetailUninstallApplications(const QList<qint64>& itemTypes);
@@ -141,6 +141,7 @@ private:
     std::atomic<qint64> m_currIndex { 0 };
     std::atomic<bool> m_authFailed { false };
     std::mutex m_catalogueLock;
-    bool m_listing = false; // guarded by m_catalogueLock, as is the field below
+    bool m_listing = false; // guarded by m_catalogueLock, as are the fields below
     bool m_pausedCatalogue = false;
+    bool m_stoppedCatalogue = false;
 };
