@@ -1,9 +1,9 @@
 #include "Platform/WalkContext.h"
 #include "Platform/Dispatch.h"
+#include "support/BoundedWorker.h"
 #include "support/WaitFor.h"
 
 #include <atomic>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -53,26 +53,29 @@ TEST(WalkContext, UnstoppableHoldsAStopOffForItsScopeOnly)
 namespace {
 
 // A walk on its own thread: tests its stop flag until it finds it set, and says
-// how many times it did.
+// how many times it did. Joined within a bound: a fault that leaves it held or
+// walking fails the test, the gate's stop and resume letting it go.
 class Walker {
 public:
     explicit Walker(WC::Gate& gate)
-        : m_thread([this, &gate] {
-            const WC::Scope scope(WC::Context { gate.stopFlag(), nullptr, &gate });
-            while (!WC::stopRequested())
-                ++m_tests;
-            m_done = true;
-        })
+        : m_thread(
+            [this, &gate] {
+                const WC::Scope scope(WC::Context { gate.stopFlag(), nullptr, &gate });
+                while (!WC::stopRequested())
+                    ++m_tests;
+            },
+            [&gate] {
+                gate.stop();
+                gate.resume();
+            })
     {
     }
-    ~Walker() { m_thread.join(); }
     long tests() const { return m_tests.load(); }
-    bool done() const { return m_done.load(); }
+    bool done() const { return m_thread.done(); }
 
 private:
     std::atomic<long> m_tests { 0 };
-    std::atomic<bool> m_done { false };
-    std::thread m_thread;
+    BoundedWorker m_thread;
 };
 
 } // namespace
@@ -84,16 +87,16 @@ TEST(WalkContext, APausedWalkHoldsAtItsNextTestUntilResumedOrStopped)
     WC::Gate gate;
     gate.pause();
     Walker walker(gate);
-    ASSERT_TRUE(waitFor([&] { return gate.heldCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return gate.heldCount() == 1; }, kShortWaitMs));
     EXPECT_EQ(walker.tests(), 0) << "held before its first entry";
     gate.resume();
-    ASSERT_TRUE(waitFor([&] { return walker.tests() > 100; }));
+    ASSERT_TRUE(waitFor([&] { return walker.tests() > 100; }, kShortWaitMs));
     gate.pause();
-    ASSERT_TRUE(waitFor([&] { return gate.heldCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return gate.heldCount() == 1; }, kShortWaitMs));
     const long held = walker.tests();
     EXPECT_FALSE(walker.done());
     gate.stop();
-    ASSERT_TRUE(waitFor([&] { return walker.done(); }));
+    ASSERT_TRUE(waitFor([&] { return walker.done(); }, kShortWaitMs));
     EXPECT_EQ(walker.tests(), held) << "the stop ends the walk where it held";
     EXPECT_TRUE(gate.isStopped());
     EXPECT_FALSE(gate.isPaused());
@@ -108,13 +111,23 @@ TEST(WalkContext, APausedWalkHoldsAtItsNextTestUntilResumedOrStopped)
 TEST(WalkContext, UnstoppableHoldsOffThePauseAndApplyCarriesTheGate)
 {
     WC::Gate gate;
-    const WC::Scope scan(WC::Context { gate.stopFlag(), nullptr, &gate });
     gate.pause();
+    std::atomic<int> stopSeen { -1 };
     {
-        const WC::Unstoppable finishing;
-        EXPECT_FALSE(WC::stopRequested()) << "returns without holding";
-        EXPECT_EQ(gate.heldCount(), 0);
+        // On a worker: a hold that does not hold would keep it in the pause, and
+        // the gate's stop lets it go.
+        BoundedWorker finishing(
+            [&] {
+                const WC::Scope scan(WC::Context { gate.stopFlag(), nullptr, &gate });
+                const WC::Unstoppable hold;
+                stopSeen = WC::stopRequested();
+            },
+            [&] { gate.stop(); });
+        EXPECT_TRUE(finishing.join()) << "held by the pause";
     }
+    EXPECT_EQ(stopSeen.load(), 0) << "returns without holding";
+    gate.reset();
+    const WC::Scope scan(WC::Context { gate.stopFlag(), nullptr, &gate });
     gate.resume();
     std::atomic<int> under { 0 };
     Platform::Dispatch::apply(16, 4, [&](long long) {
