@@ -132,7 +132,7 @@ TEST(BaseOperation, PausedWorkerWaitsUntilResumedOrStopped)
             Worker w(op);
             EXPECT_TRUE(w.heldBack()) << prelude.name;
             byStop ? op.stop() : op.resume();
-            EXPECT_TRUE(w.join()) << prelude.name << (byStop ? " then stop" : " then resume") << ": not woken";
+            ASSERT_TRUE(w.join()) << prelude.name << (byStop ? " then stop" : " then resume") << ": not woken";
             EXPECT_EQ(w.goOn(), !byStop) << prelude.name << (byStop ? " then stop" : " then resume");
         }
     }

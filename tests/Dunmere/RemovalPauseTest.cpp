@@ -179,7 +179,7 @@ TEST(RemovalPause, APausedRemovalHoldsInsideTheItemUntilResumedOrStopped)
                 r.op->stop();
             else
                 r.op->resume();
-            EXPECT_TRUE(worker.join()) << "not woken";
+            ASSERT_TRUE(worker.join()) << "not woken";
             if (thenStop) {
                 EXPECT_EQ(filesBelow(r.item), atPause.load()) << "a stop while paused ends it where it held";
             } else {

@@ -145,7 +145,7 @@ TEST_F(TrashOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     BoundedWorker worker;
     EXPECT_TRUE(pausedAfterFirstItem(op, gate, worker, [this] { op.queryAllTrashes(); }));
     op.resume();
-    EXPECT_TRUE(worker.join()) << "not woken";
+    ASSERT_TRUE(worker.join()) << "not woken";
     EXPECT_EQ(drives(), (QStringList { QStringLiteral("/Users/tester/.Trash"), QStringLiteral("/Volumes/USB") }));
     EXPECT_EQ(entries(0), (QStringList { QStringLiteral("a.txt"), QStringLiteral("dir"), QStringLiteral("out") }));
     EXPECT_EQ(entries(1), (QStringList { QStringLiteral("v.mp3"), QStringLiteral("w.txt") }));
@@ -170,7 +170,7 @@ TEST_F(TrashOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     log.clear();
     EXPECT_TRUE(pausedAfterFirstItem(op, gate, worker, [this] { op.removeDriveDatas(); }));
     op.stop();
-    EXPECT_TRUE(worker.join()) << "not woken";
+    ASSERT_TRUE(worker.join()) << "not woken";
     EXPECT_EQ(log.lines().size(), 2);
     EXPECT_EQ(log.lines().last(), QStringLiteral("removing nil"));
     EXPECT_EQ(user->childs().size(), 2);

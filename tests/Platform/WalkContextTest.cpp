@@ -72,6 +72,7 @@ public:
     }
     long tests() const { return m_tests.load(); }
     bool done() const { return m_thread.done(); }
+    bool join() { return m_thread.join(); }
 
 private:
     std::atomic<long> m_tests { 0 };
@@ -96,7 +97,7 @@ TEST(WalkContext, APausedWalkHoldsAtItsNextTestUntilResumedOrStopped)
     const long held = walker.tests();
     EXPECT_FALSE(walker.done());
     gate.stop();
-    ASSERT_TRUE(waitFor([&] { return walker.done(); }, kShortWaitMs));
+    ASSERT_TRUE(walker.join()) << "not woken by the stop";
     EXPECT_EQ(walker.tests(), held) << "the stop ends the walk where it held";
     EXPECT_TRUE(gate.isStopped());
     EXPECT_FALSE(gate.isPaused());

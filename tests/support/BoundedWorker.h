@@ -44,7 +44,8 @@ public:
     {
         if (!m_thread.joinable())
             return true;
-        const bool inTime = waitFor([this] { return done(); }, ms);
+        // A test already failed fatally waits no bound of its own before letting go.
+        const bool inTime = waitFor([this] { return done(); }, ::testing::Test::HasFatalFailure() ? 0 : ms);
         if (!inTime) {
             ADD_FAILURE() << "the worker was still running after " << ms << " ms: released";
             if (m_release)
