@@ -329,14 +329,16 @@ void InternetJunksManager::removeRefused(qint64, const QString& message)
 
 void InternetJunksManager::deleteItem(const std::shared_ptr<FileEntity>& record, bool isSuccess)
 {
-    if (!record || engineStopped())
+    if (!record)
         return;
-    // Only what really left the browser's data is counted as cleaned.
+    // Only what really left the browser's data is counted as cleaned, also when it
+    // went just before a Stop reached the engine: the engine counts it, so must the figure.
     if (isSuccess) {
         if (const auto d = answering(Op::NodeCleanWithName))
             d->nodeClean(root(), record->filePath(), record->totalSize(), record->totalCount());
     }
-    pauseMicroseconds(200);
+    if (!engineStopped())
+        pauseMicroseconds(200);
 }
 
 } // namespace RovoRodozoz

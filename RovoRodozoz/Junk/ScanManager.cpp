@@ -385,10 +385,11 @@ void ScanManager::resume()
 
 void ScanManager::stop()
 {
-    m_isStop = true;
+    // The managers' engines first: once this reads stopped, no engine takes another file.
     for (qint64 t = 0; t < 3; ++t)
         if (ScanManager* m = getManagerByType(t))
             m->stop();
+    m_isStop = true;
 }
 
 // ---- the managers' reports ----

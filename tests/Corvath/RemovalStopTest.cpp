@@ -5,6 +5,7 @@
 #include "Corvath/util/DescriptorWalk.h"
 
 #include "FileOpsSupport.h"
+#include "support/BoundedWorker.h"
 #include "support/FakeHelper.h"
 #include "support/TreeDiff.h"
 #include "support/WaitFor.h"
@@ -18,7 +19,6 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -130,15 +130,18 @@ TEST_F(RemovalStop, APausedRemovalHoldsAtItsNextEntryUntilResumedOrStopped)
         });
         pausing.reset(400);
         const auto before = TreeDiff::entries(t.root());
-        std::atomic<bool> done { false };
         Outcome outcome = Outcome::Done;
-        std::thread worker([&] {
-            const Platform::WalkContext::Scope scope({ gate.stopFlag(), &tally, &gate });
-            outcome = DescriptorWalk::removeBelow(DescriptorWalk::anchorOf(item), item, item);
-            done = true;
-        });
-        EXPECT_TRUE(waitFor([&] { return gate.heldCount() == 1 || done; }));
-        EXPECT_FALSE(done) << "it went on while paused";
+        BoundedWorker worker(
+            [&] {
+                const Platform::WalkContext::Scope scope({ gate.stopFlag(), &tally, &gate });
+                outcome = DescriptorWalk::removeBelow(DescriptorWalk::anchorOf(item), item, item);
+            },
+            [&] {
+                gate.stop();
+                gate.resume();
+            });
+        EXPECT_TRUE(waitFor([&] { return gate.heldCount() == 1 || worker.done(); }, kShortWaitMs));
+        EXPECT_FALSE(worker.done()) << "it went on while paused";
         EXPECT_GT(removedAtPause.load(), 100);
         EXPECT_EQ(qint64(before.size() - TreeDiff::entries(t.root()).size()), tally.entriesRemoved());
         EXPECT_EQ(tally.entriesRemoved(), removedAtPause.load()) << "nothing went while paused";
@@ -146,7 +149,7 @@ TEST_F(RemovalStop, APausedRemovalHoldsAtItsNextEntryUntilResumedOrStopped)
             gate.stop();
         else
             gate.resume();
-        worker.join();
+        EXPECT_TRUE(worker.join()) << "not woken";
         EXPECT_EQ(outcome, thenStop ? Outcome::Stopped : Outcome::Done);
         if (thenStop) {
             EXPECT_EQ(tally.entriesRemoved(), removedAtPause.load()) << "ended where it held";

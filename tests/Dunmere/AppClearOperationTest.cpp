@@ -5,8 +5,11 @@
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
+#include "support/WalkStopAt.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include <unistd.h>
 
@@ -22,7 +25,13 @@ struct Page : ToolBoxDelegate {
     int scanCompleted = 0;
     int clearCompleted = 0;
     std::function<void()> onClear;
-    void appsScan(const std::shared_ptr<AppClearEntity>&, double p) override { scanProgress.append(p); }
+    std::function<void()> onScan;
+    void appsScan(const std::shared_ptr<AppClearEntity>&, double p) override
+    {
+        scanProgress.append(p);
+        if (onScan)
+            onScan();
+    }
     using ToolBoxDelegate::appsScan;
     void appsScanItem(const QVariantMap& info) override { typeTotals.append(info); }
     void appsScanCompleted() override { ++scanCompleted; }
@@ -122,6 +131,34 @@ TEST(AppClearOperation, ScanFilesOwnRevisionsAndCleanRemovesOnlyWhatStaysTicked)
     EXPECT_EQ(cleaned, expected);
     EXPECT_DOUBLE_EQ(page->clearProgress.last(), 1.0);
     EXPECT_EQ(page->clearCompleted, 1);
+}
+
+// A revision document that became a package after the helper listed it is measured by a
+// walk; one whose walk a Stop cut short has no size and is not listed, neither at the
+// helper's figure nor at a part of its size.
+TEST(AppClearOperation, ADocumentWhoseMeasureAStopCutIsNotListed)
+{
+    MacTree t;
+    FakeHelper helper;
+    const QString source = t.sizedFile(kStore + QStringLiteral("a/Main.m"), 3000);
+    AppClearOperation op;
+    auto page = std::make_shared<Page>();
+    op.setDelegate(page);
+    WalkStopAt stopping([&] { op.stop(); });
+    // The document's progress comes just before its measure.
+    bool swapped = false;
+    page->onScan = [&] {
+        if (std::exchange(swapped, true))
+            return;
+        ASSERT_TRUE(QFile::remove(source));
+        for (int i = 0; i < 60; ++i)
+            t.sizedFile(kStore + QStringLiteral("a/Main.m/f%1").arg(i), 100);
+        stopping.reset(20);
+    };
+    const ClearEntityList records = AppClearOperation::buildClearApp(3);
+    op.queryClearApp(records);
+    EXPECT_GE(stopping.tests(), 20) << "the stop came inside the measure";
+    EXPECT_EQ(itemPaths(records[0], ItemType::CacheDocuments), QStringList());
 }
 
 TEST(AppClearOperation, StopDuringTheCleanSkipsLaterRecordsAndStillCompletes)

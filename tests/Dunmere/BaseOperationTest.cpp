@@ -1,6 +1,8 @@
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
 #include "Dunmere/StatisticFactory/SystemStatistic.h"
 
+#include "support/BoundedWorker.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,34 +17,30 @@ struct Step {
     std::function<void(BaseOperation&)> run;
 };
 
-// A worker that passes one pause check and records how it came out.
+// A worker that passes one pause check and records how it came out; joined
+// within a bound, the operation's stop and resume letting a stuck one go.
 class Worker {
 public:
     explicit Worker(BaseOperation& op)
-        : m_thread([this, &op] {
-            m_goOn = op.waitWhilePaused();
-            m_done = true;
-        })
+        : m_thread([this, &op] { m_goOn = op.waitWhilePaused(); },
+            [&op] {
+                op.stop();
+                op.resume();
+            })
     {
     }
-    ~Worker() { join(); }
-    void join()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    bool join() { return m_thread.join(); }
     // Gives a wrongly released worker the chance to get through; a held one never does.
     bool heldBack()
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        return !m_done;
+        return !m_thread.done();
     }
     bool goOn() const { return m_goOn; }
 
 private:
-    std::atomic<bool> m_done { false };
     std::atomic<bool> m_goOn { false };
-    std::thread m_thread;
+    BoundedWorker m_thread;
 };
 
 } // namespace
@@ -102,7 +100,7 @@ TEST(BaseOperation, PausedWorkerWaitsUntilResumedOrStopped)
     {
         BaseOperation op;
         Worker w(op);
-        w.join();
+        EXPECT_TRUE(w.join());
         EXPECT_TRUE(w.goOn()) << "no pause: the worker goes on";
     }
     // A wake-up that found no worker waiting must not let a later pause slip through.
@@ -134,7 +132,7 @@ TEST(BaseOperation, PausedWorkerWaitsUntilResumedOrStopped)
             Worker w(op);
             EXPECT_TRUE(w.heldBack()) << prelude.name;
             byStop ? op.stop() : op.resume();
-            w.join();
+            ASSERT_TRUE(w.join()) << prelude.name << (byStop ? " then stop" : " then resume") << ": not woken";
             EXPECT_EQ(w.goOn(), !byStop) << prelude.name << (byStop ? " then stop" : " then resume");
         }
     }

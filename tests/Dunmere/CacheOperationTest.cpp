@@ -167,10 +167,10 @@ TEST_F(CacheOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     t.file(QStringLiteral("~/Pictures/iPod Photo Cache/p.jpg"));
 
     // Scan: paused after the first cache, held there, then resumed.
-    std::thread worker;
+    BoundedWorker worker;
     EXPECT_TRUE(pausedAfterFirstItem(op, gate, worker, [this] { op.queryUserCaches(); }));
     op.resume();
-    worker.join();
+    ASSERT_TRUE(worker.join()) << "not woken";
     const QStringList users {
         QStringLiteral("/Users/tester/Library/Caches/com.a"),
         QStringLiteral("/Users/tester/Library/Caches/com.b.cache"),
@@ -203,7 +203,7 @@ TEST_F(CacheOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     log.clear();
     EXPECT_TRUE(pausedAfterFirstItem(op, gate, worker, [this] { op.removeUserCaches(); }));
     op.stop();
-    worker.join();
+    ASSERT_TRUE(worker.join()) << "not woken";
     EXPECT_EQ(log.lines().size(), 2);
     EXPECT_EQ(log.lines().last(), QStringLiteral("removingUserCache nil"));
     EXPECT_EQ(op.userCaches().size(), 4);

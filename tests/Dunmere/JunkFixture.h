@@ -6,6 +6,7 @@
 #include "Dunmere/MacFileAccesss/CommonJunkScanRemoveCallBack.h"
 #include "Dunmere/StatisticFactory/SystemStatistic.h"
 #include "Dunmere/model/FileEntity.h"
+#include "support/BoundedWorker.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
@@ -93,12 +94,13 @@ public:
             return;
         m_reached = true;
         m_wake.notify_all();
-        m_wake.wait(lock, [this] { return m_open; });
+        // Bounded: a test that failed before opening lets the worker go on.
+        m_wake.wait_for(lock, std::chrono::milliseconds(kShortWaitMs), [this] { return m_open; });
     }
-    void waitReached()
+    bool waitReached()
     {
         std::unique_lock lock(m_lock);
-        m_wake.wait(lock, [this] { return m_reached; });
+        return m_wake.wait_for(lock, std::chrono::milliseconds(kShortWaitMs), [this] { return m_reached; });
     }
     void open()
     {
@@ -124,12 +126,17 @@ private:
 // Runs work on a worker thread, holds it at the first item notice, pauses the
 // operation from this thread and lets the worker go on to its next check.
 // Returns whether the worker stayed at one item while paused; the caller then
-// resumes or stops and joins.
-template <class Op, class Work> bool pausedAfterFirstItem(Op& op, Gate& gate, std::thread& worker, Work work)
+// resumes or stops and joins (a worker still running then is stopped and fails the test).
+template <class Op, class Work> bool pausedAfterFirstItem(Op& op, Gate& gate, BoundedWorker& worker, Work work)
 {
     gate.arm(1);
-    worker = std::thread(work);
-    gate.waitReached();
+    worker.start(work, [&op, &gate] {
+        gate.open();
+        op.stop();
+        op.resume();
+    });
+    if (!gate.waitReached())
+        return false;
     op.pause();
     gate.open();
     // Gives a worker that ignores the pause the chance to get past it.

@@ -52,10 +52,10 @@ TEST_F(LogOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     op.reset();
     log.clear();
 
-    std::thread worker;
+    BoundedWorker worker;
     EXPECT_TRUE(pausedAfterFirstItem(op, gate, worker, [this] { op.queryUserLogs(); }));
     op.resume();
-    worker.join();
+    ASSERT_TRUE(worker.join()) << "not woken";
     const QStringList users {
         QStringLiteral("/Users/tester/Library/Logs/App"),
         QStringLiteral("/Users/tester/Library/Logs/a.log"),
@@ -83,7 +83,7 @@ TEST_F(LogOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     log.clear();
     EXPECT_TRUE(pausedAfterFirstItem(op, gate, worker, [this] { op.removeSystemLogs(); }));
     op.stop();
-    worker.join();
+    ASSERT_TRUE(worker.join()) << "not woken";
     EXPECT_EQ(op.systemLogs().size(), 1);
     op.removeSystemLogs();
     EXPECT_EQ(op.systemLogs().size(), 1) << "a removal started while stopped removes nothing";

@@ -10,6 +10,7 @@
 #include "Dunmere/model/app/AppClearEntity.h"
 
 #include "support/AppFixtures.h"
+#include "support/BoundedWorker.h"
 #include "support/MacTree.h"
 #include "support/ScannerHome.h"
 #include "support/WaitFor.h"
@@ -25,7 +26,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -136,22 +136,17 @@ const struct Case {
     { "junk cache", junkCache, false },
 };
 
-// The worker of one removal; joined when the test leaves.
-class Worker {
+// The worker of one removal: joined within a bound when the test leaves, the
+// operation's stop and resume letting a stuck one go.
+class Worker : public BoundedWorker {
 public:
-    explicit Worker(std::function<void()> run)
-        : m_thread([this, run = std::move(run)] {
-            run();
-            m_done = true;
+    Worker(std::function<void()> run, BaseOperation* op)
+        : BoundedWorker(std::move(run), [op] {
+            op->stop();
+            op->resume();
         })
     {
     }
-    ~Worker() { m_thread.join(); }
-    bool done() const { return m_done; }
-
-private:
-    std::atomic<bool> m_done { false };
-    std::thread m_thread;
 };
 
 } // namespace
@@ -174,8 +169,8 @@ TEST(RemovalPause, APausedRemovalHoldsInsideTheItemUntilResumedOrStopped)
                 atPause = filesBelow(r.item);
             });
             pausing.reset(kFiles / 2);
-            Worker worker(r.run);
-            ASSERT_TRUE(waitFor([&] { return r.op->gate().heldCount() > 0 || worker.done(); }));
+            Worker worker(r.run, r.op);
+            ASSERT_TRUE(waitFor([&] { return r.op->gate().heldCount() > 0 || worker.done(); }, kShortWaitMs));
             ASSERT_FALSE(worker.done()) << "the removal went on while paused";
             ASSERT_GT(atPause.load(), 0) << "paused inside the item";
             ASSERT_LT(atPause.load(), files);
@@ -184,7 +179,7 @@ TEST(RemovalPause, APausedRemovalHoldsInsideTheItemUntilResumedOrStopped)
                 r.op->stop();
             else
                 r.op->resume();
-            ASSERT_TRUE(waitFor([&] { return worker.done(); }));
+            ASSERT_TRUE(worker.join()) << "not woken";
             if (thenStop) {
                 EXPECT_EQ(filesBelow(r.item), atPause.load()) << "a stop while paused ends it where it held";
             } else {

@@ -142,10 +142,10 @@ TEST_F(TrashOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     const qint64 userBefore = kind(TrashOperation::UserTrashKind)->currentCount();
     const qint64 volumeBefore = kind(TrashOperation::VolumeTrashKind)->currentCount();
 
-    std::thread worker;
+    BoundedWorker worker;
     EXPECT_TRUE(pausedAfterFirstItem(op, gate, worker, [this] { op.queryAllTrashes(); }));
     op.resume();
-    worker.join();
+    ASSERT_TRUE(worker.join()) << "not woken";
     EXPECT_EQ(drives(), (QStringList { QStringLiteral("/Users/tester/.Trash"), QStringLiteral("/Volumes/USB") }));
     EXPECT_EQ(entries(0), (QStringList { QStringLiteral("a.txt"), QStringLiteral("dir"), QStringLiteral("out") }));
     EXPECT_EQ(entries(1), (QStringList { QStringLiteral("v.mp3"), QStringLiteral("w.txt") }));
@@ -170,7 +170,7 @@ TEST_F(TrashOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     log.clear();
     EXPECT_TRUE(pausedAfterFirstItem(op, gate, worker, [this] { op.removeDriveDatas(); }));
     op.stop();
-    worker.join();
+    ASSERT_TRUE(worker.join()) << "not woken";
     EXPECT_EQ(log.lines().size(), 2);
     EXPECT_EQ(log.lines().last(), QStringLiteral("removing nil"));
     EXPECT_EQ(user->childs().size(), 2);

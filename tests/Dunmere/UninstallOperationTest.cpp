@@ -4,6 +4,7 @@
 #include "Corvath/util/DescriptorWalk.h"
 #include "Marrowfield/DataChangeDelegate.h"
 #include "support/AppFixtures.h"
+#include "support/BoundedWorker.h"
 #include "support/FakeHelper.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <thread>
 
@@ -47,10 +49,10 @@ public:
         std::lock_guard g(lock);
         return int(events.count(e));
     }
-    void waitFor(const QString& e)
+    bool waitFor(const QString& e)
     {
         std::unique_lock g(lock);
-        changed.wait(g, [&] { return events.contains(e); });
+        return changed.wait_for(g, std::chrono::milliseconds(kShortWaitMs), [&] { return events.contains(e); });
     }
 
     void appsScanNotAllowUninstall(const QString& path, const QString&) override { refused.append(path); }
@@ -226,8 +228,15 @@ TEST(UninstallOperation, PauseHoldsTheWorkerAndLeavesTheCatalogueFree)
         Recorder screen;
         op.setDelegate(&screen);
         screen.onScanStart = [&] { op.pause(); };
-        std::thread worker([&] { op.queryUninstallApplications({ m.foo, m.code }); });
-        screen.waitFor(QStringLiteral("scanStart"));
+        BoundedWorker worker(
+            [&] {
+                op.queryUninstallApplications({ m.foo, m.code });
+            },
+            [&] {
+                op.stop();
+                op.resume();
+            });
+        ASSERT_TRUE(screen.waitFor(QStringLiteral("scanStart")));
         EXPECT_TRUE(op.isPause());
         EXPECT_FALSE(AppOperation::shared().isPause());
         // Would wait for ever on a paused catalogue.
@@ -236,7 +245,7 @@ TEST(UninstallOperation, PauseHoldsTheWorkerAndLeavesTheCatalogueFree)
             op.stop();
         else
             op.resume();
-        worker.join();
+        EXPECT_TRUE(worker.join()) << "not woken";
         EXPECT_EQ(screen.count(QStringLiteral("scanCompleted")), 1);
         EXPECT_EQ(op.uninstallApplist().size(), thenStop ? 0 : 2);
         EXPECT_FALSE(AppOperation::shared().isStop());

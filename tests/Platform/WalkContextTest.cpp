@@ -1,5 +1,6 @@
 #include "Platform/WalkContext.h"
 #include "Platform/Dispatch.h"
+#include "support/BoundedWorker.h"
 #include "support/WaitFor.h"
 
 #include <atomic>
@@ -56,26 +57,30 @@ TEST(WalkContext, UnstoppableHoldsAStopOffForItsScopeOnly)
 namespace {
 
 // A walk on its own thread: tests its stop flag until it finds it set, and says
-// how many times it did.
+// how many times it did. Joined within a bound: a fault that leaves it held or
+// walking fails the test, the gate's stop and resume letting it go.
 class Walker {
 public:
     explicit Walker(WC::Gate& gate)
-        : m_thread([this, &gate] {
-            const WC::Scope scope(WC::Context { gate.stopFlag(), nullptr, &gate });
-            while (!WC::stopRequested())
-                ++m_tests;
-            m_done = true;
-        })
+        : m_thread(
+            [this, &gate] {
+                const WC::Scope scope(WC::Context { gate.stopFlag(), nullptr, &gate });
+                while (!WC::stopRequested())
+                    ++m_tests;
+            },
+            [&gate] {
+                gate.stop();
+                gate.resume();
+            })
     {
     }
-    ~Walker() { m_thread.join(); }
     long tests() const { return m_tests.load(); }
-    bool done() const { return m_done.load(); }
+    bool done() const { return m_thread.done(); }
+    bool join() { return m_thread.join(); }
 
 private:
     std::atomic<long> m_tests { 0 };
-    std::atomic<bool> m_done { false };
-    std::thread m_thread;
+    BoundedWorker m_thread;
 };
 
 } // namespace
@@ -87,16 +92,16 @@ TEST(WalkContext, APausedWalkHoldsAtItsNextTestUntilResumedOrStopped)
     WC::Gate gate;
     gate.pause();
     Walker walker(gate);
-    ASSERT_TRUE(waitFor([&] { return gate.heldCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return gate.heldCount() == 1; }, kShortWaitMs));
     EXPECT_EQ(walker.tests(), 0) << "held before its first entry";
     gate.resume();
-    ASSERT_TRUE(waitFor([&] { return walker.tests() > 100; }));
+    ASSERT_TRUE(waitFor([&] { return walker.tests() > 100; }, kShortWaitMs));
     gate.pause();
-    ASSERT_TRUE(waitFor([&] { return gate.heldCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return gate.heldCount() == 1; }, kShortWaitMs));
     const long held = walker.tests();
     EXPECT_FALSE(walker.done());
     gate.stop();
-    ASSERT_TRUE(waitFor([&] { return walker.done(); }));
+    ASSERT_TRUE(walker.join()) << "not woken by the stop";
     EXPECT_EQ(walker.tests(), held) << "the stop ends the walk where it held";
     EXPECT_TRUE(gate.isStopped());
     EXPECT_FALSE(gate.isPaused());
@@ -111,13 +116,23 @@ TEST(WalkContext, APausedWalkHoldsAtItsNextTestUntilResumedOrStopped)
 TEST(WalkContext, UnstoppableHoldsOffThePauseAndApplyCarriesTheGate)
 {
     WC::Gate gate;
-    const WC::Scope scan(WC::Context { gate.stopFlag(), nullptr, &gate });
     gate.pause();
+    std::atomic<int> stopSeen { -1 };
     {
-        const WC::Unstoppable finishing;
-        EXPECT_FALSE(WC::stopRequested()) << "returns without holding";
-        EXPECT_EQ(gate.heldCount(), 0);
+        // On a worker: a hold that does not hold would keep it in the pause, and
+        // the gate's stop lets it go.
+        BoundedWorker finishing(
+            [&] {
+                const WC::Scope scan(WC::Context { gate.stopFlag(), nullptr, &gate });
+                const WC::Unstoppable hold;
+                stopSeen = WC::stopRequested();
+            },
+            [&] { gate.stop(); });
+        EXPECT_TRUE(finishing.join()) << "held by the pause";
     }
+    EXPECT_EQ(stopSeen.load(), 0) << "returns without holding";
+    gate.reset();
+    const WC::Scope scan(WC::Context { gate.stopFlag(), nullptr, &gate });
     gate.resume();
     // Each of the two calls waits until both have begun, so one always runs on a helper
     // thread, whatever the load: the caller alone would have to wait out the bound.

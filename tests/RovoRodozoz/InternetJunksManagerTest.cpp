@@ -16,10 +16,11 @@
 #include "RovoRodozoz/Junk/ScanHistory.h"
 #include "RovoRodozoz/Junk/ScanManager.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
+#include "support/BoundedWorker.h"
 #include "support/BrowserData.h"
-#include "support/HoldInsideItem.h"
 #include "support/MacTree.h"
 #include "support/ScannerHome.h"
+#include "support/WalkStopAt.h"
 
 #include <QFile>
 #include <QStringList>
@@ -27,8 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
-#include <thread>
 
 #include <cmath>
 #include <cstdlib>
@@ -97,12 +98,56 @@ protected:
         return nullptr;
     }
 
+    // Scans with only the browser root ticked, after adding files of 8 KiB (f_10...) to Chrome's
+    // cache, and leaves only Chrome's cache ticked; its category node.
+    std::shared_ptr<BaseNode> chromeCacheOnly(int files)
+    {
+        const QString folder = tree.home() + QStringLiteral("/Library/Caches/Google/Chrome/Default/Cache/Cache_Data");
+        for (int i = 0; i < files; ++i) {
+            QFile f(folder + QStringLiteral("/f_10%1").arg(i));
+            if (!f.open(QIODevice::WriteOnly))
+                return nullptr;
+            f.write(QByteArray(8192, 'c'));
+        }
+        internetRoot = browserRootOnly();
+        if (!internetRoot)
+            return nullptr;
+        c.startScan();
+        for (const auto& b : manager()->getScanNodes(internetRoot)) {
+            if (b->identify() == 1)
+                chromeNode = b;
+            for (const auto& n : b->childs())
+                if (n->identify() != 5)
+                    n->setCheckState(CheckState::Off, true, nullptr);
+        }
+        return chromeNode ? std::static_pointer_cast<BaseNode>(category(internetRoot, 5)) : nullptr;
+    }
+    // The cache's row, the browser's and the root's, and the history say what the
+    // engine counts as gone of the cache: count records of size bytes; tally is the removal's.
+    void expectOneFigure(const std::shared_ptr<BaseNode>& cache, qint64 tally, quint64 count, quint64 size)
+    {
+        EXPECT_EQ(cache->realDeletedCount(), count);
+        EXPECT_EQ(cache->realDeletedSize(), size);
+        for (const auto& row : { cache, std::static_pointer_cast<BaseNode>(chromeNode),
+                 std::static_pointer_cast<BaseNode>(internetRoot) }) {
+            const CleanFreed::Figure f = c.freed().of(row.get(), tally);
+            EXPECT_EQ(f.count, count) << row->name().toStdString();
+            EXPECT_EQ(f.size, size) << row->name().toStdString();
+        }
+        ScanCleanSaved saved = RuntimeStatus::shared().scanCleanSaved();
+        const SavedDetail* d = ScanHistory::detailOf(saved, 2);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->lastDeletedSize, size);
+        EXPECT_EQ(d->lastDeletedCount, count);
+    }
+
     MacTree tree;
     BrowserData::Paths paths;
     QTemporaryDir work;
     std::optional<ScannerHome> scannerHome;
     Page page;
     ScanManager c;
+    std::shared_ptr<ScanNode> internetRoot, chromeNode;
 };
 
 } // namespace
@@ -270,59 +315,110 @@ TEST_F(InternetJunks, FoundRecordsAreShownByWhatTheyAre)
     }
 }
 
-// A Stop in the middle of a browser's cache: the files that went before it are
-// counted once, as the engine counts them, on their category, their browser and
-// the root, which the history keeps; nothing else left the disk.
+// A Stop in the middle of a browser's cache, raised as the removal reaches its fourth
+// file: that file stays, and the files that went before it are counted once, as the
+// engine counts them, on their category, their browser and the root, which the
+// history keeps; nothing else left the disk.
 TEST_F(InternetJunks, StopAmidACacheCountsTheFilesThatWentOnce)
 {
-    const QString folder = tree.home() + QStringLiteral("/Library/Caches/Google/Chrome/Default/Cache/Cache_Data");
-    for (int i = 0; i < 6; ++i) {
-        QFile f(folder + QStringLiteral("/f_10%1").arg(i));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(8192, 'c'));
-    }
-    const auto root = browserRootOnly();
-    ASSERT_TRUE(root);
-    c.startScan();
-    // Chrome's cache only.
-    std::shared_ptr<ScanNode> chrome;
-    for (const auto& b : manager()->getScanNodes(root)) {
-        if (b->identify() == 1)
-            chrome = b;
-        for (const auto& n : b->childs())
-            if (n->identify() != 5)
-                n->setCheckState(CheckState::Off, true, nullptr);
-    }
-    ASSERT_TRUE(chrome);
-    const auto cache = std::static_pointer_cast<BaseNode>(category(root, 5));
+    const auto cache = chromeCacheOnly(6);
     ASSERT_TRUE(cache);
     const RefreshList records = cache->childs();
     ASSERT_GE(records.size(), 6);
-    // Held as the removal reaches the fourth file, until the Stop.
     const QString fourth = std::static_pointer_cast<FileEntity>(records[3])->filePath();
-    Platform::WalkContext::Tally tally;
-    HoldInsideItem hold(fourth, { 1 }, [&] { return c.isStop(); });
-    std::thread worker([&] {
-        const Platform::WalkContext::Scope scope({ nullptr, &tally });
-        c.startClean();
+    // The Stop, from the removing thread itself at its first stop test inside the
+    // fourth file: no timing decides where it lands.
+    std::atomic<int> raised { 0 };
+    WalkStopAt stopAtFourth([&] {
+        stopAtFourth.reset(1);
+        const Platform::WalkContext::Tally* t = Platform::WalkContext::current().tally;
+        if (t && QFile::decodeName(t->current()) == fourth && raised++ == 0)
+            c.stop();
     });
-    const bool held = hold.waitHeld();
-    c.stop();
-    worker.join();
-    ASSERT_TRUE(held);
-    EXPECT_TRUE(QFileInfo::exists(fourth)) << "the Stop came before it went";
-    EXPECT_EQ(cache->realDeletedCount(), 3u);
-    EXPECT_GT(tally.bytesFreed(), 0);
-
-    for (const auto& row :
-        { cache, std::static_pointer_cast<BaseNode>(chrome), std::static_pointer_cast<BaseNode>(root) }) {
-        const CleanFreed::Figure f = c.freed().of(row.get(), tally.bytesFreed());
-        EXPECT_EQ(f.count, cache->realDeletedCount()) << row->name().toStdString();
-        EXPECT_EQ(f.size, cache->realDeletedSize()) << row->name().toStdString();
+    stopAtFourth.reset(1);
+    Platform::WalkContext::Tally tally;
+    {
+        BoundedWorker worker(
+            [&] {
+                const Platform::WalkContext::Scope scope({ nullptr, &tally });
+                c.startClean();
+            },
+            [&] { c.stop(); });
     }
-    ScanCleanSaved saved = RuntimeStatus::shared().scanCleanSaved();
-    const SavedDetail* d = ScanHistory::detailOf(saved, 2);
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->lastDeletedSize, cache->realDeletedSize());
-    EXPECT_EQ(d->lastDeletedCount, 3u);
+    ASSERT_EQ(raised.load(), 1) << "the removal never reached the fourth file";
+    EXPECT_TRUE(QFileInfo::exists(fourth)) << "the Stop came before it went";
+    EXPECT_GT(tally.bytesFreed(), 0);
+    quint64 before = 0;
+    for (int i = 0; i < 3; ++i)
+        before += std::static_pointer_cast<FileEntity>(records[i])->totalSize();
+    expectOneFigure(cache, tally.bytesFreed(), 3u, before);
+}
+
+// A file that left the disk just before a Stop reached the engine is told after the
+// Stop: the engine counts it among what went, and so do the rows and the history,
+// whole and once, not as a file cut short on top of it.
+TEST_F(InternetJunks, AFileToldAfterTheStopCountsOnceAsTheEngineCountsIt)
+{
+    const auto cache = chromeCacheOnly(4);
+    ASSERT_TRUE(cache);
+    QList<std::shared_ptr<FileEntity>> records;
+    for (const auto& r : cache->childs())
+        if (auto file = std::static_pointer_cast<FileEntity>(r); file->fileName().startsWith(QLatin1String("f_10")))
+            records.append(file);
+    ASSERT_EQ(records.size(), 4);
+    auto* m = manager();
+    ASSERT_TRUE(m);
+    // The engine's side of a clean of the cache, file by file as it tells the manager.
+    Platform::WalkContext::Tally tally;
+    const Platform::WalkContext::Scope scope({ nullptr, &tally });
+    c.nodesCleanStart(internetRoot);
+    m->removeStart(1);
+    m->removeFilesStart(std::dynamic_pointer_cast<InterJunkNode>(cache));
+    for (int i = 0; i < 4; ++i) {
+        const auto& file = records[i];
+        ASSERT_TRUE(QFile::remove(file->filePath()));
+        tally.addFreed(qint64(file->totalSize()));
+        cache->increaseDeletedCount(QVariant(file->totalCount()), QVariant(file->totalSize()));
+        cache->increaseRealDeletedCount(QVariant(file->totalCount()), QVariant(file->totalSize()));
+        if (i == 3)
+            c.stop(); // between the file's going and its notice
+        m->removingInternetJunk(file, true);
+    }
+    c.nodesCleanComplete(internetRoot);
+    expectOneFigure(cache, tally.bytesFreed(), 4u, 4u * 8192);
+}
+
+// The manager names each browser's row as the engine begins it: what a Stop leaves of
+// an entry cut short before the browser names a category of files shows on that
+// browser and the root, not on the row of the browser cleaned before it.
+TEST_F(InternetJunks, WhatAStopCutsAsABrowserBeginsShowsOnThatBrowser)
+{
+    ASSERT_TRUE(chromeCacheOnly(1));
+    auto* m = manager();
+    ASSERT_TRUE(m);
+    const auto safariCache = std::dynamic_pointer_cast<InterJunkNode>(category(internetRoot, 0));
+    ASSERT_TRUE(safariCache);
+    Platform::WalkContext::Tally tally;
+    const Platform::WalkContext::Scope scope({ nullptr, &tally });
+    c.nodesCleanStart(internetRoot);
+    m->removeStart(0);
+    m->removeFilesStart(safariCache);
+    m->removeStart(1);
+    tally.addFreed(5000);
+    c.stop();
+    c.nodesCleanComplete(internetRoot);
+    const struct {
+        const char* name;
+        std::shared_ptr<Base> row;
+        quint64 count, size;
+    } rows[] = {
+        { "Chrome", chromeNode, 1, 5000 },
+        { "the root", internetRoot, 1, 5000 },
+        { "Safari's cache", safariCache, 0, 0 },
+    };
+    for (const auto& r : rows) {
+        const CleanFreed::Figure f = c.freed().of(r.row.get(), tally.bytesFreed());
+        EXPECT_EQ(f.count, r.count) << r.name;
+        EXPECT_EQ(f.size, r.size) << r.name;
+    }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace RovoRodozoz;
@@ -45,7 +46,14 @@ public:
     // Removal adds to the tally in force: the reported file's 4096 bytes, and 10000 of
     // a folder stopped half-way, which is not reported. Browser records add nothing.
     bool tallies = false;
+    std::function<void()> onStop;
     bool hasInternet() const override { return internet; }
+    void stop() override
+    {
+        if (onStop)
+            onStop();
+        InternetJunksManager::stop();
+    }
     ScanNodeList getScanNodes(const std::shared_ptr<ScanNode>& root) override
     {
         m_root = root;
@@ -200,6 +208,24 @@ TEST_F(JunkCoordinator, StopDuringScanEndsWithoutCompletionAndStartsOver)
     for (const auto& r : roots)
         EXPECT_EQ(r->checkState(), CheckState::On);
     expectSane(page.scanFractions);
+}
+
+// A worker that finds the clean stopped must find every root's engine stopped too, or
+// it would take one more file after the Stop: each root is stopped before the coordinator
+// reads stopped.
+TEST_F(JunkCoordinator, ReadsStoppedOnlyOnceEveryRootIsStopped)
+{
+    const ScanNodeList roots = c.getScanNodes(nullptr);
+    roots.at(2)->setCheckState(CheckState::On);
+    c.startScan();
+    QList<bool> stoppedBefore;
+    for (qint64 t = 0; t < 3; ++t) {
+        ASSERT_TRUE(c.root(t)) << t;
+        c.root(t)->onStop = [&] { stoppedBefore.append(c.isStop()); };
+    }
+    c.stop();
+    EXPECT_EQ(stoppedBefore, QList<bool>({ false, false, false }));
+    EXPECT_TRUE(c.isStop());
 }
 
 TEST_F(JunkCoordinator, HistoryRecordsEachRootsScanAndWhatItsCleanReallyRemoved)

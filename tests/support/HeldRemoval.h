@@ -75,7 +75,7 @@ inline qsizetype letGoAndExpectHeld(HoldInsideItem& hold, const QString& item, c
     hold.release();
     EXPECT_TRUE(gate) << by << ": the removal answers to no pause";
     // Ends too when the removal runs on (the fault), so that it fails at once.
-    EXPECT_TRUE(waitFor([&] { return (gate && gate->heldCount() > 0) || filesIn(item) < atHold - 1; }));
+    EXPECT_TRUE(waitFor([&] { return (gate && gate->heldCount() > 0) || filesIn(item) < atHold - 1; }, kShortWaitMs));
     const qsizetype held = filesIn(item);
     EXPECT_TRUE(gate && gate->heldCount() > 0) << by << ": the removal is not held";
     EXPECT_GE(held, atHold - 1) << by << ": the removal went on past the entry at hand";

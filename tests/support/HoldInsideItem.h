@@ -3,11 +3,13 @@
 #include "support/WaitFor.h"
 #include "support/WalkStopAt.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QSemaphore>
 #include <QString>
 #include <QThread>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
@@ -27,11 +29,12 @@ public:
         m_hook = std::make_unique<WalkStopAt>([this] { tested(); });
         m_hook->reset(1);
     }
+    ~HoldInsideItem() { EXPECT_FALSE(m_timedOut.load()) << "a walk held inside the item was never let go"; }
 
     // On the GUI thread: runs the event loop until the walk is held at its next point.
     bool waitHeld()
     {
-        return waitFor([&] { return m_held.tryAcquire(); });
+        return waitFor([&] { return m_held.tryAcquire(); }, kShortWaitMs);
     }
     void release() { m_go.release(); }
     // What the tally had counted when the walk was last held.
@@ -54,12 +57,21 @@ private:
         m_freed = tally->bytesFreed();
         m_gate = Platform::WalkContext::current().gate;
         m_held.release();
+        // Bounded: a walk nobody lets go fails the test instead of hanging it.
         if (point + 1 < m_at.size()) {
-            m_go.acquire();
+            if (!m_go.tryAcquire(1, kShortWaitMs))
+                m_timedOut = true;
             return;
         }
-        while (!m_stopped())
+        QElapsedTimer held;
+        held.start();
+        while (!m_stopped()) {
+            if (held.elapsed() > kShortWaitMs) {
+                m_timedOut = true;
+                return;
+            }
             QThread::msleep(1);
+        }
     }
 
     QString m_item;
@@ -68,6 +80,7 @@ private:
     QSemaphore m_held, m_go;
     std::atomic<int> m_seen { 0 };
     std::atomic<qint64> m_freed { 0 };
+    std::atomic<bool> m_timedOut { false };
     std::atomic<const Platform::WalkContext::Gate*> m_gate { nullptr };
     // Last, so the hook goes first.
     std::unique_ptr<WalkStopAt> m_hook;
