@@ -116,6 +116,18 @@ void TextView::rebuild()
 
 void TextView::viewFrameDidChange() { m_document->setTextWidth(width() > 0 ? width() : -1); }
 
+double TextView::firstBaselineOffsetFromTop() const
+{
+    const QTextBlock block = m_document->firstBlock();
+    // Asking for the block's place lays the document out first.
+    const QRectF place = m_document->documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return 0;
+    const QTextLine line = layout->lineAt(0);
+    return place.top() + line.y() + line.ascent();
+}
+
 void TextView::drawRect(QPainter& painter, const QRectF&)
 {
     if (m_drawsBackground && m_backgroundColor.isValid())

@@ -55,6 +55,9 @@ public:
     qsizetype indexAt(const QPointF& point) const;
     // Clicks a link as a user would: true when a handler took it.
     bool clickedOnLink(const QString& link, qsizetype index);
+    // How far the first line's baseline lies below the view's top, as the view lays
+    // its text out (0 without text); what sits beside a line is levelled against it.
+    double firstBaselineOffsetFromTop() const;
 
 protected:
     void drawRect(QPainter& painter, const QRectF& dirtyRect) override;

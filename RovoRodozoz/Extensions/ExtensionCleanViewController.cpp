@@ -4,6 +4,7 @@
 #include "Corvath/category/NSColorExtendTool.h"
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/MacFileAccesss/ExtensionOperation.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/progress/indeterminate/MaterialProgress.h"
@@ -272,7 +273,7 @@ void ExtensionCleanViewController::setSelectedExt(const Kind& kind)
         row->setSwitcher(
             [bridge = m_bridge, kind](const auto& i) { ExtensionBridge::switchExtension(bridge, kind, i); });
         row->setName(item->itemName());
-        row->setSize(ExtendTool::formatSizeWithStyle(qint64(item->totalSize()), 0));
+        row->setSize(SizeText::sizeText(item->totalSize()));
         m_extItems.append(row);
         content.append(row);
     }

@@ -60,11 +60,8 @@ quint64 CleanFreed::openBytes(qint64 tally) const { return m_row ? quint64(std::
 
 void CleanFreed::closeOpen(qint64 tally)
 {
-    if (const quint64 open = openBytes(tally)) {
-        Amend& a = amendOf(m_row);
-        ++a.cutCount;
-        a.cutSize += open;
-    }
+    if (const quint64 open = openBytes(tally))
+        amendOf(m_row).cutSize += open;
     m_mark = tally;
 }
 
@@ -119,23 +116,18 @@ void CleanFreed::end(qint64 tally)
 
 CleanFreed::Figure CleanFreed::of(const Base* row, qint64 tally) const
 {
-    quint64 cutCount = 0, cutSize = 0, goneCount = 0, goneSize = 0;
+    quint64 cutSize = 0, goneCount = 0, goneSize = 0;
     if (row) {
         std::lock_guard lock(m_lock);
         for (const Amend& a : m_amends) {
             if (!a.rows.contains(row))
                 continue;
-            cutCount += a.cutCount;
             cutSize += a.cutSize;
             goneCount += a.goneCount;
             goneSize += a.goneSize;
         }
-        if (m_row && m_rowRows.contains(row)) {
-            if (const quint64 open = openBytes(tally)) {
-                ++cutCount;
-                cutSize += open;
-            }
-        }
+        if (m_row && m_rowRows.contains(row))
+            cutSize += openBytes(tally);
     }
     // Read after the open record: a record that just went is at worst counted
     // twice for a moment, never left out.
@@ -145,7 +137,7 @@ CleanFreed::Figure CleanFreed::of(const Base* row, qint64 tally) const
     } else if (const auto* item = dynamic_cast<const ItemBase*>(row)) {
         f = { item->realDeletedCount(), item->realDeletedSize() };
     }
-    f.count = f.count - std::min(f.count, goneCount) + cutCount;
+    f.count -= std::min(f.count, goneCount);
     f.size = f.size - std::min(f.size, goneSize) + cutSize;
     return f;
 }

@@ -18,8 +18,9 @@ namespace RovoRodozoz {
 // already gone, plus what left the disk of a record the removal did not finish
 // (a Stop inside a folder): the removal tally's bytes since that record began,
 // put to the row being cleaned (a category, a browser's category, an
-// application). Such a record counts as an item, since its row would otherwise
-// show bytes removed beside no item. A row's figure holds the rows below it.
+// application). An item is one record as the scan listed it, a folder or a file
+// alike: such a record is still listed, so its bytes count and it adds no item.
+// A row's figure holds the rows below it.
 //
 // Threads: the clean's worker notes its steps; any thread reads.
 class CleanFreed {
@@ -63,7 +64,7 @@ private:
     struct Amend {
         std::shared_ptr<Base> row; // held so that its key names no other record
         QList<const Base*> rows; // the row, the rows above it and its root
-        quint64 cutCount = 0, cutSize = 0; // records cut short
+        quint64 cutSize = 0; // what left of records cut short
         quint64 goneCount = 0, goneSize = 0; // records already gone
     };
     Amend& amendOf(const std::shared_ptr<Base>& row);

@@ -13,6 +13,7 @@
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Pellion/scrollview/OverlayScrollView.h"
 #include "Platform/AppKit/ConstraintLayout.h"
+#include "Platform/AppKit/Drawing.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/TableColumn.h"
 #include "Platform/AppKit/TextField.h"
@@ -37,6 +38,7 @@
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -117,6 +119,15 @@ static void layTitleBesideStop(QWidget* box, QWidget* title, QWidget* stop, QSiz
 }
 
 static QSizeF roomFor(const QSizeF& measured) { return QSizeF(measured.width() + 12, measured.height() + 6); }
+
+// The top of a stop ring of side ring beside a title drawn at fontSize from titleTop: level
+// with the line's capitals and figures, whose middle lies half their height above the
+// baseline the title lays out, whatever face draws them.
+static double ringTop(const TextView* title, double titleTop, double fontSize, double ring)
+{
+    const QFontMetricsF metrics(drawingFont(PageText::pageFont(fontSize)));
+    return titleTop + title->firstBaselineOffsetFromTop() - metrics.capHeight() / 2 - ring / 2;
+}
 
 // The room of a running title (from format) beside the stop button: as wide as the widest
 // figure makes the line (text centred in it), so the button keeps its place while the figure grows.
@@ -477,7 +488,7 @@ void JunkCleanViewController::layoutTitleView()
             addFormat(p.m_titleView, "H:|-(==Margin)-[tvTitle(tvWidth)]-(==Space)-[btnStop(btnSize)]-(>=Margin)-|",
                 metrics, views);
             addTop(p.m_titleView, p.m_tvTitle, 10);
-            addTop(p.m_titleView, p.m_btnStop, 8);
+            addTop(p.m_titleView, p.m_btnStop, ringTop(p.m_tvTitle, 10, 36, 28));
             return;
         }
         if (step == PageStep::Scanned || step == PageStep::Done) {
@@ -527,7 +538,7 @@ void JunkCleanViewController::layoutTitleViewBySize(quint64 bytes)
         addFormat(p.m_titleView, "H:|-(==Margin)-[tvTitle(tvWidth)]-(==Space)-[btnStop(btnSize)]-(>=Margin)-|", metrics,
             views);
         addTop(p.m_titleView, p.m_tvTitle, 10);
-        addTop(p.m_titleView, p.m_btnStop, 8);
+        addTop(p.m_titleView, p.m_btnStop, ringTop(p.m_tvTitle, 10, 36, 28));
     });
 }
 

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QPointer>
 
@@ -104,6 +105,8 @@ public:
     // From a confirmed Stop of the clean until its worker has returned.
     bool isStopping() const;
     const Roots& detailSource() const { return m_detailSource; }
+    // What the last scan found under a root: its figure stays through a clean, whole or stopped.
+    quint64 foundSize(const ScanNode* root) const;
 
     // ---- views, for the host and the tests ----
     QWidget* contentBox() const { return m_contentBox; }
@@ -210,6 +213,9 @@ private:
     Roots m_detailSource;
     // Roots seen by the running scan (taken once the coordinator built them).
     Roots m_roots;
+    // What the last scan found under each root, taken as it ended; a clean removes
+    // records from the tree (and shrinks one it cut short), never from this.
+    QHash<const ScanNode*, quint64> m_found;
     PageAlert m_alerts;
 
     // The process icon of each step from Ready to Done, rendered when the step first shows it.

@@ -38,9 +38,19 @@ void JunkCleanViewController::waitForWorker() { m_job->wait(); }
 
 bool JunkCleanViewController::isWorking() const { return m_job->isRunning(); }
 
-void JunkCleanViewController::zeroTotals() { clearCounts(); }
+void JunkCleanViewController::zeroTotals()
+{
+    clearCounts();
+    m_found.clear();
+}
 
 JunkCleanViewController::Roots JunkCleanViewController::roots() const { return m_roots; }
+
+quint64 JunkCleanViewController::foundSize(const ScanNode* root) const
+{
+    const auto found = m_found.constFind(root);
+    return found != m_found.cend() ? *found : 0;
+}
 
 // Runs work on the coordinator after delayMs, once any earlier worker returned.
 // A stop or a start over in between cancels it.
@@ -342,7 +352,9 @@ void JunkCleanViewController::onNodesScanComplete()
             return;
         m_roots = m_scanManager->getScanNodes(nullptr);
         m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = 0;
+        m_found.clear();
         for (const auto& root : m_roots) {
+            m_found.insert(root.get(), root->totalSize());
             m_scannedSize += root->totalSize();
             m_scannedCount += root->totalCount();
             m_selectedSize += root->selectedSize();

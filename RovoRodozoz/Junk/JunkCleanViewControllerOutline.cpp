@@ -308,10 +308,10 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         deletedOf(*m_scanManager, m_removal->bytesFreed(), item, deletedCount, deletedSize);
         const QString name = root->name();
         const QString second = sizeString(step == PageStep::Done ? deletedSize : root->selectedSize());
-        // Found: what is left listed (a record cut short among it) and the records that went whole.
-        const QString title = step == PageStep::Done
-            ? localizedFormat("Text_Cleaned", { name, sizeString(root->totalSize() + root->realDeletedSize()), second })
-            : localizedFormat("Text_Selected", { name, sizeString(root->totalSize()), second });
+        // Found: what the scan found, whatever a clean has since taken from the tree.
+        const QString found = sizeString(m_found.value(root, root->totalSize()));
+        const QString title = step == PageStep::Done ? localizedFormat("Text_Cleaned", { name, found, second })
+                                                     : localizedFormat("Text_Selected", { name, found, second });
         AttributedString text = singleText(title, 14, m_descColor);
         QTextCharFormat mark;
         mark.setForeground(m_priorityTextColor);

@@ -16,7 +16,7 @@ SavedDetail* detailOf(ScanCleanSaved& saved, qint64 identifier);
 bool refresh(ScanCleanSaved& saved, qint64 identifier, const QDateTime& now, QString& describe);
 // A finished scan of the root with what it found; false when the root has no detail.
 bool recordScan(ScanCleanSaved& saved, qint64 identifier, quint64 size, quint64 count, const QDateTime& now);
-// A finished clean: the root's totals now and what the clean removed; false without a detail.
+// A finished clean: what the root's scan found and what the clean removed; false without a detail.
 bool recordClean(ScanCleanSaved& saved, qint64 identifier, quint64 totalSize, quint64 totalCount, quint64 deletedSize,
     quint64 deletedCount, const QDateTime& now);
 // What the week's cleans removed over every root: the figure shown as cleaned.

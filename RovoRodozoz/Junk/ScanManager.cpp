@@ -362,6 +362,7 @@ void ScanManager::reset()
 {
     m_isStop = false;
     m_freed.clear();
+    m_scanFound.clear();
     for (qint64 t = 0; t < 3; ++t)
         if (ScanManager* m = getManagerByType(t))
             m->reset();
@@ -494,7 +495,9 @@ void ScanManager::recordScan(const std::shared_ptr<ScanNode>& root)
 {
     RuntimeStatus& status = RuntimeStatus::shared();
     ScanCleanSaved saved = status.scanCleanSaved();
-    if (!ScanHistory::recordScan(saved, root->identify(), root->totalSize(), root->totalCount(), now()))
+    const CleanFreed::Figure found { root->totalCount(), root->totalSize() };
+    m_scanFound.insert(root->identify(), found);
+    if (!ScanHistory::recordScan(saved, root->identify(), found.size, found.count, now()))
         return;
     status.setScanCleanSaved(saved);
     saved.synchronized(status.scanCleanSavedPath());
@@ -507,9 +510,11 @@ void ScanManager::recordClean(const std::shared_ptr<ScanNode>& root)
     const qint64 type = root->identify();
     if (type < 0 || type > 2)
         return;
-    // The figure the page shows for the root.
+    // The figures the page shows for the root: what its scan found, and what the clean freed.
+    const CleanFreed::Figure found = m_scanFound.value(
+        type, { root->totalCount() + root->realDeletedCount(), root->totalSize() + root->realDeletedSize() });
     const CleanFreed::Figure freed = m_freed.of(root.get(), tallied());
-    if (!ScanHistory::recordClean(saved, type, root->totalSize(), root->totalCount(), freed.size, freed.count, now()))
+    if (!ScanHistory::recordClean(saved, type, found.size, found.count, freed.size, freed.count, now()))
         return;
     status.setScanCleanSaved(saved);
     saved.synchronized(status.scanCleanSavedPath());

@@ -5,6 +5,7 @@
 #include "RovoRodozoz/Junk/OfferedPaths.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -142,6 +143,9 @@ private:
     std::function<QDateTime()> m_now;
     // What the cleans since the last scan freed, fed by the root managers' reports.
     CleanFreed m_freed;
+    // What each root's last scan found (by identify), for the history of a clean that
+    // begins a new week: the clean takes records from the tree, not from what was found.
+    QHash<qint64, CleanFreed::Figure> m_scanFound;
     // What the current clean has removed: a path reported again (or one below
     // a removed folder) was already gone and counts nothing.
     OfferedPaths m_removed;

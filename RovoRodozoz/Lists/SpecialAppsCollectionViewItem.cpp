@@ -31,7 +31,7 @@ void SpecialAppsCollectionViewItem::setRepresentedObject(const std::shared_ptr<Q
         return;
     row->ivAppIcon()->setImage(app ? app->appIconImage() : QImage());
     row->lbAppName()->setStringValue(app ? app->appDisplayName() : QString());
-    row->lbAppSize()->setStringValue(app ? SizeText::recordText(app->appSize()) : QString());
+    row->lbAppSize()->setStringValue(app ? SizeText::sizeText(app->appSize()) : QString());
 }
 
 void SpecialAppsCollectionViewItem::mouseEntered(QEvent*)

@@ -17,6 +17,7 @@
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Platform/Dispatch.h"
@@ -146,9 +147,8 @@ void ContentViewController::drawJunkTip()
     // What the week's cleans removed, not what its scans found.
     const quint64 cleaned = ScanHistory::cleanedSize(rs.scanCleanSaved());
     const OSInfoConfig os = rs.osInfoConfig();
-    const QString size = GeneralUtility::getFileSizeStringFor1000(os.appTotalSize, 0);
-    drawTip(m_tips.value(0),
-        localizedFormat("Text_Junk_Cleaned", { GeneralUtility::getFileSizeStringFor1000(cleaned, 1) }),
+    const QString size = SizeText::sizeText(os.appTotalSize, 0);
+    drawTip(m_tips.value(0), localizedFormat("Text_Junk_Cleaned", { SizeText::sizeText(cleaned, 1) }),
         localizedFormat("Text_Junk_Cleaned_Tip", { size, QString::number(os.appTotalCount) }), size);
 }
 
@@ -190,8 +190,7 @@ void ContentViewController::updateExtensionCleanTip()
 {
     const ExtensionsConfig ext = RuntimeStatus::shared().extConfig();
     const QString count = QStringLiteral("%1/%2").arg(ext.enableCount).arg(ext.totalCount);
-    drawTip(m_tips.value(2),
-        localizedFormat("Text_Extension_Title", { GeneralUtility::getFileSizeStringFor1000(ext.totalSize, 2) }),
+    drawTip(m_tips.value(2), localizedFormat("Text_Extension_Title", { SizeText::sizeText(ext.totalSize) }),
         localizedFormat("Text_Extension_Tip", { count }), count);
 }
 

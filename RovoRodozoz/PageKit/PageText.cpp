@@ -5,6 +5,7 @@
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSViewExtendTool.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 #include "Corvath/util/TextAttributes.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
@@ -34,13 +35,13 @@ void fill(QWidget* w, const QColor& color)
 
 QString selectedLine(quint64 selectedSize, QString* sizeText)
 {
-    *sizeText = GeneralUtility::getFileSizeStringFor1000(selectedSize, 2);
+    *sizeText = SizeText::sizeText(selectedSize);
     return Platform::localized(QStringLiteral("Text_Junk_Selected")).replace(QStringLiteral("%@"), *sizeText);
 }
 
 void setRemoveResult(TextView* textView, quint64 cleanedSize, const QColor& color, const QColor& markColor)
 {
-    const QString size = GeneralUtility::getFileSizeStringFor1000(cleanedSize, 2);
+    const QString size = SizeText::sizeText(cleanedSize);
     const QString shared = Platform::localized(QStringLiteral("Text_Shared"));
     QString text = Platform::localized(QStringLiteral("Text_Remove_Result"));
     // Two string arguments in order.

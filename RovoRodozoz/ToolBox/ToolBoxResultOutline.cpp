@@ -2,6 +2,7 @@
 
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/model/BackupEntity.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/app/AppClearEntity.h"
@@ -60,7 +61,7 @@ template <class List> Items objects(const List& list)
     return out;
 }
 
-QString sizeText(quint64 bytes) { return GeneralUtility::getFileSizeStringFor1000(bytes, 2); }
+QString sizeText(quint64 bytes) { return SizeText::sizeText(bytes); }
 
 // A reused row lets go of the objects it showed before, so their later ticks
 // and openings never reach this row's buttons.

@@ -420,7 +420,7 @@ void ToolBoxViewController::writeSelection()
     QString number;
     QString amount;
     if (sizeTool()) {
-        amount = GeneralUtility::getFileSizeStringFor1000(m_selectedSize, 2);
+        amount = sizeText(m_selectedSize);
         number = amount;
     } else {
         number = QString::number(m_selectedCount);
@@ -436,7 +436,7 @@ void ToolBoxViewController::writeResult()
     QString text;
     QString number;
     if (sizeTool()) {
-        number = GeneralUtility::getFileSizeStringFor1000(m_cleanedSize, 2);
+        number = sizeText(m_cleanedSize);
         text = localizedFormat("Text_Remove_Result", { number, share });
     } else {
         number = QString::number(m_cleanedCount);
@@ -501,7 +501,7 @@ void ToolBoxViewController::layoutDetailViews()
 QString ToolBoxViewController::selectionText(QString* mark) const
 {
     if (sizeTool()) {
-        *mark = GeneralUtility::getFileSizeStringFor1000(m_selectedSize, 2);
+        *mark = sizeText(m_selectedSize);
         return localizedFormat("Text_Junk_Selected", { *mark });
     }
     *mark = QString::number(m_selectedCount);

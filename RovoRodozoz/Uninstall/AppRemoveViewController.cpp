@@ -7,6 +7,7 @@
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Marrowfield/TextCall.h"
@@ -521,11 +522,11 @@ void AppRemoveViewController::layoutTitleViewBySize(quint64 size)
         m_btnStop->hide();
         return;
     }
-    const QStringList parts = GeneralUtility::getSizeAndUnitFor1000(size, 2);
-    const QString number = parts.value(0), unit = parts.value(1);
+    QString number;
+    const QString figure = SizeText::sizeText(size, &number);
     const QString format
         = localized(QLatin1String(step == PageStep::Scanning ? "Text_Junk_Scanning" : "Text_Junk_Cleaning"));
-    const QString line = QString(format).replace(QStringLiteral("%@"), number + QLatin1Char(' ') + unit);
+    const QString line = QString(format).replace(QStringLiteral("%@"), figure);
     QSizeF s;
     PageText::setTextView(m_tvTitle, line, m_titleColor, number, m_markColor, QString(), QColor(), 26, 2, &s);
     const double W = m_titleView->width();
@@ -560,7 +561,7 @@ void AppRemoveViewController::layoutDetailView()
 
 void AppRemoveViewController::showFigures()
 {
-    m_lbAppSize->setStringValue(m_currApp ? GeneralUtility::getFileSizeStringFor1000(m_scannedSize, 2) : QString());
+    m_lbAppSize->setStringValue(m_currApp ? SizeText::sizeText(m_scannedSize) : QString());
     m_lbItemCount->setStringValue(m_currApp ? QString::number(m_scannedCount) : QString());
     m_lbLastUsed->setStringValue(m_currApp ? m_currApp->lastUsedString() : QString());
     fitFigures();
@@ -591,7 +592,7 @@ void AppRemoveViewController::fitFigures()
 
 void AppRemoveViewController::showSelectedLine(int decimals, double fontSize)
 {
-    const QString size = GeneralUtility::getFileSizeStringFor1000(m_selectedSize, decimals);
+    const QString size = SizeText::sizeText(m_selectedSize, decimals);
     const QString line = tr_("Text_Junk_Selected").replace(QStringLiteral("%@"), size);
     PageText::setTextView(
         m_tvSelected, line, m_titleColor, size, m_markColor, QString(), QColor(), fontSize, 2, nullptr);
@@ -599,14 +600,14 @@ void AppRemoveViewController::showSelectedLine(int decimals, double fontSize)
 
 void AppRemoveViewController::showDescribe()
 {
-    const QString size = GeneralUtility::getFileSizeStringFor1000(m_selectedSize, 2);
+    const QString size = SizeText::sizeText(m_selectedSize);
     const QString line = tr_("Text_Junk_Selected").replace(QStringLiteral("%@"), size);
     PageText::setTextViewMarkSize(m_tvDescribe, line, m_descColor, size, m_markColor, 26, 18, 0, nullptr);
 }
 
 void AppRemoveViewController::showResultText()
 {
-    const QString size = GeneralUtility::getFileSizeStringFor1000(m_cleanedSize, 2);
+    const QString size = SizeText::sizeText(m_cleanedSize);
     const QString shared = tr_("Text_Shared");
     QString text = tr_("Text_Remove_Result");
     // Two string arguments in order.

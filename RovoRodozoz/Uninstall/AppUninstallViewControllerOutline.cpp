@@ -93,7 +93,7 @@ QWidget* AppUninstallViewController::viewForTableColumn(
     // Icons are read as rows appear.
     cell->imageView()->setImage(app->appIconImage());
     cell->textField()->setStringValue(app->appDisplayName());
-    cell->lbDescrible()->setStringValue(SizeText::recordText(app->appSize()));
+    cell->lbDescrible()->setStringValue(SizeText::sizeText(app->appSize()));
     cell->setObjectValue(item);
     return cell;
 }

@@ -3,6 +3,7 @@
 
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
@@ -50,7 +51,7 @@ static QWidget* appRow(Platform::AppKit::OutlineView* outline, const CustomUnins
     row->expandBtn()->setItemObj(QVariant::fromValue(item));
     row->expandBtn()->setState(record->expandState() ? 1 : 0);
     row->expandBtn()->setAction([onExpand](Platform::AppKit::Control* c) { onExpand(c); });
-    row->sizeField()->setStringValue(GeneralUtility::getFileSizeStringFor1000(record->totalSize(), 2));
+    row->sizeField()->setStringValue(SizeText::sizeText(record->totalSize()));
     row->layoutSubView();
     return row;
 }

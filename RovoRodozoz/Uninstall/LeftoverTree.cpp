@@ -2,6 +2,7 @@
 
 #include "Corvath/category/NSNumberExtendTool.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppItemNode.h"
 #include "Pellion/button/ExpandButton.h"
@@ -67,7 +68,7 @@ void releaseRow(TableCellView* cell, QObject* box, QObject* expand)
     }
 }
 
-static QString sizeText(AppItemNode& node) { return GeneralUtility::getFileSizeStringFor1000(node.totalSize(), 2); }
+static QString sizeText(AppItemNode& node) { return SizeText::sizeText(node.totalSize()); }
 
 void showGroupRow(
     GroupCellView* row, const Item& item, const std::shared_ptr<AppItemNode>& node, const ExpandHandler& onExpand)

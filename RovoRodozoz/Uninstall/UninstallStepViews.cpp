@@ -5,6 +5,7 @@
 #include "Corvath/category/NSImageExtendTool.h"
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Corvath/util/SizeText.h"
 #include "Corvath/util/TextAttributes.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/Animation.h"
@@ -266,12 +267,12 @@ void UninstallStepViews::showTitleLine(
         return;
     }
     // The page's one size format, so the title and the result under it read alike.
-    const QString figure = GeneralUtility::getFileSizeStringFor1000(size, 2);
+    QString number;
+    const QString figure = SizeText::sizeText(size, &number);
     const char* key = step == PageStep::Scanning ? "Text_Junk_Scanning"
         : step == PageStep::Removing             ? "Text_Junk_Cleaning"
                                                  : "Text_Junk_Cleaned1";
     const QString line = tr_(key).replace(QStringLiteral("%@"), figure);
-    const QString number = figure.section(QLatin1Char(' '), 0, 0);
     QSizeF s;
     PageText::setTextView(tvTitle, line, color, number, markColor, QString(), QColor(), 36, 2, &s);
     const double W = titleView->width();

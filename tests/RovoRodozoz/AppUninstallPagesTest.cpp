@@ -1,3 +1,4 @@
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "RovoRodozoz/Buttons/TagButton.h"
@@ -718,10 +719,10 @@ TEST(AppUninstallPages, AConfirmedStopIsFinalAndTheResultFiguresAgree)
                 ticked += row->checkState() == CheckState::On ? row->totalSize() : 0;
             }
         EXPECT_GT(items, 1u) << when;
-        EXPECT_EQ(page->figures()[0]->stringValue(), GeneralUtility::getFileSizeStringFor1000(all, 2)) << when;
+        EXPECT_EQ(page->figures()[0]->stringValue(), SizeText::sizeText(all)) << when;
         EXPECT_EQ(page->figures()[1]->stringValue(), QString::number(items)) << when;
         EXPECT_EQ(page->selectedSize(), ticked) << when;
-        EXPECT_TRUE(page->tvSelected()->string().contains(GeneralUtility::getFileSizeStringFor1000(ticked, 2)))
+        EXPECT_TRUE(page->tvSelected()->string().contains(SizeText::sizeText(ticked)))
             << when << ": " << qPrintable(page->tvSelected()->string());
     };
     figuresAgree("scanned");
@@ -948,7 +949,7 @@ TEST(AppUninstallPages, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
     EXPECT_TRUE(record->itemsOfType(4).contains(bigItem));
     EXPECT_LT(bigItem->totalSize(), bigSize);
     EXPECT_GE(bigItem->totalSize(), quint64(left) * 8192);
-    EXPECT_EQ(page->figures()[0]->stringValue(), GeneralUtility::getFileSizeStringFor1000(all, 2));
+    EXPECT_EQ(page->figures()[0]->stringValue(), SizeText::sizeText(all));
     EXPECT_EQ(page->selectedSize(), all);
 }
 
@@ -998,7 +999,7 @@ TEST(AppUninstallPages, AStoppedRemoveThatTookTheBundleListsWhatIsLeft)
     ASSERT_GT(left, 0u);
     EXPECT_EQ(p.app(QStringLiteral("Foo")), record);
     EXPECT_EQ(record->appSize(), left);
-    EXPECT_EQ(listed().toStdString(), ExtendTool::formatSizeWithStyle(qint64(left), 0).toStdString());
+    EXPECT_EQ(listed().toStdString(), SizeText::sizeText(left).toStdString());
     EXPECT_NE(listed().toStdString(), bundleSize.toStdString());
     EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);
 }

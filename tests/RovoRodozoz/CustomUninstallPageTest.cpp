@@ -1,3 +1,4 @@
+#include "Corvath/util/SizeText.h"
 #include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 
@@ -294,7 +295,7 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     settle();
     EXPECT_EQ(record->checkState(), CheckState::Off);
     EXPECT_EQ(p.page->selectedCount(), 0u);
-    EXPECT_TRUE(p.page->tvDescribe()->string().contains(GeneralUtility::getFileSizeStringFor1000(0, 2)));
+    EXPECT_TRUE(p.page->tvDescribe()->string().contains(SizeText::sizeText(0)));
     p.page->onStartRemove();
     EXPECT_EQ(p.page->step(), PageStep::Scanned);
     ASSERT_FALSE(p.asked.isEmpty());
@@ -330,7 +331,7 @@ TEST(CustomUninstallPage, DropsScansAndRemovesAnApplicationFromOutsideTheApplica
     EXPECT_GT(p.page->cleanedSize(), 0u);
     EXPECT_TRUE(p.page->tvResult()->string().contains(tr_("Text_Shared")));
     // One figure above and below, in one format.
-    const QString removedFigure = GeneralUtility::getFileSizeStringFor1000(p.page->cleanedSize(), 2);
+    const QString removedFigure = SizeText::sizeText(p.page->cleanedSize());
     EXPECT_EQ(p.page->tvTitle()->string(), tr_("Text_Junk_Cleaned1").replace(QStringLiteral("%@"), removedFigure));
     EXPECT_TRUE(p.page->tvResult()->string().startsWith(removedFigure)) << qPrintable(p.page->tvResult()->string());
     p.shot("5-result");
@@ -379,7 +380,7 @@ TEST(CustomUninstallPage, TheRemovedFigureReadsAlikeInTitleAndResult)
     steps.buildProcessPanel(&parent, {}, Qt::gray, false, nullptr, marks, marks);
     for (const quint64 size : { 1500000ull, 2000000ull, 1234567ull, 10000ull, 900ull, 0ull }) {
         SCOPED_TRACE(size);
-        const QString figure = GeneralUtility::getFileSizeStringFor1000(size, 2);
+        const QString figure = SizeText::sizeText(size);
         steps.showTitleLine(PageStep::Done, size, false, Qt::black, Qt::blue);
         steps.showResult(size, Qt::black, Qt::blue);
         EXPECT_EQ(steps.tvTitle->string(), tr_("Text_Junk_Cleaned1").replace(QStringLiteral("%@"), figure));
@@ -672,7 +673,7 @@ TEST(CustomUninstallPage, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
         const bool shown = waitFor([&] {
             // The items reported so far may still be on their way.
             const quint64 removed = std::max(p.page->cleanedSize(), quint64(hold.freedAtHold()));
-            figure = GeneralUtility::getFileSizeStringFor1000(removed, 2);
+            figure = SizeText::sizeText(removed);
             part = double(removed) / double(p.page->selectedSize());
             return p.page->tvTitle()->string().contains(figure)
                 && std::abs(p.page->progressBar()->progress() - part) < 1e-9;

@@ -257,6 +257,61 @@ TEST(JunkCleanPage, EachStepShowsItsViews)
     EXPECT_NEAR(left, right, 1.0);
 }
 
+namespace {
+
+// The middle, top to bottom, of what is drawn inside rect of image: the rows holding a
+// pixel clearly unlike the image's corner (the page's background); NaN when none does.
+double inkMiddle(const QImage& image, const QRect& rect)
+{
+    const QColor back = image.pixelColor(0, 0);
+    int top = -1, bottom = -1;
+    for (int y = std::max(0, rect.top()); y <= std::min(image.height() - 1, rect.bottom()); ++y)
+        for (int x = std::max(0, rect.left()); x <= std::min(image.width() - 1, rect.right()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue())
+                > 90) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    return top < 0 ? std::numeric_limits<double>::quiet_NaN() : (top + bottom + 1) / 2.0;
+}
+
+} // namespace
+
+// The stop ring beside the scan's and the clean's running title sits level with the
+// title's letters (their drawn middle within a pixel and a half of the ring's), however
+// wide the figure, at both window sizes.
+TEST(JunkCleanPage, StopRingIsLevelWithItsTitle)
+{
+    for (const QSize size : { QSize(750, 620), QSize(650, 540) }) {
+        Page t;
+        t.open(size);
+        JunkCleanViewController* p = t.page;
+        for (const PageStep step : { PageStep::Scanning, PageStep::Removing }) {
+            p->setStep(step);
+            for (const quint64 bytes : { 0ull, 828050000ull, 999990000000ull }) {
+                p->layoutTitleViewBySize(bytes);
+                for (int i = 0; i < 3; ++i)
+                    QCoreApplication::processEvents();
+                const QImage shot = p->titleView()->grab().toImage();
+                const QRect stop = p->btnStop()->geometry();
+                // The title's letters, left of the ring.
+                QRect title = p->tvTitle()->geometry();
+                title.setRight(std::min(title.right(), stop.left() - 1));
+                const double text = inkMiddle(shot, title);
+                const double ring = inkMiddle(shot, stop);
+                ASSERT_FALSE(std::isnan(text)) << int(step) << " " << bytes;
+                ASSERT_FALSE(std::isnan(ring)) << int(step) << " " << bytes;
+                EXPECT_NEAR(ring, text, 1.5)
+                    << "step " << int(step) << ", " << bytes << " bytes, " << size.width() << "x" << size.height();
+            }
+        }
+        p->setStep(PageStep::Ready);
+    }
+}
+
 // Browser records show their own fields: a visited address without a size,
 // a cookie by its name and without the open icon, a download as a file.
 TEST(JunkCleanPage, BrowserRowsShowTheirOwnFields)

@@ -276,7 +276,7 @@ TEST(JunkCleanPage, ConfirmedStopOfACleanIsFinal)
     EXPECT_FALSE(t.exists(caches, 0));
     EXPECT_TRUE(t.exists(caches, 1)) << "the item stopped half-way is not removed";
     EXPECT_EQ(t.page->cleanedSize(), 28000u) << "what went of it still counts";
-    EXPECT_EQ(t.page->cleanedCount(), 2u) << "the file and the item cut short; the late word adds none";
+    EXPECT_EQ(t.page->cleanedCount(), 1u) << "the file; the item cut short is still listed, the late word adds none";
     EXPECT_EQ(t.page->cleanDiffTime(), 30000);
     EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Done"));
     EXPECT_TRUE(t.page->btnProcess()->isEnabled());

@@ -310,7 +310,7 @@ TEST_F(JunkCoordinator, HistoryCountsWhatRemovalFreedOfAnItemStoppedHalfWay)
         const SavedDetail* d = ScanHistory::detailOf(saved, id);
         ASSERT_TRUE(d);
         EXPECT_EQ(d->lastDeletedSize, expected[id]) << id;
-        EXPECT_EQ(d->deletedCount, id == 2 ? 1u : 2u) << "the reported item, and the folder cut short";
+        EXPECT_EQ(d->deletedCount, 1u) << "the reported item; the folder cut short is still listed";
     }
     EXPECT_EQ(ScanHistory::cleanedSize(saved), 14096u + 14096u + 4096u);
     EXPECT_EQ(page.cleanedSize, 3u * 4096u) << "the page hears of reported items only";

@@ -1,7 +1,14 @@
 #include "JunkCleanPageFixture.h"
 
+#include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Dunmere/RuntimeVar.h"
 #include "RovoRodozoz/Junk/ScanHistory.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
+#include "support/BrowserData.h"
+#include "support/HoldInsideItem.h"
+#include "support/ScannerHome.h"
+
+#include <optional>
 
 // What a junk clean freed is one figure wherever it shows: the header, each
 // category row, the roots' rows, the saved history and the sidebar's week figure.
@@ -80,8 +87,8 @@ TEST(JunkFreedFigure, CleanStoppedInsideAFolderShowsOneFigureEverywhere)
         { caches, QStringLiteral("2 items, %1 cleaned").arg(bytes(8000)) },
         { logs, QStringLiteral("1 item, %1 cleaned").arg(bytes(700)) },
         { cookies, QStringLiteral("2 items, %1 cleaned").arg(bytes(500)) },
-        { webCache, QStringLiteral("1 item, %1 cleaned").arg(bytes(25000)) },
-        { chrome, QStringLiteral("3 items, %1 cleaned").arg(bytes(25500)) },
+        { webCache, QStringLiteral("0 items, %1 cleaned").arg(bytes(25000)) },
+        { chrome, QStringLiteral("2 items, %1 cleaned").arg(bytes(25500)) },
     };
     t.page->detailOutlineView()->expandItem(chrome, false);
     for (const Row& r : rows) {
@@ -106,16 +113,16 @@ TEST(JunkFreedFigure, CleanStoppedInsideAFolderShowsOneFigureEverywhere)
 
     const quint64 total = 8700 + 25500;
     EXPECT_EQ(t.page->cleanedSize(), total);
-    EXPECT_EQ(t.page->cleanedCount(), 6u) << "the folder cut short counts beside what it freed";
+    EXPECT_EQ(t.page->cleanedCount(), 5u) << "the folder cut short is still listed: its bytes count, no item";
     EXPECT_EQ(t.page->tvDetailTitle()->string(), sizeText(total) + QStringLiteral(" removed"));
-    EXPECT_EQ(t.page->tvDetailDescrible()->string(), QStringLiteral("6 items removed"));
+    EXPECT_EQ(t.page->tvDetailDescrible()->string(), QStringLiteral("5 items removed"));
 
     ScanCleanSaved saved = RuntimeStatus::shared().scanCleanSaved();
     struct Saved {
         qint64 root;
         quint64 size, count;
     };
-    for (const Saved& s : { Saved { 0, 8700, 3 }, Saved { 2, 25500, 3 } }) {
+    for (const Saved& s : { Saved { 0, 8700, 3 }, Saved { 2, 25500, 2 } }) {
         const SavedDetail* d = ScanHistory::detailOf(saved, s.root);
         ASSERT_TRUE(d) << s.root;
         EXPECT_EQ(d->lastDeletedSize, s.size) << s.root;
@@ -128,8 +135,9 @@ TEST(JunkFreedFigure, CleanStoppedInsideAFolderShowsOneFigureEverywhere)
 
 // A Stop inside a folder of the App root (an application's leftover folder) or of
 // the browser root (a browser's cache folder), with the rows named as those roots'
-// managers name them: the row the folder belongs to shows the record cut short and
-// what left of it, as do the rows above it, the header, the history and the sidebar.
+// managers name them: the row the folder belongs to shows what left of it (the folder,
+// still listed, adds no item), as do the rows above it, the header, the history and the
+// sidebar.
 TEST(JunkFreedFigure, StopInsideAFolderOfTheAppOrBrowserRootShowsOnItsRow)
 {
     struct Case {
@@ -196,7 +204,7 @@ TEST(JunkFreedFigure, StopInsideAFolderOfTheAppOrBrowserRootShowsOnItsRow)
 
         // What left the disk: the file that went whole and 25000 of the folder.
         const quint64 freed = 3000 + 25000;
-        const QString tip = QStringLiteral("2 items, %1 cleaned").arg(bytes(freed));
+        const QString tip = QStringLiteral("1 item, %1 cleaned").arg(bytes(freed));
         for (qsizetype i = rows.size() - 1; i >= 0; --i)
             t.page->detailOutlineView()->expandItem(rows[i], false);
         for (const auto& node : rows) {
@@ -209,14 +217,188 @@ TEST(JunkFreedFigure, StopInsideAFolderOfTheAppOrBrowserRootShowsOnItsRow)
         EXPECT_EQ(rootRow->tvTitle()->stringValue(),
             QStringLiteral("%1: %2 found, %3 removed").arg(root->name(), bytes(43000), bytes(freed)));
         EXPECT_EQ(t.page->cleanedSize(), freed);
-        EXPECT_EQ(t.page->cleanedCount(), 2u);
+        EXPECT_EQ(t.page->cleanedCount(), 1u);
         EXPECT_EQ(t.page->tvDetailTitle()->string(), sizeText(freed) + QStringLiteral(" removed"));
         ScanCleanSaved saved = RuntimeStatus::shared().scanCleanSaved();
         const SavedDetail* d = ScanHistory::detailOf(saved, c.root);
         ASSERT_TRUE(d);
         EXPECT_EQ(d->lastDeletedSize, freed);
-        EXPECT_EQ(d->lastDeletedCount, 2u);
+        EXPECT_EQ(d->lastDeletedCount, 1u);
         EXPECT_EQ(ScanHistory::cleanedSize(saved), freed) << "the sidebar's figure";
+        RuntimeStatus::releaseShared();
+    }
+}
+
+namespace {
+
+// A folder of count files of 8 KB; its host path.
+QString folderOfFiles(MacTree& tree, const QString& macPath, int count)
+{
+    for (int i = 0; i < count; ++i)
+        tree.sizedFile(macPath + QStringLiteral("/blob-%1").arg(i, 3, 10, QLatin1Char('0')), 8192);
+    return tree.path(macPath);
+}
+
+} // namespace
+
+namespace {
+
+// The category row of a root that lists path, at any depth below it.
+std::shared_ptr<BaseNode> rowListing(const std::shared_ptr<BaseNode>& node, const QString& path)
+{
+    if (!node)
+        return nullptr;
+    for (const auto& child : node->childs()) {
+        if (auto file = std::dynamic_pointer_cast<FileEntity>(child); file && file->filePath() == path)
+            return node;
+        if (auto below = std::dynamic_pointer_cast<BaseNode>(child))
+            if (auto found = rowListing(below, path))
+                return found;
+    }
+    return nullptr;
+}
+
+// The count a row's summary starts with ("3 items, ...").
+quint64 countShown(DetailCellView* row)
+{
+    return row ? row->tvTip()->string().section(QLatin1Char(' '), 0, 0).toULongLong() : 0;
+}
+
+} // namespace
+
+// What a scan found stays what it found on every root, after a whole clean and after a
+// Stop inside an item of each root (a user cache folder, an application's saved state,
+// a browser's cache): the roots' rows keep their found figure beside what was removed,
+// and a clean that begins a new week gives the history that figure, not what is left.
+// An item is one entry of the list as the scan found it, a folder or a file alike: the
+// items removed are the entries that left the list, the same on the rows of User Caches
+// and of the browser's cache, on each root, in the header and in the history; a folder a
+// Stop cut short is still listed and adds none.
+TEST(JunkFreedFigure, WhatTheScanFoundStaysOnEveryRoot)
+{
+    struct Case {
+        const char* name;
+        qint64 stopIn; // the root a Stop cuts short inside its item; -1: a whole clean
+    };
+    const Case cases[] = {
+        { "whole clean", -1 },
+        { "stop inside a user cache folder", 0 },
+        { "stop inside an application's saved state", 1 },
+        { "stop inside a browser's cache", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MacTree tree;
+        RuntimeStatus::releaseShared();
+        const ScannerHome home(tree.home());
+        BrowserData::build(tree, 20);
+        QTemporaryDir work;
+        RuntimeVar::shared().setCacheFolderPath(work.path());
+        free(fire_fox_default_path);
+        fire_fox_default_path = nullptr;
+        MacTree::App notely;
+        notely.name = QStringLiteral("Notely");
+        notely.bundleId = QStringLiteral("com.example.notely");
+        tree.app(notely);
+        const QString chromeCache = QStringLiteral("~/Library/Caches/Google/Chrome/Default/Cache/Cache_Data");
+        folderOfFiles(tree, chromeCache, 6);
+        // The item each root's Stop lands in, and at which of its stop tests.
+        const QString items[] = {
+            folderOfFiles(tree, QStringLiteral("~/Library/Caches/com.example.Foo"), 200),
+            folderOfFiles(tree, QStringLiteral("~/Library/Saved Application State/com.example.notely.savedState"), 200),
+            tree.path(chromeCache + QStringLiteral("/blob-003")),
+        };
+        const int heldAt[] = { 20, 20, 1 };
+
+        Page t;
+        t.manager.reset();
+        t.open();
+        HandClock clock;
+        clock.install(*t.page->scanManager());
+        t.page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() != PageStep::Scanning; }));
+        ASSERT_EQ(t.page->step(), PageStep::Scanned);
+        t.page->onDetailClick();
+        QHash<qint64, quint64> found, listed;
+        for (const auto& root : t.page->detailSource()) {
+            found.insert(root->identify(), root->totalSize());
+            listed.insert(root->identify(), root->totalCount());
+        }
+        ASSERT_EQ(found.size(), 3) << "the three roots found something";
+        // The rows of User Caches and of Chrome's cache, with the entries each lists.
+        auto rootOf = [&](qint64 id) {
+            for (const auto& root : t.page->detailSource())
+                if (root->identify() == id)
+                    return std::static_pointer_cast<BaseNode>(root);
+            return std::shared_ptr<BaseNode>();
+        };
+        const std::shared_ptr<BaseNode> rows[] = {
+            rowListing(rootOf(0), items[0]),
+            rowListing(rootOf(2), items[2]),
+        };
+        QList<quint64> rowListed;
+        for (const auto& row : rows) {
+            ASSERT_TRUE(row);
+            rowListed << row->totalCount();
+        }
+
+        // The week turns before the clean.
+        clock.ms += qint64(7) * 24 * 3600 * 1000;
+        std::optional<HoldInsideItem> hold;
+        if (c.stopIn >= 0)
+            hold.emplace(items[c.stopIn], QList<int> { heldAt[c.stopIn] },
+                [] { return Platform::WalkContext::stopRequested(); });
+        t.page->onDetailProcessClick();
+        if (hold) {
+            ASSERT_TRUE(hold->waitHeld()) << "the clean never reached the item";
+            t.page->onStopClick();
+        }
+        ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        t.shot("found-after-clean");
+        if (c.stopIn >= 0) {
+            EXPECT_TRUE(QFileInfo::exists(items[c.stopIn])) << "the Stop came inside the item";
+        }
+
+        const ScanCleanSaved saved = RuntimeStatus::shared().scanCleanSaved();
+        quint64 leftTheList = 0;
+        for (int i = 0; i < 2; ++i) {
+            // Open the rows above it, from its root down.
+            QList<std::shared_ptr<BaseNode>> above;
+            for (auto up = std::dynamic_pointer_cast<BaseNode>(rows[i]->parent()); up;
+                 up = std::dynamic_pointer_cast<BaseNode>(up->parent()))
+                above.prepend(up);
+            for (const auto& node : above)
+                t.page->detailOutlineView()->expandItem(node, false);
+            auto* row = t.rowOf<DetailCellView>(rows[i]);
+            ASSERT_TRUE(row) << rows[i]->name().toStdString();
+            EXPECT_EQ(countShown(row), rowListed[i] - rows[i]->totalCount())
+                << rows[i]->name().toStdString() << ": " << row->tvTip()->string().toStdString();
+        }
+        for (const auto& root : t.page->detailSource()) {
+            const qint64 id = root->identify();
+            auto* row = t.rowOf<GroupCellView>(root);
+            ASSERT_TRUE(row) << id;
+            const CleanFreed::Figure freed = t.page->scanManager()->freed().of(root.get(), 0);
+            EXPECT_EQ(row->tvTitle()->stringValue(),
+                QStringLiteral("%1: %2 found, %3 removed").arg(root->name(), bytes(found[id]), bytes(freed.size)));
+            ScanCleanSaved copy = saved;
+            const SavedDetail* d = ScanHistory::detailOf(copy, id);
+            ASSERT_TRUE(d) << id;
+            EXPECT_EQ(d->totalSize, found[id]) << "the week's history, root " << id;
+            const quint64 gone = listed[id] - root->totalCount();
+            leftTheList += gone;
+            EXPECT_EQ(freed.count, gone) << "root " << id;
+            EXPECT_EQ(d->lastDeletedCount, gone) << "the history, root " << id;
+        }
+        EXPECT_EQ(t.page->cleanedCount(), leftTheList);
+        EXPECT_EQ(t.page->tvDetailDescrible()->string(),
+            QStringLiteral("%1 %2 removed").arg(leftTheList).arg(PageText::itemWord(leftTheList)));
+        t.window.reset();
+        RuntimeVar::shared().setCacheFolderPath(QString());
+        free(fire_fox_default_path);
+        fire_fox_default_path = nullptr;
         RuntimeStatus::releaseShared();
     }
 }

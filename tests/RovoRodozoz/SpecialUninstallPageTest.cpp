@@ -201,7 +201,7 @@ TEST(SpecialUninstallPage, ListsShowTheSizesTheWorkerMeasured)
             auto* tile = qobject_cast<SpecialAppItemView*>(tiles[i]);
             ASSERT_TRUE(tile);
             // Written as the App Uninstall list writes the same application's size.
-            EXPECT_EQ(tile->lbAppSize()->stringValue(), SizeText::recordText(expected));
+            EXPECT_EQ(tile->lbAppSize()->stringValue(), SizeText::sizeText(expected));
         }
     }
     EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);
@@ -322,8 +322,7 @@ TEST(SpecialUninstallPage, RemovesOneApplicationFromEachList)
         EXPECT_EQ(page->processBoxShown(), page->selectedPanel());
         EXPECT_EQ(page->stepMark(1)->image(), stepImage("Two_Step"));
         EXPECT_EQ(page->stepMark(2)->image(), stepImage("Three_Step_Pale"));
-        EXPECT_TRUE(
-            page->tvSelected()->string().contains(GeneralUtility::getFileSizeStringFor1000(page->selectedSize(), 2)));
+        EXPECT_TRUE(page->tvSelected()->string().contains(SizeText::sizeText(page->selectedSize())));
         if (r.filter == 0)
             p.shot("scanned");
         EXPECT_GT(page->selectedCount(), 1u);
@@ -338,8 +337,7 @@ TEST(SpecialUninstallPage, RemovesOneApplicationFromEachList)
             for (const auto& node : page->bindDetailData())
                 rows += 1 + node->childs().size();
             EXPECT_EQ(page->ovAppDetail()->numberOfRows(), rows);
-            EXPECT_TRUE(page->tvDescribe()->string().contains(
-                GeneralUtility::getFileSizeStringFor1000(page->selectedSize(), 2)));
+            EXPECT_TRUE(page->tvDescribe()->string().contains(SizeText::sizeText(page->selectedSize())));
             p.shot("tree");
             expectTreeOpensAtItsTopRow(page->detailPanel(), page->ovAppDetail());
             page->onBackClick();
@@ -554,14 +552,14 @@ TEST(SpecialUninstallPage, TheRemovalFigureIsWhatLeftTheDiskInsideALargeItem)
         const bool shown = waitFor([&] {
             // The items reported so far may still be on their way.
             const quint64 removed = std::max(page->cleanedSize(), quint64(hold.freedAtHold()));
-            figure = GeneralUtility::getFileSizeStringFor1000(removed, 2);
+            figure = SizeText::sizeText(removed);
             part = double(removed) / double(chosen);
             return page->tvTitle()->string().contains(figure)
                 && std::abs(page->progressBar()->progress() - part) < 1e-9;
         });
         EXPECT_TRUE(shown) << when << ": " << qPrintable(page->tvTitle()->string()) << " for " << qPrintable(figure)
                            << ", bar " << page->progressBar()->progress() << " for " << part;
-        EXPECT_FALSE(page->tvTitle()->string().contains(GeneralUtility::getFileSizeStringFor1000(chosen, 2)))
+        EXPECT_FALSE(page->tvTitle()->string().contains(SizeText::sizeText(chosen)))
             << when << ": the size chosen is not what has gone";
         return page->progressBar()->progress();
     };

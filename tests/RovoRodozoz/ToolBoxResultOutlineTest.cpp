@@ -1,3 +1,4 @@
+#include "Corvath/util/SizeText.h"
 #include "RovoRodozoz/PageKit/PageStep.h"
 #include "ToolBoxFixture.h"
 
@@ -45,7 +46,7 @@ namespace {
 
 QString tr_(const char* key) { return Platform::localized(QLatin1String(key)); }
 
-QString sizeText(quint64 bytes) { return GeneralUtility::getFileSizeStringFor1000(bytes, 2); }
+QString sizeText(quint64 bytes) { return SizeText::sizeText(bytes); }
 
 void settle()
 {

@@ -67,9 +67,11 @@ QString recordText(quint64 bytes)
         qint64(qMin<quint64>(bytes, quint64(std::numeric_limits<qint64>::max()))), ExtendTool::ByteCountStyleFile);
 }
 
-QString sizeText(quint64 bytes, QString* number)
+QString sizeText(quint64 bytes, QString* number) { return sizeText(bytes, 2, number); }
+
+QString sizeText(quint64 bytes, int places, QString* number)
 {
-    const QStringList parts = GeneralUtilityAttributes::getSizeAndUnitFor1000(bytes, 2);
+    const QStringList parts = GeneralUtilityAttributes::getSizeAndUnitFor1000(bytes, quint32(qBound(0, places, 64)));
     if (number)
         *number = parts.value(0);
     return parts.value(0) + QLatin1Char(' ') + parts.value(1);

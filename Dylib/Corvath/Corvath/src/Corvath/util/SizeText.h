@@ -30,8 +30,10 @@ QString fixed(double value, int places);
 // (ExtendTool::formatSizeWithStyle), a count past the signed range held at its end.
 QString recordText(quint64 bytes);
 
-// "12.35 MB" in decimal units with two places, the number alone in *number
-// when asked; the pages' texts of amounts found and cleaned.
+// The one way a screen writes a size: decimal units, the number and its unit
+// apart, bytes whole ("0 B", "999 B"), larger units with two places ("12.35 MB"),
+// or places when a text asks for fewer; the number alone in *number when asked.
 QString sizeText(quint64 bytes, QString* number = nullptr);
+QString sizeText(quint64 bytes, int places, QString* number = nullptr);
 
 } // namespace SizeText
