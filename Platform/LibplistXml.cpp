@@ -314,7 +314,8 @@ private:
                 if (name[0] != '#' || name.size() > 8)
                     return false;
                 const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
-                if (hex ? name.size() < 3 || !codePoint(name.sliced(2), 16) : name.size() < 2 || !codePoint(name.sliced(1), 10))
+                if (hex ? name.size() < 3 || !codePoint(name.sliced(2), 16)
+                        : name.size() < 2 || !codePoint(name.sliced(1), 10))
                     return false;
             }
             r = j + 1;

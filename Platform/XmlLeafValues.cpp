@@ -110,8 +110,9 @@ double realOf(QByteArrayView s)
 
 QDateTime dateOf(QByteArrayView s)
 {
-    const QDateTime d = QDateTime::fromString(
-        QString::fromUtf8(trimmed(s).first(std::min<qsizetype>(trimmed(s).size(), 19))), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QDateTime d
+        = QDateTime::fromString(QString::fromUtf8(trimmed(s).first(std::min<qsizetype>(trimmed(s).size(), 19))),
+            QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     if (!d.isValid())
         return QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
     return QDateTime(d.date(), d.time(), QTimeZone::utc());
@@ -147,8 +148,8 @@ void PyLeafText::base64(uchar c)
             m_padded = true;
         return;
     }
-    const bool inAlphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+'
-        || c == '/';
+    const bool inAlphabet
+        = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
     if (!inAlphabet)
         return;
     m_pads = 0;

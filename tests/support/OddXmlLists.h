@@ -33,12 +33,15 @@ inline const QList<QByteArray>& soundLists()
     static const QList<QByteArray> lists = {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n\t<key>Name</key>\n"
-        "\t<string>R&amp;D \xC3\xA9t\xC3\xA9</string>\n\t<key>Count</key>\n\t<integer>42</integer>\n\t<key>Ratio</key>\n"
+        "\t<string>R&amp;D "
+        "\xC3\xA9t\xC3\xA9</string>\n\t<key>Count</key>\n\t<integer>42</integer>\n\t<key>Ratio</key>\n"
         "\t<real>0.5</real>\n\t<key>When</key>\n\t<date>2021-03-04T05:06:07Z</date>\n\t<key>Blob</key>\n"
-        "\t<data>\n\tAAECAw==\n\t</data>\n\t<key>On</key>\n\t<true/>\n\t<key>List</key>\n\t<array>\n\t\t<string>a</string>\n"
+        "\t<data>\n\tAAECAw==\n\t</data>\n\t<key>On</key>\n\t<true/>\n\t<key>List</key>\n\t<array>\n\t\t<string>a</"
+        "string>\n"
         "\t\t<false/>\n\t</array>\n</dict>\n</plist>\n",
         "<plist><array><integer>-7</integer><string>x&#65;y</string><dict/></array></plist>",
-        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><string><![CDATA[<b>]]></string></dict></plist>",
+        "<?xml version=\"1.0\"?><plist "
+        "version=\"1.0\"><dict><key>k</key><string><![CDATA[<b>]]></string></dict></plist>",
         "<plist><string>plain</string></plist>\n",
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><dict><key>a</key><string>\xE9</string></dict></plist>",
     };
@@ -47,20 +50,21 @@ inline const QList<QByteArray>& soundLists()
 
 inline const QList<QByteArray>& pieces()
 {
-    static const QList<QByteArray> p = { "<!-- c -->", "<!-- a -- b -->", "<!-- x --->", "<!---->", "<?p?>", "<?p x=\"?>\"?>",
-        "<?xml version=\"1.0\"?>", "<?XML?>", "<![CDATA[x]]>", "&amp;", "&lt;", "&#65;", "&#x41;", "&#xD800;",
-        "&#xFFFE;", "&#xD83D;&#xDE00;", "&#0;", "&#1;", "&#x110000;", "&e;", "&ampx;", "&#x0x41;", "&#X41;", "&",
-        "<!DOCTYPE plist>", "<!DOCTYPE plist [ <!ENTITY a \"x\"> ]>", "<!DOCTYPE plist [ <!-- <!ENTITY --> ]>",
+    static const QList<QByteArray> p = { "<!-- c -->", "<!-- a -- b -->", "<!-- x --->", "<!---->", "<?p?>",
+        "<?p x=\"?>\"?>", "<?xml version=\"1.0\"?>", "<?XML?>", "<![CDATA[x]]>", "&amp;", "&lt;", "&#65;", "&#x41;",
+        "&#xD800;", "&#xFFFE;", "&#xD83D;&#xDE00;", "&#0;", "&#1;", "&#x110000;", "&e;", "&ampx;", "&#x0x41;", "&#X41;",
+        "&", "<!DOCTYPE plist>", "<!DOCTYPE plist [ <!ENTITY a \"x\"> ]>", "<!DOCTYPE plist [ <!-- <!ENTITY --> ]>",
         "<!DOCTYPE plist PUBLIC \"\" \"\">", "<!DOCTYPE plist SYSTEM \"x\">", "<!DOCTYPE plist [ ] >",
-        "<!DOCTYPE plist [<!ATTLIST plist a CDATA \"1\">]>", "<!DOCTYPE plist [%a;]>", "<!ENTITY % a \"x\">", " a=\"1\"",
-        " a=1", " xmlns:x=\"y\"", " a='>'", "<foo/>", "<key>k</key>", "<key></key>", "<true/>", "<string>s</string>",
-        "<integer>1</integer>", "<integer>x</integer>", "<integer> 0x1F </integer>", "<integer>1_0</integer>",
-        "<real>1e3</real>", "<real>nan</real>", "<real>.</real>", "<date>2020-01-01T00:00:00Z</date>",
-        "<date>2020Z</date>", "<date>2020-02-30Z</date>", "<data>AA=</data>", "<data>AA==AAAA</data>", "</dict>",
-        "</array>", "<dict>", "<array>", "]]>", "<plist>", "</plist>", "<plist/>", "\xEF\xBB\xBF", "\r\n", "\t", "\xC3",
-        "\xE9", "\xED\xA0\x80", "\xEF\xBF\xBE", "\x01", QByteArray(1, '\0'), "\"", "'", "<", ">", "/", "=", "]>",
-        "<?xml version=\"1\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "<?xml version=\"1.0\" x=\"y\"?>",
-        "<?xml version='1.0' standalone='yes'?>", "<!DOCTYPE plist [ <!ELEMENT plist ANY> ]>" };
+        "<!DOCTYPE plist [<!ATTLIST plist a CDATA \"1\">]>", "<!DOCTYPE plist [%a;]>", "<!ENTITY % a \"x\">",
+        " a=\"1\"", " a=1", " xmlns:x=\"y\"", " a='>'", "<foo/>", "<key>k</key>", "<key></key>", "<true/>",
+        "<string>s</string>", "<integer>1</integer>", "<integer>x</integer>", "<integer> 0x1F </integer>",
+        "<integer>1_0</integer>", "<real>1e3</real>", "<real>nan</real>", "<real>.</real>",
+        "<date>2020-01-01T00:00:00Z</date>", "<date>2020Z</date>", "<date>2020-02-30Z</date>", "<data>AA=</data>",
+        "<data>AA==AAAA</data>", "</dict>", "</array>", "<dict>", "<array>", "]]>", "<plist>", "</plist>", "<plist/>",
+        "\xEF\xBB\xBF", "\r\n", "\t", "\xC3", "\xE9", "\xED\xA0\x80", "\xEF\xBF\xBE", "\x01", QByteArray(1, '\0'), "\"",
+        "'", "<", ">", "/", "=", "]>", "<?xml version=\"1\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>",
+        "<?xml version=\"1.0\" x=\"y\"?>", "<?xml version='1.0' standalone='yes'?>",
+        "<!DOCTYPE plist [ <!ELEMENT plist ANY> ]>" };
     return p;
 }
 
@@ -89,7 +93,10 @@ inline QByteArray mutated(QByteArray x, Rng& rng)
         break;
     }
     case 2: // a byte
-        x.insert(rng.below(x.size() + 1), QByteArray(1, "<>&;\"'/!?-[]%#x= \n\x80\xC3\xFF" "a0\x01"[rng.below(25)]));
+        x.insert(rng.below(x.size() + 1),
+            QByteArray(1,
+                "<>&;\"'/!?-[]%#x= \n\x80\xC3\xFF"
+                "a0\x01"[rng.below(25)]));
         break;
     case 3: { // bytes left out
         const int at = rng.below(x.size());
@@ -133,7 +140,8 @@ inline QByteArray mutated(QByteArray x, Rng& rng)
         static const QList<QByteArray> prologs = { "", " ", "<?p?>", "<!-- c --->", "\xEF\xBB\xBF",
             "<?xml version=\"1.0\"?>\n", "<?xml version=\"1.1\" encoding=\"utf-8\"?>",
             "<?xml version=\"1.0\" encoding=\"windows-1252\"?>", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>",
-            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">",
+            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">",
             "<!DOCTYPE plist [ <!ENTITY % a \"  \"> %a;%a; ]>" };
         if (root >= 0)
             x.replace(0, root, prologs[rng.below(prologs.size())]);
