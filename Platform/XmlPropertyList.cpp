@@ -127,7 +127,12 @@ private:
     bool m_doctype = false;
     bool m_externalId = false;
     bool m_paramRefs = false;
-    std::vector<std::pair<qsizetype, qsizetype>> m_open; // each open element's name
+    struct Open {
+        qsizetype from;
+        qsizetype length;
+        Kind kind;
+    };
+    std::vector<Open> m_open; // each open element's name
     std::vector<std::pair<qsizetype, qsizetype>> m_attributes;
 
     // Nothing more to learn: both readings decided, or the pass declined or stopped.
@@ -186,7 +191,10 @@ private:
             m_ours = Ours::Failed;
     }
 
-    bool at(qsizetype i, const char* s) const { return m_t.sliced(i).startsWith(s); }
+    template <size_t N> bool at(qsizetype i, const char (&s)[N]) const
+    {
+        return i + qsizetype(N - 1) <= m_n && std::memcmp(m_t.data() + i, s, N - 1) == 0;
+    }
 
     // One character of text at i (not markup): past it, or m_n once the pass is over.
     qsizetype character(qsizetype i)
@@ -243,13 +251,14 @@ private:
 
     // Characters up to `end` (a string none of whose characters is in the text before
     // it): past it, or m_n when it never comes or the pass ends.
-    qsizetype until(qsizetype i, const char* end, bool noDoubleHyphen = false)
+    qsizetype until(qsizetype i, QByteArrayView end, bool noDoubleHyphen = false)
     {
         while (i < m_n && !over()) {
             if (i >= m_nextTest && !pulse(i))
                 return m_n;
-            if (m_t[i] == end[0] && at(i, end))
-                return i + qsizetype(std::strlen(end));
+            if (m_t[i] == end[0] && i + end.size() <= m_n
+                && std::memcmp(m_t.data() + i, end.data(), size_t(end.size())) == 0)
+                return i + end.size();
             if (noDoubleHyphen && m_t[i] == '-' && at(i, "--")) {
                 xmlError();
                 return m_n;
@@ -369,8 +378,18 @@ private:
 
     qsizetype markup(qsizetype i)
     {
-        if (at(i, "<?"))
+        const char next = i + 1 < m_n ? m_t[i + 1] : 0;
+        if (next == '/')
+            return endTag(i);
+        if (next == '?')
             return instruction(i);
+        if (next != '!') {
+            if (m_rootClosed) {
+                xmlError();
+                return m_n;
+            }
+            return startTag(i);
+        }
         if (at(i, "<!--"))
             return until(i + 4, "-->", true);
         if (at(i, "<![CDATA[")) {
@@ -384,21 +403,12 @@ private:
                 deliver(m_t.sliced(from, end - 3 - from));
             return end;
         }
-        if (at(i, "<!DOCTYPE")) {
-            if (m_rootSeen || m_doctype) {
-                xmlError();
-                return m_n;
-            }
+        if (at(i, "<!DOCTYPE") && !m_rootSeen && !m_doctype) {
             m_doctype = true;
             return doctype(i + 9);
         }
-        if (at(i, "</"))
-            return endTag(i);
-        if (m_rootClosed) {
-            xmlError();
-            return m_n;
-        }
-        return startTag(i);
+        xmlError();
+        return m_n;
     }
 
     qsizetype instruction(qsizetype i)
@@ -430,9 +440,8 @@ private:
             return m_n;
         }
         const char quote = m_t[i];
-        const char end[2] = { quote, 0 };
         const qsizetype from = i + 1;
-        const qsizetype past = until(from, end);
+        const qsizetype past = until(from, QByteArrayView(&quote, 1));
         if (publicId && !over()) {
             static const QByteArrayView allowed = " \r\n-'()+,./:=?;!*#@$_%";
             for (char c : m_t.sliced(from, past - 1 - from)) {
@@ -643,7 +652,7 @@ private:
         }
         const Kind kind = kindOf(m_t.sliced(i + 1, end - i - 1));
         m_rootSeen = true;
-        m_open.emplace_back(i + 1, end - i - 1);
+        m_open.push_back({ i + 1, end - i - 1, kind });
         if (m_ours == Ours::Reading)
             ours(m_builder.open(kind));
         if (m_expat != Reads::No)
@@ -657,7 +666,7 @@ private:
     {
         const qsizetype end = name(i + 2);
         if (end < 0 || m_open.empty()
-            || m_t.sliced(i + 2, end - i - 2) != m_t.sliced(m_open.back().first, m_open.back().second)) {
+            || m_t.sliced(i + 2, end - i - 2) != m_t.sliced(m_open.back().from, m_open.back().length)) {
             xmlError();
             return m_n;
         }
@@ -672,9 +681,8 @@ private:
 
     void closeElement()
     {
-        const auto [from, length] = m_open.back();
+        const Kind kind = m_open.back().kind;
         m_open.pop_back();
-        const Kind kind = kindOf(m_t.sliced(from, length));
         if (m_ours == Ours::Reading) {
             ours(m_builder.close());
             if (m_ours == Ours::Reading && m_builder.done())

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -18,29 +19,27 @@ enum class Kind { Plist, Dict, Array, Key, String, Integer, Real, Date, Data, Tr
 
 inline Kind kindOf(QByteArrayView name)
 {
-    static const struct {
-        const char* name;
-        Kind kind;
-    } kinds[] = { { "dict", Kind::Dict }, { "array", Kind::Array }, { "key", Kind::Key }, { "string", Kind::String },
-        { "integer", Kind::Integer }, { "real", Kind::Real }, { "date", Kind::Date }, { "data", Kind::Data },
-        { "true", Kind::True }, { "false", Kind::False }, { "plist", Kind::Plist } };
-    for (const auto& k : kinds) {
-        if (name == k.name)
-            return k.kind;
+    auto is = [&](const char* s, qsizetype n) { return std::memcmp(name.data(), s, size_t(n)) == 0; };
+    switch (name.size()) {
+    case 3:
+        return is("key", 3) ? Kind::Key : Kind::Other;
+    case 4:
+        return is("dict", 4) ? Kind::Dict
+            : is("real", 4)  ? Kind::Real
+            : is("date", 4)  ? Kind::Date
+            : is("data", 4)  ? Kind::Data
+            : is("true", 4)  ? Kind::True
+                             : Kind::Other;
+    case 5:
+        return is("array", 5) ? Kind::Array : is("false", 5) ? Kind::False : is("plist", 5) ? Kind::Plist : Kind::Other;
+    case 6:
+        return is("string", 6) ? Kind::String : Kind::Other;
+    case 7:
+        return is("integer", 7) ? Kind::Integer : Kind::Other;
+    default:
+        return Kind::Other;
     }
-    return Kind::Other;
 }
-
-struct Frame {
-    Kind kind;
-    QByteArray text;
-    QVariantMap map;
-    QVariantList list;
-    QString key;
-    bool keyed = false;
-    QVariant value;
-    bool valued = false;
-};
 
 class Builder {
 public:
@@ -60,8 +59,8 @@ public:
     {
         if (kind == Kind::Other)
             return Outcome::NotAList;
-        if (!m_stack.empty()) {
-            const Frame& top = m_stack.back();
+        if (!m_steps.empty()) {
+            const Step& top = m_steps.back();
             if (top.kind >= Kind::Key || kind == Kind::Plist)
                 return Outcome::NotAList;
             if (top.kind == Kind::Dict && (kind == Kind::Key) == top.keyed)
@@ -75,7 +74,10 @@ public:
             return Outcome::Declined;
         if ((kind == Kind::Dict || kind == Kind::Array) && ++m_depth > kMaxDepth)
             return Outcome::Declined;
-        m_stack.push_back(Frame { kind, {}, {}, {}, {}, false, {}, false });
+        m_steps.push_back({ kind, false, false });
+        if (m_build)
+            m_frames.emplace_back();
+        m_afterCr = false;
         return std::nullopt;
     }
 
@@ -83,20 +85,15 @@ public:
     // read as XML gives them (CR LF and a lone CR as LF), not for a reference's.
     std::optional<Outcome> text(QByteArrayView t, bool raw = true)
     {
-        if (m_stack.empty() || m_stack.back().kind < Kind::Key)
+        if (m_steps.empty() || m_steps.back().kind < Kind::Key)
             return std::nullopt;
         m_text += quint64(t.size());
         if (m_text > m_maxText)
             return Outcome::Declined;
         if (!m_build)
             return std::nullopt;
-        QByteArray& into = m_stack.back().text;
-        if (!raw) {
-            m_afterCr = false;
-            into.append(t);
-            return std::nullopt;
-        }
-        if (!t.contains('\r') && !(m_afterCr && t.startsWith('\n'))) {
+        QByteArray& into = m_frames.back().text;
+        if (!raw || (!t.contains('\r') && !(m_afterCr && t.startsWith('\n')))) {
             m_afterCr = false;
             into.append(t);
             return std::nullopt;
@@ -115,20 +112,25 @@ public:
     std::optional<Outcome> close()
     {
         m_afterCr = false;
-        Frame f = std::move(m_stack.back());
-        m_stack.pop_back();
+        const Step step = m_steps.back();
+        m_steps.pop_back();
+        Frame f;
+        if (m_build) {
+            f = std::move(m_frames.back());
+            m_frames.pop_back();
+        }
         QVariant v;
-        switch (f.kind) {
+        switch (step.kind) {
         case Kind::Plist:
-            if (!f.valued)
+            if (!step.valued)
                 return Outcome::NotAList;
             m_root = std::move(f.value);
             m_done = true;
             return std::nullopt;
         case Kind::Key:
-            m_stack.back().keyed = true;
+            m_steps.back().keyed = true;
             if (m_build)
-                m_stack.back().key = QString::fromUtf8(f.text);
+                m_frames.back().key = QString::fromUtf8(f.text);
             return std::nullopt;
         case Kind::Dict:
             // A key left without its value is dropped, as libplist drops it.
@@ -164,7 +166,7 @@ public:
         case Kind::True:
         case Kind::False:
             if (m_build)
-                v = f.kind == Kind::True;
+                v = step.kind == Kind::True;
             break;
         case Kind::Other:
             break;
@@ -174,6 +176,22 @@ public:
     }
 
 private:
+    // Each open element: its kind, and whether its key or (the plist element) its value
+    // has come.
+    struct Step {
+        Kind kind;
+        bool keyed;
+        bool valued;
+    };
+    // What an open element holds, when building.
+    struct Frame {
+        QByteArray text;
+        QVariantMap map;
+        QVariantList list;
+        QString key;
+        QVariant value;
+    };
+
     bool m_build;
     quint64 m_maxValues;
     quint64 m_maxText;
@@ -183,31 +201,32 @@ private:
     bool m_done = false;
     bool m_afterCr = false;
     QVariant m_root;
-    std::vector<Frame> m_stack;
+    std::vector<Step> m_steps;
+    std::vector<Frame> m_frames;
 
     void deliver(QVariant&& v)
     {
-        if (m_stack.empty()) {
+        if (m_steps.empty()) {
             m_root = std::move(v);
             m_done = true;
             return;
         }
-        Frame& top = m_stack.back();
+        Step& top = m_steps.back();
         switch (top.kind) {
         case Kind::Plist:
             // Only the first value is the list, as libplist reads it.
-            if (!top.valued)
-                top.value = std::move(v);
+            if (!top.valued && m_build)
+                m_frames.back().value = std::move(v);
             top.valued = true;
             break;
         case Kind::Dict:
             if (m_build)
-                top.map.insert(top.key, std::move(v));
+                m_frames.back().map.insert(m_frames.back().key, std::move(v));
             top.keyed = false;
             break;
         default:
             if (m_build)
-                top.list.append(std::move(v));
+                m_frames.back().list.append(std::move(v));
             break;
         }
     }
