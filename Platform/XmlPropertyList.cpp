@@ -707,8 +707,6 @@ bool looksLikeXml(const QByteArray& data) { return opensXmlMarkup(data); }
 
 Outcome readXml(const QByteArray& data, QVariant* value)
 {
-    if (WalkContext::stopRequested())
-        return Outcome::Declined;
     const XmlText x = prepareXmlText(data);
     if (x.stopped)
         return Outcome::Declined;

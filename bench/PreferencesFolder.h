@@ -72,8 +72,9 @@ inline QList<List> lists()
     quint32 seed = 42;
     for (int i = 0; i < 1500; ++i) {
         // Every hundredth a large one (a cache of recent items, a sidebar's state).
-        const int keys = i % 100 == 7 ? 12000 + int(seed % 8000) : 20 + (i * 7919) % 160;
-        const bool binary = (i * 3) % 5 < 3;
+        const bool large = i % 100 == 7;
+        const int keys = large ? 13000 + int(seed % 9000) : 20 + (i * 7919) % 160;
+        const bool binary = ((large ? i / 100 : i) * 3) % 5 < 3;
         const QVariantMap d = domain(keys, seed);
         out.append({ PL::toData(d, binary ? PL::Format::Binary : PL::Format::Xml), binary });
     }

@@ -167,6 +167,9 @@ TEST(PropertyListXml, EachShapeHasOneOutcome)
         { "an element inside a string inside a dictionary",
             "<plist><dict><key>a</key><string><true/></string></dict></plist>", O::NotAList },
         { "a hundred attributes to a tag", attributes, O::Declined },
+        // Elements of no list, nested deeper than any list may.
+        { "unknown elements past the depth",
+            "<plist>" + QByteArray("<a>").repeated(600) + QByteArray("</a>").repeated(600) + "</plist>", O::Declined },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,6 +217,8 @@ TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
         { "an entity declared, never used", "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!ENTITY a \"x\"> ]>" + t,
             O::Declined },
         { "parameter entities", parameterEntities(10000), O::Declined },
+        // Our reader takes no reference to a parameter entity, declared or not.
+        { "an undeclared parameter entity", "<!DOCTYPE plist [ %a; ]>" + t, O::Declined },
         { "a reference libplist takes by its first letters", "<plist><string>&ampx;</string></plist>", O::Declined },
         { "a key after a key", "<plist><dict><key>a</key><key>b</key></dict></plist>", O::Declined },
         { "a declaration not at the start", " <?xml version=\"1.0\"?>" + t, O::Read },
@@ -235,6 +240,9 @@ TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
         { "a date plistlib refuses, an entity libplist refuses",
             "<plist><array><date>2021Z</date><string>&e;</string></array></plist>", O::NotAList },
         { "a subset closed by \"] >\" and a comment ending --->", "<!DOCTYPE plist [ ] ><!-- x --->" + t, O::NotAList },
+        // plistlib raises at any entity declared.
+        { "a subset closed by \"] >\" declaring an entity", "<!DOCTYPE plist [ <!ENTITY a \"x\"> ] >" + t,
+            O::NotAList },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
