@@ -413,10 +413,13 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
     QByteArray comments;
     for (int i = 0; i < 200000; ++i)
         comments += "<!-- <!ENTITY x \"y\"> -->";
+    // `stretches`: how many times its length the read goes over (Latin-1 past ASCII is
+    // decoded, then read at twice its length).
     const struct {
         const char* name;
         QByteArray bytes;
         PL::Outcome outcome;
+        int stretches = 1;
     } shapes[] = {
         { "parameter entities, a megabyte of references", parameterEntities(300000), PL::Outcome::Declined },
         { "a big dictionary", bigDictionary(200000, kDeclaration + kDocType, ""), PL::Outcome::Read },
@@ -428,6 +431,10 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
                 + "</array></plist>",
             PL::Outcome::Read },
         { "UTF-16", encoded(bigDictionary(100000, "", ""), QStringConverter::Utf16BE, false), PL::Outcome::Read },
+        { "Latin-1 past ASCII",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>" + QByteArray(4 << 20, '\xE9')
+                + "</string></plist>",
+            PL::Outcome::Read, 3 },
         { "what only libplist reads",
             "<!-- x ---><plist><array>" + QByteArray("<string>&ampx;</string>").repeated(200000) + "</array></plist>",
             PL::Outcome::Declined },
@@ -437,7 +444,7 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
         StopCount count(0);
         EXPECT_EQ(PL::check(s.bytes), s.outcome);
         EXPECT_LE(g_stopTests, 3 * (s.bytes.size() / PL::kBytesPerStopTest + 1) + 1) << s.bytes.size() << " bytes";
-        EXPECT_GE(g_stopTests, s.bytes.size() / PL::kBytesPerStopTest) << "every stretch is tested";
+        EXPECT_GE(g_stopTests, s.stretches * (s.bytes.size() / PL::kBytesPerStopTest)) << "every stretch is tested";
     }
 }
 
