@@ -19,12 +19,13 @@ struct Uid {
 enum class Format { Xml, Binary, OpenStep };
 
 // How a read ended. A file is broken for what it is, never for what reading it costs:
-// NotAList: the bytes do not parse as a property list of any format read.
+// NotAList: the bytes do not parse as a property list of any format read (XML: neither
+// libplist nor Python's plistlib reads them).
 // Declined: a list the reader will not expand for its cost (nested deeper than any real
 // list, shared items standing for more than its size justifies, a NUL inside a binary
-// string, XML of more attributes than Qt's reader takes in linear time, past the read
-// cap), or whose read the thread's stop flag ended (WalkContext); it may well be sound,
-// and is no finding.
+// string, a tag of more attributes than any list has, past the read cap), XML that one
+// of the two readers reads but ours does not, or a read the thread's stop flag ended
+// (WalkContext); it may well be sound, and is no finding.
 // Unreadable: no regular file at the path, or it could not be read.
 enum class Outcome { Read, NotAList, Declined, Unreadable };
 
@@ -34,7 +35,8 @@ QVariant fromData(const QByteArray& data, Format* format = nullptr, Outcome* out
 QVariant read(const QString& path, Format* format = nullptr, Outcome* outcome = nullptr);
 // The outcome fromData would give, Read meaning the bytes parse, at about the cost of
 // reading them: binary lists in the forms writers make are checked by their structure,
-// XML by its reader without building values; only other forms are read whole.
+// XML by its reader without building values (and the text decoded once); only other
+// forms are read whole.
 Outcome check(const QByteArray& data);
 // Convenience: the top-level dictionary, empty when missing or not a dictionary.
 QVariantMap readDictionary(const QString& path);

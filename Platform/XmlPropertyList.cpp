@@ -1,667 +1,745 @@
 #include "Platform/XmlPropertyList.h"
-#include "Platform/PropertyListShape.h"
+#include "Platform/LibplistXml.h"
+#include "Platform/PyPlistFollower.h"
 #include "Platform/WalkContext.h"
+#include "Platform/XmlText.h"
+#include "Platform/XmlValueBuilder.h"
 
-#include <QDateTime>
-#include <QStringDecoder>
-#include <QTimeZone>
-#include <QXmlStreamReader>
-
-#include <clocale>
-#include <cstdlib>
-#include <limits>
-#include <optional>
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace Platform::PropertyList {
 
 namespace {
 
-// Tokens read between two tests of the stop flag: each token costs at most its own
-// text, so a read ends within a few thousand tokens of Stop.
-constexpr quint64 kTokensPerStopTest = 4096;
+using XmlRead::Builder;
+using XmlRead::Kind;
+using XmlRead::kindOf;
+using XmlRead::PyFollower;
 
-enum class Family { Utf8, Utf16LE, Utf16BE };
-
-// The encoding family as XML 1.0 finds it from the first bytes: a byte-order mark, else
-// UTF-16 without one when the first character ('<' or a blank) has a zero byte beside it.
-struct Start {
-    Family family = Family::Utf8;
-    qsizetype mark = 0;
-};
-
-Start startOf(const QByteArray& d)
-{
-    if (d.startsWith("\xEF\xBB\xBF"))
-        return { Family::Utf8, 3 };
-    if (d.startsWith("\xFF\xFE"))
-        return { Family::Utf16LE, 2 };
-    if (d.startsWith("\xFE\xFF"))
-        return { Family::Utf16BE, 2 };
-    auto opening = [](char c) { return c == '<' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    if (d.size() >= 2 && opening(d[0]) && d[1] == 0)
-        return { Family::Utf16LE, 0 };
-    if (d.size() >= 2 && d[0] == 0 && opening(d[1]))
-        return { Family::Utf16BE, 0 };
-    return {};
-}
-
-// Text in either width, read one unit at a time as ASCII.
-template <class View> char32_t unit(View v, qsizetype i)
-{
-    if constexpr (std::is_same_v<View, QStringView>)
-        return v[i].unicode();
-    else
-        return quint8(v[i]);
-}
-
-template <class View> bool startsAt(View v, qsizetype i, const char* s)
-{
-    for (; *s; ++s, ++i) {
-        if (i >= v.size() || unit(v, i) != char32_t(quint8(*s)))
-            return false;
-    }
-    return true;
-}
-
-template <class View> qsizetype find(View v, qsizetype from, const char* s)
-{
-    for (qsizetype i = from; i < v.size(); ++i) {
-        if (unit(v, i) == char32_t(quint8(*s)) && startsAt(v, i, s))
-            return i;
-    }
-    return -1;
-}
-
-bool blank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// The prolog up to the first construct past blanks and comments: whether it is XML, and
-// where an XML declaration stands (begin -1 when there is none).
-struct Prolog {
-    bool xml = false;
-    qsizetype declBegin = -1;
-    qsizetype declEnd = -1;
-    bool declClosed = false;
-};
-
-template <class View> Prolog prologOf(View v)
-{
-    Prolog p;
-    qsizetype i = 0;
-    for (;;) {
-        while (i < v.size() && blank(unit(v, i)))
-            ++i;
-        if (!startsAt(v, i, "<!--"))
-            break;
-        const qsizetype end = find(v, i + 4, "-->");
-        if (end < 0)
-            return p;
-        i = end + 3;
-    }
-    p.xml = startsAt(v, i, "<?xml") || startsAt(v, i, "<!DOCTYPE") || startsAt(v, i, "<plist");
-    if (startsAt(v, i, "<?xml") && i + 5 < v.size() && (blank(unit(v, i + 5)) || unit(v, i + 5) == '?')) {
-        p.declBegin = i;
-        const qsizetype end = find(v, i + 5, "?>");
-        p.declClosed = end >= 0;
-        p.declEnd = end < 0 ? v.size() : end + 2;
-    }
-    return p;
-}
-
-// The declaration between "<?xml" and "?>" as XML 1.0 writes it: a version, then an
-// optional encoding and standalone, in that order and nothing else. The encoding's name
-// in `encoding`; false when malformed.
-template <class View> bool declarationOf(View v, QString& encoding)
-{
-    qsizetype i = 0;
-    const qsizetype n = v.size();
-    auto spaces = [&] {
-        const qsizetype from = i;
-        while (i < n && blank(unit(v, i)))
-            ++i;
-        return i > from;
-    };
-    auto nameChar = [](char32_t c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
-            || c == '-' || c == ':';
-    };
-    // name = 'value' or "value", the value of name characters only.
-    auto pair = [&](const char* name, QString& value) {
-        if (!startsAt(v, i, name))
-            return false;
-        i += qsizetype(std::strlen(name));
-        spaces();
-        if (i >= n || unit(v, i) != '=')
-            return false;
-        ++i;
-        spaces();
-        if (i >= n || (unit(v, i) != '"' && unit(v, i) != '\''))
-            return false;
-        const char32_t quote = unit(v, i++);
-        const qsizetype from = i;
-        while (i < n && nameChar(unit(v, i)))
-            ++i;
-        if (i == from || i >= n || unit(v, i) != quote)
-            return false;
-        value.clear();
-        for (qsizetype k = from; k < i; ++k)
-            value += QChar(char16_t(unit(v, k)));
-        ++i;
-        return true;
-    };
-    QString version, standalone;
-    if (!spaces() || !pair("version", version))
-        return false;
-    bool spaced = spaces();
-    if (spaced && startsAt(v, i, "encoding")) {
-        if (!pair("encoding", encoding))
-            return false;
-        spaced = spaces();
-    }
-    if (spaced && startsAt(v, i, "standalone")) {
-        if (!pair("standalone", standalone) || (standalone != u"yes" && standalone != u"no"))
-            return false;
-        spaces();
-    }
-    return i == n;
-}
-
-bool named(const QString& encoding, std::initializer_list<const char*> prefixes)
-{
-    for (const char* p : prefixes) {
-        if (encoding.startsWith(QLatin1String(p), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-// The text as UTF-8 without mark or declaration (blanked, so Qt's reader finds no
-// encoding to switch to and positions stay), or nothing when it is no list: a
-// declaration that is malformed or names an encoding of the other width, UTF-16 of odd
-// length.
-// Outside XML's characters, yet read by libplist: a raw control character (NUL among
-// them) or a reference to one other than NUL. A list that holds one is refused by Qt's
-// reader but may be sound to another, so it is declined, never called broken.
-bool holdsControlCharacters(QByteArrayView t)
-{
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const uchar c = uchar(t[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return true;
-        if (c != '&' || i + 2 >= t.size() || t[i + 1] != '#')
-            continue;
-        const bool hex = t[i + 2] == 'x';
-        quint32 v = 0;
-        qsizetype j = i + (hex ? 3 : 2);
-        const qsizetype digitsFrom = j;
-        for (; j < t.size() && j - digitsFrom < 8; ++j) {
-            const int d = QChar::fromLatin1(t[j]).digitValue();
-            const char ch = char(t[j] | 0x20);
-            if (d >= 0 && d <= 9)
-                v = v * (hex ? 16 : 10) + quint32(d);
-            else if (hex && ch >= 'a' && ch <= 'f')
-                v = v * 16 + quint32(ch - 'a' + 10);
-            else
-                break;
-        }
-        if (j > digitsFrom && j < t.size() && t[j] == ';' && v > 0 && v < 0x20 && v != '\t' && v != '\n' && v != '\r')
-            return true;
-    }
-    return false;
-}
-
-// The text as UTF-8, or none when it is no list; `declined` is set where libplist would
-// still read it (8-bit text whose declaration names a 16-bit encoding).
-std::optional<QByteArray> utf8Text(const QByteArray& data, const Start& start, bool* declined)
-{
-    const QByteArrayView body = QByteArrayView(data).sliced(start.mark);
-    if (start.family == Family::Utf8) {
-        const Prolog p = prologOf(body);
-        QString encoding;
-        if (p.declBegin >= 0) {
-            if (!p.declClosed
-                || !declarationOf(body.sliced(p.declBegin + 5, p.declEnd - 2 - p.declBegin - 5), encoding))
-                return std::nullopt;
-        }
-        if (named(encoding, { "UTF-16", "UTF-32", "UCS-2", "UCS-4", "ISO-10646" })) {
-            *declined = true;
-            return std::nullopt;
-        }
-        QByteArray text = body.toByteArray();
-        if (p.declBegin >= 0)
-            std::fill(text.begin() + p.declBegin, text.begin() + p.declEnd, ' ');
-        // Another 8-bit encoding it names (Latin-1 and the like) is read as it says; a name
-        // no decoder knows is read as UTF-8, as libplist reads every list.
-        if (!encoding.isEmpty() && !named(encoding, { "UTF-8", "UTF8", "US-ASCII", "ASCII" })) {
-            QStringDecoder other(encoding.toLatin1().constData());
-            if (other.isValid())
-                return QString(other(text)).toUtf8();
-        }
-        // Bytes that are no UTF-8 read as libplist reads them, as characters of their own.
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString decoded = utf8(text);
-        if (utf8.hasError())
-            return decoded.toUtf8();
-        return text;
-    }
-    if (body.size() % 2)
-        return std::nullopt;
-    QStringDecoder dec(start.family == Family::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-        QStringConverter::Flag::Stateless);
-    QString text = dec(body);
-    const Prolog p = prologOf(QStringView(text));
-    if (p.declBegin >= 0) {
-        QString encoding;
-        if (!p.declClosed
-            || !declarationOf(QStringView(text).sliced(p.declBegin + 5, p.declEnd - 2 - p.declBegin - 5), encoding))
-            return std::nullopt;
-        if (!encoding.isEmpty() && !named(encoding, { "UTF-16", "UCS-2", "ISO-10646-UCS-2" }))
-            return std::nullopt;
-        std::fill(text.begin() + p.declBegin, text.begin() + p.declEnd, QLatin1Char(' '));
-    }
-    return text.toUtf8();
-}
-
-// Qt's reader compares each attribute of a tag with every other, and each default an
-// ATTLIST declares with every tag it reads: many of either make its time grow with the
-// square of the text. No property list has more than one or two attributes to a tag and
-// a document type of a line or two, so text past these is declined before Qt reads it.
+// No tag of a list has more than one or two attributes: each is compared with the
+// others, so past this many a tag is declined.
 constexpr int kMostAttributes = 64;
-constexpr qsizetype kMostAttlistSubset = 1024;
 
-// One pass over the tags, comments, instructions and document type (stepping over quoted
-// text where the reader does): false when a tag holds more than kMostAttributes or an
-// internal subset declaring attributes is longer than kMostAttlistSubset.
-bool withinLinearReach(QByteArrayView t)
+// Printable ASCII but the characters text stops at.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> t {};
+    for (int c = 0x20; c < 0x80; ++c)
+        t[size_t(c)] = c != '<' && c != '&' && c != ']';
+    t['\t'] = t['\n'] = t['\r'] = true;
+    return t;
+}();
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool nameStart(uchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
+bool nameChar(uchar c) { return nameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+
+bool xmlChar(char32_t c)
 {
-    const qsizetype n = t.size();
-    // Index just past the quote opening at i; -1 when it never closes.
-    auto pastQuote = [&](qsizetype i) {
-        const qsizetype end = t.indexOf(t[i], i + 1);
-        return end < 0 ? -1 : end + 1;
-    };
-    auto skipTo = [&](qsizetype from, QByteArrayView end) {
-        const qsizetype at = t.indexOf(end, from);
-        return at < 0 ? -1 : at + end.size();
-    };
-    qsizetype i = 0;
-    while (i >= 0 && (i = t.indexOf('<', i)) >= 0) {
-        const QByteArrayView at = t.sliced(i);
-        if (at.startsWith("<!--")) {
-            i = skipTo(i + 4, "-->");
-        } else if (at.startsWith("<![CDATA[")) {
-            i = skipTo(i + 9, "]]>");
-        } else if (at.startsWith("<?")) {
-            i = skipTo(i + 2, "?>");
-        } else if (at.startsWith("<!")) {
-            qsizetype j = i + 2;
-            while (j >= 0 && j < n && t[j] != '>' && t[j] != '[')
-                j = t[j] == '"' || t[j] == '\'' ? pastQuote(j) : j + 1;
-            if (j < 0 || j >= n)
-                return true;
-            if (t[j] == '>') {
-                i = j + 1;
-                continue;
-            }
-            const qsizetype subset = j + 1;
-            bool attlist = false;
-            j = subset;
-            while (j >= 0 && j < n && t[j] != ']') {
-                const QByteArrayView here = t.sliced(j);
-                if (here.startsWith("<!--"))
-                    j = skipTo(j + 4, "-->");
-                else if (here.startsWith("<?"))
-                    j = skipTo(j + 2, "?>");
-                else if (t[j] == '"' || t[j] == '\'')
-                    j = pastQuote(j);
-                else {
-                    attlist = attlist || here.startsWith("<!ATTLIST");
-                    ++j;
-                }
-            }
-            if (attlist && (j < 0 ? n : j) - subset > kMostAttlistSubset)
-                return false;
-            i = j;
-        } else {
-            int attributes = 0;
-            qsizetype j = i + 1;
-            while (j >= 0 && j < n && t[j] != '>' && t[j] != '<') {
-                if (t[j] == '=')
-                    ++attributes;
-                j = t[j] == '"' || t[j] == '\'' ? pastQuote(j) : j + 1;
-            }
-            if (attributes > kMostAttributes)
-                return false;
-            i = j;
-        }
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+int utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+QByteArray utf8Of(char32_t c)
+{
+    char b[4];
+    const int n = utf8Length(c);
+    if (n == 1) {
+        b[0] = char(c);
+    } else {
+        for (int k = n - 1; k > 0; --k, c >>= 6)
+            b[k] = char(0x80 | (c & 0x3F));
+        b[0] = char((n == 2 ? 0xC0 : n == 3 ? 0xE0 : 0xF0) | c);
     }
-    return true;
+    return QByteArray(b, n);
 }
 
-// ---- leaf values, read as libplist reads them ------------------------------
-
-QStringView trimmed(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && blank(s[b].unicode()))
-        ++b;
-    while (e > b && blank(s[e - 1].unicode()))
-        --e;
-    return s.sliced(b, e - b);
-}
-
-// Leading digits only; what follows them is ignored and no digits read 0. A magnitude
-// past 64 bits stops at its most.
-qlonglong integerOf(QStringView s)
-{
-    s = trimmed(s);
-    bool negative = false;
-    if (!s.isEmpty() && (s[0] == QLatin1Char('-') || s[0] == QLatin1Char('+'))) {
-        negative = s[0] == QLatin1Char('-');
-        s = s.sliced(1);
-    }
-    int base = 10;
-    if (s.size() >= 2 && s[0] == QLatin1Char('0') && (s[1] == QLatin1Char('x') || s[1] == QLatin1Char('X'))) {
-        base = 16;
-        s = s.sliced(2);
-    }
-    quint64 v = 0;
-    bool over = false;
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        int digit = -1;
-        if (u >= '0' && u <= '9')
-            digit = u - '0';
-        else if (base == 16 && u >= 'a' && u <= 'f')
-            digit = u - 'a' + 10;
-        else if (base == 16 && u >= 'A' && u <= 'F')
-            digit = u - 'A' + 10;
-        if (digit < 0)
-            break;
-        if (v > (std::numeric_limits<quint64>::max() - quint64(digit)) / quint64(base))
-            over = true;
-        else
-            v = v * quint64(base) + quint64(digit);
-    }
-    if (over)
-        v = std::numeric_limits<quint64>::max();
-    if (!negative)
-        return qlonglong(v);
-    if (v > quint64(1) << 63)
-        return std::numeric_limits<qlonglong>::max();
-    return qlonglong(0 - v);
-}
-
-// The leading number in the C locale (whatever the program's); 0 when there is none.
-double realOf(QStringView s)
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    const QByteArray text = s.toLatin1();
-    return strtod_l(text.constData(), nullptr, c);
-}
-
-QDateTime dateOf(QStringView s)
-{
-    const QDateTime d = QDateTime::fromString(trimmed(s).left(19).toString(), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!d.isValid())
-        return QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
-    return QDateTime(d.date(), d.time(), QTimeZone::utc());
-}
-
-// Base64 with anything outside its alphabet left out.
-QByteArray dataOf(QStringView s)
-{
-    QByteArray b;
-    b.reserve(s.size());
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
-            || u == '=')
-            b.append(char(u));
-    }
-    return QByteArray::fromBase64(b);
-}
-
-// ---- structure ------------------------------------------------------------
-
-enum class Kind { Plist, Dict, Array, Key, String, Integer, Real, Date, Data, True, False };
-
-std::optional<Kind> kindOf(QStringView name)
-{
-    static const struct {
-        const char16_t* name;
-        Kind kind;
-    } kinds[] = { { u"dict", Kind::Dict }, { u"array", Kind::Array }, { u"key", Kind::Key },
-        { u"string", Kind::String }, { u"integer", Kind::Integer }, { u"real", Kind::Real }, { u"date", Kind::Date },
-        { u"data", Kind::Data }, { u"true", Kind::True }, { u"false", Kind::False }, { u"plist", Kind::Plist } };
-    for (const auto& k : kinds) {
-        if (name == QStringView(k.name))
-            return k.kind;
-    }
-    return std::nullopt;
-}
-
-struct Frame {
-    Kind kind;
-    QString text;
-    QVariantMap map;
-    QVariantList list;
-    QString key;
-    bool keyed = false;
-    QVariant value;
-    bool valued = false;
-};
-
-class Reader {
+// One pass over the text as expat reads it, feeding our reader (the value) and plistlib's
+// (whether it reads) with the same events. Nothing is expanded: the only entities are the
+// five XML defines and character references; a document type's subset is decided from
+// its bytes. The stop flag is tested every kBytesPerStopTest bytes wherever the pass is.
+class Pass {
 public:
-    Reader(quint64 size, bool build)
-        : m_build(build)
-        , m_maxValues(maxValuesFor(size))
-        , m_maxText(maxTextFor(size))
+    Pass(const XmlText& x, quint64 size, bool build)
+        : m_t(x.text)
+        , m_n(x.text.size())
+        , m_ascii(x.asciiOnly)
+        , m_standalone(x.standalone)
+        , m_expat(x.expat)
+        , m_builder(size, build)
     {
+        if (!x.ours)
+            m_ours = Ours::Failed;
     }
 
-    Outcome read(const QByteArray& utf8, QVariant* value)
+    enum class Ours { Reading, Read, Failed, Declined };
+
+    void run()
     {
-        QXmlStreamReader xml(utf8);
-        xml.setNamespaceProcessing(false);
-        quint64 tokens = 0;
-        while (!m_done) {
-            if (++tokens % kTokensPerStopTest == 0 && WalkContext::stopRequested())
-                return Outcome::Declined;
-            switch (xml.readNext()) {
-            case QXmlStreamReader::Invalid:
-                return holdsControlCharacters(utf8) ? Outcome::Declined : Outcome::NotAList;
-            case QXmlStreamReader::EndDocument:
-                // Qt's reader ends a document only past its root, which ends the list.
-                return Outcome::NotAList;
-            case QXmlStreamReader::DTD:
-                // Entities beyond the standard ones are no property list's (and could
-                // stand for far more text than the file holds).
-                if (xml.text().contains(QLatin1String("<!ENTITY")) || !xml.entityDeclarations().isEmpty())
-                    return Outcome::NotAList;
-                break;
-            case QXmlStreamReader::EntityReference:
-                return Outcome::NotAList;
-            case QXmlStreamReader::StartElement:
-                if (const std::optional<Outcome> o = open(xml.name()))
-                    return *o;
-                break;
-            case QXmlStreamReader::EndElement:
-                if (const std::optional<Outcome> o = close())
-                    return *o;
-                break;
-            case QXmlStreamReader::Characters:
-                if (!m_stack.empty() && m_stack.back().kind >= Kind::Key) {
-                    m_text += quint64(xml.text().size());
-                    if (m_text > m_maxText)
-                        return Outcome::Declined;
-                    if (m_build)
-                        m_stack.back().text += xml.text();
-                }
-                break;
-            default:
-                break;
+        qsizetype i = 0;
+        while (i < m_n && !over()) {
+            if (i >= m_nextTest && !pulse(i))
+                return;
+            const char c = m_t[i];
+            if (c == '<') {
+                i = markup(i);
+            } else if (m_open.empty()) {
+                // Outside the root only blanks.
+                if (!blank(c))
+                    return xmlError();
+                ++i;
+            } else if (c == '&') {
+                i = reference(i, false);
+            } else {
+                i = text(i);
             }
         }
-        if (value)
-            *value = std::move(m_root);
-        return Outcome::Read;
+        if (!over() && !m_rootClosed)
+            xmlError();
     }
+
+    Ours ours() const { return m_ours; }
+    Reads expat() const
+    {
+        if (m_expat == Reads::No || m_py.failed())
+            return Reads::No;
+        const Reads py = m_py.reads();
+        return py == Reads::Yes ? m_expat : py;
+    }
+    QVariant take() { return m_builder.take(); }
 
 private:
-    bool m_build;
-    quint64 m_maxValues;
-    quint64 m_maxText;
-    quint64 m_values = 0;
-    quint64 m_text = 0;
-    int m_depth = 0;
-    bool m_done = false;
-    QVariant m_root;
-    std::vector<Frame> m_stack;
+    QByteArrayView m_t;
+    qsizetype m_n;
+    bool m_ascii;
+    bool m_standalone;
+    Reads m_expat;
+    Ours m_ours = Ours::Reading;
+    Builder m_builder;
+    PyFollower m_py;
+    qsizetype m_nextTest = 0;
+    bool m_ended = false;
+    bool m_rootSeen = false;
+    bool m_rootClosed = false;
+    bool m_doctype = false;
+    bool m_externalId = false;
+    bool m_paramRefs = false;
+    struct Open {
+        qsizetype from;
+        qsizetype length;
+        Kind kind;
+    };
+    std::vector<Open> m_open; // each open element's name
+    std::vector<std::pair<qsizetype, qsizetype>> m_attributes;
 
-    std::optional<Outcome> open(QStringView name)
+    // Nothing more to learn: both readings decided, or the pass declined or stopped.
+    bool over() const { return m_ended || (m_ours != Ours::Reading && m_expat == Reads::No); }
+
+    bool pulse(qsizetype i)
     {
-        const std::optional<Kind> kind = kindOf(name);
-        if (!kind)
-            return Outcome::NotAList;
-        if (!m_stack.empty()) {
-            Frame& top = m_stack.back();
-            // Leaves hold text only, a dictionary a key before each value, an array and
-            // the plist element values only.
-            if (top.kind >= Kind::Key || *kind == Kind::Plist)
-                return Outcome::NotAList;
-            if (top.kind == Kind::Dict && (*kind == Kind::Key) == top.keyed)
-                return Outcome::NotAList;
-            if (top.kind != Kind::Dict && *kind == Kind::Key)
-                return Outcome::NotAList;
-        } else if (*kind == Kind::Key) {
-            return Outcome::NotAList;
-        }
-        if (++m_values > m_maxValues)
-            return Outcome::Declined;
-        if ((*kind == Kind::Dict || *kind == Kind::Array) && ++m_depth > kMaxDepth)
-            return Outcome::Declined;
-        m_stack.push_back(Frame { *kind, {}, {}, {}, {}, false, {}, false });
-        return std::nullopt;
+        m_nextTest = i + kBytesPerStopTest;
+        if (!WalkContext::stopRequested())
+            return true;
+        decline();
+        return false;
     }
 
-    std::optional<Outcome> close()
+    void decline()
     {
-        Frame f = std::move(m_stack.back());
-        m_stack.pop_back();
-        QVariant v;
-        switch (f.kind) {
-        case Kind::Plist:
-            if (!f.valued)
-                return Outcome::NotAList;
-            m_root = std::move(f.value);
-            m_done = true;
-            return std::nullopt;
-        case Kind::Key:
-            m_stack.back().keyed = true;
-            if (m_build)
-                m_stack.back().key = std::move(f.text);
-            return std::nullopt;
-        case Kind::Dict:
-            // A key left without its value is dropped, as libplist drops it.
-            --m_depth;
-            if (m_build)
-                v = std::move(f.map);
-            break;
-        case Kind::Array:
-            --m_depth;
-            if (m_build)
-                v = std::move(f.list);
-            break;
-        case Kind::String:
-            if (m_build)
-                v = std::move(f.text);
-            break;
-        case Kind::Integer:
-            if (m_build)
-                v = integerOf(f.text);
-            break;
-        case Kind::Real:
-            if (m_build)
-                v = realOf(f.text);
-            break;
-        case Kind::Date:
-            if (m_build)
-                v = dateOf(f.text);
-            break;
-        case Kind::Data:
-            if (m_build)
-                v = dataOf(f.text);
-            break;
-        case Kind::True:
-        case Kind::False:
-            if (m_build)
-                v = f.kind == Kind::True;
-            break;
-        }
-        deliver(std::move(v));
-        return std::nullopt;
+        m_ours = Ours::Declined;
+        m_ended = true;
     }
 
-    void deliver(QVariant&& v)
+    // Not well-formed: expat refuses it, and so do we (short of the list's end).
+    void xmlError()
     {
-        if (m_stack.empty()) {
-            m_root = std::move(v);
-            m_done = true;
+        m_expat = Reads::No;
+        if (m_ours == Ours::Reading)
+            m_ours = Ours::Failed;
+        m_ended = true;
+    }
+
+    void expatRefuses()
+    {
+        m_expat = Reads::No;
+        if (m_ours != Ours::Reading)
+            m_ended = true;
+    }
+
+    void expatMaybe()
+    {
+        if (m_expat == Reads::Yes)
+            m_expat = Reads::Maybe;
+    }
+
+    void oursRefuses()
+    {
+        if (m_ours == Ours::Reading)
+            m_ours = Ours::Failed;
+    }
+
+    void ours(const std::optional<Outcome>& o)
+    {
+        if (!o || m_ours != Ours::Reading)
             return;
+        if (*o == Outcome::Declined)
+            decline();
+        else
+            m_ours = Ours::Failed;
+    }
+
+    template <size_t N> bool at(qsizetype i, const char (&s)[N]) const
+    {
+        return i + qsizetype(N - 1) <= m_n && std::memcmp(m_t.data() + i, s, N - 1) == 0;
+    }
+
+    // One character of text at i (not markup): past it, or m_n once the pass is over.
+    qsizetype character(qsizetype i)
+    {
+        const uchar c = uchar(m_t[i]);
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                xmlError();
+            return i + 1;
         }
-        Frame& top = m_stack.back();
-        switch (top.kind) {
-        case Kind::Plist:
-            // Only the first value is the list, as libplist reads it.
-            if (!top.valued)
-                top.value = std::move(v);
-            top.valued = true;
-            break;
-        case Kind::Dict:
-            if (m_build)
-                top.map.insert(top.key, std::move(v));
-            top.keyed = false;
-            break;
-        default:
-            if (m_build)
-                top.list.append(std::move(v));
-            break;
+        if (m_ascii)
+            expatRefuses();
+        // UTF-8 as expat takes it; our reader reads a byte of none as a character.
+        int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        char32_t v = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+        bool ok = c >= 0xC2 && c <= 0xF4 && i + n <= m_n;
+        for (int k = 1; ok && k < n; ++k) {
+            const uchar b = uchar(m_t[i + k]);
+            ok = (b & 0xC0) == 0x80;
+            v = (v << 6) | (b & 0x3F);
+        }
+        if (!ok || utf8Length(v) != n || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
+            expatRefuses();
+            return i + 1;
+        }
+        if (v == 0xFFFE || v == 0xFFFF)
+            xmlError();
+        return i + n;
+    }
+
+    // Past the name at i, -1 when none starts there. A name past ASCII is left to expat's
+    // own tables.
+    qsizetype name(qsizetype i)
+    {
+        if (i >= m_n || !(nameStart(uchar(m_t[i])) || uchar(m_t[i]) >= 0x80))
+            return -1;
+        qsizetype j = i;
+        for (; j < m_n; ++j) {
+            const uchar c = uchar(m_t[j]);
+            if (c >= 0x80)
+                expatMaybe();
+            else if (!nameChar(c))
+                break;
+        }
+        return j;
+    }
+
+    qsizetype blanks(qsizetype i) const
+    {
+        while (i < m_n && blank(m_t[i]))
+            ++i;
+        return i;
+    }
+
+    // Characters up to `end` (a string none of whose characters is in the text before
+    // it): past it, or m_n when it never comes or the pass ends.
+    qsizetype until(qsizetype i, QByteArrayView end, bool noDoubleHyphen = false)
+    {
+        while (i < m_n && !over()) {
+            if (i >= m_nextTest && !pulse(i))
+                return m_n;
+            if (m_t[i] == end[0] && i + end.size() <= m_n
+                && std::memcmp(m_t.data() + i, end.data(), size_t(end.size())) == 0)
+                return i + end.size();
+            if (noDoubleHyphen && m_t[i] == '-' && at(i, "--")) {
+                xmlError();
+                return m_n;
+            }
+            i = character(i);
+        }
+        xmlError();
+        return m_n;
+    }
+
+    void deliver(QByteArrayView t)
+    {
+        if (t.isEmpty())
+            return;
+        if (m_ours == Ours::Reading)
+            ours(m_builder.text(t));
+        if (m_expat != Reads::No)
+            m_py.text(t);
+    }
+
+    // Text from i to the next markup or reference.
+    qsizetype text(qsizetype i)
+    {
+        const qsizetype from = i;
+        while (i < m_n) {
+            const qsizetype limit = std::min(m_n, m_nextTest);
+            while (i < limit && kPlain[uchar(m_t[i])])
+                ++i;
+            if (i >= m_n)
+                break;
+            if (i >= m_nextTest) {
+                deliver(m_t.sliced(from, i - from));
+                if (!pulse(i))
+                    return m_n;
+                return i;
+            }
+            const char c = m_t[i];
+            if (c == '<' || c == '&')
+                break;
+            if (c == ']') {
+                if (at(i, "]]>")) {
+                    xmlError();
+                    return m_n;
+                }
+                ++i;
+                continue;
+            }
+            i = character(i);
+            if (over())
+                return m_n;
+        }
+        deliver(m_t.sliced(from, i - from));
+        return i;
+    }
+
+    // A reference at i: past it.
+    qsizetype reference(qsizetype i, bool inAttribute)
+    {
+        if (i + 1 < m_n && m_t[i + 1] == '#') {
+            const bool hex = i + 2 < m_n && m_t[i + 2] == 'x';
+            qsizetype j = i + (hex ? 3 : 2);
+            const qsizetype from = j;
+            quint64 v = 0;
+            for (; j < m_n; ++j) {
+                const char c = m_t[j];
+                int d = -1;
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+                    d = (c | 0x20) - 'a' + 10;
+                if (d < 0)
+                    break;
+                v = std::min<quint64>(v * (hex ? 16 : 10) + quint64(d), quint64(1) << 32);
+            }
+            if (j == from || j >= m_n || m_t[j] != ';' || !xmlChar(char32_t(v))) {
+                xmlError();
+                return m_n;
+            }
+            if (!inAttribute) {
+                if (m_ours == Ours::Reading)
+                    ours(m_builder.text(utf8Of(char32_t(v)), false));
+                if (m_expat != Reads::No)
+                    m_py.character(char32_t(v));
+            }
+            return j + 1;
+        }
+        const qsizetype end = name(i + 1);
+        if (end < 0 || end >= m_n || m_t[end] != ';') {
+            xmlError();
+            return m_n;
+        }
+        const QByteArrayView n = m_t.sliced(i + 1, end - i - 1);
+        static const struct {
+            const char* name;
+            char c;
+        } defined[] = { { "amp", '&' }, { "lt", '<' }, { "gt", '>' }, { "quot", '"' }, { "apos", '\'' } };
+        for (const auto& d : defined) {
+            if (n == d.name) {
+                if (!inAttribute) {
+                    if (m_ours == Ours::Reading)
+                        ours(m_builder.text(QByteArrayView(&d.c, 1), false));
+                    if (m_expat != Reads::No)
+                        m_py.character(char32_t(d.c));
+                }
+                return end + 1;
+            }
+        }
+        // Below a document type that may declare it elsewhere expat skips it; we never
+        // read what it would stand for.
+        if ((m_externalId || m_paramRefs) && !m_standalone) {
+            oursRefuses();
+            return end + 1;
+        }
+        xmlError();
+        return m_n;
+    }
+
+    qsizetype markup(qsizetype i)
+    {
+        const char next = i + 1 < m_n ? m_t[i + 1] : 0;
+        if (next == '/')
+            return endTag(i);
+        if (next == '?')
+            return instruction(i);
+        if (next != '!') {
+            if (m_rootClosed) {
+                xmlError();
+                return m_n;
+            }
+            return startTag(i);
+        }
+        if (at(i, "<!--"))
+            return until(i + 4, "-->", true);
+        if (at(i, "<![CDATA[")) {
+            if (m_open.empty()) {
+                xmlError();
+                return m_n;
+            }
+            const qsizetype from = i + 9;
+            const qsizetype end = until(from, "]]>");
+            if (!over())
+                deliver(m_t.sliced(from, end - 3 - from));
+            return end;
+        }
+        if (at(i, "<!DOCTYPE") && !m_rootSeen && !m_doctype) {
+            m_doctype = true;
+            return doctype(i + 9);
+        }
+        xmlError();
+        return m_n;
+    }
+
+    qsizetype instruction(qsizetype i)
+    {
+        const qsizetype end = name(i + 2);
+        if (end < 0) {
+            xmlError();
+            return m_n;
+        }
+        // "xml" only at the very start (read with the text's preparation).
+        if (m_t.sliced(i + 2, end - i - 2).compare(QByteArrayView("xml"), Qt::CaseInsensitive) == 0) {
+            xmlError();
+            return m_n;
+        }
+        if (at(end, "?>"))
+            return end + 2;
+        if (end >= m_n || !blank(m_t[end])) {
+            xmlError();
+            return m_n;
+        }
+        return until(end, "?>");
+    }
+
+    // A quoted literal at i: past it.
+    qsizetype literal(qsizetype i, bool publicId)
+    {
+        if (i >= m_n || (m_t[i] != '"' && m_t[i] != '\'')) {
+            xmlError();
+            return m_n;
+        }
+        const char quote = m_t[i];
+        const qsizetype from = i + 1;
+        const qsizetype past = until(from, QByteArrayView(&quote, 1));
+        if (publicId && !over()) {
+            static const QByteArrayView allowed = " \r\n-'()+,./:=?;!*#@$_%";
+            for (char c : m_t.sliced(from, past - 1 - from)) {
+                if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                        || allowed.contains(c))) {
+                    xmlError();
+                    return m_n;
+                }
+            }
+        }
+        return past;
+    }
+
+    // <!DOCTYPE name [SYSTEM "s" | PUBLIC "p" "s"] [[ subset ]] >, from past "<!DOCTYPE".
+    qsizetype doctype(qsizetype i)
+    {
+        qsizetype j = blanks(i);
+        qsizetype end = j > i ? name(j) : -1;
+        if (end < 0) {
+            xmlError();
+            return m_n;
+        }
+        auto after = [&](qsizetype k) { return k < m_n && (blank(m_t[k]) || m_t[k] == '[' || m_t[k] == '>'); };
+        if (!after(end)) {
+            xmlError();
+            return m_n;
+        }
+        j = blanks(end);
+        const bool system = at(j, "SYSTEM"), isPublic = at(j, "PUBLIC");
+        if (j > end && (system || isPublic)) {
+            m_externalId = true;
+            qsizetype k = blanks(j + 6);
+            if (k == j + 6) {
+                xmlError();
+                return m_n;
+            }
+            if (isPublic) {
+                const qsizetype p = literal(k, true);
+                if (over())
+                    return m_n;
+                k = blanks(p);
+                if (k == p) {
+                    xmlError();
+                    return m_n;
+                }
+            }
+            j = literal(k, false);
+            if (over() || !after(j)) {
+                xmlError();
+                return m_n;
+            }
+            j = blanks(j);
+        }
+        if (j < m_n && m_t[j] == '[') {
+            j = subset(j + 1);
+            if (over())
+                return m_n;
+            j = blanks(j);
+        }
+        if (j >= m_n || m_t[j] != '>') {
+            xmlError();
+            return m_n;
+        }
+        return j + 1;
+    }
+
+    // The internal subset from past '[': past its ']'. Declarations are stepped over by
+    // their quoting, never expanded; whether expat takes them is left open, and an
+    // entity declared makes plistlib raise.
+    qsizetype subset(qsizetype i)
+    {
+        for (;;) {
+            i = blanks(i);
+            if (i >= m_n || over()) {
+                xmlError();
+                return m_n;
+            }
+            if (i >= m_nextTest && !pulse(i))
+                return m_n;
+            if (m_t[i] == ']')
+                return i + 1;
+            if (at(i, "<!--")) {
+                i = until(i + 4, "-->", true);
+            } else if (at(i, "<?")) {
+                i = instruction(i);
+            } else if (m_t[i] == '%') {
+                const qsizetype end = name(i + 1);
+                if (end < 0 || end >= m_n || m_t[end] != ';') {
+                    xmlError();
+                    return m_n;
+                }
+                m_paramRefs = true;
+                expatMaybe();
+                oursRefuses();
+                i = end + 1;
+            } else if (at(i, "<!ENTITY") || at(i, "<!ELEMENT") || at(i, "<!ATTLIST") || at(i, "<!NOTATION")) {
+                if (at(i, "<!ENTITY")) {
+                    oursRefuses();
+                    if (m_paramRefs)
+                        expatMaybe();
+                    else
+                        expatRefuses();
+                } else {
+                    expatMaybe();
+                }
+                i = declaration(i + 2);
+            } else {
+                xmlError();
+                return m_n;
+            }
+        }
+    }
+
+    // A markup declaration from past "<!": past its '>'.
+    qsizetype declaration(qsizetype i)
+    {
+        while (i < m_n && !over()) {
+            if (i >= m_nextTest && !pulse(i))
+                return m_n;
+            const char c = m_t[i];
+            if (c == '>')
+                return i + 1;
+            if (c == '"' || c == '\'') {
+                i = literal(i, false);
+                continue;
+            }
+            if (c == '<') {
+                xmlError();
+                return m_n;
+            }
+            i = character(i);
+        }
+        xmlError();
+        return m_n;
+    }
+
+    qsizetype startTag(qsizetype i)
+    {
+        const qsizetype end = name(i + 1);
+        if (end < 0) {
+            xmlError();
+            return m_n;
+        }
+        m_attributes.clear();
+        qsizetype j = end;
+        bool empty = false;
+        for (;;) {
+            const qsizetype k = blanks(j);
+            if (k >= m_n) {
+                xmlError();
+                return m_n;
+            }
+            if (m_t[k] == '>') {
+                j = k + 1;
+                break;
+            }
+            if (at(k, "/>")) {
+                j = k + 2;
+                empty = true;
+                break;
+            }
+            const qsizetype nameEnd = k > j ? name(k) : -1;
+            if (nameEnd < 0) {
+                xmlError();
+                return m_n;
+            }
+            const QByteArrayView attribute = m_t.sliced(k, nameEnd - k);
+            for (const auto& [from, length] : m_attributes) {
+                if (m_t.sliced(from, length) == attribute) {
+                    xmlError();
+                    return m_n;
+                }
+            }
+            if (int(m_attributes.size()) >= kMostAttributes) {
+                decline();
+                return m_n;
+            }
+            m_attributes.emplace_back(k, nameEnd - k);
+            j = blanks(nameEnd);
+            if (j >= m_n || m_t[j] != '=') {
+                xmlError();
+                return m_n;
+            }
+            j = blanks(j + 1);
+            if (j >= m_n || (m_t[j] != '"' && m_t[j] != '\'')) {
+                xmlError();
+                return m_n;
+            }
+            const char quote = m_t[j++];
+            while (j < m_n && m_t[j] != quote && !over()) {
+                if (j >= m_nextTest && !pulse(j))
+                    return m_n;
+                if (m_t[j] == '<') {
+                    xmlError();
+                    return m_n;
+                }
+                j = m_t[j] == '&' ? reference(j, true) : character(j);
+            }
+            if (j >= m_n || over()) {
+                xmlError();
+                return m_n;
+            }
+            ++j;
+        }
+        if (m_open.size() > size_t(kMaxDepth) + 2) {
+            decline();
+            return m_n;
+        }
+        const Kind kind = kindOf(m_t.sliced(i + 1, end - i - 1));
+        m_rootSeen = true;
+        m_open.push_back({ i + 1, end - i - 1, kind });
+        if (m_ours == Ours::Reading)
+            ours(m_builder.open(kind));
+        if (m_expat != Reads::No)
+            m_py.begin(kind);
+        if (empty)
+            closeElement();
+        return j;
+    }
+
+    qsizetype endTag(qsizetype i)
+    {
+        const qsizetype end = name(i + 2);
+        if (end < 0 || m_open.empty()
+            || m_t.sliced(i + 2, end - i - 2) != m_t.sliced(m_open.back().from, m_open.back().length)) {
+            xmlError();
+            return m_n;
+        }
+        const qsizetype j = blanks(end);
+        if (j >= m_n || m_t[j] != '>') {
+            xmlError();
+            return m_n;
+        }
+        closeElement();
+        return j + 1;
+    }
+
+    void closeElement()
+    {
+        const Kind kind = m_open.back().kind;
+        m_open.pop_back();
+        if (m_ours == Ours::Reading) {
+            ours(m_builder.close());
+            if (m_ours == Ours::Reading && m_builder.done())
+                m_ours = Ours::Read;
+        }
+        if (m_expat != Reads::No) {
+            m_py.end(kind);
+            if (m_py.failed())
+                expatRefuses();
+        }
+        if (m_open.empty()) {
+            m_rootClosed = true;
+            if (m_ours == Ours::Reading)
+                m_ours = Ours::Failed;
         }
     }
 };
 
 } // namespace
 
-bool looksLikeXml(const QByteArray& data)
-{
-    const Start start = startOf(data);
-    const QByteArrayView body = QByteArrayView(data).sliced(start.mark);
-    if (start.family == Family::Utf8)
-        return prologOf(body).xml;
-    // Enough of the start to see past a few blanks and comments; a longer prolog is
-    // decoded whole.
-    QStringDecoder dec(start.family == Family::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-        QStringConverter::Flag::Stateless);
-    const QString head = dec(body.first(std::min<qsizetype>(body.size() & ~qsizetype(1), 4096)));
-    const Prolog p = prologOf(QStringView(head));
-    if (p.xml || body.size() <= 4096)
-        return p.xml;
-    const QString whole = dec(body.first(body.size() & ~qsizetype(1)));
-    return prologOf(QStringView(whole)).xml;
-}
+bool looksLikeXml(const QByteArray& data) { return opensXmlMarkup(data); }
 
 Outcome readXml(const QByteArray& data, QVariant* value)
 {
-    bool declined = false;
-    const std::optional<QByteArray> text = utf8Text(data, startOf(data), &declined);
-    if (!text)
-        return declined ? Outcome::Declined : Outcome::NotAList;
-    if (!withinLinearReach(*text))
+    const XmlText x = prepareXmlText(data);
+    if (x.stopped)
         return Outcome::Declined;
-    Reader reader(quint64(data.size()), value != nullptr);
-    return reader.read(*text, value);
+    Pass::Ours ours = Pass::Ours::Failed;
+    Reads expat = Reads::No;
+    QVariant v;
+    if (x.ours || x.expat != Reads::No) {
+        Pass pass(x, quint64(data.size()), value != nullptr);
+        pass.run();
+        ours = pass.ours();
+        if (ours == Pass::Ours::Declined)
+            return Outcome::Declined;
+        expat = pass.expat();
+        if (ours == Pass::Ours::Read && value)
+            v = pass.take();
+    }
+    const bool oursReads = ours == Pass::Ours::Read;
+    if (oursReads && expat == Reads::Yes) {
+        if (value)
+            *value = std::move(v);
+        return Outcome::Read;
+    }
+    // libplist reads no UTF-16 (its first or second byte is no '<').
+    bool stopped = false;
+    const bool libplist = !x.utf16 && libplistReadsXml(data, stopped);
+    if (stopped)
+        return Outcome::Declined;
+    if (oursReads && libplist) {
+        if (value)
+            *value = std::move(v);
+        return Outcome::Read;
+    }
+    return libplist || expat != Reads::No ? Outcome::Declined : Outcome::NotAList;
 }
 
 } // namespace Platform::PropertyList

@@ -4,24 +4,27 @@
 #include <QByteArray>
 #include <QVariant>
 
-// XML property lists through our own reader on Qt's streaming XML reader: one pass, time
-// linear in the text, a stop test every few thousand tokens, nesting bounded by kMaxDepth
-// and values and text by maxValuesFor and maxTextFor. The text must be well-formed XML
-// (XML 1.0): its encoding is found from its first bytes and its declaration, entities are
-// the standard ones and character references only, and what follows the list's end is
-// not read. Within that, leaf values read as libplist read them (an integer or a date that
-// does not parse is 0 or 1970, as there), so a list is refused for its structure only.
+// XML property lists through our own one-pass reader over the bytes (XmlText.h prepares
+// them: encoding, declaration, UTF-8). Nothing is expanded: the only entities are XML's
+// five and character references, and a document type's subset is decided from its bytes.
+// Time and memory are linear in the text, the stop flag is tested every
+// kBytesPerStopTest bytes wherever the read is, nesting is bounded by kMaxDepth and
+// values and text by maxValuesFor and maxTextFor. A list is held against the two readers
+// it must agree with, libplist (2.2) and Python's plistlib (on expat): it is Read only
+// when our reader and one of them read it, NotAList only when neither reads it, and
+// Declined where one reads what we do not. Leaf values read as libplist reads them (an
+// integer or a date that does not parse is 0 or 1970, as there).
 namespace Platform::PropertyList {
 
 // Whether the bytes are XML as far as the property-list readers are concerned: after a
-// byte-order mark (or in UTF-16 without one), blanks and comments, a declaration, a
-// document type or <plist>.
+// byte-order mark (or in UTF-16 without one) and blanks, a '<' that opens markup rather
+// than OpenStep data.
 bool looksLikeXml(const QByteArray& data);
 
-// Read (the value in `value` when given; check only, building nothing, when null),
-// NotAList when the bytes do not parse as a list, Declined past the bounds, on a stop, or
-// for what Qt's reader refuses but libplist reads (control characters, 8-bit text
-// declared 16-bit), which may well be a sound list.
+// Read (the value in `value` when given; check only, building nothing, when null);
+// NotAList when neither libplist nor plistlib reads the bytes; Declined past the bounds,
+// on a stop, or when one of them reads what our reader does not (a comment ending
+// "--->", a reference to a surrogate, an entity declared, an element of no list...).
 Outcome readXml(const QByteArray& data, QVariant* value);
 
 } // namespace Platform::PropertyList

@@ -7,16 +7,20 @@
 // laid inside each other, deep nesting over many values, lists at the bounds, the plain
 // large lists writers make), the broken check's and the reader's time and peak memory per
 // MB of the list, each shape in a child process of its own (the peak is the process's
-// high-water mark past what it held before).
+// high-water mark past what it held before). At the end, the broken check over a
+// generated Preferences folder (PreferencesFolder.h: about 1,500 lists, 43 MB, 60 % of
+// them binary), its time per MB of XML and of binary, best of three.
 //
 //   PropertyListBench
 #include "Platform/PropertyList.h"
 #include "Platform/PropertyListShape.h"
 
 #include "BenchSupport.h"
+#include "PreferencesFolder.h"
 #include "support/HostilePlists.h"
 
 #include <QByteArray>
+#include <QStringEncoder>
 
 #include <QElapsedTimer>
 
@@ -189,6 +193,19 @@ std::vector<Shape> shapeList()
         { "XML dictionary", [] { return xmlDictionary(50'000'000); } },
         { "XML dictionary, a comment in its DTD", [] { return xmlDictionary(50'000'000, "<!-- a note -->"); } },
         { "XML dictionary, an instruction inside", [] { return xmlDictionary(50'000'000, {}, "<?editor keep?>\n"); } },
+        { "XML dictionary in UTF-16",
+            [] {
+                QStringEncoder enc(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+                return QByteArray(enc(QString::fromUtf8(xmlDictionary(25'000'000).replace("UTF-8", "UTF-16"))));
+            } },
+        { "XML, a 50 MB string", [] { return "<plist><string>" + QByteArray(50'000'000, 'a') + "</string></plist>"; } },
+        { "XML, 10M character references",
+            [] { return "<plist><string>" + QByteArray("&#65;").repeated(10'000'000) + "</string></plist>"; } },
+        { "XML, 1 MB of parameter entity references",
+            [] {
+                return "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [\n<!ENTITY % a \"" + QByteArray(4000, ' ') + "\">\n"
+                    + QByteArray("%a;").repeated(330'000) + "\n]>\n<plist version=\"1.0\"><true/></plist>\n";
+            } },
     };
 }
 
@@ -244,6 +261,33 @@ void shapes()
     }
 }
 
+void preferences()
+{
+    const QList<PreferencesFolder::List> lists = PreferencesFolder::lists();
+    double xmlMB = 0, binaryMB = 0;
+    int xml = 0;
+    for (const auto& l : lists) {
+        (l.binary ? binaryMB : xmlMB) += double(l.bytes.size()) / 1e6;
+        xml += l.binary ? 0 : 1;
+    }
+    printf("\nPreferences folder: %lld lists, %.1f MB (%d XML, %.1f MB; %lld binary, %.1f MB)\n",
+        static_cast<long long>(lists.size()), xmlMB + binaryMB, xml, xmlMB, static_cast<long long>(lists.size() - xml),
+        binaryMB);
+    for (bool binary : { false, true }) {
+        int notRead = 0;
+        const double s = bench::best(3, [&] {
+            notRead = 0;
+            for (const auto& l : lists) {
+                if (l.binary == binary && PL::check(l.bytes) != PL::Outcome::Read)
+                    ++notRead;
+            }
+        });
+        const double mb = binary ? binaryMB : xmlMB;
+        printf("  check of the %-6s lists %7.1f ms  %5.2f ms/MB%s\n", binary ? "binary" : "XML", s * 1e3, s * 1e3 / mb,
+            notRead ? "  SOME NOT READ" : "");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -274,5 +318,6 @@ int main(int argc, char** argv)
         valid ? "READ" : "declined", s * 1e3);
 
     shapes();
+    preferences();
     return 0;
 }

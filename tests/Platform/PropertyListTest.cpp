@@ -454,8 +454,10 @@ TEST(PropertyList, OutcomesTellBrokenBytesFromDeclinedLists)
         { "4 KiB of data shared 500 times", sharedText(0x4, 4096, 500), O::Read },
         { "1000 keys sharing one 2 KiB string", keysSharingOneValue(1000, 2048), O::Read },
         { "references and offsets 16 bytes wide", binaryOf({ "\xA1" + be(1, 16), "\x51v" }, 16, 16), O::Read },
+        // libplist reads no further than the list's end.
         { "XML closing an array it never opened", "<?xml version=\"1.0\"?><plist><array></array></array></plist>",
-            O::NotAList },
+            O::Declined },
+        { "XML closing an array it never opened first", "<?xml version=\"1.0\"?><plist></array></plist>", O::NotAList },
         { "rows of shared numbers past the values a list may stand for", sharedRows(300, 300), O::Declined },
         { "binary nested past the depth", nestedBinary(600, false), O::Declined },
         { "XML nested past the depth", deepXml, O::Declined },
@@ -495,6 +497,8 @@ TEST(PropertyList, OutcomesTellBrokenBytesFromDeclinedLists)
 // XML is known after a byte-order mark, white space and comments, in UTF-8 or in UTF-16
 // with its mark: each such list reads as the plain one does, and the same forms around
 // text that does not parse are no list. check() says the same without building values.
+// (A mark, then comments, then the declaration is read by neither libplist, which takes
+// no mark, nor expat, which takes a declaration only first.)
 TEST(PropertyList, XmlIsKnownPastMarksBlanksAndComments)
 {
     const QVariantMap value { { QStringLiteral("Window"), QStringLiteral("{0, 0} \u00e9") },
@@ -515,7 +519,7 @@ TEST(PropertyList, XmlIsKnownPastMarksBlanksAndComments)
         { "UTF-16BE", "", Utf16BE },
         { "comment first", "<!-- kept by hand -->\n", Utf8 },
         { "blank lines first", QByteArray("  \r\n").repeated(100), Utf8 },
-        { "all of them", "\xEF\xBB\xBF\n\n<!-- a -->\n<!-- b -->", Utf8 },
+        { "blanks and comments", "\n\n<!-- a -->\n<!-- b -->", Utf8 },
     };
     auto form = [](const auto& f, const QByteArray& text) {
         QByteArray bytes = f.prefix;
@@ -569,7 +573,9 @@ TEST(PropertyList, CheckAgreesWithTheReaderOnEveryForm)
         { "XML closing the wrong tag", head + "<plist><string>a</integer></plist>", O::NotAList },
         { "XML of an unknown tag", head + "<plist><dict><key>a</key><foo/></dict></plist>", O::NotAList },
         { "XML value without its key", head + "<plist><dict><true/></dict></plist>", O::NotAList },
-        { "XML of an unknown entity", head + "<plist><string>&bogus;</string></plist>", O::NotAList },
+        // The external document type may declare it: plistlib skips it and reads.
+        { "XML of an unknown entity", head + "<plist><string>&bogus;</string></plist>", O::Declined },
+        { "XML of an unknown entity, no document type", "<plist><string>&bogus;</string></plist>", O::NotAList },
         { "XML of an empty plist", head + "<plist></plist>", O::NotAList },
         { "binary of every kind", PL::toData(everyType(false), PL::Format::Binary), O::Read },
         { "binary null", binaryOf({ "\xA1\x01", QByteArray(1, '\0') }), O::NotAList },
@@ -645,9 +651,10 @@ TEST(PropertyList, FuzzCorpusNeverCrashes)
         { QStringLiteral("instruction-in-dict.xml"), O::Read },
         { QStringLiteral("reference-to-nul.xml"), O::NotAList },
         { QStringLiteral("utf16-declared-utf8.xml"), O::NotAList },
-        { QStringLiteral("stray-close.xml"), O::NotAList },
-        { QStringLiteral("closes-in-attribute.xml"), O::NotAList },
-        { QStringLiteral("closes-in-declaration.xml"), O::NotAList },
+        // libplist reads no attribute, no declaration and nothing past the list's end.
+        { QStringLiteral("stray-close.xml"), O::Declined },
+        { QStringLiteral("closes-in-attribute.xml"), O::Declined },
+        { QStringLiteral("closes-in-declaration.xml"), O::Declined },
         { QStringLiteral("nul-in-key.xml"), O::Declined },
         { QStringLiteral("deep-cycle.bplist"), O::NotAList },
         { QStringLiteral("offset-table-wraps.bplist"), O::NotAList },

@@ -1,5 +1,7 @@
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyListShape.h"
 #include "Platform/WalkContext.h"
+#include "Platform/XmlText.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
@@ -62,12 +64,23 @@ struct StopCount {
     WC::Scope scope;
 };
 
+// Text of `bytes` bytes of 'a'.
+QByteArray aString(qsizetype bytes) { return "<plist><string>" + QByteArray(bytes, 'a') + "</string></plist>"; }
+
+// The list of issue 64's first case: a thousand references to one parameter entity of
+// 4,000 blanks, stepped over from its bytes (libplist reads past the subset).
+QByteArray parameterEntities(int references)
+{
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [\n<!ENTITY % a \"" + QByteArray(4000, ' ') + "\">\n"
+        + QByteArray("%a;").repeated(references) + "\n]>\n<plist version=\"1.0\"><true/></plist>\n";
+}
+
 } // namespace
 
-// Each XML shape has one outcome, the same from the reader and from check(): what a
-// property-list reader reads is Read (whatever stands in its prolog, encoded as XML 1.0
-// finds it), bytes that are no well-formed list are no list, and a list only Qt's reader
-// would take in time past linear is declined.
+// Each XML shape has one outcome, the same from the reader and from check(): what our
+// reader and a property-list reader read is Read (whatever stands in its prolog, encoded
+// as XML 1.0 finds it), bytes neither libplist nor plistlib reads are no list, and what
+// one of them reads but ours does not is declined.
 TEST(PropertyListXml, EachShapeHasOneOutcome)
 {
     const QByteArray body = "<plist version=\"1.0\"><dict><key>a</key><string>\xC3\xA9</string></dict></plist>\n";
@@ -116,6 +129,8 @@ TEST(PropertyListXml, EachShapeHasOneOutcome)
         { "a later version", "<?xml version=\"1.1\"?>" + body, O::Read },
         { "a short attribute list",
             "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ATTLIST plist version CDATA \"1.0\">]>" + body, O::Read },
+        // Attribute lists are stepped over by their bytes, in linear time however long.
+        { "a long list of attribute defaults", "<?xml version=\"1.0\"?>" + attlists + body, O::Read },
         { "UTF-16 with its mark, declared UTF-8", encoded(kDeclaration + body, QStringConverter::Utf16LE, true),
             O::NotAList },
         { "UTF-16 without a mark, declared UTF-8", encoded(kDeclaration + body, QStringConverter::Utf16BE, false),
@@ -128,8 +143,9 @@ TEST(PropertyListXml, EachShapeHasOneOutcome)
         { "&#0; in a key", "<plist><dict><key>&#0;</key><string>x</string></dict></plist>", O::NotAList },
         { "&#x110000; in a value", "<plist><dict><key>a</key><string>&#x110000;</string></dict></plist>", O::NotAList },
         { "&#x110000; in a key", "<plist><dict><key>&#x110000;</key><string>x</string></dict></plist>", O::NotAList },
-        { "declaration without a version", "<?xml ?>" + body, O::NotAList },
-        { "declaration of an unknown attribute", "<?xml version=\"1.0\" x=\"y\"?>" + body, O::NotAList },
+        // libplist reads an instruction of any text where expat wants a declaration.
+        { "declaration without a version", "<?xml ?>" + body, O::Declined },
+        { "declaration of an unknown attribute", "<?xml version=\"1.0\" x=\"y\"?>" + body, O::Declined },
         { "declaration that never closes", "<?xml version=\"1.0\"" + body, O::NotAList },
         { "<array/array>", "<?xml version=\"1.0\"?><plist><array/array></plist>", O::NotAList },
         { "entities that expand a billion times", laughs, O::NotAList },
@@ -137,16 +153,23 @@ TEST(PropertyListXml, EachShapeHasOneOutcome)
             "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
             "<plist><string>&e;</string></plist>",
             O::NotAList },
+        // Which the external document type may declare: expat skips it, and plistlib reads.
         { "an entity of an external document type",
-            "<?xml version=\"1.0\"?>" + kDocType + "<plist><string>&e;</string></plist>", O::NotAList },
+            "<?xml version=\"1.0\"?>" + kDocType + "<plist><string>&e;</string></plist>", O::Declined },
+        { "an entity of no document type", "<?xml version=\"1.0\"?><plist><string>&e;</string></plist>", O::NotAList },
         // Control characters are no XML, yet libplist reads them: such a list may be sound.
         { "a raw NUL", QByteArray("<plist><string>a\0b</string></plist>", 36), O::Declined },
         { "a raw control character", "<plist><dict><key>a</key><string>x\x01y</string></dict></plist>", O::Declined },
         { "&#1; in a key", "<plist><dict><key>&#1;</key><string>x</string></dict></plist>", O::Declined },
         { "an element of no list", "<plist><dict><key>a</key><foo/></dict></plist>", O::NotAList },
-        { "an element inside a string", "<plist><string><true/></string></plist>", O::NotAList },
+        // plistlib takes the last of the two values.
+        { "an element inside a string", "<plist><string><true/></string></plist>", O::Declined },
+        { "an element inside a string inside a dictionary",
+            "<plist><dict><key>a</key><string><true/></string></dict></plist>", O::NotAList },
         { "a hundred attributes to a tag", attributes, O::Declined },
-        { "a long list of attribute defaults", "<?xml version=\"1.0\"?>" + attlists + body, O::Declined },
+        // Elements of no list, nested deeper than any list may.
+        { "unknown elements past the depth",
+            "<plist>" + QByteArray("<a>").repeated(600) + QByteArray("</a>").repeated(600) + "</plist>", O::Declined },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +184,73 @@ TEST(PropertyListXml, EachShapeHasOneOutcome)
         } else {
             EXPECT_FALSE(v.isValid());
         }
+    }
+}
+
+// A file is broken only when neither libplist nor plistlib reads it; where one does and
+// our reader does not it is declined (kept, never offered), and it is read only when one
+// of them reads it too. Each shape notes who reads it.
+TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
+{
+    const QByteArray t = "<plist><true/></plist>";
+    auto utf16 = [](const QByteArray& x) { return encoded(x, QStringConverter::Utf16LE, true); };
+    using O = PL::Outcome;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        O outcome;
+    } cases[] = {
+        // Both read them.
+        { "an instruction first, no declaration", "<?p?>" + t, O::Read },
+        { "a comment holding <!ENTITY in the document type",
+            "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!-- <!ENTITY --> ]>" + t, O::Read },
+        { "empty identifiers, then odd attributes",
+            "<!DOCTYPE plist PUBLIC \"\" \"\"><plist xmlns:x=\"y\" x:a='>'><true/></plist>", O::Read },
+        { "version 1", "<?xml version=\"1\"?>" + t, O::Read },
+        { "a subset closed by \"] >\"", "<!DOCTYPE plist [ ] >" + t, O::Read },
+        // libplist reads them.
+        { "a comment ending --->", "<!-- x --->" + t, O::Declined },
+        { "a reference to a surrogate", "<plist><string>&#xD800;</string></plist>", O::Declined },
+        { "a reference to a non-character", "<plist><string>&#xFFFE;</string></plist>", O::Declined },
+        { "an emoji as a surrogate pair", "<plist><string>&#xD83D;&#xDE00;</string></plist>", O::Declined },
+        { "an unquoted attribute", "<plist version=1.0><true/></plist>", O::Declined },
+        { "an entity declared, never used", "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!ENTITY a \"x\"> ]>" + t,
+            O::Declined },
+        { "parameter entities", parameterEntities(10000), O::Declined },
+        // Our reader takes no reference to a parameter entity, declared or not.
+        { "an undeclared parameter entity", "<!DOCTYPE plist [ %a; ]>" + t, O::Declined },
+        { "a reference libplist takes by its first letters", "<plist><string>&ampx;</string></plist>", O::Declined },
+        { "a key after a key", "<plist><dict><key>a</key><key>b</key></dict></plist>", O::Declined },
+        { "a declaration not at the start", " <?xml version=\"1.0\"?>" + t, O::Read },
+        { "an integer that is no number", "<plist><integer>abc</integer></plist>", O::Read },
+        { "bytes after the list", t + "trailing", O::Read },
+        // plistlib reads them.
+        { "an element no list has", "<plist><dict><foo/></dict></plist>", O::Declined },
+        { "an instruction inside a string", "<plist><string>a<?p?>b</string></plist>", O::Read },
+        { "a long reference", "<plist><string>&#x00000041;</string></plist>", O::Read },
+        { "a UTF-8 mark", "\xEF\xBB\xBF" + t, O::Read },
+        { "UTF-16 of version 1", utf16("<?xml version=\"1\" encoding=\"UTF-16\"?>" + t), O::Read },
+        // Neither reads them.
+        { "UTF-16 with bytes after the list", utf16(t + "x"), O::NotAList },
+        { "UTF-16 with a lone surrogate", encoded(t, QStringConverter::Utf16LE, true).insert(16, "\x00\xD8", 2),
+            O::NotAList },
+        { "a dictionary never closed", "<plist><dict/>", O::NotAList },
+        { "an empty plist", "<plist></plist>", O::NotAList },
+        { "a reference to NUL", "<plist><string>&#0;</string></plist>", O::NotAList },
+        { "a date plistlib refuses, an entity libplist refuses",
+            "<plist><array><date>2021Z</date><string>&e;</string></array></plist>", O::NotAList },
+        { "a subset closed by \"] >\" and a comment ending --->", "<!DOCTYPE plist [ ] ><!-- x --->" + t, O::NotAList },
+        // plistlib raises at any entity declared.
+        { "a subset closed by \"] >\" declaring an entity", "<!DOCTYPE plist [ <!ENTITY a \"x\"> ] >" + t,
+            O::NotAList },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        O outcome = O::Unreadable;
+        const QVariant v = PL::fromData(c.bytes, nullptr, &outcome);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(v.isValid(), c.outcome == O::Read);
+        EXPECT_EQ(PL::check(c.bytes), c.outcome);
     }
 }
 
@@ -217,10 +307,11 @@ TEST(PropertyListXml, LeafValuesReadAsBefore)
     EXPECT_TRUE(std::isnan(nan.toDouble()));
 }
 
-// A big dictionary reads along its tokens whatever stands in its prolog or between its
-// keys, and the read tests the stop flag as it goes: twice the keys, twice the tests.
-// (libplist's reader, which this replaces, tests no flag and takes time in the square
-// of the keys once the list is not in the plain form.)
+// A big dictionary reads along its bytes whatever stands in its prolog or between its
+// keys, and the read tests the stop flag as it goes, once for each kBytesPerStopTest
+// bytes: twice the keys, twice the tests. (libplist's reader, which this replaces, tests
+// no flag and takes time in the square of the keys once the list is not in the plain
+// form.)
 TEST(PropertyListXml, ReadingIsLinearInTheKeysWhateverTheProlog)
 {
     const struct {
@@ -235,6 +326,7 @@ TEST(PropertyListXml, ReadingIsLinearInTheKeysWhateverTheProlog)
     for (const auto& s : shapes) {
         SCOPED_TRACE(s.name);
         int tests[2] = {};
+        qsizetype sizes[2] = {};
         for (int twice : { 0, 1 }) {
             const int keys = 40000 << twice;
             const QByteArray bytes = bigDictionary(keys, s.prolog, s.inside);
@@ -245,29 +337,127 @@ TEST(PropertyListXml, ReadingIsLinearInTheKeysWhateverTheProlog)
             ASSERT_EQ(v.toMap().size(), keys);
             const int read = g_stopTests;
             EXPECT_EQ(PL::check(bytes), PL::Outcome::Read);
-            EXPECT_EQ(g_stopTests, 2 * read) << "check reads the same tokens";
+            EXPECT_EQ(g_stopTests, 2 * read) << "check reads the same bytes";
             tests[twice] = read;
+            sizes[twice] = bytes.size();
         }
-        // Seven tokens to a key (key, text, close, value, text, close, line break).
-        EXPECT_GE(tests[0], 40000 * 7 / 4096 - 1);
+        EXPECT_GE(tests[0], sizes[0] / PL::kBytesPerStopTest);
         EXPECT_NEAR(tests[1], 2 * tests[0], 2);
     }
 }
 
-// Stop ends a read at the next test of the flag: nothing is read or built past it, and
-// the list is declined (no finding), never called broken.
-TEST(PropertyListXml, StopEndsABigReadAtTheNextTest)
+// Stop ends a read at the test that finds it, wherever the read is: raised at the first
+// test, at the third (inside the preparation of the text where there is one), half-way
+// and at the last, the read is declined (no finding, never broken) and tests no more.
+TEST(PropertyListXml, StopEndsAReadWithinAStepAtEveryPoint)
 {
-    const QByteArray bytes = bigDictionary(200000, kDeclaration + "<!DOCTYPE plist [ <!-- c --> ]>", "<?pi?>");
-    for (bool checking : { false, true }) {
-        SCOPED_TRACE(checking ? "check" : "fromData");
-        StopCount count(3);
-        PL::Outcome outcome = PL::Outcome::Unreadable;
-        if (checking)
-            outcome = PL::check(bytes);
-        else
-            EXPECT_FALSE(PL::fromData(bytes, nullptr, &outcome).isValid());
-        EXPECT_EQ(outcome, PL::Outcome::Declined);
-        EXPECT_EQ(g_stopTests, 3);
+    const QByteArray dictionary = bigDictionary(200000, kDeclaration + "<!DOCTYPE plist [ <!-- c --> ]>", "<?pi?>");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        PL::Outcome unstopped;
+    } shapes[] = {
+        { "a big dictionary", dictionary, PL::Outcome::Read },
+        { "a 50 MB string", aString(50 << 20), PL::Outcome::Read },
+        { "many character references", "<plist><string>" + QByteArray("&#65;").repeated(4 << 20) + "</string></plist>",
+            PL::Outcome::Read },
+        { "UTF-16 being decoded", encoded(bigDictionary(200000, "", "<?pi?>"), QStringConverter::Utf16LE, true),
+            PL::Outcome::Read },
+        { "Latin-1 being decoded",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>" + QByteArray(8 << 20, '\xE9')
+                + "</string></plist>",
+            PL::Outcome::Read },
+        { "parameter entities in the subset", parameterEntities(300000), PL::Outcome::Declined },
+        { "a long comment before the declaration",
+            "<!-- " + QByteArray(20 << 20, 'c') + " -->" + kDeclaration + "<plist><true/></plist>", PL::Outcome::Read },
+        { "a list only libplist reads", "<!-- x --->" + aString(20 << 20), PL::Outcome::Declined },
+    };
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.name);
+        int tests = 0;
+        {
+            StopCount count(0);
+            EXPECT_EQ(PL::check(s.bytes), s.unstopped);
+            tests = g_stopTests;
+        }
+        ASSERT_GE(tests, 4);
+        for (int at : { 1, 3, tests / 2, tests }) {
+            SCOPED_TRACE(at);
+            for (bool checking : { false, true }) {
+                StopCount count(at);
+                PL::Outcome outcome = PL::Outcome::Unreadable;
+                if (checking)
+                    outcome = PL::check(s.bytes);
+                else
+                    EXPECT_FALSE(PL::fromData(s.bytes, nullptr, &outcome).isValid());
+                EXPECT_EQ(outcome, PL::Outcome::Declined);
+                EXPECT_EQ(g_stopTests, at);
+            }
+        }
     }
+}
+
+// Every shape is decided in work linear in its bytes, nothing expanded: each stage of the
+// read (the text's preparation, our reader, the pass that follows libplist) tests the
+// stop flag once for each kBytesPerStopTest bytes it goes over, so the tests of a
+// check are at most three for each such stretch of the list. The parameter entities of
+// issue 64's first case took 77 MiB and a second for 34 KB, and a megabyte killed the
+// program.
+TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
+{
+    QByteArray deep;
+    for (int i = 0; i < 500; ++i)
+        deep += "<array>";
+    for (int i = 0; i < 500; ++i)
+        deep += "</array>";
+    QByteArray comments;
+    for (int i = 0; i < 200000; ++i)
+        comments += "<!-- <!ENTITY x \"y\"> -->";
+    // `stretches`: how many times its length the read goes over (Latin-1 past ASCII is
+    // decoded, then read at twice its length).
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        PL::Outcome outcome;
+        int stretches = 1;
+    } shapes[] = {
+        { "parameter entities, a megabyte of references", parameterEntities(300000), PL::Outcome::Declined },
+        { "a big dictionary", bigDictionary(200000, kDeclaration + kDocType, ""), PL::Outcome::Read },
+        { "a subset of many comments", "<!DOCTYPE plist [" + comments + "]><plist><true/></plist>", PL::Outcome::Read },
+        { "nested arrays, many times over", "<plist><array>" + deep.repeated(2000) + "</array></plist>",
+            PL::Outcome::Read },
+        { "many attributes on many tags",
+            "<plist><array>" + QByteArray("<true a=\"1\" b=\"2\" c=\"3\" d=\"4\"/>").repeated(200000)
+                + "</array></plist>",
+            PL::Outcome::Read },
+        { "UTF-16", encoded(bigDictionary(100000, "", ""), QStringConverter::Utf16BE, false), PL::Outcome::Read },
+        { "Latin-1 past ASCII",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>" + QByteArray(4 << 20, '\xE9')
+                + "</string></plist>",
+            PL::Outcome::Read, 3 },
+        { "what only libplist reads",
+            "<!-- x ---><plist><array>" + QByteArray("<string>&ampx;</string>").repeated(200000) + "</array></plist>",
+            PL::Outcome::Declined },
+    };
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.name);
+        StopCount count(0);
+        EXPECT_EQ(PL::check(s.bytes), s.outcome);
+        EXPECT_LE(g_stopTests, 3 * (s.bytes.size() / PL::kBytesPerStopTest + 1) + 1) << s.bytes.size() << " bytes";
+        EXPECT_GE(g_stopTests, s.stretches * (s.bytes.size() / PL::kBytesPerStopTest)) << "every stretch is tested";
+    }
+}
+
+// A list of more values than its size may stand for is declined: in XML that takes
+// about 21 MB of the shortest values there are, where the bound outgrows a value for
+// each 7 bytes.
+TEST(PropertyListXml, ValuesPastTheBoundForTheSizeAreDeclined)
+{
+    const qsizetype size = 24 << 20;
+    const qsizetype values = size / 7;
+    ASSERT_GT(quint64(values), PL::maxValuesFor(quint64(size)));
+    const QByteArray over = "<plist><array>" + QByteArray("<true/>").repeated(values) + "</array></plist>";
+    EXPECT_EQ(PL::check(over), PL::Outcome::Declined);
+    const QByteArray under = "<plist><array>" + QByteArray("<true/>").repeated(values / 2) + "</array></plist>";
+    EXPECT_EQ(PL::check(under), PL::Outcome::Read);
 }

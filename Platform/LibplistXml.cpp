@@ -1,0 +1,431 @@
+#include "Platform/LibplistXml.h"
+#include "Platform/WalkContext.h"
+#include "Platform/XmlText.h"
+
+#include <cstring>
+#include <vector>
+
+namespace Platform::PropertyList {
+
+namespace {
+
+enum class Node : char { Plist, Dict, Array };
+
+class Follower {
+public:
+    explicit Follower(QByteArrayView d)
+        : m_d(d.data())
+        , m_end(d.size())
+    {
+    }
+
+    bool stopped() const { return m_stopped; }
+
+    bool reads()
+    {
+        while (m_pos < m_end && !m_err) {
+            skipBlanks();
+            if (m_pos >= m_end)
+                break;
+            if (at(m_pos) != '<')
+                return false;
+            if (++m_pos >= m_end)
+                return false;
+            const char c = at(m_pos);
+            if (c == '?') {
+                findString("?>", true);
+                if (m_pos > m_end - 2 || !matches(m_pos, "?>"))
+                    return false;
+                m_pos += 2;
+            } else if (c == '!') {
+                if (!special())
+                    return false;
+            } else {
+                switch (tag()) {
+                case Step::Fail:
+                    return false;
+                case Step::Done:
+                    return m_read && !m_err;
+                case Step::On:
+                    break;
+                }
+            }
+        }
+        return !m_err && m_path.empty() && m_read;
+    }
+
+private:
+    enum class Step { On, Done, Fail };
+
+    const char* m_d;
+    qsizetype m_end;
+    qsizetype m_pos = 0;
+    qsizetype m_nextTest = 0;
+    // The text unescaped so far, tested on its own count.
+    qsizetype m_unescaped = 0;
+    qsizetype m_nextUnescapeTest = kBytesPerStopTest;
+    bool m_err = false;
+    bool m_stopped = false;
+    bool m_read = false; // the first node is made
+    bool m_keyed = false;
+    bool m_content = false;
+    std::vector<Node> m_path; // the open tags it matches closing ones against
+    std::vector<Node> m_parents; // the structure values go into
+
+    char at(qsizetype i) const { return m_d[i]; }
+
+    // Tested wherever the position moves on: past Stop every scan ends as at the end.
+    bool tick(qsizetype i)
+    {
+        if (i < m_nextTest)
+            return true;
+        m_nextTest = i + kBytesPerStopTest;
+        if (WalkContext::stopRequested()) {
+            m_stopped = true;
+            m_err = true;
+            m_pos = m_end;
+            return false;
+        }
+        return true;
+    }
+
+    bool matches(qsizetype i, const char* s) const
+    {
+        const qsizetype n = qsizetype(std::strlen(s));
+        return i >= 0 && i + n <= m_end && std::memcmp(m_d + i, s, size_t(n)) == 0;
+    }
+
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    void skipBlanks()
+    {
+        while (m_pos < m_end && blank(at(m_pos)) && tick(m_pos))
+            ++m_pos;
+    }
+
+    void findChar(char c)
+    {
+        while (m_pos < m_end && at(m_pos) != c && tick(m_pos))
+            ++m_pos;
+    }
+
+    // Past a double quote at the position, to its match (or the end).
+    void skipQuoted()
+    {
+        ++m_pos;
+        findChar('"');
+    }
+
+    void findString(const char* s, bool quotes)
+    {
+        const qsizetype n = qsizetype(std::strlen(s));
+        while (m_pos < m_end - n && tick(m_pos)) {
+            if (matches(m_pos, s))
+                break;
+            if (quotes && at(m_pos) == '"') {
+                skipQuoted();
+                if (m_pos >= m_end)
+                    return;
+            }
+            ++m_pos;
+        }
+    }
+
+    void findNext(const char* chars, bool quotes)
+    {
+        while (m_pos < m_end && tick(m_pos)) {
+            if (quotes && at(m_pos) == '"') {
+                skipQuoted();
+                if (m_pos >= m_end)
+                    return;
+            }
+            if (std::strchr(chars, at(m_pos)) && at(m_pos) != 0)
+                return;
+            ++m_pos;
+        }
+    }
+
+    // "<!" at the position less one: a comment, a document type, else an error.
+    bool special()
+    {
+        if (m_end - m_pos > 3 && matches(m_pos, "!--")) {
+            m_pos += 3;
+            findString("-->", false);
+            if (m_pos > m_end - 3 || !matches(m_pos, "-->"))
+                return false;
+            m_pos += 3;
+            return true;
+        }
+        if (!(m_end - m_pos > 8 && matches(m_pos, "!DOCTYPE")))
+            return false;
+        m_pos += 8;
+        bool subset = false;
+        while (m_pos < m_end) {
+            findNext(" \t\r\n[>", true);
+            if (m_pos >= m_end)
+                return false;
+            if (at(m_pos) == '[') {
+                subset = true;
+                break;
+            }
+            if (at(m_pos) == '>') {
+                ++m_pos;
+                break;
+            }
+            skipBlanks();
+        }
+        if (subset) {
+            findString("]>", true);
+            if (m_pos > m_end - 2 || !matches(m_pos, "]>"))
+                return false;
+            m_pos += 2;
+        }
+        return !m_err;
+    }
+
+    // The text of a leaf up to its closing tag, whose name is `name` cut at a NUL as a C
+    // string is but compared over `nameLength` bytes. Each piece of text outside CDATA
+    // goes to `piece` (may be null).
+    template <class Piece> bool textUpTo(QByteArrayView name, qsizetype nameLength, bool skip, Piece&& piece)
+    {
+        if (skip)
+            skipBlanks();
+        for (;;) {
+            qsizetype p = m_pos;
+            findChar('<');
+            if (m_pos >= m_end)
+                return false;
+            qsizetype q = m_pos;
+            if (++m_pos >= m_end)
+                return false;
+            if (at(m_pos) == '!') {
+                ++m_pos;
+                if (m_pos >= m_end - 1)
+                    return false;
+                if (at(m_pos) == '-' && at(m_pos + 1) == '-') {
+                    if (!piece(p, q))
+                        return false;
+                    m_pos += 2;
+                    findString("-->", false);
+                    if (m_pos > m_end - 3 || !matches(m_pos, "-->"))
+                        return false;
+                    m_pos += 3;
+                } else if (at(m_pos) == '[') {
+                    ++m_pos;
+                    if (m_pos >= m_end - 8 || !matches(m_pos, "CDATA["))
+                        return false;
+                    if (q > p && !piece(p, q))
+                        return false;
+                    m_pos += 6;
+                    findString("]]>", false);
+                    if (m_pos > m_end - 3 || !matches(m_pos, "]]>"))
+                        return false;
+                    m_pos += 3;
+                } else {
+                    return false;
+                }
+            } else if (at(m_pos) == '/') {
+                ++m_pos;
+                if (m_pos >= m_end - nameLength)
+                    return false;
+                // strncmp over nameLength bytes against the name padded with NULs.
+                for (qsizetype k = 0; k < nameLength; ++k) {
+                    const char want = k < name.size() ? name[k] : 0;
+                    if (at(m_pos + k) != want)
+                        return false;
+                    if (want == 0)
+                        break;
+                }
+                m_pos += nameLength;
+                skipBlanks();
+                if (m_pos >= m_end || at(m_pos) != '>')
+                    return false;
+                ++m_pos;
+                return q <= p || piece(p, q);
+            } else {
+                return false;
+            }
+        }
+    }
+
+    static bool spaceC(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+    // A numeric reference's digits as strtoull reads them, ending exactly at its end.
+    static bool codePoint(QByteArrayView s, int base)
+    {
+        qsizetype i = 0;
+        while (i < s.size() && spaceC(s[i]))
+            ++i;
+        bool negative = false;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            negative = s[i++] == '-';
+        auto digit = [&](char c) {
+            if (c >= '0' && c <= '9')
+                return c - '0';
+            if (base == 16 && ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'))
+                return (c | 0x20) - 'a' + 10;
+            return -1;
+        };
+        if (base == 16 && i + 2 < s.size() && s[i] == '0' && (s[i + 1] | 0x20) == 'x' && digit(s[i + 2]) >= 0)
+            i += 2;
+        quint64 v = 0;
+        const qsizetype from = i;
+        for (; i < s.size() && digit(s[i]) >= 0; ++i)
+            v = std::min<quint64>(v * quint64(base) + quint64(digit(s[i])), quint64(1) << 40);
+        if (i == from || i != s.size())
+            return false;
+        return !negative && v != 0 && v <= 0x10FFFF;
+    }
+
+    // libplist's unescaping of one piece of a string or key: false where it fails.
+    bool unescapes(qsizetype p, qsizetype q)
+    {
+        const QByteArrayView s(m_d + p, q - p);
+        const qsizetype L = s.size();
+        qsizetype m = s.indexOf('\0');
+        if (m < 0)
+            m = L;
+        auto ch = [&](qsizetype i) { return i < m ? s[i] : char(0); };
+        const qsizetype seen = m_unescaped;
+        m_unescaped += L;
+        for (qsizetype r = 0; L > 0 && r < L - 1;) {
+            if (seen + r >= m_nextUnescapeTest) {
+                m_nextUnescapeTest = seen + r + kBytesPerStopTest;
+                if (WalkContext::stopRequested()) {
+                    m_stopped = m_err = true;
+                    m_pos = m_end;
+                    return false;
+                }
+            }
+            if (ch(r) != '&') {
+                ++r;
+                continue;
+            }
+            qsizetype j = r;
+            while (j < L && ch(j) != ';')
+                ++j;
+            if (j >= L)
+                return false;
+            const QByteArrayView name = s.sliced(r + 1, j - r - 1);
+            if (name.isEmpty())
+                return false;
+            if (!(name.startsWith("amp") || name.startsWith("apos") || name.startsWith("quot") || name.startsWith("lt")
+                    || name.startsWith("gt"))) {
+                if (name[0] != '#' || name.size() > 8)
+                    return false;
+                const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+                if (hex ? name.size() < 3 || !codePoint(name.sliced(2), 16)
+                        : name.size() < 2 || !codePoint(name.sliced(1), 10))
+                    return false;
+            }
+            r = j + 1;
+        }
+        return true;
+    }
+
+    // A tag past its '<'.
+    Step tag()
+    {
+        const qsizetype p = m_pos;
+        findNext(" \r\n\t<>", false);
+        if (m_pos >= m_end)
+            return Step::Fail;
+        const qsizetype length = m_pos - p;
+        QByteArrayView name(m_d + p, length);
+        if (const qsizetype nul = name.indexOf('\0'); nul >= 0)
+            name = name.first(nul);
+        if (at(m_pos) != '>')
+            findNext("<>", true);
+        if (m_pos >= m_end || at(m_pos) != '>')
+            return Step::Fail;
+        bool empty = false;
+        if (at(m_pos - 1) == '/') {
+            const qsizetype idx = m_pos - p - 1;
+            if (idx < length && idx < name.size())
+                name = name.first(idx);
+            empty = true;
+        }
+        ++m_pos;
+        if (name == "plist") {
+            m_content = false;
+            if (m_path.empty() && m_read)
+                return Step::Done;
+            if (empty)
+                return Step::Fail;
+            m_path.push_back(Node::Plist);
+            return Step::On;
+        }
+        if (name == "/plist") {
+            if (!m_content || m_path.empty() || m_path.back() != Node::Plist)
+                return Step::Fail;
+            m_path.pop_back();
+            return Step::On;
+        }
+        m_content = true;
+        Node kind = Node::Plist; // a leaf
+        const bool closing = !name.isEmpty() && name[0] == '/';
+        auto none = [](qsizetype, qsizetype) { return true; };
+        if (name == "dict") {
+            kind = Node::Dict;
+        } else if (name == "array") {
+            kind = Node::Array;
+        } else if (name == "integer" || name == "real" || name == "data" || name == "date" || name == "true"
+            || name == "false") {
+            if (!empty && !textUpTo(name, length, true, none))
+                return Step::Fail;
+        } else if (name == "string" || name == "key") {
+            if (!empty && !textUpTo(name, length, false, [this](qsizetype a, qsizetype b) { return unescapes(a, b); }))
+                return Step::Fail;
+            if (name == "key" && !m_keyed && !m_parents.empty() && m_parents.back() == Node::Dict) {
+                m_keyed = true;
+                return Step::On;
+            }
+        } else if (!closing) {
+            return Step::Fail;
+        }
+        if (m_err)
+            return Step::Fail;
+        if (!closing) {
+            // The first value is the list: a leaf ends it, a structure takes what follows.
+            const bool root = !m_read;
+            if (root) {
+                m_read = true;
+                if (kind == Node::Plist)
+                    return Step::Done;
+                m_parents.push_back(kind);
+            } else if (!m_parents.empty() && m_parents.back() == Node::Dict && !m_keyed) {
+                return Step::Fail;
+            }
+            if (!empty && kind != Node::Plist) {
+                m_path.push_back(kind);
+                if (!root)
+                    m_parents.push_back(kind);
+            }
+        } else {
+            const QByteArrayView closed = name.sliced(1);
+            if (m_path.empty())
+                return Step::Fail;
+            const Node top = m_path.back();
+            if (closed != (top == Node::Plist ? "plist" : top == Node::Dict ? "dict" : "array"))
+                return Step::Fail;
+            m_path.pop_back();
+            m_parents.pop_back();
+            if (m_parents.empty())
+                return Step::Done;
+        }
+        m_keyed = false;
+        return Step::On;
+    }
+};
+
+} // namespace
+
+bool libplistReadsXml(QByteArrayView data, bool& stopped)
+{
+    Follower f(data);
+    const bool reads = f.reads();
+    stopped = f.stopped();
+    return reads && !stopped;
+}
+
+} // namespace Platform::PropertyList

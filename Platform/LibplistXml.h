@@ -1,0 +1,14 @@
+#pragma once
+#include <QByteArrayView>
+
+// Whether libplist (2.2) reads these bytes as an XML list, found without libplist: its
+// reader takes markup much more loosely than XML (attributes are never read, a
+// comment may hold "--", character references to any code point but NUL, bytes after
+// the list are not read), tests no stop and takes time in the square of a dictionary's
+// keys. This follows its rules in one pass that builds nothing and tests the thread's
+// stop flag as it goes (`stopped` then set, and the answer no).
+namespace Platform::PropertyList {
+
+bool libplistReadsXml(QByteArrayView data, bool& stopped);
+
+} // namespace Platform::PropertyList

@@ -1,0 +1,50 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+
+// The text of an XML property list made ready for the reader: its encoding found as
+// expat finds it (a byte-order mark, else UTF-16 when one of the first two bytes is
+// zero, else 8-bit), the XML declaration read by expat's rules, and the text converted to
+// UTF-8 in pieces, with a test of the thread's stop flag between them. UTF-8 text is
+// looked at where it lies, never copied.
+namespace Platform::PropertyList {
+
+// Whether one of the two readers a list is held against would read it: Maybe where that
+// hangs on more than this code decides (a codec of Python's, a declaration in a
+// document type's subset).
+enum class Reads { No, Maybe, Yes };
+
+// Bytes converted between two tests of the stop flag.
+constexpr qsizetype kBytesPerStopTest = qsizetype(1) << 16;
+
+struct XmlText {
+    // UTF-8 from just past the mark and the declaration; into `owned` when converted.
+    QByteArrayView text;
+    QByteArray owned;
+    // The file's text with a declaration that stands past blanks and comments blanked.
+    QByteArray blanked;
+    // The thread's stop flag ended the preparation.
+    bool stopped = false;
+    // Our reader reads the text: false for a malformed declaration, an encoding of the
+    // other width, UTF-16 that does not decode.
+    bool ours = true;
+    // What expat makes of the encoding and the declaration.
+    Reads expat = Reads::Yes;
+    // The bytes are the file's own 8-bit text: expat takes them only as valid UTF-8
+    // (`checkUtf8`) or ASCII (`asciiOnly`); converted text is valid by construction.
+    bool checkUtf8 = false;
+    bool asciiOnly = false;
+    bool utf16 = false;
+    // The declaration says standalone="yes": an undeclared entity is an error to expat
+    // even below an external document type.
+    bool standalone = false;
+};
+
+// The text of `data` (which looks like XML) as the reader takes it.
+XmlText prepareXmlText(const QByteArray& data);
+
+// Whether the first character past the mark and blanks opens XML markup rather than an
+// OpenStep value (a '<' of hex digits is OpenStep data).
+bool opensXmlMarkup(const QByteArray& data);
+
+} // namespace Platform::PropertyList
