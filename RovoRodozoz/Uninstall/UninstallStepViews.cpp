@@ -234,7 +234,7 @@ void UninstallStepViews::layoutMainTitle()
     constexpr double left = 24, gap = 16, marks = 2 * 64 + 28;
     const double room = std::max(0.0, w - 52 - gap - marks - gap - left);
     const double tw = std::min(room, std::ceil(lbMainTitle->fittingSize().width()));
-    lbMainTitle->setFrame(QRectF(left, 18, tw, 34));
+    lbMainTitle->setFrame(QRectF(left, 18, tw, std::max(34.0, std::ceil(lbMainTitle->fittingSize().height()))));
     const double marksLeft = std::max((w - marks) / 2, left + tw + gap);
     for (int i = 0; i < 3; ++i)
         stepMarks[i]->setFrame(QRectF(marksLeft + i * 64, 22, 28, 28));

@@ -212,9 +212,10 @@ inline std::optional<Text> textOf(QWidget* w)
     return std::nullopt;
 }
 
+// Words as a reader counts them: a no-break space keeps two words on one line, still two.
 inline int words(const QString& line)
 {
-    static const QRegularExpression space(QStringLiteral("[ \\t\\n\\x{2028}]+"));
+    static const QRegularExpression space(QStringLiteral("[ \\t\\n\\x{00A0}\\x{2028}]+"));
     return int(line.split(space, Qt::SkipEmptyParts).size());
 }
 
