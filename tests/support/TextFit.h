@@ -21,6 +21,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -270,6 +271,13 @@ inline QStringList faults(QWidget* root)
         const Shown& at = order[i];
         const std::optional<Text> text = textOf(at.widget);
         if (!text)
+            continue;
+        // A panel shown over the whole window (welcome, helper, version gate) dims the window
+        // under it on purpose: what lies beneath waits for it to close.
+        const bool underPanel = std::any_of(order.cbegin() + i + 1, order.cend(), [&](const Shown& s) {
+            return s.widget->inherits("RovoRodozoz::HUDView") && !s.widget->isAncestorOf(at.widget);
+        });
+        if (underPanel)
             continue;
         const QPointF offset = at.widget->mapTo(root, QPoint(0, 0));
         QRectF drawn;
