@@ -7,8 +7,10 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -72,11 +74,26 @@ void TipPanel::showTip(const QString& title, const QString& describe, const QStr
     m_icon->setHidden(title.isEmpty() && describe.isEmpty());
     // The figure and its unit stay on one line.
     const QString whole = QString(mark).replace(u' ', QChar(QChar::Nbsp));
-    const QString content = mark.isEmpty() ? describe : QString(describe).replace(mark, whole);
+    QString content = mark.isEmpty() ? describe : QString(describe).replace(mark, whole);
     constexpr double size = 14;
-    setTextView(m_describe,
-        styledTipText(content, QColor(0x00, 0xCD, 0x98), whole, Qt::white, QString(), QColor(), size,
-            fittedMarkSize(content, whole, size, m_describe->width())));
+    auto show = [&] {
+        setTextView(m_describe,
+            styledTipText(content, QColor(0x00, 0xCD, 0x98), whole, Qt::white, QString(), QColor(), size,
+                fittedMarkSize(content, whole, size, m_describe->width())));
+    };
+    show();
+    // A wrapped tip does not end with one word alone: its last two words go down together.
+    const QTextBlock last = m_describe->document()->lastBlock();
+    const QTextLayout* layout = last.layout();
+    if (layout && layout->lineCount() > 1) {
+        const QTextLine line = layout->lineAt(layout->lineCount() - 1);
+        const QString words = last.text().mid(line.textStart(), line.textLength()).trimmed();
+        const qsizetype space = content.lastIndexOf(u' ');
+        if (!words.contains(u' ') && space > 0) {
+            content[space] = QChar(QChar::Nbsp);
+            show();
+        }
+    }
 }
 
 AttributedText styledTipText(const QString& content, const QColor& color, const QString& mark, const QColor& markColor,

@@ -482,12 +482,10 @@ void AppRemoveViewController::performLayout()
     m_lbAppName->setFrame(QRectF(92, 20, std::max(0.0, w - 110), 32));
     m_lbDescribe->setFrame(QRectF(92, 54, std::max(0.0, w - 110), 22));
     m_topSplitLine->setGeometry(0, 90, int(w), 1);
-    m_detailScrollView->setFrame(QRectF(0, 91, w, std::max(0.0, h - 91 - 71)));
     m_ovAppDetail->tableColumnWithIdentifier(QStringLiteral("Name"))->setWidth(std::max(0.0, w - 12));
-    m_bottomSplitLine->setGeometry(0, int(h - 70), int(w), 1);
-    m_tvDescribe->setFrame(QRectF(16, h - 60, std::max(0.0, w - 200), 50));
     m_btnBack->setFrame(QRectF(w - 184, h - 50, 80, 32));
     m_btnRemove->setFrame(QRectF(w - 96, h - 50, 80, 32));
+    layoutBottomBar();
     layoutVersion();
     layoutTitleView();
     layoutDetailView();
@@ -603,6 +601,21 @@ void AppRemoveViewController::showDescribe()
     const QString size = SizeText::sizeText(m_selectedSize);
     const QString line = tr_("Text_Junk_Selected").replace(QStringLiteral("%@"), size);
     PageText::setTextViewMarkSize(m_tvDescribe, line, m_descColor, size, m_markColor, 26, 18, 0, nullptr);
+    layoutBottomBar();
+}
+
+void AppRemoveViewController::layoutBottomBar()
+{
+    // The selected line stands beside Back and Remove when it fits there on one line; on a
+    // narrow page (or with a wide face) it takes a row of its own above them.
+    const double w = width(), h = height();
+    const double beside = std::max(0.0, w - 200);
+    const bool ownRow = m_tvDescribe->textStorage().boundingSize().width() + 4 > beside;
+    const double bar = ownRow ? 110 : 70;
+    m_detailScrollView->setFrame(QRectF(0, 91, w, std::max(0.0, h - 91 - bar - 1)));
+    m_bottomSplitLine->setGeometry(0, int(h - bar), int(w), 1);
+    m_tvDescribe->setFrame(
+        ownRow ? QRectF(16, h - bar + 6, std::max(0.0, w - 32), 44) : QRectF(16, h - 60, beside, 50));
 }
 
 void AppRemoveViewController::showResultText()

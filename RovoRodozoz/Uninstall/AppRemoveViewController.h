@@ -118,6 +118,8 @@ private:
     void showFigures();
     void showSelectedLine(int decimals, double fontSize);
     void showDescribe();
+    // The list, the line under it and the selected line with Back and Remove at the bottom.
+    void layoutBottomBar();
     void refreshDetailPanel();
     void showResultText();
     void showStepLook();

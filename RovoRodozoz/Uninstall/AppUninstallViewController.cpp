@@ -191,7 +191,8 @@ void AppUninstallViewController::performLayout()
     m_noDataImage->setFrame(QRectF((w - 160) / 2, h / 2 - 150, 160, 160));
     m_tvNoData->setFrame(QRectF(20, h / 2 + 20, std::max(0.0, w - 40), 40));
     const double listW = 300;
-    m_lbMainTitle->setFrame(QRectF(20, 18, 220, 36));
+    // As tall as the field draws its face's line, descenders and all.
+    m_lbMainTitle->setFrame(QRectF(20, 16, 220, std::max(36.0, std::ceil(m_lbMainTitle->fittingSize().height()))));
     m_btnRefresh->setFrame(QRectF(listW - 36, 26, 20, 20));
     m_topSplitLine->setGeometry(0, 64, int(listW), 1);
     m_sortPanel->setGeometry(0, 65, int(listW), 40);

@@ -268,6 +268,7 @@ void CustomUninstallViewController::buildProcessPanel()
         [this](TextView* v, const QString& l, qsizetype i) { return textViewClickedOnLink(v, l, i); }, m_stepImages,
         m_stepPaleImages);
     m_steps.lbMainTitle->setStringValue(tr_("Menu_Custom_Uninstall"));
+    m_steps.layoutMainTitle();
 }
 
 void CustomUninstallViewController::buildDetailPanel()
@@ -310,7 +311,7 @@ void CustomUninstallViewController::performLayout()
     for (int i = 0; i < 4; ++i)
         m_blocks[i]->setFrame(QRectF(20 + i * (tw + gap), h - tiles - 12, tw, tiles));
 
-    m_steps.layout(w, h, 24, 460);
+    m_steps.layout(w, h, 460);
     layoutVersion();
     layoutTitleView();
     layoutDetailView();

@@ -593,7 +593,7 @@ void SpecialUninstallViewController::buildDetailPanel()
 
 void SpecialUninstallViewController::layoutSteps()
 {
-    m_steps.layout(width(), height(), 100, 470);
+    m_steps.layout(width(), height(), 470);
     layoutVersion();
     layoutTitleView();
     layoutDetailView();

@@ -132,6 +132,7 @@ void SpecialUninstallViewController::setSelAppEntity(const Record& app)
 
     const QString name = app->appDisplayName();
     m_steps.lbMainTitle->setStringValue(name);
+    m_steps.layoutMainTitle();
     m_steps.appIcon->setImage(app->appIconImage());
     m_steps.lbVersion->setStringValue(app->appVersion().isEmpty() ? tr_("Text_Unkown") : app->appVersion());
     layoutVersion();

@@ -27,6 +27,7 @@
 #include "RovoRodozoz/Palette/CommonColors.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace RovoRodozoz {
 
@@ -76,6 +77,7 @@ void UninstallStepViews::buildProcessPanel(QWidget* parent, const Handlers& on, 
     const CommonColors& colors = CommonColors::shared();
     processPanel = plainPanel(parent);
     lbMainTitle = label(processPanel, 28, ExtendTool::colorWithRGBA(QStringLiteral("#262626FF")), Qt::AlignLeft);
+    lbMainTitle->cell()->setLineBreakMode(LineBreakMode::TruncatingTail);
     for (auto& mark : stepMarks)
         mark = new ImageView(QRectF(), processPanel);
     setStepMarks(1, lit, pale);
@@ -196,14 +198,12 @@ void UninstallStepViews::setStepMarks(int litCount, const QImage (&lit)[3], cons
 
 void UninstallStepViews::showProcessBox(QWidget* panel) { showInstead(processBoxShown, panel); }
 
-void UninstallStepViews::layout(double w, double h, double mainTitleRoom, double processTop)
+void UninstallStepViews::layout(double w, double h, double processTop)
 {
     // Process panel: title and step marks, the icon, the name (or the title line while
     // working), the version, the step's box and the main button.
-    lbMainTitle->setFrame(QRectF(24, 18, std::max(0.0, w / 2 - mainTitleRoom), 34));
-    for (int i = 0; i < 3; ++i)
-        stepMarks[i]->setFrame(QRectF((w - 156) / 2 + i * 64, 22, 28, 28));
     ivHome->setFrame(QRectF(w - 52, 20, 28, 28));
+    layoutMainTitle();
     appIcon->setFrame(QRectF((w - 128) / 2, 72, 128, 128));
     tvAppTitle->setFrame(QRectF(20, 206, std::max(0.0, w - 40), 64));
     titleView->setGeometry(0, 206, int(w), 64);
@@ -227,12 +227,26 @@ void UninstallStepViews::layout(double w, double h, double mainTitleRoom, double
     btnRemove->setFrame(QRectF(w - 100, h - 50, 84, 32));
 }
 
+void UninstallStepViews::layoutMainTitle()
+{
+    // The marks stand in the middle unless the title, as wide as its field draws it, reaches
+    // them: then they follow it, and the title keeps what room is left before Home.
+    const double w = processPanel->width();
+    constexpr double left = 24, gap = 16, marks = 2 * 64 + 28;
+    const double room = std::max(0.0, w - 52 - gap - marks - gap - left);
+    const double tw = std::min(room, std::ceil(lbMainTitle->fittingSize().width()));
+    lbMainTitle->setFrame(QRectF(left, 18, tw, std::max(34.0, std::ceil(lbMainTitle->fittingSize().height()))));
+    const double marksLeft = std::max((w - marks) / 2, left + tw + gap);
+    for (int i = 0; i < 3; ++i)
+        stepMarks[i]->setFrame(QRectF(marksLeft + i * 64, 22, 28, 28));
+}
+
 void UninstallStepViews::layoutVersion()
 {
     const double W = versionPanel->width();
     const QString version = lbVersion->stringValue();
-    const double w
-        = version.isEmpty() ? 0 : std::min(200.0, lbVersion->attributedStringValue().boundingSize().width() + 12);
+    // Measured through the field itself: its font and its insets.
+    const double w = version.isEmpty() ? 0 : std::min(200.0, std::ceil(lbVersion->fittingSize().width()) + 2);
     const double margin = (W - (28 + w)) * 0.5;
     versionTag->setFrame(QRectF(margin, 4, 18, 18));
     lbVersion->setFrame(QRectF(margin + 22, 2, w, 22));

@@ -89,9 +89,10 @@ struct UninstallStepViews {
     // The first lit marks shine, the others are pale.
     void setStepMarks(int litCount, const QImage (&lit)[3], const QImage (&pale)[3]);
     void showProcessBox(QWidget* panel);
-    // mainTitleRoom: what the main title leaves of half the width; the main button stands at
-    // most processTop from the top.
-    void layout(double w, double h, double mainTitleRoom, double processTop);
+    // The main button stands at most processTop from the top.
+    void layout(double w, double h, double processTop);
+    // The main title as wide as its text, and the step marks clear of it.
+    void layoutMainTitle();
     // The version line: the icon and the version (at most 200 points), centred.
     void layoutVersion();
     // The progress bar shows while working.

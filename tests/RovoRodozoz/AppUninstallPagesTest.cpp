@@ -34,6 +34,7 @@
 #include "support/HeldRemoval.h"
 #include "support/HoldInsideItem.h"
 #include "support/Shots.h"
+#include "support/TextFit.h"
 #include "support/UninstallFixture.h"
 #include "support/WaitFor.h"
 #include "support/WalkStopAt.h"
@@ -85,9 +86,11 @@ struct Pages {
         list->show();
         ASSERT_TRUE(waitFor([&] { return list->loadCompleted() && list->removeVC(); }));
     }
+    // A settled state: every text fits at both sizes, and a picture of it.
     void shot(const char* name)
     {
         QCoreApplication::processEvents();
+        EXPECT_TRUE(TextFit::fitsAtSizes(list.get(), [this](QSize s) { list->resize(s); })) << name;
         saveShot(list->grab().toImage(), shots.path(), QLatin1String(name));
     }
     AppUninstallViewController::Record app(const QString& name) const

@@ -37,6 +37,7 @@
 #include "support/PixelBox.h"
 #include "support/QtPrinters.h"
 #include "support/Shots.h"
+#include "support/TextFit.h"
 #include "support/UninstallFixture.h"
 #include "support/WaitFor.h"
 
@@ -129,9 +130,14 @@ struct Page {
         RuntimeVar::shared().setCacheFolderPath(QString());
         Platform::Dispatch::setTimeScale(1);
     }
+    // A settled state: every text fits at both sizes, and a picture of it.
     void shot(const char* name)
     {
         settle();
+        EXPECT_TRUE(TextFit::fitsAtSizes(window.get(), [this](QSize s) {
+            window->resize(s);
+            page->resize(s);
+        })) << name;
         shotNow(name);
     }
     // A picture of the page as it is, without running the event loop.

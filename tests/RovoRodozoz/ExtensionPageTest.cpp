@@ -10,6 +10,7 @@
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 #include "support/Shots.h"
+#include "support/TextFit.h"
 #include "support/WaitFor.h"
 
 #include "Pellion/button/ExpandButton.h"
@@ -87,6 +88,11 @@ TEST(ExtensionPage, ListsKindsCountsTotalsAndSwitches)
     EXPECT_GT(saved.totalSize, 3u * 4096);
     EXPECT_GE(p.updates, 1);
     ControlStates::grab(*p.page, QStringLiteral("extensions-page"));
+    const auto resize = [&](QSize s) {
+        p.window.resize(s);
+        p.page->resize(s);
+    };
+    EXPECT_TRUE(TextFit::fitsAtSizes(&p.window, resize));
 
     // The switch: the row, then the notice; the item moves on disk and the count follows.
     const auto row = p.page->extItems().first();
@@ -99,6 +105,7 @@ TEST(ExtensionPage, ListsKindsCountsTotalsAndSwitches)
     EXPECT_EQ(RuntimeStatus::shared().extConfig().enableCount, 1u);
     Platform::NotificationCenter::defaultCenter().postNotificationName(ExtCollectionViewItem::SwitchView, nullptr);
     EXPECT_EQ(RuntimeStatus::shared().extConfig().enableCount, 1u) << "a notice without an item changes nothing";
+    EXPECT_TRUE(TextFit::fitsAtSizes(&p.window, resize));
 }
 
 // At the window's smallest size the sample's kinds need the scroller: it takes its

@@ -36,6 +36,7 @@
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "support/MacTree.h"
 #include "support/Shots.h"
+#include "support/TextFit.h"
 #include "support/WaitFor.h"
 #include "support/WheelAt.h"
 
@@ -391,10 +392,18 @@ struct Page {
         window->show();
         QCoreApplication::processEvents();
     }
-    void shot(const char* name)
+    // A settled state: every text fits at both sizes (unless the state is a scrolled place,
+    // which a resize would move), and a picture of it.
+    void shot(const char* name, bool checkTexts = true)
     {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+        if (checkTexts) {
+            EXPECT_TRUE(TextFit::fitsAtSizes(window.get(), [this](QSize s) {
+                window->resize(s);
+                page->resize(s);
+            })) << name;
+        }
         saveShot(page->grab().toImage(), shots.path(), QLatin1String(name));
     }
     // The result row showing a node, or null.

@@ -423,7 +423,7 @@ TEST(JunkCleanPage, ResultListScrollsToItsLastRowAndArrowsOpenCategories)
     const QRectF end = o->rectOfRow(lastRow);
     const QRect endInPage(o->mapTo(t.page, end.topLeft().toPoint()), end.size().toSize());
     EXPECT_TRUE(QRect(scroll->mapTo(t.page, QPoint(0, 0)), scroll->size()).contains(endInPage));
-    t.shot("list-end");
+    t.shot("list-end", false);
     const QImage atEnd = t.page->grab().toImage();
     auto* endCell = qobject_cast<DetailCellView*>(o->viewAtColumn(0, lastRow, false));
     ASSERT_TRUE(endCell);

@@ -31,6 +31,7 @@
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 #include "support/Shots.h"
+#include "support/TextFit.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -71,6 +72,13 @@ struct FreshState {
 
 // Runs the main loop until the condition holds (the dispatch time scale makes the pauses short).
 bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+
+// Every text of the window fits at its usual and at its smallest size.
+::testing::AssertionResult textFits(QWidget* window)
+{
+    return TextFit::fitsAtSizes(
+        window, [window](QSize s) { window->resize(s); }, { QSize(1000, 660), QSize(900, 580) });
+}
 } // namespace
 
 TEST(MainWindow, FirstRunWithoutHelperShowsWelcomeThenRaiseAuthority)
@@ -154,6 +162,7 @@ TEST(MainWindow, SidebarClicksMakeEachPageOnceAndSwitch)
         })) << row;
         if (row == 3)
             screenshot(controller.window(), QStringLiteral("PageCustomUninstall.png"));
+        EXPECT_TRUE(textFits(controller.window())) << row;
     }
     // Only the row under the pointer shows the hover look, also after a quick move.
     for (int row : { 2, 4 }) {
@@ -197,6 +206,7 @@ TEST(MainWindow, TheSpecialPageListsTheApplicationsOnItsFirstShowing)
     EXPECT_FALSE(page->i386Apps().isEmpty());
     EXPECT_EQ(page->dataShown(), page->dataPanel());
     EXPECT_EQ(page->appTiles().size(), page->i386Apps().size());
+    EXPECT_TRUE(textFits(controller.window()));
     // Leaving and coming back starts no second load.
     QTest::mouseClick(host->menuRow(0), Qt::LeftButton, {}, host->menuRow(0)->rect().center());
     QTest::mouseClick(host->menuRow(5), Qt::LeftButton, {}, host->menuRow(5)->rect().center());

@@ -34,6 +34,7 @@
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 #include "support/Shots.h"
+#include "support/TextFit.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -121,9 +122,14 @@ struct SpecialPage {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+    // A settled state: every text fits at both sizes, and a picture of it.
     void shot(const char* name)
     {
         settleTransitions();
+        EXPECT_TRUE(TextFit::fitsAtSizes(window.get(), [this](QSize s) {
+            window->resize(s);
+            page->resize(s);
+        })) << name;
         saveShot(page->grab().toImage(), shots.path(), QLatin1String(name), QStringLiteral("special-"));
     }
     static QStringList names(const QList<SpecialUninstallViewController::Record>& list)
@@ -274,6 +280,13 @@ TEST(SpecialUninstallPage, RemovesOneApplicationFromEachList)
     EXPECT_EQ(page->dataShown(), page->dataPanel());
     EXPECT_EQ(page->appTiles().size(), 3);
     p.shot("list-32-bit");
+    // The sample's longest version, on the chosen application's first step.
+    const auto tiles = page->bindAppItems();
+    for (qsizetype i = 0; i < tiles.size(); ++i)
+        if (tiles[i]->appDisplayName() == QLatin1String("Sparrowcast"))
+            clickWidget(page->appTiles().at(i));
+    ASSERT_EQ(page->lbVersion()->stringValue(), QStringLiteral("0.9.12"));
+    p.shot("chosen-long-version");
 
     const struct {
         qint64 filter;

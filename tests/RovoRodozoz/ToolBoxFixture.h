@@ -8,6 +8,7 @@
 #include "support/MacTree.h"
 #include "support/ScannerHome.h"
 #include "support/Shots.h"
+#include "support/TextFit.h"
 #include "support/TreeDiff.h"
 
 #include <QCoreApplication>
@@ -61,10 +62,15 @@ struct ToolPage {
         xcode.bundleId = QStringLiteral("com.apple.dt.Xcode");
         tree.app(xcode);
     }
+    // A settled state: every text fits at both sizes, and a picture of it.
     void shot(const char* name)
     {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+        EXPECT_TRUE(TextFit::fitsAtSizes(window.get(), [this](QSize s) {
+            window->resize(s);
+            page->resize(s);
+        })) << name;
         saveShot(page->grab().toImage(), shots.path(), QLatin1String(name));
     }
 };

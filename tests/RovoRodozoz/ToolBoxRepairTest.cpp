@@ -12,6 +12,7 @@
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
+#include "support/TextFit.h"
 #include "support/WaitFor.h"
 #include "support/WithoutFileOverride.h"
 
@@ -132,10 +133,15 @@ struct RepairPage {
         Platform::Dispatch::setGlobalWrapper(nullptr);
         Platform::Dispatch::setTimeScale(1);
     }
+    // A settled state: every text fits at both sizes, and a picture of it.
     void shot(const char* name)
     {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+        EXPECT_TRUE(TextFit::fitsAtSizes(window.get(), [this](QSize s) {
+            window->resize(s);
+            page->resize(s);
+        })) << name;
         if (qEnvironmentVariableIsSet("RRZ_KEEP_SHOTS"))
             page->grab().toImage().save(qEnvironmentVariable("RRZ_KEEP_SHOTS") + QLatin1Char('/') + QLatin1String(name)
                 + QStringLiteral(".png"));

@@ -1,0 +1,371 @@
+#pragma once
+#include "Platform/AppKit/Button.h"
+#include "Platform/AppKit/ClipView.h"
+#include "Platform/AppKit/Drawing.h"
+#include "Platform/AppKit/Layer.h"
+#include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextView.h"
+#include "RovoRodozoz/Buttons/DrawButton.h"
+#include "RovoRodozoz/Lists/CenterTextFieldCell.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+// Every shown text whole: the text laid out with its widget's own font and insets fits the
+// room the widget gives it and what its ancestors show of it; nothing drawn above it puts ink
+// on it; a wrapped text does not end with one word alone on its last line. The texts are those
+// of text fields, text views, text boxes, labels and drawn buttons under a root widget.
+namespace TextFit {
+
+namespace Detail {
+
+// One text as its widget lays it out, in the widget's coordinates.
+struct Text {
+    QWidget* widget = nullptr;
+    QString string;
+    QRectF room;
+    QList<QRectF> lines;
+    QStringList lineTexts;
+    bool wraps = false;
+    // Cut short with an ellipsis on purpose: a name in a list row, which shows what it can.
+    bool elidedByDesign = false;
+};
+
+// The text and the widget's class, name and first three ancestors, to find it by.
+inline QString describe(const QWidget* w, const QString& text)
+{
+    QString s;
+    int n = 0;
+    for (const QWidget* p = w; p && n < 4; p = p->parentWidget(), ++n) {
+        if (n > 0)
+            s += QStringLiteral(" in ");
+        s += QString::fromLatin1(p->metaObject()->className());
+        if (!p->objectName().isEmpty())
+            s += QLatin1Char('#') + p->objectName();
+    }
+    return QStringLiteral("\"%1\" (%2)").arg(text.left(60), s);
+}
+
+inline bool shown(const QWidget* w)
+{
+    if (w->isHidden() || w->width() <= 0 || w->height() <= 0)
+        return false;
+    if (const auto* v = qobject_cast<const Platform::AppKit::View*>(w)) {
+        // A view at alpha 0 hides its subviews with it, as on the system.
+        if (v->alphaValue() <= 0 || (v->layer() && v->layer()->opacity() <= 0))
+            return false;
+    }
+    return true;
+}
+
+inline bool insideList(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->inherits("Platform::AppKit::TableView") || p->inherits("Platform::AppKit::CollectionView"))
+            return true;
+    return false;
+}
+
+// A viewport the content scrolls under: what it cuts off is scrolled away, not lost.
+inline bool scrolls(const QWidget* w)
+{
+    if (qobject_cast<const Platform::AppKit::ClipView*>(w))
+        return true;
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+    return area && area->viewport() == w && !qobject_cast<const QTextEdit*>(area);
+}
+
+inline bool wrapping(Platform::AppKit::LineBreakMode m)
+{
+    return m == Platform::AppKit::LineBreakMode::WordWrapping || m == Platform::AppKit::LineBreakMode::CharWrapping;
+}
+
+inline bool truncating(Platform::AppKit::LineBreakMode m)
+{
+    using Platform::AppKit::LineBreakMode;
+    return m == LineBreakMode::TruncatingHead || m == LineBreakMode::TruncatingMiddle
+        || m == LineBreakMode::TruncatingTail;
+}
+
+// The lines of an attributed text drawn from the top of room, placed by its alignment.
+inline void layOut(Text& t, const Platform::AppKit::AttributedString& s)
+{
+    const Platform::AppKit::ParagraphStyle p = s.paragraphStyle();
+    t.string = s.string();
+    t.wraps = wrapping(p.lineBreakMode);
+    // Across, a line takes its advance; down, the ink of its glyphs under the baseline of
+    // its face, since a face's line box may be taller than the ink it draws.
+    const QTextCharFormat first = s.attributesAtIndex(0);
+    const QFont font = first.hasProperty(QTextFormat::FontPointSize) || first.hasProperty(QTextFormat::FontFamilies)
+        ? Platform::AppKit::drawingFont(first.font())
+        : Platform::AppKit::drawingFont(QFont(), 12);
+    const QFontMetricsF metrics(font);
+    double y = t.room.top();
+    for (const auto& line : s.lineFragments(t.wraps ? t.room.width() : 0)) {
+        double x = t.room.left();
+        if (p.alignment & Qt::AlignHCenter)
+            x += (t.room.width() - line.width) / 2;
+        else if (p.alignment & Qt::AlignRight)
+            x = t.room.right() - line.width;
+        const QString text = s.string().mid(line.start, line.length);
+        const QRectF ink = metrics.tightBoundingRect(text);
+        const double baseline = y + std::max(metrics.ascent(), line.height - metrics.descent());
+        t.lines.append(QRectF(x, baseline + ink.top(), line.width, ink.height()));
+        t.lineTexts.append(text);
+        y += line.height + p.lineSpacing;
+    }
+    const bool tooWide = !t.lines.isEmpty() && t.lines.first().width() > t.room.width() + 0.5;
+    t.elidedByDesign = tooWide && !t.wraps && truncating(p.lineBreakMode) && insideList(t.widget);
+}
+
+inline void layOut(Text& t, QTextDocument* doc, QPointF origin)
+{
+    t.string = doc->toPlainText();
+    t.wraps = true;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* l = b.layout();
+        if (!l)
+            continue;
+        const QPointF at = l->position() + origin;
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine line = l->lineAt(i);
+            t.lines.append(line.naturalTextRect().translated(at));
+            t.lineTexts.append(b.text().mid(line.textStart(), line.textLength()));
+        }
+        // A paragraph ends its own run of lines.
+        t.lineTexts.append(QString());
+        t.lines.append(QRectF());
+    }
+}
+
+// The text a widget shows, when it shows one this check knows how to lay out.
+inline std::optional<Text> textOf(QWidget* w)
+{
+    using namespace Platform::AppKit;
+    Text t;
+    t.widget = w;
+    if (auto* f = qobject_cast<TextField*>(w)) {
+        TextFieldCell* cell = f->cell();
+        if (f->currentEditor() || f->stringValue().trimmed().isEmpty())
+            return std::nullopt;
+        if (const auto* c = dynamic_cast<RovoRodozoz::CenterTextFieldCell*>(cell); c && c->isLoading)
+            return std::nullopt;
+        t.room = cell->titleRectForBounds(f->bounds());
+        layOut(t, cell->styledString());
+        return t;
+    }
+    if (auto* v = qobject_cast<TextView*>(w)) {
+        auto* doc = v->findChild<QTextDocument*>();
+        if (!doc || v->string().trimmed().isEmpty())
+            return std::nullopt;
+        t.room = v->bounds();
+        layOut(t, doc, QPointF());
+        return t;
+    }
+    if (auto* e = qobject_cast<QTextEdit*>(w)) {
+        if (e->toPlainText().trimmed().isEmpty())
+            return std::nullopt;
+        t.room = QRectF(e->viewport()->geometry());
+        layOut(t, e->document(), t.room.topLeft());
+        return t;
+    }
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().trimmed().isEmpty() || l->textFormat() == Qt::RichText)
+            return std::nullopt;
+        t.room = QRectF(l->contentsRect());
+        t.string = l->text();
+        const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        t.lines.append(QFontMetricsF(l->font()).boundingRect(t.room, flags, l->text()));
+        t.lineTexts.append(l->text());
+        return t;
+    }
+    if (auto* b = qobject_cast<RovoRodozoz::DrawButton*>(w)) {
+        if (b->isTransparent() || b->title().trimmed().isEmpty())
+            return std::nullopt;
+        // Drawn centred, five points in from each side, beside its image when it has one.
+        const QSizeF s = b->titleSize();
+        const bool image = b->imagePosition() == RovoRodozoz::DrawButton::ImageLeft && !b->normalImage().isNull();
+        const double width = s.width() + (image ? b->imageSize().width() + 6 : 0);
+        t.string = b->title();
+        t.room = b->bounds().adjusted(5, 0, -5, 0);
+        t.lines.append(QRectF((b->width() - width) / 2, (b->height() - s.height()) / 2, width, s.height()));
+        t.lineTexts.append(t.string);
+        // A title taller than its button is the button's look, not a cut.
+        t.room.setTop(std::min(t.room.top(), t.lines.first().top()));
+        t.room.setBottom(std::max(t.room.bottom(), t.lines.first().bottom()));
+        return t;
+    }
+    return std::nullopt;
+}
+
+// Words as a reader counts them: a no-break space keeps two words on one line, still two.
+inline int words(const QString& line)
+{
+    static const QRegularExpression space(QStringLiteral("[ \\t\\n\\x{00A0}\\x{2028}]+"));
+    return int(line.split(space, Qt::SkipEmptyParts).size());
+}
+
+// Whether the widget paints ink of its own (children aside) anywhere in the rectangle.
+inline bool inks(QWidget* w, const QRect& rectInW)
+{
+    if (rectInW.isEmpty())
+        return false;
+    QImage image(rectInW.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    w->render(&image, -rectInW.topLeft(), QRegion(rectInW), QWidget::RenderFlags());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) > 24)
+                return true;
+    }
+    return false;
+}
+
+struct Shown {
+    QWidget* widget;
+    QRectF visible; // in root coordinates, cut by every ancestor
+    bool scrolled; // an ancestor scrolls its content
+};
+
+} // namespace Detail
+
+// One line for each text under root that is cut, covered or ends in a lone word; none when all fit.
+inline QStringList faults(QWidget* root)
+{
+    using namespace Detail;
+    QCoreApplication::processEvents();
+    // The shown widgets in the order they paint: a parent, then its children bottom to top.
+    QList<Shown> order;
+    std::function<void(QWidget*, QRectF, bool)> walk = [&](QWidget* w, QRectF clip, bool scrolled) {
+        if (!shown(w))
+            return;
+        const QRectF mine = clip & QRectF(w->mapTo(root, QPoint(0, 0)), QSizeF(w->size()));
+        if (mine.isEmpty())
+            return;
+        order.append({ w, mine, scrolled });
+        const bool under = scrolled || scrolls(w);
+        for (QObject* o : w->children())
+            if (auto* child = qobject_cast<QWidget*>(o); child && !child->isWindow())
+                walk(child, mine, under);
+    };
+    walk(root, QRectF(root->rect()), false);
+
+    QStringList out;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const Shown& at = order[i];
+        const std::optional<Text> text = textOf(at.widget);
+        if (!text)
+            continue;
+        // A panel shown over the whole window (welcome, helper, version gate) dims the window
+        // under it on purpose: what lies beneath waits for it to close.
+        const bool underPanel = std::any_of(order.cbegin() + i + 1, order.cend(), [&](const Shown& s) {
+            return s.widget->inherits("RovoRodozoz::HUDView") && !s.widget->isAncestorOf(at.widget);
+        });
+        if (underPanel)
+            continue;
+        const QPointF offset = at.widget->mapTo(root, QPoint(0, 0));
+        QRectF drawn;
+        for (const QRectF& line : text->lines)
+            if (!line.isEmpty())
+                drawn |= line;
+        // What the widget lets the text show, then what its ancestors show of that.
+        const QRectF kept = drawn & text->room;
+        const QRectF seen = kept.translated(offset) & at.visible;
+        if (seen.isEmpty())
+            continue;
+        const QString who = describe(at.widget, text->string);
+        if (!text->elidedByDesign && !text->room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
+            out.append(QStringLiteral("%1 is cut by its own box: needs %2x%3, has %4x%5")
+                           .arg(who)
+                           .arg(drawn.width(), 0, 'f', 1)
+                           .arg(drawn.height(), 0, 'f', 1)
+                           .arg(text->room.width(), 0, 'f', 1)
+                           .arg(text->room.height(), 0, 'f', 1));
+        else if (!at.scrolled && !at.visible.adjusted(-0.5, -0.5, 0.5, 0.5).contains(kept.translated(offset)))
+            out.append(QStringLiteral("%1 is cut by an enclosing view").arg(who));
+        if (text->wraps) {
+            const QStringList& l = text->lineTexts;
+            for (qsizetype k = 1; k < l.size(); ++k) {
+                const bool ends = k + 1 == l.size() || l[k + 1].isNull();
+                if (ends && !l[k].isNull() && !l[k - 1].isNull() && words(l[k]) == 1)
+                    out.append(QStringLiteral("%1 leaves \"%2\" alone on its last line").arg(who, l[k].trimmed()));
+            }
+        }
+        // Whatever paints after the text, over it, with ink of its own.
+        for (qsizetype j = i + 1; j < order.size(); ++j) {
+            QWidget* above = order[j].widget;
+            // The text's own parts (a text box's viewport) draw the text itself.
+            if (at.widget->isAncestorOf(above))
+                continue;
+            const QRectF r = order[j].visible & seen;
+            const QRect both(QPoint(int(std::ceil(r.left())), int(std::ceil(r.top()))),
+                QPoint(int(std::floor(r.right())) - 1, int(std::floor(r.bottom())) - 1));
+            if (both.width() < 1 || both.height() < 1)
+                continue;
+            const QRect inAbove(above->mapFrom(root, both.topLeft()), both.size());
+            if (inks(above, inAbove))
+                out.append(QStringLiteral("%1 is covered by %2 at %3,%4 %5x%6")
+                               .arg(who,
+                                   describe(above,
+                                       textOf(above) ? textOf(above)->string
+                                                     : QString::fromLatin1(above->metaObject()->className())))
+                               .arg(both.x())
+                               .arg(both.y())
+                               .arg(both.width())
+                               .arg(both.height()));
+        }
+    }
+    return out;
+}
+
+// The page sizes the window gives at its usual and its smallest size (the sidebar aside).
+inline const QList<QSize>& pageSizes()
+{
+    static const QList<QSize> sizes { QSize(750, 660), QSize(650, 580) };
+    return sizes;
+}
+
+// The faults at each size, laid out by resize(size); the size it had before comes back after.
+inline QStringList faultsAtSizes(
+    QWidget* root, const std::function<void(QSize)>& resize, const QList<QSize>& sizes = pageSizes())
+{
+    const QSize was = root->size();
+    QStringList out;
+    for (const QSize size : sizes) {
+        resize(size);
+        QCoreApplication::processEvents();
+        for (const QString& f : faults(root))
+            out.append(QStringLiteral("%1x%2: %3").arg(size.width()).arg(size.height()).arg(f));
+    }
+    resize(was);
+    QCoreApplication::processEvents();
+    return out;
+}
+
+// For EXPECT_TRUE: whether every text fits at each size, and the faults when one does not.
+inline ::testing::AssertionResult fitsAtSizes(
+    QWidget* root, const std::function<void(QSize)>& resize, const QList<QSize>& sizes = pageSizes())
+{
+    const QStringList found = faultsAtSizes(root, resize, sizes);
+    if (found.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << qPrintable(found.join(QLatin1Char('\n')));
+}
+
+} // namespace TextFit
