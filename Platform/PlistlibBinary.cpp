@@ -151,7 +151,7 @@ private:
         switch (marker >> 4) {
         case 0x0:
             return marker == 0x00 || marker == 0x08 || marker == 0x09 || marker == 0x0F ? Verdict::Reads
-                                                                                          : Verdict::Refuses;
+                                                                                        : Verdict::Refuses;
         case 0x1:
             // Any width; a short read is a smaller integer.
             return Verdict::Reads;
@@ -248,9 +248,6 @@ private:
 
 } // namespace
 
-bool plistlibMayRead(const QByteArray& data)
-{
-    return Model(data).verdict() != Verdict::Refuses;
-}
+bool plistlibMayRead(const QByteArray& data) { return Model(data).verdict() != Verdict::Refuses; }
 
 } // namespace Platform::PropertyList
