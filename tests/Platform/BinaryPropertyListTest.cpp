@@ -246,6 +246,12 @@ TEST(BinaryPropertyList, WhatPlistlibReadsIsNeverBroken)
                        "abc" }),
             O::NotAList },
         { "a cycle through a broken item", binaryOf({ QByteArray("\xA2\x00\x01", 3), "\x70" }), O::NotAList },
+        { "null beside Latin-1 in an ASCII string", binaryOf({ "\xA2\x01\x02", QByteArray(1, '\0'), "\x52\xE9t" }),
+            O::NotAList },
+        { "null beside an unpaired surrogate",
+            binaryOf({ "\xA2\x01\x02", QByteArray(1, '\0'), QByteArray("\x61\xDC\x00", 3) }), O::NotAList },
+        { "key that is a date past year 9999", binaryOf({ "\xD1\x01\x02", "\x33" + realBytes(1e12), "\x09" }),
+            O::NotAList },
         { "trailer cut short", cycle.chopped(9), O::NotAList },
         // libplist reads what plistlib refuses.
         { "Latin-1 in an ASCII string", binaryOf({ "\xA1\x01", "\x53\xE9t\xE9" }), O::Read },
