@@ -1,5 +1,6 @@
 #include "Platform/BinaryPropertyList.h"
 #include "Platform/BinaryObjectTable.h"
+#include "Platform/PlistlibBinary.h"
 #include "Platform/PropertyListShape.h"
 #include "Platform/WalkContext.h"
 
@@ -289,17 +290,23 @@ Outcome readBinary(const QByteArray& data, QVariant* value)
 {
     if (quint64(data.size()) > UINT32_MAX)
         return Outcome::Declined;
+    // What we refuse is no list only when plistlib refuses it too.
+    auto refused = [&] { return plistlibMayRead(data) ? Outcome::Declined : Outcome::NotAList; };
     const std::optional<Objects> objs = Objects::of(data);
     if (!objs)
-        return Outcome::NotAList;
+        return refused();
     const Slots table(*objs);
     RankedBits shared(table.count());
     const Shape shape = BinaryObjectTable::shape(*objs, table, nullptr, &shared);
-    if (shape != Shape::Sound)
-        return shape == Shape::Costly ? Outcome::Declined : Outcome::NotAList;
+    if (shape == Shape::Malformed)
+        return refused();
+    if (shape == Shape::Costly)
+        return Outcome::Declined;
     shared.freeze();
     QVariant v;
     const Outcome out = Reader(*objs, table, shared).read(v);
+    if (out == Outcome::NotAList)
+        return refused();
     if (out == Outcome::Read && value)
         *value = v;
     return out;

@@ -15,8 +15,9 @@
 // unknown markers, an empty UTF-16 string, a key that is no string).
 namespace Platform::PropertyList {
 
-// Read (the value in `value` when given), NotAList when the bytes are no list, Declined
-// past the bounds of PropertyListShape.h or on a stop (WalkContext).
+// Read (the value in `value` when given), NotAList when the bytes are no list to us nor to
+// plistlib (plistlibMayRead); Declined when plistlib reads what we refuse, past the
+// bounds of PropertyListShape.h or on a stop (WalkContext).
 Outcome readBinary(const QByteArray& data, QVariant* value);
 
 } // namespace Platform::PropertyList

@@ -1,5 +1,6 @@
 #include "Platform/PropertyListShape.h"
 #include "Platform/BinaryObjectTable.h"
+#include "Platform/PlistlibBinary.h"
 
 #include "Platform/WalkContext.h"
 
@@ -53,9 +54,9 @@ Shape binaryShape(const QByteArray& data, bool* plain)
     if (quint64(data.size()) > UINT32_MAX)
         return Shape::Costly;
     const std::optional<Objects> objs = Objects::of(data);
-    if (!objs)
-        return Shape::Malformed;
-    return BinaryObjectTable::shape(*objs, Slots(*objs), plain, nullptr);
+    const Shape shape = objs ? BinaryObjectTable::shape(*objs, Slots(*objs), plain, nullptr) : Shape::Malformed;
+    // Bytes we cannot read are no list only when plistlib cannot read them either.
+    return shape == Shape::Malformed && plistlibMayRead(data) ? Shape::Costly : shape;
 }
 
 Shape BinaryObjectTable::shape(const Objects& objs, const Slots& table, bool* plain, RankedBits* shared)

@@ -52,16 +52,15 @@ quint64 maxTextFor(quint64 size);
 enum class Shape { Sound, Malformed, Costly };
 
 // A binary list: Malformed when its header, trailer or offset table leave the data, an
-// object's length leaves its area or a reference names no object or closes a cycle;
-// Costly when it nests deeper than kMaxDepth, expands past maxValuesFor or maxTextFor its
-// size (or its values' depths past kDepthPerValue each), or a string holds NUL, and when
-// the thread's stop flag is raised (WalkContext, tested every few thousand steps).
-// Expands nothing: one pass over the distinct objects (entries of the offset table naming
-// one offset are one object) and their references, given up as soon as that work passes
-// the bounds, so time and memory stay linear in the list. A list found Costly may still
-// hold a fault further on: declined, it is no finding either way. `plain` tells a Sound
-// list whose every object is of a kind the reader (as libplist) reads whatever its value
-// (so it surely parses) from one it may still refuse.
+// object's length leaves its area or a reference names no object or closes a cycle, and
+// plistlib cannot read the bytes either (plistlibMayRead); Costly when plistlib can, when it nests deeper than
+// kMaxDepth, expands past maxValuesFor or maxTextFor its size (or its values' depths past kDepthPerValue each), or a
+// string holds NUL, and when the thread's stop flag is raised (WalkContext, tested every few thousand steps). Expands
+// nothing: one pass over the distinct objects (entries of the offset table naming one offset are one object) and their
+// references, given up as soon as that work passes the bounds, so time and memory stay linear in the list. A list found
+// Costly may still hold a fault further on: declined, it is no finding either way. `plain` tells a Sound list whose
+// every object is of a kind the reader (as libplist) reads whatever its value (so it surely parses) from one it may
+// still refuse.
 Shape binaryShape(const QByteArray& data, bool* plain = nullptr);
 
 } // namespace Platform::PropertyList

@@ -140,7 +140,8 @@ TEST(BrokenPreferences, OnlyBytesThatDoNotParseAreOfferedNeverCostlyLists)
             false },
         { "com.g.cut-trailer.plist", sound.chopped(9), true },
         { "com.h.offset-out.plist", offsetOut, true },
-        { "com.i.cycle.plist", nestedBinary(1, true), true },
+        // plistlib reads a cycle: kept, though libplist refuses it.
+        { "com.i.cycle.plist", nestedBinary(1, true), false },
         { "com.j.random.plist", random, true },
         { "com.k.unclosed.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>b</string>",
             true },

@@ -6,6 +6,7 @@
 #include "support/BinaryPlist.h"
 #include "support/HostilePlists.h"
 #include "support/LibplistValues.h"
+#include "support/PlistlibVerdicts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -155,7 +156,182 @@ QByteArray randomList(Random& r)
     return binaryOf(objects, refWidth, offsetWidth);
 }
 
+quint64 toInt(const QByteArray& b)
+{
+    quint64 v = 0;
+    for (const char c : b)
+        v = v << 8 | quint8(c);
+    return v;
+}
+
+// A valid list changed in one to three places: object markers, the byte after one (a
+// length or a reference), the offset table, the trailer's fields, or anywhere.
+QByteArray mutated(QByteArray b, Random& r)
+{
+    const quint64 tableAt = quint64(toInt(b.right(8)));
+    const int offsetWidth = quint8(b[b.size() - 26]);
+    const qsizetype count = qsizetype(toInt(b.mid(b.size() - 24, 8)));
+    for (quint32 k = 0, n = 1 + r.below(3); k < n; ++k) {
+        const qsizetype object
+            = qsizetype(toInt(b.mid(qsizetype(tableAt) + qsizetype(r.below(quint32(count))) * offsetWidth, offsetWidth))
+                % quint64(b.size()));
+        qsizetype at = 0;
+        switch (r.below(5)) {
+        case 0:
+            at = object;
+            break;
+        case 1:
+            at = object + 1 + qsizetype(r.below(3));
+            break;
+        case 2:
+            at = qsizetype(tableAt) + qsizetype(r.below(quint32(count) * quint32(offsetWidth)));
+            break;
+        case 3:
+            at = b.size() - 26 + qsizetype(r.below(26));
+            break;
+        default:
+            at = qsizetype(r.below(quint32(b.size())));
+        }
+        at = std::clamp(at, qsizetype(0), b.size() - 1);
+        b[at] = r.below(2) ? char(r.next()) : char(b[at] ^ (1 << r.below(8)));
+    }
+    return b;
+}
+
 } // namespace
+
+// The shapes that one reader reads and the other refuses: what libplist refuses and
+// plistlib reads is kept (Declined), never offered as broken; what both refuse is broken.
+TEST(BinaryPropertyList, WhatPlistlibReadsIsNeverBroken)
+{
+    using O = PL::Outcome;
+    const QByteArray cycle = binaryOf({ QByteArray("\xA2\x01\x00", 3), "\x09" });
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        O outcome;
+    } cases[] = {
+        { "null", binaryOf({ "\xA1\x01", QByteArray(1, '\0') }), O::Declined },
+        { "fill", binaryOf({ "\xA1\x01", "\x0F" }), O::Declined },
+        { "empty UTF-16 string", binaryOf({ "\xA1\x01", "\x60" }), O::Declined },
+        { "UID past 32 bits", binaryOf({ "\xA1\x01", "\x84" + be(quint64(1) << 32, 5) }), O::Declined },
+        { "UID of 9 bytes past 32 bits", binaryOf({ "\xA1\x01", "\x88" + be(quint64(1) << 40, 9) }), O::Declined },
+        { "integer of 32 bytes", binaryOf({ "\xA1\x01", "\x15" + QByteArray(32, '\x01') }), O::Declined },
+        { "integer running into the offset table", binaryOf({ "\xA1\x01", "\x13\x01" }), O::Declined },
+        { "a length whose marker is no integer",
+            binaryOf({ "\xA1\x01",
+                QByteArray("\x5F\x00\x03"
+                           "abc",
+                    6) }),
+            O::Declined },
+        { "a top leaf with references 0 bytes wide", binaryOf({ "\x09" }, 0), O::Declined },
+        { "key that is an integer", binaryOf({ "\xD1\x01\x02", "\x10\x01", "\x09" }), O::Declined },
+        { "key that is true", binaryOf({ "\xD1\x01\x02", "\x09", "\x09" }), O::Declined },
+        { "key that is a real", binaryOf({ "\xD1\x01\x02", "\x23" + realBytes(0.5), "\x09" }), O::Declined },
+        { "key that is data", binaryOf({ "\xD1\x01\x02", "\x41z", "\x09" }), O::Declined },
+        { "key that is a date", binaryOf({ "\xD1\x01\x02", "\x33" + realBytes(1.0), "\x09" }), O::Declined },
+        { "key that is null", binaryOf({ "\xD1\x01\x02", QByteArray(1, '\0'), "\x09" }), O::Declined },
+        { "key that is a UID", binaryOf({ "\xD1\x01\x02", "\x80\x07", "\x09" }), O::Declined },
+        { "an array holding itself", cycle, O::Declined },
+        { "a dictionary holding itself", binaryOf({ QByteArray("\xD1\x01\x00", 3), "\x51k" }), O::Declined },
+        // Both refuse.
+        { "key that is an array", binaryOf({ "\xD1\x01\x02", "\xA0", "\x09" }), O::NotAList },
+        { "a dictionary keyed by itself", binaryOf({ QByteArray("\xD1\x00\x01", 3), "\x09" }), O::NotAList },
+        { "an empty array with references 0 bytes wide", binaryOf({ "\xA0" }, 0), O::NotAList },
+        { "real of 2 bytes", binaryOf({ "\xA1\x01", "\x21\x3F\xC0" }), O::NotAList },
+        { "unknown marker", binaryOf({ "\xA1\x01", "\x70" }), O::NotAList },
+        { "reference past the objects", binaryOf({ "\xA1\x05", "\x51v" }), O::NotAList },
+        { "string longer than the file",
+            binaryOf({ "\x5F\x10\x7F"
+                       "abc" }),
+            O::NotAList },
+        { "a cycle through a broken item", binaryOf({ QByteArray("\xA2\x00\x01", 3), "\x70" }), O::NotAList },
+        { "null beside Latin-1 in an ASCII string", binaryOf({ "\xA2\x01\x02", QByteArray(1, '\0'), "\x52\xE9t" }),
+            O::NotAList },
+        { "null beside an unpaired surrogate",
+            binaryOf({ "\xA2\x01\x02", QByteArray(1, '\0'), QByteArray("\x61\xDC\x00", 3) }), O::NotAList },
+        { "key that is a date past year 9999", binaryOf({ "\xD1\x01\x02", "\x33" + realBytes(1e12), "\x09" }),
+            O::NotAList },
+        { "trailer cut short", cycle.chopped(9), O::NotAList },
+        // libplist reads what plistlib refuses.
+        { "Latin-1 in an ASCII string", binaryOf({ "\xA1\x01", "\x53\xE9t\xE9" }), O::Read },
+        { "an unpaired surrogate", binaryOf({ "\xA1\x01", "\x61\xD8\x3D" }), O::Read },
+        { "UID of 2^64", binaryOf({ "\xA1\x01", "\x88\x01" + QByteArray(8, '\0') }), O::Read },
+        { "a date past year 9999", binaryOf({ "\xA1\x01", "\x33" + realBytes(1e12) }), O::Read },
+    };
+    QList<QByteArray> bytes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PL::Outcome outcome = PL::Outcome::Unreadable;
+        EXPECT_EQ(PL::fromData(c.bytes, nullptr, &outcome).isValid(), c.outcome == O::Read);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(PL::check(c.bytes), c.outcome);
+        bytes.append(c.bytes);
+    }
+    // The table's own claims about plistlib, where python3 is at hand.
+    QString error;
+    const std::optional<QList<bool>> py = PlistlibVerdicts::reads(bytes, "None", &error);
+    if (!py) {
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        GTEST_SKIP() << "no python3: plistlib's half not held";
+    }
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        EXPECT_EQ((*py)[i], cases[i].outcome == O::Declined) << cases[i].name;
+}
+
+// Valid lists changed at random, each verdict held against both readers: never NotAList
+// where one of them reads the bytes (the junk scan would offer a good file), never Read
+// where neither does.
+TEST(BinaryPropertyList, MutatedListsKeepTheVerdictsOfLibplistAndPlistlib)
+{
+    Random r(64);
+    QList<QByteArray> valid;
+    while (valid.size() < 200) {
+        const QByteArray list = randomList(r);
+        if (LibplistValues::read(list).isValid())
+            valid.append(list);
+    }
+    QList<QByteArray> cases;
+    QList<PL::Outcome> ours;
+    QList<int> libplist;
+    int wrong = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray m = mutated(valid[qsizetype(r.below(quint32(valid.size())))], r);
+        const PL::Outcome o = PL::check(m);
+        PL::Outcome read = PL::Outcome::Unreadable;
+        PL::fromData(m, nullptr, &read);
+        if (read != o && ++wrong <= 10)
+            ADD_FAILURE() << "check and read disagree: " << m.toHex().constData();
+        // -1: libplist would recurse or expand past measure; not asked.
+        const int lib = LibplistValues::libplistCanTake(m, 1 << 12) ? int(LibplistValues::read(m).isValid()) : -1;
+        if (o == PL::Outcome::NotAList && lib == 1 && ++wrong <= 10)
+            ADD_FAILURE() << "libplist reads what we call broken: " << m.toHex().constData();
+        cases.append(m);
+        ours.append(o);
+        libplist.append(lib);
+    }
+    ASSERT_EQ(wrong, 0);
+
+    QString error;
+    const std::optional<QList<bool>> py = PlistlibVerdicts::reads(cases, "None", &error);
+    if (!py) {
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        GTEST_SKIP() << "no python3: plistlib's half not held";
+    }
+    int brokenSeen = 0, declinedSeen = 0;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        if (ours[i] == PL::Outcome::NotAList && (*py)[i] && ++wrong <= 10)
+            ADD_FAILURE() << "plistlib reads what we call broken: " << cases[i].toHex().constData();
+        if (ours[i] == PL::Outcome::Read && !(*py)[i] && libplist[i] == 0 && ++wrong <= 10)
+            ADD_FAILURE() << "neither reads what we read: " << cases[i].toHex().constData();
+        brokenSeen += ours[i] == PL::Outcome::NotAList;
+        declinedSeen += ours[i] == PL::Outcome::Declined && (*py)[i] && libplist[i] == 0;
+    }
+    EXPECT_EQ(wrong, 0);
+    // The mutations reach both kinds: broken files, and lists only plistlib reads.
+    EXPECT_GT(brokenSeen, 200);
+    EXPECT_GT(declinedSeen, 20);
+}
 
 // The seeds, the lists our writer makes, and a table of every leaf kind at its edges.
 TEST(BinaryPropertyList, ReadsWhatLibplistReadsOnTheCorpusAndEveryLeaf)

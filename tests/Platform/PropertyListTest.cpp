@@ -472,13 +472,14 @@ TEST(PropertyList, OutcomesTellBrokenBytesFromDeclinedLists)
         { "trailer cut short", sound.chopped(9), O::NotAList },
         { "offset past the table", offsetOut, O::NotAList },
         { "reference past the objects", binaryOf({ "\xA1\x05", "\x51v" }), O::NotAList },
-        { "reference cycle", nestedBinary(1, true), O::NotAList },
-        { "cycle closing below the depth", deepCycle(1000), O::NotAList },
+        // plistlib reads a cycle and a key that is no string; libplist reads neither.
+        { "reference cycle", nestedBinary(1, true), O::Declined },
+        { "cycle closing below the depth", deepCycle(1000), O::Declined },
         { "string longer than the list",
             binaryOf({ "\x5F\x10\x7F"
                        "abc" }),
             O::NotAList },
-        { "dictionary keyed by a number", binaryOf({ "\xD1\x01\x02", "\x10\x01", "\x51v" }), O::NotAList },
+        { "dictionary keyed by a number", binaryOf({ "\xD1\x01\x02", "\x10\x01", "\x51v" }), O::Declined },
         { "random bytes", random, O::NotAList },
         { "XML that does not close",
             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><string>b</string>", O::NotAList },
@@ -578,10 +579,11 @@ TEST(PropertyList, CheckAgreesWithTheReaderOnEveryForm)
         { "XML of an unknown entity, no document type", "<plist><string>&bogus;</string></plist>", O::NotAList },
         { "XML of an empty plist", head + "<plist></plist>", O::NotAList },
         { "binary of every kind", PL::toData(everyType(false), PL::Format::Binary), O::Read },
-        { "binary null", binaryOf({ "\xA1\x01", QByteArray(1, '\0') }), O::NotAList },
-        { "binary empty UTF-16 string", binaryOf({ "\xA1\x01", "\x60" }), O::NotAList },
+        // Read by plistlib alone: kept, not read.
+        { "binary null", binaryOf({ "\xA1\x01", QByteArray(1, '\0') }), O::Declined },
+        { "binary empty UTF-16 string", binaryOf({ "\xA1\x01", "\x60" }), O::Declined },
         { "binary UID of 32 bits", binaryOf({ "\xA1\x01", QByteArray("\x87\0\0\0\0\xFF\xFF\xFF\xFF", 9) }), O::Read },
-        { "binary UID past 32 bits", binaryOf({ "\xA1\x01", QByteArray("\x87\0\0\0\x01\0\0\0\0", 9) }), O::NotAList },
+        { "binary UID past 32 bits", binaryOf({ "\xA1\x01", QByteArray("\x87\0\0\0\x01\0\0\0\0", 9) }), O::Declined },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -645,7 +647,9 @@ TEST(PropertyList, FuzzCorpusNeverCrashes)
         { QStringLiteral("shared-levels.bplist"), O::Declined },
         { QStringLiteral("shared-levels-under-cap.bplist"), O::Declined },
         { QStringLiteral("nul-in-string.bplist"), O::Declined },
-        { QStringLiteral("shared-levels-cycle.bplist"), O::NotAList },
+        // Cycles read in plistlib; past a few hundred levels we cannot tell its recursion
+        // apart from a broken file, so declined.
+        { QStringLiteral("shared-levels-cycle.bplist"), O::Declined },
         { QStringLiteral("utf16le-unmarked.xml"), O::Read },
         { QStringLiteral("subset-comment.xml"), O::Read },
         { QStringLiteral("instruction-in-dict.xml"), O::Read },
@@ -656,7 +660,7 @@ TEST(PropertyList, FuzzCorpusNeverCrashes)
         { QStringLiteral("closes-in-attribute.xml"), O::Declined },
         { QStringLiteral("closes-in-declaration.xml"), O::Declined },
         { QStringLiteral("nul-in-key.xml"), O::Declined },
-        { QStringLiteral("deep-cycle.bplist"), O::NotAList },
+        { QStringLiteral("deep-cycle.bplist"), O::Declined },
         { QStringLiteral("offset-table-wraps.bplist"), O::NotAList },
     };
     for (const QFileInfo& file : files) {

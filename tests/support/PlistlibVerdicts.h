@@ -1,0 +1,18 @@
+#pragma once
+// Python's plistlib as a second reader to hold ours against: one python3 for a whole
+// batch, over a temporary folder of the cases.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace PlistlibVerdicts {
+
+// Whether plistlib reads each case (returns a value without raising); `format` is
+// plistlib's argument: "None" (told from the bytes), "plistlib.FMT_XML" or
+// "plistlib.FMT_BINARY". Nothing when python3 is missing (`error` empty) or did not
+// answer in full (`error` says why).
+std::optional<QList<bool>> reads(const QList<QByteArray>& cases, const char* format, QString* error);
+
+} // namespace PlistlibVerdicts
