@@ -448,16 +448,18 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
     }
 }
 
-// A list of more values than its size may stand for is declined: in XML that takes
-// about 21 MB of the shortest values there are, where the bound outgrows a value for
-// each 7 bytes.
-TEST(PropertyListXml, ValuesPastTheBoundForTheSizeAreDeclined)
+// XML's shortest value takes 7 bytes (a key and its value 13), more than the value bound
+// asks of each value past its floor, so the densest real lists read whole; a bound
+// tightened past that would decline them, and must come with a count of its own here.
+TEST(PropertyListXml, TheDensestListsReadWithinTheValueBound)
 {
-    const qsizetype size = 24 << 20;
-    const qsizetype values = size / 7;
-    ASSERT_GT(quint64(values), PL::maxValuesFor(quint64(size)));
-    const QByteArray over = "<plist><array>" + QByteArray("<true/>").repeated(values) + "</array></plist>";
-    EXPECT_EQ(PL::check(over), PL::Outcome::Declined);
-    const QByteArray under = "<plist><array>" + QByteArray("<true/>").repeated(values / 2) + "</array></plist>";
-    EXPECT_EQ(PL::check(under), PL::Outcome::Read);
+    for (const qsizetype size : { qsizetype(1) << 20, qsizetype(24) << 20 }) {
+        SCOPED_TRACE(size);
+        const QByteArray array = "<plist><array>" + QByteArray("<true/>").repeated(size / 7) + "</array></plist>";
+        EXPECT_EQ(PL::check(array), PL::Outcome::Read);
+        QByteArray dict = "<plist><dict>";
+        for (qsizetype i = 0; dict.size() < size; ++i)
+            dict += "<key>" + QByteArray::number(i, 36) + "</key><true/>";
+        EXPECT_EQ(PL::check(dict + "</dict></plist>"), PL::Outcome::Read);
+    }
 }

@@ -412,8 +412,9 @@ TEST_F(InternetJunks, WhatAStopCutsAsABrowserBeginsShowsOnThatBrowser)
         std::shared_ptr<Base> row;
         quint64 count, size;
     } rows[] = {
-        { "Chrome", chromeNode, 1, 5000 },
-        { "the root", internetRoot, 1, 5000 },
+        // An entry cut short is no item removed, only its bytes.
+        { "Chrome", chromeNode, 0, 5000 },
+        { "the root", internetRoot, 0, 5000 },
         { "Safari's cache", safariCache, 0, 0 },
     };
     for (const auto& r : rows) {
