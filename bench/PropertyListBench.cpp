@@ -198,11 +198,14 @@ std::vector<Shape> shapeList()
                 QStringEncoder enc(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
                 return QByteArray(enc(QString::fromUtf8(xmlDictionary(25'000'000).replace("UTF-8", "UTF-16"))));
             } },
-        { "XML, a 50 MB string", [] { return "<plist><string>" + QByteArray(50'000'000, 'a') + "</string></plist>"; } },
+        { "XML, a 50 MB string",
+            []() -> QByteArray { return "<plist><string>" + QByteArray(50'000'000, 'a') + "</string></plist>"; } },
         { "XML, 10M character references",
-            [] { return "<plist><string>" + QByteArray("&#65;").repeated(10'000'000) + "</string></plist>"; } },
+            []() -> QByteArray {
+                return "<plist><string>" + QByteArray("&#65;").repeated(10'000'000) + "</string></plist>";
+            } },
         { "XML, 1 MB of parameter entity references",
-            [] {
+            []() -> QByteArray {
                 return "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [\n<!ENTITY % a \"" + QByteArray(4000, ' ') + "\">\n"
                     + QByteArray("%a;").repeated(330'000) + "\n]>\n<plist version=\"1.0\"><true/></plist>\n";
             } },
