@@ -1,5 +1,6 @@
 #include "support/LibplistValues.h"
 
+#include "Platform/BinaryObjectTable.h"
 #include "Platform/PropertyList.h"
 
 #include <QDateTime>
@@ -121,18 +122,6 @@ QVariant toVariant(plist_t node)
     }
 }
 
-quint64 be(const char* p, quint64 width)
-{
-    if (width > 8) {
-        p += width - 8;
-        width = 8;
-    }
-    quint64 v = 0;
-    for (quint64 i = 0; i < width; ++i)
-        v = (v << 8) | quint8(p[i]);
-    return v;
-}
-
 } // namespace
 
 QVariant read(const QByteArray& data)
@@ -189,7 +178,9 @@ bool libplistCanTake(const QByteArray& data, quint64 most, quint32 deepest)
     const char* d = data.constData();
     const char* trailer = d + size - 32;
     const quint64 offsetWidth = quint8(trailer[6]), refWidth = quint8(trailer[7]);
-    const quint64 count = be(trailer + 8, 8), top = be(trailer + 16, 8), tableAt = be(trailer + 24, 8);
+    const quint64 count = Platform::PropertyList::BinaryObjectTable::readBE(trailer + 8, 8),
+                  top = Platform::PropertyList::BinaryObjectTable::readBE(trailer + 16, 8),
+                  tableAt = Platform::PropertyList::BinaryObjectTable::readBE(trailer + 24, 8);
     if (count == 0 || offsetWidth == 0 || refWidth == 0 || top >= count || tableAt < 8 || tableAt >= size - 32
         || count > (size - 32 - tableAt) / offsetWidth)
         return true;
@@ -213,7 +204,8 @@ bool libplistCanTake(const QByteArray& data, quint64 most, quint32 deepest)
         ++nodes;
         if (onPath[index])
             return false;
-        const quint64 off = be(d + tableAt + index * offsetWidth, offsetWidth);
+        const quint64 off
+            = Platform::PropertyList::BinaryObjectTable::readBE(d + tableAt + index * offsetWidth, offsetWidth);
         if (off >= tableAt)
             return false;
         const quint8 marker = quint8(d[off]);
@@ -228,7 +220,7 @@ bool libplistCanTake(const QByteArray& data, quint64 most, quint32 deepest)
             const quint64 w = quint64(1) << (quint8(d[at]) & 0xF);
             if (w > tableAt - at - 1)
                 return false;
-            n = be(d + at + 1, w);
+            n = Platform::PropertyList::BinaryObjectTable::readBE(d + at + 1, w);
             at += 1 + w;
         }
         if (n > tableAt - at)
@@ -260,8 +252,9 @@ bool libplistCanTake(const QByteArray& data, quint64 most, quint32 deepest)
         const quint64 valueAt = f.at + (f.n + f.j) * refWidth;
         if (at + refWidth > tableAt || (f.dictionary && valueAt + refWidth > tableAt))
             return true;
-        quint64 child = be(d + at, refWidth);
-        if (child >= count || (f.dictionary && be(d + valueAt, refWidth) >= count))
+        quint64 child = Platform::PropertyList::BinaryObjectTable::readBE(d + at, refWidth);
+        if (child >= count
+            || (f.dictionary && Platform::PropertyList::BinaryObjectTable::readBE(d + valueAt, refWidth) >= count))
             return true;
         bool key = false;
         if (f.dictionary && !f.value) {
@@ -269,7 +262,7 @@ bool libplistCanTake(const QByteArray& data, quint64 most, quint32 deepest)
             f.value = true;
         } else {
             if (f.dictionary)
-                child = be(d + valueAt, refWidth);
+                child = Platform::PropertyList::BinaryObjectTable::readBE(d + valueAt, refWidth);
             f.value = false;
             ++f.j;
         }
