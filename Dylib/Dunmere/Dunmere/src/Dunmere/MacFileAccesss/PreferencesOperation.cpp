@@ -351,7 +351,21 @@ void PreferencesOperation::removeBrokenLoginItem()
         if (ok) {
             gone.append(item);
             removed(ListKind::Login, item);
+            if (kind == ItemNodeKind::BrokenLoginItem)
+                closeUp(static_cast<const BrokenLoginItem&>(*item).indexOfSystemLoginItem());
         }
     }
     takeOut(ListKind::Login, gone);
+}
+
+void PreferencesOperation::closeUp(qint32 removedIndex)
+{
+    // The list lost the entry at removedIndex: the entries after it moved up one place.
+    for (const auto& other : copyOf(ListKind::Login)) {
+        if (other->kind() != ItemNodeKind::BrokenLoginItem)
+            continue;
+        auto* entry = static_cast<BrokenLoginItem*>(other.get());
+        if (entry->indexOfSystemLoginItem() > removedIndex)
+            entry->setIndexOfSystemLoginItem(entry->indexOfSystemLoginItem() - 1);
+    }
 }

@@ -57,6 +57,8 @@ private:
     // Removes the item's file where it was found; false when it is not there or stays.
     bool removeFile(const AppItem& item) const;
     void removed(ListKind k, const std::shared_ptr<AppItem>& item);
+    // Moves the listed login-list entries after removedIndex up one place, as the list moved them.
+    void closeUp(qint32 removedIndex);
 
     mutable std::mutex m_listLock;
     AppItemList m_brokenUserPreferences;

@@ -2,6 +2,22 @@
 
 #include "Dunmere/model/AllChildrenChecks.h"
 
+quint64 InterJunkNode::totalSize()
+{
+    const quint64 records = ScanNode::totalSize();
+    const quint64 sum = records + (childs().isEmpty() ? 0 : m_sideBytes.load());
+    m_totalSize = sum;
+    return sum;
+}
+
+quint64 InterJunkNode::selectedSize()
+{
+    const quint64 records = ScanNode::selectedSize();
+    const quint64 sum = records + (ScanNode::selectedCount() > 0 ? m_sideBytes.load() : 0);
+    m_selectedSize = sum;
+    return sum;
+}
+
 void InterJunkNode::addUpSelectedCountAndSize() { AllChildrenChecks::addUpSelectedCountAndSize(*this); }
 
 void InterJunkNode::setCheckState(CheckState state, bool changeChildState, RefreshList* refreshNodes)

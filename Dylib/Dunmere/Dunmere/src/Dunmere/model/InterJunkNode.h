@@ -18,6 +18,15 @@ public:
     qint64 nodeType() const { return m_nodeType; }
     void setNodeType(qint64 v) { m_nodeType = v; }
 
+    // What a clean of the records frees beyond their own figures: the side
+    // files of the database they live in (its log, its index) and what the
+    // put-back of the edited copy gives back. It counts while the node lists
+    // a record, and as selected while one of them is ticked; no item of its own.
+    quint64 sideBytes() const { return m_sideBytes; }
+    void setSideBytes(quint64 v) { m_sideBytes = v; }
+    quint64 totalSize() override;
+    quint64 selectedSize() override;
+
     // Over every child, whatever the filter shows.
     void addUpSelectedCountAndSize() override;
     using ScanNode::setCheckState;
@@ -27,4 +36,5 @@ public:
 private:
     std::atomic<qint64> m_browser { 0 };
     std::atomic<qint64> m_nodeType { 0 };
+    std::atomic<quint64> m_sideBytes { 0 };
 };

@@ -126,6 +126,31 @@ BrowserWorkingCopies::State BrowserWorkingCopies::stateAt(int dirFd, const QByte
     return s;
 }
 
+qint64 BrowserWorkingCopies::bytesAt(int dirFd, const QByteArray& name, Kind kind)
+{
+    qint64 sum = 0;
+    for (const char* suffix : { "", "-wal", "-shm", "-journal" }) {
+        struct stat st { };
+        if (::fstatat(dirFd, QByteArray(name + suffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(st.st_mode) && st.st_nlink == 1)
+            sum += qint64(st.st_blocks) * 512;
+        if (kind != Kind::Database)
+            break;
+    }
+    return sum;
+}
+
+qint64 BrowserWorkingCopies::putBackFrees(const QString& name) const
+{
+    const auto it = m_copies.constFind(name);
+    if (it == m_copies.cend())
+        return 0;
+    // The copy's own log is folded in before it goes back.
+    struct stat st { };
+    const qint64 copy = ::lstat(QFile::encodeName(it->working).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : 0;
+    return it->originalBytes - copy;
+}
+
 QString BrowserWorkingCopies::workingPath(const QString& name) const { return m_copies.value(name).working; }
 QString BrowserWorkingCopies::originalPath(const QString& name) const { return m_copies.value(name).original; }
 
@@ -215,8 +240,10 @@ bool BrowserWorkingCopies::make(const QString& name, const QString& original, Ki
     // write into its folder (a new log, a rewritten index).
     State state;
     bool copied = false;
+    qint64 originalBytes = 0;
     for (int attempt = 0; attempt < 3 && !copied; ++attempt) {
         removeWorking();
+        originalBytes = bytesAt(dir.fd(), file, kind);
         copied = copyAt(dir.fd(), file, working, kind, &state);
     }
     if (copied && kind == Kind::Database) {
@@ -229,7 +256,7 @@ bool BrowserWorkingCopies::make(const QString& name, const QString& original, Ki
         removeWorking();
         return false;
     }
-    m_copies.insert(name, Copy { original, working, kind, state, false });
+    m_copies.insert(name, Copy { original, working, kind, state, false, originalBytes });
     return true;
 }
 
@@ -303,6 +330,7 @@ BrowserWorkingCopies::Result BrowserWorkingCopies::putBack(
     if (stateAt(dir.fd(), entry, copy.kind) != copy.state)
         return { PutBack::Refused,
             QStringLiteral("%1 changed \"%2\" since the scan: scan again to clean it.").arg(browserName, file) };
+    const qint64 before = bytesAt(dir.fd(), entry, copy.kind);
     if (copy.kind == Kind::Database) {
         // Only a sound copy goes back, its own log folded in.
         auto edited = TessalyDatabase::databaseWithPath(copy.working);
@@ -331,5 +359,5 @@ BrowserWorkingCopies::Result BrowserWorkingCopies::putBack(
         return { PutBack::Failed, message };
     copy.state = stateAt(dir.fd(), entry, copy.kind);
     copy.changed = false;
-    return { PutBack::Done, QString() };
+    return { PutBack::Done, QString(), before - bytesAt(dir.fd(), entry, copy.kind) };
 }

@@ -28,6 +28,9 @@ public:
     struct Result {
         PutBack outcome = PutBack::NotNeeded;
         QString message;
+        // What the browser's file and its side files (log, index, journal) held
+        // before less what they hold after: what left the disk.
+        qint64 freed = 0;
         bool ok() const { return outcome == PutBack::NotNeeded || outcome == PutBack::Done; }
     };
 
@@ -51,6 +54,9 @@ public:
     bool has(const QString& name) const { return m_copies.contains(name); }
     QString workingPath(const QString& name) const;
     QString originalPath(const QString& name) const;
+    // What putting back the copy as it is now would free: the browser's file
+    // with its side files, less the copy that replaces them.
+    qint64 putBackFrees(const QString& name) const;
     void markChanged(const QString& name);
     bool isChanged(const QString& name) const;
     // Forgets the copy and deletes it, so nothing can put it back later.
@@ -85,10 +91,13 @@ private:
         Kind kind = Kind::PlainFile;
         State state;
         bool changed = false;
+        qint64 originalBytes = 0; // bytesAt() when the copy was made
     };
     // The entry name of the open folder dirFd, never following a link.
     static Signature signatureAt(int dirFd, const QByteArray& name);
     static State stateAt(int dirFd, const QByteArray& name, Kind kind);
+    // The blocks the file and, for a database, every side file SQLite keeps beside it hold.
+    static qint64 bytesAt(int dirFd, const QByteArray& name, Kind kind);
     // Copies name and its logs from dirFd to working as bytes; state is what was copied.
     static bool copyAt(int dirFd, const QByteArray& name, const QString& working, Kind kind, State* state);
     bool writeOver(int dirFd, const QByteArray& name, const Copy& copy, QString* message) const;

@@ -192,6 +192,12 @@ void InternetAppEntity::queryCaches()
     if (!getStopState()) {
         m_scanned = true;
         removeStalePutBacks();
+        m_copyOwners.clear();
+        m_sideFileBytes.clear();
+        for (Category c : categoriesOf(m_browserType)) {
+            if (auto n = node(c))
+                n->setSideBytes(0);
+        }
         switch (m_browserType) {
         case Chrome:
             queryAllChromeCaches();
@@ -205,6 +211,7 @@ void InternetAppEntity::queryCaches()
         default:
             queryAllSafariCaches();
         }
+        noteSideBytes();
     }
     if (auto* d = delegate())
         d->scanComplete(m_browserType);
@@ -322,6 +329,7 @@ void InternetAppEntity::scanRows(
     auto db = openCopy(copy);
     if (!db)
         return;
+    ownCopy(c, copy);
     initSingleItemProcessCounter();
     {
         auto rs = db->executeQuery(sql, args);
@@ -585,6 +593,49 @@ void InternetAppEntity::addSideFiles(const QString& copy, const QStringList& pat
     m_sideFiles.append(SideFiles { copy, paths, folder });
 }
 
+void InternetAppEntity::ownCopy(Category c, const QString& copy)
+{
+    if (!m_copyOwners.contains(copy))
+        m_copyOwners.insert(copy, c);
+}
+
+InternetAppEntity::Category InternetAppEntity::ownerOf(const QString& copy) const
+{
+    if (const auto it = m_copyOwners.constFind(copy); it != m_copyOwners.cend())
+        return *it;
+    // Not read by a scan of this run: the first category whose records live in it.
+    for (const Outcome& o : m_outcomes) {
+        for (const Pending& p : o.items) {
+            if (p.copy == copy)
+                return o.category;
+        }
+    }
+    return History;
+}
+
+void InternetAppEntity::noteSideBytes()
+{
+    for (auto it = m_copyOwners.cbegin(); it != m_copyOwners.cend(); ++it) {
+        auto n = node(*it);
+        if (!n)
+            continue;
+        // A copy that would free less than nothing (a log folded into a file that grew) counts as none.
+        const qint64 frees = std::max<qint64>(0, m_copies.putBackFrees(it.key()));
+        n->setSideBytes(n->sideBytes() + quint64(frees) + m_sideFileBytes.value(it.key()));
+    }
+}
+
+void InternetAppEntity::tellFreed(Category c, quint64 bytes)
+{
+    auto n = node(c);
+    if (!n || bytes == 0)
+        return;
+    // No item of its own: the bytes of the row's database that left with its records.
+    const QVariantList figures { QVariant::fromValue<quint64>(0), QVariant::fromValue<quint64>(bytes) };
+    TextCall::send(n.get(), "increaseDeletedCount", figures);
+    TextCall::send(n.get(), "increaseRealDeletedCount", figures);
+}
+
 void InternetAppEntity::removalNotice(Category c, const std::shared_ptr<FileEntity>& r)
 {
     InternetScanRemoveCallBack* d = delegate();
@@ -651,15 +702,21 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
         }
         if (!changed)
             continue;
+        // What left with the copy's put-back: the browser's file less the copy, its log and index.
+        quint64 freed = quint64(std::max<qint64>(0, r.freed));
         // Side files only go with rows that really left the browser's file.
         for (const SideFiles& s : std::as_const(m_sideFiles)) {
             if (s.copy != copy)
                 continue;
             for (const QString& path : s.paths) {
-                if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-                    ScanGuard::removeUnder(path, { s.folder });
+                if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+                    continue;
+                const quint64 size = GeneralUtility::sizeOfFileWithPath(path).value_or(0);
+                if (ScanGuard::removeUnder(path, { s.folder }))
+                    freed += size;
             }
         }
+        tellFreed(ownerOf(copy), freed);
     }
     if (auto* d = delegate()) {
         for (const QString& m : std::as_const(messages))

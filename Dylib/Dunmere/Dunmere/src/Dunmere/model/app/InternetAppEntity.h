@@ -182,6 +182,13 @@ private:
     void removeRowSet(Category c, const QString& copy, const QString& table, const QString& key,
         const QList<LinkedRows>& linked, qint64 (*keyOf)(const FileEntity&));
     void addSideFiles(const QString& copy, const QStringList& paths, const QString& folder);
+    // The category a working copy's own bytes count in: the first whose scan read it.
+    void ownCopy(Category c, const QString& copy);
+    Category ownerOf(const QString& copy) const;
+    // Gives each owning category what putting its copy back would free.
+    void noteSideBytes();
+    // Tells the category what left the disk beyond its records' own figures.
+    void tellFreed(Category c, quint64 bytes);
     // Clean, phases two and three.
     void putBackAndSettle(const QList<Category>& order);
     void refuse(const QList<Category>& order, const QString& message);
@@ -259,6 +266,8 @@ private:
     bool m_scanned = false;
     QList<Outcome> m_outcomes;
     QList<SideFiles> m_sideFiles;
+    QHash<QString, Category> m_copyOwners; // of this scan
+    QHash<QString, quint64> m_sideFileBytes; // files beside a copy's original that go with its rows
 };
 
 // The record whose scan runs on this thread; the scanners' plain callbacks reach it here.

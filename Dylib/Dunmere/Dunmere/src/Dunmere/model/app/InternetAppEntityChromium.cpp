@@ -2,6 +2,7 @@
 // downloads, sessions and saved logins: Chrome's default profile and Opera's
 // folder hold the same files and tables, so one routine serves both.
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/util/GeneralUtility.h"
 #include "Corvath/util/PathText.h"
 #include "Dunmere/model/InternetEntity/CookieEntity.h"
 #include "Dunmere/model/InternetEntity/DownloadEntity.h"
@@ -73,6 +74,11 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
             e->setFileName(e->url());
             return e;
         });
+        // The files beside it that go with its pages count with it.
+        quint64 sides = 0;
+        for (const char* n : p.historySides)
+            sides += GeneralUtility::sizeOfFileWithPath(p.in(n)).value_or(0);
+        m_sideFileBytes.insert(QStringLiteral("History"), sides);
     }
     scanned(History, nullptr);
 

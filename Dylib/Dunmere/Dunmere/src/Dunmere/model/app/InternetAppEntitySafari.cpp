@@ -88,6 +88,7 @@ void InternetAppEntity::querySafariInterPlistHistory()
 {
     if (!getStopState()
         && makeCopy(kHistoryPlist, inSafari("History.plist"), true, BrowserWorkingCopies::Kind::PlainFile)) {
+        ownCopy(History, kHistoryPlist);
         const QVariantList entries = Platform::PropertyList::read(m_copies.workingPath(kHistoryPlist))
                                          .toMap()
                                          .value(QStringLiteral("WebHistoryDates"))
@@ -135,6 +136,7 @@ void InternetAppEntity::querySafariDownload()
     const QString home = Platform::homeDirectory();
     if (!getStopState() && QDir(RuntimeVar::shared().cacheFolderPath()).exists()
         && makeCopy(kDownloads, inSafari("Downloads.plist"), true, BrowserWorkingCopies::Kind::PlainFile)) {
+        ownCopy(Download, kDownloads);
         const QVariantList entries = Platform::PropertyList::read(m_copies.workingPath(kDownloads))
                                          .toMap()
                                          .value(QStringLiteral("DownloadHistory"))
