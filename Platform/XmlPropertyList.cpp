@@ -234,7 +234,9 @@ private:
         qsizetype j = i;
         for (; j < m_n; ++j) {
             const uchar c = uchar(m_t[j]);
-            if (c >= 0x80)
+            if (c >= 0x80 && m_ascii)
+                expatRefuses();
+            else if (c >= 0x80)
                 expatMaybe();
             else if (!nameChar(c))
                 break;
@@ -703,7 +705,7 @@ private:
 
 } // namespace
 
-bool looksLikeXml(const QByteArray& data) { return opensXmlMarkup(data); }
+bool looksLikeXml(const QByteArray& data, bool* stopped) { return opensXmlMarkup(data, stopped); }
 
 Outcome readXml(const QByteArray& data, QVariant* value)
 {
@@ -714,7 +716,8 @@ Outcome readXml(const QByteArray& data, QVariant* value)
     Reads expat = Reads::No;
     QVariant v;
     if (x.ours || x.expat != Reads::No) {
-        Pass pass(x, quint64(data.size()), value != nullptr);
+        // Bounded by what the file holds: its text converted to UTF-8 may be larger.
+        Pass pass(x, quint64(std::max(data.size(), x.text.size())), value != nullptr);
         pass.run();
         ours = pass.ours();
         if (ours == Pass::Ours::Declined)
