@@ -193,6 +193,8 @@ TEST(PropertyListXml, EachShapeHasOneOutcome)
 TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
 {
     const QByteArray t = "<plist><true/></plist>";
+    const QByteArray inString = "<plist><string>a<?p?>b</string></plist>";
+    const QByteArray usAscii = "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>";
     auto utf16 = [](const QByteArray& x) { return encoded(x, QStringConverter::Utf16LE, true); };
     using O = PL::Outcome;
     const struct {
@@ -232,8 +234,15 @@ TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
         { "UTF-16 of version 1", utf16("<?xml version=\"1\" encoding=\"UTF-16\"?>" + t), O::Read },
         // Neither reads them.
         { "UTF-16 with bytes after the list", utf16(t + "x"), O::NotAList },
-        { "UTF-16 with a lone surrogate", encoded(t, QStringConverter::Utf16LE, true).insert(16, "\x00\xD8", 2),
+        // A high surrogate takes the unit after it, here the '<' of "<true/>": the plist holds text.
+        { "UTF-16 with a high surrogate before markup",
+            encoded(t, QStringConverter::Utf16LE, true).insert(16, "\x00\xD8", 2), O::NotAList },
+        { "UTF-16 with a lone low surrogate", encoded(t, QStringConverter::Utf16LE, true).insert(16, "\x00\xDC", 2),
             O::NotAList },
+        // An instruction inside a string is what libplist refuses, so expat's rule alone decides.
+        { "standalone neither yes nor no", "<?xml version=\"1.0\" standalone=\"maybe\"?>" + inString, O::NotAList },
+        { "a byte past ASCII under US-ASCII", usAscii + "<plist><string>\xC3\xA9<?p?></string></plist>", O::NotAList },
+        { "a name past ASCII under US-ASCII", usAscii + "<plist><string>a<?p\xC3\xA9?></string></plist>", O::NotAList },
         { "a dictionary never closed", "<plist><dict/>", O::NotAList },
         { "an empty plist", "<plist></plist>", O::NotAList },
         { "a reference to NUL", "<plist><string>&#0;</string></plist>", O::NotAList },
