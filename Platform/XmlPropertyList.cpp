@@ -68,6 +68,8 @@ public:
         , m_n(x.text.size())
         , m_ascii(x.asciiOnly)
         , m_standalone(x.standalone)
+        , m_late(x.lateDeclaration)
+        , m_lateEnd(x.lateDeclarationEnd)
         , m_expat(x.expat)
         , m_builder(size, build)
     {
@@ -116,6 +118,8 @@ private:
     qsizetype m_n;
     bool m_ascii;
     bool m_standalone;
+    qsizetype m_late;
+    qsizetype m_lateEnd;
     Reads m_expat;
     Ours m_ours = Ours::Reading;
     Builder m_builder;
@@ -415,12 +419,14 @@ private:
 
     qsizetype instruction(qsizetype i)
     {
+        if (i == m_late)
+            return m_lateEnd;
         const qsizetype end = name(i + 2);
         if (end < 0) {
             xmlError();
             return m_n;
         }
-        // "xml" only at the very start (read with the text's preparation).
+        // "xml" only at the very start or past comments there (read with the text's preparation).
         if (m_t.sliced(i + 2, end - i - 2).compare(QByteArrayView("xml"), Qt::CaseInsensitive) == 0) {
             xmlError();
             return m_n;

@@ -280,15 +280,16 @@ bool fromUtf16(QByteArrayView b, bool little, QByteArray& out, bool& stopped)
 }
 
 // 8-bit text as UTF-8 through a table of its 256 characters, runs of ASCII eight bytes
-// at a time when the table keeps ASCII as it is; false on a stop.
+// at a time when the table keeps ASCII as it is, added to `out`; false on a stop.
 bool fromTable(QByteArrayView b, const Table& table, bool asciiKept, QByteArray& out)
 {
     uchar most = 1;
     for (const Utf8Char& u : table)
         most = std::max(most, u.size);
     // Each byte's entry is copied whole: two bytes to spare past the last.
-    out.resize(b.size() * most + 2);
-    char* o = out.data();
+    const qsizetype had = out.size();
+    out.resize(had + b.size() * most + 2);
+    char* o = out.data() + had;
     const char* p = b.data();
     const char* const end = p + b.size();
     while (p < end) {
@@ -349,15 +350,18 @@ std::optional<Table> tableOf(QStringDecoder& decoder)
     return t;
 }
 
-// Another encoding Qt knows, as UTF-8; false on a stop.
-bool fromOther(QByteArrayView b, QStringDecoder& decoder, QByteArray& out)
+bool keepsAscii(const Table& table)
 {
-    if (const std::optional<Table> table = tableOf(decoder)) {
-        bool asciiKept = true;
-        for (int c = 0; c < 0x80; ++c)
-            asciiKept = asciiKept && (*table)[size_t(c)].size == 1 && (*table)[size_t(c)].bytes[0] == char(c);
-        return fromTable(b, *table, asciiKept, out);
+    for (int c = 0; c < 0x80; ++c) {
+        if (table[size_t(c)].size != 1 || table[size_t(c)].bytes[0] != char(c))
+            return false;
     }
+    return true;
+}
+
+// Text of an encoding of more bytes a character, as UTF-8 added to `out`; false on a stop.
+bool fromDecoder(QByteArrayView b, QStringDecoder& decoder, QByteArray& out)
+{
     for (qsizetype from = 0; from < b.size(); from += kBytesPerStopTest) {
         if (WalkContext::stopRequested())
             return false;
@@ -366,11 +370,9 @@ bool fromOther(QByteArrayView b, QStringDecoder& decoder, QByteArray& out)
     return true;
 }
 
-// The text from `lead`'s blanks on, with the declaration that stands past its comments
-// blanked (so our reader reads on as if it were none) into `into`, a piece at a time;
-// false when the declaration is malformed or on a stop. Without comments the text past
-// the declaration is looked at where it lies.
-bool pastLate(QByteArrayView t, const Lead& lead, QByteArray& into, Declaration& d, XmlText& x)
+// The text from `lead`'s blanks on, its declaration past comments marked for our reader
+// to step over (expat refuses it there); false when it is malformed or on a stop.
+bool pastLate(QByteArrayView t, const Lead& lead, Declaration& d, XmlText& x)
 {
     d = declarationOf(t.sliced(lead.declaration), x.stopped);
     x.expat = Reads::No;
@@ -380,28 +382,15 @@ bool pastLate(QByteArrayView t, const Lead& lead, QByteArray& into, Declaration&
         x.ours = false;
         return false;
     }
-    if (lead.declaration == lead.blanks) {
-        x.text = t.sliced(lead.declaration + d.end);
-        return true;
-    }
-    const QByteArrayView from = t.sliced(lead.blanks);
-    into.resize(from.size());
-    for (qsizetype i = 0; i < from.size(); i += kBytesPerStopTest) {
-        if (WalkContext::stopRequested()) {
-            x.stopped = true;
-            return false;
-        }
-        std::memcpy(into.data() + i, from.data() + i, size_t(std::min(kBytesPerStopTest, from.size() - i)));
-    }
-    const qsizetype at = lead.declaration - lead.blanks;
-    std::fill(into.begin() + at, into.begin() + at + d.end, ' ');
-    x.text = into;
+    x.text = t.sliced(lead.blanks);
+    x.lateDeclaration = lead.declaration - lead.blanks;
+    x.lateDeclarationEnd = x.lateDeclaration + d.end;
     return true;
 }
 
 // The text of `t` past its declaration, or past its leading blanks (outside the root
 // they are nothing) when it opens with none; false on a stop or a malformed declaration.
-bool textOf(QByteArrayView t, QByteArray& into, Declaration& d, XmlText& x)
+bool textOf(QByteArrayView t, Declaration& d, XmlText& x)
 {
     d = declarationOf(t, x.stopped);
     if (x.stopped)
@@ -414,8 +403,28 @@ bool textOf(QByteArrayView t, QByteArray& into, Declaration& d, XmlText& x)
     if (x.stopped)
         return false;
     if (lead.declaration >= 0)
-        return pastLate(t, lead, into, d, x);
+        return pastLate(t, lead, d, x);
     x.text = t.sliced(lead.blanks);
+    return true;
+}
+
+// The text converted into x.owned by `convert`, a late declaration's place moved with it;
+// false on a stop.
+template <typename Convert> bool converted(XmlText& x, Convert convert)
+{
+    const QByteArrayView rest = x.text;
+    qsizetype from = 0;
+    for (qsizetype* cut : { &x.lateDeclaration, &x.lateDeclarationEnd }) {
+        if (*cut < 0)
+            continue;
+        if (!convert(rest.sliced(from, *cut - from), x.owned))
+            return false;
+        from = *cut;
+        *cut = x.owned.size();
+    }
+    if (!convert(rest.sliced(from), x.owned))
+        return false;
+    x.text = x.owned;
     return true;
 }
 
@@ -435,7 +444,7 @@ XmlText prepareXmlText(const QByteArray& data)
             x.expat = Reads::No;
             return x;
         }
-        if (!textOf(x.owned, x.blanked, d, x))
+        if (!textOf(x.owned, d, x))
             return x;
         const bool little = start.family == Family::Utf16LE;
         if (d.present
@@ -449,7 +458,7 @@ XmlText prepareXmlText(const QByteArray& data)
         x.standalone = d.standalone;
         return x;
     }
-    if (!textOf(body, x.blanked, d, x))
+    if (!textOf(body, d, x))
         return x;
     if (d.present && !d.ok) {
         x.ours = false;
@@ -457,7 +466,6 @@ XmlText prepareXmlText(const QByteArray& data)
         return x;
     }
     x.standalone = d.standalone;
-    const QByteArrayView rest = x.text;
     const QByteArrayView e = d.encoding;
     if (e.isEmpty() || sameName(e, "UTF-8"))
         return x;
@@ -480,11 +488,8 @@ XmlText prepareXmlText(const QByteArray& data)
         return x;
     }
     if (sameName(e, "ISO-8859-1")) {
-        if (!fromTable(rest, latin1Table(), true, x.owned)) {
-            x.stopped = true;
-            return x;
-        }
-        x.text = x.owned;
+        x.stopped
+            = !converted(x, [](QByteArrayView b, QByteArray& out) { return fromTable(b, latin1Table(), true, out); });
         return x;
     }
     // A name expat does not know goes to Python's codecs; ours reads what Qt decodes, and
@@ -493,12 +498,13 @@ XmlText prepareXmlText(const QByteArray& data)
     if (sameName(e, "ASCII") || sameName(e, "UTF8"))
         return x;
     QStringDecoder other(e.toByteArray().constData());
-    if (other.isValid()) {
-        if (!fromOther(rest, other, x.owned)) {
-            x.stopped = true;
-            return x;
-        }
-        x.text = x.owned;
+    if (!other.isValid())
+        return x;
+    if (const std::optional<Table> table = tableOf(other)) {
+        const bool ascii = keepsAscii(*table);
+        x.stopped = !converted(x, [&](QByteArrayView b, QByteArray& out) { return fromTable(b, *table, ascii, out); });
+    } else {
+        x.stopped = !converted(x, [&](QByteArrayView b, QByteArray& out) { return fromDecoder(b, other, out); });
     }
     return x;
 }

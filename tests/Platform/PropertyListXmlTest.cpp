@@ -447,6 +447,24 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
         { "what only libplist reads",
             "<!-- x ---><plist><array>" + QByteArray("<string>&ampx;</string>").repeated(200000) + "</array></plist>",
             PL::Outcome::Declined },
+        // Told from OpenStep, then skipped to the declaration.
+        { "blanks, then a declaration", QByteArray(4 << 20, ' ') + kDeclaration + "<plist><true/></plist>",
+            PL::Outcome::Read, 2 },
+        // Found, copied with the declaration blanked, then read.
+        { "a comment, then a declaration",
+            "<!-- " + QByteArray(4 << 20, 'c') + " -->" + kDeclaration + "<plist><true/></plist>", PL::Outcome::Read,
+            3 },
+        // Looked for to its end, then followed as libplist.
+        { "a declaration that never closes",
+            "<?xml version=\"1.0\" " + QByteArray(4 << 20, ' ') + "<plist><true/></plist>", PL::Outcome::NotAList, 2 },
+        // Its end found, then its name read.
+        { "a long encoding name",
+            "<?xml version=\"1.0\" encoding=\"a" + QByteArray(4 << 20, 'b') + "\"?><plist><true/></plist>",
+            PL::Outcome::Read, 2 },
+        // Told from OpenStep at two bytes a character, decoded, its blanks skipped.
+        { "blanks in UTF-16",
+            encoded(QByteArray(4 << 20, ' ') + "<plist><true/></plist>", QStringConverter::Utf16LE, false),
+            PL::Outcome::Read, 2 },
     };
     for (const auto& s : shapes) {
         SCOPED_TRACE(s.name);

@@ -280,8 +280,8 @@ TEST(XmlText, AStopRaisedBeforeTheCallEndsTheReadAtOnce)
     const qsizetype big = qsizetype(8) << 20;
     const QByteArray t = "<plist><true/></plist>";
     const QByteArray declaration = "<?xml version=\"1.0\"?>";
-    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>"
-        + QByteArray(big, '\xE9') + "</string></plist>";
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>" + QByteArray(big, '\xE9')
+        + "</string></plist>";
     QByteArray cp1252 = latin1;
     cp1252.replace("ISO-8859-1", "windows-1252");
     QByteArray spaces16(big, '\0');
@@ -297,7 +297,8 @@ TEST(XmlText, AStopRaisedBeforeTheCallEndsTheReadAtOnce)
         { "a declaration that never closes", "<?xml version=\"1.0\" " + QByteArray(big, ' ') + t },
         { "a long encoding name", "<?xml version=\"1.0\" encoding=\"a" + QByteArray(big, 'b') + "\"?>" + t },
         { "blanks in UTF-16", spaces16 + utf16(t, {}, true, false) },
-        { "a big UTF-16 list", utf16("<plist><string>@</string></plist>", std::u16string(big / 2, u'\x4E2D'), true, true) },
+        { "a big UTF-16 list",
+            utf16("<plist><string>@</string></plist>", std::u16string(big / 2, u'\x4E2D'), true, true) },
         { "a big Latin-1 list", latin1 },
         { "a big windows-1252 list", cp1252 },
         { "OpenStep data after blanks", QByteArray(big, ' ') + "<" + QByteArray(big, 'a') + ">" },
