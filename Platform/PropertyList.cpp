@@ -410,9 +410,10 @@ QVariant fromData(const QByteArray& data, Format* format, Outcome* outcome)
             *format = Format::Binary;
         return v;
     }
-    if (looksLikeXml(data)) {
+    bool stopped = false;
+    if (looksLikeXml(data, &stopped)) {
         QVariant v;
-        out = readXml(data, &v);
+        out = stopped ? Outcome::Declined : readXml(data, &v);
         if (out != Outcome::Read)
             return QVariant();
         if (format)
@@ -449,8 +450,8 @@ Outcome check(const QByteArray& data)
             return shape == Shape::Costly ? Outcome::Declined : Outcome::NotAList;
         if (plain)
             return Outcome::Read;
-    } else if (looksLikeXml(data)) {
-        return readXml(data, nullptr);
+    } else if (bool stopped = false; looksLikeXml(data, &stopped)) {
+        return stopped ? Outcome::Declined : readXml(data, nullptr);
     }
     Outcome out = Outcome::NotAList;
     fromData(data, nullptr, &out);

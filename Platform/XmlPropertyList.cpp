@@ -68,6 +68,8 @@ public:
         , m_n(x.text.size())
         , m_ascii(x.asciiOnly)
         , m_standalone(x.standalone)
+        , m_late(x.lateDeclaration)
+        , m_lateEnd(x.lateDeclarationEnd)
         , m_expat(x.expat)
         , m_builder(size, build)
     {
@@ -116,6 +118,8 @@ private:
     qsizetype m_n;
     bool m_ascii;
     bool m_standalone;
+    qsizetype m_late;
+    qsizetype m_lateEnd;
     Reads m_expat;
     Ours m_ours = Ours::Reading;
     Builder m_builder;
@@ -234,7 +238,9 @@ private:
         qsizetype j = i;
         for (; j < m_n; ++j) {
             const uchar c = uchar(m_t[j]);
-            if (c >= 0x80)
+            if (c >= 0x80 && m_ascii)
+                expatRefuses();
+            else if (c >= 0x80)
                 expatMaybe();
             else if (!nameChar(c))
                 break;
@@ -413,12 +419,14 @@ private:
 
     qsizetype instruction(qsizetype i)
     {
+        if (i == m_late)
+            return m_lateEnd;
         const qsizetype end = name(i + 2);
         if (end < 0) {
             xmlError();
             return m_n;
         }
-        // "xml" only at the very start (read with the text's preparation).
+        // "xml" only at the very start or past comments there (read with the text's preparation).
         if (m_t.sliced(i + 2, end - i - 2).compare(QByteArrayView("xml"), Qt::CaseInsensitive) == 0) {
             xmlError();
             return m_n;
@@ -703,7 +711,7 @@ private:
 
 } // namespace
 
-bool looksLikeXml(const QByteArray& data) { return opensXmlMarkup(data); }
+bool looksLikeXml(const QByteArray& data, bool* stopped) { return opensXmlMarkup(data, stopped); }
 
 Outcome readXml(const QByteArray& data, QVariant* value)
 {
@@ -714,7 +722,8 @@ Outcome readXml(const QByteArray& data, QVariant* value)
     Reads expat = Reads::No;
     QVariant v;
     if (x.ours || x.expat != Reads::No) {
-        Pass pass(x, quint64(data.size()), value != nullptr);
+        // Bounded by what the file holds: its text converted to UTF-8 may be larger.
+        Pass pass(x, quint64(std::max(data.size(), x.text.size())), value != nullptr);
         pass.run();
         ours = pass.ours();
         if (ours == Pass::Ours::Declined)

@@ -18,8 +18,8 @@ namespace Platform::PropertyList {
 
 // Whether the bytes are XML as far as the property-list readers are concerned: after a
 // byte-order mark (or in UTF-16 without one) and blanks, a '<' that opens markup rather
-// than OpenStep data.
-bool looksLikeXml(const QByteArray& data);
+// than OpenStep data. True with `stopped` set when the thread's stop flag ended the look.
+bool looksLikeXml(const QByteArray& data, bool* stopped = nullptr);
 
 // Read (the value in `value` when given; check only, building nothing, when null);
 // NotAList when neither libplist nor plistlib reads the bytes; Declined past the bounds,

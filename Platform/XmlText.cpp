@@ -3,6 +3,10 @@
 
 #include <QStringDecoder>
 
+#include <array>
+#include <cstring>
+#include <optional>
+
 namespace Platform::PropertyList {
 
 namespace {
@@ -35,6 +39,58 @@ bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool sameName(QByteArrayView a, const char* b) { return a.compare(QByteArrayView(b), Qt::CaseInsensitive) == 0; }
 
+// Tests the stop flag each time a loop passes another kBytesPerStopTest bytes from where
+// it began (not at the start: short texts take no test here).
+class Pulse {
+public:
+    explicit Pulse(bool& stopped, qsizetype from = 0)
+        : m_stopped(stopped)
+        , m_next(from + kBytesPerStopTest)
+    {
+    }
+    // False once the flag is raised.
+    bool at(qsizetype i)
+    {
+        if (i < m_next)
+            return !m_stopped;
+        m_next = i + kBytesPerStopTest;
+        if (WalkContext::stopRequested())
+            m_stopped = true;
+        return !m_stopped;
+    }
+
+private:
+    bool& m_stopped;
+    qsizetype m_next;
+};
+
+// Past the blanks of `t` from i (i where the stop flag ended it).
+qsizetype pastBlanks(QByteArrayView t, qsizetype i, bool& stopped)
+{
+    Pulse pulse(stopped, i);
+    while (i < t.size() && space(t[i]) && pulse.at(i))
+        ++i;
+    return i;
+}
+
+// Where `needle` (two or three bytes) first stands in `t` at or past `from`: -1 when
+// nowhere or on a stop. Looked for a piece at a time, the stop flag tested before each
+// piece but the first unless `testFirst`.
+qsizetype findIn(QByteArrayView t, QByteArrayView needle, qsizetype from, bool& stopped, bool testFirst)
+{
+    for (bool first = true; from < t.size(); from += kBytesPerStopTest, first = false) {
+        if ((testFirst || !first) && WalkContext::stopRequested()) {
+            stopped = true;
+            return -1;
+        }
+        const qsizetype to = std::min(t.size(), from + kBytesPerStopTest + needle.size() - 1);
+        const qsizetype at = t.sliced(0, to).indexOf(needle, from);
+        if (at >= 0)
+            return at;
+    }
+    return -1;
+}
+
 // The XML declaration at the start of `t`, read as expat reads it: "version" first, then
 // an optional "encoding" (its value opening with a letter) and "standalone" (yes or
 // no), each value quoted and of letters, digits, '.', '_' and '-' only.
@@ -46,57 +102,58 @@ struct Declaration {
     qsizetype end = 0;
 };
 
-Declaration declarationOf(QByteArrayView t)
+Declaration declarationOf(QByteArrayView t, bool& stopped)
 {
     Declaration d;
     if (!t.startsWith("<?xml") || t.size() < 6 || !(space(t[5]) || t[5] == '?'))
         return d;
     d.present = true;
-    const qsizetype close = t.indexOf("?>", 5);
+    const qsizetype close = findIn(t, "?>", 5, stopped, false);
     if (close < 0)
         return d;
     d.end = close + 2;
     const QByteArrayView body = t.sliced(5, close - 5);
     qsizetype i = 0;
     const qsizetype n = body.size();
-    // One name="value"; false when malformed, `name` empty at the end.
+    Pulse pulse(stopped);
+    // One name="value"; false when malformed or on a stop, `name` empty at the end.
     auto pair = [&](QByteArrayView& name, QByteArrayView& value) {
         name = {};
         if (i == n)
             return true;
         if (!space(body[i]))
             return false;
-        while (i < n && space(body[i]))
+        while (i < n && space(body[i]) && pulse.at(i))
             ++i;
         if (i == n)
             return true;
         const qsizetype from = i;
-        while (i < n && body[i] != '=' && !space(body[i])) {
+        while (i < n && body[i] != '=' && !space(body[i]) && pulse.at(i)) {
             if (uchar(body[i]) >= 0x80)
                 return false;
             ++i;
         }
-        if (i == from || i == n)
+        if (i == from || i == n || stopped)
             return false;
         name = body.sliced(from, i - from);
-        while (i < n && space(body[i]))
+        while (i < n && space(body[i]) && pulse.at(i))
             ++i;
         if (i == n || body[i] != '=')
             return false;
         ++i;
-        while (i < n && space(body[i]))
+        while (i < n && space(body[i]) && pulse.at(i))
             ++i;
         if (i == n || (body[i] != '"' && body[i] != '\''))
             return false;
         const char quote = body[i++];
         const qsizetype valueFrom = i;
-        for (; i < n && body[i] != quote; ++i) {
+        for (; i < n && body[i] != quote && pulse.at(i); ++i) {
             const char c = body[i];
             if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'
                     || c == '_'))
                 return false;
         }
-        if (i == n)
+        if (i == n || stopped)
             return false;
         value = body.sliced(valueFrom, i - valueFrom);
         ++i;
@@ -126,102 +183,184 @@ Declaration declarationOf(QByteArrayView t)
     return d;
 }
 
-// Where a declaration stands past blanks and comments, as lists written by hand have it
-// (expat refuses it there; our reader takes it as the old one did): -1 when none does or
-// on a stop (`stopped`).
-qsizetype lateDeclaration(QByteArrayView t, bool& stopped)
+// What stands before the text's first markup: blanks, then comments and blanks, then at
+// `declaration` a declaration as lists written by hand have it past them (expat refuses
+// it there; our reader takes it as the old one did), -1 when none does.
+struct Lead {
+    qsizetype blanks = 0; // past the leading blanks
+    qsizetype declaration = -1;
+};
+
+Lead leadOf(QByteArrayView t, bool& stopped)
 {
-    qsizetype i = 0;
-    for (;;) {
-        while (i < t.size() && space(t[i]))
-            ++i;
-        if (!t.sliced(i).startsWith("<!--"))
-            break;
-        qsizetype end = -1;
-        for (qsizetype from = i + 4; end < 0 && from < t.size(); from += kBytesPerStopTest) {
-            if (WalkContext::stopRequested()) {
-                stopped = true;
-                return -1;
-            }
-            const qsizetype to = std::min(t.size(), from + kBytesPerStopTest + 2);
-            end = t.sliced(0, to).indexOf("-->", from);
-        }
+    Lead lead;
+    qsizetype i = lead.blanks = pastBlanks(t, 0, stopped);
+    while (!stopped && t.sliced(i).startsWith("<!--")) {
+        const qsizetype end = findIn(t, "-->", i + 4, stopped, true);
         if (end < 0)
-            return -1;
-        i = end + 3;
+            return lead;
+        i = pastBlanks(t, end + 3, stopped);
     }
-    return i > 0 && declarationOf(t.sliced(i)).present ? i : -1;
+    if (!stopped && i > 0 && declarationOf(t.sliced(i), stopped).present)
+        lead.declaration = i;
+    return lead;
 }
 
-// UTF-16 as UTF-8, false at a lone surrogate or on a stop.
+// UTF-8 of one character, at most three bytes (an 8-bit encoding's table entry).
+struct Utf8Char {
+    uchar size = 0;
+    char bytes[3] = {};
+};
+using Table = std::array<Utf8Char, 256>;
+
+Utf8Char utf8Char(char16_t c)
+{
+    Utf8Char u;
+    if (c < 0x80) {
+        u.size = 1;
+        u.bytes[0] = char(c);
+    } else if (c < 0x800) {
+        u.size = 2;
+        u.bytes[0] = char(0xC0 | (c >> 6));
+        u.bytes[1] = char(0x80 | (c & 0x3F));
+    } else {
+        u.size = 3;
+        u.bytes[0] = char(0xE0 | (c >> 12));
+        u.bytes[1] = char(0x80 | ((c >> 6) & 0x3F));
+        u.bytes[2] = char(0x80 | (c & 0x3F));
+    }
+    return u;
+}
+
+constexpr quint64 kHighBits = 0x8080808080808080ull;
+
+// UTF-16 as UTF-8, as expat decodes it: a high surrogate takes the unit after it,
+// whatever that unit is, for its low ten bits (D800 then "a" is U+10061); a low
+// surrogate of its own, or a high one at the end, is refused. False then, or on a stop
+// (`stopped`).
 bool fromUtf16(QByteArrayView b, bool little, QByteArray& out, bool& stopped)
 {
-    out.reserve(b.size() * 3 / 2);
     const qsizetype n = b.size() / 2;
-    auto unitAt = [&](qsizetype k) {
-        const uchar lo = uchar(b[2 * k + (little ? 0 : 1)]), hi = uchar(b[2 * k + (little ? 1 : 0)]);
-        return char32_t(lo | (hi << 8));
-    };
-    qsizetype nextTest = 0;
-    for (qsizetype k = 0; k < n; ++k) {
-        if (k >= nextTest) {
-            nextTest = k + kBytesPerStopTest;
-            if (WalkContext::stopRequested()) {
-                stopped = true;
-                return false;
+    // A unit takes at most three bytes, a pair of units four.
+    out.resize(n * 3);
+    char* o = out.data();
+    const uchar* p = reinterpret_cast<const uchar*>(b.data());
+    const int low = little ? 0 : 1, high = 1 - low;
+    auto unitAt = [&](qsizetype k) { return char32_t(p[2 * k + low] | (p[2 * k + high] << 8)); };
+    for (qsizetype k = 0; k < n;) {
+        if (WalkContext::stopRequested()) {
+            stopped = true;
+            return false;
+        }
+        const qsizetype to = std::min(n, k + kBytesPerStopTest / 2);
+        while (k < to) {
+            char32_t c = unitAt(k++);
+            if (c < 0x80) {
+                *o++ = char(c);
+            } else if (c < 0x800) {
+                *o++ = char(0xC0 | (c >> 6));
+                *o++ = char(0x80 | (c & 0x3F));
+            } else if (c < 0xD800 || c > 0xDFFF) {
+                *o++ = char(0xE0 | (c >> 12));
+                *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                *o++ = char(0x80 | (c & 0x3F));
+            } else {
+                if (c >= 0xDC00 || k >= n)
+                    return false;
+                c = 0x10000 + ((c - 0xD800) << 10) + (unitAt(k++) & 0x3FF);
+                *o++ = char(0xF0 | (c >> 18));
+                *o++ = char(0x80 | ((c >> 12) & 0x3F));
+                *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                *o++ = char(0x80 | (c & 0x3F));
             }
         }
-        char32_t c = unitAt(k);
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c >= 0xDC00 || k + 1 >= n)
-                return false;
-            const char32_t low = unitAt(k + 1);
-            if (low < 0xDC00 || low > 0xDFFF)
-                return false;
-            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-            ++k;
-        }
-        if (c < 0x80) {
-            out.append(char(c));
-        } else if (c < 0x800) {
-            out.append(char(0xC0 | (c >> 6)));
-            out.append(char(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.append(char(0xE0 | (c >> 12)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
-        } else {
-            out.append(char(0xF0 | (c >> 18)));
-            out.append(char(0x80 | ((c >> 12) & 0x3F)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
-        }
     }
+    out.resize(o - out.constData());
     return true;
 }
 
-// Latin-1 as UTF-8; false on a stop.
-bool fromLatin1(QByteArrayView b, QByteArray& out)
+// 8-bit text as UTF-8 through a table of its 256 characters, runs of ASCII eight bytes
+// at a time when the table keeps ASCII as it is, added to `out`; false on a stop.
+bool fromTable(QByteArrayView b, const Table& table, bool asciiKept, QByteArray& out)
 {
-    out.reserve(b.size() + b.size() / 4);
-    for (qsizetype from = 0; from < b.size(); from += kBytesPerStopTest) {
+    uchar most = 1;
+    for (const Utf8Char& u : table)
+        most = std::max(most, u.size);
+    // Each byte's entry is copied whole: two bytes to spare past the last.
+    const qsizetype had = out.size();
+    out.resize(had + b.size() * most + 2);
+    char* o = out.data() + had;
+    const char* p = b.data();
+    const char* const end = p + b.size();
+    while (p < end) {
         if (WalkContext::stopRequested())
             return false;
-        const QByteArrayView piece = b.sliced(from, std::min(kBytesPerStopTest, b.size() - from));
-        for (char c : piece) {
-            if (uchar(c) < 0x80) {
-                out.append(c);
-            } else {
-                out.append(char(0xC0 | (uchar(c) >> 6)));
-                out.append(char(0x80 | (uchar(c) & 0x3F)));
+        const char* const to = p + std::min<qsizetype>(end - p, kBytesPerStopTest);
+        while (p < to) {
+            if (asciiKept && to - p >= 8) {
+                quint64 w;
+                std::memcpy(&w, p, 8);
+                if (!(w & kHighBits)) {
+                    std::memcpy(o, p, 8);
+                    o += 8;
+                    p += 8;
+                    continue;
+                }
             }
+            const Utf8Char& u = table[uchar(*p++)];
+            std::memcpy(o, u.bytes, 3);
+            o += u.size;
         }
+    }
+    out.resize(o - out.constData());
+    return true;
+}
+
+const Table& latin1Table()
+{
+    static const Table latin1 = [] {
+        Table t;
+        for (int c = 0; c < 256; ++c)
+            t[size_t(c)] = utf8Char(char16_t(c));
+        return t;
+    }();
+    return latin1;
+}
+
+// The table of an encoding where each byte is one character, as Python's codecs must
+// give it to expat: none for one of more bytes a character, or of a state (a byte read
+// alone then differs from the same byte read among the others).
+std::optional<Table> tableOf(QStringDecoder& decoder)
+{
+    char bytes[256];
+    for (int c = 0; c < 256; ++c)
+        bytes[c] = char(c);
+    const QString all = decoder(QByteArrayView(bytes, 256));
+    if (all.size() != 256)
+        return std::nullopt;
+    Table t;
+    for (int c = 0; c < 256; ++c) {
+        decoder.resetState();
+        const QString one = decoder(QByteArrayView(bytes + c, 1));
+        if (one.size() != 1 || one[0] != all[c] || one[0].isSurrogate())
+            return std::nullopt;
+        t[size_t(c)] = utf8Char(one[0].unicode());
+    }
+    decoder.resetState();
+    return t;
+}
+
+bool keepsAscii(const Table& table)
+{
+    for (int c = 0; c < 0x80; ++c) {
+        if (table[size_t(c)].size != 1 || table[size_t(c)].bytes[0] != char(c))
+            return false;
     }
     return true;
 }
 
-// Another 8-bit encoding Qt knows, as UTF-8; false on a stop.
-bool fromOther(QByteArrayView b, QStringDecoder& decoder, QByteArray& out)
+// Text of an encoding of more bytes a character, as UTF-8 added to `out`; false on a stop.
+bool fromDecoder(QByteArrayView b, QStringDecoder& decoder, QByteArray& out)
 {
     for (qsizetype from = 0; from < b.size(); from += kBytesPerStopTest) {
         if (WalkContext::stopRequested())
@@ -231,18 +370,61 @@ bool fromOther(QByteArrayView b, QStringDecoder& decoder, QByteArray& out)
     return true;
 }
 
-// The declaration `at` in `text` blanked there, so our reader reads on as if it were
-// none; false when it is malformed.
-bool blankLate(QByteArray& text, qsizetype at, Declaration& d, XmlText& x)
+// The text from `lead`'s blanks on, its declaration past comments marked for our reader
+// to step over (expat refuses it there); false when it is malformed or on a stop.
+bool pastLate(QByteArrayView t, const Lead& lead, Declaration& d, XmlText& x)
 {
-    d = declarationOf(QByteArrayView(text).sliced(at));
+    d = declarationOf(t.sliced(lead.declaration), x.stopped);
     x.expat = Reads::No;
+    if (x.stopped)
+        return false;
     if (!d.ok) {
         x.ours = false;
         return false;
     }
-    std::fill(text.begin() + at, text.begin() + at + d.end, ' ');
-    d.end = 0;
+    x.text = t.sliced(lead.blanks);
+    x.lateDeclaration = lead.declaration - lead.blanks;
+    x.lateDeclarationEnd = x.lateDeclaration + d.end;
+    return true;
+}
+
+// The text of `t` past its declaration, or past its leading blanks (outside the root
+// they are nothing) when it opens with none; false on a stop or a malformed declaration.
+bool textOf(QByteArrayView t, Declaration& d, XmlText& x)
+{
+    d = declarationOf(t, x.stopped);
+    if (x.stopped)
+        return false;
+    if (d.present) {
+        x.text = t.sliced(d.end);
+        return true;
+    }
+    const Lead lead = leadOf(t, x.stopped);
+    if (x.stopped)
+        return false;
+    if (lead.declaration >= 0)
+        return pastLate(t, lead, d, x);
+    x.text = t.sliced(lead.blanks);
+    return true;
+}
+
+// The text converted into x.owned by `convert`, a late declaration's place moved with it;
+// false on a stop.
+template <typename Convert> bool converted(XmlText& x, Convert convert)
+{
+    const QByteArrayView rest = x.text;
+    qsizetype from = 0;
+    for (qsizetype* cut : { &x.lateDeclaration, &x.lateDeclarationEnd }) {
+        if (*cut < 0)
+            continue;
+        if (!convert(rest.sliced(from, *cut - from), x.owned))
+            return false;
+        from = *cut;
+        *cut = x.owned.size();
+    }
+    if (!convert(rest.sliced(from), x.owned))
+        return false;
+    x.text = x.owned;
     return true;
 }
 
@@ -253,20 +435,17 @@ XmlText prepareXmlText(const QByteArray& data)
     XmlText x;
     const Start start = startOf(data);
     const QByteArrayView body = QByteArrayView(data).sliced(start.mark);
+    Declaration d;
     if (start.family != Family::Utf8) {
         x.utf16 = true;
-        // Expat takes no UTF-16 of odd length, nor a lone surrogate.
+        // Expat takes no UTF-16 of odd length, nor one it cannot decode.
         if (body.size() % 2 || !fromUtf16(body, start.family == Family::Utf16LE, x.owned, x.stopped)) {
             x.ours = false;
             x.expat = Reads::No;
             return x;
         }
-        Declaration d = declarationOf(x.owned);
-        if (!d.present) {
-            const qsizetype at = lateDeclaration(x.owned, x.stopped);
-            if (x.stopped || (at >= 0 && !blankLate(x.owned, at, d, x)))
-                return x;
-        }
+        if (!textOf(x.owned, d, x))
+            return x;
         const bool little = start.family == Family::Utf16LE;
         if (d.present
             && (!d.ok
@@ -277,29 +456,16 @@ XmlText prepareXmlText(const QByteArray& data)
             return x;
         }
         x.standalone = d.standalone;
-        x.text = QByteArrayView(x.owned).sliced(d.end);
         return x;
     }
-    Declaration d = declarationOf(body);
-    QByteArray& blanked = x.blanked;
-    if (!d.present) {
-        const qsizetype at = lateDeclaration(body, x.stopped);
-        if (x.stopped)
-            return x;
-        if (at >= 0) {
-            blanked = body.toByteArray();
-            if (!blankLate(blanked, at, d, x))
-                return x;
-        }
-    }
+    if (!textOf(body, d, x))
+        return x;
     if (d.present && !d.ok) {
         x.ours = false;
         x.expat = Reads::No;
         return x;
     }
     x.standalone = d.standalone;
-    const QByteArrayView rest = blanked.isEmpty() ? body.sliced(d.end) : QByteArrayView(blanked);
-    x.text = rest;
     const QByteArrayView e = d.encoding;
     if (e.isEmpty() || sameName(e, "UTF-8"))
         return x;
@@ -322,11 +488,8 @@ XmlText prepareXmlText(const QByteArray& data)
         return x;
     }
     if (sameName(e, "ISO-8859-1")) {
-        if (!fromLatin1(rest, x.owned)) {
-            x.stopped = true;
-            return x;
-        }
-        x.text = x.owned;
+        x.stopped
+            = !converted(x, [](QByteArrayView b, QByteArray& out) { return fromTable(b, latin1Table(), true, out); });
         return x;
     }
     // A name expat does not know goes to Python's codecs; ours reads what Qt decodes, and
@@ -335,17 +498,18 @@ XmlText prepareXmlText(const QByteArray& data)
     if (sameName(e, "ASCII") || sameName(e, "UTF8"))
         return x;
     QStringDecoder other(e.toByteArray().constData());
-    if (other.isValid()) {
-        if (!fromOther(rest, other, x.owned)) {
-            x.stopped = true;
-            return x;
-        }
-        x.text = x.owned;
+    if (!other.isValid())
+        return x;
+    if (const std::optional<Table> table = tableOf(other)) {
+        const bool ascii = keepsAscii(*table);
+        x.stopped = !converted(x, [&](QByteArrayView b, QByteArray& out) { return fromTable(b, *table, ascii, out); });
+    } else {
+        x.stopped = !converted(x, [&](QByteArrayView b, QByteArray& out) { return fromDecoder(b, other, out); });
     }
     return x;
 }
 
-bool opensXmlMarkup(const QByteArray& data)
+bool opensXmlMarkup(const QByteArray& data, bool* stopped)
 {
     const Start start = startOf(data);
     const QByteArrayView body = QByteArrayView(data).sliced(start.mark);
@@ -357,13 +521,26 @@ bool opensXmlMarkup(const QByteArray& data)
         const uchar a = uchar(body[2 * k]), b = uchar(body[2 * k + 1]);
         return start.family == Family::Utf16LE ? char32_t(a | (b << 8)) : char32_t(b | (a << 8));
     };
+    bool stop = false;
+    Pulse pulse(stop);
+    // On a stop the bytes are XML for all this knows: the reader then declines them.
+    auto stoppedHere = [&] {
+        if (stopped)
+            *stopped = true;
+        return true;
+    };
     qsizetype k = 0;
-    while (k < n && (at(k) == ' ' || at(k) == '\t' || at(k) == '\r' || at(k) == '\n'))
+    while (k < n && (at(k) == ' ' || at(k) == '\t' || at(k) == '\r' || at(k) == '\n')) {
+        if (!pulse.at(k * width))
+            return stoppedHere();
         ++k;
+    }
     if (k + 1 >= n || at(k) != '<')
         return false;
     // OpenStep data is '<', hex digits and blanks, '>'.
     for (++k; k < n; ++k) {
+        if (!pulse.at(k * width))
+            return stoppedHere();
         const char32_t c = at(k);
         if (c == '>')
             return false;

@@ -6,7 +6,8 @@
 // expat finds it (a byte-order mark, else UTF-16 when one of the first two bytes is
 // zero, else 8-bit), the XML declaration read by expat's rules, and the text converted to
 // UTF-8 in pieces, with a test of the thread's stop flag between them. UTF-8 text is
-// looked at where it lies, never copied.
+// looked at where it lies, never copied. Every loop over the input tests the stop flag once each kBytesPerStopTest
+// bytes, and conversion is a table's work, as fast as reading UTF-8.
 namespace Platform::PropertyList {
 
 // Whether one of the two readers a list is held against would read it: Maybe where that
@@ -21,8 +22,10 @@ struct XmlText {
     // UTF-8 from just past the mark and the declaration; into `owned` when converted.
     QByteArrayView text;
     QByteArray owned;
-    // The file's text with a declaration that stands past blanks and comments blanked.
-    QByteArray blanked;
+    // Where in `text` a declaration stands past blanks and comments, as lists written by
+    // hand have it (-1 when none does): our reader steps over it, as the old one did.
+    qsizetype lateDeclaration = -1;
+    qsizetype lateDeclarationEnd = -1;
     // The thread's stop flag ended the preparation.
     bool stopped = false;
     // Our reader reads the text: false for a malformed declaration, an encoding of the
@@ -44,7 +47,8 @@ struct XmlText {
 XmlText prepareXmlText(const QByteArray& data);
 
 // Whether the first character past the mark and blanks opens XML markup rather than an
-// OpenStep value (a '<' of hex digits is OpenStep data).
-bool opensXmlMarkup(const QByteArray& data);
+// OpenStep value (a '<' of hex digits is OpenStep data). True when the thread's stop flag
+// ended the look (`stopped` then set): the reader declines such bytes.
+bool opensXmlMarkup(const QByteArray& data, bool* stopped = nullptr);
 
 } // namespace Platform::PropertyList

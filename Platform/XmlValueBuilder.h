@@ -4,6 +4,7 @@
 #include "Platform/XmlLeafValues.h"
 
 #include <QString>
+#include <QStringDecoder>
 #include <QVariant>
 
 #include <cstring>
@@ -39,6 +40,14 @@ inline Kind kindOf(QByteArrayView name)
     default:
         return Kind::Other;
     }
+}
+
+// UTF-8 as a value's text, a U+FEFF at its start kept as the readers keep it
+// (QString::fromUtf8 drops it).
+inline QString textOf(const QByteArray& utf8)
+{
+    return QStringDecoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)(utf8);
 }
 
 class Builder {
@@ -130,7 +139,7 @@ public:
         case Kind::Key:
             m_steps.back().keyed = true;
             if (m_build)
-                m_frames.back().key = QString::fromUtf8(f.text);
+                m_frames.back().key = textOf(f.text);
             return std::nullopt;
         case Kind::Dict:
             // A key left without its value is dropped, as libplist drops it.
@@ -145,7 +154,7 @@ public:
             break;
         case Kind::String:
             if (m_build)
-                v = QString::fromUtf8(f.text);
+                v = textOf(f.text);
             break;
         case Kind::Integer:
             if (m_build)

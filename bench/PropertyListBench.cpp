@@ -198,6 +198,12 @@ std::vector<Shape> shapeList()
                 QStringEncoder enc(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
                 return QByteArray(enc(QString::fromUtf8(xmlDictionary(25'000'000).replace("UTF-8", "UTF-16"))));
             } },
+        { "XML dictionary in Latin-1, a word past ASCII in each string",
+            [] {
+                return xmlDictionary(50'000'000)
+                    .replace("UTF-8", "ISO-8859-1")
+                    .replace("of the preference", "of the pr\xE9f\xE9rence");
+            } },
         { "XML, a 50 MB string",
             []() -> QByteArray { return "<plist><string>" + QByteArray(50'000'000, 'a') + "</string></plist>"; } },
         { "XML, 10M character references",

@@ -193,6 +193,8 @@ TEST(PropertyListXml, EachShapeHasOneOutcome)
 TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
 {
     const QByteArray t = "<plist><true/></plist>";
+    const QByteArray inString = "<plist><string>a<?p?>b</string></plist>";
+    const QByteArray usAscii = "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>";
     auto utf16 = [](const QByteArray& x) { return encoded(x, QStringConverter::Utf16LE, true); };
     using O = PL::Outcome;
     const struct {
@@ -232,8 +234,15 @@ TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
         { "UTF-16 of version 1", utf16("<?xml version=\"1\" encoding=\"UTF-16\"?>" + t), O::Read },
         // Neither reads them.
         { "UTF-16 with bytes after the list", utf16(t + "x"), O::NotAList },
-        { "UTF-16 with a lone surrogate", encoded(t, QStringConverter::Utf16LE, true).insert(16, "\x00\xD8", 2),
+        // A high surrogate takes the unit after it, here the '<' of "<true/>": the plist holds text.
+        { "UTF-16 with a high surrogate before markup",
+            encoded(t, QStringConverter::Utf16LE, true).insert(16, "\x00\xD8", 2), O::NotAList },
+        { "UTF-16 with a lone low surrogate", encoded(t, QStringConverter::Utf16LE, true).insert(16, "\x00\xDC", 2),
             O::NotAList },
+        // An instruction inside a string is what libplist refuses, so expat's rule alone decides.
+        { "standalone neither yes nor no", "<?xml version=\"1.0\" standalone=\"maybe\"?>" + inString, O::NotAList },
+        { "a byte past ASCII under US-ASCII", usAscii + "<plist><string>\xC3\xA9<?p?></string></plist>", O::NotAList },
+        { "a name past ASCII under US-ASCII", usAscii + "<plist><string>a<?p\xC3\xA9?></string></plist>", O::NotAList },
         { "a dictionary never closed", "<plist><dict/>", O::NotAList },
         { "an empty plist", "<plist></plist>", O::NotAList },
         { "a reference to NUL", "<plist><string>&#0;</string></plist>", O::NotAList },
@@ -438,6 +447,24 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
         { "what only libplist reads",
             "<!-- x ---><plist><array>" + QByteArray("<string>&ampx;</string>").repeated(200000) + "</array></plist>",
             PL::Outcome::Declined },
+        // Told from OpenStep, then skipped to the declaration.
+        { "blanks, then a declaration", QByteArray(4 << 20, ' ') + kDeclaration + "<plist><true/></plist>",
+            PL::Outcome::Read, 2 },
+        // Found, copied with the declaration blanked, then read.
+        { "a comment, then a declaration",
+            "<!-- " + QByteArray(4 << 20, 'c') + " -->" + kDeclaration + "<plist><true/></plist>", PL::Outcome::Read,
+            3 },
+        // Looked for to its end, then followed as libplist.
+        { "a declaration that never closes",
+            "<?xml version=\"1.0\" " + QByteArray(4 << 20, ' ') + "<plist><true/></plist>", PL::Outcome::NotAList, 2 },
+        // Its end found, then its name read.
+        { "a long encoding name",
+            "<?xml version=\"1.0\" encoding=\"a" + QByteArray(4 << 20, 'b') + "\"?><plist><true/></plist>",
+            PL::Outcome::Read, 2 },
+        // Told from OpenStep at two bytes a character, decoded, its blanks skipped.
+        { "blanks in UTF-16",
+            encoded(QByteArray(4 << 20, ' ') + "<plist><true/></plist>", QStringConverter::Utf16LE, false),
+            PL::Outcome::Read, 2 },
     };
     for (const auto& s : shapes) {
         SCOPED_TRACE(s.name);

@@ -1,0 +1,354 @@
+// The XML reader's text preparation: decoding held against expat itself (python3's
+// pyexpat, one run for a whole batch) in every encoding it converts, Stop raised before
+// the call on each big shape, and the text bound on what the file holds.
+#include "Platform/PropertyList.h"
+#include "Platform/WalkContext.h"
+#include "support/QtPrinters.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <chrono>
+#include <optional>
+
+namespace PL = Platform::PropertyList;
+namespace WC = Platform::WalkContext;
+
+namespace {
+
+// Whether expat takes each file, as plistlib feeds it (ParseFile), and the text of its
+// <string> elements as UTF-8 in hex ("-" when none).
+const char* const kExpat = R"(
+import io, os, pyexpat, sys
+d = sys.argv[1]
+for n in sorted(os.listdir(d), key=int):
+    data = open(os.path.join(d, n), 'rb').read()
+    p = pyexpat.ParserCreate()
+    names, text = [], []
+    p.StartElementHandler = lambda name, attrs: names.append(name)
+    p.EndElementHandler = lambda name: names.pop()
+    p.CharacterDataHandler = lambda t: text.append(t) if names and names[-1] == 'string' else None
+    try:
+        p.ParseFile(io.BytesIO(data))
+        print(n, 1, ''.join(text).encode('utf-8').hex() or '-')
+    except Exception:
+        print(n, 0, '-')
+)";
+
+struct Expat {
+    bool reads = false;
+    QByteArray text;
+};
+
+// Nothing when python3 is missing (`error` empty) or did not answer in full.
+std::optional<QList<Expat>> expatOf(const QList<QByteArray>& cases, QString* error)
+{
+    error->clear();
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return std::nullopt;
+    QTemporaryDir dir;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        QFile f(dir.filePath(QString::number(i)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(cases[i]) != cases[i].size()) {
+            *error = f.fileName() + QStringLiteral(": not written");
+            return std::nullopt;
+        }
+    }
+    QProcess p;
+    p.start(python, { QStringLiteral("-c"), QString::fromLatin1(kExpat), dir.path() });
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished(5000);
+        *error = QStringLiteral("python3 failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return std::nullopt;
+    }
+    QList<Expat> out(cases.size());
+    qsizetype answered = 0;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        bool ok = false;
+        const qsizetype i = parts.size() == 3 ? parts[0].toLongLong(&ok) : -1;
+        if (!ok || i < 0 || i >= cases.size())
+            continue;
+        out[i] = { parts[1] == "1", parts[2] == "-" ? QByteArray() : QByteArray::fromHex(parts[2]) };
+        ++answered;
+    }
+    if (answered != cases.size()) {
+        *error = QStringLiteral("python3 answered %1 of %2").arg(answered).arg(cases.size());
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool libplistReads(const QByteArray& bytes)
+{
+    plist_t root = nullptr;
+    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
+    const bool reads = root != nullptr;
+    plist_free(root);
+    return reads;
+}
+
+// Where our verdict on a list of one <string> breaks with expat's, empty when it keeps
+// it. `maybe`: our reader leaves expat's answer open there (a name past ASCII, a codec of
+// Python's), so it may decline what it cannot tell.
+std::string breach(const Expat& expat, bool libplist, bool maybe, PL::Outcome ours, const QVariant& value)
+{
+    using O = PL::Outcome;
+    if (expat.reads) {
+        if (ours != O::Read && !(maybe && ours == O::Declined))
+            return "expat reads it, ours says " + ::testing::PrintToString(ours);
+        if (ours == O::Read && value.toString().toUtf8() != expat.text) {
+            return "read as \"" + value.toString().toUtf8().toHex().toStdString() + "\", expat reads \""
+                + expat.text.toHex().toStdString() + "\"";
+        }
+        return {};
+    }
+    if (libplist)
+        return ours == O::NotAList ? "libplist reads what ours calls no list" : "";
+    if (ours != O::NotAList && !(maybe && ours == O::Declined))
+        return "neither reader reads it, ours says " + ::testing::PrintToString(ours);
+    return {};
+}
+
+// Where in the list a piece stands ('@').
+const struct {
+    const char* name;
+    const char* list;
+    bool inName = false; // the piece is part of a name
+} kPlaces[] = {
+    { "text's start", "<plist><string>@abc</string></plist>" },
+    { "text's middle", "<plist><string>a@bc</string></plist>" },
+    { "before markup", "<plist><string>abc@</string></plist>" },
+    { "before a reference", "<plist><string>abc@&amp;</string></plist>" },
+    { "in a section", "<plist><string><![CDATA[a@]]></string></plist>" },
+    { "in an attribute value", "<plist version=\"1@0\"><string>abc</string></plist>" },
+    { "before an attribute's quote", "<plist version=\"1.0@\"><string>abc</string></plist>" },
+    { "in a comment", "<plist><!-- @ --><string>abc</string></plist>" },
+    { "in an element's name", "<plist><string>abc</string><x@/></plist>", true },
+    { "in an attribute's name", "<plist x@=\"1\"><string>abc</string></plist>", true },
+    { "before the root", "@<plist><string>abc</string></plist>" },
+    { "at the file's end", "<plist><string>abc</string></plist>@" },
+};
+
+struct Case {
+    QByteArray bytes;
+    bool maybe;
+    std::string name;
+};
+
+// UTF-16 of ASCII `list` with `piece` (units) at its '@'.
+QByteArray utf16(const QByteArray& list, const std::u16string& piece, bool little, bool mark)
+{
+    std::u16string units;
+    if (mark)
+        units += u'\xFEFF';
+    for (char c : list) {
+        if (c == '@')
+            units += piece;
+        else
+            units += char16_t(c);
+    }
+    QByteArray b;
+    for (char16_t u : units) {
+        const char lo = char(u & 0xFF), hi = char(u >> 8);
+        b.append(little ? lo : hi).append(little ? hi : lo);
+    }
+    return b;
+}
+
+} // namespace
+
+// The oracle's own check: each fault it claims to find, on a small fixture.
+TEST(XmlText, TheExpatBreachFindsEachFault)
+{
+    using O = PL::Outcome;
+    const Expat reads { true, QByteArrayLiteral("\xF0\x90\x81\xA1") }, refuses;
+    const QVariant same = QStringLiteral("\U00010061"), other = QStringLiteral("a");
+    const struct {
+        const char* name;
+        Expat expat;
+        bool libplist, maybe;
+        O ours;
+        QVariant value;
+        bool breaks;
+    } cases[] = {
+        { "read, same text", reads, false, false, O::Read, same, false },
+        { "read, other text", reads, false, false, O::Read, other, true },
+        { "declined where expat reads", reads, false, false, O::Declined, {}, true },
+        { "declined where expat may read", reads, false, true, O::Declined, {}, false },
+        { "no list where expat reads", reads, false, true, O::NotAList, {}, true },
+        { "read where neither reads", refuses, false, false, O::Read, other, true },
+        { "declined where neither reads", refuses, false, false, O::Declined, {}, true },
+        { "declined where neither may read", refuses, false, true, O::Declined, {}, false },
+        { "no list where only libplist reads", refuses, true, false, O::NotAList, {}, true },
+        { "read where libplist reads", refuses, true, false, O::Read, other, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!breach(c.expat, c.libplist, c.maybe, c.ours, c.value).empty(), c.breaks) << c.name;
+}
+
+// Every encoding the text's preparation converts or takes, with pieces that test its
+// decoding (surrogates alone, paired, paired with markup; bytes each encoding refuses)
+// at each place in a list: our verdict and the text read are expat's (through plistlib,
+// which reads each such list when expat does), or libplist's verdict where expat refuses.
+TEST(XmlText, DecodesAsExpatInEveryEncoding)
+{
+    QList<Case> cases;
+    const std::u16string units[] = { u"\xD800", u"\xDBFF", u"\xDC00", u"\xDFFF", u"\xD800\xDC00", u"\xDBFF\xDFFF",
+        u"\xD800\xD800", u"\xDC00\xD800", u"\xD83D\xDE00", std::u16string(1, u'\xD800') + u'\0', u"\xFFFE", u"\xFEFF",
+        u"\x00E9", u"\x4E2D", u"\x0001" };
+    const QByteArray utf8[] = { "\xC3\xA9", "\xE9", "\xED\xA0\x80", "\xED\xB0\x80", "\xF0\x9F\x98\x80",
+        "\xF4\x90\x80\x80", "\xC0\x80", "\xEF\xBF\xBE", "\x01" };
+    const struct {
+        const char* name;
+        QByteArray prolog;
+        QList<QByteArray> pieces;
+        bool maybe; // a codec of Python's decides
+    } eightBit[] = {
+        { "UTF-8, undeclared", "", QList<QByteArray>(std::begin(utf8), std::end(utf8)), false },
+        { "UTF-8, declared", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+            QList<QByteArray>(std::begin(utf8), std::end(utf8)), false },
+        { "UTF-8 with its mark", "\xEF\xBB\xBF", QList<QByteArray>(std::begin(utf8), std::end(utf8)), false },
+        { "Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", { "\xE9", "\x80", "\x9F", "\xFF", "\xC3\xA9" },
+            false },
+        { "US-ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", { "\xE9", "\xC3\xA9", "\x7F", "\x01" }, false },
+        { "windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>", { "\x80", "\x81", "\xE9", "\x9D" },
+            true },
+        { "KOI8-R", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>", { "\xC1", "\xE9", "\xFF" }, true },
+        { "ISO-8859-2", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>", { "\xA1", "\xE9" }, true },
+    };
+    for (const auto& place : kPlaces) {
+        for (const std::u16string& piece : units) {
+            for (const bool declared : { false, true }) {
+                const QByteArray list
+                    = (declared ? "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" : "") + QByteArray(place.list);
+                for (const bool little : { false, true }) {
+                    for (const bool mark : { false, true }) {
+                        std::string name = std::string("UTF-16") + (little ? "LE" : "BE") + (mark ? ", marked" : "")
+                            + (declared ? ", declared" : "") + ", " + place.name + ":";
+                        for (char16_t u : piece)
+                            name += " " + QByteArray::number(uint(u), 16).toStdString();
+                        cases.append({ utf16(list, piece, little, mark), place.inName, name });
+                    }
+                }
+            }
+        }
+        for (const auto& e : eightBit) {
+            for (const QByteArray& piece : e.pieces) {
+                QByteArray list = e.prolog + place.list;
+                list.replace('@', piece);
+                cases.append({ list, e.maybe || place.inName,
+                    std::string(e.name) + ", " + place.name + ": " + piece.toHex(' ').toStdString() });
+            }
+        }
+    }
+    QList<QByteArray> bytes;
+    for (const Case& c : cases)
+        bytes.append(c.bytes);
+    QString error;
+    const std::optional<QList<Expat>> expat = expatOf(bytes, &error);
+    if (!expat) {
+        ASSERT_FALSE(error.isEmpty()) << "python3 is missing";
+        FAIL() << error.toStdString();
+    }
+    int breaches = 0;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        PL::Outcome outcome = PL::Outcome::Unreadable;
+        const QVariant value = PL::fromData(cases[i].bytes, nullptr, &outcome);
+        EXPECT_EQ(PL::check(cases[i].bytes), outcome) << cases[i].name;
+        const std::string b = breach((*expat)[i], libplistReads(cases[i].bytes), cases[i].maybe, outcome, value);
+        if (!b.empty() && ++breaches <= 20)
+            ADD_FAILURE() << cases[i].name << ": " << b;
+    }
+    EXPECT_EQ(breaches, 0);
+}
+
+// A Stop raised before the call ends the read at once on each big shape, wherever its
+// first loop runs (blanks before a declaration, a declaration past comments or that never
+// ends, UTF-16 and 8-bit text to convert, OpenStep data to tell from markup), and the read
+// is declined, never read and never broken. Loosely timed against the same read
+// unstopped: a read that goes over the bytes before its first test takes about as long.
+TEST(XmlText, AStopRaisedBeforeTheCallEndsTheReadAtOnce)
+{
+    const qsizetype big = qsizetype(8) << 20;
+    const QByteArray t = "<plist><true/></plist>";
+    const QByteArray declaration = "<?xml version=\"1.0\"?>";
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>" + QByteArray(big, '\xE9')
+        + "</string></plist>";
+    QByteArray cp1252 = latin1;
+    cp1252.replace("ISO-8859-1", "windows-1252");
+    QByteArray spaces16(big, '\0');
+    for (qsizetype i = 0; i < big; i += 2)
+        spaces16[i] = ' ';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } shapes[] = {
+        { "blanks, then a declaration", QByteArray(big, ' ') + declaration + t },
+        { "blanks, a comment, then a declaration", QByteArray(big, ' ') + "<!-- c -->" + declaration + t },
+        { "a comment, then a declaration", "<!-- " + QByteArray(big, 'c') + " -->" + declaration + t },
+        { "a declaration that never closes", "<?xml version=\"1.0\" " + QByteArray(big, ' ') + t },
+        { "a long encoding name", "<?xml version=\"1.0\" encoding=\"a" + QByteArray(big, 'b') + "\"?>" + t },
+        { "blanks in UTF-16", spaces16 + utf16(t, {}, true, false) },
+        { "a big UTF-16 list",
+            utf16("<plist><string>@</string></plist>", std::u16string(big / 2, u'\x4E2D'), true, true) },
+        { "a big Latin-1 list", latin1 },
+        { "a big windows-1252 list", cp1252 },
+        { "OpenStep data after blanks", QByteArray(big, ' ') + "<" + QByteArray(big, 'a') + ">" },
+    };
+    auto best = [](auto f) {
+        double s = 1e9;
+        for (int i = 0; i < 2; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            f();
+            s = std::min(s, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        return s;
+    };
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.name);
+        const double unstopped = best([&] { PL::check(s.bytes); });
+        int32_t stop = 1;
+        WC::Scope scope(WC::Context { &stop, nullptr });
+        PL::Outcome read = PL::Outcome::Unreadable;
+        EXPECT_FALSE(PL::fromData(s.bytes, nullptr, &read).isValid());
+        EXPECT_EQ(read, PL::Outcome::Declined);
+        EXPECT_EQ(PL::check(s.bytes), PL::Outcome::Declined);
+        const double stopped = best([&] { PL::check(s.bytes); });
+        EXPECT_LT(stopped * 10, unstopped) << stopped << " s stopped, " << unstopped << " s whole";
+    }
+}
+
+// The text bound is on what the file holds: text that conversion to UTF-8 makes larger
+// than the bound for the file's size (Latin-1 past ASCII twice over, a CJK character of
+// UTF-16 half as much again) is read whole.
+TEST(XmlText, TextIsBoundedByTheFileNotItsConversion)
+{
+    const qsizetype n = qsizetype(9) << 20;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    } lists[] = {
+        { "Latin-1",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>" + QByteArray(n, '\xE9')
+                + "</string></plist>",
+            QString(n, QChar(0xE9)) },
+        { "UTF-16", utf16("<plist><string>@</string></plist>", std::u16string(n, u'\x4E2D'), false, true),
+            QString(n, QChar(0x4E2D)) },
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.name);
+        EXPECT_EQ(PL::check(l.bytes), PL::Outcome::Read);
+        PL::Outcome outcome = PL::Outcome::Unreadable;
+        EXPECT_EQ(PL::fromData(l.bytes, nullptr, &outcome).toString(), l.text);
+        EXPECT_EQ(outcome, PL::Outcome::Read);
+    }
+}
