@@ -208,5 +208,10 @@ TEST(PropertyListLeaves, ValuesAreThoseOfTheReaderThatReadsTheList)
     const QByteArray empties = "<array><integer/><real/><data/><date/></array>";
     cases.push_back({ "empty-element leaves", list(empties), None });
     cases.push_back({ "empty-element leaves in UTF-16", utf16(list(empties)), None });
+    // A start inside a leaf empties its character data; the leaf still converts what
+    // follows (here, three characters: no data).
+    const QByteArray nested = "<array><data>AAAA<b/>AAA</data></array>";
+    cases.push_back({ "an element inside data", list(nested), None });
+    cases.push_back({ "an element inside data in UTF-16", utf16(list(nested)), None });
     holdAgainstReaders(cases);
 }
