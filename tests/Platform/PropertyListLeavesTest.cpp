@@ -104,6 +104,7 @@ const Leaf kLeaves[] = {
     { "date", "x" },
     { "date", "2020-01-01<!-- c -->T00:00:00Z" },
     { "date", "<![CDATA[2020-01-01T00:00:00Z]]>" },
+    { "date", "<!-- c -->2020-01-01T00:00:00Z" },
     { "date", "\xD9\xA2\xD9\xA0\xD9\xA2\xD9\xA0-01-01T00:00:00Z" }, // Arabic-Indic year
     { "data", "AAECAw==" },
     { "data", "AAECAw" },
@@ -115,6 +116,8 @@ const Leaf kLeaves[] = {
     { "data", "AA==AAAA" },
     { "data", "AAAA=" },
     { "data", "A=AA" },
+    { "data", "AA=AAAA=" },
+    { "data", "AA=AAAA=AA==" },
     { "data", "====" },
     { "data", "" },
     { "data", "\n\tAAEC\n\tAw==\n" },
@@ -124,6 +127,7 @@ const Leaf kLeaves[] = {
     { "data", "&#65;AAA" },
     { "data", "AA<!-- c -->AA" },
     { "data", "<![CDATA[AAAA]]>" },
+    { "data", "<!-- c -->AAAA" },
 };
 
 QByteArray list(const QByteArray& body)
