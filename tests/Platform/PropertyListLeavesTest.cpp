@@ -116,6 +116,7 @@ const Leaf kLeaves[] = {
     { "data", "AA==AAAA" },
     { "data", "AAAA=" },
     { "data", "A=AA" },
+    { "data", "=AAA" },
     { "data", "AA=AAAA=" },
     { "data", "AA=AAAA=AA==" },
     { "data", "====" },
@@ -200,8 +201,8 @@ TEST(PropertyListLeaves, ValuesAreThoseOfTheReaderThatReadsTheList)
         const std::string name = std::string("<") + l.kind + ">" + l.text + "</" + l.kind + ">";
         const QByteArray both = list("<array>" + leaf + "<string>s</string></array>");
         cases.push_back({ name + " read by both", both, l.declines });
-        cases.push_back({ name + " beside a date plistlib refuses",
-            list("<array>" + leaf + "<date>x</date></array>"), l.declines });
+        cases.push_back({ name + " beside a date plistlib refuses", list("<array>" + leaf + "<date>x</date></array>"),
+            l.declines });
         cases.push_back({ name + " in UTF-16", utf16(both), l.declines });
     }
     // Whole lists: plistlib keeps the plist element's last value, libplist its first;
