@@ -1,5 +1,6 @@
 #include "Platform/LibplistXml.h"
 #include "Platform/WalkContext.h"
+#include "Platform/XmlLeafValues.h"
 #include "Platform/XmlText.h"
 
 #include <cstring>
@@ -13,9 +14,10 @@ enum class Node : char { Plist, Dict, Array };
 
 class Follower {
 public:
-    explicit Follower(QByteArrayView d)
+    Follower(QByteArrayView d, LibplistLeaves* leaves)
         : m_d(d.data())
         , m_end(d.size())
+        , m_leaves(leaves)
     {
     }
 
@@ -71,6 +73,9 @@ private:
     bool m_content = false;
     std::vector<Node> m_path; // the open tags it matches closing ones against
     std::vector<Node> m_parents; // the structure values go into
+    LibplistLeaves* m_leaves;
+    bool m_collect = false;
+    std::vector<std::pair<qsizetype, qsizetype>> m_parts; // a leaf's text, piece by piece
 
     char at(qsizetype i) const { return m_d[i]; }
 
@@ -203,6 +208,7 @@ private:
                 if (m_pos >= m_end - 1)
                     return false;
                 if (at(m_pos) == '-' && at(m_pos + 1) == '-') {
+                    part(p, q);
                     if (!piece(p, q))
                         return false;
                     m_pos += 2;
@@ -214,12 +220,17 @@ private:
                     ++m_pos;
                     if (m_pos >= m_end - 8 || !matches(m_pos, "CDATA["))
                         return false;
-                    if (q > p && !piece(p, q))
-                        return false;
+                    if (q > p) {
+                        part(p, q);
+                        if (!piece(p, q))
+                            return false;
+                    }
                     m_pos += 6;
+                    const qsizetype from = m_pos;
                     findString("]]>", false);
                     if (m_pos > m_end - 3 || !matches(m_pos, "]]>"))
                         return false;
+                    part(from, m_pos);
                     m_pos += 3;
                 } else {
                     return false;
@@ -241,11 +252,46 @@ private:
                 if (m_pos >= m_end || at(m_pos) != '>')
                     return false;
                 ++m_pos;
+                if (q > p)
+                    part(p, q);
                 return q <= p || piece(p, q);
             } else {
                 return false;
             }
         }
+    }
+
+    void part(qsizetype p, qsizetype q)
+    {
+        if (m_collect)
+            m_parts.emplace_back(p, q - p);
+    }
+
+    // A leaf's value as libplist makes it from its pieces (an element with no text is
+    // 0, 0.0, the Unix epoch and no bytes; an empty-element tag's date is its epoch).
+    void leaf(QByteArrayView name, bool empty)
+    {
+        const bool integer = name == "integer";
+        if (!m_leaves || (!m_leaves->values && !integer))
+            return;
+        QByteArray text;
+        for (const auto& [from, length] : m_parts)
+            text.append(m_d + from, length);
+        const qsizetype first = m_parts.empty() ? 0 : m_parts.front().second;
+        QVariant v;
+        if (integer) {
+            const LibplistInteger i = libplistInteger(text);
+            m_leaves->fit = m_leaves->fit && i.fits;
+            v = i.value;
+        } else if (name == "real") {
+            v = libplistReal(text);
+        } else if (name == "date") {
+            v = empty ? libplistEmptyDate() : libplistDate(text, first);
+        } else {
+            v = libplistData(text, first);
+        }
+        if (m_leaves->values)
+            m_leaves->leaves.push_back(std::move(v));
     }
 
     static bool spaceC(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -369,8 +415,15 @@ private:
             kind = Node::Dict;
         } else if (name == "array") {
             kind = Node::Array;
-        } else if (name == "integer" || name == "real" || name == "data" || name == "date" || name == "true"
-            || name == "false") {
+        } else if (name == "integer" || name == "real" || name == "data" || name == "date") {
+            m_parts.clear();
+            m_collect = m_leaves != nullptr;
+            const bool ok = empty || textUpTo(name, length, true, none);
+            m_collect = false;
+            if (!ok)
+                return Step::Fail;
+            leaf(name, empty);
+        } else if (name == "true" || name == "false") {
             if (!empty && !textUpTo(name, length, true, none))
                 return Step::Fail;
         } else if (name == "string" || name == "key") {
@@ -420,9 +473,9 @@ private:
 
 } // namespace
 
-bool libplistReadsXml(QByteArrayView data, bool& stopped)
+bool libplistReadsXml(QByteArrayView data, bool& stopped, LibplistLeaves* leaves)
 {
-    Follower f(data);
+    Follower f(data, leaves);
     const bool reads = f.reads();
     stopped = f.stopped();
     return reads && !stopped;

@@ -1,5 +1,8 @@
 #pragma once
 #include <QByteArrayView>
+#include <QVariant>
+
+#include <vector>
 
 // Whether libplist (2.2) reads these bytes as an XML list, found without libplist: its
 // reader takes markup much more loosely than XML (attributes are never read, a
@@ -9,6 +12,15 @@
 // stop flag as it goes (`stopped` then set, and the answer no).
 namespace Platform::PropertyList {
 
-bool libplistReadsXml(QByteArrayView data, bool& stopped);
+// What libplist makes of the list's <integer>, <real>, <date> and <data> leaves, in
+// order (XmlLeafValues.h): their values when `values` is set, and whether each integer
+// holds a 64-bit value.
+struct LibplistLeaves {
+    bool values = false;
+    std::vector<QVariant> leaves;
+    bool fit = true;
+};
+
+bool libplistReadsXml(QByteArrayView data, bool& stopped, LibplistLeaves* leaves = nullptr);
 
 } // namespace Platform::PropertyList

@@ -24,7 +24,8 @@ enum class Format { Xml, Binary, OpenStep };
 // Declined: a list the reader will not expand for its cost (nested deeper than any real
 // list, shared items standing for more than its size justifies, a NUL inside a binary
 // string, a tag of more attributes than any list has, past the read cap), XML that one
-// of the two readers reads but ours does not, or a read the thread's stop flag ended
+// of the two readers reads but ours does not or whose values ours cannot give as that
+// reader does (an integer past 64 bits), or a read the thread's stop flag ended
 // (WalkContext); it may well be sound, and is no finding.
 // Unreadable: no regular file at the path, or it could not be read.
 enum class Outcome { Read, NotAList, Declined, Unreadable };

@@ -14,31 +14,33 @@ public:
     Reads reads() const { return m_failed ? Reads::No : !m_root ? Reads::No : m_maybe ? Reads::Maybe : Reads::Yes; }
     bool failed() const { return m_failed; }
     // Its leaves' text is kept only while one is open.
-    bool gathering() const { return m_leaves > 0; }
+    bool gathering() const { return !m_leaves.empty(); }
+    // An integer it reads holds no 64-bit value.
+    bool wideInteger() const { return m_wideInteger; }
 
     void begin(Kind kind)
     {
-        m_text.clear();
-        m_any = false;
+        // Each start empties its character data; the leaf open converts it.
+        if (kind >= Kind::Integer && kind <= Kind::Data)
+            m_leaves.push_back(kind == Kind::Data);
+        taken();
         if (kind == Kind::Dict || kind == Kind::Array) {
             add();
             m_stack.push_back(kind == Kind::Dict);
         }
-        if (kind >= Kind::Integer && kind <= Kind::Data)
-            ++m_leaves;
     }
 
     void text(QByteArrayView t)
     {
         m_any = m_any || !t.isEmpty();
-        if (m_leaves)
+        if (!m_leaves.empty())
             m_text.add(t);
     }
 
     void character(char32_t c)
     {
         m_any = true;
-        if (m_leaves)
+        if (!m_leaves.empty())
             m_text.add(c);
     }
 
@@ -74,15 +76,19 @@ public:
         case Kind::Integer:
         case Kind::Real:
         case Kind::Date:
-        case Kind::Data:
-            convert(kind == Kind::Integer ? m_text.asInteger()
+        case Kind::Data: {
+            bool fits = true;
+            convert(kind == Kind::Integer ? m_text.asInteger(&fits)
                     : kind == Kind::Real  ? m_text.asReal()
                     : kind == Kind::Date  ? m_text.asDate()
                                           : m_text.asData());
-            --m_leaves;
+            m_wideInteger = m_wideInteger || !fits;
+            if (!m_leaves.empty())
+                m_leaves.pop_back();
             taken();
             add();
             break;
+        }
         default:
             break;
         }
@@ -96,12 +102,13 @@ private:
     bool m_failed = false;
     bool m_maybe = false;
     bool m_any = false;
-    int m_leaves = 0;
+    bool m_wideInteger = false;
+    std::vector<bool> m_leaves; // the leaves open, true for <data>
     PyLeafText m_text;
 
     void taken()
     {
-        m_text.clear();
+        m_text.clear(!m_leaves.empty() && m_leaves.back());
         m_any = false;
     }
 

@@ -2,29 +2,57 @@
 
 #include <QTimeZone>
 
+#include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <limits>
 
 namespace Platform::PropertyList {
 
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-QByteArrayView trimmed(QByteArrayView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && blank(s[b]))
-        ++b;
-    while (e > b && blank(s[e - 1]))
-        --e;
-    return s.sliced(b, e - b);
-}
-
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 bool hexDigit(char c) { return digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+
+int digitValue(char c) { return digit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+bool ascii(std::string_view s)
+{
+    for (char c : s) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+}
+
+// The text as a C string, which ends at a NUL.
+std::string cString(QByteArrayView s)
+{
+    const qsizetype nul = s.indexOf('\0');
+    return std::string(s.data(), size_t(nul < 0 ? s.size() : nul));
+}
+
+// Days from 1970-01-01 of a day of the proleptic Gregorian calendar; the day of the month
+// may be 0 (the day before the first).
+qint64 daysFromCivil(qint64 y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
 
 // Python's str.strip() over ASCII.
 std::string_view pyStripped(std::string_view s)
@@ -57,111 +85,310 @@ template <class Accepts> bool groupedDigits(std::string_view s, Accepts accepts)
     return afterDigit;
 }
 
+// Base64's alphabet: 0-63, -2 for the pad, -1 for any other byte.
+constexpr std::array<signed char, 256> kBase64 = [] {
+    std::array<signed char, 256> t {};
+    for (auto& v : t)
+        v = -1;
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+        t[uchar(alphabet[i])] = static_cast<signed char>(i);
+    t['='] = -2;
+    return t;
+}();
+
+constexpr std::array<uchar, 256> kInAlphabet = [] {
+    std::array<uchar, 256> t {};
+    for (int c = 0; c < 256; ++c)
+        t[size_t(c)] = kBase64[size_t(c)] >= 0;
+    return t;
+}();
+
 } // namespace
 
 // ---- as libplist reads them --------------------------------------------------
 
-// Leading digits only; what follows them is ignored and no digits read 0. A magnitude
-// past 64 bits stops at its most.
-qlonglong integerOf(QByteArrayView s)
+// One sign, then strtoull in base 0 (so "010" is octal and "0x10" hex, and it takes
+// blanks and a sign of its own); a negative magnitude is negated in 64 bits.
+LibplistInteger libplistInteger(QByteArrayView text)
 {
-    s = trimmed(s);
-    bool negative = false;
-    if (!s.isEmpty() && (s[0] == '-' || s[0] == '+')) {
-        negative = s[0] == '-';
-        s = s.sliced(1);
+    const std::string s = cString(text);
+    const char* p = s.c_str();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    errno = 0;
+    const quint64 v = strtoull_l(p, nullptr, 0, cLocale());
+    LibplistInteger r;
+    r.fits = errno != ERANGE && !(negative && v > quint64(1) << 63);
+    r.value = qlonglong(negative ? 0 - v : v);
+    return r;
+}
+
+// atof: the leading number (hexadecimal, inf and nan too); 0 when there is none.
+double libplistReal(QByteArrayView text)
+{
+    const std::string s = cString(text);
+    return strtod_l(s.c_str(), nullptr, cLocale());
+}
+
+// strptime's "%Y-%m-%dT%H:%M:%SZ" into a time of zeros, as far as it matches, over text
+// of 11 to 31 characters; any other length is the Unix epoch.
+QDateTime libplistDate(QByteArrayView text, qsizetype first)
+{
+    qint64 t = 0;
+    if (text.size() >= 11 && text.size() < 32) {
+        const std::string s = cString(text.first(first));
+        std::tm tm {};
+        strptime(s.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm);
+        t = daysFromCivil(qint64(tm.tm_year) + 1900, tm.tm_mon + 1, tm.tm_mday) * 86400 + tm.tm_hour * 3600
+            + tm.tm_min * 60 + tm.tm_sec;
     }
+    return QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc());
+}
+
+QDateTime libplistEmptyDate() { return QDateTime::fromSecsSinceEpoch(978307200, QTimeZone::utc()); }
+
+// Blanks and bytes outside the alphabet skipped, a NUL ends it; each four values left
+// (pads among them) give the bytes whose two values are not pads; a last short quad
+// gives nothing.
+QByteArray libplistData(QByteArrayView text, qsizetype first)
+{
+    QByteArray out;
+    if (first <= 0)
+        return out;
+    out.reserve(first / 4 * 3 + 3);
+    int w[4];
+    int n = 0;
+    for (char c : text.first(first)) {
+        if (c == '\0')
+            break;
+        const int v = kBase64[uchar(c)];
+        if (v == -1)
+            continue;
+        w[n++] = v;
+        if (n < 4)
+            continue;
+        n = 0;
+        if (w[0] >= 0 && w[1] >= 0)
+            out.append(char(((w[0] << 2) + (w[1] >> 4)) & 0xFF));
+        if (w[1] >= 0 && w[2] >= 0)
+            out.append(char(((w[1] << 4) + (w[2] >> 2)) & 0xFF));
+        if (w[2] >= 0 && w[3] >= 0)
+            out.append(char(((w[2] << 6) + w[3]) & 0xFF));
+    }
+    return out;
+}
+
+// ---- as plistlib converts them -------------------------------------------------
+
+Reads pyInteger(std::string_view raw, qlonglong* value, bool* fits)
+{
+    if (!ascii(raw))
+        return Reads::Maybe; // Unicode digits and blanks
+    std::string_view s = raw;
+    bool negative = false;
     int base = 10;
     if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
         base = 16;
-        s = s.sliced(2);
+        s = pyStripped(s).substr(2);
+        // One underscore may follow the prefix.
+        if (!s.empty() && s[0] == '_')
+            s.remove_prefix(1);
+        if (!groupedDigits(s, hexDigit))
+            return Reads::No;
+    } else {
+        s = pyStripped(s);
+        if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+            negative = s[0] == '-';
+            s.remove_prefix(1);
+        }
+        if (!groupedDigits(s, digit))
+            return Reads::No;
+        // Python refuses more than 4,300 decimal digits.
+        if (s.size() > 4300)
+            return Reads::Maybe;
     }
     quint64 v = 0;
     bool over = false;
     for (char c : s) {
-        int d = -1;
-        if (digit(c))
-            d = c - '0';
-        else if (base == 16 && hexDigit(c))
-            d = (c | 0x20) - 'a' + 10;
-        if (d < 0)
-            break;
-        if (v > (std::numeric_limits<quint64>::max() - quint64(d)) / quint64(base))
+        if (c == '_')
+            continue;
+        const quint64 d = quint64(digitValue(c));
+        if (v > (std::numeric_limits<quint64>::max() - d) / quint64(base))
             over = true;
         else
-            v = v * quint64(base) + quint64(d);
+            v = v * quint64(base) + d;
     }
-    if (over)
-        v = std::numeric_limits<quint64>::max();
-    if (!negative)
-        return qlonglong(v);
-    if (v > quint64(1) << 63)
-        return std::numeric_limits<qlonglong>::max();
-    return qlonglong(0 - v);
+    if (fits)
+        *fits = !over && !(negative && v > quint64(1) << 63);
+    if (value)
+        *value = qlonglong(negative ? 0 - v : v);
+    return Reads::Yes;
 }
 
-// The leading number in the C locale (whatever the program's); 0 when there is none.
-double realOf(QByteArrayView s)
+Reads pyReal(std::string_view raw, double* value)
 {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    const QByteArray text = s.toByteArray();
-    return strtod_l(text.constData(), nullptr, c);
-}
-
-QDateTime dateOf(QByteArrayView s)
-{
-    const QDateTime d
-        = QDateTime::fromString(QString::fromUtf8(trimmed(s).first(std::min<qsizetype>(trimmed(s).size(), 19))),
-            QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!d.isValid())
-        return QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
-    return QDateTime(d.date(), d.time(), QTimeZone::utc());
-}
-
-// Base64 with anything outside its alphabet left out.
-QByteArray dataOf(QByteArrayView s)
-{
-    QByteArray b;
-    b.reserve(s.size());
-    for (char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || digit(c) || c == '+' || c == '/' || c == '=')
-            b.append(c);
+    if (!ascii(raw))
+        return Reads::Maybe;
+    const std::string_view t = pyStripped(raw);
+    std::string s;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != '_') {
+            s += t[i];
+            continue;
+        }
+        if (i == 0 || i + 1 >= t.size() || !digit(t[i - 1]) || !digit(t[i + 1]))
+            return Reads::No;
     }
-    return QByteArray::fromBase64(b);
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    std::string rest = s.substr(i);
+    for (char& c : rest)
+        c = char(std::tolower(uchar(c)));
+    bool number = rest == "inf" || rest == "infinity" || rest == "nan";
+    if (!number) {
+        size_t k = 0, digits = 0;
+        while (k < rest.size() && digit(rest[k]))
+            ++k, ++digits;
+        if (k < rest.size() && rest[k] == '.') {
+            ++k;
+            while (k < rest.size() && digit(rest[k]))
+                ++k, ++digits;
+        }
+        if (digits == 0)
+            return Reads::No;
+        if (k < rest.size() && rest[k] == 'e') {
+            ++k;
+            if (k < rest.size() && (rest[k] == '+' || rest[k] == '-'))
+                ++k;
+            const size_t from = k;
+            while (k < rest.size() && digit(rest[k]))
+                ++k;
+            if (k == from)
+                return Reads::No;
+        }
+        if (k != rest.size())
+            return Reads::No;
+    }
+    // Python rounds as strtod does.
+    if (value)
+        *value = strtod_l(s.c_str(), nullptr, cLocale());
+    return Reads::Yes;
 }
 
-// ---- as plistlib takes them --------------------------------------------------
-
-void PyLeafText::clear()
+Reads pyDate(std::string_view s, QDateTime* value)
 {
+    auto twoDigits = [&](size_t at) { return at + 1 < s.size() && digit(s[at]) && digit(s[at + 1]); };
+    auto number = [&](size_t at, size_t n) {
+        int v = 0;
+        for (size_t k = 0; k < n; ++k)
+            v = v * 10 + (s[at + k] - '0');
+        return v;
+    };
+    if (!(twoDigits(0) && twoDigits(2)))
+        return Reads::No;
+    static const char lead[] = { '-', '-', 'T', ':', ':' };
+    int level = 0;
+    size_t p = 4;
+    while (level < 5 && p < s.size() && s[p] == lead[level] && twoDigits(p + 1)) {
+        ++level;
+        p += 3;
+    }
+    if (p >= s.size() || s[p] != 'Z' || level < 2)
+        return Reads::No;
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = level >= 3 ? number(11, 2) : 0, minute = level >= 4 ? number(14, 2) : 0,
+              second = level >= 5 ? number(17, 2) : 0;
+    if (year < 1 || month < 1 || month > 12)
+        return Reads::No;
+    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int most = days[month - 1] + (month == 2 && leap ? 1 : 0);
+    if (day < 1 || day > most || hour > 23 || minute > 59 || second > 59)
+        return Reads::No;
+    if (value)
+        *value = QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc());
+    return Reads::Yes;
+}
+
+void PyBase64::clear() { *this = PyBase64(); }
+
+void PyBase64::pad()
+{
+    if (m_quad >= 2 && m_quad + ++m_pads >= 4)
+        m_padded = true;
+}
+
+void PyBase64::feed(QByteArrayView s, QByteArray* out)
+{
+    const uchar* p = reinterpret_cast<const uchar*>(s.data());
+    const uchar* const end = p + s.size();
+    if (!out) {
+        // Only the place in the quad counts: runs up to each pad are counted.
+        while (p < end && !m_padded) {
+            const uchar* eq = static_cast<const uchar*>(std::memchr(p, '=', size_t(end - p)));
+            const uchar* const stop = eq ? eq : end;
+            uint n = 0;
+            for (; p < stop; ++p)
+                n += kInAlphabet[*p];
+            if (n) {
+                m_quad = int((uint(m_quad) + n) & 3);
+                m_pads = 0;
+            }
+            if (eq) {
+                p = eq + 1;
+                pad();
+            }
+        }
+        return;
+    }
+    const qsizetype at = out->size();
+    out->resize(at + s.size() * 3 / 4 + 3);
+    char* o = out->data() + at;
+    for (; p < end && !m_padded; ++p) {
+        const int v = kBase64[*p];
+        if (v < 0) {
+            if (v == -2)
+                pad();
+            continue;
+        }
+        m_pads = 0;
+        switch (m_quad) {
+        case 0:
+            m_bits = uint(v);
+            break;
+        case 1:
+            *o++ = char((m_bits << 2) | (uint(v) >> 4));
+            m_bits = uint(v) & 0xF;
+            break;
+        case 2:
+            *o++ = char((m_bits << 4) | (uint(v) >> 2));
+            m_bits = uint(v) & 0x3;
+            break;
+        default:
+            *o++ = char((m_bits << 6) | uint(v));
+            break;
+        }
+        m_quad = (m_quad + 1) & 3;
+    }
+    out->resize(o - out->data());
+}
+
+void PyLeafText::clear(bool data)
+{
+    m_data = data;
     m_head.clear();
-    m_cut = m_wide = m_padded = false;
-    m_quad = m_pads = 0;
-}
-
-void PyLeafText::base64(uchar c)
-{
-    if (m_padded)
-        return;
-    if (c == '=') {
-        if (m_quad >= 2 && m_quad + ++m_pads >= 4)
-            m_padded = true;
-        return;
-    }
-    const bool inAlphabet
-        = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-    if (!inAlphabet)
-        return;
-    m_pads = 0;
-    m_quad = (m_quad + 1) % 4;
+    m_cut = false;
+    m_base64.clear();
 }
 
 void PyLeafText::add(QByteArrayView utf8)
 {
-    for (char c : utf8) {
-        base64(uchar(c));
-        if (uchar(c) >= 0x80)
-            m_wide = true;
+    if (m_data) {
+        m_base64.feed(utf8);
+        return;
     }
     if (m_head.size() < kKept)
         m_head.append(utf8.data(), size_t(std::min<qsizetype>(utf8.size(), qsizetype(kKept - m_head.size()))));
@@ -191,110 +418,45 @@ void PyLeafText::add(char32_t c)
     add(QByteArrayView(b, n));
 }
 
-// int(text), or int(text, 16) when it starts "0x": past ASCII (Unicode digits and
-// blanks) or past what is kept, undecided.
-Reads PyLeafText::asInteger() const
-{
-    if (m_wide || m_cut)
-        return Reads::Maybe;
-    std::string_view s = m_head;
-    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        s = pyStripped(s).substr(2);
-        // One underscore may follow the prefix.
-        if (!s.empty() && s[0] == '_')
-            s.remove_prefix(1);
-        return groupedDigits(s, hexDigit) ? Reads::Yes : Reads::No;
-    }
-    s = pyStripped(s);
-    if (!s.empty() && (s[0] == '+' || s[0] == '-'))
-        s.remove_prefix(1);
-    if (!groupedDigits(s, digit))
-        return Reads::No;
-    // Python refuses more than 4,300 decimal digits.
-    return s.size() > 4300 ? Reads::Maybe : Reads::Yes;
-}
+// Past what is kept, undecided (but a date is matched at the start).
+Reads PyLeafText::asInteger(bool* fits) const { return m_cut ? Reads::Maybe : pyInteger(m_head, nullptr, fits); }
 
-Reads PyLeafText::asReal() const
+Reads PyLeafText::asReal() const { return m_cut ? Reads::Maybe : pyReal(m_head); }
+
+Reads PyLeafText::asDate() const { return pyDate(m_head); }
+
+bool sameValue(const QVariant& a, const QVariant& b)
 {
-    if (m_wide || m_cut)
-        return Reads::Maybe;
-    const std::string_view t = pyStripped(m_head);
-    std::string s;
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] != '_') {
-            s += t[i];
-            continue;
+    if (a.metaType() != b.metaType())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::QVariantList: {
+        const QVariantList x = a.toList(), y = b.toList();
+        if (x.size() != y.size())
+            return false;
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            if (!sameValue(x[i], y[i]))
+                return false;
         }
-        if (i == 0 || i + 1 >= t.size() || !digit(t[i - 1]) || !digit(t[i + 1]))
-            return Reads::No;
+        return true;
     }
-    size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    std::string rest = s.substr(i);
-    for (char& c : rest)
-        c = char(std::tolower(uchar(c)));
-    if (rest == "inf" || rest == "infinity" || rest == "nan")
-        return Reads::Yes;
-    size_t k = 0, digits = 0;
-    while (k < rest.size() && digit(rest[k]))
-        ++k, ++digits;
-    if (k < rest.size() && rest[k] == '.') {
-        ++k;
-        while (k < rest.size() && digit(rest[k]))
-            ++k, ++digits;
+    case QMetaType::QVariantMap: {
+        const QVariantMap x = a.toMap(), y = b.toMap();
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.cbegin(), j = y.cbegin(); i != x.cend(); ++i, ++j) {
+            if (i.key() != j.key() || !sameValue(i.value(), j.value()))
+                return false;
+        }
+        return true;
     }
-    if (digits == 0)
-        return Reads::No;
-    if (k < rest.size() && rest[k] == 'e') {
-        ++k;
-        if (k < rest.size() && (rest[k] == '+' || rest[k] == '-'))
-            ++k;
-        const size_t from = k;
-        while (k < rest.size() && digit(rest[k]))
-            ++k;
-        if (k == from)
-            return Reads::No;
+    case QMetaType::Double: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
     }
-    return k == rest.size() ? Reads::Yes : Reads::No;
+    default:
+        return a == b;
+    }
 }
-
-// plistlib matches YYYY[-MM[-DD[THH[:MM[:SS]]]]]Z at the start and makes a datetime of
-// what it found, which needs a day at least.
-Reads PyLeafText::asDate() const
-{
-    const std::string_view s = m_head;
-    auto twoDigits = [&](size_t at) { return at + 1 < s.size() && digit(s[at]) && digit(s[at + 1]); };
-    auto number = [&](size_t at, size_t n) {
-        int v = 0;
-        for (size_t k = 0; k < n; ++k)
-            v = v * 10 + (s[at + k] - '0');
-        return v;
-    };
-    if (!(twoDigits(0) && twoDigits(2)))
-        return Reads::No;
-    static const char lead[] = { '-', '-', 'T', ':', ':' };
-    int level = 0;
-    size_t p = 4;
-    while (level < 5 && p < s.size() && s[p] == lead[level] && twoDigits(p + 1)) {
-        ++level;
-        p += 3;
-    }
-    if (p >= s.size() || s[p] != 'Z' || level < 2)
-        return Reads::No;
-    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
-    if (year < 1 || month < 1 || month > 12)
-        return Reads::No;
-    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    const int most = days[month - 1] + (month == 2 && leap ? 1 : 0);
-    if (day < 1 || day > most)
-        return Reads::No;
-    if ((level >= 3 && number(11, 2) > 23) || (level >= 4 && number(14, 2) > 59) || (level >= 5 && number(17, 2) > 59))
-        return Reads::No;
-    return Reads::Yes;
-}
-
-Reads PyLeafText::asData() const { return m_padded || m_quad == 0 ? Reads::Yes : Reads::No; }
 
 } // namespace Platform::PropertyList

@@ -63,7 +63,8 @@ QByteArray utf8Of(char32_t c)
 // its bytes. The stop flag is tested every kBytesPerStopTest bytes wherever the pass is.
 class Pass {
 public:
-    Pass(const XmlText& x, quint64 size, bool build)
+    Pass(const XmlText& x, quint64 size, bool build, const std::vector<QVariant>* libplistLeaves = nullptr,
+        bool compare = false)
         : m_t(x.text)
         , m_n(x.text.size())
         , m_ascii(x.asciiOnly)
@@ -71,7 +72,7 @@ public:
         , m_late(x.lateDeclaration)
         , m_lateEnd(x.lateDeclarationEnd)
         , m_expat(x.expat)
-        , m_builder(size, build)
+        , m_builder(size, build, libplistLeaves, compare)
     {
         if (!x.ours)
             m_ours = Ours::Failed;
@@ -112,6 +113,9 @@ public:
         return py == Reads::Yes ? m_expat : py;
     }
     QVariant take() { return m_builder.take(); }
+    bool mismatched() const { return m_builder.mismatched(); }
+    bool pyWideInteger() const { return m_py.wideInteger(); }
+    bool differs() const { return m_builder.differs(); }
 
 private:
     QByteArrayView m_t;
@@ -720,6 +724,7 @@ Outcome readXml(const QByteArray& data, QVariant* value)
         return Outcome::Declined;
     Pass::Ours ours = Pass::Ours::Failed;
     Reads expat = Reads::No;
+    bool pyWide = false;
     QVariant v;
     if (x.ours || x.expat != Reads::No) {
         // Bounded by what the file holds: its text converted to UTF-8 may be larger.
@@ -729,23 +734,40 @@ Outcome readXml(const QByteArray& data, QVariant* value)
         if (ours == Pass::Ours::Declined)
             return Outcome::Declined;
         expat = pass.expat();
+        pyWide = pass.pyWideInteger();
         if (ours == Pass::Ours::Read && value)
             v = pass.take();
     }
     const bool oursReads = ours == Pass::Ours::Read;
     if (oursReads && expat == Reads::Yes) {
+        // plistlib's values, but an integer past 64 bits is none we can give.
+        if (pyWide)
+            return Outcome::Declined;
         if (value)
             *value = std::move(v);
         return Outcome::Read;
     }
     // libplist reads no UTF-16 (its first or second byte is no '<').
     bool stopped = false;
-    const bool libplist = !x.utf16 && libplistReadsXml(data, stopped);
+    LibplistLeaves leaves;
+    leaves.values = value != nullptr || expat == Reads::Maybe;
+    const bool libplist = !x.utf16 && libplistReadsXml(data, stopped, &leaves);
     if (stopped)
         return Outcome::Declined;
     if (oursReads && libplist) {
-        if (value)
-            *value = std::move(v);
+        if (!leaves.fit)
+            return Outcome::Declined;
+        // Rare: built again with libplist's leaves, and where plistlib may read the list
+        // too, each held against plistlib's (a check does the same work as a read).
+        const bool maybe = expat == Reads::Maybe;
+        if (value || maybe) {
+            Pass again(x, quint64(data.size()), true, &leaves.leaves, maybe);
+            again.run();
+            if (again.ours() != Pass::Ours::Read || again.mismatched() || again.differs())
+                return Outcome::Declined;
+            if (value)
+                *value = again.take();
+        }
         return Outcome::Read;
     }
     return libplist || expat != Reads::No ? Outcome::Declined : Outcome::NotAList;

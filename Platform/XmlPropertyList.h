@@ -12,8 +12,10 @@
 // values and text by maxValuesFor and maxTextFor. A list is held against the two readers
 // it must agree with, libplist (2.2) and Python's plistlib (on expat): it is Read only
 // when our reader and one of them read it, NotAList only when neither reads it, and
-// Declined where one reads what we do not. Leaf values read as libplist reads them (an
-// integer or a date that does not parse is 0 or 1970, as there).
+// Declined where one reads what we do not. The values are plistlib's where plistlib
+// reads the list, libplist's where only libplist does (XmlLeafValues.h); a list with an
+// integer no 64-bit value holds, or whose values plistlib may read otherwise than
+// libplist, is Declined.
 namespace Platform::PropertyList {
 
 // Whether the bytes are XML as far as the property-list readers are concerned: after a

@@ -12,7 +12,9 @@
 #include <vector>
 
 // The value of an XML list as our reader builds it from the reader's events, with the
-// list's structure held strictly and its bounds (values, text, depth) as it goes.
+// list's structure held strictly and its bounds (values, text, depth) as it goes. Its
+// leaves and which value of the plist element is the list follow plistlib, or libplist
+// when given libplist's leaf values (for a list only libplist reads).
 namespace Platform::PropertyList::XmlRead {
 
 // The elements a list is made of, leaves from Key on.
@@ -52,14 +54,21 @@ inline QString textOf(const QByteArray& utf8)
 
 class Builder {
 public:
-    Builder(quint64 size, bool build)
+    // `compare`: with libplist's leaves, tell whether plistlib's values would differ.
+    Builder(quint64 size, bool build, const std::vector<QVariant>* libplistLeaves = nullptr, bool compare = false)
         : m_build(build)
         , m_maxValues(maxValuesFor(size))
         , m_maxText(maxTextFor(size))
+        , m_libplist(libplistLeaves)
+        , m_compare(compare)
     {
     }
 
     bool done() const { return m_done; }
+    // A value plistlib would make otherwise, or may (a leaf its rules here leave open).
+    bool differs() const { return m_differs; }
+    // libplist's leaf values did not line up with the list's leaves, kind for kind.
+    bool mismatched() const { return m_libplist && (m_mismatched || m_next != m_libplist->size()); }
     QVariant take() { return std::move(m_root); }
 
     // Leaves hold text only, a dictionary a key before each value, an array and the
@@ -157,20 +166,11 @@ public:
                 v = textOf(f.text);
             break;
         case Kind::Integer:
-            if (m_build)
-                v = integerOf(f.text);
-            break;
         case Kind::Real:
-            if (m_build)
-                v = realOf(f.text);
-            break;
         case Kind::Date:
-            if (m_build)
-                v = dateOf(f.text);
-            break;
         case Kind::Data:
             if (m_build)
-                v = dataOf(f.text);
+                v = leaf(step.kind, f.text);
             break;
         case Kind::True:
         case Kind::False:
@@ -210,8 +210,72 @@ private:
     bool m_done = false;
     bool m_afterCr = false;
     QVariant m_root;
+    const std::vector<QVariant>* m_libplist;
+    size_t m_next = 0;
+    bool m_mismatched = false;
+    bool m_compare;
+    bool m_differs = false;
     std::vector<Step> m_steps;
     std::vector<Frame> m_frames;
+
+    QVariant leaf(Kind kind, const QByteArray& text)
+    {
+        if (m_libplist) {
+            // libplist stops at the plist element's first value.
+            if (!m_steps.empty() && m_steps.front().kind == Kind::Plist && m_steps.front().valued)
+                return QVariant();
+            const int type = kind == Kind::Integer ? QMetaType::LongLong
+                : kind == Kind::Real               ? QMetaType::Double
+                : kind == Kind::Date               ? QMetaType::QDateTime
+                                                   : QMetaType::QByteArray;
+            if (m_next >= m_libplist->size() || (*m_libplist)[m_next].typeId() != type) {
+                m_mismatched = true;
+                return QVariant();
+            }
+            const QVariant& v = (*m_libplist)[m_next++];
+            if (m_compare && !m_differs) {
+                QVariant py;
+                m_differs = pyLeaf(kind, text, py) != Reads::Yes || !sameValue(py, v);
+            }
+            return v;
+        }
+        QVariant v;
+        pyLeaf(kind, text, v);
+        return v;
+    }
+
+    static Reads pyLeaf(Kind kind, const QByteArray& text, QVariant& v)
+    {
+        const std::string_view s(text.constData(), size_t(text.size()));
+        switch (kind) {
+        case Kind::Integer: {
+            qlonglong i = 0;
+            bool fits = true;
+            const Reads r = pyInteger(s, &i, &fits);
+            v = i;
+            return fits ? r : Reads::Maybe;
+        }
+        case Kind::Real: {
+            double d = 0;
+            const Reads r = pyReal(s, &d);
+            v = d;
+            return r;
+        }
+        case Kind::Date: {
+            QDateTime d;
+            const Reads r = pyDate(s, &d);
+            v = d;
+            return r;
+        }
+        default: {
+            PyBase64 b;
+            QByteArray d;
+            b.feed(text, &d);
+            v = d;
+            return b.reads();
+        }
+        }
+    }
 
     void deliver(QVariant&& v)
     {
@@ -223,9 +287,10 @@ private:
         Step& top = m_steps.back();
         switch (top.kind) {
         case Kind::Plist:
-            // Only the first value is the list, as libplist reads it.
-            if (!top.valued && m_build)
+            // libplist takes the first value, plistlib the last.
+            if ((!top.valued || !m_libplist) && m_build)
                 m_frames.back().value = std::move(v);
+            m_differs = m_differs || (m_compare && top.valued);
             top.valued = true;
             break;
         case Kind::Dict:

@@ -263,8 +263,9 @@ TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
     }
 }
 
-// Leaf values read as libplist read them (the types callers have always had): a number
-// that does not parse is no reason to call the list broken.
+// Leaf values of the types callers have always had, plistlib's where it reads the list,
+// libplist's where only it does: a number that does not parse is no reason to call the
+// list broken. (Each against both readers: PropertyListLeavesTest.)
 TEST(PropertyListXml, LeafValuesReadAsBefore)
 {
     auto utc = [](qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc()); };
@@ -280,7 +281,6 @@ TEST(PropertyListXml, LeafValuesReadAsBefore)
         { "<integer>abc</integer>", qlonglong(0) },
         { "<integer/>", qlonglong(0) },
         { "<integer>18446744073709551615</integer>", qlonglong(-1) },
-        { "<integer>99999999999999999999</integer>", qlonglong(-1) },
         { "<integer>-9223372036854775808</integer>", std::numeric_limits<qlonglong>::min() },
         { "<real>2.5</real>", 2.5 },
         { "<real> -1e3 </real>", -1000.0 },
@@ -301,7 +301,8 @@ TEST(PropertyListXml, LeafValuesReadAsBefore)
         { "<dict><key>a</key><true/><key>a</key><false/></dict>", QVariantMap { { QStringLiteral("a"), false } } },
         { "<dict><key>a</key></dict>", QVariantMap() },
         { "<array>text<true/></array>", QVariantList { true } },
-        { "<true/><false/>", true },
+        // plistlib keeps the plist element's last value.
+        { "<true/><false/>", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);

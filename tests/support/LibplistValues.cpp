@@ -8,6 +8,7 @@
 
 #include <plist/plist.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -40,7 +41,24 @@ bool negativeDatesLoseSign()
     return loses;
 }
 
-QVariant toVariant(plist_t node)
+// A date's seconds from 2001 as libplist holds them: the double its binary writer stores.
+double dateSeconds(plist_t node)
+{
+    plist_t copy = plist_copy(node);
+    char* bin = nullptr;
+    uint32_t len = 0;
+    plist_to_bin(copy, &bin, &len);
+    plist_free(copy);
+    double d = 0;
+    if (bin && len > 17 && quint8(bin[8]) == 0x33) {
+        const quint64 bits = Platform::PropertyList::BinaryObjectTable::readBE(bin + 9, 8);
+        std::memcpy(&d, &bits, sizeof d);
+    }
+    plist_to_bin_free(bin);
+    return d;
+}
+
+QVariant toVariant(plist_t node, bool exactDates)
 {
     switch (plist_get_node_type(node)) {
     case PLIST_DICT: {
@@ -55,7 +73,7 @@ QVariant toVariant(plist_t node)
                 free(key);
                 break;
             }
-            map.insert(QString::fromUtf8(key), toVariant(val));
+            map.insert(QString::fromUtf8(key), toVariant(val, exactDates));
             free(key);
         }
         free(it);
@@ -70,7 +88,7 @@ QVariant toVariant(plist_t node)
             plist_array_next_item(node, it, &item);
             if (!item)
                 break;
-            list.append(toVariant(item));
+            list.append(toVariant(item, exactDates));
         }
         free(it);
         return list;
@@ -109,6 +127,10 @@ QVariant toVariant(plist_t node)
         return r;
     }
     case PLIST_DATE: {
+        if (exactDates) {
+            const double s = dateSeconds(node) + double(kMacEpochOffset);
+            return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(s * 1000)), QTimeZone::utc());
+        }
         int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
         if (sec < 0 && usec > 0 && negativeDatesLoseSign())
@@ -130,7 +152,18 @@ QVariant read(const QByteArray& data)
     plist_from_bin(data.constData(), uint32_t(data.size()), &root);
     if (!root)
         return QVariant();
-    QVariant v = toVariant(root);
+    QVariant v = toVariant(root, false);
+    plist_free(root);
+    return v;
+}
+
+QVariant readXml(const QByteArray& data)
+{
+    plist_t root = nullptr;
+    plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+    if (!root)
+        return QVariant();
+    QVariant v = toVariant(root, true);
     plist_free(root);
     return v;
 }

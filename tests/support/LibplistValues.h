@@ -11,6 +11,10 @@ namespace LibplistValues {
 // libplist's value of a binary list; invalid when libplist refuses it.
 QVariant read(const QByteArray& data);
 
+// libplist's value of an XML list; invalid when libplist refuses it. Dates to the second
+// wherever they are (its date getter cuts seconds to 32 bits).
+QVariant readXml(const QByteArray& data);
+
 // Whether libplist 2.2 reads the bytes within `most` nodes, 64 bytes of text a node and
 // `deepest` levels: its walk
 // followed over the offset table (a reference back into its own path ends it, as there),

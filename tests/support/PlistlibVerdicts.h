@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -14,5 +15,17 @@ namespace PlistlibVerdicts {
 // "plistlib.FMT_BINARY". Nothing when python3 is missing (`error` empty) or did not
 // answer in full (`error` says why).
 std::optional<QList<bool>> reads(const QList<QByteArray>& cases, const char* format, QString* error);
+
+// What plistlib makes of a case: whether it reads it (a value, not None, without
+// raising), its value as our readers give values (an integer of 2^63 to 2^64 in a
+// qlonglong's bits), and whether it holds an integer no 64-bit value holds.
+struct Value {
+    bool reads = false;
+    QVariant value;
+    bool wideInteger = false;
+};
+
+// Each case's Value, as `reads` runs python3.
+std::optional<QList<Value>> values(const QList<QByteArray>& cases, const char* format, QString* error);
 
 } // namespace PlistlibVerdicts
