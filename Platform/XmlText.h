@@ -1,4 +1,6 @@
 #pragma once
+#include "Platform/ReaderVerdict.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -8,11 +10,6 @@
 // UTF-8 in pieces, with a test of the thread's stop flag between them. UTF-8 text is
 // looked at where it lies, never copied.
 namespace Platform::PropertyList {
-
-// Whether one of the two readers a list is held against would read it: Maybe where that
-// hangs on more than this code decides (a codec of Python's, a declaration in a
-// document type's subset).
-enum class Reads { No, Maybe, Yes };
 
 // Bytes converted between two tests of the stop flag.
 constexpr qsizetype kBytesPerStopTest = qsizetype(1) << 16;
