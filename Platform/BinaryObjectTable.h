@@ -1,10 +1,12 @@
 #pragma once
 #include "Platform/PropertyListShape.h"
+#include "Platform/WalkContext.h"
 
 #include <QByteArray>
+#include <QtEndian>
 #include <QtGlobal>
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -13,9 +15,22 @@
 // shape check and the reader. Internal to the property-list readers.
 namespace Platform::PropertyList::BinaryObjectTable {
 
-// Big-endian; a width past 8 bytes gives its last 8, as libplist reads it.
+// Big-endian; a width past 8 bytes gives its last 8, as libplist reads it. The widths
+// writers use are single loads: the walk reads one for every reference.
 inline quint64 readBE(const char* p, quint64 width)
 {
+    switch (width) {
+    case 1:
+        return quint8(*p);
+    case 2:
+        return qFromBigEndian<quint16>(p);
+    case 4:
+        return qFromBigEndian<quint32>(p);
+    case 8:
+        return qFromBigEndian<quint64>(p);
+    default:
+        break;
+    }
     if (width > 8) {
         p += width - 8;
         width = 8;
@@ -26,6 +41,29 @@ inline quint64 readBE(const char* p, quint64 width)
     return v;
 }
 
+// Work counted in units (an entry of the offset table, an object, a reference, 16 bytes
+// of text), the thread's stop flag tested at the first unit and then after every
+// kWorkPerStopTest: a stop raised before a read ends it before any pass over the list.
+class StopTest {
+public:
+    // True once the flag was found raised.
+    bool worked(quint64 units)
+    {
+        if (units < m_due) {
+            m_due -= units;
+            return m_stopped;
+        }
+        m_due = kWorkPerStopTest;
+        m_stopped = m_stopped || WalkContext::stopRequested();
+        return m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    quint64 m_due = 0;
+    bool m_stopped = false;
+};
+
 // One object as its bytes say: where its payload starts (text, data, or references: none
 // for a leaf; keys and values for a dictionary), how many references there are, and the
 // bytes of its text or data.
@@ -34,7 +72,6 @@ struct Object {
     quint64 at = 0;
     quint64 refs = 0;
     quint64 text = 0;
-    bool nul = false;
     bool dictionary = false;
     bool container = false;
     // A kind libplist reads whatever its value, with its bytes inside its area.
@@ -94,12 +131,11 @@ struct Objects {
 
     quint64 offset(quint64 i) const { return readBE(d + tableAt + i * offsetWidth, offsetWidth); }
 
-    // False when the object starts outside its area (before the offset table) or its
-    // length or references leave it. Leaves other than strings and data take at most 17
-    // bytes, which the reader checks itself.
-    bool object(quint64 i, Object& o) const
+    // False when the object at `off` starts outside its area (before the offset table) or
+    // its length or references leave it. Leaves other than strings and data take at most
+    // 17 bytes, which the reader checks itself.
+    bool objectAt(quint64 off, Object& o) const
     {
-        const quint64 off = offset(i);
         if (off >= tableAt)
             return false;
         const quint8 marker = quint8(d[off]);
@@ -139,21 +175,49 @@ struct Objects {
             // libplist refuses an empty UTF-16 string.
             o.plain = type != 0x6 || n > 0;
             o.text = type == 0x6 ? n * 2 : n;
-            if (o.text > tableAt - at)
-                return false;
-            const char* s = d + at;
-            if (type == 0x5) {
-                o.nul = std::memchr(s, 0, o.text) != nullptr;
-            } else if (type == 0x6) {
-                for (quint64 k = 0; k < o.text && !o.nul; k += 2)
-                    o.nul = s[k] == 0 && s[k + 1] == 0;
-            }
-            return true;
+            return o.text <= tableAt - at;
         }
         o.refs = type == 0xD ? n * 2 : n;
         return o.refs * refWidth <= tableAt - at;
     }
+    bool object(quint64 i, Object& o) const { return objectAt(offset(i), o); }
+
+    // Whether a string holds a NUL, looked through in pieces of 64 KiB with a stop test
+    // between them.
+    bool holdsNul(const Object& o, StopTest& stop) const
+    {
+        const int type = o.marker >> 4;
+        if (type != 0x5 && type != 0x6)
+            return false;
+        constexpr quint64 kPiece = quint64(1) << 16;
+        for (quint64 from = 0; from < o.text; from += kPiece) {
+            const char* s = d + o.at + from;
+            const quint64 n = std::min(kPiece, o.text - from);
+            if (stop.worked(n / 16))
+                return false;
+            if (type == 0x5) {
+                if (std::memchr(s, 0, n))
+                    return true;
+                continue;
+            }
+            for (quint64 k = 0; k + 1 < n; k += 2) {
+                if (s[k] == 0 && s[k + 1] == 0)
+                    return true;
+            }
+        }
+        return false;
+    }
 };
+
+// The set bits of a word, without the processor's instruction (the build targets no
+// processor that has it, and the library call costs more than this).
+inline quint32 bitCount(quint64 x)
+{
+    x -= (x >> 1) & 0x5555555555555555ULL;
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return quint32((x * 0x0101010101010101ULL) >> 56);
+}
 
 // Bits by position with their rank: which of n positions are set, and how many set ones
 // come before a given one. About 1.5 bits a position.
@@ -172,14 +236,14 @@ public:
         quint32 n = 0;
         for (size_t w = 0; w < m_bits.size(); ++w) {
             m_before[w] = n;
-            n += quint32(std::popcount(m_bits[w]));
+            n += bitCount(m_bits[w]);
         }
         m_count = n;
     }
     quint32 rank(quint64 i) const
     {
         const quint64 below = m_bits[i / 64] & ((quint64(1) << (i % 64)) - 1);
-        return m_before[i / 64] + quint32(std::popcount(below));
+        return m_before[i / 64] + bitCount(below);
     }
     quint32 count() const { return m_count; }
 
@@ -191,14 +255,19 @@ private:
 
 // The offsets the table names inside the objects' area, each once: an object is what its
 // offset says, so entries naming one offset share one slot (its rank among them), and a
-// table of a million entries aliasing one array walks that array once.
+// table of a million entries aliasing one array walks that array once. The pass over the
+// table counts a unit an entry; stopped() when the flag ended it.
 class Slots {
 public:
-    explicit Slots(const Objects& objs)
+    Slots(const Objects& objs, StopTest& stop)
         : m_objs(objs)
         , m_offsets(objs.tableAt)
     {
         for (quint64 i = 0; i < objs.count; ++i) {
+            if (stop.worked(1)) {
+                m_stopped = true;
+                return;
+            }
             const quint64 off = objs.offset(i);
             if (off < objs.tableAt)
                 m_offsets.set(off);
@@ -206,21 +275,20 @@ public:
         m_offsets.freeze();
     }
 
-    // The slot of object i; count() when its offset lies outside the objects' area.
-    quint32 slot(quint64 i) const
-    {
-        const quint64 off = m_objs.offset(i);
-        return off < m_objs.tableAt ? m_offsets.rank(off) : count();
-    }
+    bool stopped() const { return m_stopped; }
+    // The slot of the object at `off`; count() when it lies outside the objects' area.
+    quint32 slotAt(quint64 off) const { return off < m_objs.tableAt ? m_offsets.rank(off) : count(); }
+    quint32 slot(quint64 i) const { return slotAt(m_objs.offset(i)); }
     quint32 count() const { return m_offsets.count(); }
 
 private:
     const Objects& m_objs;
     RankedBits m_offsets;
+    bool m_stopped = false;
 };
 
-// binaryShape's check of a list whose trailer has been read; `shared`, when given, gets
-// the slots that more than one reference reaches.
-Shape shape(const Objects& objs, const Slots& table, bool* plain, RankedBits* shared);
+// binaryShape's check of a list whose trailer has been read, its stop tests counted on
+// `stop`; `shared`, when given, gets the slots that more than one reference reaches.
+Shape shape(const Objects& objs, const Slots& table, StopTest& stop, bool* plain, RankedBits* shared);
 
 } // namespace Platform::PropertyList::BinaryObjectTable

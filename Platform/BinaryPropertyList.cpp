@@ -2,7 +2,7 @@
 #include "Platform/BinaryObjectTable.h"
 #include "Platform/PlistlibBinary.h"
 #include "Platform/PropertyListShape.h"
-#include "Platform/WalkContext.h"
+#include "Platform/ReaderVerdict.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -93,10 +93,11 @@ QString utf16Text(const char* p, quint64 units)
 // reaches is built once and kept; every later reference shares it.
 class Reader {
 public:
-    Reader(const Objects& objs, const Slots& table, const RankedBits& shared)
+    Reader(const Objects& objs, const Slots& table, const RankedBits& shared, StopTest& stop)
         : m_objs(objs)
         , m_slots(table)
         , m_shared(shared)
+        , m_stop(stop)
         , m_kept(shared.count())
     {
     }
@@ -104,7 +105,10 @@ public:
     Outcome read(QVariant& out)
     {
         QVariant v;
-        switch (enter(m_objs.top, v)) {
+        const Step first = enter(m_objs.top, v);
+        if (m_stopped)
+            return Outcome::Declined;
+        switch (first) {
         case Step::Refused:
             return Outcome::NotAList;
         case Step::Built:
@@ -130,6 +134,8 @@ public:
             const quint64 at = f.at + ((f.dictionary && f.value ? f.n : 0) + f.j) * w;
             v = QVariant();
             const Step step = enter(readBE(m_objs.d + at, w), v);
+            if (m_stopped)
+                return Outcome::Declined;
             if (step == Step::Refused || (step == Step::Built && !deliver(v, out)))
                 return Outcome::NotAList;
         }
@@ -152,14 +158,7 @@ private:
     enum class Step { Built, Opened, Refused };
 
     // A unit for each object and reference, one for 16 bytes of text.
-    void worked(quint64 units)
-    {
-        m_work += units;
-        if (m_work >= kWorkPerStopTest) {
-            m_work = 0;
-            m_stopped = m_stopped || WalkContext::stopRequested();
-        }
-    }
+    void worked(quint64 units) { m_stopped = m_stop.worked(units); }
 
     void keep(quint32 slot, const QVariant& v)
     {
@@ -170,7 +169,8 @@ private:
     Step enter(quint64 index, QVariant& v)
     {
         worked(1);
-        const quint32 slot = m_slots.slot(index);
+        const quint64 off = m_objs.offset(index);
+        const quint32 slot = m_slots.slotAt(off);
         if (m_shared.test(slot)) {
             const QVariant& kept = m_kept[m_shared.rank(slot)];
             if (kept.isValid()) {
@@ -179,7 +179,7 @@ private:
             }
         }
         Object o;
-        if (!m_objs.object(index, o))
+        if (!m_objs.objectAt(off, o))
             return Step::Refused;
         if (o.container) {
             const quint64 n = o.dictionary ? o.refs / 2 : o.refs;
@@ -193,6 +193,9 @@ private:
             return Step::Opened;
         }
         worked(o.text / 16);
+        // Stopped: nothing more is built, and the read is declined.
+        if (m_stopped)
+            return Step::Built;
         if (!leaf(o, v))
             return Step::Refused;
         keep(slot, v);
@@ -278,9 +281,9 @@ private:
     const Objects& m_objs;
     const Slots& m_slots;
     const RankedBits& m_shared;
+    StopTest& m_stop;
     std::vector<QVariant> m_kept;
     std::vector<Frame> m_stack;
-    quint64 m_work = 0;
     bool m_stopped = false;
 };
 
@@ -288,28 +291,35 @@ private:
 
 Outcome readBinary(const QByteArray& data, QVariant* value)
 {
+    // Ours reads what libplist reads, so its verdict stands for both; plistlib is asked
+    // only about what ours refuses.
+    const auto declined = [](bool stopped) { return verdict(Reads::Maybe, Reads::Maybe, Reads::Maybe, stopped); };
+    const auto refused = [&] { return verdict(Reads::No, Reads::No, plistlibReads(data), false); };
     if (quint64(data.size()) > UINT32_MAX)
-        return Outcome::Declined;
-    // What we refuse is no list only when plistlib refuses it too.
-    auto refused = [&] { return plistlibMayRead(data) ? Outcome::Declined : Outcome::NotAList; };
+        return declined(false);
     const std::optional<Objects> objs = Objects::of(data);
     if (!objs)
         return refused();
-    const Slots table(*objs);
+    StopTest stop;
+    const Slots table(*objs, stop);
+    if (table.stopped())
+        return declined(true);
     RankedBits shared(table.count());
-    const Shape shape = BinaryObjectTable::shape(*objs, table, nullptr, &shared);
+    const Shape shape = BinaryObjectTable::shape(*objs, table, stop, nullptr, &shared);
     if (shape == Shape::Malformed)
         return refused();
     if (shape == Shape::Costly)
-        return Outcome::Declined;
+        return declined(stop.stopped());
     shared.freeze();
     QVariant v;
-    const Outcome out = Reader(*objs, table, shared).read(v);
+    const Outcome out = Reader(*objs, table, shared, stop).read(v);
     if (out == Outcome::NotAList)
         return refused();
-    if (out == Outcome::Read && value)
+    if (out != Outcome::Read)
+        return declined(stop.stopped());
+    if (value)
         *value = v;
-    return out;
+    return verdict(Reads::Yes, Reads::Yes, Reads::Maybe, false);
 }
 
 } // namespace Platform::PropertyList

@@ -1,4 +1,6 @@
 #pragma once
+#include "Platform/ReaderVerdict.h"
+
 #include <QByteArray>
 
 // Whether Python's plistlib (3.11, the one Debian ships) reads a binary list, from its
@@ -6,9 +8,10 @@
 // on what our reader refuses, so its cost falls on broken files only.
 namespace Platform::PropertyList {
 
-// True when plistlib reads the bytes, or when that cannot be told within the bounds of
-// binaryShape's walk (work, nesting) or before a stop (WalkContext): a list we cannot
-// tell is no broken file. Builds nothing.
-bool plistlibMayRead(const QByteArray& data);
+// Whether plistlib reads the bytes: Maybe when that cannot be told within the bounds of
+// binaryShape's walk, within the margin of Python's recursion limit, or before a stop
+// (WalkContext): a list we cannot tell is no broken file. Builds nothing.
+Reads plistlibReads(const QByteArray& data);
+inline bool plistlibMayRead(const QByteArray& data) { return plistlibReads(data) != Reads::No; }
 
 } // namespace Platform::PropertyList

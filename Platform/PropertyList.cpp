@@ -2,6 +2,7 @@
 #include "Platform/BinaryPropertyList.h"
 #include "Platform/FileReplace.h"
 #include "Platform/PropertyListShape.h"
+#include "Platform/ReaderVerdict.h"
 #include "Platform/RegularFile.h"
 #include "Platform/XmlPropertyList.h"
 
@@ -446,8 +447,11 @@ Outcome check(const QByteArray& data)
     if (data.startsWith("bplist00")) {
         bool plain = false;
         const Shape shape = binaryShape(data, &plain);
-        if (shape != Shape::Sound)
-            return shape == Shape::Costly ? Outcome::Declined : Outcome::NotAList;
+        // Malformed already holds plistlib's refusal too.
+        if (shape != Shape::Sound) {
+            const Reads all = shape == Shape::Costly ? Reads::Maybe : Reads::No;
+            return verdict(all, all, all, false);
+        }
         if (plain)
             return Outcome::Read;
     } else if (bool stopped = false; looksLikeXml(data, &stopped)) {

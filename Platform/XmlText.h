@@ -1,4 +1,6 @@
 #pragma once
+#include "Platform/ReaderVerdict.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -9,11 +11,6 @@
 // looked at where it lies, never copied. Every loop over the input tests the stop flag once each kBytesPerStopTest
 // bytes, and conversion is a table's work, as fast as reading UTF-8.
 namespace Platform::PropertyList {
-
-// Whether one of the two readers a list is held against would read it: Maybe where that
-// hangs on more than this code decides (a codec of Python's, a declaration in a
-// document type's subset).
-enum class Reads { No, Maybe, Yes };
 
 // Bytes converted between two tests of the stop flag.
 constexpr qsizetype kBytesPerStopTest = qsizetype(1) << 16;

@@ -7,10 +7,12 @@
 #include <QTimeZone>
 #include <QVariant>
 
-// A Preferences folder as a user's holds it: about 1,500 lists, 43 MB, 60 % of them
-// binary, most of a few kilobytes and a few of megabytes, all made the same way on every
-// run. Each list is a dictionary of strings, numbers, dates, data, flags, arrays and
-// nested dictionaries, written by libplist.
+// A Preferences folder as a user's holds it: 1,500 lists, 60 % of them binary, most of a
+// few kilobytes; one in fifty over 100 KB, mostly for large data (an archived window
+// state, a thumbnail, a bookmark blob: <data> in XML, data objects in binary), a few of
+// those of megabytes; all made the same way on every run. Each list is a dictionary of
+// strings, numbers, dates, data, flags, arrays and nested dictionaries, written by
+// libplist.
 namespace PreferencesFolder {
 
 struct List {
@@ -65,17 +67,32 @@ inline QVariantMap domain(int keys, quint32& seed)
     return m;
 }
 
+// `n` bytes of data that do not repeat, as archived state and images hold.
+inline QByteArray blob(qsizetype n, quint32& seed)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        b[i] = char(seed >> 24);
+    }
+    return b;
+}
+
 inline QList<List> lists()
 {
     namespace PL = Platform::PropertyList;
     QList<List> out;
     quint32 seed = 42;
     for (int i = 0; i < 1500; ++i) {
-        // Every hundredth a large one (a cache of recent items, a sidebar's state).
-        const bool large = i % 100 == 7;
-        const int keys = large ? 13000 + int(seed % 9000) : 20 + (i * 7919) % 160;
-        const bool binary = ((large ? i / 100 : i) * 3) % 5 < 3;
-        const QVariantMap d = domain(keys, seed);
+        // One in fifty a large one: a few data blobs of 40 KB to 1.2 MB beside its keys.
+        const bool large = i % 50 == 7;
+        const int keys = large ? 200 + int(seed % 800) : 20 + (i * 7919) % 160;
+        const bool binary = ((large ? i / 50 : i) * 3) % 5 < 3;
+        QVariantMap d = domain(keys, seed);
+        for (int k = 0, n = large ? 1 + int(seed % 4) : 0; k < n; ++k) {
+            const qsizetype bytes = 40'000 + qsizetype(seed >> 8) % (k == 0 && i % 200 == 7 ? 1'200'000 : 300'000);
+            d.insert(QStringLiteral("NSWindow Frame Archive %1").arg(k), blob(bytes, seed));
+        }
         out.append({ PL::toData(d, binary ? PL::Format::Binary : PL::Format::Xml), binary });
     }
     return out;

@@ -465,3 +465,87 @@ TEST(BinaryPropertyList, SharedItemsAreBuiltOnce)
     EXPECT_EQ(outcome, PL::Outcome::Declined);
     EXPECT_EQ(PL::check(floor), PL::Outcome::Declined);
 }
+
+// plistlib reads by reference number: a number read once is cached (a container before
+// its children), but another number naming the same offset reads the object again. An
+// array whose n references name n entries all aliasing the array itself so nests n deep,
+// and Python's recursion limit refuses it from about 330; libplist refuses any cycle.
+// Shared items reached through distinct numbers, without a cycle, plistlib reads.
+TEST(BinaryPropertyList, PlistlibsModelFollowsReferenceNumbers)
+{
+    using O = PL::Outcome;
+    // n nested one-item arrays over a null: plistlib nests as deep, libplist refuses null.
+    auto nested = [](quint32 n) {
+        HostilePlists::Builder b(4, 4);
+        for (quint32 i = 0; i < n; ++i) {
+            b.entry(b.here());
+            b.bytes().append('\xA1');
+            b.ref(i + 1);
+        }
+        b.entry(b.here());
+        b.bytes().append('\0');
+        return b.finish();
+    };
+    // n entries aliasing one array of two nulls, each named once by the top array.
+    auto sharedNulls = [](quint32 n) {
+        HostilePlists::Builder b(4, 4);
+        b.entry(b.here());
+        HostilePlists::putMarker(b.bytes(), 0xA, n);
+        for (quint32 i = 1; i <= n; ++i)
+            b.ref(i);
+        const quint64 shared = b.here();
+        b.bytes().append('\xA2');
+        b.ref(n + 1);
+        b.ref(n + 1);
+        for (quint32 i = 1; i <= n; ++i)
+            b.entry(shared);
+        b.entry(b.here());
+        b.bytes().append('\0');
+        return b.finish();
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        O outcome;
+    } cases[] = {
+        { "a cycle of 1 reference", HostilePlists::aliasedCycle(1), O::Declined },
+        { "a cycle of 100 references", HostilePlists::aliasedCycle(100), O::Declined },
+        { "a cycle of 290 references", HostilePlists::aliasedCycle(290), O::Declined },
+        // Near Python's limit: cannot be told.
+        { "a cycle of 320 references", HostilePlists::aliasedCycle(320), O::Declined },
+        { "a cycle of 332 references", HostilePlists::aliasedCycle(332), O::Declined },
+        { "a cycle of 340 references", HostilePlists::aliasedCycle(340), O::NotAList },
+        { "a cycle of 500 references", HostilePlists::aliasedCycle(500), O::NotAList },
+        { "a cycle of 5,000 references", HostilePlists::aliasedCycle(5000), O::NotAList },
+        { "290 arrays over a null", nested(290), O::Declined },
+        { "400 arrays over a null", nested(400), O::NotAList },
+        { "1,000 entries aliasing an array of nulls", sharedNulls(1000), O::Declined },
+        { "one entry twice in an array of nulls", sharedNulls(1), O::Declined },
+    };
+    QList<QByteArray> bytes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PL::Outcome outcome = PL::Outcome::Unreadable;
+        PL::fromData(c.bytes, nullptr, &outcome);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(PL::check(c.bytes), c.outcome);
+        bytes.append(c.bytes);
+    }
+    QString error;
+    const std::optional<QList<bool>> py = PlistlibVerdicts::reads(bytes, "None", &error);
+    if (!py) {
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        GTEST_SKIP() << "no python3: plistlib's half not held";
+    }
+    // Never broken where plistlib reads; and where the table says it reads (sure or not),
+    // it does at the extremes.
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (cases[i].outcome == O::NotAList)
+            EXPECT_FALSE((*py)[i]) << cases[i].name;
+    }
+    EXPECT_TRUE((*py)[0]);
+    EXPECT_TRUE((*py)[2]);
+    EXPECT_FALSE((*py)[4]) << "332 nested arrays pass Python's limit";
+    EXPECT_TRUE((*py)[8]);
+    EXPECT_TRUE((*py)[10]);
+}

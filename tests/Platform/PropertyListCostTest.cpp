@@ -9,6 +9,8 @@
 #include "support/HostilePlists.h"
 #include "support/WalkStopAt.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace PL = Platform::PropertyList;
@@ -172,6 +174,73 @@ TEST(PropertyListCost, StopEndsAReadWithinAStep)
     EXPECT_EQ(outcome, PL::Outcome::Declined);
     EXPECT_EQ(counter.tests(), 1);
     stop = 0;
+}
+
+// A stop raised before the call ends the read before any pass over the list, on every
+// big shape: a table of 6M entries under a top of one item (the walk does less work than
+// one stop test's worth), 6M distinct values, a 20 MB string, and a list only plistlib's
+// model reads (its table runs into the trailer). Declined, never Read, through the check
+// and the reader alike; the time bound is loose, only so a miss fails within seconds.
+TEST(PropertyListCost, StopRaisedBeforeTheCallEndsEveryBigShape)
+{
+    constexpr quint32 n = 6'000'000;
+    auto bigTable = [] {
+        Builder b(4, 5);
+        b.entry(b.here());
+        b.bytes().append('\xA1');
+        b.ref(1);
+        const quint64 leaf = b.here();
+        b.bytes().append("\x10\x07", 2);
+        for (quint32 i = 0; i < n; ++i)
+            b.entry(leaf);
+        return b.finish();
+    };
+    auto bigString = [] {
+        Builder b;
+        b.entry(b.here());
+        b.bytes().append('\xA1');
+        b.ref(1);
+        b.entry(b.here());
+        putMarker(b.bytes(), 0x5, 20'000'000);
+        b.bytes().append(QByteArray(20'000'000, 'a'));
+        return b.finish();
+    };
+    // The trailer's count takes in two entries from the trailer itself: no list to our
+    // reader, one to plistlib's.
+    auto tableIntoTrailer = [] {
+        QByteArray b = distinctNumbers(n);
+        const qsizetype at = b.size() - 24;
+        const quint64 count = quint64(n) + 3;
+        for (int i = 0; i < 8; ++i)
+            b[at + i] = char(count >> (8 * (7 - i)));
+        return b;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "one value", distinctNumbers(1) },
+        { "6M table entries under a top of one item", bigTable() },
+        { "6M distinct values", distinctNumbers(n) },
+        { "a 20 MB string", bigString() },
+        { "a table running into the trailer", tableIntoTrailer() },
+    };
+    static int32_t stop = 1;
+    const Platform::WalkContext::Scope scope({ &stop, nullptr });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_STREQ(name(PL::check(c.bytes)), "Declined");
+        PL::Outcome outcome = PL::Outcome::Read;
+        EXPECT_FALSE(PL::fromData(c.bytes, nullptr, &outcome).isValid());
+        EXPECT_STREQ(name(outcome), "Declined");
+        EXPECT_LT(t.elapsed(), 1000);
+    }
+    // Unstopped, each is a list that reads or one that only plistlib reads.
+    stop = 0;
+    EXPECT_STREQ(name(PL::check(cases[1].bytes)), "Read");
+    EXPECT_STREQ(name(PL::check(cases[4].bytes)), "Declined");
 }
 
 // The fuzzing seeds of these shapes, kept small (the suite reads every seed), have the
