@@ -59,7 +59,8 @@ TEST(PropertyListCost, EveryShapeIsCheckedInWorkLinearInItsSize)
         { "64k entries aliasing one dictionary of 64k pairs", aliasedContainer(1 << 16, 1 << 16, true), O::Declined,
             true },
         { "levels of arrays reached through aliased entries", aliasedLevels(40), O::Declined, true },
-        { "entries aliasing the top", aliasedCycle(1 << 16), O::Declined, true },
+        // plistlib nests once a reference number: past Python's recursion limit.
+        { "entries aliasing the top", aliasedCycle(1 << 16), O::NotAList, true },
         { "16k strings laid one inside the next", overlappingStrings(1 << 14), O::Declined, true },
         { "16k UTF-16 strings laid one inside the next", overlappingStrings(1 << 14, true), O::Declined, true },
         { "1,000 arrays laid one inside the next", overlappingArrays(1000), O::Declined, true },
