@@ -238,6 +238,14 @@ TEST(PropertyListCost, StopRaisedBeforeTheCallEndsEveryBigShape)
         EXPECT_STREQ(name(outcome), "Declined");
         EXPECT_LT(t.elapsed(), 1000);
     }
+    // Raised at the second test, inside the pass over the table: the walk after it is
+    // shorter than one test's worth of work.
+    stop = 0;
+    WalkStopAt second([] { stop = 1; });
+    second.reset(2);
+    EXPECT_STREQ(name(PL::check(cases[1].bytes)), "Declined");
+    EXPECT_EQ(second.tests(), 2);
+    second.reset();
     // Unstopped, each is a list that reads or one that only plistlib reads.
     stop = 0;
     EXPECT_STREQ(name(PL::check(cases[1].bytes)), "Read");
