@@ -224,7 +224,7 @@ inline quint32 bitCount(quint64 x)
 class RankedBits {
 public:
     explicit RankedBits(quint64 n = 0)
-        : m_bits(n / 64 + 1, 0)
+        : m_bits(n ? n / 64 + 1 : 0, 0)
         , m_before(m_bits.size(), 0)
     {
     }
@@ -261,8 +261,25 @@ class Slots {
 public:
     Slots(const Objects& objs, StopTest& stop)
         : m_objs(objs)
-        , m_offsets(objs.tableAt)
     {
+        // A writer lays the objects out in the table's order: then entry i is slot i,
+        // and no bits or ranks are needed.
+        quint64 inside = 0, previous = 0;
+        for (quint64 i = 0; i < objs.count; ++i) {
+            if (stop.worked(1)) {
+                m_stopped = true;
+                return;
+            }
+            const quint64 off = objs.offset(i);
+            m_ordered = m_ordered && (i == 0 || off > previous);
+            previous = off;
+            inside += off < objs.tableAt;
+        }
+        if (m_ordered) {
+            m_count = quint32(inside);
+            return;
+        }
+        m_offsets = RankedBits(objs.tableAt);
         for (quint64 i = 0; i < objs.count; ++i) {
             if (stop.worked(1)) {
                 m_stopped = true;
@@ -273,17 +290,26 @@ public:
                 m_offsets.set(off);
         }
         m_offsets.freeze();
+        m_count = m_offsets.count();
     }
 
     bool stopped() const { return m_stopped; }
-    // The slot of the object at `off`; count() when it lies outside the objects' area.
-    quint32 slotAt(quint64 off) const { return off < m_objs.tableAt ? m_offsets.rank(off) : count(); }
-    quint32 slot(quint64 i) const { return slotAt(m_objs.offset(i)); }
-    quint32 count() const { return m_offsets.count(); }
+    // The slot of entry i, whose offset is `off`; count() when that lies outside the
+    // objects' area.
+    quint32 slot(quint64 i, quint64 off) const
+    {
+        if (off >= m_objs.tableAt)
+            return m_count;
+        return m_ordered ? quint32(i) : m_offsets.rank(off);
+    }
+    quint32 slot(quint64 i) const { return slot(i, m_objs.offset(i)); }
+    quint32 count() const { return m_count; }
 
 private:
     const Objects& m_objs;
     RankedBits m_offsets;
+    quint32 m_count = 0;
+    bool m_ordered = true;
     bool m_stopped = false;
 };
 

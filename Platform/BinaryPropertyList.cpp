@@ -170,7 +170,7 @@ private:
     {
         worked(1);
         const quint64 off = m_objs.offset(index);
-        const quint32 slot = m_slots.slotAt(off);
+        const quint32 slot = m_slots.slot(index, off);
         if (m_shared.test(slot)) {
             const QVariant& kept = m_kept[m_shared.rank(slot)];
             if (kept.isValid()) {

@@ -93,6 +93,7 @@ Shape BinaryObjectTable::shape(const Objects& objs, const Slots& table, StopTest
     if (!state)
         return Shape::Costly;
     std::vector<Expanded> records;
+    records.reserve(std::min<size_t>(slotCount, 1024));
     struct Frame {
         quint32 record;
         quint32 at;
@@ -100,6 +101,7 @@ Shape BinaryObjectTable::shape(const Objects& objs, const Slots& table, StopTest
         quint32 keysEnd;
     };
     std::vector<Frame> stack;
+    stack.reserve(32);
     bool nul = false;
     quint64 steps = 0, textSeen = 0;
     // Sums that stop at their most, far past any bound.
@@ -138,7 +140,7 @@ Shape BinaryObjectTable::shape(const Objects& objs, const Slots& table, StopTest
         return true;
     };
     const quint64 topOff = objs.offset(objs.top);
-    if (!open(topOff, table.slotAt(topOff)))
+    if (!open(topOff, table.slot(objs.top, topOff)))
         return Shape::Malformed;
     const quint64 refWidth = objs.refWidth;
     while (!stack.empty()) {
@@ -161,7 +163,7 @@ Shape BinaryObjectTable::shape(const Objects& objs, const Slots& table, StopTest
         if (child >= objs.count)
             return Shape::Malformed;
         const quint64 off = objs.offset(child);
-        const quint32 slot = table.slotAt(off);
+        const quint32 slot = table.slot(child, off);
         if (slot >= slotCount)
             return Shape::Malformed;
         if (key && plainSeen) {

@@ -8,7 +8,7 @@
 // large lists writers make), the broken check's and the reader's time and peak memory per
 // MB of the list, each shape in a child process of its own (the peak is the process's
 // high-water mark past what it held before). At the end, the broken check over a
-// generated Preferences folder (PreferencesFolder.h: about 1,500 lists, 43 MB, 60 % of
+// generated Preferences folder (PreferencesFolder.h: 1,500 lists, 34 MB, 60 % of
 // them binary), its time per MB of XML and of binary, best of three.
 //
 //   PropertyListBench

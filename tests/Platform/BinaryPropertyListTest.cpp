@@ -540,8 +540,9 @@ TEST(BinaryPropertyList, PlistlibsModelFollowsReferenceNumbers)
     // Never broken where plistlib reads; and where the table says it reads (sure or not),
     // it does at the extremes.
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (cases[i].outcome == O::NotAList)
+        if (cases[i].outcome == O::NotAList) {
             EXPECT_FALSE((*py)[i]) << cases[i].name;
+        }
     }
     EXPECT_TRUE((*py)[0]);
     EXPECT_TRUE((*py)[2]);

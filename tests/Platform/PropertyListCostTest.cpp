@@ -59,7 +59,8 @@ TEST(PropertyListCost, EveryShapeIsCheckedInWorkLinearInItsSize)
         { "64k entries aliasing one dictionary of 64k pairs", aliasedContainer(1 << 16, 1 << 16, true), O::Declined,
             true },
         { "levels of arrays reached through aliased entries", aliasedLevels(40), O::Declined, true },
-        { "entries aliasing the top", aliasedCycle(1 << 16), O::Declined, true },
+        // plistlib nests once a reference number: past Python's recursion limit.
+        { "entries aliasing the top", aliasedCycle(1 << 16), O::NotAList, true },
         { "16k strings laid one inside the next", overlappingStrings(1 << 14), O::Declined, true },
         { "16k UTF-16 strings laid one inside the next", overlappingStrings(1 << 14, true), O::Declined, true },
         { "1,000 arrays laid one inside the next", overlappingArrays(1000), O::Declined, true },
@@ -237,6 +238,14 @@ TEST(PropertyListCost, StopRaisedBeforeTheCallEndsEveryBigShape)
         EXPECT_STREQ(name(outcome), "Declined");
         EXPECT_LT(t.elapsed(), 1000);
     }
+    // Raised at the second test, inside the pass over the table: the walk after it is
+    // shorter than one test's worth of work.
+    stop = 0;
+    WalkStopAt second([] { stop = 1; });
+    second.reset(2);
+    EXPECT_STREQ(name(PL::check(cases[1].bytes)), "Declined");
+    EXPECT_EQ(second.tests(), 2);
+    second.reset();
     // Unstopped, each is a list that reads or one that only plistlib reads.
     stop = 0;
     EXPECT_STREQ(name(PL::check(cases[1].bytes)), "Read");

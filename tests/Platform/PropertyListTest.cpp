@@ -472,9 +472,10 @@ TEST(PropertyList, OutcomesTellBrokenBytesFromDeclinedLists)
         { "trailer cut short", sound.chopped(9), O::NotAList },
         { "offset past the table", offsetOut, O::NotAList },
         { "reference past the objects", binaryOf({ "\xA1\x05", "\x51v" }), O::NotAList },
-        // plistlib reads a cycle and a key that is no string; libplist reads neither.
+        // plistlib reads a cycle and a key that is no string; libplist reads neither. A
+        // cycle through 1,000 reference numbers passes Python's recursion limit.
         { "reference cycle", nestedBinary(1, true), O::Declined },
-        { "cycle closing below the depth", deepCycle(1000), O::Declined },
+        { "cycle through 1,000 numbers", deepCycle(1000), O::NotAList },
         { "string longer than the list",
             binaryOf({ "\x5F\x10\x7F"
                        "abc" }),
@@ -660,7 +661,7 @@ TEST(PropertyList, FuzzCorpusNeverCrashes)
         { QStringLiteral("closes-in-attribute.xml"), O::Declined },
         { QStringLiteral("closes-in-declaration.xml"), O::Declined },
         { QStringLiteral("nul-in-key.xml"), O::Declined },
-        { QStringLiteral("deep-cycle.bplist"), O::Declined },
+        { QStringLiteral("deep-cycle.bplist"), O::NotAList },
         { QStringLiteral("offset-table-wraps.bplist"), O::NotAList },
     };
     for (const QFileInfo& file : files) {
