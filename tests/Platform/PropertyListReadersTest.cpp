@@ -35,32 +35,26 @@ QString printable(const QByteArray& b)
     return s;
 }
 
-} // namespace
-
-TEST(PropertyListReaders, OddListsKeepTheVerdictsOfLibplistAndPlistlib)
+// Each case's verdict against both readers: never NotAList where one of them reads the
+// bytes, never Read where neither does, and (`neitherDeclined`) never Declined where
+// neither does.
+void holdAgainstBothReaders(const QList<QByteArray>& cases, bool neitherDeclined)
 {
-    QList<QByteArray> cases;
-    for (const QByteArray& b : OddXmlLists::oddLists(4000, 64)) {
-        if (PL::looksLikeXml(b))
-            cases.append(b);
-    }
-    ASSERT_GT(cases.size(), 3000);
     QList<PL::Outcome> ours;
     QList<bool> libplist;
+    int wrong = 0;
     for (const QByteArray& b : cases) {
         const PL::Outcome o = PL::check(b);
         PL::Outcome read = PL::Outcome::Unreadable;
         PL::fromData(b, nullptr, &read);
-        EXPECT_EQ(read, o) << printable(b).toStdString();
+        if (read != o && ++wrong <= 10)
+            ADD_FAILURE() << "check says " << testing::PrintToString(o) << ", the read " << testing::PrintToString(read)
+                          << ": " << printable(b).toStdString();
         ours.append(o);
         libplist.append(libplistReads(b));
+        if (o == PL::Outcome::NotAList && libplist.back() && ++wrong <= 10)
+            ADD_FAILURE() << "libplist reads what we call broken: " << printable(b).toStdString();
     }
-    int wrong = 0;
-    for (qsizetype i = 0; i < cases.size(); ++i) {
-        if (ours[i] == PL::Outcome::NotAList && libplist[i] && ++wrong <= 10)
-            ADD_FAILURE() << "libplist reads what we call broken: " << printable(cases[i]).toStdString();
-    }
-
     QString error;
     const std::optional<QList<bool>> py = PlistlibVerdicts::reads(cases, "plistlib.FMT_XML", &error);
     if (!py) {
@@ -72,8 +66,36 @@ TEST(PropertyListReaders, OddListsKeepTheVerdictsOfLibplistAndPlistlib)
             ADD_FAILURE() << "plistlib reads what we call broken: " << printable(cases[i]).toStdString();
         if (ours[i] == PL::Outcome::Read && !(*py)[i] && !libplist[i] && ++wrong <= 10)
             ADD_FAILURE() << "neither reads what we read: " << printable(cases[i]).toStdString();
+        if (neitherDeclined && ours[i] == PL::Outcome::Declined && !(*py)[i] && !libplist[i] && ++wrong <= 10)
+            ADD_FAILURE() << "neither reads what we decline: " << printable(cases[i]).toStdString();
     }
     EXPECT_EQ(wrong, 0);
+}
+
+} // namespace
+
+TEST(PropertyListReaders, OddListsKeepTheVerdictsOfLibplistAndPlistlib)
+{
+    QList<QByteArray> cases;
+    for (const QByteArray& b : OddXmlLists::oddLists(4000, 64)) {
+        if (PL::looksLikeXml(b))
+            cases.append(b);
+    }
+    ASSERT_GT(cases.size(), 3000);
+    holdAgainstBothReaders(cases, false);
+}
+
+// Lists both readers refuse, each for its own reason, are broken files: a rule of either
+// reader's that only shows there (a reference too long for libplist, an entity expat
+// takes under standalone="yes") turns the verdict into Declined when it is missing.
+TEST(PropertyListReaders, ListsBothReadersRefuseAreBroken)
+{
+    QList<QByteArray> cases;
+    for (const QByteArray& b : OddXmlLists::twiceRefused(3000, 68, libplistReads)) {
+        if (PL::looksLikeXml(b))
+            cases.append(b);
+    }
+    holdAgainstBothReaders(cases, true);
 }
 
 // The plistlib half of every differential test: a value read is a list read, and None
