@@ -11,7 +11,9 @@
 #include <vector>
 
 // The value of an XML list as our reader builds it from the reader's events, with the
-// list's structure held strictly and its bounds (values, text, depth) as it goes.
+// list's structure held strictly and its bounds (text, depth) as it goes. XML shares no
+// item, so its values are bounded by its bytes (the shortest, <key/> before <true/>,
+// takes 6.5 bytes a value): no bound on their count would ever decline one.
 namespace Platform::PropertyList::XmlRead {
 
 // The elements a list is made of, leaves from Key on.
@@ -45,7 +47,6 @@ class Builder {
 public:
     Builder(quint64 size, bool build)
         : m_build(build)
-        , m_maxValues(maxValuesFor(size))
         , m_maxText(maxTextFor(size))
     {
     }
@@ -70,8 +71,6 @@ public:
         } else if (kind == Kind::Key) {
             return Outcome::NotAList;
         }
-        if (++m_values > m_maxValues)
-            return Outcome::Declined;
         if ((kind == Kind::Dict || kind == Kind::Array) && ++m_depth > kMaxDepth)
             return Outcome::Declined;
         m_steps.push_back({ kind, false, false });
@@ -193,9 +192,7 @@ private:
     };
 
     bool m_build;
-    quint64 m_maxValues;
     quint64 m_maxText;
-    quint64 m_values = 0;
     quint64 m_text = 0;
     int m_depth = 0;
     bool m_done = false;
