@@ -56,7 +56,6 @@ inline bool xmlChar(char32_t c)
 
 inline int utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
-
 } // namespace detail
 
 template <class Listener> class XmlTokenizer {
@@ -610,7 +609,8 @@ private:
             return m_n;
         }
         m_rootSeen = true;
-        m_open.push_back({ i + 1, end - i - 1, m_listener.startElement(QByteArrayView(m_t.data() + i + 1, end - i - 1)) });
+        m_open.push_back(
+            { i + 1, end - i - 1, m_listener.startElement(QByteArrayView(m_t.data() + i + 1, end - i - 1)) });
         if (empty)
             closeElement();
         return j;
@@ -643,6 +643,5 @@ private:
             m_rootClosed = true;
     }
 };
-
 
 } // namespace Platform::PropertyList::XmlRead
