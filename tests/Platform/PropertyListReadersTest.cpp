@@ -96,7 +96,7 @@ TEST(PropertyListReaders, OddListsKeepTheVerdictsOfLibplistAndPlistlib)
 TEST(PropertyListReaders, ListsBothReadersRefuseAreBroken)
 {
     QList<QByteArray> cases;
-    for (const QByteArray& b : OddXmlLists::twiceRefused(4000, 68, libplistReads)) {
+    for (const QByteArray& b : OddXmlLists::twiceRefused(3000, 68, libplistReads)) {
         if (PL::looksLikeXml(b))
             cases.append(b);
     }

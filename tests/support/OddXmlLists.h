@@ -186,12 +186,13 @@ inline QList<QByteArray> oddLists(int count, quint64 seed)
 }
 
 // Pieces libplist refuses where plistlib reads them (in a leaf's text, between elements,
-// in a tag or a prolog), and pieces plistlib refuses where libplist reads them.
+// in a tag or a prolog; an undeclared entity below an external document type), and pieces
+// plistlib refuses where libplist reads them.
 inline const QList<QByteArray>& libplistRefuses()
 {
     static const QList<QByteArray> p = { "&#x00000041;", "&#0000000065;", "&#x000041;", "text", "<foo/>",
         "<![CDATA[x]]>", "<?p?>", "<!-- \"-->\" -->", " a='>'", " a='\"'", "<!DOCTYPE plist SYSTEM 'a>b'>",
-        "<!DOCTYPE plist [<!ATTLIST plist a CDATA '\"'>]>", "<plist/>" };
+        "<!DOCTYPE plist [<!ATTLIST plist a CDATA '\"'>]>", "<plist/>", "&e;", "&e;" };
     return p;
 }
 
