@@ -1,12 +1,14 @@
 #pragma once
 #include "Platform/XmlLeafValues.h"
-#include "Platform/XmlValueBuilder.h"
+#include "Platform/XmlListElement.h"
+#include "Platform/XmlText.h"
 
 #include <vector>
 
-// Python's plistlib over the same events: it ignores elements it does not know and
-// raises where a key, a value or a leaf's conversion is out of place. Whether it reads
-// the list is known once expat's part is known too.
+// Python's plistlib over the tokenizer's events (XmlTokenizer.h): it ignores elements it
+// does not know and raises where a key, a value or a leaf's conversion is out of place,
+// and at any entity declared. Whether it reads the list is known once expat's part (the
+// tokenizer's verdict) is known too.
 namespace Platform::PropertyList::XmlRead {
 
 class PyFollower {
@@ -42,6 +44,15 @@ public:
         m_any = true;
         if (!m_leaves.empty())
             m_text.add(c);
+    }
+
+    // An entity declared raises, where expat reports it (Maybe: it may not).
+    void entityDeclared(Reads reported)
+    {
+        if (reported == Reads::Yes)
+            m_failed = true;
+        else if (reported == Reads::Maybe)
+            m_maybe = true;
     }
 
     void end(Kind kind)

@@ -9,7 +9,7 @@
 // five and character references, and a document type's subset is decided from its bytes.
 // Time and memory are linear in the text, the stop flag is tested every
 // kBytesPerStopTest bytes wherever the read is, nesting is bounded by kMaxDepth and
-// values and text by maxValuesFor and maxTextFor. A list is held against the two readers
+// text by maxTextFor (the values by the bytes themselves). A list is held against the two readers
 // it must agree with, libplist (2.2) and Python's plistlib (on expat): it is Read only
 // when our reader and one of them read it, NotAList only when neither reads it, and
 // Declined where one reads what we do not. The values are plistlib's where plistlib

@@ -2,47 +2,22 @@
 #include "Platform/PropertyList.h"
 #include "Platform/PropertyListShape.h"
 #include "Platform/XmlLeafValues.h"
+#include "Platform/XmlListElement.h"
 
 #include <QString>
 #include <QStringDecoder>
 #include <QVariant>
 
-#include <cstring>
 #include <optional>
 #include <vector>
 
 // The value of an XML list as our reader builds it from the reader's events, with the
-// list's structure held strictly and its bounds (values, text, depth) as it goes. Its
-// leaves and which value of the plist element is the list follow plistlib, or libplist
-// when given libplist's leaf values (for a list only libplist reads).
+// list's structure held strictly and its bounds (text, depth) as it goes. XML shares no
+// item, so its values are bounded by its bytes (the shortest, <key/> before <true/>,
+// takes 6.5 bytes a value): no bound on their count would ever decline one. Its leaves
+// and which value of the plist element is the list follow plistlib, or libplist when
+// given libplist's leaf values (for a list only libplist reads).
 namespace Platform::PropertyList::XmlRead {
-
-// The elements a list is made of, leaves from Key on.
-enum class Kind { Plist, Dict, Array, Key, String, Integer, Real, Date, Data, True, False, Other };
-
-inline Kind kindOf(QByteArrayView name)
-{
-    auto is = [&](const char* s, qsizetype n) { return std::memcmp(name.data(), s, size_t(n)) == 0; };
-    switch (name.size()) {
-    case 3:
-        return is("key", 3) ? Kind::Key : Kind::Other;
-    case 4:
-        return is("dict", 4) ? Kind::Dict
-            : is("real", 4)  ? Kind::Real
-            : is("date", 4)  ? Kind::Date
-            : is("data", 4)  ? Kind::Data
-            : is("true", 4)  ? Kind::True
-                             : Kind::Other;
-    case 5:
-        return is("array", 5) ? Kind::Array : is("false", 5) ? Kind::False : is("plist", 5) ? Kind::Plist : Kind::Other;
-    case 6:
-        return is("string", 6) ? Kind::String : Kind::Other;
-    case 7:
-        return is("integer", 7) ? Kind::Integer : Kind::Other;
-    default:
-        return Kind::Other;
-    }
-}
 
 // UTF-8 as a value's text, a U+FEFF at its start kept as the readers keep it
 // (QString::fromUtf8 drops it).
@@ -57,7 +32,6 @@ public:
     // `compare`: with libplist's leaves, tell whether plistlib's values would differ.
     Builder(quint64 size, bool build, const std::vector<QVariant>* libplistLeaves = nullptr, bool compare = false)
         : m_build(build)
-        , m_maxValues(maxValuesFor(size))
         , m_maxText(maxTextFor(size))
         , m_libplist(libplistLeaves)
         , m_compare(compare)
@@ -88,8 +62,6 @@ public:
         } else if (kind == Kind::Key) {
             return Outcome::NotAList;
         }
-        if (++m_values > m_maxValues)
-            return Outcome::Declined;
         if ((kind == Kind::Dict || kind == Kind::Array) && ++m_depth > kMaxDepth)
             return Outcome::Declined;
         m_steps.push_back({ kind, false, false });
@@ -202,9 +174,7 @@ private:
     };
 
     bool m_build;
-    quint64 m_maxValues;
     quint64 m_maxText;
-    quint64 m_values = 0;
     quint64 m_text = 0;
     int m_depth = 0;
     bool m_done = false;

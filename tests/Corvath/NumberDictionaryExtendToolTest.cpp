@@ -2,6 +2,7 @@
 #include "Corvath/category/NSNumberExtendTool.h"
 
 #include "Platform/PropertyList.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

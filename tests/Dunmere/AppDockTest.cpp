@@ -2,6 +2,7 @@
 
 #include "support/AppFixtures.h"
 #include "support/FakeDock.h"
+#include "support/QtPrinters.h"
 
 #include "Platform/PropertyList.h"
 

@@ -9,6 +9,7 @@
 #include "Dunmere/model/InternetEntity/SavedPasswordsEntity.h"
 #include "Dunmere/model/InternetEntity/SitePrefrenceEntity.h"
 #include "Tessaly/TessalyDatabase.h"
+#include "support/QtPrinters.h"
 #include "support/SampleMac.h"
 
 #include "Platform/HTTPCookieStorage.h"

@@ -7,6 +7,7 @@
 #include "support/HostilePlists.h"
 #include "support/LibplistValues.h"
 #include "support/PlistlibVerdicts.h"
+#include "support/QtPrinters.h"
 
 #include <QDateTime>
 #include <QDir>

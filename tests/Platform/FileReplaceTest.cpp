@@ -1,6 +1,7 @@
 #include "Platform/FileReplace.h"
 #include "Platform/KeyedArchive.h"
 #include "Platform/PropertyList.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>

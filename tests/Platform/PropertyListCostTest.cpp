@@ -7,6 +7,7 @@
 #include "Platform/PropertyListShape.h"
 #include "Platform/WalkContext.h"
 #include "support/HostilePlists.h"
+#include "support/QtPrinters.h"
 #include "support/WalkStopAt.h"
 
 #include <QElapsedTimer>

@@ -6,12 +6,8 @@
 #include "Platform/PropertyList.h"
 #include "Platform/XmlPropertyList.h"
 #include "support/OddXmlLists.h"
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include "support/PlistlibVerdicts.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -29,19 +25,6 @@ bool libplistReads(const QByteArray& bytes)
     return reads;
 }
 
-// plistlib's verdict on each file of `dir` by name: it reads a file when it returns a
-// value without raising.
-const char* const kPlistlib = R"(
-import os, plistlib, sys
-d = sys.argv[1]
-for n in sorted(os.listdir(d)):
-    try:
-        v = plistlib.loads(open(os.path.join(d, n), 'rb').read(), fmt=plistlib.FMT_XML)
-        print(n, 0 if v is None else 1)
-    except Exception:
-        print(n, 0)
-)";
-
 QString printable(const QByteArray& b)
 {
     QString s;
@@ -50,6 +33,48 @@ QString printable(const QByteArray& b)
         s += u >= 0x20 && u < 0x7F ? QString(QLatin1Char(c)) : QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
     }
     return s;
+}
+
+// Each case's verdict against both readers: never NotAList where one of them reads the
+// bytes, never Read where neither does, and (`neitherDeclined`) never Declined where
+// neither does.
+void holdAgainstBothReaders(const QList<QByteArray>& cases, bool neitherDeclined)
+{
+    QList<PL::Outcome> ours;
+    QList<bool> libplist;
+    int wrong = 0;
+    for (const QByteArray& b : cases) {
+        const PL::Outcome o = PL::check(b);
+        PL::Outcome read = PL::Outcome::Unreadable;
+        PL::fromData(b, nullptr, &read);
+        if (read != o && ++wrong <= 10)
+            ADD_FAILURE() << "check says " << testing::PrintToString(o) << ", the read " << testing::PrintToString(read)
+                          << ": " << printable(b).toStdString();
+        ours.append(o);
+        libplist.append(libplistReads(b));
+        if (o == PL::Outcome::NotAList && libplist.back() && ++wrong <= 10)
+            ADD_FAILURE() << "libplist reads what we call broken: " << printable(b).toStdString();
+    }
+    QString error;
+    const std::optional<QList<bool>> py = PlistlibVerdicts::reads(cases, "plistlib.FMT_XML", &error);
+    if (!py) {
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        GTEST_SKIP() << "no python3: plistlib's half not held (scripts/setup installs it)";
+    }
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        if (ours[i] == PL::Outcome::NotAList && (*py)[i] && ++wrong <= 10)
+            ADD_FAILURE() << "plistlib reads what we call broken: " << printable(cases[i]).toStdString();
+        if (ours[i] == PL::Outcome::Read && !(*py)[i] && !libplist[i] && ++wrong <= 10)
+            ADD_FAILURE() << "neither reads what we read: " << printable(cases[i]).toStdString();
+        // Left open for now: a declaration past a comment leaves expat's verdict open (the
+        // text's preparation reads its encoding after blanking it), so such a list neither
+        // reader reads is declined.
+        const bool lateDeclaration = cases[i].startsWith("<!--") && cases[i].indexOf("<?xml") > 0;
+        if (neitherDeclined && ours[i] == PL::Outcome::Declined && !(*py)[i] && !libplist[i] && !lateDeclaration
+            && ++wrong <= 10)
+            ADD_FAILURE() << "neither reads what we decline: " << printable(cases[i]).toStdString();
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace
@@ -62,51 +87,72 @@ TEST(PropertyListReaders, OddListsKeepTheVerdictsOfLibplistAndPlistlib)
             cases.append(b);
     }
     ASSERT_GT(cases.size(), 3000);
-    QList<PL::Outcome> ours;
-    QList<bool> libplist;
-    for (const QByteArray& b : cases) {
-        const PL::Outcome o = PL::check(b);
-        PL::Outcome read = PL::Outcome::Unreadable;
-        PL::fromData(b, nullptr, &read);
-        EXPECT_EQ(read, o) << printable(b).toStdString();
-        ours.append(o);
-        libplist.append(libplistReads(b));
-    }
-    int wrong = 0;
-    for (qsizetype i = 0; i < cases.size(); ++i) {
-        if (ours[i] == PL::Outcome::NotAList && libplist[i] && ++wrong <= 10)
-            ADD_FAILURE() << "libplist reads what we call broken: " << printable(cases[i]).toStdString();
-    }
+    holdAgainstBothReaders(cases, false);
+}
 
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        GTEST_SKIP() << "no python3: plistlib's half not held (scripts/setup installs it)";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    for (qsizetype i = 0; i < cases.size(); ++i) {
-        QFile f(dir.filePath(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'))));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cases[i]);
+// Lists both readers refuse, each for its own reason, are broken files: a rule of either
+// reader's that only shows there (a reference too long for libplist, an entity expat
+// takes under standalone="yes") turns the verdict into Declined when it is missing.
+TEST(PropertyListReaders, ListsBothReadersRefuseAreBroken)
+{
+    QList<QByteArray> cases;
+    for (const QByteArray& b : OddXmlLists::twiceRefused(3000, 68, libplistReads)) {
+        if (PL::looksLikeXml(b))
+            cases.append(b);
     }
-    QProcess p;
-    p.start(python, { QStringLiteral("-c"), QString::fromLatin1(kPlistlib), dir.path() });
-    ASSERT_TRUE(p.waitForFinished(60000)) << "python3 did not answer";
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
-    int answered = 0;
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() != 2)
-            continue;
-        const int i = parts[0].toInt();
-        ASSERT_LT(i, cases.size());
-        ++answered;
-        const bool py = parts[1] == "1";
-        if (ours[i] == PL::Outcome::NotAList && py && ++wrong <= 10)
-            ADD_FAILURE() << "plistlib reads what we call broken: " << printable(cases[i]).toStdString();
-        if (ours[i] == PL::Outcome::Read && !py && !libplist[i] && ++wrong <= 10)
-            ADD_FAILURE() << "neither reads what we read: " << printable(cases[i]).toStdString();
+    holdAgainstBothReaders(cases, true);
+}
+
+// The plistlib half of every differential test: a value read is a list read, and None
+// (what plistlib returns for a document of no value) or a refusal is not.
+TEST(PlistlibVerdicts, NoneIsReadByNoReader)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool reads;
+    } cases[] = {
+        { "a value", "<plist><true/></plist>", true },
+        { "an empty string", "<plist><string/></plist>", true },
+        { "an empty plist", "<plist></plist>", false },
+        { "a plist of no content", "<plist/>", false },
+        { "a plist of text only", "<plist> text </plist>", false },
+        { "a plist of an unknown element", "<plist><foo/></plist>", false },
+        { "a binary null at the top",
+            QByteArray("bplist00\x00\x08", 10) + QByteArray(6, '\0') + "\x01\x01" + QByteArray(7, '\0') + "\x01"
+                + QByteArray(8, '\0') + QByteArray(7, '\0') + "\x09",
+            false },
+        { "not a list", "<plist><true/>", false },
+    };
+    QList<QByteArray> bytes;
+    for (const auto& c : cases)
+        bytes.append(c.bytes);
+    QString error;
+    const std::optional<QList<bool>> py = PlistlibVerdicts::reads(bytes, "None", &error);
+    if (!py) {
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        GTEST_SKIP() << "no python3";
     }
-    EXPECT_EQ(answered, cases.size());
-    EXPECT_EQ(wrong, 0);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        EXPECT_EQ((*py)[i], cases[i].reads) << cases[i].name;
+}
+
+// A failing comparison names what it got, not its bytes.
+TEST(PropertyListPrinters, OutcomesPrintTheirNames)
+{
+    using testing::PrintToString;
+    const std::pair<std::string, std::string> cases[] = {
+        { PrintToString(PL::Outcome::Read), "Read" },
+        { PrintToString(PL::Outcome::NotAList), "NotAList" },
+        { PrintToString(PL::Outcome::Declined), "Declined" },
+        { PrintToString(PL::Outcome::Unreadable), "Unreadable" },
+        { PrintToString(PL::Format::Xml), "Xml" },
+        { PrintToString(PL::Format::Binary), "Binary" },
+        { PrintToString(PL::Format::OpenStep), "OpenStep" },
+        { PrintToString(PL::Shape::Sound), "Sound" },
+        { PrintToString(PL::Shape::Malformed), "Malformed" },
+        { PrintToString(PL::Shape::Costly), "Costly" },
+    };
+    for (const auto& [printed, name] : cases)
+        EXPECT_EQ(printed, name);
 }

@@ -2,6 +2,7 @@
 #include "Platform/PropertyListShape.h"
 #include "Platform/WalkContext.h"
 #include "Platform/XmlText.h"
+#include "support/PlistlibVerdicts.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <cmath>
 #include <limits>
@@ -230,6 +232,12 @@ TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
         { "an element no list has", "<plist><dict><foo/></dict></plist>", O::Declined },
         { "an instruction inside a string", "<plist><string>a<?p?>b</string></plist>", O::Read },
         { "a long reference", "<plist><string>&#x00000041;</string></plist>", O::Read },
+        // libplist reads a reference of up to 8 characters.
+        { "a reference of 8 characters to a surrogate", "<plist><string>&#x00D800;</string></plist>", O::Declined },
+        // libplist looks for a subset's end, and a document type's, past double quotes.
+        { "a subset quoting its end, declaring an entity", "<!DOCTYPE plist [<!ENTITY a \"]>\">]>" + t, O::Declined },
+        { "an identifier quoting '>', then an entity declared",
+            "<!DOCTYPE plist SYSTEM \"a>b\" [<!ENTITY a \"x\">]>" + t, O::Declined },
         { "a UTF-8 mark", "\xEF\xBB\xBF" + t, O::Read },
         { "UTF-16 of version 1", utf16("<?xml version=\"1\" encoding=\"UTF-16\"?>" + t), O::Read },
         // Neither reads them.
@@ -246,6 +254,13 @@ TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
         { "a dictionary never closed", "<plist><dict/>", O::NotAList },
         { "an empty plist", "<plist></plist>", O::NotAList },
         { "a reference to NUL", "<plist><string>&#0;</string></plist>", O::NotAList },
+        { "a reference of 9 characters to a surrogate", "<plist><string>&#x000D800;</string></plist>", O::NotAList },
+        { "a long reference to a non-character", "<plist><string>&#x0000FFFE;</string></plist>", O::NotAList },
+        // Under standalone="yes" expat takes no undeclared entity, external subset or not.
+        { "an undeclared entity, standalone, below an external document type",
+            "<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE plist SYSTEM "
+            "\"x\"><plist><string>&e;</string></plist>",
+            O::NotAList },
         { "a date plistlib refuses, an entity libplist refuses",
             "<plist><array><date>2021Z</date><string>&e;</string></array></plist>", O::NotAList },
         { "a subset closed by \"] >\" and a comment ending --->", "<!DOCTYPE plist [ ] ><!-- x --->" + t, O::NotAList },
@@ -260,6 +275,23 @@ TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(v.isValid(), c.outcome == O::Read);
         EXPECT_EQ(PL::check(c.bytes), c.outcome);
+    }
+    // The table's own claims: broken exactly where neither real reader reads the bytes.
+    QList<QByteArray> bytes;
+    for (const auto& c : cases)
+        bytes.append(c.bytes);
+    QString error;
+    const std::optional<QList<bool>> py = PlistlibVerdicts::reads(bytes, "plistlib.FMT_XML", &error);
+    if (!py) {
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        GTEST_SKIP() << "no python3: plistlib's half not held";
+    }
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        plist_t root = nullptr;
+        plist_from_xml(bytes[i].constData(), uint32_t(bytes[i].size()), &root);
+        const bool libplist = root != nullptr;
+        plist_free(root);
+        EXPECT_EQ(!libplist && !(*py)[i], cases[i].outcome == O::NotAList) << cases[i].name;
     }
 }
 
@@ -476,18 +508,15 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
     }
 }
 
-// XML's shortest value takes 7 bytes (a key and its value 13), more than the value bound
-// asks of each value past its floor, so the densest real lists read whole; a bound
-// tightened past that would decline them, and must come with a count of its own here.
+// XML shares no item, so its densest lists (<true/> in 7 bytes a value, <key/> and
+// <true/> in 6.5) read whole at any size: no bound on their values' count declines them.
 TEST(PropertyListXml, TheDensestListsReadWithinTheValueBound)
 {
     for (const qsizetype size : { qsizetype(1) << 20, qsizetype(24) << 20 }) {
         SCOPED_TRACE(size);
         const QByteArray array = "<plist><array>" + QByteArray("<true/>").repeated(size / 7) + "</array></plist>";
         EXPECT_EQ(PL::check(array), PL::Outcome::Read);
-        QByteArray dict = "<plist><dict>";
-        for (qsizetype i = 0; dict.size() < size; ++i)
-            dict += "<key>" + QByteArray::number(i, 36) + "</key><true/>";
-        EXPECT_EQ(PL::check(dict + "</dict></plist>"), PL::Outcome::Read);
+        const QByteArray dict = "<plist><dict>" + QByteArray("<key/><true/>").repeated(size / 13) + "</dict></plist>";
+        EXPECT_EQ(PL::check(dict), PL::Outcome::Read);
     }
 }

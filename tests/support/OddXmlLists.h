@@ -3,6 +3,9 @@
 #include <QList>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <functional>
+
 // Odd XML property lists for holding our reader against the real ones: sound lists of a
 // few kinds, each changed by a few seeded, repeatable mutations (bytes inserted, deleted
 // or doubled, tags swapped, odd prologs, references, pieces of document types, comments,
@@ -83,20 +86,27 @@ inline qsizetype placeIn(const QByteArray& x, Rng& rng)
     return bounds[rng.below(bounds.size())];
 }
 
-inline QByteArray mutated(QByteArray x, Rng& rng)
+// One change. `ascii` keeps to UTF-8 text and adds no byte past ASCII, which in a name
+// or a declaration is left to expat's own tables (a list neither reader reads may then be
+// declined).
+inline QByteArray mutated(QByteArray x, Rng& rng, bool ascii = false)
 {
-    switch (rng.below(9)) {
+    // The last byte of each is the NUL that ends it.
+    static const char kBytes[] = "<>&;\"'/!?-[]%#x= \n\x80\xC3\xFF"
+                                 "a0\x01";
+    static const char kAsciiBytes[] = "<>&;\"'/!?-[]%#x= \na0\x01";
+    switch (rng.below(ascii ? 8 : 9)) {
     case 0: // a piece
     case 1: {
-        const QByteArray& p = pieces()[rng.below(pieces().size())];
+        QByteArray p = pieces()[rng.below(pieces().size())];
+        while (ascii && std::any_of(p.begin(), p.end(), [](char c) { return uchar(c) >= 0x80; }))
+            p = pieces()[rng.below(pieces().size())];
         x.insert(placeIn(x, rng), p);
         break;
     }
     case 2: // a byte
         x.insert(rng.below(x.size() + 1),
-            QByteArray(1,
-                "<>&;\"'/!?-[]%#x= \n\x80\xC3\xFF"
-                "a0\x01"[rng.below(25)]));
+            QByteArray(1, ascii ? kAsciiBytes[rng.below(sizeof kAsciiBytes)] : kBytes[rng.below(sizeof kBytes)]));
         break;
     case 3: { // bytes left out
         const int at = rng.below(x.size());
@@ -142,7 +152,9 @@ inline QByteArray mutated(QByteArray x, Rng& rng)
             "<?xml version=\"1.0\" encoding=\"windows-1252\"?>", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>",
             "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
             "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">",
-            "<!DOCTYPE plist [ <!ENTITY % a \"  \"> %a;%a; ]>" };
+            "<!DOCTYPE plist [ <!ENTITY % a \"  \"> %a;%a; ]>",
+            "<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE plist SYSTEM \"x\">",
+            "<!DOCTYPE plist [<!ENTITY a \"]>\">]>", "<!DOCTYPE plist SYSTEM \"a>b\" [<!ENTITY a \"x\">]>" };
         if (root >= 0)
             x.replace(0, root, prologs[rng.below(prologs.size())]);
         break;
@@ -168,6 +180,44 @@ inline QList<QByteArray> oddLists(int count, quint64 seed)
         const int changes = 1 + rng.below(3);
         for (int k = 0; k < changes; ++k)
             x = mutated(x, rng);
+        out.append(x);
+    }
+    return out;
+}
+
+// Pieces libplist refuses where plistlib reads them (in a leaf's text, between elements,
+// in a tag or a prolog; an undeclared entity below an external document type), and pieces
+// plistlib refuses where libplist reads them.
+inline const QList<QByteArray>& libplistRefuses()
+{
+    static const QList<QByteArray> p = { "&#x00000041;", "&#0000000065;", "&#x000041;", "text", "<foo/>",
+        "<![CDATA[x]]>", "<?p?>", "<!-- \"-->\" -->", " a='>'", " a='\"'", "<!DOCTYPE plist SYSTEM 'a>b'>",
+        "<!DOCTYPE plist [<!ATTLIST plist a CDATA '\"'>]>", "<plist/>", "&e;", "&e;" };
+    return p;
+}
+
+inline const QList<QByteArray>& plistlibRefuses()
+{
+    static const QList<QByteArray> p = { "&#xD800;", "&#xFFFE;", "&#1;", "\x01", "<!-- x --->", "<!-- a -- b -->",
+        "<?XML?>", "&ampx;", "&#X41;", " a=1", " a=\">\"", "<date>2020Z</date>", "<integer>x</integer>",
+        "<real>.</real>", "<data>A=A</data>", "<!DOCTYPE plist [ <!ENTITY a \"x\"> ]>", "]]>", "\xED\xA0\x80",
+        "<key>k</key>", "&e;", "<?p x=\"?>\"?>", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>" };
+    return p;
+}
+
+// `count` lists each changed twice: once as oddLists changes them (in ASCII), then by a piece of those
+// the reader that may still read it refuses (libplist's when `libplistReads` says it reads
+// the once-changed list, plistlib's otherwise), so that most are refused by both readers,
+// each for its own reason: what decides between a broken file and a declined one.
+inline QList<QByteArray> twiceRefused(
+    int count, quint64 seed, const std::function<bool(const QByteArray&)>& libplistReads)
+{
+    Rng rng(seed);
+    QList<QByteArray> out;
+    for (int i = 0; i < count; ++i) {
+        QByteArray x = mutated(soundLists()[rng.below(soundLists().size())], rng, true);
+        const QList<QByteArray>& other = libplistReads(x) ? libplistRefuses() : plistlibRefuses();
+        x.insert(placeIn(x, rng), other[rng.below(other.size())]);
         out.append(x);
     }
     return out;

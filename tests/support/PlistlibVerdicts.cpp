@@ -20,14 +20,16 @@ namespace {
 
 // plistlib's verdict on each file of argv[1] by name. Any exception is a refusal: in
 // 3.11.2 a key that cannot be hashed escapes as TypeError, deep nesting as RecursionError.
+// None (a document of no value, a binary null at the top) is no list read either: it
+// holds nothing a caller could lose.
 const char* const kScript = R"(
 import os, plistlib, sys
 d = sys.argv[1]
 fmt = eval(sys.argv[2])
 for n in sorted(os.listdir(d)):
     try:
-        plistlib.loads(open(os.path.join(d, n), 'rb').read(), fmt=fmt)
-        print(n, 1)
+        v = plistlib.loads(open(os.path.join(d, n), 'rb').read(), fmt=fmt)
+        print(n, 0 if v is None else 1)
     except Exception:
         print(n, 0)
 )";

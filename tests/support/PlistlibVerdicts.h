@@ -10,7 +10,8 @@
 
 namespace PlistlibVerdicts {
 
-// Whether plistlib reads each case (returns a value without raising); `format` is
+// Whether plistlib reads each case: returns a value without raising, and not None (a
+// document of no value holds nothing to lose: None is read by no reader). `format` is
 // plistlib's argument: "None" (told from the bytes), "plistlib.FMT_XML" or
 // "plistlib.FMT_BINARY". Nothing when python3 is missing (`error` empty) or did not
 // answer in full (`error` says why).

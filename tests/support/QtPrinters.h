@@ -1,5 +1,10 @@
 #pragma once
-// GoogleTest printers for the Qt values tests compare, so failures show text.
+// GoogleTest printers for the Qt values and the property-list enums tests compare, so
+// failures show text. Every test that compares one includes this, so all of a suite's
+// files print it alike.
+#include "Platform/PropertyList.h"
+#include "Platform/PropertyListShape.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -20,3 +25,58 @@ inline void PrintTo(const QVariant& v, std::ostream* os)
     else
         *os << v.toString().toStdString();
 }
+
+namespace Platform::PropertyList {
+
+inline void PrintTo(Outcome o, std::ostream* os)
+{
+    switch (o) {
+    case Outcome::Read:
+        *os << "Read";
+        return;
+    case Outcome::NotAList:
+        *os << "NotAList";
+        return;
+    case Outcome::Declined:
+        *os << "Declined";
+        return;
+    case Outcome::Unreadable:
+        *os << "Unreadable";
+        return;
+    }
+    *os << "Outcome(" << int(o) << ')';
+}
+
+inline void PrintTo(Format f, std::ostream* os)
+{
+    switch (f) {
+    case Format::Xml:
+        *os << "Xml";
+        return;
+    case Format::Binary:
+        *os << "Binary";
+        return;
+    case Format::OpenStep:
+        *os << "OpenStep";
+        return;
+    }
+    *os << "Format(" << int(f) << ')';
+}
+
+inline void PrintTo(Shape s, std::ostream* os)
+{
+    switch (s) {
+    case Shape::Sound:
+        *os << "Sound";
+        return;
+    case Shape::Malformed:
+        *os << "Malformed";
+        return;
+    case Shape::Costly:
+        *os << "Costly";
+        return;
+    }
+    *os << "Shape(" << int(s) << ')';
+}
+
+} // namespace Platform::PropertyList

@@ -1,0 +1,36 @@
+#pragma once
+#include <QByteArrayView>
+
+#include <cstring>
+
+// The elements a property list is made of, as the XML readers' listeners tell them apart.
+namespace Platform::PropertyList::XmlRead {
+
+// The elements a list is made of, leaves from Key on.
+enum class Kind { Plist, Dict, Array, Key, String, Integer, Real, Date, Data, True, False, Other };
+
+inline Kind kindOf(QByteArrayView name)
+{
+    auto is = [&](const char* s, qsizetype n) { return std::memcmp(name.data(), s, size_t(n)) == 0; };
+    switch (name.size()) {
+    case 3:
+        return is("key", 3) ? Kind::Key : Kind::Other;
+    case 4:
+        return is("dict", 4) ? Kind::Dict
+            : is("real", 4)  ? Kind::Real
+            : is("date", 4)  ? Kind::Date
+            : is("data", 4)  ? Kind::Data
+            : is("true", 4)  ? Kind::True
+                             : Kind::Other;
+    case 5:
+        return is("array", 5) ? Kind::Array : is("false", 5) ? Kind::False : is("plist", 5) ? Kind::Plist : Kind::Other;
+    case 6:
+        return is("string", 6) ? Kind::String : Kind::Other;
+    case 7:
+        return is("integer", 7) ? Kind::Integer : Kind::Other;
+    default:
+        return Kind::Other;
+    }
+}
+
+} // namespace Platform::PropertyList::XmlRead
