@@ -480,9 +480,9 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
         { "what only libplist reads",
             "<!-- x ---><plist><array>" + QByteArray("<string>&ampx;</string>").repeated(200000) + "</array></plist>",
             PL::Outcome::Declined },
-        // Told from OpenStep, then skipped to the declaration.
+        // Told from OpenStep, skipped to the declaration, then followed as libplist.
         { "blanks, then a declaration", QByteArray(4 << 20, ' ') + kDeclaration + "<plist><true/></plist>",
-            PL::Outcome::Read, 2 },
+            PL::Outcome::Read, 3 },
         // Found, copied with the declaration blanked, then read.
         { "a comment, then a declaration",
             "<!-- " + QByteArray(4 << 20, 'c') + " -->" + kDeclaration + "<plist><true/></plist>", PL::Outcome::Read,
@@ -490,10 +490,10 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
         // Looked for to its end, then followed as libplist.
         { "a declaration that never closes",
             "<?xml version=\"1.0\" " + QByteArray(4 << 20, ' ') + "<plist><true/></plist>", PL::Outcome::NotAList, 2 },
-        // Its end found, then its name read.
+        // Its end found, its name read, then followed as libplist.
         { "a long encoding name",
             "<?xml version=\"1.0\" encoding=\"a" + QByteArray(4 << 20, 'b') + "\"?><plist><true/></plist>",
-            PL::Outcome::Read, 2 },
+            PL::Outcome::Read, 3 },
         // Told from OpenStep at two bytes a character, decoded, its blanks skipped.
         { "blanks in UTF-16",
             encoded(QByteArray(4 << 20, ' ') + "<plist><true/></plist>", QStringConverter::Utf16LE, false),

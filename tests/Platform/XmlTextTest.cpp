@@ -302,6 +302,7 @@ TEST(XmlText, AStopRaisedBeforeTheCallEndsTheReadAtOnce)
         { "a big Latin-1 list", latin1 },
         { "a big windows-1252 list", cp1252 },
         { "OpenStep data after blanks", QByteArray(big, ' ') + "<" + QByteArray(big, 'a') + ">" },
+        { "OpenStep data", "<" + QByteArray(big, 'a') + ">" },
     };
     auto best = [](auto f) {
         double s = 1e9;
