@@ -58,7 +58,7 @@ private:
 };
 
 // plistlib's character data of an open leaf, as far as its conversions need it: base64's
-// state for <data>, else the first characters and whether any is past ASCII.
+// state for <data>, else its first characters.
 class PyLeafText {
 public:
     void clear(bool data = false);
@@ -76,7 +76,6 @@ private:
     bool m_data = false;
     std::string m_head;
     bool m_cut = false;
-    bool m_wide = false;
     PyBase64 m_base64;
 };
 
