@@ -66,12 +66,7 @@ void holdAgainstBothReaders(const QList<QByteArray>& cases, bool neitherDeclined
             ADD_FAILURE() << "plistlib reads what we call broken: " << printable(cases[i]).toStdString();
         if (ours[i] == PL::Outcome::Read && !(*py)[i] && !libplist[i] && ++wrong <= 10)
             ADD_FAILURE() << "neither reads what we read: " << printable(cases[i]).toStdString();
-        // Left open for now: a declaration past a comment leaves expat's verdict open (the
-        // text's preparation reads its encoding after blanking it), so such a list neither
-        // reader reads is declined.
-        const bool lateDeclaration = cases[i].startsWith("<!--") && cases[i].indexOf("<?xml") > 0;
-        if (neitherDeclined && ours[i] == PL::Outcome::Declined && !(*py)[i] && !libplist[i] && !lateDeclaration
-            && ++wrong <= 10)
+        if (neitherDeclined && ours[i] == PL::Outcome::Declined && !(*py)[i] && !libplist[i] && ++wrong <= 10)
             ADD_FAILURE() << "neither reads what we decline: " << printable(cases[i]).toStdString();
     }
     EXPECT_EQ(wrong, 0);
