@@ -119,6 +119,8 @@ public:
     void layoutVersion();
     // The applications the repair tool checks (from the last accepted drop).
     const QList<std::shared_ptr<AppEntity>>& fixCandidates() const { return m_fixCandidates; }
+    // The repair driver, which the check's and the repair's Stop and Pause reach (tests).
+    AppFixOperation* repairOperation() const { return m_appFixOp.get(); }
     DragSelectView* dragSelectView() const { return m_dragSelectView; }
     Platform::AppKit::TextView* tvAppTitle() const { return m_tvAppTitle; }
     Platform::AppKit::TextField* lbVersion() const { return m_lbVersion; }

@@ -71,6 +71,9 @@ public:
     void updateDefineApps();
     // Waits for the workers of the load and of the custom list (tests, teardown).
     void waitForLoad();
+    // The drivers of the load and of the custom list, which their runs' Stop and Pause reach (tests).
+    AppOperation* loadOperation() const { return m_appOp.get(); }
+    AppOperation* customOperation() const { return m_customOp.get(); }
 
     Q_INVOKABLE void onBlockClick(const QVariant& obj);
     Q_INVOKABLE void gotoChoicePanel(QObject* sender = nullptr);

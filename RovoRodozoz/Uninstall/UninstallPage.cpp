@@ -28,6 +28,8 @@ bool UninstallPage::isWorking() const { return m_run->isWorking(); }
 
 void UninstallPage::waitForWorker() { m_run->waitForWorker(); }
 
+bool UninstallPage::scanEnded() const { return m_run->hasEnded(true); }
+
 UninstallPage::Record UninstallPage::recordOf(const Item& item)
 {
     return std::dynamic_pointer_cast<AppUninstallEntity>(item);

@@ -52,6 +52,9 @@ public:
     // A scan or removal worker runs; waitForWorker waits for it to return (tests, teardown).
     bool isWorking() const;
     void waitForWorker();
+    // The last scan's worker returned and its notices reached the page, or it was stopped;
+    // false from the moment a scan is asked for, its delay included (tests).
+    bool scanEnded() const;
 
     // The item as an application's record; null for a leftover node.
     static Record recordOf(const Item& item);

@@ -573,11 +573,12 @@ TEST(AppUninstallPages, StopDuringAScanWaitsForTheWorker)
         ASSERT_EQ(page->getStepStatus(), PageStep::Scanning);
         // Hold the worker at its first stop question, as a slow disk would.
         op->pause();
-        ASSERT_TRUE(waitFor([&] { return page->isWorking(); }));
+        ASSERT_TRUE(waitForUnless([&] { return page->isWorking(); }, [&] { return page->scanEnded(); }));
         page->onStopClick();
         EXPECT_FALSE(op->isPause());
         if (given == 0) {
-            ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+            ASSERT_TRUE(waitForUnless([&] { return page->getStepStatus() == PageStep::Scanned; },
+                [&] { return page->scanEnded() && record->totalCount() <= 1; }));
             EXPECT_GT(record->totalCount(), 1u);
             page->setProcessStep(PageStep::Ready);
             record->emptyData();
@@ -593,9 +594,11 @@ TEST(AppUninstallPages, StopDuringAScanWaitsForTheWorker)
         }
     }
     EXPECT_EQ(asked.size(), 2);
-    // A new scan after the stop finds everything again.
+    // A new scan after the stop finds everything again; one whose worker returned with
+    // nothing but the executables found never will.
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitForUnless([&] { return page->getStepStatus() == PageStep::Scanned; },
+        [&] { return page->scanEnded() && record->totalCount() <= 1; }));
     EXPECT_EQ(record->itemsOfType(3).size(), p.f.leftovers(QStringLiteral("Foo")).value(3).size());
 }
 

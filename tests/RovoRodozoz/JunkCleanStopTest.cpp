@@ -15,7 +15,9 @@ TEST(JunkCleanPage, PauseResumeAndStopWaitForTheWorker)
     t.open();
     t.manager->hold = true;
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+    // A worker that returned without holding never will.
+    ASSERT_TRUE(waitForUnless(
+        [&] { return t.manager->held.load(); }, [&] { return t.manager->scans.load() == 1 && !t.page->isWorking(); }));
 
     t.page->onProcessClick();
     EXPECT_TRUE(t.manager->isPause());
@@ -41,7 +43,9 @@ TEST(JunkCleanPage, PauseResumeAndStopWaitForTheWorker)
 
     t.manager->hold = false;
     t.page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    // The second worker returned without completing: the page cannot reach its result.
+    ASSERT_TRUE(waitForUnless([&] { return t.page->step() == PageStep::Scanned; },
+        [&] { return t.manager->scans.load() == 2 && !t.page->isWorking() && t.manager->completes.load() == 0; }));
     EXPECT_EQ(t.manager->scans.load(), 2);
     EXPECT_EQ(t.page->scannedSize(), 100u);
 }

@@ -6,12 +6,19 @@
 #include "Dunmere/MacFileAccesss/AppClearOperation.h"
 #include "Dunmere/MacFileAccesss/AppFixOperation.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/ExtensionOperation.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Dunmere/model/app/AppClearEntity.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Dunmere/model/app/iTunesAppEntity.h"
+#include "RovoRodozoz/Extensions/ExtensionCleanViewController.h"
 #include "RovoRodozoz/Junk/AppJunksManager.h"
+#include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
+#include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
+#include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 #include "support/AppFixtures.h"
 #include "support/MacTree.h"
 #include "support/ScannerHome.h"
@@ -26,6 +33,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -81,8 +89,8 @@ private:
 
 // One job as its page runs it.
 struct Job {
-    // On the GUI thread: what the page does to start it, ending with the hand-over to a
-    // global-queue worker.
+    // On the GUI thread: the page's own start (its button or its load), which clears the
+    // job's flags and hands the work to a global-queue worker.
     std::function<void()> start;
     // What the page's Stop, Pause and Resume reach; the stop also wakes a paused worker.
     std::function<void()> stop, pause, resume;
@@ -93,25 +101,27 @@ struct Job {
     std::shared_ptr<void> keep;
 };
 
-// A job of one engine operation: the page clears op's flags (clear) and hands work over.
-Job engineJob(BaseOperation* op, std::function<void()> clear, std::function<void()> work, std::function<qint64()> done,
-    std::shared_ptr<void> keep, std::function<bool()> held = nullptr)
+// Stop, Pause and Resume as they reach one engine operation (null before the page made it).
+void reach(Job& j, std::function<BaseOperation*()> op)
 {
-    Job j;
-    j.start = [clear, work] {
-        clear();
-        Platform::Dispatch::global(work);
-    };
     j.stop = [op] {
-        op->stop();
-        op->resume();
+        if (BaseOperation* o = op()) {
+            o->stop();
+            o->resume();
+        }
     };
-    j.pause = [op] { op->pause(); };
-    j.resume = [op] { op->resume(); };
-    j.held = held ? held : [op] { return op->gate().heldCount() > 0; };
-    j.done = std::move(done);
-    j.keep = std::move(keep);
-    return j;
+    j.pause = [op] {
+        if (BaseOperation* o = op())
+            o->pause();
+    };
+    j.resume = [op] {
+        if (BaseOperation* o = op())
+            o->resume();
+    };
+    j.held = [op] {
+        BaseOperation* o = op();
+        return o && o->gate().heldCount() > 0;
+    };
 }
 
 int filesBelow(const QString& folder)
@@ -132,6 +142,8 @@ struct World {
     QStringList apps;
     World()
     {
+        Platform::Dispatch::setTimeScale(0.001);
+        RuntimeStatus::releaseShared();
         RuntimeVar::shared().setCacheFolderPath(t.folder(QStringLiteral("/engine-cache")));
         AppOperation::shared().clearAllData();
         AppOperation::shared().reset();
@@ -154,168 +166,29 @@ struct World {
         AppOperation::shared().clearAllData();
         AppOperation::shared().reset();
         RuntimeVar::shared().setCacheFolderPath(QString());
+        RuntimeStatus::releaseShared();
+        Platform::Dispatch::setTimeScale(1);
     }
-    static QStringList applicationFolders()
+};
+
+// A page in a window of its own, with a free alert host beside it.
+template <class P> struct Windowed {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    P* page = nullptr;
+    explicit Windowed(const std::function<P*(QWidget*)>& make)
     {
-        return { GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
-            GeneralUtility::userApplicationPath() };
+        window->resize(900, 660);
+        page = make(window.get());
+        page->resize(900, 660);
+        (new AlertSuperView(QRectF(), window.get()))->hide();
+        // A question the page asks is answered at once, never left waiting for a user.
+        if constexpr (requires { page->alerts(); })
+            page->alerts().setRunner(
+                [](QWidget*, const QString&, const QString&, const QString&, const QString&) { return int32_t(1); });
+        window->show();
+        QCoreApplication::processEvents();
     }
 };
-
-// What an uninstall page hears of a listing: every record scanned, and every item removed.
-struct Listener : AppsDelegate {
-    std::atomic<int> records { 0 };
-    bool appsScanDetail(const std::shared_ptr<AppUninstallEntity>&) override { return true; }
-    void appScanCompleted(const std::shared_ptr<AppUninstallEntity>&, qint64) override { ++records; }
-};
-
-// The App Uninstall page's listing (and its scan of each application's executables).
-Job appUninstallScan(World&)
-{
-    auto op = std::make_shared<UninstallOperation>();
-    auto page = std::make_shared<Listener>();
-    op->setDelegate(std::shared_ptr<AppsDelegate>(page));
-    UninstallOperation* raw = op.get();
-    return engineJob(
-        raw, [raw] { raw->reset(); }, [raw] { raw->queryUninstallApplications(World::applicationFolders()); },
-        [page] { return qint64(page->records); }, std::make_shared<std::pair<decltype(op), decltype(page)>>(op, page),
-        // The listing holds in the shared catalogue, which it lists through.
-        [raw] { return raw->gate().heldCount() + AppOperation::shared().gate().heldCount() > 0; });
-}
-
-// The scan of the records a custom or remove page lists, ahead of their removal.
-Job recordScan(World& w)
-{
-    auto op = std::make_shared<UninstallOperation>();
-    auto page = std::make_shared<Listener>();
-    op->setDelegate(std::shared_ptr<AppsDelegate>(page));
-    const AppList apps = op->preCheckValid(w.apps);
-    UninstallOperation* raw = op.get();
-    return engineJob(
-        raw, [raw] { raw->reset(); }, [raw, apps] { raw->queryApplications(apps); },
-        [page] { return qint64(page->records); }, std::make_shared<std::pair<decltype(op), decltype(page)>>(op, page));
-}
-
-// The removal of an application with its large cache.
-Job uninstallRemoval(World& w)
-{
-    const QString cache = w.fill(QStringLiteral("~/Library/Caches/com.one.foo"));
-    auto op = std::make_shared<UninstallOperation>();
-    auto page = std::make_shared<Listener>();
-    op->setDelegate(std::shared_ptr<AppsDelegate>(page));
-    op->queryUninstallApplications({ w.apps.first() });
-    for (const auto& r : op->uninstallApplist()) {
-        r->buildItemNodesWithCheckState(CheckState::On);
-        r->setCheckState(CheckState::On, true, nullptr);
-    }
-    const int files = filesBelow(cache);
-    UninstallOperation* raw = op.get();
-    return engineJob(
-        raw, [raw] { raw->reset(); }, [raw] { raw->removeDetailUninstallApplications(); },
-        [cache, files] { return qint64(files - filesBelow(cache)); },
-        std::make_shared<std::pair<decltype(op), decltype(page)>>(op, page));
-}
-
-// The Special page's load of every application, and its custom list.
-Job specialLoad(World&)
-{
-    auto op = std::make_shared<AppOperation>();
-    auto listed = std::make_shared<std::atomic<int>>(0);
-    AppOperation* raw = op.get();
-    return engineJob(
-        raw, [raw] { raw->reset(); },
-        [raw, listed] {
-            const auto stopping = raw->stopScope();
-            raw->queryAllInstalledApps(
-                World::applicationFolders(), [listed](const auto&) { ++*listed; }, nullptr);
-        },
-        [listed] { return qint64(listed->load()); }, op);
-}
-
-Job specialCustom(World& w)
-{
-    auto op = std::make_shared<AppOperation>();
-    auto listed = std::make_shared<std::atomic<int>>(0);
-    AppOperation* raw = op.get();
-    return engineJob(
-        raw, [raw] { raw->reset(); },
-        [raw, listed, apps = w.apps] {
-            const auto stopping = raw->stopScope();
-            raw->parseAppWithPaths(
-                apps, [listed](const auto&) { ++*listed; }, nullptr);
-        },
-        [listed] { return qint64(listed->load()); }, op);
-}
-
-// The application lookups of a catalogue, as the engines' own workers ask them.
-Job catalogueLookup(std::function<qsizetype(AppOperation&)> lookup)
-{
-    auto op = std::make_shared<AppOperation>();
-    auto found = std::make_shared<std::atomic<qsizetype>>(0);
-    AppOperation* raw = op.get();
-    return engineJob(
-        raw,
-        [raw] {
-            raw->reset();
-            raw->clearAllData();
-        },
-        [raw, found, lookup] { *found = lookup(*raw); }, [found] { return qint64(found->load()); }, op);
-}
-
-Job allowUninstallApps(World&)
-{
-    return catalogueLookup([](AppOperation& op) { return op.getAllAllowUninstallApps(nullptr).size(); });
-}
-
-Job allowUninstallAppsForPaths(World&)
-{
-    return catalogueLookup(
-        [](AppOperation& op) { return op.getAllowUninstallAppsForPaths(World::applicationFolders(), nullptr).size(); });
-}
-
-Job installedApps(World&)
-{
-    return catalogueLookup([](AppOperation& op) { return op.getAllInstalledApps().size(); });
-}
-
-Job allAppPaths(World&)
-{
-    return catalogueLookup([](AppOperation& op) { return op.allAppPaths().size(); });
-}
-
-// The junk page's App Junk root, on its own.
-class CountedAppJunks : public AppJunksManager {
-public:
-    std::atomic<int> listings { 0 };
-    void appsScanCompleted() override
-    {
-        ++listings;
-        AppJunksManager::appsScanCompleted();
-    }
-};
-
-Job appJunkRoot(World&)
-{
-    auto root = std::make_shared<CountedAppJunks>();
-    root->getScanNodes(std::make_shared<ScanNode>(1, QStringLiteral("App Junk"), QImage()));
-    CountedAppJunks* raw = root.get();
-    Job j;
-    j.start = [raw] {
-        raw->reset();
-        Platform::Dispatch::global([raw] { raw->startScan(); });
-    };
-    j.stop = [raw] {
-        raw->stop();
-        raw->resume();
-    };
-    j.pause = [raw] { raw->pause(); };
-    j.resume = [raw] { raw->resume(); };
-    // The listing holds in the shared catalogue, which it lists through.
-    j.held = [] { return AppOperation::shared().gate().heldCount() > 0; };
-    j.done = [raw] { return qint64(raw->listings); };
-    j.keep = root;
-    return j;
-}
 
 // The junk page's scan, started by its Process button.
 Job junkScan(World&)
@@ -348,34 +221,287 @@ Job junkScan(World&)
     return j;
 }
 
-// The tool box: the reset of Xcode's data, its clean, the media clean, the repair.
+// The junk page over a coordinator of the App Junk root alone, the real one: the page's
+// start clears it through the coordinator.
+class CountedAppJunks : public AppJunksManager {
+public:
+    explicit CountedAppJunks(std::shared_ptr<std::atomic<int>> listings)
+        : m_listings(std::move(listings))
+    {
+    }
+    void appsScanCompleted() override
+    {
+        ++*m_listings;
+        AppJunksManager::appsScanCompleted();
+    }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_listings;
+};
+
+class AppJunkCoordinator : public ScanManager {
+public:
+    std::shared_ptr<std::atomic<int>> listings = std::make_shared<std::atomic<int>>(0);
+
+protected:
+    std::unique_ptr<ScanManager> makeManager(qint64 type) override
+    {
+        return type == 1 ? std::make_unique<CountedAppJunks>(listings) : nullptr;
+    }
+};
+
+Job appJunkRoot(World&)
+{
+    auto manager = std::make_shared<AppJunkCoordinator>();
+    auto page = std::make_shared<Windowed<JunkCleanViewController>>(
+        [manager](QWidget* parent) { return new JunkCleanViewController([](bool) {}, manager, parent); });
+    JunkCleanViewController* raw = page->page;
+    Job j;
+    j.start = [raw] {
+        if (raw->step() == PageStep::Scanning)
+            raw->setStep(PageStep::Ready);
+        raw->onProcessClick();
+    };
+    j.stop = [m = manager.get()] {
+        m->stop();
+        m->resume();
+    };
+    j.pause = [raw] { raw->onProcessClick(); };
+    j.resume = [raw] { raw->onProcessClick(); };
+    // The listing holds in the shared catalogue, which it lists through.
+    j.held = [] { return AppOperation::shared().gate().heldCount() > 0; };
+    j.done = [listings = manager->listings] { return qint64(listings->load()); };
+    // The page goes before its coordinator.
+    j.keep = std::make_shared<std::pair<decltype(manager), decltype(page)>>(manager, page);
+    return j;
+}
+
+// The App Uninstall page's listing (and its scan of each application's executables).
+Job appUninstallScan(World&)
+{
+    auto page = std::make_shared<AppUninstallViewController>(nullptr, [] {});
+    AppUninstallViewController* raw = page.get();
+    Job j;
+    j.start = [raw] { raw->loadData(); };
+    reach(j, [raw] { return raw->uninstallOP(); });
+    // The listing holds in the shared catalogue, which it lists through.
+    j.held = [raw] {
+        return (raw->uninstallOP() && raw->uninstallOP()->gate().heldCount() > 0)
+            || AppOperation::shared().gate().heldCount() > 0;
+    };
+    j.done = [raw] { return qint64(raw->uninstallOP() ? raw->uninstallOP()->uninstallApplist().size() : 0); };
+    j.keep = page;
+    return j;
+}
+
+// The custom page with an application dropped on it.
+std::shared_ptr<Windowed<CustomUninstallViewController>> customPage(const QString& app)
+{
+    auto page = std::make_shared<Windowed<CustomUninstallViewController>>(
+        [](QWidget* parent) { return new CustomUninstallViewController([](bool) {}, [] {}, parent); });
+    page->page->dragSelectFile({ app });
+    EXPECT_EQ(page->page->validApps().size(), 1);
+    return page;
+}
+
+// The custom page's scan of the dropped application, started by Process.
+Job recordScan(World& w)
+{
+    auto page = customPage(w.apps.first());
+    CustomUninstallViewController* raw = page->page;
+    Job j;
+    j.start = [raw] {
+        // A stopped scan's page is back at its dropped application.
+        if (raw->step() != PageStep::Ready)
+            raw->setStep(PageStep::Ready);
+        raw->onProcessClick();
+    };
+    reach(j, [raw] { return raw->uninstallOP(); });
+    j.pause = [raw] { raw->onProcessClick(); };
+    j.resume = [raw] { raw->onProcessClick(); };
+    j.done = [raw] {
+        qint64 n = 0;
+        for (const auto& r : raw->uninstallOP()->uninstallApplist())
+            n += qint64(r->totalCount());
+        return n;
+    };
+    j.keep = page;
+    return j;
+}
+
+// The custom page's removal of the scanned application with its large cache, started by Remove.
+Job uninstallRemoval(World& w)
+{
+    const QString cache = w.fill(QStringLiteral("~/Library/Caches/com.one.foo"));
+    auto page = customPage(w.apps.first());
+    CustomUninstallViewController* raw = page->page;
+    raw->onProcessClick();
+    EXPECT_TRUE(waitFor([raw] { return raw->step() == PageStep::Scanned; }, kBoundMs));
+    const int files = filesBelow(cache);
+    Job j;
+    j.start = [raw] {
+        // A stopped removal's page is back at its scanned record.
+        if (raw->step() != PageStep::Scanned)
+            raw->setStep(PageStep::Scanned);
+        raw->onStartRemove();
+    };
+    reach(j, [raw] { return raw->uninstallOP(); });
+    j.pause = [raw] { raw->onProcessClick(); };
+    j.resume = [raw] { raw->onProcessClick(); };
+    j.done = [cache, files] { return qint64(files - filesBelow(cache)); };
+    j.keep = page;
+    return j;
+}
+
+// The Special page's load of every application, started by its Refresh; it lists the
+// applications away from the applications folders.
+Job specialLoad(World& w)
+{
+    w.t.app(AppFixtures::spec(QStringLiteral("Odd"), QStringLiteral("com.four.odd"), QStringLiteral("~/Downloads")));
+    auto page = std::make_shared<Windowed<SpecialUninstallViewController>>(
+        [](QWidget* parent) { return new SpecialUninstallViewController(nullptr, parent); });
+    SpecialUninstallViewController* raw = page->page;
+    raw->waitForLoad();
+    Job j;
+    j.start = [raw] { raw->refreshAppData(); };
+    reach(j, [raw] { return raw->loadOperation(); });
+    j.done = [raw] { return qint64(raw->knownAppCount()); };
+    j.keep = page;
+    return j;
+}
+
+// The Special page's custom list, started when the feed's identifiers change.
+Job specialCustom(World&)
+{
+    auto page = std::make_shared<Windowed<SpecialUninstallViewController>>(
+        [](QWidget* parent) { return new SpecialUninstallViewController(nullptr, parent); });
+    SpecialUninstallViewController* raw = page->page;
+    raw->waitForLoad();
+    // Named once the page is open: its custom list is empty until a run of the table's ends.
+    AdModelConfig ads = RuntimeStatus::shared().adConfig();
+    ads.appIdentifiers = { QStringLiteral("com.one.foo"), QStringLiteral("com.two.bar") };
+    RuntimeStatus::shared().setAdConfig(ads);
+    Job j;
+    j.start = [raw] { raw->updateDefineApps(); };
+    reach(j, [raw] { return raw->customOperation(); });
+    j.done = [raw] { return qint64(raw->customApps().size()); };
+    j.keep = page;
+    return j;
+}
+
+// The Extensions page's query, started by its Refresh.
+Job extensionsQuery(World& w)
+{
+    for (const char* path : { "/Library/QuickLook/Markdown.qlgenerator", "/Library/Spotlight/Notes.mdimporter" }) {
+        const QString plugIn = QLatin1String(path);
+        w.t.plist(plugIn + QStringLiteral("/Contents/Info.plist"),
+            QVariantMap { { QStringLiteral("CFBundleName"), QStringLiteral("x") } });
+        w.t.sizedFile(plugIn + QStringLiteral("/Contents/MacOS/x"), 4096);
+    }
+    auto page = std::make_shared<Windowed<ExtensionCleanViewController>>(
+        [](QWidget* parent) { return new ExtensionCleanViewController([] {}, parent); });
+    ExtensionCleanViewController* raw = page->page;
+    // The query the page started as it opened has ended: the runs below are the table's.
+    EXPECT_TRUE(waitFor([raw] { return raw->loadCompleted(); }, kBoundMs));
+    Job j;
+    j.start = [raw] { raw->onRefreshClick(); };
+    reach(j, [] { return &ExtensionOperation::shared(); });
+    j.done = [] { return qint64(ExtensionOperation::shared().extensions().size()); };
+    j.keep = page;
+    return j;
+}
+
+// The tool box on the world's Mac, with the reset and media drivers the test reaches.
+struct Tools {
+    std::shared_ptr<AppClearOperation> clearOp = std::make_shared<AppClearOperation>();
+    std::shared_ptr<iTunesOperation> mediaOp = std::make_shared<iTunesOperation>();
+    Windowed<ToolBoxViewController> page { [this](QWidget* parent) {
+        return new ToolBoxViewController({}, clearOp, parent, mediaOp);
+    } };
+    ToolBoxViewController* operator->() const { return page.page; }
+};
+
+std::shared_ptr<Tools> toolBox(qint64 tile)
+{
+    auto t = std::make_shared<Tools>();
+    (*t)->onBlockClick(QVariant(tile));
+    return t;
+}
+
+// Scan from the tool's start panel; a stopped scan is back at its start.
+void startToolScan(ToolBoxViewController* page)
+{
+    if (page->step() == PageStep::Scanning)
+        page->setStep(PageStep::Ready);
+    page->onStartClick();
+}
+
+// Clean or repair from the scan's result; a stopped one is back at its result.
+void startToolRemoval(ToolBoxViewController* page)
+{
+    if (page->step() != PageStep::Scanned)
+        page->setStep(PageStep::Scanned);
+    page->onProcessClick();
+}
+
+void scanTool(ToolBoxViewController* page)
+{
+    page->onProcessClick();
+    EXPECT_TRUE(waitFor([page] { return page->step() == PageStep::Scanned; }, kBoundMs));
+}
+
+Job toolJob(std::shared_ptr<Tools> t, std::function<void(ToolBoxViewController*)> start,
+    std::function<BaseOperation*()> op, std::function<qint64()> done)
+{
+    ToolBoxViewController* raw = t->page.page;
+    Job j;
+    j.start = [raw, start] { start(raw); };
+    reach(j, std::move(op));
+    j.pause = [raw] { raw->onProcessClick(); };
+    j.resume = [raw] { raw->onProcessClick(); };
+    j.done = std::move(done);
+    j.keep = std::move(t);
+    return j;
+}
+
+void installXcode(World& w)
+{
+    MacTree::App xcode;
+    xcode.name = QStringLiteral("Xcode");
+    xcode.bundleId = QStringLiteral("com.apple.dt.Xcode");
+    w.t.app(xcode);
+}
+
+qint64 foundBy(const AppClearOperation& op)
+{
+    qint64 n = 0;
+    for (const auto& r : op.clearApps())
+        n += qint64(r->totalCount());
+    return n;
+}
+
+// The tool box: the reset of Xcode's data, its clean, the media scan and clean, the repair.
 Job toolBoxScan(World& w)
 {
+    installXcode(w);
     w.t.file(QStringLiteral("~/Library/Caches/com.apple.dt.Xcode/cache.db"), "x");
-    auto op = std::make_shared<AppClearOperation>();
-    const ClearEntityList records = AppClearOperation::buildClearApp(1);
-    AppClearOperation* raw = op.get();
-    return engineJob(
-        raw, [raw] { raw->reset(); }, [raw, records] { raw->queryClearApp(records); },
-        [raw] {
-            qint64 n = 0;
-            for (const auto& r : raw->clearApps())
-                n += qint64(r->totalCount());
-            return n;
-        },
-        op);
+    auto t = toolBox(1);
+    AppClearOperation* op = t->clearOp.get();
+    return toolJob(
+        t, startToolScan, [op] { return op; }, [op] { return foundBy(*op); });
 }
 
 Job toolBoxClean(World& w)
 {
+    installXcode(w);
     const QString cache = w.fill(QStringLiteral("~/Library/Caches/com.apple.dt.Xcode"));
     const int files = filesBelow(cache);
-    auto op = std::make_shared<AppClearOperation>();
-    op->queryClearApp(AppClearOperation::buildClearApp(1));
-    AppClearOperation* raw = op.get();
-    return engineJob(
-        raw, [raw] { raw->reset(); }, [raw] { raw->clearApp(); },
-        [cache, files] { return qint64(files - filesBelow(cache)); }, op);
+    auto t = toolBox(1);
+    (*t)->onStartClick();
+    EXPECT_TRUE(waitFor([&] { return (*t)->step() == PageStep::Scanned; }, kBoundMs));
+    AppClearOperation* op = t->clearOp.get();
+    return toolJob(
+        t, startToolRemoval, [op] { return op; }, [cache, files] { return qint64(files - filesBelow(cache)); });
 }
 
 QString mediaBackup(World& w)
@@ -395,34 +521,33 @@ QString mediaBackup(World& w)
 Job mediaScan(World& w)
 {
     mediaBackup(w);
-    auto op = std::make_shared<iTunesOperation>();
-    const auto record = iTunesOperation::buildApp();
-    iTunesOperation* raw = op.get();
-    return engineJob(
-        raw, [raw] { raw->reset(); }, [raw, record] { raw->queryiTunesFile(0, record); },
-        [raw] {
+    auto t = toolBox(0);
+    iTunesOperation* op = t->mediaOp.get();
+    return toolJob(
+        t, startToolScan, [op] { return op; },
+        [op] {
             qint64 n = 0;
-            for (const auto& r : raw->mediaApps())
+            for (const auto& r : op->mediaApps())
                 n += qint64(r->totalCount());
             return n;
-        },
-        op);
+        });
 }
 
 Job mediaClean(World& w)
 {
     const QString item = mediaBackup(w);
     const int files = filesBelow(item);
-    auto op = std::make_shared<iTunesOperation>();
-    op->queryiTunesFile(0, iTunesOperation::buildApp());
-    iTunesOperation* raw = op.get();
-    return engineJob(
-        raw, [raw] { raw->reset(); }, [raw] { raw->clearApp(); },
-        [item, files] { return qint64(files - filesBelow(item)); }, op);
+    auto t = toolBox(0);
+    (*t)->onStartClick();
+    EXPECT_TRUE(waitFor([&] { return (*t)->step() == PageStep::Scanned; }, kBoundMs));
+    iTunesOperation* op = t->mediaOp.get();
+    return toolJob(
+        t, startToolRemoval, [op] { return op; }, [item, files] { return qint64(files - filesBelow(item)); });
 }
 
-// An application whose binary lost its execute bit, with preferences to repair.
-QString brokenApp(World& w, QString& binary, QString& prefs)
+// An application whose binary lost its execute bit, with preferences to repair, dropped
+// on the repair tool.
+std::shared_ptr<Tools> brokenAppDropped(World& w, QString& binary, QString& prefs)
 {
     MacTree::App a;
     a.name = QStringLiteral("Broken");
@@ -431,35 +556,37 @@ QString brokenApp(World& w, QString& binary, QString& prefs)
     binary = app + QStringLiteral("/Contents/MacOS/Broken");
     ::chmod(QFile::encodeName(binary).constData(), 0644);
     prefs = w.t.file(QStringLiteral("~/Library/Preferences/com.acme.broken.plist"), "x");
-    return app;
+    auto t = toolBox(3);
+    (*t)->dragSelectFile({ app });
+    EXPECT_EQ((*t)->fixCandidates().size(), 1);
+    return t;
 }
 
 Job repairCheck(World& w)
 {
     QString binary, prefs;
-    const QString app = brokenApp(w, binary, prefs);
-    auto op = std::make_shared<AppFixOperation>();
-    const auto apps = op->getCheckFixAppsForPaths({ app });
-    AppFixOperation* raw = op.get();
-    return engineJob(
-        raw,
-        [raw] {
-            raw->clearAllData();
-            raw->reset();
+    auto t = brokenAppDropped(w, binary, prefs);
+    AppFixOperation* op = (*t)->repairOperation();
+    return toolJob(
+        t,
+        [](ToolBoxViewController* page) {
+            // A stopped check's page is back at its dropped application.
+            if (page->step() != PageStep::Ready)
+                page->setStep(PageStep::Ready);
+            page->onProcessClick();
         },
-        [raw, apps] { raw->checkAppWithApps(apps); }, [raw] { return qint64(raw->fixApps().size()); }, op);
+        [op] { return op; }, [op] { return qint64(op->fixApps().size()); });
 }
 
 Job repair(World& w)
 {
     QString binary, prefs;
-    const QString app = brokenApp(w, binary, prefs);
-    auto op = std::make_shared<AppFixOperation>();
-    op->checkAppWithApps(op->getCheckFixAppsForPaths({ app }));
-    AppFixOperation* raw = op.get();
-    return engineJob(
-        raw, [raw] { raw->reset(); }, [raw] { raw->startFixApps(); },
-        [binary, prefs] { return qint64(QFileInfo(binary).isExecutable()) + qint64(!QFileInfo::exists(prefs)); }, op);
+    auto t = brokenAppDropped(w, binary, prefs);
+    scanTool(t->page.page);
+    AppFixOperation* op = (*t)->repairOperation();
+    return toolJob(
+        t, startToolRemoval, [op] { return op; },
+        [binary, prefs] { return qint64(QFileInfo(binary).isExecutable()) + qint64(!QFileInfo::exists(prefs)); });
 }
 
 const struct Row {
@@ -473,10 +600,7 @@ const struct Row {
     { "uninstall removal", uninstallRemoval },
     { "Special page load", specialLoad },
     { "Special page custom list", specialCustom },
-    { "catalogue: applications to uninstall", allowUninstallApps },
-    { "catalogue: applications under chosen paths", allowUninstallAppsForPaths },
-    { "catalogue: installed applications", installedApps },
-    { "catalogue: application paths", allAppPaths },
+    { "Extensions query", extensionsQuery },
     { "tool box scan", toolBoxScan },
     { "tool box clean", toolBoxClean },
     { "media scan", mediaScan },
@@ -514,9 +638,12 @@ public:
     }
     void letGo() { m_latch.letGo(); }
     bool finished() const { return m_latch.returned() > m_before; }
+    // Returns once the worker has and the page has heard what it sent.
     bool waitFinished()
     {
         m_going = !within([&] { return finished(); });
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         return !m_going;
     }
 
@@ -574,5 +701,46 @@ TEST(StopAtStart, AStopOrPauseBetweenTheStartAndTheWorkersFirstEntryIsNeverLost)
             SCOPED_TRACE(std::string(row.name) + (given == Given::Stop ? ": Stop" : ": Pause"));
             startAndGive(row, given);
         }
+    }
+}
+
+// The shared catalogue serves every screen: a listing stopped while it lists through the
+// catalogue takes its stop back when it ends, so each lookup the other engines ask of the
+// catalogue afterwards lists every application.
+TEST(StopAtStart, AListingStoppedInTheCatalogueHandsItBackToItsOtherUsers)
+{
+    World w;
+    const QStringList folders { GeneralUtility::localApplicationPath(), GeneralUtility::systemApplicationPath(),
+        GeneralUtility::userApplicationPath() };
+    AppOperation& catalogue = AppOperation::shared();
+    UninstallOperation listing;
+    // Paused before it begins, the listing holds inside the catalogue's loop.
+    listing.pause();
+    std::atomic<bool> returned { false };
+    std::thread worker([&] {
+        listing.queryUninstallApplications(folders);
+        returned = true;
+    });
+    const bool heldInCatalogue = within([&] { return catalogue.gate().heldCount() > 0 || returned; });
+    listing.stop();
+    listing.resume();
+    worker.join();
+    ASSERT_TRUE(heldInCatalogue) << "the listing never held in the catalogue";
+    EXPECT_TRUE(listing.uninstallApplist().isEmpty()) << "the stopped listing went on";
+
+    const struct {
+        const char* name;
+        std::function<qsizetype()> lookup;
+    } users[] = {
+        { "applications to uninstall", [&] { return catalogue.getAllAllowUninstallApps(nullptr).size(); } },
+        { "applications under chosen paths",
+            [&] { return catalogue.getAllowUninstallAppsForPaths(folders, nullptr).size(); } },
+        { "installed applications", [&] { return catalogue.getAllInstalledApps().size(); } },
+        { "application paths", [&] { return catalogue.allAppPaths().size(); } },
+    };
+    for (const auto& user : users) {
+        // Read afresh, not from what an earlier lookup kept.
+        catalogue.clearAllData();
+        EXPECT_EQ(user.lookup(), w.apps.size()) << user.name;
     }
 }

@@ -24,3 +24,12 @@ inline bool waitFor(const std::function<bool()>& condition, int limitMs = 60000)
     }
     return true;
 }
+
+// Runs the event loop until the condition holds, or until lost does: lost names the event
+// after which the condition can no longer come (the worker returned without it), so a
+// fault fails the wait as soon as it shows, however loaded the machine.
+inline bool waitForUnless(
+    const std::function<bool()>& condition, const std::function<bool()>& lost, int limitMs = 60000)
+{
+    return waitFor([&] { return condition() || lost(); }, limitMs) && condition();
+}
