@@ -1,7 +1,7 @@
 #include "Platform/KeyedArchive.h"
 #include "Platform/FileReplace.h"
 #include "Platform/PropertyList.h"
-#include "Platform/PropertyListShape.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
 #include "Platform/RegularFile.h"
 
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "Platform/PropertyList.h"
-#include "Platform/BinaryPropertyList.h"
 #include "Platform/FileReplace.h"
-#include "Platform/PropertyListShape.h"
-#include "Platform/ReaderVerdict.h"
+#include "Platform/PropertyLists/BinaryPropertyList.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
+#include "Platform/PropertyLists/ReaderVerdict.h"
+#include "Platform/PropertyLists/XmlPropertyList.h"
 #include "Platform/RegularFile.h"
-#include "Platform/XmlPropertyList.h"
 
 #include <QDateTime>
 #include <QStringDecoder>

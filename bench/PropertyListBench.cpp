@@ -13,7 +13,7 @@
 //
 //   PropertyListBench
 #include "Platform/PropertyList.h"
-#include "Platform/PropertyListShape.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
 
 #include "BenchSupport.h"
 #include "PreferencesFolder.h"

@@ -1,7 +1,7 @@
 // Any bytes through the property-list readers (binary, XML and OpenStep text by their
 // first bytes), and whatever they accept written back in both formats and read again.
 #include "Platform/PropertyList.h"
-#include "Platform/PropertyListShape.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
 
 #include "support/LibplistValues.h"
 

@@ -4,7 +4,7 @@
 // Stop ends a read between steps. Work is counted by the check's stop tests (one per
 // kWorkPerStopTest units), never timed.
 #include "Platform/PropertyList.h"
-#include "Platform/PropertyListShape.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
 #include "Platform/WalkContext.h"
 #include "support/HostilePlists.h"
 #include "support/QtPrinters.h"

@@ -4,7 +4,7 @@
 // bytes (the junk scan would offer a good file for deletion), never Read where neither
 // does.
 #include "Platform/PropertyList.h"
-#include "Platform/XmlPropertyList.h"
+#include "Platform/PropertyLists/XmlPropertyList.h"
 #include "support/OddXmlLists.h"
 #include "support/PlistlibVerdicts.h"
 #include "support/QtPrinters.h"

@@ -1,5 +1,5 @@
 #include "Platform/PropertyList.h"
-#include "Platform/PropertyListShape.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
 #include "Platform/RegularFile.h"
 #include "support/BinaryPlist.h"
 #include "support/HostilePlists.h"

@@ -1,7 +1,7 @@
 #include "Platform/PropertyList.h"
-#include "Platform/PropertyListShape.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
+#include "Platform/PropertyLists/XmlText.h"
 #include "Platform/WalkContext.h"
-#include "Platform/XmlText.h"
 #include "support/PlistlibVerdicts.h"
 #include "support/QtPrinters.h"
 

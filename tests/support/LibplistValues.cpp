@@ -1,7 +1,7 @@
 #include "support/LibplistValues.h"
 
-#include "Platform/BinaryObjectTable.h"
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyLists/BinaryObjectTable.h"
 
 #include <QDateTime>
 #include <QTimeZone>

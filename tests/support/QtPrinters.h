@@ -3,7 +3,7 @@
 // failures show text. Every test that compares one includes this, so all of a suite's
 // files print it alike.
 #include "Platform/PropertyList.h"
-#include "Platform/PropertyListShape.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
 
 #include <QByteArray>
 #include <QDateTime>

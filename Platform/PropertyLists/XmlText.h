@@ -1,5 +1,5 @@
 #pragma once
-#include "Platform/ReaderVerdict.h"
+#include "Platform/PropertyLists/ReaderVerdict.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

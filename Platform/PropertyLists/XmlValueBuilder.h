@@ -1,8 +1,8 @@
 #pragma once
 #include "Platform/PropertyList.h"
-#include "Platform/PropertyListShape.h"
-#include "Platform/XmlLeafValues.h"
-#include "Platform/XmlListElement.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
+#include "Platform/PropertyLists/XmlLeafValues.h"
+#include "Platform/PropertyLists/XmlListElement.h"
 
 #include <QString>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "Platform/XmlLeafValues.h"
+#include "Platform/PropertyLists/XmlLeafValues.h"
 
 #include <QTimeZone>
 

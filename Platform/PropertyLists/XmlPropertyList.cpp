@@ -1,9 +1,9 @@
-#include "Platform/XmlPropertyList.h"
-#include "Platform/LibplistXml.h"
-#include "Platform/PyPlistFollower.h"
-#include "Platform/XmlText.h"
-#include "Platform/XmlTokenizer.h"
-#include "Platform/XmlValueBuilder.h"
+#include "Platform/PropertyLists/XmlPropertyList.h"
+#include "Platform/PropertyLists/LibplistXml.h"
+#include "Platform/PropertyLists/PyPlistFollower.h"
+#include "Platform/PropertyLists/XmlText.h"
+#include "Platform/PropertyLists/XmlTokenizer.h"
+#include "Platform/PropertyLists/XmlValueBuilder.h"
 
 namespace Platform::PropertyList {
 

@@ -1,4 +1,4 @@
-#include "Platform/XmlText.h"
+#include "Platform/PropertyLists/XmlText.h"
 #include "Platform/WalkContext.h"
 
 #include <QStringDecoder>

@@ -1,8 +1,8 @@
-#include "Platform/BinaryPropertyList.h"
-#include "Platform/BinaryObjectTable.h"
-#include "Platform/PlistlibBinary.h"
-#include "Platform/PropertyListShape.h"
-#include "Platform/ReaderVerdict.h"
+#include "Platform/PropertyLists/BinaryPropertyList.h"
+#include "Platform/PropertyLists/BinaryObjectTable.h"
+#include "Platform/PropertyLists/PlistlibBinary.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
+#include "Platform/PropertyLists/ReaderVerdict.h"
 
 #include <QDateTime>
 #include <QTimeZone>

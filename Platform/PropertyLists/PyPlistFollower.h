@@ -1,7 +1,7 @@
 #pragma once
-#include "Platform/XmlLeafValues.h"
-#include "Platform/XmlListElement.h"
-#include "Platform/XmlText.h"
+#include "Platform/PropertyLists/XmlLeafValues.h"
+#include "Platform/PropertyLists/XmlListElement.h"
+#include "Platform/PropertyLists/XmlText.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "Platform/PlistlibBinary.h"
-#include "Platform/BinaryObjectTable.h"
-#include "Platform/PropertyListShape.h"
-#include "Platform/ReaderVerdict.h"
+#include "Platform/PropertyLists/PlistlibBinary.h"
+#include "Platform/PropertyLists/BinaryObjectTable.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
+#include "Platform/PropertyLists/ReaderVerdict.h"
 
 #include <cmath>
 #include <cstring>

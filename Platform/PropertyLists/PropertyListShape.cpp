@@ -1,6 +1,6 @@
-#include "Platform/PropertyListShape.h"
-#include "Platform/BinaryObjectTable.h"
-#include "Platform/PlistlibBinary.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
+#include "Platform/PropertyLists/BinaryObjectTable.h"
+#include "Platform/PropertyLists/PlistlibBinary.h"
 
 #include "Platform/WalkContext.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Platform/PropertyListShape.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
 #include "Platform/WalkContext.h"
 
 #include <QByteArray>

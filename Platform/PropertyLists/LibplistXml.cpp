@@ -1,7 +1,7 @@
-#include "Platform/LibplistXml.h"
+#include "Platform/PropertyLists/LibplistXml.h"
+#include "Platform/PropertyLists/XmlLeafValues.h"
+#include "Platform/PropertyLists/XmlText.h"
 #include "Platform/WalkContext.h"
-#include "Platform/XmlLeafValues.h"
-#include "Platform/XmlText.h"
 
 #include <cstring>
 #include <vector>

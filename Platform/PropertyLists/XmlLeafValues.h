@@ -1,5 +1,5 @@
 #pragma once
-#include "Platform/XmlText.h"
+#include "Platform/PropertyLists/XmlText.h"
 
 #include <QByteArray>
 #include <QDateTime>

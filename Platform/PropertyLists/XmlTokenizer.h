@@ -1,7 +1,7 @@
 #pragma once
-#include "Platform/PropertyListShape.h"
+#include "Platform/PropertyLists/PropertyListShape.h"
+#include "Platform/PropertyLists/XmlText.h"
 #include "Platform/WalkContext.h"
-#include "Platform/XmlText.h"
 
 #include <QByteArrayView>
 
