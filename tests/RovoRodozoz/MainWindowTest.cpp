@@ -592,7 +592,7 @@ TEST(MainWindow, QuickUninstallStripFollowsTheListWhenAnAppIsRemoved)
         MacTree::App a;
         a.name = QString::fromLatin1(names[i]);
         a.bundleId = QStringLiteral("com.example.") + a.name.toLower();
-        a.executable = thin(0x01000007, 3, 20000 * (5 - i));
+        a.executable = MachO::thin(0x01000007, 3, 20000 * (5 - i));
         t.app(a);
     }
     FreshState fresh;
