@@ -256,6 +256,12 @@ Job appJunkRoot(World&)
     auto page = std::make_shared<Windowed<JunkCleanViewController>>(
         [manager](QWidget* parent) { return new JunkCleanViewController([](bool) {}, manager, parent); });
     JunkCleanViewController* raw = page->page;
+    // A scan ran to its end before: the root and its driver are made, so the table's Stop and
+    // Pause reach the driver too, and only the page's start through the coordinator clears it.
+    raw->onProcessClick();
+    EXPECT_TRUE(waitFor([raw] { return raw->step() == PageStep::Scanned; }, kBoundMs));
+    raw->setStep(PageStep::Ready);
+    const int before = manager->listings->load();
     Job j;
     j.start = [raw] {
         if (raw->step() == PageStep::Scanning)
@@ -270,7 +276,7 @@ Job appJunkRoot(World&)
     j.resume = [raw] { raw->onProcessClick(); };
     // The listing holds in the shared catalogue, which it lists through.
     j.held = [] { return AppOperation::shared().gate().heldCount() > 0; };
-    j.done = [listings = manager->listings] { return qint64(listings->load()); };
+    j.done = [listings = manager->listings, before] { return qint64(listings->load() - before); };
     // The page goes before its coordinator.
     j.keep = std::make_shared<std::pair<decltype(manager), decltype(page)>>(manager, page);
     return j;
