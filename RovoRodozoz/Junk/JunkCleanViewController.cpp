@@ -104,20 +104,6 @@ static void layBarOverLine(
     addBelow(box, line, bar, at.gap);
 }
 
-// The detail title (measured as size) with the stop button space after it.
-static void layTitleBesideStop(QWidget* box, QWidget* title, QWidget* stop, QSizeF size, double space)
-{
-    const Metrics metrics { { QStringLiteral("Margin"), 20 }, { QStringLiteral("Space"), space },
-        { QStringLiteral("tvWidth"), size.width() + 12 }, { QStringLiteral("tvHeight"), size.height() + 4 },
-        { QStringLiteral("btnSize"), 24 } };
-    const Views views { { QStringLiteral("tvDetailTitle"), title }, { QStringLiteral("btnDetailStop"), stop } };
-    addFormat(box, "V:[tvDetailTitle(tvHeight)]", metrics, views);
-    addFormat(box, "V:[btnDetailStop(btnSize)]", metrics, views);
-    addFormat(box, "H:|-0-[tvDetailTitle(tvWidth)]-(==Space)-[btnDetailStop(btnSize)]-(>=Margin)-|", metrics, views);
-    addTop(box, title, 4);
-    addTop(box, stop, 2);
-}
-
 static QSizeF roomFor(const QSizeF& measured) { return QSizeF(measured.width() + 12, measured.height() + 6); }
 
 // The top of a stop ring of side ring beside a title drawn at fontSize from titleTop: level
@@ -127,6 +113,21 @@ static double ringTop(const TextView* title, double titleTop, double fontSize, d
 {
     const QFontMetricsF metrics(drawingFont(PageText::pageFont(fontSize)));
     return titleTop + title->firstBaselineOffsetFromTop() - metrics.capHeight() / 2 - ring / 2;
+}
+
+// The detail title (measured as size) with the stop button space after it, the ring level
+// with the title's figures.
+static void layTitleBesideStop(QWidget* box, TextView* title, QWidget* stop, QSizeF size, double space)
+{
+    const Metrics metrics { { QStringLiteral("Margin"), 20 }, { QStringLiteral("Space"), space },
+        { QStringLiteral("tvWidth"), size.width() + 12 }, { QStringLiteral("tvHeight"), size.height() + 4 },
+        { QStringLiteral("btnSize"), 24 } };
+    const Views views { { QStringLiteral("tvDetailTitle"), title }, { QStringLiteral("btnDetailStop"), stop } };
+    addFormat(box, "V:[tvDetailTitle(tvHeight)]", metrics, views);
+    addFormat(box, "V:[btnDetailStop(btnSize)]", metrics, views);
+    addFormat(box, "H:|-0-[tvDetailTitle(tvWidth)]-(==Space)-[btnDetailStop(btnSize)]-(>=Margin)-|", metrics, views);
+    addTop(box, title, 4);
+    addTop(box, stop, ringTop(title, 4, 24, 24));
 }
 
 // The room of a running title (from format) beside the stop button: as wide as the widest

@@ -116,7 +116,11 @@ double DropListView::availableWidth(const QRectF& R, bool titleOnlyWithoutIcon) 
 
 QRectF DropListView::popoverAnchor() const
 {
-    return m_arrowArea.isEmpty() ? QRectF() : flip().mapRect(m_arrowArea.boundingRect());
+    if (m_arrowArea.isEmpty())
+        return QRectF();
+    // Under the chevron, below the whole view: the list never covers the title the view shows.
+    const QRectF arrow = flip().mapRect(m_arrowArea.boundingRect());
+    return QRectF(arrow.left(), 0, arrow.width(), bounds().height());
 }
 
 void DropListView::showPick(const std::shared_ptr<BaseInfoEntity>& entry)

@@ -281,6 +281,11 @@ void DropSelectorView::droplistItemChange(const std::shared_ptr<QObject>& object
     if (m_delegate && m_delegate->answers(PopupDelegate::Operation::AllowChangeObject)
         && !m_delegate->droplistAllowChangeObject(this, entry))
         return;
+    // The one mark is on the entry shown, whether the list or the code picked it.
+    if (m_popoverViewController)
+        for (const std::shared_ptr<BaseInfoEntity>& other : m_popoverViewController->dataSource())
+            if (other && other != entry)
+                other->setCheckState(CheckState::Off);
     entry->setCheckState(CheckState::On);
     showPick(entry);
     if (m_delegate && m_delegate->answers(PopupDelegate::Operation::ChangedObject))

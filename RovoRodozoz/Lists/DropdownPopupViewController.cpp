@@ -151,6 +151,17 @@ void DropdownPopupViewController::refresh()
         m_currentSize = m_content->frame().size();
     }
     contentHeightChanged(estimatedHeight());
+    // The mark stands on the checked entry from the moment the list opens, before its rows are made again.
+    qint64 marked = -1;
+    for (qint64 row = 0; row < m_dataSource.size() && marked < 0; ++row)
+        if (m_dataSource[row]->checkState() == CheckState::On)
+            marked = row;
+    const qint64 pressed = std::exchange(m_pressedRow, -1);
+    if (marked >= 0 && marked < m_deviceItemList->numberOfRows())
+        m_deviceItemList->selectRowIndexes({ marked }, false);
+    else
+        m_deviceItemList->deselectAll();
+    m_pressedRow = pressed;
     QPointer<TableView> list = m_deviceItemList;
     QTimer::singleShot(Platform::Dispatch::scaled(100), this, [list] {
         if (list)

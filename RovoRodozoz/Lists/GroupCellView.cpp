@@ -3,12 +3,17 @@
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Platform/AppKit/ConstraintLayout.h"
+#include "Platform/AppKit/Drawing.h"
 #include "Platform/AppKit/VisualFormat.h"
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/CommonFonts.h"
 #include "RovoRodozoz/Lists/CheckClick.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
 
 using namespace Platform::AppKit;
 
@@ -53,6 +58,7 @@ void GroupCellView::awakeFromNib()
     m_expandBtn->setExpandingIcon(status.expandingImage);
     m_sizeField->setFont(CommonFonts::shared().font(12));
     m_sizeField->setTextColor(CommonColors::shared().explainTextColor());
+    placeSize();
 }
 
 void GroupCellView::layoutSubView(const QVariant&)
@@ -96,11 +102,24 @@ void GroupCellView::applyLayout()
     add(this, "V:[checkboxBtn(18)]");
     add(this, "H:|-(==LeftMargin)-[tvScrollView(tvWidth)]-(==Space)-[checkboxBtn(18)]-(>=RightMargin)-|");
     add(this, "H:[self]-1@1-[tvScrollView]", VisualFormat::AlignAllCenterY);
-    const LayoutConstraint top { m_checkboxBtn, LayoutConstraint::Attribute::Top, LayoutConstraint::Relation::Equal,
-        this, LayoutConstraint::Attribute::Top, 1.0, 2.0 };
-    ConstraintLayout::addConstraint(this, top);
-    m_customConstraints->append(top);
+    // The box stands level with the title's line, whatever the row's height.
+    const LayoutConstraint level { m_checkboxBtn, LayoutConstraint::Attribute::CenterY,
+        LayoutConstraint::Relation::Equal, m_tvScrollView, LayoutConstraint::Attribute::CenterY, 1.0, 0.0 };
+    ConstraintLayout::addConstraint(this, level);
+    m_customConstraints->append(level);
     m_tvTitle->setFrame(QRectF(QPointF(0, 0), m_tvScrollView->frame().size()));
+    placeSize();
+}
+
+void GroupCellView::performLayout() { placeSize(); }
+
+void GroupCellView::placeSize()
+{
+    // The size's line in the middle of the row, as the title's is: its field draws from its top.
+    const QFontMetricsF metrics(drawingFont(m_sizeField->font()));
+    const double line = std::ceil(metrics.ascent() + metrics.descent());
+    const QRectF f = m_sizeField->frame();
+    m_sizeField->setFrame(QRectF(f.x(), (frame().height() - line) / 2, f.width(), line));
 }
 
 void GroupCellView::onCheckClick(QObject* sender) { applyCheckClick(sender, objectValue()); }

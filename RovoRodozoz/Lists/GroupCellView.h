@@ -27,9 +27,13 @@ public:
     Q_INVOKABLE void layoutSubView(const QVariant& unused = QVariant());
     Q_INVOKABLE void onCheckClick(QObject* sender);
 
+protected:
+    void performLayout() override;
+
 private:
     void awakeFromNib();
     void applyLayout();
+    void placeSize();
 
     ExpandButton* m_expandBtn = nullptr;
     CheckBoxButton* m_checkboxBtn = nullptr;

@@ -8,6 +8,12 @@
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
+#include "Platform/AppKit/Drawing.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
+
 using namespace Platform::AppKit;
 
 namespace RovoRodozoz {
@@ -47,6 +53,7 @@ void ItemDetailCellView::awakeFromNib()
     }
     m_sizeField->setFont(CommonFonts::shared().font(12));
     m_sizeField->setTextColor(CommonColors::shared().explainTextColor());
+    performLayout();
 }
 
 void ItemDetailCellView::performLayout()
@@ -57,7 +64,10 @@ void ItemDetailCellView::performLayout()
     // The name gives way to the size only while a size is shown.
     const double sizeWidth = m_sizeField->stringValue().isEmpty() ? 0.0 : 100.0;
     textField()->setFrame(QRectF(52, 0, std::max(0.0, w - 52 - 34 - sizeWidth), h));
-    m_sizeField->setFrame(QRectF(std::max(0.0, w - 36 - 100), (h - 18) / 2, 100, 18));
+    // The size's line in the middle of the row, as the name's is: its field draws from its top.
+    const QFontMetricsF metrics(drawingFont(m_sizeField->font()));
+    const double line = std::ceil(metrics.ascent() + metrics.descent());
+    m_sizeField->setFrame(QRectF(std::max(0.0, w - 36 - 100), (h - line) / 2, 100, line));
     m_expandBtn->setFrame(QRectF(w - 28, (h - 20) / 2, 20, 20));
 }
 

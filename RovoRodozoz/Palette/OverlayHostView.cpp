@@ -1,5 +1,9 @@
 #include "RovoRodozoz/Palette/OverlayHostView.h"
 
+#include <QVariant>
+
+#include <algorithm>
+
 namespace RovoRodozoz {
 
 OverlayHostView::OverlayHostView()
@@ -25,6 +29,22 @@ QRectF OverlayHostView::getCenterWithInRect(const QRectF& rect, double withScale
 {
     const QSizeF size = m_pSize * withScale;
     return QRectF(m_pOffset + QPointF((rect.width() - size.width()) / 2, (rect.height() - size.height()) / 2), size);
+}
+
+QRectF OverlayHostView::panelFrame() const
+{
+    const QRectF parent = m_parentView ? QRectF(m_parentView->rect()) : QRectF();
+    QRectF frame = getCenterWithInRect(parent, 1.0);
+    double clear = 0;
+    for (const QWidget* w = m_parentView; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const QVariant strip = w->property(kClearLeftProperty);
+        if (strip.isValid())
+            clear = std::max(clear, double(m_parentView->mapFrom(w, QPoint(qRound(strip.toDouble()), 0)).x()));
+    }
+    const double rest = parent.width() - clear;
+    if (clear > 0 && frame.left() < clear + m_pPadding && m_pSize.width() + 2 * m_pPadding <= rest)
+        frame.moveLeft(clear + (rest - m_pSize.width()) / 2 + m_pOffset.x());
+    return frame;
 }
 
 void OverlayHostView::dismissShowing()
@@ -57,7 +77,7 @@ void OverlayHostView::coverParent()
     setHidden(false);
     raise();
     m_mainHUD->setParent(this);
-    m_mainHUD->setFrame(getCenterWithInRect(QRectF(m_parentView->rect()), 1.0));
+    m_mainHUD->setFrame(panelFrame());
     m_mainHUD->setHidden(false);
 }
 

@@ -31,6 +31,12 @@ public:
     void popActivity();
     // The panel's rectangle at the scale, centred in the size of rect (plus the offset).
     QRectF getCenterWithInRect(const QRectF& rect, double withScale) const;
+    // A view may name, in this property, the width of a strip at its left that panels shown over
+    // it or inside it keep clear of (the main window's sidebar).
+    static constexpr const char* kClearLeftProperty = "overlayClearLeft";
+    // Where the panel goes in the parent: centred, or, when that would lie over a strip kept
+    // clear, centred in the rest of the parent if it fits there.
+    QRectF panelFrame() const;
 
     ~OverlayHostView() override;
 

@@ -77,6 +77,8 @@ void MainWindowController::windowDidLoad()
     page->setGeometry(content->rect());
     page->lower();
     content->installEventFilter(this);
+    // Dialogs over the window stay clear of the sidebar when the window is narrow.
+    content->setProperty(OverlayHostView::kClearLeftProperty, ContentViewController::kSidebarWidth);
     auto* alert = new AlertSuperView(QRectF(), content);
     alert->setObjectName(QStringLiteral("windowAlertSuperView"));
     alert->setHidden(true);

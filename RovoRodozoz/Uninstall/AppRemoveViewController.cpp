@@ -559,6 +559,13 @@ void AppRemoveViewController::layoutDetailView()
 
 void AppRemoveViewController::showFigures()
 {
+    // Until its scan the figures are the application's own, as its row in the list gives them;
+    // from the scan on they hold what was found with it, and their names say so.
+    const PageStep step = m_currApp ? PageStep(m_currApp->processState()) : PageStep::None;
+    const bool withFound = step == PageStep::Scanning || step == PageStep::Scanned || step == PageStep::Removing
+        || step == PageStep::Done;
+    m_lbSizeTag->setStringValue(tr_(withFound ? "Text_Total_Size" : "Text_App_Size"));
+    m_lbCountTag->setStringValue(tr_(withFound ? "Text_Total_Items" : "Text_Item_Count"));
     m_lbAppSize->setStringValue(m_currApp ? SizeText::sizeText(m_scannedSize) : QString());
     m_lbItemCount->setStringValue(m_currApp ? QString::number(m_scannedCount) : QString());
     m_lbLastUsed->setStringValue(m_currApp ? m_currApp->lastUsedString() : QString());

@@ -88,6 +88,8 @@ public:
     Platform::AppKit::TextField* lbVersion() const { return m_lbVersion; }
     // The three figures under the panel: size, item count, last use.
     QList<Platform::AppKit::TextField*> figures() const { return { m_lbAppSize, m_lbItemCount, m_lbLastUsed }; }
+    // And their names, above them.
+    QList<Platform::AppKit::TextField*> figureNames() const { return { m_lbSizeTag, m_lbCountTag, m_lbDateTag }; }
     TagButton* tag(int i) const { return i >= 0 && i < 5 ? m_tags[i] : nullptr; }
 
     // A tick changed in the tree (the record's notice through the scan adapter).

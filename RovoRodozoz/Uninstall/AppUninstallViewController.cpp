@@ -535,6 +535,8 @@ void AppUninstallViewController::appRemoved(const std::shared_ptr<AppUninstallEn
         if (gone.row > row)
             --gone.row;
     m_goneRows.append({ app, row });
+    // The quick strip shows the list as it is now, not the application that left it.
+    callUninstallHandler();
 }
 
 void AppUninstallViewController::dropRow(const std::shared_ptr<AppUninstallEntity>& app)

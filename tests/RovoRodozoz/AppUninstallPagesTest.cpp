@@ -23,6 +23,7 @@
 #include "Platform/AppKit/Drawing.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
+#include "Platform/Localization.h"
 #include "Platform/WalkContext.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
@@ -406,6 +407,44 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     EXPECT_EQ(
         p.list->selectedApp(), std::dynamic_pointer_cast<AppUninstallEntity>(p.list->appOutlineView()->itemAtRow(row)));
     EXPECT_EQ(p.removed, handled + 1);
+}
+
+// The page's size and item figures are named for what they hold: before the scan the
+// application's own, the size its row in the list shows; from the scan on, with what was
+// found for it (more than the application alone).
+TEST(AppUninstallPages, TheFiguresAreNamedForWhatTheyHold)
+{
+    Pages p;
+    p.load();
+    p.click(QStringLiteral("Foo"));
+    AppRemoveViewController* page = p.list->removeVC();
+    const qint64 row = p.rows().indexOf(QStringLiteral("Foo"));
+    auto* cell = qobject_cast<AppCellView*>(p.list->appOutlineView()->viewAtColumn(0, row, true));
+    ASSERT_TRUE(cell);
+    const QString listed = cell->lbDescrible()->stringValue();
+    ASSERT_FALSE(listed.isEmpty());
+    auto names = [&] {
+        return QStringList { page->figureNames()[0]->stringValue(), page->figureNames()[1]->stringValue() };
+    };
+    auto text = [](const char* key) { return Platform::localized(QLatin1String(key)); };
+    const QStringList own { text("Text_App_Size"), text("Text_Item_Count") };
+    const QStringList found { text("Text_Total_Size"), text("Text_Total_Items") };
+    EXPECT_NE(own, found);
+    EXPECT_EQ(names(), own);
+    EXPECT_EQ(page->figures()[0]->stringValue(), listed);
+
+    page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names(), found);
+    EXPECT_NE(page->figures()[0]->stringValue(), listed) << "the leftovers count in the figure";
+    // Another application and back: each figure keeps the name of what it holds.
+    p.click(QStringLiteral("Bar"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names(), own);
+    p.click(QStringLiteral("Foo"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names(), found);
 }
 
 // Two removals end back to back, before the first result closes: each result, when it

@@ -134,19 +134,21 @@ TEST(DropListView, APickChecksTheEntryShowsItAndTellsTheOwnerUnlessRefused)
     EXPECT_FALSE(view.icon().isNull());
     EXPECT_EQ(view.selectItem(), entries[1]);
     ASSERT_EQ(owner.changed.size(), 1);
-    // A pick in code leaves the earlier check; the first checked entry is the selected one.
+    // A pick in code moves the one check, as a pick from the list does.
     view.setSelectItem(entries[2]);
-    EXPECT_EQ(entries[1]->checkState(), CheckState::On);
-    EXPECT_EQ(view.selectItem(), entries[1]);
+    EXPECT_EQ(entries[1]->checkState(), CheckState::Off);
+    EXPECT_EQ(checkedCount(entries), 1);
+    EXPECT_EQ(view.selectItem(), entries[2]);
     // An entry without an icon clears the shown one.
     entries[0]->setIcon(QImage());
     view.setSelectItem(entries[0]);
     EXPECT_TRUE(view.icon().isNull());
 
+    // A refused pick leaves the check where it was.
     owner.allowChange = false;
-    entries[0]->setCheckState(CheckState::Off);
-    view.setSelectItem(entries[0]);
-    EXPECT_EQ(entries[0]->checkState(), CheckState::Off);
+    view.setSelectItem(entries[1]);
+    EXPECT_EQ(entries[1]->checkState(), CheckState::Off);
+    EXPECT_EQ(view.selectItem(), entries[0]);
     EXPECT_EQ(owner.changed.size(), 3);
     view.setSelectItem(nullptr);
     EXPECT_EQ(owner.changed.size(), 3);

@@ -1,4 +1,5 @@
 #include "JunkCleanPageFixture.h"
+#include "support/PixelBox.h"
 
 #include "RovoRodozoz/Lists/GroupCellView.h"
 
@@ -257,29 +258,6 @@ TEST(JunkCleanPage, EachStepShowsItsViews)
     EXPECT_NEAR(left, right, 1.0);
 }
 
-namespace {
-
-// The middle, top to bottom, of what is drawn inside rect of image: the rows holding a
-// pixel clearly unlike the image's corner (the page's background); NaN when none does.
-double inkMiddle(const QImage& image, const QRect& rect)
-{
-    const QColor back = image.pixelColor(0, 0);
-    int top = -1, bottom = -1;
-    for (int y = std::max(0, rect.top()); y <= std::min(image.height() - 1, rect.bottom()); ++y)
-        for (int x = std::max(0, rect.left()); x <= std::min(image.width() - 1, rect.right()); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue())
-                > 90) {
-                top = top < 0 ? y : top;
-                bottom = y;
-                break;
-            }
-        }
-    return top < 0 ? std::numeric_limits<double>::quiet_NaN() : (top + bottom + 1) / 2.0;
-}
-
-} // namespace
-
 // The stop ring beside the scan's and the clean's running title sits level with the
 // title's letters (their drawn middle within a pixel and a half of the ring's), however
 // wide the figure, at both window sizes.
@@ -309,6 +287,45 @@ TEST(JunkCleanPage, StopRingIsLevelWithItsTitle)
             }
         }
         p->setStep(PageStep::Ready);
+    }
+}
+
+// The detail panel's small stop ring beside its running title sits level with the title's
+// letters (their drawn middles within a pixel), at both window sizes.
+TEST(JunkCleanPage, DetailStopRingIsLevelWithItsTitle)
+{
+    for (const QSize size : { QSize(750, 620), QSize(650, 540) }) {
+        std::counting_semaphore<> held(0);
+        Page t;
+        const ReleaseAtEnd release { held };
+        auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+        t.manager->addCategory(system, QStringLiteral("Trash"), { 100 });
+        // The clean stays inside its item, a figure counted, while the test looks.
+        t.manager->removing = [&](const auto&, const std::shared_ptr<FileEntity>&) {
+            if (Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally)
+                tally->addFreed(828050000);
+            held.acquire();
+        };
+        t.open(size);
+        t.page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+        t.page->onDetailClick();
+        t.page->onDetailProcessClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Removing && t.page->cleanedSize() > 0; }));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(t.page->btnDetailStop()->isVisible());
+        QWidget* panel = t.page->detailTitlePanel();
+        const QImage shot = panel->grab().toImage();
+        const QRect stop = t.page->btnDetailStop()->geometry();
+        QRect title = t.page->tvDetailTitle()->geometry();
+        title.setRight(std::min(title.right(), stop.left() - 1));
+        const double text = inkMiddle(shot, title);
+        const double ring = inkMiddle(shot, stop);
+        ASSERT_FALSE(std::isnan(text)) << size.width();
+        ASSERT_FALSE(std::isnan(ring)) << size.width();
+        EXPECT_NEAR(ring, text, 1.0) << qPrintable(t.page->tvDetailTitle()->string()) << " at " << size.width() << "x"
+                                     << size.height();
     }
 }
 

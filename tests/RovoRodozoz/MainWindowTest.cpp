@@ -7,6 +7,7 @@
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
 #include "RovoRodozoz/PageKit/Helper.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/PageKit/TipPanel.h"
@@ -15,6 +16,7 @@
 #include "RovoRodozoz/Panels/PicturePanel.h"
 #include "RovoRodozoz/Panels/SoftwareLimitViewController.h"
 #include "RovoRodozoz/Shell/MainWindowController.h"
+#include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 #include "RovoRodozoz/Window/NoTitleBarContentView.h"
@@ -40,6 +42,7 @@
 #include <QTextLayout>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -575,6 +578,60 @@ TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)
     const auto second = host->bindAppItems()[3];
     QTest::mouseClick(host->stripItem(3), Qt::LeftButton);
     EXPECT_EQ(std::static_pointer_cast<AppEntity>(page->selectedApp()), second);
+    AppOperation::shared().clearAllData();
+}
+
+// An application removed on the uninstall page leaves the strip as it leaves the list, while its
+// result still shows: the strip holds the others, and a click on each selects it.
+TEST(MainWindow, QuickUninstallStripFollowsTheListWhenAnAppIsRemoved)
+{
+    MacTree t;
+    // Five applications of distinct sizes: the largest goes, the four others fill the strip.
+    const char* const names[] = { "Alpha", "Beta", "Gamma", "Delta", "Epsilon" };
+    for (int i = 0; i < 5; ++i) {
+        MacTree::App a;
+        a.name = QString::fromLatin1(names[i]);
+        a.bundleId = QStringLiteral("com.example.") + a.name.toLower();
+        a.executable = MachO::thin(0x01000007, 3, 20000 * (5 - i));
+        t.app(a);
+    }
+    FreshState fresh;
+    AppOperation::shared().clearAllData();
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    MainWindowController controller(false);
+    controller.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    ContentViewController* host = controller.contentVC();
+    QTest::mouseClick(host->menuRow(1), Qt::LeftButton, {}, host->menuRow(1)->rect().center());
+    auto* page = qobject_cast<AppUninstallViewController*>(host->page(1));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return host->sortOptions()->isEnabled(); }));
+    const auto largest = page->queryApps(1, 1).value(0);
+    ASSERT_TRUE(largest);
+    ASSERT_EQ(largest->appDisplayName(), QStringLiteral("Alpha"));
+    ASSERT_TRUE(waitFor([&] { return host->bindAppItems().contains(largest); }));
+
+    // Removed through the page as a user would: chosen, scanned, removed.
+    page->selectedApp(largest);
+    AppRemoveViewController* remove = page->removeVC();
+    ASSERT_EQ(remove->currApp(), largest);
+    remove->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return remove->getStepStatus() == PageStep::Scanned; }));
+    remove->onStartRemove();
+    ASSERT_TRUE(waitFor([&] { return !page->appList().contains(largest); }));
+    EXPECT_FALSE(QFileInfo::exists(t.path(QStringLiteral("/Applications/Alpha.app"))));
+
+    // Before the result closes, the strip is the remaining applications, largest first.
+    const auto remaining = page->queryApps(1, 4);
+    ASSERT_EQ(remaining.size(), 4);
+    ASSERT_TRUE(waitFor([&] { return host->bindAppItems().size() == 4 && host->bindAppItems()[0] == remaining[0]; }));
+    EXPECT_EQ(remove->currApp(), largest) << "the removal's result still shows";
+    for (int i = 0; i < 4; ++i) {
+        const auto shown = host->bindAppItems()[i];
+        EXPECT_EQ(shown, std::static_pointer_cast<AppEntity>(remaining[i])) << i;
+        QTest::mouseClick(host->stripItem(i), Qt::LeftButton);
+        EXPECT_EQ(std::static_pointer_cast<AppEntity>(page->selectedApp()), shown) << i;
+    }
     AppOperation::shared().clearAllData();
 }
 

@@ -13,6 +13,7 @@
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/ImageView.h"
+#include "Platform/AppKit/TableView.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/AppKit/TransitionOverlay.h"
@@ -22,6 +23,7 @@
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Lists/DropListView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Lists/SpecialAppItemView.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
@@ -43,6 +45,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -407,6 +410,62 @@ TEST(SpecialUninstallPage, RemovesOneApplicationFromEachList)
 
 // A refresh after a load builds the lists anew instead of appending, and a
 // refresh while a load runs is ignored, so one catalogue never runs two loads.
+// The header's menu marks the list shown, however it was opened (from its tile or from the
+// menu itself), and opens below the header, clear of the list's title.
+TEST(SpecialUninstallPage, TheListMenuMarksTheListShownAndOpensBelowTheTitle)
+{
+    SpecialPage p;
+    p.load();
+    auto* page = p.page.get();
+    DropListView* menu = page->chooseOptions();
+    Platform::AppKit::TableView* rows = menu->popoverViewController()->deviceItemList();
+    auto openMenu = [&] {
+        // A press and release on the chevron, as the user opens it.
+        const QRectF a = menu->arrowArea().boundingRect();
+        const QPointF at(a.center().x(), menu->height() - a.center().y());
+        QMouseEvent press(QEvent::MouseButtonPress, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(menu, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, menu->mapToGlobal(at), Qt::LeftButton, {}, {});
+        QCoreApplication::sendEvent(menu, &release);
+        EXPECT_TRUE(menu->popover()->isShown());
+    };
+    // What the open menu marks: as it opens, and once its rows are made again.
+    auto marked = [&] {
+        const qint64 atOnce = rows->selectedRow();
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+        return rows->selectedRow() == atOnce ? atOnce : -2;
+    };
+    // The page as wide as the window leaves it at 1000x660 and at 900x580.
+    for (const QSize size : { QSize(750, 660), QSize(650, 580) }) {
+        p.window->resize(size);
+        page->resize(size);
+        for (int list = 0; list < 4; ++list) {
+            page->gotoChoicePanel();
+            clickWidget(page->block(list));
+            ASSERT_EQ(page->filterType(), list);
+            openMenu();
+            EXPECT_EQ(marked(), list) << "opened from tile " << list;
+            EXPECT_EQ(menu->selectItem()->identify(), list);
+            // The menu's top is at or below the header's bottom, where the title ends.
+            const QRect shown = menu->popover()->frameView()->geometry();
+            const QPoint headerBottom = menu->mapToGlobal(QPoint(0, menu->height()));
+            const DropSelectorView::Placement placed = menu->placeContent(menu->bounds());
+            const double titleBottom = menu->mapToGlobal(QPointF(0, menu->height() - placed.text.top())).y();
+            EXPECT_GE(shown.top(), headerBottom.y()) << list << " at " << size.width();
+            EXPECT_GE(shown.top(), titleBottom) << list << " at " << size.width();
+            // Then the next list picked from the menu itself.
+            const int next = (list + 1) % 4;
+            QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rectOfRow(next).center().toPoint());
+            ASSERT_EQ(page->filterType(), next);
+            EXPECT_FALSE(menu->popover()->isShown());
+            openMenu();
+            EXPECT_EQ(marked(), next) << "picked from the menu after tile " << list;
+            menu->closePopover();
+        }
+    }
+}
+
 TEST(SpecialUninstallPage, RefreshRebuildsTheListsOnce)
 {
     SpecialPage p;

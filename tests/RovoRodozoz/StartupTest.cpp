@@ -7,6 +7,7 @@
 #include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/Panels/DialogViewController.h"
 #include "RovoRodozoz/Panels/HUDView.h"
+#include "RovoRodozoz/Panels/PageAlert.h"
 #include "RovoRodozoz/Panels/PicturePanel.h"
 #include "RovoRodozoz/Panels/SoftwareLimitViewController.h"
 #include "RovoRodozoz/Shell/AppDelegate.h"
@@ -164,6 +165,60 @@ TEST(MainWindowDialogs, AnswerThroughTheWindowAndMinusOneWithoutAFreeView)
         QTest::mouseClick(controller.dialogVC()->btnOne(), Qt::LeftButton);
     });
     EXPECT_EQ(controller.showDialogWithTitle(QStringLiteral("First"), QStringLiteral("M"), QStringLiteral("OK")), 1);
+}
+
+// A dialog over the window, asked by the window or by a page, stands clear of the sidebar at
+// both window sizes, and the whole window behind it, sidebar included, is dimmed.
+TEST(MainWindowDialogs, ADialogStaysClearOfTheSidebarAndDimsItAtBothSizes)
+{
+    MacTree t;
+    Fresh fresh;
+    MainWindowController controller(false);
+    controller.showWindow();
+    QWidget* window = controller.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const int sidebar = int(ContentViewController::kSidebarWidth);
+    ASSERT_TRUE(controller.contentVC()->page(0));
+    for (const QSize size : { QSize(1000, 660), QSize(900, 580) }) {
+        for (const bool fromPage : { false, true }) {
+            window->resize(size);
+            QCoreApplication::processEvents();
+            const QImage before = window->grab().toImage();
+            // Plain sidebar below its menu and the page's corner, where no dialog reaches.
+            const QPoint spots[] = { { 4, 40 }, { sidebar / 2, size.height() - 200 }, { sidebar - 4, 30 },
+                { size.width() - 6, size.height() - 6 } };
+            bool seen = false;
+            QTimer::singleShot(0, &controller, [&] {
+                QWidget* dialog = window->findChild<QWidget*>(QStringLiteral("DialogView"));
+                ASSERT_TRUE(dialog && dialog->isVisible());
+                seen = true;
+                const QRect at(dialog->mapTo(window, QPoint(0, 0)), dialog->size());
+                const std::string where
+                    = std::to_string(size.width()) + (fromPage ? " from a page" : " from the window");
+                EXPECT_GE(at.left(), sidebar) << where;
+                EXPECT_LE(at.right(), size.width()) << where;
+                const QImage during = window->grab().toImage();
+                for (const QPoint& p : spots) {
+                    ASSERT_FALSE(at.contains(p)) << where;
+                    const QColor was = before.pixelColor(p), now = during.pixelColor(p);
+                    EXPECT_TRUE(now.red() <= was.red() * 0.9 + 1 && now.green() <= was.green() * 0.9 + 1
+                        && now.blue() <= was.blue() * 0.9 + 1)
+                        << where << " at " << p.x() << "," << p.y() << ": " << qPrintable(was.name()) << " then "
+                        << qPrintable(now.name());
+                }
+                QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("btnOne")), Qt::LeftButton);
+            });
+            if (fromPage) {
+                PageAlert alert;
+                alert.showAlert(controller.contentVC()->page(0), QStringLiteral("Nothing Selected"),
+                    QStringLiteral("Please tick at least one item."), QStringLiteral("OK"));
+            } else {
+                controller.showDialogWithTitle(
+                    QStringLiteral("Nothing Selected"), QStringLiteral("Please tick."), QStringLiteral("OK"));
+            }
+            EXPECT_TRUE(seen);
+        }
+    }
 }
 
 TEST(OverlayHost, ADisplacedPanelReleasesItsLockAndDismissFreesTheParent)

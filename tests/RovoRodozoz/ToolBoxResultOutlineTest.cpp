@@ -29,6 +29,7 @@
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
 #include "RovoRodozoz/ToolBox/ToolBoxResultOutline.h"
+#include "support/PixelBox.h"
 #include "support/SampleMac.h"
 #include "support/WaitFor.h"
 
@@ -36,6 +37,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 
 using namespace RovoRodozoz;
@@ -292,6 +294,53 @@ TEST(ToolBoxOutline, MediaRowsShowDevicesAndFilesAndKeepTheUnticked)
     EXPECT_FALSE(
         QFileInfo::exists(t.tree.path(QStringLiteral("~/Music/iTunes/iTunes Media/Downloads/Evening Radio.download"))));
     EXPECT_GT(t.page->cleanedSize(), 0u);
+}
+
+// In a review list each size stands level with its row's name, and a group's tick box with its
+// title: their drawn middles within a pixel. The names are given capitals and figures only,
+// so that their ink is the line's, without descenders.
+TEST(ToolBoxOutline, ReviewRowsKeepSizesAndTickBoxesLevelWithTheirNames)
+{
+    ToolPage t;
+    ScannerHome home(t.tree.home());
+    SampleMac::buildToolBox(t.tree);
+    t.open();
+    t.page->onBlockClick(QVariant(qint64(0)));
+    t.page->onStartClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    t.page->onDetailClick();
+    settle();
+    OutlineView* ov = t.page->detailPanel()->ovAppDetail();
+    int groups = 0, sizes = 0;
+    for (qint64 r = 0; r < ov->numberOfRows(); ++r) {
+        QWidget* view = ov->viewAtColumn(0, r, true);
+        if (auto* g = qobject_cast<GroupCellView*>(view)) {
+            g->tvTitle()->setStringValue(QStringLiteral("HOLD 42"));
+            g->layoutSubView();
+            settle();
+            const QImage shot = g->grab().toImage();
+            const double title = inkMiddle(shot, g->tvScrollView()->geometry());
+            const double box = inkMiddle(shot, g->checkboxBtn()->geometry());
+            ASSERT_FALSE(std::isnan(title) || std::isnan(box)) << r;
+            EXPECT_NEAR(box, title, 1.0) << "group row " << r << ", " << g->height() << " high";
+            ++groups;
+            if (!g->sizeField()->stringValue().isEmpty()) {
+                EXPECT_NEAR(inkMiddle(shot, g->sizeField()->geometry()), title, 1.0) << "group row " << r;
+                ++sizes;
+            }
+        } else if (auto* i = qobject_cast<ItemDetailCellView*>(view); i && !i->sizeField()->stringValue().isEmpty()) {
+            i->textField()->setStringValue(QStringLiteral("HOLD 42"));
+            settle();
+            const QImage shot = i->grab().toImage();
+            const double name = inkMiddle(shot, i->textField()->geometry());
+            const double size = inkMiddle(shot, i->sizeField()->geometry());
+            ASSERT_FALSE(std::isnan(name) || std::isnan(size)) << r;
+            EXPECT_NEAR(size, name, 1.0) << "row " << r << ", " << qPrintable(i->sizeField()->stringValue());
+            ++sizes;
+        }
+    }
+    EXPECT_GT(groups, 0);
+    EXPECT_GT(sizes, 0);
 }
 
 // Row kinds the scans do not reach on this tree: repair kinds with their
