@@ -152,8 +152,9 @@ void DropdownPopupViewController::refresh()
     }
     contentHeightChanged(estimatedHeight());
     // The mark stands on the checked entry from the moment the list opens, before its rows are made again.
+    // As the rows will: the last checked entry keeps the mark.
     qint64 marked = -1;
-    for (qint64 row = 0; row < m_dataSource.size() && marked < 0; ++row)
+    for (qint64 row = 0; row < m_dataSource.size(); ++row)
         if (m_dataSource[row]->checkState() == CheckState::On)
             marked = row;
     const qint64 pressed = std::exchange(m_pressedRow, -1);

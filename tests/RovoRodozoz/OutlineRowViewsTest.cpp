@@ -182,13 +182,13 @@ TEST(OutlineRowViews, CheckClickEdgesAndGroupTitleLayout)
     row.onCheckClick(row.checkboxBtn());
     row.onCheckClick(nullptr);
 
-    // The title's width sets where the check box goes: 4 after the title's room.
+    // The title's width sets where the check box goes: 4 after the title's room, level with its line.
     row.tvTitle()->setStringValue(QStringLiteral("Application Support"));
     row.layoutSubView();
     drain();
     const QRectF title = row.tvScrollView()->frame();
     EXPECT_EQ(title.x(), row.imageView()->frame().right() + 4);
-    EXPECT_EQ(row.checkboxBtn()->frame(), QRectF(title.right() + 4, 2, 18, 18));
+    EXPECT_EQ(row.checkboxBtn()->frame(), QRectF(title.right() + 4, title.center().y() - 9, 18, 18));
     EXPECT_NEAR(title.center().y(), 20, 0.5);
     // Laying out again replaces the constraints of the last layout instead of adding to them.
     const auto held = Platform::AppKit::ConstraintLayout::constraints(&row).size();

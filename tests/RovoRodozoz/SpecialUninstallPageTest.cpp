@@ -440,7 +440,8 @@ TEST(SpecialUninstallPage, TheListMenuMarksTheListShownAndOpensBelowTheTitle)
     for (const QSize size : { QSize(750, 660), QSize(650, 580) }) {
         p.window->resize(size);
         page->resize(size);
-        for (int list = 0; list < 4; ++list) {
+        // A list opened from its tile after one further down (as Suggested, then Outside).
+        for (const int list : { 3, 1, 2, 0 }) {
             page->gotoChoicePanel();
             clickWidget(page->block(list));
             ASSERT_EQ(page->filterType(), list);
@@ -455,7 +456,7 @@ TEST(SpecialUninstallPage, TheListMenuMarksTheListShownAndOpensBelowTheTitle)
             EXPECT_GE(shown.top(), headerBottom.y()) << list << " at " << size.width();
             EXPECT_GE(shown.top(), titleBottom) << list << " at " << size.width();
             // Then the next list picked from the menu itself.
-            const int next = (list + 1) % 4;
+            const int next = (list + 3) % 4;
             QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rectOfRow(next).center().toPoint());
             ASSERT_EQ(page->filterType(), next);
             EXPECT_FALSE(menu->popover()->isShown());
