@@ -124,6 +124,19 @@ TEST(UniversalBinaries, AnUnknownMachineThinsNothing)
     EXPECT_TRUE(removable(op).isEmpty());
 }
 
+TEST(UniversalBinaries, AQueryLeavesTheCataloguesStopToItsListing)
+{
+    FatMac mac(QStringLiteral("x86_64"));
+    AppOperation& catalogue = AppOperation::shared();
+    catalogue.stop(); // as another screen's listing, stopped while it reads the catalogue
+    UniversalBinarieOperation op;
+    op.queryAllUniversalBinaries();
+    EXPECT_TRUE(catalogue.isStop());
+    catalogue.reset();
+    op.queryAllUniversalBinaries();
+    EXPECT_FALSE(removable(op).isEmpty());
+}
+
 TEST(UniversalBinaries, ThinningKeepsTheBundleRunnableAndLeavesUntickedItems)
 {
     FatMac mac(QStringLiteral("x86_64"));

@@ -51,8 +51,9 @@ void UniversalBinarieOperation::queryAllUniversalBinaries()
     m_sumSize = 0;
     // A second query starts afresh: nothing is counted or thinned twice.
     setUniversalBinaries({});
+    // The catalogue is shared: a stop or pause on it belongs to the listing that put it
+    // there, which clears it; clearing it here would lose it.
     AppOperation& catalogue = AppOperation::shared();
-    catalogue.reset();
     QStringList excluded = GeneralUtility::pathWithSearchDirectory(5, 0xffff);
     excluded.append(GeneralUtility::applicationUtilityPath());
     AppList candidates;
