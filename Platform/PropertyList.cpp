@@ -5,6 +5,7 @@
 #include "Platform/PropertyLists/ReaderVerdict.h"
 #include "Platform/PropertyLists/XmlPropertyList.h"
 #include "Platform/RegularFile.h"
+#include "Platform/WalkContext.h"
 
 #include <QDateTime>
 #include <QStringDecoder>
@@ -94,8 +95,9 @@ public:
     {
     }
 
-    // Given up for nesting deeper than kMaxDepth rather than for the text.
-    bool tooDeep() const { return nestedTooDeep; }
+    // Given up for nesting deeper than kMaxDepth, or for the thread's stop flag, rather
+    // than for the text.
+    bool declined() const { return nestedTooDeep || stopped; }
 
     QVariant document(bool* ok)
     {
@@ -128,6 +130,24 @@ private:
     int depth = 0;
     bool good = true;
     bool nestedTooDeep = false;
+    bool stopped = false;
+    qsizetype nextStopTest = kCharsPerStopTest;
+
+    // As the XML reader: the stop flag once each kCharsPerStopTest characters, wherever
+    // the read is; a stop ends it as a failure the caller declines.
+    static constexpr qsizetype kCharsPerStopTest = qsizetype(1) << 16;
+    bool going()
+    {
+        if (pos < nextStopTest)
+            return true;
+        nextStopTest = pos + kCharsPerStopTest;
+        if (WalkContext::stopRequested()) {
+            stopped = true;
+            good = false;
+            pos = s.size();
+        }
+        return !stopped;
+    }
 
     static bool isHex(QChar c)
     {
@@ -144,15 +164,26 @@ private:
 
     void skip()
     {
-        while (pos < s.size()) {
+        while (pos < s.size() && going()) {
             const QChar c = s[pos];
             if (c.isSpace()) {
                 ++pos;
             } else if (c == QLatin1Char('/') && pos + 1 < s.size() && s[pos + 1] == QLatin1Char('/')) {
-                while (pos < s.size() && s[pos] != QLatin1Char('\n'))
+                while (pos < s.size() && going() && s[pos] != QLatin1Char('\n'))
                     ++pos;
             } else if (c == QLatin1Char('/') && pos + 1 < s.size() && s[pos + 1] == QLatin1Char('*')) {
-                const qsizetype end = s.indexOf(QLatin1String("*/"), pos + 2);
+                // Looked for a stop test's width at a time; a window holds one more
+                // character, so a "*/" across its edge is found.
+                pos += 2;
+                qsizetype end = -1;
+                while (end < 0 && pos < s.size() && going()) {
+                    const qsizetype width = std::min(s.size() - pos, kCharsPerStopTest);
+                    end = QStringView(s).sliced(pos, std::min(s.size() - pos, width + 1)).indexOf(u"*/");
+                    if (end < 0)
+                        pos += width;
+                    else
+                        end += pos;
+                }
                 if (end < 0) {
                     good = false;
                     pos = s.size();
@@ -230,7 +261,7 @@ private:
         if (c == QLatin1Char('<')) {
             ++pos;
             QByteArray hex;
-            while (pos < s.size() && s[pos] != QLatin1Char('>')) {
+            while (pos < s.size() && going() && s[pos] != QLatin1Char('>')) {
                 if (isHex(s[pos]))
                     hex.append(char(s[pos].unicode()));
                 else if (!s[pos].isSpace())
@@ -295,7 +326,7 @@ private:
         if (q == QLatin1Char('"') || q == QLatin1Char('\'')) {
             ++pos;
             QString out;
-            while (pos < s.size() && s[pos] != q) {
+            while (pos < s.size() && going() && s[pos] != q) {
                 QChar c = s[pos++];
                 if (c == QLatin1Char('\\') && pos < s.size()) {
                     const QChar e = s[pos++];
@@ -358,9 +389,9 @@ private:
             return out;
         }
         const qsizetype start = pos;
-        while (pos < s.size() && bareChar(s[pos]))
+        while (pos < s.size() && going() && bareChar(s[pos]))
             ++pos;
-        if (pos == start) {
+        if (pos == start || stopped) {
             good = false;
             return {};
         }
@@ -421,12 +452,18 @@ QVariant fromData(const QByteArray& data, Format* format, Outcome* outcome)
             *format = Format::Xml;
         return v;
     }
+    // A stop raised before a list of more than one stop test's work is read declines it
+    // before its text is decoded.
+    if (data.size() > (qsizetype(1) << 16) && WalkContext::stopRequested()) {
+        out = Outcome::Declined;
+        return QVariant();
+    }
     bool ok = false;
     const QString text = decodeText(data);
     OpenStepReader reader(text);
     QVariant v = reader.document(&ok);
     if (!ok) {
-        if (reader.tooDeep())
+        if (reader.declined())
             out = Outcome::Declined;
         return QVariant();
     }

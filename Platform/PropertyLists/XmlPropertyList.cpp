@@ -185,8 +185,11 @@ Outcome readXml(const QByteArray& data, QVariant* value)
     }
     // libplist reads no UTF-16 (its first or second byte is no '<').
     bool stopped = false;
+    // Here plistlib does not surely read the list, so where libplist does, the list is
+    // read only with libplist's values: a check builds them too, or it could call Read a
+    // list whose values the reader declines.
     LibplistLeaves leaves;
-    leaves.values = value != nullptr || plistlib == Reads::Maybe;
+    leaves.values = true;
     const bool libplist = !x.utf16 && libplistReadsXml(data, stopped, &leaves);
     if (stopped)
         return Outcome::Declined;
@@ -196,15 +199,13 @@ Outcome readXml(const QByteArray& data, QVariant* value)
         // Rare: built again with libplist's leaves, and where plistlib may read the list
         // too, each held against plistlib's (a check does the same work as a read).
         const bool maybe = plistlib == Reads::Maybe;
-        if (value || maybe) {
-            Readers again(x.ours, quint64(data.size()), true, &leaves.leaves, maybe);
-            XmlRead::XmlTokenizer<Readers> tokenizer(x, again);
-            tokenizer.run();
-            if (tokenizer.declined() || again.ours() != Readers::Ours::Read || again.mismatched() || again.differs())
-                return Outcome::Declined;
-            if (value)
-                *value = again.take();
-        }
+        Readers again(x.ours, quint64(data.size()), true, &leaves.leaves, maybe);
+        XmlRead::XmlTokenizer<Readers> tokenizer(x, again);
+        tokenizer.run();
+        if (tokenizer.declined() || again.ours() != Readers::Ours::Read || again.mismatched() || again.differs())
+            return Outcome::Declined;
+        if (value)
+            *value = again.take();
         return Outcome::Read;
     }
     return libplist || plistlib != Reads::No ? Outcome::Declined : Outcome::NotAList;

@@ -1,6 +1,7 @@
 #include "Platform/PropertyList.h"
 #include "Platform/PropertyLists/PropertyListShape.h"
 #include "Platform/RegularFile.h"
+#include "Platform/WalkContext.h"
 #include "support/BinaryPlist.h"
 #include "support/HostilePlists.h"
 #include "support/QtPrinters.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtEndian>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +205,51 @@ TEST(PropertyList, OpenStepText)
     EXPECT_EQ(seen, PL::Format::OpenStep);
     expectSame(QVariantList { QStringLiteral("x"), QByteArray() }, PL::fromData(QByteArrayLiteral("( x, <> )")),
         QStringLiteral("top-level list"));
+}
+
+// Each loop of the OpenStep reader tests the thread's stop flag: a stop ends a big read in
+// a small part of its time, and a stopped list is declined, never broken nor read.
+TEST(PropertyList, AStopEndsAnOpenStepReadInEachOfItsLoops)
+{
+    const qsizetype big = qsizetype(8) << 20;
+    const QString pair = QStringLiteral("k=v;");
+    const struct {
+        const char* name;
+        QString text;
+    } shapes[] = {
+        { "blanks", QString(big, QLatin1Char(' ')) + QStringLiteral("{a=b;}") },
+        { "a line comment", QStringLiteral("// ") + QString(big, QLatin1Char('c')) + QStringLiteral("\n{a=b;}") },
+        { "a block comment", QStringLiteral("/* ") + QString(big, QLatin1Char('c')) + QStringLiteral(" */{a=b;}") },
+        { "a quoted string", QStringLiteral("{a=\"") + QString(big, QLatin1Char('x')) + QStringLiteral("\";}") },
+        { "a bare string", QStringLiteral("{a=") + QString(big, QLatin1Char('x')) + QStringLiteral(";}") },
+        { "data", QStringLiteral("{a=<") + QString(big, QLatin1Char('a')) + QStringLiteral(">;}") },
+        { "strings-file pairs", pair.repeated(big / pair.size()) },
+    };
+    namespace WC = Platform::WalkContext;
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.name);
+        const auto timed = [&](bool* ok) {
+            double best = 1e9;
+            for (int i = 0; i < 2; ++i) {
+                const auto t0 = std::chrono::steady_clock::now();
+                PL::parseOpenStep(s.text, ok);
+                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            }
+            return best;
+        };
+        bool ok = false;
+        const double whole = timed(&ok);
+        ASSERT_TRUE(ok);
+        int32_t stop = 1;
+        WC::Scope scope(WC::Context { &stop, nullptr });
+        const double stopped = timed(&ok);
+        EXPECT_FALSE(ok);
+        EXPECT_LT(stopped * 10, whole) << stopped << " s stopped, " << whole << " s whole";
+        PL::Outcome out = PL::Outcome::Read;
+        EXPECT_FALSE(PL::fromData(s.text.toUtf8(), nullptr, &out).isValid());
+        EXPECT_EQ(out, PL::Outcome::Declined);
+        EXPECT_EQ(PL::check(s.text.toUtf8()), PL::Outcome::Declined);
+    }
 }
 
 TEST(PropertyList, StringsFileEscapesAndEncodings)
@@ -579,6 +627,12 @@ TEST(PropertyList, CheckAgreesWithTheReaderOnEveryForm)
         { "XML of an unknown entity", head + "<plist><string>&bogus;</string></plist>", O::Declined },
         { "XML of an unknown entity, no document type", "<plist><string>&bogus;</string></plist>", O::NotAList },
         { "XML of an empty plist", head + "<plist></plist>", O::NotAList },
+        // Read by libplist alone (a key plistlib cannot decode), with a value ours builds
+        // otherwise (the last of two): declined by the check as by the reader.
+        { "XML of two values, a date last, read by libplist alone",
+            "<plist><array/><dict><key>a\x84</key><date>2021-03-04T05:06:07Z</date></dict></plist>", O::Declined },
+        { "XML of two values, a real last, read by libplist alone",
+            "<plist><array/><dict><key>a\x84</key><real>3.5</real></dict></plist>", O::Declined },
         { "binary of every kind", PL::toData(everyType(false), PL::Format::Binary), O::Read },
         // Read by plistlib alone: kept, not read.
         { "binary null", binaryOf({ "\xA1\x01", QByteArray(1, '\0') }), O::Declined },

@@ -442,7 +442,9 @@ TEST(PropertyListXml, StopEndsAReadWithinAStepAtEveryPoint)
 // Every shape is decided in work linear in its bytes, nothing expanded: each stage of the
 // read (the text's preparation, our reader, the pass that follows libplist) tests the
 // stop flag once for each kBytesPerStopTest bytes it goes over, so the tests of a
-// check are at most three for each such stretch of the list. The parameter entities of
+// check are at most three for each such stretch of the list, four where libplist alone
+// reads it (our reader then builds the values again as libplist reads them, to tell
+// Read from Declined as a read does). The parameter entities of
 // issue 64's first case took 77 MiB and a second for 34 KB, and a megabyte killed the
 // program.
 TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
@@ -455,13 +457,14 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
     QByteArray comments;
     for (int i = 0; i < 200000; ++i)
         comments += "<!-- <!ENTITY x \"y\"> -->";
-    // `stretches`: how many times its length the read goes over (Latin-1 past ASCII is
-    // decoded, then read at twice its length).
+    // `stretches`: how many times its length the read goes over at least (Latin-1 past
+    // ASCII is decoded, then read at twice its length); `passes`: at most.
     const struct {
         const char* name;
         QByteArray bytes;
         PL::Outcome outcome;
         int stretches = 1;
+        int passes = 3;
     } shapes[] = {
         { "parameter entities, a megabyte of references", parameterEntities(300000), PL::Outcome::Declined },
         { "a big dictionary", bigDictionary(200000, kDeclaration + kDocType, ""), PL::Outcome::Read },
@@ -485,8 +488,8 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
             PL::Outcome::Read, 3 },
         // Found, copied with the declaration blanked, then read.
         { "a comment, then a declaration",
-            "<!-- " + QByteArray(4 << 20, 'c') + " -->" + kDeclaration + "<plist><true/></plist>", PL::Outcome::Read,
-            3 },
+            "<!-- " + QByteArray(4 << 20, 'c') + " -->" + kDeclaration + "<plist><true/></plist>", PL::Outcome::Read, 3,
+            4 },
         // Looked for to its end, then followed as libplist.
         { "a declaration that never closes",
             "<?xml version=\"1.0\" " + QByteArray(4 << 20, ' ') + "<plist><true/></plist>", PL::Outcome::NotAList, 2 },
@@ -503,7 +506,8 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
         SCOPED_TRACE(s.name);
         StopCount count(0);
         EXPECT_EQ(PL::check(s.bytes), s.outcome);
-        EXPECT_LE(g_stopTests, 3 * (s.bytes.size() / PL::kBytesPerStopTest + 1) + 1) << s.bytes.size() << " bytes";
+        EXPECT_LE(g_stopTests, s.passes * (s.bytes.size() / PL::kBytesPerStopTest + 1) + 1)
+            << s.bytes.size() << " bytes";
         EXPECT_GE(g_stopTests, s.stretches * (s.bytes.size() / PL::kBytesPerStopTest)) << "every stretch is tested";
     }
 }
