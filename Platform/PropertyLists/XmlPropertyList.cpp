@@ -189,7 +189,7 @@ Outcome readXml(const QByteArray& data, QVariant* value)
     // read only with libplist's values: a check builds them too, or it could call Read a
     // list whose values the reader declines.
     LibplistLeaves leaves;
-    leaves.values = true;
+    leaves.values = oursReads;
     const bool libplist = !x.utf16 && libplistReadsXml(data, stopped, &leaves);
     if (stopped)
         return Outcome::Declined;
