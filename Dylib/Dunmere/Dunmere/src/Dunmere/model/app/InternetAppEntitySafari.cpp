@@ -8,10 +8,12 @@
 #include "Dunmere/model/InternetEntity/FormValueEntity.h"
 #include "Dunmere/model/InternetEntity/HistoryEntity.h"
 #include "Dunmere/model/InternetEntity/SafariCookieEntity.h"
+#include "Dunmere/model/ItemSize.h"
 #include "Dunmere/model/app/InternetAppEntity.h"
 #include "Tessaly/TessalyDatabase.h"
 #include "Tessaly/TessalyResultSet.h"
 
+#include "Platform/HTTPCookieStorage.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 
@@ -259,7 +261,13 @@ void InternetAppEntity::removeSafariCookies()
     }
     if (!chosen.isEmpty()) {
         // One rewrite of the store for all of them; each is gone only when it succeeded.
+        const QString store = Platform::HTTPCookieStorage::storePath();
+        const quint64 before = ItemSize::measure(store).value_or(0);
         const bool ok = Platform::HTTPCookieStorage::deleteCookies(cookies);
+        // The store rewritten smaller gives back what its records held: the row's own.
+        const quint64 after = ItemSize::measure(store).value_or(before);
+        if (ok && before > after)
+            tellFreed(Cookies, before - after);
         Outcome& out = outcome(Cookies);
         for (const auto& r : std::as_const(chosen))
             out.items.append(Pending { r, QString(), ok });
