@@ -196,8 +196,10 @@ void InternetAppEntity::queryCaches()
         m_copyOwners.clear();
         m_sideFileBytes.clear();
         for (Category c : categoriesOf(m_browserType)) {
-            if (auto n = node(c))
+            if (auto n = node(c)) {
                 n->setSideBytes(0);
+                n->setSideBytesKind(0);
+            }
         }
         switch (m_browserType) {
         case Chrome:

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -129,8 +130,31 @@ void InternetAppEntity::querySafariCookies()
             scanned(Cookies, e);
         }
     }
+    noteStoreBytes();
     scanFiles(Cookies, &safari_cookies_cache, &callBackForSafariCookies);
     scanned(Cookies, nullptr);
+}
+
+void InternetAppEntity::noteStoreBytes()
+{
+    auto n = node(Cookies);
+    const QString folder = RuntimeVar::shared().cacheFolderPath();
+    if (!n || getStopState() || folder.isEmpty())
+        return;
+    // The store is rewritten without the cookies that go: what it holds less the
+    // store left when every listed cookie goes, written beside our working copies to
+    // be measured as the disk keeps it.
+    const QString store = Platform::HTTPCookieStorage::storePath();
+    const quint64 now = ItemSize::measure(store).value_or(0);
+    if (now == 0)
+        return;
+    QTemporaryFile left(folder + QStringLiteral("/store-XXXXXX"));
+    const QByteArray empty = Platform::HTTPCookieStorage::encode({});
+    if (!left.open() || left.write(empty) != empty.size() || !left.flush())
+        return;
+    const quint64 after = ItemSize::measure(left.fileName()).value_or(now);
+    n->setSideBytesKind(InternetRecordKind::SafariCookieEntity);
+    n->setSideBytes(n->sideBytes() + (now > after ? now - after : 0));
 }
 
 void InternetAppEntity::querySafariDownload()
