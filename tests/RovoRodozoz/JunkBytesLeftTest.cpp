@@ -319,17 +319,31 @@ TEST(JunkBytesLeft, EveryByteThatLeavesIsInTheRowItBelongsTo)
             QString(40, u'v'), 800000000.0, 700000000.0, 1 });
     tree.file(QStringLiteral("~/Library/Cookies/Cookies.binarycookies"), Platform::HTTPCookieStorage::encode(cookies));
     tree.sizedFile(QStringLiteral("~/.Trash/Draft/figures/plot.svg"), 9000);
+    // A file that goes with Chrome's pages kept as a folder.
+    const QString tabs = browsers.chromeProfile + QStringLiteral("/Current Tabs");
+    ASSERT_TRUE(QFile::remove(tabs));
+    tree.sizedFile(tabs.mid(tree.root().size()) + QStringLiteral("/tab0"), 3000);
 
     WholeClean clean;
     const QString cookieRow = inBrowser("Node_Safari", "Internet_Cookies");
     clean.run(tree, browsers, [&](QList<ResultRow>& rows) {
         ResultRow* row = rowNamed(rows, cookieRow);
         ASSERT_TRUE(row);
-        std::static_pointer_cast<BaseNode>(row->node)->setCheckState(CheckState::On, true, nullptr);
+        const auto node = std::static_pointer_cast<BaseNode>(row->node);
+        // A file beside the store ticked alone: the store's rewrite is not offered with it.
+        node->setCheckState(CheckState::Off, true, nullptr);
+        const auto children = node->childs();
+        const auto file = std::find_if(children.cbegin(), children.cend(),
+            [](const auto& c) { return !c->isKindOf(InternetRecordKind::SafariCookieEntity); });
+        ASSERT_NE(file, children.cend());
+        (*file)->setCheckState(CheckState::On, true, nullptr);
+        EXPECT_EQ(node->selectedSize(), (*file)->selectedSize());
+        node->setCheckState(CheckState::On, true, nullptr);
     });
     if (::testing::Test::HasFatalFailure())
         return;
     EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("~/.Trash/Draft"))));
+    EXPECT_FALSE(QFileInfo::exists(tabs));
     EXPECT_TRUE(Platform::HTTPCookieStorage::cookies().isEmpty());
 
     // Every login item went: the row counts each and has nothing left to open.
