@@ -18,9 +18,13 @@
 #include "Platform/PropertyList.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -142,17 +146,24 @@ void InternetAppEntity::noteStoreBytes()
     if (!n || getStopState() || folder.isEmpty())
         return;
     // The store is rewritten without the cookies that go: what it holds less the
-    // store left when every listed cookie goes, written beside our working copies to
-    // be measured as the disk keeps it.
-    const QString store = Platform::HTTPCookieStorage::storePath();
-    const quint64 now = ItemSize::measure(store).value_or(0);
+    // store left when every listed cookie goes, written beside our working copies
+    // to be measured as the disk keeps it, and removed.
+    const quint64 now = ItemSize::measure(Platform::HTTPCookieStorage::storePath()).value_or(0);
     if (now == 0)
         return;
-    QTemporaryFile left(folder + QStringLiteral("/store-XXXXXX"));
-    const QByteArray empty = Platform::HTTPCookieStorage::encode({});
-    if (!left.open() || left.write(empty) != empty.size() || !left.flush())
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("Cookies.binarycookies.left")));
+    ::unlink(path.constData());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
         return;
-    const quint64 after = ItemSize::measure(left.fileName()).value_or(now);
+    const QByteArray left = Platform::HTTPCookieStorage::encode({});
+    struct stat st { };
+    const bool written = ::write(fd, left.constData(), size_t(left.size())) == left.size() && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    ::unlink(path.constData());
+    if (!written)
+        return;
+    const quint64 after = quint64(st.st_blocks) * 512;
     n->setSideBytesKind(InternetRecordKind::SafariCookieEntity);
     n->setSideBytes(n->sideBytes() + (now > after ? now - after : 0));
 }
