@@ -5,15 +5,35 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/TrashOperation.h"
 #include "Dunmere/StatisticFactory/SystemStatistic.h"
+#include "Dunmere/model/ItemSize.h"
 #include "support/WalkStopAt.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
+#include <ftw.h>
 #include <unistd.h>
 
 namespace {
+
+// The blocks below and at path as du counts them: links not followed, each inode once.
+QSet<QPair<dev_t, ino_t>> g_seen;
+qint64 g_sum = 0;
+qint64 duBytes(const QString& path)
+{
+    g_seen.clear();
+    g_sum = 0;
+    const auto add = [](const char*, const struct stat* st, int, struct FTW*) {
+        if (!g_seen.contains({ st->st_dev, st->st_ino })) {
+            g_seen.insert({ st->st_dev, st->st_ino });
+            g_sum += qint64(st->st_blocks) * 512;
+        }
+        return 0;
+    };
+    nftw(QFile::encodeName(path).constData(), add, 32, FTW_PHYS);
+    return g_sum;
+}
 
 class TrashOperationTest : public ::testing::Test, public TrashScanRemoveCallBack {
 protected:
@@ -75,9 +95,10 @@ TEST_F(TrashOperationTest, WhatIsListed)
     EXPECT_TRUE(op.trashDatas().isEmpty());
 }
 
-// Each entry is as large as sizeOfFileWithPath measures it: a folder with
-// everything below it (hidden entries too), a link by itself, not its target.
-TEST_F(TrashOperationTest, EntriesAreSizedAsSizeOfFileWithPathMeasures)
+// Each entry is as large as removing it frees, as du counts the blocks that
+// leave: a folder with its own entry and everything below it (hidden entries
+// too), a link by itself, not its target; a volume's trash of one user too.
+TEST_F(TrashOperationTest, EntriesAreSizedAsRemovingThemFrees)
 {
     t.sizedFile(QStringLiteral("~/.Trash/a.bin"), 9000);
     t.sizedFile(QStringLiteral("~/.Trash/dir/b.bin"), 20000);
@@ -86,19 +107,24 @@ TEST_F(TrashOperationTest, EntriesAreSizedAsSizeOfFileWithPathMeasures)
     t.sizedFile(QStringLiteral("/Outside/big.bin"), 50000);
     t.symlink(QStringLiteral("~/.Trash/out"), t.path(QStringLiteral("/Outside")));
     t.symlink(QStringLiteral("~/.Trash/gone"), t.path(QStringLiteral("/nowhere")));
+    t.sizedFile(QStringLiteral("/Volumes/USB/.Trashes/501/d.bin"), 7000);
     op.queryAllTrashes();
-    const auto user = op.trashDatas().value(0);
-    ASSERT_TRUE(user);
     ASSERT_EQ(entries(0).size(), 4);
-    for (const auto& e : user->childs()) {
-        const std::string name = e->fileName().toStdString();
-        EXPECT_EQ(quint64(e->size()), GeneralUtility::sizeOfFileWithPath(e->path())) << name;
-        if (name == "dir") {
-            EXPECT_GE(e->size(), 50000u) << "everything below the folder";
-        } else if (name == "out") {
-            EXPECT_LT(e->size(), 50000u) << "the link, not what it leads to";
+    ASSERT_EQ(entries(1), QStringList { QStringLiteral("501") });
+    const QString outside = t.path(QStringLiteral("/Outside"));
+    const qint64 before = duBytes(t.root()) - duBytes(outside);
+    quint64 listed = 0;
+    for (const auto& drive : op.trashDatas()) {
+        for (const auto& e : drive->childs()) {
+            EXPECT_EQ(qint64(e->size()), duBytes(e->path())) << e->fileName().toStdString();
+            listed += e->size();
         }
+        drive->setCheckState(CheckState::On, true, nullptr);
     }
+    op.removeDriveDatas();
+    EXPECT_EQ(entries(0), QStringList());
+    EXPECT_EQ(qint64(listed), before - (duBytes(t.root()) - duBytes(outside))) << "what the trashes lost";
+    EXPECT_TRUE(QFile::exists(t.path(QStringLiteral("/Outside/big.bin")))) << "the link went, not its target";
 }
 
 // An entry whose walk was cut short has no size, so it is not listed: not

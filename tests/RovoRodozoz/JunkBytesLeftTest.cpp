@@ -2,11 +2,16 @@
 
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
 #include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/TrashEntity.h"
+#include "Dunmere/model/app/language/AppDevelopmentJunkEntity.h"
+#include "Dunmere/model/app/language/DevJunkAppInfo.h"
+#include "Platform/HTTPCookieStorage.h"
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Junk/OfferedPaths.h"
 #include "RovoRodozoz/Junk/ScanHistory.h"
 #include "Zazediz/Zazediz.h"
 #include "support/BrowserData.h"
+#include "support/SampleMac.h"
 #include "support/ScannerHome.h"
 
 #include <QDirIterator>
@@ -55,11 +60,29 @@ qint64 duBytes(const Snapshot& s)
     return sum;
 }
 
-// The paths the tree below node offers, one per item.
+// The paths the tree below node offers, one per item: files, application items, trash entries.
 void offeredPaths(const std::shared_ptr<Base>& node, QStringList& out)
 {
     if (const QString p = OfferedPaths::pathOf(node); !p.isEmpty()) {
         out << p;
+        return;
+    }
+    if (const auto entry = std::dynamic_pointer_cast<FileManageEntity>(node)) {
+        out << entry->path();
+        return;
+    }
+    if (const auto header = std::dynamic_pointer_cast<AppDevelopmentJunkEntity>(node)) {
+        out << header->developmentJunkPath();
+        return;
+    }
+    if (const auto app = std::dynamic_pointer_cast<DevJunkAppInfo>(node)) {
+        for (const auto& header : app->childs())
+            offeredPaths(header, out);
+        return;
+    }
+    if (const auto trash = std::dynamic_pointer_cast<DriveDataEntity>(node)) {
+        for (const auto& entry : trash->childs())
+            offeredPaths(entry, out);
         return;
     }
     if (const auto app = std::dynamic_pointer_cast<AppUninstallEntity>(node)) {
@@ -76,7 +99,7 @@ void offeredPaths(const std::shared_ptr<Base>& node, QStringList& out)
 // A row of the result list that removed things belong to: a category of the system
 // root, an application of the App root, a browser's category.
 struct ResultRow {
-    std::shared_ptr<BaseNode> node;
+    std::shared_ptr<Base> node;
     QString name;
     QStringList paths; // what it owns: its items' paths, and the files its records live in
 };
@@ -85,11 +108,8 @@ QList<ResultRow> rowsOf(const QList<std::shared_ptr<ScanNode>>& roots)
 {
     QList<ResultRow> rows;
     auto add = [&rows](const std::shared_ptr<Base>& child, const QString& name) {
-        auto node = std::dynamic_pointer_cast<BaseNode>(child);
-        if (!node)
-            return;
-        ResultRow r { node, name, {} };
-        offeredPaths(node, r.paths);
+        ResultRow r { child, name, {} };
+        offeredPaths(child, r.paths);
         rows.append(r);
     };
     for (const auto& root : roots) {
@@ -130,10 +150,9 @@ QString inBrowser(const char* browserKey, const char* categoryKey)
         + Platform::localized(QLatin1String(categoryKey));
 }
 
-// Rows whose records live in files: the browsers' databases and lists, the login list.
-QList<std::pair<QString, QStringList>> recordFiles(const MacTree& t)
+// Rows whose records live in files: the browsers' databases, lists and cookie store, the login list.
+QList<std::pair<QString, QStringList>> recordFiles(const MacTree& t, const BrowserData::Paths& b)
 {
-    const BrowserData::Paths b = BrowserData::paths(t);
     const auto in
         = [](const QString& folder, const char* name) -> QString { return folder + u'/' + QLatin1String(name); };
     const auto history = [&](const QString& folder, QList<const char*> sides) {
@@ -145,6 +164,8 @@ QList<std::pair<QString, QStringList>> recordFiles(const MacTree& t)
     return {
         { inBrowser("Node_Safari", "Internet_History"), database(in(b.safari, "History.db")) },
         { inBrowser("Node_Safari", "Internet_Download_History"), { in(b.safari, "Downloads.plist") } },
+        { inBrowser("Node_Safari", "Internet_Cookies"),
+            { t.path(QStringLiteral("~/Library/Cookies/Cookies.binarycookies")) } },
         { inBrowser("Chrome", "Internet_History"),
             history(b.chromeProfile,
                 { "Archived History", "Current Tabs", "History Provider Cache", "Top Sites", "Last Tabs",
@@ -163,15 +184,6 @@ QList<std::pair<QString, QStringList>> recordFiles(const MacTree& t)
         { Platform::localized(QLatin1String("Node_User_Login")),
             { t.path(QStringLiteral("~/Library/Preferences/com.apple.loginitems.plist")) } },
     };
-}
-
-// Where the records of those rows live: each path below that loses bytes is in one row.
-QStringList recordPlaces(const MacTree& t)
-{
-    const BrowserData::Paths b = BrowserData::paths(t);
-    return { b.safari, b.chromeProfile, b.opera, b.firefoxProfile,
-        t.path(QStringLiteral("~/Library/Preferences/com.apple.loginitems.plist")),
-        t.path(QStringLiteral("~/Library/LaunchAgents")) };
 }
 
 // Two entries of the login list that lead nowhere, one after the other, after one
@@ -201,17 +213,18 @@ void twoGoneLoginEntries(MacTree& t)
             { QStringLiteral("Program"), QStringLiteral("/Applications/Driftnote.app/Contents/MacOS/Agent") } });
 }
 
-} // namespace
+// A whole clean through the page with the ticks a scan gives (and those tick adds),
+// measured as du measures: every path that lost bytes (gone, or rewritten smaller)
+// is in one row, each row shows what left of its own, and the header, the sidebar
+// and what the scan offered are the bytes the tree lost.
+struct WholeClean {
+    Page t;
+    QList<std::shared_ptr<ScanNode>> roots;
+    QList<ResultRow> rows;
 
-// Browsers whose latest history is still in their logs beside their databases, with the
-// files that go with their pages; two gone entries of the login list one after the other.
-TEST(JunkBytesLeft, EveryByteThatLeavesIsInTheRowItBelongsTo)
-{
+    void run(const MacTree& tree, const BrowserData::Paths& browsers,
+        const std::function<void(QList<ResultRow>&)>& tick = {})
     {
-        MacTree tree(QStringLiteral("demo"));
-        RuntimeStatus::releaseShared();
-        BrowserData::build(tree, 20);
-        twoGoneLoginEntries(tree);
         const ScannerHome home(tree.home());
         QTemporaryDir work;
         RuntimeVar::shared().setCacheFolderPath(work.path());
@@ -220,29 +233,25 @@ TEST(JunkBytesLeft, EveryByteThatLeavesIsInTheRowItBelongsTo)
         const QStringList skip = { QFileInfo(QFileInfo(RuntimeStatus::shared().scanCleanSavedPath()).path()).path(),
             Zazediz::shared().logsFolderPath(), work.path() };
 
-        Page t;
         t.manager.reset();
         t.open();
         t.page->onProcessClick();
         ASSERT_TRUE(waitFor([&] { return t.page->step() != PageStep::Scanning; }));
         ASSERT_EQ(t.page->step(), PageStep::Scanned);
         t.page->onDetailClick();
-        QList<std::shared_ptr<ScanNode>> roots;
-        quint64 selected = 0;
-        for (const auto& root : t.page->detailSource()) {
+        for (const auto& root : t.page->detailSource())
             roots << root;
-            selected += root->selectedSize();
-        }
-        QList<ResultRow> rows = rowsOf(roots);
-        for (const auto& [name, files] : recordFiles(tree)) {
+        rows = rowsOf(roots);
+        for (const auto& [name, files] : recordFiles(tree, browsers)) {
             ResultRow* row = rowNamed(rows, name);
             ASSERT_TRUE(row) << name.toStdString();
             row->paths << files;
         }
-        ResultRow* login = rowNamed(rows, Platform::localized(QLatin1String("Node_User_Login")));
-        ASSERT_TRUE(login);
-        const quint64 loginItems = login->node->totalCount();
-        ASSERT_GE(loginItems, 3u) << "the two gone entries and the gone application's agent";
+        if (tick)
+            tick(rows);
+        quint64 selected = 0;
+        for (const auto& root : std::as_const(roots))
+            selected += root->selectedSize();
 
         const Snapshot before = snapshot(tree.root(), skip);
         t.page->onDetailProcessClick();
@@ -253,23 +262,19 @@ TEST(JunkBytesLeft, EveryByteThatLeavesIsInTheRowItBelongsTo)
         const qint64 freed = duBytes(before) - duBytes(after);
         ASSERT_GT(freed, 0);
 
-        // Each path that lost bytes (gone, or rewritten smaller or larger) belongs to one row.
-        QHash<const BaseNode*, qint64> lostOf;
+        QHash<const Base*, qint64> lostOf;
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             const auto now = after.constFind(it.key());
             const qint64 lost = it->bytes - (now == after.cend() ? 0 : now->bytes);
             const bool replaced = now != after.cend() && now->inode != it->inode;
             if (lost == 0 && !replaced && now != after.cend())
                 continue;
-            const QStringList places = recordPlaces(tree);
-            if (std::none_of(places.cbegin(), places.cend(), [&](const QString& p) { return within(it.key(), p); }))
-                continue;
             QStringList owners;
             for (const ResultRow& r : std::as_const(rows))
                 if (std::any_of(
                         r.paths.cbegin(), r.paths.cend(), [&](const QString& p) { return within(it.key(), p); }))
                     owners << r.name;
-            EXPECT_EQ(owners.size(), 1) << qPrintable(it.key()) << " (" << lost << " B) is in "
+            EXPECT_EQ(owners.size(), 1) << qPrintable(it.key().mid(tree.root().size())) << " (" << lost << " B) is in "
                                         << qPrintable(owners.join(u',')) << "";
             if (owners.size() == 1)
                 lostOf[rowNamed(rows, owners.first())->node.get()] += lost;
@@ -277,32 +282,93 @@ TEST(JunkBytesLeft, EveryByteThatLeavesIsInTheRowItBelongsTo)
         for (auto it = after.cbegin(); it != after.cend(); ++it)
             EXPECT_TRUE(before.contains(it.key())) << qPrintable(it.key()) << " is new";
 
-        // Each row shows what left of its own; the header and the history what left in all.
         const CleanFreed& shown = t.page->scanManager()->freed();
-        for (const ResultRow& r : std::as_const(rows)) {
-            if (!lostOf.contains(r.node.get()))
-                continue;
-            const qint64 figure = qint64(shown.of(r.node.get(), 0).size);
-            EXPECT_EQ(figure, lostOf.value(r.node.get())) << qPrintable(r.name);
-        }
+        for (const ResultRow& r : std::as_const(rows))
+            EXPECT_EQ(qint64(shown.of(r.node.get(), 0).size), lostOf.value(r.node.get())) << qPrintable(r.name);
         EXPECT_EQ(qint64(t.page->cleanedSize()), freed);
         EXPECT_EQ(t.page->tvDetailTitle()->string(), sizeText(quint64(freed)) + QStringLiteral(" removed"));
         EXPECT_EQ(qint64(selected), freed) << "what the scan offered is what left";
         EXPECT_EQ(qint64(ScanHistory::cleanedSize(RuntimeStatus::shared().scanCleanSaved())), freed)
             << "the sidebar's figure";
+    }
 
-        // Every login item went: the row counts each and has nothing left to open.
-        EXPECT_EQ(login->node->totalCount(), 0u);
-        EXPECT_EQ(shown.of(login->node.get(), 0).count, loginItems);
-        t.page->detailOutlineView()->expandItem(roots.first(), false);
-        auto* loginRow = t.rowOf<DetailCellView>(login->node);
-        ASSERT_TRUE(loginRow);
-        EXPECT_TRUE(loginRow->expandBtn()->isHidden());
-
+    ~WholeClean()
+    {
         t.window.reset();
         RuntimeVar::shared().setCacheFolderPath(QString());
         free(fire_fox_default_path);
         fire_fox_default_path = nullptr;
         RuntimeStatus::releaseShared();
     }
+};
+
+} // namespace
+
+// Browsers whose latest history is still in their logs beside their databases, with the
+// files that go with their pages; a cookie store of several blocks, its cookies ticked;
+// two gone entries of the login list one after the other; a folder in the trash.
+TEST(JunkBytesLeft, EveryByteThatLeavesIsInTheRowItBelongsTo)
+{
+    MacTree tree(QStringLiteral("demo"));
+    RuntimeStatus::releaseShared();
+    const BrowserData::Paths browsers = BrowserData::build(tree, 20);
+    twoGoneLoginEntries(tree);
+    QList<Platform::HTTPCookie> cookies;
+    for (int i = 0; i < 400; ++i)
+        cookies.append({ QStringLiteral(".site%1.example.com").arg(i), QStringLiteral("id"), QStringLiteral("/"),
+            QString(40, u'v'), 800000000.0, 700000000.0, 1 });
+    tree.file(QStringLiteral("~/Library/Cookies/Cookies.binarycookies"), Platform::HTTPCookieStorage::encode(cookies));
+    tree.sizedFile(QStringLiteral("~/.Trash/Draft/figures/plot.svg"), 9000);
+    // A file that goes with Chrome's pages kept as a folder.
+    const QString tabs = browsers.chromeProfile + QStringLiteral("/Current Tabs");
+    ASSERT_TRUE(QFile::remove(tabs));
+    tree.sizedFile(tabs.mid(tree.root().size()) + QStringLiteral("/tab0"), 3000);
+
+    WholeClean clean;
+    const QString cookieRow = inBrowser("Node_Safari", "Internet_Cookies");
+    clean.run(tree, browsers, [&](QList<ResultRow>& rows) {
+        ResultRow* row = rowNamed(rows, cookieRow);
+        ASSERT_TRUE(row);
+        const auto node = std::static_pointer_cast<BaseNode>(row->node);
+        // A file beside the store ticked alone: the store's rewrite is not offered with it.
+        node->setCheckState(CheckState::Off, true, nullptr);
+        const auto children = node->childs();
+        const auto file = std::find_if(children.cbegin(), children.cend(),
+            [](const auto& c) { return !c->isKindOf(InternetRecordKind::SafariCookieEntity); });
+        ASSERT_NE(file, children.cend());
+        (*file)->setCheckState(CheckState::On, true, nullptr);
+        EXPECT_EQ(node->selectedSize(), (*file)->selectedSize());
+        node->setCheckState(CheckState::On, true, nullptr);
+    });
+    if (::testing::Test::HasFatalFailure())
+        return;
+    EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("~/.Trash/Draft"))));
+    EXPECT_FALSE(QFileInfo::exists(tabs));
+    EXPECT_TRUE(Platform::HTTPCookieStorage::cookies().isEmpty());
+
+    // Every login item went: the row counts each and has nothing left to open.
+    ResultRow* login = rowNamed(clean.rows, Platform::localized(QLatin1String("Node_User_Login")));
+    ASSERT_TRUE(login);
+    const auto loginNode = std::static_pointer_cast<BaseNode>(login->node);
+    EXPECT_EQ(loginNode->totalCount(), 0u);
+    EXPECT_GE(clean.t.page->scanManager()->freed().of(loginNode.get(), 0).count, 3u)
+        << "the two gone entries and the gone application's agent";
+    clean.t.page->detailOutlineView()->expandItem(clean.roots.first(), false);
+    auto* loginRow = clean.t.rowOf<DetailCellView>(loginNode);
+    ASSERT_TRUE(loginRow);
+    EXPECT_TRUE(loginRow->expandBtn()->isHidden());
+}
+
+// The sample Mac as it comes, with the ticks the scan gives: its trashes hold folders,
+// its applications leave caches and saved states, its browsers side files and stores.
+TEST(JunkBytesLeft, AWholeCleanOfTheSampleMacFreesWhatItsRowsSay)
+{
+    MacTree tree(QStringLiteral("demo"));
+    RuntimeStatus::releaseShared();
+    ASSERT_TRUE(SampleMac::build(tree.root(), tree.user()));
+    BrowserData::Paths browsers = BrowserData::paths(tree);
+    browsers.firefoxProfile
+        = tree.path(QStringLiteral("~/Library/Application Support/Firefox/Profiles/k3x9q2lw.default"));
+    WholeClean clean;
+    clean.run(tree, browsers);
 }

@@ -2,12 +2,11 @@
 
 #include <QFile>
 
-#include <sys/stat.h>
-
 #include "Corvath/mac_file/file_list.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Dunmere/model/ItemSize.h"
 #include "Marrowfield/TextCall.h"
 
 #include <QDebug>
@@ -125,16 +124,13 @@ std::shared_ptr<FileEntity> admit(
         std::printf("%s\n", status->path);
     if (variant == Variant::Cache || QFileInfo::exists(path)) {
         // A tree walk measured the allocated size on its way: no second walk.
-        // A folder's own entry leaves the disk with it, so it counts too.
-        struct stat st { };
-        const bool folder = ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-        const qint64 own = folder ? qint64(st.st_blocks) * 512 : 0;
-        const std::optional<quint64> below = status->has_allocated_size ? std::optional<quint64>(status->allocated_size)
-                                                                        : GeneralUtility::sizeOfFileWithPath(path);
+        const std::optional<quint64> size = ItemSize::withOwnEntry(path,
+            status->has_allocated_size ? std::optional<quint64>(status->allocated_size)
+                                       : GeneralUtility::sizeOfFileWithPath(path));
         // A Stop during that walk leaves only part of the size: not listed as whole.
-        if (!below || !op.waitWhilePaused())
+        if (!size || !op.waitWhilePaused())
             return nullptr;
-        entity->setSize(own + qint64(*below));
+        entity->setSize(qint64(*size));
     }
     entity->setCheckState(CheckState::On);
     list.append(entity);

@@ -5,6 +5,7 @@
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Dunmere/model/ItemSize.h"
 
 #include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
@@ -189,11 +190,13 @@ void TrashOperation::getTrashDunmere(FileList* list, bool isDisk)
             break;
         if (!node->status || !node->status->path)
             continue;
-        // The walk measured each entry as sizeOfFileWithPath does; a second walk of the trash would only repeat it.
+        // The walk measured what lies below each entry; a second walk of the trash would only repeat it.
+        // An entry that is a folder leaves with its own entry too.
         FileStatus* status = node->status;
-        const std::optional<quint64> size = status->has_allocated_size
-            ? std::optional<quint64>(status->allocated_size)
-            : GeneralUtility::sizeOfFileWithPath(QString::fromUtf8(status->path));
+        const QString path = QString::fromUtf8(status->path);
+        const std::optional<quint64> size = ItemSize::withOwnEntry(path,
+            status->has_allocated_size ? std::optional<quint64>(status->allocated_size)
+                                       : GeneralUtility::sizeOfFileWithPath(path));
         // A size cut short by Stop is no size: such an entry is not listed.
         if (!size)
             continue;

@@ -2,6 +2,8 @@
 
 #include "Dunmere/model/AllChildrenChecks.h"
 
+#include <algorithm>
+
 quint64 InterJunkNode::totalSize()
 {
     const quint64 records = ScanNode::totalSize();
@@ -13,9 +15,19 @@ quint64 InterJunkNode::totalSize()
 quint64 InterJunkNode::selectedSize()
 {
     const quint64 records = ScanNode::selectedSize();
-    const quint64 sum = records + (ScanNode::selectedCount() > 0 ? m_sideBytes.load() : 0);
+    const quint64 sum = records + (sideBytesSelected() ? m_sideBytes.load() : 0);
     m_selectedSize = sum;
     return sum;
+}
+
+bool InterJunkNode::sideBytesSelected()
+{
+    const int kind = m_sideBytesKind;
+    if (kind == 0)
+        return ScanNode::selectedCount() > 0;
+    const auto children = childs();
+    return std::any_of(children.cbegin(), children.cend(),
+        [kind](const auto& c) { return c && c->isKindOf(kind) && c->checkState() == CheckState::On; });
 }
 
 void InterJunkNode::addUpSelectedCountAndSize() { AllChildrenChecks::addUpSelectedCountAndSize(*this); }

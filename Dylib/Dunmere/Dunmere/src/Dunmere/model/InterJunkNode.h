@@ -24,6 +24,10 @@ public:
     // a record, and as selected while one of them is ticked; no item of its own.
     quint64 sideBytes() const { return m_sideBytes; }
     void setSideBytes(quint64 v) { m_sideBytes = v; }
+    // The kind of record whose tick brings them in, when only records of one
+    // file free them (0: any record).
+    int sideBytesKind() const { return m_sideBytesKind; }
+    void setSideBytesKind(int kind) { m_sideBytesKind = kind; }
     quint64 totalSize() override;
     quint64 selectedSize() override;
 
@@ -37,4 +41,6 @@ private:
     std::atomic<qint64> m_browser { 0 };
     std::atomic<qint64> m_nodeType { 0 };
     std::atomic<quint64> m_sideBytes { 0 };
+    std::atomic<int> m_sideBytesKind { 0 };
+    bool sideBytesSelected();
 };

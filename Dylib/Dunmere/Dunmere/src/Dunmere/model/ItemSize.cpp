@@ -15,11 +15,16 @@ std::optional<quint64> measure(const QString& path)
     struct stat st { };
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
-    const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(path);
-    if (!S_ISDIR(st.st_mode) || !size)
-        return size;
+    return withOwnEntry(path, GeneralUtility::sizeOfFileWithPath(path));
+}
+
+std::optional<quint64> withOwnEntry(const QString& path, std::optional<quint64> below)
+{
+    struct stat st { };
+    if (!below || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return below;
     // A folder's own entry leaves the disk with it, so it counts too.
-    return *size + quint64(st.st_blocks) * 512;
+    return *below + quint64(st.st_blocks) * 512;
 }
 
 bool mayWalk() { return !Platform::Dispatch::isMainThread(); }

@@ -13,6 +13,10 @@ namespace ItemSize {
 // the walk, as a part of a folder is no size of it.
 std::optional<quint64> measure(const QString& path);
 
+// The same when a walk already measured what lies below the item (below, empty
+// when Stop cut that walk short): a folder's own entry is added to it.
+std::optional<quint64> withOwnEntry(const QString& path, std::optional<quint64> below);
+
 // Whether this thread may walk the disk for a size it was asked for: any
 // thread but the GUI's.
 bool mayWalk();

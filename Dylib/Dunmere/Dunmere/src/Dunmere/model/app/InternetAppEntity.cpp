@@ -7,6 +7,7 @@
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/ItemSize.h"
 #include "Marrowfield/TextCall.h"
 #include "Tessaly/TessalyDatabase.h"
 #include "Tessaly/TessalyResultSet.h"
@@ -195,8 +196,10 @@ void InternetAppEntity::queryCaches()
         m_copyOwners.clear();
         m_sideFileBytes.clear();
         for (Category c : categoriesOf(m_browserType)) {
-            if (auto n = node(c))
+            if (auto n = node(c)) {
                 n->setSideBytes(0);
+                n->setSideBytesKind(0);
+            }
         }
         switch (m_browserType) {
         case Chrome:
@@ -711,7 +714,7 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
             for (const QString& path : s.paths) {
                 if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
                     continue;
-                const quint64 size = GeneralUtility::sizeOfFileWithPath(path).value_or(0);
+                const quint64 size = ItemSize::measure(path).value_or(0);
                 if (ScanGuard::removeUnder(path, { s.folder }))
                     freed += size;
             }

@@ -187,6 +187,8 @@ private:
     Category ownerOf(const QString& copy) const;
     // Gives each owning category what putting its copy back would free.
     void noteSideBytes();
+    // Gives the Safari cookies what rewriting the shared store without them would free.
+    void noteStoreBytes();
     // Tells the category what left the disk beyond its records' own figures.
     void tellFreed(Category c, quint64 bytes);
     // Clean, phases two and three.

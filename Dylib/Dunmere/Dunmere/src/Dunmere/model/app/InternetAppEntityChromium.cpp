@@ -2,12 +2,12 @@
 // downloads, sessions and saved logins: Chrome's default profile and Opera's
 // folder hold the same files and tables, so one routine serves both.
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
-#include "Corvath/util/GeneralUtility.h"
 #include "Corvath/util/PathText.h"
 #include "Dunmere/model/InternetEntity/CookieEntity.h"
 #include "Dunmere/model/InternetEntity/DownloadEntity.h"
 #include "Dunmere/model/InternetEntity/HistoryEntity.h"
 #include "Dunmere/model/InternetEntity/SavedPasswordsEntity.h"
+#include "Dunmere/model/ItemSize.h"
 #include "Dunmere/model/app/InternetAppEntity.h"
 #include "Tessaly/TessalyDatabase.h"
 #include "Tessaly/TessalyResultSet.h"
@@ -77,7 +77,7 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
         // The files beside it that go with its pages count with it.
         quint64 sides = 0;
         for (const char* n : p.historySides)
-            sides += GeneralUtility::sizeOfFileWithPath(p.in(n)).value_or(0);
+            sides += ItemSize::measure(p.in(n)).value_or(0);
         m_sideFileBytes.insert(QStringLiteral("History"), sides);
     }
     scanned(History, nullptr);

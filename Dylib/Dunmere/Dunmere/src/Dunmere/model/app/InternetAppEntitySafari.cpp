@@ -8,16 +8,23 @@
 #include "Dunmere/model/InternetEntity/FormValueEntity.h"
 #include "Dunmere/model/InternetEntity/HistoryEntity.h"
 #include "Dunmere/model/InternetEntity/SafariCookieEntity.h"
+#include "Dunmere/model/ItemSize.h"
 #include "Dunmere/model/app/InternetAppEntity.h"
 #include "Tessaly/TessalyDatabase.h"
 #include "Tessaly/TessalyResultSet.h"
 
+#include "Platform/HTTPCookieStorage.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,8 +134,38 @@ void InternetAppEntity::querySafariCookies()
             scanned(Cookies, e);
         }
     }
+    noteStoreBytes();
     scanFiles(Cookies, &safari_cookies_cache, &callBackForSafariCookies);
     scanned(Cookies, nullptr);
+}
+
+void InternetAppEntity::noteStoreBytes()
+{
+    auto n = node(Cookies);
+    const QString folder = RuntimeVar::shared().cacheFolderPath();
+    if (!n || getStopState() || folder.isEmpty())
+        return;
+    // The store is rewritten without the cookies that go: what it holds less the
+    // store left when every listed cookie goes, written beside our working copies
+    // to be measured as the disk keeps it, and removed.
+    const quint64 now = ItemSize::measure(Platform::HTTPCookieStorage::storePath()).value_or(0);
+    if (now == 0)
+        return;
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("Cookies.binarycookies.left")));
+    ::unlink(path.constData());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const QByteArray left = Platform::HTTPCookieStorage::encode({});
+    struct stat st { };
+    const bool written = ::write(fd, left.constData(), size_t(left.size())) == left.size() && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    ::unlink(path.constData());
+    if (!written)
+        return;
+    const quint64 after = quint64(st.st_blocks) * 512;
+    n->setSideBytesKind(InternetRecordKind::SafariCookieEntity);
+    n->setSideBytes(n->sideBytes() + (now > after ? now - after : 0));
 }
 
 void InternetAppEntity::querySafariDownload()
@@ -259,7 +296,13 @@ void InternetAppEntity::removeSafariCookies()
     }
     if (!chosen.isEmpty()) {
         // One rewrite of the store for all of them; each is gone only when it succeeded.
+        const QString store = Platform::HTTPCookieStorage::storePath();
+        const quint64 before = ItemSize::measure(store).value_or(0);
         const bool ok = Platform::HTTPCookieStorage::deleteCookies(cookies);
+        // The store rewritten smaller gives back what its records held: the row's own.
+        const quint64 after = ItemSize::measure(store).value_or(before);
+        if (ok && before > after)
+            tellFreed(Cookies, before - after);
         Outcome& out = outcome(Cookies);
         for (const auto& r : std::as_const(chosen))
             out.items.append(Pending { r, QString(), ok });
