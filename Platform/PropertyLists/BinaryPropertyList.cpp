@@ -305,11 +305,15 @@ Outcome readBinary(const QByteArray& data, QVariant* value)
     if (table.stopped())
         return declined(true);
     RankedBits shared(table.count());
-    const Shape shape = BinaryObjectTable::shape(*objs, table, stop, nullptr, &shared);
-    if (shape == Shape::Malformed)
+    bool plain = false;
+    const Reads structure = BinaryObjectTable::shape(*objs, table, stop, value ? nullptr : &plain, &shared);
+    if (structure == Reads::No)
         return refused();
-    if (shape == Shape::Costly)
+    if (structure == Reads::Maybe)
         return declined(stop.stopped());
+    // A check needs no values where every leaf is of a kind the reader takes whatever it holds.
+    if (plain)
+        return verdict(Reads::Yes, Reads::Yes, Reads::Maybe, false);
     shared.freeze();
     QVariant v;
     const Outcome out = Reader(*objs, table, shared, stop).read(v);

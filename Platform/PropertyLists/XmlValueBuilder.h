@@ -45,25 +45,28 @@ public:
     bool mismatched() const { return m_libplist && (m_mismatched || m_next != m_libplist->size()); }
     QVariant take() { return std::move(m_root); }
 
+    // Each step gives ours' verdict once there is one: No where the list breaks its
+    // structure, Maybe past a bound.
+
     // Leaves hold text only, a dictionary a key before each value, an array and the
     // plist element values only; nothing else is a list's.
-    std::optional<Outcome> open(Kind kind)
+    std::optional<Reads> open(Kind kind)
     {
         if (kind == Kind::Other)
-            return Outcome::NotAList;
+            return Reads::No;
         if (!m_steps.empty()) {
             const Step& top = m_steps.back();
             if (top.kind >= Kind::Key || kind == Kind::Plist)
-                return Outcome::NotAList;
+                return Reads::No;
             if (top.kind == Kind::Dict && (kind == Kind::Key) == top.keyed)
-                return Outcome::NotAList;
+                return Reads::No;
             if (top.kind != Kind::Dict && kind == Kind::Key)
-                return Outcome::NotAList;
+                return Reads::No;
         } else if (kind == Kind::Key) {
-            return Outcome::NotAList;
+            return Reads::No;
         }
         if ((kind == Kind::Dict || kind == Kind::Array) && ++m_depth > kMaxDepth)
-            return Outcome::Declined;
+            return Reads::Maybe;
         m_steps.push_back({ kind, false, false });
         if (m_build)
             m_frames.emplace_back();
@@ -73,13 +76,13 @@ public:
 
     // Text of the element open; `raw` for the file's own characters, whose line ends
     // read as XML gives them (CR LF and a lone CR as LF), not for a reference's.
-    std::optional<Outcome> text(QByteArrayView t, bool raw = true)
+    std::optional<Reads> text(QByteArrayView t, bool raw = true)
     {
         if (m_steps.empty() || m_steps.back().kind < Kind::Key)
             return std::nullopt;
         m_text += quint64(t.size());
         if (m_text > m_maxText)
-            return Outcome::Declined;
+            return Reads::Maybe;
         if (!m_build)
             return std::nullopt;
         QByteArray& into = m_frames.back().text;
@@ -99,7 +102,7 @@ public:
         return std::nullopt;
     }
 
-    std::optional<Outcome> close()
+    std::optional<Reads> close()
     {
         m_afterCr = false;
         const Step step = m_steps.back();
@@ -113,7 +116,7 @@ public:
         switch (step.kind) {
         case Kind::Plist:
             if (!step.valued)
-                return Outcome::NotAList;
+                return Reads::No;
             m_root = std::move(f.value);
             m_done = true;
             return std::nullopt;

@@ -144,9 +144,6 @@ TEST(PropertyListPrinters, OutcomesPrintTheirNames)
         { PrintToString(PL::Format::Xml), "Xml" },
         { PrintToString(PL::Format::Binary), "Binary" },
         { PrintToString(PL::Format::OpenStep), "OpenStep" },
-        { PrintToString(PL::Shape::Sound), "Sound" },
-        { PrintToString(PL::Shape::Malformed), "Malformed" },
-        { PrintToString(PL::Shape::Costly), "Costly" },
     };
     for (const auto& [printed, name] : cases)
         EXPECT_EQ(printed, name);
