@@ -1,6 +1,6 @@
 #include "Platform/PropertyLists/XmlPropertyList.h"
 #include "Platform/PropertyLists/LibplistXml.h"
-#include "Platform/PropertyLists/PyPlistFollower.h"
+#include "Platform/PropertyLists/PlistlibXml.h"
 #include "Platform/PropertyLists/ReaderVerdict.h"
 #include "Platform/PropertyLists/XmlText.h"
 #include "Platform/PropertyLists/XmlTokenizer.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyLists/PlistlibXml.h"
 #include "Platform/PropertyLists/PropertyListShape.h"
-#include "Platform/PropertyLists/XmlLeafValues.h"
 #include "Platform/PropertyLists/XmlListElement.h"
 
 #include <QString>
@@ -25,6 +25,41 @@ inline QString textOf(const QByteArray& utf8)
 {
     return QStringDecoder(
         QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)(utf8);
+}
+
+// Equal as values, type for type, reals bit for bit.
+inline bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.metaType() != b.metaType())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::QVariantList: {
+        const QVariantList x = a.toList(), y = b.toList();
+        if (x.size() != y.size())
+            return false;
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            if (!sameValue(x[i], y[i]))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap x = a.toMap(), y = b.toMap();
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.cbegin(), j = y.cbegin(); i != x.cend(); ++i, ++j) {
+            if (i.key() != j.key() || !sameValue(i.value(), j.value()))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::Double: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    default:
+        return a == b;
+    }
 }
 
 class Builder {
