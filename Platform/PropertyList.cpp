@@ -2,7 +2,6 @@
 #include "Platform/FileReplace.h"
 #include "Platform/PropertyLists/BinaryPropertyList.h"
 #include "Platform/PropertyLists/PropertyListShape.h"
-#include "Platform/PropertyLists/ReaderVerdict.h"
 #include "Platform/PropertyLists/XmlPropertyList.h"
 #include "Platform/RegularFile.h"
 #include "Platform/WalkContext.h"
@@ -479,21 +478,12 @@ Outcome check(const QByteArray& data)
         return Outcome::NotAList;
     if (quint64(data.size()) > UINT32_MAX)
         return Outcome::Declined;
-    // Binary lists in the forms writers make are decided from their structure alone, any
-    // other through the reader; XML by its reader without building values.
-    if (data.startsWith("bplist00")) {
-        bool plain = false;
-        const Shape shape = binaryShape(data, &plain);
-        // Malformed already holds plistlib's refusal too.
-        if (shape != Shape::Sound) {
-            const Reads all = shape == Shape::Costly ? Reads::Maybe : Reads::No;
-            return verdict(all, all, all, false);
-        }
-        if (plain)
-            return Outcome::Read;
-    } else if (bool stopped = false; looksLikeXml(data, &stopped)) {
+    // Both formats by their readers without the value: binary lists in the forms writers
+    // make are decided from their structure alone.
+    if (data.startsWith("bplist00"))
+        return readBinary(data, nullptr);
+    if (bool stopped = false; looksLikeXml(data, &stopped))
         return stopped ? Outcome::Declined : readXml(data, nullptr);
-    }
     Outcome out = Outcome::NotAList;
     fromData(data, nullptr, &out);
     return out;

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/PropertyLists/PropertyListShape.h"
+#include "Platform/PropertyLists/ReaderVerdict.h"
 #include "Platform/WalkContext.h"
 
 #include <QByteArray>
@@ -313,8 +314,18 @@ private:
     bool m_stopped = false;
 };
 
-// binaryShape's check of a list whose trailer has been read, its stop tests counted on
-// `stop`; `shared`, when given, gets the slots that more than one reference reaches.
-Shape shape(const Objects& objs, const Slots& table, StopTest& stop, bool* plain, RankedBits* shared);
+// Whether our reader (and so libplist) reads the structure of a list whose trailer has
+// been read, its stop tests counted on `stop`. No: its offset table, an object's length or
+// a reference leaves the data, or a reference closes a cycle. Maybe: it nests deeper than
+// kMaxDepth, expands past maxValuesFor or maxTextFor its size (or its values' depths past
+// kDepthPerValue each), a string holds NUL, or the stop flag was raised. Yes: the reader
+// builds its values; `plain` then tells a list whose every object is of a kind the reader
+// reads whatever its value (so it surely reads) from one whose leaves it may still refuse.
+// Expands nothing: one pass over the distinct objects (entries of the offset table naming
+// one offset are one object) and their references, given up as soon as that work passes
+// the bounds, so time and memory stay linear in the list; a list found Maybe may still
+// hold a fault further on. `shared`, when given, gets the slots more than one reference
+// reaches.
+Reads shape(const Objects& objs, const Slots& table, StopTest& stop, bool* plain, RankedBits* shared);
 
 } // namespace Platform::PropertyList::BinaryObjectTable

@@ -304,11 +304,21 @@ Outcome readBinary(const QByteArray& data, QVariant* value)
     const Slots table(*objs, stop);
     if (table.stopped())
         return declined(true);
-    RankedBits shared(table.count());
-    const Shape shape = BinaryObjectTable::shape(*objs, table, stop, nullptr, &shared);
-    if (shape == Shape::Malformed)
+    // A check needs no values where every leaf is of a kind the reader takes whatever it
+    // holds: the structure alone decides, without the shared objects the reader needs
+    // (walked again for them in the rare list of other leaves).
+    RankedBits shared(value ? table.count() : 0);
+    bool plain = false;
+    Reads structure = BinaryObjectTable::shape(*objs, table, stop, &plain, value ? &shared : nullptr);
+    if (!value && structure == Reads::Yes) {
+        if (plain)
+            return verdict(Reads::Yes, Reads::Yes, Reads::Maybe, false);
+        shared = RankedBits(table.count());
+        structure = BinaryObjectTable::shape(*objs, table, stop, nullptr, &shared);
+    }
+    if (structure == Reads::No)
         return refused();
-    if (shape == Shape::Costly)
+    if (structure == Reads::Maybe)
         return declined(stop.stopped());
     shared.freeze();
     QVariant v;

@@ -1,14 +1,135 @@
 #include "Platform/PropertyLists/LibplistXml.h"
-#include "Platform/PropertyLists/XmlLeafValues.h"
+#include "Platform/PropertyLists/XmlListElement.h"
 #include "Platform/PropertyLists/XmlText.h"
 #include "Platform/WalkContext.h"
 
+#include <QTimeZone>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <vector>
 
 namespace Platform::PropertyList {
 
 namespace {
+
+using XmlRead::kBase64;
+
+// ---- its leaves' values ----------------------------------------------------------
+// Its text of a leaf: after leading blanks, references left as written, the pieces
+// between comments and CDATA sections joined; `first` is the first piece's length, which
+// its dates and data are cut to. A number or date that does not parse is never an
+// error: what leads parses, the rest is 0 or a date of zeros.
+
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+}
+
+// The text as a C string, which ends at a NUL.
+std::string cString(QByteArrayView s)
+{
+    const qsizetype nul = s.indexOf('\0');
+    return std::string(s.data(), size_t(nul < 0 ? s.size() : nul));
+}
+
+// Days from 1970-01-01 of a day of the proleptic Gregorian calendar; the day of the month
+// may be 0 (the day before the first).
+qint64 daysFromCivil(qint64 y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Python's str.strip() over ASCII.
+
+struct LibplistInteger {
+    qlonglong value = 0; // a magnitude past 2^63 keeps its 64 bits
+    bool fits = true; // false past 64 bits (signed below 0, unsigned above)
+};
+
+// One sign, then strtoull in base 0 (so "010" is octal and "0x10" hex, and it takes
+// blanks and a sign of its own); a negative magnitude is negated in 64 bits.
+LibplistInteger libplistInteger(QByteArrayView text)
+{
+    const std::string s = cString(text);
+    const char* p = s.c_str();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    errno = 0;
+    const quint64 v = strtoull_l(p, nullptr, 0, cLocale());
+    LibplistInteger r;
+    r.fits = errno != ERANGE && !(negative && v > quint64(1) << 63);
+    r.value = qlonglong(negative ? 0 - v : v);
+    return r;
+}
+
+// atof: the leading number (hexadecimal, inf and nan too); 0 when there is none.
+double libplistReal(QByteArrayView text)
+{
+    const std::string s = cString(text);
+    return strtod_l(s.c_str(), nullptr, cLocale());
+}
+
+// strptime's "%Y-%m-%dT%H:%M:%SZ" into a time of zeros, as far as it matches, over text
+// of 11 to 31 characters; any other length is the Unix epoch.
+QDateTime libplistDate(QByteArrayView text, qsizetype first)
+{
+    qint64 t = 0;
+    if (text.size() >= 11 && text.size() < 32) {
+        const std::string s = cString(text.first(first));
+        std::tm tm {};
+        strptime(s.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm);
+        t = daysFromCivil(qint64(tm.tm_year) + 1900, tm.tm_mon + 1, tm.tm_mday) * 86400 + tm.tm_hour * 3600
+            + tm.tm_min * 60 + tm.tm_sec;
+    }
+    return QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc());
+}
+
+QDateTime libplistEmptyDate() { return QDateTime::fromSecsSinceEpoch(978307200, QTimeZone::utc()); }
+
+// Blanks and bytes outside the alphabet skipped, a NUL ends it; each four values left
+// (pads among them) give the bytes whose two values are not pads; a last short quad
+// gives nothing.
+QByteArray libplistData(QByteArrayView text, qsizetype first)
+{
+    QByteArray out;
+    if (first <= 0)
+        return out;
+    out.reserve(first / 4 * 3 + 3);
+    int w[4];
+    int n = 0;
+    for (char c : text.first(first)) {
+        if (c == '\0')
+            break;
+        const int v = kBase64[uchar(c)];
+        if (v == -1)
+            continue;
+        w[n++] = v;
+        if (n < 4)
+            continue;
+        n = 0;
+        if (w[0] >= 0 && w[1] >= 0)
+            out.append(char(((w[0] << 2) + (w[1] >> 4)) & 0xFF));
+        if (w[1] >= 0 && w[2] >= 0)
+            out.append(char(((w[1] << 4) + (w[2] >> 2)) & 0xFF));
+        if (w[2] >= 0 && w[3] >= 0)
+            out.append(char(((w[2] << 6) + w[3]) & 0xFF));
+    }
+    return out;
+}
+
+// ---- its markup ---------------------------------------------------------------------
 
 enum class Node : char { Plist, Dict, Array };
 

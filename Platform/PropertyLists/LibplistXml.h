@@ -13,7 +13,7 @@
 namespace Platform::PropertyList {
 
 // What libplist makes of the list's <integer>, <real>, <date> and <data> leaves, in
-// order (XmlLeafValues.h): their values when `values` is set, and whether each integer
+// order: their values when `values` is set, and whether each integer
 // holds a 64-bit value.
 struct LibplistLeaves {
     bool values = false;

@@ -32,7 +32,7 @@ constexpr double kLatestDate = 252423993600.0;
 // read returns it as it stands), a number naming an offset read before under another
 // number read again. The recursion is a stack here, its depth counted in Python's
 // frames; the work a reference and its object's bytes, given up past the bounds of
-// binaryShape's walk, so it stays linear in the list.
+// the shape walk (BinaryObjectTable::shape), so it stays linear in the list.
 class Model {
 public:
     explicit Model(const QByteArray& data)

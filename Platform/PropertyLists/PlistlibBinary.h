@@ -9,9 +9,8 @@
 namespace Platform::PropertyList {
 
 // Whether plistlib reads the bytes: Maybe when that cannot be told within the bounds of
-// binaryShape's walk, within the margin of Python's recursion limit, or before a stop
+// the shape walk, within the margin of Python's recursion limit, or before a stop
 // (WalkContext): a list we cannot tell is no broken file. Builds nothing.
 Reads plistlibReads(const QByteArray& data);
-inline bool plistlibMayRead(const QByteArray& data) { return plistlibReads(data) != Reads::No; }
 
 } // namespace Platform::PropertyList

@@ -1,6 +1,5 @@
 #include "Platform/PropertyLists/PropertyListShape.h"
 #include "Platform/PropertyLists/BinaryObjectTable.h"
-#include "Platform/PropertyLists/PlistlibBinary.h"
 
 #include "Platform/WalkContext.h"
 
@@ -51,27 +50,7 @@ quint64 maxTextFor(quint64 size)
     return std::max(kLeastText, std::min(most, kFreeText + size * kTextPerByteBeyond));
 }
 
-Shape binaryShape(const QByteArray& data, bool* plain)
-{
-    if (plain)
-        *plain = false;
-    // Slots and positions are counted in 32 bits; libplist takes no more either.
-    if (quint64(data.size()) > UINT32_MAX)
-        return Shape::Costly;
-    const std::optional<Objects> objs = Objects::of(data);
-    Shape shape = Shape::Malformed;
-    if (objs) {
-        StopTest stop;
-        const Slots table(*objs, stop);
-        if (table.stopped())
-            return Shape::Costly;
-        shape = BinaryObjectTable::shape(*objs, table, stop, plain, nullptr);
-    }
-    // Bytes we cannot read are no list only when plistlib cannot read them either.
-    return shape == Shape::Malformed && plistlibMayRead(data) ? Shape::Costly : shape;
-}
-
-Shape BinaryObjectTable::shape(const Objects& objs, const Slots& table, StopTest& stop, bool* plain, RankedBits* shared)
+Reads BinaryObjectTable::shape(const Objects& objs, const Slots& table, StopTest& stop, bool* plain, RankedBits* shared)
 {
     bool plainSeen = true;
     if (plain)
@@ -91,7 +70,7 @@ Shape BinaryObjectTable::shape(const Objects& objs, const Slots& table, StopTest
     std::unique_ptr<quint32[], decltype(&std::free)> state(
         static_cast<quint32*>(std::calloc(size_t(slotCount) + 1, sizeof(quint32))), &std::free);
     if (!state)
-        return Shape::Costly;
+        return Reads::Maybe;
     std::vector<Expanded> records;
     records.reserve(std::min<size_t>(slotCount, 1024));
     struct Frame {
@@ -141,11 +120,11 @@ Shape BinaryObjectTable::shape(const Objects& objs, const Slots& table, StopTest
     };
     const quint64 topOff = objs.offset(objs.top);
     if (!open(topOff, table.slot(objs.top, topOff)))
-        return Shape::Malformed;
+        return Reads::No;
     const quint64 refWidth = objs.refWidth;
     while (!stack.empty()) {
         if (steps > mostValues || textSeen > mostText || stop.stopped())
-            return Shape::Costly;
+            return Reads::Maybe;
         Frame& cur = stack.back();
         if (cur.at == cur.end) {
             Expanded& done = records[cur.record];
@@ -161,11 +140,11 @@ Shape BinaryObjectTable::shape(const Objects& objs, const Slots& table, StopTest
         ++steps;
         stop.worked(1);
         if (child >= objs.count)
-            return Shape::Malformed;
+            return Reads::No;
         const quint64 off = objs.offset(child);
         const quint32 slot = table.slot(child, off);
         if (slot >= slotCount)
-            return Shape::Malformed;
+            return Reads::No;
         if (key && plainSeen) {
             // A key that is no string makes the reader (as libplist) refuse the dictionary.
             const int type = quint8(d[off]) >> 4;
@@ -174,7 +153,7 @@ Shape BinaryObjectTable::shape(const Objects& objs, const Slots& table, StopTest
         const quint32 st = state[slot];
         if (st == kUnseen) {
             if (!open(off, slot))
-                return Shape::Malformed;
+                return Reads::No;
             continue;
         }
         if (st == kLeaf) {
@@ -185,20 +164,20 @@ Shape BinaryObjectTable::shape(const Objects& objs, const Slots& table, StopTest
         } else {
             const Expanded& e = records[st - 1];
             if (!e.closed)
-                return Shape::Malformed;
+                return Reads::No;
             add(records[stack.back().record], e.values, e.text, e.depths, e.height);
         }
         if (shared)
             shared->set(slot);
     }
     if (stop.stopped())
-        return Shape::Costly;
+        return Reads::Maybe;
     const Expanded& whole = records.empty() ? leafTop : records.front();
     const bool costly = nul || whole.height > quint64(kMaxDepth) || whole.values > mostValues || whole.text > mostText
         || whole.depths > mostDepths;
     if (plain)
         *plain = !costly && plainSeen;
-    return costly ? Shape::Costly : Shape::Sound;
+    return costly ? Reads::Maybe : Reads::Yes;
 }
 
 } // namespace Platform::PropertyList

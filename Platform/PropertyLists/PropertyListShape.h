@@ -1,10 +1,10 @@
 #pragma once
-#include <QByteArray>
+#include <QtGlobal>
 
-// Checks run on a binary property list's bytes before our reader builds its values (and
-// bounds that the other readers share): what is stopped falls in two kinds that callers
-// must keep apart: bytes that are no list (a finding: a broken file), and a list the
-// reader declines for what reading it would cost (no finding at all).
+// The bounds a property list is read within, whatever its format (and a keyed archive's
+// too), and those of the binary shape check that runs before our reader builds a value
+// (BinaryObjectTable::shape). Past a bound a list is declined for what reading it would
+// cost, which is no finding; bytes no reader reads are the only broken file.
 namespace Platform::PropertyList {
 
 // Deeper nesting than any real property list.
@@ -46,21 +46,5 @@ constexpr quint64 kWorkPerStopTest = quint64(1) << 14;
 // may stand for once its shared items are expanded.
 quint64 maxValuesFor(quint64 size);
 quint64 maxTextFor(quint64 size);
-
-// What a check of a list's bytes finds. Sound: the reader may read it (and says whether
-// it parses). Malformed: the bytes do not parse. Costly: a list the reader declines.
-enum class Shape { Sound, Malformed, Costly };
-
-// A binary list: Malformed when its header, trailer or offset table leave the data, an
-// object's length leaves its area or a reference names no object or closes a cycle, and
-// plistlib cannot read the bytes either (plistlibMayRead); Costly when plistlib can, when it nests deeper than
-// kMaxDepth, expands past maxValuesFor or maxTextFor its size (or its values' depths past kDepthPerValue each), or a
-// string holds NUL, and when the thread's stop flag is raised (WalkContext, tested every few thousand steps). Expands
-// nothing: one pass over the distinct objects (entries of the offset table naming one offset are one object) and their
-// references, given up as soon as that work passes the bounds, so time and memory stay linear in the list. A list found
-// Costly may still hold a fault further on: declined, it is no finding either way. `plain` tells a Sound list whose
-// every object is of a kind the reader (as libplist) reads whatever its value (so it surely parses) from one it may
-// still refuse.
-Shape binaryShape(const QByteArray& data, bool* plain = nullptr);
 
 } // namespace Platform::PropertyList

@@ -6,9 +6,9 @@
 // reads it, and is read only when ours reads it and one of the others does too.
 namespace Platform::PropertyList {
 
-// Whether a reader reads a list: Maybe where that cannot be told here (a bound of the
-// check, a codec of Python's, a declaration in a document type's subset) or where ours
-// declines the list for its cost.
+// Whether a reader reads a list (or a part of one: its structure, its text, a leaf): Maybe
+// where that cannot be told here (a bound of the check, a codec of Python's, a declaration
+// in a document type's subset) or where ours declines the list for its cost.
 enum class Reads { No, Maybe, Yes };
 
 // The outcome from ours, libplist's and plistlib's verdicts, and whether the thread's stop

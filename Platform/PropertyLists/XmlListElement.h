@@ -1,9 +1,11 @@
 #pragma once
 #include <QByteArrayView>
 
+#include <array>
 #include <cstring>
 
-// The elements a property list is made of, as the XML readers' listeners tell them apart.
+// The elements a property list is made of, as the XML readers' listeners tell them apart,
+// and the alphabet both readers decode <data> by.
 namespace Platform::PropertyList::XmlRead {
 
 // The elements a list is made of, leaves from Key on.
@@ -32,5 +34,17 @@ inline Kind kindOf(QByteArrayView name)
         return Kind::Other;
     }
 }
+
+// Base64's alphabet: 0-63, -2 for the pad, -1 for any other byte.
+inline constexpr std::array<signed char, 256> kBase64 = [] {
+    std::array<signed char, 256> t {};
+    for (auto& v : t)
+        v = -1;
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+        t[uchar(alphabet[i])] = static_cast<signed char>(i);
+    t['='] = -2;
+    return t;
+}();
 
 } // namespace Platform::PropertyList::XmlRead

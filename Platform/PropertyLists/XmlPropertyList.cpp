@@ -1,6 +1,7 @@
 #include "Platform/PropertyLists/XmlPropertyList.h"
 #include "Platform/PropertyLists/LibplistXml.h"
-#include "Platform/PropertyLists/PyPlistFollower.h"
+#include "Platform/PropertyLists/PlistlibXml.h"
+#include "Platform/PropertyLists/ReaderVerdict.h"
 #include "Platform/PropertyLists/XmlText.h"
 #include "Platform/PropertyLists/XmlTokenizer.h"
 #include "Platform/PropertyLists/XmlValueBuilder.h"
@@ -18,16 +19,16 @@ using XmlRead::PyFollower;
 // model (whether it reads) fed the same events, each only while its answer is open.
 class Readers {
 public:
-    enum class Ours { Reading, Read, Failed, Declined };
-
     Readers(bool ours, quint64 size, bool build, const std::vector<QVariant>* libplistLeaves = nullptr,
         bool compare = false)
-        : m_ours(ours ? Ours::Reading : Ours::Failed)
-        , m_builder(size, build, libplistLeaves, compare)
+        : m_builder(size, build, libplistLeaves, compare)
     {
+        if (!ours)
+            m_ours = Reads::No;
     }
 
-    Ours ours() const { return m_ours; }
+    // Whether ours reads the text: a list it has not finished when the text ends is none.
+    Reads ours() const { return m_ours.value_or(Reads::No); }
     QVariant take() { return m_builder.take(); }
     bool mismatched() const { return m_builder.mismatched(); }
     bool pyWideInteger() const { return m_py.wideInteger(); }
@@ -56,7 +57,7 @@ public:
     Kind startElement(QByteArrayView name)
     {
         const Kind kind = kindOf(name);
-        if (m_ours == Ours::Reading)
+        if (reading())
             ours(m_builder.open(kind));
         if (pyListening())
             m_py.begin(kind);
@@ -65,10 +66,10 @@ public:
 
     void endElement(Kind kind)
     {
-        if (m_ours == Ours::Reading) {
+        if (reading()) {
             ours(m_builder.close());
-            if (m_ours == Ours::Reading && m_builder.done())
-                m_ours = Ours::Read;
+            if (reading() && m_builder.done())
+                m_ours = Reads::Yes;
         }
         if (pyListening())
             m_py.end(kind);
@@ -77,7 +78,7 @@ public:
 
     void text(QByteArrayView t)
     {
-        if (m_ours == Ours::Reading)
+        if (reading())
             ours(m_builder.text(t));
         if (pyListening())
             m_py.text(t);
@@ -85,7 +86,7 @@ public:
 
     void character(char32_t c)
     {
-        if (m_ours == Ours::Reading) {
+        if (reading()) {
             char b[4];
             ours(m_builder.text(QByteArrayView(b, utf8(c, b)), false));
         }
@@ -106,31 +107,33 @@ public:
     }
 
 private:
-    Ours m_ours;
+    // Ours' verdict, none while it still reads.
+    std::optional<Reads> m_ours;
     Builder m_builder;
     PyFollower m_py;
     bool m_pyListening = true;
     bool m_listening = true;
 
+    bool reading() const { return !m_ours; }
     bool pyListening() const { return m_pyListening && !m_py.failed(); }
 
     // Whether an answer is still open: ours, or (unless ours is declined) plistlib's. Kept
     // on each change of either, for the tokenizer asks at every step.
-    void settle() { m_listening = m_ours == Ours::Reading || (m_ours != Ours::Declined && pyListening()); }
+    void settle() { m_listening = reading() || (m_ours != Reads::Maybe && pyListening()); }
 
     void oursRefuses()
     {
-        if (m_ours == Ours::Reading) {
-            m_ours = Ours::Failed;
+        if (reading()) {
+            m_ours = Reads::No;
             settle();
         }
     }
 
-    void ours(const std::optional<Outcome>& o)
+    void ours(const std::optional<Reads>& o)
     {
-        if (!o || m_ours != Ours::Reading)
+        if (!o || !reading())
             return;
-        m_ours = *o == Outcome::Declined ? Ours::Declined : Ours::Failed;
+        m_ours = *o;
         settle();
     }
 
@@ -156,32 +159,26 @@ Outcome readXml(const QByteArray& data, QVariant* value)
 {
     const XmlText x = prepareXmlText(data);
     if (x.stopped)
-        return Outcome::Declined;
-    Readers::Ours ours = Readers::Ours::Failed;
-    Reads plistlib = Reads::No;
-    bool pyWide = false;
-    QVariant v;
+        return verdict(Reads::Maybe, Reads::Maybe, Reads::Maybe, true);
+    Reads ours = Reads::No, plistlib = Reads::No;
     if (x.ours || x.expat != Reads::No) {
         // Bounded by what the file holds: its text converted to UTF-8 may be larger.
         Readers readers(x.ours, quint64(std::max(data.size(), x.text.size())), value != nullptr);
         XmlRead::XmlTokenizer<Readers> tokenizer(x, readers);
         tokenizer.run();
-        ours = readers.ours();
-        if (tokenizer.declined() || ours == Readers::Ours::Declined)
-            return Outcome::Declined;
+        // A tag or a nesting past any list's is ours to decline, as a bound of our reader's.
+        ours = tokenizer.declined() ? Reads::Maybe : readers.ours();
+        if (tokenizer.stopped() || ours == Reads::Maybe)
+            return verdict(ours, Reads::Maybe, Reads::Maybe, tokenizer.stopped());
         plistlib = readers.plistlibReads(tokenizer.wellFormed());
-        pyWide = readers.pyWideInteger();
-        if (ours == Readers::Ours::Read && value)
-            v = readers.take();
-    }
-    const bool oursReads = ours == Readers::Ours::Read;
-    if (oursReads && plistlib == Reads::Yes) {
-        // plistlib's values, but an integer past 64 bits is none we can give.
-        if (pyWide)
-            return Outcome::Declined;
-        if (value)
-            *value = std::move(v);
-        return Outcome::Read;
+        if (ours == Reads::Yes && plistlib == Reads::Yes) {
+            // plistlib's values, but an integer past 64 bits is none we can give.
+            if (readers.pyWideInteger())
+                ours = Reads::Maybe;
+            else if (value)
+                *value = readers.take();
+            return verdict(ours, Reads::Maybe, plistlib, false);
+        }
     }
     // libplist reads no UTF-16 (its first or second byte is no '<').
     bool stopped = false;
@@ -189,26 +186,31 @@ Outcome readXml(const QByteArray& data, QVariant* value)
     // read only with libplist's values: a check builds them too, or it could call Read a
     // list whose values the reader declines.
     LibplistLeaves leaves;
-    leaves.values = oursReads;
-    const bool libplist = !x.utf16 && libplistReadsXml(data, stopped, &leaves);
+    leaves.values = ours == Reads::Yes;
+    const Reads libplist = !x.utf16 && libplistReadsXml(data, stopped, &leaves) ? Reads::Yes : Reads::No;
     if (stopped)
-        return Outcome::Declined;
-    if (oursReads && libplist) {
-        if (!leaves.fit)
-            return Outcome::Declined;
-        // Rare: built again with libplist's leaves, and where plistlib may read the list
-        // too, each held against plistlib's (a check does the same work as a read).
-        const bool maybe = plistlib == Reads::Maybe;
-        Readers again(x.ours, quint64(data.size()), true, &leaves.leaves, maybe);
-        XmlRead::XmlTokenizer<Readers> tokenizer(x, again);
-        tokenizer.run();
-        if (tokenizer.declined() || again.ours() != Readers::Ours::Read || again.mismatched() || again.differs())
-            return Outcome::Declined;
-        if (value)
-            *value = again.take();
-        return Outcome::Read;
+        return verdict(ours, Reads::Maybe, plistlib, true);
+    if (ours == Reads::Yes && libplist == Reads::Yes) {
+        // libplist's values: an integer past 64 bits is none we can give either.
+        if (!leaves.fit) {
+            ours = Reads::Maybe;
+        } else {
+            // Rare: built again with libplist's leaves, and where plistlib may read the list
+            // too, each held against plistlib's (a check does the same work as a read): ours
+            // gives no value where the two may differ.
+            const bool maybe = plistlib == Reads::Maybe;
+            Readers again(x.ours, quint64(data.size()), true, &leaves.leaves, maybe);
+            XmlRead::XmlTokenizer<Readers> tokenizer(x, again);
+            tokenizer.run();
+            if (tokenizer.stopped())
+                return verdict(ours, libplist, plistlib, true);
+            if (tokenizer.declined() || again.ours() != Reads::Yes || again.mismatched() || again.differs())
+                ours = Reads::Maybe;
+            else if (value)
+                *value = again.take();
+        }
     }
-    return libplist || plistlib != Reads::No ? Outcome::Declined : Outcome::NotAList;
+    return verdict(ours, libplist, plistlib, false);
 }
 
 } // namespace Platform::PropertyList

@@ -9,13 +9,14 @@
 // five and character references, and a document type's subset is decided from its bytes.
 // Time and memory are linear in the text, the stop flag is tested every
 // kBytesPerStopTest bytes wherever the read is, nesting is bounded by kMaxDepth and
-// text by maxTextFor (the values by the bytes themselves). A list is held against the two readers
-// it must agree with, libplist (2.2) and Python's plistlib (on expat): it is Read only
-// when our reader and one of them read it, NotAList only when neither reads it, and
-// Declined where one reads what we do not. The values are plistlib's where plistlib
-// reads the list, libplist's where only libplist does (XmlLeafValues.h); a list with an
-// integer no 64-bit value holds, or whose values plistlib may read otherwise than
-// libplist, is Declined.
+// text by maxTextFor (the values by the bytes themselves). A list is held against the two
+// readers it must agree with, libplist (2.2) and Python's plistlib (on expat), and the
+// outcome is their verdict with ours (ReaderVerdict.h): Read only when our reader and one
+// of them read it, NotAList only when neither reads it, and Declined where one reads what
+// we do not. The values are plistlib's where plistlib reads the list (PlistlibXml.h),
+// libplist's where only libplist does (LibplistXml.cpp); a list with an integer no 64-bit
+// value holds, or whose values plistlib may read otherwise than libplist, is one ours
+// cannot tell, so Declined.
 namespace Platform::PropertyList {
 
 // Whether the bytes are XML as far as the property-list readers are concerned: after a

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/PropertyLists/PropertyListShape.h"
+#include "Platform/PropertyLists/ReaderVerdict.h"
 #include "Platform/PropertyLists/XmlText.h"
 #include "Platform/WalkContext.h"
 
@@ -101,8 +102,10 @@ public:
     // Whether expat takes the text as well-formed XML (Maybe where that hangs on its own
     // tables or on declarations this does not expand).
     Reads wellFormed() const { return m_verdict; }
-    // Ended for a stop, or for a tag or a nesting past what any list holds: no verdict.
+    // Ended for a tag or a nesting past what any list holds: no verdict.
     bool declined() const { return m_declined; }
+    // Ended for the thread's stop flag.
+    bool stopped() const { return m_stopped; }
 
 private:
     QByteArrayView m_t;
@@ -114,6 +117,7 @@ private:
     Reads m_verdict;
     Listener& m_listener;
     bool m_declined = false;
+    bool m_stopped = false;
     qsizetype m_nextTest = 0;
     bool m_ended = false;
     bool m_rootSeen = false;
@@ -137,7 +141,8 @@ private:
         m_nextTest = i + kBytesPerStopTest;
         if (!WalkContext::stopRequested())
             return true;
-        decline();
+        m_stopped = true;
+        m_ended = true;
         return false;
     }
 

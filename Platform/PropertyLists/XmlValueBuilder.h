@@ -1,7 +1,7 @@
 #pragma once
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyLists/PlistlibXml.h"
 #include "Platform/PropertyLists/PropertyListShape.h"
-#include "Platform/PropertyLists/XmlLeafValues.h"
 #include "Platform/PropertyLists/XmlListElement.h"
 
 #include <QString>
@@ -27,6 +27,41 @@ inline QString textOf(const QByteArray& utf8)
         QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)(utf8);
 }
 
+// Equal as values, type for type, reals bit for bit.
+inline bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.metaType() != b.metaType())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::QVariantList: {
+        const QVariantList x = a.toList(), y = b.toList();
+        if (x.size() != y.size())
+            return false;
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            if (!sameValue(x[i], y[i]))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap x = a.toMap(), y = b.toMap();
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.cbegin(), j = y.cbegin(); i != x.cend(); ++i, ++j) {
+            if (i.key() != j.key() || !sameValue(i.value(), j.value()))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::Double: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    default:
+        return a == b;
+    }
+}
+
 class Builder {
 public:
     // `compare`: with libplist's leaves, tell whether plistlib's values would differ.
@@ -45,25 +80,28 @@ public:
     bool mismatched() const { return m_libplist && (m_mismatched || m_next != m_libplist->size()); }
     QVariant take() { return std::move(m_root); }
 
+    // Each step gives ours' verdict once there is one: No where the list breaks its
+    // structure, Maybe past a bound.
+
     // Leaves hold text only, a dictionary a key before each value, an array and the
     // plist element values only; nothing else is a list's.
-    std::optional<Outcome> open(Kind kind)
+    std::optional<Reads> open(Kind kind)
     {
         if (kind == Kind::Other)
-            return Outcome::NotAList;
+            return Reads::No;
         if (!m_steps.empty()) {
             const Step& top = m_steps.back();
             if (top.kind >= Kind::Key || kind == Kind::Plist)
-                return Outcome::NotAList;
+                return Reads::No;
             if (top.kind == Kind::Dict && (kind == Kind::Key) == top.keyed)
-                return Outcome::NotAList;
+                return Reads::No;
             if (top.kind != Kind::Dict && kind == Kind::Key)
-                return Outcome::NotAList;
+                return Reads::No;
         } else if (kind == Kind::Key) {
-            return Outcome::NotAList;
+            return Reads::No;
         }
         if ((kind == Kind::Dict || kind == Kind::Array) && ++m_depth > kMaxDepth)
-            return Outcome::Declined;
+            return Reads::Maybe;
         m_steps.push_back({ kind, false, false });
         if (m_build)
             m_frames.emplace_back();
@@ -73,13 +111,13 @@ public:
 
     // Text of the element open; `raw` for the file's own characters, whose line ends
     // read as XML gives them (CR LF and a lone CR as LF), not for a reference's.
-    std::optional<Outcome> text(QByteArrayView t, bool raw = true)
+    std::optional<Reads> text(QByteArrayView t, bool raw = true)
     {
         if (m_steps.empty() || m_steps.back().kind < Kind::Key)
             return std::nullopt;
         m_text += quint64(t.size());
         if (m_text > m_maxText)
-            return Outcome::Declined;
+            return Reads::Maybe;
         if (!m_build)
             return std::nullopt;
         QByteArray& into = m_frames.back().text;
@@ -99,7 +137,7 @@ public:
         return std::nullopt;
     }
 
-    std::optional<Outcome> close()
+    std::optional<Reads> close()
     {
         m_afterCr = false;
         const Step step = m_steps.back();
@@ -113,7 +151,7 @@ public:
         switch (step.kind) {
         case Kind::Plist:
             if (!step.valued)
-                return Outcome::NotAList;
+                return Reads::No;
             m_root = std::move(f.value);
             m_done = true;
             return std::nullopt;

@@ -4,6 +4,7 @@
 // bytes (the junk scan would offer a good file for deletion), never Read where neither
 // does.
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyLists/ReaderVerdict.h"
 #include "Platform/PropertyLists/XmlPropertyList.h"
 #include "support/OddXmlLists.h"
 #include "support/PlistlibVerdicts.h"
@@ -85,6 +86,35 @@ TEST(PropertyListReaders, OddListsKeepTheVerdictsOfLibplistAndPlistlib)
     holdAgainstBothReaders(cases, false);
 }
 
+// The one rule both formats end in: a file is broken only when no reader reads it, read
+// only when ours and one of the others read it, and no finding when a reader cannot tell,
+// ours declines it for its cost or a stop ended the read.
+TEST(PropertyListReaders, TheVerdictCallsBrokenOnlyWhatNoReaderReads)
+{
+    using R = PL::Reads;
+    using O = PL::Outcome;
+    const struct {
+        const char* name;
+        R ours, libplist, plistlib;
+        bool stopped;
+        O outcome;
+    } cases[] = {
+        { "ours and libplist read", R::Yes, R::Yes, R::No, false, O::Read },
+        { "ours and plistlib read", R::Yes, R::No, R::Yes, false, O::Read },
+        { "ours alone reads", R::Yes, R::No, R::No, false, O::NotAList },
+        { "no reader reads", R::No, R::No, R::No, false, O::NotAList },
+        { "libplist reads what ours refuses", R::No, R::Yes, R::No, false, O::Declined },
+        { "plistlib may read what ours refuses", R::No, R::No, R::Maybe, false, O::Declined },
+        { "neither other reader can tell", R::Yes, R::Maybe, R::Maybe, false, O::Declined },
+        { "ours declines what no other reads", R::Maybe, R::No, R::No, false, O::Declined },
+        { "ours declines what both others read", R::Maybe, R::Yes, R::Yes, false, O::Declined },
+        { "stopped where all read", R::Yes, R::Yes, R::Yes, true, O::Declined },
+        { "stopped where none reads", R::No, R::No, R::No, true, O::Declined },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PL::verdict(c.ours, c.libplist, c.plistlib, c.stopped), c.outcome) << c.name;
+}
+
 // Lists both readers refuse, each for its own reason, are broken files: a rule of either
 // reader's that only shows there (a reference too long for libplist, an entity expat
 // takes under standalone="yes") turns the verdict into Declined when it is missing.
@@ -144,9 +174,6 @@ TEST(PropertyListPrinters, OutcomesPrintTheirNames)
         { PrintToString(PL::Format::Xml), "Xml" },
         { PrintToString(PL::Format::Binary), "Binary" },
         { PrintToString(PL::Format::OpenStep), "OpenStep" },
-        { PrintToString(PL::Shape::Sound), "Sound" },
-        { PrintToString(PL::Shape::Malformed), "Malformed" },
-        { PrintToString(PL::Shape::Costly), "Costly" },
     };
     for (const auto& [printed, name] : cases)
         EXPECT_EQ(printed, name);

@@ -437,7 +437,6 @@ TEST(PropertyList, SharedItemsExpandNoFurtherThanTheSizeAllows)
     };
     for (const auto& c : declined) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PL::binaryShape(c.bytes), PL::Shape::Costly);
         EXPECT_EQ(PL::check(c.bytes), PL::Outcome::Declined);
         PL::Outcome outcome = PL::Outcome::Read;
         EXPECT_FALSE(PL::fromData(c.bytes, nullptr, &outcome).isValid());

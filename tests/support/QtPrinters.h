@@ -3,7 +3,6 @@
 // failures show text. Every test that compares one includes this, so all of a suite's
 // files print it alike.
 #include "Platform/PropertyList.h"
-#include "Platform/PropertyLists/PropertyListShape.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -61,22 +60,6 @@ inline void PrintTo(Format f, std::ostream* os)
         return;
     }
     *os << "Format(" << int(f) << ')';
-}
-
-inline void PrintTo(Shape s, std::ostream* os)
-{
-    switch (s) {
-    case Shape::Sound:
-        *os << "Sound";
-        return;
-    case Shape::Malformed:
-        *os << "Malformed";
-        return;
-    case Shape::Costly:
-        *os << "Costly";
-        return;
-    }
-    *os << "Shape(" << int(s) << ')';
 }
 
 } // namespace Platform::PropertyList

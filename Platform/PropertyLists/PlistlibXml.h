@@ -1,15 +1,73 @@
 #pragma once
-#include "Platform/PropertyLists/XmlLeafValues.h"
+#include "Platform/PropertyLists/ReaderVerdict.h"
 #include "Platform/PropertyLists/XmlListElement.h"
-#include "Platform/PropertyLists/XmlText.h"
 
+#include <QByteArrayView>
+#include <QDateTime>
+
+#include <string>
+#include <string_view>
 #include <vector>
 
-// Python's plistlib over the tokenizer's events (XmlTokenizer.h): it ignores elements it
-// does not know and raises where a key, a value or a leaf's conversion is out of place,
-// and at any entity declared. Whether it reads the list is known once expat's part (the
-// tokenizer's verdict) is known too.
+// Python's plistlib (on expat) over XML: its conversions of a leaf's text, and its model
+// over the tokenizer's events (XmlTokenizer.h), which ignores elements it does not know
+// and raises where a key, a value or a leaf's conversion is out of place, and at any
+// entity declared. Whether it reads the list is known once expat's part (the tokenizer's
+// verdict) is known too.
 namespace Platform::PropertyList::XmlRead {
+
+// ---- its leaves' conversions ---------------------------------------------------
+// Its character data of a leaf: Yes with the value, No where the conversion raises,
+// Maybe where it turns on characters past ASCII this does not follow.
+
+// int(text), or int(text, 16) when it starts "0x"; `fits` false past 64 bits (signed below
+// 0, unsigned above).
+Reads pyInteger(std::string_view s, qlonglong* value = nullptr, bool* fits = nullptr);
+Reads pyReal(std::string_view s, double* value = nullptr);
+// YYYY[-MM[-DD[THH[:MM[:SS]]]]]Z at the start (ASCII digits), made a datetime (a day at
+// least).
+Reads pyDate(std::string_view s, QDateTime* value = nullptr);
+
+// binascii.a2b_base64, not strict: bytes outside the alphabet are skipped, a full pad
+// ends the data, and data not ending on a quad (or at its pad) is refused.
+class PyBase64 {
+public:
+    void clear();
+    // The next characters (bytes of UTF-8); decoded into `out` when given.
+    void feed(QByteArrayView s, QByteArray* out = nullptr);
+    Reads reads() const { return m_padded || m_quad == 0 ? Reads::Yes : Reads::No; }
+
+private:
+    int m_quad = 0; // place in the quad
+    int m_pads = 0; // pads since the last character of the alphabet
+    bool m_padded = false;
+    uint m_bits = 0;
+    void pad();
+};
+
+// plistlib's character data of an open leaf, as far as its conversions need it: base64's
+// state for <data>, else its first characters.
+class PyLeafText {
+public:
+    void clear(bool data = false);
+    void add(QByteArrayView utf8);
+    void add(char32_t c);
+    // What plistlib makes of the text as an <integer>, <real>, <date> or <data>;
+    // `fits` as pyInteger's.
+    Reads asInteger(bool* fits = nullptr) const;
+    Reads asReal() const;
+    Reads asDate() const;
+    Reads asData() const { return m_base64.reads(); }
+
+private:
+    static constexpr size_t kKept = 4400;
+    bool m_data = false;
+    std::string m_head;
+    bool m_cut = false;
+    PyBase64 m_base64;
+};
+
+// ---- its model -----------------------------------------------------------------------
 
 class PyFollower {
 public:
