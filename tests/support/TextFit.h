@@ -517,6 +517,9 @@ inline QStringList faults(QWidget* root)
             continue;
         const std::optional<Text> text = textOf(at.widget);
         if (!text) {
+            // A text box's viewport draws the box's own text, measured with the box.
+            if (qobject_cast<QTextEdit*>(at.widget->parentWidget()))
+                continue;
             for (const Painted& p : paintedTexts(at.widget))
                 check(i, QStringLiteral("painted ") + describe(at.widget, p.string), p.ink, p.room, false);
             continue;
