@@ -1,8 +1,8 @@
 // The text-fit check against small windows that each hold one fault it claims to find, and
 // one that holds none.
+#include "support/TextFit.h"
 #include "JunkCleanPageFixture.h"
 #include "RovoRodozoz/PageKit/PageText.h"
-#include "support/TextFit.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -23,6 +23,7 @@ public:
         : QWidget(parent)
         , m_text(text)
     {
+        setObjectName(QStringLiteral("line"));
     }
 
 protected:
@@ -57,8 +58,9 @@ QLabel* label(QWidget* parent, const QString& text, int width, int lines = 1)
 
 struct Fixture {
     const char* name;
-    // What the check must say of the window; empty when it must find nothing.
-    QString says;
+    // What the check must say of the window, in one line: the text and widget it names and
+    // the fault; nothing when it must find nothing.
+    QStringList says;
     std::function<void(QWidget* window, std::vector<std::unique_ptr<QWidget>>& windows)> build;
 };
 
@@ -67,12 +69,12 @@ struct Fixture {
 TEST(TextFit, FindsEachFaultInItsOwnFixtureAndNoneInAWholeWindow)
 {
     const Fixture fixtures[] = {
-        { "cut text", QStringLiteral("\"%1\" (QLabel) is cut by its own box").arg(kFigure),
+        { "cut text", { QStringLiteral("\"%1\" (QLabel in").arg(kFigure), QStringLiteral("is cut by its own box") },
             [](QWidget* w, auto&) {
                 QLabel* l = label(w, kFigure, 10);
                 l->resize(across(l, QStringLiteral("1")), l->height());
             } },
-        { "covered text", QStringLiteral("\"%1\" (QLabel) is covered by").arg(kFigure),
+        { "covered text", { QStringLiteral("\"%1\" (QLabel in").arg(kFigure), QStringLiteral("is covered by") },
             [](QWidget* w, auto&) {
                 QLabel* l = label(w, kFigure, 10);
                 l->resize(across(l, kFigure), l->height());
@@ -81,8 +83,8 @@ TEST(TextFit, FindsEachFaultInItsOwnFixtureAndNoneInAWholeWindow)
                 over->setGeometry(l->x() + l->width() / 2, l->y(), 40, l->height());
             } },
         { "painted text cut by its panel",
-            QStringLiteral("painted \"%1\" (PaintedLine in QWidget#panel").arg(kFigure) + QStringLiteral(
-                ") is cut by an enclosing view"),
+            { QStringLiteral("painted \"%1\" (QWidget#line in QWidget#panel").arg(kFigure),
+                QStringLiteral("is cut by an enclosing view") },
             [](QWidget* w, auto&) {
                 auto* panel = new QWidget(w);
                 panel->setObjectName(QStringLiteral("panel"));
@@ -91,17 +93,21 @@ TEST(TextFit, FindsEachFaultInItsOwnFixtureAndNoneInAWholeWindow)
                 panel->setGeometry(20, 20, line->width() - 30, line->height());
             } },
         { "painted text cut by its own widget",
-            QStringLiteral("painted \"%1\" (PaintedLine in").arg(kFigure),
+            { QStringLiteral("painted \"%1\" (QWidget#line in").arg(kFigure), QStringLiteral("is cut by its own box") },
             [](QWidget* w, auto&) {
                 auto* line = new PaintedLine(kFigure, w);
                 line->setGeometry(20, 20, across(line, kFigure) - 30, lineHeight(line));
             } },
-        { "wrapped last word alone", QStringLiteral("leaves \"remove.\" alone on its last line"),
+        { "wrapped last word alone",
+            { QStringLiteral("\"%1\" (QLabel in").arg(kSentence),
+                QStringLiteral("leaves \"remove.\" alone on its last line") },
             [](QWidget* w, auto&) {
                 QLabel* l = label(w, kSentence, 10, 3);
                 l->resize(across(l, QStringLiteral("Please tick at least one item to")), l->height());
             } },
-        { "text in a dialog cut", QStringLiteral("\"%1\" (QLabel in QWidget#dialog) is cut by its own box").arg(kFigure),
+        { "text in a dialog cut",
+            { QStringLiteral("\"%1\" (QLabel in QWidget#dialog)").arg(kFigure),
+                QStringLiteral("is cut by its own box") },
             [](QWidget* w, auto& windows) {
                 auto dialog = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
                 dialog->setObjectName(QStringLiteral("dialog"));
@@ -111,7 +117,9 @@ TEST(TextFit, FindsEachFaultInItsOwnFixtureAndNoneInAWholeWindow)
                 dialog->show();
                 windows.push_back(std::move(dialog));
             } },
-        { "document wider than its view", QStringLiteral("\"%1\" (QLabel in QWidget#document").arg(kFigure),
+        { "document wider than its view",
+            { QStringLiteral("\"%1\" (QLabel in QWidget#document").arg(kFigure),
+                QStringLiteral("is cut by an enclosing view") },
             [](QWidget* w, auto&) {
                 auto* area = new QScrollArea(w);
                 area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -123,7 +131,7 @@ TEST(TextFit, FindsEachFaultInItsOwnFixtureAndNoneInAWholeWindow)
                 area->setWidget(document);
                 area->setGeometry(20, 20, document->width() - 60, 140);
             } },
-        { "every text whole", QString(),
+        { "every text whole", {},
             [](QWidget* w, auto& windows) {
                 QLabel* cut = label(w, kFigure, 10);
                 cut->resize(across(cut, kFigure), cut->height());
@@ -164,8 +172,9 @@ TEST(TextFit, FindsEachFaultInItsOwnFixtureAndNoneInAWholeWindow)
             EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(QLatin1Char('\n')));
             continue;
         }
-        EXPECT_TRUE(std::any_of(found.cbegin(), found.cend(), [&](const QString& s) { return s.contains(f.says); }))
-            << "wanted: " << qPrintable(f.says) << "\nfound:\n"
+        EXPECT_TRUE(std::any_of(found.cbegin(), found.cend(),
+            [&](const QString& s) { return s.contains(f.says.first()) && s.contains(f.says.last()); }))
+            << "wanted: " << qPrintable(f.says.join(QStringLiteral(" ... "))) << "\nfound:\n"
             << qPrintable(found.join(QLatin1Char('\n')));
     }
 }
@@ -187,8 +196,8 @@ TEST(TextFit, FindsTheJunkResultTitleGivenLessRoomThanItNeeds)
         QCoreApplication::processEvents();
     Platform::AppKit::TextView* title = t.page->tvDetailTitle();
     QSizeF size;
-    PageText::setTextView(title, kFigure, Qt::black, QStringLiteral("100.00 MB"), Qt::green, QString(), QColor(), 24,
-        0, &size);
+    PageText::setTextView(
+        title, kFigure, Qt::black, QStringLiteral("100.00 MB"), Qt::green, QString(), QColor(), 24, 0, &size);
     title->setFrame(QRectF(title->frame().topLeft(), QSizeF(size.width(), title->height())));
     QStringList found = TextFit::faults(t.window.get());
     EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(QLatin1Char('\n')));
