@@ -5,6 +5,7 @@
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Panels/TipViewController.h"
 #include "support/Shots.h"
+#include "support/TextFit.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -127,6 +128,34 @@ TEST(Dialog, TitleKeepsItsDescendersAndElidesWhatDoesNotFit)
     EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
     EXPECT_LE(fm.horizontalAdvance(title->text()), title->width());
     EXPECT_EQ(title->toolTip(), longTitle);
+}
+
+// A message shows whole, on one line when it fits the dialog, else broken evenly: never one
+// word alone on its last line.
+TEST(Dialog, MessagesBreakEvenlyOrStayOnOneLine)
+{
+    QWidget host;
+    host.resize(800, 520);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    DialogViewController dialog;
+    for (const char* message : { "Please tick at least one item to remove.", "The scan has not finished.",
+             "Do you want to stop removing? What is removed already stays removed.",
+             "Some items could not be removed because another program holds them open or they belong to the "
+             "system." }) {
+        SCOPED_TRACE(message);
+        QStringList found;
+        QTimer::singleShot(0, &host, [&] {
+            found = TextFit::faults(&host);
+            QTest::mouseClick(dialog.btnOne(), Qt::LeftButton);
+        });
+        dialog.showConfirmDialog(
+            QStringLiteral("Nothing Selected"), QLatin1String(message), QString(), QStringLiteral("OK"), &host);
+        EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(QLatin1Char('\n')));
+        const QRect text = dialog.lbDescribe()->geometry();
+        EXPECT_NEAR(text.center().x(), dialog.view()->width() / 2.0, 1);
+        EXPECT_LE(text.width(), dialog.view()->width() - 60);
+    }
 }
 
 TEST(Dialog, AViewThatGoesAwayEndsTheQuestionWithThePreviousAnswer)
