@@ -157,8 +157,9 @@ TEST(MainWindow, SidebarClicksMakeEachPageOnceAndSwitch)
         EXPECT_EQ(host->contentBoxView(), page);
         EXPECT_TRUE(page->isVisible());
         EXPECT_EQ(host->tipBoxView(), static_cast<QWidget*>(host->tipPanel(row)));
-        if (row == 2)
+        if (row == 2) {
             EXPECT_EQ(host->tipPanel(row)->tipTitle()->text(), QStringLiteral("Extensions take 888.88 MB"));
+        }
         EXPECT_EQ(host->lastIndex(), row);
         // The extension page has no delegate, the others report to the host.
         EXPECT_EQ(host->pageDelegate(row) != nullptr, row != 2);
