@@ -163,7 +163,11 @@ inline void layOut(Text& t, QTextDocument* doc, QPointF origin)
                 for (qsizetype g = 0; g < glyphs.size() && g < places.size(); ++g)
                     ink |= font.boundingRect(glyphs[g]).translated(places[g]);
             }
-            t.lines.append((ink.isEmpty() ? line.naturalTextRect() : ink).translated(at));
+            // Across, a line takes its advance, as a text field's does; down, its ink.
+            QRectF drawn = line.naturalTextRect();
+            if (!ink.isEmpty())
+                drawn = QRectF(drawn.left(), ink.top(), drawn.width(), ink.height());
+            t.lines.append(drawn.translated(at));
             t.lineTexts.append(b.text().mid(line.textStart(), line.textLength()));
         }
         // A paragraph ends its own run of lines.
@@ -485,12 +489,16 @@ inline QStringList faults(QWidget* root)
         const bool cutAcross = placed.left() < edge.left() || placed.right() > edge.right();
         const bool cutDown = placed.top() < edge.top() || placed.bottom() > edge.bottom();
         if (!elided && !room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
-            out.append(QStringLiteral("%1 is cut by its own box: needs %2x%3, has %4x%5")
+            out.append(QStringLiteral("%1 is cut by its own box: needs %2x%3 at %6,%7, has %4x%5 at %8,%9")
                            .arg(who)
                            .arg(drawn.width(), 0, 'f', 1)
                            .arg(drawn.height(), 0, 'f', 1)
                            .arg(room.width(), 0, 'f', 1)
-                           .arg(room.height(), 0, 'f', 1));
+                           .arg(room.height(), 0, 'f', 1)
+                           .arg(drawn.x(), 0, 'f', 1)
+                           .arg(drawn.y(), 0, 'f', 1)
+                           .arg(room.x(), 0, 'f', 1)
+                           .arg(room.y(), 0, 'f', 1));
         else if ((cutAcross && !at.scrolledAcross) || (cutDown && !at.scrolledDown))
             out.append(QStringLiteral("%1 is cut by an enclosing view: drawn at %2,%3 %4x%5, shown %6,%7 %8x%9")
                            .arg(who)
