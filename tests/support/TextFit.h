@@ -381,7 +381,11 @@ private:
             const QString text = item.text();
             if (text.trimmed().isEmpty())
                 return;
-            const QRectF ink = QFontMetricsF(item.font(), m_device).tightBoundingRect(text).translated(at);
+            // The tight box comes rounded out to whole pixels: half a pixel back on each side.
+            const QRectF ink = QFontMetricsF(item.font(), m_device)
+                                   .tightBoundingRect(text)
+                                   .adjusted(0.5, 0.5, -0.5, -0.5)
+                                   .translated(at);
             QRectF room(QPointF(0, 0), QSizeF(m_device->m_size));
             if (painter() && painter()->hasClipping())
                 room &= m_transform.mapRect(painter()->clipBoundingRect());
