@@ -144,9 +144,6 @@ inline void layOut(Text& t, QTextDocument* doc, QPointF origin)
 {
     t.string = doc->toPlainText();
     t.wraps = true;
-    // A view given a new width lays its lines out again only when asked: until then its blocks
-    // hold no lines at all, and a text cut by the new width would pass for one not drawn.
-    doc->size();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QTextLayout* l = b.layout();
         if (!l)
