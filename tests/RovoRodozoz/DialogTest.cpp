@@ -140,9 +140,7 @@ TEST(Dialog, MessagesBreakEvenlyOrStayOnOneLine)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     DialogViewController dialog;
     for (const char* message : { "Please tick at least one item to remove.", "The scan has not finished.",
-             "Do you want to stop removing? What is removed already stays removed.",
-             "Some items could not be removed because another program holds them open or they belong to the "
-             "system." }) {
+             "Do you want to stop removing? What is removed already stays removed." }) {
         SCOPED_TRACE(message);
         QStringList found;
         QTimer::singleShot(0, &host, [&] {

@@ -13,9 +13,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLabel>
 #include <QPaintEngine>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -67,15 +69,14 @@ inline QString describe(const QWidget* w, const QString& text)
     return QStringLiteral("\"%1\" (%2)").arg(text.left(60), s);
 }
 
-inline bool shown(const QWidget* w)
+inline bool shown(const QWidget* w) { return !w->isHidden() && w->width() > 0 && w->height() > 0; }
+
+// A view at alpha 0, or whose layer is, draws nothing of its own; its subviews are widgets of
+// their own and still draw, so they are still checked.
+inline bool drawsItself(const QWidget* w)
 {
-    if (w->isHidden() || w->width() <= 0 || w->height() <= 0)
-        return false;
-    if (const auto* v = qobject_cast<const Platform::AppKit::View*>(w)) {
-        // A view at alpha 0 hides its subviews with it, as on the system.
-        if (v->alphaValue() <= 0 || (v->layer() && v->layer()->opacity() <= 0))
-            return false;
-    }
+    if (const auto* v = qobject_cast<const Platform::AppKit::View*>(w))
+        return v->alphaValue() > 0 && (!v->layer() || v->layer()->opacity() > 0);
     return true;
 }
 
@@ -150,7 +151,20 @@ inline void layOut(Text& t, QTextDocument* doc, QPointF origin)
         const QPointF at = l->position() + origin;
         for (int i = 0; i < l->lineCount(); ++i) {
             const QTextLine line = l->lineAt(i);
-            t.lines.append(line.naturalTextRect().translated(at));
+            // The ink of the line's glyphs: a line box stands taller than what it draws.
+            QRectF ink;
+            for (const QGlyphRun& run : line.glyphRuns()) {
+                const QRawFont font = run.rawFont();
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> places = run.positions();
+                for (qsizetype g = 0; g < glyphs.size() && g < places.size(); ++g)
+                    ink |= font.boundingRect(glyphs[g]).translated(places[g]);
+            }
+            // Across, a line takes its advance, as a text field's does; down, its ink.
+            QRectF drawn = line.naturalTextRect();
+            if (!ink.isEmpty())
+                drawn = QRectF(drawn.left(), ink.top(), drawn.width(), ink.height());
+            t.lines.append(drawn.translated(at));
             t.lineTexts.append(b.text().mid(line.textStart(), line.textLength()));
         }
         // A paragraph ends its own run of lines.
@@ -364,7 +378,11 @@ private:
             const QString text = item.text();
             if (text.trimmed().isEmpty())
                 return;
-            const QRectF ink = QFontMetricsF(item.font(), m_device).tightBoundingRect(text).translated(at);
+            // The tight box comes rounded out to whole pixels: half a pixel back on each side.
+            const QRectF ink = QFontMetricsF(item.font(), m_device)
+                                   .tightBoundingRect(text)
+                                   .adjusted(0.5, 0.5, -0.5, -0.5)
+                                   .translated(at);
             QRectF room(QPointF(0, 0), QSizeF(m_device->m_size));
             if (painter() && painter()->hasClipping())
                 room &= m_transform.mapRect(painter()->clipBoundingRect());
@@ -472,14 +490,27 @@ inline QStringList faults(QWidget* root)
         const bool cutAcross = placed.left() < edge.left() || placed.right() > edge.right();
         const bool cutDown = placed.top() < edge.top() || placed.bottom() > edge.bottom();
         if (!elided && !room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
-            out.append(QStringLiteral("%1 is cut by its own box: needs %2x%3, has %4x%5")
+            out.append(QStringLiteral("%1 is cut by its own box: needs %2x%3 at %6,%7, has %4x%5 at %8,%9")
                            .arg(who)
                            .arg(drawn.width(), 0, 'f', 1)
                            .arg(drawn.height(), 0, 'f', 1)
                            .arg(room.width(), 0, 'f', 1)
-                           .arg(room.height(), 0, 'f', 1));
+                           .arg(room.height(), 0, 'f', 1)
+                           .arg(drawn.x(), 0, 'f', 1)
+                           .arg(drawn.y(), 0, 'f', 1)
+                           .arg(room.x(), 0, 'f', 1)
+                           .arg(room.y(), 0, 'f', 1));
         else if ((cutAcross && !at.scrolledAcross) || (cutDown && !at.scrolledDown))
-            out.append(QStringLiteral("%1 is cut by an enclosing view").arg(who));
+            out.append(QStringLiteral("%1 is cut by an enclosing view: drawn at %2,%3 %4x%5, shown %6,%7 %8x%9")
+                           .arg(who)
+                           .arg(placed.x(), 0, 'f', 1)
+                           .arg(placed.y(), 0, 'f', 1)
+                           .arg(placed.width(), 0, 'f', 1)
+                           .arg(placed.height(), 0, 'f', 1)
+                           .arg(at.visible.x(), 0, 'f', 1)
+                           .arg(at.visible.y(), 0, 'f', 1)
+                           .arg(at.visible.width(), 0, 'f', 1)
+                           .arg(at.visible.height(), 0, 'f', 1));
         for (qsizetype j = i + 1; j < order.size(); ++j) {
             QWidget* above = order[j].widget;
             // The text's own parts (a text box's viewport) draw the text itself; another
@@ -513,7 +544,7 @@ inline QStringList faults(QWidget* root)
             return s.widget->inherits("RovoRodozoz::HUDView") && !s.widget->isAncestorOf(at.widget)
                 && s.widget->window() == at.widget->window();
         });
-        if (underPanel)
+        if (underPanel || !drawsItself(at.widget))
             continue;
         const std::optional<Text> text = textOf(at.widget);
         if (!text) {
