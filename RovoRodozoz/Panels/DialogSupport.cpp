@@ -131,8 +131,11 @@ void setDescribe(QLabel* label, const QString& text, int widest, int oneLine)
     if (std::ceil(QFontMetricsF(font).horizontalAdvance(text)) <= oneLine) {
         width = std::max(widest, oneLine);
     } else {
-        // The fewest lines come at the widest; the narrowest width that keeps them evens them out.
-        const int lines = linesAt(font, text, widest);
+        // The fewest lines come at the dialog's whole line, which a face with a tall line may
+        // need to keep the message within its room; the narrowest width that keeps them evens
+        // them out.
+        width = std::max(widest, oneLine);
+        const int lines = linesAt(font, text, width);
         int low = 1;
         while (low < width) {
             const int mid = (low + width) / 2;

@@ -37,7 +37,7 @@ QLabel* makeLabel(QWidget* parent, double size, const QColor& colour, Qt::Alignm
 QLabel* makeTitle(QWidget* parent, int fontSize);
 QLabel* makeDescribe(QWidget* parent);
 // Puts a message in a label made by makeDescribe and sizes it by its own face: one line when
-// it fits oneLine, else the narrowest width up to widest that keeps as few lines, so that the
+// it fits oneLine, else the narrowest width up to oneLine that keeps as few lines, so that the
 // lines break evenly and none ends with one word alone; the label stays centred in its parent.
 void setDescribe(QLabel* label, const QString& text, int widest, int oneLine);
 QColor textColor();

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,34 @@ TEST(Dialog, MessagesBreakEvenlyOrStayOnOneLine)
         const QRect text = dialog.lbDescribe()->geometry();
         EXPECT_NEAR(text.center().x(), dialog.view()->width() / 2.0, 1);
         EXPECT_LE(text.width(), dialog.view()->width() - 60);
+    }
+}
+
+// A message grown a letter at a time passes every width the face can ask of it: each break that
+// would leave its last word alone, and each length just past the even break's widest line that
+// still fits the dialog on one line.
+TEST(Dialog, EveryLengthOfAMessageBreaksEvenlyOrStaysOnOneLine)
+{
+    DialogViewController dialog;
+    QWidget* view = dialog.view();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    // The longest message the dialog asks: two lines at most, the room its message has.
+    const QString sentence
+        = QStringLiteral("Notely is a group of applications. All of them will be scanned and removed together.");
+    const QFontMetricsF metrics(dialog.lbDescribe()->font());
+    for (qsizetype n = 20; n <= sentence.size(); ++n) {
+        const QString message = sentence.left(n);
+        if (message.endsWith(QLatin1Char(' ')))
+            continue;
+        SCOPED_TRACE(message.toStdString());
+        dialog.resetUI(0, {}, QStringLiteral("Nothing Selected"), message);
+        const QStringList found = TextFit::faults(view);
+        EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(QLatin1Char('\n')));
+        const double across = std::ceil(metrics.horizontalAdvance(message));
+        if (across <= view->width() - 60) {
+            EXPECT_GE(dialog.lbDescribe()->width(), across) << "a message that fits the dialog's line is broken";
+        }
     }
 }
 
