@@ -70,6 +70,12 @@ double fittedMarkSize(const QString& content, const QString& mark, double fontSi
 
 void TipPanel::showTip(const QString& title, const QString& describe, const QString& mark)
 {
+    // A title too wide for its line at 12 points is drawn a little smaller, as the figure is.
+    double titleSize = 12;
+    while (
+        titleSize > 9 && QFontMetricsF(tipFont(titleSize)).horizontalAdvance(title) > m_title->contentsRect().width())
+        titleSize -= 0.5;
+    m_title->setFont(tipFont(titleSize));
     m_title->setText(title);
     m_icon->setHidden(title.isEmpty() && describe.isEmpty());
     // The figure and its unit stay on one line.

@@ -12,7 +12,11 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
+#include <QTextLayout>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace RovoRodozoz::DialogSupport {
 
@@ -98,6 +102,51 @@ QLabel* makeDescribe(QWidget* parent)
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
+}
+
+namespace {
+// The lines the label's face breaks the text into at a width, as the label draws it.
+int linesAt(const QFont& font, const QString& text, double width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+} // namespace
+
+void setDescribe(QLabel* label, const QString& text, int widest, int oneLine)
+{
+    label->setText(text);
+    const QFont font = label->font();
+    int width = widest;
+    if (std::ceil(QFontMetricsF(font).horizontalAdvance(text)) <= oneLine) {
+        width = std::max(widest, oneLine);
+    } else {
+        // The fewest lines come at the dialog's whole line, which a face with a tall line may
+        // need to keep the message within its room; the narrowest width that keeps them evens
+        // them out.
+        width = std::max(widest, oneLine);
+        const int lines = linesAt(font, text, width);
+        int low = 1;
+        while (low < width) {
+            const int mid = (low + width) / 2;
+            if (linesAt(font, text, mid) <= lines)
+                width = mid;
+            else
+                low = mid + 1;
+        }
+    }
+    const int parentWidth = label->parentWidget() ? label->parentWidget()->width() : width;
+    label->setGeometry((parentWidth - width) / 2, label->y(), width, label->height());
 }
 
 void runModal(QWidget* view, QWidget* host, const std::function<bool()>& ended)

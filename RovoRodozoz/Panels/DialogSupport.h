@@ -36,6 +36,10 @@ QLabel* makeIcon(QWidget* parent, const QString& imageName, int size);
 QLabel* makeLabel(QWidget* parent, double size, const QColor& colour, Qt::Alignment alignment);
 QLabel* makeTitle(QWidget* parent, int fontSize);
 QLabel* makeDescribe(QWidget* parent);
+// Puts a message in a label made by makeDescribe and sizes it by its own face: one line when
+// it fits oneLine, else the narrowest width up to oneLine that keeps as few lines, so that the
+// lines break evenly and none ends with one word alone; the label stays centred in its parent.
+void setDescribe(QLabel* label, const QString& text, int widest, int oneLine);
 QColor textColor();
 // Runs the main loop until ended() answers true or the view or the host's window goes away.
 void runModal(QWidget* view, QWidget* host, const std::function<bool()>& ended);

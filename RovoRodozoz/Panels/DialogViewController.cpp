@@ -84,7 +84,7 @@ bool DialogViewController::resetUI(
     const QString shown = QFontMetrics(m_lbTitle->font()).elidedText(withTitle, Qt::ElideRight, m_lbTitle->width());
     m_lbTitle->setText(shown);
     m_lbTitle->setToolTip(shown == withTitle ? QString() : withTitle);
-    m_lbDescribe->setText(withDescribe);
+    DialogSupport::setDescribe(m_lbDescribe, withDescribe, kDialogSize.width() - 80, kDialogSize.width() - 60);
     if (kind == 1) {
         if (withButtonTitles.size() > 1) {
             m_btnFirst->setTitle(withButtonTitles.at(0));

@@ -60,7 +60,7 @@ bool SoftwareLimitViewController::resetWithButtonTitles(
 {
     view();
     m_lbTitle->setText(withTitle);
-    m_lbDescribe->setText(withDescribe);
+    DialogSupport::setDescribe(m_lbDescribe, withDescribe, kSize.width() - 80, kSize.width() - 60);
     if (titles.size() > 1) {
         m_btnFirst->setTitle(titles.at(0));
         m_btnSecond->setTitle(titles.at(1));

@@ -76,6 +76,9 @@ void ToolBoxDetailPanel::performLayout()
     // The one column follows the scroll view's width.
     if (TableColumn* column = m_ovAppDetail->tableColumnWithIdentifier(QStringLiteral("Name")))
         column->setWidth(std::max(0.0, w - 12));
+    // The rows are as wide as the outline: a narrower window narrows them too, so that the
+    // figures at their right end stay in view.
+    m_ovAppDetail->setFrame(QRectF(0, 0, std::max(0.0, w - 12), m_ovAppDetail->height()));
     m_splitLine->setGeometry(0, int(h - 70), int(w), 1);
     m_tvDescribe->setFrame(QRectF(16, h - 58, std::max(0.0, w - 230), 46));
     m_btnBack->setFrame(QRectF(w - 204, h - 50, 88, 32));

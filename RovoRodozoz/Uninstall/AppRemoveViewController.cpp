@@ -483,6 +483,8 @@ void AppRemoveViewController::performLayout()
     m_lbDescribe->setFrame(QRectF(92, 54, std::max(0.0, w - 110), 22));
     m_topSplitLine->setGeometry(0, 90, int(w), 1);
     m_ovAppDetail->tableColumnWithIdentifier(QStringLiteral("Name"))->setWidth(std::max(0.0, w - 12));
+    // The rows follow the outline's width, the figures at their right end in view.
+    m_ovAppDetail->setFrame(QRectF(0, 0, std::max(0.0, w - 12), m_ovAppDetail->height()));
     m_btnBack->setFrame(QRectF(w - 184, h - 50, 80, 32));
     m_btnRemove->setFrame(QRectF(w - 96, h - 50, 80, 32));
     layoutBottomBar();

@@ -221,6 +221,8 @@ void UninstallStepViews::layout(double w, double h, double processTop)
     topSplitLine->setGeometry(0, 0, int(w), 1);
     detailScrollView->setFrame(QRectF(0, 0, w, std::max(0.0, h - 71)));
     ovAppDetail->tableColumnWithIdentifier(QStringLiteral("Name"))->setWidth(std::max(0.0, w - 12));
+    // The rows follow the outline's width, the figures at their right end in view.
+    ovAppDetail->setFrame(QRectF(0, 0, std::max(0.0, w - 12), ovAppDetail->height()));
     splitLine->setGeometry(0, int(h - 70), int(w), 1);
     tvDescribe->setFrame(QRectF(16, h - 60, std::max(0.0, w - 220), 50));
     btnBack->setFrame(QRectF(w - 196, h - 50, 84, 32));

@@ -5,6 +5,7 @@
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Panels/TipViewController.h"
 #include "support/Shots.h"
+#include "support/TextFit.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -127,6 +129,60 @@ TEST(Dialog, TitleKeepsItsDescendersAndElidesWhatDoesNotFit)
     EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
     EXPECT_LE(fm.horizontalAdvance(title->text()), title->width());
     EXPECT_EQ(title->toolTip(), longTitle);
+}
+
+// A message shows whole, on one line when it fits the dialog, else broken evenly: never one
+// word alone on its last line.
+TEST(Dialog, MessagesBreakEvenlyOrStayOnOneLine)
+{
+    QWidget host;
+    host.resize(800, 520);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    DialogViewController dialog;
+    for (const char* message : { "Please tick at least one item to remove.", "The scan has not finished.",
+             "Do you want to stop removing? What is removed already stays removed." }) {
+        SCOPED_TRACE(message);
+        QStringList found;
+        QTimer::singleShot(0, &host, [&] {
+            found = TextFit::faults(&host);
+            QTest::mouseClick(dialog.btnOne(), Qt::LeftButton);
+        });
+        dialog.showConfirmDialog(
+            QStringLiteral("Nothing Selected"), QLatin1String(message), QString(), QStringLiteral("OK"), &host);
+        EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(QLatin1Char('\n')));
+        const QRect text = dialog.lbDescribe()->geometry();
+        EXPECT_NEAR(text.center().x(), dialog.view()->width() / 2.0, 1);
+        EXPECT_LE(text.width(), dialog.view()->width() - 60);
+    }
+}
+
+// A message grown a letter at a time passes every width the face can ask of it: each break that
+// would leave its last word alone, and each length just past the even break's widest line that
+// still fits the dialog on one line.
+TEST(Dialog, EveryLengthOfAMessageBreaksEvenlyOrStaysOnOneLine)
+{
+    DialogViewController dialog;
+    QWidget* view = dialog.view();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    // The longest message the dialog asks: two lines at most, the room its message has.
+    const QString sentence
+        = QStringLiteral("Notely is a group of applications. All of them will be scanned and removed together.");
+    const QFontMetricsF metrics(dialog.lbDescribe()->font());
+    for (qsizetype n = 20; n <= sentence.size(); ++n) {
+        const QString message = sentence.left(n);
+        if (message.endsWith(QLatin1Char(' ')))
+            continue;
+        SCOPED_TRACE(message.toStdString());
+        dialog.resetUI(0, {}, QStringLiteral("Nothing Selected"), message);
+        const QStringList found = TextFit::faults(view);
+        EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(QLatin1Char('\n')));
+        const double across = std::ceil(metrics.horizontalAdvance(message));
+        if (across <= view->width() - 60) {
+            EXPECT_GE(dialog.lbDescribe()->width(), across) << "a message that fits the dialog's line is broken";
+        }
+    }
 }
 
 TEST(Dialog, AViewThatGoesAwayEndsTheQuestionWithThePreviousAnswer)

@@ -136,6 +136,10 @@ TEST(MainWindow, SidebarClicksMakeEachPageOnceAndSwitch)
     MacTree t;
     FreshState fresh;
     Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    // The extensions' tip with the widest figure its title takes.
+    ExtensionsConfig ext = RuntimeStatus::shared().extConfig();
+    ext.totalSize = 888'880'000;
+    RuntimeStatus::shared().setExtConfig(ext);
     MainWindowController controller(false);
     controller.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
@@ -153,6 +157,9 @@ TEST(MainWindow, SidebarClicksMakeEachPageOnceAndSwitch)
         EXPECT_EQ(host->contentBoxView(), page);
         EXPECT_TRUE(page->isVisible());
         EXPECT_EQ(host->tipBoxView(), static_cast<QWidget*>(host->tipPanel(row)));
+        if (row == 2) {
+            EXPECT_EQ(host->tipPanel(row)->tipTitle()->text(), QStringLiteral("Extensions take 888.88 MB"));
+        }
         EXPECT_EQ(host->lastIndex(), row);
         // The extension page has no delegate, the others report to the host.
         EXPECT_EQ(host->pageDelegate(row) != nullptr, row != 2);

@@ -3,6 +3,7 @@
 // answered by the test and its pictures kept in a temporary folder.
 #include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
 
+#include "DialogFit.h"
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "support/MacTree.h"
@@ -31,6 +32,9 @@ struct ToolPage {
     ToolBoxViewController* page = nullptr;
     QStringList alerts;
     int32_t answer = 1;
+    // Set: each question shows the page's own dialog and checks the window's texts while it is up.
+    bool showDialogs = false;
+    QStringList dialogFaults;
     // The reset driver the page runs on; the page makes its own when none is set before open().
     std::shared_ptr<AppClearOperation> clearOp;
 
@@ -47,11 +51,19 @@ struct ToolPage {
         page = new ToolBoxViewController({}, clearOp, window.get());
         page->resize(750, 620);
         (new AlertSuperView(QRectF(), window.get()))->hide();
-        page->alerts().setRunner(
-            [this](QWidget*, const QString& title, const QString&, const QString&, const QString&) {
-                alerts.append(title);
-                return answer;
-            });
+        page->alerts().setRunner([this](QWidget* host, const QString& title, const QString& message,
+                                     const QString& first, const QString& second) {
+            alerts.append(title);
+            if (showDialogs)
+                dialogFaults += DialogFit::faults(
+                    window.get(), host, title, message, first, second,
+                    [this](QSize s) {
+                        window->resize(s);
+                        page->resize(s);
+                    },
+                    answer);
+            return answer;
+        });
         window->show();
         QCoreApplication::processEvents();
     }

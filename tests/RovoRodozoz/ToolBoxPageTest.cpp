@@ -450,7 +450,11 @@ TEST(ToolBoxPage, RefusalsAndConfirmations)
     t.page->bindData().first()->setCheckState(CheckState::Off, true, nullptr);
     t.page->dataChanged();
     EXPECT_EQ(t.page->selectedCount(), 0u);
+    // The question as the page shows it: every word of it whole, none alone on its last line.
+    t.showDialogs = true;
     t.page->onProcessClick();
+    t.showDialogs = false;
+    EXPECT_TRUE(t.dialogFaults.isEmpty()) << qPrintable(t.dialogFaults.join(QLatin1Char('\n')));
     EXPECT_EQ(t.alerts, QStringList { QStringLiteral("Nothing Selected") });
     EXPECT_EQ(t.page->step(), PageStep::Scanned);
 

@@ -3,6 +3,7 @@
 #include "Platform/AppKit/ClipView.h"
 #include "Platform/AppKit/Drawing.h"
 #include "Platform/AppKit/Layer.h"
+#include "Platform/AppKit/ScrollView.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "RovoRodozoz/Buttons/DrawButton.h"
@@ -10,10 +11,16 @@
 
 #include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -29,7 +36,8 @@
 // Every shown text whole: the text laid out with its widget's own font and insets fits the
 // room the widget gives it and what its ancestors show of it; nothing drawn above it puts ink
 // on it; a wrapped text does not end with one word alone on its last line. The texts are those
-// of text fields, text views, text boxes, labels and drawn buttons under a root widget.
+// of text fields, text views, text boxes, labels and drawn buttons under a root widget, every text
+// any other widget paints itself, and those of dialogs and pop-ups shown over the root's window.
 namespace TextFit {
 
 namespace Detail {
@@ -61,15 +69,14 @@ inline QString describe(const QWidget* w, const QString& text)
     return QStringLiteral("\"%1\" (%2)").arg(text.left(60), s);
 }
 
-inline bool shown(const QWidget* w)
+inline bool shown(const QWidget* w) { return !w->isHidden() && w->width() > 0 && w->height() > 0; }
+
+// A view at alpha 0, or whose layer is, draws nothing of its own; its subviews are widgets of
+// their own and still draw, so they are still checked.
+inline bool drawsItself(const QWidget* w)
 {
-    if (w->isHidden() || w->width() <= 0 || w->height() <= 0)
-        return false;
-    if (const auto* v = qobject_cast<const Platform::AppKit::View*>(w)) {
-        // A view at alpha 0 hides its subviews with it, as on the system.
-        if (v->alphaValue() <= 0 || (v->layer() && v->layer()->opacity() <= 0))
-            return false;
-    }
+    if (const auto* v = qobject_cast<const Platform::AppKit::View*>(w))
+        return v->alphaValue() > 0 && (!v->layer() || v->layer()->opacity() > 0);
     return true;
 }
 
@@ -144,12 +151,61 @@ inline void layOut(Text& t, QTextDocument* doc, QPointF origin)
         const QPointF at = l->position() + origin;
         for (int i = 0; i < l->lineCount(); ++i) {
             const QTextLine line = l->lineAt(i);
-            t.lines.append(line.naturalTextRect().translated(at));
+            // The ink of the line's glyphs: a line box stands taller than what it draws.
+            QRectF ink;
+            for (const QGlyphRun& run : line.glyphRuns()) {
+                const QRawFont font = run.rawFont();
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> places = run.positions();
+                for (qsizetype g = 0; g < glyphs.size() && g < places.size(); ++g)
+                    ink |= font.boundingRect(glyphs[g]).translated(places[g]);
+            }
+            // Across, a line takes its advance, as a text field's does; down, its ink.
+            QRectF drawn = line.naturalTextRect();
+            if (!ink.isEmpty())
+                drawn = QRectF(drawn.left(), ink.top(), drawn.width(), ink.height());
+            t.lines.append(drawn.translated(at));
             t.lineTexts.append(b.text().mid(line.textStart(), line.textLength()));
         }
         // A paragraph ends its own run of lines.
         t.lineTexts.append(QString());
         t.lines.append(QRectF());
+    }
+}
+
+// A label's plain text as the label breaks it: with its own font, at its own width when it
+// wraps, its lines stacked and placed by its alignment.
+inline void layOut(Text& t, const QFont& font, Qt::Alignment alignment)
+{
+    const QFontMetricsF metrics(font);
+    QTextLayout layout(t.string, font);
+    QTextOption option(alignment);
+    option.setWrapMode(t.wraps ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(t.wraps ? t.room.width() : 1e6);
+        line.setPosition(QPointF(0, height));
+        height += metrics.lineSpacing();
+    }
+    layout.endLayout();
+    height -= metrics.leading();
+    double top = t.room.top();
+    if (alignment & Qt::AlignBottom)
+        top = t.room.bottom() - height;
+    else if (!(alignment & Qt::AlignTop))
+        top = t.room.top() + (t.room.height() - height) / 2;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const double width = line.naturalTextWidth();
+        double x = t.room.left();
+        if (alignment & Qt::AlignHCenter)
+            x += (t.room.width() - width) / 2;
+        else if (alignment & Qt::AlignRight)
+            x = t.room.right() - width;
+        t.lines.append(QRectF(x, top + line.y(), width, metrics.height()));
+        t.lineTexts.append(t.string.mid(line.textStart(), line.textLength()));
     }
 }
 
@@ -189,9 +245,8 @@ inline std::optional<Text> textOf(QWidget* w)
             return std::nullopt;
         t.room = QRectF(l->contentsRect());
         t.string = l->text();
-        const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
-        t.lines.append(QFontMetricsF(l->font()).boundingRect(t.room, flags, l->text()));
-        t.lineTexts.append(l->text());
+        t.wraps = l->wordWrap();
+        layOut(t, l->font(), l->alignment());
         return t;
     }
     if (auto* b = qobject_cast<RovoRodozoz::DrawButton*>(w)) {
@@ -237,88 +292,237 @@ inline bool inks(QWidget* w, const QRect& rectInW)
     return false;
 }
 
+// Texts a widget paints itself, as its painter hands them to the device: the ink each
+// needs and the room the painter gives it (its clip within the widget), in the widget's
+// coordinates. Widgets this check lays out itself are measured that way instead.
+struct Painted {
+    QString string;
+    QRectF ink;
+    QRectF room;
+};
+
+class PaintedTexts : public QPaintDevice {
+public:
+    explicit PaintedTexts(QSize size)
+        : m_size(size)
+    {
+    }
+    QList<Painted> texts;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        // Points become pixels as on the screen, so a face is as large here as where it shows.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int dpi = screen ? int(std::round(screen->logicalDotsPerInchY())) : 96;
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / (dpi * 10);
+        case PdmHeightMM:
+            return m_size.height() * 254 / (dpi * 10);
+        case PdmNumColors:
+            return 0;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return dpi;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(PaintedTexts* device)
+            : QPaintEngine(QPaintEngine::AllFeatures)
+            , m_device(device)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& now) override
+        {
+            if (now.state() & DirtyTransform)
+                m_transform = now.transform();
+        }
+        // Only texts are kept; whatever else is drawn leaves no trace.
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+        void drawPath(const QPainterPath&) override { }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override { }
+        void drawRects(const QRectF*, int) override { }
+        void drawRects(const QRect*, int) override { }
+        void drawLines(const QLineF*, int) override { }
+        void drawLines(const QLine*, int) override { }
+        void drawPoints(const QPointF*, int) override { }
+        void drawPoints(const QPoint*, int) override { }
+        void drawEllipse(const QRectF&) override { }
+        void drawEllipse(const QRect&) override { }
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { }
+        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override { }
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            const QString text = item.text();
+            if (text.trimmed().isEmpty())
+                return;
+            // The tight box comes rounded out to whole pixels: half a pixel back on each side.
+            const QRectF ink = QFontMetricsF(item.font(), m_device)
+                                   .tightBoundingRect(text)
+                                   .adjusted(0.5, 0.5, -0.5, -0.5)
+                                   .translated(at);
+            QRectF room(QPointF(0, 0), QSizeF(m_device->m_size));
+            if (painter() && painter()->hasClipping())
+                room &= m_transform.mapRect(painter()->clipBoundingRect());
+            m_device->texts.append({ text, m_transform.mapRect(ink), room });
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        PaintedTexts* m_device;
+        QTransform m_transform;
+    };
+    QSize m_size;
+    mutable Engine m_engine { this };
+};
+
+inline QList<Painted> paintedTexts(QWidget* w)
+{
+    PaintedTexts device(w->size());
+    w->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+    return device.texts;
+}
+
+// How a scroll viewport lets its content move: down always (what it cuts off there is
+// scrolled away, not lost), across only while it shows a horizontal scroller.
+inline bool scrollsAcross(const QWidget* viewport)
+{
+    if (const auto* clip = qobject_cast<const Platform::AppKit::ClipView*>(viewport)) {
+        const auto* view = qobject_cast<const Platform::AppKit::ScrollView*>(clip->parentWidget());
+        return view && view->hasHorizontalScroller() && view->horizontalScroller()
+            && !view->horizontalScroller()->isHidden();
+    }
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget());
+    return area && area->horizontalScrollBar() && area->horizontalScrollBar()->isVisible();
+}
+
 struct Shown {
     QWidget* widget;
     QRectF visible; // in root coordinates, cut by every ancestor
-    bool scrolled; // an ancestor scrolls its content
+    QPointF offset; // the widget's origin in root coordinates
+    bool scrolledDown; // an ancestor scrolls its content up and down
+    bool scrolledAcross; // and one from side to side
 };
+
+// The windows shown over the root's own: pop-ups, tool panels and dialogs of its window.
+inline QWidgetList windowsOver(QWidget* root)
+{
+    QWidget* home = root->window();
+    const QRectF homeRect(root->mapFromGlobal(home->mapToGlobal(QPoint(0, 0))), QSizeF(home->size()));
+    QWidgetList out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == home || !top->isVisible() || top->windowType() == Qt::ToolTip)
+            continue;
+        const Qt::WindowType type = top->windowType();
+        const bool ofHome = top->parentWidget() && top->parentWidget()->window() == home;
+        if (!ofHome && type != Qt::Popup && type != Qt::Tool)
+            continue;
+        const QRectF at(root->mapFromGlobal(top->mapToGlobal(QPoint(0, 0))), QSizeF(top->size()));
+        if (at.intersects(homeRect))
+            out.append(top);
+    }
+    return out;
+}
 
 } // namespace Detail
 
-// One line for each text under root that is cut, covered or ends in a lone word; none when all fit.
+// One line for each text under root, or in a window shown over it, that is cut, covered or
+// ends in a lone word; none when all fit.
 inline QStringList faults(QWidget* root)
 {
     using namespace Detail;
     QCoreApplication::processEvents();
-    // The shown widgets in the order they paint: a parent, then its children bottom to top.
+    // The shown widgets in the order they paint: a parent, then its children bottom to top;
+    // the windows over the root's after it.
     QList<Shown> order;
-    std::function<void(QWidget*, QRectF, bool)> walk = [&](QWidget* w, QRectF clip, bool scrolled) {
+    std::function<void(QWidget*, QRectF, bool, bool)> walk = [&](QWidget* w, QRectF clip, bool down, bool across) {
         if (!shown(w))
             return;
-        const QRectF mine = clip & QRectF(w->mapTo(root, QPoint(0, 0)), QSizeF(w->size()));
+        const QPointF offset = w->window() == root->window()
+            ? QPointF(w->mapTo(root, QPoint(0, 0)))
+            : QPointF(root->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))));
+        const QRectF mine = clip & QRectF(offset, QSizeF(w->size()));
         if (mine.isEmpty())
             return;
-        order.append({ w, mine, scrolled });
-        const bool under = scrolled || scrolls(w);
+        order.append({ w, mine, offset, down, across });
+        const bool scrolling = scrolls(w);
         for (QObject* o : w->children())
             if (auto* child = qobject_cast<QWidget*>(o); child && !child->isWindow())
-                walk(child, mine, under);
+                walk(child, mine, down || scrolling, across || (scrolling && scrollsAcross(w)));
     };
-    walk(root, QRectF(root->rect()), false);
+    walk(root, QRectF(root->rect()), false, false);
+    for (QWidget* top : windowsOver(root))
+        walk(top, QRectF(root->mapFromGlobal(top->mapToGlobal(QPoint(0, 0))), QSizeF(top->size())), false, false);
 
     QStringList out;
-    for (qsizetype i = 0; i < order.size(); ++i) {
+    // One text drawn by at.widget: its ink (drawn) against the room its widget gives it, what
+    // its ancestors show of that, and whatever paints over it later in its own window.
+    auto check = [&](qsizetype i, const QString& who, const QRectF& drawn, const QRectF& room, bool elided) {
         const Shown& at = order[i];
-        const std::optional<Text> text = textOf(at.widget);
-        if (!text)
-            continue;
-        // A panel shown over the whole window (welcome, helper, version gate) dims the window
-        // under it on purpose: what lies beneath waits for it to close.
-        const bool underPanel = std::any_of(order.cbegin() + i + 1, order.cend(), [&](const Shown& s) {
-            return s.widget->inherits("RovoRodozoz::HUDView") && !s.widget->isAncestorOf(at.widget);
-        });
-        if (underPanel)
-            continue;
-        const QPointF offset = at.widget->mapTo(root, QPoint(0, 0));
-        QRectF drawn;
-        for (const QRectF& line : text->lines)
-            if (!line.isEmpty())
-                drawn |= line;
-        // What the widget lets the text show, then what its ancestors show of that.
-        const QRectF kept = drawn & text->room;
-        const QRectF seen = kept.translated(offset) & at.visible;
+        const QRectF kept = drawn & room;
+        const QRectF seen = kept.translated(at.offset) & at.visible;
         if (seen.isEmpty())
-            continue;
-        const QString who = describe(at.widget, text->string);
-        if (!text->elidedByDesign && !text->room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
-            out.append(QStringLiteral("%1 is cut by its own box: needs %2x%3, has %4x%5")
+            return false;
+        const QRectF placed = kept.translated(at.offset);
+        const QRectF edge = at.visible.adjusted(-0.5, -0.5, 0.5, 0.5);
+        const bool cutAcross = placed.left() < edge.left() || placed.right() > edge.right();
+        const bool cutDown = placed.top() < edge.top() || placed.bottom() > edge.bottom();
+        if (!elided && !room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
+            out.append(QStringLiteral("%1 is cut by its own box: needs %2x%3 at %6,%7, has %4x%5 at %8,%9")
                            .arg(who)
                            .arg(drawn.width(), 0, 'f', 1)
                            .arg(drawn.height(), 0, 'f', 1)
-                           .arg(text->room.width(), 0, 'f', 1)
-                           .arg(text->room.height(), 0, 'f', 1));
-        else if (!at.scrolled && !at.visible.adjusted(-0.5, -0.5, 0.5, 0.5).contains(kept.translated(offset)))
-            out.append(QStringLiteral("%1 is cut by an enclosing view").arg(who));
-        if (text->wraps) {
-            const QStringList& l = text->lineTexts;
-            for (qsizetype k = 1; k < l.size(); ++k) {
-                const bool ends = k + 1 == l.size() || l[k + 1].isNull();
-                if (ends && !l[k].isNull() && !l[k - 1].isNull() && words(l[k]) == 1)
-                    out.append(QStringLiteral("%1 leaves \"%2\" alone on its last line").arg(who, l[k].trimmed()));
-            }
-        }
-        // Whatever paints after the text, over it, with ink of its own.
+                           .arg(room.width(), 0, 'f', 1)
+                           .arg(room.height(), 0, 'f', 1)
+                           .arg(drawn.x(), 0, 'f', 1)
+                           .arg(drawn.y(), 0, 'f', 1)
+                           .arg(room.x(), 0, 'f', 1)
+                           .arg(room.y(), 0, 'f', 1));
+        else if ((cutAcross && !at.scrolledAcross) || (cutDown && !at.scrolledDown))
+            out.append(QStringLiteral("%1 is cut by an enclosing view: drawn at %2,%3 %4x%5, shown %6,%7 %8x%9")
+                           .arg(who)
+                           .arg(placed.x(), 0, 'f', 1)
+                           .arg(placed.y(), 0, 'f', 1)
+                           .arg(placed.width(), 0, 'f', 1)
+                           .arg(placed.height(), 0, 'f', 1)
+                           .arg(at.visible.x(), 0, 'f', 1)
+                           .arg(at.visible.y(), 0, 'f', 1)
+                           .arg(at.visible.width(), 0, 'f', 1)
+                           .arg(at.visible.height(), 0, 'f', 1));
         for (qsizetype j = i + 1; j < order.size(); ++j) {
             QWidget* above = order[j].widget;
-            // The text's own parts (a text box's viewport) draw the text itself.
-            if (at.widget->isAncestorOf(above))
+            // The text's own parts (a text box's viewport) draw the text itself; another
+            // window is a pop-up that covers the page on purpose while it is open.
+            if (at.widget->isAncestorOf(above) || above->window() != at.widget->window())
                 continue;
             const QRectF r = order[j].visible & seen;
             const QRect both(QPoint(int(std::ceil(r.left())), int(std::ceil(r.top()))),
                 QPoint(int(std::floor(r.right())) - 1, int(std::floor(r.bottom())) - 1));
             if (both.width() < 1 || both.height() < 1)
                 continue;
-            const QRect inAbove(above->mapFrom(root, both.topLeft()), both.size());
+            const QRect inAbove((both.topLeft() - order[j].offset).toPoint(), both.size());
             if (inks(above, inAbove))
                 out.append(QStringLiteral("%1 is covered by %2 at %3,%4 %5x%6")
                                .arg(who,
@@ -329,6 +533,40 @@ inline QStringList faults(QWidget* root)
                                .arg(both.y())
                                .arg(both.width())
                                .arg(both.height()));
+        }
+        return true;
+    };
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const Shown& at = order[i];
+        // A panel shown over the whole window (welcome, helper, version gate) dims the window
+        // under it on purpose: what lies beneath waits for it to close.
+        const bool underPanel = std::any_of(order.cbegin() + i + 1, order.cend(), [&](const Shown& s) {
+            return s.widget->inherits("RovoRodozoz::HUDView") && !s.widget->isAncestorOf(at.widget)
+                && s.widget->window() == at.widget->window();
+        });
+        if (underPanel || !drawsItself(at.widget))
+            continue;
+        const std::optional<Text> text = textOf(at.widget);
+        if (!text) {
+            // A text box's viewport draws the box's own text, measured with the box.
+            if (qobject_cast<QTextEdit*>(at.widget->parentWidget()))
+                continue;
+            for (const Painted& p : paintedTexts(at.widget))
+                check(i, QStringLiteral("painted ") + describe(at.widget, p.string), p.ink, p.room, false);
+            continue;
+        }
+        QRectF drawn;
+        for (const QRectF& line : text->lines)
+            if (!line.isEmpty())
+                drawn |= line;
+        const QString who = describe(at.widget, text->string);
+        if (check(i, who, drawn, text->room, text->elidedByDesign) && text->wraps) {
+            const QStringList& l = text->lineTexts;
+            for (qsizetype k = 1; k < l.size(); ++k) {
+                const bool ends = k + 1 == l.size() || l[k + 1].isNull();
+                if (ends && !l[k].isNull() && !l[k - 1].isNull() && words(l[k]) == 1)
+                    out.append(QStringLiteral("%1 leaves \"%2\" alone on its last line").arg(who, l[k].trimmed()));
+            }
         }
     }
     return out;
