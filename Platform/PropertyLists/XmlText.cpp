@@ -241,6 +241,11 @@ constexpr quint64 kHighBits = 0x8080808080808080ull;
 bool fromUtf16(QByteArrayView b, bool little, QByteArray& out, bool& stopped)
 {
     const qsizetype n = b.size() / 2;
+    // A stop raised before the call ends it before the whole output is allocated.
+    if (WalkContext::stopRequested()) {
+        stopped = true;
+        return false;
+    }
     // A unit takes at most three bytes, a pair of units four.
     out.resize(n * 3);
     char* o = out.data();
@@ -286,6 +291,8 @@ bool fromTable(QByteArrayView b, const Table& table, bool asciiKept, QByteArray&
     uchar most = 1;
     for (const Utf8Char& u : table)
         most = std::max(most, u.size);
+    if (WalkContext::stopRequested())
+        return false;
     // Each byte's entry is copied whole: two bytes to spare past the last.
     const qsizetype had = out.size();
     out.resize(had + b.size() * most + 2);
