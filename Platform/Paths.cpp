@@ -1,6 +1,7 @@
 #include "Platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -67,6 +68,18 @@ QString homeDirectory()
 }
 
 QString loginName() { return QFileInfo(homeDirectory()).fileName(); }
+
+uint userId()
+{
+    const uid_t self = ::geteuid();
+    if (self != 0)
+        return self;
+    // Root cleans the home it was given: that home's owner is the user.
+    struct stat st { };
+    if (::stat(QFile::encodeName(homeDirectory()).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return st.st_uid;
+    return self;
+}
 
 QString temporaryDirectory()
 {

@@ -14,6 +14,9 @@ QString rooted(const QString& macPath);
 QString homeDirectory();
 // Login name: the home folder's last component.
 QString loginName();
+// The user the program cleans for: the owner of the home folder when it runs
+// as root, else the process's own user.
+uint userId();
 // A private (0700) temporary folder of ours, created on demand; never empty.
 QString temporaryDirectory();
 // True when hostPath lies inside the Mac root or the home (always true when the root is "/").

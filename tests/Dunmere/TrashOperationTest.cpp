@@ -6,13 +6,16 @@
 #include "Dunmere/MacFileAccesss/TrashOperation.h"
 #include "Dunmere/StatisticFactory/SystemStatistic.h"
 #include "Dunmere/model/ItemSize.h"
+#include "support/TreeDiff.h"
 #include "support/WalkStopAt.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <ftw.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +72,11 @@ protected:
         return out;
     }
     std::shared_ptr<StatisticEntity> kind(qint64 k) { return SystemStatistic::shared().statisticEntityWithType(k); }
+    // The trash of the home's owner on the volume USB, as a Mac path.
+    QString ownVolumeTrash() const
+    {
+        return QStringLiteral("/Volumes/USB/.Trashes/") + QString::number(QFileInfo(t.home()).ownerId());
+    }
 
     MacTree t;
     NoticeLog log { t.root() };
@@ -107,10 +115,10 @@ TEST_F(TrashOperationTest, EntriesAreSizedAsRemovingThemFrees)
     t.sizedFile(QStringLiteral("/Outside/big.bin"), 50000);
     t.symlink(QStringLiteral("~/.Trash/out"), t.path(QStringLiteral("/Outside")));
     t.symlink(QStringLiteral("~/.Trash/gone"), t.path(QStringLiteral("/nowhere")));
-    t.sizedFile(QStringLiteral("/Volumes/USB/.Trashes/501/d.bin"), 7000);
+    t.sizedFile(ownVolumeTrash() + QStringLiteral("/d.bin"), 7000);
     op.queryAllTrashes();
     ASSERT_EQ(entries(0).size(), 4);
-    ASSERT_EQ(entries(1), QStringList { QStringLiteral("501") });
+    ASSERT_EQ(entries(1), QStringList { QStringLiteral("d.bin") });
     const QString outside = t.path(QStringLiteral("/Outside"));
     const qint64 before = duBytes(t.root()) - duBytes(outside);
     quint64 listed = 0;
@@ -163,8 +171,8 @@ TEST_F(TrashOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     t.file(QStringLiteral("~/.Trash/dir/b.zip"));
     t.file(QStringLiteral("~/.Trash/dir/sub/c"));
     t.symlink(QStringLiteral("~/.Trash/out"), QFileInfo(kept).path());
-    t.file(QStringLiteral("/Volumes/USB/.Trashes/v.mp3"));
-    t.file(QStringLiteral("/Volumes/USB/.Trashes/w.txt"));
+    t.file(ownVolumeTrash() + QStringLiteral("/v.mp3"));
+    t.file(ownVolumeTrash() + QStringLiteral("/w.txt"));
     const qint64 userBefore = kind(TrashOperation::UserTrashKind)->currentCount();
     const qint64 volumeBefore = kind(TrashOperation::VolumeTrashKind)->currentCount();
 
@@ -221,7 +229,98 @@ TEST_F(TrashOperationTest, ScanAndRemoveWithPauseStopAndALinkOut)
     op.removeDriveDatas();
     EXPECT_EQ(log.lines(), QStringList { QStringLiteral("removing nil") });
     EXPECT_EQ(entries(1).size(), 2);
-    EXPECT_TRUE(QFile::exists(lookAlike + QStringLiteral("/v.mp3")));
+    EXPECT_TRUE(QFile::exists(
+        lookAlike + QLatin1Char('/') + ownVolumeTrash().section(QLatin1Char('/'), -1) + QStringLiteral("/v.mp3")));
     EXPECT_EQ(usb->deletedCount(), 2u);
     EXPECT_EQ(usb->realDeletedCount(), 0u);
+}
+
+// A volume keeps one trash per user, as macOS makes them: .Trashes 1333 and
+// root's, each user's folder in it 700 and that user's. The clean empties the
+// trash of the user of the home (501), as root and as that user: that folder,
+// opened by its name, its entries offered as the volume's trash; never another
+// user's folder, nor a link or another user's folder under the user's name.
+TEST(TrashOfOneUser, OnlyTheUsersOwnVolumeTrashIsOfferedAndEmptied)
+{
+    constexpr uint me = 501, other = 502, staff = 20;
+    enum class Own { Folder, Absent, Link, OthersFolder };
+    const struct {
+        const char* name;
+        bool asUser;
+        Own own;
+    } cases[] = {
+        { "root, own trash", false, Own::Folder },
+        { "root, no own trash", false, Own::Absent },
+        { "root, a link under the user's name", false, Own::Link },
+        { "root, another user's folder under the user's name", false, Own::OthersFolder },
+        { "user, own trash", true, Own::Folder },
+        { "user, no own trash", true, Own::Absent },
+        { "user, a link under the user's name", true, Own::Link },
+        { "user, another user's folder under the user's name", true, Own::OthersFolder },
+    };
+    const auto owned = [](const QString& path, uint uid, mode_t mode) {
+        const QByteArray p = QFile::encodeName(path);
+        EXPECT_EQ(::lchown(p.constData(), uid, staff), 0) << p.constData();
+        if (mode)
+            EXPECT_EQ(::chmod(p.constData(), mode), 0) << p.constData();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MacTree t;
+        ASSERT_TRUE(t.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(t.root()).constData(), 0755), 0);
+        owned(t.home(), me, 0755);
+        owned(t.path(QStringLiteral("~/.Trash")), me, 0700);
+        owned(t.sizedFile(QStringLiteral("~/.Trash/draft.txt"), 4096), me, 0);
+        const QString trashes = t.folder(QStringLiteral("/Volumes/USB/.Trashes"));
+        owned(t.sizedFile(QStringLiteral("/Volumes/USB/.Trashes/502/Old.zip"), 487424), other, 0);
+        owned(trashes + QStringLiteral("/502"), other, 0700);
+        QString chosenOnVolume;
+        switch (c.own) {
+        case Own::Folder:
+            chosenOnVolume = t.sizedFile(QStringLiteral("/Volumes/USB/.Trashes/501/Backup.zip"), 266240);
+            owned(chosenOnVolume, me, 0);
+            owned(trashes + QStringLiteral("/501"), me, 0700);
+            break;
+        case Own::Absent:
+            break;
+        case Own::Link:
+            owned(t.sizedFile(QStringLiteral("/Volumes/USB/Kept/Backup.zip"), 266240), me, 0);
+            owned(t.path(QStringLiteral("/Volumes/USB/Kept")), me, 0700);
+            owned(t.symlink(QStringLiteral("/Volumes/USB/.Trashes/501"), t.path(QStringLiteral("/Volumes/USB/Kept"))),
+                other, 0);
+            break;
+        case Own::OthersFolder:
+            owned(t.sizedFile(QStringLiteral("/Volumes/USB/.Trashes/501/Planted.zip"), 266240), other, 0);
+            owned(trashes + QStringLiteral("/501"), other, 0700);
+            break;
+        }
+        owned(trashes, 0, 01333);
+        const auto before = TreeDiff::entries(t.root());
+
+        TrashOperation op;
+        QStringList offered;
+        const auto scanAndClean = [&] {
+            op.queryAllTrashes();
+            for (const auto& drive : op.trashDatas()) {
+                for (const auto& e : drive->childs())
+                    offered.append(e->path().mid(t.root().size()));
+                drive->setCheckState(CheckState::On, true, nullptr);
+            }
+            op.removeDriveDatas();
+        };
+        if (c.asUser)
+            ASSERT_TRUE(runAsUser(me, staff, scanAndClean));
+        else
+            scanAndClean();
+        QStringList expected { QStringLiteral("/Users/tester/.Trash/draft.txt") };
+        if (!chosenOnVolume.isEmpty())
+            expected.append(chosenOnVolume.mid(t.root().size()));
+        EXPECT_EQ(offered, expected);
+        quint64 lost = 0;
+        QStringList chosen;
+        for (const QString& e : expected)
+            chosen.append(t.root() + e);
+        EXPECT_EQ(TreeDiff::unexpected(before, TreeDiff::entries(t.root()), chosen, lost), QStringList());
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -410,7 +411,13 @@ void makeJunk(MacTree& t)
         QByteArray("\x00\x00\x00\x01"
                    "Bud1",
             8));
-    t.sizedFile(QStringLiteral("/Volumes/Archive/.Trashes/501/Backup 2019.zip"), 256 * 1024);
+    // A volume keeps one trash per user, named after the uid, as macOS makes
+    // them: .Trashes 1333, each user's folder in it 700. Here the user is the
+    // home's owner, whoever builds the tree.
+    const QString uid = QString::number(QFileInfo(t.home()).ownerId());
+    t.sizedFile(QStringLiteral("/Volumes/Archive/.Trashes/") + uid + QStringLiteral("/Backup 2019.zip"), 256 * 1024);
+    ::chmod(QFile::encodeName(t.path(QStringLiteral("/Volumes/Archive/.Trashes/") + uid)).constData(), 0700);
+    ::chmod(QFile::encodeName(t.path(QStringLiteral("/Volumes/Archive/.Trashes"))).constData(), 01333);
     t.file(QStringLiteral("/Volumes/Archive/Photos/IMG_0001.jpg"), "\xff\xd8\xff\xe0 jpeg");
 
     // Development junk.

@@ -21,6 +21,22 @@ void runWithoutFileOverride(const std::function<void()>& fn)
     worker.join();
 }
 
+bool runAsUser(unsigned uid, unsigned gid, const std::function<void()>& fn)
+{
+    bool ran = false;
+    std::thread worker([&] {
+        // The raw calls change this thread alone (the C library's would change
+        // every thread of the process); the thread ends with the user it became.
+        if (::syscall(SYS_setgroups, 0, nullptr) != 0 || ::syscall(SYS_setresgid, gid, gid, gid) != 0
+            || ::syscall(SYS_setresuid, uid, uid, uid) != 0)
+            return;
+        fn();
+        ran = true;
+    });
+    worker.join();
+    return ran;
+}
+
 void callWithoutFileOverride(const std::function<void()>& fn)
 {
     __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };

@@ -366,15 +366,15 @@ int openTop(const char* folder, bool noLinks)
     return DescriptorWalk::openListedFolder(QByteArray(folder)).release();
 }
 
-FileList* walkFolder(const char* folder, FileList* parent, const Walk& w, bool noLinks = false)
+// Walks the folder open at fd (taken), named folder.
+FileList* walkOpenFolder(int fd, const char* folder, FileList* parent, const Walk& w)
 {
-    if (!folder)
+    const size_t len = folder ? strlen(folder) : 0;
+    if (len < 1 || len > kMaxTopPath) {
+        if (fd >= 0)
+            close(fd);
         return nullptr;
-    const size_t len = strlen(folder);
-    if (len < 1 || len > kMaxTopPath)
-        return nullptr;
-    Platform::WalkContext::noteWalkStarted();
-    const int fd = openTop(folder, noLinks);
+    }
     if (fd < 0) {
         printf("Error opening %s\n", folder);
         return nullptr;
@@ -396,6 +396,17 @@ FileList* walkFolder(const char* folder, FileList* parent, const Walk& w, bool n
     if (!first && !parent)
         free_single_file_list(container);
     return first;
+}
+
+FileList* walkFolder(const char* folder, FileList* parent, const Walk& w, bool noLinks = false)
+{
+    if (!folder)
+        return nullptr;
+    const size_t len = strlen(folder);
+    if (len < 1 || len > kMaxTopPath)
+        return nullptr;
+    Platform::WalkContext::noteWalkStarted();
+    return walkOpenFolder(openTop(folder, noLinks), folder, parent, w);
 }
 
 // Detaches the walked folder's own node from its entries and releases it.
@@ -560,6 +571,13 @@ FileList* trv_dir_nofollow(const char* folder, FileStatusCallback callback, int3
 FileList* trv_sub_dir_nofollow(const char* folder, FileStatusCallback callback, int32_t* stop)
 {
     return subLevel(folder, callback, stop, true);
+}
+
+FileList* trv_all_file_at(int fd, const char* folder, FileStatusCallback callback, int32_t* stop)
+{
+    PermissionJudge judge;
+    Platform::WalkContext::noteWalkStarted();
+    return withoutFolderNode(walkOpenFolder(fd, folder, nullptr, Walk { callback, stop, true, &judge, nullptr }));
 }
 
 } // namespace mac_file

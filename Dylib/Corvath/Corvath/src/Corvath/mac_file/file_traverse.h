@@ -38,5 +38,9 @@ namespace mac_file {
 // holding it is a real folder, so a folder reached through a link lists nothing.
 FileList* trv_dir_nofollow(const char* folder, FileStatusCallback callback, int32_t* stop);
 FileList* trv_sub_dir_nofollow(const char* folder, FileStatusCallback callback, int32_t* stop);
+// trv_all_file of the folder already open at fd (which it takes and closes),
+// named folder in the records: the folder the caller opened and judged is the
+// one walked.
+FileList* trv_all_file_at(int fd, const char* folder, FileStatusCallback callback, int32_t* stop);
 } // namespace mac_file
 #endif

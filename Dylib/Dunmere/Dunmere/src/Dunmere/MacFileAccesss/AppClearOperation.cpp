@@ -179,9 +179,9 @@ QMap<QString, qint64> AppClearOperation::queryDocumentCaches()
                 listing = object;
         });
     const QVariantMap map = ExtendTool::jsonValue(listing).toMap();
-    const uint me = ::getuid();
+    const uint me = Platform::userId();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        // Only a file below the store, owned by this user, is ever offered.
+        // Only a file below the store, owned by the user cleaned for, is ever offered.
         const QString path = it.key();
         const QFileInfo info(path);
         if (!path.startsWith(store + QLatin1Char('/')) || path.contains(QStringLiteral("/../")) || !info.isFile()

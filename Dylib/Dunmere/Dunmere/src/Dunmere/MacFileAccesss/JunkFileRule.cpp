@@ -118,7 +118,8 @@ std::shared_ptr<FileEntity> admit(
         return nullptr;
     auto entity = FileEntity::create(status);
     const QString path = entity->filePath();
-    if (path.isEmpty())
+    // Another user's entry is never offered, whoever may write it.
+    if (path.isEmpty() || !ScanGuard::belongsToUser(path))
         return nullptr;
     if (variant == Variant::Log)
         std::printf("%s\n", status->path);

@@ -99,8 +99,9 @@ Notice removalNotice(const NoticeReceiver<R>& to, void (R::*n)(const std::shared
 }
 
 // A record the scanner reported, made a checked FileEntity and appended to
-// list; null when the operation stopped, the record has no path, or the
-// process may not write it while checkPermission asks for that.
+// list; null when the operation stopped, the record has no path, is not the
+// user's (ScanGuard::belongsToUser), or the process may not write it while
+// checkPermission asks for that.
 std::shared_ptr<FileEntity> admit(
     BaseOperation& op, const FileStatus* status, JunkFileList& list, bool checkPermission, Variant variant);
 

@@ -92,6 +92,9 @@ void OSXLangsOperation::recursiveSubDir(const QString& folder, int32_t* isStop)
             recursiveSubDir(path, isStop);
             continue;
         }
+        // Another user's folder is not offered.
+        if (!ScanGuard::mayOffer(path))
+            continue;
         auto record = std::make_shared<LanguageEntity>();
         record->setLangFilePath(path);
         record->setLangIdentify(AppOperation::languageIdentify(lower.chopped(6)));

@@ -61,9 +61,12 @@ QVariant readPlistFile(const FileStatus* status)
     return data ? Platform::PropertyList::fromData(*data) : QVariant();
 }
 
-// Null when Stop cut the size short: a part is no size, so nothing is listed.
+// Null when Stop cut the size short: a part is no size, so nothing is listed;
+// null too for another user's file.
 std::shared_ptr<AppItem> finding(const QString& path, const std::shared_ptr<AppItem>& item)
 {
+    if (!ScanGuard::belongsToUser(path))
+        return nullptr;
     const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(path);
     if (!size)
         return nullptr;

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 namespace ScanGuard {
@@ -44,7 +45,101 @@ QString walkAnchor(const QString& folder)
     return best.isEmpty() ? folder : best;
 }
 
+// Folders holding one folder per user depth steps below base ("*" stands for
+// any one name), or, at depth 0, anyone's entries side by side. namedByUid: the
+// user's folder there is named after the uid (a volume's trashes).
+struct UserArea {
+    const char* base;
+    int depth;
+    bool namedByUid;
+};
+constexpr UserArea kUserAreas[] = {
+    { "/Users", 1, false },
+    { "/private/var/folders", 2, false },
+    { "/.Trashes", 1, true },
+    { "/Volumes/*/.Trashes", 1, true },
+    { "/tmp", 0, false },
+    { "/private/tmp", 0, false },
+    { "/private/var/tmp", 0, false },
+};
+
+// The steps of a host path inside the Mac root; nullopt outside it.
+std::optional<QStringList> macSteps(const QString& path)
+{
+    const QString root = QDir::cleanPath(Platform::macRoot());
+    if (root != QLatin1String("/") && !below(path, root))
+        return std::nullopt;
+    return path.mid(root == QLatin1String("/") ? 0 : root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+// The area path lies in (below its base), with the number of base steps.
+const UserArea* areaOf(const QStringList& steps, qsizetype* baseSteps)
+{
+    for (const UserArea& area : kUserAreas) {
+        const QStringList base = QString::fromLatin1(area.base).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (steps.size() <= base.size())
+            continue;
+        bool match = true;
+        for (qsizetype i = 0; match && i < base.size(); ++i)
+            match = base[i] == QLatin1String("*") || base[i] == steps[i];
+        if (match) {
+            *baseSteps = base.size();
+            return &area;
+        }
+    }
+    return nullptr;
+}
+
+bool belongsTo(const QString& path, const struct stat& item, uint user)
+{
+    // The user's entries and the system's; never another user's.
+    const bool ownOrSystem = item.st_uid == user || item.st_uid == 0;
+    const QString home = QDir::cleanPath(Platform::homeDirectory());
+    if (path == home || below(path, home))
+        return ownOrSystem;
+    const std::optional<QStringList> steps = macSteps(path);
+    qsizetype baseSteps = 0;
+    const UserArea* area = steps ? areaOf(*steps, &baseSteps) : nullptr;
+    if (!area)
+        return ownOrSystem;
+    const QString uid = QString::number(user);
+    const qsizetype depth = steps->size() - baseSteps;
+    // A shared temporary folder, or the folders above the users' own: only
+    // what the user owns; a user's own folder: the user's, by the user's name.
+    if (area->depth == 0 || depth < area->depth)
+        return item.st_uid == user;
+    if (depth == area->depth)
+        return item.st_uid == user && (!area->namedByUid || steps->last() == uid);
+    // Below a user's folder: the user's own folder, and in it the user's entries and the system's.
+    const QStringList folderSteps = steps->mid(0, baseSteps + area->depth);
+    if (!ownOrSystem || (area->namedByUid && folderSteps.last() != uid))
+        return false;
+    const QString root = QDir::cleanPath(Platform::macRoot());
+    const QString folder
+        = (root == QLatin1String("/") ? QString() : root) + QLatin1Char('/') + folderSteps.join(QLatin1Char('/'));
+    struct stat st { };
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == user;
+}
+
 } // namespace
+
+bool belongsToUser(const QString& path)
+{
+    if (!isCleanAbsolute(path))
+        return false;
+    struct stat st { };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return belongsTo(path, st, Platform::userId());
+}
+
+bool mayOffer(const QString& path)
+{
+    struct stat st { };
+    if (path.isEmpty() || (::lstat(QFile::encodeName(path).constData(), &st) != 0 && missing(errno)))
+        return true;
+    return belongsToUser(path);
+}
 
 Verdict check(const QString& path, const QString& folder)
 {
@@ -69,11 +164,10 @@ Verdict check(const QString& path, const QString& folder)
         if (!S_ISDIR(st.st_mode))
             return nothing;
     }
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && missing(errno))
-        return nothing;
-    // Present, or hidden from us: the removal (and its privileged fall-back)
-    // acts on the entry itself, and every folder above it was checked.
-    return Verdict::Safe;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return missing(errno) ? nothing : Verdict::Refused;
+    // An entry hidden from us has no owner to tell: it is not shown to be the user's.
+    return belongsTo(path, st, Platform::userId()) ? Verdict::Safe : Verdict::Refused;
 }
 
 QString folderOf(const QString& path, const QStringList& folders)

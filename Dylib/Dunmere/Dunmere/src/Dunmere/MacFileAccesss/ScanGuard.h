@@ -11,13 +11,26 @@ namespace ScanGuard {
 enum class Verdict {
     Safe, // below the folder through real folders; something is there (or we may not look)
     Gone, // nothing is there any more: counts as removed
-    Refused, // outside the folder, not a clean absolute path, a link on the way, or
-             // nothing found by a name that may spell other bytes than its entry's
+    Refused, // outside the folder, not a clean absolute path, a link on the way,
+             // nothing found by a name that may spell other bytes than its entry's,
+             // or an entry that is not the user's (belongsToUser)
 };
+
+// Whether the entry at path belongs to the user the program cleans for
+// (Platform::userId()): an entry the user or the system (root) owns, never
+// another user's. Where one folder per user lies side by side (the homes in
+// /Users, the per-user folders of /private/var/folders, a volume's .Trashes
+// named by uid) it must also lie in the user's own folder; in a shared
+// temporary folder the user must own it. False when it cannot be looked at.
+bool belongsToUser(const QString& path);
+
+// What a scan may offer: nothing at path (what is not there is judged when it
+// is found again), or an entry that belongsToUser.
+bool mayOffer(const QString& path);
 
 // Checks path against the folder it was found in. The folder itself may be
 // reached through links; every step below it down to the item's own folder
-// must be a real folder.
+// must be a real folder, and the item must be the user's (belongsToUser).
 Verdict check(const QString& path, const QString& folder);
 
 // The deepest of folders that holds path below it (by text), or null.

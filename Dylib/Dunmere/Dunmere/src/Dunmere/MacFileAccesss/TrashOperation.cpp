@@ -2,7 +2,9 @@
 #include "Corvath/util/Locked.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
+#include "Corvath/mac_file/file_traverse.h"
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/ItemSize.h"
@@ -50,10 +52,12 @@ QString parentOf(const QString& path)
 }
 
 // Where the entries of a trash record live, and the folder the way down is checked from.
+// A volume keeps one trash per user in .Trashes, named after the uid: the
+// user's own is the one opened by that name, and .Trashes itself is never listed.
 QString trashFolderOf(const DriveDataEntity& drive)
 {
     const QString path = drive.absolutePath();
-    return isVolume(path) ? path + QStringLiteral("/.Trashes") : path;
+    return isVolume(path) ? path + QStringLiteral("/.Trashes/") + QString::number(Platform::userId()) : path;
 }
 
 QString anchorOf(const DriveDataEntity& drive)
@@ -114,15 +118,21 @@ void TrashOperation::trashRecordFound(const FileStatus* status)
         ++m_totalCount;
 }
 
-FileList* TrashOperation::walkTrash(const QString& trashFolder, const QString& anchor)
+FileList* TrashOperation::walkTrash(const QString& trashFolder)
 {
-    // A trash folder reached through a link is someone else's folder: not listed.
-    const bool real = isRealFolder(trashFolder) && ScanGuard::check(trashFolder, anchor) == ScanGuard::Verdict::Safe;
+    // Only the user's own trash is listed: a real folder all the way from the
+    // home or the Mac root, owned by the user. One reached through a link, or
+    // another user's folder under the user's name, is not.
+    DescriptorWalk::Folder folder = DescriptorWalk::openListedFolder(trashFolder);
+    struct stat st { };
+    const bool real
+        = folder.isOpen() && ::fstat(folder.fd(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == Platform::userId();
     FileList* tree = nullptr;
     if (real) {
         JunkFileRule::scan([this](const FileStatus* s) { trashRecordFound(s); },
             [&](JunkFileRule::FileCallback callback) {
-                tree = file_system_in_path(QFile::encodeName(trashFolder).constData(), callback, stopFlag());
+                tree = mac_file::trv_all_file_at(
+                    folder.release(), QFile::encodeName(trashFolder).constData(), callback, stopFlag());
             });
     }
     const quint64 entries = real ? GeneralUtility::countOfItemNotContainSubItemWithPath(trashFolder) : 0;
@@ -155,7 +165,7 @@ void TrashOperation::queryAllTrashes()
         drive->setAbsolutePath(path);
         setCurrentDiskData(drive);
         appendDrive(drive);
-        FileList* tree = walkTrash(path, parentOf(path));
+        FileList* tree = walkTrash(path);
         getTrashDunmere(tree, true);
         free_file_list(tree);
     }
@@ -169,7 +179,7 @@ void TrashOperation::queryAllTrashes()
             drive->setAbsolutePath(volume);
             setCurrentDriveData(drive);
             appendDrive(drive);
-            FileList* tree = walkTrash(trashFolderOf(*drive), volume);
+            FileList* tree = walkTrash(trashFolderOf(*drive));
             if (tree) {
                 getTrashDunmere(tree, false);
                 free_file_list(tree);

@@ -13,9 +13,9 @@ struct FileStatus;
 
 using DriveDataList = QList<std::shared_ptr<DriveDataEntity>>;
 
-// Lists the user's trash and the trashes of mounted volumes, one record per
-// trash with one entry per top-level item, and removes the ticked entries
-// permanently. Runs on the caller's worker thread.
+// Lists the user's trash and the user's trash on each mounted volume
+// (.Trashes/<uid>), one record per trash with one entry per top-level item,
+// and removes the ticked entries permanently. Runs on the caller's worker thread.
 class TrashOperation : public BaseOperation {
 public:
     // Statistic kinds; never reset, so repeated scans add up.
@@ -52,8 +52,8 @@ public:
     void trashRecordFound(const FileStatus* status);
 
 private:
-    // Walks one trash folder found below anchor and announces it; the tree or null.
-    FileList* walkTrash(const QString& trashFolder, const QString& anchor);
+    // Walks one trash folder and announces it; the tree or null.
+    FileList* walkTrash(const QString& trashFolder);
     void appendDrive(const std::shared_ptr<DriveDataEntity>& drive);
 
     mutable std::mutex m_dataLock;

@@ -1,4 +1,5 @@
 #pragma once
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/app/AppItem.h"
 
 #include <mutex>
@@ -7,7 +8,8 @@
 // lock, the item measured without it (a walk may take long, and the page reads
 // the list meanwhile), checked again, since another worker may have listed the
 // same path during the walk, and then appended. False, with nothing listed,
-// when repeated() says the item is there already or Stop cut its walk short.
+// when repeated() says the item is there already, it is another user's
+// (ScanGuard::mayOffer) or Stop cut its walk short.
 namespace MeasuredAppend {
 
 template <class Repeated, class Append>
@@ -18,7 +20,7 @@ bool append(std::mutex& lock, AppItem& item, Repeated repeated, Append appendUnd
         if (repeated())
             return false;
     }
-    if (!item.measureSize())
+    if (!ScanGuard::mayOffer(item.path()) || !item.measureSize())
         return false;
     std::lock_guard guard(lock);
     if (repeated())

@@ -225,9 +225,10 @@ void ExtensionEntity::listFolders(const QList<FolderSpec>& folders)
             = Platform::folderNames(spec.folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& name : names) {
             const QString path = spec.folder + QLatin1Char('/') + name;
-            // The entry itself: a link is not a folder, whatever it points at.
+            // The entry itself: a link is not a folder, whatever it points at;
+            // another user's is not offered.
             const QFileInfo entry(path);
-            if (entry.isSymLink() || !entry.isDir())
+            if (entry.isSymLink() || !entry.isDir() || !ScanGuard::mayOffer(path))
                 continue;
             if (spec.accept && !spec.accept(path))
                 continue;

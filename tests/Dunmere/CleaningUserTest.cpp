@@ -1,0 +1,231 @@
+// A cleaner removes only what belongs to the user it cleans for: the owner of
+// the home (here 501, the tests running as root), never another user (502).
+#include "JunkFixture.h"
+
+#include "Corvath/c/dev_file_globals.h"
+#include "Dunmere/MacFileAccesss/CacheOperation.h"
+#include "Dunmere/MacFileAccesss/LogOperation.h"
+#include "Dunmere/MacFileAccesss/PreferencesOperation.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Dunmere/model/app/leftover/LeftoverKind.h"
+#include "support/TreeDiff.h"
+#include "support/WithoutFileOverride.h"
+
+#include "Platform/Paths.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint kMe = 501, kOther = 502, kStaff = 20;
+
+void own(const QString& path, uint uid)
+{
+    EXPECT_EQ(::lchown(QFile::encodeName(path).constData(), uid, kStaff), 0) << path.toStdString();
+}
+
+// A tree whose home is the user's.
+struct UsersTree {
+    MacTree t;
+    ScannerText home { dev_file_home_domain_key, t.home() };
+    UsersTree() { own(t.home(), kMe); }
+};
+
+// The three owners an entry of a scanned folder may have.
+enum Owner { Mine, Theirs, Systems };
+const char* const kOwnerNames[] = { "mine", "theirs", "systems" };
+const uint kOwnerIds[] = { kMe, kOther, 0 };
+
+} // namespace
+
+TEST(CleaningUser, IsTheHomesOwnerForRootAndItselfOtherwise)
+{
+    MacTree t;
+    EXPECT_EQ(Platform::userId(), 0u) << "root's own home";
+    own(t.home(), kMe);
+    EXPECT_EQ(Platform::userId(), kMe);
+    uint seen = 0;
+    ASSERT_TRUE(runAsUser(503, kStaff, [&] { seen = Platform::userId(); }));
+    EXPECT_EQ(seen, 503u) << "an unprivileged process cleans for itself";
+}
+
+// Every folder a removal may reach, as the product names them (each leftover
+// kind's folders, the junk kinds' folders) and the places holding one folder
+// per user: an entry of another user is neither offered nor removed; the
+// user's own is; the system's (root's) too, but not where it stands among the
+// users' own folders or in a shared temporary folder.
+TEST(CleaningUser, AnotherUsersEntryIsNeitherOfferedNorRemovedInAnyFolderAScanRemovesFrom)
+{
+    UsersTree u;
+    MacTree& t = u.t;
+    const QString app = t.app({ QStringLiteral("Foo"), QStringLiteral("com.example.foo") });
+    const auto record = std::dynamic_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
+    ASSERT_TRUE(record);
+    record->setAppPath(app);
+    struct Place {
+        QString folder; // host path
+        bool mine, theirs, systems; // whether each owner's entry there is the user's
+    };
+    QList<Place> places;
+    QStringList seen;
+    const auto add = [&](const QString& folder, bool mine, bool systems) {
+        if (seen.contains(folder))
+            return;
+        seen.append(folder);
+        places.append({ folder, mine, false, systems });
+    };
+    for (const LeftoverKind* kind : LeftoverKind::inRemovalOrder()) {
+        if (kind->foundIn)
+            for (const QString& folder : kind->foundIn(*record))
+                add(folder, true, true);
+    }
+    for (const char* folder : { "~/Library/Caches", "~/Library/Containers", "~/Library/Logs", "~/Library/Preferences",
+             "~/Library/iTunes/iPod Software Updates", "~/Pictures", "~/.Trash", "~/Library/LaunchAgents",
+             "/Library/Caches", "/Library/Logs", "/private/var/log", "/Library/Preferences", "/Library/LaunchAgents",
+             "/Library/LaunchDaemons", "/System/Library/LaunchAgents", "/Library", "/System" })
+        add(t.path(QLatin1String(folder)), true, true);
+    // One folder per user, side by side: only the user's own, and nothing of another user's.
+    own(t.folder(QStringLiteral("/private/var/folders/ab/mine0000")), kMe);
+    own(t.folder(QStringLiteral("/private/var/folders/ab/their0000")), kOther);
+    own(t.folder(QStringLiteral("/Volumes/USB/.Trashes/501")), kMe);
+    own(t.folder(QStringLiteral("/Volumes/USB/.Trashes/502")), kOther);
+    own(t.folder(QStringLiteral("/.Trashes/501")), kMe);
+    own(t.folder(QStringLiteral("/Users/other")), kOther);
+    add(t.path(QStringLiteral("/private/var/folders/ab/mine0000/C")), true, true);
+    add(t.path(QStringLiteral("/private/var/folders/ab/their0000/C")), false, false);
+    add(t.path(QStringLiteral("/private/var/folders/ab")), true, false);
+    add(t.path(QStringLiteral("/Volumes/USB/.Trashes/501")), true, true);
+    add(t.path(QStringLiteral("/Volumes/USB/.Trashes/502")), false, false);
+    add(t.path(QStringLiteral("/.Trashes/501")), true, true);
+    add(t.path(QStringLiteral("/Users/other/Library/Caches")), false, false);
+    // Shared temporary folders: only what the user owns.
+    for (const char* folder : { "/tmp", "/private/tmp", "/private/var/tmp" })
+        add(t.path(QLatin1String(folder)), true, false);
+
+    QStringList chosen;
+    QList<QPair<QString, bool>> entries;
+    for (const Place& p : places) {
+        QDir().mkpath(p.folder);
+        for (const Owner o : { Mine, Theirs, Systems }) {
+            const QString entry = p.folder + QStringLiteral("/rrz-") + QLatin1String(kOwnerNames[o]);
+            QFile f(entry);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << entry.toStdString();
+            f.write("entry");
+            f.close();
+            own(entry, kOwnerIds[o]);
+            const bool users = o == Mine ? p.mine : o == Theirs ? p.theirs : p.systems;
+            entries.append({ entry, users });
+            if (users)
+                chosen.append(entry);
+        }
+    }
+    const auto before = TreeDiff::entries(t.root());
+    for (const auto& [entry, users] : entries) {
+        EXPECT_EQ(ScanGuard::mayOffer(entry), users) << entry.mid(t.root().size()).toStdString();
+        EXPECT_EQ(ScanGuard::removeUnder(entry, { QFileInfo(entry).path() }), users)
+            << entry.mid(t.root().size()).toStdString();
+    }
+    quint64 lost = 0;
+    EXPECT_EQ(TreeDiff::unexpected(before, TreeDiff::entries(t.root()), chosen, lost), QStringList());
+}
+
+// What the junk scan and the broken-preferences and login-items scans offer,
+// in each folder they walk: the user's entries and the system's; another
+// user's stay unoffered and survive a clean of everything offered.
+TEST(CleaningUser, TheJunkScansOfferNoOtherUsersEntries)
+{
+    UsersTree u;
+    MacTree& t = u.t;
+    const QString support = t.folder(QStringLiteral("~/Library/Application Support/RovoRodozoz"));
+    ScannerText supportFolder { dev_file_app_support_folder, support };
+    own(t.folder(QStringLiteral("/private/var/folders/ab/mine0000/C")), kMe);
+    own(t.path(QStringLiteral("/private/var/folders/ab/mine0000")), kMe);
+    own(t.folder(QStringLiteral("/private/var/folders/ab/their0000/C")), kOther);
+    own(t.path(QStringLiteral("/private/var/folders/ab/their0000")), kOther);
+    QByteArray list = "private cache folders:\n";
+    for (const char* f : { "/private/var/folders/ab/mine0000/C", "/private/var/folders/ab/their0000/C" })
+        list += QFile::encodeName(t.path(QLatin1String(f))) + " rwx 0 4 4096 1700000000\n";
+    t.file(support.mid(t.root().size()) + QStringLiteral("/app_settings"), list);
+
+    const QByteArray broken = "this is no property list";
+    const QByteArray noProgram = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Label</key>"
+                                 "<string>x</string></dict></plist>";
+    const struct {
+        const char* folder;
+        const char* suffix;
+        QByteArray content;
+        bool theirFolder; // lies in another user's own folder: nothing there is the user's
+    } places[] = {
+        { "~/Library/Caches", ".cache", "c", false },
+        { "~/Library/Containers/com.x.app/Data/Library/Caches", ".cache", "c", false },
+        { "/private/var/folders/ab/mine0000/C", ".cache", "c", false },
+        { "/private/var/folders/ab/their0000/C", ".cache", "c", true },
+        { "/Library/Caches", ".db", "c", false },
+        { "~/Library/Logs", ".log", "l", false },
+        { "~/Library/Preferences", ".plist", broken, false },
+        { "/Library/Preferences", ".plist", broken, false },
+        { "~/Library/LaunchAgents", ".plist", noProgram, false },
+        { "/Library/LaunchAgents", ".plist", noProgram, false },
+        { "/Library/LaunchDaemons", ".plist", noProgram, false },
+        { "/System/Library/LaunchAgents", ".plist", noProgram, false },
+    };
+    QStringList expected;
+    for (const auto& p : places) {
+        for (const Owner o : { Mine, Theirs, Systems }) {
+            const QString entry = t.file(QLatin1String(p.folder) + QStringLiteral("/rrz-")
+                    + QLatin1String(kOwnerNames[o]) + QLatin1String(p.suffix),
+                p.content);
+            own(entry, kOwnerIds[o]);
+            if (o != Theirs && !p.theirFolder)
+                expected.append(entry.mid(t.root().size()));
+        }
+    }
+    expected.sort();
+    const auto before = TreeDiff::entries(t.root());
+
+    CacheOperation caches;
+    caches.setIgnoreListDic({});
+    LogOperation logs;
+    PreferencesOperation prefs;
+    caches.queryUserCaches();
+    caches.querySysCaches();
+    logs.queryUserLogs();
+    prefs.queryUserBrokenPreferences();
+    prefs.querySystemBrokenPreferences();
+    prefs.queryBrokenLoginItem();
+    QStringList offered;
+    for (const auto& list : { caches.userCaches(), caches.systemCaches(), logs.userLogs() })
+        for (const auto& e : list)
+            offered.append(e->filePath().mid(t.root().size()));
+    for (const auto& list :
+        { prefs.brokenUserPreferences(), prefs.brokenSystemPreferences(), prefs.brokenLoginItems() })
+        for (const auto& i : list)
+            offered.append(i->path().mid(t.root().size()));
+    offered.removeIf([](const QString& p) { return !p.contains(QLatin1String("/rrz-")); });
+    offered.sort();
+    EXPECT_EQ(offered, expected);
+
+    caches.removeUserCaches();
+    caches.removeSysCaches();
+    logs.removeUserLogs();
+    prefs.removeUserBrokenPreferences();
+    prefs.removeSystemBrokenPreferences();
+    prefs.removeBrokenLoginItem();
+    QStringList chosen;
+    for (const QString& e : expected)
+        chosen.append(t.root() + e);
+    // Only the entries of the scanned places count here: what else the scans
+    // offered (the fixture's own folders) is no part of this test.
+    auto after = TreeDiff::entries(t.root());
+    quint64 lost = 0;
+    QStringList wrong = TreeDiff::unexpected(before, after, chosen, lost);
+    wrong.removeIf([](const QString& line) { return !line.contains(QLatin1String("/rrz-")); });
+    EXPECT_EQ(wrong, QStringList());
+}
