@@ -65,7 +65,10 @@ TEST(CleaningUser, AnotherUsersEntryIsNeitherOfferedNorRemovedInAnyFolderAScanRe
 {
     UsersTree u;
     MacTree& t = u.t;
-    const QString app = t.app({ QStringLiteral("Foo"), QStringLiteral("com.example.foo") });
+    MacTree::App foo;
+    foo.name = QStringLiteral("Foo");
+    foo.bundleId = QStringLiteral("com.example.foo");
+    const QString app = t.app(foo);
     const auto record = std::dynamic_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
     ASSERT_TRUE(record);
     record->setAppPath(app);
@@ -201,12 +204,12 @@ TEST(CleaningUser, TheJunkScansOfferNoOtherUsersEntries)
     prefs.querySystemBrokenPreferences();
     prefs.queryBrokenLoginItem();
     QStringList offered;
-    for (const auto& list : { caches.userCaches(), caches.systemCaches(), logs.userLogs() })
-        for (const auto& e : list)
+    for (const auto& found : { caches.userCaches(), caches.systemCaches(), logs.userLogs() })
+        for (const auto& e : found)
             offered.append(e->filePath().mid(t.root().size()));
-    for (const auto& list :
+    for (const auto& found :
         { prefs.brokenUserPreferences(), prefs.brokenSystemPreferences(), prefs.brokenLoginItems() })
-        for (const auto& i : list)
+        for (const auto& i : found)
             offered.append(i->path().mid(t.root().size()));
     offered.removeIf([](const QString& p) { return !p.contains(QLatin1String("/rrz-")); });
     offered.sort();

@@ -261,8 +261,9 @@ TEST(TrashOfOneUser, OnlyTheUsersOwnVolumeTrashIsOfferedAndEmptied)
     const auto owned = [](const QString& path, uint uid, mode_t mode) {
         const QByteArray p = QFile::encodeName(path);
         EXPECT_EQ(::lchown(p.constData(), uid, staff), 0) << p.constData();
-        if (mode)
+        if (mode) {
             EXPECT_EQ(::chmod(p.constData(), mode), 0) << p.constData();
+        }
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,10 +310,11 @@ TEST(TrashOfOneUser, OnlyTheUsersOwnVolumeTrashIsOfferedAndEmptied)
             }
             op.removeDriveDatas();
         };
-        if (c.asUser)
+        if (c.asUser) {
             ASSERT_TRUE(runAsUser(me, staff, scanAndClean));
-        else
+        } else {
             scanAndClean();
+        }
         QStringList expected { QStringLiteral("/Users/tester/.Trash/draft.txt") };
         if (!chosenOnVolume.isEmpty())
             expected.append(chosenOnVolume.mid(t.root().size()));

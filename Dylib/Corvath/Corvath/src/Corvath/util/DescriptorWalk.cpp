@@ -497,9 +497,12 @@ Folder openFolderBelow(const QByteArray& anchor, const QByteArray& folder)
         errno = EINVAL;
         return Folder();
     }
-    int fd = ::open(anchor.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The folders on the way are only passed through: they need searching, not
+    // reading (a volume's .Trashes lets anyone through to a trash but none list it).
+    const auto openMode = [&](qsizetype step) { return step == steps.size() ? O_RDONLY : O_PATH; };
+    int fd = ::open(anchor.constData(), openMode(0) | O_DIRECTORY | O_CLOEXEC);
     for (qsizetype i = 0; fd >= 0 && i < steps.size(); ++i) {
-        const int next = ::openat(fd, steps[i].constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next = ::openat(fd, steps[i].constData(), openMode(i + 1) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int err = errno;
         ::close(fd);
         fd = next;
