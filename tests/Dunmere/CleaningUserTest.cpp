@@ -1,6 +1,7 @@
 // A cleaner removes only what belongs to the user it cleans for: the owner of
 // the home (here 501, the tests running as root), never another user (502).
 #include "JunkFixture.h"
+#include "UninstallEntityTestSupport.h"
 
 #include "Corvath/c/dev_file_globals.h"
 #include "Dunmere/MacFileAccesss/CacheOperation.h"
@@ -231,4 +232,30 @@ TEST(CleaningUser, TheJunkScansOfferNoOtherUsersEntries)
     QStringList wrong = TreeDiff::unexpected(before, after, chosen, lost);
     wrong.removeIf([](const QString& line) { return !line.contains(QLatin1String("/rrz-")); });
     EXPECT_EQ(wrong, QStringList());
+}
+
+// The uninstall and leftover scans list through one gate: another user's
+// leftover is not offered, the user's and the system's are.
+TEST(CleaningUser, TheUninstallScanOffersNoOtherUsersLeftovers)
+{
+    UsersTree u;
+    MacTree& t = u.t;
+    MacTree::App foo;
+    foo.name = QStringLiteral("Foo");
+    foo.bundleId = QStringLiteral("com.acme.foo");
+    t.app(foo);
+    const QString mine = t.folder(QStringLiteral("~/Library/Saved Application State/com.acme.foo.savedState"));
+    const QString theirs = t.folder(QStringLiteral("~/Library/Saved Application State/FOO"));
+    const QString systems = t.folder(QStringLiteral("~/Library/Saved Application State/Foo"));
+    own(mine, kMe);
+    own(theirs, kOther);
+    own(systems, 0);
+    UninstallTest::Catalogue c;
+    auto r = c.record(QStringLiteral("Foo"));
+    ASSERT_TRUE(r);
+    r->startQueryBinaryDetails();
+    r->querySavedStateItems();
+    QStringList expected { mine, systems };
+    expected.sort();
+    EXPECT_EQ(UninstallTest::paths(r->itemsOfType(ItemType::SavedState)), expected);
 }
