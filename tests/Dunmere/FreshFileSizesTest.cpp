@@ -99,6 +99,22 @@ TEST(FreshFileSizes, MeasuresAtOnceInOneFolderEachGetTheirFigures)
     ASSERT_TRUE(outer);
     ASSERT_TRUE(nested);
     EXPECT_EQ(nested->bytesAt(20000), outer->bytesAt(20000));
+
+    // Whatever another measure left standing at a name one used while it worked
+    // (a folder with a file in it, here), the next one still gets its table.
+    QStringList used;
+    ASSERT_TRUE(FreshFileSizes::measure(folder.path(), longer, 36, [&] {
+        used << QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return false;
+    }));
+    for (const QString& name : std::as_const(used)) {
+        const QString held = QDir(folder.path()).filePath(name);
+        QFile::remove(held);
+        ASSERT_TRUE(QDir().mkpath(held + QStringLiteral("/inside")));
+    }
+    EXPECT_TRUE(FreshFileSizes::measure(folder.path(), longer, 36));
+    for (const QString& name : std::as_const(used))
+        QDir(QDir(folder.path()).filePath(name)).removeRecursively();
     EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 

@@ -27,7 +27,7 @@ QList<Platform::HTTPCookie> manyCookies()
     for (int i = 0; i < 400; ++i)
         out.append({ QStringLiteral(".site%1.example.com").arg(i), QStringLiteral("id"), QStringLiteral("/"),
             QString(40 + i % 7, u'v'), 800000000.0, 700000000.0, 1 });
-    out.append({ QStringLiteral(".site5.example.com"), QStringLiteral("id"), QStringLiteral("/"), QString(300, u't'),
+    out.append({ QStringLiteral(".site5.example.com"), QStringLiteral("id"), QStringLiteral("/"), QString(5000, u't'),
         800000000.0, 700000000.0, 1 });
     return out;
 }
