@@ -14,6 +14,8 @@ namespace Platform::HTTPCookieStorage {
 namespace {
 
 constexpr quint64 kFooter = 0x071720050000004bULL;
+// A cookie record's fixed part, before its four texts.
+constexpr qsizetype kRecordHead = 56;
 
 bool readBE32(const QByteArray& d, qsizetype at, quint32* v)
 {
@@ -94,7 +96,7 @@ QList<HTTPCookie> decode(const QByteArray& d, bool* ok)
                 return {};
             const qsizetype cookie = at + offset;
             HTTPCookie k;
-            if (!readLE32(d, cookie, &length) || cookie + length > pageEnd || length < 56
+            if (!readLE32(d, cookie, &length) || cookie + length > pageEnd || length < kRecordHead
                 || !readLE32(d, cookie + 8, &flags) || !readLE32(d, cookie + 16, &urlAt)
                 || !readLE32(d, cookie + 20, &nameAt) || !readLE32(d, cookie + 24, &pathAt)
                 || !readLE32(d, cookie + 28, &valueAt) || !readLEDouble(d, cookie + 40, &k.expiresDate)
@@ -114,6 +116,14 @@ QList<HTTPCookie> decode(const QByteArray& d, bool* ok)
     return out;
 }
 
+qsizetype encodedSize(const HTTPCookie& k)
+{
+    qsizetype texts = 0;
+    for (const QString* field : { &k.domain, &k.name, &k.path, &k.value })
+        texts += field->toUtf8().size() + 1;
+    return 4 + kRecordHead + texts;
+}
+
 QByteArray encode(const QList<HTTPCookie>& cookies)
 {
     // One page holds them all.
@@ -123,11 +133,11 @@ QByteArray encode(const QList<HTTPCookie>& cookies)
         const QByteArray fields[] = { k.domain.toUtf8(), k.name.toUtf8(), k.path.toUtf8(), k.value.toUtf8() };
         quint32 offsets[4];
         for (int i = 0; i < 4; ++i) {
-            offsets[i] = quint32(56 + texts.size());
+            offsets[i] = quint32(kRecordHead + texts.size());
             texts += fields[i] + '\0';
         }
         QByteArray r;
-        putLE32(r, quint32(56 + texts.size()));
+        putLE32(r, quint32(kRecordHead + texts.size()));
         putLE32(r, 1);
         putLE32(r, k.flags);
         putLE32(r, 0);

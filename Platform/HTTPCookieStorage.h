@@ -32,6 +32,8 @@ bool deleteCookies(const QList<HTTPCookie>& gone);
 // The file format, for the store and its tests: null/empty when malformed.
 QList<HTTPCookie> decode(const QByteArray& data, bool* ok = nullptr);
 QByteArray encode(const QList<HTTPCookie>& cookies);
+// What one cookie adds to what encode gives: its record and the record's offset.
+qsizetype encodedSize(const HTTPCookie& cookie);
 
 } // namespace HTTPCookieStorage
 } // namespace Platform

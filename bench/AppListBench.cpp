@@ -14,6 +14,7 @@
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
+#include "WorkFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,7 +107,7 @@ int main(int argc, char** argv)
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString root = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/mac");
+    const QString root = QFile::decodeName(bench::absoluteFolder(argv[1]).c_str()) + QStringLiteral("/mac");
     qputenv("MACOS_ROOT", QFile::encodeName(root));
     qputenv("MACOS_HOME", QFile::encodeName(root + QStringLiteral("/Users/bench")));
     QApplication app(argc, argv);

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include "BenchSupport.h"
+#include "WorkFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: CacheScanBench WORKDIR [FOLDERS FILES_PER_FOLDER]\n");
         return 2;
     }
-    const std::string work = argv[1];
+    const std::string work = bench::absoluteFolder(argv[1]);
     const int folders = argc > 2 ? atoi(argv[2]) : 20000;
     const int files = argc > 3 ? atoi(argv[3]) : 10;
     const std::string root = work + "/root";

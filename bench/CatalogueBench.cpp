@@ -12,6 +12,7 @@
 #include "Platform/PropertyList.h"
 
 #include "BenchSupport.h"
+#include "WorkFolder.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -191,7 +192,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: CatalogueBench WORKDIR [APPS]\n");
         return 2;
     }
-    const QString work = QFile::decodeName(argv[1]);
+    const QString work = QFile::decodeName(bench::absoluteFolder(argv[1]).c_str());
     const int count = argc > 2 ? atoi(argv[2]) : 500;
     const QString root = work + QStringLiteral("/root");
     // The Mac root is read from the environment on first use.

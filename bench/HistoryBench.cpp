@@ -19,6 +19,7 @@
 #include <QFile>
 
 #include "BenchSupport.h"
+#include "WorkFolder.h"
 
 #include <sqlite3.h>
 
@@ -193,7 +194,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: HistoryBench WORKDIR [URLS]\n");
         return 2;
     }
-    const std::string work = argv[1];
+    const std::string work = bench::absoluteFolder(argv[1]);
     const int urls = argc > 2 ? atoi(argv[2]) : 100000;
     const std::string root = work + "/root";
     const std::string home = root + "/Users/bench";

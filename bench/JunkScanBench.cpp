@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 
 #include "BenchSupport.h"
+#include "WorkFolder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -157,7 +158,7 @@ int main(int argc, char** argv)
     const bool process = strcmp(argv[1], "--process") == 0;
     if (process && argc < 3)
         return 2;
-    const std::string work = argv[process ? 2 : 1];
+    const std::string work = bench::absoluteFolder(argv[process ? 2 : 1]);
     const int folders = !process && argc > 2 ? atoi(argv[2]) : 20000;
     const int files = !process && argc > 3 ? atoi(argv[3]) : 10;
     const std::string root = work + "/root";

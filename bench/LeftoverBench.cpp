@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 
 #include "BenchSupport.h"
+#include "WorkFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString root = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/mac");
+    const QString root = QFile::decodeName(bench::absoluteFolder(argv[1]).c_str()) + QStringLiteral("/mac");
     const QString home = root + QStringLiteral("/Users/bench");
     qputenv("MACOS_ROOT", QFile::encodeName(root));
     qputenv("MACOS_HOME", QFile::encodeName(home));

@@ -7,9 +7,11 @@
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "WorkFolder.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardItemModel>
 #include <QTreeView>
 
@@ -112,9 +114,10 @@ int main(int argc, char** argv)
         return 2;
     }
     // The row views read the application's shared state, which lives in a home of its own here.
-    const QString work = QString::fromLocal8Bit(argv[1]);
+    const std::string given = bench::absoluteFolder(argv[1]);
+    const QString work = QFile::decodeName(given.c_str());
     QDir().mkpath(work + QStringLiteral("/Users/bench"));
-    setenv("MACOS_ROOT", argv[1], 1);
+    setenv("MACOS_ROOT", given.c_str(), 1);
     setenv("MACOS_HOME", (work + QStringLiteral("/Users/bench")).toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
     const int rows = argc > 2 ? atoi(argv[2]) : 10000;

@@ -8,6 +8,7 @@
 #include "Platform/PropertyList.h"
 
 #include "PreferencesFolder.h"
+#include "WorkFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -176,8 +177,8 @@ int main(int argc, char** argv)
     if (argc == 2 && !strcmp(argv[1], "peak"))
         return peakOfNumbers();
     if (argc == 3 && !strcmp(argv[1], "write"))
-        return write(QString::fromLocal8Bit(argv[2]));
+        return write(QFile::decodeName(bench::absoluteFolder(argv[2]).c_str()));
     if (argc == 3 && !strcmp(argv[1], "check"))
-        return check(QString::fromLocal8Bit(argv[2]));
+        return check(QFile::decodeName(bench::absoluteFolder(argv[2]).c_str()));
     return perMB();
 }

@@ -5,6 +5,7 @@
 //
 //   RemovalBench WORKDIR [DEPTH]
 #include "Corvath/util/DescriptorWalk.h"
+#include "WorkFolder.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: RemovalBench WORKDIR [DEPTH]\n");
         return 2;
     }
-    const std::string work = argv[1];
+    const std::string work = bench::absoluteFolder(argv[1]);
     const int depth = argc > 2 ? atoi(argv[2]) : 20000;
     setenv("MACOS_ROOT", work.c_str(), 1);
     const std::string deep = work + "/deep";

@@ -7,6 +7,8 @@
 // Both run as child processes of this one ("--child app" or "--child plain").
 // This executable links Qt only: the application's library is opened in the
 // child that starts it, so the plain window does not carry its loading.
+#include "WorkFolder.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -158,7 +160,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: StartupBench WORKDIR [RUNS]\n");
         return 2;
     }
-    const std::string work = argv[1];
+    const std::string work = bench::absoluteFolder(argv[1]);
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
     const std::string root = work + "/root";
     const std::string home = root + "/Users/bench";

@@ -9,6 +9,7 @@
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
 
 #include "BenchSupport.h"
+#include "WorkFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: TraversalBench WORKDIR [FOLDERS FILES_PER_FOLDER]\n");
         return 2;
     }
-    const std::string work = argv[1];
+    const std::string work = bench::absoluteFolder(argv[1]);
     const int folders = argc > 2 ? atoi(argv[2]) : 20000;
     const int files = argc > 3 ? atoi(argv[3]) : 10;
     const std::string home = work + "/home";

@@ -11,6 +11,7 @@
 #include "Dunmere/model/app/AppUninstallEntity.h"
 
 #include "Platform/PropertyList.h"
+#include "WorkFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -96,7 +97,7 @@ int main(int argc, char** argv)
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString root = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/mac");
+    const QString root = QFile::decodeName(bench::absoluteFolder(argv[1]).c_str()) + QStringLiteral("/mac");
     const QString home = root + QStringLiteral("/Users/bench");
     qputenv("MACOS_ROOT", QFile::encodeName(root));
     qputenv("MACOS_HOME", QFile::encodeName(home));

@@ -52,6 +52,28 @@ TEST(HTTPCookieStorage, FileFormatRoundTripsAndRejectsDamage)
     }
 }
 
+// A store's length from its cookies' own parts, for every set of them (texts
+// beyond ASCII and empty ones too), is what encoding that set gives.
+TEST(HTTPCookieStorage, EncodedLengthIsTheEmptyStorePlusEachCookiesPart)
+{
+    QList<HTTPCookie> all = sample();
+    all.append({ QStringLiteral("b\u00fccher.example"), QStringLiteral("\u540d"), QStringLiteral("/\u00e9"),
+        QStringLiteral("\U0001F36A"), 1, 2, 4 });
+    all.append({ QString(), QString(), QString(), QString(), 0, 0, 0 });
+    const qsizetype empty = HTTPCookieStorage::encode({}).size();
+    for (int mask = 0; mask < (1 << all.size()); ++mask) {
+        QList<HTTPCookie> set;
+        qsizetype length = empty;
+        for (int i = 0; i < all.size(); ++i) {
+            if (mask & (1 << i)) {
+                set.append(all[i]);
+                length += HTTPCookieStorage::encodedSize(all[i]);
+            }
+        }
+        EXPECT_EQ(length, HTTPCookieStorage::encode(set).size()) << "cookies " << mask;
+    }
+}
+
 TEST(HTTPCookieStorage, EveryCutAndFlippedByteDecodesSafely)
 {
     // Each damaged copy either decodes to cookies read within the data or to nothing.

@@ -359,6 +359,51 @@ TEST(JunkBytesLeft, EveryByteThatLeavesIsInTheRowItBelongsTo)
     EXPECT_TRUE(loginRow->expandBtn()->isHidden());
 }
 
+// Some of the store's cookies ticked, among the ticks the scan gives: the Safari
+// cookies row and the header offer what rewriting the store without those frees.
+TEST(JunkBytesLeft, SomeCookiesOfTheStoreTickedFreeWhatTheRowSays)
+{
+    struct Case {
+        const char* name;
+        bool (*ticked)(int index);
+    };
+    const Case cases[] = {
+        { "one cookie", [](int i) { return i == 7; } },
+        { "every third", [](int i) { return i % 3 == 0; } },
+        { "the first hundred", [](int i) { return i < 100; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MacTree tree(QStringLiteral("demo"));
+        RuntimeStatus::releaseShared();
+        const BrowserData::Paths browsers = BrowserData::build(tree, 20);
+        QList<Platform::HTTPCookie> cookies;
+        for (int i = 0; i < 400; ++i)
+            cookies.append({ QStringLiteral(".site%1.example.com").arg(i), QStringLiteral("id"), QStringLiteral("/"),
+                QString(40, u'v'), 800000000.0, 700000000.0, 1 });
+        tree.file(
+            QStringLiteral("~/Library/Cookies/Cookies.binarycookies"), Platform::HTTPCookieStorage::encode(cookies));
+        WholeClean clean;
+        clean.run(tree, browsers, [&](QList<ResultRow>& rows) {
+            ResultRow* row = rowNamed(rows, inBrowser("Node_Safari", "Internet_Cookies"));
+            ASSERT_TRUE(row);
+            const auto node = std::static_pointer_cast<BaseNode>(row->node);
+            node->setCheckState(CheckState::Off, true, nullptr);
+            int index = 0;
+            for (const auto& child : node->childs())
+                if (child->isKindOf(InternetRecordKind::SafariCookieEntity))
+                    child->setCheckState(c.ticked(index++) ? CheckState::On : CheckState::Off, true, nullptr);
+            ASSERT_EQ(index, 400);
+        });
+        if (::testing::Test::HasFatalFailure())
+            return;
+        int kept = 0;
+        for (int i = 0; i < 400; ++i)
+            kept += c.ticked(i) ? 0 : 1;
+        EXPECT_EQ(Platform::HTTPCookieStorage::cookies().size(), kept);
+    }
+}
+
 // The sample Mac as it comes, with the ticks the scan gives: its trashes hold folders,
 // its applications leave caches and saved states, its browsers side files and stores.
 TEST(JunkBytesLeft, AWholeCleanOfTheSampleMacFreesWhatItsRowsSay)

@@ -2,12 +2,13 @@
 
 #include "Dunmere/model/AllChildrenChecks.h"
 
-#include <algorithm>
-
 quint64 InterJunkNode::totalSize()
 {
     const quint64 records = ScanNode::totalSize();
-    const quint64 sum = records + (childs().isEmpty() ? 0 : m_sideBytes.load());
+    const auto children = childs();
+    const auto saving = recordsSaving();
+    const quint64 sum
+        = records + (children.isEmpty() ? 0 : m_sideBytes.load()) + (saving ? saving->frees(children, true) : 0);
     m_totalSize = sum;
     return sum;
 }
@@ -15,19 +16,23 @@ quint64 InterJunkNode::totalSize()
 quint64 InterJunkNode::selectedSize()
 {
     const quint64 records = ScanNode::selectedSize();
-    const quint64 sum = records + (sideBytesSelected() ? m_sideBytes.load() : 0);
+    const auto saving = recordsSaving();
+    const quint64 sum = records + (ScanNode::selectedCount() > 0 ? m_sideBytes.load() : 0)
+        + (saving ? saving->frees(childs(), false) : 0);
     m_selectedSize = sum;
     return sum;
 }
 
-bool InterJunkNode::sideBytesSelected()
+void InterJunkNode::setRecordsSaving(std::shared_ptr<const RecordsSaving> saving)
 {
-    const int kind = m_sideBytesKind;
-    if (kind == 0)
-        return ScanNode::selectedCount() > 0;
-    const auto children = childs();
-    return std::any_of(children.cbegin(), children.cend(),
-        [kind](const auto& c) { return c && c->isKindOf(kind) && c->checkState() == CheckState::On; });
+    const std::lock_guard lock(m_savingLock);
+    m_saving = std::move(saving);
+}
+
+std::shared_ptr<const InterJunkNode::RecordsSaving> InterJunkNode::recordsSaving() const
+{
+    const std::lock_guard lock(m_savingLock);
+    return m_saving;
 }
 
 void InterJunkNode::addUpSelectedCountAndSize() { AllChildrenChecks::addUpSelectedCountAndSize(*this); }

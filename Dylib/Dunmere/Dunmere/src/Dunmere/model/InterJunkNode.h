@@ -2,6 +2,9 @@
 #include "Dunmere/model/InternetEntity/InternetRecordKind.h"
 #include "Dunmere/model/ScanNode.h"
 
+#include <memory>
+#include <mutex>
+
 // One browser-data category of one browser; its children are the records a scan found.
 class InterJunkNode : public ScanNode {
     Q_OBJECT
@@ -24,10 +27,17 @@ public:
     // a record, and as selected while one of them is ticked; no item of its own.
     quint64 sideBytes() const { return m_sideBytes; }
     void setSideBytes(quint64 v) { m_sideBytes = v; }
-    // The kind of record whose tick brings them in, when only records of one
-    // file free them (0: any record).
-    int sideBytesKind() const { return m_sideBytesKind; }
-    void setSideBytesKind(int kind) { m_sideBytesKind = kind; }
+
+    // What rewriting a file the records share without the ticked ones frees
+    // (Safari's cookie store): worked out on the worker, asked on any thread.
+    class RecordsSaving {
+    public:
+        virtual ~RecordsSaving() = default;
+        // When the records ticked now go, or (all) every one of them.
+        virtual quint64 frees(const RefreshList& records, bool all) const = 0;
+    };
+    void setRecordsSaving(std::shared_ptr<const RecordsSaving> saving);
+    std::shared_ptr<const RecordsSaving> recordsSaving() const;
     quint64 totalSize() override;
     quint64 selectedSize() override;
 
@@ -41,6 +51,6 @@ private:
     std::atomic<qint64> m_browser { 0 };
     std::atomic<qint64> m_nodeType { 0 };
     std::atomic<quint64> m_sideBytes { 0 };
-    std::atomic<int> m_sideBytesKind { 0 };
-    bool sideBytesSelected();
+    mutable std::mutex m_savingLock;
+    std::shared_ptr<const RecordsSaving> m_saving;
 };

@@ -198,7 +198,7 @@ void InternetAppEntity::queryCaches()
         for (Category c : categoriesOf(m_browserType)) {
             if (auto n = node(c)) {
                 n->setSideBytes(0);
-                n->setSideBytesKind(0);
+                n->setRecordsSaving(nullptr);
             }
         }
         switch (m_browserType) {

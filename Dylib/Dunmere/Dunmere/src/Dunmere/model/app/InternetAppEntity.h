@@ -15,6 +15,9 @@ class FileEntity;
 class TessalyDatabase;
 class TessalyResultSet;
 struct FileStatus;
+namespace Platform {
+struct HTTPCookie;
+}
 
 // The engine's record of one browser: its type and bundle identifier, whether
 // it is installed, its category nodes and the scan and clean of its private
@@ -187,8 +190,8 @@ private:
     Category ownerOf(const QString& copy) const;
     // Gives each owning category what putting its copy back would free.
     void noteSideBytes();
-    // Gives the Safari cookies what rewriting the shared store without them would free.
-    void noteStoreBytes();
+    // Gives the Safari cookies what rewriting the shared store without the ticked ones frees.
+    void noteStoreBytes(const QList<Platform::HTTPCookie>& listed);
     // Tells the category what left the disk beyond its records' own figures.
     void tellFreed(Category c, quint64 bytes);
     // Clean, phases two and three.

@@ -4,6 +4,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Corvath/util/PathText.h"
 #include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/InternetEntity/CookieStoreSaving.h"
 #include "Dunmere/model/InternetEntity/DownloadEntity.h"
 #include "Dunmere/model/InternetEntity/FormValueEntity.h"
 #include "Dunmere/model/InternetEntity/HistoryEntity.h"
@@ -18,13 +19,8 @@
 #include "Platform/PropertyList.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -120,8 +116,10 @@ void InternetAppEntity::querySafariInterPlistHistory()
 void InternetAppEntity::querySafariCookies()
 {
     // The shared store's cookies are listed unticked: the user picks them.
+    QList<Platform::HTTPCookie> listed;
     if (!getStopState()) {
-        for (const Platform::HTTPCookie& cookie : Platform::HTTPCookieStorage::cookies()) {
+        listed = Platform::HTTPCookieStorage::cookies();
+        for (const Platform::HTTPCookie& cookie : std::as_const(listed)) {
             if (getStopState())
                 break;
             auto e = SafariCookieEntity::create();
@@ -134,38 +132,22 @@ void InternetAppEntity::querySafariCookies()
             scanned(Cookies, e);
         }
     }
-    noteStoreBytes();
+    noteStoreBytes(listed);
     scanFiles(Cookies, &safari_cookies_cache, &callBackForSafariCookies);
     scanned(Cookies, nullptr);
 }
 
-void InternetAppEntity::noteStoreBytes()
+void InternetAppEntity::noteStoreBytes(const QList<Platform::HTTPCookie>& listed)
 {
     auto n = node(Cookies);
     const QString folder = RuntimeVar::shared().cacheFolderPath();
-    if (!n || getStopState() || folder.isEmpty())
+    if (!n || listed.isEmpty() || getStopState() || folder.isEmpty())
         return;
-    // The store is rewritten without the cookies that go: what it holds less the
-    // store left when every listed cookie goes, written beside our working copies
-    // to be measured as the disk keeps it, and removed.
+    // The store is rewritten without the cookies that go: what it holds less
+    // what the store of those kept takes, as a file written beside our working
+    // copies measures.
     const quint64 now = ItemSize::measure(Platform::HTTPCookieStorage::storePath()).value_or(0);
-    if (now == 0)
-        return;
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("Cookies.binarycookies.left")));
-    ::unlink(path.constData());
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    const QByteArray left = Platform::HTTPCookieStorage::encode({});
-    struct stat st { };
-    const bool written = ::write(fd, left.constData(), size_t(left.size())) == left.size() && ::fstat(fd, &st) == 0;
-    ::close(fd);
-    ::unlink(path.constData());
-    if (!written)
-        return;
-    const quint64 after = quint64(st.st_blocks) * 512;
-    n->setSideBytesKind(InternetRecordKind::SafariCookieEntity);
-    n->setSideBytes(n->sideBytes() + (now > after ? now - after : 0));
+    n->setRecordsSaving(CookieStoreSaving::measure(listed, now, folder, [this] { return getStopState(); }));
 }
 
 void InternetAppEntity::querySafariDownload()

@@ -1,0 +1,78 @@
+#include "Dunmere/model/FreshFileSizes.h"
+
+#include "Platform/FileReplace.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Files this small may live in their entry (inline data), with a size of
+// their own at any length; above it space comes in whole sectors at least.
+constexpr qsizetype kByteByByte = 4096;
+constexpr qsizetype kSector = 512;
+
+} // namespace
+
+std::optional<FreshFileSizes> FreshFileSizes::measure(
+    const QString& folder, const QByteArray& content, qsizetype from, const std::function<bool()>& stopped)
+{
+    if (folder.isEmpty() || from < 0 || from > content.size())
+        return std::nullopt;
+    // A unique name, so scans at once each measure a file of their own;
+    // mkostemp creates it exclusively, so a link at the name is never followed.
+    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".fresh-size-XXXXXX")));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    ::unlink(name.constData());
+
+    FreshFileSizes out;
+    bool ok = true;
+    qsizetype written = 0;
+    auto sampleAt = [&](qsizetype length) {
+        ok = Platform::FileReplace::writeAll(fd, content.constData() + written, length - written);
+        written = length;
+        struct stat st { };
+        ok = ok && ::fstat(fd, &st) == 0;
+        const quint64 bytes = quint64(st.st_blocks) * 512;
+        // A run of one figure keeps only its last length.
+        if (!out.m_upTo.empty() && out.m_upTo.back().second == bytes)
+            out.m_upTo.back().first = length;
+        else
+            out.m_upTo.emplace_back(length, bytes);
+    };
+    sampleAt(from);
+    for (qsizetype length = from + 1, n = 1; ok && length <= content.size(); ++n) {
+        if (n % 256 == 0 && stopped && stopped()) {
+            ok = false;
+            break;
+        }
+        sampleAt(length);
+        if (length < kByteByByte)
+            ++length;
+        else if (length == content.size())
+            break;
+        else
+            length = std::min(content.size(), (length / kSector + 1) * kSector);
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return out;
+}
+
+quint64 FreshFileSizes::bytesAt(qsizetype length) const
+{
+    // Between two lengths measured, a file takes what the longer one does.
+    const auto at = std::lower_bound(m_upTo.cbegin(), m_upTo.cend(), length,
+        [](const std::pair<qsizetype, quint64>& s, qsizetype l) { return s.first < l; });
+    return at != m_upTo.cend() ? at->second : (m_upTo.empty() ? 0 : m_upTo.back().second);
+}
