@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     PL::Outcome outcome = PL::Outcome::Unreadable;
-    const QVariant value = PL::fromData(bytes, nullptr, &outcome);
+    PL::Format format = PL::Format::OpenStep;
+    const QVariant value = PL::fromData(bytes, &format, &outcome);
     // Bytes called no list that libplist reads would make a sound file a broken one. With
     // PLIST_FUZZ_XML=report, XML that does so is written out (hex) and the run goes on.
     if (outcome == PL::Outcome::NotAList && libplistReads(bytes)) {
@@ -96,9 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fprintf(stderr, "XML called no list that libplist reads: %s\n", bytes.toHex().constData());
     }
     // A list read where only libplist reads it has libplist's values, each one a value
-    // ours can give as libplist does.
-    if (outcome == PL::Outcome::Read) {
-        const bool binary = bytes.startsWith("bplist00");
+    // ours can give as libplist does (OpenStep text libplist here does not read).
+    if (outcome == PL::Outcome::Read && format != PL::Format::OpenStep) {
+        const bool binary = format == PL::Format::Binary;
         if (binary ? PL::plistlibReads(bytes) == PL::Reads::No && LibplistValues::libplistCanTake(bytes)
                    : PL::plistlibReadsXml(bytes) == PL::Reads::No) {
             bool unholdable = false;

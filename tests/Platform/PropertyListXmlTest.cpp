@@ -300,18 +300,23 @@ TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
 
 // The text bound is on what the file holds where only libplist reads the list too, in the
 // second pass that builds libplist's values: Latin-1 past ASCII twice over in UTF-8 (here
-// in data, whose value libplist takes from the bytes of the alphabet alone) is read whole.
+// in data, whose value libplist takes from the bytes of the alphabet alone) is read whole,
+// from the file's bytes or (under a declaration past a blank) from its converted text.
 TEST(PropertyListXml, TextIsBoundedByTheFileWhereOnlyLibplistReads)
 {
     const qsizetype n = qsizetype(9) << 20;
-    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><array><date>x</date><data>"
-        + QByteArray(n, '\xE9') + "AAAA</data></array></plist>";
-    EXPECT_EQ(PL::check(bytes), PL::Outcome::Read);
-    PL::Outcome outcome = PL::Outcome::Unreadable;
-    const QVariantList v = PL::fromData(bytes, nullptr, &outcome).toList();
-    EXPECT_EQ(outcome, PL::Outcome::Read);
-    ASSERT_EQ(v.size(), 2);
-    EXPECT_EQ(v[1].toByteArray(), QByteArray(3, '\0'));
+    for (const QByteArray& lead : { QByteArray(), QByteArray(" ") }) {
+        SCOPED_TRACE(lead.isEmpty() ? "declaration first" : "declaration past a blank");
+        const QByteArray bytes = lead
+            + "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><array><date>x</date><data>"
+            + QByteArray(n, '\xE9') + "AAAA</data></array></plist>";
+        EXPECT_EQ(PL::check(bytes), PL::Outcome::Read);
+        PL::Outcome outcome = PL::Outcome::Unreadable;
+        const QVariantList v = PL::fromData(bytes, nullptr, &outcome).toList();
+        EXPECT_EQ(outcome, PL::Outcome::Read);
+        ASSERT_EQ(v.size(), 2);
+        EXPECT_EQ(v[1].toByteArray(), QByteArray(3, '\0'));
+    }
 }
 
 // Leaf values of the types callers have always had, plistlib's where it reads the list,
