@@ -53,12 +53,21 @@ plist_t fromVariant(const QVariant& v)
     }
     case QMetaType::Bool:
         return plist_new_bool(v.toBool());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        if (const quint64 u = v.toULongLong(); u >> 63) {
+            // Unsigned past 2^63: libplist makes such a node only from text (its writers
+            // then write 16 bytes, or the digits without a sign).
+            const QByteArray xml = "<plist><integer>" + QByteArray::number(u) + "</integer></plist>";
+            plist_t node = nullptr;
+            plist_from_xml(xml.constData(), uint32_t(xml.size()), &node);
+            return node;
+        }
+        return plist_new_uint(v.toULongLong());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
-    case QMetaType::ULong:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
         return plist_new_uint(uint64_t(v.toLongLong()));

@@ -4,7 +4,8 @@
 #include <QVariant>
 
 // Property lists as Qt values: dictionary -> QVariantMap, array -> QVariantList,
-// string -> QString, integer -> qlonglong, real -> double, bool, date -> QDateTime (UTC),
+// string -> QString, integer -> qlonglong (qulonglong from 2^63 to 2^64 - 1, as the
+// readers give it unsigned), real -> double, bool, date -> QDateTime (UTC),
 // data -> QByteArray, UID -> Uid. Read through our own readers: binary
 // (BinaryPropertyList.h), XML (XmlPropertyList.h), OpenStep text and ".strings" files;
 // written through libplist.
@@ -25,7 +26,8 @@ enum class Format { Xml, Binary, OpenStep };
 // list, shared items standing for more than its size justifies, a NUL inside a binary
 // string, a tag of more attributes than any list has, past the read cap), XML that one
 // of the two readers reads but ours does not or whose values ours cannot give as that
-// reader does (an integer past 64 bits), or a read the thread's stop flag ended
+// reader does (an integer past 64 bits, a date finer than a millisecond, text that is
+// no UTF-8 where libplist gives its bytes), or a read the thread's stop flag ended
 // (WalkContext); it may well be sound, and is no finding.
 // Unreadable: no regular file at the path, or it could not be read.
 enum class Outcome { Read, NotAList, Declined, Unreadable };

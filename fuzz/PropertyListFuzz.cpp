@@ -1,7 +1,9 @@
 // Any bytes through the property-list readers (binary, XML and OpenStep text by their
 // first bytes), and whatever they accept written back in both formats and read again.
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyLists/PlistlibBinary.h"
 #include "Platform/PropertyLists/PropertyListShape.h"
+#include "Platform/PropertyLists/XmlPropertyList.h"
 
 #include "support/LibplistValues.h"
 
@@ -84,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     PL::Outcome outcome = PL::Outcome::Unreadable;
-    const QVariant value = PL::fromData(bytes, nullptr, &outcome);
+    PL::Format format = PL::Format::OpenStep;
+    const QVariant value = PL::fromData(bytes, &format, &outcome);
     // Bytes called no list that libplist reads would make a sound file a broken one. With
     // PLIST_FUZZ_XML=report, XML that does so is written out (hex) and the run goes on.
     if (outcome == PL::Outcome::NotAList && libplistReads(bytes)) {
@@ -93,10 +96,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         fprintf(stderr, "XML called no list that libplist reads: %s\n", bytes.toHex().constData());
     }
-    // A binary list read is read as libplist reads it.
-    if (outcome == PL::Outcome::Read && bytes.startsWith("bplist00") && LibplistValues::libplistCanTake(bytes)
-        && !LibplistValues::same(LibplistValues::read(bytes), value))
-        abort();
+    // A list read where only libplist reads it has libplist's values, each one a value
+    // ours can give as libplist does (OpenStep text libplist here does not read).
+    if (outcome == PL::Outcome::Read && format != PL::Format::OpenStep) {
+        const bool binary = format == PL::Format::Binary;
+        if (binary ? PL::plistlibReads(bytes) == PL::Reads::No && LibplistValues::libplistCanTake(bytes)
+                   : PL::plistlibReadsXml(bytes) == PL::Reads::No) {
+            bool unholdable = false;
+            const QVariant lib
+                = binary ? LibplistValues::read(bytes, &unholdable) : LibplistValues::readXml(bytes, &unholdable);
+            if (unholdable || !LibplistValues::same(lib, value))
+                abort();
+        }
+    }
     if (value.isValid() && outcome != PL::Outcome::Read)
         abort();
     // The broken check decides without building values, and must say what the reader says.

@@ -80,7 +80,8 @@ struct Object {
 };
 
 // The kinds of leaf libplist reads for any value, and how many bytes follow the marker;
-// -1 for a kind it may refuse (null, fill, 16-byte integers, unknown markers).
+// -1 for a kind it may refuse or whose value ours may not give (null, fill, 16-byte
+// integers, dates, unknown markers).
 inline int plainLeafBytes(quint8 marker)
 {
     const int low = marker & 0xF;
@@ -91,8 +92,6 @@ inline int plainLeafBytes(quint8 marker)
         return low <= 3 ? 1 << low : -1;
     case 0x2:
         return low == 2 || low == 3 ? 1 << low : -1;
-    case 0x3:
-        return low == 3 ? 8 : -1;
     case 0x8:
         return low == 0 || low == 1 || low == 3 || low == 7 ? low + 1 : -1;
     default:
@@ -184,8 +183,9 @@ struct Objects {
     bool object(quint64 i, Object& o) const { return objectAt(offset(i), o); }
 
     // Whether a string holds a NUL, looked through in pieces of 64 KiB with a stop test
-    // between them.
-    bool holdsNul(const Object& o, StopTest& stop) const
+    // between them; `high` set when an ASCII string holds a byte past ASCII (its value
+    // may be none ours gives).
+    bool holdsNul(const Object& o, StopTest& stop, bool* high = nullptr) const
     {
         const int type = o.marker >> 4;
         if (type != 0x5 && type != 0x6)
@@ -199,6 +199,8 @@ struct Objects {
             if (type == 0x5) {
                 if (std::memchr(s, 0, n))
                     return true;
+                if (high && !*high)
+                    *high = std::any_of(s, s + n, [](char c) { return c & 0x80; });
                 continue;
             }
             for (quint64 k = 0; k + 1 < n; k += 2) {

@@ -5,6 +5,7 @@
 #include "Platform/PropertyLists/ReaderVerdict.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QTimeZone>
 
 #include <cmath>
@@ -41,17 +42,38 @@ double realAt(const char* p, int width)
 }
 
 // libplist 2.2 hands a date out as 32-bit seconds cut toward zero and the fraction's
-// microseconds without their sign; the sign goes back on when the seconds are negative,
-// and the sum is rounded to the millisecond, as our reader of its values always did.
-QDateTime dateOf(double t)
+// microseconds without their sign (the sign goes back on when the seconds are negative):
+// its value in microseconds from 2001, nothing where its seconds do not fit (the getter
+// then gives the least value, NaN and the infinities too).
+std::optional<qint64> libplistDateMicros(double t)
 {
+    if (!(t > -2147483649.0 && t < 2147483648.0))
+        return std::nullopt;
     const qint32 sec = cut32(t);
     qint32 usec = cut32(std::fabs((t - double(cut64(t))) * 1000000.0));
     if (sec < 0 && usec > 0)
         usec = -usec;
-    const qint64 us = (qint64(sec) + kMacEpochOffset) * 1000000 + usec;
-    const qint64 ms = us >= 0 ? (us + 500) / 1000 : -((-us + 500) / 1000);
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    return qint64(sec) * 1000000 + usec;
+}
+
+// A QDateTime holds milliseconds: a date of finer digits is none it can give.
+std::optional<QDateTime> dateOfMicros(std::optional<qint64> us)
+{
+    if (!us || *us % 1000 != 0)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*us / 1000 + kMacEpochOffset * 1000, QTimeZone::utc());
+}
+
+// UTF-8 as libplist gives an ASCII string's bytes (it takes any), U+FEFF kept; nothing
+// where the bytes are no UTF-8, for no QString holds them.
+std::optional<QString> utf8Text(const char* p, quint64 n)
+{
+    QStringDecoder decode(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString s = decode(QByteArrayView(p, qsizetype(n)));
+    if (decode.hasError())
+        return std::nullopt;
+    return s;
 }
 
 // Big-endian UTF-16 as libplist 2.2 turns it into text: a lead surrogate waits for its
@@ -81,10 +103,8 @@ QString utf16Text(const char* p, quint64 units)
             out[n++] = c;
         }
     }
+    // A U+FEFF first stays, as both readers keep it.
     s.truncate(n);
-    // libplist's text went through QString::fromUtf8, which drops a byte-order mark first.
-    if (s.startsWith(QChar(0xFEFF)))
-        s.remove(0, 1);
     return s;
 }
 
@@ -93,8 +113,9 @@ QString utf16Text(const char* p, quint64 units)
 // reaches is built once and kept; every later reference shares it.
 class Reader {
 public:
-    Reader(const Objects& objs, const Slots& table, const RankedBits& shared, StopTest& stop)
-        : m_objs(objs)
+    Reader(const QByteArray& data, const Objects& objs, const Slots& table, const RankedBits& shared, StopTest& stop)
+        : m_data(data)
+        , m_objs(objs)
         , m_slots(table)
         , m_shared(shared)
         , m_stop(stop)
@@ -113,7 +134,7 @@ public:
             return Outcome::NotAList;
         case Step::Built:
             out = v;
-            return m_stopped ? Outcome::Declined : Outcome::Read;
+            return m_stopped || m_declined ? Outcome::Declined : Outcome::Read;
         case Step::Opened:
             break;
         }
@@ -139,7 +160,7 @@ public:
             if (step == Step::Refused || (step == Step::Built && !deliver(v, out)))
                 return Outcome::NotAList;
         }
-        return m_stopped ? Outcome::Declined : Outcome::Read;
+        return m_stopped || m_declined ? Outcome::Declined : Outcome::Read;
     }
 
 private:
@@ -226,8 +247,34 @@ private:
         return true;
     }
 
+    // Whether plistlib reads the list, asked once and only where its value and
+    // libplist's differ.
+    Reads plistlib()
+    {
+        if (!m_plistlib)
+            m_plistlib = plistlibReads(m_data);
+        return *m_plistlib;
+    }
+
+    // The value of the reader whose values the list has: plistlib's where it reads the
+    // list, else libplist's; declined where that is none we can give or not known.
+    // Where there is none, a value of the leaf's type stands in for it (the list may yet
+    // be refused, as for a key that is no string) and the read is declined at its end.
+    void chosen(const QVariant& py, const QVariant& lib, QVariant& v, QMetaType type)
+    {
+        // Type for type: a QVariant takes -2^63 and 2^63 for one number.
+        if (py.isValid() && py.metaType() == lib.metaType() && py == lib)
+            v = py;
+        else if (const Reads r = py.isValid() || lib.isValid() ? plistlib() : Reads::Maybe; r != Reads::Maybe)
+            v = r == Reads::Yes ? py : lib;
+        if (!v.isValid()) {
+            m_declined = true;
+            v = QVariant(type);
+        }
+    }
+
     // A leaf as libplist reads it; false for a kind or length it refuses.
-    bool leaf(const Object& o, QVariant& v) const
+    bool leaf(const Object& o, QVariant& v)
     {
         const char* p = m_objs.d + o.at;
         const quint64 room = m_objs.tableAt - o.at;
@@ -241,7 +288,11 @@ private:
         case 0x1:
             if (low > 4 || (quint64(1) << low) > room)
                 return false;
-            v = qlonglong(readBE(p, quint64(1) << low));
+            if (low < 4) {
+                v = qlonglong(readBE(p, quint64(1) << low));
+                return true;
+            }
+            integer16(p, v);
             return true;
         case 0x2:
             if ((low != 2 && low != 3) || (quint64(1) << low) > room)
@@ -251,13 +302,19 @@ private:
         case 0x3:
             if (low != 3 || room < 8)
                 return false;
-            v = dateOf(realAt(p, 8));
+            date(realAt(p, 8), v);
             return true;
         case 0x4:
             v = QByteArray(p, qsizetype(o.text));
             return true;
         case 0x5:
-            v = QString::fromUtf8(p, qsizetype(o.text));
+            // plistlib reads ASCII only, which both give alike.
+            if (const std::optional<QString> s = utf8Text(p, o.text)) {
+                v = *s;
+            } else {
+                m_declined = true;
+                v = QString();
+            }
             return true;
         case 0x6:
             if (o.text == 0)
@@ -278,6 +335,30 @@ private:
         }
     }
 
+    // 16 bytes: plistlib's is all of them, signed; libplist's the last 8, unsigned.
+    // Past 2^63 an integer is a qulonglong, as both readers give it unsigned.
+    void integer16(const char* p, QVariant& v)
+    {
+        const quint64 high = readBE(p, 8), low = readBE(p + 8, 8);
+        const QVariant lib = low >> 63 ? QVariant(qulonglong(low)) : QVariant(qlonglong(low));
+        QVariant py;
+        if (high == 0)
+            py = lib;
+        else if (high == UINT64_MAX && low >> 63)
+            py = qlonglong(low);
+        chosen(py, lib, v, QMetaType::fromType<qlonglong>());
+    }
+
+    void date(double t, QVariant& v)
+    {
+        const auto variant = [](const std::optional<QDateTime>& d) { return d ? QVariant(*d) : QVariant(); };
+        chosen(variant(dateOfMicros(plistlibDateMicros(t))), variant(dateOfMicros(libplistDateMicros(t))), v,
+            QMetaType::fromType<QDateTime>());
+    }
+
+    const QByteArray& m_data;
+    std::optional<Reads> m_plistlib;
+    bool m_declined = false;
     const Objects& m_objs;
     const Slots& m_slots;
     const RankedBits& m_shared;
@@ -322,7 +403,7 @@ Outcome readBinary(const QByteArray& data, QVariant* value)
         return declined(stop.stopped());
     shared.freeze();
     QVariant v;
-    const Outcome out = Reader(*objs, table, shared, stop).read(v);
+    const Outcome out = Reader(data, *objs, table, shared, stop).read(v);
     if (out == Outcome::NotAList)
         return refused();
     if (out != Outcome::Read)

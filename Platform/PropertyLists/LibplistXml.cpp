@@ -53,7 +53,7 @@ qint64 daysFromCivil(qint64 y, int m, int d)
 // Python's str.strip() over ASCII.
 
 struct LibplistInteger {
-    qlonglong value = 0; // a magnitude past 2^63 keeps its 64 bits
+    QVariant value; // unsigned past 2^63 without a sign, as libplist gives it
     bool fits = true; // false past 64 bits (signed below 0, unsigned above)
 };
 
@@ -70,7 +70,7 @@ LibplistInteger libplistInteger(QByteArrayView text)
     const quint64 v = strtoull_l(p, nullptr, 0, cLocale());
     LibplistInteger r;
     r.fits = errno != ERANGE && !(negative && v > quint64(1) << 63);
-    r.value = qlonglong(negative ? 0 - v : v);
+    r.value = !negative && v >> 63 ? QVariant(qulonglong(v)) : QVariant(qlonglong(negative ? 0 - v : v));
     return r;
 }
 

@@ -23,10 +23,6 @@ constexpr quint64 kDictionaryFrames = 1;
 constexpr quint64 kSureFrames = 900;
 constexpr quint64 kRefusedFrames = 1010;
 
-// A date as 2001-01-01 plus its seconds must fall in years 1 to 9999 for Python's datetime.
-constexpr double kEarliestDate = -63113904000.0;
-constexpr double kLatestDate = 252423993600.0;
-
 // _BinaryPlistParser as it reads: objects by reference number, each number read once
 // and cached (a container before its children, so a reference back to a number being
 // read returns it as it stands), a number naming an offset read before under another
@@ -195,7 +191,7 @@ private:
             const quint64 bits = readBE(d + at, 8);
             double t;
             std::memcpy(&t, &bits, 8);
-            return t >= kEarliestDate && t < kLatestDate ? Reads::Yes : Reads::No;
+            return plistlibDateMicros(t) ? Reads::Yes : Reads::No;
         }
         case 0x8: {
             // UID: 1 + low bytes, a short read allowed, below 2^64.
@@ -287,6 +283,33 @@ private:
 };
 
 } // namespace
+
+std::optional<qint64> plistlibDateMicros(double t)
+{
+    // Years 1 to 9999 for Python's datetime, in microseconds from 2001.
+    constexpr qint64 kEarliest = -63113904000000000;
+    constexpr qint64 kLatest = 252423993599999999;
+    // Past these no rounding brings a value back in range (and its seconds fit 64 bits).
+    if (!(t > -7e10 && t < 3e11))
+        return std::nullopt;
+    double whole = 0;
+    const double fraction = std::modf(t, &whole);
+    qint64 us = qint64(whole) * 1000000;
+    double micros = 0;
+    const double left = std::modf(fraction * 1e6, &micros);
+    us += qint64(micros);
+    if (left != 0) {
+        double add = std::round(left);
+        if (std::fabs(add - left) == 0.5) {
+            const int odd = int(us & 1);
+            add = 2.0 * std::round((left + odd) * 0.5) - odd;
+        }
+        us += qint64(add);
+    }
+    if (us < kEarliest || us > kLatest)
+        return std::nullopt;
+    return us;
+}
 
 Reads plistlibReads(const QByteArray& data) { return Model(data).verdict(); }
 

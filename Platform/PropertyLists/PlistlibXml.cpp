@@ -72,7 +72,7 @@ constexpr std::array<uchar, 256> kInAlphabet = [] {
 
 } // namespace
 
-Reads pyInteger(std::string_view raw, qlonglong* value, bool* fits)
+Reads pyInteger(std::string_view raw, QVariant* value, bool* fits)
 {
     if (!ascii(raw))
         return Reads::Maybe; // Unicode digits and blanks
@@ -112,8 +112,9 @@ Reads pyInteger(std::string_view raw, qlonglong* value, bool* fits)
     }
     if (fits)
         *fits = !over && !(negative && v > quint64(1) << 63);
+    // Past 2^63 an unsigned value.
     if (value)
-        *value = qlonglong(negative ? 0 - v : v);
+        *value = !negative && v >> 63 ? QVariant(qulonglong(v)) : QVariant(qlonglong(negative ? 0 - v : v));
     return Reads::Yes;
 }
 

@@ -22,7 +22,7 @@ namespace Platform::PropertyList::XmlRead {
 
 // int(text), or int(text, 16) when it starts "0x"; `fits` false past 64 bits (signed below
 // 0, unsigned above).
-Reads pyInteger(std::string_view s, qlonglong* value = nullptr, bool* fits = nullptr);
+Reads pyInteger(std::string_view s, QVariant* value = nullptr, bool* fits = nullptr);
 Reads pyReal(std::string_view s, double* value = nullptr);
 // YYYY[-MM[-DD[THH[:MM[:SS]]]]]Z at the start (ASCII digits), made a datetime (a day at
 // least).

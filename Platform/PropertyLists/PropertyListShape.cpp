@@ -97,8 +97,9 @@ Reads BinaryObjectTable::shape(const Objects& objs, const Slots& table, StopTest
         Object o;
         if (slot >= slotCount || !objs.objectAt(off, o))
             return false;
-        nul = nul || objs.holdsNul(o, stop);
-        plainSeen = plainSeen && o.plain;
+        bool high = false;
+        nul = nul || objs.holdsNul(o, stop, &high);
+        plainSeen = plainSeen && o.plain && !high;
         textSeen += o.text;
         stop.worked(1);
         if (!o.container) {

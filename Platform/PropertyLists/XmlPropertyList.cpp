@@ -20,8 +20,8 @@ using XmlRead::PyFollower;
 class Readers {
 public:
     Readers(bool ours, quint64 size, bool build, const std::vector<QVariant>* libplistLeaves = nullptr,
-        bool compare = false)
-        : m_builder(size, build, libplistLeaves, compare)
+        bool compare = false, bool converted = false)
+        : m_builder(size, build, libplistLeaves, compare, converted)
     {
         if (!ours)
             m_ours = Reads::No;
@@ -31,6 +31,7 @@ public:
     Reads ours() const { return m_ours.value_or(Reads::No); }
     QVariant take() { return m_builder.take(); }
     bool mismatched() const { return m_builder.mismatched(); }
+    bool unholdable() const { return m_builder.unholdable(); }
     bool pyWideInteger() const { return m_py.wideInteger(); }
     bool differs() const { return m_builder.differs(); }
 
@@ -161,9 +162,10 @@ Outcome readXml(const QByteArray& data, QVariant* value)
     if (x.stopped)
         return verdict(Reads::Maybe, Reads::Maybe, Reads::Maybe, true);
     Reads ours = Reads::No, plistlib = Reads::No;
+    // Bounded by what the file holds: its text converted to UTF-8 may be larger.
+    const quint64 textBound = quint64(std::max(data.size(), x.text.size()));
     if (x.ours || x.expat != Reads::No) {
-        // Bounded by what the file holds: its text converted to UTF-8 may be larger.
-        Readers readers(x.ours, quint64(std::max(data.size(), x.text.size())), value != nullptr);
+        Readers readers(x.ours, textBound, value != nullptr);
         XmlRead::XmlTokenizer<Readers> tokenizer(x, readers);
         tokenizer.run();
         // A tag or a nesting past any list's is ours to decline, as a bound of our reader's.
@@ -199,18 +201,43 @@ Outcome readXml(const QByteArray& data, QVariant* value)
             // too, each held against plistlib's (a check does the same work as a read): ours
             // gives no value where the two may differ.
             const bool maybe = plistlib == Reads::Maybe;
-            Readers again(x.ours, quint64(data.size()), true, &leaves.leaves, maybe);
-            XmlRead::XmlTokenizer<Readers> tokenizer(x, again);
+            // libplist's strings are the file's own bytes: where ours converted 8-bit text,
+            // they are built from those (a late declaration's place is known only in the
+            // converted text: there any character past ASCII declines the list).
+            XmlText own = x;
+            const bool converted = !x.utf16 && !x.owned.isEmpty();
+            if (converted && x.lateDeclaration < 0 && !x.raw.isNull()) {
+                own.text = x.raw;
+                own.checkUtf8 = false;
+                own.asciiOnly = false;
+            }
+            Readers again(x.ours, textBound, true, &leaves.leaves, maybe, converted && own.text.data() != x.raw.data());
+            XmlRead::XmlTokenizer<Readers> tokenizer(own, again);
             tokenizer.run();
             if (tokenizer.stopped())
                 return verdict(ours, libplist, plistlib, true);
-            if (tokenizer.declined() || again.ours() != Reads::Yes || again.mismatched() || again.differs())
+            if (tokenizer.declined() || again.ours() != Reads::Yes || again.mismatched() || again.differs()
+                || again.unholdable())
                 ours = Reads::Maybe;
             else if (value)
                 *value = again.take();
         }
     }
     return verdict(ours, libplist, plistlib, false);
+}
+
+Reads plistlibReadsXml(const QByteArray& data)
+{
+    const XmlText x = prepareXmlText(data);
+    if (x.stopped)
+        return Reads::Maybe;
+    if (!x.ours && x.expat == Reads::No)
+        return Reads::No;
+    // Ours not asked: the model listens to the end.
+    Readers readers(false, quint64(std::max(data.size(), x.text.size())), false);
+    XmlRead::XmlTokenizer<Readers> tokenizer(x, readers);
+    tokenizer.run();
+    return tokenizer.stopped() ? Reads::Maybe : readers.plistlibReads(tokenizer.wellFormed());
 }
 
 } // namespace Platform::PropertyList

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyLists/ReaderVerdict.h"
 
 #include <QByteArray>
 #include <QVariant>
@@ -29,5 +30,10 @@ bool looksLikeXml(const QByteArray& data, bool* stopped = nullptr);
 // on a stop, or when one of them reads what our reader does not (a comment ending
 // "--->", a reference to a surrogate, an entity declared, an element of no list...).
 Outcome readXml(const QByteArray& data, QVariant* value);
+
+// Whether plistlib reads the bytes, as readXml's model of it finds (Maybe where it
+// cannot tell or on a stop): for holding a read list's values against the reader whose
+// values it has.
+Reads plistlibReadsXml(const QByteArray& data);
 
 } // namespace Platform::PropertyList

@@ -420,6 +420,7 @@ bool textOf(QByteArrayView t, Declaration& d, XmlText& x)
 template <typename Convert> bool converted(XmlText& x, Convert convert)
 {
     const QByteArrayView rest = x.text;
+    x.raw = rest;
     qsizetype from = 0;
     for (qsizetype* cut : { &x.lateDeclaration, &x.lateDeclarationEnd }) {
         if (*cut < 0)

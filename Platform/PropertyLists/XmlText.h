@@ -19,6 +19,9 @@ struct XmlText {
     // UTF-8 from just past the mark and the declaration; into `owned` when converted.
     QByteArrayView text;
     QByteArray owned;
+    // Where 8-bit text was converted, the file's own bytes it came from (libplist reads
+    // those); null otherwise.
+    QByteArrayView raw;
     // Where in `text` a declaration stands past blanks and comments, as lists written by
     // hand have it (-1 when none does): our reader steps over it, as the old one did.
     qsizetype lateDeclaration = -1;

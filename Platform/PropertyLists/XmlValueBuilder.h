@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -65,11 +66,14 @@ inline bool sameValue(const QVariant& a, const QVariant& b)
 class Builder {
 public:
     // `compare`: with libplist's leaves, tell whether plistlib's values would differ.
-    Builder(quint64 size, bool build, const std::vector<QVariant>* libplistLeaves = nullptr, bool compare = false)
+    // `converted`: the text is not the file's own bytes (libplist's strings are those).
+    Builder(quint64 size, bool build, const std::vector<QVariant>* libplistLeaves = nullptr, bool compare = false,
+        bool converted = false)
         : m_build(build)
         , m_maxText(maxTextFor(size))
         , m_libplist(libplistLeaves)
         , m_compare(compare)
+        , m_converted(converted)
     {
     }
 
@@ -78,6 +82,9 @@ public:
     bool differs() const { return m_differs; }
     // libplist's leaf values did not line up with the list's leaves, kind for kind.
     bool mismatched() const { return m_libplist && (m_mismatched || m_next != m_libplist->size()); }
+    // With libplist's leaves: a string or key whose text libplist gives as bytes that are
+    // no UTF-8, or that ours converted from another encoding (libplist converts nothing).
+    bool unholdable() const { return m_unholdable; }
     QVariant take() { return std::move(m_root); }
 
     // Each step gives ours' verdict once there is one: No where the list breaks its
@@ -121,7 +128,21 @@ public:
         if (!m_build)
             return std::nullopt;
         QByteArray& into = m_frames.back().text;
-        if (!raw || (!t.contains('\r') && !(m_afterCr && t.startsWith('\n')))) {
+        // libplist keeps the file's bytes: its line ends too, and where ours converted the
+        // text, its characters past ASCII are other bytes there.
+        const bool isText = m_steps.back().kind == Kind::String || m_steps.back().kind == Kind::Key;
+        if (m_libplist && raw && isText) {
+            if (m_converted && std::any_of(t.begin(), t.end(), [](char c) { return c & 0x80; }))
+                m_unholdable = true;
+            if (m_compare && t.contains('\r'))
+                m_differs = true;
+        }
+        // A CR and an LF are one line end only where they stand side by side in the text:
+        // markup between them (a comment, a section's start) leaves two.
+        if (raw && t.data() != m_end)
+            m_afterCr = false;
+        m_end = raw ? t.data() + t.size() : nullptr;
+        if (!raw || m_libplist || (!t.contains('\r') && !(m_afterCr && t.startsWith('\n')))) {
             m_afterCr = false;
             into.append(t);
             return std::nullopt;
@@ -158,7 +179,7 @@ public:
         case Kind::Key:
             m_steps.back().keyed = true;
             if (m_build)
-                m_frames.back().key = textOf(f.text);
+                m_frames.back().key = libplistText(f.text);
             return std::nullopt;
         case Kind::Dict:
             // A key left without its value is dropped, as libplist drops it.
@@ -173,7 +194,7 @@ public:
             break;
         case Kind::String:
             if (m_build)
-                v = textOf(f.text);
+                v = libplistText(f.text);
             break;
         case Kind::Integer:
         case Kind::Real:
@@ -217,14 +238,30 @@ private:
     int m_depth = 0;
     bool m_done = false;
     bool m_afterCr = false;
+    const char* m_end = nullptr;
     QVariant m_root;
     const std::vector<QVariant>* m_libplist;
     size_t m_next = 0;
     bool m_mismatched = false;
     bool m_compare;
     bool m_differs = false;
+    bool m_converted;
+    bool m_unholdable = false;
     std::vector<Step> m_steps;
     std::vector<Frame> m_frames;
+
+    // A string's text; with libplist's leaves, libplist's bytes, which are text only
+    // where they are UTF-8.
+    QString libplistText(const QByteArray& utf8)
+    {
+        if (!m_libplist)
+            return textOf(utf8);
+        QStringDecoder decode(
+            QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QString s = decode(utf8);
+        m_unholdable = m_unholdable || decode.hasError();
+        return s;
+    }
 
     QVariant leaf(Kind kind, const QByteArray& text)
     {
@@ -236,7 +273,8 @@ private:
                 : kind == Kind::Real               ? QMetaType::Double
                 : kind == Kind::Date               ? QMetaType::QDateTime
                                                    : QMetaType::QByteArray;
-            if (m_next >= m_libplist->size() || (*m_libplist)[m_next].typeId() != type) {
+            const int got = m_next < m_libplist->size() ? (*m_libplist)[m_next].typeId() : QMetaType::UnknownType;
+            if (got != type && !(type == QMetaType::LongLong && got == QMetaType::ULongLong)) {
                 m_mismatched = true;
                 return QVariant();
             }
@@ -257,10 +295,9 @@ private:
         const std::string_view s(text.constData(), size_t(text.size()));
         switch (kind) {
         case Kind::Integer: {
-            qlonglong i = 0;
             bool fits = true;
-            const Reads r = pyInteger(s, &i, &fits);
-            v = i;
+            v = qlonglong(0);
+            const Reads r = pyInteger(s, &v, &fits);
             return fits ? r : Reads::Maybe;
         }
         case Kind::Real: {

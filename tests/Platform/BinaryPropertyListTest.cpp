@@ -3,6 +3,7 @@
 // refuses, ours does not read. On the seed corpus, a table of every kind of leaf and its
 // edges, and lists generated and mutated at random.
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyLists/PlistlibBinary.h"
 #include "support/BinaryPlist.h"
 #include "support/HostilePlists.h"
 #include "support/LibplistValues.h"
@@ -29,7 +30,8 @@ bool compared(const QByteArray& bytes, int* read = nullptr)
 {
     if (!LibplistValues::libplistCanTake(bytes, 1 << 12))
         return false;
-    const QVariant want = LibplistValues::read(bytes);
+    bool unholdable = false;
+    const QVariant want = LibplistValues::read(bytes, &unholdable);
     PL::Outcome outcome = PL::Outcome::Unreadable;
     const QVariant got = PL::fromData(bytes, nullptr, &outcome);
     // Declined is ours to say (nesting, expansion, NUL): never a broken file.
@@ -37,7 +39,11 @@ bool compared(const QByteArray& bytes, int* read = nullptr)
         return true;
     if (want.isValid()) {
         EXPECT_EQ(outcome, PL::Outcome::Read) << bytes.toHex().left(400).constData();
-        EXPECT_TRUE(LibplistValues::same(got, want)) << bytes.toHex().left(400).constData();
+        // libplist's values, but for one that ours cannot give as libplist does, or where
+        // plistlib reads the list and its values differ (held against plistlib itself in
+        // LeavesHaveTheValuesOfTheReaderThatReadsTheList).
+        EXPECT_TRUE(unholdable || LibplistValues::same(got, want) || PL::plistlibReads(bytes) != PL::Reads::No)
+            << bytes.toHex().left(400).constData();
         if (read)
             ++*read;
     } else {
@@ -211,6 +217,8 @@ TEST(BinaryPropertyList, WhatPlistlibReadsIsNeverBroken)
         const char* name;
         QByteArray bytes;
         O outcome;
+        // Declined for a value libplist gives that ours cannot, not for plistlib.
+        bool libplistOnly = false;
     } cases[] = {
         { "null", binaryOf({ "\xA1\x01", QByteArray(1, '\0') }), O::Declined },
         { "fill", binaryOf({ "\xA1\x01", "\x0F" }), O::Declined },
@@ -254,11 +262,13 @@ TEST(BinaryPropertyList, WhatPlistlibReadsIsNeverBroken)
         { "key that is a date past year 9999", binaryOf({ "\xD1\x01\x02", "\x33" + realBytes(1e12), "\x09" }),
             O::NotAList },
         { "trailer cut short", cycle.chopped(9), O::NotAList },
-        // libplist reads what plistlib refuses.
-        { "Latin-1 in an ASCII string", binaryOf({ "\xA1\x01", "\x53\xE9t\xE9" }), O::Read },
+        // libplist reads what plistlib refuses; its values, where ours cannot give them
+        // as it does (bytes that are no UTF-8, a date past its 32-bit seconds), decline.
+        { "Latin-1 in an ASCII string", binaryOf({ "\xA1\x01", "\x53\xE9t\xE9" }), O::Declined, true },
+        { "UTF-8 in an ASCII string", binaryOf({ "\xA1\x01", "\x53\xC3\xA9t" }), O::Read },
         { "an unpaired surrogate", binaryOf({ "\xA1\x01", "\x61\xD8\x3D" }), O::Read },
         { "UID of 2^64", binaryOf({ "\xA1\x01", "\x88\x01" + QByteArray(8, '\0') }), O::Read },
-        { "a date past year 9999", binaryOf({ "\xA1\x01", "\x33" + realBytes(1e12) }), O::Read },
+        { "a date past year 9999", binaryOf({ "\xA1\x01", "\x33" + realBytes(1e12) }), O::Declined, true },
     };
     QList<QByteArray> bytes;
     for (const auto& c : cases) {
@@ -277,7 +287,7 @@ TEST(BinaryPropertyList, WhatPlistlibReadsIsNeverBroken)
         GTEST_SKIP() << "no python3: plistlib's half not held";
     }
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        EXPECT_EQ((*py)[i], cases[i].outcome == O::Declined) << cases[i].name;
+        EXPECT_EQ((*py)[i], cases[i].outcome == O::Declined && !cases[i].libplistOnly) << cases[i].name;
 }
 
 // Valid lists changed at random, each verdict held against both readers: never NotAList
@@ -550,4 +560,75 @@ TEST(BinaryPropertyList, PlistlibsModelFollowsReferenceNumbers)
     EXPECT_FALSE((*py)[4]) << "332 nested arrays pass Python's limit";
     EXPECT_TRUE((*py)[8]);
     EXPECT_TRUE((*py)[10]);
+}
+
+// Leaves held against both readers: a Read list has plistlib's values where plistlib
+// reads it, libplist's where only libplist does, and a leaf whose value we cannot give as
+// that reader gives it declines the list. Each leaf alone (both may read), and beside a
+// UTF-16 string with a lone surrogate, which libplist drops and plistlib refuses.
+TEST(BinaryPropertyList, LeavesHaveTheValuesOfTheReaderThatReadsTheList)
+{
+    const double seconds[] = { 0, 1, -1, 0.001, 0.0015, -0.001, 0.123, 600000000.123, 600000000.5, 0.0000005, 0.0000015,
+        -0.0000005, 1e-7, 5e-324, -1.25, 631152000.999, 1e9 + 0.0005, 2147483647.0, 2147483647.9, 2147483648.0,
+        -2147483648.0, -2147483648.5, -2147483649.0, 3e9, 63113904000.0, -63113904000.0, -63113904000.000001,
+        -63113904001.0, 252423993599.0, 252423993599.999, 252423993599.9999995, 252423993600.0, 1e20, -1e20, 1e300, NAN,
+        -NAN, INFINITY, -INFINITY };
+    QList<QByteArray> leaves;
+    for (const double t : seconds)
+        leaves.append("\x33" + realBytes(t));
+    const quint64 highs[] = { 0, 1, UINT64_MAX, quint64(1) << 63 };
+    const quint64 lows[] = { 0, 5, quint64(INT64_MAX), quint64(1) << 63, UINT64_MAX };
+    for (const quint64 high : highs) {
+        for (const quint64 low : lows)
+            leaves.append("\x14" + be(high, 8) + be(low, 8));
+    }
+    for (int width = 0; width < 4; ++width) {
+        const int n = 1 << width;
+        for (const quint64 v : { quint64(0), quint64(1), quint64(1) << (8 * n - 1), quint64(UINT64_MAX) })
+            leaves.append(char(0x10 | width) + be(v, n));
+    }
+    const QByteArray strings[] = { "a", "\xC3\xA9", "\xE9",
+        "\xEF\xBB\xBF"
+        "a",
+        "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC0\x80", "a\r\nb" };
+    for (const QByteArray& s : strings)
+        leaves.append(marker(0x5, quint64(s.size())) + s);
+    leaves.append(marker(0x6, 2) + be(0xFEFF, 2) + be(0x61, 2));
+
+    QList<QByteArray> lists;
+    for (const QByteArray& leaf : std::as_const(leaves)) {
+        lists.append(binaryOf({ "\xA1\x01", leaf }));
+        lists.append(binaryOf({ "\xA2\x01\x02", leaf, marker(0x6, 2) + be(0x61, 2) + be(0xDC00, 2) }));
+    }
+    QString error;
+    const auto py = PlistlibVerdicts::values(lists, "plistlib.FMT_BINARY", &error);
+    if (!py) {
+        ASSERT_FALSE(error.isEmpty()) << "no python3: plistlib's half not held (scripts/setup installs it)";
+        FAIL() << error.toStdString();
+    }
+    for (qsizetype i = 0; i < lists.size(); ++i) {
+        const QByteArray& bytes = lists[i];
+        const std::string name = bytes.toHex().toStdString();
+        const PlistlibVerdicts::Value& p = (*py)[i];
+        bool unholdable = false;
+        const QVariant lib = LibplistValues::read(bytes, &unholdable);
+        PL::Outcome want = PL::Outcome::NotAList;
+        QVariant wantValue;
+        if (p.reads) {
+            want = p.wideInteger ? PL::Outcome::Declined : PL::Outcome::Read;
+            wantValue = p.value;
+        } else if (lib.isValid()) {
+            want = unholdable ? PL::Outcome::Declined : PL::Outcome::Read;
+            wantValue = lib;
+        }
+        PL::Outcome got = PL::Outcome::Unreadable;
+        const QVariant value = PL::fromData(bytes, nullptr, &got);
+        EXPECT_EQ(PL::check(bytes), got) << name;
+        EXPECT_EQ(got, want) << name << " (plistlib " << (p.reads ? "reads" : "refuses") << ", libplist "
+                             << (lib.isValid() ? "reads" : "refuses") << ")";
+        if (got == want && want == PL::Outcome::Read && !LibplistValues::same(value, wantValue)) {
+            QDebug(QtMsgType::QtWarningMsg) << value << "want" << wantValue;
+            ADD_FAILURE() << name << ": not the value " << (p.reads ? "plistlib" : "libplist") << " gives";
+        }
+    }
 }

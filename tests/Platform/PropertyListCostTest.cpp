@@ -197,6 +197,18 @@ TEST(PropertyListCost, StopRaisedBeforeTheCallEndsEveryBigShape)
             b.entry(leaf);
         return b.finish();
     };
+    // In writers' order, one pass over the table tells every entry its own object.
+    auto orderedTable = [] {
+        Builder b(4, 5);
+        b.entry(b.here());
+        b.bytes().append('\xA1');
+        b.ref(1);
+        for (quint32 i = 0; i < n; ++i) {
+            b.entry(b.here());
+            b.bytes().append("\x10\x07", 2);
+        }
+        return b.finish();
+    };
     auto bigString = [] {
         Builder b;
         b.entry(b.here());
@@ -226,6 +238,7 @@ TEST(PropertyListCost, StopRaisedBeforeTheCallEndsEveryBigShape)
         { "6M distinct values", distinctNumbers(n) },
         { "a 20 MB string", bigString() },
         { "a table running into the trailer", tableIntoTrailer() },
+        { "6M table entries in writers' order under a top of one item", orderedTable() },
     };
     static int32_t stop = 1;
     const Platform::WalkContext::Scope scope({ &stop, nullptr });
@@ -239,17 +252,22 @@ TEST(PropertyListCost, StopRaisedBeforeTheCallEndsEveryBigShape)
         EXPECT_STREQ(name(outcome), "Declined");
         EXPECT_LT(t.elapsed(), 1000);
     }
-    // Raised at the second test, inside the pass over the table: the walk after it is
-    // shorter than one test's worth of work.
+    // Raised at the second test, inside the pass over the table (the only one for a table
+    // in writers' order): the walk after it is shorter than one test's worth of work.
     stop = 0;
     WalkStopAt second([] { stop = 1; });
-    second.reset(2);
-    EXPECT_STREQ(name(PL::check(cases[1].bytes)), "Declined");
-    EXPECT_EQ(second.tests(), 2);
+    for (const int table : { 1, 5 }) {
+        SCOPED_TRACE(cases[table].name);
+        stop = 0;
+        second.reset(2);
+        EXPECT_STREQ(name(PL::check(cases[table].bytes)), "Declined");
+        EXPECT_EQ(second.tests(), 2);
+    }
     second.reset();
     // Unstopped, each is a list that reads or one that only plistlib reads.
     stop = 0;
     EXPECT_STREQ(name(PL::check(cases[1].bytes)), "Read");
+    EXPECT_STREQ(name(PL::check(cases[5].bytes)), "Read");
     EXPECT_STREQ(name(PL::check(cases[4].bytes)), "Declined");
 }
 
@@ -347,6 +365,44 @@ TEST(PropertyListCost, WhatReadsTakesMemoryASmallMultipleOfTheFile)
         EXPECT_LE(held, 10 * quint64(c.bytes.size()) + (quint64(8) << 20))
             << held / c.bytes.size() << " bytes a byte of " << c.bytes.size();
     }
+#else
+    GTEST_SKIP() << "the sanitizer's allocator does not count bytes in use";
+#endif
+}
+
+#if RRZ_MALLOC_COUNTED
+namespace {
+quint64 g_peak = 0;
+quint64 bytesInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return quint64(m.uordblks + m.hblkhd);
+}
+void samplePeak() { g_peak = std::max(g_peak, bytesInUse()); }
+} // namespace
+#endif
+
+// A check of a list whose leaves the reader takes whatever they hold is decided by its
+// structure: at its peak (sampled at each stop test) it holds the walk's state of 4 bytes
+// an object and little more, no set of shared objects beside it (the read's, which a
+// list of other leaves walks again for).
+TEST(PropertyListCost, ACheckOfPlainLeavesHoldsOnlyTheWalksState)
+{
+#if RRZ_MALLOC_COUNTED
+    constexpr quint32 n = 6'000'000;
+    const QByteArray plain = distinctNumbers(n);
+    auto peakOf = [](const QByteArray& bytes, PL::Outcome& outcome) {
+        const quint64 before = bytesInUse();
+        g_peak = before;
+        Platform::WalkContext::setStopTestHook(&samplePeak);
+        outcome = PL::check(bytes);
+        Platform::WalkContext::setStopTestHook(nullptr);
+        return g_peak - before;
+    };
+    PL::Outcome outcome = PL::Outcome::Unreadable;
+    const quint64 held = peakOf(plain, outcome);
+    EXPECT_EQ(outcome, PL::Outcome::Read);
+    EXPECT_LE(held, 4 * quint64(n) + (quint64(256) << 10)) << held - 4 * quint64(n) << " bytes past the state";
 #else
     GTEST_SKIP() << "the sanitizer's allocator does not count bytes in use";
 #endif

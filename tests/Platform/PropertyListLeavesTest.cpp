@@ -50,6 +50,17 @@ const Leaf kLeaves[] = {
     { "integer", "9223372036854775808" },
     { "integer", "18446744073709551615" },
     { "integer", "-9223372036854775808" },
+    { "integer", "+9223372036854775808" },
+    { "integer", "+18446744073709551615" },
+    { "integer", " 18446744073709551615 " },
+    { "integer", "0x7FFFFFFFFFFFFFFF" },
+    { "integer", "0x8000000000000000" },
+    { "integer", "0xFFFFFFFFFFFFFFFF" },
+    { "integer", "0XffffFFFFffffFFFF" },
+    { "integer", "0x_FFFF_FFFF_FFFF_FFFF" },
+    { "integer", "18_446_744_073_709_551_615" },
+    { "integer", "01777777777777777777777" },
+    { "integer", "-0x5" },
     { "integer", "-9223372036854775809", WhereLibplistDecides },
     { "integer", "18446744073709551616", WhereLibplistDecides },
     { "integer", "99999999999999999999", WhereLibplistDecides },
@@ -106,6 +117,22 @@ const Leaf kLeaves[] = {
     { "date", "<![CDATA[2020-01-01T00:00:00Z]]>" },
     { "date", "<!-- c -->2020-01-01T00:00:00Z" },
     { "date", "\xD9\xA2\xD9\xA0\xD9\xA2\xD9\xA0-01-01T00:00:00Z" }, // Arabic-Indic year
+    { "string", "a\rb" },
+    { "string", "a\r\nb" },
+    { "string", "a\r\r\nb" },
+    { "string", "a\n\rb" },
+    { "string", "\r" },
+    { "string", "a&#13;b" },
+    { "string", "a&#13;\nb" },
+    { "string", "<![CDATA[a\r\nb]]>" },
+    { "string", "a<!-- c -->\r\nb" },
+    { "string", "a\r<!-- c -->\nb" },
+    { "string", "a\r<?p?>\nb" },
+    { "string", "a\r<![CDATA[\nb]]>" },
+    { "string", "a\r&amp;\nb" },
+    { "string",
+        "\xEF\xBB\xBF"
+        "a" },
     { "data", "AAECAw==" },
     { "data", "AAECAw" },
     { "data", "AAECA" },
@@ -165,14 +192,15 @@ void holdAgainstReaders(const std::vector<Case>& cases)
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         const PlistlibVerdicts::Value& p = (*py)[qsizetype(i)];
-        const QVariant lib = LibplistValues::readXml(c.bytes);
+        bool unholdable = false;
+        const QVariant lib = LibplistValues::readXml(c.bytes, &unholdable);
         PL::Outcome want = PL::Outcome::NotAList;
         QVariant wantValue;
         if (p.reads) {
             want = p.wideInteger || (c.declines & WherePlistlibDecides) ? PL::Outcome::Declined : PL::Outcome::Read;
             wantValue = p.value;
         } else if (lib.isValid()) {
-            want = c.declines & WhereLibplistDecides ? PL::Outcome::Declined : PL::Outcome::Read;
+            want = (c.declines & WhereLibplistDecides) || unholdable ? PL::Outcome::Declined : PL::Outcome::Read;
             wantValue = lib;
         }
         PL::Outcome got = PL::Outcome::Unreadable;
@@ -218,5 +246,39 @@ TEST(PropertyListLeaves, ValuesAreThoseOfTheReaderThatReadsTheList)
     const QByteArray nested = "<array><data>AAAA<b/>AAA</data></array>";
     cases.push_back({ "an element inside data", list(nested), None });
     cases.push_back({ "an element inside data in UTF-16", utf16(list(nested)), None });
+    // Text in a declared encoding where only libplist reads (plistlib refuses the date):
+    // libplist gives the file's bytes, which are a string only where they are UTF-8.
+    const char* const encodings[] = { "UTF-8", "US-ASCII", "ISO-8859-1", "ISO-8859-2", "windows-1250", "windows-1251",
+        "windows-1252", "windows-1253", "windows-1254", "windows-1255", "windows-1256", "windows-1257", "windows-1258",
+        "KOI8-R", "macintosh", "Shift_JIS", "EUC-JP", "GB2312", "Big5" };
+    const QByteArray pieces[]
+        = { "a", "\xE9", "\xC3\xA9", "\x81", "\x8D", "\x90", "\x9D", "\xFF", "\x82\xA0", "\xA4\xA2" };
+    for (const char* e : encodings) {
+        for (const QByteArray& piece : pieces) {
+            const QByteArray prolog = QByteArray("<?xml version=\"1.0\" encoding=\"") + e + "\"?>\n";
+            const std::string name = std::string(e) + " " + piece.toHex().toStdString();
+            cases.push_back({ name + " in a string",
+                prolog + "<plist><array><string>" + piece + "</string><date>x</date></array></plist>", None });
+            cases.push_back({ name + " in a key",
+                prolog + "<plist><array><dict><key>" + piece + "</key><true/></dict><date>x</date></array></plist>",
+                None });
+        }
+    }
+    // Where our model cannot tell whether plistlib reads a list libplist reads (a codec of
+    // Python's decides), a line end plistlib would give otherwise declines it.
+    cases.push_back({ "a CR under a codec of Python's",
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><plist><string>a\r\nb</string></plist>",
+        WherePlistlibDecides });
+    // A declaration past a blank names the encoding ours converts from, but only its
+    // converted text is at hand: a character past ASCII declines where libplist decides.
+    cases.push_back({ "past ASCII under a late declaration",
+        " <?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><array><string>\xC3\xA9</string><date>x</date>"
+        "</array></plist>",
+        WhereLibplistDecides });
+    // Keys keep their line ends as their strings do.
+    const QByteArray keys = "<dict><key>a\r\nb</key><string>c\rd</string></dict>";
+    cases.push_back({ "line ends in a key", list(keys), None });
+    cases.push_back({ "line ends in a key beside a date plistlib refuses",
+        list("<array>" + keys + "<date>x</date></array>"), None });
     holdAgainstReaders(cases);
 }

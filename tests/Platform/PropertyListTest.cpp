@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace PL = Platform::PropertyList;
 using namespace BinaryPlist;
 
@@ -44,6 +46,10 @@ QVariantMap everyType(bool wholeSecondDates)
     m.insert(QStringLiteral("answer"), qlonglong(42));
     m.insert(QStringLiteral("negative"), qlonglong(-7));
     m.insert(QStringLiteral("large"), qlonglong(1) << 40);
+    m.insert(QStringLiteral("least"), std::numeric_limits<qlonglong>::min());
+    // Unsigned past 2^63, as the readers give such integers.
+    m.insert(QStringLiteral("unsigned"), qulonglong(1) << 63);
+    m.insert(QStringLiteral("most unsigned"), std::numeric_limits<qulonglong>::max());
     m.insert(QStringLiteral("real"), 3.25);
     m.insert(QStringLiteral("tenth"), 0.1);
     m.insert(QStringLiteral("yes"), true);

@@ -221,6 +221,9 @@ TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
         { "an entity declared, never used", "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!ENTITY a \"x\"> ]>" + t,
             O::Declined },
         { "parameter entities", parameterEntities(10000), O::Declined },
+        // plistlib reads it: past a parameter entity expat no longer reports declarations.
+        { "an entity declared after a parameter entity",
+            "<!DOCTYPE plist [ %pe; <!ENTITY a \"b\"> ]><plist><string>a<?pi x?></string></plist>", O::Declined },
         // Our reader takes no reference to a parameter entity, declared or not.
         { "an undeclared parameter entity", "<!DOCTYPE plist [ %a; ]>" + t, O::Declined },
         { "a reference libplist takes by its first letters", "<plist><string>&ampx;</string></plist>", O::Declined },
@@ -295,6 +298,27 @@ TEST(PropertyListXml, AListAReaderReadsIsNeverBroken)
     }
 }
 
+// The text bound is on what the file holds where only libplist reads the list too, in the
+// second pass that builds libplist's values: Latin-1 past ASCII twice over in UTF-8 (here
+// in data, whose value libplist takes from the bytes of the alphabet alone) is read whole,
+// from the file's bytes or (under a declaration past a blank) from its converted text.
+TEST(PropertyListXml, TextIsBoundedByTheFileWhereOnlyLibplistReads)
+{
+    const qsizetype n = qsizetype(9) << 20;
+    for (const QByteArray& lead : { QByteArray(), QByteArray(" ") }) {
+        SCOPED_TRACE(lead.isEmpty() ? "declaration first" : "declaration past a blank");
+        const QByteArray bytes = lead
+            + "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><array><date>x</date><data>"
+            + QByteArray(n, '\xE9') + "AAAA</data></array></plist>";
+        EXPECT_EQ(PL::check(bytes), PL::Outcome::Read);
+        PL::Outcome outcome = PL::Outcome::Unreadable;
+        const QVariantList v = PL::fromData(bytes, nullptr, &outcome).toList();
+        EXPECT_EQ(outcome, PL::Outcome::Read);
+        ASSERT_EQ(v.size(), 2);
+        EXPECT_EQ(v[1].toByteArray(), QByteArray(3, '\0'));
+    }
+}
+
 // Leaf values of the types callers have always had, plistlib's where it reads the list,
 // libplist's where only it does: a number that does not parse is no reason to call the
 // list broken. (Each against both readers: PropertyListLeavesTest.)
@@ -312,7 +336,7 @@ TEST(PropertyListXml, LeafValuesReadAsBefore)
         { "<integer>5x</integer>", qlonglong(5) },
         { "<integer>abc</integer>", qlonglong(0) },
         { "<integer/>", qlonglong(0) },
-        { "<integer>18446744073709551615</integer>", qlonglong(-1) },
+        { "<integer>18446744073709551615</integer>", std::numeric_limits<qulonglong>::max() },
         { "<integer>-9223372036854775808</integer>", std::numeric_limits<qlonglong>::min() },
         { "<real>2.5</real>", 2.5 },
         { "<real> -1e3 </real>", -1000.0 },
@@ -328,8 +352,6 @@ TEST(PropertyListXml, LeafValuesReadAsBefore)
         { "<false/>", false },
         { "<string>a<![CDATA[<b>]]>&amp;&#x41;</string>", QStringLiteral("a<b>&A") },
         { "<string/>", QString() },
-        // Bytes that are no UTF-8 are characters of their own, as libplist read them.
-        { "<string>\xE9</string>", QStringLiteral("\ufffd") },
         { "<dict><key>a</key><true/><key>a</key><false/></dict>", QVariantMap { { QStringLiteral("a"), false } } },
         { "<dict><key>a</key></dict>", QVariantMap() },
         { "<array>text<true/></array>", QVariantList { true } },
@@ -344,6 +366,10 @@ TEST(PropertyListXml, LeafValuesReadAsBefore)
         EXPECT_EQ(v.typeId(), c.value.typeId());
         EXPECT_EQ(v, c.value);
     }
+    // Bytes that are no UTF-8 are what libplist gives, and no string holds them.
+    PL::Outcome outcome = PL::Outcome::Unreadable;
+    EXPECT_FALSE(PL::fromData("<plist><string>\xE9</string></plist>", nullptr, &outcome).isValid());
+    EXPECT_EQ(outcome, PL::Outcome::Declined);
     const QVariant nan = PL::fromData("<plist><real>nan</real></plist>");
     EXPECT_EQ(nan.typeId(), QMetaType::Double);
     EXPECT_TRUE(std::isnan(nan.toDouble()));

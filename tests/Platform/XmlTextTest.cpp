@@ -3,6 +3,7 @@
 // the call on each big shape, and the text bound on what the file holds.
 #include "Platform/PropertyList.h"
 #include "Platform/WalkContext.h"
+#include "support/LibplistValues.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
@@ -266,6 +267,13 @@ TEST(XmlText, DecodesAsExpatInEveryEncoding)
         const std::string b = breach((*expat)[i], libplistReads(cases[i].bytes), cases[i].maybe, outcome, value);
         if (!b.empty() && ++breaches <= 20)
             ADD_FAILURE() << cases[i].name << ": " << b;
+        // Where only libplist reads, its values: the file's bytes, a string only where
+        // they are UTF-8.
+        bool unholdable = false;
+        const QVariant lib = (*expat)[i].reads ? QVariant() : LibplistValues::readXml(cases[i].bytes, &unholdable);
+        if (outcome == PL::Outcome::Read && lib.isValid() && (unholdable || !LibplistValues::same(value, lib))
+            && ++breaches <= 20)
+            ADD_FAILURE() << cases[i].name << ": not the value libplist gives";
     }
     EXPECT_EQ(breaches, 0);
 }

@@ -4,6 +4,7 @@
 #include "Platform/PropertyLists/BinaryObjectTable.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QTimeZone>
 
 #include <plist/plist.h>
@@ -58,7 +59,32 @@ double dateSeconds(plist_t node)
     return d;
 }
 
-QVariant toVariant(plist_t node, bool exactDates)
+// An integer past 2^63 as libplist gives it: signed or not as its own writer prints it.
+QVariant wideInteger(plist_t node, uint64_t v)
+{
+    plist_t array = plist_new_array();
+    plist_array_append_item(array, plist_copy(node));
+    char* xml = nullptr;
+    uint32_t len = 0;
+    plist_to_xml(array, &xml, &len);
+    plist_free(array);
+    const bool negative = xml && QByteArrayView(xml, len).contains("<integer>-");
+    free(xml);
+    return negative ? QVariant(qlonglong(v)) : QVariant(qulonglong(v));
+}
+
+QString utf8Text(const char* s, size_t len, bool& unholdable)
+{
+    // libplist's bytes: text only where they are UTF-8 (a U+FEFF first kept).
+    QStringDecoder decode(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decode(QByteArrayView(s, qsizetype(len)));
+    if (decode.hasError())
+        unholdable = true;
+    return text;
+}
+
+QVariant toVariant(plist_t node, bool exactDates, bool& unholdable)
 {
     switch (plist_get_node_type(node)) {
     case PLIST_DICT: {
@@ -73,7 +99,7 @@ QVariant toVariant(plist_t node, bool exactDates)
                 free(key);
                 break;
             }
-            map.insert(QString::fromUtf8(key), toVariant(val, exactDates));
+            map.insert(utf8Text(key, strlen(key), unholdable), toVariant(val, exactDates, unholdable));
             free(key);
         }
         free(it);
@@ -88,7 +114,7 @@ QVariant toVariant(plist_t node, bool exactDates)
             plist_array_next_item(node, it, &item);
             if (!item)
                 break;
-            list.append(toVariant(item, exactDates));
+            list.append(toVariant(item, exactDates, unholdable));
         }
         free(it);
         return list;
@@ -96,7 +122,7 @@ QVariant toVariant(plist_t node, bool exactDates)
     case PLIST_STRING: {
         uint64_t len = 0;
         const char* s = plist_get_string_ptr(node, &len);
-        return s ? QString::fromUtf8(s, qsizetype(len)) : QString();
+        return s ? utf8Text(s, len, unholdable) : QString();
     }
     case PLIST_BOOLEAN: {
         uint8_t b = 0;
@@ -106,7 +132,7 @@ QVariant toVariant(plist_t node, bool exactDates)
     case PLIST_UINT: {
         uint64_t v = 0;
         plist_get_uint_val(node, &v);
-        return qlonglong(v);
+        return v >> 63 ? wideInteger(node, v) : QVariant(qlonglong(v));
     }
     case PLIST_UID: {
         uint64_t v = 0;
@@ -131,13 +157,17 @@ QVariant toVariant(plist_t node, bool exactDates)
             const double s = dateSeconds(node) + double(kMacEpochOffset);
             return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(s * 1000)), QTimeZone::utc());
         }
+        // Its getter's seconds are 32 bits: past them it gives no date; a QDateTime holds
+        // milliseconds, so finer digits are none we can give either.
+        const double t = dateSeconds(node);
         int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
         if (sec < 0 && usec > 0 && negativeDatesLoseSign())
             usec = -usec;
         const qint64 us = (qint64(sec) + kMacEpochOffset) * 1000000 + usec;
-        const qint64 ms = us >= 0 ? (us + 500) / 1000 : -((-us + 500) / 1000);
-        return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+        if (!(t > -2147483649.0 && t < 2147483648.0) || us % 1000 != 0)
+            unholdable = true;
+        return QDateTime::fromMSecsSinceEpoch(us / 1000, QTimeZone::utc());
     }
     default:
         return QVariant();
@@ -146,24 +176,30 @@ QVariant toVariant(plist_t node, bool exactDates)
 
 } // namespace
 
-QVariant read(const QByteArray& data)
+QVariant read(const QByteArray& data, bool* unholdable)
 {
     plist_t root = nullptr;
     plist_from_bin(data.constData(), uint32_t(data.size()), &root);
     if (!root)
         return QVariant();
-    QVariant v = toVariant(root, false);
+    bool lost = false;
+    QVariant v = toVariant(root, false, lost);
+    if (unholdable)
+        *unholdable = lost;
     plist_free(root);
     return v;
 }
 
-QVariant readXml(const QByteArray& data)
+QVariant readXml(const QByteArray& data, bool* unholdable)
 {
     plist_t root = nullptr;
     plist_from_xml(data.constData(), uint32_t(data.size()), &root);
     if (!root)
         return QVariant();
-    QVariant v = toVariant(root, true);
+    bool lost = false;
+    QVariant v = toVariant(root, true, lost);
+    if (unholdable)
+        *unholdable = lost;
     plist_free(root);
     return v;
 }

@@ -8,12 +8,15 @@
 
 namespace LibplistValues {
 
-// libplist's value of a binary list; invalid when libplist refuses it.
-QVariant read(const QByteArray& data);
+// libplist's value of a binary list; invalid when libplist refuses it. `unholdable` set
+// where a value is none our reader can give as libplist gives it: text that is no UTF-8,
+// a date past its getter's 32-bit seconds or of digits finer than a millisecond. An
+// integer past 2^63 is a qulonglong where libplist gives it unsigned.
+QVariant read(const QByteArray& data, bool* unholdable = nullptr);
 
 // libplist's value of an XML list; invalid when libplist refuses it. Dates to the second
 // wherever they are (its date getter cuts seconds to 32 bits).
-QVariant readXml(const QByteArray& data);
+QVariant readXml(const QByteArray& data, bool* unholdable = nullptr);
 
 // Whether libplist 2.2 reads the bytes within `most` nodes, 64 bytes of text a node and
 // `deepest` levels: its walk

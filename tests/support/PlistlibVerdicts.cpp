@@ -125,7 +125,7 @@ QVariant fromJson(const QJsonValue& j, bool& wide)
             return i;
         const qulonglong u = v.toString().toULongLong(&ok);
         wide = wide || !ok;
-        return qlonglong(u);
+        return u;
     }
     if (tag == QLatin1String("r")) {
         const quint64 bits = v.toString().toULongLong(nullptr, 16);
@@ -137,9 +137,14 @@ QVariant fromJson(const QJsonValue& j, bool& wide)
         return v.toString();
     if (tag == QLatin1String("x"))
         return QByteArray::fromHex(v.toString().toLatin1());
-    if (tag == QLatin1String("t"))
-        return QDateTime(QDate::fromString(v.toString().left(10), Qt::ISODate),
-            QTime::fromString(v.toString().mid(11, 8), Qt::ISODate), QTimeZone::utc());
+    if (tag == QLatin1String("t")) {
+        // Microseconds after a point; a QDateTime holds milliseconds.
+        const QString iso = v.toString();
+        const int us = iso.size() > 20 ? iso.mid(20, 6).toInt() : 0;
+        wide = wide || us % 1000 != 0;
+        return QDateTime(QDate::fromString(iso.left(10), Qt::ISODate),
+            QTime::fromString(iso.mid(11, 8), Qt::ISODate).addMSecs(us / 1000), QTimeZone::utc());
+    }
     if (tag == QLatin1String("a")) {
         QVariantList l;
         for (const QJsonValue& e : v.toArray())

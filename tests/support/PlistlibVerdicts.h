@@ -18,8 +18,9 @@ namespace PlistlibVerdicts {
 std::optional<QList<bool>> reads(const QList<QByteArray>& cases, const char* format, QString* error);
 
 // What plistlib makes of a case: whether it reads it (a value, not None, without
-// raising), its value as our readers give values (an integer of 2^63 to 2^64 in a
-// qlonglong's bits), and whether it holds an integer no 64-bit value holds.
+// raising), its value as our readers give values (an integer of 2^63 to 2^64 a
+// qulonglong), and whether it holds a value ours cannot give: an integer no 64-bit value
+// holds, a date of digits finer than a millisecond.
 struct Value {
     bool reads = false;
     QVariant value;
