@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace Platform::AppKit {
 
 const QString Popover::WillShowNotification = QStringLiteral("NSPopoverWillShowNotification");
@@ -105,6 +107,14 @@ void Popover::showRelativeToRect(const QRectF& rect, QWidget* view, RectEdge edg
         at = QPointF(r.center().x() - size.width() / 2, r.bottom());
         break;
     }
+    // Along its edge the popover stays inside the anchoring view's window, when it fits there.
+    const QWidget* window = view->window();
+    const QRectF inside(window->mapToGlobal(QPoint(0, 0)), QSizeF(window->size()));
+    const bool acrossX = edge == RectEdge::MinY || edge == RectEdge::MaxY;
+    if (acrossX && size.width() <= inside.width())
+        at.setX(std::clamp(at.x(), inside.left(), inside.right() - size.width()));
+    else if (!acrossX && size.height() <= inside.height())
+        at.setY(std::clamp(at.y(), inside.top(), inside.bottom() - size.height()));
     m_frame->setFrame(QRectF(at, size));
     NotificationCenter::defaultCenter().postNotificationName(WillShowNotification, this);
     m_frame->show();

@@ -315,8 +315,7 @@ void ExtensionCleanViewController::deleteExtensionItem(const Platform::Notificat
     auto* item = qobject_cast<ExtensionItem*>(notice.object);
     if (!item)
         return;
-    const int32_t answer = m_alerts.showAlert(this, tr_("Alert_Remove_Extension_Confirm_Title"),
-        tr_("Alert_Remove_Extension_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"));
+    const int32_t answer = m_alerts.showAlert(this, Dialog::RemoveExtension);
     // Only a confirmed question removes: with no place to ask (-1) nothing goes.
     if (answer != 1)
         return;
@@ -334,8 +333,7 @@ void ExtensionCleanViewController::deleteExtensionItem(const Platform::Notificat
 void ExtensionCleanViewController::removedExtension(const std::shared_ptr<ExtensionItem>& item, bool success)
 {
     if (!success) {
-        m_alerts.showAlert(
-            this, tr_("Alert_Remove_Extension_Failed_Title"), tr_("Alert_Remove_Extension_Failed"), tr_("Button_Id1"));
+        m_alerts.showAlert(this, Dialog::RemoveExtensionFailed);
         return;
     }
     if (item) {

@@ -95,12 +95,12 @@ void JunkCleanViewController::pauseOrResume(GradientButton* titled)
 bool JunkCleanViewController::warnBeforeClean()
 {
     if (m_scannedCount == 0) {
-        m_alerts.showAlert(this, tr_("Alert_Scan_Warning_Title"), tr_("Alert_Scan_Warning"), tr_("Button_Id1"));
+        m_alerts.showAlert(this, Dialog::NothingFound);
         startOverSequence(true);
         return false;
     }
     if (m_selectedCount == 0) {
-        m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+        m_alerts.showAlert(this, Dialog::NothingSelected);
         return false;
     }
     return true;
@@ -195,9 +195,8 @@ void JunkCleanViewController::onStopClick(QObject*)
     // result shows, timed as the work took.
     if (!scan)
         m_scanManager->pause();
-    const int32_t answer = m_alerts.showAlertUnless([this] { return m_job->ended(); }, this,
-        tr_(scan ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
-        tr_(scan ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
+    const int32_t answer = m_alerts.showAlertUnless(
+        [this] { return m_job->ended(); }, this, scan ? Dialog::StopScan : Dialog::StopClean);
     const bool confirmed = answer != 0 && answer != PageAlert::Withdrawn;
     if (!scan && !confirmed)
         m_scanManager->resume();
@@ -370,7 +369,7 @@ void JunkCleanViewController::onNodesScanComplete()
                 m_tvProgress, QString(), m_titleColor, QString(), QColor(), QString(), QColor(), 12, 0, nullptr);
             return;
         }
-        m_alerts.showAlert(this, tr_("Alert_Scan_Warning_Title"), tr_("Alert_Scan_Warning"), tr_("Button_Id1"));
+        m_alerts.showAlert(this, Dialog::NothingFound);
         startOverSequence(false);
     });
 }
@@ -492,8 +491,7 @@ void JunkCleanViewController::finishClean(bool stopped)
     // Data the clean left alone (a browser still running) is named, not passed over in silence.
     const QStringList refused = m_scanManager ? m_scanManager->cleanRefusals() : QStringList();
     if (!refused.isEmpty())
-        m_alerts.showAlert(this, Platform::localized(QStringLiteral("Alert_Clean_Refused_Title")),
-            refused.join(QLatin1Char('\n')), Platform::localized(QStringLiteral("Button_Id1")));
+        m_alerts.showAlert(this, Dialog::CleanRefused, refused);
 }
 
 } // namespace RovoRodozoz

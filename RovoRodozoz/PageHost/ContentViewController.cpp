@@ -21,6 +21,7 @@
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
+#include "RovoRodozoz/Panels/DialogTexts.h"
 #include "RovoRodozoz/Panels/FreeAlertView.h"
 #include "RovoRodozoz/Panels/SoftwareLimitViewController.h"
 
@@ -434,16 +435,17 @@ QString ContentViewController::softwareLimitMessage()
     const SoftwareConfig config = RuntimeStatus::shared().softwareConfig();
     const QString system = GeneralUtility::osVersion();
     if (!config.minOsxVersion.isEmpty() && !system.isEmpty() && ExtendTool::isGreaterThan(config.minOsxVersion, system))
-        return localizedFormat("Alert_SoftLimit_OSXVersion", { config.minOsxVersion, system });
+        return dialogText(Dialog::SoftwareLimitSystem).messageText({ config.minOsxVersion, system });
     if (!config.minVersion.isEmpty() && ExtendTool::isLessThan(SoftwareInfo::shared().publishDate, config.minVersion))
-        return localizedFormat("Alert_SoftLimit_Version", { config.version });
+        return dialogText(Dialog::SoftwareLimitVersion).messageText({ config.version });
     return QString();
 }
 
 void ContentViewController::showSoftwareLimit(const QString& message)
 {
-    const int32_t answer = showSoftwareLimitWithTitle(Platform::localized(QStringLiteral("Alert_SoftLimit_Title")),
-        message, Platform::localized(QStringLiteral("Button_Id8")), Platform::localized(QStringLiteral("Button_Id2")));
+    // Both of the gate's messages come under the same title and buttons.
+    const DialogText& gate = dialogText(Dialog::SoftwareLimitVersion);
+    const int32_t answer = showSoftwareLimitWithTitle(gate.titleText(), message, gate.okText(), gate.cancelText());
     if (answer != 0)
         Platform::URLOpener::openURL(QUrl(Platform::localized(QStringLiteral("Upgrade_Download_URL"))));
 }

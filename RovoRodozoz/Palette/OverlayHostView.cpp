@@ -42,7 +42,8 @@ QRectF OverlayHostView::panelFrame() const
             clear = std::max(clear, double(m_parentView->mapFrom(w, QPoint(qRound(strip.toDouble()), 0)).x()));
     }
     const double rest = parent.width() - clear;
-    if (clear > 0 && frame.left() < clear + m_pPadding && m_pSize.width() + 2 * m_pPadding <= rest)
+    // Every panel in the same place at every size: over the rest of the parent whenever it fits.
+    if (clear > 0 && m_pSize.width() + 2 * m_pPadding <= rest)
         frame.moveLeft(clear + (rest - m_pSize.width()) / 2 + m_pOffset.x());
     return frame;
 }

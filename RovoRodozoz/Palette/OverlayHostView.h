@@ -34,8 +34,8 @@ public:
     // A view may name, in this property, the width of a strip at its left that panels shown over
     // it or inside it keep clear of (the main window's sidebar).
     static constexpr const char* kClearLeftProperty = "overlayClearLeft";
-    // Where the panel goes in the parent: centred, or, when that would lie over a strip kept
-    // clear, centred in the rest of the parent if it fits there.
+    // Where the panel goes in the parent: centred in the rest of the parent beside a strip kept
+    // clear when it fits there, else centred in the whole parent.
     QRectF panelFrame() const;
 
     ~OverlayHostView() override;

@@ -8,8 +8,9 @@ int32_t AnsweredPanel::showAndWait(QWidget* superView, const std::function<void(
 {
     m_endRunloop = false;
     view();
-    HUDView::showViewController(this, true, superView);
+    // Filled first: the texts set the panel's height, which the host centres.
     fill();
+    HUDView::showViewController(this, true, superView);
     auto moot = [this] { return m_moot && m_moot(); };
     DialogSupport::runModal(view(), superView, [this, moot] { return m_endRunloop || moot(); });
     if (!m_endRunloop && moot())

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QFont;
 class QLabel;
 class QWidget;
 
@@ -40,6 +41,28 @@ QLabel* makeDescribe(QWidget* parent);
 // it fits oneLine, else the narrowest width up to oneLine that keeps as few lines, so that the
 // lines break evenly and none ends with one word alone; the label stays centred in its parent.
 void setDescribe(QLabel* label, const QString& text, int widest, int oneLine);
+// Where a dialog's texts stand, from the top down: its title, the message under it, the
+// button panel under that, and the margin below it.
+struct Column {
+    int titleTop = 84;
+    int titleMinHeight = 34;
+    int titleGap = 2;
+    // The message's room when it is short: a dialog with short texts keeps its own height.
+    int messageMinHeight = 78;
+    int panelGap = 2;
+    int panelHeight = 60;
+    int bottomMargin = 20;
+    // How far in from the view's sides the title and (at most) the message stand.
+    int titleInset = 30;
+    int messageInset = 40;
+};
+// Lays the title and the message out whole in the view's width, each on one line when it fits
+// and else broken evenly (a word wider than the line breaks where it must), stacks them and the
+// button panel by column, and makes the view as tall as they need, its own height at least.
+void stackTexts(QWidget* view, QLabel* title, const QString& titleText, QLabel* message, const QString& messageText,
+    QWidget* buttonPanel, const Column& column);
+// The text with a break allowed inside each word too wide for a line of width in font.
+QString breakableWords(const QString& text, const QFont& font, double width);
 QColor textColor();
 // Runs the main loop until ended() answers true or the view or the host's window goes away.
 void runModal(QWidget* view, QWidget* host, const std::function<bool()>& ended);

@@ -18,6 +18,10 @@ namespace RovoRodozoz {
 
 namespace {
 constexpr QSize kDialogSize(440, 280);
+// A dialog too tall for the view it is shown over widens in these steps, up to the widest.
+constexpr int kWidenStep = 40;
+constexpr int kWidest = 600;
+constexpr int kRoomMargin = 20;
 }
 
 DialogViewController::DialogViewController(QObject* parent)
@@ -64,27 +68,31 @@ QWidget* DialogViewController::loadView()
     m_ivIcon = DialogSupport::makeIcon(view, QStringLiteral("dialog_logo"), 56);
     m_ivIcon->move((kDialogSize.width() - 56) / 2, 24);
     m_lbTitle = DialogSupport::makeTitle(view, 24);
-    // The title's line is as tall as its font, descenders included; the message follows it.
-    const int titleHeight = std::max(34, QFontMetrics(m_lbTitle->font()).height() + 4);
-    m_lbTitle->setGeometry(30, 84, kDialogSize.width() - 60, titleHeight);
     m_lbDescribe = DialogSupport::makeDescribe(view);
-    const int describeTop = 84 + titleHeight + 2;
-    m_lbDescribe->setGeometry(40, describeTop, kDialogSize.width() - 80, 198 - describeTop);
     m_buttonPanel = new QWidget(view);
     m_buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
-    m_buttonPanel->setGeometry(0, 200, kDialogSize.width(), 60);
     return view;
 }
 
 bool DialogViewController::resetUI(
     qint64 kind, const QStringList& withButtonTitles, const QString& withTitle, const QString& withDescribe)
 {
-    view();
-    // A title wider than its line ends in "…" and shows whole under the pointer.
-    const QString shown = QFontMetrics(m_lbTitle->font()).elidedText(withTitle, Qt::ElideRight, m_lbTitle->width());
-    m_lbTitle->setText(shown);
-    m_lbTitle->setToolTip(shown == withTitle ? QString() : withTitle);
-    DialogSupport::setDescribe(m_lbDescribe, withDescribe, kDialogSize.width() - 80, kDialogSize.width() - 60);
+    QWidget* v = view();
+    // The title's line is as tall as its font, descenders included; the message follows it and
+    // the buttons follow the message, 200 points down when both are short. Longer texts wrap,
+    // and the dialog grows to hold them.
+    DialogSupport::Column column;
+    column.titleMinHeight = std::max(34, QFontMetrics(m_lbTitle->font()).height() + 4);
+    column.messageMinHeight = 198 - (column.titleTop + column.titleMinHeight + column.titleGap);
+    for (int width = kDialogSize.width();; width += kWidenStep) {
+        v->resize(width, kDialogSize.height());
+        DialogSupport::stackTexts(v, m_lbTitle, withTitle, m_lbDescribe, withDescribe, m_buttonPanel, column);
+        const bool fits = m_room.isEmpty() || v->height() <= m_room.height() - 2 * kRoomMargin;
+        if (fits || width + kWidenStep > std::min(kWidest, m_room.width() - 2 * kRoomMargin))
+            break;
+    }
+    m_closeButton->setFrame(QRectF(v->width() - 30, 12, 18, 18));
+    m_ivIcon->move((v->width() - 56) / 2, 24);
     if (kind == 1) {
         if (withButtonTitles.size() > 1) {
             m_btnFirst->setTitle(withButtonTitles.at(0));
@@ -115,7 +123,10 @@ void DialogViewController::layoutButton(qint64 kind)
 int32_t DialogViewController::show(
     qint64 kind, const QStringList& titles, const QString& title, const QString& message, QWidget* superView)
 {
-    return showAndWait(superView, [&] { resetUI(kind, titles, title, message); });
+    m_room = superView ? superView->size() : QSize();
+    const int32_t answer = showAndWait(superView, [&] { resetUI(kind, titles, title, message); });
+    m_room = QSize();
+    return answer;
 }
 
 int32_t DialogViewController::showConfirmDialog(const QString& title, const QString& withMessage, const QString&,

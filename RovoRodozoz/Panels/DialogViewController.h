@@ -2,6 +2,7 @@
 #include "RovoRodozoz/Panels/AnsweredPanel.h"
 
 #include <QColor>
+#include <QSize>
 #include <QStringList>
 
 class QLabel;
@@ -49,6 +50,8 @@ private:
     int32_t show(
         qint64 kind, const QStringList& titles, const QString& title, const QString& message, QWidget* superView);
 
+    // The size of the view the dialog is shown over, while it is; empty otherwise.
+    QSize m_room;
     HoverButton* m_closeButton = nullptr;
     QColor m_normalColor, m_hoverColor, m_pressedColor, m_disableColor;
     QLabel* m_ivIcon = nullptr;

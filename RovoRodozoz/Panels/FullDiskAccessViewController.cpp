@@ -6,6 +6,7 @@
 #include "RovoRodozoz/Palette/BackgroundView.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Panels/DialogSupport.h"
+#include "RovoRodozoz/Panels/DialogTexts.h"
 
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Corvath/category/NSImageExtendTool.h"
@@ -15,8 +16,12 @@
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
+
 #include <QPointer>
+#include <algorithm>
+#include <cmath>
 
 namespace RovoRodozoz {
 
@@ -50,21 +55,23 @@ QWidget* FullDiskAccessViewController::loadView()
 
     CommonColors& c = CommonColors::shared();
     m_lbTitle = DialogSupport::makeLabel(m_mainView, 18, c.titleColor(), Qt::AlignLeft | Qt::AlignTop);
-    m_lbTitle->setGeometry(30, 36, kSize.width() - 60, 30);
-    m_lbTitle->setText(Platform::localized(QStringLiteral("Alert_Full_Disk_Access_Title")));
+    // As tall as the face's line, descenders included.
+    m_lbTitle->setGeometry(
+        30, 36, kSize.width() - 60, std::max(30, int(std::ceil(QFontMetricsF(m_lbTitle->font()).height()))));
+    const DialogText& texts = dialogText(Dialog::FullDiskAccess);
+    m_lbTitle->setText(texts.titleText());
     m_lbDescribe = DialogSupport::makeLabel(m_mainView, 14, c.subTitleColor(), Qt::AlignLeft | Qt::AlignTop);
     m_lbDescribe->setWordWrap(true);
     m_lbDescribe->setGeometry(30, 76, kSize.width() - 60, 130);
-    m_lbDescribe->setText(Platform::localized(QStringLiteral("Alert_Full_Disk_Access_Describe"))
-                              .replace(QLatin1String("%@"), SoftwareInfo::shared().productName));
+    m_lbDescribe->setText(texts.messageText({ SoftwareInfo::shared().productName }));
 
     m_openGuide = new CustomButton(QRectF(kSize.width() / 2.0 - 170, 226, 160, 40), m_mainView);
     m_openGuide->setObjectName(QStringLiteral("openGuide"));
-    m_openGuide->setTitle(Platform::localized(QStringLiteral("Button_Id23")));
+    m_openGuide->setTitle(texts.cancelText());
     m_openGuide->setAction([this](Platform::AppKit::Control*) { onOpenGuide(); });
     m_btnAuthorizer = new CustomButton(QRectF(kSize.width() / 2.0 + 10, 226, 160, 40), m_mainView);
     m_btnAuthorizer->setObjectName(QStringLiteral("btnAuthorizer"));
-    m_btnAuthorizer->setTitle(Platform::localized(QStringLiteral("Button_Id22")));
+    m_btnAuthorizer->setTitle(texts.okText());
     m_btnAuthorizer->setAction([this](Platform::AppKit::Control*) { onAuthorizerClick(); });
     return m_mainView;
 }

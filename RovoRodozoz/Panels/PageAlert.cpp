@@ -80,21 +80,16 @@ int32_t PageAlert::run(QWidget* page, const QString& title, const QString& messa
     return withdrawn ? Withdrawn : answer;
 }
 
-int32_t PageAlert::showAlert(QWidget* page, const QString& title, const QString& message, const QString& okButton)
+int32_t PageAlert::showAlert(QWidget* page, Dialog dialog, const QStringList& arguments)
 {
-    return run(page, title, message, okButton, QString());
+    return showAlertUnless(nullptr, page, dialog, arguments);
 }
 
-int32_t PageAlert::showAlert(
-    QWidget* page, const QString& title, const QString& message, const QString& okButton, const QString& cancelButton)
+int32_t PageAlert::showAlertUnless(const Moot& moot, QWidget* page, Dialog dialog, const QStringList& arguments)
 {
-    return run(page, title, message, cancelButton, okButton);
-}
-
-int32_t PageAlert::showAlertUnless(const Moot& moot, QWidget* page, const QString& title, const QString& message,
-    const QString& okButton, const QString& cancelButton)
-{
-    return run(page, title, message, cancelButton, okButton, moot);
+    const DialogText& d = dialogText(dialog);
+    return run(page, d.titleText(), d.messageText(arguments), d.cancel ? d.cancelText() : d.okText(),
+        d.cancel ? d.okText() : QString(), moot);
 }
 
 } // namespace RovoRodozoz

@@ -1,4 +1,6 @@
 #pragma once
+#include "RovoRodozoz/Panels/DialogTexts.h"
+
 #include <QString>
 
 #include <functional>
@@ -31,14 +33,12 @@ public:
     // In place of the page's dialog (tests answer through it).
     void setRunner(Runner runner) { m_runner = std::move(runner); }
 
-    int32_t showAlert(QWidget* page, const QString& title, const QString& message, const QString& okButton);
-    int32_t showAlert(QWidget* page, const QString& title, const QString& message, const QString& okButton,
-        const QString& cancelButton);
+    // The dialog's texts with its placeholders filled by arguments, in order.
+    int32_t showAlert(QWidget* page, Dialog dialog, const QStringList& arguments = {});
     // As above, and the question goes away by itself once moot() answers true, asked
     // while it is shown and again when it is answered: then Withdrawn, whatever was
     // clicked. Not shown at all when it is moot already.
-    int32_t showAlertUnless(const Moot& moot, QWidget* page, const QString& title, const QString& message,
-        const QString& okButton, const QString& cancelButton);
+    int32_t showAlertUnless(const Moot& moot, QWidget* page, Dialog dialog, const QStringList& arguments = {});
     // True while a question is shown whose matter has ended: what stands in for the
     // dialog (a runner) closes when it sees this.
     bool isMoot() const { return m_moot && m_moot(); }

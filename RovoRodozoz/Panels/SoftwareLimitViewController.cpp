@@ -45,11 +45,8 @@ QWidget* SoftwareLimitViewController::loadView()
     QLabel* icon = DialogSupport::makeIcon(view, QStringLiteral("dialog_logo"), 56);
     icon->move((kSize.width() - 56) / 2, 24);
     m_lbTitle = DialogSupport::makeTitle(view, 24);
-    m_lbTitle->setGeometry(30, 88, kSize.width() - 60, 34);
     m_lbDescribe = DialogSupport::makeDescribe(view);
-    m_lbDescribe->setGeometry(40, 126, kSize.width() - 80, 70);
     m_buttonPanel = new QWidget(view);
-    m_buttonPanel->setGeometry(0, 200, kSize.width(), 60);
     m_btnFirst->setParent(m_buttonPanel);
     m_btnSecond->setParent(m_buttonPanel);
     return view;
@@ -58,9 +55,15 @@ QWidget* SoftwareLimitViewController::loadView()
 bool SoftwareLimitViewController::resetWithButtonTitles(
     const QStringList& titles, const QString& withTitle, const QString& withDescribe)
 {
-    view();
-    m_lbTitle->setText(withTitle);
-    DialogSupport::setDescribe(m_lbDescribe, withDescribe, kSize.width() - 80, kSize.width() - 60);
+    QWidget* v = view();
+    // Short texts leave the buttons 200 points down; longer ones wrap and the dialog grows.
+    DialogSupport::Column column;
+    column.titleTop = 88;
+    column.titleGap = 4;
+    column.messageMinHeight = 70;
+    column.panelGap = 4;
+    v->resize(kSize);
+    DialogSupport::stackTexts(v, m_lbTitle, withTitle, m_lbDescribe, withDescribe, m_buttonPanel, column);
     if (titles.size() > 1) {
         m_btnFirst->setTitle(titles.at(0));
         m_btnSecond->setTitle(titles.at(1));

@@ -211,7 +211,7 @@ private:
     void layoutDragDescribe();
     void startRepairCheck();
     void startRepair(int delayMs, bool highPriority);
-    void refuseDrop(const char* messageKey);
+    void refuseDrop(Dialog dialog);
     void onFixFound(const std::shared_ptr<AppClearEntity>& record, qint64 fixType);
     void onFixedItemIncreased();
     void onFixCompleted();

@@ -161,7 +161,7 @@ void ToolBoxViewController::onStartRemove()
 void ToolBoxViewController::startRemoval(int delayMs, bool highPriority)
 {
     if (m_selectedCount == 0) {
-        m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+        m_alerts.showAlert(this, Dialog::NothingSelected);
         return;
     }
     engineReset();
@@ -271,9 +271,7 @@ void ToolBoxViewController::onBlockClick(const QVariant& number)
 {
     const qint64 type = number.toLongLong();
     if (type < 0 || type > 3) {
-        if (m_alerts.showAlert(
-                this, tr_("Alert_Coming_Soon_Title"), tr_("Alert_Coming_Soon"), tr_("Button_Follow"), tr_("Button_Id1"))
-            != 0) {
+        if (m_alerts.showAlert(this, Dialog::ComingSoon) != 0) {
             const QString url = tr_("Follow_Us_URL");
             if (!url.isEmpty())
                 GeneralUtility::openURL(url);
@@ -293,8 +291,7 @@ void ToolBoxViewController::onBlockClick(const QVariant& number)
         { nullptr, nullptr, "App_Reset", nullptr } };
     const Tool& tool = tools[type];
     if (tool.bundleId && !GeneralUtility::isExsitAppWithIdentifier(QString::fromLatin1(tool.bundleId))) {
-        m_alerts.showAlert(this, tr_("Alert_Not_Install_Title"),
-            localizedFormat("Alert_Not_Install", { QString::fromLatin1(tool.appName) }), tr_("Button_Id1"));
+        m_alerts.showAlert(this, Dialog::NotInstalled, { QString::fromLatin1(tool.appName) });
         return;
     }
     showContent(m_dragPanel);
@@ -413,9 +410,8 @@ void ToolBoxViewController::onStopClick()
     const bool hold = clean && !enginePaused();
     if (hold)
         enginePause(true);
-    const int32_t answer = m_alerts.showAlertUnless([this] { return m_job->ended(); }, this,
-        tr_(scan ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
-        tr_(scan ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
+    const int32_t answer = m_alerts.showAlertUnless(
+        [this] { return m_job->ended(); }, this, scan ? Dialog::StopScan : Dialog::StopClean);
     if (answer == 0 || answer == PageAlert::Withdrawn) {
         if (hold)
             enginePause(false);
@@ -458,8 +454,7 @@ void ToolBoxViewController::onHomeClick()
         showContent(m_mainPanel);
         return;
     }
-    const int32_t answer = m_alerts.showAlert(
-        this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"));
+    const int32_t answer = m_alerts.showAlert(this, Dialog::GiveUp);
     if (answer == 0)
         return;
     dropRun();

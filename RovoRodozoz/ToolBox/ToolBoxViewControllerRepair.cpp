@@ -50,7 +50,7 @@ void ToolBoxViewController::buildRepairViews()
     m_dragSelectView->setFilterType([this](const std::optional<QStringList>& paths) {
         // A drag that carries no file at all.
         if (!paths) {
-            refuseDrop("Alert_Drag_Null_AppFile");
+            refuseDrop(Dialog::DropNothing);
             return false;
         }
         return dropFilter(*paths);
@@ -113,7 +113,7 @@ void ToolBoxViewController::layoutVersion()
 bool ToolBoxViewController::dropFilter(const QStringList& paths)
 {
     if (paths.size() >= 2) {
-        refuseDrop("Alert_Drag_One_AppFile");
+        refuseDrop(Dialog::DropOne);
         return false;
     }
     if (paths.isEmpty())
@@ -124,24 +124,22 @@ bool ToolBoxViewController::dropFilter(const QStringList& paths)
     if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     if (QFileInfo(path).suffix() != QLatin1String("app")) {
-        refuseDrop("Alert_Drag_Not_AppFile");
+        refuseDrop(Dialog::DropNotApplication);
         return false;
     }
     const QString self = DragSelectView::ownBundlePath();
     if (!self.isEmpty() && path == self)
         return false;
     if (!isRepairableBundle(path)) {
-        refuseDrop("Alert_Drag_Not_AppFile");
+        refuseDrop(Dialog::DropNotApplication);
         return false;
     }
     return true;
 }
 
-void ToolBoxViewController::refuseDrop(const char* messageKey)
+void ToolBoxViewController::refuseDrop(Dialog dialog)
 {
-    const QString message = tr_(messageKey);
-    QTimer::singleShot(Platform::Dispatch::scaled(100), this,
-        [this, message] { m_alerts.showAlert(this, tr_("Alert_Drag_Title"), message, tr_("Button_Id1")); });
+    QTimer::singleShot(Platform::Dispatch::scaled(100), this, [this, dialog] { m_alerts.showAlert(this, dialog); });
 }
 
 void ToolBoxViewController::dragSelectFile(const QStringList& paths)
@@ -208,7 +206,7 @@ bool ToolBoxViewController::repairCheckCompleted()
 {
     const auto found = m_appFixOp->fixApps();
     if (found.isEmpty()) {
-        m_alerts.showAlert(this, tr_("Alert_NoFix_Title"), tr_("Alert_NoFix"), tr_("Button_Id1"));
+        m_alerts.showAlert(this, Dialog::NothingToRepair);
         setStep(PageStep::Ready);
         showContent(m_dragPanel);
         return false;

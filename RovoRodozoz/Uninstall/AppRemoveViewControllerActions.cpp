@@ -64,9 +64,7 @@ bool AppRemoveViewController::askVendorGroup()
     const QString name = m_currApp->appDisplayName();
     if (name != QLatin1String("Microsoft Office") && name != QLatin1String("Adobe"))
         return true;
-    return m_alerts.showAlert(this, tr_("Alert_AppGroup_Remove_Title"),
-               tr_("Alert_AppGroup_Remove").replace(QStringLiteral("%@"), name), tr_("Button_Agree"), tr_("Button_Id2"))
-        != 0;
+    return m_alerts.showAlert(this, Dialog::AppGroupRemove, { name }) != 0;
 }
 
 void AppRemoveViewController::onProcessClick(QObject*)

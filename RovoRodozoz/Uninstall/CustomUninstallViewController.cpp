@@ -108,23 +108,23 @@ void CustomUninstallViewController::setPaused(bool paused) { m_paused = paused; 
 
 // ---- dialogs and the drop ----
 
-void CustomUninstallViewController::alertLater(const char* messageKey)
+void CustomUninstallViewController::alertLater(Dialog dialog)
 {
-    Platform::Dispatch::after(100, [self = QPointer(this), messageKey] {
+    Platform::Dispatch::after(100, [self = QPointer(this), dialog] {
         if (self)
-            self->m_alerts.showAlert(self, tr_("Alert_Drag_Title"), tr_(messageKey), tr_("Button_Id1"));
+            self->m_alerts.showAlert(self, dialog);
     });
 }
 
 bool CustomUninstallViewController::dropFilter(const std::optional<QStringList>& dropped)
 {
     if (!dropped) {
-        alertLater("Alert_Drag_Null_AppFile");
+        alertLater(Dialog::DropNothing);
         return false;
     }
     const QStringList& paths = *dropped;
     if (paths.size() >= 2) {
-        alertLater("Alert_Drag_One_AppFile");
+        alertLater(Dialog::DropOne);
         return false;
     }
     const QString self = DragSelectView::ownBundlePath();
@@ -134,7 +134,7 @@ bool CustomUninstallViewController::dropFilter(const std::optional<QStringList>&
             return false;
         case DropCheck::Verdict::NotApplication:
         case DropCheck::Verdict::Hostile:
-            alertLater("Alert_Drag_Not_AppFile");
+            alertLater(Dialog::DropNotApplication);
             return false;
         case DropCheck::Verdict::Accept:
             if (path != self)
@@ -147,7 +147,7 @@ bool CustomUninstallViewController::dropFilter(const std::optional<QStringList>&
 
 void CustomUninstallViewController::selfNotAllowUninstall()
 {
-    m_alerts.showAlert(this, tr_("Alert_NotAllow_Uninstall_Title"), tr_("Alert_NotAllow_Uninstall"), tr_("Button_Id1"));
+    m_alerts.showAlert(this, Dialog::CannotRemoveSelf);
     showContent(m_dragPanel);
 }
 

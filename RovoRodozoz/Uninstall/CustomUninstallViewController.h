@@ -95,7 +95,7 @@ private:
     void dropRun();
     void startScan();
     void startRemoval(bool fromRemoveButton) override;
-    void alertLater(const char* messageKey);
+    void alertLater(Dialog dialog);
     void setPaused(bool paused);
     // engine reports
     void onRefused(const QString& path, const QString& appName);

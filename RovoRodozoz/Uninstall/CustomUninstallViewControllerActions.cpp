@@ -55,8 +55,7 @@ static void restartBar(AnimateProgressBar* bar)
 
 void CustomUninstallViewController::onRefused(const QString&, const QString& appName)
 {
-    m_alerts.showAlert(this, tr_("Alert_Scan_NotAllow_Uninstall_Title"),
-        tr_("Alert_Scan_NotAllow_Uninstall").replace(QStringLiteral("%@"), appName), tr_("Button_Id1"));
+    m_alerts.showAlert(this, Dialog::CannotRemoveSystemApp, { appName });
     showContent(m_dragPanel);
 }
 
@@ -105,9 +104,7 @@ void CustomUninstallViewController::onHomeClick(QObject*)
     // Hidden while a worker runs (steps 2 and 4) and after the result.
     if (m_step != PageStep::Ready && m_step != PageStep::Scanned)
         return;
-    if (m_alerts.showAlert(
-            this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"))
-        == 0)
+    if (m_alerts.showAlert(this, Dialog::GiveUp) == 0)
         return;
     dropRun();
     setStep(PageStep::Ready);
@@ -207,9 +204,7 @@ void CustomUninstallViewController::onAdClick(const QVariant& advert)
     if (advert.metaType() != QMetaType::fromType<AdModel>())
         return;
     const AdModel ad = advert.value<AdModel>();
-    if (m_alerts.showAlert(
-            this, tr_("Alert_Help_Article_Title"), tr_("Alert_Help_Article"), tr_("Button_Read"), tr_("Button_Id2"))
-        == 0)
+    if (m_alerts.showAlert(this, Dialog::HelpArticle) == 0)
         return;
     // A feed's address opens in the browser only as a web address.
     FeedLink::open(ad.url);

@@ -582,7 +582,7 @@ void SpecialUninstallViewController::buildProcessPanel()
         m_contentBox, stepHandlers(), m_descColor, true,
         [this](TextView* v, const QString& l, qsizetype i) { return textViewClickedOnLink(v, l, i); }, m_stepImages,
         m_stepPaleImages);
-    m_steps.ivHome->setToolTip(tr_("Alert_Giveup_Confirm_Title"));
+    m_steps.ivHome->setToolTip(dialogText(Dialog::GiveUp).titleText());
 }
 
 void SpecialUninstallViewController::buildDetailPanel()

@@ -232,9 +232,7 @@ void SpecialUninstallViewController::onHomeClick(QObject*)
     const PageStep step = PageStep(m_selAppEntity->processState());
     if (step == PageStep::Scanning || step == PageStep::Removing || step == PageStep::Done)
         return;
-    if (m_alerts.showAlert(
-            this, tr_("Alert_Giveup_Confirm_Title"), tr_("Alert_Giveup_Confirm"), tr_("Button_Id1"), tr_("Button_Id2"))
-        == 0)
+    if (m_alerts.showAlert(this, Dialog::GiveUp) == 0)
         return;
     const Record app = m_selAppEntity;
     clearCounts();

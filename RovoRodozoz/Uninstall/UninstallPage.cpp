@@ -78,7 +78,7 @@ bool UninstallPage::anythingTicked()
     if (m_selectedCount != 0)
         return true;
     using PageText::tr_;
-    m_alerts.showAlert(this, tr_("Alert_Remove_Warning_Title"), tr_("Alert_Remove_Warning"), tr_("Button_Id1"));
+    m_alerts.showAlert(this, Dialog::NothingSelected);
     return false;
 }
 

@@ -106,9 +106,8 @@ bool UninstallRun::confirmStop(PageAlert& alerts, QWidget* page, bool scanning)
     // and takes the question with it, and its result shows.
     if (op && !scanning)
         op->pause();
-    const int32_t answer = alerts.showAlertUnless([this, scanning] { return hasEnded(scanning); }, page,
-        tr_(scanning ? "Alert_Stop_Scan_Title" : "Alert_Stop_Clean_Title"),
-        tr_(scanning ? "Alert_Stop_Scan" : "Alert_Stop_Clean"), tr_("Button_Id1"), tr_("Button_Id2"));
+    const int32_t answer = alerts.showAlertUnless(
+        [this, scanning] { return hasEnded(scanning); }, page, scanning ? Dialog::StopScan : Dialog::StopClean);
     if (answer == 0 || answer == PageAlert::Withdrawn) {
         if (op)
             op->resume();

@@ -85,3 +85,38 @@ TEST(AppKitPopover, APressOutsideClosesAPopUpPopoverOnly)
         popover.close();
     }
 }
+
+// Along the edge it hangs from, a popover stays inside its anchor's window when it fits there:
+// a list opened from a chevron at the window's right end does not reach past it. Across the
+// edge it keeps its side; a popover wider than the window stays centred on its rectangle.
+TEST(AppKitPopover, StaysInsideTheWindowAlongItsEdge)
+{
+    View window(QRectF(100, 100, 400, 300));
+    auto* anchor = new View(QRectF(0, 0, 400, 300), &window);
+    window.show();
+    struct Case {
+        QRectF target;
+        Popover::RectEdge edge;
+        QSizeF size;
+        QPointF at; // in the window
+    };
+    const Case cases[] = {
+        { QRectF(380, 20, 10, 10), Popover::RectEdge::MaxY, QSizeF(200, 100), QPointF(200, 30) },
+        { QRectF(5, 20, 10, 10), Popover::RectEdge::MaxY, QSizeF(200, 100), QPointF(0, 30) },
+        { QRectF(380, 200, 10, 10), Popover::RectEdge::MinY, QSizeF(200, 100), QPointF(200, 100) },
+        { QRectF(100, 290, 10, 10), Popover::RectEdge::MaxX, QSizeF(80, 100), QPointF(110, 200) },
+        { QRectF(300, 2, 10, 10), Popover::RectEdge::MinX, QSizeF(80, 100), QPointF(220, 0) },
+        { QRectF(150, 20, 100, 10), Popover::RectEdge::MaxY, QSizeF(500, 60), QPointF(-50, 30) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.edge) << " " << c.target.x() << "," << c.target.y());
+        Popover popover;
+        popover.setContentViewController(new ViewController());
+        popover.setContentSize(c.size);
+        popover.setBehavior(Popover::Behavior::ApplicationDefined);
+        popover.showRelativeToRect(c.target, anchor, c.edge);
+        ASSERT_TRUE(popover.isShown());
+        EXPECT_EQ(popover.frameView()->frame(), QRectF(window.mapToGlobal(c.at), c.size));
+        popover.close();
+    }
+}

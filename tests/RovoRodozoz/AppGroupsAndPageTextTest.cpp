@@ -99,23 +99,21 @@ TEST(PageText, AlertsNeedAFreeHostAndPassCancelFirst)
         return first == QLatin1String("Cancel") ? 0 : 1;
     });
     // No host: nothing shown, -1.
-    EXPECT_EQ(alerts.showAlert(page, QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("OK")), -1);
+    EXPECT_EQ(alerts.showAlert(page, Dialog::NothingSelected), -1);
     EXPECT_TRUE(asked.isEmpty());
 
     auto* busy = new AlertSuperView(QRectF(), &window);
     new QWidget(busy);
-    EXPECT_EQ(alerts.showAlert(page, QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("OK")), -1);
+    EXPECT_EQ(alerts.showAlert(page, Dialog::NothingSelected), -1);
 
     auto* host = new AlertSuperView(QRectF(), &window);
     host->hide();
     EXPECT_EQ(PageAlert::freeHost(page), host);
-    EXPECT_EQ(alerts.showAlert(
-                  page, QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("OK"), QStringLiteral("Cancel")),
-        0);
+    EXPECT_EQ(alerts.showAlert(page, Dialog::GiveUp), 0);
     EXPECT_EQ(asked, QStringList({ QStringLiteral("Cancel"), QStringLiteral("OK") }));
     EXPECT_TRUE(hostShown);
     EXPECT_TRUE(host->isHidden()); // free again once answered
-    EXPECT_EQ(alerts.showAlert(page, QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("OK")), 1);
+    EXPECT_EQ(alerts.showAlert(page, Dialog::NothingSelected), 1);
     EXPECT_EQ(asked, QStringList({ QStringLiteral("OK"), QString() }));
 }
 
@@ -138,10 +136,7 @@ TEST(PageText, QuestionsWhoseMatterEndedAreWithdrawn)
         mootOnceEnded = alerts.isMoot();
         return 1;
     });
-    auto ask = [&] {
-        return alerts.showAlertUnless([&ended] { return ended; }, page, QStringLiteral("T"), QStringLiteral("M"),
-            QStringLiteral("OK"), QStringLiteral("Cancel"));
-    };
+    auto ask = [&] { return alerts.showAlertUnless([&ended] { return ended; }, page, Dialog::StopScan); };
     EXPECT_EQ(ask(), PageAlert::Withdrawn);
     EXPECT_EQ(asked, 0);
     ended = false;
@@ -149,8 +144,6 @@ TEST(PageText, QuestionsWhoseMatterEndedAreWithdrawn)
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(mootOnceEnded);
     EXPECT_FALSE(alerts.isMoot()) << "only while a question is up";
-    EXPECT_EQ(alerts.showAlert(
-                  page, QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("OK"), QStringLiteral("Cancel")),
-        1);
+    EXPECT_EQ(alerts.showAlert(page, Dialog::GiveUp), 1);
     EXPECT_FALSE(mootOnceEnded);
 }

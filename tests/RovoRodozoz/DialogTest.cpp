@@ -103,7 +103,7 @@ TEST(Dialog, ButtonsAreCentredAndAtLeast120Wide)
     EXPECT_EQ(dialog.btnOne()->title(), QStringLiteral("OK"));
 }
 
-TEST(Dialog, TitleKeepsItsDescendersAndElidesWhatDoesNotFit)
+TEST(Dialog, TitleKeepsItsDescendersAndWrapsWhatDoesNotFit)
 {
     DialogViewController dialog;
     QWidget* view = dialog.view();
@@ -122,13 +122,40 @@ TEST(Dialog, TitleKeepsItsDescendersAndElidesWhatDoesNotFit)
                 lowestInk = y;
     EXPECT_GE(lowestInk, tail - 1) << "the descender is cut off";
     EXPECT_LE(title->geometry().bottom(), dialog.lbDescribe()->y());
-    EXPECT_TRUE(title->toolTip().isEmpty());
+    EXPECT_EQ(view->height(), 280);
 
+    // A title wider than its line wraps evenly and shows whole; the dialog grows to hold it,
+    // and short texts give it back its own height.
     const QString longTitle = QStringLiteral("Remove every leftover of Outside the Applications folders now");
     dialog.resetUI(0, {}, longTitle, QStringLiteral("M"));
-    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
-    EXPECT_LE(fm.horizontalAdvance(title->text()), title->width());
-    EXPECT_EQ(title->toolTip(), longTitle);
+    EXPECT_EQ(title->text(), longTitle);
+    const QStringList found = TextFit::faults(view);
+    EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(QLatin1Char('\n')));
+    EXPECT_GT(view->height(), 280);
+    EXPECT_LE(title->geometry().bottom(), dialog.lbDescribe()->y());
+    EXPECT_LE(dialog.lbDescribe()->geometry().bottom(), dialog.buttonPanel()->y());
+    dialog.resetUI(0, {}, QStringLiteral("Stop Scanning"), QStringLiteral("M"));
+    EXPECT_EQ(view->height(), 280);
+}
+
+// A word wider than the dialog's line (a name with no space in it) breaks where it must,
+// and a name that looks like markup shows as it is.
+TEST(Dialog, MessagesShowWordsWiderThanTheLineAndMarkupAsTheyAre)
+{
+    DialogViewController dialog;
+    QWidget* view = dialog.view();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    for (const QString& message :
+        QStringList { QString(120, QLatin1Char('W')) + QStringLiteral(" belongs to the system."),
+            QStringLiteral("<b>Bold</b> belongs to the system.") }) {
+        SCOPED_TRACE(message.toStdString());
+        dialog.resetUI(0, {}, QStringLiteral("Cannot Remove"), message);
+        const QStringList found = TextFit::faults(view);
+        EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(QLatin1Char('\n')));
+        EXPECT_EQ(dialog.lbDescribe()->text().remove(QChar(0x200B)), message);
+        EXPECT_EQ(dialog.lbDescribe()->textFormat(), Qt::PlainText);
+    }
 }
 
 // A message shows whole, on one line when it fits the dialog, else broken evenly: never one

@@ -455,6 +455,10 @@ TEST(SpecialUninstallPage, TheListMenuMarksTheListShownAndOpensBelowTheTitle)
             const double titleBottom = menu->mapToGlobal(QPointF(0, menu->height() - placed.text.top())).y();
             EXPECT_GE(shown.top(), headerBottom.y()) << list << " at " << size.width();
             EXPECT_GE(shown.top(), titleBottom) << list << " at " << size.width();
+            // The menu hangs from the chevron at the window's right end, inside the window.
+            const QRect window(p.window->mapToGlobal(QPoint(0, 0)), p.window->size());
+            EXPECT_TRUE(window.contains(shown))
+                << list << " at " << size.width() << ": " << shown.right() + 1 << " past " << window.right() + 1;
             // Then the next list picked from the menu itself.
             const int next = (list + 3) % 4;
             QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rectOfRow(next).center().toPoint());

@@ -210,8 +210,7 @@ TEST(MainWindowDialogs, ADialogStaysClearOfTheSidebarAndDimsItAtBothSizes)
             });
             if (fromPage) {
                 PageAlert alert;
-                alert.showAlert(controller.contentVC()->page(0), QStringLiteral("Nothing Selected"),
-                    QStringLiteral("Please tick at least one item."), QStringLiteral("OK"));
+                alert.showAlert(controller.contentVC()->page(0), Dialog::NothingSelected);
             } else {
                 controller.showDialogWithTitle(
                     QStringLiteral("Nothing Selected"), QStringLiteral("Please tick."), QStringLiteral("OK"));
