@@ -27,6 +27,7 @@
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/Paths.h"
 #include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Cells/DetailCellView.h"
@@ -358,7 +359,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             }
             break;
         case Row::Drive:
-            name = static_cast<DriveDataEntity*>(b)->absolutePath();
+            name = Platform::shownPath(static_cast<DriveDataEntity*>(b)->absolutePath());
             break;
         case Row::AppLeftovers:
             name = static_cast<AppUninstallEntity*>(b)->appDisplayName();
@@ -370,7 +371,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         if (cell->imageView())
             cell->imageView()->setImage(icon);
         cell->textField()->setStringValue(name);
-        cell->lbDescrible()->setStringValue(describe);
+        cell->lbDescrible()->setStringValue(Platform::shownPath(describe));
         cell->lbDescrible()->setHidden(describe.isEmpty());
 
         // The summary and what the box allows.
@@ -508,8 +509,9 @@ QWidget* JunkCleanViewController::viewForTableColumn(
     if (cell->imageView())
         cell->imageView()->setImage(icon);
     cell->textField()->setStringValue(name);
-    cell->lbDescrible()->setStringValue(describe);
+    cell->lbDescrible()->setStringValue(Platform::shownPath(describe));
     cell->lbDescrible()->setHidden(describe.isEmpty());
+    cell->setLocation(describe);
     cell->lbTip()->setStringValue(tip);
     cell->lbTip()->setHidden(tip.isEmpty());
     cell->ivOpen()->setHidden(!showOpen);

@@ -371,4 +371,19 @@ TEST(JunkBytesLeft, AWholeCleanOfTheSampleMacFreesWhatItsRowsSay)
         = tree.path(QStringLiteral("~/Library/Application Support/Firefox/Profiles/k3x9q2lw.default"));
     WholeClean clean;
     clean.run(tree, browsers);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    // The removed applications' leftovers were each in their application's row, so
+    // the clean took them all: their web data, cookies and settings as well.
+    QStringList stayed;
+    QDirIterator it(tree.root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        for (const char* gone : { "Glimmerpad", "net.quietorbit.Placeholder" })
+            if (QFileInfo(p).fileName().contains(QLatin1String(gone), Qt::CaseInsensitive))
+                stayed << p.mid(tree.root().size());
+    }
+    EXPECT_EQ(stayed, QStringList());
 }
