@@ -150,7 +150,7 @@ TEST(Paths, ShownPathIsTheMacPath)
         EXPECT_EQ(Platform::shownPath(c.host), c.shown) << c.host.toStdString();
 
     // Each shown path is the one rooted() takes back, the home written with its tilde.
-    for (const QString mac : { QStringLiteral("/Library/Caches"), QStringLiteral("/Volumes/Archive/.Trashes/0") })
+    for (const QString& mac : { QStringLiteral("/Library/Caches"), QStringLiteral("/Volumes/Archive/.Trashes/0") })
         EXPECT_EQ(Platform::shownPath(Platform::rooted(mac)), mac);
 
     // A home outside the root is still the home.

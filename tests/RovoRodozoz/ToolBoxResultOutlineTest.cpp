@@ -314,7 +314,8 @@ TEST(ToolBoxOutline, ReviewRowsKeepSizesAndTickBoxesLevelWithTheirNames)
     int groups = 0, sizes = 0;
     QMap<int, QStringList> sizeEnds; // right edge of each size field in the list, and whose
     const auto sizeEnd = [&](Platform::AppKit::TextField* field, const char* kind, qint64 r) {
-        sizeEnds[field->mapTo(ov, QPoint(field->width(), 0)).x()].append(QStringLiteral("%1 %2").arg(kind).arg(r));
+        sizeEnds[field->mapTo(ov, QPoint(field->width(), 0)).x()].append(
+            QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(r));
     };
     for (qint64 r = 0; r < ov->numberOfRows(); ++r) {
         QWidget* view = ov->viewAtColumn(0, r, true);
