@@ -116,4 +116,18 @@ bool isInsideMacTree(const QString& hostPath)
     return isUnder(p, macRoot()) || isUnder(p, homeDirectory());
 }
 
+QString shownPath(const QString& hostPath)
+{
+    if (!hostPath.startsWith(QLatin1Char('/')))
+        return hostPath;
+    const QString p = QDir::cleanPath(hostPath);
+    const QString home = cleanAbsolute(homeDirectory());
+    if (home != QLatin1String("/") && isUnder(p, home))
+        return p == home ? QStringLiteral("~") : QStringLiteral("~") + p.mid(home.size());
+    const QString root = macRoot();
+    if (root != QLatin1String("/") && isUnder(p, root))
+        return p == root ? QStringLiteral("/") : p.mid(root.size());
+    return p;
+}
+
 } // namespace Platform

@@ -21,5 +21,9 @@ uint userId();
 QString temporaryDirectory();
 // True when hostPath lies inside the Mac root or the home (always true when the root is "/").
 bool isInsideMacTree(const QString& hostPath);
+// The path a user of the Mac sees for a host path: "~/..." inside the home,
+// "/..." inside the Mac root; anything else (a Mac path already, a relative
+// path or a web address) as given.
+QString shownPath(const QString& hostPath);
 
 } // namespace Platform

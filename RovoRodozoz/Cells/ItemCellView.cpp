@@ -60,7 +60,10 @@ void ItemCellView::onCheckClick(QObject* sender)
     ResultCellView::onCheckClick(sender);
 }
 
-void ItemCellView::onOpenClick(QObject*) { openRowLocation(m_lbDescrible->stringValue(), textField()->stringValue()); }
+void ItemCellView::onOpenClick(QObject*)
+{
+    openRowLocation(m_location.isEmpty() ? m_lbDescrible->stringValue() : m_location, textField()->stringValue());
+}
 
 void ItemCellView::applyLayout(bool expandable, bool hasIcon)
 {

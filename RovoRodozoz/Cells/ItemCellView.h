@@ -17,6 +17,9 @@ public:
 
     Platform::AppKit::View* hiddenPanel() const { return m_hiddenPanel; }
     Platform::AppKit::TextField* lbDescrible() const { return m_lbDescrible; }
+    // What the open button reveals or opens (a host path or an address); the
+    // description shows it as the Mac's path.
+    void setLocation(const QString& location) { m_location = location; }
     ClickImageView* ivOpen() const { return m_ivOpen; }
     Platform::AppKit::TextField* lbTip() const { return m_lbTip; }
     const RowLayout& customConstraints() const { return m_layout; }
@@ -38,6 +41,7 @@ private:
 
     QPointer<Platform::AppKit::View> m_hiddenPanel;
     QPointer<Platform::AppKit::TextField> m_lbDescrible;
+    QString m_location;
     QPointer<ClickImageView> m_ivOpen;
     QPointer<Platform::AppKit::TextField> m_lbTip;
     RowLayout m_layout;

@@ -27,6 +27,7 @@
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/Paths.h"
 #include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Cells/DetailCellView.h"
@@ -35,6 +36,8 @@
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
+
+#include <optional>
 
 namespace RovoRodozoz {
 
@@ -358,7 +361,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             }
             break;
         case Row::Drive:
-            name = static_cast<DriveDataEntity*>(b)->absolutePath();
+            name = Platform::shownPath(static_cast<DriveDataEntity*>(b)->absolutePath());
             break;
         case Row::AppLeftovers:
             name = static_cast<AppUninstallEntity*>(b)->appDisplayName();
@@ -370,7 +373,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         if (cell->imageView())
             cell->imageView()->setImage(icon);
         cell->textField()->setStringValue(name);
-        cell->lbDescrible()->setStringValue(describe);
+        cell->lbDescrible()->setStringValue(Platform::shownPath(describe));
         cell->lbDescrible()->setHidden(describe.isEmpty());
 
         // The summary and what the box allows.
@@ -381,10 +384,11 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         const bool noJunk = kind == Row::LeftoverNode       ? total == 0
             : kind == Row::Scan && state == CheckState::Off ? total == 0
                                                             : total + deletedCount == 0;
-        auto countText = [](quint64 count, quint64 bytes) {
+        // Items removed or to remove always come with what they free, an empty file's 0 B too.
+        auto countText = [](quint64 count, std::optional<quint64> bytes) {
             const QString word = PageText::itemWord(count);
-            return bytes ? QStringLiteral("%1 %2, %3").arg(count).arg(word, sizeString(bytes))
-                         : QStringLiteral("%1 %2").arg(count).arg(word);
+            return bytes && count ? QStringLiteral("%1 %2, %3").arg(count).arg(word, sizeString(*bytes))
+                                  : QStringLiteral("%1 %2").arg(count).arg(word);
         };
         QString summary;
         QColor color;
@@ -394,7 +398,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             color = m_markColor;
             enabled = false;
         } else if (state == CheckState::Off) {
-            summary = localizedFormat("Text_Check_Out", { countText(total, 0) });
+            summary = localizedFormat("Text_Check_Out", { countText(total, std::nullopt) });
             color = m_tipTextColor;
             enabled = !working;
         } else if (step == PageStep::Done) {
@@ -508,8 +512,9 @@ QWidget* JunkCleanViewController::viewForTableColumn(
     if (cell->imageView())
         cell->imageView()->setImage(icon);
     cell->textField()->setStringValue(name);
-    cell->lbDescrible()->setStringValue(describe);
+    cell->lbDescrible()->setStringValue(Platform::shownPath(describe));
     cell->lbDescrible()->setHidden(describe.isEmpty());
+    cell->setLocation(describe);
     cell->lbTip()->setStringValue(tip);
     cell->lbTip()->setHidden(tip.isEmpty());
     cell->ivOpen()->setHidden(!showOpen);

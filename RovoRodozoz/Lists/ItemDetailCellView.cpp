@@ -67,7 +67,7 @@ void ItemDetailCellView::performLayout()
     // The size's line in the middle of the row, as the name's is: its field draws from its top.
     const QFontMetricsF metrics(drawingFont(m_sizeField->font()));
     const double line = std::ceil(metrics.ascent() + metrics.descent());
-    m_sizeField->setFrame(QRectF(std::max(0.0, w - 36 - 100), (h - line) / 2, 100, line));
+    m_sizeField->setFrame(QRectF(std::max(0.0, w - kSizeRightMargin - 100), (h - line) / 2, 100, line));
     m_expandBtn->setFrame(QRectF(w - 28, (h - 20) / 2, 20, 20));
 }
 

@@ -12,6 +12,8 @@ namespace RovoRodozoz {
 class ItemDetailCellView : public Platform::AppKit::TableCellView {
     Q_OBJECT
 public:
+    // Room between the size's end and the row's right edge; a group row above entries keeps it too.
+    static constexpr double kSizeRightMargin = 36;
     explicit ItemDetailCellView(const QRectF& frame = QRectF(0, 0, 400, 32), QWidget* parent = nullptr);
 
     ExpandButton* expandBtn() const { return m_expandBtn; }

@@ -1,6 +1,7 @@
 #include "RovoRodozoz/PageKit/ConfigFile.h"
 
 #include "Platform/OwnFolder.h"
+#include "Platform/Paths.h"
 #include "Zazediz/Zazediz.h"
 
 #include <QFile>
@@ -28,11 +29,13 @@ QString keepBeside(const QString& path)
             target = path + QStringLiteral(".broken-%1").arg(n);
     }
     if (kept) {
-        Zazediz::shared().writeInfoLog(QStringLiteral("Unreadable configuration %1 kept as %2").arg(path, target));
+        Zazediz::shared().writeInfoLog(QStringLiteral("Unreadable configuration %1 kept as %2")
+                                           .arg(Platform::shownPath(path), Platform::shownPath(target)));
         return target;
     }
     // It cannot even be moved: it is replaced by the defaults written next.
-    Zazediz::shared().writeInfoLog(QStringLiteral("Unreadable configuration %1 could not be kept").arg(path));
+    Zazediz::shared().writeInfoLog(
+        QStringLiteral("Unreadable configuration %1 could not be kept").arg(Platform::shownPath(path)));
     return QString();
 }
 

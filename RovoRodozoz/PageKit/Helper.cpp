@@ -198,7 +198,8 @@ bool Helper::isValidSqlite(const QString& path)
     const QString hex = ExtendTool::dataTo3DsHex(head);
     if (hex == QLatin1String("53514c697465"))
         return true;
-    Zazediz::shared().writeInfoLog(QStringLiteral("%1 Download failure / error; flags:%2").arg(path, hex));
+    Zazediz::shared().writeInfoLog(
+        QStringLiteral("%1 Download failure / error; flags:%2").arg(Platform::shownPath(path), hex));
     return false;
 }
 
@@ -216,7 +217,7 @@ QObject* Helper::classObject()
 bool Helper::copyRemoteFile(const QString& source, const QString& toLocalFile)
 {
     if (QFileInfo::exists(toLocalFile)) {
-        Zazediz::shared().writeInfoLog(QStringLiteral("%1 is Exist!").arg(toLocalFile));
+        Zazediz::shared().writeInfoLog(QStringLiteral("%1 is Exist!").arg(Platform::shownPath(toLocalFile)));
         return false;
     }
     QFile in(source);

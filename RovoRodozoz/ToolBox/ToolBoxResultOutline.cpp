@@ -16,6 +16,7 @@
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/TableColumn.h"
 #include "Platform/AppKit/TextField.h"
+#include "Platform/Paths.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
@@ -221,6 +222,10 @@ QWidget* ToolBoxResultOutline::viewForTableColumn(
         const bool repair = clear && clear->fixItems() != 0;
         row->sizeField()->setStringValue(repair ? QString() : sizeText(owner->totalSize()));
         row->layoutSubView();
+        // The group's size ends where its entries' sizes end.
+        const QRectF f = row->sizeField()->frame();
+        row->sizeField()->setFrame(QRectF(
+            row->frame().width() - ItemDetailCellView::kSizeRightMargin - f.width(), f.y(), f.width(), f.height()));
         return row;
     }
 
@@ -248,18 +253,18 @@ QWidget* ToolBoxResultOutline::viewForTableColumn(
             leftover && node->kind() == ItemNodeKind::AppItemNode) {
             icon = leftover->iconImg();
             name = leftover->itemName();
-            row->textField()->setToolTip(leftover->path());
+            row->textField()->setToolTip(Platform::shownPath(leftover->path()));
         } else if (const auto device = std::dynamic_pointer_cast<BackupEntity>(bound)) {
             icon = RuntimeStatus::shared().folderImage;
             name = device->shownName();
             QStringList folders;
             for (const auto& f : device->items())
-                folders.append(f->filePath());
+                folders.append(Platform::shownPath(f->filePath()));
             row->textField()->setToolTip(folders.join(u'\n'));
         } else if (const auto file = std::dynamic_pointer_cast<FileEntity>(bound)) {
             icon = file->image();
             name = file->fileName();
-            row->textField()->setToolTip(file->filePath());
+            row->textField()->setToolTip(Platform::shownPath(file->filePath()));
         } else {
             name = node->nodeName();
         }

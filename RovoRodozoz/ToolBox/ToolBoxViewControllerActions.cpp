@@ -506,10 +506,28 @@ void ToolBoxViewController::onScanCompleted()
     if (!sizeTool()) {
         if (!repairCheckCompleted())
             return;
-    } else if (m_chooseType == 0)
-        m_mediaData = m_itunesOp->mediaApps();
-    else
-        m_bindData = m_appClearOp->clearApps();
+    } else {
+        if (m_chooseType == 0)
+            m_mediaData = m_itunesOp->mediaApps();
+        else
+            m_bindData = m_appClearOp->clearApps();
+        quint64 found = 0;
+        for (const auto& record : m_bindData)
+            found += record->totalCount();
+        for (const auto& record : m_mediaData)
+            found += record->totalCount();
+        // Nothing found is said, as the junk scan says it, and the tool starts over:
+        // an empty group would offer a tick with nothing behind it.
+        if (found == 0) {
+            m_bindData.clear();
+            m_mediaData.clear();
+            dataChanged();
+            m_alerts.showAlert(this, tr_("Alert_Scan_Warning_Title"), tr_("Alert_Scan_Warning"), tr_("Button_Id1"));
+            setStep(PageStep::Ready);
+            showContent(m_dragPanel);
+            return;
+        }
+    }
     dataChanged();
     finishStepLater(PageStep::Scanning, PageStep::Scanned);
 }

@@ -146,6 +146,8 @@ void AppUninstallViewController::buildViews()
     m_ivSearch = new ClickImageView(QRectF(0, 0, 16, 16), m_sortPanel);
     const QImage search = icon("search_icon", 16);
     m_ivSearch->setNormalImage(search, search, search, search);
+    // The magnifier belongs to the field: a click on it is a click into the field.
+    m_ivSearch->setAction([this](Platform::AppKit::Control*) { m_tfSearch->setFocus(Qt::MouseFocusReason); });
 
     m_scrollView = new ScrollView(QRectF(), m_dataPanel);
     m_scrollView->setHasVerticalScroller(true);

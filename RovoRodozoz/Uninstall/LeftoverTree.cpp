@@ -11,6 +11,7 @@
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/OutlineView.h"
 #include "Platform/AppKit/TextField.h"
+#include "Platform/Paths.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
 #include "RovoRodozoz/Lists/ItemDetailCellView.h"
 
@@ -100,7 +101,7 @@ void showLeafRow(ItemDetailCellView* row, const Item& item, const std::shared_pt
         leftover->setCheckButton(row->checkboxBtn());
     row->imageView()->setImage(leftover ? leftover->iconImg() : QImage());
     row->textField()->setStringValue(leftover ? leftover->itemName() : node->nodeName());
-    row->textField()->setToolTip(leftover ? leftover->path() : QString());
+    row->textField()->setToolTip(leftover ? Platform::shownPath(leftover->path()) : QString());
     row->setSizeText(sizeText(*node));
 }
 

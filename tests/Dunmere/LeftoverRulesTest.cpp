@@ -275,6 +275,18 @@ TEST(LeftoverRules, AnEntryGoesToTheClosestInstalledIdentifier)
         // Only the beta has a sandbox container: the other one must not take it for its own.
         { "~/Library/Containers/com.vendor.Editor.beta/Data/Library/Preferences/state.plist", "Editor Beta", 3 },
         { "~/Library/Containers/com.vendor.Editor.beta/Data/Library/Caches/blob", "Editor Beta", 4 },
+        // What the system keeps for an application's web views, under its identifier.
+        { "~/Library/Cookies/com.vendor.Editor.binarycookies", "Editor", 8 },
+        { "~/Library/Cookies/com.vendor.Editor.beta.binarycookies", "Editor Beta", 8 },
+        { "~/Library/HTTPStorages/com.vendor.Editor", "Editor", 8 },
+        { "~/Library/HTTPStorages/com.vendor.Editor.binarycookies", "Editor", 8 },
+        { "~/Library/HTTPStorages/com.vendor.editor.BETA", "Editor Beta", 8 },
+        { "~/Library/WebKit/com.vendor.Editor", "Editor", 8 },
+        { "~/Library/WebKit/com.vendor.Editor.beta", "Editor Beta", 8 },
+        // Neither's: the shared store, and a name that only begins like an identifier.
+        { "~/Library/Cookies/Cookies.binarycookies", "", 8 },
+        { "~/Library/WebKit/com.vendor.EditorPro", "", 8 },
+        { "~/Library/HTTPStorages/com.vendor", "", 8 },
     };
     for (const Planted& p : planted)
         m.t.file(QLatin1String(p.path));
@@ -282,7 +294,7 @@ TEST(LeftoverRules, AnEntryGoesToTheClosestInstalledIdentifier)
     for (const char* app : { "Editor", "Editor Beta" }) {
         const auto r = c.scanned(QLatin1String(app));
         ASSERT_TRUE(r) << app;
-        for (qint64 type : { 1, 3, 4, 6 }) {
+        for (qint64 type : { 1, 3, 4, 6, 8 }) {
             QStringList expected;
             for (const Planted& p : planted)
                 if (p.type == type && qstrcmp(p.owner, app) == 0)

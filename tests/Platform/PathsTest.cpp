@@ -122,6 +122,49 @@ TEST(Paths, InsideTheMacTree)
     EXPECT_FALSE(Platform::isInsideMacTree(other.root() + QStringLiteral("/Library")));
 }
 
+// What the window, its tips and dialogs and the log show: the Mac's path, never the host's.
+TEST(Paths, ShownPathIsTheMacPath)
+{
+    MacTree t;
+    const QString r = t.root(), h = t.home();
+    const struct {
+        QString host;
+        QString shown;
+    } cases[] = {
+        { h + QStringLiteral("/.Trash"), QStringLiteral("~/.Trash") },
+        { h + QStringLiteral("/Library/Caches/com.x.y/"), QStringLiteral("~/Library/Caches/com.x.y") },
+        { h, QStringLiteral("~") },
+        { r + QStringLiteral("/Volumes/Archive"), QStringLiteral("/Volumes/Archive") },
+        { r + QStringLiteral("/Applications/"), QStringLiteral("/Applications") },
+        { r + QStringLiteral("/Users/other/.Trash"), QStringLiteral("/Users/other/.Trash") },
+        { r, QStringLiteral("/") },
+        { h + QStringLiteral("-sibling/x"), QStringLiteral("/Users/tester-sibling/x") },
+        { r + QStringLiteral("-sibling/x"), r + QStringLiteral("-sibling/x") },
+        // Already a Mac path (a Dock tile's target), a relative path, a web address.
+        { QStringLiteral("/Applications/Glimmerpad.app"), QStringLiteral("/Applications/Glimmerpad.app") },
+        { QStringLiteral("relative/x"), QStringLiteral("relative/x") },
+        { QStringLiteral("https://example.com/a"), QStringLiteral("https://example.com/a") },
+        { QString(), QString() },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Platform::shownPath(c.host), c.shown) << c.host.toStdString();
+
+    // Each shown path is the one rooted() takes back, the home written with its tilde.
+    for (const QString& mac : { QStringLiteral("/Library/Caches"), QStringLiteral("/Volumes/Archive/.Trashes/0") })
+        EXPECT_EQ(Platform::shownPath(Platform::rooted(mac)), mac);
+
+    // A home outside the root is still the home.
+    MacTree other(QStringLiteral("other"), false);
+    EnvGuard home("MACOS_HOME", other.home());
+    EXPECT_EQ(Platform::shownPath(other.home() + QStringLiteral("/Documents")), QStringLiteral("~/Documents"));
+    EXPECT_EQ(Platform::shownPath(t.home() + QStringLiteral("/x")), QStringLiteral("/Users/tester/x"));
+
+    // On a real Mac root only the home is shortened.
+    EnvGuard root("MACOS_ROOT", QString()), unset("MACOS_HOME", QString());
+    EXPECT_EQ(Platform::shownPath(QDir::homePath() + QStringLiteral("/.Trash")), QStringLiteral("~/.Trash"));
+    EXPECT_EQ(Platform::shownPath(QStringLiteral("/Volumes/Archive")), QStringLiteral("/Volumes/Archive"));
+}
+
 TEST(Paths, TemporaryDirectoryIsPrivate)
 {
     const QString dir = Platform::temporaryDirectory();

@@ -1,7 +1,18 @@
 #include "RovoRodozoz/Uninstall/DragSelectView.h"
 #include "RovoRodozoz/Uninstall/CustomUnintsallBanner.h"
 
+#include "support/MacTree.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace RovoRodozoz;
@@ -57,6 +68,76 @@ TEST(DragSelectView, KeepsTheApplicationItselfOutOfDropsAndChoices)
     view.openPanel();
     EXPECT_EQ(owner.handed.size(), 2);
     DragSelectView::setChooser(nullptr);
+}
+
+// The "choose one" panel opens on the Mac's Applications folder and every text
+// it shows (folder box and its tip, side bar, lists, fields, labels) is the Mac's,
+// never the host folder the tree lives in.
+TEST(DragSelectView, PanelShowsOnlyMacPaths)
+{
+    MacTree t;
+    MacTree::App app;
+    app.name = QStringLiteral("Glimmerpad");
+    app.bundleId = QStringLiteral("com.vantaglow.Glimmerpad");
+    t.app(app);
+    t.folder(QStringLiteral("~/Documents"));
+    DragSelectView view(QRectF(0, 0, 600, 600));
+    QStringList shown;
+    QString folderBox, folderTip, directory;
+    bool looked = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!panel || looked)
+            return;
+        looked = true;
+        directory = panel->directory().absolutePath();
+        for (auto* box : panel->findChildren<QComboBox*>()) {
+            for (int i = 0; i < box->count(); ++i)
+                shown.append(box->itemText(i));
+            shown.append(box->currentText());
+        }
+        if (auto* lookIn = panel->findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
+            folderBox = lookIn->currentText();
+            QHelpEvent tip(QEvent::ToolTip, QPoint(5, 5), lookIn->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(lookIn, &tip);
+            folderTip = QToolTip::text();
+            shown.append(folderTip);
+        }
+        for (auto* field : panel->findChildren<QLineEdit*>())
+            shown.append(field->text());
+        for (auto* label : panel->findChildren<QLabel*>())
+            shown.append(label->text());
+        // Each row's name, and the tip a pointer resting on it brings up.
+        for (auto* list : panel->findChildren<QAbstractItemView*>()) {
+            const QAbstractItemModel* m = list->model();
+            if (!m || !list->isVisible())
+                continue;
+            for (int r = 0; r < m->rowCount(list->rootIndex()); ++r) {
+                const QModelIndex i = m->index(r, 0, list->rootIndex());
+                shown << i.data(Qt::DisplayRole).toString();
+                const QPoint at = list->visualRect(i).center();
+                if (!list->viewport()->rect().contains(at))
+                    continue;
+                QToolTip::hideText();
+                QHelpEvent tip(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(list->viewport(), &tip);
+                shown << QToolTip::text();
+            }
+        }
+        panel->reject();
+    });
+    poll.start();
+    view.openPanel();
+    poll.stop();
+    ASSERT_TRUE(looked);
+    EXPECT_EQ(QDir::cleanPath(directory), t.path(QStringLiteral("/Applications")));
+    EXPECT_EQ(folderBox, QStringLiteral("/Applications"));
+    EXPECT_TRUE(folderTip.isEmpty() || folderTip == QStringLiteral("/Applications")) << folderTip.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Glimmerpad.app"))) << shown.join(u'|').toStdString();
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.contains(t.root())) << text.toStdString();
 }
 
 TEST(DragSelectView, BannerDrawsItsPictureWithADisc)

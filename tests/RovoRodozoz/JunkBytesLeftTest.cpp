@@ -416,4 +416,40 @@ TEST(JunkBytesLeft, AWholeCleanOfTheSampleMacFreesWhatItsRowsSay)
         = tree.path(QStringLiteral("~/Library/Application Support/Firefox/Profiles/k3x9q2lw.default"));
     WholeClean clean;
     clean.run(tree, browsers);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    // The removed applications' leftovers were each in their application's row, so
+    // the clean took them all: their web data, cookies and settings as well.
+    QStringList stayed;
+    QDirIterator it(tree.root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        for (const char* gone : { "Glimmerpad", "net.quietorbit.Placeholder" })
+            if (QFileInfo(p).fileName().contains(QLatin1String(gone), Qt::CaseInsensitive))
+                stayed << p.mid(tree.root().size());
+    }
+    EXPECT_EQ(stayed, QStringList());
+
+    // Each removed application's row says what its clean took, count and bytes, an empty file's 0 B too.
+    const CleanFreed& freed = clean.t.page->scanManager()->freed();
+    int apps = 0;
+    for (const auto& root : std::as_const(clean.roots)) {
+        clean.t.page->detailOutlineView()->expandItem(root, false);
+        for (const auto& child : root->childs()) {
+            const auto app = std::dynamic_pointer_cast<AppUninstallEntity>(child);
+            if (!app)
+                continue;
+            auto* row = clean.t.rowOf<DetailCellView>(app);
+            ASSERT_TRUE(row) << qPrintable(app->appDisplayName());
+            const CleanFreed::Figure f = freed.of(app.get(), 0);
+            EXPECT_GT(f.count, 0u) << qPrintable(app->appDisplayName());
+            EXPECT_EQ(row->tvTip()->string(),
+                QStringLiteral("%1 %2, %3 cleaned").arg(f.count).arg(PageText::itemWord(f.count), sizeText(f.size)))
+                << qPrintable(app->appDisplayName());
+            ++apps;
+        }
+    }
+    EXPECT_GE(apps, 2) << "Glimmerpad and Placeholder";
 }

@@ -258,6 +258,38 @@ TEST(JunkCleanPage, EachStepShowsItsViews)
     EXPECT_NEAR(left, right, 1.0);
 }
 
+// The stop ring keeps its place while the figure beside it grows, from the first figure the
+// step shows to the widest, so a click aimed at it lands, at both window sizes.
+TEST(JunkCleanPage, StopRingKeepsItsPlaceAsTheFigureGrows)
+{
+    for (const QSize size : { QSize(1000, 660), QSize(900, 580) }) {
+        Page t;
+        t.open(size);
+        JunkCleanViewController* p = t.page;
+        for (const PageStep step : { PageStep::Scanning, PageStep::Removing }) {
+            p->setStep(step);
+            QList<int> xs;
+            QStringList figures;
+            const auto look = [&] {
+                for (int i = 0; i < 3; ++i)
+                    QCoreApplication::processEvents();
+                xs.append(p->btnStop()->mapTo(t.window.get(), QPoint(0, 0)).x());
+                figures.append(p->tvTitle()->string());
+            };
+            look();
+            for (const quint64 bytes : { 0ull, 512ull, 921600ull, 9310000ull, 13230000ull, 828050000ull,
+                     999990000000ull }) {
+                p->layoutTitleViewBySize(bytes);
+                look();
+            }
+            for (int i = 1; i < xs.size(); ++i)
+                EXPECT_EQ(xs.at(i), xs.first()) << qPrintable(figures.at(i)) << " after " << qPrintable(figures.first())
+                                                << ", step " << int(step) << " at " << size.width();
+        }
+        p->setStep(PageStep::Ready);
+    }
+}
+
 // The stop ring beside the scan's and the clean's running title sits level with the
 // title's letters (their drawn middle within a pixel and a half of the ring's), however
 // wide the figure, at both window sizes.

@@ -1,3 +1,4 @@
+#include "RovoRodozoz/PageKit/ConfigFile.h"
 #include "RovoRodozoz/PageKit/Helper.h"
 #include "RovoRodozoz/PageKit/SoftwareInfo.h"
 #include "RovoRodozoz/Shell/SendLogFile.h"
@@ -104,4 +105,27 @@ TEST(LogPackage, NeverWritesOrRemovesThroughALink)
     QFile f(diary);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "diary");
+}
+
+// What the package tells of files names them as the Mac does: the home as "~",
+// never the host folder the tree lives in.
+TEST(LogPackage, NamesFilesByTheirMacPaths)
+{
+    MacTree t;
+    SoftwareInfo::shared();
+    Zazediz::shared().configWithLogsFolder(t.path(QStringLiteral("~/Library/Logs/RovoRodozoz")));
+    const QString broken
+        = t.file(QStringLiteral("~/Library/Application Support/RovoRodozoz/config/software.dat"), "not an archive");
+    EXPECT_FALSE(ConfigFile::keepBeside(broken).isEmpty());
+    const QString there = t.file(QStringLiteral("~/Downloads/there.db"), "x");
+    EXPECT_FALSE(Helper::copyRemoteFile(there, there));
+    ASSERT_FALSE(SendLogFile::exportToDocuments().isEmpty());
+    QFile log(Zazediz::shared().currentLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    for (const char* line : { "Unreadable configuration ~/Library/Application Support/RovoRodozoz/config/software.dat "
+                              "kept as ~/Library/Application Support/RovoRodozoz/config/software.dat.broken",
+             "~/Downloads/there.db is Exist!" })
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
+    EXPECT_FALSE(text.contains(t.root())) << text.toStdString();
 }

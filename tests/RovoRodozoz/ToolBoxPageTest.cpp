@@ -555,3 +555,44 @@ TEST(ToolBoxPage, PauseAndTheStopQuestionHoldACleanInsideAFolder)
         HeldRemoval::run(r, by);
     }
 }
+
+// A size tool's scan that finds nothing says so, as the junk scan does, and the
+// tool starts over: no empty ticked group, and no removal to ask for.
+TEST(ToolBoxPage, EmptyScanSaysNothingWasFound)
+{
+    const struct {
+        qint64 tile;
+        const char* name;
+    } tools[] = { { 0, "media data" }, { 1, "Xcode" }, { 2, "Sketch" } };
+    for (const auto& tool : tools) {
+        ToolPage t;
+        ScannerHome home(t.tree.home());
+        t.installXcode();
+        MacTree::App sketch;
+        sketch.name = QStringLiteral("Sketch");
+        sketch.bundleId = QStringLiteral("com.bohemiancoding.sketch3");
+        t.tree.app(sketch);
+        t.open();
+        t.page->onBlockClick(QVariant(tool.tile));
+        t.page->onStartClick();
+        ASSERT_TRUE(waitFor([&] { return !t.alerts.isEmpty() || t.page->step() == PageStep::Scanned; })) << tool.name;
+        EXPECT_EQ(t.alerts, QStringList { QStringLiteral("Nothing Found") }) << tool.name;
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_NE(t.page->step(), PageStep::Scanned) << tool.name;
+        EXPECT_EQ(t.page->contentShown(), t.page->dragPanel()) << tool.name;
+        EXPECT_TRUE(t.page->bindData().isEmpty()) << tool.name;
+        EXPECT_TRUE(t.page->mediaData().isEmpty()) << tool.name;
+        EXPECT_FALSE(t.page->isWorking()) << tool.name;
+        // The tool runs again from its start panel.
+        t.alerts.clear();
+        t.tree.sizedFile(tool.tile == 0 ? QStringLiteral("~/Library/Caches/com.apple.iTunes/fsCachedData/ABC")
+                : tool.tile == 1        ? QStringLiteral("~/Library/Caches/com.apple.dt.Xcode/Cache.db")
+                                        : QStringLiteral("~/Library/Caches/com.bohemiancoding.sketch3/Cache.db"),
+            3000);
+        t.page->onStartClick();
+        ASSERT_TRUE(waitFor([&] { return !t.alerts.isEmpty() || t.page->step() == PageStep::Scanned; })) << tool.name;
+        EXPECT_TRUE(t.alerts.isEmpty()) << tool.name;
+        EXPECT_GT(t.page->selectedSize(), 0u) << tool.name;
+    }
+}

@@ -297,8 +297,8 @@ TEST(ToolBoxOutline, MediaRowsShowDevicesAndFilesAndKeepTheUnticked)
 }
 
 // In a review list each size stands level with its row's name, and a group's tick box with its
-// title: their drawn middles within a pixel. The names are given capitals and figures only,
-// so that their ink is the line's, without descenders.
+// title: their drawn middles within a pixel; every size, a group's or an entry's, ends at one edge. The names are given
+// capitals and figures only, so that their ink is the line's, without descenders.
 TEST(ToolBoxOutline, ReviewRowsKeepSizesAndTickBoxesLevelWithTheirNames)
 {
     ToolPage t;
@@ -312,6 +312,11 @@ TEST(ToolBoxOutline, ReviewRowsKeepSizesAndTickBoxesLevelWithTheirNames)
     settle();
     OutlineView* ov = t.page->detailPanel()->ovAppDetail();
     int groups = 0, sizes = 0;
+    QMap<int, QStringList> sizeEnds; // right edge of each size field in the list, and whose
+    const auto sizeEnd = [&](Platform::AppKit::TextField* field, const char* kind, qint64 r) {
+        sizeEnds[field->mapTo(ov, QPoint(field->width(), 0)).x()].append(
+            QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(r));
+    };
     for (qint64 r = 0; r < ov->numberOfRows(); ++r) {
         QWidget* view = ov->viewAtColumn(0, r, true);
         if (auto* g = qobject_cast<GroupCellView*>(view)) {
@@ -326,6 +331,7 @@ TEST(ToolBoxOutline, ReviewRowsKeepSizesAndTickBoxesLevelWithTheirNames)
             ++groups;
             if (!g->sizeField()->stringValue().isEmpty()) {
                 EXPECT_NEAR(inkMiddle(shot, g->sizeField()->geometry()), title, 1.0) << "group row " << r;
+                sizeEnd(g->sizeField(), "group", r);
                 ++sizes;
             }
         } else if (auto* i = qobject_cast<ItemDetailCellView*>(view); i && !i->sizeField()->stringValue().isEmpty()) {
@@ -336,11 +342,18 @@ TEST(ToolBoxOutline, ReviewRowsKeepSizesAndTickBoxesLevelWithTheirNames)
             const double size = inkMiddle(shot, i->sizeField()->geometry());
             ASSERT_FALSE(std::isnan(name) || std::isnan(size)) << r;
             EXPECT_NEAR(size, name, 1.0) << "row " << r << ", " << qPrintable(i->sizeField()->stringValue());
+            sizeEnd(i->sizeField(), "entry", r);
             ++sizes;
         }
     }
     EXPECT_GT(groups, 0);
     EXPECT_GT(sizes, 0);
+    EXPECT_EQ(sizeEnds.size(), 1) << [&] {
+        QString all;
+        for (auto it = sizeEnds.cbegin(); it != sizeEnds.cend(); ++it)
+            all += QStringLiteral("%1: %2\n").arg(it.key()).arg(it.value().join(u','));
+        return all.toStdString();
+    }();
 }
 
 // Row kinds the scans do not reach on this tree: repair kinds with their

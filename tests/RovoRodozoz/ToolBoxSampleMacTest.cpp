@@ -2,14 +2,19 @@
 #include "ToolBoxFixture.h"
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/model/BackupEntity.h"
 #include "Dunmere/model/app/AppClearEntity.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Dunmere/model/app/iTunesAppEntity.h"
 #include "support/FakeHelper.h"
 #include "support/SampleMac.h"
+#include "support/ScannerHome.h"
 #include "support/WaitFor.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace RovoRodozoz;
 using namespace RovoRodozoz::ToolBoxTest;
@@ -169,6 +174,57 @@ TEST(ToolBoxSampleMac, XcodeResetRemovesExactlyTheTickedData)
     EXPECT_GT(lost, 0u);
     EXPECT_EQ(t.page->cleanedSize(), lost) << "the result shows what the disk lost";
     EXPECT_TRUE(QFileInfo::exists(t.tree.path(QStringLiteral("/Applications/Xcode.app/Contents/MacOS/Xcode"))));
+}
+
+// The media data tile on the whole sample Mac, everything ticked: what the
+// review selects, what the result says was removed and what left the disk are
+// one figure, each removed folder's own entry counted; each review row is what
+// its own item frees.
+TEST(ToolBoxSampleMac, MediaDataSelectedIsRemovedIsWhatLeft)
+{
+    ToolPage t;
+    ASSERT_TRUE(SampleMac::build(t.tree.root(), t.tree.user()));
+    ScannerHome home(t.tree.home());
+    FakeHelper helper;
+    t.open();
+    t.page->onBlockClick(QVariant(qint64(0)));
+    t.page->onStartClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    ASSERT_EQ(t.page->mediaData().size(), 1);
+    const auto record = t.page->mediaData().first();
+    QStringList chosen;
+    int folders = 0;
+    const auto rowFrees = [&](const QString& path, quint64 shown) {
+        chosen.append(path);
+        struct stat st { };
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        quint64 du = quint64(st.st_blocks) * 512;
+        if (S_ISDIR(st.st_mode)) {
+            ++folders;
+            for (const quint64 bytes : entries(path))
+                du += bytes;
+        }
+        EXPECT_EQ(shown, du) << path.toStdString();
+    };
+    for (const auto& group : record->iosBackups())
+        for (const auto& folder : group->items())
+            rowFrees(folder->filePath(), quint64(folder->size()));
+    for (const qint64 kind : { 2, 4, 8, 16, 32 })
+        for (const auto& file : record->files(kind))
+            rowFrees(file->filePath(), quint64(file->size()));
+    ASSERT_GT(folders, 0) << "the sample's backups are folders";
+    const quint64 selected = t.page->selectedSize();
+    EXPECT_EQ(selected, t.page->scannedSize());
+
+    const auto before = entries(t.tree.root());
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+    t.page->waitForWorker();
+    t.shot("media-5-result");
+    quint64 lost = 0;
+    EXPECT_EQ(unexpected(before, entries(t.tree.root()), chosen, lost), QStringList());
+    EXPECT_EQ(selected, lost) << "selected is what left the disk";
+    EXPECT_EQ(t.page->cleanedSize(), lost) << "removed is what left the disk";
 }
 
 // Xcode is Apple's: the installed-application listing of the uninstaller

@@ -197,7 +197,8 @@ bool removeUnder(const QString& path, const QStringList& folders, Leftover* left
     QStringList mountPoints;
     const auto done = DescriptorWalk::removeBelow(walkAnchor(folder), path, path, &mountPoints);
     for (const QString& m : std::as_const(mountPoints))
-        Zazediz::shared().writeInfoLog(QStringLiteral("Left the mount point %1 in %2").arg(m, path));
+        Zazediz::shared().writeInfoLog(
+            QStringLiteral("Left the mount point %1 in %2").arg(Platform::shownPath(m), Platform::shownPath(path)));
     if (left) {
         left->stopped = done == DescriptorWalk::Outcome::Stopped;
         left->mountPoints = mountPoints;

@@ -7,6 +7,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
 
+#include "Dunmere/model/ItemSize.h"
 #include "Dunmere/model/app/CategoryHeadChecks.h"
 #include "Marrowfield/ChildSums.h"
 #include "Marrowfield/DataChangeDelegate.h"
@@ -188,8 +189,9 @@ std::shared_ptr<FileEntity> iTunesAppEntity::addStatus(const FileStatus* status,
     auto item = FileEntity::create(status);
     if (!item || item->filePath().isEmpty())
         return nullptr;
-    // A size cut short by Stop is no size: such a file is not listed.
-    const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(item->filePath());
+    // A size cut short by Stop is no size: such a file is not listed. A folder's
+    // own entry leaves with it.
+    const std::optional<quint64> size = ItemSize::measure(item->filePath());
     if (!size)
         return nullptr;
     item->setSize(qint64(*size));
@@ -212,7 +214,7 @@ std::shared_ptr<BackupFolderEntity> iTunesAppEntity::addBackupStatus(const FileS
     // A backup still in its database form is not ours to judge.
     if (has("Manifest.mbdb") || has("Manifest.db"))
         return nullptr;
-    const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(p);
+    const std::optional<quint64> size = ItemSize::measure(p);
     if (!size)
         return nullptr;
     const bool complete = has("Info.plist") && has("Manifest.plist");

@@ -11,6 +11,25 @@ void LibraryRule::run(LeftoverRuleFrame& frame)
 {
     const AppUninstallEntity& record = frame.record();
     const QString library = PathText::home(QStringLiteral("Library"));
+    // What the system keeps for an application's web views, under its identifier:
+    // "Cookies/<id>.binarycookies", "HTTPStorages/<id>" (and its cookies), "WebKit/<id>".
+    for (const char* kind : { "Cookies", "HTTPStorages", "WebKit" }) {
+        const QString folder = PathText::join(library, QLatin1String(kind));
+        const QStringList names = entriesOf(folder);
+        for (const auto& bin : frame.executables()) {
+            const QString identifier = bin->appBundleIdentifer();
+            if (identifier.isEmpty())
+                continue;
+            for (const QString& x : names) {
+                if (frame.stopped())
+                    return;
+                const bool own = x.compare(identifier, Qt::CaseInsensitive) == 0
+                    || x.startsWith(identifier + QLatin1Char('.'), Qt::CaseInsensitive);
+                if (own && !longerIdentifierOwns(x, identifier, frame.others(), Qt::CaseInsensitive))
+                    frame.add(PathText::join(folder, x), *bin);
+            }
+        }
+    }
     const QString vendor = vendorFromDomain(record.appDomain());
     using Visit = LeftoverRuleFrame::FolderEntryVisit;
     frame.forEachFolderEntry({ library }, [&](const std::shared_ptr<AppItem>& bin) -> Visit {
