@@ -522,7 +522,7 @@ void ToolBoxViewController::onScanCompleted()
             m_bindData.clear();
             m_mediaData.clear();
             dataChanged();
-            m_alerts.showAlert(this, tr_("Alert_Scan_Warning_Title"), tr_("Alert_Scan_Warning"), tr_("Button_Id1"));
+            m_alerts.showAlert(this, Dialog::NothingFound);
             setStep(PageStep::Ready);
             showContent(m_dragPanel);
             return;
