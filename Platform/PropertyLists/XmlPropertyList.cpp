@@ -199,7 +199,7 @@ Outcome readXml(const QByteArray& data, QVariant* value)
             // too, each held against plistlib's (a check does the same work as a read): ours
             // gives no value where the two may differ.
             const bool maybe = plistlib == Reads::Maybe;
-            Readers again(x.ours, quint64(data.size()), true, &leaves.leaves, maybe);
+            Readers again(x.ours, quint64(std::max(data.size(), x.text.size())), true, &leaves.leaves, maybe);
             XmlRead::XmlTokenizer<Readers> tokenizer(x, again);
             tokenizer.run();
             if (tokenizer.stopped())
