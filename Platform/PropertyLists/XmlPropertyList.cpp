@@ -198,9 +198,15 @@ Outcome readXml(const QByteArray& data, QVariant* value)
             // Rare: built again with libplist's leaves, and where plistlib may read the list
             // too, each held against plistlib's (a check does the same work as a read): ours
             // gives no value where the two may differ.
+            // libplist reads 8-bit text as it lies, whatever its declaration names: the
+            // strings are built from the bytes so, not from the text converted.
             const bool maybe = plistlib == Reads::Maybe;
-            Readers again(x.ours, quint64(std::max(data.size(), x.text.size())), true, &leaves.leaves, maybe);
-            XmlRead::XmlTokenizer<Readers> tokenizer(x, again);
+            const XmlText raw = x.converted ? prepareXmlText(data, false) : XmlText();
+            const XmlText& text = x.converted ? raw : x;
+            if (text.stopped)
+                return verdict(ours, libplist, plistlib, true);
+            Readers again(text.ours, quint64(std::max(data.size(), x.text.size())), true, &leaves.leaves, maybe);
+            XmlRead::XmlTokenizer<Readers> tokenizer(text, again);
             tokenizer.run();
             if (tokenizer.stopped())
                 return verdict(ours, libplist, plistlib, true);

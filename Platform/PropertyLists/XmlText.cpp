@@ -436,7 +436,7 @@ template <typename Convert> bool converted(XmlText& x, Convert convert)
 
 } // namespace
 
-XmlText prepareXmlText(const QByteArray& data)
+XmlText prepareXmlText(const QByteArray& data, bool convert)
 {
     XmlText x;
     const Start start = startOf(data);
@@ -487,7 +487,10 @@ XmlText prepareXmlText(const QByteArray& data)
         x.asciiOnly = !start.mark;
         return x;
     }
+    if (!convert)
+        return x;
     if (sameName(e, "ISO-8859-1")) {
+        x.converted = true;
         bool refused = false;
         x.stopped = !converted(
             x, [&](QByteArrayView b, QByteArray& out) { return fromTable(b, latin1Table(), true, out, refused); });
@@ -505,6 +508,7 @@ XmlText prepareXmlText(const QByteArray& data)
         return x;
     }
     const bool ascii = keepsAscii(*table);
+    x.converted = true;
     bool refused = false;
     x.stopped
         = !converted(x, [&](QByteArrayView b, QByteArray& out) { return fromTable(b, *table, ascii, out, refused); });

@@ -35,13 +35,16 @@ struct XmlText {
     bool checkUtf8 = false;
     bool asciiOnly = false;
     bool utf16 = false;
+    // 8-bit text converted to UTF-8 through its encoding's table.
+    bool converted = false;
     // The declaration says standalone="yes": an undeclared entity is an error to expat
     // even below an external document type.
     bool standalone = false;
 };
 
-// The text of `data` (which looks like XML) as the reader takes it.
-XmlText prepareXmlText(const QByteArray& data);
+// The text of `data` (which looks like XML) as the reader takes it; with `convert` false,
+// 8-bit text is taken as UTF-8 whatever its declaration names, as libplist reads it.
+XmlText prepareXmlText(const QByteArray& data, bool convert = true);
 
 // Whether the first character past the mark and blanks opens XML markup rather than an
 // OpenStep value (a '<' of hex digits is OpenStep data). True when the thread's stop flag

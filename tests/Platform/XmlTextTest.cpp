@@ -4,6 +4,7 @@
 #include "Platform/PropertyList.h"
 #include "Platform/PropertyLists/PythonCodecs.h"
 #include "Platform/WalkContext.h"
+#include "support/LibplistValues.h"
 #include "support/PlistlibVerdicts.h"
 #include "support/QtPrinters.h"
 
@@ -88,19 +89,19 @@ std::optional<QList<Expat>> expatOf(const QList<QByteArray>& cases, QString* err
     return out;
 }
 
-bool libplistReads(const QByteArray& bytes)
+// Where our verdict on a list of one <string> breaks with expat's, empty when it keeps
+// it; where expat refuses it, with libplist's (`libplist` its value, invalid when it
+// refuses the list): a list only libplist reads is read with libplist's value or declined.
+// `maybe`: our reader leaves expat's answer open there (a name past ASCII), so it may
+// decline what it cannot tell.
+// A value as the failures show it: its type, and its text in hex.
+std::string shown(const QVariant& v)
 {
-    plist_t root = nullptr;
-    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
-    const bool reads = root != nullptr;
-    plist_free(root);
-    return reads;
+    return std::string(v.typeName() ? v.typeName() : "invalid") + " \"" + v.toString().toUtf8().toHex(' ').toStdString()
+        + "\"";
 }
 
-// Where our verdict on a list of one <string> breaks with expat's, empty when it keeps
-// it. `maybe`: our reader leaves expat's answer open there (a name past ASCII, a codec of
-// Python's), so it may decline what it cannot tell.
-std::string breach(const Expat& expat, bool libplist, bool maybe, PL::Outcome ours, const QVariant& value)
+std::string breach(const Expat& expat, const QVariant& libplist, bool maybe, PL::Outcome ours, const QVariant& value)
 {
     using O = PL::Outcome;
     if (expat.reads) {
@@ -112,8 +113,13 @@ std::string breach(const Expat& expat, bool libplist, bool maybe, PL::Outcome ou
         }
         return {};
     }
-    if (libplist)
-        return ours == O::NotAList ? "libplist reads what ours calls no list" : "";
+    if (libplist.isValid()) {
+        if (ours == O::NotAList)
+            return "libplist reads what ours calls no list";
+        if (ours == O::Read && !LibplistValues::same(value, libplist))
+            return "read as " + shown(value) + ", only libplist reads it, as " + shown(libplist);
+        return {};
+    }
     if (ours != O::NotAList && !(maybe && ours == O::Declined))
         return "neither reader reads it, ours says " + ::testing::PrintToString(ours);
     return {};
@@ -249,21 +255,24 @@ TEST(XmlText, TheExpatBreachFindsEachFault)
     const struct {
         const char* name;
         Expat expat;
-        bool libplist, maybe;
+        QVariant libplist;
+        bool maybe;
         O ours;
         QVariant value;
         bool breaks;
     } cases[] = {
-        { "read, same text", reads, false, false, O::Read, same, false },
-        { "read, other text", reads, false, false, O::Read, other, true },
-        { "declined where expat reads", reads, false, false, O::Declined, {}, true },
-        { "declined where expat may read", reads, false, true, O::Declined, {}, false },
-        { "no list where expat reads", reads, false, true, O::NotAList, {}, true },
-        { "read where neither reads", refuses, false, false, O::Read, other, true },
-        { "declined where neither reads", refuses, false, false, O::Declined, {}, true },
-        { "declined where neither may read", refuses, false, true, O::Declined, {}, false },
-        { "no list where only libplist reads", refuses, true, false, O::NotAList, {}, true },
-        { "read where libplist reads", refuses, true, false, O::Read, other, false },
+        { "read, same text", reads, {}, false, O::Read, same, false },
+        { "read, other text", reads, {}, false, O::Read, other, true },
+        { "declined where expat reads", reads, {}, false, O::Declined, {}, true },
+        { "declined where expat may read", reads, {}, true, O::Declined, {}, false },
+        { "no list where expat reads", reads, {}, true, O::NotAList, {}, true },
+        { "read where neither reads", refuses, {}, false, O::Read, other, true },
+        { "declined where neither reads", refuses, {}, false, O::Declined, {}, true },
+        { "declined where neither may read", refuses, {}, true, O::Declined, {}, false },
+        { "no list where only libplist reads", refuses, other, false, O::NotAList, {}, true },
+        { "read where libplist reads", refuses, other, false, O::Read, other, false },
+        { "read where libplist reads, other text", refuses, same, false, O::Read, other, true },
+        { "declined where libplist reads", refuses, other, false, O::Declined, {}, false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(!breach(c.expat, c.libplist, c.maybe, c.ours, c.value).empty(), c.breaks) << c.name;
@@ -347,7 +356,8 @@ TEST(XmlText, DecodesAsExpatInEveryEncoding)
         PL::Outcome outcome = PL::Outcome::Unreadable;
         const QVariant value = PL::fromData(cases[i].bytes, nullptr, &outcome);
         EXPECT_EQ(PL::check(cases[i].bytes), outcome) << cases[i].name;
-        const std::string b = breach((*expat)[i], libplistReads(cases[i].bytes), cases[i].maybe, outcome, value);
+        const std::string b
+            = breach((*expat)[i], LibplistValues::readXml(cases[i].bytes), cases[i].maybe, outcome, value);
         if (!b.empty() && ++breaches <= 20)
             ADD_FAILURE() << cases[i].name << ": " << b;
     }
@@ -495,6 +505,8 @@ TEST(XmlText, ReadsEveryCodecAndNameAsPlistlib)
     struct Case {
         QByteArray bytes;
         std::string name;
+        // A CR, which libplist's own line-end rule decides where it alone reads the list.
+        bool lineEnd = false;
     };
     QList<Case> cases;
     for (const PythonName& n : *names) {
@@ -504,7 +516,7 @@ TEST(XmlText, ReadsEveryCodecAndNameAsPlistlib)
             continue;
         for (int b = n.table ? 0 : 0xE9; b < (n.table ? 256 : 0xEA); ++b) {
             cases.append({ declaration + "<plist><string>a" + QByteArray(1, char(b)) + "b</string></plist>",
-                n.name.toStdString() + ", byte " + QByteArray::number(b, 16).toStdString() });
+                n.name.toStdString() + ", byte " + QByteArray::number(b, 16).toStdString(), b == '\r' });
         }
     }
     QList<QByteArray> bytes;
@@ -523,12 +535,14 @@ TEST(XmlText, ReadsEveryCodecAndNameAsPlistlib)
         else if ((*plistlib)[i].reads && outcome != O::Read)
             fault = "plistlib reads it, ours says " + ::testing::PrintToString(outcome);
         else if ((*plistlib)[i].reads && value != (*plistlib)[i].value)
-            fault = "read as " + ::testing::PrintToString(value) + ", plistlib reads "
-                + ::testing::PrintToString((*plistlib)[i].value);
-        else if (!(*plistlib)[i].reads && (outcome == O::NotAList) == libplistReads(cases[i].bytes))
-            fault = std::string("plistlib refuses it, libplist ")
-                + (libplistReads(cases[i].bytes) ? "reads" : "refuses") + " it, ours says "
-                + ::testing::PrintToString(outcome);
+            fault = "read as " + shown(value) + ", plistlib reads " + shown((*plistlib)[i].value);
+        else if (const QVariant libplist = LibplistValues::readXml(cases[i].bytes);
+                 !(*plistlib)[i].reads && (outcome == O::NotAList) == libplist.isValid())
+            fault = std::string("plistlib refuses it, libplist ") + (libplist.isValid() ? "reads" : "refuses")
+                + " it, ours says " + ::testing::PrintToString(outcome);
+        else if (!(*plistlib)[i].reads && outcome == O::Read && !cases[i].lineEnd
+            && !LibplistValues::same(value, libplist))
+            fault = "read as " + shown(value) + ", only libplist reads it, as " + shown(libplist);
         if (!fault.empty() && ++breaches <= 20)
             ADD_FAILURE() << cases[i].name << ": " << fault;
     }
