@@ -157,7 +157,7 @@ bool looksLikeXml(const QByteArray& data, bool* stopped) { return opensXmlMarkup
 
 Outcome readXml(const QByteArray& data, QVariant* value)
 {
-    const XmlText x = prepareXmlText(data);
+    const XmlText x = prepareXmlText(data, value ? TextFor::Values : TextFor::Verdict);
     if (x.stopped)
         return verdict(Reads::Maybe, Reads::Maybe, Reads::Maybe, true);
     Reads ours = Reads::No, plistlib = Reads::No;
@@ -201,7 +201,7 @@ Outcome readXml(const QByteArray& data, QVariant* value)
             // libplist reads 8-bit text as it lies, whatever its declaration names: the
             // strings are built from the bytes so, not from the text converted.
             const bool maybe = plistlib == Reads::Maybe;
-            const XmlText raw = x.converted ? prepareXmlText(data, false) : XmlText();
+            const XmlText raw = x.converted ? prepareXmlText(data, TextFor::Libplist) : XmlText();
             const XmlText& text = x.converted ? raw : x;
             if (text.stopped)
                 return verdict(ours, libplist, plistlib, true);

@@ -376,6 +376,45 @@ bool keepsAscii(const Table& table)
     return true;
 }
 
+// Whether each byte past ASCII stands for a character past ASCII or none: then the text
+// read byte by byte tells what its conversion would.
+bool pastAsciiOnly(const Table& table)
+{
+    for (int c = 0x80; c < 0x100; ++c) {
+        if (table[size_t(c)].size == 1 && !table[size_t(c)].refused)
+            return false;
+    }
+    return true;
+}
+
+// Whether a byte expat refuses stands in `b` (`refused`), runs of ASCII passed eight bytes
+// at a time; false on a stop.
+bool findRefused(QByteArrayView b, const Table& table, bool& refused)
+{
+    const char* p = b.data();
+    const char* const end = p + b.size();
+    while (p < end && !refused) {
+        if (WalkContext::stopRequested())
+            return false;
+        const char* const to = p + std::min<qsizetype>(end - p, kBytesPerStopTest);
+        for (; p < to; ++p) {
+            if (to - p >= 8) {
+                quint64 w;
+                std::memcpy(&w, p, 8);
+                if (!(w & kHighBits)) {
+                    p += 7;
+                    continue;
+                }
+            }
+            if (table[uchar(*p)].refused) {
+                refused = true;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 // The text from `lead`'s blanks on, its declaration past comments marked for our reader
 // to step over (expat refuses it there); false when it is malformed or on a stop.
 bool pastLate(QByteArrayView t, const Lead& lead, Declaration& d, XmlText& x)
@@ -436,7 +475,7 @@ template <typename Convert> bool converted(XmlText& x, Convert convert)
 
 } // namespace
 
-XmlText prepareXmlText(const QByteArray& data, bool convert)
+XmlText prepareXmlText(const QByteArray& data, TextFor use)
 {
     XmlText x;
     const Start start = startOf(data);
@@ -487,10 +526,14 @@ XmlText prepareXmlText(const QByteArray& data, bool convert)
         x.asciiOnly = !start.mark;
         return x;
     }
-    if (!convert)
+    if (use == TextFor::Libplist)
         return x;
     if (sameName(e, "ISO-8859-1")) {
         x.converted = true;
+        if (use == TextFor::Verdict) {
+            x.eightBit = true;
+            return x;
+        }
         bool refused = false;
         x.stopped = !converted(
             x, [&](QByteArrayView b, QByteArray& out) { return fromTable(b, latin1Table(), true, out, refused); });
@@ -510,6 +553,14 @@ XmlText prepareXmlText(const QByteArray& data, bool convert)
     const bool ascii = keepsAscii(*table);
     x.converted = true;
     bool refused = false;
+    if (use == TextFor::Verdict && ascii && pastAsciiOnly(*table)) {
+        // Only which bytes expat refuses counts: looked for, the text left as it lies.
+        x.eightBit = true;
+        x.stopped = !findRefused(x.text, *table, refused);
+        if (refused && !start.mark)
+            x.expat = Reads::No;
+        return x;
+    }
     x.stopped
         = !converted(x, [&](QByteArrayView b, QByteArray& out) { return fromTable(b, *table, ascii, out, refused); });
     if (refused && !start.mark)
