@@ -261,6 +261,17 @@ bool fromUtf16(QByteArrayView b, bool little, QByteArray& out, bool& stopped)
         }
         const qsizetype to = std::min(n, k + kBytesPerStopTest / 2);
         while (k < to) {
+            // Four units of ASCII at a time.
+            if (to - k >= 4) {
+                quint64 w;
+                std::memcpy(&w, p + 2 * k, 8);
+                if (!(w & (little ? 0xFF80FF80FF80FF80ull : 0x80FF80FF80FF80FFull))) {
+                    for (int u = 0; u < 4; ++u)
+                        *o++ = char(p[2 * (k + u) + low]);
+                    k += 4;
+                    continue;
+                }
+            }
             char32_t c = unitAt(k++);
             if (c < 0x80) {
                 *o++ = char(c);
@@ -391,27 +402,29 @@ bool pastAsciiOnly(const Table& table)
 // at a time; false on a stop.
 bool findRefused(QByteArrayView b, const Table& table, bool& refused)
 {
-    const char* p = b.data();
-    const char* const end = p + b.size();
-    while (p < end && !refused) {
+    std::array<uchar, 256> no {};
+    bool any = false;
+    for (int c = 0x80; c < 0x100; ++c)
+        any = any || (no[size_t(c)] = table[size_t(c)].refused);
+    if (!any)
+        return true;
+    const uchar* p = reinterpret_cast<const uchar*>(b.data());
+    const uchar* const end = p + b.size();
+    uchar found = 0;
+    while (p < end && !found) {
         if (WalkContext::stopRequested())
             return false;
-        const char* const to = p + std::min<qsizetype>(end - p, kBytesPerStopTest);
-        for (; p < to; ++p) {
-            if (to - p >= 8) {
-                quint64 w;
-                std::memcpy(&w, p, 8);
-                if (!(w & kHighBits)) {
-                    p += 7;
-                    continue;
-                }
-            }
-            if (table[uchar(*p)].refused) {
-                refused = true;
-                break;
-            }
+        const uchar* const to = p + std::min<qsizetype>(end - p, kBytesPerStopTest);
+        for (; to - p >= 8 && !found; p += 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            if (w & kHighBits)
+                found = no[p[0]] | no[p[1]] | no[p[2]] | no[p[3]] | no[p[4]] | no[p[5]] | no[p[6]] | no[p[7]];
         }
+        for (; p < to && !found; ++p)
+            found = no[*p];
     }
+    refused = refused || found;
     return true;
 }
 
