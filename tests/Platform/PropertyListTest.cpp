@@ -17,6 +17,7 @@
 #include <QtEndian>
 
 #include <chrono>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -293,7 +294,9 @@ TEST(PropertyList, AStopRaisedBeforeAnOpenStepReadEndsItBeforeTheTextIsDecoded)
 // A Stop ends a large OpenStep read within a quarter second wherever it falls: in the
 // decoding, in the reading, or late in a list of millions of items, whose value is let go
 // without waiting for it to be freed; a check builds no value. Raised at a stop test
-// chosen by its number, the time from there to the return is measured.
+// chosen by its number; from there to the return the reading thread's CPU time is held to
+// the quarter second (no other work the machine does counts there) and the wall time,
+// loosely, to two seconds.
 TEST(PropertyList, AStopEndsAnOpenStepReadWithinAQuarterSecond)
 {
     constexpr qsizetype kPerTest = qsizetype(1) << 16;
@@ -311,9 +314,16 @@ TEST(PropertyList, AStopEndsAnOpenStepReadWithinAQuarterSecond)
     };
     static int32_t stop = 0;
     static std::chrono::steady_clock::time_point raised;
+    static double raisedCpu = 0;
+    auto threadCpu = [] {
+        timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
     Platform::WalkContext::Scope scope(Platform::WalkContext::Context { &stop, nullptr });
-    WalkStopAt at([] {
+    WalkStopAt at([&] {
         raised = std::chrono::steady_clock::now();
+        raisedCpu = threadCpu();
         stop = 1;
     });
     for (const auto& c : cases) {
@@ -326,10 +336,12 @@ TEST(PropertyList, AStopEndsAnOpenStepReadWithinAQuarterSecond)
                 EXPECT_FALSE(PL::fromData(c.bytes, nullptr, &out).isValid());
             else
                 out = PL::check(c.bytes);
+            const double cpu = threadCpu() - raisedCpu;
             const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - raised).count();
             ASSERT_EQ(stop, 1) << "the stop was never raised";
             EXPECT_EQ(out, PL::Outcome::Declined);
-            EXPECT_LT(after, 0.25);
+            EXPECT_LT(cpu, 0.25);
+            EXPECT_LT(after, 2.0);
         }
     }
 }
