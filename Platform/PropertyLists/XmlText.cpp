@@ -404,8 +404,10 @@ bool findRefused(QByteArrayView b, const Table& table, bool& refused)
 {
     std::array<uchar, 256> no {};
     bool any = false;
-    for (int c = 0x80; c < 0x100; ++c)
-        any = any || (no[size_t(c)] = table[size_t(c)].refused);
+    for (int c = 0x80; c < 0x100; ++c) {
+        no[size_t(c)] = table[size_t(c)].refused;
+        any = any || no[size_t(c)];
+    }
     if (!any)
         return true;
     const uchar* p = reinterpret_cast<const uchar*>(b.data());

@@ -488,8 +488,9 @@ TEST(XmlText, EveryEncodingNameResolvesAsPythonsLookup)
     EXPECT_EQ(breaches, 0);
 }
 
-// Every codec python3 has, each of its 256 bytes in a string, and every name it takes in
-// the list plistlib reads as [] whatever the encoding's bytes: our outcome and value are
+// Every codec python3 has, each of its 256 bytes in a string and in an array's text, and
+// every name it takes in the list plistlib reads as [] whatever the encoding's bytes, each
+// through the check and the reader: our outcome and value are
 // plistlib's where it reads the list; where it refuses it (a byte the codec or XML has no
 // character for, a codec of more bytes a character, one that moves markup, a name it does
 // not know) the list is broken only when libplist refuses it too.
@@ -514,9 +515,13 @@ TEST(XmlText, ReadsEveryCodecAndNameAsPlistlib)
         cases.append({ declaration + "<array>x</array>", n.name.toStdString() + ", <array>x</array>" });
         if (n.kind != 'm')
             continue;
+        // In a string, and in text of an array, which plistlib passes over and libplist
+        // refuses: there a byte decides whether the list is broken.
         for (int b = n.table ? 0 : 0xE9; b < (n.table ? 256 : 0xEA); ++b) {
-            cases.append({ declaration + "<plist><string>a" + QByteArray(1, char(b)) + "b</string></plist>",
-                n.name.toStdString() + ", byte " + QByteArray::number(b, 16).toStdString(), b == '\r' });
+            const QByteArray byte(1, char(b));
+            const std::string name = n.name.toStdString() + ", byte " + QByteArray::number(b, 16).toStdString();
+            cases.append({ declaration + "<plist><string>a" + byte + "b</string></plist>", name, b == '\r' });
+            cases.append({ declaration + "<plist><array>a" + byte + "b</array></plist>", name + " in an array" });
         }
     }
     QList<QByteArray> bytes;
