@@ -1,4 +1,5 @@
 #include "Platform/PropertyList.h"
+#include "Platform/Dispatch.h"
 #include "Platform/FileReplace.h"
 #include "Platform/PropertyLists/BinaryPropertyList.h"
 #include "Platform/PropertyLists/PropertyListShape.h"
@@ -8,6 +9,8 @@
 
 #include <QDateTime>
 #include <QStringDecoder>
+
+#include <optional>
 
 #include <plist/plist.h>
 
@@ -98,8 +101,10 @@ plist_t fromVariant(const QVariant& v)
 
 class OpenStepReader {
 public:
-    explicit OpenStepReader(const QString& t)
+    // `build` false: the text is only parsed (a check), no value made.
+    explicit OpenStepReader(const QString& t, bool building = true)
         : s(t)
+        , build(building)
     {
     }
 
@@ -114,8 +119,10 @@ public:
         if (pos < s.size() && s[pos] != QLatin1Char('{') && s[pos] != QLatin1Char('(') && s[pos] != QLatin1Char('<')) {
             // ".strings" form: key = value; pairs without braces.
             QVariantMap m;
-            if (!pairs(m, QChar()))
+            if (!pairs(m, QChar())) {
+                letGo(std::move(m));
                 return fail(ok);
+            }
             result = m;
         } else if (pos >= s.size()) {
             result = QVariantMap();
@@ -134,6 +141,7 @@ public:
 
 private:
     const QString& s;
+    const bool build;
     qsizetype pos = 0;
     int depth = 0;
     bool good = true;
@@ -168,6 +176,15 @@ private:
         if (ok)
             *ok = false;
         return QVariant();
+    }
+
+    // A container given up: freed on a background queue after a stop, for freeing the
+    // millions of items a large list may hold by then takes longer than a Stop may wait.
+    template <typename Container> void letGo(Container&& c)
+    {
+        constexpr qsizetype kFreedHere = qsizetype(1) << 12;
+        if (stopped && c.size() > kFreedHere)
+            Dispatch::global([c = std::move(c)] {}, Dispatch::Priority::Background);
     }
 
     void skip()
@@ -229,7 +246,8 @@ private:
             if (pos < s.size() && s[pos] == QLatin1Char(';')) {
                 // "key;" in .strings means key = key.
                 ++pos;
-                m.insert(key.toString(), key);
+                if (build)
+                    m.insert(key.toString(), key);
                 continue;
             }
             if (pos >= s.size() || s[pos] != QLatin1Char('='))
@@ -243,7 +261,8 @@ private:
             if (pos >= s.size() || s[pos] != QLatin1Char(';'))
                 return false;
             ++pos;
-            m.insert(key.toString(), v);
+            if (build)
+                m.insert(key.toString(), v);
         }
     }
 
@@ -269,19 +288,23 @@ private:
         if (c == QLatin1Char('<')) {
             ++pos;
             QByteArray hex;
+            qsizetype digits = 0;
             while (pos < s.size() && going() && s[pos] != QLatin1Char('>')) {
-                if (isHex(s[pos]))
-                    hex.append(char(s[pos].unicode()));
-                else if (!s[pos].isSpace())
+                if (isHex(s[pos])) {
+                    ++digits;
+                    if (build)
+                        hex.append(char(s[pos].unicode()));
+                } else if (!s[pos].isSpace()) {
                     break;
+                }
                 ++pos;
             }
-            if (pos >= s.size() || s[pos] != QLatin1Char('>') || hex.size() % 2) {
+            if (pos >= s.size() || s[pos] != QLatin1Char('>') || digits % 2) {
                 good = false;
                 return {};
             }
             ++pos;
-            return QByteArray::fromHex(hex);
+            return build ? QVariant(QByteArray::fromHex(hex)) : QVariant();
         }
         return string();
     }
@@ -289,8 +312,11 @@ private:
     QVariant dictionary()
     {
         QVariantMap m;
-        if (!pairs(m, QLatin1Char('}')))
+        if (!pairs(m, QLatin1Char('}'))) {
             good = false;
+            letGo(std::move(m));
+            return {};
+        }
         return m;
     }
 
@@ -303,9 +329,13 @@ private:
             return l;
         }
         for (;;) {
-            l.append(value());
-            if (!good)
+            QVariant v = value();
+            if (!good) {
+                letGo(std::move(l));
                 return {};
+            }
+            if (build)
+                l.append(std::move(v));
             skip();
             const bool comma = pos < s.size() && s[pos] == QLatin1Char(',');
             if (comma) {
@@ -319,6 +349,7 @@ private:
             }
             if (!comma) {
                 good = false;
+                letGo(std::move(l));
                 return {};
             }
         }
@@ -334,31 +365,35 @@ private:
         if (q == QLatin1Char('"') || q == QLatin1Char('\'')) {
             ++pos;
             QString out;
+            auto put = [&](QChar c) {
+                if (build)
+                    out += c;
+            };
             while (pos < s.size() && going() && s[pos] != q) {
                 QChar c = s[pos++];
                 if (c == QLatin1Char('\\') && pos < s.size()) {
                     const QChar e = s[pos++];
                     switch (e.unicode()) {
                     case 'n':
-                        out += QLatin1Char('\n');
+                        put(QLatin1Char('\n'));
                         break;
                     case 't':
-                        out += QLatin1Char('\t');
+                        put(QLatin1Char('\t'));
                         break;
                     case 'r':
-                        out += QLatin1Char('\r');
+                        put(QLatin1Char('\r'));
                         break;
                     case 'a':
-                        out += QChar(7);
+                        put(QChar(7));
                         break;
                     case 'b':
-                        out += QChar(8);
+                        put(QChar(8));
                         break;
                     case 'f':
-                        out += QChar(12);
+                        put(QChar(12));
                         break;
                     case 'v':
-                        out += QChar(11);
+                        put(QChar(11));
                         break;
                     case 'U':
                     case 'u': {
@@ -368,7 +403,7 @@ private:
                             ++pos;
                             ++k;
                         }
-                        out += QChar(char16_t(n));
+                        put(QChar(char16_t(n)));
                         break;
                     }
                     default:
@@ -380,13 +415,13 @@ private:
                                 ++pos;
                                 ++k;
                             }
-                            out += QChar(char16_t(n));
+                            put(QChar(char16_t(n)));
                         } else {
-                            out += e;
+                            put(e);
                         }
                     }
                 } else {
-                    out += c;
+                    put(c);
                 }
             }
             if (pos >= s.size()) {
@@ -394,7 +429,7 @@ private:
                 return {};
             }
             ++pos;
-            return out;
+            return build ? QVariant(out) : QVariant();
         }
         const qsizetype start = pos;
         while (pos < s.size() && going() && bareChar(s[pos]))
@@ -403,22 +438,50 @@ private:
             good = false;
             return {};
         }
-        return s.mid(start, pos - start);
+        return build ? QVariant(s.mid(start, pos - start)) : QVariant();
     }
 };
 
-QString decodeText(const QByteArray& data)
+// The text of an OpenStep list, decoded a stop test's width at a time (a large text takes
+// longer to decode than a Stop may wait), the flag tested before each piece but the first;
+// nothing on a stop.
+std::optional<QString> decodeText(const QByteArray& data)
 {
-    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-        auto enc = data.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
-        QStringDecoder dec(enc);
-        return dec(data.mid(2));
+    constexpr qsizetype kBytesPerStopTest = qsizetype(1) << 16;
+    QByteArrayView b = data;
+    auto encoding = QStringConverter::Utf8;
+    if (b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF")) {
+        encoding = b.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        b = b.sliced(2);
     }
-    QStringDecoder dec(QStringConverter::Utf8);
-    QString t = dec(data);
-    if (t.startsWith(QChar(0xFEFF)))
+    QStringDecoder dec(encoding);
+    // Each byte is at most one unit: the text never moves as it grows.
+    QString t;
+    t.reserve(encoding == QStringConverter::Utf8 ? b.size() : b.size() / 2 + 1);
+    for (qsizetype from = 0; from < b.size(); from += kBytesPerStopTest) {
+        if (from > 0 && WalkContext::stopRequested())
+            return std::nullopt;
+        t += dec(b.sliced(from, std::min(kBytesPerStopTest, b.size() - from)));
+    }
+    if (encoding == QStringConverter::Utf8 && t.startsWith(QChar(0xFEFF)))
         t.remove(0, 1);
     return t;
+}
+
+// OpenStep text: Read with the value in `value`, or only parsed when it is null.
+Outcome readOpenStep(const QByteArray& data, QVariant* value)
+{
+    const std::optional<QString> text = decodeText(data);
+    if (!text)
+        return Outcome::Declined;
+    bool ok = false;
+    OpenStepReader reader(*text, value != nullptr);
+    QVariant v = reader.document(&ok);
+    if (!ok)
+        return reader.declined() ? Outcome::Declined : Outcome::NotAList;
+    if (value)
+        *value = std::move(v);
+    return Outcome::Read;
 }
 
 } // namespace
@@ -460,24 +523,12 @@ QVariant fromData(const QByteArray& data, Format* format, Outcome* outcome)
             *format = Format::Xml;
         return v;
     }
-    // A stop raised before a list of more than one stop test's work is read declines it
-    // before its text is decoded.
-    if (data.size() > (qsizetype(1) << 16) && WalkContext::stopRequested()) {
-        out = Outcome::Declined;
+    QVariant v;
+    out = readOpenStep(data, &v);
+    if (out != Outcome::Read)
         return QVariant();
-    }
-    bool ok = false;
-    const QString text = decodeText(data);
-    OpenStepReader reader(text);
-    QVariant v = reader.document(&ok);
-    if (!ok) {
-        if (reader.declined())
-            out = Outcome::Declined;
-        return QVariant();
-    }
     if (format)
         *format = Format::OpenStep;
-    out = Outcome::Read;
     return v;
 }
 
@@ -493,9 +544,7 @@ Outcome check(const QByteArray& data)
         return readBinary(data, nullptr);
     if (bool stopped = false; looksLikeXml(data, &stopped))
         return stopped ? Outcome::Declined : readXml(data, nullptr);
-    Outcome out = Outcome::NotAList;
-    fromData(data, nullptr, &out);
-    return out;
+    return readOpenStep(data, nullptr);
 }
 
 QVariant read(const QString& path, Format* format, Outcome* outcome)

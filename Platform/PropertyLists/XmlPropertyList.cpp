@@ -158,7 +158,7 @@ bool looksLikeXml(const QByteArray& data, bool* stopped) { return opensXmlMarkup
 
 Outcome readXml(const QByteArray& data, QVariant* value)
 {
-    const XmlText x = prepareXmlText(data);
+    const XmlText x = prepareXmlText(data, value ? TextFor::Values : TextFor::Verdict);
     if (x.stopped)
         return verdict(Reads::Maybe, Reads::Maybe, Reads::Maybe, true);
     Reads ours = Reads::No, plistlib = Reads::No;
@@ -200,19 +200,15 @@ Outcome readXml(const QByteArray& data, QVariant* value)
             // Rare: built again with libplist's leaves, and where plistlib may read the list
             // too, each held against plistlib's (a check does the same work as a read): ours
             // gives no value where the two may differ.
+            // libplist reads 8-bit text as it lies, whatever its declaration names: the
+            // strings are built from the bytes so, not from the text converted.
             const bool maybe = plistlib == Reads::Maybe;
-            // libplist's strings are the file's own bytes: where ours converted 8-bit text,
-            // they are built from those (a late declaration's place is known only in the
-            // converted text: there any character past ASCII declines the list).
-            XmlText own = x;
-            const bool converted = !x.utf16 && !x.owned.isEmpty();
-            if (converted && x.lateDeclaration < 0 && !x.raw.isNull()) {
-                own.text = x.raw;
-                own.checkUtf8 = false;
-                own.asciiOnly = false;
-            }
-            Readers again(x.ours, textBound, true, &leaves.leaves, maybe, converted && own.text.data() != x.raw.data());
-            XmlRead::XmlTokenizer<Readers> tokenizer(own, again);
+            const XmlText raw = x.converted ? prepareXmlText(data, TextFor::Libplist) : XmlText();
+            const XmlText& text = x.converted ? raw : x;
+            if (text.stopped)
+                return verdict(ours, libplist, plistlib, true);
+            Readers again(text.ours, textBound, true, &leaves.leaves, maybe, text.converted);
+            XmlRead::XmlTokenizer<Readers> tokenizer(text, again);
             tokenizer.run();
             if (tokenizer.stopped())
                 return verdict(ours, libplist, plistlib, true);

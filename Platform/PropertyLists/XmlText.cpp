@@ -1,7 +1,6 @@
 #include "Platform/PropertyLists/XmlText.h"
+#include "Platform/PropertyLists/PythonCodecs.h"
 #include "Platform/WalkContext.h"
-
-#include <QStringDecoder>
 
 #include <array>
 #include <cstring>
@@ -206,9 +205,12 @@ Lead leadOf(QByteArrayView t, bool& stopped)
     return lead;
 }
 
-// UTF-8 of one character, at most three bytes (an 8-bit encoding's table entry).
+// UTF-8 of one character, at most three bytes (an 8-bit encoding's table entry), and
+// whether expat refuses the byte wherever it stands (the codec has no character for it, or
+// its character is none of XML's): the text then carries U+FFFD in its place.
 struct Utf8Char {
     uchar size = 0;
+    bool refused = false;
     char bytes[3] = {};
 };
 using Table = std::array<Utf8Char, 256>;
@@ -259,6 +261,17 @@ bool fromUtf16(QByteArrayView b, bool little, QByteArray& out, bool& stopped)
         }
         const qsizetype to = std::min(n, k + kBytesPerStopTest / 2);
         while (k < to) {
+            // Four units of ASCII at a time.
+            if (to - k >= 4) {
+                quint64 w;
+                std::memcpy(&w, p + 2 * k, 8);
+                if (!(w & (little ? 0xFF80FF80FF80FF80ull : 0x80FF80FF80FF80FFull))) {
+                    for (int u = 0; u < 4; ++u)
+                        *o++ = char(p[2 * (k + u) + low]);
+                    k += 4;
+                    continue;
+                }
+            }
             char32_t c = unitAt(k++);
             if (c < 0x80) {
                 *o++ = char(c);
@@ -285,8 +298,9 @@ bool fromUtf16(QByteArrayView b, bool little, QByteArray& out, bool& stopped)
 }
 
 // 8-bit text as UTF-8 through a table of its 256 characters, runs of ASCII eight bytes
-// at a time when the table keeps ASCII as it is, added to `out`; false on a stop.
-bool fromTable(QByteArrayView b, const Table& table, bool asciiKept, QByteArray& out)
+// at a time when the table keeps ASCII as it is, added to `out`; `refused` set when a byte
+// expat refuses stands in it. False on a stop.
+bool fromTable(QByteArrayView b, const Table& table, bool asciiKept, QByteArray& out, bool& refused)
 {
     uchar most = 1;
     for (const Utf8Char& u : table)
@@ -299,6 +313,7 @@ bool fromTable(QByteArrayView b, const Table& table, bool asciiKept, QByteArray&
     char* o = out.data() + had;
     const char* p = b.data();
     const char* const end = p + b.size();
+    bool any = false;
     while (p < end) {
         if (WalkContext::stopRequested())
             return false;
@@ -317,9 +332,11 @@ bool fromTable(QByteArrayView b, const Table& table, bool asciiKept, QByteArray&
             const Utf8Char& u = table[uchar(*p++)];
             std::memcpy(o, u.bytes, 3);
             o += u.size;
+            any |= u.refused;
         }
     }
     out.resize(o - out.constData());
+    refused = refused || any;
     return true;
 }
 
@@ -334,26 +351,30 @@ const Table& latin1Table()
     return latin1;
 }
 
-// The table of an encoding where each byte is one character, as Python's codecs must
-// give it to expat: none for one of more bytes a character, or of a state (a byte read
-// alone then differs from the same byte read among the others).
-std::optional<Table> tableOf(QStringDecoder& decoder)
+// The table expat builds from the 256 characters pyexpat hands it for a name it does not
+// know itself (XmlInitUnknownEncoding), none where expat refuses them: an ASCII character
+// of markup, names or blanks stands only for its own byte, and no character is past the
+// first plane. U+FFFD is a byte of no character, as is one of none of XML's.
+std::optional<Table> expatTableOf(const char16_t* chars)
 {
-    char bytes[256];
-    for (int c = 0; c < 256; ++c)
-        bytes[c] = char(c);
-    const QString all = decoder(QByteArrayView(bytes, 256));
-    if (all.size() != 256)
-        return std::nullopt;
+    // What expat's own tables call other characters, or none of XML's.
+    auto inert = [](char16_t c) {
+        if (c < 0x20)
+            return c != '\t' && c != '\n' && c != '\r';
+        return c == '$' || c == '@' || c == '\\' || c == '^' || c == '`' || c == '{' || c == '}' || c == '~'
+            || c == 0x7F;
+    };
     Table t;
-    for (int c = 0; c < 256; ++c) {
-        decoder.resetState();
-        const QString one = decoder(QByteArrayView(bytes + c, 1));
-        if (one.size() != 1 || one[0] != all[c] || one[0].isSurrogate())
+    for (int i = 0; i < 256; ++i) {
+        const char16_t c = chars[i];
+        if (i < 0x80 && !inert(char16_t(i)) && c != i)
             return std::nullopt;
-        t[size_t(c)] = utf8Char(one[0].unicode());
+        if (c < 0x80 && !inert(c) && c != i)
+            return std::nullopt;
+        const bool refused = c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE;
+        t[size_t(i)] = utf8Char(refused ? char16_t(0xFFFD) : c);
+        t[size_t(i)].refused = refused;
     }
-    decoder.resetState();
     return t;
 }
 
@@ -366,14 +387,46 @@ bool keepsAscii(const Table& table)
     return true;
 }
 
-// Text of an encoding of more bytes a character, as UTF-8 added to `out`; false on a stop.
-bool fromDecoder(QByteArrayView b, QStringDecoder& decoder, QByteArray& out)
+// Whether each byte past ASCII stands for a character past ASCII or none: then the text
+// read byte by byte tells what its conversion would.
+bool pastAsciiOnly(const Table& table)
 {
-    for (qsizetype from = 0; from < b.size(); from += kBytesPerStopTest) {
+    for (int c = 0x80; c < 0x100; ++c) {
+        if (table[size_t(c)].size == 1 && !table[size_t(c)].refused)
+            return false;
+    }
+    return true;
+}
+
+// Whether a byte expat refuses stands in `b` (`refused`), runs of ASCII passed eight bytes
+// at a time; false on a stop.
+bool findRefused(QByteArrayView b, const Table& table, bool& refused)
+{
+    std::array<uchar, 256> no {};
+    bool any = false;
+    for (int c = 0x80; c < 0x100; ++c) {
+        no[size_t(c)] = table[size_t(c)].refused;
+        any = any || no[size_t(c)];
+    }
+    if (!any)
+        return true;
+    const uchar* p = reinterpret_cast<const uchar*>(b.data());
+    const uchar* const end = p + b.size();
+    uchar found = 0;
+    while (p < end && !found) {
         if (WalkContext::stopRequested())
             return false;
-        out += QString(decoder(b.sliced(from, std::min(kBytesPerStopTest, b.size() - from)))).toUtf8();
+        const uchar* const to = p + std::min<qsizetype>(end - p, kBytesPerStopTest);
+        for (; to - p >= 8 && !found; p += 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            if (w & kHighBits)
+                found = no[p[0]] | no[p[1]] | no[p[2]] | no[p[3]] | no[p[4]] | no[p[5]] | no[p[6]] | no[p[7]];
+        }
+        for (; p < to && !found; ++p)
+            found = no[*p];
     }
+    refused = refused || found;
     return true;
 }
 
@@ -420,7 +473,6 @@ bool textOf(QByteArrayView t, Declaration& d, XmlText& x)
 template <typename Convert> bool converted(XmlText& x, Convert convert)
 {
     const QByteArrayView rest = x.text;
-    x.raw = rest;
     qsizetype from = 0;
     for (qsizetype* cut : { &x.lateDeclaration, &x.lateDeclarationEnd }) {
         if (*cut < 0)
@@ -438,7 +490,7 @@ template <typename Convert> bool converted(XmlText& x, Convert convert)
 
 } // namespace
 
-XmlText prepareXmlText(const QByteArray& data)
+XmlText prepareXmlText(const QByteArray& data, TextFor use)
 {
     XmlText x;
     const Start start = startOf(data);
@@ -485,35 +537,49 @@ XmlText prepareXmlText(const QByteArray& data)
         x.expat = Reads::No;
         return x;
     }
-    if ((e.size() >= 6 && sameName(e.first(6), "UTF-32")) || (e.size() >= 5 && sameName(e.first(5), "UCS-2"))
-        || (e.size() >= 5 && sameName(e.first(5), "UCS-4")) || (e.size() >= 9 && sameName(e.first(9), "ISO-10646"))) {
-        x.ours = false;
-        x.expat = Reads::Maybe;
-        return x;
-    }
     if (sameName(e, "US-ASCII")) {
         x.asciiOnly = !start.mark;
         return x;
     }
+    if (use == TextFor::Libplist)
+        return x;
     if (sameName(e, "ISO-8859-1")) {
-        x.stopped
-            = !converted(x, [](QByteArrayView b, QByteArray& out) { return fromTable(b, latin1Table(), true, out); });
+        x.converted = true;
+        if (use == TextFor::Verdict) {
+            x.eightBit = true;
+            return x;
+        }
+        bool refused = false;
+        x.stopped = !converted(
+            x, [&](QByteArrayView b, QByteArray& out) { return fromTable(b, latin1Table(), true, out, refused); });
         return x;
     }
-    // A name expat does not know goes to Python's codecs; ours reads what Qt decodes, and
-    // a name no decoder knows as UTF-8, as libplist reads every list.
-    x.expat = Reads::Maybe;
-    if (sameName(e, "ASCII") || sameName(e, "UTF8"))
+    // A name expat does not know goes to Python's codecs through pyexpat, which hands expat
+    // the bytes 0..255 decoded at once: the text is that table's, and a byte expat refuses
+    // in it refuses the list. Where plistlib refuses the name, ours reads the bytes as
+    // UTF-8, as libplist reads every list.
+    const char16_t* chars = PythonCodecs::tableOf(e);
+    const std::optional<Table> table = chars ? expatTableOf(chars) : std::nullopt;
+    if (!table) {
+        if (!start.mark)
+            x.expat = Reads::No;
         return x;
-    QStringDecoder other(e.toByteArray().constData());
-    if (!other.isValid())
-        return x;
-    if (const std::optional<Table> table = tableOf(other)) {
-        const bool ascii = keepsAscii(*table);
-        x.stopped = !converted(x, [&](QByteArrayView b, QByteArray& out) { return fromTable(b, *table, ascii, out); });
-    } else {
-        x.stopped = !converted(x, [&](QByteArrayView b, QByteArray& out) { return fromDecoder(b, other, out); });
     }
+    const bool ascii = keepsAscii(*table);
+    x.converted = true;
+    bool refused = false;
+    if (use == TextFor::Verdict && ascii && pastAsciiOnly(*table)) {
+        // Only which bytes expat refuses counts: looked for, the text left as it lies.
+        x.eightBit = true;
+        x.stopped = !findRefused(x.text, *table, refused);
+        if (refused && !start.mark)
+            x.expat = Reads::No;
+        return x;
+    }
+    x.stopped
+        = !converted(x, [&](QByteArrayView b, QByteArray& out) { return fromTable(b, *table, ascii, out, refused); });
+    if (refused && !start.mark)
+        x.expat = Reads::No;
     return x;
 }
 

@@ -19,9 +19,6 @@ struct XmlText {
     // UTF-8 from just past the mark and the declaration; into `owned` when converted.
     QByteArrayView text;
     QByteArray owned;
-    // Where 8-bit text was converted, the file's own bytes it came from (libplist reads
-    // those); null otherwise.
-    QByteArrayView raw;
     // Where in `text` a declaration stands past blanks and comments, as lists written by
     // hand have it (-1 when none does): our reader steps over it, as the old one did.
     qsizetype lateDeclaration = -1;
@@ -38,13 +35,24 @@ struct XmlText {
     bool checkUtf8 = false;
     bool asciiOnly = false;
     bool utf16 = false;
+    // 8-bit text converted to UTF-8 through its encoding's table, or (`eightBit`) left as
+    // it lies, each byte past ASCII one character of the table's (none refused, none of
+    // ASCII): either way not the bytes as libplist reads them.
+    bool converted = false;
+    bool eightBit = false;
     // The declaration says standalone="yes": an undeclared entity is an error to expat
     // even below an external document type.
     bool standalone = false;
 };
 
+// What the text is prepared for: the values (8-bit text converted to UTF-8), a verdict
+// only (8-bit text left as it lies where its table allows: no value is built, and no
+// character past ASCII changes one), or libplist's reading (8-bit text taken as UTF-8
+// whatever its declaration names).
+enum class TextFor { Values, Verdict, Libplist };
+
 // The text of `data` (which looks like XML) as the reader takes it.
-XmlText prepareXmlText(const QByteArray& data);
+XmlText prepareXmlText(const QByteArray& data, TextFor use = TextFor::Values);
 
 // Whether the first character past the mark and blanks opens XML markup rather than an
 // OpenStep value (a '<' of hex digits is OpenStep data). True when the thread's stop flag

@@ -65,6 +65,7 @@ public:
         : m_t(x.text)
         , m_n(x.text.size())
         , m_ascii(x.asciiOnly)
+        , m_eightBit(x.eightBit)
         , m_standalone(x.standalone)
         , m_late(x.lateDeclaration)
         , m_lateEnd(x.lateDeclarationEnd)
@@ -111,6 +112,7 @@ private:
     QByteArrayView m_t;
     qsizetype m_n;
     bool m_ascii;
+    bool m_eightBit;
     bool m_standalone;
     qsizetype m_late;
     qsizetype m_lateEnd;
@@ -190,6 +192,9 @@ private:
         }
         if (m_ascii)
             expatRefuses();
+        // 8-bit text: a byte, one character (what expat refuses is found beforehand).
+        if (m_eightBit)
+            return i + 1;
         // UTF-8 as expat takes it; our reader reads a byte of none as a character.
         int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
         char32_t v = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);

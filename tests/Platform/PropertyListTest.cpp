@@ -5,16 +5,19 @@
 #include "support/BinaryPlist.h"
 #include "support/HostilePlists.h"
 #include "support/QtPrinters.h"
+#include "support/WalkStopAt.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtEndian>
 
 #include <chrono>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +258,97 @@ TEST(PropertyList, AStopEndsAnOpenStepReadInEachOfItsLoops)
         EXPECT_FALSE(PL::fromData(s.text.toUtf8(), nullptr, &out).isValid());
         EXPECT_EQ(out, PL::Outcome::Declined);
         EXPECT_EQ(PL::check(s.text.toUtf8()), PL::Outcome::Declined);
+    }
+}
+
+// A stop raised before the call ends an OpenStep read before its text is decoded (the
+// decoding alone takes longer than a Stop may wait): far quicker than decoding it, and
+// declined, through the reader and the check alike.
+TEST(PropertyList, AStopRaisedBeforeAnOpenStepReadEndsItBeforeTheTextIsDecoded)
+{
+    const qsizetype big = qsizetype(32) << 20;
+    const QByteArray shapes[] = {
+        "\"" + QByteArray(big, 'x') + "\"",
+        "\xFF\xFE" + QByteArray("(\0a\0", 4).repeated(big / 4),
+    };
+    for (const QByteArray& bytes : shapes) {
+        SCOPED_TRACE(bytes.left(4).toHex().toStdString());
+        double decoding = 1e9;
+        for (int i = 0; i < 2; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            QStringDecoder dec(bytes.startsWith('"') ? QStringConverter::Utf8 : QStringConverter::Utf16LE);
+            const QString t = dec(bytes);
+            decoding = std::min(decoding, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            ASSERT_GT(t.size(), big / 4);
+        }
+        int32_t stop = 1;
+        Platform::WalkContext::Scope scope(Platform::WalkContext::Context { &stop, nullptr });
+        for (const bool read : { true, false }) {
+            const auto t0 = std::chrono::steady_clock::now();
+            PL::Outcome out = PL::Outcome::Read;
+            if (read)
+                EXPECT_FALSE(PL::fromData(bytes, nullptr, &out).isValid());
+            else
+                out = PL::check(bytes);
+            const double stopped = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            EXPECT_EQ(out, PL::Outcome::Declined);
+            EXPECT_LT(stopped * 10, decoding) << stopped << " s stopped, " << decoding << " s to decode";
+        }
+    }
+}
+
+// A Stop ends a large OpenStep read within a quarter second wherever it falls: in the
+// decoding, in the reading, or late in a list of millions of items, whose value is let go
+// without waiting for it to be freed; a check builds no value. Raised at a stop test
+// chosen by its number; from there to the return the reading thread's CPU time is held to
+// the quarter second (no other work the machine does counts there) and the wall time,
+// loosely, to two seconds.
+TEST(PropertyList, AStopEndsAnOpenStepReadWithinAQuarterSecond)
+{
+    constexpr qsizetype kPerTest = qsizetype(1) << 16;
+    const qsizetype items = 8'000'000;
+    const QByteArray bareWords = "(" + QByteArray("a,").repeated(items) + ")";
+    const QByteArray pairs = "{" + QByteArray("k=v;").repeated(items / 2) + "}";
+    const struct {
+        const char* name;
+        const QByteArray& bytes;
+        double at; // where in the read, counted in its bytes of decoding then of reading
+    } cases[] = {
+        { "an array of 8M words, in the decoding", bareWords, 0.4 },
+        { "an array of 8M words, late in the reading", bareWords, 1.9 },
+        { "a dictionary of 4M pairs, late in the reading", pairs, 1.9 },
+    };
+    static int32_t stop = 0;
+    static std::chrono::steady_clock::time_point raised;
+    static double raisedCpu = 0;
+    auto threadCpu = [] {
+        timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    Platform::WalkContext::Scope scope(Platform::WalkContext::Context { &stop, nullptr });
+    WalkStopAt at([&] {
+        raised = std::chrono::steady_clock::now();
+        raisedCpu = threadCpu();
+        stop = 1;
+    });
+    for (const auto& c : cases) {
+        for (const bool read : { true, false }) {
+            SCOPED_TRACE(std::string(c.name) + (read ? ", read" : ", checked"));
+            stop = 0;
+            at.reset(int(double(c.bytes.size()) * c.at / double(kPerTest)));
+            PL::Outcome out = PL::Outcome::Read;
+            if (read)
+                EXPECT_FALSE(PL::fromData(c.bytes, nullptr, &out).isValid());
+            else
+                out = PL::check(c.bytes);
+            const double cpu = threadCpu() - raisedCpu;
+            const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - raised).count();
+            ASSERT_EQ(stop, 1) << "the stop was never raised";
+            EXPECT_EQ(out, PL::Outcome::Declined);
+            EXPECT_LT(cpu, 0.25);
+            EXPECT_LT(after, 2.0);
+        }
     }
 }
 

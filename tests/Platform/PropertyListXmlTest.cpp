@@ -483,8 +483,8 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
     QByteArray comments;
     for (int i = 0; i < 200000; ++i)
         comments += "<!-- <!ENTITY x \"y\"> -->";
-    // `stretches`: how many times its length the read goes over at least (Latin-1 past
-    // ASCII is decoded, then read at twice its length); `passes`: at most.
+    // `stretches`: how many times its length the read goes over at least; `passes`: at
+    // most. A check reads Latin-1 as it lies, once.
     const struct {
         const char* name;
         QByteArray bytes;
@@ -505,7 +505,7 @@ TEST(PropertyListXml, EveryShapeIsDecidedInWorkLinearInItsBytes)
         { "Latin-1 past ASCII",
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>" + QByteArray(4 << 20, '\xE9')
                 + "</string></plist>",
-            PL::Outcome::Read, 3 },
+            PL::Outcome::Read },
         { "what only libplist reads",
             "<!-- x ---><plist><array>" + QByteArray("<string>&ampx;</string>").repeated(200000) + "</array></plist>",
             PL::Outcome::Declined },

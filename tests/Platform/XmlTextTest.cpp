@@ -2,8 +2,10 @@
 // pyexpat, one run for a whole batch) in every encoding it converts, Stop raised before
 // the call on each big shape, and the text bound on what the file holds.
 #include "Platform/PropertyList.h"
+#include "Platform/PropertyLists/PythonCodecs.h"
 #include "Platform/WalkContext.h"
 #include "support/LibplistValues.h"
+#include "support/PlistlibVerdicts.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
@@ -87,19 +89,19 @@ std::optional<QList<Expat>> expatOf(const QList<QByteArray>& cases, QString* err
     return out;
 }
 
-bool libplistReads(const QByteArray& bytes)
+// Where our verdict on a list of one <string> breaks with expat's, empty when it keeps
+// it; where expat refuses it, with libplist's (`libplist` its value, invalid when it
+// refuses the list): a list only libplist reads is read with libplist's value or declined.
+// `maybe`: our reader leaves expat's answer open there (a name past ASCII), so it may
+// decline what it cannot tell.
+// A value as the failures show it: its type, and its text in hex.
+std::string shown(const QVariant& v)
 {
-    plist_t root = nullptr;
-    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
-    const bool reads = root != nullptr;
-    plist_free(root);
-    return reads;
+    return std::string(v.typeName() ? v.typeName() : "invalid") + " \"" + v.toString().toUtf8().toHex(' ').toStdString()
+        + "\"";
 }
 
-// Where our verdict on a list of one <string> breaks with expat's, empty when it keeps
-// it. `maybe`: our reader leaves expat's answer open there (a name past ASCII, a codec of
-// Python's), so it may decline what it cannot tell.
-std::string breach(const Expat& expat, bool libplist, bool maybe, PL::Outcome ours, const QVariant& value)
+std::string breach(const Expat& expat, const QVariant& libplist, bool maybe, PL::Outcome ours, const QVariant& value)
 {
     using O = PL::Outcome;
     if (expat.reads) {
@@ -111,11 +113,89 @@ std::string breach(const Expat& expat, bool libplist, bool maybe, PL::Outcome ou
         }
         return {};
     }
-    if (libplist)
-        return ours == O::NotAList ? "libplist reads what ours calls no list" : "";
+    if (libplist.isValid()) {
+        if (ours == O::NotAList)
+            return "libplist reads what ours calls no list";
+        if (ours == O::Read && !LibplistValues::same(value, libplist))
+            return "read as " + shown(value) + ", only libplist reads it, as " + shown(libplist);
+        return {};
+    }
     if (ours != O::NotAList && !(maybe && ours == O::Declined))
         return "neither reader reads it, ours says " + ::testing::PrintToString(ours);
     return {};
+}
+
+// Every encoding name python3's codec lookup takes (the keys of encodings.aliases, the
+// modules they name and the modules of the encodings package), each as written and
+// spelt otherwise (upper and title case, '-', '.', '--' or nothing for '_', separators
+// at its ends), and names it refuses: one line each, "a" for a module or alias as
+// written ("m" for a module), "v" for a spelling, then the name and the 256 characters
+// of the bytes 0..255 decoded at once as UTF-16BE in hex, "-" where the decode raises or
+// gives other than 256 characters (pyexpat then refuses the name).
+const char* const kNames = R"(
+import encodings, encodings.aliases, pkgutil, warnings
+warnings.simplefilter('ignore')
+modules = {m.name for m in pkgutil.iter_modules(encodings.__path__) if not m.name.startswith('_')}
+written = set(encodings.aliases.aliases) | set(encodings.aliases.aliases.values()) | modules
+refused = {'bogus', 'utf.8', 'utf.16', 'latin.1', 'iso.8859.16', 'x-mac-roman', 'ucs-2', 'ucs-4', 'iso-10646-ucs-2',
+           'unicode', 'dbcs', 'iso_8859_16.', 'cp-1252', 'koi8r'}
+spelt = set()
+for n in written | refused:
+    spelt |= {n.upper(), n.title(), n.replace('_', '-'), n.replace('_', '.'), n.replace('_', '--'),
+              n.replace('_', ''), n + '-', '-' + n, '_' + n + '_', n.replace('_', '-').upper()}
+def line(tag, n):
+    try:
+        t = bytes(range(256)).decode(n, 'replace')
+    except Exception:
+        t = None
+    print(tag, n, '-' if t is None or len(t) != 256 else t.encode('utf-16-be').hex())
+for n in sorted(written):
+    line('m' if n in modules else 'a', n)
+for n in sorted((spelt | refused) - written):
+    line('v', n)
+)";
+
+struct PythonName {
+    QByteArray name;
+    char kind = 'v'; // 'm' a module, 'a' an alias as written, 'v' another spelling
+    std::optional<std::u16string> table;
+};
+
+// Nothing when python3 is missing (`error` empty) or did not answer.
+std::optional<QList<PythonName>> pythonNames(QString* error)
+{
+    error->clear();
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(python, { QStringLiteral("-c"), QString::fromLatin1(kNames) });
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished(5000);
+        *error = QStringLiteral("python3 failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return std::nullopt;
+    }
+    QList<PythonName> out;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() != 3 || parts[0].size() != 1)
+            continue;
+        PythonName n { parts[1], parts[0][0], std::nullopt };
+        if (parts[2] != "-") {
+            const QByteArray units = QByteArray::fromHex(parts[2]);
+            std::u16string t;
+            for (qsizetype i = 0; i + 1 < units.size(); i += 2)
+                t += char16_t((uchar(units[i]) << 8) | uchar(units[i + 1]));
+            n.table = t;
+        }
+        out.append(n);
+    }
+    if (out.size() < 300) {
+        *error = QStringLiteral("python3 named %1 encodings").arg(out.size());
+        return std::nullopt;
+    }
+    return out;
 }
 
 // Where in the list a piece stands ('@').
@@ -175,21 +255,24 @@ TEST(XmlText, TheExpatBreachFindsEachFault)
     const struct {
         const char* name;
         Expat expat;
-        bool libplist, maybe;
+        QVariant libplist;
+        bool maybe;
         O ours;
         QVariant value;
         bool breaks;
     } cases[] = {
-        { "read, same text", reads, false, false, O::Read, same, false },
-        { "read, other text", reads, false, false, O::Read, other, true },
-        { "declined where expat reads", reads, false, false, O::Declined, {}, true },
-        { "declined where expat may read", reads, false, true, O::Declined, {}, false },
-        { "no list where expat reads", reads, false, true, O::NotAList, {}, true },
-        { "read where neither reads", refuses, false, false, O::Read, other, true },
-        { "declined where neither reads", refuses, false, false, O::Declined, {}, true },
-        { "declined where neither may read", refuses, false, true, O::Declined, {}, false },
-        { "no list where only libplist reads", refuses, true, false, O::NotAList, {}, true },
-        { "read where libplist reads", refuses, true, false, O::Read, other, false },
+        { "read, same text", reads, {}, false, O::Read, same, false },
+        { "read, other text", reads, {}, false, O::Read, other, true },
+        { "declined where expat reads", reads, {}, false, O::Declined, {}, true },
+        { "declined where expat may read", reads, {}, true, O::Declined, {}, false },
+        { "no list where expat reads", reads, {}, true, O::NotAList, {}, true },
+        { "read where neither reads", refuses, {}, false, O::Read, other, true },
+        { "declined where neither reads", refuses, {}, false, O::Declined, {}, true },
+        { "declined where neither may read", refuses, {}, true, O::Declined, {}, false },
+        { "no list where only libplist reads", refuses, other, false, O::NotAList, {}, true },
+        { "read where libplist reads", refuses, other, false, O::Read, other, false },
+        { "read where libplist reads, other text", refuses, same, false, O::Read, other, true },
+        { "declined where libplist reads", refuses, other, false, O::Declined, {}, false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(!breach(c.expat, c.libplist, c.maybe, c.ours, c.value).empty(), c.breaks) << c.name;
@@ -221,9 +304,18 @@ TEST(XmlText, DecodesAsExpatInEveryEncoding)
             false },
         { "US-ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", { "\xE9", "\xC3\xA9", "\x7F", "\x01" }, false },
         { "windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>", { "\x80", "\x81", "\xE9", "\x9D" },
-            true },
-        { "KOI8-R", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>", { "\xC1", "\xE9", "\xFF" }, true },
-        { "ISO-8859-2", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>", { "\xA1", "\xE9" }, true },
+            false },
+        { "KOI8-R", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>", { "\xC1", "\xE9", "\xFF" }, false },
+        { "ISO-8859-2", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>", { "\xA1", "\xE9" }, false },
+        { "iso8859-16", "<?xml version=\"1.0\" encoding=\"iso8859-16\"?>", { "\xE9", "\xA4", "\x80" }, false },
+        { "tis-620", "<?xml version=\"1.0\" encoding=\"tis-620\"?>", { "\x80", "\xA1", "\xDB", "\xFF" }, false },
+        { "cp874", "<?xml version=\"1.0\" encoding=\"cp874\"?>", { "\x80", "\x81", "\xDB" }, false },
+        { "mac-greek", "<?xml version=\"1.0\" encoding=\"mac-greek\"?>", { "\x80", "\xFF", "\xE9" }, false },
+        { "utf_8", "<?xml version=\"1.0\" encoding=\"utf_8\"?>", { "\xC3\xA9", "\x7F" }, false },
+        { "ascii", "<?xml version=\"1.0\" encoding=\"ascii\"?>", { "\xE9", "\x7F" }, false },
+        { "hz", "<?xml version=\"1.0\" encoding=\"hz\"?>", { "~", "~{", "\xE9" }, false },
+        { "cp037", "<?xml version=\"1.0\" encoding=\"cp037\"?>", { "\xC1", "\x81" }, false },
+        { "shift_jis", "<?xml version=\"1.0\" encoding=\"shift_jis\"?>", { "\x82\xA0", "e" }, false },
     };
     for (const auto& place : kPlaces) {
         for (const std::u16string& piece : units) {
@@ -264,7 +356,8 @@ TEST(XmlText, DecodesAsExpatInEveryEncoding)
         PL::Outcome outcome = PL::Outcome::Unreadable;
         const QVariant value = PL::fromData(cases[i].bytes, nullptr, &outcome);
         EXPECT_EQ(PL::check(cases[i].bytes), outcome) << cases[i].name;
-        const std::string b = breach((*expat)[i], libplistReads(cases[i].bytes), cases[i].maybe, outcome, value);
+        const std::string b
+            = breach((*expat)[i], LibplistValues::readXml(cases[i].bytes), cases[i].maybe, outcome, value);
         if (!b.empty() && ++breaches <= 20)
             ADD_FAILURE() << cases[i].name << ": " << b;
         // Where only libplist reads, its values: the file's bytes, a string only where
@@ -336,8 +429,8 @@ TEST(XmlText, AStopRaisedBeforeTheCallEndsTheReadAtOnce)
 }
 
 // The text bound is on what the file holds: text that conversion to UTF-8 makes larger
-// than the bound for the file's size (Latin-1 past ASCII twice over, a CJK character of
-// UTF-16 half as much again) is read whole.
+// than the bound for the file's size (Latin-1, windows-1252 and KOI8-R past ASCII two or
+// three times over, a CJK character of UTF-16 half as much again) is read whole.
 TEST(XmlText, TextIsBoundedByTheFileNotItsConversion)
 {
     const qsizetype n = qsizetype(9) << 20;
@@ -352,6 +445,17 @@ TEST(XmlText, TextIsBoundedByTheFileNotItsConversion)
             QString(n, QChar(0xE9)) },
         { "UTF-16", utf16("<plist><string>@</string></plist>", std::u16string(n, u'\x4E2D'), false, true),
             QString(n, QChar(0x4E2D)) },
+        { "windows-1252 past ASCII twice over",
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?><plist><string>" + QByteArray(n, '\xE9')
+                + "</string></plist>",
+            QString(n, QChar(0xE9)) },
+        { "windows-1252 past ASCII three times over",
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?><plist><string>" + QByteArray(n, '\x80')
+                + "</string></plist>",
+            QString(n, QChar(0x20AC)) },
+        { "KOI8-R",
+            "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><plist><string>" + QByteArray(n, '\xD0') + "</string></plist>",
+            QString(n, QChar(0x043F)) },
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.name);
@@ -360,4 +464,99 @@ TEST(XmlText, TextIsBoundedByTheFileNotItsConversion)
         EXPECT_EQ(PL::fromData(l.bytes, nullptr, &outcome).toString(), l.text);
         EXPECT_EQ(outcome, PL::Outcome::Read);
     }
+}
+
+// Python's codec lookup as our reader makes it, over every name python3 takes and many
+// spellings of each: the 256 characters it gives pyexpat for the name, or none where
+// pyexpat refuses the name. Generated tables from another python3 fail here (run
+// scripts/gen-python-codecs).
+TEST(XmlText, EveryEncodingNameResolvesAsPythonsLookup)
+{
+    QString error;
+    const std::optional<QList<PythonName>> names = pythonNames(&error);
+    if (!names) {
+        if (error.isEmpty())
+            GTEST_SKIP() << "python3 is missing";
+        FAIL() << error.toStdString();
+    }
+    int breaches = 0;
+    for (const PythonName& n : *names) {
+        const char16_t* ours = PL::PythonCodecs::tableOf(n.name);
+        std::string fault;
+        if (!n.table && ours)
+            fault = "python3 refuses it, ours gives a table";
+        else if (n.table && !ours)
+            fault = "python3 gives a table, ours refuses it";
+        else if (n.table && std::u16string(ours, 256) != *n.table)
+            fault = "the tables differ";
+        if (!fault.empty() && ++breaches <= 20)
+            ADD_FAILURE() << n.name.toStdString() << ": " << fault;
+    }
+    EXPECT_EQ(breaches, 0);
+}
+
+// Every codec python3 has, each of its 256 bytes in a string and in an array's text, and
+// every name it takes in the list plistlib reads as [] whatever the encoding's bytes, each
+// through the check and the reader: our outcome and value are
+// plistlib's where it reads the list; where it refuses it (a byte the codec or XML has no
+// character for, a codec of more bytes a character, one that moves markup, a name it does
+// not know) the list is broken only when libplist refuses it too.
+TEST(XmlText, ReadsEveryCodecAndNameAsPlistlib)
+{
+    QString error;
+    const std::optional<QList<PythonName>> names = pythonNames(&error);
+    if (!names) {
+        if (error.isEmpty())
+            GTEST_SKIP() << "python3 is missing";
+        FAIL() << error.toStdString();
+    }
+    struct Case {
+        QByteArray bytes;
+        std::string name;
+        // A CR, which libplist's own line-end rule decides where it alone reads the list.
+        bool lineEnd = false;
+    };
+    QList<Case> cases;
+    for (const PythonName& n : *names) {
+        const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"" + n.name + "\"?>";
+        cases.append({ declaration + "<array>x</array>", n.name.toStdString() + ", <array>x</array>" });
+        if (n.kind != 'm')
+            continue;
+        // In a string, and in text of an array, which plistlib passes over and libplist
+        // refuses: there a byte decides whether the list is broken.
+        for (int b = n.table ? 0 : 0xE9; b < (n.table ? 256 : 0xEA); ++b) {
+            const QByteArray byte(1, char(b));
+            const std::string name = n.name.toStdString() + ", byte " + QByteArray::number(b, 16).toStdString();
+            cases.append({ declaration + "<plist><string>a" + byte + "b</string></plist>", name, b == '\r' });
+            cases.append({ declaration + "<plist><array>a" + byte + "b</array></plist>", name + " in an array" });
+        }
+    }
+    QList<QByteArray> bytes;
+    for (const Case& c : cases)
+        bytes.append(c.bytes);
+    const std::optional<QList<PlistlibVerdicts::Value>> plistlib = PlistlibVerdicts::values(bytes, "None", &error);
+    ASSERT_TRUE(plistlib) << error.toStdString();
+    using O = PL::Outcome;
+    int breaches = 0;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        PL::Outcome outcome = O::Unreadable;
+        const QVariant value = PL::fromData(cases[i].bytes, nullptr, &outcome);
+        std::string fault;
+        if (PL::check(cases[i].bytes) != outcome)
+            fault = "the check and the reader differ";
+        else if ((*plistlib)[i].reads && outcome != O::Read)
+            fault = "plistlib reads it, ours says " + ::testing::PrintToString(outcome);
+        else if ((*plistlib)[i].reads && value != (*plistlib)[i].value)
+            fault = "read as " + shown(value) + ", plistlib reads " + shown((*plistlib)[i].value);
+        else if (const QVariant libplist = LibplistValues::readXml(cases[i].bytes);
+                 !(*plistlib)[i].reads && (outcome == O::NotAList) == libplist.isValid())
+            fault = std::string("plistlib refuses it, libplist ") + (libplist.isValid() ? "reads" : "refuses")
+                + " it, ours says " + ::testing::PrintToString(outcome);
+        else if (!(*plistlib)[i].reads && outcome == O::Read && !cases[i].lineEnd
+            && !LibplistValues::same(value, libplist))
+            fault = "read as " + shown(value) + ", only libplist reads it, as " + shown(libplist);
+        if (!fault.empty() && ++breaches <= 20)
+            ADD_FAILURE() << cases[i].name << ": " << fault;
+    }
+    EXPECT_EQ(breaches, 0);
 }
