@@ -370,9 +370,34 @@ TEST(JunkBytesLeft, AWholeCleanOfTheSampleMacFreesWhatItsRowsSay)
     browsers.firefoxProfile
         = tree.path(QStringLiteral("~/Library/Application Support/Firefox/Profiles/k3x9q2lw.default"));
     WholeClean clean;
-    clean.run(tree, browsers);
+    // Every path the review shows, in a row or its tip, is the Mac's: the trashes by
+    // the names a Mac user knows, nothing naming the host folder the tree lives in.
+    QStringList names, leaked;
+    clean.run(tree, browsers, [&](QList<ResultRow>&) {
+        OutlineView* o = clean.t.page->detailOutlineView();
+        for (const auto& root : std::as_const(clean.roots))
+            o->expandItem(root, true);
+        for (qint64 r = 0; r < o->numberOfRows(); ++r) {
+            QWidget* view = o->viewAtColumn(0, r, true);
+            if (!view)
+                continue;
+            QStringList texts { view->toolTip() };
+            for (auto* field : view->findChildren<Platform::AppKit::TextField*>())
+                texts << field->stringValue() << field->toolTip();
+            for (auto* text : view->findChildren<Platform::AppKit::TextView*>())
+                texts << text->string();
+            if (auto* detail = qobject_cast<DetailCellView*>(view))
+                names << detail->textField()->stringValue();
+            for (const QString& text : std::as_const(texts))
+                if (text.contains(tree.root()))
+                    leaked << text;
+        }
+    });
     if (::testing::Test::HasFatalFailure())
         return;
+    EXPECT_EQ(leaked, QStringList());
+    for (const char* trash : { "~/.Trash", "/Volumes/Archive" })
+        EXPECT_TRUE(names.contains(QLatin1String(trash))) << trash << " in " << names.join(u'|').toStdString();
 
     // The removed applications' leftovers were each in their application's row, so
     // the clean took them all: their web data, cookies and settings as well.
