@@ -412,7 +412,8 @@ TEST(JunkBytesLeft, AWholeCleanOfTheSampleMacFreesWhatItsRowsSay)
     }
     EXPECT_EQ(stayed, QStringList());
 
-    // Each removed application's row says what its clean took, count and bytes, an empty file's 0 B too.
+    // Each removed application's row says what its clean took: its count, and its bytes when
+    // there are any (an empty file frees none).
     const CleanFreed& freed = clean.t.page->scanManager()->freed();
     int apps = 0;
     for (const auto& root : std::as_const(clean.roots)) {
@@ -425,8 +426,9 @@ TEST(JunkBytesLeft, AWholeCleanOfTheSampleMacFreesWhatItsRowsSay)
             ASSERT_TRUE(row) << qPrintable(app->appDisplayName());
             const CleanFreed::Figure f = freed.of(app.get(), 0);
             EXPECT_GT(f.count, 0u) << qPrintable(app->appDisplayName());
+            const QString counted = QStringLiteral("%1 %2").arg(f.count).arg(PageText::itemWord(f.count));
             EXPECT_EQ(row->tvTip()->string(),
-                QStringLiteral("%1 %2, %3 cleaned").arg(f.count).arg(PageText::itemWord(f.count), sizeText(f.size)))
+                (f.size ? counted + QStringLiteral(", ") + sizeText(f.size) : counted) + QStringLiteral(" cleaned"))
                 << qPrintable(app->appDisplayName());
             ++apps;
         }
