@@ -37,7 +37,6 @@
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
 
-
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
