@@ -37,8 +37,6 @@
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
 
-#include <optional>
-
 namespace RovoRodozoz {
 
 using namespace Platform::AppKit;
@@ -384,11 +382,10 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         const bool noJunk = kind == Row::LeftoverNode       ? total == 0
             : kind == Row::Scan && state == CheckState::Off ? total == 0
                                                             : total + deletedCount == 0;
-        // Items removed or to remove always come with what they free, an empty file's 0 B too.
-        auto countText = [](quint64 count, std::optional<quint64> bytes) {
+        auto countText = [](quint64 count, quint64 bytes) {
             const QString word = PageText::itemWord(count);
-            return bytes && count ? QStringLiteral("%1 %2, %3").arg(count).arg(word, sizeString(*bytes))
-                                  : QStringLiteral("%1 %2").arg(count).arg(word);
+            return bytes ? QStringLiteral("%1 %2, %3").arg(count).arg(word, sizeString(bytes))
+                         : QStringLiteral("%1 %2").arg(count).arg(word);
         };
         QString summary;
         QColor color;
@@ -398,7 +395,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             color = m_markColor;
             enabled = false;
         } else if (state == CheckState::Off) {
-            summary = localizedFormat("Text_Check_Out", { countText(total, std::nullopt) });
+            summary = localizedFormat("Text_Check_Out", { countText(total, 0) });
             color = m_tipTextColor;
             enabled = !working;
         } else if (step == PageStep::Done) {

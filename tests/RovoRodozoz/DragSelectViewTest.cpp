@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QImage>
@@ -85,11 +86,17 @@ TEST(DragSelectView, PanelShowsOnlyMacPaths)
     QStringList shown;
     QString folderBox, folderTip, directory;
     bool looked = false;
+    QElapsedTimer waited;
+    waited.start();
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!panel || looked)
+            return;
+        // The panel lists its folder in the background: the test looks once the list is there.
+        auto* files = panel->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        if (files && files->model() && files->model()->rowCount(files->rootIndex()) == 0 && waited.elapsed() < 20000)
             return;
         looked = true;
         directory = panel->directory().absolutePath();

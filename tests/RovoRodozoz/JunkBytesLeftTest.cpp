@@ -415,9 +415,34 @@ TEST(JunkBytesLeft, AWholeCleanOfTheSampleMacFreesWhatItsRowsSay)
     browsers.firefoxProfile
         = tree.path(QStringLiteral("~/Library/Application Support/Firefox/Profiles/k3x9q2lw.default"));
     WholeClean clean;
-    clean.run(tree, browsers);
+    // Every path the review shows, in a row or its tip, is the Mac's: the trashes by
+    // the names a Mac user knows, nothing naming the host folder the tree lives in.
+    QStringList names, leaked;
+    clean.run(tree, browsers, [&](QList<ResultRow>&) {
+        OutlineView* o = clean.t.page->detailOutlineView();
+        for (const auto& root : std::as_const(clean.roots))
+            o->expandItem(root, true);
+        for (qint64 r = 0; r < o->numberOfRows(); ++r) {
+            QWidget* view = o->viewAtColumn(0, r, true);
+            if (!view)
+                continue;
+            QStringList texts { view->toolTip() };
+            for (auto* field : view->findChildren<Platform::AppKit::TextField*>())
+                texts << field->stringValue() << field->toolTip();
+            for (auto* text : view->findChildren<Platform::AppKit::TextView*>())
+                texts << text->string();
+            if (auto* detail = qobject_cast<DetailCellView*>(view))
+                names << detail->textField()->stringValue();
+            for (const QString& text : std::as_const(texts))
+                if (text.contains(tree.root()))
+                    leaked << text;
+        }
+    });
     if (::testing::Test::HasFatalFailure())
         return;
+    EXPECT_EQ(leaked, QStringList());
+    for (const char* trash : { "~/.Trash", "/Volumes/Archive" })
+        EXPECT_TRUE(names.contains(QLatin1String(trash))) << trash << " in " << names.join(u'|').toStdString();
 
     // The removed applications' leftovers were each in their application's row, so
     // the clean took them all: their web data, cookies and settings as well.
@@ -432,7 +457,8 @@ TEST(JunkBytesLeft, AWholeCleanOfTheSampleMacFreesWhatItsRowsSay)
     }
     EXPECT_EQ(stayed, QStringList());
 
-    // Each removed application's row says what its clean took, count and bytes, an empty file's 0 B too.
+    // Each removed application's row says what its clean took: its count, and its bytes when
+    // there are any (an empty file frees none).
     const CleanFreed& freed = clean.t.page->scanManager()->freed();
     int apps = 0;
     for (const auto& root : std::as_const(clean.roots)) {
@@ -445,8 +471,9 @@ TEST(JunkBytesLeft, AWholeCleanOfTheSampleMacFreesWhatItsRowsSay)
             ASSERT_TRUE(row) << qPrintable(app->appDisplayName());
             const CleanFreed::Figure f = freed.of(app.get(), 0);
             EXPECT_GT(f.count, 0u) << qPrintable(app->appDisplayName());
+            const QString counted = QStringLiteral("%1 %2").arg(f.count).arg(PageText::itemWord(f.count));
             EXPECT_EQ(row->tvTip()->string(),
-                QStringLiteral("%1 %2, %3 cleaned").arg(f.count).arg(PageText::itemWord(f.count), sizeText(f.size)))
+                (f.size ? counted + QStringLiteral(", ") + sizeText(f.size) : counted) + QStringLiteral(" cleaned"))
                 << qPrintable(app->appDisplayName());
             ++apps;
         }

@@ -277,8 +277,8 @@ TEST(JunkCleanPage, StopRingKeepsItsPlaceAsTheFigureGrows)
                 figures.append(p->tvTitle()->string());
             };
             look();
-            for (const quint64 bytes : { 0ull, 512ull, 921600ull, 9310000ull, 13230000ull, 828050000ull,
-                     999990000000ull }) {
+            for (const quint64 bytes :
+                { 0ull, 512ull, 921600ull, 9310000ull, 13230000ull, 828050000ull, 999990000000ull }) {
                 p->layoutTitleViewBySize(bytes);
                 look();
             }
