@@ -268,17 +268,19 @@ TEST(PropertyListLeaves, ValuesAreThoseOfTheReaderThatReadsTheList)
                 None });
         }
     }
-    // Where our model cannot tell whether plistlib reads a list libplist reads (a codec of
-    // Python's decides), a line end plistlib would give otherwise declines it.
+    // Where our model cannot tell whether plistlib reads a list libplist reads (an entity
+    // declared past a parameter entity's reference), a line end plistlib would give otherwise
+    // declines it.
+    cases.push_back({ "a CR where our model cannot tell plistlib's verdict",
+        "<!DOCTYPE plist [ %pe; <!ENTITY a \"b\"> ]><plist><string>a\r\nb</string></plist>", WherePlistlibDecides });
+    // A codec of Python's is carried exactly: plistlib's verdict is known, and so its line ends.
     cases.push_back({ "a CR under a codec of Python's",
-        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><plist><string>a\r\nb</string></plist>",
-        WherePlistlibDecides });
-    // A declaration past a blank names the encoding ours converts from, but only its
-    // converted text is at hand: a character past ASCII declines where libplist decides.
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><plist><string>a\r\nb</string></plist>", None });
+    // A declaration past a blank: libplist's strings are still the file's own bytes.
     cases.push_back({ "past ASCII under a late declaration",
         " <?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><array><string>\xC3\xA9</string><date>x</date>"
         "</array></plist>",
-        WhereLibplistDecides });
+        None });
     // Keys keep their line ends as their strings do.
     const QByteArray keys = "<dict><key>a\r\nb</key><string>c\rd</string></dict>";
     cases.push_back({ "line ends in a key", list(keys), None });
