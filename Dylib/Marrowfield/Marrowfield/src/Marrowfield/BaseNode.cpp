@@ -165,6 +165,12 @@ bool BaseNode::liesWithin(const BaseNode* record) const
     // added below one at its own children.
     if (record == this)
         return true;
+    {
+        // A node with no children holds nothing but itself: the common case of a new leaf.
+        std::lock_guard lock(record->m_lock);
+        if (record->m_childs.isEmpty())
+            return false;
+    }
     QSet<const BaseNode*> seenUp { this };
     QSet<const BaseNode*> seenDown { record };
     std::vector<const BaseNode*> up { this };
