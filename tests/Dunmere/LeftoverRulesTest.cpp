@@ -72,6 +72,34 @@ TEST(LeftoverRules, NameTests)
     EXPECT_EQ(vendorFromDomain(QStringLiteral("acme")), QString());
 }
 
+// The caseless tests answer as Qt's own comparisons do for every pair of a
+// table of names: plain ASCII, letters of other scripts, letters that fold to
+// an ASCII letter (long s, Kelvin sign), Latin-1 and surrogate pairs.
+TEST(LeftoverRules, CaselessTestsAnswerAsQt)
+{
+    const QStringList names = { QString(), QStringLiteral(""), QStringLiteral("foo"), QStringLiteral("FOO"),
+        QStringLiteral("Foo.log"), QStringLiteral("foo bar"), QStringLiteral("Foo_2024.crash"),
+        QStringLiteral("fooBar"), QStringLiteral("fo"), QStringLiteral("[foo]"), QStringLiteral("x.PLIST"),
+        QStringLiteral("y.plist"), QStringLiteral("z.pli\u017Ft"), QStringLiteral("z.PLI\u017FT"),
+        QStringLiteral("\u212Aey"), QStringLiteral("key"), QStringLiteral("KEY.log"), QStringLiteral("\u00C9t\u00E9"),
+        QStringLiteral("\u00E9T\u00C9"), QStringLiteral("stra\u00DFe"), QStringLiteral("STRASSE"),
+        QStringLiteral("\u0130stanbul"), QStringLiteral("istanbul"), QStringLiteral("\U00010400x"),
+        QStringLiteral("\U00010428X"), QStringLiteral("\u00C5ngstr\u00F6m"), QStringLiteral("\u212Bngstr\u00F6m"),
+        QStringLiteral("plist"), QStringLiteral(".plist"), QStringLiteral("@"), QStringLiteral("`") };
+    for (const QString& a : names) {
+        EXPECT_EQ(
+            endsWithCaseless(a, QLatin1String(".plist")), a.endsWith(QLatin1String(".plist"), Qt::CaseInsensitive))
+            << qPrintable(a);
+        for (const QString& b : names) {
+            const bool equal = !a.isEmpty() && a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+            EXPECT_EQ(equalsLowered(a, b), equal) << qPrintable(a) << " / " << qPrintable(b);
+            const bool begins = !a.isEmpty() && !b.isEmpty() && a.startsWith(b, Qt::CaseInsensitive)
+                && (a.size() == b.size() || !b.back().isLetterOrNumber() || !a.at(b.size()).isLetterOrNumber());
+            EXPECT_EQ(beginsWithWord(a, b), begins) << qPrintable(a) << " / " << qPrintable(b);
+        }
+    }
+}
+
 // A name begins an entry only as a whole word; a name found only in part is
 // left to another installed application known by it under any of its names;
 // a maker named like a Library folder is no maker.

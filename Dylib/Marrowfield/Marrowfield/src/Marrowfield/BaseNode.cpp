@@ -134,8 +134,10 @@ void BaseNode::setBadgeSize(quint64 v)
 // Qt's implicit sharing decides by a relaxed count whether it may edit in place.
 RefreshList BaseNode::childs() const
 {
+    // A shared copy: a list is copied only when one side changes it, and
+    // outlines ask for the children once per child they show.
     std::lock_guard lock(m_lock);
-    return RefreshList(m_childs.cbegin(), m_childs.cend());
+    return m_childs;
 }
 
 void BaseNode::noteHolding(const std::shared_ptr<Base>& child, qsizetype times) const
@@ -163,6 +165,12 @@ bool BaseNode::liesWithin(const BaseNode* record) const
     // added below one at its own children.
     if (record == this)
         return true;
+    {
+        // A node with no children holds nothing but itself: the common case of a new leaf.
+        std::lock_guard lock(record->m_lock);
+        if (record->m_childs.isEmpty())
+            return false;
+    }
     QSet<const BaseNode*> seenUp { this };
     QSet<const BaseNode*> seenDown { record };
     std::vector<const BaseNode*> up { this };

@@ -94,6 +94,7 @@ void LeftAppJunk::setDelegate(AppsDelegate* d)
 {
     std::lock_guard lock(m_listLock);
     m_delegate.set(d);
+    ++m_delegateGeneration;
 }
 
 LeftEntityList LeftAppJunk::leftAppList() const { return Locked::read(m_listLock, m_leftAppList); }
@@ -456,6 +457,27 @@ void LeftAppJunk::appScaning(AppUninstallEntity* record, double p)
 {
     if (const auto d = answering(AppsOp::AppsScanWithProgress))
         d->appsScan(shared(record), progress(p));
+}
+
+AppScanProtocol::ProgressSink LeftAppJunk::progressSink(AppUninstallEntity* record)
+{
+    // Looked up once for the loop, so each report reads atomics only; a delegate set
+    // meanwhile takes the locked way.
+    GuardedPointer<AppsDelegate> guarded;
+    quint64 generation = 0;
+    {
+        std::lock_guard lock(m_listLock);
+        guarded = m_delegate;
+        generation = m_delegateGeneration;
+    }
+    return [this, record, guarded, owned = shared(record), generation](double p) {
+        if (m_delegateGeneration.load(std::memory_order_acquire) != generation) {
+            appScaning(record, p);
+            return;
+        }
+        if (AppsDelegate* d = guarded.get(); d && d->answers(AppsOp::AppsScanWithProgress))
+            d->appsScan(owned, progress(p));
+    };
 }
 
 void LeftAppJunk::appScaning(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item)

@@ -62,6 +62,7 @@ public:
     bool queryStopState() override;
     void appScanStart(AppUninstallEntity* record) override;
     void appScaning(AppUninstallEntity* record, double progress) override;
+    ProgressSink progressSink(AppUninstallEntity* record) override;
     void appScaning(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item) override;
     void appScanCompleted(AppUninstallEntity* record) override;
     bool appScanDetail(AppUninstallEntity* record) override;
@@ -87,6 +88,8 @@ private:
 
     mutable std::mutex m_listLock;
     GuardedPointer<AppsDelegate> m_delegate; // guarded by m_listLock, as is the list
+    // Counts the delegates set, so a progress sink sees a new one without a lock.
+    std::atomic<quint64> m_delegateGeneration { 0 };
     LeftEntityList m_leftAppList;
     QSet<const AppUninstallEntity*> m_finished; // records counted in this pass
     // Items of the records being removed that were on the disk when their removal began.

@@ -43,6 +43,7 @@ void UninstallOperation::setDelegate(AppsDelegate* delegate)
     m_delegate.set(delegate);
     m_sharedDelegate.reset();
     m_delegateIsShared = false;
+    ++m_delegateGeneration;
 }
 
 void UninstallOperation::setDelegate(const std::shared_ptr<AppsDelegate>& delegate)
@@ -51,6 +52,7 @@ void UninstallOperation::setDelegate(const std::shared_ptr<AppsDelegate>& delega
     m_delegate.set(nullptr);
     m_sharedDelegate = delegate;
     m_delegateIsShared = true;
+    ++m_delegateGeneration;
 }
 
 std::shared_ptr<AppsDelegate> UninstallOperation::heldDelegate() const
@@ -447,8 +449,7 @@ void UninstallOperation::appScanStart(AppUninstallEntity* record)
 
 void UninstallOperation::appScaning(AppUninstallEntity* record, double part)
 {
-    // Called for every entry a rule looks at, so the delegate and the record's state come
-    // under one lock, and the record, whose type is known, is not cast again.
+    // A loop's reports come through progressSink; this one looks everything up each time.
     std::shared_ptr<AppsDelegate> d;
     bool finished = false;
     {
@@ -462,6 +463,38 @@ void UninstallOperation::appScaning(AppUninstallEntity* record, double part)
     if (record)
         owned = std::static_pointer_cast<AppUninstallEntity>(record->weak_from_this().lock());
     d->appsScan(owned, progress(finished ? 0 : part));
+}
+
+AppScanProtocol::ProgressSink UninstallOperation::progressSink(AppUninstallEntity* record)
+{
+    // The delegate, the record and whether it is finished are looked up once for the loop,
+    // so each report reads atomics only; a delegate set meanwhile takes the locked way.
+    std::shared_ptr<AppsDelegate> held;
+    GuardedPointer<AppsDelegate> guarded;
+    bool finished = false;
+    quint64 generation = 0;
+    {
+        std::lock_guard lock(m_stateLock);
+        if (m_delegateIsShared)
+            held = m_sharedDelegate.lock();
+        else
+            guarded = m_delegate;
+        finished = m_finished.contains(record);
+        generation = m_delegateGeneration;
+    }
+    std::shared_ptr<AppUninstallEntity> owned;
+    if (record)
+        owned = std::static_pointer_cast<AppUninstallEntity>(record->weak_from_this().lock());
+    return [this, record, held, guarded, owned, finished, generation](double part) {
+        if (m_delegateGeneration.load(std::memory_order_acquire) != generation) {
+            appScaning(record, part);
+            return;
+        }
+        // One set by pointer that is a QObject is forgotten when destroyed.
+        AppsDelegate* d = held ? held.get() : guarded.get();
+        if (d && d->answers(AppsOp::AppsScanWithProgress))
+            d->appsScan(owned, progress(finished ? 0 : part));
+    };
 }
 
 void UninstallOperation::appScanCompleted(AppUninstallEntity* record)

@@ -79,6 +79,7 @@ public:
     bool queryStopState() override;
     void appScanStart(AppUninstallEntity* record) override;
     void appScaning(AppUninstallEntity* record, double progress) override;
+    ProgressSink progressSink(AppUninstallEntity* record) override;
     void appScanCompleted(AppUninstallEntity* record) override;
     bool appScanDetail(AppUninstallEntity* record) override;
     void appScaning(AppUninstallEntity* record, const std::shared_ptr<AppItem>& item) override;
@@ -134,6 +135,8 @@ private:
     GuardedPointer<AppsDelegate> m_delegate; // guarded by m_stateLock, as are the fields below
     std::weak_ptr<AppsDelegate> m_sharedDelegate; // set instead of m_delegate
     bool m_delegateIsShared = false;
+    // Counts the delegates set, so a progress sink sees a new one without a lock.
+    std::atomic<quint64> m_delegateGeneration { 0 };
     UninstallEntityList m_uninstallApplist;
     QVariantMap m_dict;
     QSet<const AppUninstallEntity*> m_finished;

@@ -343,11 +343,18 @@ void AppUninstallEntity::reportItem(qint64 itemType, const std::shared_ptr<AppIt
         d->appScanItem(itemType, item);
 }
 
-void AppUninstallEntity::sendRuleProgress(quint64 n, quint64 total)
+std::function<void(quint64, quint64)> AppUninstallEntity::ruleProgress()
 {
-    if (total == 0)
-        return;
-    sendScanProgress((double(m_currScanItems) + double(n) / double(total)) / double(m_scanTotalItems));
+    AppScanProtocol* d = scanDelegate();
+    AppScanProtocol::ProgressSink sink = d ? d->progressSink(this) : AppScanProtocol::ProgressSink();
+    if (!sink)
+        return {};
+    return [this, sink = std::move(sink)](quint64 n, quint64 total) {
+        if (total == 0)
+            return;
+        const double done = (double(m_currScanItems) + double(n) / double(total)) / double(m_scanTotalItems);
+        sink(std::clamp(done, 0.0, 1.0));
+    };
 }
 
 // --- the group record as its members' scan delegate ---
@@ -369,6 +376,17 @@ void AppUninstallEntity::appScaning(AppUninstallEntity* record, double progress)
 {
     if (AppScanProtocol* d = scanDelegate(); d && d->answers(Op::AppScaningWithProgress))
         d->appScaning(record, share(m_currScanSubAppIndex + progress, m_subAppCount));
+}
+
+AppScanProtocol::ProgressSink AppUninstallEntity::progressSink(AppUninstallEntity* record)
+{
+    AppScanProtocol* d = scanDelegate();
+    if (!d)
+        return {};
+    return [this, d, up = d->progressSink(record)](double progress) {
+        if (up && d->answers(Op::AppScaningWithProgress))
+            up(share(m_currScanSubAppIndex + progress, m_subAppCount));
+    };
 }
 
 void AppUninstallEntity::appScanCompleted(AppUninstallEntity* record)

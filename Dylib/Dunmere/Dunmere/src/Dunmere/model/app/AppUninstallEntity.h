@@ -234,6 +234,7 @@ public:
     void appScanStart(AppUninstallEntity* record) override;
     void appScaning(AppUninstallEntity* record, double progress) override;
     using AppScanProtocol::appScaning;
+    ProgressSink progressSink(AppUninstallEntity* record) override;
     void appScanCompleted(AppUninstallEntity* record) override;
     void appScanItem(qint64 itemType, const std::shared_ptr<AppItem>& item) override;
 
@@ -258,7 +259,7 @@ protected:
     bool appendItem(qint64 itemType, const std::shared_ptr<AppItem>& item, bool unique) override;
     void dropItems(qint64 itemType, const AppItemList& gone) override;
     std::shared_ptr<const QList<UninstallMatch::InstalledApp>> installedOthers() override;
-    void sendRuleProgress(quint64 n, quint64 total) override;
+    std::function<void(quint64, quint64)> ruleProgress() override;
 
     AppOperation* m_appOpera = nullptr;
     QVariantMap m_specialApps;

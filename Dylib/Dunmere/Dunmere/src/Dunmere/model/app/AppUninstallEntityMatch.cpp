@@ -20,10 +20,44 @@
 
 namespace UninstallMatch {
 
+// QStringView::compare without case, for texts of one length: the rules ask it
+// of every entry, and folding maps an ASCII unit only to its lower case, so
+// ASCII units are compared here and a text with any other is left to Qt.
+static bool sameFolded(QStringView a, QStringView b)
+{
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (lower(x) != lower(y))
+            return false;
+    }
+    return true;
+}
+
 bool equalsLowered(const QString& a, const QString& b)
 {
     // Case is folded one code unit for one: texts of other lengths never match.
-    return !a.isEmpty() && a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    return !a.isEmpty() && a.size() == b.size() && sameFolded(a, b);
+}
+
+bool endsWithCaseless(const QString& text, QLatin1String tail)
+{
+    if (text.size() < tail.size())
+        return text.endsWith(tail, Qt::CaseInsensitive);
+    const QStringView end = QStringView(text).right(tail.size());
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < tail.size(); ++i) {
+        const char16_t x = end[i].unicode();
+        const auto y = char16_t(uchar(tail[i].toLatin1()));
+        if (x >= 0x80 || y >= 0x80)
+            return text.endsWith(tail, Qt::CaseInsensitive);
+        if (lower(x) != lower(y))
+            return false;
+    }
+    return true;
 }
 
 static bool isWordChar(QChar c) { return c.isLetterOrNumber(); }
@@ -44,7 +78,8 @@ bool containsWord(const QString& text, const QString& word, Qt::CaseSensitivity 
 
 bool beginsWithWord(const QString& text, const QString& prefix)
 {
-    if (text.isEmpty() || prefix.isEmpty() || !text.startsWith(prefix, Qt::CaseInsensitive))
+    if (text.isEmpty() || prefix.isEmpty() || text.size() < prefix.size()
+        || !sameFolded(QStringView(text).left(prefix.size()), prefix))
         return false;
     return text.size() == prefix.size() || !isWordChar(prefix.back()) || !isWordChar(text.at(prefix.size()));
 }
@@ -123,6 +158,11 @@ QString domainOf(const QString& bundleIdentifier)
         previous = part;
     }
     return domain;
+}
+
+MakerNames makerNames(const QString& bundleIdentifier)
+{
+    return { vendorFromIdentifier(bundleIdentifier), vendorFromDomain(domainOf(bundleIdentifier)) };
 }
 
 QString loginKey(const QString& bundleIdentifier)
@@ -393,8 +433,12 @@ static bool givenTo(const QString& name, const QString& lowered, const Installed
 {
     if (knownAs(name, o) || containsWord(name, o.identifier, Qt::CaseInsensitive))
         return true;
-    return vendor && !lowered.isEmpty()
-        && (lowered == vendorFromIdentifier(o.identifier) || lowered == vendorFromDomain(domainOf(o.identifier)));
+    // A maker's name is one component of an identifier: a name with a dot is none.
+    if (!vendor || lowered.isEmpty() || lowered.contains(QLatin1Char('.')))
+        return false;
+    const auto isMaker = [&](const MakerNames& m) { return lowered == m.fromIdentifier || lowered == m.fromDomain; };
+    LeftoverListing* listing = LeftoverListing::current();
+    return listing ? isMaker(listing->makerNames(o.identifier)) : isMaker(makerNames(o.identifier));
 }
 
 bool claimedByInstalled(const QString& folder, const QString& entry, const QList<InstalledApp>& others)

@@ -9,6 +9,8 @@ namespace UninstallMatch {
 
 // An entry name as the rules see it: a nil or empty name matches nothing.
 bool equalsLowered(const QString& a, const QString& b);
+// QString::endsWith(tail, Qt::CaseInsensitive), quicker on ASCII names.
+bool endsWithCaseless(const QString& text, QLatin1String tail);
 // word occurs in text as a whole: the characters around it are not letters
 // or digits, so "com.acme.foo" is found in "com.acme.foo.plist" and
 // "group.com.acme.foo" but not in "com.acme.foobar.plist".
@@ -34,6 +36,12 @@ QString vendorFromIdentifier(const QString& bundleIdentifier);
 QString vendorFromDomain(const QString& domain);
 // The domain the catalogue gives an identifier ("com.acme" of "com.acme.foo").
 QString domainOf(const QString& bundleIdentifier);
+// The maker's names of an identifier: vendorFromIdentifier and vendorFromDomain of its domainOf.
+struct MakerNames {
+    QString fromIdentifier;
+    QString fromDomain;
+};
+MakerNames makerNames(const QString& bundleIdentifier);
 // The key launch items are matched by: "com.vendor" of "com.vendor.product";
 // an identifier of two components (or one) is its own key; a key holding
 // "apple" becomes the identifier as written. Empty without an identifier.

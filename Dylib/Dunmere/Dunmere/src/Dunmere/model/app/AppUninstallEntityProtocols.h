@@ -1,6 +1,7 @@
 #pragma once
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 class AppItem;
@@ -32,6 +33,17 @@ public:
     virtual void appScanStart(AppUninstallEntity* record) { }
     // The record's own progress, 0 to 1.
     virtual void appScaning(AppUninstallEntity* record, double progress) { }
+    // The record's progress for a loop that reports it at every entry: what
+    // the receiver needs looked up once, so that each report takes no lock.
+    // By default each report is an appScaning call when answered.
+    using ProgressSink = std::function<void(double)>;
+    virtual ProgressSink progressSink(AppUninstallEntity* record)
+    {
+        return [this, record](double progress) {
+            if (answers(Op::AppScaningWithProgress))
+                appScaning(record, progress);
+        };
+    }
     virtual void appScanCompleted(AppUninstallEntity* record) { }
     // True when the leftovers are to be scanned right after the executables.
     virtual bool appScanDetail(AppUninstallEntity* record) { return false; }

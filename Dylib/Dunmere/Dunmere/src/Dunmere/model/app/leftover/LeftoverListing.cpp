@@ -61,6 +61,14 @@ const AppFolders& LeftoverListing::appFolders()
     return *m_appFolders;
 }
 
+const MakerNames& LeftoverListing::makerNames(const QString& identifier)
+{
+    auto it = m_makers.find(identifier);
+    if (it == m_makers.end())
+        it = m_makers.insert(identifier, UninstallMatch::makerNames(identifier));
+    return *it;
+}
+
 QStringList LeftoverListing::namesHoldingWord(const QString& folder, const QString& identifier)
 {
     const QStringList& all = names(folder);

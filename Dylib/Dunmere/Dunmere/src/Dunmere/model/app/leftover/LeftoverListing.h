@@ -40,6 +40,8 @@ public:
     const QList<UninstallMatch::InstalledApp>& installed();
     // The Applications folders as UninstallMatch::appFolders names them.
     const UninstallMatch::AppFolders& appFolders();
+    // UninstallMatch::makerNames of identifier, worked out once per scan.
+    const UninstallMatch::MakerNames& makerNames(const QString& identifier);
     // The names of folder holding identifier as a whole word (the test of
     // UninstallMatch::containsWord), in name order.
     QStringList namesHoldingWord(const QString& folder, const QString& identifier);
@@ -52,6 +54,7 @@ private:
     QHash<QString, QStringList> m_names;
     QHash<QString, QStringList> m_lowered;
     QHash<QString, WordIndex> m_words;
+    QHash<QString, UninstallMatch::MakerNames> m_makers;
     std::optional<QList<UninstallMatch::InstalledApp>> m_installed;
     std::optional<UninstallMatch::AppFolders> m_appFolders;
 };

@@ -7,6 +7,7 @@ LeftoverRuleFrame::LeftoverRuleFrame(const AppUninstallEntity& record, LeftoverS
     , m_store(store)
     , m_itemType(typeNumber(itemType))
     , m_stopTest(record)
+    , m_progress(store.ruleProgress())
 {
     m_store.emptyItems(m_itemType);
     m_bins = m_record.itemsOfType(ItemType::Executables);

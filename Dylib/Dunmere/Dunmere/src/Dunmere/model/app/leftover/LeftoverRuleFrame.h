@@ -19,7 +19,11 @@ public:
     const AppItemList& executables() const { return m_bins; }
     bool stopped() const { return m_stopTest(); }
     // Progress of the rule's n-th look of total.
-    void progress(quint64 n, quint64 total) { m_store.sendRuleProgress(n, total); }
+    void progress(quint64 n, quint64 total)
+    {
+        if (m_progress)
+            m_progress(n, total);
+    }
     // A leftover at path found by the executable item: added unless the
     // array already holds the path, then reported. False when not added.
     bool add(const QString& path, const AppItem& by, const QString& itemName = QString());
@@ -40,6 +44,7 @@ private:
     LeftoverStore& m_store;
     const qint64 m_itemType;
     const AppUninstallEntity::StopTest m_stopTest; // the handler does not change while a rule runs
+    const std::function<void(quint64, quint64)> m_progress; // nor does the progress's
     AppItemList m_bins;
     std::shared_ptr<const QList<UninstallMatch::InstalledApp>> m_others;
 };

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 class AppItem;
@@ -29,8 +30,10 @@ public:
     // Other installed applications (not among the record's executables), for
     // the rules that must not take what belongs to them.
     virtual std::shared_ptr<const QList<UninstallMatch::InstalledApp>> installedOthers() = 0;
-    // Progress of a rule's n-th look of total: (currScanItems + n / total) / scanTotalItems.
-    virtual void sendRuleProgress(quint64 n, quint64 total) = 0;
+    // The progress of one rule, its handler looked up once: a call with the
+    // rule's n-th look of total reports (currScanItems + n / total) /
+    // scanTotalItems. Empty when the record has no scan delegate.
+    virtual std::function<void(quint64 n, quint64 total)> ruleProgress() = 0;
 
 protected:
     ~LeftoverStore() = default;

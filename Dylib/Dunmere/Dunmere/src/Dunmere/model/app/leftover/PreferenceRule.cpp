@@ -26,7 +26,7 @@ void PreferenceRule::run(LeftoverRuleFrame& frame)
     const QStringList specialDomains = uninstall.value(QStringLiteral("Preferences")).toStringList();
     const QString domain = record.appDomain();
     const bool special = !domain.isEmpty() && specialDomains.contains(domain);
-    auto isPlist = [](const QString& x) { return x.endsWith(QLatin1String(".plist"), Qt::CaseInsensitive); };
+    auto isPlist = [](const QString& x) { return endsWithCaseless(x, QLatin1String(".plist")); };
     for (const auto& bin : bins) {
         if (frame.stopped())
             return;
