@@ -91,7 +91,7 @@ bool DialogViewController::resetUI(
         const qsizetype items = withDescribe.count(QChar::LineSeparator) + 1;
         const bool oneItemALine = items == 1
             || m_lbDescribe->heightForWidth(m_lbDescribe->width())
-                <= QFontMetrics(m_lbDescribe->font()).lineSpacing() * items + 2;
+                < QFontMetrics(m_lbDescribe->font()).lineSpacing() * (2 * items + 1) / 2;
         const bool fits = (m_room.isEmpty() || v->height() <= m_room.height() - 2 * kRoomMargin) && oneItemALine;
         if (fits || width + kWidenStep > std::min(kWidest, m_room.width() - 2 * kRoomMargin))
             break;
