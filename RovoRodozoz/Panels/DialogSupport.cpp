@@ -239,9 +239,12 @@ void stackTexts(QWidget* view, QLabel* title, const QString& titleText, QLabel* 
     const QString titleShown = breakableWords(titleText, titleFont, titleLine);
     title->setText(titleShown);
     const int titleWidth = evenWidth(titleFont, titleShown, titleLine, titleLine);
-    // The title's lines are as tall as its font, descenders included, however many it takes.
-    const int titleHeight
-        = std::max(column.titleMinHeight, linesHeight(titleFont, shapeAt(titleFont, titleShown, titleWidth).lines) + 4);
+    // The title's lines are as tall as its font, descenders included, however many it takes;
+    // measured by the label too, which may stack its lines taller than the face's line spacing.
+    const int titleHeight = std::max(column.titleMinHeight,
+        std::max(
+            linesHeight(titleFont, shapeAt(titleFont, titleShown, titleWidth).lines), title->heightForWidth(titleWidth))
+            + 4);
     title->setGeometry((width - titleWidth) / 2, column.titleTop, titleWidth, titleHeight);
 
     const QFont messageFont = message->font();
@@ -250,7 +253,9 @@ void stackTexts(QWidget* view, QLabel* title, const QString& titleText, QLabel* 
     message->move(message->x(), column.titleTop + titleHeight + column.titleGap);
     setDescribe(message, messageShown, messageLine, width - 2 * column.titleInset);
     const int messageHeight = std::max(column.messageMinHeight,
-        linesHeight(messageFont, shapeAt(messageFont, messageShown, message->width()).lines) + 2);
+        std::max(linesHeight(messageFont, shapeAt(messageFont, messageShown, message->width()).lines),
+            message->heightForWidth(message->width()))
+            + 2);
     message->resize(message->width(), messageHeight);
 
     const int panelTop = message->geometry().bottom() + 1 + column.panelGap;

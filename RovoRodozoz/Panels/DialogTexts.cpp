@@ -5,7 +5,8 @@
 
 #include "Platform/Localization.h"
 
-#include <array>
+#include <algorithm>
+#include <iterator>
 
 namespace RovoRodozoz {
 
@@ -32,7 +33,7 @@ QStringList productName() { return { SoftwareInfo::shared().productName }; }
 using H = DialogHost;
 
 // In the order of Dialog.
-constexpr std::array<DialogText, size_t(Dialog::Count)> kDialogs { {
+constexpr DialogText kDialogs[] = {
     { Dialog::StopScan, H::PageQuestion, "Alert_Stop_Scan_Title", "Alert_Stop_Scan", "Button_Id1", "Button_Id2", none },
     { Dialog::StopClean, H::PageQuestion, "Alert_Stop_Clean_Title", "Alert_Stop_Clean", "Button_Id1", "Button_Id2",
         none },
@@ -79,11 +80,12 @@ constexpr std::array<DialogText, size_t(Dialog::Count)> kDialogs { {
     // The panel names the product.
     { Dialog::FullDiskAccess, H::FullDiskAccessPanel, "Alert_Full_Disk_Access_Title", "Alert_Full_Disk_Access_Describe",
         "Button_Id22", "Button_Id23", productName },
-} };
+};
+static_assert(std::size(kDialogs) == size_t(Dialog::Count), "every dialog has its row");
 
 constexpr bool inOrder()
 {
-    for (size_t i = 0; i < kDialogs.size(); ++i)
+    for (size_t i = 0; i < std::size(kDialogs); ++i)
         if (kDialogs[i].dialog != Dialog(i))
             return false;
     return true;
@@ -94,19 +96,20 @@ QString localizedKey(const char* key) { return key ? Platform::localized(QString
 
 } // namespace
 
-const DialogText& dialogText(Dialog dialog) { return kDialogs.at(size_t(dialog)); }
+const DialogText& dialogText(Dialog dialog) { return kDialogs[std::min(size_t(dialog), std::size(kDialogs) - 1)]; }
 
-QString DialogText::titleText() const { return localizedKey(title); }
+// Keys named through this->, as a row's fields, so that a reader of the sources finds them in the table.
+QString DialogText::titleText() const { return localizedKey(this->title); }
 
 QString DialogText::messageText(const QStringList& arguments) const
 {
     if (!message)
         return arguments.join(QChar::LineSeparator);
-    return localizedFormat(message, arguments);
+    return localizedFormat(this->message, arguments);
 }
 
-QString DialogText::okText() const { return localizedKey(ok); }
+QString DialogText::okText() const { return localizedKey(this->ok); }
 
-QString DialogText::cancelText() const { return localizedKey(cancel); }
+QString DialogText::cancelText() const { return localizedKey(this->cancel); }
 
 } // namespace RovoRodozoz

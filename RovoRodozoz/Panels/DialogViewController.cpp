@@ -87,7 +87,12 @@ bool DialogViewController::resetUI(
     for (int width = kDialogSize.width();; width += kWidenStep) {
         v->resize(width, kDialogSize.height());
         DialogSupport::stackTexts(v, m_lbTitle, withTitle, m_lbDescribe, withDescribe, m_buttonPanel, column);
-        const bool fits = m_room.isEmpty() || v->height() <= m_room.height() - 2 * kRoomMargin;
+        // A list (a message of several lines) keeps one item a line when a wider dialog holds it.
+        const qsizetype items = withDescribe.count(QChar::LineSeparator) + 1;
+        const bool oneItemALine = items == 1
+            || m_lbDescribe->heightForWidth(m_lbDescribe->width())
+                < QFontMetrics(m_lbDescribe->font()).lineSpacing() * (2 * items + 1) / 2;
+        const bool fits = (m_room.isEmpty() || v->height() <= m_room.height() - 2 * kRoomMargin) && oneItemALine;
         if (fits || width + kWidenStep > std::min(kWidest, m_room.width() - 2 * kRoomMargin))
             break;
     }

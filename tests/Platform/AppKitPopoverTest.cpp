@@ -26,7 +26,7 @@ TEST(AppKitPopover, ShowsItsContentBesideTheRectangleAndTellsOfItsLife)
     const auto didClose = center.addObserver(Popover::DidCloseNotification, &popover,
         [&](const Platform::Notification&) { heard << QStringLiteral("closed"); });
 
-    const QRectF target(10, 20, 30, 10);
+    const QRectF target(60, 20, 30, 10);
     popover.showRelativeToRect(target, &anchor, Popover::RectEdge::MaxY);
     ASSERT_TRUE(popover.isShown());
     EXPECT_EQ(controller->view()->parentWidget(), popover.frameView());

@@ -145,9 +145,19 @@ TEST(DialogCatalog, EveryDialogShowsWholeAtBothWindowSizes)
                 const QString title = d.titleText();
                 const QString message = d.messageText(d.longest());
                 QStringList shown;
-                for (const QLabel* l : panel->findChildren<QLabel*>())
-                    if (l->isVisible())
-                        shown.append(withoutBreaks(l->text()));
+                for (const QLabel* l : panel->findChildren<QLabel*>()) {
+                    if (!l->isVisible())
+                        continue;
+                    shown.append(withoutBreaks(l->text()));
+                    // A list the window has room for shows one item a line.
+                    const qsizetype items = l->text().count(QChar::LineSeparator) + 1;
+                    if (items > 1) {
+                        // Fewer than items and a half lines tall, however the label rounds its lines.
+                        EXPECT_LT(
+                            l->heightForWidth(l->width()), QFontMetrics(l->font()).lineSpacing() * (2 * items + 1) / 2)
+                            << "a list's items break across lines";
+                    }
+                }
                 EXPECT_TRUE(shown.contains(title)) << qPrintable(shown.join(QLatin1String(" | ")));
                 EXPECT_TRUE(shown.contains(message)) << qPrintable(shown.join(QLatin1String(" | ")));
                 const QRect at = panelInWindow(w.window);
