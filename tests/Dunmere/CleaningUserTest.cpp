@@ -329,3 +329,43 @@ TEST(CleaningUser, AnItemHoldingAnotherUsersEntryIsNotMovedToTheTrash)
         }
     }
 }
+
+// The cache scan sizes a folder as its removal frees it (its tree walk, not a
+// second one): one holding another user's entries is listed with what leaves
+// the disk when it is cleaned.
+TEST(CleaningUser, TheCacheScanSizesAFolderByWhatItsRemovalFrees)
+{
+    UsersTree u;
+    MacTree& t = u.t;
+    const QByteArray bytes(20000, 'x');
+    const QString item = QStringLiteral("~/Library/Caches/rrz-item");
+    own(t.file(item + QStringLiteral("/mine"), bytes), kMe);
+    own(t.file(item + QStringLiteral("/sub/theirs"), bytes), kOther);
+    own(t.file(item + QStringLiteral("/sub/mine"), bytes), kMe);
+    own(t.file(item + QStringLiteral("/theirdir/mine"), bytes), kMe);
+    own(t.path(item + QStringLiteral("/theirdir")), kOther);
+    const auto before = TreeDiff::entries(t.root());
+    CacheOperation caches;
+    caches.setIgnoreListDic({});
+    caches.queryUserCaches();
+    QMap<QString, qint64> listed;
+    for (const auto& e : caches.userCaches()) {
+        if (e->filePath().endsWith(QLatin1String("/rrz-item")))
+            listed.insert(e->filePath(), e->size());
+    }
+    ASSERT_EQ(listed.size(), 1);
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+        EXPECT_EQ(quint64(it.value()), ItemSize::measure(it.key()).value_or(0)) << it.key().toStdString();
+    caches.removeUserCaches();
+    const auto after = TreeDiff::entries(t.root());
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+        quint64 lost = 0;
+        for (auto b = before.cbegin(); b != before.cend(); ++b) {
+            if (b.key().startsWith(it.key() + QLatin1Char('/')) && !after.contains(b.key()))
+                lost += b.value();
+        }
+        EXPECT_EQ(quint64(it.value()), lost) << it.key().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(it.key() + QStringLiteral("/sub/theirs")));
+        EXPECT_FALSE(QFileInfo::exists(it.key() + QStringLiteral("/sub/mine")));
+    }
+}
