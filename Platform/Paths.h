@@ -17,6 +17,9 @@ QString loginName();
 // The user the program cleans for: the owner of the home folder when it runs
 // as root, else the process's own user.
 uint userId();
+// Whether a cleaner working for user may remove an entry of owner: the
+// user's own and the system's (root's), never another user's.
+inline bool mayClean(uint owner, uint user) { return owner == user || owner == 0; }
 // A private (0700) temporary folder of ours, created on demand; never empty.
 QString temporaryDirectory();
 // True when hostPath lies inside the Mac root or the home (always true when the root is "/").

@@ -240,7 +240,8 @@ TEST(FileAttributes, SizesEndWithTheScanThatAsksThem)
             quint64 full;
             std::optional<quint64> stopped;
         } sizes[] = {
-            { "sizeOfFileWithPath", &GeneralUtility::sizeOfFileWithPath, whole, std::nullopt },
+            { "sizeOfFileWithPath", [](const QString& p) { return GeneralUtility::sizeOfFileWithPath(p); }, whole,
+                std::nullopt },
             { "folderSizeOfFSRef", &GeneralUtility::folderSizeOfFSRef, catalog, std::nullopt },
         };
         for (const auto& s : sizes) {

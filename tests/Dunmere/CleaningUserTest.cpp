@@ -8,6 +8,7 @@
 #include "Dunmere/MacFileAccesss/LogOperation.h"
 #include "Dunmere/MacFileAccesss/PreferencesOperation.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Dunmere/model/ItemSize.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Dunmere/model/app/leftover/LeftoverKind.h"
@@ -258,4 +259,113 @@ TEST(CleaningUser, TheUninstallScanOffersNoOtherUsersLeftovers)
     QStringList expected { mine, systems };
     expected.sort();
     EXPECT_EQ(UninstallTest::paths(r->itemsOfType(ItemType::SavedState)), expected);
+}
+
+// An item a scan removes whole may hold another user's entries: in every
+// folder scans remove items from, removal leaves those (whatever they hold)
+// and the folders leading to them, takes the rest, the user's and the
+// system's, and the size shown beforehand is what left the disk.
+TEST(CleaningUser, RemovalLeavesAnotherUsersEntriesInsideAnItemAndItsSizeIsWhatLeft)
+{
+    UsersTree u;
+    MacTree& t = u.t;
+    const QByteArray bytes(20000, 'x');
+    const struct {
+        const char* rel;
+        uint owner;
+        bool stays;
+    } inside[] = {
+        { "/mine", kMe, false }, { "/systems", 0, false }, { "/theirs", kOther, true }, { "/sub/theirs", kOther, true },
+        { "/sub/mine", kMe, false }, { "/sub/deep/mine", kMe, false },
+        { "/theirdir/mine", kMe, true }, // inside another user's folder: not the user's to reach
+    };
+    for (const char* folder : { "/Library/Logs", "/Library/Logs/DiagnosticReports", "/private/var/log",
+             "/Library/Caches", "~/Library/Caches", "~/Library/Logs", "~/Library/Application Support" }) {
+        SCOPED_TRACE(folder);
+        const QString base = t.folder(QLatin1String(folder));
+        const QString item = base + QStringLiteral("/rrz-item");
+        QStringList gone;
+        for (const auto& e : inside) {
+            const QString f = t.file(QLatin1String(folder) + QStringLiteral("/rrz-item") + QLatin1String(e.rel), bytes);
+            own(f, e.owner);
+            if (!e.stays)
+                gone.append(f);
+        }
+        own(item + QStringLiteral("/theirdir"), kOther);
+        gone.append(item + QStringLiteral("/sub/deep"));
+        const auto shown = ItemSize::measure(item);
+        const auto before = TreeDiff::entries(base);
+        ScanGuard::Leftover left;
+        EXPECT_FALSE(ScanGuard::removeUnder(item, { base }, &left));
+        EXPECT_TRUE(left.isPartial());
+        const auto after = TreeDiff::entries(base);
+        quint64 lost = 0;
+        EXPECT_EQ(TreeDiff::unexpected(before, after, gone, lost), QStringList());
+        EXPECT_TRUE(QFileInfo(item).isDir());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(*shown, lost);
+    }
+}
+
+// Another user's entries stay where they are, so an item holding one does
+// not move to the Trash whole; one holding only the user's and the system's does.
+TEST(CleaningUser, AnItemHoldingAnotherUsersEntryIsNotMovedToTheTrash)
+{
+    UsersTree u;
+    MacTree& t = u.t;
+    own(t.folder(QStringLiteral("~/.Trash")), kMe);
+    const QString caches = t.folder(QStringLiteral("~/Library/Caches"));
+    for (const bool theirs : { false, true }) {
+        const QString rel
+            = theirs ? QStringLiteral("~/Library/Caches/rrz-theirs") : QStringLiteral("~/Library/Caches/rrz-mine");
+        const QString item = t.path(rel);
+        own(t.file(rel + QStringLiteral("/systems"), "s"), 0);
+        own(t.file(rel + QStringLiteral("/sub/deep/entry"), "e"), theirs ? kOther : kMe);
+        const auto before = TreeDiff::entries(item);
+        EXPECT_EQ(ScanGuard::moveToTrashUnder(item, { caches }), !theirs) << theirs;
+        EXPECT_EQ(QFileInfo::exists(item), theirs);
+        if (theirs) {
+            EXPECT_EQ(TreeDiff::entries(item), before);
+        }
+    }
+}
+
+// The cache scan sizes a folder as its removal frees it (its tree walk, not a
+// second one): one holding another user's entries is listed with what leaves
+// the disk when it is cleaned.
+TEST(CleaningUser, TheCacheScanSizesAFolderByWhatItsRemovalFrees)
+{
+    UsersTree u;
+    MacTree& t = u.t;
+    const QByteArray bytes(20000, 'x');
+    const QString item = QStringLiteral("~/Library/Caches/rrz-item");
+    own(t.file(item + QStringLiteral("/mine"), bytes), kMe);
+    own(t.file(item + QStringLiteral("/sub/theirs"), bytes), kOther);
+    own(t.file(item + QStringLiteral("/sub/mine"), bytes), kMe);
+    own(t.file(item + QStringLiteral("/theirdir/mine"), bytes), kMe);
+    own(t.path(item + QStringLiteral("/theirdir")), kOther);
+    const auto before = TreeDiff::entries(t.root());
+    CacheOperation caches;
+    caches.setIgnoreListDic({});
+    caches.queryUserCaches();
+    QMap<QString, qint64> listed;
+    for (const auto& e : caches.userCaches()) {
+        if (e->filePath().endsWith(QLatin1String("/rrz-item")))
+            listed.insert(e->filePath(), e->size());
+    }
+    ASSERT_EQ(listed.size(), 1);
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+        EXPECT_EQ(quint64(it.value()), ItemSize::measure(it.key()).value_or(0)) << it.key().toStdString();
+    caches.removeUserCaches();
+    const auto after = TreeDiff::entries(t.root());
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+        quint64 lost = 0;
+        for (auto b = before.cbegin(); b != before.cend(); ++b) {
+            if (b.key().startsWith(it.key() + QLatin1Char('/')) && !after.contains(b.key()))
+                lost += b.value();
+        }
+        EXPECT_EQ(quint64(it.value()), lost) << it.key().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(it.key() + QStringLiteral("/sub/theirs")));
+        EXPECT_FALSE(QFileInfo::exists(it.key() + QStringLiteral("/sub/mine")));
+    }
 }

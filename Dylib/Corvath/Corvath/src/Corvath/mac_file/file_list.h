@@ -38,6 +38,9 @@ typedef struct FileStatus {
     // whose walk Stop ended.
     int64_t allocated_size;
     int32_t has_allocated_size;
+    // Set with allocated_size on a folder that removal leaves standing: it
+    // holds another user's entries, so its own entry frees nothing.
+    int32_t keeps_own;
 } FileStatus;
 
 typedef struct FileList {

@@ -6,6 +6,7 @@
 #include "Corvath/mac_file/utility/utility_detail.h"
 #include "Corvath/mac_file/walk_stop.h"
 #include "Corvath/util/DescriptorWalk.h"
+#include "Platform/Paths.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,13 +37,15 @@ struct Walk {
     bool packagesAsItems;
     PermissionJudge* judge;
     const int32_t* halt; // what the walk and its sizes answer to: stop, else this thread's
+    uint user = 0; // whom removal works for: another user's entries stay, unsized
 };
 
 bool skipped(const char* name) { return name[0] == '.' || endwith(name, ".DS_Store"); }
 bool dotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
 // An entry the listing leaves out still occupies its folder's blocks.
-Size unlistedAllocated(int fd, const struct stat& folderSt, const char* name, LinkTally& links, const int32_t* stop)
+Size unlistedAllocated(
+    int fd, const struct stat& folderSt, const char* name, LinkTally& links, const int32_t* stop, bool* kept)
 {
     struct stat self;
     int mountRoot = -1;
@@ -50,7 +53,7 @@ Size unlistedAllocated(int fd, const struct stat& folderSt, const char* name, Li
         return 0;
     if (!S_ISDIR(self.st_mode) && DescriptorWalk::fileOnOtherMount(fd, folderSt, name, self, mountRoot))
         return 0;
-    return allocated_entry(fd, name, self, &links, stop);
+    return allocated_entry(fd, name, self, &links, stop, kept);
 }
 
 void call(const Walk& w, FileStatus* s, struct stat* st)
@@ -126,6 +129,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
     FileStatus* holder = container ? container->status : nullptr;
     long long allocated = 0; // what sizeOfFileWithPath measures for this folder
     bool whole = true; // no walk below was cut short
+    bool keeps = false; // holds an entry removal leaves
     LinkTally links;
     FileList* first = nullptr;
     FileList* last = nullptr;
@@ -147,7 +151,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         }
         if (skipped(name)) {
             if (!dotOrDotDot(name)) {
-                const Size unlisted = unlistedAllocated(fd, folderSt, name, links, w.halt);
+                const Size unlisted = unlistedAllocated(fd, folderSt, name, links, w.halt, &keeps);
                 allocated += (long long)unlisted.value_or(0);
                 whole = whole && unlisted;
             }
@@ -192,24 +196,32 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
             // A file mounted over the name is left by removal: it frees nothing.
             const bool mounted = exists && ownKnown && !S_ISLNK(self.st_mode)
                 && DescriptorWalk::fileOnOtherMount(fd, folderSt, name, self, mountRoot);
+            // Another user's file stays: it frees nothing of its folder.
+            const bool others = exists && ownKnown && !Platform::mayClean(self.st_uid, w.user);
+            keeps = keeps || others;
             if (exists && ownKnown && !mounted) {
                 // As an item of its own, a file with other names frees nothing.
                 s->allocated_size = (int64_t)allocated_entry(fd, name, self).value_or(0);
-                allocated += links.add(self, allocated_bytes(self));
+                if (!others)
+                    allocated += links.add(self, allocated_bytes(self));
             }
-            if (holder && !mounted)
+            if (holder && !mounted && !others)
                 holder->size += s->size;
             call(w, s, exists ? &st : nullptr);
         } else {
             if (holder)
                 holder->has_sub_dir = 1;
             const bool counted = exists && ownKnown;
+            // Another user's folder stays whole: nothing in it is sized for its holder.
+            const bool others = counted && !Platform::mayClean(self.st_uid, w.user);
+            bool keepsOwn = false;
             if (w.packagesAsItems && s->extension) {
                 if (sub >= 0)
                     close(sub);
                 // One on a mount of its own has nothing below it, as sized.
                 s->size = (int64_t)folder_size_at(fd, name).value_or(0);
-                const Size below = counted ? allocated_below(fd, name, &links, w.halt) : Size(0);
+                const Size below = counted ? allocated_below(fd, name, &links, w.halt, &keepsOwn) : Size(0);
+                s->keeps_own = keepsOwn;
                 s->allocated_size = (int64_t)below.value_or(0);
                 s->has_allocated_size = below.has_value();
                 call(w, s, exists ? &st : nullptr);
@@ -222,8 +234,9 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
                     printf("Error opening %s\n", s->path);
                 } else {
                     PermissionJudge::Folder subIn(sub, in);
+                    LinkTally* handTo = others ? nullptr : &links;
                     if (dir && depth + 1 < kHeldFolders) {
-                        listTree(sub, self, subIn, s->path, node, w, &links, depth + 1, nullptr);
+                        listTree(sub, self, subIn, s->path, node, w, handTo, depth + 1, nullptr);
                     } else {
                         if (dir) {
                             for (dirent* more; (more = readdir(dir));)
@@ -231,7 +244,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
                             closedir(dir);
                             dir = nullptr;
                         }
-                        listTree(sub, self, subIn, s->path, node, w, &links, depth + 1, &fd);
+                        listTree(sub, self, subIn, s->path, node, w, handTo, depth + 1, &fd);
                         fd = climbedBack(fd, folderSt);
                         in.reopened(fd);
                     }
@@ -239,15 +252,21 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
             } else {
                 if (sub >= 0)
                     close(sub);
-                const Size below = counted ? allocated_below(fd, name, &links, w.halt) : Size(0);
+                const Size below = counted ? allocated_below(fd, name, &links, w.halt, &keepsOwn) : Size(0);
+                s->keeps_own = keepsOwn;
                 s->allocated_size = (int64_t)below.value_or(0);
                 s->has_allocated_size = below.has_value();
             }
+            if (others)
+                s->keeps_own = 1;
             if (counted) {
-                allocated += allocated_bytes(self) + s->allocated_size;
+                // A folder kept for another user's entries frees what went below it, not its own entry.
+                if (!others)
+                    allocated += (s->keeps_own ? 0 : allocated_bytes(self)) + s->allocated_size;
+                keeps = keeps || s->keeps_own;
                 whole = whole && s->has_allocated_size;
             }
-            if (holder)
+            if (holder && !others)
                 holder->size += s->size;
         }
         appendSibling(first, last, node);
@@ -262,6 +281,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         links.handTo(*up);
     if (holder) {
         holder->allocated_size = allocated;
+        holder->keeps_own = keeps;
         // A walk cut short has no size: the part summed is not passed off as one.
         holder->has_allocated_size = whole && !stop_requested(w.halt);
     }
@@ -390,6 +410,7 @@ FileList* walkOpenFolder(int fd, const char* folder, FileList* parent, const Wal
     fstat(fd, &own);
     Walk walk = w;
     walk.halt = w.stop ? w.stop : mac_file::current_walk_stop();
+    walk.user = Platform::userId();
     PermissionJudge::Folder in(fd);
     readyArena();
     FileList* first = listTree(fd, own, in, folder, container, walk, nullptr, 0, nullptr);

@@ -1,5 +1,6 @@
 #include "Corvath/util/DescriptorWalk.h"
 
+#include "Corvath/mac_file/utility/utility_detail.h"
 #include "Corvath/util/GeneralUtilityFileOpsSupport.h"
 #include "Corvath/util/GeneralUtilityHelper.h"
 #include "Corvath/util/GeneralUtilityPaths.h"
@@ -109,14 +110,16 @@ int weight(Outcome o)
         return 0;
     case Outcome::Failed:
         return 1;
-    case Outcome::LeftMountPoints:
+    case Outcome::LeftOthers:
         return 2;
-    case Outcome::Stopped:
+    case Outcome::LeftMountPoints:
         return 3;
-    case Outcome::Refused:
+    case Outcome::Stopped:
         return 4;
+    case Outcome::Refused:
+        return 5;
     }
-    return 4;
+    return 5;
 }
 
 Outcome worse(Outcome a, Outcome b) { return weight(a) >= weight(b) ? a : b; }
@@ -137,6 +140,7 @@ struct Level {
 struct Progress {
     Platform::WalkContext::Tally* tally = nullptr;
     std::vector<QByteArray>* mountPoints = nullptr; // relative to the folder the item lies in
+    uint user = Platform::userId(); // whose entries (and the system's) go; another user's stay
 
     // A file's blocks are freed with its last name only, as the size walk counts them.
     void removed(const struct stat& st) const
@@ -236,6 +240,9 @@ Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& 
         if (::fstatat(fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
                 worst = worse(worst, Outcome::Failed);
+        } else if (!Platform::mayClean(st.st_uid, progress.user)) {
+            // Another user's entry, whatever it holds, stays with the folders on its way.
+            worst = worse(worst, Outcome::LeftOthers);
         } else if (S_ISDIR(st.st_mode)) {
             folders->push_back(std::move(n));
         } else if (st.st_dev != dirSt.st_dev) {
@@ -265,6 +272,8 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Pr
     struct stat st { };
     if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Outcome::Done : Outcome::Failed;
+    if (!Platform::mayClean(st.st_uid, progress.user))
+        return Outcome::LeftOthers;
     if (!S_ISDIR(st.st_mode)) {
         if (st.st_dev != dirSt.st_dev)
             return progress.leftMountPoint({}, name);
@@ -347,6 +356,24 @@ Outcome removeAt(int dirFd, const QByteArray& name, const Progress& progress)
     if (::fstat(dirFd, &dirSt) != 0)
         return Outcome::Failed;
     return removeAt(dirFd, dirSt, name.constData(), progress);
+}
+
+// The entry name of the open folder is another user's or holds one, which a
+// removal would leave: it cannot go whole. A walk cut short tells nothing, so it holds one.
+bool holdsOthers(int dirFd, const QByteArray& name)
+{
+    struct stat st { };
+    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!Platform::mayClean(st.st_uid, Platform::userId()))
+        return true;
+    if (!S_ISDIR(st.st_mode))
+        return false;
+    bool kept = false;
+    const mac_file_detail::KeptFolder onKept = [&](const struct stat&, bool) { kept = true; };
+    const bool whole = mac_file_detail::walk_below(
+        dirFd, name.constData(), nullptr, [](int, const char*, const struct stat&) {}, &onKept);
+    return kept || !whole;
 }
 
 // What an lstat in the open folder tells.
@@ -695,6 +722,13 @@ bool moveToTrashBelow(const QString& anchor, const QString& path, const QString&
     if (target.isEmpty() || !fileops::isAllowed(target, fileops::Item))
         return false;
     const QString to = fileops::physicalPath(target, false);
+    {
+        // Another user's entries stay where they are, so the item does not move whole.
+        QByteArray name;
+        const Folder dir = parentBelow(anchor, path, &name);
+        if (dir.isOpen() && holdsOthers(dir.fd(), name))
+            return false;
+    }
     const Outcome done = to.isEmpty() ? Outcome::Refused : renameBelow(anchor, path, QStringLiteral("/"), to);
     if (done == Outcome::Done)
         return true;

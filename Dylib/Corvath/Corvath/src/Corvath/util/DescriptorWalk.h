@@ -46,6 +46,7 @@ enum class Outcome {
     Failed, // the place checked out but the act failed (rights, a busy entry ...)
     Stopped, // a removal ended by the stop in force: what it did not reach stays
     LeftMountPoints, // removed but for the mount points inside and the folders holding them
+    LeftOthers, // removed but for another user's entries inside and the folders holding them
 };
 
 // The folder holding path's last step: anchor opened as it is (it may be

@@ -7,6 +7,7 @@
 #include "Corvath/util/SizeText.h"
 
 #include "Platform/Metadata.h"
+#include "Platform/Paths.h"
 #include "Platform/RegularFile.h"
 #include "Platform/UserDefaults.h"
 
@@ -336,7 +337,7 @@ bool isMountedFile(const QByteArray& path, const struct stat& st, int mountRoot)
 
 } // namespace
 
-std::optional<quint64> GeneralUtilityAttributes::sizeOfFileWithPath(const QString& path)
+std::optional<quint64> GeneralUtilityAttributes::sizeOfFileWithPath(const QString& path, bool* keepsOwn)
 {
     struct stat st { };
     int mountRoot = -1;
@@ -344,7 +345,11 @@ std::optional<quint64> GeneralUtilityAttributes::sizeOfFileWithPath(const QStrin
     if (path.isEmpty() || !DescriptorWalk::statEntry(AT_FDCWD, p.constData(), AT_SYMLINK_NOFOLLOW, &st, &mountRoot))
         return 0;
     if (S_ISDIR(st.st_mode))
-        return mac_file_detail::allocated_below(AT_FDCWD, p.constData());
+        return mac_file_detail::allocated_below(AT_FDCWD, p.constData(), nullptr, nullptr, keepsOwn);
+    if (keepsOwn && !Platform::mayClean(st.st_uid, Platform::userId())) {
+        *keepsOwn = true;
+        return 0;
+    }
     // A link leading nowhere has no size.
     if (S_ISLNK(st.st_mode) && !exists(path))
         return 0;

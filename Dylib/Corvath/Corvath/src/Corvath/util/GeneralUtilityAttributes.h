@@ -44,7 +44,9 @@ public:
     // Allocated bytes, what removal frees: of the item, or of everything below
     // a folder; 0 when nothing is there. Empty when the walk was cut short (Stop,
     // a folder moved away), as a part is no size.
-    static std::optional<quint64> sizeOfFileWithPath(const QString& path);
+    // keepsOwn, when given, is set when removal leaves the item standing for
+    // another user's entries in it (or it is another user's): its own entry frees nothing.
+    static std::optional<quint64> sizeOfFileWithPath(const QString& path, bool* keepsOwn = nullptr);
     // Data and resource forks of everything below the folder; empty when the
     // walk was cut short.
     static std::optional<quint64> folderSizeOfFSRef(const QString& folder);

@@ -125,9 +125,11 @@ std::shared_ptr<FileEntity> admit(
         std::printf("%s\n", status->path);
     if (variant == Variant::Cache || QFileInfo::exists(path)) {
         // A tree walk measured the allocated size on its way: no second walk.
-        const std::optional<quint64> size = ItemSize::withOwnEntry(path,
-            status->has_allocated_size ? std::optional<quint64>(status->allocated_size)
-                                       : GeneralUtility::sizeOfFileWithPath(path));
+        bool keepsOwn = status->has_allocated_size && status->keeps_own;
+        const std::optional<quint64> below = status->has_allocated_size
+            ? std::optional<quint64>(status->allocated_size)
+            : GeneralUtility::sizeOfFileWithPath(path, &keepsOwn);
+        const std::optional<quint64> size = ItemSize::withOwnEntry(path, below, keepsOwn);
         // A Stop during that walk leaves only part of the size: not listed as whole.
         if (!size || !op.waitWhilePaused())
             return nullptr;

@@ -93,7 +93,7 @@ const UserArea* areaOf(const QStringList& steps, qsizetype* baseSteps)
 bool belongsTo(const QString& path, const struct stat& item, uint user)
 {
     // The user's entries and the system's; never another user's.
-    const bool ownOrSystem = item.st_uid == user || item.st_uid == 0;
+    const bool ownOrSystem = Platform::mayClean(item.st_uid, user);
     const QString home = QDir::cleanPath(Platform::homeDirectory());
     if (path == home || below(path, home))
         return ownOrSystem;
@@ -201,6 +201,7 @@ bool removeUnder(const QString& path, const QStringList& folders, Leftover* left
             QStringLiteral("Left the mount point %1 in %2").arg(Platform::shownPath(m), Platform::shownPath(path)));
     if (left) {
         left->stopped = done == DescriptorWalk::Outcome::Stopped;
+        left->keptOthers = done == DescriptorWalk::Outcome::LeftOthers;
         left->mountPoints = mountPoints;
     }
     return done == DescriptorWalk::Outcome::Done;

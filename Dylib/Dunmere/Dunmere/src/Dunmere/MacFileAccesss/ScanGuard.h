@@ -40,9 +40,11 @@ QString folderOf(const QString& path, const QStringList& folders);
 struct Leftover {
     bool stopped = false; // a stop ended it: what it did not reach stays
     QStringList mountPoints; // mount points inside the item, left with the folders holding them
+    bool keptOthers = false; // another user's entries inside stay, with the folders holding them
     // Part of the item went and the rest stays for a reason of its own: the
-    // user stopped, or a file system is mounted inside. Not a failure of rights.
-    bool isPartial() const { return stopped || !mountPoints.isEmpty(); }
+    // user stopped, a file system is mounted inside, or another user's entries
+    // are. Not a failure of rights.
+    bool isPartial() const { return stopped || keptOthers || !mountPoints.isEmpty(); }
 };
 
 // Removes path when it checks out against the deepest of folders holding it.

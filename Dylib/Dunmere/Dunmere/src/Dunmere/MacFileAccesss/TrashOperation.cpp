@@ -204,9 +204,11 @@ void TrashOperation::getTrashDunmere(FileList* list, bool isDisk)
         // An entry that is a folder leaves with its own entry too.
         FileStatus* status = node->status;
         const QString path = QString::fromUtf8(status->path);
-        const std::optional<quint64> size = ItemSize::withOwnEntry(path,
-            status->has_allocated_size ? std::optional<quint64>(status->allocated_size)
-                                       : GeneralUtility::sizeOfFileWithPath(path));
+        bool keepsOwn = status->has_allocated_size && status->keeps_own;
+        const std::optional<quint64> below = status->has_allocated_size
+            ? std::optional<quint64>(status->allocated_size)
+            : GeneralUtility::sizeOfFileWithPath(path, &keepsOwn);
+        const std::optional<quint64> size = ItemSize::withOwnEntry(path, below, keepsOwn);
         // A size cut short by Stop is no size: such an entry is not listed.
         if (!size)
             continue;

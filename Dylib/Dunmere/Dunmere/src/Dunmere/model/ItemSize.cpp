@@ -15,13 +15,15 @@ std::optional<quint64> measure(const QString& path)
     struct stat st { };
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
-    return withOwnEntry(path, GeneralUtility::sizeOfFileWithPath(path));
+    bool keepsOwn = false;
+    const std::optional<quint64> below = GeneralUtility::sizeOfFileWithPath(path, &keepsOwn);
+    return withOwnEntry(path, below, keepsOwn);
 }
 
-std::optional<quint64> withOwnEntry(const QString& path, std::optional<quint64> below)
+std::optional<quint64> withOwnEntry(const QString& path, std::optional<quint64> below, bool keepsOwn)
 {
     struct stat st { };
-    if (!below || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!below || keepsOwn || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return below;
     // A folder's own entry leaves the disk with it, so it counts too.
     return *below + quint64(st.st_blocks) * 512;

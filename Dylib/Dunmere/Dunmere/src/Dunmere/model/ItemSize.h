@@ -14,8 +14,9 @@ namespace ItemSize {
 std::optional<quint64> measure(const QString& path);
 
 // The same when a walk already measured what lies below the item (below, empty
-// when Stop cut that walk short): a folder's own entry is added to it.
-std::optional<quint64> withOwnEntry(const QString& path, std::optional<quint64> below);
+// when Stop cut that walk short): a folder's own entry is added to it, unless
+// the walk found the folder kept (keepsOwn: it holds another user's entries).
+std::optional<quint64> withOwnEntry(const QString& path, std::optional<quint64> below, bool keepsOwn);
 
 // Whether this thread may walk the disk for a size it was asked for: any
 // thread but the GUI's.

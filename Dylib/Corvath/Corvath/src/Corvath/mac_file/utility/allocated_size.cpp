@@ -6,6 +6,7 @@
 #include "Corvath/mac_file/walk_stop.h"
 #include "Corvath/util/DescriptorWalk.h"
 #include "Platform/FolderNames.h"
+#include "Platform/Paths.h"
 #include "Platform/WalkContext.h"
 
 #include <cstring>
@@ -46,6 +47,13 @@ struct Level {
     int fd;
     struct stat st;
     std::vector<Pending> folders;
+    bool keeps = false; // holds an entry removal leaves
+};
+
+// Whom removal works for, when the walk goes as it does.
+struct Keeping {
+    const KeptFolder* kept = nullptr;
+    uint user = 0;
 };
 
 void closeAll(std::vector<Level>& levels)
@@ -56,7 +64,7 @@ void closeAll(std::vector<Level>& levels)
     levels.clear();
 }
 
-void list(Level& at, const int32_t* stop, const EntryVisit& visit)
+void list(Level& at, const int32_t* stop, const EntryVisit& visit, const Keeping& keeping)
 {
     Platform::forEachEntry(at.fd, [&](const char* n, unsigned char type) {
         if (stop_requested(stop))
@@ -68,6 +76,10 @@ void list(Level& at, const int32_t* stop, const EntryVisit& visit)
             return;
         if (type != DT_DIR && !S_ISDIR(st.st_mode) && DescriptorWalk::fileOnOtherMount(at.fd, at.st, n, st, mountRoot))
             return;
+        if (keeping.kept && !Platform::mayClean(st.st_uid, keeping.user)) {
+            at.keeps = true;
+            return;
+        }
         visit(at.fd, n, st);
         if (S_ISDIR(st.st_mode))
             at.folders.push_back(Pending { n, st, mountRoot });
@@ -94,7 +106,7 @@ long long own_bytes(const struct stat& st, LinkTally& links) { return links.add(
 
 } // namespace
 
-bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVisit& visit)
+bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVisit& visit, const KeptFolder* kept)
 {
     Platform::WalkContext::noteWalkStarted();
     stop = effective(stop);
@@ -108,10 +120,16 @@ bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVis
         close(top);
         return true;
     }
+    const Keeping keeping { kept, kept ? Platform::userId() : 0 };
+    if (kept && !Platform::mayClean(topSt.st_uid, keeping.user)) {
+        close(top);
+        (*kept)(topSt, true);
+        return true;
+    }
     // Like removal: an explicit stack, never the thread's, and a few descriptors.
     std::vector<Level> levels;
     levels.push_back(Level { top, topSt, {} });
-    list(levels.back(), stop, visit);
+    list(levels.back(), stop, visit, keeping);
     for (;;) {
         if (stop_requested(stop)) {
             closeAll(levels);
@@ -136,16 +154,21 @@ bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVis
                 }
             }
             levels.push_back(Level { fd, next.st, {} });
-            list(levels.back(), stop, visit);
+            list(levels.back(), stop, visit, keeping);
             continue;
         }
         const int done = at.fd;
+        const bool keeps = at.keeps;
+        const struct stat doneSt = at.st;
         levels.pop_back();
+        if (keeps && kept)
+            (*kept)(doneSt, levels.empty());
         if (levels.empty()) {
             close(done);
             return true;
         }
         Level& up = levels.back();
+        up.keeps = up.keeps || keeps;
         if (up.fd < 0) {
             // Back up by "..", only while it is still the folder come down from.
             up.fd = openat(done, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -195,29 +218,48 @@ void LinkTally::handTo(LinkTally& outer)
 
 long long allocated_bytes(const struct stat& st) { return st.st_blocks > 0 ? (long long)st.st_blocks * 512 : 0; }
 
-Size allocated_below(int dirfd, const char* name, LinkTally* outer, const int32_t* stop)
+Size allocated_below(int dirfd, const char* name, LinkTally* outer, const int32_t* stop, bool* keepsTop)
 {
     LinkTally links;
     long long sum = 0;
-    if (!walk_below(dirfd, name, stop, [&](int, const char*, const struct stat& st) { sum += own_bytes(st, links); }))
+    bool topKept = false;
+    // A folder kept for another user's entries frees not its own entry either.
+    const KeptFolder kept = [&](const struct stat& folder, bool top) {
+        if (top)
+            topKept = true;
+        else
+            sum -= allocated_bytes(folder);
+    };
+    if (!walk_below(
+            dirfd, name, stop, [&](int, const char*, const struct stat& st) { sum += own_bytes(st, links); }, &kept))
         return std::nullopt;
+    if (keepsTop)
+        *keepsTop = topKept;
     sum += links.takeSettled();
     if (outer)
         links.handTo(*outer);
     return quint64(sum);
 }
 
-Size allocated_entry(int dirfd, const char* name, const struct stat& self, LinkTally* outer, const int32_t* stop)
+Size allocated_entry(
+    int dirfd, const char* name, const struct stat& self, LinkTally* outer, const int32_t* stop, bool* kept)
 {
+    if (kept && !Platform::mayClean(self.st_uid, Platform::userId())) {
+        *kept = true;
+        return 0;
+    }
     if (!S_ISDIR(self.st_mode)) {
         // A link counts as itself; a file with other names waits for them.
         LinkTally own;
         return quint64(own_bytes(self, outer ? *outer : own));
     }
-    const Size below = allocated_below(dirfd, name, outer, stop);
+    bool keepsOwn = false;
+    const Size below = allocated_below(dirfd, name, outer, stop, &keepsOwn);
     if (!below)
         return std::nullopt;
-    return quint64(allocated_bytes(self)) + *below;
+    if (kept && keepsOwn)
+        *kept = true;
+    return quint64(keepsOwn ? 0 : allocated_bytes(self)) + *below;
 }
 
 } // namespace mac_file_detail

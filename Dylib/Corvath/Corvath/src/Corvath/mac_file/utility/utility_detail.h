@@ -28,7 +28,13 @@ const char* extension_of_entry(const char* name, int file_type);
 // elsewhere. False when the walk was cut short, by Stop or by a folder that
 // moved away meanwhile: its findings are then no whole.
 using EntryVisit = std::function<void(int dirfd, const char* name, const struct stat& st)>;
-bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVisit& visit);
+// With kept given, the walk goes as removal does for the user it cleans for:
+// another user's entry is neither visited nor entered, and every folder that
+// holds one (the start too, or the start when it is another user's) is
+// handed to kept, after its entries, with top telling the start.
+using KeptFolder = std::function<void(const struct stat& folder, bool top)>;
+bool walk_below(
+    int dirfd, const char* name, const int32_t* stop, const EntryVisit& visit, const KeptFolder* kept = nullptr);
 
 // The files with several names met by one size: a file counts once, and only
 // when all its names were met inside what is sized, since removing some of
@@ -77,11 +83,17 @@ Size folder_size_at(int dirfd, const char* name);
 // A walk cut short gives no size, never the part it had summed.
 long long allocated_bytes(const struct stat& st);
 // The entries below dirfd/name.
-Size allocated_below(int dirfd, const char* name, LinkTally* outer = nullptr, const int32_t* stop = nullptr);
+// The entries below dirfd/name that removal takes; *keepsTop (when given)
+// tells whether the folder itself stays, holding another user's entries.
+Size allocated_below(
+    int dirfd, const char* name, LinkTally* outer = nullptr, const int32_t* stop = nullptr, bool* keepsTop = nullptr);
 // What one entry (self, its own status) frees: its own blocks, and the sum
 // below it when it is a folder.
-Size allocated_entry(
-    int dirfd, const char* name, const struct stat& self, LinkTally* outer = nullptr, const int32_t* stop = nullptr);
+// With kept given, as removal for the user it cleans for: another user's
+// entry frees nothing, a folder holding one not its own entry, and *kept is
+// set when either stays.
+Size allocated_entry(int dirfd, const char* name, const struct stat& self, LinkTally* outer = nullptr,
+    const int32_t* stop = nullptr, bool* kept = nullptr);
 
 // A calloc'ed buffer of size bytes holding the formatted text (cut to fit);
 // null for a zero size, no format or no memory.
