@@ -382,6 +382,12 @@ private:
         }
     }
 
+    void shape(char c)
+    {
+        if (m_leaves && m_leaves->values)
+            m_leaves->shape.push_back(c);
+    }
+
     void part(qsizetype p, qsizetype q)
     {
         if (m_collect)
@@ -552,6 +558,7 @@ private:
                 return Step::Fail;
             if (name == "key" && !m_keyed && !m_parents.empty() && m_parents.back() == Node::Dict) {
                 m_keyed = true;
+                shape('k');
                 return Step::On;
             }
         } else if (!closing) {
@@ -562,6 +569,15 @@ private:
         if (!closing) {
             // The first value is the list: a leaf ends it, a structure takes what follows.
             const bool root = !m_read;
+            if (!root && !m_parents.empty() && m_parents.back() == Node::Dict && !m_keyed)
+                return Step::Fail;
+            shape(kind == Node::Dict                    ? 'd'
+                    : kind == Node::Array               ? 'a'
+                    : name == "string" || name == "key" ? 's'
+                    : name == "true" || name == "false" ? 'b'
+                                                        : 'n');
+            if (kind != Node::Plist && empty)
+                shape(')');
             if (root) {
                 m_read = true;
                 if (kind == Node::Plist)
@@ -584,6 +600,7 @@ private:
                 return Step::Fail;
             m_path.pop_back();
             m_parents.pop_back();
+            shape(')');
             if (m_parents.empty())
                 return Step::Done;
         }

@@ -2,6 +2,7 @@
 #include <QByteArrayView>
 #include <QVariant>
 
+#include <string>
 #include <vector>
 
 // Whether libplist (2.2) reads these bytes as an XML list, found without libplist: its
@@ -19,6 +20,10 @@ struct LibplistLeaves {
     bool values = false;
     std::vector<QVariant> leaves;
     bool fit = true;
+    // With `values`, the nodes libplist makes, in order: 'd' and 'a' open a dictionary or
+    // an array and ')' ends one, 'k' a key, 's' a string, 'b' a boolean, 'n' another leaf.
+    // A list ours reads otherwise (a quote inside markup it skips, say) has other values.
+    std::string shape;
 };
 
 bool libplistReadsXml(QByteArrayView data, bool& stopped, LibplistLeaves* leaves = nullptr);

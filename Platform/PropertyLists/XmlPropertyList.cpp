@@ -20,8 +20,8 @@ using XmlRead::PyFollower;
 class Readers {
 public:
     Readers(bool ours, quint64 size, bool build, const std::vector<QVariant>* libplistLeaves = nullptr,
-        bool compare = false, bool converted = false)
-        : m_builder(size, build, libplistLeaves, compare, converted)
+        bool compare = false, bool converted = false, const std::string* libplistShape = nullptr)
+        : m_builder(size, build, libplistLeaves, compare, converted, libplistShape)
     {
         if (!ours)
             m_ours = Reads::No;
@@ -207,7 +207,7 @@ Outcome readXml(const QByteArray& data, QVariant* value)
             const XmlText& text = x.converted ? raw : x;
             if (text.stopped)
                 return verdict(ours, libplist, plistlib, true);
-            Readers again(text.ours, textBound, true, &leaves.leaves, maybe, text.converted);
+            Readers again(text.ours, textBound, true, &leaves.leaves, maybe, text.converted, &leaves.shape);
             XmlRead::XmlTokenizer<Readers> tokenizer(text, again);
             tokenizer.run();
             if (tokenizer.stopped())

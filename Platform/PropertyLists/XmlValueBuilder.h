@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The value of an XML list as our reader builds it from the reader's events, with the
@@ -67,13 +68,15 @@ class Builder {
 public:
     // `compare`: with libplist's leaves, tell whether plistlib's values would differ.
     // `converted`: the text is not the file's own bytes (libplist's strings are those).
+    // `libplistShape`: the nodes libplist makes, which ours must make alike.
     Builder(quint64 size, bool build, const std::vector<QVariant>* libplistLeaves = nullptr, bool compare = false,
-        bool converted = false)
+        bool converted = false, const std::string* libplistShape = nullptr)
         : m_build(build)
         , m_maxText(maxTextFor(size))
         , m_libplist(libplistLeaves)
         , m_compare(compare)
         , m_converted(converted)
+        , m_libplistShape(libplistShape)
     {
     }
 
@@ -81,7 +84,11 @@ public:
     // A value plistlib would make otherwise, or may (a leaf its rules here leave open).
     bool differs() const { return m_differs; }
     // libplist's leaf values did not line up with the list's leaves, kind for kind.
-    bool mismatched() const { return m_libplist && (m_mismatched || m_next != m_libplist->size()); }
+    bool mismatched() const
+    {
+        return m_libplist
+            && (m_mismatched || m_next != m_libplist->size() || (m_libplistShape && m_shape != *m_libplistShape));
+    }
     // With libplist's leaves: a string or key whose text libplist gives as bytes that are
     // no UTF-8, or that ours converted from another encoding (libplist converts nothing).
     bool unholdable() const { return m_unholdable; }
@@ -109,7 +116,15 @@ public:
         }
         if ((kind == Kind::Dict || kind == Kind::Array) && ++m_depth > kMaxDepth)
             return Reads::Maybe;
+        const bool shaped = m_libplistShape && kind != Kind::Plist && !pastRoot();
         m_steps.push_back({ kind, false, false });
+        if (shaped)
+            m_shape.push_back(kind == Kind::Dict                ? 'd'
+                    : kind == Kind::Array                       ? 'a'
+                    : kind == Kind::Key                         ? 'k'
+                    : kind == Kind::String                      ? 's'
+                    : kind == Kind::True || kind == Kind::False ? 'b'
+                                                                : 'n');
         if (m_build)
             m_frames.emplace_back();
         m_afterCr = false;
@@ -184,11 +199,15 @@ public:
         case Kind::Dict:
             // A key left without its value is dropped, as libplist drops it.
             --m_depth;
+            if (m_libplistShape && !pastRoot())
+                m_shape.push_back(')');
             if (m_build)
                 v = std::move(f.map);
             break;
         case Kind::Array:
             --m_depth;
+            if (m_libplistShape && !pastRoot())
+                m_shape.push_back(')');
             if (m_build)
                 v = std::move(f.list);
             break;
@@ -246,6 +265,8 @@ private:
     bool m_compare;
     bool m_differs = false;
     bool m_converted;
+    const std::string* m_libplistShape;
+    std::string m_shape;
     bool m_unholdable = false;
     std::vector<Step> m_steps;
     std::vector<Frame> m_frames;
@@ -262,6 +283,9 @@ private:
         m_unholdable = m_unholdable || decode.hasError();
         return s;
     }
+
+    // The plist element has its value: libplist reads no node past it.
+    bool pastRoot() const { return !m_steps.empty() && m_steps.front().kind == Kind::Plist && m_steps.front().valued; }
 
     QVariant leaf(Kind kind, const QByteArray& text)
     {

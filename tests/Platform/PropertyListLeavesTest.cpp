@@ -281,6 +281,12 @@ TEST(PropertyListLeaves, ValuesAreThoseOfTheReaderThatReadsTheList)
         " <?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><array><string>\xC3\xA9</string><date>x</date>"
         "</array></plist>",
         None });
+    // libplist skips markup to its end past quoted runs, so a quote in a processing
+    // instruction can hide elements from it: it makes other nodes than ours, and ours
+    // gives no value of its own.
+    cases.push_back({ "a quote in markup libplist skips",
+        "<?x \xFF\"?><plist version=\"1\"><dict><?y \"?><key>Window</key><string>a</string></dict></plist>",
+        WhereLibplistDecides });
     // Keys keep their line ends as their strings do.
     const QByteArray keys = "<dict><key>a\r\nb</key><string>c\rd</string></dict>";
     cases.push_back({ "line ends in a key", list(keys), None });
