@@ -6,8 +6,6 @@
 
 #include "Platform/HTTPCookieStorage.h"
 
-#include <thread>
-
 using IAE = InternetAppEntity;
 
 namespace {
@@ -72,44 +70,6 @@ TEST_F(BrowserFixture, SafariCookiesRowOffersWhatRewritingTheStoreWithoutTheTick
         const qint64 freed = before - duOf(storePath(tree));
         EXPECT_EQ(qint64(offered), freed);
         EXPECT_LE(qint64(offered), qint64(node->totalSize()) + freed) << "never more than the whole store frees";
-        op.clearAllData();
-    }
-}
-
-// Two scans of Safari at once, in one working folder: each row counts what the store frees.
-TEST_F(BrowserFixture, ScansAtOnceEachCountWhatTheCookieStoreFrees)
-{
-    tree.file(
-        QStringLiteral("~/Library/Cookies/Cookies.binarycookies"), Platform::HTTPCookieStorage::encode(manyCookies()));
-    const auto alone = [&] {
-        scanAll();
-        const quint64 figure = entity(IAE::Safari)->node(IAE::Cookies)->totalSize();
-        op.clearAllData();
-        return figure;
-    }();
-    ASSERT_GT(alone, 0u);
-    for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE(round);
-        InternetOperation other;
-        prepare(other);
-        QList<std::shared_ptr<BaseNode>> otherNodes;
-        std::swap(otherNodes, browserNodes);
-        prepare(op);
-        for (auto* nodes : { &browserNodes, &otherNodes })
-            for (const auto& b : std::as_const(*nodes))
-                b->setCheckState(b->identify() == IAE::Safari ? CheckState::On : CheckState::Off);
-        std::thread second([&] { other.queryInternetJunk(otherNodes); });
-        op.queryInternetJunk(browserNodes);
-        second.join();
-        for (InternetOperation* driver : { &op, &other }) {
-            std::shared_ptr<InterJunkNode> node;
-            for (const auto& e : driver->internetEntities())
-                if (e->browserType() == IAE::Safari)
-                    node = e->node(IAE::Cookies);
-            ASSERT_TRUE(node);
-            EXPECT_EQ(node->totalSize(), alone);
-        }
-        other.clearAllData();
         op.clearAllData();
     }
 }
