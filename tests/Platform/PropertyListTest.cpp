@@ -266,6 +266,9 @@ TEST(PropertyList, AStopEndsAnOpenStepReadInEachOfItsLoops)
 // declined, through the reader and the check alike.
 TEST(PropertyList, AStopRaisedBeforeAnOpenStepReadEndsItBeforeTheTextIsDecoded)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own costs swamp the share of the decoding that the stop leaves";
+#endif
     const qsizetype big = qsizetype(32) << 20;
     const QByteArray shapes[] = {
         "\"" + QByteArray(big, 'x') + "\"",
