@@ -583,8 +583,6 @@ private:
                 if (kind == Node::Plist)
                     return Step::Done;
                 m_parents.push_back(kind);
-            } else if (!m_parents.empty() && m_parents.back() == Node::Dict && !m_keyed) {
-                return Step::Fail;
             }
             if (!empty && kind != Node::Plist) {
                 m_path.push_back(kind);
