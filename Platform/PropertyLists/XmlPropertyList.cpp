@@ -6,6 +6,8 @@
 #include "Platform/PropertyLists/XmlTokenizer.h"
 #include "Platform/PropertyLists/XmlValueBuilder.h"
 
+#include <optional>
+
 namespace Platform::PropertyList {
 
 namespace {
@@ -158,27 +160,38 @@ bool looksLikeXml(const QByteArray& data, bool* stopped) { return opensXmlMarkup
 
 Outcome readXml(const QByteArray& data, QVariant* value)
 {
-    const XmlText x = prepareXmlText(data, value ? TextFor::Values : TextFor::Verdict);
+    XmlText x = prepareXmlText(data, value ? TextFor::Values : TextFor::Verdict);
     if (x.stopped)
         return verdict(Reads::Maybe, Reads::Maybe, Reads::Maybe, true);
     Reads ours = Reads::No, plistlib = Reads::No;
     // Bounded by what the file holds: its text converted to UTF-8 may be larger.
-    const quint64 textBound = quint64(std::max(data.size(), x.text.size()));
+    quint64 textBound = quint64(std::max(data.size(), x.text.size()));
     if (x.ours || x.expat != Reads::No) {
-        Readers readers(x.ours, textBound, value != nullptr);
-        XmlRead::XmlTokenizer<Readers> tokenizer(x, readers);
-        tokenizer.run();
+        std::optional<Readers> readers(std::in_place, x.ours, textBound, value != nullptr);
+        std::optional<XmlRead::XmlTokenizer<Readers>> tokenizer(std::in_place, x, *readers);
+        tokenizer->run();
+        if (tokenizer->unnarrowable()) {
+            // Names past ASCII that narrowed UTF-16 cannot tell apart: read again wide.
+            x = prepareXmlText(data, TextFor::Values);
+            if (x.stopped)
+                return verdict(Reads::Maybe, Reads::Maybe, Reads::Maybe, true);
+            textBound = quint64(std::max(data.size(), x.text.size()));
+            tokenizer.reset();
+            readers.emplace(x.ours, textBound, value != nullptr);
+            tokenizer.emplace(x, *readers);
+            tokenizer->run();
+        }
         // A tag or a nesting past any list's is ours to decline, as a bound of our reader's.
-        ours = tokenizer.declined() ? Reads::Maybe : readers.ours();
-        if (tokenizer.stopped() || ours == Reads::Maybe)
-            return verdict(ours, Reads::Maybe, Reads::Maybe, tokenizer.stopped());
-        plistlib = readers.plistlibReads(tokenizer.wellFormed());
+        ours = tokenizer->declined() ? Reads::Maybe : readers->ours();
+        if (tokenizer->stopped() || ours == Reads::Maybe)
+            return verdict(ours, Reads::Maybe, Reads::Maybe, tokenizer->stopped());
+        plistlib = readers->plistlibReads(tokenizer->wellFormed());
         if (ours == Reads::Yes && plistlib == Reads::Yes) {
             // plistlib's values, but an integer past 64 bits is none we can give.
-            if (readers.pyWideInteger())
+            if (readers->pyWideInteger())
                 ours = Reads::Maybe;
             else if (value)
-                *value = readers.take();
+                *value = readers->take();
             return verdict(ours, Reads::Maybe, plistlib, false);
         }
     }

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Platform::PropertyList {
 
 namespace {
@@ -297,6 +301,72 @@ bool fromUtf16(QByteArrayView b, bool little, QByteArray& out, bool& stopped)
     return true;
 }
 
+// UTF-16 narrowed for a verdict (XmlText::narrowed): refused where fromUtf16 refuses it,
+// and each character it would write one byte. Sixteen units at a time where none is a
+// surrogate. False when refused or on a stop (`stopped`).
+bool narrowUtf16(QByteArrayView b, bool little, QByteArray& out, bool& stopped)
+{
+    const qsizetype n = b.size() / 2;
+    if (WalkContext::stopRequested()) {
+        stopped = true;
+        return false;
+    }
+    out.resize(n);
+    char* o = out.data();
+    const uchar* p = reinterpret_cast<const uchar*>(b.data());
+    const int low = little ? 0 : 1, high = 1 - low;
+    auto unitAt = [&](qsizetype k) { return char32_t(p[2 * k + low] | (p[2 * k + high] << 8)); };
+#if defined(__SSE2__)
+    const __m128i surrogateBits = _mm_set1_epi16(short(0xF800)), surrogate = _mm_set1_epi16(short(0xD800));
+    const __m128i pastAscii = _mm_set1_epi16(short(0xFF80)), one = _mm_set1_epi16(1),
+                  nonCharacter = _mm_set1_epi16(short(0xFFFF)), other = _mm_set1_epi16(0x80),
+                  marked = _mm_set1_epi16(short(kNarrowedNonCharacter ^ 0x80));
+    auto load = [&](qsizetype k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * k));
+        return little ? v : _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    };
+    auto isSurrogate = [&](__m128i v) { return _mm_cmpeq_epi16(_mm_and_si128(v, surrogateBits), surrogate); };
+    auto narrow = [&](__m128i v) {
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, pastAscii), _mm_setzero_si128());
+        const __m128i non = _mm_cmpeq_epi16(_mm_or_si128(v, one), nonCharacter);
+        return _mm_or_si128(
+            _mm_and_si128(ascii, v), _mm_andnot_si128(ascii, _mm_or_si128(other, _mm_and_si128(non, marked))));
+    };
+#endif
+    for (qsizetype k = 0; k < n;) {
+        if (WalkContext::stopRequested()) {
+            stopped = true;
+            return false;
+        }
+        const qsizetype to = std::min(n, k + kBytesPerStopTest / 2);
+        while (k < to) {
+#if defined(__SSE2__)
+            if (to - k >= 16) {
+                const __m128i a = load(k), c = load(k + 8);
+                if (!_mm_movemask_epi8(_mm_or_si128(isSurrogate(a), isSurrogate(c)))) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(narrow(a), narrow(c)));
+                    o += 16;
+                    k += 16;
+                    continue;
+                }
+            }
+#endif
+            const char32_t c = unitAt(k++);
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                // A high surrogate takes the next unit, whatever it is.
+                if (c >= 0xDC00 || k >= n)
+                    return false;
+                ++k;
+                *o++ = char(0x80);
+            } else {
+                *o++ = char(c < 0x80 ? c : (c | 1) == 0xFFFF ? kNarrowedNonCharacter : 0x80);
+            }
+        }
+    }
+    out.resize(o - out.constData());
+    return true;
+}
+
 // 8-bit text as UTF-8 through a table of its 256 characters, runs of ASCII eight bytes
 // at a time when the table keeps ASCII as it is, added to `out`; `refused` set when a byte
 // expat refuses stands in it. False on a stop.
@@ -498,15 +568,20 @@ XmlText prepareXmlText(const QByteArray& data, TextFor use)
     Declaration d;
     if (start.family != Family::Utf8) {
         x.utf16 = true;
+        const bool little = start.family == Family::Utf16LE;
+        // A verdict reads the text narrowed: half the bytes of the UTF-16, none of UTF-8's
+        // to decode again.
+        x.narrowed = use == TextFor::Verdict;
         // Expat takes no UTF-16 of odd length, nor one it cannot decode.
-        if (body.size() % 2 || !fromUtf16(body, start.family == Family::Utf16LE, x.owned, x.stopped)) {
+        if (body.size() % 2
+            || !(x.narrowed ? narrowUtf16(body, little, x.owned, x.stopped)
+                            : fromUtf16(body, little, x.owned, x.stopped))) {
             x.ours = false;
             x.expat = Reads::No;
             return x;
         }
         if (!textOf(x.owned, d, x))
             return x;
-        const bool little = start.family == Family::Utf16LE;
         if (d.present
             && (!d.ok
                 || !(d.encoding.isEmpty() || sameName(d.encoding, "UTF-16")

@@ -15,6 +15,9 @@ namespace Platform::PropertyList {
 // Bytes converted between two tests of the stop flag.
 constexpr qsizetype kBytesPerStopTest = qsizetype(1) << 16;
 
+// U+FFFE and U+FFFF in narrowed UTF-16 (XmlText::narrowed).
+constexpr uchar kNarrowedNonCharacter = 0xFF;
+
 struct XmlText {
     // UTF-8 from just past the mark and the declaration; into `owned` when converted.
     QByteArrayView text;
@@ -40,15 +43,20 @@ struct XmlText {
     // ASCII): either way not the bytes as libplist reads them.
     bool converted = false;
     bool eightBit = false;
+    // UTF-16 narrowed for a verdict: each character one byte, its own below 0x80,
+    // kNarrowedNonCharacter for U+FFFE and U+FFFF (none of XML's in text, but a name's
+    // are left to expat's tables), 0x80 for any other. Names past ASCII no longer tell
+    // one another apart there.
+    bool narrowed = false;
     // The declaration says standalone="yes": an undeclared entity is an error to expat
     // even below an external document type.
     bool standalone = false;
 };
 
 // What the text is prepared for: the values (8-bit text converted to UTF-8), a verdict
-// only (8-bit text left as it lies where its table allows: no value is built, and no
-// character past ASCII changes one), or libplist's reading (8-bit text taken as UTF-8
-// whatever its declaration names).
+// only (8-bit text left as it lies where its table allows, UTF-16 narrowed: no value is
+// built, and no character past ASCII changes one but U+FFFE and U+FFFF), or libplist's
+// reading (8-bit text taken as UTF-8 whatever its declaration names).
 enum class TextFor { Values, Verdict, Libplist };
 
 // The text of `data` (which looks like XML) as the reader takes it.

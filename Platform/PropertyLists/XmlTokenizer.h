@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -65,7 +66,8 @@ public:
         : m_t(x.text)
         , m_n(x.text.size())
         , m_ascii(x.asciiOnly)
-        , m_eightBit(x.eightBit)
+        , m_eightBit(x.eightBit || x.narrowed)
+        , m_narrowed(x.narrowed)
         , m_standalone(x.standalone)
         , m_late(x.lateDeclaration)
         , m_lateEnd(x.lateDeclarationEnd)
@@ -107,12 +109,16 @@ public:
     bool declined() const { return m_declined; }
     // Ended for the thread's stop flag.
     bool stopped() const { return m_stopped; }
+    // Ended where two names past ASCII are alike narrowed: only the text read wide tells
+    // whether they are one name.
+    bool unnarrowable() const { return m_unnarrowable; }
 
 private:
     QByteArrayView m_t;
     qsizetype m_n;
     bool m_ascii;
     bool m_eightBit;
+    bool m_narrowed;
     bool m_standalone;
     qsizetype m_late;
     qsizetype m_lateEnd;
@@ -120,6 +126,7 @@ private:
     Listener& m_listener;
     bool m_declined = false;
     bool m_stopped = false;
+    bool m_unnarrowable = false;
     qsizetype m_nextTest = 0;
     bool m_ended = false;
     bool m_rootSeen = false;
@@ -152,6 +159,16 @@ private:
     {
         m_declined = true;
         m_ended = true;
+    }
+
+    // Whether `a`, found equal to another name, may be another name in narrowed text.
+    bool narrowedAlike(QByteArrayView a)
+    {
+        if (!m_narrowed || std::none_of(a.begin(), a.end(), [](char c) { return uchar(c) >= 0x80; }))
+            return false;
+        m_unnarrowable = true;
+        m_ended = true;
+        return true;
     }
 
     // Not well-formed, and past repair: the pass ends.
@@ -192,9 +209,13 @@ private:
         }
         if (m_ascii)
             expatRefuses();
-        // 8-bit text: a byte, one character (what expat refuses is found beforehand).
-        if (m_eightBit)
+        // 8-bit text: a byte, one character (what expat refuses is found beforehand, but
+        // narrowed UTF-16 marks U+FFFE and U+FFFF, which a name may hold).
+        if (m_eightBit) {
+            if (m_narrowed && c == kNarrowedNonCharacter)
+                xmlError();
             return i + 1;
+        }
         // UTF-8 as expat takes it; our reader reads a byte of none as a character.
         int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
         char32_t v = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
@@ -587,7 +608,8 @@ private:
             const QByteArrayView attribute = m_t.sliced(k, nameEnd - k);
             for (const auto& [from, length] : m_attributes) {
                 if (m_t.sliced(from, length) == attribute) {
-                    xmlError();
+                    if (!narrowedAlike(attribute))
+                        xmlError();
                     return m_n;
                 }
             }
@@ -637,12 +659,14 @@ private:
     qsizetype endTag(qsizetype i)
     {
         const qsizetype end = name(i + 2);
+        const QByteArrayView closing(m_t.data() + i + 2, end < 0 ? 0 : end - i - 2);
         if (end < 0 || m_open.empty()
-            || QByteArrayView(m_t.data() + i + 2, end - i - 2)
-                != QByteArrayView(m_t.data() + m_open.back().from, m_open.back().length)) {
+            || closing != QByteArrayView(m_t.data() + m_open.back().from, m_open.back().length)) {
             xmlError();
             return m_n;
         }
+        if (narrowedAlike(closing))
+            return m_n;
         const qsizetype j = blanks(end);
         if (j >= m_n || m_t[j] != '>') {
             xmlError();
