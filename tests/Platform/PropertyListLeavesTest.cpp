@@ -269,10 +269,35 @@ TEST(PropertyListLeaves, ValuesAreThoseOfTheReaderThatReadsTheList)
         }
     }
     // Where our model cannot tell whether plistlib reads a list libplist reads (an entity
-    // declared past a parameter entity's reference), a line end plistlib would give otherwise
-    // declines it.
+    // declared past a parameter entity's reference) the list is declined: ours reads no
+    // parameter entity, so its line ends are never reached.
     cases.push_back({ "a CR where our model cannot tell plistlib's verdict",
         "<!DOCTYPE plist [ %pe; <!ENTITY a \"b\"> ]><plist><string>a\r\nb</string></plist>", WherePlistlibDecides });
+    // Where expat's own answer is left open and ours reads the list too, libplist's values
+    // are ours, and a raw CR, which plistlib reads as a line feed, declines it.
+    const struct {
+        const char* name;
+        QByteArray prolog;
+        QByteArray plistTag;
+    } open[] = {
+        { "an element declaration", "<!DOCTYPE plist [<!ELEMENT plist ANY>]>", "<plist>" },
+        { "an attribute list", "<!DOCTYPE plist [<!ATTLIST plist version CDATA \"1.0\">]>", "<plist>" },
+        { "a notation", "<!DOCTYPE plist [<!NOTATION n SYSTEM \"n\">]>", "<plist>" },
+        { "an attribute named past ASCII", "", "<plist v\xC3\xA9=\"1\">" },
+        { "an instruction named past ASCII", "<?p\xC3\xA9?>", "<plist>" },
+        { "a document type named past ASCII", "<!DOCTYPE p\xC3\xA9>", "<plist>" },
+    };
+    for (const auto& o : open) {
+        for (const QByteArray& leaf :
+            { QByteArray("<string>a\r\nb</string>"), QByteArray("<string>a\rb</string>"),
+                QByteArray("<dict><key>a\rb</key><true/></dict>"), QByteArray("<array><string>\r</string></array>") }) {
+            cases.push_back({ std::string("a CR below ") + o.name + ": "
+                    + QByteArray(leaf).replace('\r', "\\r").replace('\n', "\\n").toStdString(),
+                o.prolog + o.plistTag + leaf + "</plist>", WherePlistlibDecides | WhereLibplistDecides });
+        }
+        cases.push_back(
+            { std::string("no CR below ") + o.name, o.prolog + o.plistTag + "<string>a\nb</string></plist>", None });
+    }
     // A codec of Python's is carried exactly: plistlib's verdict is known, and so its line ends.
     cases.push_back({ "a CR under a codec of Python's",
         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><plist><string>a\r\nb</string></plist>", None });
