@@ -7,16 +7,19 @@
 #include "support/LibplistValues.h"
 #include "support/PlistlibVerdicts.h"
 #include "support/QtPrinters.h"
+#include "support/WalkStopAt.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
 #include <chrono>
+#include <ctime>
 #include <optional>
 
 namespace PL = Platform::PropertyList;
@@ -425,6 +428,189 @@ TEST(XmlText, AStopRaisedBeforeTheCallEndsTheReadAtOnce)
         EXPECT_EQ(PL::check(s.bytes), PL::Outcome::Declined);
         const double stopped = best([&] { PL::check(s.bytes); });
         EXPECT_LT(stopped * 10, unstopped) << stopped << " s stopped, " << unstopped << " s whole";
+    }
+}
+
+// A check reads UTF-16 narrowed, a byte a character; the read converts it whole. Their
+// verdicts are one over UTF-16 of both orders, marked or not, declared or not, odd or
+// even: each character that narrowing could misread (U+FFFE and U+FFFF, the other
+// characters past ASCII, a high surrogate taking the unit after it, a lone low one) in
+// every place the reader looks at one (text, markup, names that are compared, leaves
+// whose conversion reads their text, the declaration), and pairs of such names alike
+// or not, at each place of a run the narrowing takes at once.
+TEST(XmlText, ANarrowedUtf16CheckKeepsTheReadersVerdict)
+{
+    const std::u16string pieces[] = { u"a", u"\x00E9", u"\x0080", u"\x07FF", u"\x4E2D", u"\xFFFD", u"\xFEFF", u"\xFFFE",
+        u"\xFFFF", u"\xD83D\xDE00", u"\xDBFF\xDFFF", u"\xD800", u"\xDC00", u"\xDBFF\xDBFF", u"\xDFFF\xD800" };
+    // Characters whose narrowing is alike or not, for names compared.
+    const std::u16string namePieces[]
+        = { u"a", u"\x00E9", u"\x4E2D", u"\xFFFE", u"\xFFFF", u"\xD83D\xDE00", u"\xD83D\xDE01", u"\xDC00" };
+    const char* const places[] = {
+        "<plist><string>@abc</string></plist>",
+        "<plist><string>a@bc</string></plist>",
+        "<plist><string>abc@</string></plist>",
+        "<plist><string>abc@&amp;</string></plist>",
+        "<plist><string>]@]></string></plist>",
+        "<plist><string><![CDATA[a@]]></string></plist>",
+        "<plist version=\"1@0\"><string>abc</string></plist>",
+        "<plist><!-- @ --><string>abc</string></plist>",
+        "<plist><!-- -@- --><true/></plist>",
+        "<plist><?p @?><true/></plist>",
+        "<plist><?p@?><true/></plist>",
+        "<plist><?p@ x?><true/></plist>",
+        "<plist><string>abc</string><x@/></plist>",
+        "<plist><x@></x@></plist>",
+        "<plist><x@>a</x@ ></plist>",
+        "<plist x@=\"1\"><string>abc</string></plist>",
+        "<plist x@=\"1\" y@=\"2\"><true/></plist>",
+        "<plist><string>&a@;</string></plist>",
+        "<plist><string>&#x4E@;</string></plist>",
+        "@<plist><string>abc</string></plist>",
+        "<plist><string>abc</string></plist>@",
+        "<plist><dict><key>@</key><true/></dict></plist>",
+        "<plist><dict><key>k</key><integer>1@</integer></dict></plist>",
+        "<plist><integer>@1</integer></plist>",
+        "<plist><real>1.5@</real></plist>",
+        "<plist><date>2020-01-0@1T00:00:00Z</date></plist>",
+        "<plist><date>2020-01-01T00:00:00Z@</date></plist>",
+        "<plist><data>AA@AA</data></plist>",
+        "<plist><data>AA=@=</data></plist>",
+        "<!DOCTYPE p@><plist><true/></plist>",
+        "<!DOCTYPE plist PUBLIC \"-//@\" \"s\"><plist><true/></plist>",
+        "<!DOCTYPE plist SYSTEM \"s@\"><plist><true/></plist>",
+        "<!DOCTYPE plist [<!-- @ -->]><plist><true/></plist>",
+        "<!DOCTYPE plist [<!ELEMENT x@ ANY>]><plist><true/></plist>",
+        "<!DOCTYPE plist [<!ATTLIST plist v CDATA \"@\">]><plist><true/></plist>",
+        "<!DOCTYPE plist [<!ENTITY e \"@\">]><plist><string>&e;</string></plist>",
+        "<!DOCTYPE plist [%p@;]><plist><true/></plist>",
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"@?><plist><true/></plist>",
+        "<?xml version=\"1.0\" encoding=\"UTF-16@\"?><plist><true/></plist>",
+        "<!-- @ --><?xml version=\"1.0\"?><plist><true/></plist>",
+        " @<?xml version=\"1.0\"?><plist><true/></plist>",
+    };
+    // Two names, '@' and '~', that the reader compares.
+    const char* const pairs[] = {
+        "<plist><x@></x~></plist>",
+        "<plist><array><x@><true/></x~></array></plist>",
+        "<plist><string a@=\"1\" a~=\"2\">s</string></plist>",
+        "<plist><string b=\"0\" a@=\"1\" c=\"2\" a~=\"3\">s</string></plist>",
+        "<plist><x@ a~=\"1\" a@=\"2\"></x~></plist>",
+    };
+    struct Case {
+        QByteArray bytes;
+        std::string name;
+    };
+    QList<Case> cases;
+    auto encode = [&](const std::string& what, const QByteArray& list, const std::u16string& first,
+                      const std::u16string& second) {
+        for (const bool declared : { false, true }) {
+            const QByteArray text = (declared ? "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" : "") + list;
+            for (const bool little : { false, true }) {
+                for (const bool mark : { false, true }) {
+                    QByteArray b = utf16(QByteArray(text).replace('~', '\x01'), first, little, mark);
+                    // The second piece where '~' was.
+                    const QByteArray placeholder = little ? QByteArray("\x01\x00", 2) : QByteArray("\x00\x01", 2);
+                    b.replace(placeholder, utf16("@", second, little, false));
+                    const std::string name
+                        = what + (little ? ", LE" : ", BE") + (mark ? ", marked" : "") + (declared ? ", declared" : "");
+                    cases.append({ b, name });
+                    if (little && mark)
+                        cases.append({ b + "x", name + ", of odd length" });
+                }
+            }
+        }
+    };
+    auto hex = [](const std::u16string& u) {
+        std::string h;
+        for (char16_t c : u)
+            h += " " + QByteArray::number(uint(c), 16).toStdString();
+        return h;
+    };
+    for (const char* place : places) {
+        for (const std::u16string& piece : pieces)
+            encode(std::string(place) + ":" + hex(piece), place, piece, {});
+    }
+    for (const char* pair : pairs) {
+        for (const std::u16string& a : namePieces) {
+            for (const std::u16string& b : namePieces)
+                encode(std::string(pair) + ":" + hex(a) + " /" + hex(b), pair, a, b);
+        }
+    }
+    // Each piece at each place of a run of sixteen units and the one after it.
+    for (int lead = 0; lead <= 17; ++lead) {
+        for (const std::u16string& piece : pieces) {
+            const QByteArray list
+                = "<plist><string>" + QByteArray(lead, 'a') + "@" + QByteArray(40, 'b') + "</string><x@/></plist>";
+            encode("at " + std::to_string(lead) + ":" + hex(piece), list, piece, {});
+        }
+    }
+    int breaches = 0;
+    for (const Case& c : cases) {
+        PL::Outcome read = PL::Outcome::Unreadable;
+        PL::fromData(c.bytes, nullptr, &read);
+        const PL::Outcome checked = PL::check(c.bytes);
+        if (checked != read && ++breaches <= 20)
+            ADD_FAILURE() << c.name << ": checked " << ::testing::PrintToString(checked) << ", read "
+                          << ::testing::PrintToString(read);
+    }
+    EXPECT_EQ(breaches, 0) << "of " << cases.size();
+}
+
+// A Stop raised anywhere in the check of a big UTF-16 list ends it within a quarter
+// second of the thread's CPU: in the narrowing, in the reading of the narrowed text, and
+// where names past ASCII send the check back to the text converted whole, in that
+// conversion and its reading. Loosely, two seconds of wall time.
+TEST(XmlText, AStopEndsAUtf16CheckWithinAQuarterSecond)
+{
+    const QByteArray strings = QByteArray("<string>v\xC3\xA9</string>").repeated(1 << 20);
+    auto encoded = [](const QByteArray& utf8) {
+        QStringEncoder e(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        return QByteArray(e.encode(QString::fromUtf8(utf8)));
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        PL::Outcome whole;
+    } lists[] = {
+        { "an array of a million strings", encoded("<plist><array>" + strings + "</array></plist>"),
+            PL::Outcome::Read },
+        // No list: text follows it.
+        { "the same below names past ASCII",
+            encoded("<plist><array><x\xC3\xA9></x\xC3\xA9>" + strings + "</array></plist>x"), PL::Outcome::NotAList },
+    };
+    static int32_t stop = 0;
+    static std::chrono::steady_clock::time_point raised;
+    static double raisedCpu = 0;
+    auto threadCpu = [] {
+        timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    WC::Scope scope(WC::Context { &stop, nullptr });
+    WalkStopAt at([&] {
+        raised = std::chrono::steady_clock::now();
+        raisedCpu = threadCpu();
+        stop = 1;
+    });
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.name);
+        stop = 0;
+        at.reset();
+        EXPECT_EQ(PL::check(l.bytes), l.whole);
+        const int tests = at.tests();
+        ASSERT_GE(tests, 16);
+        for (const int n : { 1, 2, tests / 4, tests / 3, tests / 2, 2 * tests / 3, 3 * tests / 4, tests - 1, tests }) {
+            SCOPED_TRACE(n);
+            stop = 0;
+            at.reset(n);
+            const PL::Outcome out = PL::check(l.bytes);
+            const double cpu = threadCpu() - raisedCpu;
+            const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - raised).count();
+            ASSERT_EQ(stop, 1) << "the stop was never raised";
+            EXPECT_EQ(out, PL::Outcome::Declined);
+            EXPECT_LT(cpu, 0.25);
+            EXPECT_LT(after, 2.0);
+        }
     }
 }
 
