@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include <sys/mman.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -301,18 +303,40 @@ bool fromUtf16(QByteArrayView b, bool little, QByteArray& out, bool& stopped)
     return true;
 }
 
+// `n` bytes held by `owner`. A big text's own mapping, aligned and marked for huge pages:
+// a fresh copy's first writes fault once each page, and a fault each 4 KiB costs more
+// than the narrowing itself.
+char* textBuffer(qsizetype n, std::shared_ptr<const char>& owner)
+{
+    constexpr size_t kHuge = size_t(2) << 20;
+    if (size_t(n) >= kHuge) {
+        const size_t span = (size_t(n) + kHuge - 1) / kHuge * kHuge + kHuge;
+        void* const mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped != MAP_FAILED) {
+            char* const aligned
+                = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mapped) + kHuge - 1) & ~(kHuge - 1));
+            madvise(aligned, size_t(n), MADV_HUGEPAGE);
+            owner = std::shared_ptr<const char>(aligned, [mapped, span](const char*) { munmap(mapped, span); });
+            return aligned;
+        }
+    }
+    char* const p = new char[size_t(std::max<qsizetype>(n, 1))];
+    owner = std::shared_ptr<const char>(p, std::default_delete<const char[]>());
+    return p;
+}
+
 // UTF-16 narrowed for a verdict (XmlText::narrowed): refused where fromUtf16 refuses it,
 // and each character it would write one byte. Sixteen units at a time where none is a
 // surrogate. False when refused or on a stop (`stopped`).
-bool narrowUtf16(QByteArrayView b, bool little, QByteArray& out, bool& stopped)
+bool narrowUtf16(QByteArrayView b, bool little, XmlText& x)
 {
     const qsizetype n = b.size() / 2;
     if (WalkContext::stopRequested()) {
-        stopped = true;
+        x.stopped = true;
         return false;
     }
-    out.resize(n);
-    char* o = out.data();
+    char* const start = textBuffer(n, x.narrowedText);
+    char* o = start;
     const uchar* p = reinterpret_cast<const uchar*>(b.data());
     const int low = little ? 0 : 1, high = 1 - low;
     auto unitAt = [&](qsizetype k) { return char32_t(p[2 * k + low] | (p[2 * k + high] << 8)); };
@@ -335,7 +359,7 @@ bool narrowUtf16(QByteArrayView b, bool little, QByteArray& out, bool& stopped)
 #endif
     for (qsizetype k = 0; k < n;) {
         if (WalkContext::stopRequested()) {
-            stopped = true;
+            x.stopped = true;
             return false;
         }
         const qsizetype to = std::min(n, k + kBytesPerStopTest / 2);
@@ -363,7 +387,7 @@ bool narrowUtf16(QByteArrayView b, bool little, QByteArray& out, bool& stopped)
             }
         }
     }
-    out.resize(o - out.constData());
+    x.text = QByteArrayView(start, o - start);
     return true;
 }
 
@@ -574,13 +598,12 @@ XmlText prepareXmlText(const QByteArray& data, TextFor use)
         x.narrowed = use == TextFor::Verdict;
         // Expat takes no UTF-16 of odd length, nor one it cannot decode.
         if (body.size() % 2
-            || !(x.narrowed ? narrowUtf16(body, little, x.owned, x.stopped)
-                            : fromUtf16(body, little, x.owned, x.stopped))) {
+            || !(x.narrowed ? narrowUtf16(body, little, x) : fromUtf16(body, little, x.owned, x.stopped))) {
             x.ours = false;
             x.expat = Reads::No;
             return x;
         }
-        if (!textOf(x.owned, d, x))
+        if (!textOf(x.narrowed ? x.text : QByteArrayView(x.owned), d, x))
             return x;
         if (d.present
             && (!d.ok

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <memory>
+
 // The text of an XML property list made ready for the reader: its encoding found as
 // expat finds it (a byte-order mark, else UTF-16 when one of the first two bytes is
 // zero, else 8-bit), the XML declaration read by expat's rules, and the text converted to
@@ -19,9 +21,11 @@ constexpr qsizetype kBytesPerStopTest = qsizetype(1) << 16;
 constexpr uchar kNarrowedNonCharacter = 0xFF;
 
 struct XmlText {
-    // UTF-8 from just past the mark and the declaration; into `owned` when converted.
+    // UTF-8 from just past the mark and the declaration; into `owned` when converted, into
+    // `narrowedText` when narrowed.
     QByteArrayView text;
     QByteArray owned;
+    std::shared_ptr<const char> narrowedText;
     // Where in `text` a declaration stands past blanks and comments, as lists written by
     // hand have it (-1 when none does): our reader steps over it, as the old one did.
     qsizetype lateDeclaration = -1;
