@@ -310,12 +310,13 @@ char* textBuffer(qsizetype n, std::shared_ptr<const char>& owner)
 {
     constexpr size_t kHuge = size_t(2) << 20;
     if (size_t(n) >= kHuge) {
-        const size_t span = (size_t(n) + kHuge - 1) / kHuge * kHuge + kHuge;
+        // Whole huge pages, the last one's tail too, and room to align them.
+        const size_t pages = (size_t(n) + kHuge - 1) / kHuge * kHuge, span = pages + kHuge;
         void* const mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped != MAP_FAILED) {
             char* const aligned
                 = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mapped) + kHuge - 1) & ~(kHuge - 1));
-            madvise(aligned, size_t(n), MADV_HUGEPAGE);
+            madvise(aligned, pages, MADV_HUGEPAGE);
             owner = std::shared_ptr<const char>(aligned, [mapped, span](const char*) { munmap(mapped, span); });
             return aligned;
         }
