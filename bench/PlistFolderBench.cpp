@@ -6,6 +6,7 @@
 //   PlistFolderBench write DIR       writes the folder's lists to DIR
 //   PlistFolderBench check DIR       checks every file of DIR (timed whole by the caller)
 #include "Platform/PropertyList.h"
+#include "Platform/RegularFile.h"
 
 #include "PreferencesFolder.h"
 #include "WorkFolder.h"
@@ -14,11 +15,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <functional>
+#include <optional>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -155,15 +161,27 @@ int write(const QString& dir)
     return 0;
 }
 
+// Each file in name order read as the engine reads a list (one open, one read of its size)
+// and checked; the names from one pass over the folder, as plistlib's side lists them.
 int check(const QString& dir)
 {
+    std::vector<std::string> names;
+    DIR* folder = opendir(QFile::encodeName(dir).constData());
+    if (!folder)
+        return 1;
+    while (const dirent* e = readdir(folder)) {
+        if (e->d_type != DT_DIR)
+            names.emplace_back(e->d_name);
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
     int files = 0, notRead = 0;
-    for (const QFileInfo& info : QDir(dir).entryInfoList(QDir::Files, QDir::Name)) {
-        QFile f(info.filePath());
-        if (!f.open(QIODevice::ReadOnly))
+    for (const std::string& name : names) {
+        const std::optional<QByteArray> bytes = Platform::readRegularFile(dir + u'/' + QFile::decodeName(name.c_str()));
+        if (!bytes)
             return 1;
         ++files;
-        notRead += PL::check(f.readAll()) != PL::Outcome::Read;
+        notRead += PL::check(*bytes) != PL::Outcome::Read;
     }
     printf("checked %d lists, %d not read\n", files, notRead);
     return notRead ? 1 : 0;

@@ -75,13 +75,19 @@ struct Object {
     quint64 text = 0;
     bool dictionary = false;
     bool container = false;
-    // A kind libplist reads whatever its value, with its bytes inside its area.
+    // A kind libplist reads whatever its value, with its bytes inside its area (a date
+    // too where plainDate holds).
     bool plain = true;
 };
 
+// Whether the 8-byte date at p is one both readers give alike and a QDateTime holds (whole
+// milliseconds): the reader then takes it whatever the list, as any plain leaf, so a check
+// of a list of such dates needs no values.
+bool plainDate(const char* p);
+
 // The kinds of leaf libplist reads for any value, and how many bytes follow the marker;
 // -1 for a kind it may refuse or whose value ours may not give (null, fill, 16-byte
-// integers, dates, unknown markers).
+// integers, dates but those plainDate takes, unknown markers).
 inline int plainLeafBytes(quint8 marker)
 {
     const int low = marker & 0xF;
@@ -150,6 +156,8 @@ struct Objects {
             // libplist refuses a UID past 32 bits.
             if (o.plain && type == 0x8 && bytes == 8)
                 o.plain = readBE(d + off + 1, 4) == 0;
+            if (marker == 0x33 && 8 < tableAt - off)
+                o.plain = plainDate(d + off + 1);
             return true;
         }
         o.plain = type != 0xC;

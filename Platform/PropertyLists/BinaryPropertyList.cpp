@@ -108,6 +108,17 @@ QString utf16Text(const char* p, quint64 units)
     return s;
 }
 
+} // namespace
+
+bool BinaryObjectTable::plainDate(const char* p)
+{
+    const double t = realAt(p, 8);
+    const std::optional<qint64> lib = libplistDateMicros(t);
+    return lib && *lib % 1000 == 0 && plistlibDateMicros(t) == lib;
+}
+
+namespace {
+
 // The walk that builds the values: depth-first without recursion, in libplist's order
 // (a dictionary's key, then its value, pair by pair). A slot that more than one reference
 // reaches is built once and kept; every later reference shares it.

@@ -568,11 +568,12 @@ TEST(BinaryPropertyList, PlistlibsModelFollowsReferenceNumbers)
 // UTF-16 string with a lone surrogate, which libplist drops and plistlib refuses.
 TEST(BinaryPropertyList, LeavesHaveTheValuesOfTheReaderThatReadsTheList)
 {
-    const double seconds[] = { 0, 1, -1, 0.001, 0.0015, -0.001, 0.123, 600000000.123, 600000000.5, 0.0000005, 0.0000015,
-        -0.0000005, 1e-7, 5e-324, -1.25, 631152000.999, 1e9 + 0.0005, 2147483647.0, 2147483647.9, 2147483648.0,
-        -2147483648.0, -2147483648.5, -2147483649.0, 3e9, 63113904000.0, -63113904000.0, -63113904000.000001,
-        -63113904001.0, 252423993599.0, 252423993599.999, 252423993599.9999995, 252423993600.0, 1e20, -1e20, 1e300, NAN,
-        -NAN, INFINITY, -INFINITY };
+    // 0.0010006: libplist cuts it to a whole millisecond, plistlib rounds it past one.
+    const double seconds[] = { 0, 1, -1, 0.001, 0.0015, -0.001, 0.0010006, 0.123, 600000000.123, 600000000.5, 0.0000005,
+        0.0000015, -0.0000005, 1e-7, 5e-324, -1.25, 631152000.999, 1e9 + 0.0005, 2147483647.0, 2147483647.9,
+        2147483648.0, -2147483648.0, -2147483648.5, -2147483649.0, 3e9, 63113904000.0, -63113904000.0,
+        -63113904000.000001, -63113904001.0, 252423993599.0, 252423993599.999, 252423993599.9999995, 252423993600.0,
+        1e20, -1e20, 1e300, NAN, -NAN, INFINITY, -INFINITY };
     QList<QByteArray> leaves;
     for (const double t : seconds)
         leaves.append("\x33" + realBytes(t));

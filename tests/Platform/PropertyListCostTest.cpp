@@ -12,6 +12,8 @@
 
 #include <QElapsedTimer>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace PL = Platform::PropertyList;
@@ -385,12 +387,37 @@ void samplePeak() { g_peak = std::max(g_peak, bytesInUse()); }
 // A check of a list whose leaves the reader takes whatever they hold is decided by its
 // structure: at its peak (sampled at each stop test) it holds the walk's state of 4 bytes
 // an object and little more, no set of shared objects beside it (the read's, which a
-// list of other leaves walks again for).
+// list of other leaves walks again for). Dates both readers give alike, to the
+// millisecond, are such leaves: a Preferences folder's binary lists are full of them.
 TEST(PropertyListCost, ACheckOfPlainLeavesHoldsOnlyTheWalksState)
 {
 #if RRZ_MALLOC_COUNTED
     constexpr quint32 n = 6'000'000;
-    const QByteArray plain = distinctNumbers(n);
+    // An array of n distinct dates, an eighth of a second apart.
+    auto distinctDates = [](quint32 count) {
+        Builder b;
+        b.entry(b.here());
+        putMarker(b.bytes(), 0xA, count);
+        for (quint32 i = 0; i < count; ++i)
+            b.ref(1 + i);
+        b.bytes().reserve(qsizetype(count) * 13 + 64);
+        for (quint32 i = 0; i < count; ++i) {
+            b.entry(b.here());
+            const double t = 1e8 + i * 0.125;
+            quint64 bits = 0;
+            std::memcpy(&bits, &t, 8);
+            b.bytes().append(char(0x33));
+            putBE(b.bytes(), bits, 8);
+        }
+        return b.finish();
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "distinct numbers", distinctNumbers(n) },
+        { "distinct dates", distinctDates(n) },
+    };
     auto peakOf = [](const QByteArray& bytes, PL::Outcome& outcome) {
         const quint64 before = bytesInUse();
         g_peak = before;
@@ -399,10 +426,14 @@ TEST(PropertyListCost, ACheckOfPlainLeavesHoldsOnlyTheWalksState)
         Platform::WalkContext::setStopTestHook(nullptr);
         return g_peak - before;
     };
-    PL::Outcome outcome = PL::Outcome::Unreadable;
-    const quint64 held = peakOf(plain, outcome);
-    EXPECT_EQ(outcome, PL::Outcome::Read);
-    EXPECT_LE(held, 4 * quint64(n) + (quint64(256) << 10)) << held - 4 * quint64(n) << " bytes past the state";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PL::Outcome outcome = PL::Outcome::Unreadable;
+        const quint64 held = peakOf(c.bytes, outcome);
+        EXPECT_EQ(outcome, PL::Outcome::Read);
+        EXPECT_LE(held, 4 * quint64(n) + (quint64(256) << 10))
+            << qint64(held - 4 * quint64(n)) << " bytes past the state";
+    }
 #else
     GTEST_SKIP() << "the sanitizer's allocator does not count bytes in use";
 #endif
