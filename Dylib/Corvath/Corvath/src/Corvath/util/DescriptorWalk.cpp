@@ -197,12 +197,14 @@ int openToEmpty(int dirFd, const struct stat& dirSt, const char* name, struct st
         *why = errno == ENOENT ? Outcome::Done : Outcome::Failed;
         return -1;
     }
-    if (::fstat(fd, st) != 0) {
+    // One call tells the status and whether a mount covers the folder.
+    int mountRoot = -1;
+    if (!statEntry(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, st, &mountRoot)) {
         ::close(fd);
         *why = Outcome::Failed;
         return -1;
     }
-    if (onOtherMount(dirFd, dirSt, fd, *st)) {
+    if (onOtherMount(dirFd, dirSt, fd, *st, mountRoot)) {
         ::close(fd);
         *why = Outcome::LeftMountPoints;
         return -1;
@@ -218,20 +220,23 @@ Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& 
 {
     if (stopRequested())
         return Outcome::Stopped;
-    // A listing of its own, so the folder's descriptor keeps no read position.
-    const int listFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!d) {
-        if (listFd >= 0)
-            ::close(listFd);
-        return Outcome::Failed;
-    }
+    // Read straight from the folder's own descriptor, opened for this walk and
+    // listed once: no second descriptor, no stream to allocate.
     std::vector<QByteArray> names;
-    while (const dirent* e = ::readdir(d)) {
-        if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
-            names.emplace_back(e->d_name);
+    alignas(dirent64) char buf[16384];
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buf, sizeof buf);
+        if (n < 0)
+            return Outcome::Failed;
+        if (n == 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buf + at);
+            at += e->d_reclen;
+            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+                names.emplace_back(e->d_name);
+        }
     }
-    ::closedir(d);
     Outcome worst = Outcome::Done;
     for (QByteArray& n : names) {
         if (stopRequested())
@@ -321,7 +326,8 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Pr
         int up = dirFd;
         struct stat upSt = dirSt;
         if (!levels.empty()) {
-            up = ::openat(cur, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            // Only acted in from now on, never listed again: a path descriptor does.
+            up = ::openat(cur, "..", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (up < 0 || ::fstat(up, &upSt) != 0 || upSt.st_dev != levels.back().dev
                 || upSt.st_ino != levels.back().ino) {
                 if (up >= 0)
