@@ -410,15 +410,19 @@ QVariantMap attributes(const QString& path)
 
 QVariant value(const QString& path, const QString& key)
 {
-    struct stat st { };
-    if (!isSpotlightKey(key) || !lstatOf(path, st))
+    if (!isSpotlightKey(key))
         return QVariant();
+    // An attribute is read only from an item that is there: the status is
+    // asked only when the key has a value from it.
     QByteArray raw;
     if (readAttribute(path, QByteArray(QByteArray(kUserPrefix) + key.toUtf8()).constData(), raw)) {
         const QVariant v = PropertyList::fromData(raw);
         if (v.isValid())
             return v;
     }
+    struct stat st { };
+    if (!lstatOf(path, st))
+        return QVariant();
     if (key == QLatin1String("kMDItemLogicalSize"))
         return S_ISDIR(st.st_mode) ? QVariant() : QVariant(qlonglong(st.st_size));
     if (key == QLatin1String("kMDItemContentCreationDate"))

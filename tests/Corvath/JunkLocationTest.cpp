@@ -271,6 +271,33 @@ TEST_F(JunkLocation, UserCachesFindPrivateFoldersOnceThenRead)
     }
 }
 
+// Where the Mac root has no private cache tree, lsof could name nothing in it:
+// the user-cache scan does not start it, and saves the empty list lsof's empty
+// answer would have saved. Once the tree is there, a scan with no saved list asks.
+TEST_F(JunkLocation, NoPrivateCacheTreeStartsNoLsof)
+{
+    FakeTools tools;
+    const QString marker = tools.path() + QStringLiteral("/lsof-ran");
+    tools.add(QStringLiteral("lsof"), "touch \"" + QFile::encodeName(marker) + "\"");
+    t.file(QStringLiteral("~/Library/Caches/com.y/f"));
+    const QString list = support + QStringLiteral("/app_settings");
+    for (const QString& missing : { QStringLiteral("/private/var/folders"), QStringLiteral("/private/var") }) {
+        SCOPED_TRACE(missing.toStdString());
+        QDir(t.path(missing)).removeRecursively();
+        QFile::remove(list);
+        EXPECT_EQ(scan(user_cache_file), (std::set<std::string> { "Users/tester/Library/Caches/com.y" }));
+        EXPECT_FALSE(QFileInfo::exists(marker)) << "lsof was started";
+        QFile saved(list);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), QByteArray("private cache folders:\n"));
+    }
+
+    t.folder(QStringLiteral("/private/var/folders"));
+    QFile::remove(list);
+    scan(user_cache_file);
+    EXPECT_TRUE(QFileInfo::exists(marker)) << "a private cache tree is asked about";
+}
+
 // A stop while lsof runs kills it at once: its answer says so, and the scan
 // given it ends without the private folders and saves nothing, since lsof's
 // part of an answer is no list of them.

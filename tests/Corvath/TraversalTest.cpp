@@ -607,3 +607,93 @@ TEST_F(Traversal, WideFolderIsLinkedInOrder)
     expectLinked(list, nullptr);
     free_file_list(list);
 }
+
+namespace {
+
+// Every field a record of the walks carries, as text, for comparing two walks.
+std::string recordOf(const FileStatus* s)
+{
+    const auto text = [](const char* p) { return std::string(p ? p : "(null)"); };
+    return text(s->path) + " name=" + text(s->name) + " short=" + text(s->short_name) + " ext=" + text(s->extension)
+        + " perm=" + s->permission + " tag=" + std::to_string(s->tag) + " link=" + std::to_string(s->link) + " type="
+        + std::to_string(s->file_type) + " size=" + std::to_string(s->size) + " times=" + std::to_string(s->change_time)
+        + "/" + std::to_string(s->modify_time) + "/" + std::to_string(s->access_time)
+        + " sub=" + std::to_string(s->has_sub_dir) + " allocated=" + std::to_string(s->allocated_size)
+        + " has=" + std::to_string(s->has_allocated_size) + " keeps=" + std::to_string(s->keeps_own);
+}
+
+std::vector<std::string> recordsOf(FileList* list)
+{
+    std::vector<std::string> out;
+    for (FileList* n = list; n; n = n->next)
+        out.push_back(recordOf(n->status));
+    return out;
+}
+
+} // namespace
+
+// The walk that keeps only a folder's own entries (the user-cache scan's) sums
+// each of them exactly as the whole listing does, whatever lies below: hidden
+// entries, packages, links, files with several names inside and outside, other
+// users' entries, mounts, trees deeper than the folders a listing holds open or
+// than the path it enters; its progress count is the listing's too.
+TEST_F(Traversal, TopsOnlyWalkSumsEachEntryAsTheWholeListing)
+{
+    t.sizedFile(QStringLiteral("/s/top.txt"), 9000);
+    t.sizedFile(QStringLiteral("/s/plain/inner.log"), 5000);
+    t.sizedFile(QStringLiteral("/s/plain/.hidden"), 7000);
+    t.sizedFile(QStringLiteral("/s/plain/.hiddendir/deep"), 12000);
+    t.sizedFile(QStringLiteral("/s/plain/x.DS_Store"), 3000);
+    t.sizedFile(QStringLiteral("/s/plain/sub/deeper/f.cache"), 20000);
+    t.symlink(QStringLiteral("/s/plain/sub/loop"), t.path(QStringLiteral("/s/plain")));
+    t.symlink(QStringLiteral("/s/plain/dangling"), t.path(QStringLiteral("/nowhere")));
+    t.sizedFile(QStringLiteral("/s/plain/Inner.app/Contents/MacOS/Inner"), 30000);
+    t.sizedFile(QStringLiteral("/s/Foo.app/Contents/MacOS/Foo"), 30000);
+    t.sizedFile(QStringLiteral("/elsewhere/far"), 40000);
+    t.symlink(QStringLiteral("/s/linkdir"), t.path(QStringLiteral("/elsewhere")));
+    const QString both = t.sizedFile(QStringLiteral("/s/links/both"), 20000);
+    ASSERT_EQ(::link(native(both), native(t.folder(QStringLiteral("/s/links/sub")) + QStringLiteral("/both2"))), 0);
+    const QString away = t.sizedFile(QStringLiteral("/s/links/sub/away"), 30000);
+    ASSERT_EQ(::link(native(away), native(t.path(QStringLiteral("/elsewhere")) + QStringLiteral("/away"))), 0);
+    const QString split = t.sizedFile(QStringLiteral("/s/half/one"), 10000);
+    ASSERT_EQ(::link(native(split), native(t.folder(QStringLiteral("/s/other")) + QStringLiteral("/two"))), 0);
+    const QString foreignFile = t.sizedFile(QStringLiteral("/s/shared/theirs"), 8000);
+    t.sizedFile(QStringLiteral("/s/shared/mine"), 4000);
+    const QString foreignFolder = t.folder(QStringLiteral("/s/shared/their-folder"));
+    t.sizedFile(QStringLiteral("/s/shared/their-folder/f"), 6000);
+    ASSERT_EQ(::lchown(native(foreignFile), 501, 20), 0);
+    ASSERT_EQ(::lchown(native(foreignFolder), 501, 20), 0);
+    t.sizedFile(QStringLiteral("/s/mounted/x"), 100000);
+    QString chain = QStringLiteral("/s/chain");
+    for (int i = 1; i <= 20; ++i) {
+        chain += QStringLiteral("/d%1").arg(i);
+        t.sizedFile(chain + QStringLiteral("/f"), 1000);
+    }
+    const QString s = t.path(QStringLiteral("/s"));
+    const DeepTree made = makeDeepTree(t.folder(QStringLiteral("/s/deep")), 300, 1);
+    ASSERT_GT(made.folders, 0);
+    ProbedMounts mounts;
+    mounts.add(t.path(QStringLiteral("/s/mounted")));
+
+    init_single_statistic_counter();
+    int32_t stop = 0;
+    FileList* whole = mac_file::trv_dir_nofollow(native(s), nullptr, &stop);
+    const int32_t wholeCount = statistic_read(total_of_single_statistic_count);
+    ASSERT_NE(whole, nullptr);
+    init_single_statistic_counter();
+    FileList* tops = mac_file::trv_tops_nofollow(native(s), &stop);
+    const int32_t topsCount = statistic_read(total_of_single_statistic_count);
+    ASSERT_NE(tops, nullptr);
+
+    EXPECT_EQ(recordsOf(tops), recordsOf(whole));
+    ASSERT_NE(tops->parent, nullptr);
+    EXPECT_EQ(recordOf(tops->parent->status), recordOf(whole->parent->status));
+    EXPECT_EQ(length(tops), 11);
+    for (FileList* n = tops; n; n = n->next)
+        EXPECT_EQ(n->child, nullptr) << n->status->path;
+    expectLinked(tops, tops->parent);
+    EXPECT_EQ(topsCount, wholeCount);
+    free_file_list(whole);
+    free_file_list(tops);
+    EXPECT_TRUE(removeDeepTree(t.path(QStringLiteral("/s/deep"))));
+}

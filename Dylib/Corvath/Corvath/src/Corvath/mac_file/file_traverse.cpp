@@ -13,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -38,6 +39,10 @@ struct Walk {
     PermissionJudge* judge;
     const int32_t* halt; // what the walk and its sizes answer to: stop, else this thread's
     uint user = 0; // whom removal works for: another user's entries stay, unsized
+    // Records below the folder's own entries are summed into them and let go
+    // (with no callback to hand them to): a listing of a few hundred thousand
+    // entries need not be held to size a few hundred.
+    bool topsOnly = false;
 };
 
 bool skipped(const char* name) { return name[0] == '.' || endwith(name, ".DS_Store"); }
@@ -133,6 +138,15 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
     LinkTally links;
     FileList* first = nullptr;
     FileList* last = nullptr;
+    // Below the top of a tops-only walk an entry lives in these while it is
+    // summed: no record is made for it.
+    const bool keep = depth == 0 || !w.topsOnly;
+    struct Scratch {
+        FileStatus status;
+        FileList node;
+        std::string path;
+    };
+    const std::unique_ptr<Scratch> scratch = keep ? nullptr : std::make_unique<Scratch>();
     while (!stop_requested(w.halt)) {
         const char* name;
         unsigned char type;
@@ -167,11 +181,25 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         const bool ownKnown
             = (type != DT_LNK && type != DT_UNKNOWN && exists) || fstatat(fd, name, &self, AT_SYMLINK_NOFOLLOW) == 0;
         const bool isFolder = type == DT_DIR || (type == DT_UNKNOWN && ownKnown && S_ISDIR(self.st_mode));
-        FileStatus* s = new_status(path, pathLen, name, exists ? int(IFTODT(st.st_mode)) : -1);
-        FileList* node = s ? new_node(s) : nullptr;
-        if (!node) {
-            free_status(s);
-            break;
+        FileStatus* s;
+        FileList* node;
+        if (keep) {
+            s = new_status(path, pathLen, name, exists ? int(IFTODT(st.st_mode)) : -1);
+            node = s ? new_node(s) : nullptr;
+            if (!node) {
+                free_status(s);
+                break;
+            }
+        } else {
+            scratch->path.assign(path, pathLen).append(1, '/').append(name);
+            s = &scratch->status;
+            *s = FileStatus {};
+            s->path = scratch->path.data();
+            // Only whether it is a package is asked of it.
+            s->extension = exists ? const_cast<char*>(extension_of_entry(name, int(IFTODT(st.st_mode)))) : nullptr;
+            node = &scratch->node;
+            *node = FileList {};
+            node->status = s;
         }
         // A folder is opened first: whether it is a mount of its own tells how
         // it is judged, sized and listed.
@@ -189,7 +217,9 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
                 mount = sub;
             else if ((isFolder && sub < 0) || !ownKnown || S_ISLNK(self.st_mode))
                 mount = PermissionJudge::kAskEntry;
-            w.judge->fill(s, in, name, st, mount);
+            // Nobody reads the permission of an entry that is let go.
+            if (keep)
+                w.judge->fill(s, in, name, st, mount);
         }
         s->has_allocated_size = 1;
         if (!isFolder) {
@@ -269,7 +299,10 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
             if (holder && !others)
                 holder->size += s->size;
         }
-        appendSibling(first, last, node);
+        if (keep)
+            appendSibling(first, last, node);
+        else
+            statistic_add(total_of_single_statistic_count, 1);
         if (fd < 0) {
             // Moved away while listed below: the rest of it is out of reach.
             whole = false;
@@ -412,7 +445,8 @@ FileList* walkOpenFolder(int fd, const char* folder, FileList* parent, const Wal
     walk.halt = w.stop ? w.stop : mac_file::current_walk_stop();
     walk.user = Platform::userId();
     PermissionJudge::Folder in(fd);
-    readyArena();
+    if (!w.topsOnly)
+        readyArena();
     FileList* first = listTree(fd, own, in, folder, container, walk, nullptr, 0, nullptr);
     if (!first && !parent)
         free_single_file_list(container);
@@ -587,6 +621,14 @@ FileList* trv_dir_nofollow(const char* folder, FileStatusCallback callback, int3
 {
     PermissionJudge judge;
     return walkFolder(folder, nullptr, Walk { callback, stop, true, &judge, nullptr }, true);
+}
+
+FileList* trv_tops_nofollow(const char* folder, int32_t* stop)
+{
+    PermissionJudge judge;
+    Walk w { nullptr, stop, true, &judge, nullptr };
+    w.topsOnly = true;
+    return walkFolder(folder, nullptr, w, true);
 }
 
 FileList* trv_sub_dir_nofollow(const char* folder, FileStatusCallback callback, int32_t* stop)

@@ -38,6 +38,9 @@ namespace mac_file {
 // holding it is a real folder, so a folder reached through a link lists nothing.
 FileList* trv_dir_nofollow(const char* folder, FileStatusCallback callback, int32_t* stop);
 FileList* trv_sub_dir_nofollow(const char* folder, FileStatusCallback callback, int32_t* stop);
+// trv_dir_nofollow with no callback that keeps only the folder's direct
+// entries, each summed over what lies below it as trv_dir_nofollow sums it.
+FileList* trv_tops_nofollow(const char* folder, int32_t* stop);
 // trv_all_file of the folder already open at fd (which it takes and closes),
 // named folder in the records: the folder the caller opened and judged is the
 // one walked.

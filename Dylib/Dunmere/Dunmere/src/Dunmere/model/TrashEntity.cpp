@@ -10,6 +10,7 @@
 #include "Marrowfield/ChildSums.h"
 #include "Marrowfield/FinderOrder.h"
 
+#include "Platform/Metadata.h"
 #include "Platform/Workspace.h"
 
 #include <QDateTime>
@@ -52,8 +53,7 @@ void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject*
     if (QFileInfo::exists(path)) {
         // Only the one key, not every attribute of the item (whose kind alone
         // means a look at its type): a trash holds thousands of entries.
-        const QString key = QStringLiteral("kMDItemLastUsedDate");
-        const QVariant lastUsed = GeneralUtility::dicForMDItem(path, { key }).value(key);
+        const QVariant lastUsed = Platform::Metadata::value(path, QStringLiteral("kMDItemLastUsedDate"));
         if (lastUsed.canConvert<QDateTime>() && lastUsed.toDateTime().isValid())
             m_lastUseDate = quint64(std::max(0.0, ExtendTool::getTimeStampFrom1970(lastUsed.toDateTime())));
         else

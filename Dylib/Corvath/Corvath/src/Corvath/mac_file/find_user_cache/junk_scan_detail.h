@@ -37,6 +37,9 @@ struct PrivateFolders {
 // empty when the list is saved. lsof is killed once stop (or, when null, this
 // thread's walk-stop flag) asks for a stop.
 std::future<PrivateFolders> pri_folders_ahead(const int32_t* stop);
+// pri_folders_ahead, for a scan: where the Mac root has no private cache tree,
+// lsof could name nothing in it, and its empty answer is given without asking.
+std::future<PrivateFolders> pri_folders_for_scan(const int32_t* stop);
 // fd_pri_cache_file_list taking lsof's answer from pri_folders_ahead when it
 // ran. A stopped lsof answered only part: nothing is saved then, and the
 // private folders are left out of this scan.

@@ -8,6 +8,7 @@
 
 #include <QList>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -360,6 +361,18 @@ std::future<PrivateFolders> pri_folders_ahead(const int32_t* stop)
     if (!stop)
         stop = mac_file::current_walk_stop();
     return std::async(std::launch::async, [stop] { return pri_folders_by_cmd(stop); });
+}
+
+std::future<PrivateFolders> pri_folders_for_scan(const int32_t* stop)
+{
+    struct stat st;
+    const std::string root = foldersRoot();
+    if (lstat(root.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR) && !listSaved()) {
+        std::promise<PrivateFolders> none;
+        none.set_value(PrivateFolders {});
+        return none.get_future();
+    }
+    return pri_folders_ahead(stop);
 }
 
 FileList* pri_cache_file_list(std::future<PrivateFolders> ahead, FileStatusCallback callback, int32_t* stop)

@@ -8,11 +8,11 @@ extern "C" {
 int user_cache_file(FileStatusCallback callback, int32_t* stop)
 {
     // lsof takes a while on a busy machine: it runs while the caches are walked.
-    std::future<PrivateFolders> privateFolders = pri_folders_ahead(stop);
+    std::future<PrivateFolders> privateFolders = pri_folders_for_scan(stop);
     const std::string caches = home_path("/Library/Caches");
     if (path_exists(caches)) {
         // Each top-level cache as one item carrying its summed size.
-        FileList* list = mac_file::trv_dir_nofollow(caches.c_str(), nullptr, stop);
+        FileList* list = mac_file::trv_tops_nofollow(caches.c_str(), stop);
         trvs_sub_file_list(list, callback, stop);
         free_file_list(list);
     }
