@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <time.h>
 
 namespace {
 
@@ -186,6 +187,14 @@ double seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// The process's CPU time (user and system): the shared machine's load and disk make wall times noisy.
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -233,17 +242,20 @@ int main(int argc, char** argv)
     const long long visits = count(pristine, "SELECT count(*) FROM visits");
 
     const int runs = 3;
-    double plain = 1e9;
+    double plain = 1e9, plainCpu = 1e9;
     for (int i = 0; i < runs; ++i) {
         if (!restore(pristine, history))
             return 1;
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuSeconds();
         if (!plainDelete(history, w + QStringLiteral("/History.copy")))
             return 1;
+        plainCpu = std::min(plainCpu, cpuSeconds() - c0);
         plain = std::min(plain, seconds(t0));
     }
 
     double bestTotal = 1e9, bestScan = 0, bestRemoval = 0;
+    double bestCpu = 1e9, bestScanCpu = 0, bestRemovalCpu = 0;
     long long left = -1, listed = 0;
     for (int i = 0; i < runs; ++i) {
         if (!restore(pristine, history))
@@ -271,26 +283,37 @@ int main(int argc, char** argv)
             return 1;
         }
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuSeconds();
         op.queryInternetJunk(browsers);
         const double scan = seconds(t0);
+        const double scanCpu = cpuSeconds() - c0;
         listed = chrome->internetHistory()->childs().size();
         const auto t1 = std::chrono::steady_clock::now();
+        const double c1 = cpuSeconds();
         op.removeInternetJunk();
         const double removal = seconds(t1);
+        const double removalCpu = cpuSeconds() - c1;
         left = count(history, "SELECT count(*) FROM urls") + count(history, "SELECT count(*) FROM visits");
         if (scan + removal < bestTotal) {
             bestTotal = scan + removal;
             bestScan = scan;
             bestRemoval = removal;
         }
+        if (scanCpu + removalCpu < bestCpu) {
+            bestCpu = scanCpu + removalCpu;
+            bestScanCpu = scanCpu;
+            bestRemovalCpu = removalCpu;
+        }
         op.clearAllData();
     }
 
     printf("Chrome History                 %lld pages, %lld visits, %lld listed\n", pages, visits, listed);
-    printf("plain DELETE on a fresh copy   %.3f s\n", plain);
-    printf("engine scan                    %.3f s\n", bestScan);
-    printf("engine clean of the history    %.3f s\n", bestRemoval);
-    printf("scan + clean                   %.3f s  ratio %.2f (target <= 3)\n", bestTotal, bestTotal / plain);
+    printf("                               wall      CPU\n");
+    printf("plain DELETE on a fresh copy   %.3f s   %.3f s\n", plain, plainCpu);
+    printf("engine scan                    %.3f s   %.3f s\n", bestScan, bestScanCpu);
+    printf("engine clean of the history    %.3f s   %.3f s\n", bestRemoval, bestRemovalCpu);
+    printf("scan + clean                   %.3f s   %.3f s  ratio %.2f wall, %.2f CPU (target <= 1.2)\n", bestTotal,
+        bestCpu, bestTotal / plain, bestCpu / plainCpu);
     if (left != 0)
         fprintf(stderr, "%lld rows left after the clean\n", left);
     return left == 0 && listed == pages ? 0 : 1;

@@ -119,10 +119,28 @@ bool InternetAppEntity::isBrowserRunning() const
     return false;
 }
 
+namespace {
+
+// A category's children are records of the file family; the kind tag says so without a cross cast.
+FileEntity* tickedRecord(const std::shared_ptr<Base>& child)
+{
+    if (!child || !child->isKindOf(ScanRecordKind::FileEntity) || child->checkState() != CheckState::On)
+        return nullptr;
+    return static_cast<FileEntity*>(child.get());
+}
+
+} // namespace
+
 bool InternetAppEntity::hasTickedRecords() const
 {
+    // The first ticked record answers: no list of them is made.
     for (Category c : categoriesOf(m_browserType)) {
-        if (!tickedRecords(c).isEmpty())
+        const auto n = node(c);
+        if (!n)
+            continue;
+        const RefreshList children = n->childs();
+        if (std::any_of(children.cbegin(), children.cend(),
+                [](const std::shared_ptr<Base>& child) { return tickedRecord(child) != nullptr; }))
             return true;
     }
     return false;
@@ -379,10 +397,11 @@ QList<std::shared_ptr<FileEntity>> InternetAppEntity::tickedRecords(Category c) 
     auto n = node(c);
     if (!n)
         return out;
-    for (const auto& child : n->childs()) {
-        auto e = std::dynamic_pointer_cast<FileEntity>(child);
-        if (e && e->checkState() == CheckState::On)
-            out.append(e);
+    const RefreshList children = n->childs();
+    out.reserve(children.size());
+    for (const auto& child : children) {
+        if (tickedRecord(child))
+            out.append(std::static_pointer_cast<FileEntity>(child));
     }
     return out;
 }
