@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 using namespace RovoRodozoz;
 using Platform::AppKit::OutlineItem;
@@ -65,6 +66,14 @@ double since(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The process's CPU time: on a loaded machine the wall clock also counts other programs.
+double cpuNow()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // The records of the tree: groups of 100, a group row and 99 leaves each.
 std::shared_ptr<BaseNode> makeRecords(int rows, int perGroup)
 {
@@ -84,9 +93,10 @@ std::shared_ptr<BaseNode> makeRecords(int rows, int perGroup)
     return root;
 }
 
-// The same rows in a plain QTreeView, opened and drawn.
-double plainTree(int rows, int perGroup)
+// The same rows in a plain QTreeView, opened and drawn: wall and CPU seconds.
+std::pair<double, double> plainTree(int rows, int perGroup)
 {
+    const double c0 = cpuNow();
     const auto t0 = std::chrono::steady_clock::now();
     QStandardItemModel model;
     for (int g = 0; g * perGroup < rows; ++g) {
@@ -101,7 +111,7 @@ double plainTree(int rows, int perGroup)
     view.expandAll();
     view.show();
     QApplication::processEvents();
-    return since(t0);
+    return { since(t0), cpuNow() - c0 };
 }
 
 } // namespace
@@ -128,12 +138,13 @@ int main(int argc, char** argv)
     Page page;
     std::unique_ptr<Platform::AppKit::ScrollView> shown;
     OutlineView* outline = nullptr;
-    double fill = 1e9, open = 0;
+    double fill = 1e9, fillCpu = 1e9, open = 0;
     qint64 recordWidgets = 0;
     for (int run = 0; run < 3; ++run) {
         shown.reset();
         page.root.reset();
         QApplication::processEvents();
+        const double c0 = cpuNow();
         const auto t0 = std::chrono::steady_clock::now();
         page.root = makeRecords(rows, perGroup);
         shown = std::make_unique<Platform::AppKit::ScrollView>(QRectF(0, 0, 600, 480));
@@ -152,12 +163,16 @@ int main(int argc, char** argv)
         shown->show();
         app.processEvents();
         fill = std::min(fill, since(t0));
+        fillCpu = std::min(fillCpu, cpuNow() - c0);
         // Whatever the records and the outline made, beyond the window itself.
         recordWidgets = QApplication::allWidgets().size() - widgetsBefore;
     }
-    double plain = 1e9;
-    for (int run = 0; run < 3; ++run)
-        plain = std::min(plain, plainTree(rows, perGroup));
+    double plain = 1e9, plainCpu = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const auto [wall, cpu] = plainTree(rows, perGroup);
+        plain = std::min(plain, wall);
+        plainCpu = std::min(plainCpu, cpu);
+    }
     Platform::AppKit::ScrollView& window = *shown;
 
     // One screen-height step at a time, each step painted as a user would see it.
@@ -180,6 +195,7 @@ int main(int argc, char** argv)
     printf("fill %lld rows and draw: %.3f s; plain QTreeView: %.3f s; ratio %.2f (target at most 3) %s\n",
         static_cast<long long>(outline->numberOfRows()), fill, plain, ratio,
         ratio <= 3 ? "within target" : "OUTSIDE TARGET");
+    printf("fill CPU %.3f s; plain QTreeView CPU %.3f s; CPU ratio %.2f\n", fillCpu, plainCpu, fillCpu / plainCpu);
     // The window, its scrollers and the shown rows' cells: a few per visible row.
     const bool fewWidgets = recordWidgets <= 20 * visible;
     printf("widgets alive %lld for %lld visible rows: %s\n", static_cast<long long>(recordWidgets),

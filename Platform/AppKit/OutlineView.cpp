@@ -40,12 +40,17 @@ void OutlineView::appendChildren(const OutlineItem& item, qint64 parentRow, qint
     const qint64 n = m_source->numberOfChildrenOfItem(this, item);
     for (qint64 i = 0; i < n; ++i) {
         OutlineItem child = m_source->child(this, i, item);
-        if (!child || m_rowOf.contains(child.get()))
+        if (!child)
+            continue;
+        // One look-up both finds a repeated item and places a new one.
+        const qsizetype known = m_rowOf.size();
+        qint64& slot = m_rowOf[child.get()];
+        if (m_rowOf.size() == known)
             continue; // an item shows once; a repeated one would make two rows for one record
-        Row row { child, level, parentRow, m_source->isItemExpandable(this, child) };
         const qint64 index = qint64(m_rows.size());
-        m_rowOf.insert(child.get(), index);
-        m_rows.push_back(std::move(row));
+        slot = index;
+        const bool expandable = m_source->isItemExpandable(this, child);
+        m_rows.push_back(Row { child, level, parentRow, expandable });
         if (m_rows.back().expandable && isItemExpanded(child))
             appendChildren(child, index, level + 1);
     }
@@ -53,8 +58,11 @@ void OutlineView::appendChildren(const OutlineItem& item, qint64 parentRow, qint
 
 void OutlineView::rebuild()
 {
+    // A reload mostly finds as many rows as the last one: keep the room.
+    const qsizetype last = m_rowOf.size();
     m_rows.clear();
     m_rowOf.clear();
+    m_rowOf.reserve(last);
     for (auto it = m_expanded.begin(); it != m_expanded.end();)
         it = it->expired() ? m_expanded.erase(it) : std::next(it);
     appendChildren(nullptr, -1, 0);
@@ -86,7 +94,12 @@ qint64 OutlineView::countRows()
 
 double OutlineView::heightOfRow(qint64 row)
 {
-    return m_outlineDelegate ? m_outlineDelegate->heightOfRowByItem(this, itemAtRow(row)) : 0;
+    if (!m_outlineDelegate)
+        return 0;
+    // Asked of every row on each reload: the item is lent, not copied.
+    static const OutlineItem none;
+    return m_outlineDelegate->heightOfRowByItem(
+        this, row >= 0 && row < qint64(m_rows.size()) ? m_rows[size_t(row)].item : none);
 }
 
 OutlineItem OutlineView::itemAtRow(qint64 row) const

@@ -1,5 +1,6 @@
 #include "PellionSnapshot.h"
 
+#include "Corvath/category/NSStringExtendToolResources.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Platform/AppKit/Animator.h"
@@ -91,6 +92,30 @@ TEST(CheckBoxButton, ClickCyclesStatesAndSendsOneAction)
     box.setCheckStateImage(QStringLiteral("no_such_prefix"));
     EXPECT_TRUE(box.shownImage().isNull());
     EXPECT_EQ(box.state(), CheckBoxButton::OnState);
+}
+
+// A list makes one box per row: each default box shows the named squares, and one row's
+// own images never reach the boxes made after it.
+TEST(CheckBoxButton, EveryDefaultBoxShowsTheNamedSquares)
+{
+    const QImage check = ExtendTool::getSVGImage(QStringLiteral("checked_squre"), QSizeF(20, 20));
+    const QImage uncheck = ExtendTool::getSVGImage(QStringLiteral("unchecked_square"), QSizeF(20, 20));
+    const QImage mix = ExtendTool::getSVGImage(QStringLiteral("mixed_squre"), QSizeF(20, 20));
+    ASSERT_FALSE(check.isNull());
+    ASSERT_NE(check, uncheck);
+    CheckBoxButton first;
+    first.setCheckImg(filled(Qt::red));
+    first.setUncheckImg(filled(Qt::green));
+    first.setMixImg(filled(Qt::blue));
+    first.setCheckStateImage(QStringLiteral("no_such_prefix"));
+    for (int i = 0; i < 2; ++i) {
+        CheckBoxButton box;
+        EXPECT_EQ(box.checkImg(), check);
+        EXPECT_EQ(box.uncheckImg(), uncheck);
+        EXPECT_EQ(box.mixImg(), mix);
+        EXPECT_EQ(box.shownImage(), uncheck);
+        EXPECT_TRUE(box.allowsMixedState());
+    }
 }
 
 TEST(ExpandButton, TurnsThenSwapsTheImageAndSendsTheAction)

@@ -1,15 +1,35 @@
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 
 #include "Corvath/category/NSStringExtendToolResources.h"
+#include "Platform/AppKit/Drawing.h"
 
 #include <QPainter>
 
 using ExtendTool::getSVGImage;
 
+namespace {
+
+struct Squares {
+    double scale = 0;
+    QImage check, uncheck, mix;
+};
+
+// A list makes a box per row: the squares are drawn once per screen scale and shared.
+const Squares& defaultSquares()
+{
+    static Squares squares;
+    const double scale = Platform::AppKit::backingScaleFactor();
+    if (squares.scale != scale)
+        squares = { scale, getSVGImage(QStringLiteral("checked_squre"), QSizeF(20, 20)),
+            getSVGImage(QStringLiteral("unchecked_square"), QSizeF(20, 20)),
+            getSVGImage(QStringLiteral("mixed_squre"), QSizeF(20, 20)) };
+    return squares;
+}
+
+} // namespace
+
 CheckBoxButton::CheckBoxButton(const QRectF& frame, QWidget* parent)
-    : CheckBoxButton(getSVGImage(QStringLiteral("checked_squre"), QSizeF(20, 20)),
-        getSVGImage(QStringLiteral("unchecked_square"), QSizeF(20, 20)),
-        getSVGImage(QStringLiteral("mixed_squre"), QSizeF(20, 20)), frame, parent)
+    : CheckBoxButton(defaultSquares().check, defaultSquares().uncheck, defaultSquares().mix, frame, parent)
 {
 }
 
