@@ -68,7 +68,7 @@ std::optional<QList<Expat>> expatOf(const QList<QByteArray>& cases, QString* err
     }
     QProcess p;
     p.start(python, { QStringLiteral("-c"), QString::fromLatin1(kExpat), dir.path() });
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(240000) || p.exitCode() != 0) {
         p.kill();
         p.waitForFinished(5000);
         *error = QStringLiteral("python3 failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
@@ -173,7 +173,7 @@ std::optional<QList<PythonName>> pythonNames(QString* error)
         return std::nullopt;
     QProcess p;
     p.start(python, { QStringLiteral("-c"), QString::fromLatin1(kNames) });
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(240000) || p.exitCode() != 0) {
         p.kill();
         p.waitForFinished(5000);
         *error = QStringLiteral("python3 failed: ") + QString::fromLocal8Bit(p.readAllStandardError());

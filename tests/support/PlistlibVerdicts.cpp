@@ -56,7 +56,7 @@ std::optional<QList<bool>> reads(const QList<QByteArray>& cases, const char* for
     }
     QProcess p;
     p.start(python, { QStringLiteral("-c"), QString::fromLatin1(kScript), dir.path(), QString::fromLatin1(format) });
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(240000) || p.exitCode() != 0) {
         p.kill();
         p.waitForFinished(5000);
         *error = QStringLiteral("python3 failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
@@ -184,7 +184,7 @@ std::optional<QList<Value>> values(const QList<QByteArray>& cases, const char* f
     QProcess p;
     p.start(
         python, { QStringLiteral("-c"), QString::fromLatin1(kValuesScript), dir.path(), QString::fromLatin1(format) });
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(240000) || p.exitCode() != 0) {
         p.kill();
         p.waitForFinished(5000);
         *error = QStringLiteral("python3 failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
