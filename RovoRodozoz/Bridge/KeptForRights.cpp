@@ -16,7 +16,10 @@ namespace RovoRodozoz::KeptForRights {
 namespace {
 
 // As the process's effective user and rights decide, not its real ones.
-bool mayChange(const QByteArray& folder) { return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0; }
+bool mayChange(const QByteArray& folder)
+{
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
 
 } // namespace
 

@@ -47,12 +47,17 @@ void BlockClickView::performLayout()
 {
     if (!m_icon)
         return;
+    placeTitleRoom();
+    fitTitle();
+}
+
+// From the tile's frame as it stands: a hidden tile gets its resize only when it shows.
+void BlockClickView::placeTitleRoom()
+{
     const double w = frame().width(), h = frame().height();
     const double side = std::min(48.0, h * 0.4);
     m_icon->setFrame(QRectF((w - side) / 2, h * 0.14, side, side));
     m_titleRoom = QRectF(8, h * 0.14 + side + 8, w - 16, kTitleLine);
-    m_textField->setFrame(m_titleRoom);
-    fitTitle();
 }
 
 namespace {
@@ -155,9 +160,12 @@ void BlockClickView::fitTitle()
 void BlockClickView::matchTitles(const QList<BlockClickView*>& row)
 {
     double size = kTitleSize;
-    for (BlockClickView* tile : row)
-        if (tile)
-            size = std::min(size, tile->wholeTitleSize());
+    for (BlockClickView* tile : row) {
+        if (!tile)
+            continue;
+        tile->placeTitleRoom();
+        size = std::min(size, tile->wholeTitleSize());
+    }
     for (BlockClickView* tile : row) {
         if (!tile)
             continue;

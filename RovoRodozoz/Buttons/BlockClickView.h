@@ -68,6 +68,7 @@ private:
     static constexpr double kTitleLine = 26;
     QList<Platform::AppKit::AttributedString::LineFragment> titleLines(double size, double width) const;
     double roomWidth() const;
+    void placeTitleRoom();
     double balancedWidth(double size) const;
     bool titleFitsAt(double size) const;
     void fitTitle();

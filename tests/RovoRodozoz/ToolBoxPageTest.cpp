@@ -520,9 +520,13 @@ TEST(ToolBoxPage, TileTitlesMatchTheirNeighbours)
 {
     ToolPage t;
     t.open();
-    for (const QSize size : { QSize(750, 660), QSize(650, 580) }) {
+    for (const QSize size : { QSize(750, 660), QSize(650, 580), QSize(700, 620) }) {
+        // Laid out while the tiles are hidden, as when the page first comes in.
+        t.page->mainPanel()->hide();
         t.window->resize(size);
         t.page->resize(size);
+        t.page->mainPanel()->show();
+        QCoreApplication::processEvents();
         t.shot("tile-titles");
         QList<BlockClickView*> row;
         for (int i = 0; t.page->block(i); ++i)
