@@ -54,7 +54,12 @@ void BlockClickView::performLayout()
 // From the tile's frame as it stands: a hidden tile gets its resize only when it shows.
 void BlockClickView::placeTitleRoom()
 {
-    const double w = frame().width(), h = frame().height();
+    // A frame set through the widget's geometry reaches frame() only with the resize event.
+    QSizeF tile = frame().size();
+    if (tile.toSize() != size())
+        tile = QSizeF(size());
+    const double w = tile.width(), h = tile.height();
+    m_tileHeight = h;
     const double side = std::min(48.0, h * 0.4);
     m_icon->setFrame(QRectF((w - side) / 2, h * 0.14, side, side));
     m_titleRoom = QRectF(8, h * 0.14 + side + 8, w - 16, kTitleLine);
@@ -95,7 +100,7 @@ bool BlockClickView::titleFitsAt(double size) const
         height += line.height;
     }
     // A second line only where the tile has room for it below the title's top.
-    return lines.size() < 2 || height <= frame().height() - m_titleRoom.y();
+    return lines.size() < 2 || height <= m_tileHeight - m_titleRoom.y();
 }
 
 double BlockClickView::wholeTitleSize() const

@@ -81,6 +81,7 @@ private:
     QImage m_normalImage, m_hoverImage, m_pressImage;
     qint32 m_mouseStatus = 0;
     QRectF m_titleRoom; // where the title may lie: the tile's width less its margins
+    double m_tileHeight = 0;
     double m_rowTitleSize = 0; // the row's shared title size, 0 for a tile on its own
     QPointer<Platform::AppKit::ImageView> m_icon;
     QPointer<Platform::AppKit::TextField> m_textField;

@@ -281,4 +281,25 @@ TEST(BlockClickView, TitleFitsTheTileBeforeItIsShortened)
     }
 }
 
+// A row of tiles placed through their geometry while hidden (a page not yet shown) is matched
+// from the frames it was given, not from the empty ones it had before its resize arrived.
+TEST(BlockClickView, RowPlacedWhileHiddenKeepsItsFullTitleSize)
+{
+    QWidget panel;
+    QList<BlockClickView*> row;
+    for (const char* title : { "iTunes Data", "Reset Xcode", "Reset Sketch", "Repair an App" }) {
+        auto* tile = new BlockClickView(QRectF(), &panel);
+        tile->setIcon(QImage(), QString::fromLatin1(title), QString());
+        tile->setGeometry(row.size() * 170, 0, 150, 180);
+        row.append(tile);
+    }
+    BlockClickView::matchTitles(row);
+    panel.show();
+    QCoreApplication::processEvents();
+    for (BlockClickView* tile : row) {
+        EXPECT_EQ(tile->textField()->font().pointSizeF(), 20.0) << qPrintable(tile->textField()->stringValue());
+        EXPECT_TRUE(tile->toolTip().isEmpty());
+    }
+}
+
 #include "ImageControlsTest.moc"
