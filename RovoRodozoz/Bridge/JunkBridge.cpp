@@ -1,5 +1,7 @@
 #include "RovoRodozoz/Bridge/JunkBridge.h"
 
+#include "RovoRodozoz/Bridge/KeptForRights.h"
+
 namespace RovoRodozoz {
 
 JunkBridge::JunkBridge(QObject* parent)
@@ -38,7 +40,7 @@ bool JunkBridge::answers(Op op) const
     case Op::NodeCleanWithProgress:
         return listens(&B::cleanProgressed);
     case Op::NodeCleanComplete:
-        return listens(&B::nodeCleanCompleted);
+        return listens(&B::nodeCleanCompleted) || listens(&B::rowsNeedRights);
     case Op::NodesCleanComplete:
         return listens(&B::cleanCompleted);
     case Op::UpdateInfo:
@@ -94,6 +96,11 @@ void JunkBridge::nodeClean(const Node& node, double progress)
 
 void JunkBridge::nodeCleanComplete(const Node& node)
 {
+    if (listens(&JunkBridge::rowsNeedRights)) {
+        const QList<std::shared_ptr<Base>> rows = KeptForRights::rowsOf(node);
+        if (!rows.isEmpty())
+            post([this, node, rows] { emit rowsNeedRights(node, rows); });
+    }
     post([this, node] { emit nodeCleanCompleted(node); });
 }
 

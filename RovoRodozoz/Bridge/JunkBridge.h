@@ -43,6 +43,9 @@ signals:
     void itemCleaned(const std::shared_ptr<Base>& root, const QString& path, quint64 size, quint64 count);
     void cleanProgressed(const std::shared_ptr<Base>& node, double progress);
     void nodeCleanCompleted(const std::shared_ptr<Base>& root);
+    // After a root's clean: its rows holding ticked files the clean left because only an
+    // administrator may remove them (worked out on the worker, the root's rows included).
+    void rowsNeedRights(const std::shared_ptr<Base>& root, const QList<std::shared_ptr<Base>>& rows);
     // The clean ran to its end (not sent after a stop).
     void cleanCompleted();
     // The root whose totals just grew.

@@ -42,8 +42,14 @@ public:
     Platform::AppKit::ImageView* icon() const { return m_icon; }
     Platform::AppKit::TextField* textField() const { return m_textField; }
     Platform::AppKit::TextField* tipField() const { return m_tipField; }
-    // Null title or tip: the empty text.
+    // Null title or tip: the empty text. A title set on the text field itself is fitted at the
+    // next layout.
     void setIcon(const QImage& icon, const QString& title, const QString& tip);
+    // Gives every tile of a row the title size of its tightest title, so neighbours match.
+    static void matchTitles(const QList<BlockClickView*>& row);
+    // The largest title size (20 points down to 12) at which the title lies whole in the
+    // tile, broken only between words, in two lines at most.
+    double wholeTitleSize() const;
     // Whether the point (own y-down numbers) lies inside the rounded outline.
     bool hitTest(const QPointF& point) const;
 
@@ -57,6 +63,14 @@ protected:
     void mouseMoved(QMouseEvent* event) override;
 
 private:
+    static constexpr double kTitleSize = 20;
+    static constexpr double kLeastTitleSize = 12;
+    static constexpr double kTitleLine = 26;
+    QList<Platform::AppKit::AttributedString::LineFragment> titleLines(double size, double width) const;
+    double roomWidth() const;
+    void placeTitleRoom();
+    double balancedWidth(double size) const;
+    bool titleFitsAt(double size) const;
     void fitTitle();
 
     QPointer<QObject> m_target;
@@ -66,6 +80,9 @@ private:
     bool m_isEnable = true;
     QImage m_normalImage, m_hoverImage, m_pressImage;
     qint32 m_mouseStatus = 0;
+    QRectF m_titleRoom; // where the title may lie: the tile's width less its margins
+    double m_tileHeight = 0;
+    double m_rowTitleSize = 0; // the row's shared title size, 0 for a tile on its own
     QPointer<Platform::AppKit::ImageView> m_icon;
     QPointer<Platform::AppKit::TextField> m_textField;
     QPointer<Platform::AppKit::TextField> m_tipField;

@@ -178,6 +178,13 @@ JunkCleanViewController::JunkCleanViewController(
     connect(m_bridge.get(), &JunkBridge::cleanProgressed, this,
         [this](const Node&, double progress) { onNodeCleanProgress(progress); });
     connect(m_bridge.get(), &JunkBridge::cleanCompleted, this, &JunkCleanViewController::onNodesCleanComplete);
+    connect(m_bridge.get(), &JunkBridge::rowsNeedRights, this,
+        [this](const Node&, const QList<std::shared_ptr<Base>>& rows) {
+            if (m_step != PageStep::Removing || isStopping())
+                return;
+            for (const auto& row : rows)
+                m_needRights.insert(row.get(), row);
+        });
     // Each found item may send this; the sums walk the whole tree, so one refresh per 0.05 s is enough.
     connect(m_bridge.get(), &JunkBridge::infoUpdated, this, [this] {
         if (m_infoPending)

@@ -42,6 +42,7 @@ void JunkCleanViewController::zeroTotals()
 {
     clearCounts();
     m_found.clear();
+    m_needRights.clear();
 }
 
 JunkCleanViewController::Roots JunkCleanViewController::roots() const { return m_roots; }
@@ -144,6 +145,7 @@ void JunkCleanViewController::beginClean(bool fromDetail)
 {
     m_lastRemoved.clear();
     m_progressLine.clear();
+    m_needRights.clear();
     m_cleanStartedAt = m_scanManager->now();
     setStep(PageStep::Removing);
     m_removal->begin();

@@ -398,6 +398,11 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             summary = localizedFormat("Text_Check_Out", { countText(total, 0) });
             color = m_tipTextColor;
             enabled = !working;
+        } else if (step == PageStep::Done && m_needRights.contains(b)) {
+            // What the clean left is not the user's to remove: the row says so.
+            summary = localizedFormat("Text_Junk_Cleaned_Needs_Admin", { countText(deletedCount, deletedSize) });
+            color = m_tipTextColor;
+            enabled = false;
         } else if (step == PageStep::Done) {
             summary = localizedFormat("Text_Junk_Cleaned", { countText(deletedCount, deletedSize) });
             color = m_descColor;

@@ -189,12 +189,14 @@ QSizeF widestSizeLine(const QString& format, double fontSize)
     const QPair<QString, double> key(format + ExtendTool::fallbackFamily(), fontSize);
     if (const auto found = widest.constFind(key); found != widest.cend())
         return *found;
+    // A unit's figure has up to three whole digits, and four where two places round it up
+    // ("1000.00 KB") or the gigabytes pass a thousand (up to 10 TB, beyond any disk cleaned).
     QStringList figures;
     for (char digit = '0'; digit <= '9'; ++digit) {
-        const QString three(3, QLatin1Char(digit));
-        figures.append(three + QStringLiteral(" B"));
+        const QString four(4, QLatin1Char(digit));
+        figures.append(four.left(3) + QStringLiteral(" B"));
         for (const char* unit : { " KB", " MB", " GB" })
-            figures.append(three + QLatin1Char('.') + three.left(2) + QLatin1String(unit));
+            figures.append(four + QLatin1Char('.') + four.left(2) + QLatin1String(unit));
     }
     QSizeF most;
     for (const QString& figure : std::as_const(figures)) {

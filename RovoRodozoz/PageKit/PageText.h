@@ -46,7 +46,7 @@ void setTextViewMarkSize(TextView* textView, const QString& content, const QColo
 void setTextViewAttributed(TextView* textView, Platform::AppKit::AttributedString& text,
     const Platform::AppKit::ParagraphStyle& paragraph, QSizeF* size);
 // The size setTextView measures for a line made from format (its "%@" taking a
-// size as shown, "12.34 MB") with the widest such size below 1000 GB: what sits
+// size as shown, "12.34 MB") with the widest such size below 10 TB: what sits
 // beside a growing figure is laid out against it, so it keeps its place.
 QSizeF widestSizeLine(const QString& format, double fontSize);
 // content in a given font, without mark or link.

@@ -258,6 +258,7 @@ void ToolBoxViewController::performLayout()
     const int left = int((w - (4 * tile + 3 * gap)) / 2);
     for (int i = 0; i < m_blocks.size(); ++i)
         m_blocks[i]->setGeometry(left + i * (tile + gap), 200, tile, 180);
+    BlockClickView::matchTitles(m_blocks);
 
     m_dragTitle->setGeometry(0, 50, int(w), 50);
     layoutDragDescribe();

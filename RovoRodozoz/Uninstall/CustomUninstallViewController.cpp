@@ -214,6 +214,7 @@ void CustomUninstallViewController::fillAds(const QList<AdModel>& ads)
         tile->setObj(QVariant::fromValue(ad));
         tile->show();
     }
+    BlockClickView::matchTitles({ m_blocks[0], m_blocks[1], m_blocks[2], m_blocks[3] });
 }
 
 void CustomUninstallViewController::buildViews()
@@ -310,6 +311,7 @@ void CustomUninstallViewController::performLayout()
     const double gap = 12, tw = std::max(0.0, (w - 40 - 3 * gap) / 4);
     for (int i = 0; i < 4; ++i)
         m_blocks[i]->setFrame(QRectF(20 + i * (tw + gap), h - tiles - 12, tw, tiles));
+    BlockClickView::matchTitles({ m_blocks[0], m_blocks[1], m_blocks[2], m_blocks[3] });
 
     m_steps.layout(w, h, 460);
     layoutVersion();

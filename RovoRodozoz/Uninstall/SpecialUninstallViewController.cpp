@@ -555,6 +555,7 @@ void SpecialUninstallViewController::performLayout()
     const double blocksLeft = (w - (4 * blockSide + 3 * 20)) / 2;
     for (int i = 0; i < 4; ++i)
         m_blocks[i]->setFrame(QRectF(blocksLeft + i * (blockSide + 20), 320, blockSide, blockSide));
+    BlockClickView::matchTitles({ m_blocks[0], m_blocks[1], m_blocks[2], m_blocks[3] });
 
     // Main panel.
     m_btnCivBack->setFrame(QRectF(20, 22, 20, 20));

@@ -241,35 +241,64 @@ TEST(BlockClickView, ImagesByStateLightBlueAtRestActionWithItsObject)
     EXPECT_EQ(target.received.size(), 1);
 }
 
-// A tile's title keeps its 20 points while it fits, measured in the face it is drawn in, and
-// steps down to 14 points before it is shortened; a shortened one shows whole on the tile.
+// A tile's title keeps its 20 points and wraps between its words onto a second line where
+// the tile has room; only a word wider than the tile steps it down (to 12 points at least),
+// and a title that still does not lie whole shows whole as the tile's tip.
 TEST(BlockClickView, TitleFitsTheTileBeforeItIsShortened)
 {
     const struct {
         double side;
         const char* title;
         bool whole;
+        bool full; // at 20 points
     } tiles[] = {
-        { 150, "Repair an App", true },
-        { 150, "Reset Sketch", true },
-        { 120, "32-bit Apps", true },
-        { 120, "Unidentified", true },
-        { 60, "Unidentified Developer", false },
+        { 150, "Repair an App", true, true },
+        { 150, "Reset Sketch", true, true },
+        { 120, "32-bit Apps", true, false },
+        { 150, "Unidentified", true, true },
+        { 60, "Unidentified Developer", false, false },
     };
     for (const auto& t : tiles) {
         SCOPED_TRACE(t.title);
         BlockClickView tile(QRectF(0, 0, t.side, t.side));
         tile.setIcon(QImage(), QString::fromLatin1(t.title), QString());
         Platform::AppKit::TextField* title = tile.textField();
-        const double drawn = title->cell()->titleRectForBounds(title->bounds()).width();
-        const double text = title->cell()->styledString().boundingSize().width();
-        EXPECT_EQ(drawn >= text, t.whole);
-        EXPECT_GE(title->font().pointSizeF(), 14.0);
+        const QRectF room = title->cell()->titleRectForBounds(title->bounds());
+        bool cut = false;
+        for (const auto& line : title->cell()->styledString().lineFragments(room.width()))
+            cut = cut || line.width > room.width()
+                || (line.start > 0 && title->stringValue().at(line.start - 1) != u' ');
+        EXPECT_EQ(!cut && tile.rect().contains(title->geometry()), t.whole);
+        EXPECT_GE(title->font().pointSizeF(), 12.0);
+        if (t.full) {
+            EXPECT_EQ(title->font().pointSizeF(), 20.0);
+        }
         EXPECT_EQ(tile.toolTip(), t.whole ? QString() : QString::fromLatin1(t.title));
         // A wider tile gives the title its full size back.
         tile.setFrame(QRectF(0, 0, 400, t.side));
         EXPECT_EQ(title->font().pointSizeF(), 20.0);
         EXPECT_EQ(tile.toolTip(), QString());
+    }
+}
+
+// A row of tiles placed through their geometry while hidden (a page not yet shown) is matched
+// from the frames it was given, not from the empty ones it had before its resize arrived.
+TEST(BlockClickView, RowPlacedWhileHiddenKeepsItsFullTitleSize)
+{
+    QWidget panel;
+    QList<BlockClickView*> row;
+    for (const char* title : { "iTunes Data", "Reset Xcode", "Reset Sketch", "Repair an App" }) {
+        auto* tile = new BlockClickView(QRectF(), &panel);
+        tile->setIcon(QImage(), QString::fromLatin1(title), QString());
+        tile->setGeometry(row.size() * 170, 0, 150, 180);
+        row.append(tile);
+    }
+    BlockClickView::matchTitles(row);
+    panel.show();
+    QCoreApplication::processEvents();
+    for (BlockClickView* tile : row) {
+        EXPECT_EQ(tile->textField()->font().pointSizeF(), 20.0) << qPrintable(tile->textField()->stringValue());
+        EXPECT_TRUE(tile->toolTip().isEmpty());
     }
 }
 

@@ -1,5 +1,8 @@
 #include "JunkCleanPageFixture.h"
 #include "support/PixelBox.h"
+#include "support/WithoutFileOverride.h"
+
+#include <sys/stat.h>
 
 #include "RovoRodozoz/Lists/GroupCellView.h"
 
@@ -114,6 +117,77 @@ TEST(JunkCleanPage, CategoryRowsSummariseTheirState)
         EXPECT_EQ(row->checkboxBtn()->isEnabled(), c.enabled) << c.tip;
     }
     EXPECT_TRUE(t.exists(unticked, 0));
+}
+
+// A clean by a user without an administrator's rights: a row whose ticked files stay because
+// only an administrator may remove them (their folder is not the user's to change) says why;
+// a row cleaned whole, and one whose file was gone before the clean, say what they cleaned as
+// before. Run with every right, the same files go and no row names rights.
+TEST(JunkCleanPage, RowsKeptForWantOfRightsSayWhy)
+{
+    for (const bool unprivileged : { true, false }) {
+        SCOPED_TRACE(unprivileged ? "without rights" : "with every right");
+        if (unprivileged)
+            Platform::Dispatch::setGlobalWrapper(
+                [](const std::function<void()>& job) { callWithoutFileOverride(job); });
+        struct Restore {
+            ~Restore() { Platform::Dispatch::setGlobalWrapper(nullptr); }
+        } restore;
+        Page t;
+        auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+        auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 1000, 2000 });
+        auto gone = t.manager->addCategory(system, QStringLiteral("Saved"), { 10 });
+        auto logs = t.manager->addCategory(system, QStringLiteral("Logs"), {});
+        // Two files in a folder only an administrator may change.
+        const QString locked = t.dir.path() + QStringLiteral("/locked");
+        ASSERT_TRUE(QDir().mkpath(locked));
+        for (int i = 0; i < 2; ++i) {
+            const QString path = locked + QStringLiteral("/system-%1.log").arg(i);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(500, 'x'));
+            f.close();
+            auto file = std::make_shared<FileEntity>();
+            file->setFilePath(path);
+            file->setFileName(QFileInfo(path).fileName());
+            file->setTotalSize(500);
+            file->setTotalCount(1);
+            file->setParent(logs);
+            logs->addChild(file);
+        }
+        logs->setCheckState(CheckState::On, true, nullptr);
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+        struct Unlock {
+            QString folder;
+            ~Unlock() { ::chmod(QFile::encodeName(folder).constData(), 0755); }
+        } unlock { locked };
+
+        t.open();
+        t.page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+        t.page->onDetailClick();
+        ASSERT_TRUE(QFile::remove(t.manager->paths.value(gone.get()).value(0)));
+        t.page->onDetailProcessClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+        t.shot(unprivileged ? "kept-for-rights" : "kept-for-rights-as-root");
+        const struct {
+            std::shared_ptr<ScanNode> node;
+            QString tip;
+        } rows[] = {
+            { caches, QStringLiteral("2 items, 3.00 KB cleaned") },
+            { gone, QStringLiteral("0 items cleaned") },
+            { logs,
+                unprivileged ? QStringLiteral("0 items cleaned; the rest needs administrator rights")
+                             : QStringLiteral("2 items, 1.00 KB cleaned") },
+        };
+        for (const auto& r : rows) {
+            auto* row = t.rowOf<DetailCellView>(r.node);
+            ASSERT_TRUE(row) << qPrintable(r.tip);
+            EXPECT_EQ(row->tvTip()->string(), r.tip);
+            EXPECT_FALSE(row->checkboxBtn()->isEnabled()) << qPrintable(r.tip);
+        }
+        EXPECT_EQ(QDir(locked).entryList(QDir::Files).size(), unprivileged ? 2 : 0);
+    }
 }
 
 // One figure, one format: the review line writes what was found and what is
@@ -259,34 +333,45 @@ TEST(JunkCleanPage, EachStepShowsItsViews)
 }
 
 // The stop ring keeps its place while the figure beside it grows, from the first figure the
-// step shows to the widest, so a click aimed at it lands, at both window sizes.
+// step shows through every width the size format gives ("0 B" to "9999.99 GB", four whole
+// digits where two places round a unit up to "1000.00"), so a click aimed at it lands: in a
+// real scan and a real clean, on the pages of the window's two sizes (1000x660 and 900x580
+// less the sidebar) and on pages as wide as those windows.
 TEST(JunkCleanPage, StopRingKeepsItsPlaceAsTheFigureGrows)
 {
-    for (const QSize size : { QSize(1000, 660), QSize(900, 580) }) {
+    const quint64 figures[] = { 0ull, 9ull, 99ull, 999ull, 1000ull, 99990ull, 999990ull, 999999ull, 1000000ull,
+        99990000ull, 999990000ull, 999999999ull, 1000000000ull, 99990000000ull, 999990000000ull, 999999999999ull,
+        1000000000000ull, 9999990000000ull };
+    for (const QSize size : { QSize(750, 660), QSize(650, 580), QSize(1000, 660), QSize(900, 580) }) {
         Page t;
+        auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+        t.manager->addCategory(system, QStringLiteral("Caches"), { 100 });
         t.open(size);
         JunkCleanViewController* p = t.page;
         for (const PageStep step : { PageStep::Scanning, PageStep::Removing }) {
-            p->setStep(step);
-            QList<int> xs;
-            QStringList figures;
+            t.manager->hold = true;
+            p->onProcessClick();
+            ASSERT_TRUE(waitFor([&] { return p->step() == step && t.manager->held.load(); })) << int(step);
+            QList<QRect> rings;
+            QStringList titles;
             const auto look = [&] {
                 for (int i = 0; i < 3; ++i)
                     QCoreApplication::processEvents();
-                xs.append(p->btnStop()->mapTo(t.window.get(), QPoint(0, 0)).x());
-                figures.append(p->tvTitle()->string());
+                rings.append(QRect(p->btnStop()->mapTo(t.window.get(), QPoint(0, 0)), p->btnStop()->size()));
+                titles.append(p->tvTitle()->string());
             };
             look();
-            for (const quint64 bytes :
-                { 0ull, 512ull, 921600ull, 9310000ull, 13230000ull, 828050000ull, 999990000000ull }) {
+            for (const quint64 bytes : figures) {
                 p->layoutTitleViewBySize(bytes);
                 look();
             }
-            for (int i = 1; i < xs.size(); ++i)
-                EXPECT_EQ(xs.at(i), xs.first()) << qPrintable(figures.at(i)) << " after " << qPrintable(figures.first())
-                                                << ", step " << int(step) << " at " << size.width();
+            for (int i = 1; i < rings.size(); ++i)
+                EXPECT_EQ(rings.at(i), rings.first())
+                    << qPrintable(titles.at(i)) << " after " << qPrintable(titles.first()) << ", step " << int(step)
+                    << " at " << size.width() << "x" << size.height();
+            t.manager->hold = false;
+            ASSERT_TRUE(waitFor([&] { return p->step() == PageStep(int(step) + 1); })) << int(step);
         }
-        p->setStep(PageStep::Ready);
     }
 }
 

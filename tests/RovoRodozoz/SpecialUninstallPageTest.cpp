@@ -29,6 +29,7 @@
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Uninstall/CustomAppIdentifiers.h"
+#include "TileTitles.h"
 #include "TreeTopRow.h"
 #include "support/HeldClock.h"
 #include "support/HeldRemoval.h"
@@ -182,6 +183,23 @@ quint64 measuredOffGui(const SpecialUninstallViewController::Record& app)
 }
 
 } // namespace
+
+// The list tiles' titles are drawn alike, whole, on the pages of the window's two sizes
+// (1000x660 and 900x580 less the sidebar): a longer title wraps rather than shrinks.
+TEST(SpecialUninstallPage, TileTitlesMatchTheirNeighbours)
+{
+    SpecialPage t;
+    for (const QSize size : { QSize(750, 660), QSize(650, 580) }) {
+        t.window->resize(size);
+        t.page->resize(size);
+        QCoreApplication::processEvents();
+        QList<BlockClickView*> row;
+        for (int i = 0; t.page->block(i); ++i)
+            row.append(t.page->block(i));
+        ASSERT_EQ(row.size(), 4);
+        expectTileTitlesAlike(row, "list tiles at " + std::to_string(size.width()));
+    }
+}
 
 // Every list shows each application at its size: the worker measures a record before
 // the page gets it, the custom list's too, and the GUI thread only reads the figure.

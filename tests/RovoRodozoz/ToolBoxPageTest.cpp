@@ -13,6 +13,7 @@
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
+#include "TileTitles.h"
 #include "support/HeldRemoval.h"
 #include "support/MacTree.h"
 #include "support/PixelBox.h"
@@ -510,6 +511,28 @@ TEST(ToolBoxPage, TilesAndDropCircleFitTheSmallestPage)
         EXPECT_LT(text.bottom(), ring.top()) << size.height();
         EXPECT_LT(ring.bottom(), buttonTop) << size.height();
         t.page->onHomeClick();
+    }
+}
+
+// The tool tiles' titles are drawn alike, whole, on the pages of the window's two sizes
+// (1000x660 and 900x580 less the sidebar): a longer title wraps rather than shrinks.
+TEST(ToolBoxPage, TileTitlesMatchTheirNeighbours)
+{
+    ToolPage t;
+    t.open();
+    for (const QSize size : { QSize(750, 660), QSize(650, 580), QSize(700, 620) }) {
+        // Laid out while the tiles are hidden, as when the page first comes in.
+        t.page->mainPanel()->hide();
+        t.window->resize(size);
+        t.page->resize(size);
+        t.page->mainPanel()->show();
+        QCoreApplication::processEvents();
+        t.shot("tile-titles");
+        QList<BlockClickView*> row;
+        for (int i = 0; t.page->block(i); ++i)
+            row.append(t.page->block(i));
+        ASSERT_EQ(row.size(), 4);
+        expectTileTitlesAlike(row, "tool box at " + std::to_string(size.width()));
     }
 }
 
