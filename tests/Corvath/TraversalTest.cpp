@@ -675,8 +675,11 @@ TEST_F(Traversal, TopsOnlyWalkSumsEachEntryAsTheWholeListing)
     ProbedMounts mounts;
     mounts.add(t.path(QStringLiteral("/s/mounted")));
 
-    init_single_statistic_counter();
     int32_t stop = 0;
+    // A first reading of each folder moves its access time (relatime); after it, the
+    // two walks below see the same times.
+    free_file_list(mac_file::trv_dir_nofollow(native(s), nullptr, &stop));
+    init_single_statistic_counter();
     FileList* whole = mac_file::trv_dir_nofollow(native(s), nullptr, &stop);
     const int32_t wholeCount = statistic_read(total_of_single_statistic_count);
     ASSERT_NE(whole, nullptr);
