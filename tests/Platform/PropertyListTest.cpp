@@ -23,6 +23,13 @@
 
 #include <limits>
 
+// A sanitizer runs the readers several times slower: the Stop bounds stretch with it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+static constexpr double kSanitizerSlowdown = 10;
+#else
+static constexpr double kSanitizerSlowdown = 1;
+#endif
+
 namespace PL = Platform::PropertyList;
 using namespace BinaryPlist;
 
@@ -349,8 +356,8 @@ TEST(PropertyList, AStopEndsAnOpenStepReadWithinAQuarterSecond)
             const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - raised).count();
             ASSERT_EQ(stop, 1) << "the stop was never raised";
             EXPECT_EQ(out, PL::Outcome::Declined);
-            EXPECT_LT(cpu, 0.25);
-            EXPECT_LT(after, 2.0);
+            EXPECT_LT(cpu, 0.25 * kSanitizerSlowdown);
+            EXPECT_LT(after, 2.0 * kSanitizerSlowdown);
         }
     }
 }

@@ -22,6 +22,13 @@
 #include <ctime>
 #include <optional>
 
+// A sanitizer runs the readers several times slower: the Stop bounds stretch with it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+static constexpr double kSanitizerSlowdown = 10;
+#else
+static constexpr double kSanitizerSlowdown = 1;
+#endif
+
 namespace PL = Platform::PropertyList;
 namespace WC = Platform::WalkContext;
 
@@ -608,8 +615,8 @@ TEST(XmlText, AStopEndsAUtf16CheckWithinAQuarterSecond)
             const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - raised).count();
             ASSERT_EQ(stop, 1) << "the stop was never raised";
             EXPECT_EQ(out, PL::Outcome::Declined);
-            EXPECT_LT(cpu, 0.25);
-            EXPECT_LT(after, 2.0);
+            EXPECT_LT(cpu, 0.25 * kSanitizerSlowdown);
+            EXPECT_LT(after, 2.0 * kSanitizerSlowdown);
         }
     }
 }
