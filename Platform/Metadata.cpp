@@ -33,14 +33,20 @@ bool lstatOf(const QString& path, struct stat& st)
     return !path.isEmpty() && ::lstat(native(path).constData(), &st) == 0;
 }
 
-// Attributes of the item itself, never of a link's target.
-bool readAttribute(const QString& path, const char* name, QByteArray& out)
+// Attributes of the item itself, never of a link's target. error, when given,
+// is set to the errno of the first read that failed (0 when it was read).
+bool readAttribute(const QString& path, const char* name, QByteArray& out, int* error = nullptr)
 {
     const QByteArray p = native(path);
+    if (error)
+        *error = 0;
     for (int attempt = 0; attempt < 4; ++attempt) {
         const ssize_t size = ::lgetxattr(p.constData(), name, nullptr, 0);
-        if (size < 0)
+        if (size < 0) {
+            if (error)
+                *error = errno;
             return false;
+        }
         out.resize(size);
         const ssize_t got = ::lgetxattr(p.constData(), name, out.data(), size_t(size));
         if (got >= 0) {
@@ -408,18 +414,27 @@ QVariantMap attributes(const QString& path)
     return m;
 }
 
-QVariant value(const QString& path, const QString& key)
+QVariant value(const QString& path, const QString& key) { return value(path, key, nullptr); }
+
+QVariant value(const QString& path, const QString& key, int* error)
 {
+    if (error)
+        *error = EINVAL;
     if (!isSpotlightKey(key))
         return QVariant();
     // An attribute is read only from an item that is there: the status is
     // asked only when the key has a value from it.
     QByteArray raw;
-    if (readAttribute(path, QByteArray(QByteArray(kUserPrefix) + key.toUtf8()).constData(), raw)) {
+    if (readAttribute(path, QByteArray(QByteArray(kUserPrefix) + key.toUtf8()).constData(), raw, error)) {
         const QVariant v = PropertyList::fromData(raw);
         if (v.isValid())
             return v;
     }
+    // The other keys have no value from the status (a trash of thousands of
+    // entries asks each for its last use).
+    if (key != QLatin1String("kMDItemLogicalSize") && key != QLatin1String("kMDItemContentCreationDate")
+        && key != QLatin1String("kMDItemKind"))
+        return QVariant();
     struct stat st { };
     if (!lstatOf(path, st))
         return QVariant();

@@ -33,6 +33,9 @@ bool hasItem(const QString& path);
 // Every Spotlight value of the item; empty when there is no item.
 QVariantMap attributes(const QString& path);
 QVariant value(const QString& path, const QString& key);
+// The same; error is set to the errno of reading the key's attribute (0 when
+// it was read), which tells whether the item was there without a look of its own.
+QVariant value(const QString& path, const QString& key, int* error);
 // Stores a value under a "kMDItem..." key; an invalid value removes it.
 bool setValue(const QString& path, const QString& key, const QVariant& value);
 

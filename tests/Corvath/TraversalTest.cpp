@@ -606,6 +606,10 @@ TEST_F(Traversal, WideFolderIsLinkedInOrder)
     EXPECT_EQ(length(list), 2000);
     expectLinked(list, nullptr);
     free_file_list(list);
+    // The whole walk too, whose folder is read in more than one go.
+    list = trv_all_file(native(t.path(QStringLiteral("/wide"))), nullptr, nullptr);
+    EXPECT_EQ(length(list), 2000);
+    free_file_list(list);
 }
 
 namespace {

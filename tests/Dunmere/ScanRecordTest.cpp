@@ -179,6 +179,55 @@ TEST(ScanRecord, TrashEntriesFromAWalk)
     EXPECT_EQ(entryNamed(shallow, QStringLiteral("flat"))->subFileManages().size(), 1);
 }
 
+// The last use is the stored date, else the access time, and nothing for an
+// entry that is not there when its record is made: gone since the walk, or a
+// link whose end is gone.
+TEST(ScanRecord, TrashEntryLastUseWhileItIsThere)
+{
+    MacTree t;
+    const QString trash = t.folder(QStringLiteral("~/.Trash"));
+    const QDateTime used = QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC);
+    t.file(QStringLiteral("~/.Trash/dated"));
+    ASSERT_TRUE(t.metadata(trash + QStringLiteral("/dated"), QStringLiteral("kMDItemLastUsedDate"), used));
+    t.file(QStringLiteral("~/.Trash/plain"));
+    t.file(QStringLiteral("~/.Trash/target"));
+    t.symlink(QStringLiteral("~/.Trash/link"), trash + QStringLiteral("/target"));
+    t.symlink(QStringLiteral("~/.Trash/dangling"), trash + QStringLiteral("/nowhere"));
+    t.file(QStringLiteral("~/.Trash/gone"));
+    t.file(QStringLiteral("~/.Trash/folder/x"));
+
+    int32_t stop = 0;
+    FileList* tree = file_system_in_path(QFile::encodeName(trash).constData(), nullptr, &stop);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(QFile::remove(trash + QStringLiteral("/gone")));
+    FileManageList entries;
+    for (FileList* n = tree; n; n = n->next)
+        entries.append(FileManageEntity::create(n, true, nullptr));
+    free_file_list(tree);
+
+    const quint64 stored = quint64(ExtendTool::getTimeStampFrom1970(used));
+    const struct {
+        const char* name;
+        bool accessTime; // else the value below
+        quint64 lastUse;
+    } rows[] = {
+        { "dated", false, stored },
+        { "plain", true, 0 },
+        { "link", true, 0 },
+        { "folder", true, 0 },
+        { "dangling", false, 0 },
+        { "gone", false, 0 },
+    };
+    for (const auto& r : rows) {
+        const auto e = entryNamed(entries, QLatin1String(r.name));
+        ASSERT_TRUE(e) << r.name;
+        if (r.accessTime)
+            EXPECT_GT(e->lastUseDate(), 1600000000u) << r.name;
+        else
+            EXPECT_EQ(e->lastUseDate(), r.lastUse) << r.name;
+    }
+}
+
 TEST(ScanRecord, TrashEntryRemovalMethods)
 {
     MacTree t;

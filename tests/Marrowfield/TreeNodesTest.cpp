@@ -332,6 +332,47 @@ TEST(TreeNodes, CrossedAddsOnTwoThreadsNeverCloseALoop)
     EXPECT_EQ(refusedBoth, 0);
 }
 
+namespace {
+
+struct OtherBase {
+    virtual ~OtherBase() = default;
+    long long pad[5] = {};
+};
+template <int N> struct NodeKind : BaseNode {
+};
+// A node whose node part lies after another base.
+struct LaterNode : OtherBase, BaseNode { };
+
+} // namespace
+
+// Whatever a node's class, and however many classes a tree mixes, what holds a
+// node is kept on the node itself: every loop is refused, every other add taken.
+TEST(TreeNodes, LoopsAreRefusedWhateverTheNodesClass)
+{
+    std::vector<std::shared_ptr<BaseNode>> chain = { std::make_shared<NodeKind<0>>(), std::make_shared<NodeKind<1>>(),
+        std::make_shared<LaterNode>(), std::make_shared<NodeKind<2>>(), std::make_shared<NodeKind<3>>(),
+        std::make_shared<NodeKind<4>>(), std::make_shared<NodeKind<5>>(), std::make_shared<NodeKind<6>>(),
+        std::make_shared<NodeKind<7>>(), std::make_shared<NodeKind<8>>(), std::make_shared<LaterNode>(),
+        std::make_shared<NodeKind<0>>(), makeNode(QStringLiteral("plain")) };
+    const int n = int(chain.size());
+    for (int i = 0; i + 1 < n; ++i)
+        ASSERT_TRUE(chain[i]->addChild(chain[i + 1])) << i;
+    for (int below = 0; below < n; ++below) {
+        for (int above = 0; above <= below; ++above)
+            EXPECT_FALSE(chain[below]->addChild(chain[above])) << below << " holding " << above;
+    }
+    const auto leaf = std::make_shared<Leaf>(QStringLiteral("leaf"), 1);
+    EXPECT_TRUE(chain.back()->addChild(leaf));
+    // Cut in two, each half may hold the other.
+    chain[6]->removeChild(chain[7]);
+    EXPECT_TRUE(chain[n - 1]->addChild(chain[0]));
+    EXPECT_FALSE(chain[6]->addChild(chain[7])) << "now a loop through the first half";
+    chain[n - 1]->removeChild(chain[0]);
+    EXPECT_TRUE(chain[6]->addChild(chain[7]));
+    for (const auto& node : chain)
+        EXPECT_EQ(node->childs().size(), 1) << "one child each, the leaf the last one's";
+}
+
 // A chain built from the leaf up, each new node taking the last one as its child: the
 // loop check looks at what holds the new node, not at everything below the child.
 // The chain then goes on a thread with a small stack, one level at a time. (The

@@ -7,6 +7,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/xattr.h>
 
 namespace Md = Platform::Metadata;
@@ -45,6 +47,16 @@ TEST(Metadata, StatusGivesSizeKindAndDateUntilAttributesSayOtherwise)
 
     ASSERT_TRUE(t.metadata(file, QStringLiteral("kMDItemUseCount"), QVariant()));
     EXPECT_FALSE(Md::value(file, QStringLiteral("kMDItemUseCount")).isValid());
+
+    // The read's error tells whether the item is there.
+    int error = -1;
+    EXPECT_EQ(Md::value(file, QStringLiteral("kMDItemLastUsedDate"), &error).toDateTime(), used);
+    EXPECT_EQ(error, 0);
+    EXPECT_FALSE(Md::value(folder, QStringLiteral("kMDItemLastUsedDate"), &error).isValid());
+    EXPECT_EQ(error, ENODATA);
+    EXPECT_EQ(Md::value(folder, QStringLiteral("kMDItemKind"), &error).toString(), QStringLiteral("Folder"));
+    EXPECT_FALSE(Md::value(file + QStringLiteral(".gone"), QStringLiteral("kMDItemKind"), &error).isValid());
+    EXPECT_EQ(error, ENOENT);
 }
 
 TEST(Metadata, RefusesWhatItCannotKeep)

@@ -8,6 +8,7 @@
 
 #include <QSet>
 
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -45,7 +46,33 @@ void letGo(RefreshList& children)
     t_lettingGo = nullptr;
 }
 
-const BaseNode* asNode(const std::shared_ptr<Base>& record) { return dynamic_cast<const BaseNode*>(record.get()); }
+// The record as a node, or null. A dynamic_cast costs hundreds of instructions
+// in this deep family and a tree of a hundred thousand rows asks three times a
+// row, so whether a class is a node is kept per exact class, on each thread for
+// a few classes at a time; the cast itself is then a static one.
+BaseNode* nodeOf(Base* record)
+{
+    if (!record)
+        return nullptr;
+    struct Known {
+        const std::type_info* type = nullptr;
+        bool node = false;
+    };
+    constexpr int kKnown = 8;
+    thread_local Known known[kKnown];
+    thread_local int next = 0;
+    const std::type_info* type = &typeid(*record);
+    for (const Known& k : known) {
+        if (k.type == type)
+            return k.node ? static_cast<BaseNode*>(record) : nullptr;
+    }
+    BaseNode* node = dynamic_cast<BaseNode*>(record);
+    known[next] = Known { type, node != nullptr };
+    next = (next + 1) % kKnown;
+    return node;
+}
+
+const BaseNode* asNode(const std::shared_ptr<Base>& record) { return nodeOf(record.get()); }
 
 } // namespace
 
@@ -142,7 +169,7 @@ RefreshList BaseNode::childs() const
 
 void BaseNode::noteHolding(const std::shared_ptr<Base>& child, qsizetype times) const
 {
-    auto* node = dynamic_cast<BaseNode*>(child.get());
+    BaseNode* node = nodeOf(child.get());
     if (!node)
         return;
     const auto it = node->m_holders.find(this);

@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/mman.h>
@@ -92,6 +94,43 @@ void appendSibling(FileList*& first, FileList*& last, FileList* node)
     statistic_add(total_of_single_statistic_count, 1);
 }
 
+// A folder's entries read straight from its descriptor, which stays the
+// caller's: a directory stream would cost a status call and two calls on the
+// descriptor's flags per folder, a tenth of a walk's system calls.
+class EntryReader {
+public:
+    explicit EntryReader(int fd)
+        : m_fd(fd)
+        , m_buffer(new (std::nothrow) char[kSize])
+    {
+    }
+    bool ready() const { return m_fd >= 0 && m_buffer; }
+    // The next entry, "." and ".." included; null at the end or on an error.
+    const dirent64* next()
+    {
+        if (m_at >= m_got) {
+            const ssize_t got = m_ended ? 0 : ::getdents64(m_fd, m_buffer.get(), kSize);
+            if (got <= 0) {
+                m_ended = true;
+                return nullptr;
+            }
+            m_got = size_t(got);
+            m_at = 0;
+        }
+        const auto* e = reinterpret_cast<const dirent64*>(m_buffer.get() + m_at);
+        m_at += e->d_reclen;
+        return e;
+    }
+
+private:
+    static constexpr size_t kSize = 32768;
+    int m_fd;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_got = 0;
+    size_t m_at = 0;
+    bool m_ended = false;
+};
+
 // An entry read ahead of a listing that let go of its folder.
 struct ReadAhead {
     std::string name;
@@ -119,8 +158,9 @@ int climbedBack(int up, const struct stat& folderSt)
 FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder& in, const char* path,
     FileList* container, const Walk& w, LinkTally* up, unsigned depth, int* back)
 {
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
+    std::optional<EntryReader> dir;
+    dir.emplace(fd);
+    if (!dir->ready()) {
         if (back)
             *back = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         close(fd);
@@ -151,7 +191,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         const char* name;
         unsigned char type;
         if (dir) {
-            dirent* e = readdir(dir);
+            const dirent64* e = dir->next();
             if (!e)
                 break;
             name = e->d_name;
@@ -269,10 +309,10 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
                         listTree(sub, self, subIn, s->path, node, w, handTo, depth + 1, nullptr);
                     } else {
                         if (dir) {
-                            for (dirent* more; (more = readdir(dir));)
+                            for (const dirent64* more; (more = dir->next());)
                                 ahead.push_back(ReadAhead { more->d_name, more->d_type });
-                            closedir(dir);
-                            dir = nullptr;
+                            dir.reset();
+                            close(fd);
                         }
                         listTree(sub, self, subIn, s->path, node, w, handTo, depth + 1, &fd);
                         fd = climbedBack(fd, folderSt);
@@ -320,9 +360,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
     }
     if (back)
         *back = fd >= 0 ? openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    if (dir)
-        closedir(dir);
-    else if (fd >= 0)
+    if (fd >= 0)
         close(fd);
     if (first && container) {
         first->parent = container;

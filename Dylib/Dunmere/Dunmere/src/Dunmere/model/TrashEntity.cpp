@@ -18,6 +18,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -50,10 +51,14 @@ void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject*
     m_size = r->size > 0 ? quint64(r->size) : 0;
     m_createdDate = quint64(std::max<int64_t>(r->change_time, 0));
     m_modifiedDate = quint64(std::max<int64_t>(r->modify_time, 0));
-    if (QFileInfo::exists(path)) {
-        // Only the one key, not every attribute of the item (whose kind alone
-        // means a look at its type): a trash holds thousands of entries.
-        const QVariant lastUsed = Platform::Metadata::value(path, QStringLiteral("kMDItemLastUsedDate"));
+    // Only the one key, not every attribute of the item (whose kind alone
+    // means a look at its type): a trash holds thousands of entries. Reading
+    // it tells whether the item is there; only a failed read costs a look of
+    // its own. (A link whose end is gone has no status from the walk: 0.)
+    int error = 0;
+    const QVariant lastUsed = Platform::Metadata::value(path, QStringLiteral("kMDItemLastUsedDate"), &error);
+    const bool read = error == 0 || error == ENODATA || error == ENOTSUP;
+    if (read || QFileInfo::exists(path)) {
         if (lastUsed.canConvert<QDateTime>() && lastUsed.toDateTime().isValid())
             m_lastUseDate = quint64(std::max(0.0, ExtendTool::getTimeStampFrom1970(lastUsed.toDateTime())));
         else
