@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,36 @@ bool writeAll(int fd, const char* data, qsizetype size)
         size -= n;
     }
     return true;
+}
+
+bool copyAll(int from, int to)
+{
+    // A database of tens of megabytes is copied twice per clean: in the
+    // kernel it is not carried through a buffer of ours and back.
+    for (;;) {
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
+        if (n == 0)
+            return true;
+        if (n > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        // Across file systems (older kernels), or a kind of file it does not
+        // copy: read and write. Nothing was copied by the failed call.
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF)
+            break;
+        return false;
+    }
+    std::unique_ptr<char[]> buffer(new char[1 << 16]);
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.get(), 1 << 16);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (!writeAll(to, buffer.get(), n))
+            return false;
+    }
 }
 
 Outcome replaceEntry(int dirFd, const QByteArray& name, const std::function<bool(int fd)>& fill,

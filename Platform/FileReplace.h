@@ -32,6 +32,10 @@ bool replaceEntryWith(int dirFd, const QByteArray& name, const QByteArray& data)
 // Writes all of size bytes to fd; false on any failed write.
 bool writeAll(int fd, const char* data, qsizetype size);
 
+// Copies what is left of from (read from its offset to its end) to to, in the
+// kernel where the two file systems allow it; false on any failed read or write.
+bool copyAll(int from, int to);
+
 // The entry at path replaced by data; its folder is opened as it stands.
 bool replaceFile(const QString& path, const QByteArray& data);
 

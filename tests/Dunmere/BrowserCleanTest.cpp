@@ -321,7 +321,13 @@ TEST_F(BrowserFixture, ChromiumPagesAndDownloadsTakeTheRowsThatPointAtThem)
         "INSERT INTO segment_usage (id, segment_id, time_slot) VALUES (100001, 100001, 1);"
         "INSERT INTO downloads VALUES (100001, 'g', '/tmp/w.dmg', '/tmp/w.dmg', 1, 1, 1, 1);"
         "INSERT INTO downloads_url_chains VALUES (100001, 0, 'https://wal.example.com/w.dmg');"
-        "INSERT INTO downloads_url_chains VALUES (100001, 1, 'https://wal.example.com/w2.dmg');"));
+        "INSERT INTO downloads_url_chains VALUES (100001, 1, 'https://wal.example.com/w2.dmg');"
+        // Keys at the ends of their range, both odd and so ticked: the largest and a negative one.
+        "INSERT INTO urls (id, url, title, last_visit_time) VALUES (9223372036854775807, 'https://max.example.com/',"
+        " 'Max', 1);"
+        "INSERT INTO visits (id, url, visit_time) VALUES (100002, 9223372036854775807, 1);"
+        "INSERT INTO urls (id, url, title, last_visit_time) VALUES (-3, 'https://minus.example.com/', 'Minus', 1);"
+        "INSERT INTO visits (id, url, visit_time) VALUES (100003, -3, 1);"));
     // An older Opera without search terms, segments or address chains.
     ASSERT_TRUE(BrowserData::leaveInWal(opera,
         "DROP TABLE keyword_search_terms; DROP TABLE segment_usage; DROP TABLE segments;"
@@ -348,7 +354,7 @@ TEST_F(BrowserFixture, ChromiumPagesAndDownloadsTakeTheRowsThatPointAtThem)
         for (auto c : { IAE::History, IAE::Download }) {
             const QString key = QStringLiteral("%1 %2").arg(browser).arg(c);
             for (const auto& r : records(browser, c)) {
-                const bool tick = keyOf(*r).toLongLong() % 2 == 1;
+                const bool tick = keyOf(*r).toLongLong() % 2 != 0;
                 r->setCheckState(tick ? CheckState::On : CheckState::Off);
                 (tick ? ticked : unticked)[key].insert(keyOf(*r));
             }
@@ -360,6 +366,8 @@ TEST_F(BrowserFixture, ChromiumPagesAndDownloadsTakeTheRowsThatPointAtThem)
     ASSERT_GT(chromeFigures, 0u);
     ASSERT_TRUE(ticked.value(QStringLiteral("1 1")).contains(QStringLiteral("100001")));
     ASSERT_TRUE(ticked.value(QStringLiteral("1 3")).contains(QStringLiteral("100001")));
+    ASSERT_TRUE(ticked.value(QStringLiteral("1 1")).contains(QStringLiteral("9223372036854775807")));
+    ASSERT_TRUE(ticked.value(QStringLiteral("1 1")).contains(QStringLiteral("-3")));
     op.removeInternetJunk();
 
     EXPECT_TRUE(recorder.messages().isEmpty()) << recorder.messages().join(QLatin1Char('\n')).toStdString();

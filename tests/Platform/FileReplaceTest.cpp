@@ -95,3 +95,45 @@ TEST(FileReplace, KeepsTheModeOfTheFileItReplacesAndStopsWhenAsked)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("Preferences") });
     EXPECT_FALSE(FileReplace::replaceFile(dir.filePath(QStringLiteral("no/such/folder/x")), "x"));
 }
+
+// A copy takes what is left of its source, whatever the source is: a file read
+// from part way (copied in the kernel), a pipe (which the kernel does not copy
+// from: read and written instead), a file of several megabytes; a descriptor
+// that cannot be written fails the copy.
+TEST(FileReplace, CopyTakesTheRestOfAnySource)
+{
+    QTemporaryDir dir;
+    QByteArray big(5 << 20, Qt::Uninitialized);
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char(i * 131 + (i >> 12));
+    const QString source = dir.filePath(QStringLiteral("source"));
+    ASSERT_TRUE(FileReplace::replaceFile(source, big));
+    const auto copied = [&](int from) {
+        const QString target = dir.filePath(QStringLiteral("target"));
+        QFile::remove(target);
+        const int to = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        const bool ok = to >= 0 && FileReplace::copyAll(from, to);
+        ::close(to);
+        return ok ? bytesOf(target) : QByteArrayLiteral("(failed)");
+    };
+
+    int from = ::open(QFile::encodeName(source).constData(), O_RDONLY);
+    ASSERT_GE(from, 0);
+    EXPECT_TRUE(copied(from) == big);
+    ASSERT_EQ(::lseek(from, 12345, SEEK_SET), 12345);
+    EXPECT_TRUE(copied(from) == big.mid(12345));
+    ::close(from);
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ASSERT_EQ(::write(pipeEnds[1], "through a pipe", 14), 14);
+    ::close(pipeEnds[1]);
+    EXPECT_EQ(copied(pipeEnds[0]), QByteArrayLiteral("through a pipe"));
+    ::close(pipeEnds[0]);
+
+    from = ::open(QFile::encodeName(source).constData(), O_RDONLY);
+    const int readOnly = ::open(QFile::encodeName(source).constData(), O_RDONLY);
+    EXPECT_FALSE(FileReplace::copyAll(from, readOnly));
+    ::close(from);
+    ::close(readOnly);
+}

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <cerrno>
@@ -193,18 +194,7 @@ bool BrowserWorkingCopies::copyAt(int dirFd, const QByteArray& name, const QStri
         const int to = ::fstat(from, &st) == 0 && S_ISREG(st.st_mode)
             ? ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
             : -1;
-        bool ok = to >= 0;
-        char buffer[1 << 16];
-        while (ok) {
-            const ssize_t n = ::read(from, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            ok = FileReplace::writeAll(to, buffer, n);
-        }
+        bool ok = to >= 0 && FileReplace::copyAll(from, to);
         ::close(from);
         if (to >= 0)
             ok = ::close(to) == 0 && ok;
@@ -262,19 +252,13 @@ bool BrowserWorkingCopies::make(const QString& name, const QString& original, Ki
 
 bool BrowserWorkingCopies::writeOver(int dirFd, const QByteArray& name, const Copy& copy, QString* message) const
 {
-    QFile source(copy.working);
-    if (!source.open(QIODevice::ReadOnly)) {
+    const int source = ::open(QFile::encodeName(copy.working).constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
         *message = QStringLiteral("The edited copy of %1 cannot be read.").arg(QString::fromUtf8(name));
         return false;
     }
-    const auto fill = [&](int fd) {
-        bool ok = true;
-        while (ok && !source.atEnd()) {
-            const QByteArray chunk = source.read(1 << 20);
-            ok = !chunk.isEmpty() && FileReplace::writeAll(fd, chunk.constData(), chunk.size());
-        }
-        return ok;
-    };
+    const auto closeSource = qScopeGuard([source] { ::close(source); });
+    const auto fill = [source](int fd) { return FileReplace::copyAll(source, fd); };
     const auto beforeRename = [&] {
         step("written beside");
         if (copy.kind != Kind::Database)

@@ -19,6 +19,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 thread_local InternetAppEntity* handleEntity = nullptr;
@@ -538,6 +539,45 @@ bool deleteWhere(TessalyDatabase& db, const QString& table, const QString& where
                                    : QStringLiteral("DELETE FROM %1").arg(table));
 }
 
+// Deletes the rows of table whose key is one of temp.ticked. Every row is when
+// the table holds as many rows as ticked keys it holds (which also rules out a
+// null or a repeated key): one plain DELETE then, found without a look at
+// each row's key.
+bool deleteTicked(TessalyDatabase& db, const QString& table, const QString& key)
+{
+    bool all = false;
+    {
+        auto rs = db.executeQuery(QStringLiteral("SELECT (SELECT count(*) FROM %1) = (SELECT count(*) FROM temp.ticked"
+                                                 " WHERE id IN (SELECT %2 FROM %1))")
+                                      .arg(table, key));
+        if (!rs->next())
+            return false;
+        all = rs->longLongIntForColumnIndex(0) != 0;
+    }
+    return db.executeUpdate(all
+            ? QStringLiteral("DELETE FROM %1").arg(table)
+            : QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT id FROM temp.ticked)").arg(table, key));
+}
+
+// The keys as one JSON array, in ascending order: SQLite fills the ticked
+// table at its end then, not page by page in between.
+QByteArray keysAsJson(QList<qint64> keys)
+{
+    std::sort(keys.begin(), keys.end());
+    QByteArray json;
+    json.reserve(keys.size() * 21 + 2);
+    json += '[';
+    char digits[24];
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            json += ',';
+        const auto end = std::to_chars(digits, digits + sizeof digits, keys[i]).ptr;
+        json.append(digits, end - digits);
+    }
+    json += ']';
+    return json;
+}
+
 } // namespace
 
 void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QString& table, const QString& key,
@@ -550,16 +590,12 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
     const QList<std::shared_ptr<FileEntity>> ticked = tickedRecords(c);
     QList<qint64> ids;
     ids.reserve(ticked.size());
-    QByteArray keys("[");
     for (const auto& record : ticked) {
         if (getStopState())
             break;
-        if (!ids.isEmpty())
-            keys += ',';
         ids.append(keyOf(*record));
-        keys += QByteArray::number(ids.last());
     }
-    keys += ']';
+    const QByteArray keys = keysAsJson(ids);
     const QList<std::shared_ptr<FileEntity>> records = ticked.first(ids.size());
     if (records.isEmpty()) {
         db->close();
@@ -586,7 +622,7 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
     // What is still in the table after the deletion stays listed.
     QSet<qint64> left;
     if (ok && db->tableExists(table)) {
-        ok = deleteWhere(*db, table, QStringLiteral("%1 IN (SELECT id FROM temp.ticked)").arg(key));
+        ok = deleteTicked(*db, table, key);
         if (ok) {
             auto rs = db->executeQuery(
                 QStringLiteral("SELECT id FROM temp.ticked WHERE id IN (SELECT %2 FROM %1)").arg(table, key));

@@ -14,10 +14,38 @@
 
 #include "Platform/Paths.h"
 
+#include <charconv>
+
 namespace {
 
 bool isCookieRow(const FileEntity& e) { return e.isKindOf(InternetRecordKind::CookieEntity); }
 bool isNotCookieRow(const FileEntity& e) { return !isCookieRow(e); }
+
+// Row keys as text and back, a hundred thousand of them in a history:
+// QString's own number conversions cost ten times as much.
+QString keyText(qint64 key)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, key).ptr;
+    return QString::fromLatin1(digits, end - digits);
+}
+
+qint64 keyOf(const QString& text)
+{
+    const qsizetype n = text.size();
+    qsizetype at = n > 0 && text[0] == QLatin1Char('-') ? 1 : 0;
+    // Plain decimal digits that fit: anything else as QString reads it.
+    if (n == at || n - at > 18)
+        return text.toLongLong();
+    qint64 value = 0;
+    for (; at < n; ++at) {
+        const char16_t c = text[at].unicode();
+        if (c < u'0' || c > u'9')
+            return text.toLongLong();
+        value = value * 10 + (c - u'0');
+    }
+    return text[0] == QLatin1Char('-') ? -value : value;
+}
 
 } // namespace
 
@@ -69,7 +97,7 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
             auto e = HistoryEntity::create();
             e->setCheckState(CheckState::On);
             e->setBrowserType(browser);
-            e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
+            e->setIdentifier(keyText(rs.longLongIntForColumnIndex(0)));
             e->setUrl(rs.stringForColumnIndex(1));
             e->setFileName(e->url());
             return e;
@@ -89,7 +117,7 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
                 auto e = CookieEntity::create();
                 e->setCheckState(CheckState::On);
                 e->setBroserType(browser);
-                e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
+                e->setIdentifier(keyText(rs.longLongIntForColumnIndex(0)));
                 e->setCookieName(rs.stringForColumnIndex(1));
                 e->setFileName(e->cookieName());
                 return e;
@@ -104,7 +132,7 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
             auto e = DownloadEntity::create();
             e->setCheckState(CheckState::On);
             e->setBrowserType(browser);
-            e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
+            e->setIdentifier(keyText(rs.longLongIntForColumnIndex(0)));
             e->setFilePath(rs.stringForColumnIndex(1));
             e->setFileName(PathText::lastComponent(e->filePath()));
             return e;
@@ -170,7 +198,7 @@ void InternetAppEntity::removeChromiumProfile(const ChromiumProfile& p)
             Cookies, QStringLiteral("Cookies"), true,
             [](TessalyDatabase& db, FileEntity& e) {
                 return db.executeUpdate(QStringLiteral("delete from cookies where rowid = ?"),
-                    { static_cast<CookieEntity&>(e).identifier().toLongLong() });
+                    { keyOf(static_cast<CookieEntity&>(e).identifier()) });
             },
             &isCookieRow);
         removeFiles(Cookies, { p.in("Local Storage") }, &isNotCookieRow);
@@ -189,13 +217,15 @@ void InternetAppEntity::removeChromiumHistory()
     removeRowSet(History, QStringLiteral("History"), QStringLiteral("urls"), QStringLiteral("id"),
         {
             { { QStringLiteral("segment_usage"), QStringLiteral("segments") },
+                // Read through segments, not through the ticked keys: a whole
+                // history ticks many more pages than it has segments.
                 QStringLiteral(
-                    "segment_id IN (SELECT id FROM segments WHERE url_id IN (SELECT id FROM temp.ticked))") },
+                    "segment_id IN (SELECT id FROM segments WHERE +url_id IN (SELECT id FROM temp.ticked))") },
             { { QStringLiteral("segments") }, QStringLiteral("url_id IN (SELECT id FROM temp.ticked)") },
             { { QStringLiteral("visits") }, QStringLiteral("url IN (SELECT id FROM temp.ticked)") },
             { { QStringLiteral("keyword_search_terms") }, QStringLiteral("url_id IN (SELECT id FROM temp.ticked)") },
         },
-        [](const FileEntity& e) { return static_cast<const HistoryEntity&>(e).identifier().toLongLong(); });
+        [](const FileEntity& e) { return keyOf(static_cast<const HistoryEntity&>(e).identifier()); });
 }
 
 void InternetAppEntity::removeChromiumDownloads()
@@ -203,7 +233,7 @@ void InternetAppEntity::removeChromiumDownloads()
     // Each download with its address chain.
     removeRowSet(Download, QStringLiteral("History"), QStringLiteral("downloads"), QStringLiteral("id"),
         { { { QStringLiteral("downloads_url_chains") }, QStringLiteral("id IN (SELECT id FROM temp.ticked)") } },
-        [](const FileEntity& e) { return static_cast<const DownloadEntity&>(e).identifier().toLongLong(); });
+        [](const FileEntity& e) { return keyOf(static_cast<const DownloadEntity&>(e).identifier()); });
 }
 
 void InternetAppEntity::removeLogins()
