@@ -63,12 +63,16 @@ template <class Accepts> bool groupedDigits(std::string_view s, Accepts accepts)
     return afterDigit;
 }
 
-constexpr std::array<uchar, 256> kInAlphabet = [] {
-    std::array<uchar, 256> t {};
-    for (int c = 0; c < 256; ++c)
-        t[size_t(c)] = kBase64[size_t(c)] >= 0;
-    return t;
-}();
+// The alphabet's bytes as the decoding table has them.
+static_assert([] {
+    for (int c = 0; c < 256; ++c) {
+        const bool in
+            = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+        if (in != (kBase64[size_t(c)] >= 0))
+            return false;
+    }
+    return true;
+}());
 
 } // namespace
 
@@ -221,10 +225,18 @@ void PyBase64::feed(QByteArrayView s, QByteArray* out)
         while (p < end && !m_padded) {
             const uchar* eq = static_cast<const uchar*>(std::memchr(p, '=', size_t(end - p)));
             const uchar* const stop = eq ? eq : end;
-            uint n = 0;
-            for (; p < stop; ++p)
-                n += kInAlphabet[*p];
-            if (n) {
+            // Compared, not looked up, so that the compiler takes many bytes
+            // at a time; only the count modulo four and whether there was one count.
+            uchar n = 0;
+            uchar any = 0;
+            for (; p < stop; ++p) {
+                const uchar c = *p;
+                const uchar in = uchar(uchar(c - 'A') < 26) | uchar(uchar(c - 'a') < 26) | uchar(uchar(c - '0') < 10)
+                    | uchar(c == '+') | uchar(c == '/');
+                n = uchar(n + in);
+                any |= in;
+            }
+            if (any) {
                 m_quad = int((uint(m_quad) + n) & 3);
                 m_pads = 0;
             }

@@ -23,14 +23,14 @@ bool isNotCookieRow(const FileEntity& e) { return !isCookieRow(e); }
 
 // Row keys as text and back, a hundred thousand of them in a history:
 // QString's own number conversions cost ten times as much.
-QString keyText(qint64 key)
+QString rowKeyText(qint64 key)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, key).ptr;
     return QString::fromLatin1(digits, end - digits);
 }
 
-qint64 keyOf(const QString& text)
+qint64 rowKeyOf(const QString& text)
 {
     const qsizetype n = text.size();
     qsizetype at = n > 0 && text[0] == QLatin1Char('-') ? 1 : 0;
@@ -97,7 +97,7 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
             auto e = HistoryEntity::create();
             e->setCheckState(CheckState::On);
             e->setBrowserType(browser);
-            e->setIdentifier(keyText(rs.longLongIntForColumnIndex(0)));
+            e->setIdentifier(rowKeyText(rs.longLongIntForColumnIndex(0)));
             e->setUrl(rs.stringForColumnIndex(1));
             e->setFileName(e->url());
             return e;
@@ -117,7 +117,7 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
                 auto e = CookieEntity::create();
                 e->setCheckState(CheckState::On);
                 e->setBroserType(browser);
-                e->setIdentifier(keyText(rs.longLongIntForColumnIndex(0)));
+                e->setIdentifier(rowKeyText(rs.longLongIntForColumnIndex(0)));
                 e->setCookieName(rs.stringForColumnIndex(1));
                 e->setFileName(e->cookieName());
                 return e;
@@ -132,7 +132,7 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
             auto e = DownloadEntity::create();
             e->setCheckState(CheckState::On);
             e->setBrowserType(browser);
-            e->setIdentifier(keyText(rs.longLongIntForColumnIndex(0)));
+            e->setIdentifier(rowKeyText(rs.longLongIntForColumnIndex(0)));
             e->setFilePath(rs.stringForColumnIndex(1));
             e->setFileName(PathText::lastComponent(e->filePath()));
             return e;
@@ -198,7 +198,7 @@ void InternetAppEntity::removeChromiumProfile(const ChromiumProfile& p)
             Cookies, QStringLiteral("Cookies"), true,
             [](TessalyDatabase& db, FileEntity& e) {
                 return db.executeUpdate(QStringLiteral("delete from cookies where rowid = ?"),
-                    { keyOf(static_cast<CookieEntity&>(e).identifier()) });
+                    { rowKeyOf(static_cast<CookieEntity&>(e).identifier()) });
             },
             &isCookieRow);
         removeFiles(Cookies, { p.in("Local Storage") }, &isNotCookieRow);
@@ -225,7 +225,7 @@ void InternetAppEntity::removeChromiumHistory()
             { { QStringLiteral("visits") }, QStringLiteral("url IN (SELECT id FROM temp.ticked)") },
             { { QStringLiteral("keyword_search_terms") }, QStringLiteral("url_id IN (SELECT id FROM temp.ticked)") },
         },
-        [](const FileEntity& e) { return keyOf(static_cast<const HistoryEntity&>(e).identifier()); });
+        [](const FileEntity& e) { return rowKeyOf(static_cast<const HistoryEntity&>(e).identifier()); });
 }
 
 void InternetAppEntity::removeChromiumDownloads()
@@ -233,7 +233,7 @@ void InternetAppEntity::removeChromiumDownloads()
     // Each download with its address chain.
     removeRowSet(Download, QStringLiteral("History"), QStringLiteral("downloads"), QStringLiteral("id"),
         { { { QStringLiteral("downloads_url_chains") }, QStringLiteral("id IN (SELECT id FROM temp.ticked)") } },
-        [](const FileEntity& e) { return keyOf(static_cast<const DownloadEntity&>(e).identifier()); });
+        [](const FileEntity& e) { return rowKeyOf(static_cast<const DownloadEntity&>(e).identifier()); });
 }
 
 void InternetAppEntity::removeLogins()
