@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <malloc.h>
 #include <string>
 #include <sys/stat.h>
@@ -33,10 +34,11 @@ int countItem(FileStatus* s, int32_t*)
 
 bool makeTree(const std::string& base, int folders, int files)
 {
-    for (const char* part : { "/home", "/home/Library", "/home/Library/Caches", "/home/Library/Caches/Google",
-             "/home/Library/Caches/Google/Chrome" })
-        mkdir((base + part).c_str(), 0755);
-    return bench::makeTree(base + "/home/Library/Caches/Google/Chrome", folders, files, "/d%03d", "/e%02d", "/f%d.dat");
+    // The work folder too, when the user names a new one.
+    std::error_code error;
+    std::filesystem::create_directories(base + "/home/Library/Caches/Google/Chrome", error);
+    return !error
+        && bench::makeTree(base + "/home/Library/Caches/Google/Chrome", folders, files, "/d%03d", "/e%02d", "/f%d.dat");
 }
 
 long long countNodes(FileList* list)
