@@ -327,7 +327,9 @@ TEST_F(BrowserFixture, ChromiumPagesAndDownloadsTakeTheRowsThatPointAtThem)
         " 'Max', 1);"
         "INSERT INTO visits (id, url, visit_time) VALUES (100002, 9223372036854775807, 1);"
         "INSERT INTO urls (id, url, title, last_visit_time) VALUES (-3, 'https://minus.example.com/', 'Minus', 1);"
-        "INSERT INTO visits (id, url, visit_time) VALUES (100003, -3, 1);"));
+        "INSERT INTO visits (id, url, visit_time) VALUES (100003, -3, 1);"
+        "INSERT INTO downloads VALUES (9223372036854775807, 'm', '/tmp/m.dmg', '/tmp/m.dmg', 1, 1, 1, 1);"
+        "INSERT INTO downloads VALUES (-3, 'n', '/tmp/n.dmg', '/tmp/n.dmg', 1, 1, 1, 1);"));
     // An older Opera without search terms, segments or address chains.
     ASSERT_TRUE(BrowserData::leaveInWal(opera,
         "DROP TABLE keyword_search_terms; DROP TABLE segment_usage; DROP TABLE segments;"
@@ -368,6 +370,8 @@ TEST_F(BrowserFixture, ChromiumPagesAndDownloadsTakeTheRowsThatPointAtThem)
     ASSERT_TRUE(ticked.value(QStringLiteral("1 3")).contains(QStringLiteral("100001")));
     ASSERT_TRUE(ticked.value(QStringLiteral("1 1")).contains(QStringLiteral("9223372036854775807")));
     ASSERT_TRUE(ticked.value(QStringLiteral("1 1")).contains(QStringLiteral("-3")));
+    ASSERT_TRUE(ticked.value(QStringLiteral("1 3")).contains(QStringLiteral("9223372036854775807")));
+    ASSERT_TRUE(ticked.value(QStringLiteral("1 3")).contains(QStringLiteral("-3")));
     op.removeInternetJunk();
 
     EXPECT_TRUE(recorder.messages().isEmpty()) << recorder.messages().join(QLatin1Char('\n')).toStdString();

@@ -14,22 +14,13 @@
 
 #include "Platform/Paths.h"
 
-#include <charconv>
-
 namespace {
 
 bool isCookieRow(const FileEntity& e) { return e.isKindOf(InternetRecordKind::CookieEntity); }
 bool isNotCookieRow(const FileEntity& e) { return !isCookieRow(e); }
 
-// Row keys as text and back, a hundred thousand of them in a history:
-// QString's own number conversions cost ten times as much.
-QString rowKeyText(qint64 key)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, key).ptr;
-    return QString::fromLatin1(digits, end - digits);
-}
-
+// A row key read back from its text: QString's own conversion costs ten
+// times as much, for a hundred thousand rows.
 qint64 rowKeyOf(const QString& text)
 {
     const qsizetype n = text.size();
@@ -97,7 +88,7 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
             auto e = HistoryEntity::create();
             e->setCheckState(CheckState::On);
             e->setBrowserType(browser);
-            e->setIdentifier(rowKeyText(rs.longLongIntForColumnIndex(0)));
+            e->setKey(rs.longLongIntForColumnIndex(0));
             e->setUrl(rs.stringForColumnIndex(1));
             e->setFileName(e->url());
             return e;
@@ -117,7 +108,7 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
                 auto e = CookieEntity::create();
                 e->setCheckState(CheckState::On);
                 e->setBroserType(browser);
-                e->setIdentifier(rowKeyText(rs.longLongIntForColumnIndex(0)));
+                e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
                 e->setCookieName(rs.stringForColumnIndex(1));
                 e->setFileName(e->cookieName());
                 return e;
@@ -132,7 +123,7 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
             auto e = DownloadEntity::create();
             e->setCheckState(CheckState::On);
             e->setBrowserType(browser);
-            e->setIdentifier(rowKeyText(rs.longLongIntForColumnIndex(0)));
+            e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
             e->setFilePath(rs.stringForColumnIndex(1));
             e->setFileName(PathText::lastComponent(e->filePath()));
             return e;
@@ -225,7 +216,10 @@ void InternetAppEntity::removeChromiumHistory()
             { { QStringLiteral("visits") }, QStringLiteral("url IN (SELECT id FROM temp.ticked)") },
             { { QStringLiteral("keyword_search_terms") }, QStringLiteral("url_id IN (SELECT id FROM temp.ticked)") },
         },
-        [](const FileEntity& e) { return rowKeyOf(static_cast<const HistoryEntity&>(e).identifier()); });
+        [](const FileEntity& e) {
+            const auto& page = static_cast<const HistoryEntity&>(e);
+            return page.hasKey() ? page.key() : rowKeyOf(page.identifier());
+        });
 }
 
 void InternetAppEntity::removeChromiumDownloads()
