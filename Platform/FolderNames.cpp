@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include <dirent.h>
 
@@ -35,27 +36,47 @@ QStringList folderNames(const QString& folder, QDir::Filters filters)
     return names;
 }
 
-bool forEachEntry(int fd, const std::function<void(const char* name, unsigned char type)>& fn)
-{
+FolderEntries::FolderEntries(int fd)
+    : m_fd(fd)
     // On the heap: callers walk trees recursively, and a deep one must not
     // run the thread out of stack.
-    constexpr size_t kBuffer = 8192;
-    const std::unique_ptr<char[]> buffer(new char[kBuffer]);
-    for (;;) {
-        const ssize_t got = ::getdents64(fd, buffer.get(), kBuffer);
-        if (got == 0)
-            return true;
-        if (got < 0)
-            return false;
-        for (ssize_t at = 0; at < got;) {
-            const auto* e = reinterpret_cast<const dirent64*>(buffer.get() + at);
-            at += e->d_reclen;
-            const char* n = e->d_name;
-            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-                continue;
-            fn(n, e->d_type);
+    , m_buffer(new (std::nothrow) char[kSize])
+{
+    m_failed = m_fd < 0 || !m_buffer;
+    m_ended = m_failed;
+}
+
+FolderEntries::~FolderEntries() { delete[] m_buffer; }
+
+const dirent64* FolderEntries::next()
+{
+    if (m_at >= m_got) {
+        if (m_ended)
+            return nullptr;
+        const ssize_t got = ::getdents64(m_fd, m_buffer, kSize);
+        if (got <= 0) {
+            m_ended = true;
+            m_failed = got < 0;
+            return nullptr;
         }
+        m_got = size_t(got);
+        m_at = 0;
     }
+    const auto* e = reinterpret_cast<const dirent64*>(m_buffer + m_at);
+    m_at += e->d_reclen;
+    return e;
+}
+
+bool forEachEntry(int fd, const std::function<void(const char* name, unsigned char type)>& fn)
+{
+    FolderEntries entries(fd);
+    while (const dirent64* e = entries.next()) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        fn(n, e->d_type);
+    }
+    return !entries.failed();
 }
 
 } // namespace Platform

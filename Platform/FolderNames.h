@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <dirent.h>
+
 namespace Platform {
 
 // The names of a folder's entries that QDir's filters let through, sorted by
@@ -12,6 +14,30 @@ namespace Platform {
 // name that is not UTF-8 reads with U+FFFD in it and, used again, names
 // another entry or none.
 QStringList folderNames(const QString& folder, QDir::Filters filters);
+
+// A folder's entries read straight from its descriptor with getdents64, which
+// stays the caller's: a directory stream costs a status call and two calls on
+// the descriptor's flags per folder.
+class FolderEntries {
+public:
+    explicit FolderEntries(int fd);
+    ~FolderEntries();
+    FolderEntries(const FolderEntries&) = delete;
+    FolderEntries& operator=(const FolderEntries&) = delete;
+    // The next entry, "." and ".." included; null at the end or on an error.
+    const dirent64* next();
+    // Whether a read failed (or no buffer could be had): the entries given are not all.
+    bool failed() const { return m_failed; }
+
+private:
+    static constexpr size_t kSize = 32768;
+    int m_fd;
+    char* m_buffer;
+    size_t m_got = 0;
+    size_t m_at = 0;
+    bool m_ended = false;
+    bool m_failed = false;
+};
 
 // Calls fn(name, type) for every entry of the folder open at fd but "." and
 // "..", type being the entry's d_type (DT_UNKNOWN where the file system does

@@ -6,6 +6,7 @@
 #include "Corvath/mac_file/utility/utility_detail.h"
 #include "Corvath/mac_file/walk_stop.h"
 #include "Corvath/util/DescriptorWalk.h"
+#include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 
 #include <cstdio>
@@ -15,7 +16,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -94,43 +94,6 @@ void appendSibling(FileList*& first, FileList*& last, FileList* node)
     statistic_add(total_of_single_statistic_count, 1);
 }
 
-// A folder's entries read straight from its descriptor, which stays the
-// caller's: a directory stream would cost a status call and two calls on the
-// descriptor's flags per folder, a tenth of a walk's system calls.
-class EntryReader {
-public:
-    explicit EntryReader(int fd)
-        : m_fd(fd)
-        , m_buffer(new (std::nothrow) char[kSize])
-    {
-    }
-    bool ready() const { return m_fd >= 0 && m_buffer; }
-    // The next entry, "." and ".." included; null at the end or on an error.
-    const dirent64* next()
-    {
-        if (m_at >= m_got) {
-            const ssize_t got = m_ended ? 0 : ::getdents64(m_fd, m_buffer.get(), kSize);
-            if (got <= 0) {
-                m_ended = true;
-                return nullptr;
-            }
-            m_got = size_t(got);
-            m_at = 0;
-        }
-        const auto* e = reinterpret_cast<const dirent64*>(m_buffer.get() + m_at);
-        m_at += e->d_reclen;
-        return e;
-    }
-
-private:
-    static constexpr size_t kSize = 32768;
-    int m_fd;
-    std::unique_ptr<char[]> m_buffer;
-    size_t m_got = 0;
-    size_t m_at = 0;
-    bool m_ended = false;
-};
-
 // An entry read ahead of a listing that let go of its folder.
 struct ReadAhead {
     std::string name;
@@ -158,9 +121,9 @@ int climbedBack(int up, const struct stat& folderSt)
 FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder& in, const char* path,
     FileList* container, const Walk& w, LinkTally* up, unsigned depth, int* back)
 {
-    std::optional<EntryReader> dir;
-    dir.emplace(fd);
-    if (!dir->ready()) {
+    // Read through the descriptor itself; let go of when the rest is read ahead.
+    std::optional<Platform::FolderEntries> dir(std::in_place, fd);
+    if (dir->failed()) {
         if (back)
             *back = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         close(fd);

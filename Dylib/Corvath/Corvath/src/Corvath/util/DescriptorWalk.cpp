@@ -1,11 +1,14 @@
 #include "Corvath/util/DescriptorWalk.h"
 
+#include "Platform/FolderNames.h"
+
 #include "Corvath/mac_file/utility/utility_detail.h"
 #include "Corvath/util/GeneralUtilityFileOpsSupport.h"
 #include "Corvath/util/GeneralUtilityHelper.h"
 #include "Corvath/util/GeneralUtilityPaths.h"
 #include "Corvath/util/GeneralUtilityText.h"
 
+#include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 #include "Platform/WalkContext.h"
 
@@ -221,22 +224,15 @@ Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& 
     if (stopRequested())
         return Outcome::Stopped;
     // Read straight from the folder's own descriptor, opened for this walk and
-    // listed once: no second descriptor, no stream to allocate.
+    // listed once: no second descriptor, no stream.
     std::vector<QByteArray> names;
-    alignas(dirent64) char buf[16384];
-    for (;;) {
-        const ssize_t n = ::getdents64(fd, buf, sizeof buf);
-        if (n < 0)
-            return Outcome::Failed;
-        if (n == 0)
-            break;
-        for (ssize_t at = 0; at < n;) {
-            const auto* e = reinterpret_cast<const dirent64*>(buf + at);
-            at += e->d_reclen;
-            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
-                names.emplace_back(e->d_name);
-        }
+    Platform::FolderEntries entries(fd);
+    while (const dirent64* e = entries.next()) {
+        if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
     }
+    if (entries.failed())
+        return Outcome::Failed;
     Outcome worst = Outcome::Done;
     for (QByteArray& n : names) {
         if (stopRequested())

@@ -19,25 +19,6 @@ namespace {
 bool isCookieRow(const FileEntity& e) { return e.isKindOf(InternetRecordKind::CookieEntity); }
 bool isNotCookieRow(const FileEntity& e) { return !isCookieRow(e); }
 
-// A row key read back from its text: QString's own conversion costs ten
-// times as much, for a hundred thousand rows.
-qint64 rowKeyOf(const QString& text)
-{
-    const qsizetype n = text.size();
-    qsizetype at = n > 0 && text[0] == QLatin1Char('-') ? 1 : 0;
-    // Plain decimal digits that fit: anything else as QString reads it.
-    if (n == at || n - at > 18)
-        return text.toLongLong();
-    qint64 value = 0;
-    for (; at < n; ++at) {
-        const char16_t c = text[at].unicode();
-        if (c < u'0' || c > u'9')
-            return text.toLongLong();
-        value = value * 10 + (c - u'0');
-    }
-    return text[0] == QLatin1Char('-') ? -value : value;
-}
-
 } // namespace
 
 QString InternetAppEntity::chromeProfileFolder()
@@ -189,7 +170,7 @@ void InternetAppEntity::removeChromiumProfile(const ChromiumProfile& p)
             Cookies, QStringLiteral("Cookies"), true,
             [](TessalyDatabase& db, FileEntity& e) {
                 return db.executeUpdate(QStringLiteral("delete from cookies where rowid = ?"),
-                    { rowKeyOf(static_cast<CookieEntity&>(e).identifier()) });
+                    { static_cast<CookieEntity&>(e).identifier().toLongLong() });
             },
             &isCookieRow);
         removeFiles(Cookies, { p.in("Local Storage") }, &isNotCookieRow);
@@ -218,7 +199,7 @@ void InternetAppEntity::removeChromiumHistory()
         },
         [](const FileEntity& e) {
             const auto& page = static_cast<const HistoryEntity&>(e);
-            return page.hasKey() ? page.key() : rowKeyOf(page.identifier());
+            return page.hasKey() ? page.key() : page.identifier().toLongLong();
         });
 }
 
@@ -227,7 +208,7 @@ void InternetAppEntity::removeChromiumDownloads()
     // Each download with its address chain.
     removeRowSet(Download, QStringLiteral("History"), QStringLiteral("downloads"), QStringLiteral("id"),
         { { { QStringLiteral("downloads_url_chains") }, QStringLiteral("id IN (SELECT id FROM temp.ticked)") } },
-        [](const FileEntity& e) { return rowKeyOf(static_cast<const DownloadEntity&>(e).identifier()); });
+        [](const FileEntity& e) { return static_cast<const DownloadEntity&>(e).identifier().toLongLong(); });
 }
 
 void InternetAppEntity::removeLogins()
