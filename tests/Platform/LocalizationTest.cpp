@@ -5,6 +5,7 @@
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -14,11 +15,14 @@
 
 namespace {
 
-// A language table of our own beside the build's resources, gone again at the end.
+// A language table of our own beside the build's resources, gone again at the
+// end. Named for this process: the suite runs twice at once (host faces, DejaVu
+// only) over the same resources, and one run must not remove the other's table.
 struct TestLanguage {
+    QString name = QStringLiteral("zz%1").arg(QCoreApplication::applicationPid());
     QString dir;
     explicit TestLanguage(const QString& resources)
-        : dir(resources + QStringLiteral("/zz.lproj"))
+        : dir(resources + QLatin1Char('/') + name + QStringLiteral(".lproj"))
     {
         QDir().mkpath(dir);
         QFile f(dir + QStringLiteral("/Localizable.strings"));
@@ -49,6 +53,7 @@ TEST(Localization, TablesByLanguageWithFallbacks)
     MacTree t;
     TestLanguage zz(resources);
     Platform::UserDefaults defaults = Platform::UserDefaults::standard();
+    const QString lang = zz.name;
 
     const QString zzText = QStringLiteral("Zz-Uninstall"), uninstall = QStringLiteral("Uninstall");
     const struct {
@@ -56,13 +61,14 @@ TEST(Localization, TablesByLanguageWithFallbacks)
         QString key;
         QString want;
     } cases[] = {
-        { QVariantList { QStringLiteral("zz"), QStringLiteral("en") }, uninstall, zzText },
-        { QVariantList { QStringLiteral("zz-AA") }, uninstall, zzText }, // a region falls back to its language
+        { QVariantList { lang, QStringLiteral("en") }, uninstall, zzText },
+        { QVariantList { QVariant(lang + QStringLiteral("-AA")) }, uninstall,
+            zzText }, // a region falls back to its language
         { QVariantList { QStringLiteral("en") }, key, text },
         { QVariantList { QStringLiteral("en-GB") }, key, text },
         { QVariantList { QStringLiteral("fr") }, key, text }, // a language we lack: English
-        { QVariantList { QStringLiteral("../zz") }, key, text },
-        { QVariantList { QStringLiteral("../zz") }, uninstall, uninstall },
+        { QVariantList { QVariant(QStringLiteral("../") + lang) }, key, text },
+        { QVariantList { QVariant(QStringLiteral("../") + lang) }, uninstall, uninstall },
         { QVariant(), key, text },
     };
     for (const auto& c : cases) {
@@ -76,14 +82,14 @@ TEST(Localization, TablesByLanguageWithFallbacks)
         EXPECT_EQ(Platform::localized(QStringLiteral("no such key")), QStringLiteral("no such key"));
     }
 
-    defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList { QStringLiteral("zz") });
+    defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList { lang });
     Platform::resetLocalization();
     EXPECT_EQ(Platform::localized(QStringLiteral("Line")), QStringLiteral("a\nb"));
     // A changed language shows at the next call, and back again.
     defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList { QStringLiteral("en") });
     EXPECT_EQ(Platform::localized(key), text);
     EXPECT_NE(Platform::localized(uninstall), zzText);
-    defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList { QStringLiteral("zz") });
+    defaults.setValue(QStringLiteral("AppleLanguages"), QVariantList { lang });
     EXPECT_EQ(Platform::localized(uninstall), zzText);
 }
 
