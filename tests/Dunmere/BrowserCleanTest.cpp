@@ -417,6 +417,50 @@ TEST_F(BrowserFixture, ChromiumPagesAndDownloadsTakeTheRowsThatPointAtThem)
         ticked.value(QStringLiteral("1 1")).size() + ticked.value(QStringLiteral("3 1")).size());
 }
 
+TEST_F(BrowserFixture, APageItsDatabaseKeepsStaysListedWhetherAllOrSomeAreTicked)
+{
+    // A trigger of the file keeps page 3 from going, in Chrome's history and in Opera's.
+    for (const QString& file : { chromeHistory(paths), operaHistory(paths) })
+        ASSERT_TRUE(BrowserData::leaveInWal(
+            file, "CREATE TRIGGER keep BEFORE DELETE ON urls WHEN old.id = 3 BEGIN SELECT RAISE(IGNORE); END;"));
+    scanAll();
+    for (const auto& e : op.internetEntities()) {
+        for (auto c : IAE::categoriesOf(e->browserType())) {
+            if (auto n = e->node(c))
+                n->setCheckState(CheckState::Off, true, nullptr);
+        }
+    }
+    // Every Chrome page ticked, so its table goes whole; every odd Opera page.
+    QHash<qint64, QSet<QString>> ticked, kept;
+    for (qint64 browser : { IAE::Chrome, IAE::Opera }) {
+        for (const auto& r : records(browser, IAE::History)) {
+            const bool tick = browser == IAE::Chrome || keyOf(*r).toLongLong() % 2 != 0;
+            r->setCheckState(tick ? CheckState::On : CheckState::Off);
+            (tick ? ticked : kept)[browser].insert(keyOf(*r));
+        }
+        ASSERT_TRUE(ticked[browser].contains(QStringLiteral("3")));
+        kept[browser].insert(QStringLiteral("3"));
+    }
+    op.removeInternetJunk();
+
+    for (qint64 browser : { IAE::Chrome, IAE::Opera }) {
+        SCOPED_TRACE(browser);
+        const QString file = browser == IAE::Chrome ? chromeHistory(paths) : operaHistory(paths);
+        EXPECT_EQ(BrowserData::integrity(file), QStringLiteral("ok"));
+        EXPECT_EQ(asSet(BrowserData::rows(file, "select id from urls")), kept[browser]);
+        // The page the file kept is still listed and still ticked; the others went.
+        QSet<QString> inNode;
+        for (const auto& r : records(browser, IAE::History)) {
+            inNode.insert(keyOf(*r));
+            if (keyOf(*r) == QLatin1String("3")) {
+                EXPECT_EQ(r->checkState(), CheckState::On);
+            }
+        }
+        EXPECT_EQ(inNode, kept[browser]);
+        EXPECT_EQ(entity(browser)->node(IAE::History)->realDeletedCount(), quint64(ticked[browser].size() - 1));
+    }
+}
+
 TEST_F(BrowserFixture, SafariOlderHistoryListLosesOnlyItsTickedEntries)
 {
     QFile::remove(paths.safari + QStringLiteral("/History.db"));

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -164,4 +165,49 @@ TEST_F(TessalyTest, BackupCarriesTheWriteAheadLogAndLeavesTheSourceAlone)
     const QString none = dir.filePath(QStringLiteral("none.sqlite"));
     EXPECT_FALSE(TessalyDatabase::backupDatabase(dir.filePath(QStringLiteral("absent")), none));
     EXPECT_FALSE(QFileInfo::exists(none));
+}
+
+TEST_F(TessalyTest, IntegerTestAnswersAsInDoesForEveryKindOfValue)
+{
+    // A trigger of the file that would call the function, made before it exists.
+    auto db = TessalyDatabase::databaseWithPath(path);
+    ASSERT_TRUE(db->open());
+    ASSERT_TRUE(
+        db->executeUpdate(QStringLiteral("CREATE TRIGGER gone AFTER DELETE ON items BEGIN SELECT held(old.id); END")));
+    const QList<qint64> keys { std::numeric_limits<qint64>::min(), -3, 0, 5, 7, std::numeric_limits<qint64>::max() };
+    ASSERT_TRUE(db->makeIntegerTest(QStringLiteral("held"), [keys](qint64 k) { return keys.contains(k); }));
+    ASSERT_TRUE(db->executeUpdate(QStringLiteral("CREATE TEMP TABLE k (id INTEGER PRIMARY KEY)")));
+    for (qint64 k : keys)
+        ASSERT_TRUE(db->executeUpdate(QStringLiteral("INSERT INTO k VALUES (?)"), { k }));
+    // Every storage class, the edges of the integers and of the reals that
+    // equal them, and text that reads as a number or does not; each in a
+    // column of each affinity.
+    ASSERT_TRUE(db->executeUpdate(QStringLiteral("CREATE TEMP TABLE v (i INTEGER, r REAL, t TEXT, n NUMERIC, b)")));
+    const char* values[] = { "NULL", "5", "6", "-3", "-4", "0", "5.0", "5.5", "-3.0", "1e300", "-1e300",
+        "9223372036854775807", "-9223372036854775808", "9223372036854775806", "9223372036854775807.0",
+        "-9223372036854775808.0", "9.3e18", "'5'", "' 5 '", "'5.0'", "'5e0'", "'5abc'", "'abc'", "''", "'-3'", "'0x5'",
+        "'9223372036854775807'", "'9223372036854775808'", "x'05'", "x'35'", "x''" };
+    for (const char* v : values)
+        ASSERT_TRUE(
+            db->executeUpdate(QStringLiteral("INSERT INTO v VALUES (%1, %1, %1, %1, %1)").arg(QLatin1String(v))))
+            << v;
+    for (const char* column : { "i", "r", "t", "n", "b" }) {
+        SCOPED_TRACE(column);
+        auto rs = db->executeQuery(QStringLiteral("SELECT quote(%1), held(%1), coalesce(%1 IN (SELECT id FROM k), 0)"
+                                                  " FROM v WHERE held(%1) IS NOT coalesce(%1 IN (SELECT id FROM k), 0)")
+                                       .arg(QLatin1String(column)));
+        while (rs->next())
+            ADD_FAILURE() << rs->stringForColumnIndex(0).toStdString() << ": held " << rs->longLongIntForColumnIndex(1)
+                          << ", IN " << rs->longLongIntForColumnIndex(2);
+        auto count
+            = db->executeQuery(QStringLiteral("SELECT count(*) FROM v WHERE held(%1)").arg(QLatin1String(column)));
+        ASSERT_TRUE(count->next());
+        EXPECT_GT(count->longLongIntForColumnIndex(0), 0);
+    }
+    // Never a value of the file's own: its trigger cannot call the function,
+    // and the deletion that would fire it fails whole.
+    EXPECT_FALSE(db->executeUpdate(QStringLiteral("DELETE FROM items WHERE id = 1")));
+    db->close();
+    EXPECT_EQ(BrowserData::rows(path, "select id from items"),
+        (QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
 }

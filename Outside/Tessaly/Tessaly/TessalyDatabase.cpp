@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cmath>
 
 // The trace is a debug category: on with QT_LOGGING_RULES="tessaly.trace.debug=true".
 Q_LOGGING_CATEGORY(lcTrace, "tessaly.trace", QtInfoMsg)
@@ -281,6 +282,44 @@ bool TessalyDatabase::checkpoint()
         return false;
     int logFrames = 0, done = 0;
     return sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &done) == SQLITE_OK;
+}
+
+namespace {
+
+void integerTest(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const auto& holds = *static_cast<const std::function<bool(qint64)>*>(sqlite3_user_data(context));
+    bool result = false;
+    switch (sqlite3_value_numeric_type(argv[0])) {
+    case SQLITE_INTEGER:
+        result = holds(sqlite3_value_int64(argv[0]));
+        break;
+    case SQLITE_FLOAT: {
+        // A whole real counts as its integer, as SQLite's own lookup of a key
+        // takes it: never as the lowest integer, which it leaves a real.
+        const double d = sqlite3_value_double(argv[0]);
+        if (d > -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d))
+            result = holds(qint64(d));
+        break;
+    }
+    default:
+        break;
+    }
+    sqlite3_result_int(context, result ? 1 : 0);
+}
+
+} // namespace
+
+bool TessalyDatabase::makeIntegerTest(const QString& name, std::function<bool(qint64)> holds)
+{
+    if (!m_db || !holds)
+        return false;
+    auto* test = new std::function<bool(qint64)>(std::move(holds));
+    // SQLite owns the test from here, and lets it go with the function, even when making it fails.
+    return sqlite3_create_function_v2(m_db, name.toUtf8().constData(), 1,
+               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, test, &integerTest, nullptr, nullptr,
+               [](void* p) { delete static_cast<std::function<bool(qint64)>*>(p); })
+        == SQLITE_OK;
 }
 
 bool TessalyDatabase::backupDatabase(const QString& source, const QString& target)

@@ -4,6 +4,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -53,6 +54,14 @@ public:
     QString integrityCheck();
     // Folds the write-ahead log into the main file and empties it.
     bool checkpoint();
+
+    // name(x) in this connection's statements: whether x IN (SELECT k FROM t)
+    // would hold, t being an INTEGER PRIMARY KEY table of the keys holds is true
+    // for. So 1 for an integer, or a real or text of a whole value, that holds
+    // is true for; 0 for null, a blob, a fraction or other text. Only
+    // statements run here can call it: a trigger or a view stored in the file
+    // cannot. False when it cannot be made.
+    bool makeIntegerTest(const QString& name, std::function<bool(qint64)> holds);
 
     // A consistent copy of the database at source (its write-ahead log
     // included) written as a new single file at target, through SQLite's

@@ -1,4 +1,5 @@
 #include "Dunmere/model/app/InternetAppEntity.h"
+#include "Dunmere/model/app/TickedKeys.h"
 
 #include "Corvath/mac_file/file_list.h"
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
@@ -19,7 +20,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 thread_local InternetAppEntity* handleEntity = nullptr;
@@ -524,58 +524,21 @@ void InternetAppEntity::removeRows(
 namespace {
 
 // Deletes the rows of table that match where. When every row matches, one
-// plain DELETE lets SQLite drop the table's pages at once instead of row by row.
-bool deleteWhere(TessalyDatabase& db, const QString& table, const QString& where)
+// plain DELETE lets SQLite drop the table's pages at once instead of row by
+// row. The look for a row that does not match goes through the table's own
+// rows when asked, not through an index of it.
+bool deleteWhere(TessalyDatabase& db, const QString& table, const QString& where, bool ownRows = false)
 {
     bool others = false;
     {
-        auto rs = db.executeQuery(
-            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE (%2) IS NOT TRUE)").arg(table, where));
+        auto rs = db.executeQuery(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1%2 WHERE (%3) IS NOT TRUE)")
+                                      .arg(table, ownRows ? QStringLiteral(" NOT INDEXED") : QString(), where));
         if (!rs->next())
             return false;
         others = rs->longLongIntForColumnIndex(0) != 0;
     }
     return db.executeUpdate(others ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where)
                                    : QStringLiteral("DELETE FROM %1").arg(table));
-}
-
-// Deletes the rows of table whose key is one of temp.ticked. Every row is when
-// the table holds as many rows as ticked keys it holds (which also rules out a
-// null or a repeated key): one plain DELETE then, found without a look at
-// each row's key.
-bool deleteTicked(TessalyDatabase& db, const QString& table, const QString& key)
-{
-    bool all = false;
-    {
-        auto rs = db.executeQuery(QStringLiteral("SELECT (SELECT count(*) FROM %1) = (SELECT count(*) FROM temp.ticked"
-                                                 " WHERE id IN (SELECT %2 FROM %1))")
-                                      .arg(table, key));
-        if (!rs->next())
-            return false;
-        all = rs->longLongIntForColumnIndex(0) != 0;
-    }
-    return db.executeUpdate(all
-            ? QStringLiteral("DELETE FROM %1").arg(table)
-            : QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT id FROM temp.ticked)").arg(table, key));
-}
-
-// The keys as one JSON array, in ascending order: SQLite fills the ticked
-// table at its end then, not page by page in between.
-QByteArray keysAsJson(QList<qint64> keys)
-{
-    std::sort(keys.begin(), keys.end());
-    QByteArray json;
-    json.reserve(keys.size() * 21 + 2);
-    json += '[';
-    char digits[24];
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (i > 0)
-            json += ',';
-        const auto end = std::to_chars(digits, digits + sizeof digits, keys[i]).ptr;
-        json.append(digits, end - digits);
-    }
-    json += ']';
-    return json;
 }
 
 } // namespace
@@ -595,21 +558,19 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
             break;
         ids.append(keyOf(*record));
     }
-    const QByteArray keys = keysAsJson(ids);
     const QList<std::shared_ptr<FileEntity>> records = ticked.first(ids.size());
     if (records.isEmpty()) {
         db->close();
         return;
     }
     // The copy is only ever read back whole by the put-back, which makes its
-    // own write durable: no sync here. The temporary table stays in memory.
+    // own write durable: no sync here. What SQLite sorts stays in memory.
     db->executeUpdate(QStringLiteral("PRAGMA synchronous = OFF"));
     db->executeUpdate(QStringLiteral("PRAGMA temp_store = MEMORY"));
-    // The keys travel as one bound value.
-    bool ok = db->beginTransaction()
-        && db->executeUpdate(QStringLiteral("CREATE TEMP TABLE ticked (id INTEGER PRIMARY KEY)"))
-        && db->executeUpdate(QStringLiteral("INSERT OR IGNORE INTO temp.ticked (id) SELECT value FROM json_each(?)"),
-            { QString::fromLatin1(keys) });
+    // ticked(k) answers from the keys themselves: no table of them to fill.
+    const auto keys = std::make_shared<const TickedKeys>(ids);
+    bool ok = db->makeIntegerTest(QStringLiteral("ticked"), [keys](qint64 k) { return keys->contains(k); })
+        && db->beginTransaction();
     const qint64 before = db->totalChanges();
     for (const LinkedRows& l : linked) {
         if (!ok)
@@ -619,13 +580,13 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
         if (present)
             ok = deleteWhere(*db, l.tables.first(), l.where);
     }
-    // What is still in the table after the deletion stays listed.
+    // What is still in the table after the deletion stays listed: a trigger of
+    // the file may keep a row, even from a DELETE of every row.
     QSet<qint64> left;
     if (ok && db->tableExists(table)) {
-        ok = deleteTicked(*db, table, key);
+        ok = deleteWhere(*db, table, QStringLiteral("ticked(%1)").arg(key), true);
         if (ok) {
-            auto rs = db->executeQuery(
-                QStringLiteral("SELECT id FROM temp.ticked WHERE id IN (SELECT %2 FROM %1)").arg(table, key));
+            auto rs = db->executeQuery(QStringLiteral("SELECT %2 FROM %1 WHERE ticked(%2)").arg(table, key));
             while (rs->next())
                 left.insert(rs->longLongIntForColumnIndex(0));
         }
@@ -740,8 +701,13 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
     // Phase two: every changed copy back over the browser's file, one rename each.
     QStringList copies;
     for (const Outcome& o : std::as_const(m_outcomes)) {
+        // A category's records come in runs of the same copy.
+        const QString* last = nullptr;
         for (const Pending& p : o.items) {
-            if (!p.copy.isEmpty() && !copies.contains(p.copy))
+            if (p.copy.isEmpty() || (last && *last == p.copy))
+                continue;
+            last = &p.copy;
+            if (!copies.contains(p.copy))
                 copies.append(p.copy);
         }
     }
@@ -793,8 +759,14 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
         QList<ParentFigures> parents;
         if (settled) {
             gone.reserve(settled->items.size());
+            const QString* lastCopy = nullptr;
+            bool lastBack = false;
             for (const Pending& p : settled->items) {
-                const bool removed = p.ok && (p.copy.isEmpty() || back.value(p.copy, false));
+                if (!p.copy.isEmpty() && !(lastCopy && *lastCopy == p.copy)) {
+                    lastCopy = &p.copy;
+                    lastBack = back.value(p.copy, false);
+                }
+                const bool removed = p.ok && (p.copy.isEmpty() || lastBack);
                 if (!p.told)
                     addFigures(parents, *p.record, removed);
                 if (!removed)

@@ -172,16 +172,16 @@ private:
     void removeRows(Category c, const QString& copy, bool inTransaction, const RowDelete& del,
         bool (*only)(const FileEntity&) = nullptr);
     // Rows that go with the records' own: those of tables.first() that match
-    // where, a condition over the ticked keys in temp.ticked(id); skipped unless
-    // every table named is in the copy.
+    // where, a condition that asks ticked(k) whether k is a ticked key; skipped
+    // unless every table named is in the copy.
     struct LinkedRows {
         QStringList tables;
         QString where;
     };
-    // Deletes the ticked records of the category set-wise: their keys go into a
-    // temporary table, the linked rows and then the records' own rows (table by
-    // key) go with one statement each, in one transaction. A record counts as
-    // removed when its row is no longer in table.
+    // Deletes the ticked records of the category set-wise: their keys answer
+    // the SQL function ticked(k), the linked rows and then the records' own rows
+    // (table by key) go with one statement each, in one transaction. A record
+    // counts as removed when its row is no longer in table.
     void removeRowSet(Category c, const QString& copy, const QString& table, const QString& key,
         const QList<LinkedRows>& linked, qint64 (*keyOf)(const FileEntity&));
     void addSideFiles(const QString& copy, const QStringList& paths, const QString& folder);

@@ -189,13 +189,10 @@ void InternetAppEntity::removeChromiumHistory()
     removeRowSet(History, QStringLiteral("History"), QStringLiteral("urls"), QStringLiteral("id"),
         {
             { { QStringLiteral("segment_usage"), QStringLiteral("segments") },
-                // Read through segments, not through the ticked keys: a whole
-                // history ticks many more pages than it has segments.
-                QStringLiteral(
-                    "segment_id IN (SELECT id FROM segments WHERE +url_id IN (SELECT id FROM temp.ticked))") },
-            { { QStringLiteral("segments") }, QStringLiteral("url_id IN (SELECT id FROM temp.ticked)") },
-            { { QStringLiteral("visits") }, QStringLiteral("url IN (SELECT id FROM temp.ticked)") },
-            { { QStringLiteral("keyword_search_terms") }, QStringLiteral("url_id IN (SELECT id FROM temp.ticked)") },
+                QStringLiteral("segment_id IN (SELECT id FROM segments WHERE ticked(url_id))") },
+            { { QStringLiteral("segments") }, QStringLiteral("ticked(url_id)") },
+            { { QStringLiteral("visits") }, QStringLiteral("ticked(url)") },
+            { { QStringLiteral("keyword_search_terms") }, QStringLiteral("ticked(url_id)") },
         },
         [](const FileEntity& e) {
             const auto& page = static_cast<const HistoryEntity&>(e);
@@ -207,7 +204,7 @@ void InternetAppEntity::removeChromiumDownloads()
 {
     // Each download with its address chain.
     removeRowSet(Download, QStringLiteral("History"), QStringLiteral("downloads"), QStringLiteral("id"),
-        { { { QStringLiteral("downloads_url_chains") }, QStringLiteral("id IN (SELECT id FROM temp.ticked)") } },
+        { { { QStringLiteral("downloads_url_chains") }, QStringLiteral("ticked(id)") } },
         [](const FileEntity& e) { return static_cast<const DownloadEntity&>(e).identifier().toLongLong(); });
 }
 
