@@ -430,20 +430,15 @@ QVariant value(const QString& path, const QString& key, int* error)
         if (v.isValid())
             return v;
     }
-    // The other keys have no value from the status (a trash of thousands of
-    // entries asks each for its last use).
-    if (key != QLatin1String("kMDItemLogicalSize") && key != QLatin1String("kMDItemContentCreationDate")
-        && key != QLatin1String("kMDItemKind"))
-        return QVariant();
+    // Only these keys have a value from the status; the others never ask for
+    // it (a trash of thousands of entries asks each for its last use).
     struct stat st { };
-    if (!lstatOf(path, st))
-        return QVariant();
     if (key == QLatin1String("kMDItemLogicalSize"))
-        return S_ISDIR(st.st_mode) ? QVariant() : QVariant(qlonglong(st.st_size));
+        return lstatOf(path, st) && !S_ISDIR(st.st_mode) ? QVariant(qlonglong(st.st_size)) : QVariant();
     if (key == QLatin1String("kMDItemContentCreationDate"))
-        return creationFromStatus(path);
+        return lstatOf(path, st) ? creationFromStatus(path) : QVariant();
     if (key == QLatin1String("kMDItemKind"))
-        return kindFromStatus(path, st);
+        return lstatOf(path, st) ? kindFromStatus(path, st) : QVariant();
     return QVariant();
 }
 

@@ -1,7 +1,5 @@
 #include "Corvath/util/DescriptorWalk.h"
 
-#include "Platform/FolderNames.h"
-
 #include "Corvath/mac_file/utility/utility_detail.h"
 #include "Corvath/util/GeneralUtilityFileOpsSupport.h"
 #include "Corvath/util/GeneralUtilityHelper.h"

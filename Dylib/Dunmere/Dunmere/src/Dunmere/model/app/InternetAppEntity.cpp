@@ -701,13 +701,8 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
     // Phase two: every changed copy back over the browser's file, one rename each.
     QStringList copies;
     for (const Outcome& o : std::as_const(m_outcomes)) {
-        // A category's records come in runs of the same copy.
-        const QString* last = nullptr;
         for (const Pending& p : o.items) {
-            if (p.copy.isEmpty() || (last && *last == p.copy))
-                continue;
-            last = &p.copy;
-            if (!copies.contains(p.copy))
+            if (!p.copy.isEmpty() && !copies.contains(p.copy))
                 copies.append(p.copy);
         }
     }
@@ -759,14 +754,8 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
         QList<ParentFigures> parents;
         if (settled) {
             gone.reserve(settled->items.size());
-            const QString* lastCopy = nullptr;
-            bool lastBack = false;
             for (const Pending& p : settled->items) {
-                if (!p.copy.isEmpty() && !(lastCopy && *lastCopy == p.copy)) {
-                    lastCopy = &p.copy;
-                    lastBack = back.value(p.copy, false);
-                }
-                const bool removed = p.ok && (p.copy.isEmpty() || lastBack);
+                const bool removed = p.ok && (p.copy.isEmpty() || back.value(p.copy, false));
                 if (!p.told)
                     addFigures(parents, *p.record, removed);
                 if (!removed)
