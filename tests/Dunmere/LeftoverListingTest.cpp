@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -26,19 +28,22 @@ using namespace UninstallMatch;
 // Scanned one after another under one listing, as the driver scans a list,
 // every application still gets exactly its own leftovers: the installed
 // applications read once are each record's others, and no guard is lost.
+// The second round finds every folder indexed from the first.
 TEST(LeftoverListing, ApplicationsScannedInARowGetExactlyTheirOwnLeftovers)
 {
     UninstallFixture f;
     Catalogue c;
     const LeftoverListing::Scope listing;
     ASSERT_NE(LeftoverListing::current(), nullptr);
-    for (const UninstallFixture::App& app : f.apps()) {
-        const auto r = c.scanned(app.name);
-        ASSERT_TRUE(r) << qPrintable(app.name);
-        const QMap<qint64, QStringList> expected = f.leftovers(app.name);
-        for (qint64 type = 0; type <= 10; ++type) {
-            EXPECT_EQ(paths(r->itemsOfType(type)), expected.value(type))
-                << qPrintable(app.name) << ", item type " << type;
+    for (int round = 0; round < 2; ++round) {
+        for (const UninstallFixture::App& app : f.apps()) {
+            const auto r = c.scanned(app.name);
+            ASSERT_TRUE(r) << qPrintable(app.name);
+            const QMap<qint64, QStringList> expected = f.leftovers(app.name);
+            for (qint64 type = 0; type <= 10; ++type) {
+                EXPECT_EQ(paths(r->itemsOfType(type)), expected.value(type))
+                    << qPrintable(app.name) << ", item type " << type << ", round " << round;
+            }
         }
     }
 }
@@ -83,7 +88,9 @@ TEST(LeftoverListing, NamesAreThoseOfAFolderListing)
     const QStringList made = hostile.files();
     ASSERT_FALSE(made.isEmpty());
     const QString folder = hostile.folder();
-    for (const char* extra : { ".hidden", "Zeta", "alpha", "Alpha", "\xc3\xa9t\xc3\xa9", "~tmp" }) {
+    // U+FF21 sorts after a character above U+FFFF by code point (and UTF-8 bytes) but before it by UTF-16 unit.
+    for (const char* extra : { ".hidden", "Zeta", "alpha", "Alpha", "\xc3\xa9t\xc3\xa9", "~tmp", "\xef\xbc\xa1",
+             "\xf0\x9f\x98\x80x", "\xee\x80\x80" }) {
         QFile x(folder + QLatin1Char('/') + QString::fromUtf8(extra));
         ASSERT_TRUE(x.open(QIODevice::WriteOnly));
     }
@@ -95,6 +102,7 @@ TEST(LeftoverListing, NamesAreThoseOfAFolderListing)
 
     const QStringList listed
         = Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(std::is_sorted(listed.cbegin(), listed.cend()));
     EXPECT_EQ(readEntries(folder), listed);
     {
         const LeftoverListing::Scope listing;
@@ -144,5 +152,84 @@ TEST(LeftoverListing, ContainerByIdentifierAsTheWholeListingFindsIt)
         EXPECT_EQ(containerOf(identifier, others), expected) << k.identifier;
         const LeftoverListing::Scope listing;
         EXPECT_EQ(containerOf(identifier, others), expected) << k.identifier << " (within a scan)";
+    }
+}
+
+// The names a folder's index picks for a test hold every name that passes
+// it, for every name and key form: case twins, marks at either end, names of
+// many parts, letters outside ASCII that fold to ASCII ones (the Kelvin sign,
+// the long s), keys made of every part of every name in any case.
+TEST(LeftoverListing, PicksHoldEveryNameThatPassesTheirTest)
+{
+    HostileNames hostile;
+    ASSERT_FALSE(hostile.files().isEmpty());
+    const QString folder = hostile.folder();
+    for (const QString& name : { QStringLiteral("com.acme.foo.plist"), QStringLiteral("COM.ACME.FOO.PLIST"),
+             QStringLiteral("group.com.acme.foo"), QStringLiteral("com.acme.foobar.plist"),
+             QStringLiteral("com.acme.foo.helper.savedState"), QStringLiteral("Foo_2023-01-02-103000_host.crash"),
+             QStringLiteral("Foo Helper.log"), QStringLiteral("Foo"), QStringLiteral("FOO"),
+             QStringLiteral("x-foo.log"), QStringLiteral("-foo-"), QStringLiteral("foo..bar"),
+             QStringLiteral("a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r"), QStringLiteral("a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p"),
+             QString(QChar(0x212A)).append(QStringLiteral("elvin.log")), QStringLiteral("kelvin.log"),
+             QString(QChar(0x17F)).append(QStringLiteral("tate")), QStringLiteral("caf\u00e9.plist"),
+             QStringLiteral("\u0130stanbul"), QStringLiteral("Vendor12"), QStringLiteral("vendor1"),
+             QStringLiteral("9") }) {
+        QFile file(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(name);
+    }
+    const QStringList names = readEntries(folder);
+
+    QStringList keys = { QString(), QStringLiteral("com.acme.foo"), QStringLiteral("-foo"), QStringLiteral("foo-"),
+        QStringLiteral(".plist"), QStringLiteral("kelvin"), QStringLiteral("Kelvin"), QStringLiteral("state"),
+        QStringLiteral("STATE"), QStringLiteral("istanbul"), QStringLiteral("caf\u00e9"), QStringLiteral("CAF\u00c9"),
+        QString(QChar(0x212A)).append(QStringLiteral("elvin")), QStringLiteral("o.p"), QStringLiteral("q.r"),
+        QStringLiteral("nothing") };
+    for (const QString& n : names) {
+        QStringList parts { n };
+        qsizetype start = 0;
+        for (qsizetype c = 0; c <= n.size(); ++c) {
+            if (c == n.size() || !n.at(c).isLetterOrNumber()) {
+                parts.append(n.mid(start, c - start));
+                parts.append(n.left(c));
+                parts.append(n.left(c + 1)); // ending in its mark
+                start = c + 1;
+            }
+        }
+        for (const QString& p : parts)
+            keys << p << p.toUpper() << p.toLower();
+    }
+    keys.removeDuplicates();
+
+    using Kind = LeftoverListing::NameTest;
+    const struct {
+        Kind test;
+        const char* what;
+        std::function<bool(const QString&, const QString&)> passes;
+    } tests[] = {
+        { Kind::Word, "containsWord", [](const QString& n, const QString& k) { return containsWord(n, k); } },
+        { Kind::Word, "containsWord in any case",
+            [](const QString& n, const QString& k) { return containsWord(n, k, Qt::CaseInsensitive); } },
+        { Kind::WordStart, "beginsWithWord", [](const QString& n, const QString& k) { return beginsWithWord(n, k); } },
+        { Kind::Whole, "equalsLowered", [](const QString& n, const QString& k) { return equalsLowered(n, k); } },
+        { Kind::Whole, "lowered equal", [](const QString& n, const QString& k) { return n.toLower() == k; } },
+    };
+
+    LeftoverListing listing;
+    ASSERT_EQ(listing.names(folder), names);
+    // Asked often enough, the folder is indexed: a plain key no longer picks every name.
+    while (listing.picks(folder, QStringLiteral("com.acme.foo"), Kind::Word).all()) { }
+    const auto plain = listing.picks(folder, QStringLiteral("com.acme.foo"), Kind::Word);
+    EXPECT_FALSE(plain.has(names.indexOf(QStringLiteral("com.acme.foobar.plist"))));
+
+    for (const auto& t : tests) {
+        for (const QString& key : std::as_const(keys)) {
+            const auto picks = listing.picks(folder, key, t.test);
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                if (t.passes(names.at(i), key)) {
+                    EXPECT_TRUE(picks.has(i)) << t.what << "(\"" << qPrintable(names.at(i)) << "\", \""
+                                              << qPrintable(key) << "\") passes but is not picked";
+                }
+            }
+        }
     }
 }

@@ -217,6 +217,25 @@ TEST(LeftoverRules, SpecialDomainsAndReservedFolders)
         QStringList { m.path("~/Library/Application Support/microsoft") });
 }
 
+// A running log is found by the name the bundle gives the application as
+// well as by the name of the bundle itself, each as a whole word.
+TEST(LeftoverRules, RunningLogsByEitherName)
+{
+    SmallMac m;
+    MacTree::App a;
+    a.name = QStringLiteral("Lumo Pro");
+    a.bundleId = QStringLiteral("com.lumo.pro");
+    a.extraInfo = { { QStringLiteral("CFBundleName"), QStringLiteral("Lumo") } };
+    m.t.app(a);
+    for (const char* f : { "~/Library/Logs/lumo.log", "~/Library/Logs/Lumo Pro 2024.log", "~/Library/Logs/Lumos.log" })
+        m.t.file(QLatin1String(f));
+    Catalogue c;
+    const auto lumo = c.scanned(QStringLiteral("Lumo"));
+    ASSERT_TRUE(lumo);
+    EXPECT_EQ(paths(lumo->itemsOfType(7)),
+        (QStringList { m.path("~/Library/Logs/Lumo Pro 2024.log"), m.path("~/Library/Logs/lumo.log") }));
+}
+
 TEST(LeftoverRules, VendorFilesGoWithTheLastApplicationOfTheVendor)
 {
     SmallMac m;

@@ -4,10 +4,13 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Dunmere/model/app/leftover/LeftoverListing.h"
 
 #include "support/QtPrinters.h"
 
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -36,13 +39,32 @@ struct Catalogue {
         return nullptr;
     }
 
-    // Executables and every leftover category.
+    // Executables and every leftover category. Outside a scan's listing the
+    // application is also scanned within one whose folders are all indexed
+    // (scanned that often first), which must find the same.
     std::shared_ptr<AppUninstallEntity> scanned(const QString& name)
     {
         auto r = record(name);
-        if (r) {
-            r->startQueryBinaryDetails();
-            r->startQueryOtherDetails();
+        if (!r)
+            return r;
+        r->startQueryBinaryDetails();
+        r->startQueryOtherDetails();
+        if (LeftoverListing::current())
+            return r;
+        const LeftoverListing::Scope listing;
+        std::shared_ptr<AppUninstallEntity> indexed;
+        for (int i = 0; i <= LeftoverListing::kAsksBeforeIndex; ++i) {
+            indexed = record(name, r->appPath());
+            indexed->startQueryBinaryDetails();
+            indexed->startQueryOtherDetails();
+        }
+        for (qint64 type = 0; type <= 10; ++type) {
+            QStringList plain, found;
+            for (const auto& i : r->itemsOfType(type))
+                plain.append(i->path());
+            for (const auto& i : indexed->itemsOfType(type))
+                found.append(i->path());
+            EXPECT_EQ(found, plain) << qPrintable(name) << ", item type " << type << ", within an indexed listing";
         }
         return r;
     }

@@ -143,7 +143,8 @@ QString MacTree::app(const App& a)
 {
     const QString bundle = path(a.folder + QLatin1Char('/') + a.name + QStringLiteral(".app"));
     QVariantMap info = a.extraInfo;
-    info.insert(QStringLiteral("CFBundleName"), a.name);
+    if (!info.contains(QStringLiteral("CFBundleName")))
+        info.insert(QStringLiteral("CFBundleName"), a.name);
     info.insert(QStringLiteral("CFBundleExecutable"), a.name);
     info.insert(QStringLiteral("CFBundleIdentifier"), a.bundleId);
     info.insert(QStringLiteral("CFBundleShortVersionString"), a.version);

@@ -37,7 +37,7 @@ public:
         QString version = QStringLiteral("1.0");
         QString folder = QStringLiteral("/Applications"); // Mac path of the folder holding it
         bool binaryInfo = false;
-        QVariantMap extraInfo; // more Info.plist keys
+        QVariantMap extraInfo; // more Info.plist keys; a CFBundleName here names the application apart from its bundle
         QByteArray executable; // empty: a small thin x86_64 Mach-O
     };
     // Writes Foo.app with Contents/Info.plist and Contents/MacOS/<name>; host path of the bundle.

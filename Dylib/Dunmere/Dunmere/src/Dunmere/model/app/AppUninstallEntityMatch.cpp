@@ -14,6 +14,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -193,18 +195,40 @@ QStringList readEntries(const QString& folder)
     DIR* d = ::opendir(QFile::encodeName(folder).constData());
     if (!d)
         return names;
+    // The raw names, each ended by its NUL, sorted as bytes before they are made texts.
+    std::vector<char> pool;
+    std::vector<size_t> starts;
     while (const dirent* e = ::readdir(d)) {
         const char* raw = e->d_name;
         if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
             continue;
+        starts.push_back(pool.size());
+        pool.insert(pool.end(), raw, raw + std::strlen(raw) + 1);
+    }
+    ::closedir(d);
+    std::sort(starts.begin(), starts.end(),
+        [&](size_t a, size_t b) { return std::strcmp(pool.data() + a, pool.data() + b) < 0; });
+    names.reserve(qsizetype(starts.size()));
+    bool allAscii = true;
+    for (const size_t at : starts) {
+        const char* raw = pool.data() + at;
+        const size_t length = std::strlen(raw);
+        const bool ascii = std::all_of(raw, raw + length, [](char c) { return uchar(c) < 0x80; });
+        if (ascii) {
+            names.append(QString::fromLatin1(raw, qsizetype(length)));
+            continue;
+        }
+        allAscii = false;
         const QString name = QFile::decodeName(raw);
         // A name that does not read back as it is on disk could not be reached by it.
         if (name.contains(QChar::ReplacementCharacter) && QFile::encodeName(name) != QByteArray(raw))
             continue;
         names.append(name);
     }
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
+    // Byte order is the order of code points; QString's order of UTF-16 units
+    // differs from it only between characters above and around the surrogates.
+    if (!allAscii && !std::is_sorted(names.cbegin(), names.cend()))
+        std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -213,24 +237,6 @@ QStringList entriesOf(const QString& folder)
     if (LeftoverListing* listing = LeftoverListing::current())
         return listing->names(folder);
     return readEntries(folder);
-}
-
-QStringList loweredAll(const QStringList& names)
-{
-    QStringList out;
-    out.reserve(names.size());
-    for (const QString& n : names)
-        out.append(n.toLower());
-    return out;
-}
-
-LoweredEntries loweredEntriesOf(const QString& folder)
-{
-    if (LeftoverListing* listing = LeftoverListing::current())
-        return { listing->names(folder), listing->lowered(folder) };
-    QStringList names = readEntries(folder);
-    QStringList lowered = loweredAll(names);
-    return { std::move(names), std::move(lowered) };
 }
 
 bool isRealDir(const QString& path)

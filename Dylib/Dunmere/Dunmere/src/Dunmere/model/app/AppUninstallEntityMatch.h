@@ -65,12 +65,6 @@ bool isAtOrBelowAny(const QString& path, const QStringList& folders);
 QStringList entriesOf(const QString& folder);
 // The same read from the disk every time.
 QStringList readEntries(const QString& folder);
-// A folder's entry names and the same names lowered, in the same order.
-struct LoweredEntries {
-    QStringList names, lowered;
-};
-LoweredEntries loweredEntriesOf(const QString& folder);
-QStringList loweredAll(const QStringList& names);
 // A folder of its own, not a link to one: the rules never descend through links.
 bool isRealDir(const QString& path);
 // The entry is named after the application: its name or its whole identifier.

@@ -1,6 +1,7 @@
 #include "Dunmere/model/app/leftover/CacheRule.h"
 #include "Corvath/util/PathText.h"
 
+#include "Dunmere/model/app/leftover/LeftoverListing.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
 using namespace UninstallMatch;
@@ -9,8 +10,7 @@ void CacheRule::run(LeftoverRuleFrame& frame)
 {
     const AppUninstallEntity& record = frame.record();
     const QString caches = PathText::home(QStringLiteral("Library/Caches"));
-    const LoweredEntries listed = loweredEntriesOf(caches);
-    const QStringList& names = listed.names;
+    const QStringList names = entriesOf(caches);
     const AppItemList& bins = frame.executables();
     const quint64 total = quint64(names.size()) * quint64(bins.size());
     quint64 n = 0;
@@ -20,11 +20,16 @@ void CacheRule::run(LeftoverRuleFrame& frame)
             return;
         const QString name = bin->itemName();
         const QString identifier = bin->appBundleIdentifer();
+        using Test = LeftoverListing::NameTest;
+        const auto picks = LeftoverListing::picksOf(
+            caches, { { identifier, Test::Word }, { name, Test::Whole }, { vendor, Test::Whole } });
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString& x = names.at(i);
             frame.progress(++n, total);
             if (frame.stopped())
                 return;
+            if (!picks.has(i))
+                continue;
             const bool byIdentifier = containsWord(x, identifier, Qt::CaseInsensitive);
             if (byIdentifier || equalsLowered(x, name)) {
                 // The closest identifier owns the entry; one found by the name
@@ -36,7 +41,7 @@ void CacheRule::run(LeftoverRuleFrame& frame)
                     frame.add(PathText::join(caches, x), *bin);
                 continue;
             }
-            if (vendor.isEmpty() || listed.lowered.at(i) != vendor || !isRealDir(PathText::join(caches, x)))
+            if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(PathText::join(caches, x)))
                 continue;
             // Inside the vendor's folder only the entry named like the application.
             for (const QString& y : entriesOf(PathText::join(caches, x))) {

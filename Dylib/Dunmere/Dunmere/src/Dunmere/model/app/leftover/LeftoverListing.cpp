@@ -8,10 +8,24 @@ namespace {
 
 thread_local LeftoverListing* t_current = nullptr;
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber(); }
-
 // A name with more parts than this is tested directly rather than indexed.
 constexpr qsizetype kMostParts = 16;
+
+// QChar::isLetterOrNumber of an ASCII unit; the index holds ASCII names only.
+bool isAsciiWordUnit(char16_t u)
+{
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+// FNV-1a over the units lowered as ASCII: a whole-word part and a key alike.
+constexpr quint32 kNoPart = 0xffffffffU;
+constexpr quint64 kHashSeed = 14695981039346656037ULL;
+quint64 hashStep(quint64 h, char16_t u)
+{
+    if (u >= u'A' && u <= u'Z')
+        u = char16_t(u + 32);
+    return (h ^ u) * 1099511628211ULL;
+}
 
 } // namespace
 
@@ -36,14 +50,6 @@ const QStringList& LeftoverListing::names(const QString& folder)
     auto it = m_names.find(folder);
     if (it == m_names.end())
         it = m_names.insert(folder, readEntries(folder));
-    return *it;
-}
-
-const QStringList& LeftoverListing::lowered(const QString& folder)
-{
-    auto it = m_lowered.find(folder);
-    if (it == m_lowered.end())
-        it = m_lowered.insert(folder, loweredAll(names(folder)));
     return *it;
 }
 
@@ -72,58 +78,134 @@ const MakerNames& LeftoverListing::makerNames(const QString& identifier)
 QStringList LeftoverListing::namesHoldingWord(const QString& folder, const QString& identifier)
 {
     const QStringList& all = names(folder);
-    if (identifier.isEmpty())
-        return {};
-    // A word that begins or ends with a mark may sit anywhere: look at every name.
-    if (!isWordChar(identifier.front()) || !isWordChar(identifier.back())) {
-        QStringList out;
-        for (const QString& n : all) {
-            if (containsWord(n, identifier))
-                out.append(n);
-        }
-        return out;
-    }
-    auto it = m_words.find(folder);
-    if (it == m_words.end()) {
-        WordIndex index;
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            const QString& n = all.at(i);
-            // A whole word begins at the start or after a mark and ends at the end or before one.
-            QList<qsizetype> starts { 0 };
-            QList<qsizetype> ends;
-            for (qsizetype c = 0; c < n.size(); ++c) {
-                if (!isWordChar(n.at(c))) {
-                    starts.append(c + 1);
-                    ends.append(c);
-                }
-            }
-            ends.append(n.size());
-            if (starts.size() > kMostParts) {
-                index.unindexed.append(i);
-                continue;
-            }
-            QSet<QString> seen;
-            for (const qsizetype s : starts) {
-                for (const qsizetype e : ends) {
-                    if (e <= s)
-                        continue;
-                    const QString word = n.mid(s, e - s);
-                    if (!seen.contains(word)) {
-                        seen.insert(word);
-                        index.byWord[word].append(i);
-                    }
-                }
-            }
-        }
-        it = m_words.insert(folder, index);
-    }
-    QList<qsizetype> places = it->byWord.value(identifier);
-    places.append(it->unindexed);
-    std::sort(places.begin(), places.end());
+    const Picks picked = picks(folder, identifier, NameTest::Word);
     QStringList out;
-    for (const qsizetype i : places) {
-        if (containsWord(all.at(i), identifier))
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (picked.has(i) && containsWord(all.at(i), identifier))
             out.append(all.at(i));
+    }
+    return out;
+}
+
+LeftoverListing::Picks::Picks(bool all, qsizetype size)
+    : m_all(all)
+    , m_size(all ? 0 : size)
+    , m_bits(all ? 0 : (size_t(size) + 63) / 64, 0)
+{
+}
+
+void LeftoverListing::Picks::pick(qsizetype i)
+{
+    if (!m_all && i >= 0 && i < m_size)
+        m_bits[size_t(i) >> 6] |= quint64(1) << (size_t(i) & 63);
+}
+
+void LeftoverListing::Picks::add(const Picks& other)
+{
+    if (m_all)
+        return;
+    if (other.m_all || other.m_size != m_size) {
+        *this = everyName();
+        return;
+    }
+    for (size_t w = 0; w < m_bits.size(); ++w)
+        m_bits[w] |= other.m_bits[w];
+}
+
+LeftoverListing::WordIndex& LeftoverListing::wordIndex(const QString& folder)
+{
+    WordIndex& index = m_words[folder];
+    if (index.built || ++index.asks < kAsksBeforeIndex)
+        return index;
+    index.built = true;
+    const QStringList& all = names(folder);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QString& n = all.at(i);
+        // A whole word begins at the start or after a mark and ends at the end or before one.
+        qsizetype starts[kMostParts];
+        qsizetype parts = 1;
+        starts[0] = 0;
+        bool indexed = true;
+        for (qsizetype c = 0; c < n.size() && indexed; ++c) {
+            const char16_t u = n.at(c).unicode();
+            if (u >= 0x80)
+                indexed = false;
+            else if (!isAsciiWordUnit(u)) {
+                if (parts == kMostParts)
+                    indexed = false;
+                else
+                    starts[parts++] = c + 1;
+            }
+        }
+        if (!indexed) {
+            index.unindexed.push_back(quint32(i));
+            continue;
+        }
+        const char16_t* units = reinterpret_cast<const char16_t*>(n.constData());
+        for (qsizetype p = 0; p < parts; ++p) {
+            quint64 h = kHashSeed;
+            for (qsizetype c = starts[p]; c < n.size(); ++c) {
+                h = hashStep(h, units[c]);
+                if (c + 1 == n.size() || !isAsciiWordUnit(units[c + 1])) {
+                    index.hashes.push_back(h);
+                    index.places.push_back(quint32(i));
+                }
+            }
+        }
+    }
+    size_t slotCount = 16;
+    while (slotCount < 2 * index.hashes.size())
+        slotCount *= 2;
+    index.heads.assign(slotCount, kNoPart);
+    index.next.resize(index.hashes.size());
+    for (size_t k = 0; k < index.hashes.size(); ++k) {
+        quint32& slot = index.heads[index.hashes[k] & (slotCount - 1)];
+        index.next[k] = slot;
+        slot = quint32(k);
+    }
+    return index;
+}
+
+LeftoverListing::Picks LeftoverListing::picks(const QString& folder, const QString& key, NameTest test)
+{
+    const QStringList& all = names(folder);
+    // No name is empty, so an empty key passes none of the tests.
+    if (key.isEmpty())
+        return Picks::noName(all.size());
+    // Only an ASCII key is looked up; a word test with a mark at an end may match anywhere.
+    const auto ascii = std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const bool wordAtFront = isAsciiWordUnit(key.front().unicode());
+    const bool wordAtBack = isAsciiWordUnit(key.back().unicode());
+    if (!ascii || (test == NameTest::Word && !(wordAtFront && wordAtBack))
+        || (test == NameTest::WordStart && !wordAtBack))
+        return Picks::everyName();
+    const WordIndex& index = wordIndex(folder);
+    if (!index.built)
+        return Picks::everyName();
+    quint64 h = kHashSeed;
+    for (const QChar c : key)
+        h = hashStep(h, c.unicode());
+    Picks out = Picks::noName(all.size());
+    for (quint32 k = index.heads[h & (index.heads.size() - 1)]; k != kNoPart; k = index.next[k]) {
+        if (index.hashes[k] == h)
+            out.pick(index.places[k]);
+    }
+    for (const quint32 i : index.unindexed)
+        out.pick(i);
+    return out;
+}
+
+LeftoverListing::Picks LeftoverListing::picksOf(
+    const QString& folder, std::initializer_list<std::pair<QString, NameTest>> tests)
+{
+    LeftoverListing* listing = current();
+    if (!listing)
+        return Picks::everyName();
+    Picks out = Picks::noName(listing->names(folder).size());
+    for (const auto& [key, test] : tests) {
+        out.add(listing->picks(folder, key, test));
+        if (out.all())
+            break;
     }
     return out;
 }

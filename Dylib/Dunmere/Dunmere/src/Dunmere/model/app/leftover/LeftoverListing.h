@@ -7,8 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // One reading of what the leftover rules look at, shared by every record of
 // a scan: each folder's names read once, the Containers indexed by
@@ -34,8 +37,6 @@ public:
 
     // The entry names of folder as UninstallMatch::readEntries gives them.
     const QStringList& names(const QString& folder);
-    // The same names lowered, in the same order.
-    const QStringList& lowered(const QString& folder);
     // Every registered application with an identifier.
     const QList<UninstallMatch::InstalledApp>& installed();
     // The Applications folders as UninstallMatch::appFolders names them.
@@ -46,13 +47,56 @@ public:
     // UninstallMatch::containsWord), in name order.
     QStringList namesHoldingWord(const QString& folder, const QString& identifier);
 
-private:
-    struct WordIndex {
-        QHash<QString, QList<qsizetype>> byWord; // a name's whole-word parts to its places
-        QList<qsizetype> unindexed; // names with too many parts, tested one by one
+    // A folder is indexed at its this-many-th test: one application's scan
+    // tests each once or twice, and a direct pass costs a fraction of an index.
+    static constexpr int kAsksBeforeIndex = 4;
+
+    // A name test of the rules, with the key it is made with.
+    enum class NameTest {
+        Word, // UninstallMatch::containsWord, in either case
+        WordStart, // UninstallMatch::beginsWithWord
+        Whole, // UninstallMatch::equalsLowered, or the name lowered equal to the key
     };
+    // Which places of a folder's names (as names() gives them) may pass a
+    // test: every other surely fails it, so a rule that still counts every
+    // entry tests only these.
+    class Picks {
+    public:
+        static Picks everyName() { return Picks(true, 0); }
+        static Picks noName(qsizetype size) { return Picks(false, size); }
+        bool has(qsizetype i) const
+        {
+            return m_all || (i >= 0 && i < m_size && (m_bits[size_t(i) >> 6] >> (size_t(i) & 63)) & 1);
+        }
+        bool all() const { return m_all; }
+        void pick(qsizetype i);
+        void add(const Picks& other);
+
+    private:
+        Picks(bool all, qsizetype size);
+        bool m_all;
+        qsizetype m_size;
+        std::vector<quint64> m_bits;
+    };
+    Picks picks(const QString& folder, const QString& key, NameTest test);
+    // The names that may pass any of the tests: within a scan from its
+    // listing, outside one every name.
+    static Picks picksOf(const QString& folder, std::initializer_list<std::pair<QString, NameTest>> tests);
+
+private:
+    // The lowered whole-word parts of a folder's ASCII names, by a hash of
+    // each, made once the folder is asked often enough to repay it.
+    struct WordIndex {
+        int asks = 0;
+        bool built = false;
+        std::vector<quint64> hashes; // of each part
+        std::vector<quint32> places; // of each part's name
+        std::vector<quint32> next; // the part before it in its slot's chain
+        std::vector<quint32> heads; // by the low bits of the hash, the last part there
+        std::vector<quint32> unindexed; // names tested one by one: not ASCII, or too many parts
+    };
+    WordIndex& wordIndex(const QString& folder);
     QHash<QString, QStringList> m_names;
-    QHash<QString, QStringList> m_lowered;
     QHash<QString, WordIndex> m_words;
     QHash<QString, UninstallMatch::MakerNames> m_makers;
     std::optional<QList<UninstallMatch::InstalledApp>> m_installed;

@@ -27,8 +27,13 @@ const QList<InstalledApp>& LeftoverRuleFrame::others()
     return *m_others;
 }
 
+bool LeftoverRuleFrame::forEachFolderEntry(const QStringList& folders, const VisitorFor& visitorFor)
+{
+    return forEachFolderEntry(folders, FolderPicks(), visitorFor);
+}
+
 bool LeftoverRuleFrame::forEachFolderEntry(
-    const QStringList& folders, const std::function<FolderEntryVisit(const std::shared_ptr<AppItem>&)>& visitorFor)
+    const QStringList& folders, const FolderPicks& picksFor, const VisitorFor& visitorFor)
 {
     QList<QStringList> listings;
     quint64 entries = 0;
@@ -43,11 +48,13 @@ bool LeftoverRuleFrame::forEachFolderEntry(
             return false;
         const FolderEntryVisit visit = visitorFor(bin);
         for (qsizetype f = 0; f < folders.size(); ++f) {
-            for (const QString& x : listings.at(f)) {
+            const QStringList& names = listings.at(f);
+            const auto picks = picksFor ? picksFor(bin, folders.at(f)) : LeftoverListing::Picks::everyName();
+            for (qsizetype i = 0; i < names.size(); ++i) {
                 progress(++n, total);
                 if (stopped())
                     return false;
-                if (!visit(folders.at(f), x))
+                if (picks.has(i) && !visit(folders.at(f), names.at(i)))
                     return false;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
+#include "Dunmere/model/app/leftover/LeftoverListing.h"
 #include "Dunmere/model/app/leftover/LeftoverStore.h"
 
 #include <functional>
@@ -36,8 +37,13 @@ public:
     // item, with the rule's progress; visitorFor(bin) gives what to do with
     // (folder, entry) for that item, false when it was stopped. False when stopped.
     using FolderEntryVisit = std::function<bool(const QString& folder, const QString& entry)>;
-    bool forEachFolderEntry(
-        const QStringList& folders, const std::function<FolderEntryVisit(const std::shared_ptr<AppItem>&)>& visitorFor);
+    using VisitorFor = std::function<FolderEntryVisit(const std::shared_ptr<AppItem>&)>;
+    bool forEachFolderEntry(const QStringList& folders, const VisitorFor& visitorFor);
+    // The same where picksFor(bin, folder) names the entries the visit can
+    // take: the others are counted and passed over.
+    using FolderPicks
+        = std::function<LeftoverListing::Picks(const std::shared_ptr<AppItem>& bin, const QString& folder)>;
+    bool forEachFolderEntry(const QStringList& folders, const FolderPicks& picksFor, const VisitorFor& visitorFor);
 
 private:
     const AppUninstallEntity& m_record;

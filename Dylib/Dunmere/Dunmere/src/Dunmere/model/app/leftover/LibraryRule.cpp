@@ -32,7 +32,10 @@ void LibraryRule::run(LeftoverRuleFrame& frame)
     }
     const QString vendor = vendorFromDomain(record.appDomain());
     using Visit = LeftoverRuleFrame::FolderEntryVisit;
-    frame.forEachFolderEntry({ library }, [&](const std::shared_ptr<AppItem>& bin) -> Visit {
+    const auto picks = [&](const std::shared_ptr<AppItem>&, const QString& folder) {
+        return LeftoverListing::picksOf(folder, { { vendor, LeftoverListing::NameTest::Whole } });
+    };
+    frame.forEachFolderEntry({ library }, picks, [&](const std::shared_ptr<AppItem>& bin) -> Visit {
         const QString name = bin->itemName();
         const QString identifier = bin->appBundleIdentifer();
         return [&, bin, name, identifier](const QString&, const QString& x) {

@@ -13,7 +13,10 @@ void LogRules::crashes(LeftoverRuleFrame& frame)
     const QStringList folders = { home + QStringLiteral("/Library/Application Support/CrashReporter"),
         home + QStringLiteral("/Library/Logs/DiagnosticReports") };
     using Visit = LeftoverRuleFrame::FolderEntryVisit;
-    frame.forEachFolderEntry(folders, [&](const std::shared_ptr<AppItem>& bin) -> Visit {
+    const auto picks = [](const std::shared_ptr<AppItem>& bin, const QString& folder) {
+        return LeftoverListing::picksOf(folder, { { bin->itemDisplayName(), LeftoverListing::NameTest::WordStart } });
+    };
+    frame.forEachFolderEntry(folders, picks, [&](const std::shared_ptr<AppItem>& bin) -> Visit {
         // A report names the application it is of at its start: "Foo_2023-01-02-103000_host.crash".
         const QString shown = bin->itemDisplayName();
         return [&, bin, shown](const QString& folder, const QString& x) {
@@ -32,7 +35,12 @@ void LogRules::runningLogs(LeftoverRuleFrame& frame)
     const QStringList folders
         = { PathText::home(QStringLiteral("Library/Logs")), Platform::rooted(QStringLiteral("/Library/Logs")) };
     using Visit = LeftoverRuleFrame::FolderEntryVisit;
-    frame.forEachFolderEntry(folders, [&](const std::shared_ptr<AppItem>& bin) -> Visit {
+    const auto picks = [](const std::shared_ptr<AppItem>& bin, const QString& folder) {
+        using Test = LeftoverListing::NameTest;
+        return LeftoverListing::picksOf(
+            folder, { { bin->itemDisplayName(), Test::WordStart }, { bin->itemName(), Test::WordStart } });
+    };
+    frame.forEachFolderEntry(folders, picks, [&](const std::shared_ptr<AppItem>& bin) -> Visit {
         const QString shown = bin->itemDisplayName();
         const QString name = bin->itemName();
         return [&, bin, shown, name](const QString& folder, const QString& x) {

@@ -1,6 +1,7 @@
 #include "Dunmere/model/app/leftover/PreferenceRule.h"
 #include "Corvath/util/PathText.h"
 
+#include "Dunmere/model/app/leftover/LeftoverListing.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
 #include "Platform/Paths.h"
@@ -50,11 +51,19 @@ void PreferenceRule::run(LeftoverRuleFrame& frame)
             if (!shared)
                 frame.add(PathText::join(folder, x), *bin);
         };
-        for (const QString& x : userNames) {
+        using Test = LeftoverListing::NameTest;
+        // Only a name holding the identifier, or the maker's domain where that counts, can pass.
+        const auto picksIn = [&](const QString& folder) {
+            return LeftoverListing::picksOf(
+                folder, { { identifier, Test::Word }, { special ? domain : QString(), Test::Word } });
+        };
+        const auto userPicks = picksIn(user);
+        for (qsizetype i = 0; i < userNames.size(); ++i) {
             frame.progress(++n, total);
             if (frame.stopped())
                 return;
-            test(user, x);
+            if (userPicks.has(i))
+                test(user, userNames.at(i));
         }
         const QString container = containerOf(identifier, frame.others());
         const QString data = container.isEmpty() ? QString() : container + QStringLiteral("/Data/Library/Preferences");
@@ -66,11 +75,13 @@ void PreferenceRule::run(LeftoverRuleFrame& frame)
                     frame.add(PathText::join(data, x), *bin);
             }
         }
-        for (const QString& x : systemNames) {
+        const auto systemPicks = picksIn(system);
+        for (qsizetype i = 0; i < systemNames.size(); ++i) {
             frame.progress(++n, total);
             if (frame.stopped())
                 return;
-            test(system, x);
+            if (systemPicks.has(i))
+                test(system, systemNames.at(i));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "Dunmere/model/app/leftover/SavedStateRule.h"
 #include "Corvath/util/PathText.h"
 
+#include "Dunmere/model/app/leftover/LeftoverListing.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
 using namespace UninstallMatch;
@@ -17,10 +18,15 @@ void SavedStateRule::run(LeftoverRuleFrame& frame)
             return;
         const QString identifier = bin->appBundleIdentifer();
         const QString name = bin->itemName();
-        for (const QString& entry : names) {
+        using Test = LeftoverListing::NameTest;
+        const auto picks = LeftoverListing::picksOf(folder, { { identifier, Test::Word }, { name, Test::Whole } });
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString& entry = names.at(i);
             frame.progress(++n, total);
             if (frame.stopped())
                 return;
+            if (!picks.has(i))
+                continue;
             // The identifier as a whole word: "com.acme.foo" is not in "com.acme.foobar.savedState".
             const bool byIdentifier = containsWord(entry, identifier);
             if (!byIdentifier && !equalsLowered(entry, name))

@@ -1,6 +1,7 @@
 #include "Dunmere/model/app/leftover/SupportRule.h"
 #include "Corvath/util/PathText.h"
 
+#include "Dunmere/model/app/leftover/LeftoverListing.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
 #include "Platform/Paths.h"
@@ -14,10 +15,8 @@ void SupportRule::run(LeftoverRuleFrame& frame)
     const AppUninstallEntity& record = frame.record();
     const QString system = Platform::rooted(QStringLiteral("/Library/Application Support"));
     const QString user = PathText::home(QStringLiteral("Library/Application Support"));
-    const LoweredEntries systemListed = loweredEntriesOf(system);
-    const LoweredEntries userListed = loweredEntriesOf(user);
-    const QStringList& systemNames = systemListed.names;
-    const QStringList& userNames = userListed.names;
+    const QStringList systemNames = entriesOf(system);
+    const QStringList userNames = entriesOf(user);
     const AppItemList& bins = frame.executables();
     const quint64 total = quint64(systemNames.size() + userNames.size()) * quint64(bins.size());
     quint64 n = 0;
@@ -28,18 +27,23 @@ void SupportRule::run(LeftoverRuleFrame& frame)
         const QString name = bin->itemName();
         const QString identifier = bin->appBundleIdentifer();
         const QString vendor = vendorFromIdentifier(identifier);
+        using Test = LeftoverListing::NameTest;
+        const auto systemPicks = LeftoverListing::picksOf(
+            system, { { name, Test::Whole }, { identifier, Test::Whole }, { vendor, Test::Whole } });
         for (qsizetype i = 0; i < systemNames.size(); ++i) {
             const QString& x = systemNames.at(i);
             frame.progress(++n, total);
             if (frame.stopped())
                 return;
+            if (!systemPicks.has(i))
+                continue;
             if (namesApp(x, name, identifier)) {
                 // Named after the application only: left to an installed one it serves.
                 if (equalsLowered(x, identifier) || !claimedByInstalled(system, x, frame.others()))
                     frame.add(PathText::join(system, x), *bin);
                 continue;
             }
-            if (vendor.isEmpty() || systemListed.lowered.at(i) != vendor || !isRealDir(PathText::join(system, x)))
+            if (vendor.isEmpty() || x.toLower() != vendor || !isRealDir(PathText::join(system, x)))
                 continue;
             // The vendor folder is shared by the vendor's applications: an entry
             // goes with this one when it is named after it, or when no other
@@ -58,14 +62,19 @@ void SupportRule::run(LeftoverRuleFrame& frame)
         const QStringList names = identifierNames(identifier);
         // The component that names the maker rather than the application.
         const QString makerPart = parts.size() >= 3 ? parts.at(1) : parts.size() == 2 ? parts.at(0) : QString();
+        auto userPicks = LeftoverListing::picksOf(user, { { name, Test::Whole } });
+        for (const QString& part : names)
+            userPicks.add(LeftoverListing::picksOf(user, { { part, Test::Whole } }));
         for (qsizetype i = 0; i < userNames.size(); ++i) {
             const QString& x = userNames.at(i);
             frame.progress(++n, total);
             if (frame.stopped())
                 return;
+            if (!userPicks.has(i))
+                continue;
             if (x == QLatin1String("Microsoft") && !office)
                 continue;
-            const QString& lowered = userListed.lowered.at(i);
+            const QString lowered = x.toLower();
             const bool byName = equalsLowered(x, name);
             const bool byPart = names.contains(lowered);
             if (!byName && !byPart)
