@@ -10,14 +10,16 @@
 
 namespace Platform {
 
-int openRegularFile(const QString& path)
+namespace {
+
+// openRegularFile, leaving the status of what was opened in st.
+int openRegular(const QString& path, struct stat& st)
 {
     if (path.isEmpty())
         return -1;
     const QByteArray native = QFile::encodeName(path);
     // Looked at before it is opened, so a device is never opened; should
     // something else take the name meanwhile, the descriptor is looked at again.
-    struct stat st { };
     if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return -1;
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -30,15 +32,23 @@ int openRegularFile(const QString& path)
     return fd;
 }
 
+} // namespace
+
+int openRegularFile(const QString& path)
+{
+    struct stat st { };
+    return openRegular(path, st);
+}
+
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap, bool* tooLarge)
 {
     if (tooLarge)
         *tooLarge = false;
-    const int fd = openRegularFile(path);
+    struct stat st { };
+    const int fd = openRegular(path, st);
     if (fd < 0)
         return std::nullopt;
-    struct stat st { };
-    if (cap < 0 || ::fstat(fd, &st) != 0 || st.st_size > cap) {
+    if (cap < 0 || st.st_size > cap) {
         if (tooLarge)
             *tooLarge = cap >= 0 && st.st_size > cap;
         ::close(fd);
