@@ -8,8 +8,9 @@ namespace {
 
 thread_local LeftoverListing* t_current = nullptr;
 
-// A name with more parts than this is tested directly rather than indexed.
-constexpr qsizetype kMostParts = 16;
+// A name with more parts than this is tested directly rather than indexed:
+// its whole-word runs grow with the square of its parts (36 at 8).
+constexpr qsizetype kMostParts = 8;
 
 // QChar::isLetterOrNumber of an ASCII unit; the index holds ASCII names only.
 bool isAsciiWordUnit(char16_t u)
