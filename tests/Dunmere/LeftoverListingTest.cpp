@@ -170,11 +170,10 @@ TEST(LeftoverListing, PicksHoldEveryNameThatPassesTheirTest)
              QStringLiteral("Foo Helper.log"), QStringLiteral("Foo"), QStringLiteral("FOO"),
              QStringLiteral("x-foo.log"), QStringLiteral("-foo-"), QStringLiteral("foo..bar"),
              QStringLiteral("a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r"), QStringLiteral("a.b.c.d.e.f.g.h"),
-             QStringLiteral("a.b.c.d.e.f.g.h.i"),
-             QString(QChar(0x212A)).append(QStringLiteral("elvin.log")), QStringLiteral("kelvin.log"),
-             QString(QChar(0x17F)).append(QStringLiteral("tate")), QStringLiteral("caf\u00e9.plist"),
-             QStringLiteral("\u0130stanbul"), QStringLiteral("Vendor12"), QStringLiteral("vendor1"),
-             QStringLiteral("9") }) {
+             QStringLiteral("a.b.c.d.e.f.g.h.i"), QString(QChar(0x212A)).append(QStringLiteral("elvin.log")),
+             QStringLiteral("kelvin.log"), QString(QChar(0x17F)).append(QStringLiteral("tate")),
+             QStringLiteral("caf\u00e9.plist"), QStringLiteral("\u0130stanbul"), QStringLiteral("Vendor12"),
+             QStringLiteral("vendor1"), QStringLiteral("9") }) {
         QFile file(folder + QLatin1Char('/') + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(name);
     }

@@ -218,8 +218,9 @@ TEST(LeftoverRules, SpecialDomainsAndReservedFolders)
 }
 
 // A running log is found by the name the bundle gives the application as
-// well as by the name of the bundle itself, each as a whole word.
-TEST(LeftoverRules, RunningLogsByEitherName)
+// well as by the name of the bundle itself, each as a whole word; a saved
+// state by the bundle's name for the application, in any case.
+TEST(LeftoverRules, FoundByEitherName)
 {
     SmallMac m;
     MacTree::App a;
@@ -227,13 +228,15 @@ TEST(LeftoverRules, RunningLogsByEitherName)
     a.bundleId = QStringLiteral("com.lumo.pro");
     a.extraInfo = { { QStringLiteral("CFBundleName"), QStringLiteral("Lumo") } };
     m.t.app(a);
-    for (const char* f : { "~/Library/Logs/lumo.log", "~/Library/Logs/Lumo Pro 2024.log", "~/Library/Logs/Lumos.log" })
+    for (const char* f : { "~/Library/Logs/lumo.log", "~/Library/Logs/Lumo Pro 2024.log", "~/Library/Logs/Lumos.log",
+             "~/Library/Saved Application State/LUMO/w", "~/Library/Saved Application State/Lumo Pro/w" })
         m.t.file(QLatin1String(f));
     Catalogue c;
     const auto lumo = c.scanned(QStringLiteral("Lumo"));
     ASSERT_TRUE(lumo);
     EXPECT_EQ(paths(lumo->itemsOfType(7)),
         (QStringList { m.path("~/Library/Logs/Lumo Pro 2024.log"), m.path("~/Library/Logs/lumo.log") }));
+    EXPECT_EQ(paths(lumo->itemsOfType(1)), QStringList { m.path("~/Library/Saved Application State/LUMO") });
 }
 
 TEST(LeftoverRules, VendorFilesGoWithTheLastApplicationOfTheVendor)

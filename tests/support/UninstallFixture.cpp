@@ -113,7 +113,6 @@ const Row kRows[] = {
     { "Crowbar", 3, PREFS "com.kappa.crowbar.plist", 'f' },
     { "Crowbar", 7, LOGS "Crowbar.log", 'f' },
     // Tiny: a two-part identifier.
-    { "Tiny", 1, SAVED "tiny", 'd' }, // by its name, in another case
     { "Tiny", 2, UAS "Tiny", 'd' },
     { "Tiny", 3, PREFS "org.tiny.plist", 'f' },
     { "Tiny", 6, "/Library/LaunchAgents/org.tiny.helper.plist", 'f' },
