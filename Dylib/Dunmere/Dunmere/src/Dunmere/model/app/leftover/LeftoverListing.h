@@ -14,8 +14,8 @@
 #include <vector>
 
 // One reading of what the leftover rules look at, shared by every record of
-// a scan: each folder's names read once, the Containers indexed by
-// identifier, the installed applications read once. It belongs to the
+// a scan: each folder's names read once, a folder tested often indexed by
+// the words of its names, the installed applications read once. It belongs to the
 // scanning thread while a Scope holds it; it only chooses what is offered,
 // and every removal judges the disk afresh through ScanGuard.
 class LeftoverListing {
