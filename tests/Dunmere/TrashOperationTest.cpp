@@ -326,3 +326,93 @@ TEST(TrashOfOneUser, OnlyTheUsersOwnVolumeTrashIsOfferedAndEmptied)
         EXPECT_EQ(TreeDiff::unexpected(before, TreeDiff::entries(t.root()), chosen, lost), QStringList());
     }
 }
+
+// Another user's entries in the user's own trash, as when they were moved in
+// with root's rights: bob's (502) file, folder and a second name of his own
+// file, in alice's (501) trash in her home and on a volume. Emptying the trash
+// leaves them, so they are neither offered nor counted, and a folder of alice's
+// holding bob's file is as large as what its removal frees; as root cleaning
+// for alice and as alice.
+TEST(TrashOfOneUser, AnotherUsersEntriesInTheTrashAreNeitherOfferedNorCounted)
+{
+    constexpr uint alice = 501, bob = 502, staff = 20;
+    const auto owned = [](const QString& path, uint uid, mode_t mode) {
+        const QByteArray p = QFile::encodeName(path);
+        EXPECT_EQ(::lchown(p.constData(), uid, staff), 0) << p.constData();
+        EXPECT_EQ(::chmod(p.constData(), mode), 0) << p.constData();
+        return path;
+    };
+    for (const bool onVolume : { false, true }) {
+        for (const bool asUser : { false, true }) {
+            SCOPED_TRACE(std::string(onVolume ? "volume trash" : "home trash") + (asUser ? ", as alice" : ", as root"));
+            MacTree t;
+            ASSERT_TRUE(t.isValid());
+            ASSERT_EQ(::chmod(QFile::encodeName(t.root()).constData(), 0755), 0);
+            owned(t.home(), alice, 0755);
+            const QString trash = onVolume ? QStringLiteral("/Volumes/X/.Trashes/501") : QStringLiteral("~/.Trash");
+            owned(t.folder(trash), alice, 0700);
+            if (onVolume)
+                owned(t.path(QStringLiteral("/Volumes/X/.Trashes")), 0, 01333);
+            const auto file = [&](const QString& rel, qint64 size, uint uid) {
+                return owned(t.sizedFile(trash + rel, size), uid, 0644);
+            };
+            const QString draft = file(QStringLiteral("/draft.txt"), 4096, alice);
+            const QString mine = file(QStringLiteral("/Project/a.txt"), 8192, alice);
+            file(QStringLiteral("/Project/theirs.bin"), 12288, bob);
+            owned(t.path(trash + QStringLiteral("/Project")), alice, 0755);
+            file(QStringLiteral("/bob.txt"), 4096, bob);
+            file(QStringLiteral("/Bob Folder/inside.txt"), 8192, bob);
+            file(QStringLiteral("/Bob Folder/alices.txt"), 8192, alice);
+            owned(t.path(trash + QStringLiteral("/Bob Folder")), bob, 0755);
+            const QString report = owned(t.sizedFile(QStringLiteral("/Users/bob/Report.pdf"), 8192), bob, 0644);
+            owned(t.path(QStringLiteral("/Users/bob")), bob, 0755);
+            ASSERT_EQ(::link(QFile::encodeName(report).constData(),
+                          QFile::encodeName(t.path(trash + QStringLiteral("/Report.pdf"))).constData()),
+                0);
+            const auto statistic = SystemStatistic::shared().statisticEntityWithType(
+                onVolume ? TrashOperation::VolumeTrashKind : TrashOperation::UserTrashKind);
+            const qint64 foundBefore = statistic->totalCount(), foundSizeBefore = statistic->totalSize();
+            const qint64 countBefore = statistic->currentCount(), sizeBefore = statistic->currentSize();
+            const auto before = TreeDiff::entries(t.root());
+
+            TrashOperation op;
+            QMap<QString, quint64> offered;
+            QStringList below;
+            quint64 rootCount = 0;
+            qint64 totalCount = 0;
+            const auto scanAndClean = [&] {
+                op.queryAllTrashes();
+                rootCount = op.rootCount();
+                totalCount = op.totalCount();
+                for (const auto& drive : op.trashDatas()) {
+                    for (const auto& e : drive->childs()) {
+                        offered.insert(QFileInfo(e->path()).fileName(), e->size());
+                        for (const auto& sub : e->subFileManages())
+                            below.append(sub->fileName());
+                    }
+                    drive->setCheckState(CheckState::On, true, nullptr);
+                }
+                op.removeDriveDatas();
+            };
+            if (asUser) {
+                ASSERT_TRUE(runAsUser(alice, staff, scanAndClean));
+            } else {
+                scanAndClean();
+            }
+            EXPECT_EQ(offered.keys(), (QStringList { QStringLiteral("Project"), QStringLiteral("draft.txt") }));
+            EXPECT_EQ(below, QStringList { QStringLiteral("a.txt") });
+            EXPECT_EQ(rootCount, 2u);
+            EXPECT_EQ(totalCount, 2) << "files at any depth";
+            quint64 promised = 0;
+            for (const quint64 size : std::as_const(offered))
+                promised += size;
+            EXPECT_EQ(statistic->totalCount() - foundBefore, 2);
+            EXPECT_EQ(statistic->totalSize() - foundSizeBefore, qint64(promised));
+            EXPECT_EQ(statistic->currentCount() - countBefore, 1) << "the folder holding bob's file stays";
+            EXPECT_EQ(statistic->currentSize() - sizeBefore, qint64(offered.value(QStringLiteral("Project"))));
+            quint64 lost = 0;
+            EXPECT_EQ(TreeDiff::unexpected(before, TreeDiff::entries(t.root()), { draft, mine }, lost), QStringList());
+            EXPECT_EQ(promised, lost) << "what was offered is what left the disk";
+        }
+    }
+}

@@ -41,6 +41,9 @@ typedef struct FileStatus {
     // Set with allocated_size on a folder that removal leaves standing: it
     // holds another user's entries, so its own entry frees nothing.
     int32_t keeps_own;
+    // Set by the tree walks on an entry that removal leaves as it is: another
+    // user's, or one inside another user's folder. It is not the user's to offer.
+    int32_t kept;
 } FileStatus;
 
 typedef struct FileList {

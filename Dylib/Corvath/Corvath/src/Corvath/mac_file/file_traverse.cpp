@@ -135,6 +135,8 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
     size_t aheadAt = 0;
     const size_t pathLen = trimmedLength(path);
     FileStatus* holder = container ? container->status : nullptr;
+    // Inside another user's folder nothing is the user's: removal never enters it.
+    const bool inKept = holder && holder->kept;
     long long allocated = 0; // what sizeOfFileWithPath measures for this folder
     bool whole = true; // no walk below was cut short
     bool keeps = false; // holds an entry removal leaves
@@ -232,6 +234,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
             // Another user's file stays: it frees nothing of its folder.
             const bool others = exists && ownKnown && !Platform::mayClean(self.st_uid, w.user);
             keeps = keeps || others;
+            s->kept = inKept || others;
             if (exists && ownKnown && !mounted) {
                 // As an item of its own, a file with other names frees nothing.
                 s->allocated_size = (int64_t)allocated_entry(fd, name, self).value_or(0);
@@ -247,6 +250,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
             const bool counted = exists && ownKnown;
             // Another user's folder stays whole: nothing in it is sized for its holder.
             const bool others = counted && !Platform::mayClean(self.st_uid, w.user);
+            s->kept = inKept || others;
             bool keepsOwn = false;
             if (w.packagesAsItems && s->extension) {
                 if (sub >= 0)

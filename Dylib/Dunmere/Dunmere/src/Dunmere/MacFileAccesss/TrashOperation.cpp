@@ -66,6 +66,15 @@ QString anchorOf(const DriveDataEntity& drive)
     return isVolume(path) ? path : parentOf(path);
 }
 
+// A walked entry of a trash that is the user's to offer. Another user's entry
+// (whoever put it there) stays when the trash is emptied, so it is neither
+// listed nor counted, as in any other folder; what lies inside another user's
+// folder stays with it.
+bool offered(const FileStatus* status)
+{
+    return status && status->path && !status->kept && ScanGuard::mayOffer(QString::fromUtf8(status->path));
+}
+
 } // namespace
 
 TrashOperation::TrashOperation() = default;
@@ -114,7 +123,7 @@ void TrashOperation::appendDrive(const std::shared_ptr<DriveDataEntity>& drive)
 
 void TrashOperation::trashRecordFound(const FileStatus* status)
 {
-    if (status && status->file_type != 4)
+    if (status && status->file_type != 4 && !status->kept)
         ++m_totalCount;
 }
 
@@ -135,7 +144,9 @@ FileList* TrashOperation::walkTrash(const QString& trashFolder)
                     folder.release(), QFile::encodeName(trashFolder).constData(), callback, stopFlag());
             });
     }
-    const quint64 entries = real ? GeneralUtility::countOfItemNotContainSubItemWithPath(trashFolder) : 0;
+    quint64 entries = 0;
+    for (const FileList* node = tree; node; node = node->next)
+        entries += offered(node->status) ? 1 : 0;
     TrashScanRemoveCallBack* d = delgate();
     if (entries != 0) {
         m_rootCount = entries;
@@ -198,7 +209,7 @@ void TrashOperation::getTrashDunmere(FileList* list, bool isDisk)
     for (FileList* node = list; node && target; node = node->next) {
         if (!waitWhilePaused())
             break;
-        if (!node->status || !node->status->path)
+        if (!offered(node->status))
             continue;
         // The walk measured what lies below each entry; a second walk of the trash would only repeat it.
         // An entry that is a folder leaves with its own entry too.

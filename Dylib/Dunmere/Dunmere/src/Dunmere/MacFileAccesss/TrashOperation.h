@@ -14,8 +14,9 @@ struct FileStatus;
 using DriveDataList = QList<std::shared_ptr<DriveDataEntity>>;
 
 // Lists the user's trash and the user's trash on each mounted volume
-// (.Trashes/<uid>), one record per trash with one entry per top-level item,
-// and removes the ticked entries permanently. Runs on the caller's worker thread.
+// (.Trashes/<uid>), one record per trash with one entry per top-level item
+// of the user's (another user's entries stay, unlisted and uncounted), and
+// removes the ticked entries permanently. Runs on the caller's worker thread.
 class TrashOperation : public BaseOperation {
 public:
     // Statistic kinds; never reset, so repeated scans add up.
@@ -34,10 +35,11 @@ public:
     // Not owned.
     TrashScanRemoveCallBack* delgate() const { return m_delgate.get(); }
     void setDelgate(TrashScanRemoveCallBack* d) { m_delgate.set(d); }
-    // Items that are not folders, at any depth, in the trashes of the last scan.
+    // The user's items that are not folders, at any depth, in the trashes of the
+    // last scan (not another user's, nor what lies in another user's folder).
     qint64 totalCount() const { return m_totalCount; }
     void setTotalCount(qint64 v) { m_totalCount = v; }
-    // Direct entries of the last trash that had any.
+    // Direct entries offered from the last trash that had any.
     quint64 rootCount() const { return m_rootCount; }
     void setRootCount(quint64 v) { m_rootCount = v; }
 

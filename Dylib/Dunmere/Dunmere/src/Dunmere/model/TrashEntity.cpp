@@ -74,8 +74,11 @@ void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject*
     if (!hasSubDir && r->has_sub_dir)
         return;
     FileManageList subs;
-    for (const FileList* child = node->child; child; child = child->next)
-        subs.append(create(child, hasSubDir, delegate));
+    // What removal leaves (another user's, and what lies in their folders) is no part of the entry.
+    for (const FileList* child = node->child; child; child = child->next) {
+        if (!child->status || !child->status->kept)
+            subs.append(create(child, hasSubDir, delegate));
+    }
     setSubFileManages(subs);
 }
 

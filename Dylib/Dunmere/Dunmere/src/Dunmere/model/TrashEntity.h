@@ -42,7 +42,8 @@ public:
     // Builds the entry from the node; the node is only read while building
     // (the caller frees the traversal right after). With hasSubDir every
     // folder below gets its entries; without, a folder gets its direct
-    // entries only when none of them is a folder.
+    // entries only when none of them is a folder. Entries removal leaves
+    // (another user's, and what lies in their folders) are not among them.
     FileManageEntity(const FileList* node, bool hasSubDir, QObject* delegate);
     ~FileManageEntity() override;
 
