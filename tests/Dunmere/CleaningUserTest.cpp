@@ -12,6 +12,7 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Dunmere/model/app/leftover/LeftoverKind.h"
+#include "support/FakeHelper.h"
 #include "support/TreeDiff.h"
 #include "support/WithoutFileOverride.h"
 
@@ -102,6 +103,8 @@ TEST(CleaningUser, AnotherUsersEntryIsNeitherOfferedNorRemovedInAnyFolderAScanRe
     own(t.folder(QStringLiteral("/Volumes/USB/.Trashes/501")), kMe);
     own(t.folder(QStringLiteral("/Volumes/USB/.Trashes/502")), kOther);
     own(t.folder(QStringLiteral("/.Trashes/501")), kMe);
+    // The user's own folder under another user's uid is no trash of the user's.
+    own(t.folder(QStringLiteral("/Volumes/Disk/.Trashes/502")), kMe);
     own(t.folder(QStringLiteral("/Users/other")), kOther);
     add(t.path(QStringLiteral("/private/var/folders/ab/mine0000/C")), true, true);
     add(t.path(QStringLiteral("/private/var/folders/ab/their0000/C")), false, false);
@@ -109,6 +112,8 @@ TEST(CleaningUser, AnotherUsersEntryIsNeitherOfferedNorRemovedInAnyFolderAScanRe
     add(t.path(QStringLiteral("/Volumes/USB/.Trashes/501")), true, true);
     add(t.path(QStringLiteral("/Volumes/USB/.Trashes/502")), false, false);
     add(t.path(QStringLiteral("/.Trashes/501")), true, true);
+    add(t.path(QStringLiteral("/Volumes/Disk/.Trashes/502")), false, false);
+    add(t.path(QStringLiteral("/Volumes/Disk/.Trashes")), false, false);
     add(t.path(QStringLiteral("/Users/other/Library/Caches")), false, false);
     // Shared temporary folders: only what the user owns.
     for (const char* folder : { "/tmp", "/private/tmp", "/private/var/tmp" })
@@ -368,4 +373,47 @@ TEST(CleaningUser, TheCacheScanSizesAFolderByWhatItsRemovalFrees)
         EXPECT_TRUE(QFileInfo::exists(it.key() + QStringLiteral("/sub/theirs")));
         EXPECT_FALSE(QFileInfo::exists(it.key() + QStringLiteral("/sub/mine")));
     }
+}
+
+// An entry the user cannot look at (a folder on its way the user may not
+// search) has no owner to tell, so it is not shown to be the user's: the guard
+// neither offers it nor lets a removal through to the privileged fall-back,
+// wherever on the way the look fails.
+TEST(CleaningUser, AnEntryTheUserCannotLookAtIsNeitherOfferedNorRemoved)
+{
+    UsersTree u;
+    MacTree& t = u.t;
+    ASSERT_EQ(::chmod(QFile::encodeName(t.root()).constData(), 0755), 0);
+    const QString caches = t.folder(QStringLiteral("~/Library/Caches"));
+    const QString locked = t.folder(QStringLiteral("~/Library/Caches/Locked"));
+    own(t.file(QStringLiteral("~/Library/Caches/Locked/theirs"), "t"), kOther);
+    own(t.file(QStringLiteral("~/Library/Caches/Locked/sub/theirs"), "t"), kOther);
+    for (const QString& f : QStringList { locked, locked + QStringLiteral("/sub") })
+        ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0700), 0);
+    const struct {
+        const char* name;
+        QString path, folder;
+    } cases[] = {
+        { "the entry itself", locked + QStringLiteral("/theirs"), caches },
+        { "a folder on the way", locked + QStringLiteral("/sub/theirs"), caches },
+        { "the folder it was found in", locked + QStringLiteral("/sub/theirs"), locked + QStringLiteral("/sub") },
+    };
+    FakeHelper helper;
+    ASSERT_TRUE(helper.isListening());
+    const auto before = TreeDiff::entries(t.root());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanGuard::Verdict verdict = ScanGuard::Verdict::Safe;
+        bool offered = true, removed = true;
+        ASSERT_TRUE(runAsUser(kMe, kStaff, [&] {
+            verdict = ScanGuard::check(c.path, c.folder);
+            offered = ScanGuard::mayOffer(c.path);
+            removed = ScanGuard::removeUnder(c.path, { c.folder });
+        }));
+        EXPECT_EQ(verdict, ScanGuard::Verdict::Refused);
+        EXPECT_FALSE(offered);
+        EXPECT_FALSE(removed);
+    }
+    EXPECT_EQ(helper.commands(), QList<int>());
+    EXPECT_EQ(TreeDiff::entries(t.root()), before);
 }

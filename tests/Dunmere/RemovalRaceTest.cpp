@@ -12,12 +12,16 @@
 
 #include "support/LinkSwapper.h"
 #include "support/MacTree.h"
+#include "support/WalkStopAt.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <climits>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +40,33 @@ std::shared_ptr<FileManageEntity> trashEntry(const QString& path, const QString&
     e->setScanFolder(folder);
     e->setCheckState(CheckState::On, false, nullptr);
     return e;
+}
+
+// The deepest folder below item that this process holds open (the folder a
+// removal is emptying), or null.
+QString folderOpenBelow(const QString& item)
+{
+    QString deepest;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), buf, sizeof buf - 1);
+        const QString at = n > 0 ? QFile::decodeName(QByteArray(buf, int(n))) : QString();
+        if (at.startsWith(item + QLatin1Char('/')) && at.size() > deepest.size())
+            deepest = at;
+    }
+    return deepest;
+}
+
+bool makeOwned(const QString& path, uint uid, const QByteArray& content = QByteArray())
+{
+    QFile f(path);
+    if (!content.isNull()) {
+        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+            return false;
+        f.close();
+    }
+    return ::lchown(QFile::encodeName(path).constData(), uid, 20) == 0;
 }
 
 } // namespace
@@ -140,4 +171,83 @@ TEST(RemovalRace, TheEmptiedApplicationFolderIsTakenOnlyThroughRealFolders)
     op.setUninstallApplist({ record });
     op.removeDetailUninstallApplications();
     EXPECT_TRUE(QFile::exists(keep));
+}
+
+// What changes under a removal the guard let through, at a stop test of the
+// removal's own walk: the item replaced by another user's between the guard's
+// look and the removal, or a folder being emptied moved elsewhere on the same
+// file system. The removal takes nothing of what took the item's place, and
+// nothing where the moved folder went.
+TEST(RemovalRace, WhatChangesUnderAStartedRemovalIsNotTaken)
+{
+    constexpr uint me = 501, other = 502;
+    struct Case {
+        const char* name;
+        std::function<void(const QString& item)> build;
+        // Acts at a stop test of the walk; true once it acted.
+        std::function<bool(const QString& item)> act;
+        QStringList mustStay; // relative to the home
+    };
+    MacTree t;
+    ASSERT_TRUE(t.isValid());
+    makeOwned(t.home(), me);
+    const QString caches = t.folder(QStringLiteral("~/Library/Caches"));
+    const QString moved = t.path(QStringLiteral("~/Documents/Moved"));
+    const auto replaceWithOthers = [&](const QString& item, bool folder) {
+        if (::rename(QFile::encodeName(item).constData(), QFile::encodeName(item + QStringLiteral("-was")).constData())
+            != 0)
+            return false;
+        if (!folder)
+            return makeOwned(item, other, "theirs");
+        return QDir().mkdir(item) && makeOwned(item, other) && makeOwned(item + QStringLiteral("/systems"), 0, "s")
+            && makeOwned(item + QStringLiteral("/mine"), me, "m");
+    };
+    const Case cases[] = {
+        { "the item replaced by another user's file", [&](const QString& item) { makeOwned(item, me, "mine"); },
+            [&](const QString& item) { return replaceWithOthers(item, false); },
+            { QStringLiteral("Library/Caches/item0") } },
+        { "the item replaced by another user's folder",
+            [&](const QString& item) {
+                QDir().mkpath(item);
+                makeOwned(item + QStringLiteral("/f"), me, "mine");
+            },
+            [&](const QString& item) { return replaceWithOthers(item, true); },
+            { QStringLiteral("Library/Caches/item1/systems"), QStringLiteral("Library/Caches/item1/mine") } },
+        { "a folder being emptied moved elsewhere",
+            [&](const QString& item) {
+                for (const char* sub : { "/p", "/q" }) {
+                    QDir().mkpath(item + QLatin1String(sub));
+                    makeOwned(item + QLatin1String(sub) + QStringLiteral("/f"), me, "mine");
+                    makeCanary(moved + QLatin1String(sub));
+                }
+            },
+            // Both the folder being emptied and the one still to come move
+            // beside two of the same names, whichever is emptied first.
+            [&](const QString& item) {
+                if (folderOpenBelow(item).isEmpty())
+                    return false;
+                for (const char* sub : { "/p", "/q" })
+                    QDir().rename(item + QLatin1String(sub), moved + QLatin1String(sub) + QStringLiteral("-moved"));
+                return true;
+            },
+            { QStringLiteral("Documents/Moved/p/canary.txt"), QStringLiteral("Documents/Moved/q/canary.txt") } },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString item = caches + QStringLiteral("/item%1").arg(n++);
+        c.build(item);
+        bool acted = false;
+        WalkStopAt* hook = nullptr;
+        WalkStopAt atTest([&] {
+            if (!acted && !(acted = c.act(item)))
+                hook->reset(1);
+        });
+        hook = &atTest;
+        atTest.reset(1);
+        EXPECT_FALSE(ScanGuard::removeUnder(item, { caches }));
+        EXPECT_TRUE(acted);
+        for (const QString& stay : c.mustStay)
+            EXPECT_TRUE(QFileInfo::exists(t.home() + QLatin1Char('/') + stay)) << stay.toStdString();
+    }
 }
