@@ -824,6 +824,8 @@ TEST(PropertyList, FuzzCorpusNeverCrashes)
         { QStringLiteral("closes-in-attribute.xml"), O::Declined },
         { QStringLiteral("closes-in-declaration.xml"), O::Declined },
         { QStringLiteral("nul-in-key.xml"), O::Declined },
+        // Each reader reads its own count; plistlib's value.
+        { QStringLiteral("count-after-wide-integer.bplist"), O::Read },
         { QStringLiteral("deep-cycle.bplist"), O::NotAList },
         { QStringLiteral("offset-table-wraps.bplist"), O::NotAList },
     };
