@@ -556,7 +556,8 @@ private:
         } else if (name == "string" || name == "key") {
             if (!empty && !textUpTo(name, length, false, [this](qsizetype a, qsizetype b) { return unescapes(a, b); }))
                 return Step::Fail;
-            if (name == "key" && !m_keyed && !m_parents.empty() && m_parents.back() == Node::Dict) {
+            // An empty-element key is a string to it, so no dictionary's key.
+            if (name == "key" && !empty && !m_keyed && !m_parents.empty() && m_parents.back() == Node::Dict) {
                 m_keyed = true;
                 shape('k');
                 return Step::On;

@@ -128,6 +128,44 @@ TEST(PropertyListReaders, ListsBothReadersRefuseAreBroken)
     holdAgainstBothReaders(cases, true);
 }
 
+// A key written as an empty element is the empty key to plistlib, but a string to libplist
+// 2.2, so no dictionary's key: where none is pending it refuses the list. Read where
+// plistlib reads it, broken where plistlib refuses it for a cause of its own; <key></key>
+// is the empty key to both.
+TEST(PropertyListReaders, AnEmptyElementKeyKeysNoDictionaryToLibplist)
+{
+    using O = PL::Outcome;
+    const QByteArray inDict = "<plist><dict><key/><true/></dict></plist>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        O outcome;
+    } cases[] = {
+        { "a byte after the root", "<dict><key/></dict>x", O::NotAList },
+        { "a blank in the key", "<dict><key /></dict>x", O::NotAList },
+        { "an attribute in the key", "<dict><key a=\"b\"/></dict>x", O::NotAList },
+        { "a NUL after the root", inDict + QByteArray(1, '\0'), O::NotAList },
+        { "Shift_JIS declared", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + inDict, O::NotAList },
+        { "cp500 declared", "<?xml version=\"1.0\" encoding=\"cp500\"?>" + inDict, O::NotAList },
+        { "a thirteenth month", "<plist><dict><key/><date>2020-13-01T00:00:00Z</date></dict></plist>", O::NotAList },
+        { "an integer of Python's octal", "<plist><dict><key/><integer>0o17</integer></dict></plist>", O::NotAList },
+        { "a key after a pair", "<dict><key>a</key><true/><key/><true/></dict>x", O::NotAList },
+        { "plistlib reads it", inDict, O::Read },
+        { "an empty key, a byte after the root", "<dict><key></key></dict>x", O::Read },
+        { "an empty key, Shift_JIS declared",
+            "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><plist><dict><key></key><true/></dict></plist>", O::Read },
+        // A string to libplist where a value stands; a key there is none to ours.
+        { "as a value", "<dict><key>a</key><key/></dict>", O::Declined },
+        { "in an array", "<array><key/></array>", O::Declined },
+    };
+    QList<QByteArray> bytes;
+    for (const auto& c : cases) {
+        EXPECT_EQ(PL::check(c.bytes), c.outcome) << c.name;
+        bytes.append(c.bytes);
+    }
+    holdAgainstBothReaders(bytes, true);
+}
+
 // The plistlib half of every differential test: a value read is a list read, and None
 // (what plistlib returns for a document of no value) or a refusal is not.
 TEST(PlistlibVerdicts, NoneIsReadByNoReader)
