@@ -5,6 +5,7 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -229,10 +230,14 @@ private:
             ++m_pos;
     }
 
+    // Looked for up to each stop test at a time.
     void findChar(char c)
     {
-        while (m_pos < m_end && at(m_pos) != c && tick(m_pos))
-            ++m_pos;
+        while (m_pos < m_end && at(m_pos) != c && tick(m_pos)) {
+            const qsizetype to = std::min(m_end, std::max(m_nextTest, m_pos + 1));
+            const void* hit = std::memchr(m_d + m_pos, c, size_t(to - m_pos));
+            m_pos = hit ? static_cast<const char*>(hit) - m_d : to;
+        }
     }
 
     // Past a double quote at the position, to its match (or the end).
@@ -259,13 +264,18 @@ private:
 
     void findNext(const char* chars, bool quotes)
     {
+        // strchr's test (of ASCII characters, never NUL) as bits, not a call each byte.
+        quint64 in[2] = {};
+        for (const char* k = chars; *k; ++k)
+            in[uchar(*k) >> 6] |= quint64(1) << (uchar(*k) & 63);
         while (m_pos < m_end && tick(m_pos)) {
             if (quotes && at(m_pos) == '"') {
                 skipQuoted();
                 if (m_pos >= m_end)
                     return;
             }
-            if (std::strchr(chars, at(m_pos)) && at(m_pos) != 0)
+            const uchar c = uchar(at(m_pos));
+            if (c < 0x80 && (in[c >> 6] >> (c & 63) & 1))
                 return;
             ++m_pos;
         }
@@ -384,7 +394,7 @@ private:
 
     void shape(char c)
     {
-        if (m_leaves && m_leaves->values)
+        if (m_leaves && (m_leaves->values || m_leaves->shaped))
             m_leaves->shape.push_back(c);
     }
 
@@ -458,10 +468,11 @@ private:
         qsizetype m = s.indexOf('\0');
         if (m < 0)
             m = L;
-        auto ch = [&](qsizetype i) { return i < m ? s[i] : char(0); };
         const qsizetype seen = m_unescaped;
         m_unescaped += L;
-        for (qsizetype r = 0; L > 0 && r < L - 1;) {
+        // Past the NUL it reads no '&', nor one in the last byte.
+        const qsizetype last = std::min(m, L - 1);
+        for (qsizetype r = 0; r < last;) {
             if (seen + r >= m_nextUnescapeTest) {
                 m_nextUnescapeTest = seen + r + kBytesPerStopTest;
                 if (WalkContext::stopRequested()) {
@@ -470,15 +481,18 @@ private:
                     return false;
                 }
             }
-            if (ch(r) != '&') {
-                ++r;
+            const qsizetype to = std::min(last, std::max(r + 1, m_nextUnescapeTest - seen));
+            const void* amp = std::memchr(s.data() + r, '&', size_t(to - r));
+            if (!amp) {
+                r = to;
                 continue;
             }
-            qsizetype j = r;
-            while (j < L && ch(j) != ';')
-                ++j;
-            if (j >= L)
+            r = static_cast<const char*>(amp) - s.data();
+            // The ';' before the NUL, or none.
+            const void* semi = std::memchr(s.data() + r, ';', size_t(m - r));
+            if (!semi)
                 return false;
+            const qsizetype j = static_cast<const char*>(semi) - s.data();
             const QByteArrayView name = s.sliced(r + 1, j - r - 1);
             if (name.isEmpty())
                 return false;
@@ -576,7 +590,10 @@ private:
                     : kind == Node::Array               ? 'a'
                     : name == "string" || name == "key" ? 's'
                     : name == "true" || name == "false" ? 'b'
-                                                        : 'n');
+                    : name == "integer"                 ? 'i'
+                    : name == "real"                    ? 'r'
+                    : name == "date"                    ? 't'
+                                                        : 'x');
             if (kind != Node::Plist && empty)
                 shape(')');
             if (root) {

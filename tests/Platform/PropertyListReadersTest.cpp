@@ -166,6 +166,54 @@ TEST(PropertyListReaders, AnEmptyElementKeyKeysNoDictionaryToLibplist)
     holdAgainstBothReaders(bytes, true);
 }
 
+// A list in an encoding plistlib refuses (a codec of many bytes, or EBCDIC) is read by
+// libplist as it lies. Its check builds no value, yet says what the read with libplist's
+// values says: declined where a string's text is no UTF-8 (split by a comment or a
+// section too), an integer is past 64 bits, or ours makes other nodes than libplist.
+TEST(PropertyListReaders, AListOnlyLibplistReadsIsCheckedAsItIsRead)
+{
+    using O = PL::Outcome;
+    const struct {
+        QByteArray body;
+        O outcome;
+    } table[] = {
+        { "<plist><dict><key>a</key><integer>1</integer></dict></plist>", O::Read },
+        { "<plist><string>\xC3\xA9</string></plist>", O::Read },
+        { "<plist><string>\xC3<!-- c -->\xA9</string></plist>", O::Read },
+        { "<plist><string><![CDATA[\xC3]]>\xA9</string></plist>", O::Read },
+        { "<plist><string>\xC3</string></plist>", O::Declined },
+        { "<plist><string>\xC3&#65;</string></plist>", O::Declined },
+        { "<plist><dict><key>\x82\xA0</key><true/></dict></plist>", O::Declined },
+        { "<plist><string>\xED\xA0\x80</string></plist>", O::Declined },
+        { "<plist><string>\xF4\x90\x80\x80</string></plist>", O::Declined },
+        { "<plist><string>\xE0\x80\x80</string></plist>", O::Declined },
+        { "<plist><true/><string>\xFF</string></plist>", O::Declined },
+        { "<plist><integer>99999999999999999999</integer></plist>", O::Declined },
+        { "<plist><array><integer>1</integer><real>2</real><date>2020-01-01T00:00:00Z</date><data>AA==</data>"
+          "</array></plist>",
+            O::Read },
+        { "<plist><true/><integer>1</integer></plist>", O::Read },
+        { "<plist><string a=\">\">x</string></plist>", O::Read },
+        // libplist reads a quote in an instruction as opening a value: an empty array.
+        { "<plist><array><?p \"?><string>x</string><?p \"?></array></plist>", O::Declined },
+    };
+    QList<QByteArray> cases;
+    for (const char* encoding : { "Shift_JIS", "cp500" }) {
+        const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"" + QByteArray(encoding) + "\"?>";
+        for (const auto& c : table) {
+            const QByteArray list = declaration + c.body;
+            EXPECT_EQ(PL::check(list), c.outcome) << list.constData();
+            cases.append(list);
+        }
+        for (QByteArray list : OddXmlLists::oddLists(1500, 82)) {
+            const qsizetype root = list.indexOf("<plist");
+            if (root >= 0)
+                cases.append(list.replace(0, root, declaration));
+        }
+    }
+    holdAgainstBothReaders(cases, true);
+}
+
 // The plistlib half of every differential test: a value read is a list read, and None
 // (what plistlib returns for a document of no value) or a refusal is not.
 TEST(PlistlibVerdicts, NoneIsReadByNoReader)

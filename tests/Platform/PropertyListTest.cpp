@@ -826,6 +826,8 @@ TEST(PropertyList, FuzzCorpusNeverCrashes)
         { QStringLiteral("nul-in-key.xml"), O::Declined },
         // An empty-element key keys no dictionary to libplist; plistlib reads nothing past the root.
         { QStringLiteral("key-empty-element.xml"), O::NotAList },
+        // Read by libplist alone, its string's bytes no text.
+        { QStringLiteral("shift-jis.xml"), O::Declined },
         // Each reader reads its own count; plistlib's value.
         { QStringLiteral("count-after-wide-integer.bplist"), O::Read },
         { QStringLiteral("deep-cycle.bplist"), O::NotAList },
