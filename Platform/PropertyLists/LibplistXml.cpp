@@ -262,20 +262,26 @@ private:
         }
     }
 
-    void findNext(const char* chars, bool quotes)
-    {
-        // strchr's test (of ASCII characters, never NUL) as bits, not a call each byte.
+    // A set of ASCII characters (never NUL) as bits: strchr's test without a call each byte.
+    struct Chars {
         quint64 in[2] = {};
-        for (const char* k = chars; *k; ++k)
-            in[uchar(*k) >> 6] |= quint64(1) << (uchar(*k) & 63);
+        constexpr explicit Chars(const char* chars)
+        {
+            for (const char* k = chars; *k; ++k)
+                in[uchar(*k) >> 6] |= quint64(1) << (uchar(*k) & 63);
+        }
+        bool has(uchar c) const { return c < 0x80 && (in[c >> 6] >> (c & 63) & 1); }
+    };
+
+    void findNext(const Chars& chars, bool quotes)
+    {
         while (m_pos < m_end && tick(m_pos)) {
             if (quotes && at(m_pos) == '"') {
                 skipQuoted();
                 if (m_pos >= m_end)
                     return;
             }
-            const uchar c = uchar(at(m_pos));
-            if (c < 0x80 && (in[c >> 6] >> (c & 63) & 1))
+            if (chars.has(uchar(at(m_pos))))
                 return;
             ++m_pos;
         }
@@ -296,8 +302,9 @@ private:
             return false;
         m_pos += 8;
         bool subset = false;
+        static constexpr Chars kPastName(" \t\r\n[>");
         while (m_pos < m_end) {
-            findNext(" \t\r\n[>", true);
+            findNext(kPastName, true);
             if (m_pos >= m_end)
                 return false;
             if (at(m_pos) == '[') {
@@ -514,15 +521,17 @@ private:
     Step tag()
     {
         const qsizetype p = m_pos;
-        findNext(" \r\n\t<>", false);
+        static constexpr Chars kNameEnd(" \r\n\t<>");
+        findNext(kNameEnd, false);
         if (m_pos >= m_end)
             return Step::Fail;
         const qsizetype length = m_pos - p;
         QByteArrayView name(m_d + p, length);
         if (const qsizetype nul = name.indexOf('\0'); nul >= 0)
             name = name.first(nul);
+        static constexpr Chars kTagEnd("<>");
         if (at(m_pos) != '>')
-            findNext("<>", true);
+            findNext(kTagEnd, true);
         if (m_pos >= m_end || at(m_pos) != '>')
             return Step::Fail;
         bool empty = false;
