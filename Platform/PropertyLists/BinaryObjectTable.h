@@ -78,6 +78,9 @@ struct Object {
     // A kind libplist reads whatever its value, with its bytes inside its area (a date
     // too where plainDate holds).
     bool plain = true;
+    // Its count follows an integer marker of more than 8 bytes, whose width plistlib takes
+    // from the marker's low two bits alone: the two readers read other objects there.
+    bool wideCount = false;
 };
 
 // Whether the 8-byte date at p is one both readers give alike and a QDateTime holds (whole
@@ -116,6 +119,9 @@ struct Objects {
     quint64 refWidth = 0;
     quint64 top = 0;
     quint64 size = 0;
+    // Counts read as plistlib reads them (the width from the low two bits of the byte
+    // after the marker, whatever that byte is) rather than as libplist does.
+    bool plistlibCounts = false;
 
     // Nothing when the trailer or the offset table leave the data.
     static std::optional<Objects> of(const QByteArray& data)
@@ -166,11 +172,13 @@ struct Objects {
         quint64 at = off + 1;
         quint64 n = marker & 0xF;
         if (n == 0xF) {
-            if (at >= tableAt || (quint8(d[at]) >> 4) != 0x1)
+            if (at >= tableAt || (!plistlibCounts && (quint8(d[at]) >> 4) != 0x1))
                 return false;
-            const quint64 w = quint64(1) << (quint8(d[at]) & 0xF);
+            const quint64 w = quint64(1) << (quint8(d[at]) & (plistlibCounts ? 0x3 : 0xF));
             if (w >= tableAt - at)
                 return false;
+            o.wideCount = w > 8;
+            o.plain = o.plain && !o.wideCount;
             n = readBE(d + at + 1, w);
             at += 1 + w;
         }
@@ -181,7 +189,7 @@ struct Objects {
             return false;
         if (type <= 0x6) {
             // libplist refuses an empty UTF-16 string.
-            o.plain = type != 0x6 || n > 0;
+            o.plain = o.plain && (type != 0x6 || n > 0);
             o.text = type == 0x6 ? n * 2 : n;
             return o.text <= tableAt - at;
         }

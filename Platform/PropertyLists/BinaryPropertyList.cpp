@@ -124,8 +124,10 @@ namespace {
 // reaches is built once and kept; every later reference shares it.
 class Reader {
 public:
-    Reader(const QByteArray& data, const Objects& objs, const Slots& table, const RankedBits& shared, StopTest& stop)
+    Reader(const QByteArray& data, const Objects& objs, const Slots& table, const RankedBits& shared, StopTest& stop,
+        std::optional<Reads> plistlib = std::nullopt)
         : m_data(data)
+        , m_plistlib(plistlib)
         , m_objs(objs)
         , m_slots(table)
         , m_shared(shared)
@@ -174,6 +176,9 @@ public:
         return m_stopped || m_declined ? Outcome::Declined : Outcome::Read;
     }
 
+    // Whether an object read has a count the two readers read at different widths.
+    bool wideCount() const { return m_wideCount; }
+
 private:
     struct Frame {
         quint32 slot = 0;
@@ -213,6 +218,7 @@ private:
         Object o;
         if (!m_objs.objectAt(off, o))
             return Step::Refused;
+        m_wideCount = m_wideCount || o.wideCount;
         if (o.container) {
             const quint64 n = o.dictionary ? o.refs / 2 : o.refs;
             Frame& f = m_stack.emplace_back();
@@ -370,6 +376,7 @@ private:
     const QByteArray& m_data;
     std::optional<Reads> m_plistlib;
     bool m_declined = false;
+    bool m_wideCount = false;
     const Objects& m_objs;
     const Slots& m_slots;
     const RankedBits& m_shared;
@@ -414,11 +421,29 @@ Outcome readBinary(const QByteArray& data, QVariant* value)
         return declined(stop.stopped());
     shared.freeze();
     QVariant v;
-    const Outcome out = Reader(data, *objs, table, shared, stop).read(v);
+    Reader reader(data, *objs, table, shared, stop);
+    const Outcome out = reader.read(v);
     if (out == Outcome::NotAList)
         return refused();
     if (out != Outcome::Read)
         return declined(stop.stopped());
+    if (reader.wideCount()) {
+        // Where plistlib reads the list too, its value is the one: read again with its
+        // counts, and declined where ours cannot give it so (or cannot tell).
+        const Reads py = plistlibReads(data);
+        if (py == Reads::Maybe)
+            return declined(stop.stopped());
+        if (py == Reads::Yes) {
+            Objects asPlistlib = *objs;
+            asPlistlib.plistlibCounts = true;
+            RankedBits sharedThere(table.count());
+            if (BinaryObjectTable::shape(asPlistlib, table, stop, nullptr, &sharedThere) != Reads::Yes)
+                return declined(stop.stopped());
+            sharedThere.freeze();
+            if (Reader(data, asPlistlib, table, sharedThere, stop, Reads::Yes).read(v) != Outcome::Read)
+                return declined(stop.stopped());
+        }
+    }
     if (value)
         *value = v;
     return verdict(Reads::Yes, Reads::Yes, Reads::Maybe, false);

@@ -5,6 +5,7 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -229,10 +230,14 @@ private:
             ++m_pos;
     }
 
+    // Looked for up to each stop test at a time.
     void findChar(char c)
     {
-        while (m_pos < m_end && at(m_pos) != c && tick(m_pos))
-            ++m_pos;
+        while (m_pos < m_end && at(m_pos) != c && tick(m_pos)) {
+            const qsizetype to = std::min(m_end, std::max(m_nextTest, m_pos + 1));
+            const void* hit = std::memchr(m_d + m_pos, c, size_t(to - m_pos));
+            m_pos = hit ? static_cast<const char*>(hit) - m_d : to;
+        }
     }
 
     // Past a double quote at the position, to its match (or the end).
@@ -257,7 +262,18 @@ private:
         }
     }
 
-    void findNext(const char* chars, bool quotes)
+    // A set of ASCII characters (never NUL) as bits: strchr's test without a call each byte.
+    struct Chars {
+        quint64 in[2] = {};
+        constexpr explicit Chars(const char* chars)
+        {
+            for (const char* k = chars; *k; ++k)
+                in[uchar(*k) >> 6] |= quint64(1) << (uchar(*k) & 63);
+        }
+        bool has(uchar c) const { return c < 0x80 && (in[c >> 6] >> (c & 63) & 1); }
+    };
+
+    void findNext(const Chars& chars, bool quotes)
     {
         while (m_pos < m_end && tick(m_pos)) {
             if (quotes && at(m_pos) == '"') {
@@ -265,7 +281,7 @@ private:
                 if (m_pos >= m_end)
                     return;
             }
-            if (std::strchr(chars, at(m_pos)) && at(m_pos) != 0)
+            if (chars.has(uchar(at(m_pos))))
                 return;
             ++m_pos;
         }
@@ -286,8 +302,9 @@ private:
             return false;
         m_pos += 8;
         bool subset = false;
+        static constexpr Chars kPastName(" \t\r\n[>");
         while (m_pos < m_end) {
-            findNext(" \t\r\n[>", true);
+            findNext(kPastName, true);
             if (m_pos >= m_end)
                 return false;
             if (at(m_pos) == '[') {
@@ -384,7 +401,7 @@ private:
 
     void shape(char c)
     {
-        if (m_leaves && m_leaves->values)
+        if (m_leaves && (m_leaves->values || m_leaves->shaped))
             m_leaves->shape.push_back(c);
     }
 
@@ -458,10 +475,11 @@ private:
         qsizetype m = s.indexOf('\0');
         if (m < 0)
             m = L;
-        auto ch = [&](qsizetype i) { return i < m ? s[i] : char(0); };
         const qsizetype seen = m_unescaped;
         m_unescaped += L;
-        for (qsizetype r = 0; L > 0 && r < L - 1;) {
+        // Past the NUL it reads no '&', nor one in the last byte.
+        const qsizetype last = std::min(m, L - 1);
+        for (qsizetype r = 0; r < last;) {
             if (seen + r >= m_nextUnescapeTest) {
                 m_nextUnescapeTest = seen + r + kBytesPerStopTest;
                 if (WalkContext::stopRequested()) {
@@ -470,15 +488,18 @@ private:
                     return false;
                 }
             }
-            if (ch(r) != '&') {
-                ++r;
+            const qsizetype to = std::min(last, std::max(r + 1, m_nextUnescapeTest - seen));
+            const void* amp = std::memchr(s.data() + r, '&', size_t(to - r));
+            if (!amp) {
+                r = to;
                 continue;
             }
-            qsizetype j = r;
-            while (j < L && ch(j) != ';')
-                ++j;
-            if (j >= L)
+            r = static_cast<const char*>(amp) - s.data();
+            // The ';' before the NUL, or none.
+            const void* semi = std::memchr(s.data() + r, ';', size_t(m - r));
+            if (!semi)
                 return false;
+            const qsizetype j = static_cast<const char*>(semi) - s.data();
             const QByteArrayView name = s.sliced(r + 1, j - r - 1);
             if (name.isEmpty())
                 return false;
@@ -500,15 +521,17 @@ private:
     Step tag()
     {
         const qsizetype p = m_pos;
-        findNext(" \r\n\t<>", false);
+        static constexpr Chars kNameEnd(" \r\n\t<>");
+        findNext(kNameEnd, false);
         if (m_pos >= m_end)
             return Step::Fail;
         const qsizetype length = m_pos - p;
         QByteArrayView name(m_d + p, length);
         if (const qsizetype nul = name.indexOf('\0'); nul >= 0)
             name = name.first(nul);
+        static constexpr Chars kTagEnd("<>");
         if (at(m_pos) != '>')
-            findNext("<>", true);
+            findNext(kTagEnd, true);
         if (m_pos >= m_end || at(m_pos) != '>')
             return Step::Fail;
         bool empty = false;
@@ -556,7 +579,8 @@ private:
         } else if (name == "string" || name == "key") {
             if (!empty && !textUpTo(name, length, false, [this](qsizetype a, qsizetype b) { return unescapes(a, b); }))
                 return Step::Fail;
-            if (name == "key" && !m_keyed && !m_parents.empty() && m_parents.back() == Node::Dict) {
+            // An empty-element key is a string to it, so no dictionary's key.
+            if (name == "key" && !empty && !m_keyed && !m_parents.empty() && m_parents.back() == Node::Dict) {
                 m_keyed = true;
                 shape('k');
                 return Step::On;
@@ -575,7 +599,10 @@ private:
                     : kind == Node::Array               ? 'a'
                     : name == "string" || name == "key" ? 's'
                     : name == "true" || name == "false" ? 'b'
-                                                        : 'n');
+                    : name == "integer"                 ? 'i'
+                    : name == "real"                    ? 'r'
+                    : name == "date"                    ? 't'
+                                                        : 'x');
             if (kind != Node::Plist && empty)
                 shape(')');
             if (root) {

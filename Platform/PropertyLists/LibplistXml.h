@@ -20,9 +20,11 @@ struct LibplistLeaves {
     bool values = false;
     std::vector<QVariant> leaves;
     bool fit = true;
-    // With `values`, the nodes libplist makes, in order: 'd' and 'a' open a dictionary or
-    // an array and ')' ends one, 'k' a key, 's' a string, 'b' a boolean, 'n' another leaf.
-    // A list ours reads otherwise (a quote inside markup it skips, say) has other values.
+    // With `values` or `shaped`, the nodes libplist makes, in order: 'd' and 'a' open a
+    // dictionary or an array and ')' ends one, 'k' a key, 's' a string, 'b' a boolean, 'i',
+    // 'r', 't' and 'x' an integer, a real, a date and data. A list ours reads otherwise (a
+    // quote inside markup it skips, say) has other values.
+    bool shaped = false;
     std::string shape;
 };
 

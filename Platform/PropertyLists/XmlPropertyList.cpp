@@ -36,6 +36,8 @@ public:
     bool unholdable() const { return m_builder.unholdable(); }
     bool pyWideInteger() const { return m_py.wideInteger(); }
     bool differs() const { return m_builder.differs(); }
+    void holdForLibplist() { m_builder.holdForLibplist(); }
+    std::string takeShape() { return m_builder.takeShape(); }
 
     // Whether plistlib reads the text, given expat's verdict on it.
     Reads plistlibReads(Reads wellFormed) const
@@ -166,8 +168,15 @@ Outcome readXml(const QByteArray& data, QVariant* value)
     Reads ours = Reads::No, plistlib = Reads::No;
     // Bounded by what the file holds: its text converted to UTF-8 may be larger.
     quint64 textBound = quint64(std::max(data.size(), x.text.size()));
+    // A check of a list plistlib refuses from its start (an encoding it does not read) and
+    // libplist reads as it lies: held against libplist's nodes in this pass, without values.
+    const bool forLibplist = !value && x.expat == Reads::No && !x.converted;
+    std::string ourShape;
+    bool unholdable = false;
     if (x.ours || x.expat != Reads::No) {
         std::optional<Readers> readers(std::in_place, x.ours, textBound, value != nullptr);
+        if (forLibplist)
+            readers->holdForLibplist();
         std::optional<XmlRead::XmlTokenizer<Readers>> tokenizer(std::in_place, x, *readers);
         tokenizer->run();
         if (tokenizer->unnarrowable()) {
@@ -178,6 +187,8 @@ Outcome readXml(const QByteArray& data, QVariant* value)
             textBound = quint64(std::max(data.size(), x.text.size()));
             tokenizer.reset();
             readers.emplace(x.ours, textBound, value != nullptr);
+            if (forLibplist)
+                readers->holdForLibplist();
             tokenizer.emplace(x, *readers);
             tokenizer->run();
         }
@@ -194,14 +205,19 @@ Outcome readXml(const QByteArray& data, QVariant* value)
                 *value = readers->take();
             return verdict(ours, Reads::Maybe, plistlib, false);
         }
+        ourShape = readers->takeShape();
+        unholdable = readers->unholdable();
     }
     // libplist reads no UTF-16 (its first or second byte is no '<').
     bool stopped = false;
     // Here plistlib does not surely read the list, so where libplist does, the list is
     // read only with libplist's values: a check builds them too, or it could call Read a
-    // list whose values the reader declines.
+    // list whose values the reader declines (but where plistlib refuses it from its start,
+    // held against libplist's nodes and text alone, as the read holds its values).
     LibplistLeaves leaves;
-    leaves.values = ours == Reads::Yes;
+    const bool heldForLibplist = forLibplist && plistlib == Reads::No;
+    leaves.values = ours == Reads::Yes && !heldForLibplist;
+    leaves.shaped = ours == Reads::Yes && heldForLibplist;
     const Reads libplist = !x.utf16 && libplistReadsXml(data, stopped, &leaves) ? Reads::Yes : Reads::No;
     if (stopped)
         return verdict(ours, Reads::Maybe, plistlib, true);
@@ -209,6 +225,10 @@ Outcome readXml(const QByteArray& data, QVariant* value)
         // libplist's values: an integer past 64 bits is none we can give either.
         if (!leaves.fit) {
             ours = Reads::Maybe;
+        } else if (heldForLibplist) {
+            // What the read below finds on the same text, without its values.
+            if (ourShape != leaves.shape || unholdable)
+                ours = Reads::Maybe;
         } else {
             // Rare: built again with libplist's leaves, and where plistlib may read the list
             // too, each held against plistlib's (a check does the same work as a read): ours

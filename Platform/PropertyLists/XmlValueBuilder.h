@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,52 @@ inline bool sameValue(const QVariant& a, const QVariant& b)
     }
 }
 
+// Whether text fed in pieces is UTF-8 as a whole, as QStringDecoder finds it: no byte
+// that starts no character, no overlong form, surrogate or code point past U+10FFFF, and
+// no character cut short at the end. Runs of ASCII eight bytes at a time.
+class Utf8Check {
+public:
+    void feed(QByteArrayView t)
+    {
+        const uchar* p = reinterpret_cast<const uchar*>(t.data());
+        const uchar* const end = p + t.size();
+        while (p < end && !m_bad) {
+            if (m_need == 0) {
+                for (quint64 w; end - p >= 8 && (std::memcpy(&w, p, 8), !(w & 0x8080808080808080ull));)
+                    p += 8;
+                if (p == end)
+                    break;
+                const uchar c = *p++;
+                if (c < 0x80)
+                    continue;
+                m_need = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+                m_bad = m_need == 0;
+                // The second byte's range rules out overlong forms, surrogates and past U+10FFFF.
+                m_low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+                m_high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+            } else {
+                const uchar c = *p++;
+                m_bad = c < m_low || c > m_high;
+                m_low = 0x80;
+                m_high = 0xBF;
+                --m_need;
+            }
+        }
+    }
+    // Whether what was fed since the last end() is UTF-8; then starts again.
+    bool end()
+    {
+        const bool ok = !m_bad && m_need == 0;
+        *this = Utf8Check();
+        return ok;
+    }
+
+private:
+    int m_need = 0;
+    uchar m_low = 0x80, m_high = 0xBF;
+    bool m_bad = false;
+};
+
 class Builder {
 public:
     // `compare`: with libplist's leaves, tell whether plistlib's values would differ.
@@ -94,6 +141,12 @@ public:
     bool unholdable() const { return m_unholdable; }
     QVariant take() { return std::move(m_root); }
 
+    // A check of a list that only libplist may read, building nothing: the nodes ours
+    // makes are kept to hold against libplist's, and a string's or key's text that is no
+    // UTF-8 is unholdable, as the read with libplist's leaves finds them.
+    void holdForLibplist() { m_forLibplist = true; }
+    std::string takeShape() { return std::move(m_shape); }
+
     // Each step gives ours' verdict once there is one: No where the list breaks its
     // structure, Maybe past a bound.
 
@@ -116,7 +169,7 @@ public:
         }
         if ((kind == Kind::Dict || kind == Kind::Array) && ++m_depth > kMaxDepth)
             return Reads::Maybe;
-        const bool shaped = m_libplistShape && kind != Kind::Plist && !pastRoot();
+        const bool shaped = shaping() && kind != Kind::Plist && !pastRoot();
         m_steps.push_back({ kind, false, false });
         if (shaped)
             m_shape.push_back(kind == Kind::Dict                ? 'd'
@@ -124,7 +177,10 @@ public:
                     : kind == Kind::Key                         ? 'k'
                     : kind == Kind::String                      ? 's'
                     : kind == Kind::True || kind == Kind::False ? 'b'
-                                                                : 'n');
+                    : kind == Kind::Integer                     ? 'i'
+                    : kind == Kind::Real                        ? 'r'
+                    : kind == Kind::Date                        ? 't'
+                                                                : 'x');
         if (m_build)
             m_frames.emplace_back();
         m_afterCr = false;
@@ -140,12 +196,14 @@ public:
         m_text += quint64(t.size());
         if (m_text > m_maxText)
             return Reads::Maybe;
+        const bool isText = m_steps.back().kind == Kind::String || m_steps.back().kind == Kind::Key;
+        if (m_forLibplist && isText)
+            m_utf8.feed(t);
         if (!m_build)
             return std::nullopt;
         QByteArray& into = m_frames.back().text;
         // libplist keeps the file's bytes: its line ends too, and where ours converted the
         // text, its characters past ASCII are other bytes there.
-        const bool isText = m_steps.back().kind == Kind::String || m_steps.back().kind == Kind::Key;
         if (m_libplist && raw && isText) {
             if (m_converted && std::any_of(t.begin(), t.end(), [](char c) { return c & 0x80; }))
                 m_unholdable = true;
@@ -193,25 +251,29 @@ public:
             return std::nullopt;
         case Kind::Key:
             m_steps.back().keyed = true;
+            if (m_forLibplist)
+                m_unholdable = !m_utf8.end() || m_unholdable;
             if (m_build)
                 m_frames.back().key = libplistText(f.text);
             return std::nullopt;
         case Kind::Dict:
             // A key left without its value is dropped, as libplist drops it.
             --m_depth;
-            if (m_libplistShape && !pastRoot())
+            if (shaping() && !pastRoot())
                 m_shape.push_back(')');
             if (m_build)
                 v = std::move(f.map);
             break;
         case Kind::Array:
             --m_depth;
-            if (m_libplistShape && !pastRoot())
+            if (shaping() && !pastRoot())
                 m_shape.push_back(')');
             if (m_build)
                 v = std::move(f.list);
             break;
         case Kind::String:
+            if (m_forLibplist)
+                m_unholdable = !m_utf8.end() || m_unholdable;
             if (m_build)
                 v = libplistText(f.text);
             break;
@@ -268,6 +330,8 @@ private:
     const std::string* m_libplistShape;
     std::string m_shape;
     bool m_unholdable = false;
+    bool m_forLibplist = false;
+    Utf8Check m_utf8;
     std::vector<Step> m_steps;
     std::vector<Frame> m_frames;
 
@@ -283,6 +347,8 @@ private:
         m_unholdable = m_unholdable || decode.hasError();
         return s;
     }
+
+    bool shaping() const { return m_libplistShape || m_forLibplist; }
 
     // The plist element has its value: libplist reads no node past it.
     bool pastRoot() const { return !m_steps.empty() && m_steps.front().kind == Kind::Plist && m_steps.front().valued; }

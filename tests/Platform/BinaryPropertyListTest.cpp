@@ -477,6 +477,87 @@ TEST(BinaryPropertyList, SharedItemsAreBuiltOnce)
     EXPECT_EQ(PL::check(floor), PL::Outcome::Declined);
 }
 
+// A count after an integer marker of more than 8 bytes: libplist reads the whole integer,
+// plistlib only as many bytes as the marker's low two bits say (one after 0x14), so each
+// reads its own objects past it. Where plistlib reads the list the value is plistlib's
+// (declined where ours cannot give it), where only libplist does libplist's; in
+// strings of both kinds, data, arrays and dictionaries, at the top and below it.
+TEST(BinaryPropertyList, ACountAfterAWideIntegerHasTheValueOfTheReaderThatReadsTheList)
+{
+    // Objects 2 to 6, for the containers to name: true, false, "a", "b", and an empty
+    // UTF-16 string (which libplist refuses, so ours too).
+    const QList<QByteArray> named = { "\x09", "\x08",
+        "\x51"
+        "a",
+        "\x51"
+        "b",
+        "\x60" };
+    const struct {
+        const char* kind;
+        int type;
+        QByteArray py; // plistlib's items, one
+        QByteArray lib; // libplist's items, after its count
+        quint64 libCount;
+        bool held = true; // plistlib's value one ours gives
+    } kinds[] = {
+        { "ASCII string", 0x5, "a", "xy", 2 },
+        { "UTF-16 string", 0x6, be(0xE9, 2), be(0x7A, 2), 1 },
+        { "data", 0x4, "a", "xy", 2 },
+        { "array", 0xA, "\x02", "\x03", 1 },
+        { "dictionary", 0xD, "\x04\x02", "\x05\x03", 1 },
+        { "array, plistlib's item an empty UTF-16 string", 0xA, "\x06", "\x03", 1, false },
+    };
+    struct Case {
+        QByteArray bytes;
+        std::string name;
+        bool pyReads;
+        bool held;
+    };
+    QList<Case> cases;
+    for (const int countMarker : { 0x14, 0x15, 0x1F }) {
+        const int libWidth = 1 << (countMarker & 0xF), pyWidth = 1 << (countMarker & 3);
+        for (const auto& k : kinds) {
+            for (const bool pyReads : { true, false }) {
+                // plistlib's count and items first; libplist's count in the last 8 bytes.
+                QByteArray count = be(pyReads ? quint64(1) : UINT64_MAX, pyWidth) + k.py;
+                count += QByteArray(libWidth - 8 - count.size(), '\0') + be(k.libCount, 8);
+                const QByteArray wide = char(k.type << 4 | 0xF) + QByteArray(1, char(countMarker)) + count + k.lib;
+                const std::string name = std::string(k.kind) + " after 0x" + std::to_string(countMarker)
+                    + (pyReads ? "" : ", plistlib's count past the file");
+                cases.append({ binaryOf(QList<QByteArray> { "\xA1\x01", wide } + named, 1, 4), name, pyReads, k.held });
+                if (k.type < 0xA)
+                    cases.append({ binaryOf({ wide }), name + ", on top", pyReads, k.held });
+            }
+        }
+    }
+    QList<QByteArray> lists;
+    for (const Case& c : std::as_const(cases))
+        lists.append(c.bytes);
+    QString error;
+    const auto py = PlistlibVerdicts::values(lists, "plistlib.FMT_BINARY", &error);
+    if (!py) {
+        ASSERT_FALSE(error.isEmpty()) << "no python3: plistlib's half not held (scripts/setup installs it)";
+        FAIL() << error.toStdString();
+    }
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const PlistlibVerdicts::Value& p = (*py)[i];
+        const QVariant lib = LibplistValues::read(c.bytes);
+        ASSERT_TRUE(lib.isValid());
+        ASSERT_EQ(p.reads, c.pyReads);
+        PL::Outcome outcome = PL::Outcome::Unreadable;
+        const QVariant value = PL::fromData(c.bytes, nullptr, &outcome);
+        EXPECT_EQ(outcome, c.pyReads && !c.held ? PL::Outcome::Declined : PL::Outcome::Read);
+        EXPECT_EQ(PL::check(c.bytes), outcome);
+        if (outcome == PL::Outcome::Read) {
+            ASSERT_FALSE(LibplistValues::same(p.value, lib));
+            EXPECT_TRUE(LibplistValues::same(value, p.reads ? p.value : lib))
+                << "not the value " << (p.reads ? "plistlib" : "libplist") << " gives";
+        }
+    }
+}
+
 // plistlib reads by reference number: a number read once is cached (a container before
 // its children), but another number naming the same offset reads the object again. An
 // array whose n references name n entries all aliasing the array itself so nests n deep,

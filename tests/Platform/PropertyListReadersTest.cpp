@@ -128,6 +128,92 @@ TEST(PropertyListReaders, ListsBothReadersRefuseAreBroken)
     holdAgainstBothReaders(cases, true);
 }
 
+// A key written as an empty element is the empty key to plistlib, but a string to libplist
+// 2.2, so no dictionary's key: where none is pending it refuses the list. Read where
+// plistlib reads it, broken where plistlib refuses it for a cause of its own; <key></key>
+// is the empty key to both.
+TEST(PropertyListReaders, AnEmptyElementKeyKeysNoDictionaryToLibplist)
+{
+    using O = PL::Outcome;
+    const QByteArray inDict = "<plist><dict><key/><true/></dict></plist>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        O outcome;
+    } cases[] = {
+        { "a byte after the root", "<dict><key/></dict>x", O::NotAList },
+        { "a blank in the key", "<dict><key /></dict>x", O::NotAList },
+        { "an attribute in the key", "<dict><key a=\"b\"/></dict>x", O::NotAList },
+        { "a NUL after the root", inDict + QByteArray(1, '\0'), O::NotAList },
+        { "Shift_JIS declared", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + inDict, O::NotAList },
+        { "cp500 declared", "<?xml version=\"1.0\" encoding=\"cp500\"?>" + inDict, O::NotAList },
+        { "a thirteenth month", "<plist><dict><key/><date>2020-13-01T00:00:00Z</date></dict></plist>", O::NotAList },
+        { "an integer of Python's octal", "<plist><dict><key/><integer>0o17</integer></dict></plist>", O::NotAList },
+        { "a key after a pair", "<dict><key>a</key><true/><key/><true/></dict>x", O::NotAList },
+        { "plistlib reads it", inDict, O::Read },
+        { "an empty key, a byte after the root", "<dict><key></key></dict>x", O::Read },
+        { "an empty key, Shift_JIS declared",
+            "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><plist><dict><key></key><true/></dict></plist>", O::Read },
+        // A string to libplist where a value stands; a key there is none to ours.
+        { "as a value", "<dict><key>a</key><key/></dict>", O::Declined },
+        { "in an array", "<array><key/></array>", O::Declined },
+    };
+    QList<QByteArray> bytes;
+    for (const auto& c : cases) {
+        EXPECT_EQ(PL::check(c.bytes), c.outcome) << c.name;
+        bytes.append(c.bytes);
+    }
+    holdAgainstBothReaders(bytes, true);
+}
+
+// A list in an encoding plistlib refuses (a codec of many bytes, or EBCDIC) is read by
+// libplist as it lies. Its check builds no value, yet says what the read with libplist's
+// values says: declined where a string's text is no UTF-8 (split by a comment or a
+// section too), an integer is past 64 bits, or ours makes other nodes than libplist.
+TEST(PropertyListReaders, AListOnlyLibplistReadsIsCheckedAsItIsRead)
+{
+    using O = PL::Outcome;
+    const struct {
+        QByteArray body;
+        O outcome;
+    } table[] = {
+        { "<plist><dict><key>a</key><integer>1</integer></dict></plist>", O::Read },
+        { "<plist><string>\xC3\xA9</string></plist>", O::Read },
+        { "<plist><string>\xC3<!-- c -->\xA9</string></plist>", O::Read },
+        { "<plist><string><![CDATA[\xC3]]>\xA9</string></plist>", O::Read },
+        { "<plist><string>\xC3</string></plist>", O::Declined },
+        { "<plist><string>\xC3&#65;</string></plist>", O::Declined },
+        { "<plist><dict><key>\x82\xA0</key><true/></dict></plist>", O::Declined },
+        { "<plist><string>\xED\xA0\x80</string></plist>", O::Declined },
+        { "<plist><string>\xF4\x90\x80\x80</string></plist>", O::Declined },
+        { "<plist><string>\xE0\x80\x80</string></plist>", O::Declined },
+        { "<plist><true/><string>\xFF</string></plist>", O::Declined },
+        { "<plist><integer>99999999999999999999</integer></plist>", O::Declined },
+        { "<plist><array><integer>1</integer><real>2</real><date>2020-01-01T00:00:00Z</date><data>AA==</data>"
+          "</array></plist>",
+            O::Read },
+        { "<plist><true/><integer>1</integer></plist>", O::Read },
+        { "<plist><string a=\">\">x</string></plist>", O::Read },
+        // libplist reads a quote in an instruction as opening a value: an empty array.
+        { "<plist><array><?p \"?><string>x</string><?p \"?></array></plist>", O::Declined },
+    };
+    QList<QByteArray> cases;
+    for (const char* encoding : { "Shift_JIS", "cp500" }) {
+        const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"" + QByteArray(encoding) + "\"?>";
+        for (const auto& c : table) {
+            const QByteArray list = declaration + c.body;
+            EXPECT_EQ(PL::check(list), c.outcome) << list.constData();
+            cases.append(list);
+        }
+        for (QByteArray list : OddXmlLists::oddLists(1500, 82)) {
+            const qsizetype root = list.indexOf("<plist");
+            if (root >= 0)
+                cases.append(list.replace(0, root, declaration));
+        }
+    }
+    holdAgainstBothReaders(cases, true);
+}
+
 // The plistlib half of every differential test: a value read is a list read, and None
 // (what plistlib returns for a document of no value) or a refusal is not.
 TEST(PlistlibVerdicts, NoneIsReadByNoReader)

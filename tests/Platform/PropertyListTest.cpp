@@ -824,6 +824,12 @@ TEST(PropertyList, FuzzCorpusNeverCrashes)
         { QStringLiteral("closes-in-attribute.xml"), O::Declined },
         { QStringLiteral("closes-in-declaration.xml"), O::Declined },
         { QStringLiteral("nul-in-key.xml"), O::Declined },
+        // An empty-element key keys no dictionary to libplist; plistlib reads nothing past the root.
+        { QStringLiteral("key-empty-element.xml"), O::NotAList },
+        // Read by libplist alone, its string's bytes no text.
+        { QStringLiteral("shift-jis.xml"), O::Declined },
+        // Each reader reads its own count; plistlib's value.
+        { QStringLiteral("count-after-wide-integer.bplist"), O::Read },
         { QStringLiteral("deep-cycle.bplist"), O::NotAList },
         { QStringLiteral("offset-table-wraps.bplist"), O::NotAList },
     };

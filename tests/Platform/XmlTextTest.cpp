@@ -563,6 +563,34 @@ TEST(XmlText, ANarrowedUtf16CheckKeepsTheReadersVerdict)
     EXPECT_EQ(breaches, 0) << "of " << cases.size();
 }
 
+// The narrowing takes sixteen units at once, but one at a time in a run holding a
+// surrogate and in the text's last units: there too U+FFFE and U+FFFF are none of XML's
+// characters, in a comment after the root and in a string beside a pair.
+TEST(XmlText, ANarrowedUtf16CheckRefusesNonCharactersUnitByUnit)
+{
+    const struct {
+        const char* list;
+        std::u16string piece;
+    } cases[] = {
+        { "<plist><true/></plist><!--@-->", u"\xFFFF" },
+        { "<plist><true/></plist><!--@-->", u"\xFFFE" },
+        { "<plist><string>a @ b</string></plist>", u"\xFFFE \xD83D\xDE00" },
+        { "<plist><string>a @ b</string></plist>", u"\xFFFF \xD83D\xDE00" },
+    };
+    for (const auto& c : cases) {
+        for (const bool little : { false, true }) {
+            for (const bool mark : { true, false }) {
+                SCOPED_TRACE(std::string(c.list) + (little ? ", LE" : ", BE") + (mark ? ", marked" : ""));
+                const QByteArray b = utf16(c.list, c.piece, little, mark);
+                PL::Outcome read = PL::Outcome::Unreadable;
+                PL::fromData(b, nullptr, &read);
+                EXPECT_EQ(read, PL::Outcome::NotAList);
+                EXPECT_EQ(PL::check(b), read);
+            }
+        }
+    }
+}
+
 // A Stop raised anywhere in the check of a big UTF-16 list ends it within a quarter
 // second of the thread's CPU: in the narrowing, in the reading of the narrowed text, and
 // where names past ASCII send the check back to the text converted whole, in that
