@@ -368,6 +368,26 @@ QDateTime creationOf(const struct statx& sx)
     return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000, Qt::UTC);
 }
 
+// An attribute's value with its dates as QDateTime, as the status gives them.
+QVariant spotlightValue(const QVariant& v)
+{
+    if (PropertyList::isDate(v))
+        return PropertyList::dateTime(v);
+    if (v.typeId() == QMetaType::QVariantList) {
+        QVariantList l = v.toList();
+        for (QVariant& e : l)
+            e = spotlightValue(e);
+        return l;
+    }
+    if (v.typeId() == QMetaType::QVariantMap) {
+        QVariantMap m = v.toMap();
+        for (QVariant& e : m)
+            e = spotlightValue(e);
+        return m;
+    }
+    return v;
+}
+
 } // namespace
 
 QVariantMap attributes(const QString& path)
@@ -402,7 +422,7 @@ QVariantMap attributes(const QString& path)
             QByteArray data;
             if (!item.read(name.toUtf8().constData(), data))
                 continue;
-            const QVariant v = PropertyList::fromData(data);
+            const QVariant v = spotlightValue(PropertyList::fromData(data));
             if (v.isValid())
                 m.insert(key, v);
         }
@@ -426,7 +446,7 @@ QVariant value(const QString& path, const QString& key, int* error)
     // asked only when the key has a value from it.
     QByteArray raw;
     if (readAttribute(path, QByteArray(QByteArray(kUserPrefix) + key.toUtf8()).constData(), raw, error)) {
-        const QVariant v = PropertyList::fromData(raw);
+        const QVariant v = spotlightValue(PropertyList::fromData(raw));
         if (v.isValid())
             return v;
     }

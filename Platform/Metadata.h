@@ -10,10 +10,11 @@
 //
 // Spotlight values: the attribute "user.<key>" (for example "user.kMDItemUseCount")
 // holds the value as a property list (binary or XML) whose root is the value itself:
-// integer, real, string, date, bool, data, array or dictionary. Such an attribute wins;
-// without one, kMDItemLogicalSize (files), kMDItemContentCreationDate and kMDItemKind
-// come from the item's status (kind: "Folder", "Application" for a ".app" folder,
-// "Alias" for a link or an alias file, else the MIME type's description).
+// integer, real, string, date (a QDateTime, as from the status), bool, data, array or
+// dictionary. Such an attribute wins; without one, kMDItemLogicalSize (files),
+// kMDItemContentCreationDate and kMDItemKind come from the item's status (kind:
+// "Folder", "Application" for a ".app" folder, "Alias" for a link or an alias file,
+// else the MIME type's description).
 // kMDItemLastUsedDate and kMDItemUseCount exist only as attributes: reading an
 // item says nothing about its use. Linux keeps no settable creation date, so a
 // stored kMDItemContentCreationDate also stands for the item's creation date.

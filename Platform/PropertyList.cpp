@@ -9,8 +9,14 @@
 
 #include <QDateTime>
 #include <QStringDecoder>
+#include <QTimeZone>
+#include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include <plist/plist.h>
 
@@ -21,16 +27,65 @@ namespace {
 // Dates count from 2001-01-01 UTC.
 constexpr qint64 kMacEpochOffset = 978307200;
 
-plist_t fromVariant(const QVariant& v)
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - (a % b < 0 ? 1 : 0); }
+
+// A date node holding exactly these seconds: libplist makes one from its 32-bit seconds
+// and microseconds only, but keeps a binary list's double as it reads it, and writes that
+// back.
+plist_t exactDate(double seconds)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    // The date at 8, the offset table at 17, the trailer's widths, count, top and table.
+    char list[8 + 9 + 1 + 32] = "bplist00\x33";
+    qToBigEndian(bits, list + 9);
+    list[17] = 8;
+    char* trailer = list + 18;
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = 1;
+    trailer[31] = 17;
+    plist_t node = nullptr;
+    plist_from_bin(list, sizeof list, &node);
+    return node;
+}
+
+// A date in XML as plistlib writes a datetime: its whole seconds (cut toward the past),
+// four digits of year.
+QByteArray xmlDate(const Date& d)
+{
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(floorDiv(d.micros, 1000000) + kMacEpochOffset, QTimeZone::utc());
+    const QDate day = t.date();
+    const QTime time = t.time();
+    return QByteArray("<date>")
+        + QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", day.year(), day.month(), day.day(), time.hour(),
+            time.minute(), time.second())
+              .toLatin1()
+        + "</date>";
+}
+
+// `xmlDates` for XML: each date's text, its node a stand-in whose seconds from 2001 are
+// its index there (libplist's XML writer gives a date's seconds cut toward zero and its
+// year unpadded, so the texts are put in after).
+plist_t fromVariant(const QVariant& v, std::vector<QByteArray>* xmlDates)
 {
     if (v.metaType() == QMetaType::fromType<Uid>())
         return plist_new_uid(v.value<Uid>().value);
+    if (isDate(v)) {
+        const Date d = v.metaType() == QMetaType::fromType<Date>() ? v.value<Date>() : Date::of(v.toDateTime());
+        if (!xmlDates)
+            return exactDate(d.seconds);
+        if (xmlDates->size() >= size_t(INT32_MAX))
+            return nullptr;
+        xmlDates->push_back(xmlDate(d));
+        return plist_new_date(int32_t(xmlDates->size() - 1), 0);
+    }
     switch (v.typeId()) {
     case QMetaType::QVariantMap: {
         plist_t d = plist_new_dict();
         const QVariantMap m = v.toMap();
         for (auto it = m.cbegin(); it != m.cend(); ++it) {
-            plist_t child = fromVariant(it.value());
+            plist_t child = fromVariant(it.value(), xmlDates);
             if (child)
                 plist_dict_set_item(d, it.key().toUtf8().constData(), child);
         }
@@ -41,14 +96,14 @@ plist_t fromVariant(const QVariant& v)
         const QVariantHash h = v.toHash();
         for (auto it = h.cbegin(); it != h.cend(); ++it)
             m.insert(it.key(), it.value());
-        return fromVariant(m);
+        return fromVariant(m, xmlDates);
     }
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
         plist_t a = plist_new_array();
         const QVariantList l = v.toList();
         for (const QVariant& e : l) {
-            plist_t child = fromVariant(e);
+            plist_t child = fromVariant(e, xmlDates);
             if (child)
                 plist_array_append_item(a, child);
         }
@@ -80,15 +135,6 @@ plist_t fromVariant(const QVariant& v)
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
         return plist_new_data(b.constData(), uint64_t(b.size()));
-    }
-    case QMetaType::QDateTime: {
-        const qint64 ms = v.toDateTime().toMSecsSinceEpoch() - kMacEpochOffset * 1000;
-        qint64 sec = ms / 1000, rem = ms % 1000;
-        if (rem < 0) {
-            rem += 1000;
-            --sec;
-        }
-        return plist_new_date(int32_t(sec), int32_t(rem * 1000));
     }
     default:
         if (v.canConvert<QString>() && v.isValid())
@@ -484,6 +530,33 @@ Outcome readOpenStep(const QByteArray& data, QVariant* value)
     return Outcome::Read;
 }
 
+// libplist's XML with each stand-in date replaced by its text. Every "<date>" there is a
+// date's: text has its "<" escaped.
+QByteArray withDates(QByteArrayView xml, const std::vector<QByteArray>& dates)
+{
+    if (dates.empty())
+        return xml.toByteArray();
+    QByteArray out;
+    out.reserve(xml.size() + qsizetype(dates.size()) * 4);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = xml.indexOf("<date>", from);
+        const qsizetype close = open < 0 ? -1 : xml.indexOf("</date>", open);
+        if (close < 0)
+            break;
+        const QByteArrayView text = xml.sliced(open + 6, close - open - 6);
+        const QDateTime t = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+        const qint64 index = t.isValid() ? t.toSecsSinceEpoch() - kMacEpochOffset : -1;
+        if (index < 0 || quint64(index) >= dates.size())
+            return QByteArray();
+        out += xml.sliced(from, open - from);
+        out += dates[size_t(index)];
+        from = close + 7;
+    }
+    out += xml.sliced(from);
+    return out;
+}
+
 } // namespace
 
 QVariant parseOpenStep(const QString& text, bool* ok)
@@ -565,9 +638,35 @@ QVariantMap readDictionary(const QString& path)
     return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap();
 }
 
+Date Date::of(const QDateTime& d)
+{
+    // Past what microseconds in 64 bits hold, the nearest they hold.
+    constexpr qint64 kMostMs = std::numeric_limits<qint64>::max() / 1000;
+    const qint64 ms = std::clamp(d.toMSecsSinceEpoch() - kMacEpochOffset * 1000, -kMostMs, kMostMs);
+    return Date { double(ms) / 1000.0, ms * 1000 };
+}
+
+QDateTime Date::toDateTime() const
+{
+    return QDateTime::fromMSecsSinceEpoch(floorDiv(micros, 1000) + kMacEpochOffset * 1000, QTimeZone::utc());
+}
+
+bool isDate(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<Date>() || v.typeId() == QMetaType::QDateTime;
+}
+
+QDateTime dateTime(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Date>())
+        return v.value<Date>().toDateTime();
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime();
+}
+
 QByteArray toData(const QVariant& value, Format format)
 {
-    plist_t root = fromVariant(value);
+    std::vector<QByteArray> xmlDates;
+    plist_t root = fromVariant(value, format == Format::Binary ? nullptr : &xmlDates);
     if (!root)
         return QByteArray();
     char* out = nullptr;
@@ -579,7 +678,7 @@ QByteArray toData(const QVariant& value, Format format)
         plist_to_bin_free(out);
     } else {
         plist_to_xml(root, &out, &len);
-        result = QByteArray(out, len);
+        result = withDates(QByteArrayView(out, len), xmlDates);
         plist_to_xml_free(out);
     }
     plist_free(root);

@@ -1,15 +1,39 @@
 #pragma once
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
 // Property lists as Qt values: dictionary -> QVariantMap, array -> QVariantList,
 // string -> QString, integer -> qlonglong (qulonglong from 2^63 to 2^64 - 1, as the
-// readers give it unsigned), real -> double, bool, date -> QDateTime (UTC),
-// data -> QByteArray, UID -> Uid. Read through our own readers: binary
-// (BinaryPropertyList.h), XML (XmlPropertyList.h), OpenStep text and ".strings" files;
-// written through libplist.
+// readers give it unsigned), real -> double, bool, date -> Date, data -> QByteArray,
+// UID -> Uid. Read through our own readers: binary (BinaryPropertyList.h), XML
+// (XmlPropertyList.h), OpenStep text and ".strings" files; written through libplist, a
+// date as it was read (a Date) or as a QDateTime given holds it.
 namespace Platform::PropertyList {
+
+// A date as a list holds it, in seconds from 2001-01-01 UTC (a binary list's double as it
+// stands, an XML list's whole seconds), with the reader's value of it in microseconds from
+// then: plistlib's where it reads the list (its datetime, rounded to the microsecond),
+// else libplist's. Two dates are equal when the reader's values are. Written back as
+// held: the double in a binary list, the value's whole seconds in XML.
+struct Date {
+    double seconds = 0;
+    qint64 micros = 0;
+
+    // A QDateTime's milliseconds, as plistlib writes a datetime.
+    static Date of(const QDateTime& d);
+    // The value in UTC to the millisecond, what a QDateTime holds: the microseconds cut
+    // toward the past.
+    QDateTime toDateTime() const;
+    friend bool operator==(const Date& a, const Date& b) { return a.micros == b.micros; }
+};
+
+// A date value as a QDateTime: a Date read from a list, or a QDateTime as callers make
+// them; an invalid QDateTime for any other value. Where a caller of the readers meets a
+// date.
+QDateTime dateTime(const QVariant& v);
+bool isDate(const QVariant& v);
 
 // A binary list's UID value: a keyed archive's reference to one of its objects.
 struct Uid {
@@ -25,10 +49,11 @@ enum class Format { Xml, Binary, OpenStep };
 // Declined: a list the reader will not expand for its cost (nested deeper than any real
 // list, shared items standing for more than its size justifies, a NUL inside a binary
 // string, a tag of more attributes than any list has, past the read cap), XML that one
-// of the two readers reads but ours does not or whose values ours cannot give as that
-// reader does (an integer past 64 bits, a date finer than a millisecond, text that is
-// no UTF-8 where libplist gives its bytes), or a read the thread's stop flag ended
-// (WalkContext); it may well be sound, and is no finding.
+// of the two readers reads but ours does not, a list whose values ours cannot give as
+// its reader does (an integer past 64 bits, a binary date past libplist's 32-bit seconds
+// where only libplist reads the list, text that is no UTF-8 where libplist gives its
+// bytes), or a read the thread's stop flag ended (WalkContext); it may well be sound,
+// and is no finding.
 // Unreadable: no regular file at the path, or it could not be read.
 enum class Outcome { Read, NotAList, Declined, Unreadable };
 
@@ -56,3 +81,4 @@ QVariant parseOpenStep(const QString& text, bool* ok = nullptr);
 } // namespace Platform::PropertyList
 
 Q_DECLARE_METATYPE(Platform::PropertyList::Uid)
+Q_DECLARE_METATYPE(Platform::PropertyList::Date)

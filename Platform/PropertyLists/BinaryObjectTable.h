@@ -83,9 +83,9 @@ struct Object {
     bool wideCount = false;
 };
 
-// Whether the 8-byte date at p is one both readers give alike and a QDateTime holds (whole
-// milliseconds): the reader then takes it whatever the list, as any plain leaf, so a check
-// of a list of such dates needs no values.
+// Whether the 8-byte date at p is one both readers give alike (to the microsecond, within
+// libplist's 32-bit seconds): the reader then takes it whatever the list, as any plain
+// leaf, so a check of a list of such dates needs no values.
 bool plainDate(const char* p);
 
 // The kinds of leaf libplist reads for any value, and how many bytes follow the marker;

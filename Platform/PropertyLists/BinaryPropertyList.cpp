@@ -4,9 +4,7 @@
 #include "Platform/PropertyLists/PropertyListShape.h"
 #include "Platform/PropertyLists/ReaderVerdict.h"
 
-#include <QDateTime>
 #include <QStringDecoder>
-#include <QTimeZone>
 
 #include <cmath>
 #include <cstring>
@@ -18,9 +16,6 @@ namespace Platform::PropertyList {
 namespace {
 
 using namespace BinaryObjectTable;
-
-// Dates count from 2001-01-01 UTC.
-constexpr qint64 kMacEpochOffset = 978307200;
 
 // A double cut to an integer as libplist's x86 build cuts it: toward zero, and the least
 // value for what does not fit, NaN included.
@@ -56,13 +51,8 @@ std::optional<qint64> libplistDateMicros(double t)
     return qint64(sec) * 1000000 + usec;
 }
 
-// A QDateTime holds milliseconds: a date of finer digits is none it can give.
-std::optional<QDateTime> dateOfMicros(std::optional<qint64> us)
-{
-    if (!us || *us % 1000 != 0)
-        return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(*us / 1000 + kMacEpochOffset * 1000, QTimeZone::utc());
-}
+// The list's double with a reader's value of it; nothing where that reader gives none.
+QVariant dateOf(double t, std::optional<qint64> us) { return us ? QVariant::fromValue(Date { t, *us }) : QVariant(); }
 
 // UTF-8 as libplist gives an ASCII string's bytes (it takes any), U+FEFF kept; nothing
 // where the bytes are no UTF-8, for no QString holds them.
@@ -114,7 +104,7 @@ bool BinaryObjectTable::plainDate(const char* p)
 {
     const double t = realAt(p, 8);
     const std::optional<qint64> lib = libplistDateMicros(t);
-    return lib && *lib % 1000 == 0 && plistlibDateMicros(t) == lib;
+    return lib && plistlibDateMicros(t) == lib;
 }
 
 namespace {
@@ -368,9 +358,7 @@ private:
 
     void date(double t, QVariant& v)
     {
-        const auto variant = [](const std::optional<QDateTime>& d) { return d ? QVariant(*d) : QVariant(); };
-        chosen(variant(dateOfMicros(plistlibDateMicros(t))), variant(dateOfMicros(libplistDateMicros(t))), v,
-            QMetaType::fromType<QDateTime>());
+        chosen(dateOf(t, plistlibDateMicros(t)), dateOf(t, libplistDateMicros(t)), v, QMetaType::fromType<Date>());
     }
 
     const QByteArray& m_data;

@@ -12,13 +12,13 @@
 // UTF-16 with its unpaired surrogates dropped; sets as arrays; UIDs of 32 bits) with the
 // values of the reader whose values the list has: plistlib's where it reads the list,
 // else libplist's. They differ only in dates (plistlib's rounded to the microsecond,
-// libplist's cut, its seconds to 32 bits), 16-byte integers (plistlib's all 16 bytes
-// signed, libplist's the last 8 unsigned) and a count after an integer marker of more
-// than 8 bytes (plistlib reads as many as the marker's low two bits say: the list is then
-// read again with its counts), and there plistlibReads tells which; a value
-// ours cannot give as that reader does (a date finer than a millisecond or past either
-// reader's range, an integer past 64 bits, an ASCII string's bytes that are no UTF-8)
-// declines the list. An integer past 2^63 is a qulonglong, as both give it unsigned.
+// libplist's cut, its seconds to 32 bits; a Date keeps the list's double with either),
+// 16-byte integers (plistlib's all 16 bytes signed, libplist's the last 8 unsigned) and a
+// count after an integer marker of more than 8 bytes (plistlib reads as many as the
+// marker's low two bits say: the list is then read again with its counts), and there
+// plistlibReads tells which; a value ours cannot give as that reader does (a date past
+// that reader's range, an integer past 64 bits, an ASCII string's bytes that are no
+// UTF-8) declines the list. An integer past 2^63 is a qulonglong, as both give it unsigned.
 // Objects may lie anywhere before the offset table, and it refuses what libplist refuses
 // (null, fill, unknown markers, an empty UTF-16 string, a key that is no string).
 namespace Platform::PropertyList {

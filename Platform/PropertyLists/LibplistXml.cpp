@@ -1,4 +1,5 @@
 #include "Platform/PropertyLists/LibplistXml.h"
+#include "Platform/PropertyList.h"
 #include "Platform/PropertyLists/XmlListElement.h"
 #include "Platform/PropertyLists/XmlText.h"
 #include "Platform/WalkContext.h"
@@ -84,7 +85,7 @@ double libplistReal(QByteArrayView text)
 
 // strptime's "%Y-%m-%dT%H:%M:%SZ" into a time of zeros, as far as it matches, over text
 // of 11 to 31 characters; any other length is the Unix epoch.
-QDateTime libplistDate(QByteArrayView text, qsizetype first)
+Date libplistDate(QByteArrayView text, qsizetype first)
 {
     qint64 t = 0;
     if (text.size() >= 11 && text.size() < 32) {
@@ -94,10 +95,10 @@ QDateTime libplistDate(QByteArrayView text, qsizetype first)
         t = daysFromCivil(qint64(tm.tm_year) + 1900, tm.tm_mon + 1, tm.tm_mday) * 86400 + tm.tm_hour * 3600
             + tm.tm_min * 60 + tm.tm_sec;
     }
-    return QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc());
+    // Seconds from 2001.
+    t -= 978307200;
+    return Date { double(t), t * 1000000 };
 }
-
-QDateTime libplistEmptyDate() { return QDateTime::fromSecsSinceEpoch(978307200, QTimeZone::utc()); }
 
 // Blanks and bytes outside the alphabet skipped, a NUL ends it; each four values left
 // (pads among them) give the bytes whose two values are not pads; a last short quad
@@ -430,7 +431,7 @@ private:
         } else if (name == "real") {
             v = libplistReal(text);
         } else if (name == "date") {
-            v = empty ? libplistEmptyDate() : libplistDate(text, first);
+            v = QVariant::fromValue(empty ? Date() : libplistDate(text, first));
         } else {
             v = libplistData(text, first);
         }

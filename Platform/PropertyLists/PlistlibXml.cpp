@@ -173,7 +173,7 @@ Reads pyReal(std::string_view raw, double* value)
     return Reads::Yes;
 }
 
-Reads pyDate(std::string_view s, QDateTime* value)
+Reads pyDate(std::string_view s, Date* value)
 {
     auto twoDigits = [&](size_t at) { return at + 1 < s.size() && digit(s[at]) && digit(s[at + 1]); };
     auto number = [&](size_t at, size_t n) {
@@ -203,8 +203,11 @@ Reads pyDate(std::string_view s, QDateTime* value)
     const int most = days[month - 1] + (month == 2 && leap ? 1 : 0);
     if (day < 1 || day > most || hour > 23 || minute > 59 || second > 59)
         return Reads::No;
-    if (value)
-        *value = QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc());
+    if (value) {
+        const qint64 secs = (QDate(year, month, day).toJulianDay() - QDate(2001, 1, 1).toJulianDay()) * 86400
+            + hour * 3600 + minute * 60 + second;
+        *value = Date { double(secs), secs * 1000000 };
+    }
     return Reads::Yes;
 }
 

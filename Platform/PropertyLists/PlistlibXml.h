@@ -1,9 +1,9 @@
 #pragma once
+#include "Platform/PropertyList.h"
 #include "Platform/PropertyLists/ReaderVerdict.h"
 #include "Platform/PropertyLists/XmlListElement.h"
 
 #include <QByteArrayView>
-#include <QDateTime>
 
 #include <string>
 #include <string_view>
@@ -26,7 +26,7 @@ Reads pyInteger(std::string_view s, QVariant* value = nullptr, bool* fits = null
 Reads pyReal(std::string_view s, double* value = nullptr);
 // YYYY[-MM[-DD[THH[:MM[:SS]]]]]Z at the start (ASCII digits), made a datetime (a day at
 // least).
-Reads pyDate(std::string_view s, QDateTime* value = nullptr);
+Reads pyDate(std::string_view s, Date* value = nullptr);
 
 // binascii.a2b_base64, not strict: bytes outside the alphabet are skipped, a full pad
 // ends the data, and data not ending on a quad (or at its pad) is refused.

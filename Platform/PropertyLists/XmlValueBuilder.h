@@ -359,10 +359,10 @@ private:
             // libplist stops at the plist element's first value.
             if (!m_steps.empty() && m_steps.front().kind == Kind::Plist && m_steps.front().valued)
                 return QVariant();
-            const int type = kind == Kind::Integer ? QMetaType::LongLong
-                : kind == Kind::Real               ? QMetaType::Double
-                : kind == Kind::Date               ? QMetaType::QDateTime
-                                                   : QMetaType::QByteArray;
+            const int type = kind == Kind::Integer ? int(QMetaType::LongLong)
+                : kind == Kind::Real               ? int(QMetaType::Double)
+                : kind == Kind::Date               ? QMetaType::fromType<Date>().id()
+                                                   : int(QMetaType::QByteArray);
             const int got = m_next < m_libplist->size() ? (*m_libplist)[m_next].typeId() : QMetaType::UnknownType;
             if (got != type && !(type == QMetaType::LongLong && got == QMetaType::ULongLong)) {
                 m_mismatched = true;
@@ -397,9 +397,9 @@ private:
             return r;
         }
         case Kind::Date: {
-            QDateTime d;
+            Date d;
             const Reads r = pyDate(s, &d);
-            v = d;
+            v = QVariant::fromValue(d);
             return r;
         }
         default: {

@@ -1,6 +1,7 @@
 #pragma once
 #include "Platform/KeyedArchive.h"
 #include "Platform/OwnFolder.h"
+#include "Platform/PropertyList.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -30,7 +31,7 @@ inline bool boolean(const QVariantMap& o, const char* key) { return value(o, key
 inline QDateTime date(const QVariantMap& o, const char* key)
 {
     const QVariant v = value(o, key);
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime();
+    return Platform::PropertyList::dateTime(v);
 }
 
 // The archived objects of class R in an array; an absent array is empty.

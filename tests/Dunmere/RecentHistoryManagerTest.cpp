@@ -9,6 +9,8 @@
 #include "Dunmere/model/RecentHistorys/HostItem.h"
 #include "Dunmere/model/RecentHistorys/RecentVolumePositions.h"
 #include "support/MacTree.h"
+#include "support/PlistlibVerdicts.h"
+#include "support/RewrittenList.h"
 #include "support/WithoutFileOverride.h"
 
 #include "Platform/PropertyList.h"
@@ -185,6 +187,34 @@ TEST_F(RecentHistoryTest, ClearRemovesTheTickedEntriesAndKeepsEverythingElse)
         1 + 2 + 1); // an application, two documents, a named folder (the nameless one goes unreported)
     EXPECT_EQ(manager.recentApplications().size(), 2);
     EXPECT_EQ(manager.recentFolders().size(), 2);
+}
+
+// The list as a Mac writes it (binary, dates of a clock's microseconds, NSDate's distant
+// past and future): the entries not ticked keep every value, their dates as the XML
+// the list is written in holds them (whole seconds).
+TEST_F(RecentHistoryTest, ClearKeepsEveryValueOfTheEntriesLeft)
+{
+    QString error;
+    const auto before = PlistlibVerdicts::written(R"({'RecentDocuments': {'MaxAmount': 10, 'CustomListItems': [
+        {'Name': 'Doc %d.pages' % i, 'Bookmark': bytes([0, 98, 111, 111, 107, 255]) * (i + 1),
+         'Opened': [datetime(2024, 3, 5, 10, 11, 12, 345678 + i), datetime(4001, 1, 1), datetime(1, 1, 1),
+                    datetime(1900, 1, 1), datetime(9999, 12, 31, 23, 59, 59, 999000)][i % 5],
+         'Count': -i, 'Weight': 0.1 * i, 'Pinned': i % 2 == 0} for i in range(6)]},
+        'RecentApplications': {'MaxAmount': 10, 'CustomListItems': [{'Name': 'Mail'}]},
+        'Saved': datetime(2069, 1, 19, 3, 14, 8, 1)})",
+        "plistlib.FMT_BINARY", &error);
+    ASSERT_TRUE(before) << (error.isEmpty() ? "no python3: the list is written by plistlib" : error.toStdString());
+    tree.file(QStringLiteral("~/Library/Preferences/com.apple.recentitems.plist"), *before);
+    manager.queryRecentitemsHistoryWithScanNode(scanNode);
+    ASSERT_EQ(manager.recentDocuments().size(), 6);
+    manager.recentDocuments()[3]->setCheckState(CheckState::On);
+    manager.clearRecentDocuments();
+    QFile f(prefs("com.apple.recentitems.plist"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto kept = RewrittenList::keptBut(
+        *before, f.readAll(), { QStringLiteral("RecentDocuments"), QStringLiteral("CustomListItems") }, { 3 }, true);
+    ASSERT_TRUE(kept) << "no python3";
+    EXPECT_EQ(*kept, QString()) << kept->toStdString();
 }
 
 TEST_F(RecentHistoryTest, TraceStaysWhenItsFileCannotBeWritten)

@@ -35,9 +35,10 @@ using namespace BinaryPlist;
 
 namespace {
 
-QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0)
+// A date as the readers give it.
+QVariant utc(int y, int mo, int d, int h, int mi, int s, int ms = 0)
 {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), QTimeZone::utc());
+    return QVariant::fromValue(PL::Date::of(QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), QTimeZone::utc())));
 }
 
 // Every value type, nested both ways.

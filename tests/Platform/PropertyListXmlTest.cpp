@@ -324,7 +324,9 @@ TEST(PropertyListXml, TextIsBoundedByTheFileWhereOnlyLibplistReads)
 // list broken. (Each against both readers: PropertyListLeavesTest.)
 TEST(PropertyListXml, LeafValuesReadAsBefore)
 {
-    auto utc = [](qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc()); };
+    auto utc = [](qint64 secs) {
+        return QVariant::fromValue(PL::Date::of(QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc())));
+    };
     const struct {
         const char* xml;
         QVariant value;

@@ -3,9 +3,7 @@
 #include "Platform/PropertyList.h"
 #include "Platform/PropertyLists/BinaryObjectTable.h"
 
-#include <QDateTime>
 #include <QStringDecoder>
-#include <QTimeZone>
 
 #include <plist/plist.h>
 
@@ -18,8 +16,6 @@ namespace LibplistValues {
 namespace {
 
 namespace PL = Platform::PropertyList;
-
-constexpr qint64 kMacEpochOffset = 978307200;
 
 bool negativeDatesLoseSign()
 {
@@ -153,21 +149,18 @@ QVariant toVariant(plist_t node, bool exactDates, bool& unholdable)
         return r;
     }
     case PLIST_DATE: {
-        if (exactDates) {
-            const double s = dateSeconds(node) + double(kMacEpochOffset);
-            return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(s * 1000)), QTimeZone::utc());
-        }
-        // Its getter's seconds are 32 bits: past them it gives no date; a QDateTime holds
-        // milliseconds, so finer digits are none we can give either.
+        // The seconds as libplist holds them, with its value of them.
         const double t = dateSeconds(node);
+        if (exactDates)
+            return QVariant::fromValue(PL::Date { t, qint64(std::llround(t)) * 1000000 });
+        // Its getter's seconds are 32 bits: past them it gives no date.
         int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
         if (sec < 0 && usec > 0 && negativeDatesLoseSign())
             usec = -usec;
-        const qint64 us = (qint64(sec) + kMacEpochOffset) * 1000000 + usec;
-        if (!(t > -2147483649.0 && t < 2147483648.0) || us % 1000 != 0)
+        if (!(t > -2147483649.0 && t < 2147483648.0))
             unholdable = true;
-        return QDateTime::fromMSecsSinceEpoch(us / 1000, QTimeZone::utc());
+        return QVariant::fromValue(PL::Date { t, qint64(sec) * 1000000 + usec });
     }
     default:
         return QVariant();
@@ -234,6 +227,13 @@ bool same(const QVariant& a, const QVariant& b)
         return std::memcmp(&x, &y, sizeof x) == 0;
     }
     default:
+        if (a.metaType() == QMetaType::fromType<PL::Date>()) {
+            // The seconds bit for bit where both sides know them (plistlib's do not).
+            const PL::Date x = a.value<PL::Date>(), y = b.value<PL::Date>();
+            return x.micros == y.micros
+                && (std::isnan(x.seconds) || std::isnan(y.seconds)
+                    || std::memcmp(&x.seconds, &y.seconds, sizeof x.seconds) == 0);
+        }
         return a == b;
     }
 }

@@ -10,8 +10,8 @@ namespace LibplistValues {
 
 // libplist's value of a binary list; invalid when libplist refuses it. `unholdable` set
 // where a value is none our reader can give as libplist gives it: text that is no UTF-8,
-// a date past its getter's 32-bit seconds or of digits finer than a millisecond. An
-// integer past 2^63 is a qulonglong where libplist gives it unsigned.
+// a date past its getter's 32-bit seconds. A date is the double libplist holds with its
+// getter's value; an integer past 2^63 is a qulonglong where libplist gives it unsigned.
 QVariant read(const QByteArray& data, bool* unholdable = nullptr);
 
 // libplist's value of an XML list; invalid when libplist refuses it. Dates to the second
@@ -25,7 +25,8 @@ QVariant readXml(const QByteArray& data, bool* unholdable = nullptr);
 // its stack or copy shared items out of all measure.
 bool libplistCanTake(const QByteArray& data, quint64 most = quint64(1) << 16, quint32 deepest = 1000);
 
-// Equal as values, type for type; reals bit for bit, so NaN equals NaN and -0 is not 0.
+// Equal as values, type for type; reals bit for bit, so NaN equals NaN and -0 is not 0;
+// dates by their values and, where both know them, their seconds bit for bit.
 bool same(const QVariant& a, const QVariant& b);
 
 } // namespace LibplistValues

@@ -13,6 +13,7 @@
 #include <QTimeZone>
 
 #include <cstring>
+#include <limits>
 
 namespace PlistlibVerdicts {
 
@@ -138,12 +139,14 @@ QVariant fromJson(const QJsonValue& j, bool& wide)
     if (tag == QLatin1String("x"))
         return QByteArray::fromHex(v.toString().toLatin1());
     if (tag == QLatin1String("t")) {
-        // Microseconds after a point; a QDateTime holds milliseconds.
+        // Its value to the microsecond; the list's own seconds are not plistlib's to give.
         const QString iso = v.toString();
-        const int us = iso.size() > 20 ? iso.mid(20, 6).toInt() : 0;
-        wide = wide || us % 1000 != 0;
-        return QDateTime(QDate::fromString(iso.left(10), Qt::ISODate),
-            QTime::fromString(iso.mid(11, 8), Qt::ISODate).addMSecs(us / 1000), QTimeZone::utc());
+        const qint64 us = iso.size() > 20 ? iso.mid(20, 6).toInt() : 0;
+        const QTime time = QTime::fromString(iso.mid(11, 8), Qt::ISODate);
+        const qint64 days
+            = QDate::fromString(iso.left(10), Qt::ISODate).toJulianDay() - QDate(2001, 1, 1).toJulianDay();
+        return QVariant::fromValue(Platform::PropertyList::Date { std::numeric_limits<double>::quiet_NaN(),
+            (days * 86400 + time.msecsSinceStartOfDay() / 1000) * 1000000 + us });
     }
     if (tag == QLatin1String("a")) {
         QVariantList l;
@@ -211,6 +214,30 @@ std::optional<QList<Value>> values(const QList<QByteArray>& cases, const char* f
         return std::nullopt;
     }
     return out;
+}
+
+} // namespace PlistlibVerdicts
+
+namespace PlistlibVerdicts {
+
+std::optional<QByteArray> written(const char* value, const char* format, QString* error)
+{
+    error->clear();
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return std::nullopt;
+    const QString script = QStringLiteral("import sys, plistlib\nfrom datetime import datetime\n"
+                                          "sys.stdout.buffer.write(plistlib.dumps(%1, fmt=%2))\n")
+                               .arg(QString::fromUtf8(value), QString::fromLatin1(format));
+    QProcess p;
+    p.start(python, { QStringLiteral("-c"), script });
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished(5000);
+        *error = QStringLiteral("python3 failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return std::nullopt;
+    }
+    return p.readAllStandardOutput();
 }
 
 } // namespace PlistlibVerdicts

@@ -19,8 +19,9 @@ std::optional<QList<bool>> reads(const QList<QByteArray>& cases, const char* for
 
 // What plistlib makes of a case: whether it reads it (a value, not None, without
 // raising), its value as our readers give values (an integer of 2^63 to 2^64 a
-// qulonglong), and whether it holds a value ours cannot give: an integer no 64-bit value
-// holds, a date of digits finer than a millisecond.
+// qulonglong; a date its value to the microsecond, its seconds NaN: plistlib does not give
+// the list's), and whether it holds a value ours cannot give: an integer no 64-bit value
+// holds.
 struct Value {
     bool reads = false;
     QVariant value;
@@ -29,5 +30,10 @@ struct Value {
 
 // Each case's Value, as `reads` runs python3.
 std::optional<QList<Value>> values(const QList<QByteArray>& cases, const char* format, QString* error);
+
+// The bytes plistlib writes for a Python expression (`datetime` and `plistlib` are
+// imported) in `format`, "plistlib.FMT_BINARY" or "plistlib.FMT_XML"; as `reads` when
+// python3 is missing or fails.
+std::optional<QByteArray> written(const char* value, const char* format, QString* error);
 
 } // namespace PlistlibVerdicts

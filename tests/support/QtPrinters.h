@@ -19,6 +19,9 @@ inline void PrintTo(const QVariant& v, std::ostream* os)
     *os << (v.isValid() ? v.typeName() : "invalid") << ':';
     if (v.typeId() == QMetaType::QDateTime)
         PrintTo(v.toDateTime(), os);
+    else if (v.metaType() == QMetaType::fromType<Platform::PropertyList::Date>())
+        *os << v.value<Platform::PropertyList::Date>().micros << " us ("
+            << v.value<Platform::PropertyList::Date>().seconds << " s)";
     else if (v.typeId() == QMetaType::QByteArray)
         PrintTo(v.toByteArray(), os);
     else

@@ -110,8 +110,11 @@ QVariant coerce(const QVariant& value, QMetaType target)
     case QMetaType::QVariantList:
     case QMetaType::QImage:
         return have == want ? value : none;
-    case QMetaType::QDateTime:
-        return have == want && value.toDateTime().isValid() ? value : none;
+    case QMetaType::QDateTime: {
+        // An archive's dates come back as the list held them.
+        const QDateTime d = Platform::PropertyList::dateTime(value);
+        return d.isValid() ? QVariant(d) : none;
+    }
     case QMetaType::Bool: {
         const auto whole = wholeOf(value);
         return whole ? QVariant(whole->magnitude != 0) : none;

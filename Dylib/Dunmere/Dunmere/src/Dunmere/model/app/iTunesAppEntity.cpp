@@ -263,7 +263,7 @@ std::shared_ptr<BackupFolderEntity> iTunesAppEntity::addBackupStatus(const FileS
         if (info.contains(QStringLiteral("GUID")))
             folder->setGuid(info.value(QStringLiteral("GUID")).toString());
         if (info.contains(QStringLiteral("Last Backup Date")))
-            folder->setLastBackupDate(info.value(QStringLiteral("Last Backup Date")).toDateTime());
+            folder->setLastBackupDate(Platform::PropertyList::dateTime(info.value(QStringLiteral("Last Backup Date"))));
     }
     folder->setSize(qint64(*size));
     group->addItem(folder);
