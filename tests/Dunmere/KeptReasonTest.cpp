@@ -18,6 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace Platform {
+void PrintTo(KeptReason why, std::ostream* os) { *os << "KeptReason " << int(why); }
+} // namespace Platform
+
 namespace {
 
 constexpr uint kMe = 501, kOther = 502, kStaff = 20;
