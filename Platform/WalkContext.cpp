@@ -33,6 +33,7 @@ void Tally::reset()
 {
     m_bytes.store(0, std::memory_order_relaxed);
     m_entries.store(0, std::memory_order_relaxed);
+    m_partly.store(0, std::memory_order_relaxed);
     setCurrent(QByteArray());
 }
 

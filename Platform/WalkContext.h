@@ -21,6 +21,9 @@ public:
     void addRemoved(qint64 entries = 1) { m_entries.fetch_add(entries, std::memory_order_relaxed); }
     qint64 bytesFreed() const { return m_bytes.load(std::memory_order_relaxed); }
     qint64 entriesRemoved() const { return m_entries.load(std::memory_order_relaxed); }
+    // Of the bytes freed, those of items a removal did not finish: part of each stays.
+    void addPartlyFreed(qint64 bytes) { m_partly.fetch_add(bytes, std::memory_order_relaxed); }
+    qint64 partlyFreed() const { return m_partly.load(std::memory_order_relaxed); }
     // The item being removed, as its owner names it (a path, a display name).
     void setCurrent(const QByteArray& name);
     QByteArray current() const;
@@ -29,6 +32,7 @@ public:
 private:
     std::atomic<qint64> m_bytes { 0 };
     std::atomic<qint64> m_entries { 0 };
+    std::atomic<qint64> m_partly { 0 };
     mutable std::mutex m_nameLock;
     QByteArray m_current;
 };

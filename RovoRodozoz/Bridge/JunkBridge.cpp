@@ -1,6 +1,6 @@
 #include "RovoRodozoz/Bridge/JunkBridge.h"
 
-#include "RovoRodozoz/Bridge/KeptForRights.h"
+#include "Marrowfield/ItemBase.h"
 
 namespace RovoRodozoz {
 
@@ -39,8 +39,10 @@ bool JunkBridge::answers(Op op) const
         return listens(&B::itemCleaned);
     case Op::NodeCleanWithProgress:
         return listens(&B::cleanProgressed);
+    case Op::NodeCleanKept:
+        return listens(&B::itemKept);
     case Op::NodeCleanComplete:
-        return listens(&B::nodeCleanCompleted) || listens(&B::rowsNeedRights);
+        return listens(&B::nodeCleanCompleted);
     case Op::NodesCleanComplete:
         return listens(&B::cleanCompleted);
     case Op::UpdateInfo:
@@ -94,13 +96,15 @@ void JunkBridge::nodeClean(const Node& node, double progress)
     postProgress(m_cleanGate, progress, [this, node, progress] { emit cleanProgressed(node, progress); });
 }
 
+void JunkBridge::nodeCleanKept(const Node& node, const Node& item)
+{
+    const auto record = std::dynamic_pointer_cast<ItemBase>(item);
+    const Platform::KeptReason why = record ? record->keptReason() : Platform::KeptReason::Failed;
+    post([this, node, item, why] { emit itemKept(node, item, why); });
+}
+
 void JunkBridge::nodeCleanComplete(const Node& node)
 {
-    if (listens(&JunkBridge::rowsNeedRights)) {
-        const QList<std::shared_ptr<Base>> rows = KeptForRights::rowsOf(node);
-        if (!rows.isEmpty())
-            post([this, node, rows] { emit rowsNeedRights(node, rows); });
-    }
     post([this, node] { emit nodeCleanCompleted(node); });
 }
 

@@ -56,16 +56,19 @@ CleanFreed::Amend& CleanFreed::amendOf(const std::shared_ptr<Base>& row)
     return a;
 }
 
-quint64 CleanFreed::openBytes(qint64 tally) const { return m_row ? quint64(std::max<qint64>(0, tally - m_mark)) : 0; }
-
-void CleanFreed::closeOpen(qint64 tally)
+quint64 CleanFreed::openBytes(qint64 tally) const
 {
-    if (const quint64 open = openBytes(tally))
+    return m_row ? quint64(std::max<qint64>(0, tally - m_mark.freed)) : 0;
+}
+
+void CleanFreed::closeOpen(Mark tally)
+{
+    if (const quint64 open = openBytes(tally.freed))
         amendOf(m_row).cutSize += open;
     m_mark = tally;
 }
 
-void CleanFreed::beginRoot(const std::shared_ptr<Base>& root, qint64 tally)
+void CleanFreed::beginRoot(const std::shared_ptr<Base>& root, Mark tally)
 {
     if (!root)
         return;
@@ -79,7 +82,7 @@ void CleanFreed::beginRoot(const std::shared_ptr<Base>& root, qint64 tally)
     m_rowRows = { root.get() };
 }
 
-void CleanFreed::beginRow(const std::shared_ptr<Base>& row, qint64 tally)
+void CleanFreed::beginRow(const std::shared_ptr<Base>& row, Mark tally)
 {
     if (!row)
         return;
@@ -89,9 +92,12 @@ void CleanFreed::beginRow(const std::shared_ptr<Base>& row, qint64 tally)
     m_rowRows = rowsFrom(row.get());
 }
 
-void CleanFreed::wentWhole(qint64 tally)
+void CleanFreed::wentWhole(Mark tally)
 {
     std::lock_guard lock(m_lock);
+    // Records left in part before this one: what they freed stays counted.
+    if (const qint64 partly = tally.partly - m_mark.partly; partly > 0 && m_row)
+        amendOf(m_row).cutSize += quint64(partly);
     m_mark = tally;
 }
 
@@ -105,7 +111,7 @@ void CleanFreed::wasGone(quint64 count, quint64 size)
     a.goneSize += size;
 }
 
-void CleanFreed::end(qint64 tally)
+void CleanFreed::end(Mark tally)
 {
     std::lock_guard lock(m_lock);
     closeOpen(tally);

@@ -16,9 +16,11 @@ namespace RovoRodozoz {
 // folders removed whole, browser records edited out of their databases, which
 // never reach the removal tally), less a record reported again once it was
 // already gone, plus what left the disk of a record the removal did not finish
-// (a Stop inside a folder): the removal tally's bytes since that record began,
-// put to the row being cleaned (a category, a browser's category, an
-// application). An item is one record as the scan listed it, a folder or a file
+// (a Stop inside a folder, a locked folder inside, another user's entries): the
+// removal tally's bytes since that record began, put to the row being cleaned
+// (a category, a browser's category, an application). The tally tells apart
+// what such records freed (partlyFreed), so a record that went whole after one
+// left does not take the other's bytes for its own. An item is one record as the scan listed it, a folder or a file
 // alike: such a record is still listed, so its bytes count and it adds no item.
 // A row's figure holds the rows below it.
 //
@@ -29,21 +31,27 @@ public:
         quint64 count = 0;
         quint64 size = 0;
     };
+    // The removal tally at a step: all it freed, and of that what records left in part freed.
+    struct Mark {
+        qint64 freed = 0;
+        qint64 partly = 0;
+    };
 
     // Forgets every clean noted (a new scan, or starting over).
     void clear();
     // A root's removal begins (what an earlier clean noted of it is forgotten);
-    // tally is the removal tally's bytes now.
-    void beginRoot(const std::shared_ptr<Base>& root, qint64 tally);
+    // tally is the removal tally now.
+    void beginRoot(const std::shared_ptr<Base>& root, Mark tally);
     // The removal of one of its rows begins, at any depth below the root.
-    void beginRow(const std::shared_ptr<Base>& row, qint64 tally);
-    // A record of the row being cleaned went whole: the bytes since the last step were its own.
-    void wentWhole(qint64 tally);
+    void beginRow(const std::shared_ptr<Base>& row, Mark tally);
+    // A record of the row being cleaned went whole: the bytes since the last step
+    // were its own, but for what records left in part freed meanwhile.
+    void wentWhole(Mark tally);
     // A record reported once more after it was already gone: the engine counted it again.
     void wasGone(quint64 count, quint64 size);
     // The root's clean ended, done or stopped: what left since the last record
     // went is of a record cut short.
-    void end(qint64 tally);
+    void end(Mark tally);
 
     // What the row freed; a root's figure includes its categories'. tally is the
     // removal tally's bytes now, so a clean under way shows its open record too.
@@ -71,7 +79,7 @@ private:
     // The row and the rows above it up to the root being cleaned, which is always among them.
     QList<const Base*> rowsFrom(const Base* row) const;
     // Puts what left since the last step to the row being cleaned.
-    void closeOpen(qint64 tally);
+    void closeOpen(Mark tally);
     quint64 openBytes(qint64 tally) const;
 
     mutable std::mutex m_lock;
@@ -79,7 +87,7 @@ private:
     std::shared_ptr<Base> m_root; // the root being cleaned
     std::shared_ptr<Base> m_row; // the row being cleaned, or null between cleans
     QList<const Base*> m_rowRows; // rowsFrom(m_row)
-    qint64 m_mark = 0; // the tally when the open record began
+    Mark m_mark; // the tally when the open record began
 };
 
 } // namespace RovoRodozoz

@@ -178,12 +178,11 @@ JunkCleanViewController::JunkCleanViewController(
     connect(m_bridge.get(), &JunkBridge::cleanProgressed, this,
         [this](const Node&, double progress) { onNodeCleanProgress(progress); });
     connect(m_bridge.get(), &JunkBridge::cleanCompleted, this, &JunkCleanViewController::onNodesCleanComplete);
-    connect(m_bridge.get(), &JunkBridge::rowsNeedRights, this,
-        [this](const Node&, const QList<std::shared_ptr<Base>>& rows) {
+    connect(
+        m_bridge.get(), &JunkBridge::itemKept, this, [this](const Node&, const Node& item, Platform::KeptReason why) {
             if (m_step != PageStep::Removing || isStopping())
                 return;
-            for (const auto& row : rows)
-                m_needRights.insert(row.get(), row);
+            m_kept.note(item, why);
         });
     // Each found item may send this; the sums walk the whole tree, so one refresh per 0.05 s is enough.
     connect(m_bridge.get(), &JunkBridge::infoUpdated, this, [this] {

@@ -2,6 +2,7 @@
 #include "Platform/AppKit/OutlineViewDataSource.h"
 #include "Platform/AppKit/OutlineViewDelegate.h"
 #include "Platform/AppKit/View.h"
+#include "RovoRodozoz/Junk/KeptRows.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/PageKit/PageText.h"
@@ -216,9 +217,8 @@ private:
     // What the last scan found under each root, taken as it ended; a clean removes
     // records from the tree (and shrinks one it cut short), never from this.
     QHash<const ScanNode*, quint64> m_found;
-    // The rows of the last clean that kept ticked files only an administrator may remove,
-    // held so that their keys name no other record.
-    QHash<const Base*, std::shared_ptr<Base>> m_needRights;
+    // What the last clean left, row by row, and why.
+    KeptRows m_kept;
     PageAlert m_alerts;
 
     // The process icon of each step from Ready to Done, rendered when the step first shows it.

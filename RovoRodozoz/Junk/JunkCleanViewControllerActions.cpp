@@ -42,7 +42,7 @@ void JunkCleanViewController::zeroTotals()
 {
     clearCounts();
     m_found.clear();
-    m_needRights.clear();
+    m_kept.clear();
 }
 
 JunkCleanViewController::Roots JunkCleanViewController::roots() const { return m_roots; }
@@ -145,7 +145,7 @@ void JunkCleanViewController::beginClean(bool fromDetail)
 {
     m_lastRemoved.clear();
     m_progressLine.clear();
-    m_needRights.clear();
+    m_kept.clear();
     m_cleanStartedAt = m_scanManager->now();
     setStep(PageStep::Removing);
     m_removal->begin();

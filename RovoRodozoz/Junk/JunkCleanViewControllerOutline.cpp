@@ -398,9 +398,9 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             summary = localizedFormat("Text_Check_Out", { countText(total, 0) });
             color = m_tipTextColor;
             enabled = !working;
-        } else if (step == PageStep::Done && m_needRights.contains(b)) {
-            // What the clean left is not the user's to remove: the row says so.
-            summary = localizedFormat("Text_Junk_Cleaned_Needs_Admin", { countText(deletedCount, deletedSize) });
+        } else if (step == PageStep::Done && m_kept.contains(b)) {
+            // What the clean left, and why.
+            summary = m_kept.summary(b, countText(deletedCount, deletedSize));
             color = m_tipTextColor;
             enabled = false;
         } else if (step == PageStep::Done) {
@@ -517,6 +517,8 @@ QWidget* JunkCleanViewController::viewForTableColumn(
     cell->lbDescrible()->setStringValue(Platform::shownPath(describe));
     cell->lbDescrible()->setHidden(describe.isEmpty());
     cell->setLocation(describe);
+    if (step == PageStep::Done)
+        tip = m_kept.itemTip(b, tip);
     cell->lbTip()->setStringValue(tip);
     cell->lbTip()->setHidden(tip.isEmpty());
     cell->ivOpen()->setHidden(!showOpen);

@@ -2,6 +2,8 @@
 #include "Corvath/util/ShownProgress.h"
 
 #include "Corvath/category/NSStringExtendToolResources.h"
+#include "Dunmere/MacFileAccesss/KeptRecords.h"
+#include "Marrowfield/ItemBase.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "Platform/WalkContext.h"
@@ -36,6 +38,13 @@ qint64 tallied()
 {
     const Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
     return tally ? tally->bytesFreed() : 0;
+}
+
+// The same as a step of the clean's figure: with what records left in part freed.
+CleanFreed::Mark marked()
+{
+    const Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
+    return tally ? CleanFreed::Mark { tally->bytesFreed(), tally->partlyFreed() } : CleanFreed::Mark {};
 }
 
 std::shared_ptr<ScanNode> makeRoot(const RootRow& row)
@@ -334,8 +343,12 @@ void ScanManager::startClean()
         if (const auto d = answering(Op::NodeCleanStart))
             d->nodeCleanStart(root);
         if (!m_isStop) {
-            if (ScanManager* m = getManagerByType(root->identify()))
+            if (ScanManager* m = getManagerByType(root->identify())) {
+                // Every record the root's clean leaves is told with its root, as it is left.
+                const KeptRecords::Watch watch(
+                    [this, root](const std::shared_ptr<ItemBase>& item) { nodeCleanKept(root, item); });
                 m->startClean();
+            }
         }
         pauseMicroseconds(200);
     }
@@ -405,6 +418,7 @@ bool ScanManager::answers(Op op) const
     case Op::NodesCleanStart:
     case Op::NodeCleanStart:
     case Op::NodeCleanWithName:
+    case Op::NodeCleanKept:
     case Op::NodesCleanComplete:
     case Op::UpdateInfo:
         return true;
@@ -447,14 +461,14 @@ void ScanManager::nodesScanComplete(const Node& root)
 
 void ScanManager::nodesCleanStart(const Node& root)
 {
-    m_freed.beginRoot(root, tallied());
+    m_freed.beginRoot(root, marked());
     if (const auto d = answering(Op::NodeCleanWithProgress))
         d->nodeClean(root, fraction(double(m_currRemoveCount), double(m_needRemoveCount)));
 }
 
 // A row's removal begins (a category, a browser's category, an application):
 // what is cut short from here on is put to it.
-void ScanManager::nodeCleanStart(const Node& node) { m_freed.beginRow(node, tallied()); }
+void ScanManager::nodeCleanStart(const Node& node) { m_freed.beginRow(node, marked()); }
 
 void ScanManager::nodeClean(const Node& node, const QString& name, quint64 size, quint64 count)
 {
@@ -466,7 +480,7 @@ void ScanManager::nodeClean(const Node& node, const QString& name, quint64 size,
         m_freed.wasGone(count, size);
         return;
     }
-    m_freed.wentWhole(tallied());
+    m_freed.wentWhole(marked());
     m_currRemoveCount += count;
     if (const auto d = answering(Op::NodeCleanWithName))
         d->nodeClean(node, name, size, count);
@@ -474,9 +488,15 @@ void ScanManager::nodeClean(const Node& node, const QString& name, quint64 size,
         d->nodeClean(node, fraction(double(m_currRemoveCount), double(m_needRemoveCount)));
 }
 
+void ScanManager::nodeCleanKept(const Node& node, const Node& item)
+{
+    if (const auto d = answering(Op::NodeCleanKept))
+        d->nodeCleanKept(node, item);
+}
+
 void ScanManager::nodesCleanComplete(const Node& root)
 {
-    m_freed.end(tallied());
+    m_freed.end(marked());
     if (const auto d = answering(Op::NodeCleanWithProgress))
         d->nodeClean(root, fraction(double(m_currRemoveCount), double(m_needRemoveCount)));
     if (const auto d = answering(Op::NodeCleanComplete))

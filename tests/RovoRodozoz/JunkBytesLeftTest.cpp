@@ -13,6 +13,7 @@
 #include "support/BrowserData.h"
 #include "support/SampleMac.h"
 #include "support/ScannerHome.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QDirIterator>
 
@@ -221,6 +222,7 @@ struct WholeClean {
     Page t;
     QList<std::shared_ptr<ScanNode>> roots;
     QList<ResultRow> rows;
+    bool keeps = false; // the clean leaves some of what was offered
 
     void run(const MacTree& tree, const BrowserData::Paths& browsers,
         const std::function<void(QList<ResultRow>&)>& tick = {})
@@ -287,7 +289,9 @@ struct WholeClean {
             EXPECT_EQ(qint64(shown.of(r.node.get(), 0).size), lostOf.value(r.node.get())) << qPrintable(r.name);
         EXPECT_EQ(qint64(t.page->cleanedSize()), freed);
         EXPECT_EQ(t.page->tvDetailTitle()->string(), sizeText(quint64(freed)) + QStringLiteral(" removed"));
-        EXPECT_EQ(qint64(selected), freed) << "what the scan offered is what left";
+        if (!keeps) {
+            EXPECT_EQ(qint64(selected), freed) << "what the scan offered is what left";
+        }
         EXPECT_EQ(qint64(ScanHistory::cleanedSize(RuntimeStatus::shared().scanCleanSaved())), freed)
             << "the sidebar's figure";
     }
@@ -479,4 +483,100 @@ TEST(JunkBytesLeft, AWholeCleanOfTheSampleMacFreesWhatItsRowsSay)
         }
     }
     EXPECT_GE(apps, 2) << "Glimmerpad and Placeholder";
+}
+
+// A clean by a user without an administrator's rights, with folders only the system may
+// change at the top of an item (its own folder) and inside items (one and three levels
+// down), another user's file in one, and an item in a locked folder left unticked: the
+// header and each row count what left the disk, the part of an item that stays too, and
+// each row that kept something says what stayed and why.
+TEST(JunkBytesLeft, ACleanThatKeepsItemsCountsWhatLeftAndEachRowSaysWhy)
+{
+    MacTree tree(QStringLiteral("demo"));
+    RuntimeStatus::releaseShared();
+    const BrowserData::Paths browsers = BrowserData::build(tree, 20);
+    const auto file = [&](const char* rel, qint64 size) { return tree.sizedFile(QLatin1String(rel), size); };
+    file("~/Library/Caches/BohemianCoding/a.cache", 53248);
+    const QString big = file("~/Library/Caches/BohemianCoding/locked/big", 100000);
+    file("~/Library/Caches/com.example.deep/a/b/mine", 30000);
+    file("~/Library/Caches/com.example.deep/a/b/locked/big", 40000);
+    file("~/Library/Caches/com.example.shared/mine", 12000);
+    const QString theirs = file("~/Library/Caches/com.example.shared/theirs", 9000);
+    ASSERT_EQ(::lchown(QFile::encodeName(theirs).constData(), 502, 20), 0);
+    const QString unticked = file("~/Library/Caches/com.example.unticked/locked/f", 7000);
+    // Cleaned after those that stay in part: it goes whole, and takes nothing of theirs.
+    const QString whole = file("~/Library/Caches/com.example.whole/data", 16000);
+    const QString system = file("/Library/Caches/com.example.system.cache", 25000);
+    // Folders only the system may change: without its rights, no user may.
+    struct Locked {
+        QStringList folders;
+        ~Locked()
+        {
+            for (const QString& f : std::as_const(folders))
+                ::chmod(QFile::encodeName(f).constData(), 0755);
+        }
+    } locked { { QFileInfo(big).path(), tree.path(QStringLiteral("~/Library/Caches/com.example.deep/a/b/locked")),
+        QFileInfo(unticked).path(), QFileInfo(system).path() } };
+    for (const QString& f : std::as_const(locked.folders))
+        ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0555), 0);
+    Platform::Dispatch::setGlobalWrapper([](const std::function<void()>& job) { callWithoutFileOverride(job); });
+    struct Restore {
+        ~Restore() { Platform::Dispatch::setGlobalWrapper(nullptr); }
+    } restore;
+
+    WholeClean clean;
+    clean.keeps = true;
+    std::shared_ptr<ScanNode> userCaches, systemCaches;
+    clean.run(tree, browsers, [&](QList<ResultRow>& rows) {
+        for (const ResultRow& r : std::as_const(rows)) {
+            const auto node = std::dynamic_pointer_cast<ScanNode>(r.node);
+            if (node && node->identify() == 1)
+                userCaches = node;
+            if (node && node->identify() == 6)
+                systemCaches = node;
+        }
+        ASSERT_TRUE(userCaches && systemCaches);
+        for (const auto& child : userCaches->childs())
+            if (auto f = std::dynamic_pointer_cast<FileEntity>(child); f && unticked.startsWith(f->filePath() + u'/'))
+                f->setCheckState(CheckState::Off, true, nullptr);
+    });
+    if (::testing::Test::HasFatalFailure())
+        return;
+    EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("~/Library/Caches/BohemianCoding/a.cache"))));
+    EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("~/Library/Caches/com.example.deep/a/b/mine"))));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(whole).path()));
+    for (const QString& stays : { big, theirs, unticked, system })
+        EXPECT_TRUE(QFileInfo::exists(stays)) << qPrintable(stays.mid(tree.root().size()));
+
+    clean.t.page->detailOutlineView()->expandItem(clean.roots.first(), false);
+    const auto tipOf = [&](const std::shared_ptr<ScanNode>& node) {
+        auto* row = clean.t.rowOf<DetailCellView>(node);
+        return row ? row->tvTip()->string() : QString();
+    };
+    const CleanFreed& freed = clean.t.page->scanManager()->freed();
+    const auto cleaned = [&](const std::shared_ptr<ScanNode>& node) {
+        const CleanFreed::Figure f = freed.of(node.get(), 0);
+        const QString counted = QStringLiteral("%1 %2").arg(f.count).arg(PageText::itemWord(f.count));
+        return f.size ? counted + QStringLiteral(", ") + sizeText(f.size) : counted;
+    };
+    EXPECT_EQ(tipOf(userCaches),
+        cleaned(userCaches)
+            + QStringLiteral(" cleaned; 3 items kept: needs administrator rights, holds another user's files"));
+    EXPECT_EQ(
+        tipOf(systemCaches), cleaned(systemCaches) + QStringLiteral(" cleaned; the rest needs administrator rights"));
+    // Each item that stayed says why on its own row.
+    clean.t.page->detailOutlineView()->expandItem(userCaches, false);
+    QHash<QString, QString> tips;
+    for (const auto& child : userCaches->childs()) {
+        auto* row = clean.t.rowOf<ItemCellView>(child);
+        ASSERT_TRUE(row);
+        tips.insert(row->textField()->stringValue(), row->lbTip()->stringValue());
+    }
+    EXPECT_EQ(tips.value(QStringLiteral("BohemianCoding")), QStringLiteral("Kept: needs administrator rights"));
+    EXPECT_EQ(tips.value(QStringLiteral("com.example.deep")), QStringLiteral("Kept: needs administrator rights"));
+    EXPECT_EQ(tips.value(QStringLiteral("com.example.shared")), QStringLiteral("Kept: holds another user's files"));
+    EXPECT_TRUE(tips.contains(QStringLiteral("com.example.unticked")));
+    EXPECT_FALSE(tips.value(QStringLiteral("com.example.unticked")).startsWith(QStringLiteral("Kept")))
+        << "an unticked item was not kept: it was never tried";
+    clean.t.shot("kept-rows");
 }

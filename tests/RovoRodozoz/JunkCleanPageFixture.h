@@ -5,6 +5,8 @@
 
 #include "Corvath/c/dev_file_globals.h"
 #include "Corvath/util/SizeText.h"
+#include "Dunmere/MacFileAccesss/KeptRecords.h"
+#include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/InterJunkNode.h"
 #include "Dunmere/model/InternetEntity/CookieEntity.h"
@@ -50,9 +52,12 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <semaphore>
+
+#include <unistd.h>
 
 using namespace RovoRodozoz;
 using SizeText::sizeText;
@@ -263,8 +268,16 @@ public:
             // As the engine counts: every attempt, and apart what really went, on the
             // file's row and every row above it.
             file->increaseDeletedCount(QVariant::fromValue<quint64>(1), QVariant::fromValue(file->totalSize()));
-            if (!QFile::remove(file->filePath()))
+            if (::unlink(QFile::encodeName(file->filePath()).constData()) != 0) {
+                // A file left is told with why, as the engine tells it; one gone before kept nothing.
+                ScanGuard::Leftover left;
+                left.error = errno;
+                if (left.error != ENOENT) {
+                    KeptRecords::noteOutcome(file, false, left.reason());
+                    ScanManager::nodeCleanKept(root, file);
+                }
                 continue;
+            }
             file->increaseRealDeletedCount(QVariant::fromValue<quint64>(1), QVariant::fromValue(file->totalSize()));
             // What went leaves the tree, as the engine's removals do.
             node->removeChild(file);

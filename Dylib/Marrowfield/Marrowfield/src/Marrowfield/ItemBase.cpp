@@ -97,6 +97,7 @@ void ItemBase::reset()
     setDeletedSize(0);
     setRealDeletedCount(0);
     setRealDeletedSize(0);
+    setKeptReason(Platform::KeptReason::None);
 }
 
 void ItemBase::removeControls()

@@ -1,5 +1,6 @@
 #pragma once
 #include "Marrowfield/BaseInfoEntity.h"
+#include "Platform/KeptReason.h"
 
 namespace Platform::AppKit {
 class Button;
@@ -54,8 +55,11 @@ public:
     void setExpandButton(QObject* button);
     bool expandState() const { return m_expandState; }
     void setExpandState(bool v) { m_expandState = v; }
+    // Why the last removal left the item (or part of it), None when it went or was not tried.
+    Platform::KeptReason keptReason() const { return Platform::KeptReason(m_keptReason.load()); }
+    void setKeptReason(Platform::KeptReason v) { m_keptReason = int(v); }
 
-    // Zeroes the eight counters.
+    // Zeroes the eight counters and forgets why the item was kept.
     void reset();
     // Takes both buttons out of their row (on the main thread).
     void removeControls();
@@ -85,4 +89,5 @@ protected:
     std::atomic<quint64> m_realDeletedSize { 0 };
     QPointer<QObject> m_expandButton; // guarded by m_lock
     std::atomic<bool> m_expandState { false };
+    std::atomic<int> m_keptReason { 0 };
 };

@@ -142,6 +142,23 @@ struct Progress {
     Platform::WalkContext::Tally* tally = nullptr;
     std::vector<QByteArray>* mountPoints = nullptr; // relative to the folder the item lies in
     uint user = Platform::userId(); // whose entries (and the system's) go; another user's stay
+    mutable int error = 0; // the errno of the first act that failed
+    mutable bool unread = false; // some of the item could not be looked at or listed
+
+    // A failed act: the first one's errno is the removal's reason.
+    Outcome failed(int err) const
+    {
+        if (!error)
+            error = err ? err : EIO;
+        return Outcome::Failed;
+    }
+    // A folder or entry that could not be opened, listed or looked at: the walk
+    // did not see all that the item holds.
+    Outcome unseen(int err) const
+    {
+        unread = true;
+        return failed(err);
+    }
 
     // A file's blocks are freed with its last name only, as the size walk counts them.
     void removed(const struct stat& st) const
@@ -230,7 +247,7 @@ Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& 
             names.emplace_back(e->d_name);
     }
     if (entries.failed())
-        return Outcome::Failed;
+        return progress.unseen(errno);
     Outcome worst = Outcome::Done;
     for (QByteArray& n : names) {
         if (stopRequested())
@@ -238,7 +255,7 @@ Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& 
         struct stat st { };
         if (::fstatat(fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
-                worst = worse(worst, Outcome::Failed);
+                worst = worse(worst, progress.unseen(errno));
         } else if (!Platform::mayClean(st.st_uid, progress.user)) {
             // Another user's entry, whatever it holds, stays with the folders on its way.
             worst = worse(worst, Outcome::LeftOthers);
@@ -249,11 +266,11 @@ Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& 
             worst = worse(worst, progress.leftMountPoint(levels, n));
         } else if (::unlinkat(fd, n.constData(), 0) == 0) {
             progress.removed(st);
-        } else if (errno == EBUSY && isMountedOver(fd, n.constData())) {
+        } else if (const int err = errno; err == EBUSY && isMountedOver(fd, n.constData())) {
             // A file mounted over this name from the same file system.
             worst = worse(worst, progress.leftMountPoint(levels, n));
-        } else if (errno != ENOENT) {
-            worst = worse(worst, Outcome::Failed);
+        } else if (err != ENOENT) {
+            worst = worse(worst, progress.failed(err));
         }
     }
     return worst;
@@ -270,7 +287,7 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Pr
         return Outcome::Stopped;
     struct stat st { };
     if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Outcome::Done : Outcome::Failed;
+        return errno == ENOENT ? Outcome::Done : progress.unseen(errno);
     if (!Platform::mayClean(st.st_uid, progress.user))
         return Outcome::LeftOthers;
     if (!S_ISDIR(st.st_mode)) {
@@ -280,15 +297,19 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Pr
             progress.removed(st);
             return Outcome::Done;
         }
-        if (errno == EBUSY && isMountedOver(dirFd, name))
+        const int err = errno;
+        if (err == EBUSY && isMountedOver(dirFd, name))
             return progress.leftMountPoint({}, name);
-        return errno == ENOENT ? Outcome::Done : Outcome::Failed;
+        return err == ENOENT ? Outcome::Done : progress.failed(err);
     }
     Outcome why = Outcome::Failed;
     struct stat curSt { };
     int cur = openToEmpty(dirFd, dirSt, name, &curSt, &why);
-    if (cur < 0)
+    if (cur < 0) {
+        if (why == Outcome::Failed)
+            return progress.unseen(errno);
         return why == Outcome::LeftMountPoints ? progress.leftMountPoint({}, name) : why;
+    }
     std::vector<Level> levels;
     levels.push_back(Level { curSt.st_dev, curSt.st_ino, curSt.st_blocks, QByteArray(name), {}, Outcome::Done });
     levels.back().worst = removeFiles(cur, curSt, levels, &levels.back().folders, progress);
@@ -304,6 +325,8 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Pr
             struct stat childSt { };
             const int child = openToEmpty(cur, curSt, next.constData(), &childSt, &why);
             if (child < 0) {
+                if (why == Outcome::Failed)
+                    progress.unseen(errno);
                 at.worst
                     = worse(at.worst, why == Outcome::LeftMountPoints ? progress.leftMountPoint(levels, next) : why);
                 continue;
@@ -328,7 +351,7 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Pr
                     ::close(up);
                 ::close(cur);
                 qWarning("Stopped a removal: a folder being emptied was moved.");
-                return Outcome::Failed;
+                return progress.unseen(ESTALE);
             }
         }
         ::close(cur);
@@ -339,7 +362,7 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Pr
                 progress.removedFolder(done);
                 o = Outcome::Done;
             } else {
-                o = errno == ENOENT ? Outcome::Done : Outcome::Failed;
+                o = errno == ENOENT ? Outcome::Done : progress.failed(errno);
             }
         }
         if (levels.empty())
@@ -601,16 +624,21 @@ bool removeEntry(int dirFd, const QByteArray& name)
     return removeAt(dirFd, name, progress) == Outcome::Done;
 }
 
-Outcome removeBelow(const QString& anchor, const QString& path, const QString& helperPath, QStringList* mountPointsLeft)
+namespace {
+
+Outcome removeBelow(Progress& progress, const QString& anchor, const QString& path, const QString& helperPath,
+    QStringList* mountPointsLeft)
 {
-    Progress progress { Platform::WalkContext::current().tally, nullptr };
     std::vector<QByteArray> mountPoints;
     progress.mountPoints = &mountPoints;
     if (progress.tally)
         progress.tally->setCurrent(QFile::encodeName(helperPath.isNull() ? path : helperPath));
     QByteArray name;
     Folder dir = parentBelow(anchor, path, &name);
-    Outcome done = dir.isOpen() ? Outcome::Failed : walkFailed(errno, path);
+    const int reached = dir.isOpen() ? 0 : errno;
+    Outcome done = dir.isOpen() ? Outcome::Failed : walkFailed(reached, path);
+    if (done == Outcome::Failed && !dir.isOpen())
+        progress.unseen(reached);
     if (dir.isOpen()) {
         if (!fileops::isAllowedLocation(entryLocation(dir, name), fileops::Destroy))
             return Outcome::Refused;
@@ -625,8 +653,10 @@ Outcome removeBelow(const QString& anchor, const QString& path, const QString& h
         if (mountPointsLeft)
             mountPointsLeft->append(left);
     }
-    // A stopped removal, or one that left a mount point, is never handed on.
-    if (done != Outcome::Failed || helperPath.isNull())
+    // A stopped removal, or one that left a mount point, is never handed on; nor
+    // is one whose walk did not see all the item holds: the helper removes
+    // whole, and what the walk did not see may be another user's.
+    if (done != Outcome::Failed || helperPath.isNull() || progress.unread)
         return done;
     if (stopRequested())
         return Outcome::Stopped;
@@ -643,6 +673,22 @@ Outcome removeBelow(const QString& anchor, const QString& path, const QString& h
     const fileops::Presence after = dir.isOpen() ? presenceAt(dir.fd(), name) : fileops::presence(helperPath);
     return after == fileops::Presence::Gone || (after == fileops::Presence::Unknown && said) ? Outcome::Done
                                                                                              : Outcome::Failed;
+}
+
+} // namespace
+
+Outcome removeBelow(
+    const QString& anchor, const QString& path, const QString& helperPath, QStringList* mountPointsLeft, int* failure)
+{
+    Progress progress { Platform::WalkContext::current().tally, nullptr };
+    const qint64 before = progress.tally ? progress.tally->bytesFreed() : 0;
+    const Outcome done = removeBelow(progress, anchor, path, helperPath, mountPointsLeft);
+    if (failure)
+        *failure = progress.error;
+    // What left of an item that stays in part is told apart, so a page counts it with the item kept.
+    if (done != Outcome::Done && progress.tally)
+        progress.tally->addPartlyFreed(progress.tally->bytesFreed() - before);
+    return done;
 }
 
 int openRegularForWrite(const QString& anchor, const QString& path)

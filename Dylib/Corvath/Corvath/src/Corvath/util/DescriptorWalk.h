@@ -105,9 +105,11 @@ bool removeEntry(int dirFd, const QByteArray& name);
 // folder holding either. When the user may not remove it and helperPath is
 // given, the privileged helper is asked with it after a fresh walk; never for
 // a removal that was stopped or left a mount point, whose paths go to
-// mountPointsLeft when given.
+// mountPointsLeft when given, and never for an item the walk could not read
+// whole (a folder it could not open or list, an entry it could not look at).
+// failure, when given, gets the errno of the first act that failed (0 for none).
 Outcome removeBelow(const QString& anchor, const QString& path, const QString& helperPath = QString(),
-    QStringList* mountPointsLeft = nullptr);
+    QStringList* mountPointsLeft = nullptr, int* failure = nullptr);
 
 // Opens path (found below anchor) for overwriting its content in place: a
 // regular file with no other name, never through a link, in a place that may

@@ -1,6 +1,7 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 
 #include "Dunmere/MacFileAccesss/JunkFileRule.h"
+#include "Dunmere/MacFileAccesss/KeptRecords.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/MacFileAccesss/ScanRemoveAppJunk.h"
 #include "Dunmere/model/app/language/AppDevelopmentJunkEntity.h"
@@ -73,12 +74,12 @@ bool below(const QString& path, const QString& folder)
 
 // The removal of one chosen record: never through a link, never outside its
 // bundle, and nothing there is no success.
-bool removeInBundle(const QString& path, const QString& bundle)
+bool removeInBundle(const std::shared_ptr<ItemBase>& record, const QString& path, const QString& bundle)
 {
     struct stat st { };
     if (path.isEmpty() || bundle.isEmpty() || !lstatOf(path, st) || S_ISLNK(st.st_mode))
         return false;
-    return ScanGuard::removeUnder(path, { bundle });
+    return KeptRecords::remove(record, path, { bundle });
 }
 
 } // namespace
@@ -328,7 +329,7 @@ void AppOperation::removeLanguageFiles()
             if (!folder || !app)
                 continue;
             const quint64 size = folder->totalSize();
-            const bool ok = removeInBundle(folder->langFilePath(), app->appPath());
+            const bool ok = removeInBundle(folder, folder->langFilePath(), app->appPath());
             if (ok) {
                 // What remains drops only by what really left the disk.
                 countDownOfType(LanguageKind, 1);
@@ -369,7 +370,7 @@ void AppOperation::removeDevelopJunkFiles()
             if (!record || record->checkState() != CheckState::On)
                 continue;
             const quint64 size = record->totalSize();
-            const bool ok = removeInBundle(record->developmentJunkPath(), app->appPath());
+            const bool ok = removeInBundle(record, record->developmentJunkPath(), app->appPath());
             if (ok) {
                 countDownOfType(DevelopJunkKind, 1);
                 sizeDownOfType(DevelopJunkKind, qint64(size));

@@ -5,6 +5,7 @@
 #include "Corvath/mac_file/file_list.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
+#include "Dunmere/MacFileAccesss/KeptRecords.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/ItemSize.h"
 #include "Marrowfield/TextCall.h"
@@ -192,7 +193,7 @@ void removeChecked(BaseOperation& op, const Kind& kind)
                 break;
             if (record->checkState() != CheckState::On)
                 continue;
-            const bool ok = ScanGuard::removeUnder(record->filePath(), folders);
+            const bool ok = KeptRecords::remove(record, record->filePath(), folders);
             if (ok) {
                 // What remains of the kind drops only by what really went.
                 op.countDownOfType(kind.kind, 1);

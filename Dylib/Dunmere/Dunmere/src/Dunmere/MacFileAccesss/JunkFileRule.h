@@ -116,7 +116,8 @@ void query(BaseOperation& op, const Kind& kind);
 // Removes the checked records of the kind's list, each only while it still lies
 // below one of the kind's folders (ScanGuard); removed records leave the list and
 // are announced, a null record closes the removal. Failed and refused records
-// stay, still checked, and leave the kind's remaining figures as they were.
+// stay, still checked, and leave the kind's remaining figures as they were; each
+// notes why (KeptRecords).
 void removeChecked(BaseOperation& op, const Kind& kind);
 
 // Tells the record's parent of a removal attempt, and of a real one when removed.

@@ -4,6 +4,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Corvath/util/PathText.h"
 #include "Dunmere/MacFileAccesss/BrokenPreferencesAndLoginItem.h"
+#include "Dunmere/MacFileAccesss/KeptRecords.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/BrokenLoginItem.h"
@@ -274,13 +275,13 @@ void PreferencesOperation::queryBrokenLoginItem()
         d->brokenLoginItemScanCallBack(nullptr);
 }
 
-bool PreferencesOperation::removeFile(const AppItem& item) const
+bool PreferencesOperation::removeFile(const std::shared_ptr<AppItem>& item) const
 {
-    const QString path = item.path();
+    const QString path = item->path();
     struct stat st { };
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
-    return ScanGuard::removeUnder(path, scannedFolders());
+    return KeptRecords::remove(item, path, scannedFolders());
 }
 
 void PreferencesOperation::removed(ListKind k, const std::shared_ptr<AppItem>& item)
@@ -317,7 +318,7 @@ void PreferencesOperation::removePreferences(bool user)
             break;
         if (item->checkState() != CheckState::On)
             continue;
-        const bool ok = removeFile(*item);
+        const bool ok = removeFile(item);
         JunkFileRule::tellParent(*item, ok);
         if (ok) {
             gone.append(item);
@@ -343,12 +344,13 @@ void PreferencesOperation::removeBrokenLoginItem()
             continue;
         bool ok = false;
         if (kind == ItemNodeKind::AppItem) {
-            ok = removeFile(*item);
+            ok = removeFile(item);
         } else {
             // Only an entry still at its place, under its name and still
             // leading nowhere is taken off the list; nothing else counts.
             const auto* entry = static_cast<const BrokenLoginItem*>(item.get());
             ok = Platform::LoginItems::removeUnresolved(entry->indexOfSystemLoginItem(), entry->itemName());
+            KeptRecords::noteOutcome(item, ok, Platform::KeptReason::Failed);
         }
         JunkFileRule::tellParent(*item, ok);
         if (ok) {

@@ -55,7 +55,7 @@ private:
     void checkLaunchList(const FileStatus* status, const QString& folder);
     void removePreferences(bool user);
     // Removes the item's file where it was found; false when it is not there or stays.
-    bool removeFile(const AppItem& item) const;
+    bool removeFile(const std::shared_ptr<AppItem>& item) const;
     void removed(ListKind k, const std::shared_ptr<AppItem>& item);
     // Moves the listed login-list entries after removedIndex up one place, as the list moved them.
     void closeUp(qint32 removedIndex);

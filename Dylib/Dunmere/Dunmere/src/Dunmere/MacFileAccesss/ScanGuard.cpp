@@ -181,28 +181,72 @@ QString folderOf(const QString& path, const QStringList& folders)
     return best;
 }
 
+Platform::KeptReason Leftover::reason() const
+{
+    using Platform::KeptReason;
+    if (stopped)
+        return KeptReason::Stopped;
+    if (keptOthers)
+        return KeptReason::OthersEntries;
+    if (!mountPoints.isEmpty())
+        return KeptReason::MountPoint;
+    if (refused)
+        return KeptReason::Changed;
+    switch (error) {
+    case 0:
+        return KeptReason::None;
+    case EACCES:
+    case EPERM:
+        return KeptReason::Rights;
+    case EBUSY:
+    case ETXTBSY:
+        return KeptReason::InUse;
+    case ESTALE:
+    case ELOOP:
+    case ENOTDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+        return KeptReason::Changed;
+    default:
+        return KeptReason::Failed;
+    }
+}
+
 bool removeUnder(const QString& path, const QStringList& folders, Leftover* left)
 {
+    if (left)
+        *left = Leftover();
     const QString folder = folderOf(path, folders);
-    if (folder.isNull())
+    if (folder.isNull()) {
+        if (left)
+            left->refused = true;
         return false;
+    }
     switch (check(path, folder)) {
     case Verdict::Gone:
         return true;
     case Verdict::Refused:
+        if (left)
+            left->refused = true;
         return false;
     case Verdict::Safe:
         break;
     }
     QStringList mountPoints;
-    const auto done = DescriptorWalk::removeBelow(walkAnchor(folder), path, path, &mountPoints);
+    int error = 0;
+    const auto done = DescriptorWalk::removeBelow(walkAnchor(folder), path, path, &mountPoints, &error);
     for (const QString& m : std::as_const(mountPoints))
         Zazediz::shared().writeInfoLog(
             QStringLiteral("Left the mount point %1 in %2").arg(Platform::shownPath(m), Platform::shownPath(path)));
     if (left) {
         left->stopped = done == DescriptorWalk::Outcome::Stopped;
         left->keptOthers = done == DescriptorWalk::Outcome::LeftOthers;
+        left->refused = done == DescriptorWalk::Outcome::Refused;
         left->mountPoints = mountPoints;
+        left->error = done == DescriptorWalk::Outcome::Done ? 0 : error;
+        // A failure that told no errno still failed.
+        if (done == DescriptorWalk::Outcome::Failed && !left->error)
+            left->error = EIO;
     }
     return done == DescriptorWalk::Outcome::Done;
 }

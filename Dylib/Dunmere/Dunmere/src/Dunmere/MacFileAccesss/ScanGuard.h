@@ -1,4 +1,6 @@
 #pragma once
+#include "Platform/KeptReason.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,18 +43,23 @@ struct Leftover {
     bool stopped = false; // a stop ended it: what it did not reach stays
     QStringList mountPoints; // mount points inside the item, left with the folders holding them
     bool keptOthers = false; // another user's entries inside stay, with the folders holding them
+    bool refused = false; // the last look refused it: not below its folder, a link on the way, not the user's
+    int error = 0; // the errno of the first act of the removal that failed
     // Part of the item went and the rest stays for a reason of its own: the
     // user stopped, a file system is mounted inside, or another user's entries
     // are. Not a failure of rights.
     bool isPartial() const { return stopped || keptOthers || !mountPoints.isEmpty(); }
+    // Why the item stayed, the reasons of its own first; None when nothing tells.
+    Platform::KeptReason reason() const;
 };
 
 // Removes path when it checks out against the deepest of folders holding it.
 // The removal itself walks down from that folder through open folders and acts
 // relative to the last one, so nothing swapped in after the check can turn it.
 // True when nothing is left there; false when the removal failed, was refused,
-// was stopped or left a mount point (told in left when given). What it frees
-// goes to the tally in force as it goes (DescriptorWalk).
+// was stopped or left a mount point: left, when given, tells what stayed and
+// why. What it frees goes to the tally in force as it goes (DescriptorWalk); of
+// an item that stays, that is also its partlyFreed.
 bool removeUnder(const QString& path, const QStringList& folders, Leftover* left = nullptr);
 
 // The same for a move into the user's Trash; false when nothing is there.

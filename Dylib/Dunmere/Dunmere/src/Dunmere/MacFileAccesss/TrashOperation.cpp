@@ -6,6 +6,7 @@
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
 #include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/KeptRecords.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/ItemSize.h"
 
@@ -259,7 +260,10 @@ void TrashOperation::removeDriveDatas()
                 continue;
             const QString path = entry->path();
             // Only what lies in this trash, reached through real folders.
-            const bool ok = path.startsWith(inside) && ScanGuard::removeUnder(path, { anchor });
+            const bool inTrash = path.startsWith(inside);
+            const bool ok = inTrash && KeptRecords::remove(entry, path, { anchor });
+            if (!inTrash)
+                KeptRecords::noteOutcome(entry, false, Platform::KeptReason::Changed);
             if (ok) {
                 countDownOfType(kind, 1);
                 sizeDownOfType(kind, qint64(entry->size()));

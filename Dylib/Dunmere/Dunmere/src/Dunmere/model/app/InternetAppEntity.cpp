@@ -6,6 +6,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
+#include "Dunmere/MacFileAccesss/KeptRecords.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Dunmere/model/ItemSize.h"
@@ -459,7 +460,7 @@ void InternetAppEntity::removeFiles(Category c, const QStringList& folders, bool
             break;
         if (only && !only(*record))
             continue;
-        const bool ok = ScanGuard::removeUnder(record->filePath(), folders);
+        const bool ok = KeptRecords::remove(record, record->filePath(), folders);
         countDownOfType(c, 1);
         countDownSizeOfType(c, record->size());
         // A file's outcome is final: it is counted and reported at once, so what

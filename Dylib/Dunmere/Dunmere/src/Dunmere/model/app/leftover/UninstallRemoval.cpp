@@ -2,6 +2,7 @@
 
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/KeptRecords.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Dunmere/model/app/leftover/LaunchItemRule.h"
@@ -78,6 +79,7 @@ void UninstallRemoval::removeTicked(AppUninstallEntity& record, LeftoverStore& s
         ScanGuard::Leftover left;
         const bool ok = kind->remove ? kind->remove(record, *item, clearing)
                                      : ScanGuard::removeUnder(item->path(), kind->foundIn(record), &left);
+        KeptRecords::noteOutcome(item, ok, left.reason());
         if (left.stopped && tally) {
             // Stopped inside the item: it keeps what is left of it (never 0, which
             // would have it measured afresh), and the removed total only what went.

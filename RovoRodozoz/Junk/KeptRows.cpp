@@ -1,0 +1,108 @@
+#include "RovoRodozoz/Junk/KeptRows.h"
+
+#include "Marrowfield/BaseNode.h"
+#include "Marrowfield/ItemBase.h"
+#include "Platform/Localization.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
+#include "RovoRodozoz/PageKit/PageText.h"
+
+namespace RovoRodozoz {
+
+namespace {
+
+std::shared_ptr<Base> parentOf(const Base* row)
+{
+    if (const auto* node = dynamic_cast<const BaseNode*>(row))
+        return node->parent();
+    if (const auto* item = dynamic_cast<const ItemBase*>(row))
+        return item->parent();
+    return nullptr;
+}
+
+} // namespace
+
+void KeptRows::clear()
+{
+    m_rows.clear();
+    m_items.clear();
+    m_held.clear();
+}
+
+void KeptRows::note(const std::shared_ptr<Base>& item, Platform::KeptReason why)
+{
+    if (!item || m_items.contains(item.get()))
+        return;
+    m_items.insert(item.get());
+    m_held.append(item);
+    if (why == Platform::KeptReason::None)
+        why = Platform::KeptReason::Failed;
+    // A tree is a few levels deep; the bound only guards against a loop.
+    QSet<const Base*> seen;
+    for (std::shared_ptr<Base> row = item; row && seen.size() < 32 && !seen.contains(row.get());
+         row = parentOf(row.get())) {
+        seen.insert(row.get());
+        Row& r = m_rows[row.get()];
+        r.row = row;
+        ++r.count;
+        if (!r.reasons.contains(why))
+            r.reasons.append(why);
+    }
+}
+
+QString KeptRows::reasonText(Platform::KeptReason why)
+{
+    using Platform::KeptReason;
+    const char* key = "Text_Kept_Failed";
+    switch (why) {
+    case KeptReason::Rights:
+        key = "Text_Kept_Rights";
+        break;
+    case KeptReason::OthersEntries:
+        key = "Text_Kept_Others";
+        break;
+    case KeptReason::MountPoint:
+        key = "Text_Kept_Mount";
+        break;
+    case KeptReason::Stopped:
+        key = "Text_Kept_Stopped";
+        break;
+    case KeptReason::InUse:
+        key = "Text_Kept_In_Use";
+        break;
+    case KeptReason::Changed:
+        key = "Text_Kept_Changed";
+        break;
+    case KeptReason::None:
+    case KeptReason::Failed:
+        break;
+    }
+    return Platform::localized(QLatin1String(key));
+}
+
+QString KeptRows::summary(const Base* row, const QString& cleaned) const
+{
+    const auto it = m_rows.constFind(row);
+    if (it == m_rows.cend())
+        return localizedFormat("Text_Junk_Cleaned", { cleaned });
+    // What only an administrator may remove is "the rest", as it has always read.
+    if (it->reasons == QList<Platform::KeptReason> { Platform::KeptReason::Rights })
+        return localizedFormat("Text_Junk_Cleaned_Needs_Admin", { cleaned });
+    QStringList why;
+    for (const Platform::KeptReason r : it->reasons)
+        why.append(reasonText(r));
+    const QString kept = QStringLiteral("%1 %2").arg(it->count).arg(PageText::itemWord(it->count));
+    return localizedFormat("Text_Junk_Cleaned_Kept", { cleaned, kept, why.join(QStringLiteral(", ")) });
+}
+
+QString KeptRows::itemTip(const Base* row, const QString& tip) const
+{
+    const auto it = m_rows.constFind(row);
+    if (it == m_rows.cend())
+        return tip;
+    QStringList why;
+    for (const Platform::KeptReason r : it->reasons)
+        why.append(reasonText(r));
+    return localizedFormat("Text_Junk_Item_Kept", { why.join(QStringLiteral(", ")) });
+}
+
+} // namespace RovoRodozoz
