@@ -527,9 +527,9 @@ TEST(JunkBytesLeft, ACleanThatKeepsItemsCountsWhatLeftAndEachRowSaysWhy)
     WholeClean clean;
     clean.keeps = true;
     std::shared_ptr<ScanNode> userCaches, systemCaches;
-    clean.run(tree, browsers, [&](QList<ResultRow>& rows) {
-        for (const ResultRow& r : std::as_const(rows)) {
-            const auto node = std::dynamic_pointer_cast<ScanNode>(r.node);
+    clean.run(tree, browsers, [&](QList<ResultRow>&) {
+        for (const auto& child : clean.roots.value(0)->childs()) {
+            const auto node = std::dynamic_pointer_cast<ScanNode>(child);
             if (node && node->identify() == 1)
                 userCaches = node;
             if (node && node->identify() == 6)

@@ -402,3 +402,33 @@ TEST(JunkFreedFigure, WhatTheScanFoundStaysOnEveryRoot)
         RuntimeStatus::releaseShared();
     }
 }
+
+// Items left in part and items that went whole, one after the other in one row, in
+// either order: the row counts what went whole as the engine does, and what left of
+// those that stay as the tally told it, however the two follow each other.
+TEST(JunkFreedFigure, WhatLeftOfAnItemThatStaysCountsAlsoWhenAWholeOneFollows)
+{
+    const auto root = std::make_shared<ScanNode>(0, QStringLiteral("System Junk"), QImage());
+    const auto row = std::make_shared<ScanNode>(1, QStringLiteral("Caches"), QImage());
+    row->setParent(root);
+    root->addChild(row);
+    for (const bool partFirst : { true, false }) {
+        SCOPED_TRACE(partFirst ? "the part first" : "the whole one first");
+        CleanFreed freed;
+        CleanFreed::Mark tally;
+        row->setRealDeletedSize(0);
+        root->setRealDeletedSize(0);
+        freed.beginRoot(root, tally);
+        freed.beginRow(row, tally);
+        const auto part = [&] { tally.freed += 4096, tally.partly += 4096; };
+        const auto whole = [&] {
+            tally.freed += 8192;
+            row->increaseRealDeletedCount(QVariant::fromValue<quint64>(1), QVariant::fromValue<quint64>(8192));
+            freed.wentWhole(tally);
+        };
+        partFirst ? (part(), whole()) : (whole(), part());
+        freed.end(tally);
+        EXPECT_EQ(freed.of(row.get(), tally.freed).size, 4096u + 8192u);
+        EXPECT_EQ(freed.of(root.get(), tally.freed).size, 4096u + 8192u);
+    }
+}
