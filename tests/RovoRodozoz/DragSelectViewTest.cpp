@@ -196,7 +196,7 @@ TEST(DragSelectView, PanelNeverLeavesTheMac)
         const auto expectAt = [&](const QString& step, const QString& macFolder) {
             settle();
             const QString at = QDir::cleanPath(panel->directory().absolutePath());
-            if (at != t.path(macFolder))
+            if (at != QDir::cleanPath(t.path(macFolder)))
                 faults << step + QStringLiteral(": stands in ") + at;
             if (lookIn->currentText() != macFolder)
                 faults << step + QStringLiteral(": shows ") + lookIn->currentText();
