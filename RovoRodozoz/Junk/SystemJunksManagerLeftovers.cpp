@@ -65,12 +65,9 @@ void SystemJunksManager::scanLeftovers(const std::shared_ptr<ScanNode>& node)
 
 void SystemJunksManager::cleanLeftovers()
 {
+    // Each application keeps its row, also when all its leftovers went: the row says what
+    // its clean took, as an application's row of the App root does.
     m_oLeftAppJunk->removeAppLeftItems();
-    // Applications whose leftovers are all gone leave the category.
-    if (const auto node = nodeOf(kAppLeftovers))
-        for (const auto& child : node->childs())
-            if (auto e = std::dynamic_pointer_cast<AppLeftEntity>(child); e && e->getLeftItemCount() < 1)
-                node->removeChild(child);
 }
 
 bool SystemJunksManager::answers(AppsDelegate::Op op) const

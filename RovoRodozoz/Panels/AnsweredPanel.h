@@ -17,6 +17,9 @@ public:
     // While set, a shown panel closes by itself once moot() answers true (asked every
     // few milliseconds): what it asks about has ended. The show call then returns -2.
     void setMoot(std::function<bool()> moot) { m_moot = std::move(moot); }
+    // The cancelling button (or the close cross) answers 0, the default button 1.
+    void cancelFromKeyboard() override { answer(0); }
+    void acceptFromKeyboard() override { answer(1); }
 
 protected:
     // Shows the panel over superView, lets fill set its texts and buttons, and

@@ -29,6 +29,8 @@ public:
     QLabel* lbTitle() const { return m_lbTitle; }
     QLabel* lbDescribe() const { return m_lbDescribe; }
 
+    void acceptFromKeyboard() override { onAuthorizerClick(); }
+
 protected:
     QWidget* loadView() override;
 

@@ -1,7 +1,9 @@
 #include "RovoRodozoz/Panels/HUDView.h"
 #include "RovoRodozoz/Panels/OverlayPanel.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainterPath>
 
 #include <utility>
@@ -158,6 +160,8 @@ void HUDView::beginShowView()
     std::lock_guard<std::recursive_mutex> lock(m_layoutMutex);
     if (!m_parentView || !m_contentVC)
         return;
+    // The panel takes Escape and Return wherever the window's focus is.
+    qApp->installEventFilter(this);
     coverParent();
     QWidget* panel = m_contentVC->view();
     panel->setParent(m_mainHUD);
@@ -170,6 +174,7 @@ void HUDView::beginShowView()
 
 void HUDView::finishHideView()
 {
+    qApp->removeEventFilter(this);
     OverlayHostView::finishHideView();
     restoreBranchOrder();
 }
@@ -203,8 +208,35 @@ void HUDView::restoreBranchOrder()
             w->raise();
 }
 
+bool HUDView::panelKey(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool cancel = key->key() == Qt::Key_Escape;
+    const bool confirm = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if ((!cancel && !confirm) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    // Only keys meant for the window the panel covers, not for a menu or another window over it.
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!m_displaying || !m_contentVC || !target || target->window() != window() || window() == this
+        || QApplication::activePopupWidget())
+        return false;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window())
+        return false;
+    // Claimed before the window's shortcuts see it; answered on the press itself, once.
+    event->accept();
+    if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+        const QPointer<OverlayPanel> panel = m_contentVC;
+        cancel ? panel->cancelFromKeyboard() : panel->acceptFromKeyboard();
+    }
+    return true;
+}
+
 bool HUDView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (panelKey(watched, event))
+        return true;
     if (watched == m_observed && event->type() == QEvent::Resize && m_displaying && m_contentVC)
         replaceViewQuick();
     return BackgroundView::eventFilter(watched, event);

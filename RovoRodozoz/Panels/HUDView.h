@@ -34,6 +34,8 @@ public:
 protected:
     void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape and Return while a panel is up: its answer, whichever view has the focus.
+    bool panelKey(QObject* watched, QEvent* event);
 
 private:
     HUDView();

@@ -33,6 +33,11 @@ public:
     void signalLock();
     // Another panel took this one's place before it was dismissed.
     virtual void panelDisplaced() { signalLock(); }
+    // The keys of a Mac's panels while this one is up: Escape answers as its cancelling button
+    // or its close cross, Return as its default button. A notice closes on Escape; a panel
+    // without a default button does nothing on Return.
+    virtual void cancelFromKeyboard() { closeThroughDelegate(); }
+    virtual void acceptFromKeyboard() { }
 
 protected:
     virtual QWidget* loadView() = 0;

@@ -52,6 +52,14 @@ QWidget* PicturePanel::loadView()
 
 void PicturePanel::clicked() { }
 
+void PicturePanel::cancelFromKeyboard()
+{
+    if (!delegate())
+        return;
+    closeThroughDelegate();
+    signalLock();
+}
+
 StartViewController::StartViewController(QObject* parent)
     : PicturePanel(QStringLiteral("welcome"), parent)
 {

@@ -31,6 +31,10 @@ public:
     PicturePanel(const QString& imageName, QObject* parent = nullptr);
     PictureFace* civBackground() { return static_cast<PictureFace*>(view()); }
 
+    // A click's answer is the panel's only one; Escape closes it and lets the waiting step go on.
+    void cancelFromKeyboard() override;
+    void acceptFromKeyboard() override { clicked(); }
+
 protected:
     QWidget* loadView() override;
     virtual void clicked();

@@ -264,6 +264,12 @@ void UpgradeViewController::onSkipVersionClick()
     onCloseClick();
 }
 
+void UpgradeViewController::acceptFromKeyboard()
+{
+    if ((m_btnUpgade && !m_btnUpgade->isHidden()) || (m_btnUpgade1 && !m_btnUpgade1->isHidden()))
+        onUpgradeClick();
+}
+
 void UpgradeViewController::onUpgradeClick()
 {
     QString address = Platform::localized(QStringLiteral("Download_Url"));

@@ -57,6 +57,8 @@ public:
     Q_INVOKABLE void onSkipVersionClick();
     // Opens the download page of the interface language (else the first one, else the default) and closes.
     Q_INVOKABLE void onUpgradeClick();
+    // Return downloads once a version is offered.
+    void acceptFromKeyboard() override;
 
     void transitionCompletion(const QString& identifier) override;
 

@@ -1,21 +1,14 @@
 #include "RovoRodozoz/Uninstall/DragSelectView.h"
+#include "RovoRodozoz/Uninstall/BundlePanel.h"
 
 #include "Platform/Bundle.h"
 #include "Platform/Localization.h"
 #include "Platform/Paths.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QHelpEvent>
-#include <QIdentityProxyModel>
 #include <QMimeData>
 #include <QPainter>
-#include <QToolTip>
 #include <QUrl>
 
 namespace RovoRodozoz {
@@ -27,92 +20,6 @@ static DragSelectView::Chooser& chooser()
 }
 
 void DragSelectView::setChooser(Chooser c) { chooser() = std::move(c); }
-
-namespace {
-
-// A bundle is a folder on this disk: opening one (its path and Return, Open,
-// or a double click) chooses it instead of showing its insides, as the Finder
-// treats packages.
-// The folder the panel stands in, as the Mac's path: the panel's own list of
-// folders gives host paths.
-class MacPathNames : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const QVariant v = QIdentityProxyModel::data(index, role);
-        if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::EditRole)
-            return v;
-        return Platform::shownPath(QDir::fromNativeSeparators(v.toString()));
-    }
-};
-
-class BundlePanel : public QFileDialog {
-public:
-    BundlePanel(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
-        : QFileDialog(parent, caption, folder, filter)
-    {
-        setOption(QFileDialog::DontUseNativeDialog, true);
-        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& entered) { take(entered); });
-        // The places offered are the Mac's: its Applications folder and the user's home.
-        setSidebarUrls({ QUrl::fromLocalFile(Platform::rooted(QStringLiteral("/Applications"))),
-            QUrl::fromLocalFile(Platform::homeDirectory()) });
-        if (auto* lookIn = findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
-            // The combo deletes a model it owns when given another; the panel still fills this one.
-            QAbstractItemModel* folders = lookIn->model();
-            auto* names = new MacPathNames(lookIn);
-            folders->setParent(names);
-            names->setSourceModel(folders);
-            lookIn->setModel(names);
-            lookIn->installEventFilter(this);
-        }
-        if (auto* places = findChild<QAbstractItemView*>(QStringLiteral("sidebar")))
-            places->viewport()->installEventFilter(this);
-    }
-    QString bundle() const { return m_bundle; }
-
-protected:
-    void accept() override
-    {
-        if (!take(selectedFiles().value(0)))
-            QFileDialog::accept();
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // The panel sets the tips of the folder box and the places from host paths.
-        if (event->type() != QEvent::ToolTip)
-            return QFileDialog::eventFilter(watched, event);
-        auto* help = static_cast<QHelpEvent*>(event);
-        QString tip;
-        QWidget* over = qobject_cast<QWidget*>(watched);
-        if (auto* lookIn = qobject_cast<QComboBox*>(watched)) {
-            tip = lookIn->toolTip();
-        } else if (auto* places = over ? qobject_cast<QAbstractItemView*>(over->parentWidget()) : nullptr) {
-            tip = places->indexAt(help->pos()).data(Qt::ToolTipRole).toString();
-        } else {
-            return QFileDialog::eventFilter(watched, event);
-        }
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), Platform::shownPath(QDir::fromNativeSeparators(tip)), over);
-        return true;
-    }
-
-private:
-    bool take(const QString& path)
-    {
-        if (!path.endsWith(QLatin1String(".app")) || !QFileInfo(path).isDir())
-            return false;
-        m_bundle = QDir::cleanPath(path);
-        QDialog::accept();
-        return true;
-    }
-    QString m_bundle;
-};
-
-} // namespace
 
 DragSelectView::DragSelectView(const QRectF& frame, QWidget* parent)
     : View(frame, parent)
@@ -198,8 +105,8 @@ void DragSelectView::openPanel()
     } else {
         BundlePanel dialog(window(), panelTitle(), start, QStringLiteral("Applications (*.app)"));
         dialog.setFileMode(QFileDialog::ExistingFile);
-        if (dialog.exec() == QDialog::Accepted)
-            chosen = dialog.bundle().isEmpty() ? dialog.selectedFiles() : QStringList { dialog.bundle() };
+        if (dialog.exec() == QDialog::Accepted && !dialog.chosen().isEmpty())
+            chosen = QStringList { dialog.chosen() };
     }
     if (!chosen)
         return;

@@ -8,13 +8,16 @@
 
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/Privacy.h"
 #include "Platform/UserDefaults.h"
 #include "support/MacTree.h"
 #include "support/Shots.h"
 #include "support/TextFit.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
@@ -83,22 +86,28 @@ QRect panelInWindow(QWidget* window)
 }
 
 // Shows the dialog as the program does, with the longest arguments its callers give; look()
-// runs while it is up, before it is answered.
-void showDialog(Window& w, const DialogText& d, const std::function<void(QWidget* panel)>& look)
+// runs while it is up, then answer() answers it (without one, its left or only button is
+// clicked). Gives the dialog's answer; the panel of its own answers nothing (-1).
+int32_t showDialog(Window& w, const DialogText& d, const std::function<void(QWidget* panel)>& look,
+    const std::function<void(QWidget* panel)>& answer = nullptr)
 {
     const QStringList arguments = d.longest();
+    int32_t answered = -1;
     switch (d.host) {
     case DialogHost::PageQuestion: {
         QTimer::singleShot(0, w.window, [&] {
             QWidget* panel = w.window->findChild<QWidget*>(QStringLiteral("DialogView"));
             ASSERT_TRUE(panel && panel->isVisible());
             look(panel);
+            if (answer)
+                return answer(panel);
             auto* one = panel->findChild<QWidget*>(QStringLiteral("btnOne"));
             auto* first = panel->findChild<QWidget*>(QStringLiteral("btnFirst"));
             QTest::mouseClick(one && one->isVisible() ? one : first, Qt::LeftButton);
         });
         PageAlert alerts;
-        EXPECT_GE(alerts.showAlert(w.controller.contentVC()->page(0), d.dialog, arguments), 0);
+        answered = alerts.showAlert(w.controller.contentVC()->page(0), d.dialog, arguments);
+        EXPECT_GE(answered, 0);
         break;
     }
     case DialogHost::SoftwareLimit: {
@@ -106,21 +115,28 @@ void showDialog(Window& w, const DialogText& d, const std::function<void(QWidget
             QWidget* panel = w.window->findChild<QWidget*>(QStringLiteral("SoftwareLimitView"));
             ASSERT_TRUE(panel && panel->isVisible());
             look(panel);
+            if (answer)
+                return answer(panel);
             QTest::mouseClick(panel->findChild<QWidget*>(QStringLiteral("btnFirst")), Qt::LeftButton);
         });
-        EXPECT_EQ(w.controller.contentVC()->showSoftwareLimitWithTitle(
-                      d.titleText(), d.messageText(arguments), d.okText(), d.cancelText()),
-            0);
+        answered = w.controller.contentVC()->showSoftwareLimitWithTitle(
+            d.titleText(), d.messageText(arguments), d.okText(), d.cancelText());
+        if (!answer) {
+            EXPECT_EQ(answered, 0);
+        }
         break;
     }
     case DialogHost::FullDiskAccessPanel:
         w.controller.showFullDiskAccessPanel();
         QCoreApplication::processEvents();
         look(HUDView::shared().mainHUD());
+        if (answer)
+            answer(HUDView::shared().mainHUD());
         HUDView::dismiss();
         QCoreApplication::processEvents();
         break;
     }
+    return answered;
 }
 
 } // namespace
@@ -264,4 +280,63 @@ TEST(DialogCatalog, EveryPanelStandsInThePageMiddleAtBothSizes)
         showDialog(w, dialogText(Dialog::NothingSelected), [&](QWidget*) { expectMiddle("a page's dialog"); });
         showDialog(w, dialogText(Dialog::SoftwareLimitVersion), [&](QWidget*) { expectMiddle("the version gate"); });
     }
+}
+
+// Every dialog takes the keys of a Mac's panels, wherever the window's focus is: Escape answers
+// as its cancelling button (a notice: as its close cross), Return and Enter as its default button.
+TEST(DialogCatalog, EscapeCancelsAndReturnAcceptsEveryDialog)
+{
+    Window w;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window));
+    // The access panel's default button asks for access; the answer is scripted.
+    QStringList panes;
+    Platform::Privacy::Answers privacy;
+    privacy.openPane = [&panes](const QString& address) {
+        panes.append(address);
+        return true;
+    };
+    Platform::Privacy::setAnswersForTesting(&privacy);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int32_t answer;
+    } keys[] = { { Qt::Key_Escape, Qt::NoModifier, 0 }, { Qt::Key_Return, Qt::NoModifier, 1 },
+        { Qt::Key_Enter, Qt::KeypadModifier, 1 } };
+    for (const QSize size : kWindowSizes) {
+        w.resize(size);
+        for (int i = 0; i < int(Dialog::Count); ++i) {
+            const DialogText& d = dialogText(Dialog(i));
+            for (const auto& k : keys) {
+                SCOPED_TRACE(std::string(d.title) + " at " + std::to_string(size.width()) + ", key "
+                    + QKeySequence(k.key).toString().toStdString());
+                const qsizetype asked = panes.size();
+                bool stayed = false;
+                const int32_t answered = showDialog(
+                    w, d, [](QWidget*) {},
+                    [&](QWidget* panel) {
+                        QWidget* focus = QApplication::focusWidget();
+                        QTest::keyClick(focus && focus->window() == w.window ? focus : w.window, k.key, k.modifiers);
+                        QCoreApplication::processEvents();
+                        if (d.host == DialogHost::FullDiskAccessPanel) {
+                            // Escape closes it; Return asks for access (granted at once: closed too).
+                            const bool closed = HUDView::showedVC() == nullptr;
+                            EXPECT_TRUE(k.answer == 0 ? closed : closed || panes.size() > asked);
+                            EXPECT_EQ(panes.size() > asked, k.answer == 1 && !closed);
+                            return;
+                        }
+                        // Still up: answered by its button, so that the run goes on.
+                        stayed = panel->isVisible();
+                        auto* one = panel->findChild<QWidget*>(QStringLiteral("btnOne"));
+                        auto* first = panel->findChild<QWidget*>(QStringLiteral("btnFirst"));
+                        if (stayed)
+                            QTest::mouseClick(one && one->isVisible() ? one : first, Qt::LeftButton);
+                    });
+                EXPECT_FALSE(stayed) << "the dialog is still up";
+                if (d.host != DialogHost::FullDiskAccessPanel && !stayed) {
+                    EXPECT_EQ(answered, k.answer);
+                }
+            }
+        }
+    }
+    Platform::Privacy::setAnswersForTesting(nullptr);
 }

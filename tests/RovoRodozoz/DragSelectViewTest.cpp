@@ -4,15 +4,21 @@
 #include "support/MacTree.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -145,6 +151,151 @@ TEST(DragSelectView, PanelShowsOnlyMacPaths)
     EXPECT_TRUE(shown.contains(QStringLiteral("Glimmerpad.app"))) << shown.join(u'|').toStdString();
     for (const QString& text : shown)
         EXPECT_FALSE(text.contains(t.root())) << text.toStdString();
+}
+
+// However the user climbs (the Parent arrow, its keys, the folder box, the home key, a typed
+// path or a link), the panel stays inside the Mac: it never shows a host folder above the Mac
+// root, completes a typed "/" from the Mac root, and gives back the Mac's own path.
+TEST(DragSelectView, PanelNeverLeavesTheMac)
+{
+    MacTree t;
+    MacTree::App app;
+    app.name = QStringLiteral("Glimmerpad");
+    app.bundleId = QStringLiteral("com.vantaglow.Glimmerpad");
+    const QString bundle = t.app(app);
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    t.symlink(QStringLiteral("/Applications/Elsewhere"), outside.path());
+    const QStringList macTop = QDir(t.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    DragSelectView view(QRectF(0, 0, 600, 600));
+    Owner owner;
+    view.setDelegate(&owner);
+    QStringList faults;
+    bool scripted = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!panel || scripted)
+            return;
+        scripted = true;
+        auto* lookIn = panel->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+        auto* up = panel->findChild<QToolButton*>(QStringLiteral("toParentButton"));
+        auto* list = panel->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!lookIn || !up || !list || !name) {
+            faults << QStringLiteral("the panel's parts are missing");
+            panel->reject();
+            return;
+        }
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+        };
+        // Where the panel stands, and what its folder box shows, after each way up.
+        const auto expectAt = [&](const QString& step, const QString& macFolder) {
+            settle();
+            const QString at = QDir::cleanPath(panel->directory().absolutePath());
+            if (at != QDir::cleanPath(t.path(macFolder)))
+                faults << step + QStringLiteral(": stands in ") + at;
+            if (lookIn->currentText() != macFolder)
+                faults << step + QStringLiteral(": shows ") + lookIn->currentText();
+        };
+        const auto type = [&](const QString& text) {
+            name->setFocus();
+            name->clear();
+            QTest::keyClicks(name, text);
+        };
+        up->click();
+        expectAt(QStringLiteral("first Parent"), QStringLiteral("/"));
+        if (up->isEnabled())
+            faults << QStringLiteral("the Parent arrow is offered at the Mac root");
+        up->click();
+        expectAt(QStringLiteral("second Parent"), QStringLiteral("/"));
+        QTest::keyClick(list, Qt::Key_Backspace);
+        expectAt(QStringLiteral("Backspace"), QStringLiteral("/"));
+        // The panel's keys for the folder above and for home.
+        const auto trigger = [&](const QKeySequence& keys) {
+            for (QAction* action : panel->actions())
+                if (action->shortcut() == keys)
+                    action->trigger();
+        };
+        trigger(QKeySequence(Qt::CTRL | Qt::Key_Up));
+        expectAt(QStringLiteral("Ctrl+Up"), QStringLiteral("/"));
+        trigger(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+        settle();
+        if (QDir::cleanPath(panel->directory().absolutePath()) != t.home())
+            faults << QStringLiteral("Ctrl+Shift+H stands in ") + panel->directory().absolutePath();
+        panel->setDirectory(t.root());
+        // The folder box lists the Mac's folders only, and choosing one stays inside.
+        QMetaObject::invokeMethod(lookIn, "showPopup");
+        settle();
+        for (int i = 0; i < lookIn->count(); ++i) {
+            const QString entry = lookIn->itemText(i);
+            if (entry.contains(t.root()) || entry.startsWith(QDir::cleanPath(t.root() + QStringLiteral("/.."))))
+                faults << QStringLiteral("the folder box lists ") + entry;
+            lookIn->setCurrentIndex(i);
+            emit lookIn->textActivated(entry);
+            settle();
+            if (!QDir::cleanPath(panel->directory().absolutePath()).startsWith(t.root()))
+                faults << QStringLiteral("the folder box's ") + entry + QStringLiteral(" leads to ")
+                        + panel->directory().absolutePath();
+        }
+        lookIn->hidePopup();
+        panel->setDirectory(t.path(QStringLiteral("/Applications")));
+        settle();
+        // "/" completes from the Mac root.
+        type(QStringLiteral("/"));
+        settle();
+        if (QCompleter* c = name->completer()) {
+            QAbstractItemModel* shown = c->completionModel();
+            for (int r = 0; r < shown->rowCount(); ++r)
+                if (!macTop.contains(shown->index(r, 0).data().toString()))
+                    faults << QStringLiteral("\"/\" completes to ") + shown->index(r, 0).data().toString();
+        }
+        // Typed ways out are not followed, a link out is not entered.
+        for (const QString& away :
+            { QStringLiteral("../.."), QStringLiteral("../../.."), outside.path(), QStringLiteral("Elsewhere") }) {
+            type(away);
+            QTest::keyClick(name, Qt::Key_Return);
+            expectAt(QStringLiteral("typed ") + away, QStringLiteral("/Applications"));
+        }
+        // A Mac path typed is the Mac's.
+        type(QStringLiteral("/Applications/Glimmerpad.app"));
+        QTest::keyClick(name, Qt::Key_Return);
+        settle();
+        if (panel->isVisible()) {
+            faults << QStringLiteral("the Mac path of the bundle was not taken");
+            panel->reject();
+        }
+    });
+    poll.start();
+    view.openPanel();
+    poll.stop();
+    ASSERT_TRUE(scripted);
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
+    EXPECT_EQ(owner.handed, QList<QStringList>({ QStringList { bundle } }));
+
+    // Escape cancels the panel, wherever its focus is: nothing is handed on.
+    bool escaped = false;
+    QObject::disconnect(&poll, nullptr, nullptr, nullptr);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!panel || escaped)
+            return;
+        escaped = true;
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == panel ? focus : panel, Qt::Key_Escape);
+        if (panel->isVisible()) {
+            ADD_FAILURE() << "Escape left the panel up";
+            panel->reject();
+        }
+    });
+    poll.start();
+    view.openPanel();
+    poll.stop();
+    EXPECT_TRUE(escaped);
+    EXPECT_EQ(owner.handed.size(), 1);
 }
 
 TEST(DragSelectView, BannerDrawsItsPictureWithADisc)

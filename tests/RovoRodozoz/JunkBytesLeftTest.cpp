@@ -483,6 +483,30 @@ TEST(JunkBytesLeft, AWholeCleanOfTheSampleMacFreesWhatItsRowsSay)
         }
     }
     EXPECT_GE(apps, 2) << "Glimmerpad and Placeholder";
+
+    // Each removed application whose leftovers the clean took has its row under the leftovers
+    // category, all of them gone or not: the rows hold what the category says it cleaned.
+    std::shared_ptr<ScanNode> leftovers;
+    for (const auto& root : std::as_const(clean.roots))
+        for (const auto& child : root->childs())
+            if (const auto node = std::dynamic_pointer_cast<ScanNode>(child); node && node->identify() == 13)
+                leftovers = node;
+    ASSERT_TRUE(leftovers);
+    clean.t.page->detailOutlineView()->expandItem(leftovers, false);
+    CleanFreed::Figure inRows;
+    QStringList shown;
+    for (const auto& child : leftovers->childs()) {
+        const CleanFreed::Figure f = freed.of(child.get(), 0);
+        inRows.count += f.count;
+        inRows.size += f.size;
+        auto* row = clean.t.rowOf<DetailCellView>(child);
+        ASSERT_TRUE(row);
+        shown << row->textField()->stringValue() + QStringLiteral(": ") + row->tvTip()->string();
+    }
+    const CleanFreed::Figure all = freed.of(leftovers.get(), 0);
+    EXPECT_GT(all.count, 0u);
+    EXPECT_EQ(inRows.count, all.count) << qPrintable(shown.join(QStringLiteral("; ")));
+    EXPECT_EQ(inRows.size, all.size) << qPrintable(shown.join(QStringLiteral("; ")));
 }
 
 // A clean by a user without an administrator's rights, with folders only the system may
