@@ -49,7 +49,7 @@ void KeptRows::note(const std::shared_ptr<Base>& item, Platform::KeptReason why)
     }
 }
 
-QString KeptRows::reasonText(Platform::KeptReason why)
+QString KeptRows::reasonText(Platform::KeptReason why, bool brief)
 {
     using Platform::KeptReason;
     const char* key = "Text_Kept_Failed";
@@ -76,7 +76,12 @@ QString KeptRows::reasonText(Platform::KeptReason why)
     case KeptReason::Failed:
         break;
     }
-    return Platform::localized(QLatin1String(key));
+    // A category row's summary shares its line with the row's name, so it names the reasons briefly;
+    // each item row below gives the whole words.
+    QString name = QLatin1String(key);
+    if (brief)
+        name += QLatin1String("_Brief");
+    return Platform::localized(name);
 }
 
 QString KeptRows::summary(const Base* row, const QString& cleaned) const
@@ -89,7 +94,7 @@ QString KeptRows::summary(const Base* row, const QString& cleaned) const
         return localizedFormat("Text_Junk_Cleaned_Needs_Admin", { cleaned });
     QStringList why;
     for (const Platform::KeptReason r : it->reasons)
-        why.append(reasonText(r));
+        why.append(reasonText(r, true));
     const QString kept = QStringLiteral("%1 %2").arg(it->count).arg(PageText::itemWord(it->count));
     return localizedFormat("Text_Junk_Cleaned_Kept", { cleaned, kept, why.join(QStringLiteral(", ")) });
 }

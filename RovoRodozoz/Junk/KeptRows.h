@@ -23,14 +23,14 @@ public:
     bool contains(const Base* row) const { return m_rows.contains(row); }
 
     // A row's summary after the clean, cleaned being what it freed ("16 items, 8.08
-    // MB"): what stayed and why ("…; 1 item kept: needs administrator rights"), or
+    // MB"): what stayed and why ("…; 1 item kept: another user's files"), or
     // the plain "cleaned" text for a row that kept nothing.
     QString summary(const Base* row, const QString& cleaned) const;
     // An item row's tip: why the item stayed, or tip when it went.
     QString itemTip(const Base* row, const QString& tip) const;
 
-    // The words for a reason ("needs administrator rights").
-    static QString reasonText(Platform::KeptReason why);
+    // The words for a reason ("needs administrator rights"), or brief ones ("no rights").
+    static QString reasonText(Platform::KeptReason why, bool brief = false);
 
 private:
     struct Row {

@@ -584,8 +584,7 @@ TEST(JunkBytesLeft, ACleanThatKeepsItemsCountsWhatLeftAndEachRowSaysWhy)
         return f.size ? counted + QStringLiteral(", ") + sizeText(f.size) : counted;
     };
     EXPECT_EQ(tipOf(userCaches),
-        cleaned(userCaches)
-            + QStringLiteral(" cleaned; 3 items kept: needs administrator rights, holds another user's files"));
+        cleaned(userCaches) + QStringLiteral(" cleaned; 3 items kept: no rights, another user's files"));
     EXPECT_EQ(
         tipOf(systemCaches), cleaned(systemCaches) + QStringLiteral(" cleaned; the rest needs administrator rights"));
     // Each item that stayed says why on its own row.
