@@ -62,17 +62,13 @@ const double kSeconds[] = {
     -2147483649.0, // 1932-12-13 20:45:51
     -2147483648.5,
     -2147483648.0, // 1932-12-13 20:45:52
-    -1.25,
-    -0.000001,
-    -1234567.654321,
-    0.0,
+    -1.25, -0.000001, -1234567.654321, 0.0,
     0.0000005, // half a microsecond
     123.9999996,
     731326272.345678, // 2024-03-05 10:11:12.345678
     731326272.1234567,
     2147483647.0, // 2069-01-19 03:14:07
-    2147483647.999999,
-    2147483648.0,
+    2147483647.999999, 2147483648.0,
     3155673599.0, // 2100-12-31 23:59:59
     63113904000.0, // 4001-01-01, distant future
     252423993599.999, // 9999-12-31 23:59:59.999
@@ -85,9 +81,10 @@ const double kSeconds[] = {
 TEST(PropertyListDates, AClocksDateIsReadWithPlistlibsValue)
 {
     QString error;
-    const auto bytes = PlistlibVerdicts::written("{'DownloadHistory': [{'DownloadEntryURL': 'https://example.org/a.zip', "
-                                                 "'DownloadEntryDateAddedKey': datetime(2024, 3, 5, 10, 11, 12, 345678)}]}",
-        "plistlib.FMT_BINARY", &error);
+    const auto bytes
+        = PlistlibVerdicts::written("{'DownloadHistory': [{'DownloadEntryURL': 'https://example.org/a.zip', "
+                                    "'DownloadEntryDateAddedKey': datetime(2024, 3, 5, 10, 11, 12, 345678)}]}",
+            "plistlib.FMT_BINARY", &error);
     ASSERT_TRUE(bytes) << (error.isEmpty() ? "no python3" : error.toStdString());
     PL::Outcome outcome = PL::Outcome::Unreadable;
     const QVariant v = PL::fromData(*bytes, nullptr, &outcome);
