@@ -13,6 +13,7 @@
 #include "Marrowfield/ViberRecords.h"
 #include "Marrowfield/WeChatRecords.h"
 #include "Platform/KeyedArchive.h"
+#include "Platform/PropertyList.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,24 @@ TEST(HostileRecordInputTest, ArchivesWithHostileValuesGiveDefaults)
 
     for (const QByteArray& junk : { QByteArray(), QByteArray("bplist00"), QByteArray(4096, '\xff') })
         EXPECT_EQ(BaseData::unarchive(junk, { archiveClass<MappedBookmark>() }), nullptr);
+}
+
+// An archive's date comes back from its file as the list holds it, a clock's microseconds
+// too; the record takes it as the date it is.
+TEST(HostileRecordInputTest, ArchivedDatesComeBackAsTheyWereWritten)
+{
+    const QDateTime when(QDate(2024, 3, 5), QTime(10, 11, 12, 345), Qt::UTC);
+    Platform::PropertyList::Date clock;
+    clock.seconds = Platform::PropertyList::Date::of(when).seconds + 0.000678;
+    clock.micros = Platform::PropertyList::Date::of(when).micros + 678;
+    for (const QVariant& added : { QVariant(when), QVariant::fromValue(clock) }) {
+        QVariantMap root = Platform::KeyedArchive::object(QStringLiteral("MappedBookmark"));
+        root.insert(QStringLiteral("added"), added);
+        const auto record = std::dynamic_pointer_cast<MappedBookmark>(
+            BaseData::unarchive(Platform::KeyedArchive::archivedData(root), { archiveClass<MappedBookmark>() }));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->added(), when);
+    }
 }
 
 } // namespace
