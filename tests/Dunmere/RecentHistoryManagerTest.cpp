@@ -190,8 +190,8 @@ TEST_F(RecentHistoryTest, ClearRemovesTheTickedEntriesAndKeepsEverythingElse)
 }
 
 // The list as a Mac writes it (binary, dates of a clock's microseconds, NSDate's distant
-// past and future): the entries not ticked keep every value, their dates as the XML
-// the list is written in holds them (whole seconds).
+// past and future): the entries not ticked keep every value, their dates bit for bit, as
+// the list stays binary.
 TEST_F(RecentHistoryTest, ClearKeepsEveryValueOfTheEntriesLeft)
 {
     QString error;
@@ -212,7 +212,7 @@ TEST_F(RecentHistoryTest, ClearKeepsEveryValueOfTheEntriesLeft)
     QFile f(prefs("com.apple.recentitems.plist"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const auto kept = RewrittenList::keptBut(
-        *before, f.readAll(), { QStringLiteral("RecentDocuments"), QStringLiteral("CustomListItems") }, { 3 }, true);
+        *before, f.readAll(), { QStringLiteral("RecentDocuments"), QStringLiteral("CustomListItems") }, { 3 }, false);
     ASSERT_TRUE(kept) << "no python3";
     EXPECT_EQ(*kept, QString()) << kept->toStdString();
 }

@@ -16,6 +16,7 @@
 #include "Platform/PropertyList.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -82,7 +83,13 @@ void RecentHistoryManager::setEntries(QVariantMap& root, const Container& c, con
 
 bool RecentHistoryManager::write(const QString& path, const QVariantMap& root) const
 {
-    return Platform::PropertyList::write(path, root, Platform::PropertyList::Format::Xml);
+    // XML holds a date to the second only: a binary list stays binary, so the entries kept
+    // keep their clock's dates whole.
+    QFile f(path);
+    const bool binary = f.open(QIODevice::ReadOnly) && f.read(8) == "bplist00";
+    f.close();
+    return Platform::PropertyList::write(
+        path, root, binary ? Platform::PropertyList::Format::Binary : Platform::PropertyList::Format::Xml);
 }
 
 QList<std::shared_ptr<PrivacyScanNode>> RecentHistoryManager::typeNodes(
