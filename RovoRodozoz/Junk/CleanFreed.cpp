@@ -1,7 +1,6 @@
 #include "RovoRodozoz/Junk/CleanFreed.h"
 
-#include "Marrowfield/BaseNode.h"
-#include "Marrowfield/ItemBase.h"
+#include "RovoRodozoz/Junk/RowParent.h"
 
 #include <algorithm>
 #include <iterator>
@@ -16,19 +15,6 @@ void CleanFreed::clear()
     m_row.reset();
 }
 
-namespace {
-
-std::shared_ptr<Base> parentOf(const Base* row)
-{
-    if (const auto* node = dynamic_cast<const BaseNode*>(row))
-        return node->parent();
-    if (const auto* item = dynamic_cast<const ItemBase*>(row))
-        return item->parent();
-    return nullptr;
-}
-
-} // namespace
-
 QList<const Base*> CleanFreed::rowsFrom(const Base* row) const
 {
     QList<const Base*> rows;
@@ -39,7 +25,7 @@ QList<const Base*> CleanFreed::rowsFrom(const Base* row) const
         rows.append(row);
         if (row == m_root.get())
             return rows;
-        up = parentOf(row);
+        up = rowParentOf(row);
     }
     if (m_root && !rows.contains(m_root.get()))
         rows.append(m_root.get());

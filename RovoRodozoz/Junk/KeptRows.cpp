@@ -1,25 +1,11 @@
 #include "RovoRodozoz/Junk/KeptRows.h"
 
-#include "Marrowfield/BaseNode.h"
-#include "Marrowfield/ItemBase.h"
 #include "Platform/Localization.h"
+#include "RovoRodozoz/Junk/RowParent.h"
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/PageKit/PageText.h"
 
 namespace RovoRodozoz {
-
-namespace {
-
-std::shared_ptr<Base> parentOf(const Base* row)
-{
-    if (const auto* node = dynamic_cast<const BaseNode*>(row))
-        return node->parent();
-    if (const auto* item = dynamic_cast<const ItemBase*>(row))
-        return item->parent();
-    return nullptr;
-}
-
-} // namespace
 
 void KeptRows::clear()
 {
@@ -39,7 +25,7 @@ void KeptRows::note(const std::shared_ptr<Base>& item, Platform::KeptReason why)
     // A tree is a few levels deep; the bound only guards against a loop.
     QSet<const Base*> seen;
     for (std::shared_ptr<Base> row = item; row && seen.size() < 32 && !seen.contains(row.get());
-         row = parentOf(row.get())) {
+         row = rowParentOf(row.get())) {
         seen.insert(row.get());
         Row& r = m_rows[row.get()];
         r.row = row;
