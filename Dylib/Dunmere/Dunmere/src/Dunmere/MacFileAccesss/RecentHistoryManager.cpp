@@ -14,10 +14,14 @@
 #include "Zazediz/Zazediz.h"
 
 #include "Platform/PropertyList.h"
+#include "Platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -85,9 +89,12 @@ bool RecentHistoryManager::write(const QString& path, const QVariantMap& root) c
 {
     // XML holds a date to the second only: a binary list stays binary, so the entries kept
     // keep their clock's dates whole.
-    QFile f(path);
-    const bool binary = f.open(QIODevice::ReadOnly) && f.read(8) == "bplist00";
-    f.close();
+    bool binary = false;
+    if (const int fd = Platform::openRegularFile(path); fd >= 0) {
+        char head[8] = {};
+        binary = ::read(fd, head, sizeof head) == qint64(sizeof head) && std::memcmp(head, "bplist00", 8) == 0;
+        ::close(fd);
+    }
     return Platform::PropertyList::write(
         path, root, binary ? Platform::PropertyList::Format::Binary : Platform::PropertyList::Format::Xml);
 }
