@@ -13,6 +13,8 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -50,42 +52,24 @@ plist_t exactDate(double seconds)
     return node;
 }
 
-// A date in XML as plistlib writes a datetime: its whole seconds (cut toward the past),
-// four digits of year.
-QByteArray xmlDate(const Date& d)
+Date dateOf(const QVariant& v)
 {
-    const QDateTime t = QDateTime::fromSecsSinceEpoch(floorDiv(d.micros, 1000000) + kMacEpochOffset, QTimeZone::utc());
-    const QDate day = t.date();
-    const QTime time = t.time();
-    return QByteArray("<date>")
-        + QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", day.year(), day.month(), day.day(), time.hour(),
-            time.minute(), time.second())
-              .toLatin1()
-        + "</date>";
+    return v.metaType() == QMetaType::fromType<Date>() ? v.value<Date>() : Date::of(v.toDateTime());
 }
 
-// `xmlDates` for XML: each date's text, its node a stand-in whose seconds from 2001 are
-// its index there (libplist's XML writer gives a date's seconds cut toward zero and its
-// year unpadded, so the texts are put in after).
-plist_t fromVariant(const QVariant& v, std::vector<QByteArray>* xmlDates)
+// A binary list's node; null for a value no list holds, which is left out.
+plist_t fromVariant(const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<Uid>())
         return plist_new_uid(v.value<Uid>().value);
-    if (isDate(v)) {
-        const Date d = v.metaType() == QMetaType::fromType<Date>() ? v.value<Date>() : Date::of(v.toDateTime());
-        if (!xmlDates)
-            return exactDate(d.seconds);
-        if (xmlDates->size() >= size_t(INT32_MAX))
-            return nullptr;
-        xmlDates->push_back(xmlDate(d));
-        return plist_new_date(int32_t(xmlDates->size() - 1), 0);
-    }
+    if (isDate(v))
+        return exactDate(dateOf(v).seconds);
     switch (v.typeId()) {
     case QMetaType::QVariantMap: {
         plist_t d = plist_new_dict();
         const QVariantMap m = v.toMap();
         for (auto it = m.cbegin(); it != m.cend(); ++it) {
-            plist_t child = fromVariant(it.value(), xmlDates);
+            plist_t child = fromVariant(it.value());
             if (child)
                 plist_dict_set_item(d, it.key().toUtf8().constData(), child);
         }
@@ -96,14 +80,14 @@ plist_t fromVariant(const QVariant& v, std::vector<QByteArray>* xmlDates)
         const QVariantHash h = v.toHash();
         for (auto it = h.cbegin(); it != h.cend(); ++it)
             m.insert(it.key(), it.value());
-        return fromVariant(m, xmlDates);
+        return fromVariant(m);
     }
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
         plist_t a = plist_new_array();
         const QVariantList l = v.toList();
         for (const QVariant& e : l) {
-            plist_t child = fromVariant(e, xmlDates);
+            plist_t child = fromVariant(e);
             if (child)
                 plist_array_append_item(a, child);
         }
@@ -142,6 +126,275 @@ plist_t fromVariant(const QVariant& v, std::vector<QByteArray>* xmlDates)
         return nullptr;
     }
 }
+
+// ---- XML -----------------------------------------------------------------
+// Laid out as libplist 2.2 writes XML, byte for byte, but where its writer changes a value:
+// a CR (which an XML parser reads as LF when raw), -0.0 (which it writes as 0.0) and dates
+// (its own from 32-bit seconds), each written here so that plistlib and libplist both read
+// back the value held.
+
+// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z in seconds from 1970: the years of four
+// digits, all that plistlib reads.
+constexpr qint64 kFirstXmlSecond = -62135596800;
+constexpr qint64 kLastXmlSecond = 253402300799;
+
+class XmlWriter {
+public:
+    // Empty where the value is none a list holds, or holds what XML cannot hold so that
+    // both readers read it back: a date outside years 1 to 9999, a character XML has no
+    // form of (a control character but tab, LF and CR; U+FFFE and U+FFFF).
+    QByteArray document(const QVariant& v)
+    {
+        m_out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                "<plist version=\"1.0\">\n";
+        if (put(v, 0) != Put::Written)
+            return QByteArray();
+        m_out += "</plist>\n";
+        return std::move(m_out);
+    }
+
+private:
+    // LeftOut: a value no list holds, left out of its container as libplist's writer
+    // leaves it (its key too).
+    enum class Put { Written, LeftOut, Refused };
+
+    QByteArray m_out;
+
+    void tabs(int depth) { m_out.append(qsizetype(depth), '\t'); }
+
+    // One element on its own line.
+    Put put(const QVariant& v, int depth)
+    {
+        const qsizetype mark = m_out.size();
+        tabs(depth);
+        const Put p = element(v, depth);
+        if (p == Put::Written)
+            m_out += '\n';
+        else
+            m_out.truncate(mark);
+        return p;
+    }
+
+    Put element(const QVariant& v, int depth)
+    {
+        if (v.metaType() == QMetaType::fromType<Uid>()) {
+            // libplist prints a UID signed.
+            m_out += "<dict>\n";
+            tabs(depth + 1);
+            m_out += "<key>CF$UID</key>\n";
+            tabs(depth + 1);
+            m_out += "<integer>" + QByteArray::number(qint64(v.value<Uid>().value)) + "</integer>\n";
+            tabs(depth);
+            m_out += "</dict>";
+            return Put::Written;
+        }
+        if (isDate(v))
+            return date(dateOf(v)) ? Put::Written : Put::Refused;
+        switch (v.typeId()) {
+        case QMetaType::QVariantMap:
+            return dictionary(v.toMap(), depth);
+        case QMetaType::QVariantHash: {
+            QVariantMap m;
+            const QVariantHash h = v.toHash();
+            for (auto it = h.cbegin(); it != h.cend(); ++it)
+                m.insert(it.key(), it.value());
+            return dictionary(m, depth);
+        }
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList:
+            return array(v.toList(), depth);
+        case QMetaType::Bool:
+            m_out += v.toBool() ? "<true/>" : "<false/>";
+            return Put::Written;
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            m_out += "<integer>" + QByteArray::number(v.toULongLong()) + "</integer>";
+            return Put::Written;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            m_out += "<integer>" + QByteArray::number(v.toLongLong()) + "</integer>";
+            return Put::Written;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            real(v.toDouble());
+            return Put::Written;
+        case QMetaType::QByteArray:
+            data(v.toByteArray(), depth);
+            return Put::Written;
+        default:
+            if (v.canConvert<QString>() && v.isValid())
+                return text("string", v.toString()) ? Put::Written : Put::Refused;
+            return Put::LeftOut;
+        }
+    }
+
+    Put dictionary(const QVariantMap& m, int depth)
+    {
+        const qsizetype open = m_out.size();
+        m_out += "<dict>\n";
+        bool any = false;
+        for (auto it = m.cbegin(); it != m.cend(); ++it) {
+            const qsizetype mark = m_out.size();
+            tabs(depth + 1);
+            const bool keyHeld = text("key", it.key());
+            m_out += '\n';
+            const Put p = put(it.value(), depth + 1);
+            if (p == Put::LeftOut) {
+                m_out.truncate(mark);
+                continue;
+            }
+            if (p == Put::Refused || !keyHeld)
+                return Put::Refused;
+            any = true;
+        }
+        return closed(open, "dict", any, depth);
+    }
+
+    Put array(const QVariantList& l, int depth)
+    {
+        const qsizetype open = m_out.size();
+        m_out += "<array>\n";
+        bool any = false;
+        for (const QVariant& e : l) {
+            const Put p = put(e, depth + 1);
+            if (p == Put::Refused)
+                return p;
+            any = any || p == Put::Written;
+        }
+        return closed(open, "array", any, depth);
+    }
+
+    // A container's end, or its empty-element tag where nothing went in.
+    Put closed(qsizetype open, const char* tag, bool any, int depth)
+    {
+        if (!any) {
+            m_out.truncate(open);
+            m_out += '<' + QByteArray(tag) + "/>";
+            return Put::Written;
+        }
+        tabs(depth);
+        m_out += "</" + QByteArray(tag) + '>';
+        return Put::Written;
+    }
+
+    // Escaped as libplist escapes text (<, > and &), and a CR as a reference.
+    bool text(const char* tag, const QString& s)
+    {
+        const QByteArray u = s.toUtf8();
+        m_out += '<';
+        m_out += tag;
+        m_out += '>';
+        const char* from = u.constData();
+        const char* const end = from + u.size();
+        for (const char* p = from; p < end; ++p) {
+            const char* reference = nullptr;
+            switch (*p) {
+            case '<':
+                reference = "&lt;";
+                break;
+            case '>':
+                reference = "&gt;";
+                break;
+            case '&':
+                reference = "&amp;";
+                break;
+            case '\r':
+                reference = "&#13;";
+                break;
+            case '\t':
+            case '\n':
+                continue;
+            default:
+                if (uchar(*p) < 0x20)
+                    return false;
+                // U+FFFE and U+FFFF.
+                if (uchar(*p) == 0xEF && end - p >= 3 && uchar(p[1]) == 0xBF && (uchar(p[2]) & 0xFE) == 0xBE)
+                    return false;
+                continue;
+            }
+            m_out.append(from, p - from);
+            m_out += reference;
+            from = p + 1;
+        }
+        m_out.append(from, end - from);
+        m_out += "</";
+        m_out += tag;
+        m_out += '>';
+        return true;
+    }
+
+    // libplist's form (17 digits as %g gives them, nan, ±infinity), but -0.0 keeps its sign.
+    void real(double d)
+    {
+        m_out += "<real>";
+        if (std::isnan(d)) {
+            m_out += "nan";
+        } else if (std::isinf(d)) {
+            m_out += d > 0 ? "+infinity" : "-infinity";
+        } else if (d == 0) {
+            m_out += std::signbit(d) ? "-0.0" : "0.0";
+        } else {
+            char digits[32];
+            const auto r = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::general, 17);
+            m_out.append(digits, r.ptr - digits);
+        }
+        m_out += "</real>";
+    }
+
+    // Base64 lines of as many bytes as fit 76 columns past the indent, the indent at most 8.
+    void data(const QByteArray& b, int depth)
+    {
+        m_out += "<data>\n";
+        const int indent = std::min(depth, 8);
+        const qsizetype perLine = (76 - indent * 8) / 4 * 3;
+        for (qsizetype at = 0; at < b.size(); at += perLine) {
+            tabs(indent);
+            m_out += QByteArray::fromRawData(b.constData() + at, std::min(perLine, b.size() - at)).toBase64();
+            m_out += '\n';
+        }
+        tabs(depth);
+        m_out += "</data>";
+    }
+
+    // plistlib's form of a datetime, from the value's whole seconds (cut toward the past).
+    bool date(const Date& d)
+    {
+        const qint64 s = floorDiv(d.micros, 1000000) + kMacEpochOffset;
+        if (s < kFirstXmlSecond || s > kLastXmlSecond)
+            return false;
+        const qint64 days = floorDiv(s, 86400);
+        const int inDay = int(s - days * 86400);
+        // The civil date of a day from 1970, by 400-year eras from 0000-03-01.
+        const qint64 z = days + 719468;
+        const qint64 era = floorDiv(z, 146097);
+        const int ofEra = int(z - era * 146097);
+        const int yearOfEra = (ofEra - ofEra / 1460 + ofEra / 36524 - ofEra / 146096) / 365;
+        const int ofYear = ofEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+        const int shifted = (5 * ofYear + 2) / 153;
+        const int day = ofYear - (153 * shifted + 2) / 5 + 1;
+        const int month = shifted < 10 ? shifted + 3 : shifted - 9;
+        const int year = int(era * 400) + yearOfEra + (month <= 2 ? 1 : 0);
+        char t[] = "<date>0000-00-00T00:00:00Z</date>";
+        const auto digits = [&t](int at, int v, int n) {
+            for (int k = n - 1; k >= 0; --k, v /= 10)
+                t[at + k] = char('0' + v % 10);
+        };
+        digits(6, year, 4);
+        digits(11, month, 2);
+        digits(14, day, 2);
+        digits(17, inDay / 3600, 2);
+        digits(20, inDay / 60 % 60, 2);
+        digits(23, inDay % 60, 2);
+        m_out.append(t, sizeof t - 1);
+        return true;
+    }
+};
 
 // ---- OpenStep text --------------------------------------------------------
 
@@ -530,33 +783,6 @@ Outcome readOpenStep(const QByteArray& data, QVariant* value)
     return Outcome::Read;
 }
 
-// libplist's XML with each stand-in date replaced by its text. Every "<date>" there is a
-// date's: text has its "<" escaped.
-QByteArray withDates(QByteArrayView xml, const std::vector<QByteArray>& dates)
-{
-    if (dates.empty())
-        return xml.toByteArray();
-    QByteArray out;
-    out.reserve(xml.size() + qsizetype(dates.size()) * 4);
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype open = xml.indexOf("<date>", from);
-        const qsizetype close = open < 0 ? -1 : xml.indexOf("</date>", open);
-        if (close < 0)
-            break;
-        const QByteArrayView text = xml.sliced(open + 6, close - open - 6);
-        const QDateTime t = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
-        const qint64 index = t.isValid() ? t.toSecsSinceEpoch() - kMacEpochOffset : -1;
-        if (index < 0 || quint64(index) >= dates.size())
-            return QByteArray();
-        out += xml.sliced(from, open - from);
-        out += dates[size_t(index)];
-        from = close + 7;
-    }
-    out += xml.sliced(from);
-    return out;
-}
-
 } // namespace
 
 QVariant parseOpenStep(const QString& text, bool* ok)
@@ -665,22 +891,16 @@ QDateTime dateTime(const QVariant& v)
 
 QByteArray toData(const QVariant& value, Format format)
 {
-    std::vector<QByteArray> xmlDates;
-    plist_t root = fromVariant(value, format == Format::Binary ? nullptr : &xmlDates);
+    if (format != Format::Binary)
+        return XmlWriter().document(value);
+    plist_t root = fromVariant(value);
     if (!root)
         return QByteArray();
     char* out = nullptr;
     uint32_t len = 0;
-    QByteArray result;
-    if (format == Format::Binary) {
-        plist_to_bin(root, &out, &len);
-        result = QByteArray(out, len);
-        plist_to_bin_free(out);
-    } else {
-        plist_to_xml(root, &out, &len);
-        result = withDates(QByteArrayView(out, len), xmlDates);
-        plist_to_xml_free(out);
-    }
+    plist_to_bin(root, &out, &len);
+    QByteArray result(out, len);
+    plist_to_bin_free(out);
     plist_free(root);
     return result;
 }

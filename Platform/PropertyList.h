@@ -8,15 +8,17 @@
 // string -> QString, integer -> qlonglong (qulonglong from 2^63 to 2^64 - 1, as the
 // readers give it unsigned), real -> double, bool, date -> Date, data -> QByteArray,
 // UID -> Uid. Read through our own readers: binary (BinaryPropertyList.h), XML
-// (XmlPropertyList.h), OpenStep text and ".strings" files; written through libplist, a
-// date as it was read (a Date) or as a QDateTime given holds it.
+// (XmlPropertyList.h), OpenStep text and ".strings" files; written in binary through
+// libplist, in XML in libplist's layout by our own writer; a date as it was read (a Date)
+// or as a QDateTime given holds it.
 namespace Platform::PropertyList {
 
 // A date as a list holds it, in seconds from 2001-01-01 UTC (a binary list's double as it
 // stands, an XML list's whole seconds), with the reader's value of it in microseconds from
 // then: plistlib's where it reads the list (its datetime, rounded to the microsecond),
 // else libplist's. Two dates are equal when the reader's values are. Written back as
-// held: the double in a binary list, the value's whole seconds in XML.
+// held: the double in a binary list, the value's whole seconds in XML (years 1 to 9999;
+// XML is not written for a date outside them).
 struct Date {
     double seconds = 0;
     qint64 micros = 0;
@@ -69,8 +71,13 @@ Outcome check(const QByteArray& data);
 // Convenience: the top-level dictionary, empty when missing or not a dictionary.
 QVariantMap readDictionary(const QString& path);
 
+// Each value written so that plistlib and libplist read back the value given. Empty where
+// the format cannot hold one so (XML: a date outside years 1 to 9999, a control character
+// but tab, LF and CR, U+FFFE or U+FFFF), where the top value is none a list holds, or on
+// any failure; a value inside that no list holds is left out.
 QByteArray toData(const QVariant& value, Format format);
-// Written atomically (temporary file and rename); false on any failure. A link
+// Written atomically (temporary file and rename); false, the file left as it was, where
+// toData gives nothing or on any failure. A link
 // at path is replaced by the file, never written through.
 bool write(const QString& path, const QVariant& value, Format format = Format::Binary);
 

@@ -9,9 +9,11 @@
 // MB of the list, each shape in a child process of its own (the peak is the process's
 // high-water mark past what it held before). At the end, the broken check over a
 // generated Preferences folder (PreferencesFolder.h: 1,500 lists, 34 MB, 60 % of
-// them binary), its time per MB of XML and of binary, best of three.
+// them binary), its time per MB of XML and of binary, best of three. First, the writing
+// of 100,000 dates (as read, and as QDateTimes) in XML and binary, best of five; alone
+// with --write.
 //
-//   PropertyListBench
+//   PropertyListBench [--write]
 #include "Platform/PropertyList.h"
 #include "Platform/PropertyLists/PropertyListShape.h"
 
@@ -20,6 +22,8 @@
 #include "support/HostilePlists.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QTimeZone>
 #include <QStringEncoder>
 
 #include <QElapsedTimer>
@@ -27,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -297,6 +302,29 @@ void preferences()
     }
 }
 
+// 100,000 dates a second and a fraction apart from 1990 on, in one array, written in each
+// format: as the readers give them (a Date) and as callers make them (a QDateTime).
+void writes()
+{
+    constexpr int kDates = 100'000;
+    QVariantList read, made;
+    const QDateTime from(QDate(1990, 1, 1), QTime(0, 0), QTimeZone::utc());
+    for (int i = 0; i < kDates; ++i) {
+        const QDateTime t = from.addMSecs(qint64(i) * 1'001'250);
+        made.append(t);
+        read.append(QVariant::fromValue(PL::Date::of(t)));
+    }
+    for (const auto& [what, list] : { std::pair("dates as read", &read), std::pair("QDateTimes", &made) }) {
+        for (const PL::Format f : { PL::Format::Xml, PL::Format::Binary }) {
+            qsizetype bytes = 0;
+            const double s = bench::best(5, [&] { bytes = PL::toData(*list, f).size(); });
+            printf("write %d %-14s %-6s %7.1f ms  %6.0f ns/date  %5.1f MB%s\n", kDates, what,
+                f == PL::Format::Xml ? "XML" : "binary", s * 1e3, s * 1e9 / kDates, bytes / 1e6,
+                bytes ? "" : "  NOTHING WRITTEN");
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -304,6 +332,9 @@ int main(int argc, char** argv)
     if (argc == 4 && !strcmp(argv[1], "--shape"))
         return measureOne(atoi(argv[2]), !strcmp(argv[3], "read"));
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    writes();
+    if (argc == 2 && !strcmp(argv[1], "--write"))
+        return 0;
     for (bool dictionary : { false, true }) {
         const quint32 most = quint32(((quint64(1) << 21) - 1) / (dictionary ? 2 : 1));
         for (const quint32 n : { most / 8, most / 4, most / 2, most }) {

@@ -294,3 +294,52 @@ TEST_F(RecentHistoryTest, ApplicationTracesAreListedPerFileAndClearedThere)
     EXPECT_FALSE(manager.appRecentHistorys().contains(tool));
     EXPECT_TRUE(manager.appRecentHistorys().contains(notely));
 }
+
+// An XML list holding a value XML cannot hold for both readers (a year-0 date, which only
+// libplist reads) is left byte for byte where that value would stay, and the trace stays
+// listed; where the value goes with the ticked entry, the rest is written.
+TEST_F(RecentHistoryTest, AnXmlListThatCannotBeWrittenAsReadStaysAsItWas)
+{
+    const auto list = [](const char* oldDate, const char* newDate) {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                          "<key>RecentDocuments</key><dict><key>CustomListItems</key><array>"
+                          "<dict><key>Name</key><string>Old.pages</string><key>Opened</key><date>")
+            + oldDate + "</date></dict><dict><key>Name</key><string>New.pages</string><key>Opened</key><date>"
+            + newDate + "</date></dict></array><key>MaxAmount</key><integer>10</integer></dict></dict></plist>\n";
+    };
+    const struct {
+        const char* what;
+        QByteArray list;
+        bool written;
+    } cases[] = {
+        { "year 0 kept", list("0000-01-01T00:00:00Z", "2024-03-05T10:11:12Z"), false },
+        { "year 0 removed", list("2024-03-05T10:11:12Z", "0000-01-01T00:00:00Z"), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecentHistoryManager fresh;
+        Recorder seen;
+        fresh.setRecentDelegate(&seen);
+        tree.file(QStringLiteral("~/Library/Preferences/com.apple.recentitems.plist"), c.list);
+        fresh.queryRecentitemsHistoryWithScanNode(scanNode);
+        ASSERT_EQ(fresh.recentDocuments().size(), 2);
+        fresh.recentDocuments()[1]->setCheckState(CheckState::On); // New.pages
+        fresh.clearRecentDocuments();
+        QFile f(prefs("com.apple.recentitems.plist"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        EXPECT_EQ(after == c.list, !c.written);
+        EXPECT_EQ(fresh.recentDocuments().size(), c.written ? 1 : 2);
+        EXPECT_EQ(seen.removed, c.written ? 1 : 0);
+        if (c.written) {
+            EXPECT_EQ(namesIn(Platform::PropertyList::fromData(after)
+                                  .toMap()
+                                  .value(QStringLiteral("RecentDocuments"))
+                                  .toMap()
+                                  .value(QStringLiteral("CustomListItems"))
+                                  .toList(),
+                          "Name"),
+                QStringList { QStringLiteral("Old.pages") });
+        }
+    }
+}

@@ -6,11 +6,13 @@
 #include "Marrowfield/WeChatRecords.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
 #include "Platform/KeyedArchive.h"
+#include "Platform/PropertyList.h"
 #include "RecordChecks.h"
 #include "TreeFixture.h"
 
 #include <QThread>
 
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -285,6 +287,27 @@ TEST(MessengerRecordsTest, CraftedReferencesAreReadOncePerObject)
     ASSERT_TRUE(looped);
     EXPECT_EQ(looped->nickName(), u"me"_s);
     EXPECT_TRUE(looped->chats().isEmpty());
+}
+
+// A date an archive gives a field of plain values is written back as the date read, its
+// seconds bit for bit.
+TEST(MessengerRecordsTest, ADateReadFromAnArchiveIsWrittenBackAsRead)
+{
+    using Platform::PropertyList::Date;
+    const Date clock { 731326272.3456789, 731326272345679 };
+    QVariantMap account = Platform::KeyedArchive::object(u"WeChat"_s);
+    account.insert(u"friends"_s, QVariantMap { { u"since"_s, QVariant::fromValue(clock) }, { u"count"_s, 2 } });
+    const auto read
+        = RecordArchive::unarchive<WeChat>(Platform::KeyedArchive::archivedData(account), WeChatRecords::classes());
+    ASSERT_TRUE(read);
+    const auto again = RecordArchive::unarchive<WeChat>(RecordArchive::archivedData(*read), WeChatRecords::classes());
+    ASSERT_TRUE(again);
+    const QVariant since = again->friends().value(u"since"_s);
+    ASSERT_EQ(since.metaType(), QMetaType::fromType<Date>());
+    EXPECT_EQ(since.value<Date>(), clock);
+    const double seconds = since.value<Date>().seconds;
+    EXPECT_EQ(std::memcmp(&seconds, &clock.seconds, sizeof seconds), 0);
+    EXPECT_EQ(again->friends().value(u"count"_s), QVariant(qlonglong(2)));
 }
 
 // The properties a record inherits travel with it.

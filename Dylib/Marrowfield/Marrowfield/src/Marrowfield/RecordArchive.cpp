@@ -67,6 +67,9 @@ private:
             }
             return out;
         }
+        // A date as an archive gave it (a field of any value holds one): written back as read.
+        if (type == QMetaType::fromType<Platform::PropertyList::Date>())
+            return v;
         if (type.id() == QMetaType::QVariantList) {
             if (depth >= kMaxDepth)
                 return {};
