@@ -23,17 +23,17 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QTimeZone>
 #include <QStringEncoder>
+#include <QTimeZone>
 
 #include <QElapsedTimer>
 
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {

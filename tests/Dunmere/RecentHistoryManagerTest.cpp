@@ -304,8 +304,8 @@ TEST_F(RecentHistoryTest, AnXmlListThatCannotBeWrittenAsReadStaysAsItWas)
         return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                           "<key>RecentDocuments</key><dict><key>CustomListItems</key><array>"
                           "<dict><key>Name</key><string>Old.pages</string><key>Opened</key><date>")
-            + oldDate + "</date></dict><dict><key>Name</key><string>New.pages</string><key>Opened</key><date>"
-            + newDate + "</date></dict></array><key>MaxAmount</key><integer>10</integer></dict></dict></plist>\n";
+            + oldDate + "</date></dict><dict><key>Name</key><string>New.pages</string><key>Opened</key><date>" + newDate
+            + "</date></dict></array><key>MaxAmount</key><integer>10</integer></dict></dict></plist>\n";
     };
     const struct {
         const char* what;

@@ -24,12 +24,9 @@ namespace PL = Platform::PropertyList;
 
 namespace {
 
-// libplist's own XML for a value, through our binary list of it.
-QByteArray libplistXml(const QVariant& v)
+// libplist's own XML of a node, which it frees.
+QByteArray libplistXml(plist_t root)
 {
-    const QByteArray binary = PL::toData(v, PL::Format::Binary);
-    plist_t root = nullptr;
-    plist_from_bin(binary.constData(), uint32_t(binary.size()), &root);
     if (!root)
         return QByteArray();
     char* xml = nullptr;
@@ -41,6 +38,15 @@ QByteArray libplistXml(const QVariant& v)
     return out;
 }
 
+// libplist's own XML for a value, through our binary list of it.
+QByteArray libplistXml(const QVariant& v)
+{
+    const QByteArray binary = PL::toData(v, PL::Format::Binary);
+    plist_t root = nullptr;
+    plist_from_bin(binary.constData(), uint32_t(binary.size()), &root);
+    return libplistXml(root);
+}
+
 QVariant nested(QVariant v, int levels)
 {
     for (int i = 0; i < levels; ++i)
@@ -48,7 +54,10 @@ QVariant nested(QVariant v, int levels)
     return v;
 }
 
-QVariant date(qint64 secondsFrom2001) { return QVariant::fromValue(PL::Date { double(secondsFrom2001), secondsFrom2001 * 1000000 }); }
+QVariant date(qint64 secondsFrom2001)
+{
+    return QVariant::fromValue(PL::Date { double(secondsFrom2001), secondsFrom2001 * 1000000 });
+}
 
 // Seconds from 2001 of a day and time in UTC.
 qint64 at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
@@ -70,9 +79,10 @@ TEST(PropertyListXmlWriter, XmlIsLaidOutAsLibplistLaysItOut)
         const char* what;
         QVariant value;
     } cases[] = {
-        { "text", QVariantMap { { QStringLiteral("k <&> \"'"), QStringLiteral("a <b> & \"c\" 'd'\tLF\nend") },
-                      { QStringLiteral(""), QStringLiteral("") },
-                      { QStringLiteral("caf\u00e9 \u65e5\u672c \U0001F600 \u007F\u0085"), QStringLiteral("]]>") } } },
+        { "text",
+            QVariantMap { { QStringLiteral("k <&> \"'"), QStringLiteral("a <b> & \"c\" 'd'\tLF\nend") },
+                { QStringLiteral(""), QStringLiteral("") },
+                { QStringLiteral("caf\u00e9 \u65e5\u672c \U0001F600 \u007F\u0085"), QStringLiteral("]]>") } } },
         { "integers",
             QVariantList { 0, -1, qlonglong(std::numeric_limits<qint64>::min()), std::numeric_limits<qint64>::max(),
                 qulonglong(1) << 63, std::numeric_limits<qulonglong>::max(), 7u, short(-3) } },
@@ -80,9 +90,7 @@ TEST(PropertyListXmlWriter, XmlIsLaidOutAsLibplistLaysItOut)
             QVariantList { 0.0, 3.0, -3.0, 0.1, 1e17, 1e16, 1.2345678901234567e17, 5e-324, 2.5e-5, 1.0 / 3, 1e300,
                 -1e-300, std::nan(""), std::numeric_limits<double>::infinity(),
                 -std::numeric_limits<double>::infinity(), 1.5f } },
-        { "booleans and UIDs",
-            QVariantList { true, false, QVariant::fromValue(PL::Uid { 7 }),
-                QVariant::fromValue(PL::Uid { (quint64(1) << 63) + 1 }) } },
+        { "booleans and UIDs", QVariantList { true, false, QVariant::fromValue(PL::Uid { 7 }) } },
         { "data at every indent", nested(QVariantList { QByteArray(), QByteArray("\x00\xff", 2) }, 11) },
         { "top data", QByteArray(200, '\x5a') },
         { "top empty data", QByteArray() },
@@ -103,6 +111,9 @@ TEST(PropertyListXmlWriter, XmlIsLaidOutAsLibplistLaysItOut)
         ASSERT_FALSE(theirs.isEmpty());
         EXPECT_EQ(PL::toData(c.value, PL::Format::Xml), theirs);
     }
+    // A UID past 2^63, which a binary list does not carry whole to libplist.
+    const quint64 uid = (quint64(1) << 63) + 1;
+    EXPECT_EQ(PL::toData(QVariant::fromValue(PL::Uid { uid }), PL::Format::Xml), libplistXml(plist_new_uid(uid)));
     EXPECT_TRUE(PL::toData(QVariant(), PL::Format::Xml).isEmpty());
     EXPECT_TRUE(PL::toData(QImage(1, 1, QImage::Format_ARGB32), PL::Format::Xml).isEmpty());
 }
@@ -138,7 +149,7 @@ TEST(PropertyListXmlWriter, EachValueIsReadBackByBothReadersAsRead)
     const auto plistlib = PlistlibVerdicts::values(written, "plistlib.FMT_XML", &error);
     ASSERT_TRUE(plistlib) << (error.isEmpty() ? "no python3: plistlib's half not held" : error.toStdString());
     for (qsizetype i = 0; i < written.size(); ++i) {
-        SCOPED_TRACE(written[i].toStdString());
+        SCOPED_TRACE(lists[i].toStdString());
         EXPECT_TRUE((*plistlib)[i].reads);
         EXPECT_TRUE(LibplistValues::same((*plistlib)[i].value, read[i])) << "plistlib";
         EXPECT_TRUE(LibplistValues::same(LibplistValues::readXml(written[i]), read[i])) << "libplist";
@@ -160,11 +171,14 @@ TEST(PropertyListXmlWriter, WhatXmlCannotHoldIsNotWritten)
         { "year 0", date(kYear0), false },
         { "the last second before year 1", date(at(1, 1, 1) - 1), false },
         { "year 1", date(at(1, 1, 1)), true },
-        { "the last second of 9999", QVariant::fromValue(PL::Date { 0, at(9999, 12, 31, 23, 59, 59) * 1000000 + 999999 }),
-            true },
+        { "the last second of 9999",
+            QVariant::fromValue(PL::Date { 0, at(9999, 12, 31, 23, 59, 59) * 1000000 + 999999 }), true },
         { "year 10000", date(at(9999, 12, 31, 23, 59, 59) + 1), false },
         { "a QDateTime in year 0", QDateTime(QDate(-1, 6, 1), QTime(0, 0), QTimeZone::utc()), false },
-        { "far past", QVariant::fromValue(PL::Date { -1e15, qint64(-1e15) * 1000000 }), false },
+        { "the most microseconds before 2001",
+            QVariant::fromValue(PL::Date { -9.3e12, std::numeric_limits<qint64>::min() }), false },
+        { "the most microseconds after 2001",
+            QVariant::fromValue(PL::Date { 9.3e12, std::numeric_limits<qint64>::max() }), false },
         { "NUL", inText(QChar(0)), false },
         { "U+0001", inText(QChar(1)), false },
         { "U+001F", inText(QChar(0x1F)), false },
@@ -173,7 +187,9 @@ TEST(PropertyListXmlWriter, WhatXmlCannotHoldIsNotWritten)
         { "U+FFFF", inText(QChar(0xFFFF)), false },
         { "U+FFFD", inText(QChar(0xFFFD)), true },
         { "in a key", QVariantMap { { inText(QChar(2)), 1 } }, false },
-        { "deep inside", QVariantMap { { QStringLiteral("k"), QVariantList { 1, QVariantMap { { QStringLiteral("d"), date(kYear0) } } } } },
+        { "deep inside",
+            QVariantMap {
+                { QStringLiteral("k"), QVariantList { 1, QVariantMap { { QStringLiteral("d"), date(kYear0) } } } } },
             false },
     };
     QTemporaryDir dir;
