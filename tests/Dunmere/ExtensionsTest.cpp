@@ -21,9 +21,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -703,4 +706,174 @@ TEST(ExtensionLinks, SettingsFileThatIsALinkIsNeverWrittenThrough)
         EXPECT_EQ(contentOf(outside), before) << c.label << ": removed";
         EXPECT_TRUE(QFileInfo::exists(settings)) << c.label;
     }
+}
+
+namespace {
+
+// What du -sB1 counts at path: allocated blocks, each inode once, links as themselves.
+quint64 duBytes(const QString& path)
+{
+    QProcess du;
+    du.start(QStringLiteral("du"), { QStringLiteral("-sB1"), QStringLiteral("--"), path });
+    if (!du.waitForFinished(-1) || du.exitCode() != 0)
+        return ~quint64(0);
+    return QString::fromUtf8(du.readAllStandardOutput()).section(QLatin1Char('\t'), 0, 0).toULongLong();
+}
+
+// A bundle as plug-ins come: files of odd sizes at several depths, an empty
+// folder, a second name of one file and a link to a large file elsewhere.
+void fillBundle(MacTree& t, const QString& mac, const QVariantMap& info)
+{
+    t.plist(mac + QStringLiteral("/Contents/Info.plist"), info);
+    const QString code = t.sizedFile(mac + QStringLiteral("/Contents/MacOS/Item"), 70001);
+    t.sizedFile(mac + QStringLiteral("/Contents/Resources/en.lproj/Strings"), 5000);
+    t.folder(mac + QStringLiteral("/Contents/Resources/empty/deeper"));
+    ASSERT_EQ(::link(QFile::encodeName(code).constData(),
+                  QFile::encodeName(t.path(mac + QStringLiteral("/Contents/Resources/twin"))).constData()),
+        0);
+    const QString far = t.sizedFile(QStringLiteral("~/Documents/") + QString(90, QLatin1Char('f')), 1 << 20);
+    t.symlink(mac + QStringLiteral("/Contents/Resources/big"), far);
+}
+
+QVariantMap bundleInfo(const QString& name)
+{
+    return { { QStringLiteral("CFBundleName"), name },
+        { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.vendor.") + name.toLower() } };
+}
+
+} // namespace
+
+// Every kind shows for an item what removing it frees, as du counts the blocks
+// of what removal takes: a folder's own entry included, blocks rather than
+// bytes, one count per file however many names it has inside, a link as itself.
+// A session login item leaves with no file.
+TEST(ExtensionSizes, EachKindShowsWhatRemovalFreesAsDuCountsIt)
+{
+    const struct {
+        const char* label;
+        qint64 type;
+        const char* name; // the item as listed
+        std::function<QString(MacTree&)> build; // what removal takes; empty when no file
+        bool removable = true;
+    } cases[] = {
+        { "chrome", 0, "Alpha",
+            [](MacTree& t) {
+                const QString base = QStringLiteral("~/Library/Application Support/Google/Chrome/Default/");
+                t.file(base + QStringLiteral("Preferences"), chromePreferences(QStringLiteral("Alpha")));
+                fillBundle(t, base + QStringLiteral("Extensions/Alpha/1.0"), bundleInfo(QStringLiteral("Alpha")));
+                return t.path(base + QStringLiteral("Extensions/Alpha"));
+            } },
+        { "safari archive", 1, "Clip.safariextz",
+            [](MacTree& t) {
+                t.plist(QStringLiteral("~/Library/Safari/Extensions/Extensions.plist"),
+                    QVariantMap { { QStringLiteral("Installed Extensions"),
+                        QVariantList { QVariantMap {
+                            { QStringLiteral("Archive File Name"), QStringLiteral("Clip.safariextz") } } } } });
+                return t.sizedFile(QStringLiteral("~/Library/Safari/Extensions/Clip.safariextz"), 10001);
+            } },
+        { "safari folder without a list", 1, "Clip.safariextension",
+            [](MacTree& t) {
+                fillBundle(t, QStringLiteral("~/Library/Safari/Extensions/Clip.safariextension"),
+                    bundleInfo(QStringLiteral("Clip")));
+                return t.path(QStringLiteral("~/Library/Safari/Extensions/Clip.safariextension"));
+            },
+            false },
+        { "contacts plug-in", 2, "Dialer.bundle",
+            [](MacTree& t) {
+                const QString mac = QStringLiteral("~/Library/Address Book Plug-Ins Disabled/Dialer.bundle");
+                fillBundle(t, mac, bundleInfo(QStringLiteral("Dialer")));
+                return t.path(mac);
+            } },
+        { "dictionary", 3, "Words.dictionary",
+            [](MacTree& t) {
+                const QString mac = QStringLiteral("/Library/Dictionaries/Words.dictionary");
+                fillBundle(t, mac, bundleInfo(QStringLiteral("Words")));
+                return t.path(mac);
+            } },
+        { "internet plug-in", 4, "Stream.plugin",
+            [](MacTree& t) {
+                const QString mac = QStringLiteral("~/Library/Internet Plug-ins/Stream.plugin");
+                fillBundle(t, mac, bundleInfo(QStringLiteral("Stream")));
+                return t.path(mac);
+            } },
+        { "startup item", 5, "Boot",
+            [](MacTree& t) { return t.sizedFile(QStringLiteral("/Library/StartupItems/Boot"), 10001); } },
+        { "startup item that is a link", 5, "Far",
+            [](MacTree& t) {
+                const QString far
+                    = t.sizedFile(QStringLiteral("~/Documents/") + QString(90, QLatin1Char('g')), 1 << 20);
+                return t.symlink(QStringLiteral("/Library/StartupItems Disabled/Far"), far);
+            } },
+        { "launch agent", 5, "Tool",
+            [](MacTree& t) {
+                t.sizedFile(QStringLiteral("/usr/local/bin/Tool"), 1 << 20);
+                return t.plist(QStringLiteral("~/Library/LaunchAgents/com.x.tool.plist"),
+                    QVariantMap { { QStringLiteral("Program"), QStringLiteral("/usr/local/bin/Tool") } });
+            } },
+        { "launch daemon", 5, "com.x.daemon.plist",
+            [](MacTree& t) {
+                t.sizedFile(QStringLiteral("/usr/local/bin/Tool"), 1 << 20);
+                return t.plist(QStringLiteral("/Library/LaunchDaemons/com.x.daemon.plist"),
+                    QVariantMap { { QStringLiteral("RunAtLoad"), true },
+                        { QStringLiteral("Program"), QStringLiteral("/usr/local/bin/Tool") } });
+            } },
+        { "session login item", 5, "Notes",
+            [](MacTree& t) {
+                fillBundle(t, QStringLiteral("/Applications/Notes.app"), bundleInfo(QStringLiteral("Notes")));
+                t.plist(QStringLiteral("~/Library/Preferences/com.apple.loginitems.plist"),
+                    QVariantMap { { QStringLiteral("SessionItems"),
+                        QVariantMap { { QStringLiteral("CustomListItems"),
+                            QVariantList { QVariantMap { { QStringLiteral("Name"), QStringLiteral("Notes") },
+                                { QStringLiteral("Path"), QStringLiteral("/Applications/Notes.app") } } } } } } });
+                return QString();
+            } },
+        { "application login item", 5, "Host",
+            [](MacTree& t) {
+                t.app(AppFixtures::spec(QStringLiteral("Host"), QStringLiteral("com.x.host")));
+                const QString mac = QStringLiteral("/Applications/Host.app/Contents/Library/LoginItems/Agent.app");
+                fillBundle(t, mac, bundleInfo(QStringLiteral("Agent")));
+                return t.path(mac);
+            } },
+        { "preference pane", 6, "Tint.prefPane",
+            [](MacTree& t) {
+                const QString mac = QStringLiteral("/Library/PreferencePanes/Tint.prefPane");
+                fillBundle(t, mac, bundleInfo(QStringLiteral("Tint")));
+                return t.path(mac);
+            } },
+        { "quick look plug-in", 7, "Zip.qlgenerator",
+            [](MacTree& t) {
+                const QString mac = QStringLiteral("/Library/QuickLook/Zip.qlgenerator");
+                fillBundle(t, mac, bundleInfo(QStringLiteral("Zip")));
+                return t.path(mac);
+            } },
+        { "spotlight plug-in", 8, "Notes.mdimporter",
+            [](MacTree& t) {
+                const QString mac = QStringLiteral("/Library/Spotlight Disabled/Notes.mdimporter");
+                fillBundle(t, mac, bundleInfo(QStringLiteral("Notes")));
+                return t.path(mac);
+            } },
+    };
+    for (const auto& c : cases) {
+        MacTree t;
+        AppOperation::shared().clearAllData();
+        const QString taken = c.build(t);
+        const quint64 expected = taken.isEmpty() ? 0 : duBytes(taken);
+        ASSERT_NE(expected, ~quint64(0)) << c.label;
+
+        Recorder r;
+        auto kind = query(c.type, r);
+        const auto item = named(*kind, QLatin1String(c.name));
+        ASSERT_TRUE(item) << c.label << ": listed as " << names(*kind).join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(item->totalSize(), expected) << c.label;
+
+        // And the disk gets back exactly that.
+        if (!c.removable)
+            continue;
+        const quint64 before = duBytes(t.root());
+        item->setCheckState(CheckState::On, false, nullptr);
+        kind->removeExtensions();
+        ASSERT_EQ(r.removed, (QList<std::pair<QString, bool>> { { QLatin1String(c.name), true } })) << c.label;
+        EXPECT_EQ(before - duBytes(t.root()), expected) << c.label;
+    }
+    AppOperation::shared().clearAllData();
 }

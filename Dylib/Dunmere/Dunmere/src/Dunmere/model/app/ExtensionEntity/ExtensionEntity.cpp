@@ -2,6 +2,7 @@
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Dunmere/model/ItemSize.h"
 #include "Dunmere/model/app/ExtensionEntity/ExtensionLoginItem.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
@@ -232,8 +233,9 @@ void ExtensionEntity::listFolders(const QList<FolderSpec>& folders)
                 continue;
             if (spec.accept && !spec.accept(path))
                 continue;
-            // A size cut short by Stop is no size: not listed.
-            const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(path);
+            // What removing the bundle frees, its own folder entry too; a size
+            // cut short by Stop is no size: not listed.
+            const std::optional<quint64> size = ItemSize::measure(path);
             if (!size)
                 continue;
             auto item = std::make_shared<ExtensionItem>();

@@ -4,6 +4,7 @@
 #include "Dunmere/model/app/ExtensionEntity/ExtensionLoginItem.h"
 
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Dunmere/model/ItemSize.h"
 
 #include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
@@ -145,8 +146,9 @@ void ExtensionEntity::queryChromeExtensions()
         if (QFileInfo::exists(icon))
             item->setIconPath(icon);
         item->setPath(folder);
-        // A size cut short by Stop is no size: not listed.
-        const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(folder);
+        // What removing the folder frees, its own entry too; a size cut short
+        // by Stop is no size: not listed.
+        const std::optional<quint64> size = ItemSize::measure(folder);
         if (!size)
             continue;
         item->setTotalSize(*size);
@@ -228,9 +230,8 @@ void ExtensionEntity::querySafariExtensions()
             auto item = std::make_shared<ExtensionItem>();
             item->setItemName(QFileInfo(archive).fileName());
             item->setIconImg(GeneralUtility::iconForFile(archive, 64));
-            const QFileInfo info(archive);
-            const std::optional<quint64> size
-                = info.isSymLink() ? GeneralUtility::sizeOfFileWithPath(archive) : std::optional<quint64>(info.size());
+            // The blocks removal frees; a link counts as itself.
+            const std::optional<quint64> size = ItemSize::measure(archive);
             if (!size)
                 continue;
             item->setTotalSize(*size);
@@ -248,10 +249,8 @@ void ExtensionEntity::querySafariExtensions()
         item->setLoginItemType(0);
         item->setItemName(name);
         item->setIconImg(GeneralUtility::iconForFile(path, 64));
-        const QFileInfo info(path);
-        // Folders and links as removal frees them; what a link leads to stays.
-        const std::optional<quint64> size = info.isDir() || info.isSymLink() ? GeneralUtility::sizeOfFileWithPath(path)
-                                                                             : std::optional<quint64>(info.size());
+        // As removal frees it: blocks, a folder's own entry too; what a link leads to stays.
+        const std::optional<quint64> size = ItemSize::measure(path);
         if (!size)
             continue;
         item->setTotalSize(*size);

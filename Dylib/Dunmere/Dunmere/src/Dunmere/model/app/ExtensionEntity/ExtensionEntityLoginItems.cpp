@@ -5,6 +5,7 @@
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
+#include "Dunmere/model/ItemSize.h"
 
 #include "Corvath/category/NSDictionaryExtendTool.h"
 #include "Corvath/mac_file/utility/utility.h"
@@ -72,8 +73,9 @@ std::shared_ptr<ExtensionLoginItem> launchJobItem(
     qint64 type, const QString& plist, const QString& executable, const QString& name)
 {
     const QString host = Platform::rooted(executable);
-    // A size cut short by Stop is no size: no item then.
-    const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(host);
+    // Removal takes the property list and leaves the executable: the list is
+    // what it frees.
+    const std::optional<quint64> size = ItemSize::measure(plist);
     if (!size)
         return nullptr;
     auto item = std::make_shared<ExtensionLoginItem>();
@@ -115,9 +117,8 @@ void ExtensionEntity::queryStartUpItems()
             const QFileInfo info(path);
             if (info.isDir() && !info.isSymLink())
                 continue;
-            // A link is removed as itself: its target's size is not what removal frees.
-            const std::optional<quint64> size
-                = info.isSymLink() ? GeneralUtility::sizeOfFileWithPath(path) : std::optional<quint64>(info.size());
+            // The blocks removal frees; a link is removed as itself, its target stays.
+            const std::optional<quint64> size = ItemSize::measure(path);
             if (!size)
                 continue;
             auto item = std::make_shared<ExtensionLoginItem>();
@@ -200,9 +201,6 @@ void ExtensionEntity::querySystemDaemonItems()
         if (!Platform::LoginItems::resolves(entry))
             continue;
         const QString host = Platform::rooted(entry.path);
-        const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(host);
-        if (!size)
-            continue;
         auto item = std::make_shared<ExtensionLoginItem>();
         item->setLoginItemType(3);
         item->setIconImg(GeneralUtility::iconForFile(host, 64));
@@ -210,7 +208,9 @@ void ExtensionEntity::querySystemDaemonItems()
         item->setRunningExecutablePath(entry.path);
         item->setExecutablePath(entry.path);
         item->setEnabled(entry.hidden);
-        item->setTotalSize(*size);
+        // Removal takes the entry off the list and leaves the application: it
+        // frees no file.
+        item->setTotalSize(0);
         append(item, true);
     }
 }
@@ -227,7 +227,8 @@ void ExtensionEntity::queryApplicationLoginItems()
             if (QFileInfo(name).suffix().toLower() != QLatin1String("app"))
                 continue;
             const QString path = folder + QLatin1Char('/') + name;
-            const std::optional<quint64> size = GeneralUtility::sizeOfFileWithPath(path);
+            // The whole login application, its own folder entry too.
+            const std::optional<quint64> size = ItemSize::measure(path);
             if (!size)
                 continue;
             auto item = std::make_shared<ExtensionLoginItem>();
