@@ -1,6 +1,6 @@
+#include "RovoRodozoz/Uninstall/BundlePanel.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
-#include "RovoRodozoz/Uninstall/BundlePanel.h"
 #include "RovoRodozoz/Uninstall/CustomUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/DragSelectView.h"
 
@@ -53,7 +53,7 @@ std::unique_ptr<ChooserPage> customUninstall()
 {
     auto p = std::make_unique<ChooserPage>();
     p->window->resize(750, 620);
-    auto* page = new CustomUninstallViewController([](bool) { }, [] { }, p->window.get());
+    auto* page = new CustomUninstallViewController([](bool) {}, [] {}, p->window.get());
     page->resize(750, 620);
     (new AlertSuperView(QRectF(), p->window.get()))->hide();
     p->window->show();
@@ -271,11 +271,13 @@ TEST(BundlePanel, ChangesNothingOnTheDisk)
                 QMimeData outside;
                 outside.setUrls({ QUrl::fromLocalFile(hostFile.fileName()),
                     QUrl::fromLocalFile(host.path() + QStringLiteral("/Host Folder")) });
-                for (const QMimeData* data : { static_cast<const QMimeData*>(own.get()), static_cast<const QMimeData*>(&outside) })
+                for (const QMimeData* data :
+                    { static_cast<const QMimeData*>(own.get()), static_cast<const QMimeData*>(&outside) })
                     for (const Qt::DropAction action : { Qt::MoveAction, Qt::CopyAction, Qt::LinkAction })
-                        for (const QPoint& at : { to, QPoint(list->viewport()->width() - 4, list->viewport()->height() - 4) })
-                            Chooser::drop(list->viewport(), at, data,
-                                Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, action);
+                        for (const QPoint& at :
+                            { to, QPoint(list->viewport()->width() - 4, list->viewport()->height() - 4) })
+                            Chooser::drop(
+                                list->viewport(), at, data, Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, action);
                 settle(3);
             }
             saveShot(panel->grab().toImage(), QString(), QStringLiteral("chooser-documents"));
@@ -316,8 +318,8 @@ struct LinkedMac {
         t.symlink(QStringLiteral("/Applications/Loop.app"), QStringLiteral("Loop.app"));
         t.symlink(QStringLiteral("/Applications/Alias.app"), QStringLiteral("Real.app"));
         for (const QString& p : { QString(outside.path() + QStringLiteral("/Out.app")), outside.path() }) {
-            const struct timeval times[2] = { { time_t(hostDate.toSecsSinceEpoch()), 0 },
-                { time_t(hostDate.toSecsSinceEpoch()), 0 } };
+            const struct timeval times[2]
+                = { { time_t(hostDate.toSecsSinceEpoch()), 0 }, { time_t(hostDate.toSecsSinceEpoch()), 0 } };
             ::utimes(QFile::encodeName(p).constData(), times);
         }
     }
@@ -352,46 +354,48 @@ TEST(BundlePanel, ChoosesOnlyABundleOfTheMac)
         Owner owner;
         view.setDelegate(&owner);
         QStringList stood;
-        const bool opened = Chooser::drive([&] { view.openPanel(); }, [&](QFileDialog* panel) {
-            auto* list = Chooser::view(panel, "listView");
-            const QString apps = QDir::cleanPath(m.t.path(QStringLiteral("/Applications")));
-            const auto stillUp = [&](const QString& way) {
-                settle(5);
-                if (Chooser::up() != panel)
-                    return false;
-                if (QDir::cleanPath(panel->directory().absolutePath()) != apps)
-                    stood << way + QStringLiteral(" left it in ") + panel->directory().absolutePath();
-                return true;
-            };
-            const std::function<void(const QModelIndex&)> ways[] = {
-                [&](const QModelIndex& at) {
-                    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
-                },
-                [&](const QModelIndex& at) {
-                    pick(list, at);
-                    QTest::keyClick(list, Qt::Key_Return);
-                },
-                [&](const QModelIndex& at) {
-                    pick(list, at);
-                    QMetaObject::invokeMethod(panel, "accept");
-                },
-            };
-            for (const auto& way : ways) {
-                const QModelIndex at = Chooser::row(list, QLatin1String(c.row));
-                if (!at.isValid()) {
-                    stood << QStringLiteral("no row");
-                    break;
+        const bool opened = Chooser::drive([&] { view.openPanel(); },
+            [&](QFileDialog* panel) {
+                auto* list = Chooser::view(panel, "listView");
+                const QString apps = QDir::cleanPath(m.t.path(QStringLiteral("/Applications")));
+                const auto stillUp = [&](const QString& way) {
+                    settle(5);
+                    if (Chooser::up() != panel)
+                        return false;
+                    if (QDir::cleanPath(panel->directory().absolutePath()) != apps)
+                        stood << way + QStringLiteral(" left it in ") + panel->directory().absolutePath();
+                    return true;
+                };
+                const std::function<void(const QModelIndex&)> ways[] = {
+                    [&](const QModelIndex& at) {
+                        QTest::mouseDClick(
+                            list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
+                    },
+                    [&](const QModelIndex& at) {
+                        pick(list, at);
+                        QTest::keyClick(list, Qt::Key_Return);
+                    },
+                    [&](const QModelIndex& at) {
+                        pick(list, at);
+                        QMetaObject::invokeMethod(panel, "accept");
+                    },
+                };
+                for (const auto& way : ways) {
+                    const QModelIndex at = Chooser::row(list, QLatin1String(c.row));
+                    if (!at.isValid()) {
+                        stood << QStringLiteral("no row");
+                        break;
+                    }
+                    way(at);
+                    if (!stillUp(QStringLiteral("a way on the row")))
+                        return;
                 }
-                way(at);
-                if (!stillUp(QStringLiteral("a way on the row")))
-                    return;
-            }
-            for (const QString& text : c.typed) {
-                Chooser::type(panel, text, true);
-                if (!stillUp(text))
-                    return;
-            }
-        });
+                for (const QString& text : c.typed) {
+                    Chooser::type(panel, text, true);
+                    if (!stillUp(text))
+                        return;
+                }
+            });
         ASSERT_TRUE(opened);
         EXPECT_EQ(owner.handed, c.chosen ? QList<QStringList>({ QStringList { m.real } }) : QList<QStringList>());
         EXPECT_TRUE(stood.isEmpty()) << qPrintable(stood.join(QLatin1Char('\n')));
@@ -407,39 +411,41 @@ TEST(BundlePanel, ShowsNothingOfWhatALinkOutLeadsTo)
     LinkedMac m;
     DragSelectView view(QRectF(0, 0, 600, 600));
     QStringList faults;
-    const bool opened = Chooser::drive([&] { view.openPanel(); }, [&](QFileDialog* panel) {
-        panel->setViewMode(QFileDialog::Detail);
-        auto* tree = Chooser::view(panel, "treeView");
-        const QIcon plain = panel->iconProvider()->icon(QAbstractFileIconProvider::File);
-        const QImage plainImage = plain.pixmap(16).toImage();
-        // The list reads each entry's details after its name: wait for them.
-        for (int i = 0; i < 1000; ++i) {
-            const QModelIndex real = Chooser::row(tree, QStringLiteral("Real.app"));
-            if (real.isValid() && !real.siblingAtColumn(3).data().toString().isEmpty())
-                break;
-            settle(1);
-        }
-        for (const char* name : { "Out.app", "Climb.app", "Back.app", "Via", "Alias.app", "Real.app" }) {
-            const QModelIndex at = Chooser::row(tree, QLatin1String(name));
-            if (!at.isValid()) {
-                faults << QStringLiteral("no row ") + QLatin1String(name);
-                continue;
+    const bool opened = Chooser::drive([&] { view.openPanel(); },
+        [&](QFileDialog* panel) {
+            panel->setViewMode(QFileDialog::Detail);
+            auto* tree = Chooser::view(panel, "treeView");
+            const QIcon plain = panel->iconProvider()->icon(QAbstractFileIconProvider::File);
+            const QImage plainImage = plain.pixmap(16).toImage();
+            // The list reads each entry's details after its name: wait for them.
+            for (int i = 0; i < 1000; ++i) {
+                const QModelIndex real = Chooser::row(tree, QStringLiteral("Real.app"));
+                if (real.isValid() && !real.siblingAtColumn(3).data().toString().isEmpty())
+                    break;
+                settle(1);
             }
-            const bool out = QByteArray(name) != "Alias.app" && QByteArray(name) != "Real.app";
-            QStringList shown;
-            for (int column = 1; column < tree->model()->columnCount(at.parent()); ++column)
-                shown << at.siblingAtColumn(column).data().toString();
-            const bool anyShown = std::any_of(shown.cbegin(), shown.cend(), [](const QString& s) { return !s.isEmpty(); });
-            if (out && anyShown)
-                faults << QLatin1String(name) + QStringLiteral(" shows ") + shown.join(QStringLiteral(" | "));
-            if (!out && shown.last().isEmpty())
-                faults << QLatin1String(name) + QStringLiteral(" shows no date");
-            const QIcon icon = at.data(Qt::DecorationRole).value<QIcon>();
-            if (out && icon.pixmap(16).toImage() != plainImage)
-                faults << QLatin1String(name) + QStringLiteral(" shows the icon of what it leads to");
-        }
-        saveShot(panel->grab().toImage(), QString(), QStringLiteral("chooser-links"));
-    });
+            for (const char* name : { "Out.app", "Climb.app", "Back.app", "Via", "Alias.app", "Real.app" }) {
+                const QModelIndex at = Chooser::row(tree, QLatin1String(name));
+                if (!at.isValid()) {
+                    faults << QStringLiteral("no row ") + QLatin1String(name);
+                    continue;
+                }
+                const bool out = QByteArray(name) != "Alias.app" && QByteArray(name) != "Real.app";
+                QStringList shown;
+                for (int column = 1; column < tree->model()->columnCount(at.parent()); ++column)
+                    shown << at.siblingAtColumn(column).data().toString();
+                const bool anyShown
+                    = std::any_of(shown.cbegin(), shown.cend(), [](const QString& s) { return !s.isEmpty(); });
+                if (out && anyShown)
+                    faults << QLatin1String(name) + QStringLiteral(" shows ") + shown.join(QStringLiteral(" | "));
+                if (!out && shown.last().isEmpty())
+                    faults << QLatin1String(name) + QStringLiteral(" shows no date");
+                const QIcon icon = at.data(Qt::DecorationRole).value<QIcon>();
+                if (out && icon.pixmap(16).toImage() != plainImage)
+                    faults << QLatin1String(name) + QStringLiteral(" shows the icon of what it leads to");
+            }
+            saveShot(panel->grab().toImage(), QString(), QStringLiteral("chooser-links"));
+        });
     ASSERT_TRUE(opened);
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
 }
@@ -472,169 +478,171 @@ TEST(BundlePanel, NeverReadsAHostFolder)
     Chooser::MacOnlyWatch watch(t.root());
     DragSelectView view(QRectF(0, 0, 600, 600));
     QStringList faults;
-    const bool opened = Chooser::drive([&] { view.openPanel(); }, [&](QFileDialog* panel) {
-        auto* list = Chooser::view(panel, "listView");
-        auto* tree = Chooser::view(panel, "treeView");
-        auto* places = Chooser::view(panel, "sidebar");
-        auto* lookIn = panel->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
-        auto* up = panel->findChild<QToolButton*>(QStringLiteral("toParentButton"));
-        auto* back = panel->findChild<QToolButton*>(QStringLiteral("backButton"));
-        auto* forward = panel->findChild<QToolButton*>(QStringLiteral("forwardButton"));
-        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!list || !tree || !places || !lookIn || !up || !back || !forward || !name) {
-            faults << QStringLiteral("the chooser's parts are missing");
-            return;
-        }
-        const auto inTree = [&](const QString& path) { return Chooser::inTree(path, t.root()); };
-        const auto standsIn = [&](const QString& step, const QString& macFolder) {
-            settle();
-            const QString at = QDir::cleanPath(panel->directory().absolutePath());
-            if (at != QDir::cleanPath(t.path(macFolder)))
-                faults << step + QStringLiteral(": stands in ") + at;
-        };
-        const auto stepIn = [&](const QString& step) {
-            watch.step(step);
-            return step;
-        };
-        const auto trigger = [&](const QKeySequence& keys) {
-            for (QAction* action : panel->actions())
-                if (action->shortcut() == keys)
-                    action->trigger();
-        };
-        settle();
-        for (const QString& place : panel->history())
-            if (!inTree(place))
-                faults << QStringLiteral("open: a recent place ") + place;
-        for (const QUrl& place : panel->sidebarUrls())
-            if (!inTree(place.toLocalFile()))
-                faults << QStringLiteral("open: a place ") + place.toString();
-
-        Chooser::type(panel, QStringLiteral("/"), true);
-        standsIn(stepIn(QStringLiteral("typed /")), QStringLiteral("/"));
-        up->click();
-        standsIn(stepIn(QStringLiteral("Parent at the top")), QStringLiteral("/"));
-        QString step = stepIn(QStringLiteral("Ctrl+Up"));
-        QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
-        trigger(QKeySequence(Qt::CTRL | Qt::Key_Up));
-        standsIn(step, QStringLiteral("/"));
-        step = stepIn(QStringLiteral("Backspace"));
-        QTest::keyClick(list, Qt::Key_Backspace);
-        QTest::keyClick(tree, Qt::Key_Backspace);
-        standsIn(step, QStringLiteral("/"));
-
-        Chooser::type(panel, QStringLiteral("/Applications"), true);
-        standsIn(QStringLiteral("typed /Applications"), QStringLiteral("/Applications"));
-        for (const QString& away : { QStringLiteral(".."), QStringLiteral("../.."), QStringLiteral("../../.."),
-                 QStringLiteral("/.."), QStringLiteral("~/../../.."), QStringLiteral("~/../../../.."), outside.path(),
-                 QStringLiteral("Elsewhere"), QStringLiteral("Elsewhere/"), QStringLiteral("Elsewhere/Inside Host"),
-                 QStringLiteral("/Applications/Elsewhere") }) {
-            step = stepIn(QStringLiteral("typed ") + away);
-            Chooser::type(panel, away, true);
-            standsIn(step, away == QStringLiteral("..") ? QStringLiteral("/") : QStringLiteral("/Applications"));
-            Chooser::type(panel, QStringLiteral("/Applications"), true);
-            settle();
-        }
-        for (const QString& away : { QStringLiteral("../"), QStringLiteral("../../"), QStringLiteral("../../../"),
-                 QStringLiteral("/../"), QStringLiteral("~/../../../"), QStringLiteral("Elsewhere/"),
-                 QStringLiteral("/Applications/Elsewhere/"), QStringLiteral("Elsewhere/In") }) {
-            step = stepIn(QStringLiteral("completing ") + away);
-            Chooser::type(panel, away, false);
-            settle();
-            if (QCompleter* c = name->completer()) {
-                QAbstractItemModel* shown = c->completionModel();
-                for (int r = 0; r < shown->rowCount(); ++r) {
-                    const QString path = shown->index(r, 0).data(QFileSystemModel::FilePathRole).toString();
-                    if (!inTree(path))
-                        faults << step + QStringLiteral(": completes to ") + path;
-                }
+    const bool opened = Chooser::drive([&] { view.openPanel(); },
+        [&](QFileDialog* panel) {
+            auto* list = Chooser::view(panel, "listView");
+            auto* tree = Chooser::view(panel, "treeView");
+            auto* places = Chooser::view(panel, "sidebar");
+            auto* lookIn = panel->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+            auto* up = panel->findChild<QToolButton*>(QStringLiteral("toParentButton"));
+            auto* back = panel->findChild<QToolButton*>(QStringLiteral("backButton"));
+            auto* forward = panel->findChild<QToolButton*>(QStringLiteral("forwardButton"));
+            auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!list || !tree || !places || !lookIn || !up || !back || !forward || !name) {
+                faults << QStringLiteral("the chooser's parts are missing");
+                return;
             }
-            name->clear();
-        }
-
-        // The folder box: what it lists, and where each of its entries leads.
-        step = stepIn(QStringLiteral("the folder box"));
-        lookIn->showPopup();
-        settle();
-        QStringList entries;
-        for (int i = 0; i < lookIn->count(); ++i)
-            entries << lookIn->itemText(i);
-        lookIn->hidePopup();
-        for (int i = 0; i < entries.size(); ++i) {
-            if (entries[i].contains(t.root()) || entries[i].contains(outside.path()))
-                faults << step + QStringLiteral(" lists ") + entries[i];
-            lookIn->showPopup();
-            settle(3);
-            if (i >= lookIn->count())
-                break;
-            lookIn->setCurrentIndex(i);
-            emit lookIn->textActivated(lookIn->itemText(i));
-            lookIn->hidePopup();
-            settle();
-            if (!inTree(panel->directory().absolutePath()))
-                faults << step + QStringLiteral(": ") + entries[i] + QStringLiteral(" leads to ")
-                        + panel->directory().absolutePath();
-        }
-
-        // The places, then with a host folder dropped on them.
-        for (const bool dropped : { false, true }) {
-            step = stepIn(dropped ? QStringLiteral("a host folder dropped on the places") : QStringLiteral("places"));
-            if (dropped) {
-                QMimeData data;
-                data.setUrls({ QUrl::fromLocalFile(outside.path()) });
-                for (const Qt::DropAction action : { Qt::CopyAction, Qt::LinkAction, Qt::MoveAction })
-                    Chooser::drop(places->viewport(), QPoint(10, places->viewport()->height() - 5), &data,
-                        Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, action);
+            const auto inTree = [&](const QString& path) { return Chooser::inTree(path, t.root()); };
+            const auto standsIn = [&](const QString& step, const QString& macFolder) {
                 settle();
-            }
+                const QString at = QDir::cleanPath(panel->directory().absolutePath());
+                if (at != QDir::cleanPath(t.path(macFolder)))
+                    faults << step + QStringLiteral(": stands in ") + at;
+            };
+            const auto stepIn = [&](const QString& step) {
+                watch.step(step);
+                return step;
+            };
+            const auto trigger = [&](const QKeySequence& keys) {
+                for (QAction* action : panel->actions())
+                    if (action->shortcut() == keys)
+                        action->trigger();
+            };
+            settle();
+            for (const QString& place : panel->history())
+                if (!inTree(place))
+                    faults << QStringLiteral("open: a recent place ") + place;
             for (const QUrl& place : panel->sidebarUrls())
                 if (!inTree(place.toLocalFile()))
-                    faults << step + QStringLiteral(": a place ") + place.toString();
-            for (int r = 0; r < places->model()->rowCount(); ++r) {
-                QTest::mouseClick(places->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    places->visualRect(places->model()->index(r, 0)).center());
+                    faults << QStringLiteral("open: a place ") + place.toString();
+
+            Chooser::type(panel, QStringLiteral("/"), true);
+            standsIn(stepIn(QStringLiteral("typed /")), QStringLiteral("/"));
+            up->click();
+            standsIn(stepIn(QStringLiteral("Parent at the top")), QStringLiteral("/"));
+            QString step = stepIn(QStringLiteral("Ctrl+Up"));
+            QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+            trigger(QKeySequence(Qt::CTRL | Qt::Key_Up));
+            standsIn(step, QStringLiteral("/"));
+            step = stepIn(QStringLiteral("Backspace"));
+            QTest::keyClick(list, Qt::Key_Backspace);
+            QTest::keyClick(tree, Qt::Key_Backspace);
+            standsIn(step, QStringLiteral("/"));
+
+            Chooser::type(panel, QStringLiteral("/Applications"), true);
+            standsIn(QStringLiteral("typed /Applications"), QStringLiteral("/Applications"));
+            for (const QString& away : { QStringLiteral(".."), QStringLiteral("../.."), QStringLiteral("../../.."),
+                     QStringLiteral("/.."), QStringLiteral("~/../../.."), QStringLiteral("~/../../../.."),
+                     outside.path(), QStringLiteral("Elsewhere"), QStringLiteral("Elsewhere/"),
+                     QStringLiteral("Elsewhere/Inside Host"), QStringLiteral("/Applications/Elsewhere") }) {
+                step = stepIn(QStringLiteral("typed ") + away);
+                Chooser::type(panel, away, true);
+                standsIn(step, away == QStringLiteral("..") ? QStringLiteral("/") : QStringLiteral("/Applications"));
+                Chooser::type(panel, QStringLiteral("/Applications"), true);
+                settle();
+            }
+            for (const QString& away : { QStringLiteral("../"), QStringLiteral("../../"), QStringLiteral("../../../"),
+                     QStringLiteral("/../"), QStringLiteral("~/../../../"), QStringLiteral("Elsewhere/"),
+                     QStringLiteral("/Applications/Elsewhere/"), QStringLiteral("Elsewhere/In") }) {
+                step = stepIn(QStringLiteral("completing ") + away);
+                Chooser::type(panel, away, false);
+                settle();
+                if (QCompleter* c = name->completer()) {
+                    QAbstractItemModel* shown = c->completionModel();
+                    for (int r = 0; r < shown->rowCount(); ++r) {
+                        const QString path = shown->index(r, 0).data(QFileSystemModel::FilePathRole).toString();
+                        if (!inTree(path))
+                            faults << step + QStringLiteral(": completes to ") + path;
+                    }
+                }
+                name->clear();
+            }
+
+            // The folder box: what it lists, and where each of its entries leads.
+            step = stepIn(QStringLiteral("the folder box"));
+            lookIn->showPopup();
+            settle();
+            QStringList entries;
+            for (int i = 0; i < lookIn->count(); ++i)
+                entries << lookIn->itemText(i);
+            lookIn->hidePopup();
+            for (int i = 0; i < entries.size(); ++i) {
+                if (entries[i].contains(t.root()) || entries[i].contains(outside.path()))
+                    faults << step + QStringLiteral(" lists ") + entries[i];
+                lookIn->showPopup();
+                settle(3);
+                if (i >= lookIn->count())
+                    break;
+                lookIn->setCurrentIndex(i);
+                emit lookIn->textActivated(lookIn->itemText(i));
+                lookIn->hidePopup();
                 settle();
                 if (!inTree(panel->directory().absolutePath()))
-                    faults << step + QStringLiteral(": a place leads to ") + panel->directory().absolutePath();
+                    faults << step + QStringLiteral(": ") + entries[i] + QStringLiteral(" leads to ")
+                            + panel->directory().absolutePath();
             }
-        }
 
-        step = stepIn(QStringLiteral("the home key"));
-        QTest::keyClick(list, Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
-        trigger(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
-        standsIn(step, QStringLiteral("~"));
+            // The places, then with a host folder dropped on them.
+            for (const bool dropped : { false, true }) {
+                step = stepIn(
+                    dropped ? QStringLiteral("a host folder dropped on the places") : QStringLiteral("places"));
+                if (dropped) {
+                    QMimeData data;
+                    data.setUrls({ QUrl::fromLocalFile(outside.path()) });
+                    for (const Qt::DropAction action : { Qt::CopyAction, Qt::LinkAction, Qt::MoveAction })
+                        Chooser::drop(places->viewport(), QPoint(10, places->viewport()->height() - 5), &data,
+                            Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, action);
+                    settle();
+                }
+                for (const QUrl& place : panel->sidebarUrls())
+                    if (!inTree(place.toLocalFile()))
+                        faults << step + QStringLiteral(": a place ") + place.toString();
+                for (int r = 0; r < places->model()->rowCount(); ++r) {
+                    QTest::mouseClick(places->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        places->visualRect(places->model()->index(r, 0)).center());
+                    settle();
+                    if (!inTree(panel->directory().absolutePath()))
+                        faults << step + QStringLiteral(": a place leads to ") + panel->directory().absolutePath();
+                }
+            }
 
-        // The link out opened from either list.
-        Chooser::type(panel, QStringLiteral("/Applications"), true);
-        for (const bool detail : { false, true }) {
-            panel->setViewMode(detail ? QFileDialog::Detail : QFileDialog::List);
-            QAbstractItemView* in = detail ? tree : list;
+            step = stepIn(QStringLiteral("the home key"));
+            QTest::keyClick(list, Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+            trigger(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+            standsIn(step, QStringLiteral("~"));
+
+            // The link out opened from either list.
+            Chooser::type(panel, QStringLiteral("/Applications"), true);
+            for (const bool detail : { false, true }) {
+                panel->setViewMode(detail ? QFileDialog::Detail : QFileDialog::List);
+                QAbstractItemView* in = detail ? tree : list;
+                settle();
+                const QModelIndex link = Chooser::row(in, QStringLiteral("Elsewhere"));
+                if (!link.isValid()) {
+                    faults << QStringLiteral("no row for the link out");
+                    break;
+                }
+                step = stepIn(QStringLiteral("the link out double-clicked"));
+                QTest::mouseDClick(in->viewport(), Qt::LeftButton, Qt::NoModifier, in->visualRect(link).center());
+                standsIn(step, QStringLiteral("/Applications"));
+                step = stepIn(QStringLiteral("Return on the link out"));
+                pick(in, Chooser::row(in, QStringLiteral("Elsewhere")));
+                QTest::keyClick(in, Qt::Key_Return);
+                standsIn(step, QStringLiteral("/Applications"));
+            }
+            panel->setViewMode(QFileDialog::List);
+
+            step = stepIn(QStringLiteral("Back and Forward"));
+            for (QToolButton* button : { back, forward })
+                for (int i = 0; i < 40 && button->isEnabled(); ++i) {
+                    button->click();
+                    settle(3);
+                    if (!inTree(panel->directory().absolutePath()))
+                        faults << step + QStringLiteral(": goes to ") + panel->directory().absolutePath();
+                }
+            watch.step(QStringLiteral("closing"));
             settle();
-            const QModelIndex link = Chooser::row(in, QStringLiteral("Elsewhere"));
-            if (!link.isValid()) {
-                faults << QStringLiteral("no row for the link out");
-                break;
-            }
-            step = stepIn(QStringLiteral("the link out double-clicked"));
-            QTest::mouseDClick(in->viewport(), Qt::LeftButton, Qt::NoModifier, in->visualRect(link).center());
-            standsIn(step, QStringLiteral("/Applications"));
-            step = stepIn(QStringLiteral("Return on the link out"));
-            pick(in, Chooser::row(in, QStringLiteral("Elsewhere")));
-            QTest::keyClick(in, Qt::Key_Return);
-            standsIn(step, QStringLiteral("/Applications"));
-        }
-        panel->setViewMode(QFileDialog::List);
-
-        step = stepIn(QStringLiteral("Back and Forward"));
-        for (QToolButton* button : { back, forward })
-            for (int i = 0; i < 40 && button->isEnabled(); ++i) {
-                button->click();
-                settle(3);
-                if (!inTree(panel->directory().absolutePath()))
-                    faults << step + QStringLiteral(": goes to ") + panel->directory().absolutePath();
-            }
-        watch.step(QStringLiteral("closing"));
-        settle();
-    });
+        });
     for (const auto format : { QSettings::NativeFormat, QSettings::IniFormat })
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
     ASSERT_TRUE(opened);
@@ -653,14 +661,15 @@ TEST(BundlePanel, GoesBackFromAFolderOutside)
     t.symlink(QStringLiteral("/Applications/Elsewhere"), outside.path());
     DragSelectView view(QRectF(0, 0, 600, 600));
     QStringList stood;
-    const bool opened = Chooser::drive([&] { view.openPanel(); }, [&](QFileDialog* panel) {
-        settle();
-        for (const QString& away : { outside.path(), t.path(QStringLiteral("/Applications/Elsewhere")) }) {
-            panel->setDirectory(away);
+    const bool opened = Chooser::drive([&] { view.openPanel(); },
+        [&](QFileDialog* panel) {
             settle();
-            stood << QDir::cleanPath(panel->directory().absolutePath());
-        }
-    });
+            for (const QString& away : { outside.path(), t.path(QStringLiteral("/Applications/Elsewhere")) }) {
+                panel->setDirectory(away);
+                settle();
+                stood << QDir::cleanPath(panel->directory().absolutePath());
+            }
+        });
     ASSERT_TRUE(opened);
     const QString apps = t.path(QStringLiteral("/Applications"));
     EXPECT_EQ(stood, QStringList({ apps, apps }));

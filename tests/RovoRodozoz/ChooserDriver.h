@@ -88,7 +88,8 @@ inline void type(QFileDialog* panel, const QString& text, bool andReturn)
 }
 
 // A drag entering, moving over and dropped on a widget at pos, as the window hands it on.
-inline void drop(QWidget* on, const QPoint& pos, const QMimeData* data, Qt::DropActions actions, Qt::DropAction proposed)
+inline void drop(
+    QWidget* on, const QPoint& pos, const QMimeData* data, Qt::DropActions actions, Qt::DropAction proposed)
 {
     QDragEnterEvent enter(pos, actions, data, Qt::LeftButton, Qt::NoModifier);
     enter.setDropAction(proposed);
