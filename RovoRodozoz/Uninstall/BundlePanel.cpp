@@ -2,22 +2,31 @@
 
 #include "Platform/Paths.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QHelpEvent>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace RovoRodozoz {
 
@@ -33,6 +42,52 @@ bool isUnder(const QString& path, const QString& base)
 }
 
 QString parentOf(const QString& path) { return QDir::cleanPath(path + QStringLiteral("/..")); }
+
+// The Mac root and the home, each as given and as it really lies.
+struct Floor {
+    QString given;
+    QString real;
+};
+
+QList<Floor> macFloors()
+{
+    QList<Floor> out;
+    for (const QString& base : { Platform::homeDirectory(), Platform::macRoot() }) {
+        const QString given = QDir::cleanPath(base);
+        if (!QDir::isAbsolutePath(given) || given == QLatin1String("/"))
+            continue;
+        const QString real = QFileInfo(given).canonicalFilePath();
+        out.append({ given, real.isEmpty() ? given : real });
+    }
+    return out;
+}
+
+// The deepest floor that holds path by its text, in either spelling, and path's steps below it.
+const Floor* floorOf(const QList<Floor>& floors, const QString& path, QStringList* steps)
+{
+    const Floor* best = nullptr;
+    qsizetype reach = -1;
+    for (const Floor& floor : floors) {
+        for (const QString& spelling : { floor.given, floor.real }) {
+            if (!isUnder(path, spelling) || spelling.size() <= reach)
+                continue;
+            best = &floor;
+            reach = spelling.size();
+            *steps = path.mid(spelling.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        }
+    }
+    return best;
+}
+
+QString linkText(const QString& path)
+{
+    QByteArray buf(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buf.data(), buf.size());
+    if (n <= 0 || n >= buf.size())
+        return QString();
+    buf.truncate(n);
+    return QFile::decodeName(buf);
+}
 
 // The folder box lists the folders above the one shown, the computer and the recent places, all
 // as host paths: it keeps only the Mac's, named as the Mac names them.
@@ -58,6 +113,51 @@ protected:
     }
 };
 
+// The entries of a folder as the lists show them: a link that leads out of the Mac keeps its
+// name and shows nothing of the place it leads to (no size, kind, date or icon of it).
+class MacEntries : public QIdentityProxyModel {
+public:
+    MacEntries(QFileSystemModel* files, QObject* parent)
+        : QIdentityProxyModel(parent)
+        , m_files(files)
+    {
+        setSourceModel(files);
+        const auto forget = [this] { m_leadsOut.clear(); };
+        connect(files, &QAbstractItemModel::dataChanged, this, forget);
+        connect(files, &QAbstractItemModel::rowsInserted, this, forget);
+        connect(files, &QAbstractItemModel::rowsRemoved, this, forget);
+        connect(files, &QAbstractItemModel::layoutChanged, this, forget);
+        connect(files, &QAbstractItemModel::modelReset, this, forget);
+        connect(files, &QFileSystemModel::rootPathChanged, this, forget);
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (index.isValid() && leadsOut(index)) {
+            if (index.column() > 0)
+                return QVariant();
+            if (role == Qt::DecorationRole && m_files->iconProvider())
+                return m_files->iconProvider()->icon(QAbstractFileIconProvider::File);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    bool leadsOut(const QModelIndex& index) const
+    {
+        const QModelIndex source = mapToSource(index.siblingAtColumn(0));
+        if (!m_files->fileInfo(source).isSymLink())
+            return false;
+        const QString path = m_files->filePath(source);
+        auto known = m_leadsOut.constFind(path);
+        if (known == m_leadsOut.constEnd())
+            known = m_leadsOut.insert(path, !BundlePanel::insideMac(path));
+        return known.value();
+    }
+
+    QFileSystemModel* m_files;
+    mutable QHash<QString, bool> m_leadsOut;
+};
+
 // Completes a typed name or path as the panel reads it: inside the Mac, from the Mac root for
 // "/", and given back as the Mac writes it.
 class MacCompleter : public QCompleter {
@@ -72,11 +172,13 @@ public:
     {
         const QString folder = m_panel->directory().absolutePath();
         QString host = BundlePanel::typedPath(text, folder);
-        // The folder whose entries complete the text: nothing outside the Mac is offered.
+        // The folder whose entries complete the text: nothing outside the Mac is offered, and
+        // no folder outside is read to find that out (the completer reads the folder it ends
+        // in): the folder shown stands in, with a name no entry has.
         const bool whole = text.isEmpty() || text.endsWith(QLatin1Char('/')) || text == QLatin1String("~");
         if (!BundlePanel::insideMac(whole ? host : parentOf(host)))
-            return { QStringLiteral("/"), QString(QChar(0)) };
-        if (whole && host != QLatin1String("/"))
+            host = folder + QLatin1Char('/') + QChar(0);
+        else if (whole && host != QLatin1String("/"))
             host += QLatin1Char('/');
         QStringList parts = host.split(QLatin1Char('/'));
         parts[0] = QStringLiteral("/");
@@ -97,22 +199,62 @@ private:
 
 } // namespace
 
-bool BundlePanel::insideMac(const QString& hostPath)
+std::optional<QString> BundlePanel::macPlace(const QString& hostPath)
 {
     if (hostPath.isEmpty() || !QDir::isAbsolutePath(hostPath))
-        return false;
-    const QString path = QDir::cleanPath(hostPath);
+        return std::nullopt;
     if (Platform::rootIsSystem())
-        return true;
-    if (!Platform::isInsideMacTree(path))
-        return false;
-    // A link inside the tree may lead out of it: the folder it really is must be the Mac's too.
-    const QString real = QFileInfo(path).canonicalFilePath();
-    if (real.isEmpty())
-        return true;
-    return isUnder(real, QFileInfo(Platform::macRoot()).canonicalFilePath())
-        || isUnder(real, QFileInfo(Platform::homeDirectory()).canonicalFilePath());
+        return QDir::cleanPath(hostPath);
+    const QList<Floor> floors = macFloors();
+    QStringList todo;
+    const Floor* floor = floorOf(floors, QDir::cleanPath(hostPath), &todo);
+    if (!floor)
+        return std::nullopt;
+    // Walked in the real folders: a ".." of a link's text climbs where the system climbs.
+    QString at = floor->real;
+    int links = 0;
+    while (!todo.isEmpty()) {
+        const QString step = todo.takeFirst();
+        if (step == QLatin1String("."))
+            continue;
+        if (step == QLatin1String("..")) {
+            at = parentOf(at);
+            if (std::none_of(floors.cbegin(), floors.cend(), [&](const Floor& f) { return isUnder(at, f.real); }))
+                return std::nullopt;
+            continue;
+        }
+        const QString next = at + QLatin1Char('/') + step;
+        struct stat st { };
+        if (::lstat(QFile::encodeName(next).constData(), &st) != 0)
+            return std::nullopt;
+        if (!S_ISLNK(st.st_mode)) {
+            at = next;
+            continue;
+        }
+        const QString target = linkText(next);
+        if (target.isEmpty() || ++links > 40)
+            return std::nullopt;
+        if (!target.startsWith(QLatin1Char('/'))) {
+            todo = target.split(QLatin1Char('/'), Qt::SkipEmptyParts) + todo;
+            continue;
+        }
+        // A link by a host path: it must name a place below the Mac root or the home by its own
+        // text, not through a host folder (or a link there) that leads back in.
+        QStringList below;
+        floor = floorOf(floors, target, &below);
+        if (!floor)
+            return std::nullopt;
+        at = floor->real;
+        todo = below + todo;
+    }
+    QStringList rest;
+    floor = floorOf(floors, at, &rest);
+    if (!floor)
+        return std::nullopt;
+    return rest.isEmpty() ? floor->given : floor->given + QLatin1Char('/') + rest.join(QLatin1Char('/'));
 }
+
+bool BundlePanel::insideMac(const QString& hostPath) { return macPlace(hostPath).has_value(); }
 
 QString BundlePanel::typedPath(const QString& typed, const QString& folder)
 {
@@ -123,19 +265,33 @@ QString BundlePanel::typedPath(const QString& typed, const QString& folder)
     return QDir::cleanPath(folder + QLatin1Char('/') + typed);
 }
 
+QString BundlePanel::openingFolder(const QString& folder)
+{
+    // The toolkit keeps the places of every program's panels (the last folder, the recent ones,
+    // the side bar) in one settings file of the host user, and opens the last folder while the
+    // panel is built, before it is told where to start. Those are host folders: a panel of ours
+    // reads none of them, and writes nothing there (or anywhere).
+    const QString nowhere = QStringLiteral("/dev/null");
+    for (const auto format : { QSettings::NativeFormat, QSettings::IniFormat })
+        for (const auto scope : { QSettings::UserScope, QSettings::SystemScope })
+            QSettings::setPath(format, scope, nowhere);
+    const std::optional<QString> place = macPlace(folder);
+    if (place && QFileInfo(*place).isDir())
+        return *place;
+    return Platform::macRoot();
+}
+
 BundlePanel::BundlePanel(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
-    : QFileDialog(parent, caption, folder, filter)
+    : QFileDialog(parent, caption, openingFolder(folder), filter)
 {
     setOption(QFileDialog::DontUseNativeDialog, true);
-    m_lastInside = insideMac(folder) ? QDir::cleanPath(folder) : Platform::macRoot();
+    m_files = findChild<QFileSystemModel*>();
+    onlyChooses();
+    const QString start = QDir::cleanPath(directory().absolutePath());
+    m_lastInside = insideMac(start) ? start : Platform::macRoot();
     // The places offered are the Mac's: its Applications folder and the user's home.
     setSidebarUrls({ QUrl::fromLocalFile(Platform::rooted(QStringLiteral("/Applications"))),
         QUrl::fromLocalFile(Platform::homeDirectory()) });
-    // Recent places of other programs' panels are the host's.
-    QStringList recent = history();
-    recent.erase(
-        std::remove_if(recent.begin(), recent.end(), [](const QString& p) { return !insideMac(p); }), recent.end());
-    setHistory(recent);
     if (auto* lookIn = findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
         // The combo deletes a model it owns when given another; the panel still fills this one.
         QAbstractItemModel* folders = lookIn->model();
@@ -162,22 +318,41 @@ BundlePanel::BundlePanel(QWidget* parent, const QString& caption, const QString&
             connect(action, &QAction::triggered, this, [this] { setDirectory(Platform::homeDirectory()); });
         }
     }
-    m_files = findChild<QFileSystemModel*>();
     m_name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (m_name && m_files)
         m_name->setCompleter(new MacCompleter(m_files, this));
     if (m_name)
         connect(m_name, &QLineEdit::textEdited, this, [this] { m_typedLast = true; });
-    // After the panel's own handlers: a folder outside the Mac is left at once, and the way up
+    // After the panel's own handler: a folder outside the Mac is left at once, and the way up
     // closes at the top.
     if (m_files)
         connect(
             m_files, &QFileSystemModel::rootPathChanged, this, [this](const QString& path) { folderChanged(path); });
-    connect(this, &QFileDialog::directoryEntered, this, [this](const QString& entered) {
-        if (!take(entered))
-            keepInside();
-    });
     folderChanged(directory().absolutePath());
+}
+
+void BundlePanel::onlyChooses()
+{
+    // The model refuses to rename, remove or take a drop, and the views offer no edit.
+    setOption(QFileDialog::ReadOnly, true);
+    // The panel's own file actions lead nowhere, however they are reached.
+    for (const char* name : { "qt_rename_action", "qt_delete_action", "qt_new_folder_action" })
+        if (auto* action = findChild<QAction*>(QLatin1String(name)))
+            action->disconnect(this);
+    if (auto* newFolder = findChild<QToolButton*>(QStringLiteral("newFolderButton")))
+        newFolder->hide();
+    if (m_files)
+        setProxyModel(new MacEntries(m_files, this));
+    for (const char* name : { "listView", "treeView" })
+        if (auto* view = findChild<QAbstractItemView*>(QLatin1String(name))) {
+            // No menu of file actions, and no entry dragged out for another program to move.
+            view->setContextMenuPolicy(Qt::PreventContextMenu);
+            view->setDragDropMode(QAbstractItemView::NoDragDrop);
+            // A double click or Return on a row is entered or chosen here, where a link that
+            // leads out is neither.
+            QObject::disconnect(view, &QAbstractItemView::activated, this, nullptr);
+            connect(view, &QAbstractItemView::activated, this, [this](const QModelIndex& row) { enterRow(row); });
+        }
 }
 
 bool BundlePanel::atTop() const
@@ -208,6 +383,17 @@ void BundlePanel::keepInside()
         setDirectory(m_lastInside);
 }
 
+void BundlePanel::enterRow(const QModelIndex& row)
+{
+    const std::optional<QString> place = macPlace(row.data(QFileSystemModel::FilePathRole).toString());
+    if (!place || take(*place))
+        return;
+    if (QFileInfo(*place).isDir())
+        setDirectory(*place);
+    else
+        accept();
+}
+
 void BundlePanel::accept()
 {
     // What the user gave last: a name or path typed in the field, else the row picked in the list.
@@ -226,28 +412,39 @@ void BundlePanel::accept()
         path = typedPath(typed, directory().absolutePath());
     }
     // A path that leads out of the Mac is not followed.
-    if (!insideMac(path)) {
+    const std::optional<QString> place = macPlace(path);
+    if (!place) {
         if (m_name)
             m_name->selectAll();
         return;
     }
-    if (take(path))
+    if (take(*place))
         return;
-    const QFileInfo info(path);
+    const QFileInfo info(*place);
     if (info.isDir()) {
-        setDirectory(path);
+        setDirectory(*place);
         if (m_name)
             m_name->clear();
         return;
     }
     if (!info.exists())
         return;
-    m_chosen = path;
+    m_chosen = *place;
     QDialog::accept();
 }
 
 bool BundlePanel::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // Nothing lands in the panel: not in its lists, and no place joins its side bar.
+        event->ignore();
+        return true;
+    default:
+        break;
+    }
     // A click or a key in the list picks from it rather than from the field.
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) && watched != m_name)
         m_typedLast = false;
@@ -277,9 +474,10 @@ bool BundlePanel::eventFilter(QObject* watched, QEvent* event)
 
 bool BundlePanel::take(const QString& path)
 {
-    if (!path.endsWith(QLatin1String(".app")) || !QFileInfo(path).isDir() || !insideMac(path))
+    const std::optional<QString> place = macPlace(path);
+    if (!place || !place->endsWith(QLatin1String(".app")) || !QFileInfo(*place).isDir())
         return false;
-    m_chosen = QDir::cleanPath(path);
+    m_chosen = *place;
     QDialog::accept();
     return true;
 }
