@@ -274,7 +274,8 @@ TEST_F(FileOps, ChmodAndChownFallBackWhenTheUserCannot)
     const QString x = file(QStringLiteral("/Library/Closed/x"));
     ::chmod(QFile::encodeName(x).constData(), 0600);
     {
-        Locked lock(p(QStringLiteral("/Library/Closed")), 0700 & ~0111); // no way in
+        // Root's file in a folder open to no one else: the user may not change it.
+        Locked lock(p(QStringLiteral("/Library/Closed")), 0555);
         {
             FakeHelper::UserRights user;
             EXPECT_FALSE(GeneralUtility::chmod(x, quint16(0640))) << "no helper";
@@ -387,5 +388,123 @@ TEST_F(FileOps, ANameThatIsNotUtf8IsNeverTakenForItsLookAlike)
             ::rmdir(raw.constData());
             QFile::remove(text);
         }
+    }
+}
+
+namespace {
+
+void ownedBy(const QString& path, uid_t uid, mode_t mode)
+{
+    const QByteArray n = QFile::encodeName(path);
+    EXPECT_EQ(::lchown(n.constData(), uid, uid), 0) << n.constData();
+    if (mode) {
+        EXPECT_EQ(::chmod(n.constData(), mode), 0) << n.constData();
+    }
+}
+
+} // namespace
+
+// The helper acts as root on a path, so each act that falls back to it is asked
+// only where no one but root can change what that path names when it acts: a
+// sticky folder passes only for root's names, no link stands on the way or, for
+// an act that follows one, at the name, and an item copied or moved whole holds
+// nothing another user may write or the user may not read. Each case changes
+// the tree as the request would reach the helper, the way another user could.
+TEST_F(FileOps, TheHelperIsHandedOnlyPathsNoOneButRootCanChange)
+{
+    constexpr uid_t kUser = 65534, kBob = 502;
+    ownedBy(t.folder(QStringLiteral("/Users/bob")), kBob, 0755);
+    struct Case {
+        const char* name;
+        std::function<QString()> make; // what the act is on
+        std::function<bool(const QString&)> act;
+        std::function<void()> atRequest;
+        bool asked;
+        std::function<bool()> holds; // what must hold afterwards
+    };
+    const auto chmodTo600 = [](const QString& x) { return GeneralUtility::chmod(x, quint16(0600)); };
+    const QString locked = t.folder(QStringLiteral("/Library/Locked"));
+    ownedBy(locked, 0, 0555);
+    const auto copied = [&](const QString& x) {
+        return !GeneralUtility::copy(x, locked + QLatin1Char('/') + QFileInfo(x).fileName(), false).isNull();
+    };
+    const Case cases[] = {
+        { "another user's file in a sticky folder",
+            [&] {
+                ownedBy(t.folder(QStringLiteral("/Library/Tmp")), 0, 01777);
+                const QString x = file(QStringLiteral("/Library/Tmp/bobs"));
+                ownedBy(x, kBob, 0644);
+                return x;
+            },
+            chmodTo600, nullptr, false, [&] { return modeOf(p(QStringLiteral("/Library/Tmp/bobs"))) == 0644; } },
+        { "root's file in a sticky folder", [&] { return file(QStringLiteral("/Library/Tmp/systems")); }, chmodTo600,
+            nullptr, true, [&] { return modeOf(p(QStringLiteral("/Library/Tmp/systems"))) == 0600; } },
+        { "root's link to another user's file",
+            [&] {
+                ownedBy(file(QStringLiteral("/Users/bob/secret")), kBob, 0644);
+                return t.symlink(QStringLiteral("/Library/Prefs/secret"), p(QStringLiteral("/Users/bob/secret")));
+            },
+            chmodTo600, nullptr, false, [&] { return modeOf(p(QStringLiteral("/Users/bob/secret"))) == 0644; } },
+        { "root's link on the way into the user's folder, swapped for a link to bob's",
+            [&] {
+                ownedBy(t.home(), kUser, 0755);
+                file(QStringLiteral("~/Stuff/f"));
+                ownedBy(file(QStringLiteral("/Users/bob/Stuff/f")), kBob, 0644);
+                t.symlink(QStringLiteral("/Library/Way"), t.home() + QStringLiteral("/Stuff"));
+                return p(QStringLiteral("/Library/Way/f"));
+            },
+            chmodTo600,
+            [&] {
+                const QString stuff = t.home() + QStringLiteral("/Stuff");
+                ::rename(QFile::encodeName(stuff).constData(),
+                    QFile::encodeName(stuff + QStringLiteral(".aside")).constData());
+                ::symlink(QFile::encodeName(p(QStringLiteral("/Users/bob/Stuff"))).constData(),
+                    QFile::encodeName(stuff).constData());
+            },
+            false, [&] { return modeOf(p(QStringLiteral("/Users/bob/Stuff/f"))) == 0644; } },
+        { "a copy of a folder holding one like /tmp, bob drops a file there",
+            [&] {
+                file(QStringLiteral("/Library/Shared/tmp/systems"));
+                ownedBy(p(QStringLiteral("/Library/Shared/tmp")), 0, 01777);
+                return p(QStringLiteral("/Library/Shared"));
+            },
+            copied, [&] { ownedBy(file(QStringLiteral("/Library/Shared/tmp/theirs"), "bob's"), kBob, 0600); }, false,
+            [&] { return !lexists(locked + QStringLiteral("/Shared")); } },
+        { "a copy of a folder holding one the user may not read",
+            [&] {
+                ownedBy(file(QStringLiteral("/Library/Private/closed/secret")), 0, 0600);
+                ownedBy(p(QStringLiteral("/Library/Private/closed")), 0, 0700);
+                return p(QStringLiteral("/Library/Private"));
+            },
+            copied, nullptr, false, [&] { return !lexists(locked + QStringLiteral("/Private")); } },
+        { "a copy of root's folder", [&] { return QFileInfo(file(QStringLiteral("/Library/Plain/sub/f"))).path(); },
+            copied, nullptr, true, [&] { return lexists(locked + QStringLiteral("/sub/f")); } },
+        { "an item the user may not look at, in a folder she may list",
+            [&] {
+                file(QStringLiteral("/Library/Blind/item/systems"));
+                ownedBy(file(QStringLiteral("/Library/Blind/item/theirs")), kBob, 0644);
+                ownedBy(p(QStringLiteral("/Library/Blind")), 0, 0744);
+                return p(QStringLiteral("/Library/Blind/item"));
+            },
+            [](const QString& x) { return GeneralUtility::remove(x); }, nullptr, false,
+            [&] { return lexists(p(QStringLiteral("/Library/Blind/item/theirs"))); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString x = c.make();
+        FakeHelper h;
+        h.setOnRequest([&](const QVariantMap& r) {
+            if (c.atRequest && r.value(QStringLiteral("command")).toInt() != 1)
+                c.atRequest();
+        });
+        bool done = false;
+        {
+            FakeHelper::UserRights user;
+            done = c.act(x);
+        }
+        h.setOnRequest(nullptr);
+        EXPECT_EQ(done, c.asked);
+        EXPECT_EQ(h.commands().size() > 1, c.asked) << "asked the helper";
+        EXPECT_TRUE(c.holds());
     }
 }

@@ -6,6 +6,7 @@
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,4 +208,52 @@ TEST_F(FileOpsTools, HelperOnlyOperationsNeedTheHelper)
         h.setReply(17, { { QStringLiteral("result"), false }, { QStringLiteral("object"), c.object } });
         EXPECT_EQ(GeneralUtility::ls(folder, true, true), c.listing) << c.object.toStdString();
     }
+}
+
+// Tools run and listings made as root take a path too: each is handed only one
+// no one but root can change. Here it lies in a folder anyone may write, where
+// someone else could put a link in its place as the helper acts.
+TEST_F(FileOpsTools, ToolsAndListingsAsRootTakeOnlyPathsNoOneButRootCanChange)
+{
+    const QString lipo = QStringLiteral(RRZ_BIN_DIR "/Resources/lipo");
+    GlobalText shared { lipo_path, lipo };
+    ::chmod(QFile::encodeName(t.root()).constData(), 0755);
+    const QString open = t.folder(QStringLiteral("/L/Open"));
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    const QString f = file(QStringLiteral("/L/Open/bin/f"));
+    const QString fat = file(QStringLiteral("/L/Open/bin/A"),
+        MachO::fat({ { 0x01000007, 3, MachO::thin(0x01000007) }, { 0x0100000C, 0, MachO::thin(0x0100000C) } }));
+    t.sizedFile(QStringLiteral("/L/Open/list/a"), 5);
+    struct Case {
+        const char* name;
+        std::function<bool()> act; // true when it did anything
+        bool asUser; // as a user without root's rights, so the tool fails and the helper is the way left
+    };
+    const Case cases[] = {
+        { "chmod -R",
+            [&] {
+                return GeneralUtility::chmode(
+                    open + QStringLiteral("/none"), QStringLiteral("rwx"), QString(), QString());
+            },
+            false },
+        { "executable rights", [&] { return GeneralUtility::fixExecutablePermissions(f); }, true },
+        { "thinning", [&] { return GeneralUtility::thinBinary(fat, QStringLiteral("x86_64"), lipo); }, true },
+        { "listing", [&] { return !GeneralUtility::ls(open + QStringLiteral("/list"), true, false).isEmpty(); },
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHelper h;
+        bool did = true;
+        if (c.asUser) {
+            ASSERT_TRUE(runAsUser(65534, 65534, [&] { did = c.act(); }));
+        } else {
+            did = c.act();
+        }
+        EXPECT_FALSE(did);
+        QList<int> asked = h.commands();
+        asked.removeAll(1);
+        EXPECT_EQ(asked, QList<int>()) << "the helper is handed no path in a folder anyone may write";
+    }
+    EXPECT_EQ(contents(fat).left(4), QByteArray("\xca\xfe\xba\xbe", 4)) << "still universal";
 }

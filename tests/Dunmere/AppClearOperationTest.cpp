@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -216,4 +217,25 @@ TEST(AppClearOperation, TheSampleMacResetLosesExactlyWhatStaysTicked)
     quint64 lost = 0;
     EXPECT_EQ(ToolBoxFixture::unexpected(before, ToolBoxFixture::snapshot(t.root()), chosen, lost), QStringList());
     EXPECT_EQ(records[0]->realDeletedSize() + records[1]->realDeletedSize(), lost);
+}
+
+// The helper lists the revision store as root, by its path: only where no one but
+// root could change what that path names. A Mac root anyone may write could have
+// the store swapped for a link to any user's files as the helper lists it.
+TEST(AppClearOperation, TheRevisionStoreIsListedOnlyWhereNoOneButRootCanChangeItsPath)
+{
+    for (const mode_t rootMode : { mode_t(0755), mode_t(0777) }) {
+        SCOPED_TRACE(rootMode);
+        MacTree t;
+        FakeHelper helper;
+        ASSERT_EQ(::chmod(QFile::encodeName(t.root()).constData(), rootMode), 0);
+        const QString source = t.sizedFile(kStore + QStringLiteral("a/Main.m"), 3000);
+        AppClearOperation op;
+        op.setDelegate(std::make_shared<Page>());
+        const ClearEntityList records = AppClearOperation::buildClearApp(1);
+        op.queryClearApp(records);
+        const bool held = rootMode == 0755;
+        EXPECT_EQ(helper.commands().contains(17), held);
+        EXPECT_EQ(itemPaths(records[0], ItemType::CacheDocuments), held ? QStringList { source } : QStringList());
+    }
 }

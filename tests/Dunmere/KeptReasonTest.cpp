@@ -7,13 +7,19 @@
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
 #include "support/TreeDiff.h"
+#include "support/WalkStopAt.h"
 #include "support/WithoutFileOverride.h"
 
 #include "Platform/WalkContext.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +63,20 @@ struct UsersCaches {
         return path;
     }
     QString at(const QString& rel) const { return caches + QLatin1Char('/') + rel; }
+    // A folder or a file of the Mac tree, of the given owner and mode; its
+    // folders root's at 0755 unless made otherwise before.
+    QString folder(const QString& mac, uint owner = 0, mode_t mode = 0755)
+    {
+        const QString path = t.folder(mac);
+        owned(path, owner, mode);
+        return path;
+    }
+    QString file(const QString& mac, uint owner = 0)
+    {
+        const QString path = t.sizedFile(mac, 4096);
+        owned(path, owner, 0644);
+        return path;
+    }
 };
 
 // What the tree holds below path, as du counts it.
@@ -160,38 +180,288 @@ TEST(KeptReason, ARemovalThatLeavesAnItemSaysWhyAndTellsWhatLeftOfIt)
     }
 }
 
-// When the user's walk cannot remove an item, the privileged helper is asked only
-// for one the walk read whole: never for one holding a folder the user may not
-// look into (which may hold another user's entries), whose entries all stay.
-TEST(KeptReason, ThePrivilegedFallBackIsHandedOnlyWhatTheWalkReadWhole)
-{
+namespace {
+
+// Where a removal that ends with the privileged helper stands: the item is
+// removed as the user first, the fall-back asked with the path afterwards.
+struct FallBack {
     UsersCaches u;
     FakeHelper helper;
-    ASSERT_TRUE(helper.isListening());
-    u.file(QStringLiteral("Closed/mine"), kMe);
-    const QString theirs = u.file(QStringLiteral("Closed/hidden/theirs"), kOther);
-    owned(u.at(QStringLiteral("Closed/hidden")), 0, 0700);
-    u.file(QStringLiteral("Open/mine"), kMe);
-    u.file(QStringLiteral("Open/locked/systems"), 0);
-    owned(u.at(QStringLiteral("Open/locked")), 0, 0755);
-
-    const auto removed = [&](const QString& item) {
+    FallBack()
+    {
+        // The system's folders, root's and open to no one else, as on a Mac.
+        for (const char* mac : { "/Users", "/Library", "/Library/Caches" })
+            u.folder(QLatin1String(mac));
+        for (const char* mac : { "/Users/bob", "/Users/bob/Library", "/Users/bob/Library/Caches" })
+            u.folder(QLatin1String(mac), kOther);
+    }
+    bool askedToRemove() const { return helper.commands().contains(9); }
+    // Removes item, found in the folder scanned, as the user (or as root
+    // cleaning for the user); the reason it stays, or None when it went.
+    KeptReason remove(const QString& item, const QString& scanned, bool asUser = true)
+    {
+        ScanGuard::Leftover left;
         bool ok = false;
-        EXPECT_TRUE(runAsUser(kMe, kStaff, [&] { ok = ScanGuard::removeUnder(item, { u.caches }); }));
-        return ok;
-    };
-    const auto asked = [&](const QString& item) {
-        for (const QVariantMap& r : helper.requests())
-            if (r.value(QStringLiteral("command")).toInt() != 1
-                && r.value(QStringLiteral("path")).toString().startsWith(item))
-                return true;
-        return false;
-    };
-    EXPECT_FALSE(removed(u.at(QStringLiteral("Closed"))));
-    EXPECT_FALSE(asked(u.at(QStringLiteral("Closed")))) << "what the walk did not see is not handed on";
-    EXPECT_TRUE(QFileInfo::exists(theirs));
+        const auto act = [&] { ok = ScanGuard::removeUnder(item, { scanned }, &left); };
+        if (asUser)
+            EXPECT_TRUE(runAsUser(kMe, kStaff, act));
+        else
+            act();
+        EXPECT_EQ(ok, left.reason() == KeptReason::None);
+        return left.reason();
+    }
+};
 
-    EXPECT_TRUE(removed(u.at(QStringLiteral("Open"))));
-    EXPECT_TRUE(asked(u.at(QStringLiteral("Open")))) << "what the walk read whole may go to the helper";
-    EXPECT_FALSE(QFileInfo::exists(u.at(QStringLiteral("Open"))));
+bool lexists(const QString& path)
+{
+    struct stat st { };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Renames the folder aside and puts a link to target in its place, as its owner may.
+void swapForLink(const QString& folder, const QString& target)
+{
+    EXPECT_EQ(::rename(QFile::encodeName(folder).constData(),
+                  QFile::encodeName(folder + QStringLiteral(".aside")).constData()),
+        0);
+    EXPECT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(folder).constData()), 0);
+}
+
+} // namespace
+
+// When the user's walk cannot remove an item, the privileged helper is asked only
+// for one the walk read whole: never for one it could not open, list or look
+// into (which may hold another user's entries), whose entries all stay.
+TEST(KeptReason, ThePrivilegedFallBackIsHandedOnlyWhatTheWalkReadWhole)
+{
+    struct Case {
+        const char* name;
+        std::function<QString(FallBack&)> make; // the item; bob's entries in it at ".../theirs"
+        bool asUser;
+        std::function<void(FallBack&)> atListing; // at the walk's first look inside the item
+        bool asked;
+    };
+    const Case cases[] = {
+        { "the item itself cannot be opened",
+            [](FallBack& f) {
+                f.u.file(QStringLiteral("/Library/Caches/Shut/theirs"), kOther);
+                return f.u.folder(QStringLiteral("/Library/Caches/Shut"), 0, 0700);
+            },
+            true, nullptr, false },
+        { "a folder inside cannot be opened",
+            [](FallBack& f) {
+                f.u.file(QStringLiteral("/Library/Caches/Closed/systems"));
+                f.u.file(QStringLiteral("/Library/Caches/Closed/hidden/theirs"), kOther);
+                f.u.folder(QStringLiteral("/Library/Caches/Closed/hidden"), 0, 0700);
+                return f.u.folder(QStringLiteral("/Library/Caches/Closed"));
+            },
+            true, nullptr, false },
+        { "an entry cannot be looked at",
+            [](FallBack& f) {
+                f.u.file(QStringLiteral("/Library/Caches/Blind/theirs"), kOther);
+                return f.u.folder(QStringLiteral("/Library/Caches/Blind"), 0, 0744);
+            },
+            true, nullptr, false },
+        { "the listing fails", [](FallBack& f) { return f.u.folder(QStringLiteral("/Library/Caches/Gone")); }, false,
+            [](FallBack& f) {
+                // The open folder goes, and another takes its name: listing the one opened fails.
+                const QString gone = f.u.t.path(QStringLiteral("/Library/Caches/Gone"));
+                EXPECT_EQ(::rmdir(QFile::encodeName(gone).constData()), 0);
+                f.u.folder(QStringLiteral("/Library/Caches/Gone"));
+                f.u.file(QStringLiteral("/Library/Caches/Gone/theirs"), kOther);
+            },
+            false },
+        { "read whole",
+            [](FallBack& f) {
+                f.u.file(QStringLiteral("/Library/Caches/Open/systems"));
+                return f.u.folder(QStringLiteral("/Library/Caches/Open"));
+            },
+            true, nullptr, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FallBack f;
+        ASSERT_TRUE(f.helper.isListening());
+        const QString item = c.make(f);
+        const QString theirs = item + QStringLiteral("/theirs");
+        const QString scanned = f.u.t.path(QStringLiteral("/Library/Caches"));
+        bool acted = false;
+        std::optional<WalkStopAt> atListing;
+        if (c.atListing) {
+            // The walk tests its stop flag at the item, then once more just before listing it.
+            atListing.emplace([&] {
+                acted = true;
+                c.atListing(f);
+            });
+            atListing->reset(2);
+        }
+        const KeptReason why = f.remove(item, scanned, c.asUser);
+        atListing.reset();
+        EXPECT_EQ(acted, bool(c.atListing));
+        EXPECT_EQ(f.askedToRemove(), c.asked) << "only what the walk read whole goes to the helper";
+        EXPECT_EQ(why == KeptReason::None, c.asked);
+        if (c.asked) {
+            EXPECT_FALSE(lexists(item));
+        } else {
+            EXPECT_TRUE(lexists(theirs)) << "another user's entry stays";
+        }
+    }
+}
+
+// The helper takes a path and acts as root, so it is asked only where no one but
+// root can change what that path names: every folder from the Mac root down to
+// the item root's and open to no one else (a sticky one only where the next
+// name is root's), and no folder in the item that another user may write. Each
+// case changes the tree as the request would reach the helper, the way the
+// user, or another user, could; anything else stays, for want of rights.
+TEST(KeptReason, ThePrivilegedFallBackIsAskedOnlyWhereNoOneButRootCanChangeThePath)
+{
+    struct Case {
+        const char* name;
+        std::function<QString(FallBack&)> make; // the item
+        QString scanned; // Mac path
+        std::function<void(FallBack&)> atRequest;
+        bool asked;
+        QStringList stays; // bob's entries, Mac paths
+    };
+    const QString homeCaches = QStringLiteral("~/Library/Caches");
+    const QString caches = QStringLiteral("/Library/Caches");
+    const QStringList bobsFour { QStringLiteral("/Users/bob/Library/Caches/Locked/1"),
+        QStringLiteral("/Users/bob/Library/Caches/Locked/2"), QStringLiteral("/Users/bob/Library/Caches/Locked/3"),
+        QStringLiteral("/Users/bob/Library/Caches/Locked/4") };
+    const Case cases[] = {
+        { "the user's own locked folder, her caches swapped for a link to bob's",
+            [&](FallBack& f) {
+                for (const QString& p : bobsFour)
+                    f.u.file(p, kOther);
+                f.u.file(QStringLiteral("~/Library/Caches/Locked/mine"), kMe);
+                return f.u.folder(QStringLiteral("~/Library/Caches/Locked"), kMe, 0555);
+            },
+            homeCaches,
+            [](FallBack& f) { swapForLink(f.u.caches, f.u.t.path(QStringLiteral("/Users/bob/Library/Caches"))); },
+            false, bobsFour },
+        { "the system's folder in the user's caches, her caches swapped for a link to bob's",
+            [](FallBack& f) {
+                f.u.file(QStringLiteral("/Users/bob/Library/Caches/Sys/x/theirs"), kOther);
+                f.u.folder(QStringLiteral("/Users/bob/Library/Caches/Sys"), kOther);
+                f.u.file(QStringLiteral("~/Library/Caches/Sys/x/systems"));
+                f.u.folder(QStringLiteral("~/Library/Caches/Sys"));
+                return f.u.folder(QStringLiteral("~/Library/Caches/Sys/x"));
+            },
+            homeCaches,
+            [](FallBack& f) { swapForLink(f.u.caches, f.u.t.path(QStringLiteral("/Users/bob/Library/Caches"))); },
+            false, { QStringLiteral("/Users/bob/Library/Caches/Sys/x/theirs") } },
+        { "a folder on the way open to the group, swapped for a link to bob's",
+            [](FallBack& f) {
+                f.u.file(QStringLiteral("/Users/bob/Sub/x/theirs"), kOther);
+                f.u.folder(QStringLiteral("/Users/bob/Sub"), kOther);
+                f.u.file(QStringLiteral("/Library/Caches/Team/Sub/x/systems"));
+                f.u.folder(QStringLiteral("/Library/Caches/Team/Sub"));
+                f.u.folder(QStringLiteral("/Library/Caches/Team"), 0, 0775);
+                return f.u.folder(QStringLiteral("/Library/Caches/Team/Sub/x"));
+            },
+            caches,
+            [](FallBack& f) {
+                swapForLink(f.u.t.path(QStringLiteral("/Library/Caches/Team/Sub")),
+                    f.u.t.path(QStringLiteral("/Users/bob/Sub")));
+            },
+            false, { QStringLiteral("/Users/bob/Sub/x/theirs") } },
+        { "a folder like /tmp inside the item, bob drops a file there",
+            [](FallBack& f) {
+                f.u.file(QStringLiteral("/Library/Caches/Shared/tmp/systems"));
+                f.u.folder(QStringLiteral("/Library/Caches/Shared/tmp"), 0, 01777);
+                return f.u.folder(QStringLiteral("/Library/Caches/Shared"));
+            },
+            caches, [](FallBack& f) { f.u.file(QStringLiteral("/Library/Caches/Shared/tmp/theirs"), kOther); }, false,
+            { QStringLiteral("/Library/Caches/Shared/tmp/theirs") } },
+        { "the user's own folder as the item, opened to others and bob drops a file there",
+            [](FallBack& f) {
+                f.u.file(QStringLiteral("/Library/Caches/Mine/mine"), kMe);
+                return f.u.folder(QStringLiteral("/Library/Caches/Mine"), kMe, 0555);
+            },
+            caches,
+            [](FallBack& f) {
+                owned(f.u.t.path(QStringLiteral("/Library/Caches/Mine")), kMe, 0777);
+                f.u.file(QStringLiteral("/Library/Caches/Mine/theirs"), kOther);
+            },
+            false, { QStringLiteral("/Library/Caches/Mine/theirs") } },
+        { "the system's item under the system's folders",
+            [](FallBack& f) {
+                f.u.file(QStringLiteral("/Library/Caches/x/systems"));
+                return f.u.folder(QStringLiteral("/Library/Caches/x"));
+            },
+            caches, nullptr, true, {} },
+        { "the system's item below a sticky folder",
+            [](FallBack& f) {
+                f.u.file(QStringLiteral("/Library/Caches/Tmp/Sys/systems"));
+                f.u.folder(QStringLiteral("/Library/Caches/Tmp"), 0, 01777);
+                return f.u.folder(QStringLiteral("/Library/Caches/Tmp/Sys"));
+            },
+            caches, nullptr, true, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FallBack f;
+        ASSERT_TRUE(f.helper.isListening());
+        const QString item = c.make(f);
+        f.helper.setOnRequest([&](const QVariantMap& r) {
+            if (c.atRequest && r.value(QStringLiteral("command")).toInt() == 9)
+                c.atRequest(f);
+        });
+        const KeptReason why = f.remove(item, f.u.t.path(c.scanned));
+        f.helper.setOnRequest(nullptr);
+        EXPECT_EQ(f.askedToRemove(), c.asked);
+        EXPECT_EQ(why, c.asked ? KeptReason::None : KeptReason::Rights) << "what stays needs administrator rights";
+        EXPECT_EQ(lexists(item), !c.asked);
+        for (const QString& p : c.stays)
+            EXPECT_TRUE(lexists(f.u.t.path(p))) << "bob's " << qPrintable(p);
+    }
+}
+
+// Each way a removal can leave an item maps to the reason its row gives; a
+// reason of the item's own (a stop, a mount, another user's entries, a look
+// that refused it) goes before the errno of the act that failed.
+TEST(KeptReason, EachWayARemovalEndsHasItsReason)
+{
+    struct Case {
+        const char* name;
+        ScanGuard::Leftover left;
+        KeptReason why;
+    };
+    const auto failedWith = [](int err) {
+        ScanGuard::Leftover l;
+        l.error = err;
+        return l;
+    };
+    ScanGuard::Leftover stopped = failedWith(EACCES), mounted = failedWith(EACCES), others = failedWith(EBUSY),
+                        refused = failedWith(EACCES);
+    stopped.stopped = true;
+    mounted.mountPoints = QStringList { QStringLiteral("/Volumes/x") };
+    others.keptOthers = true;
+    refused.refused = true;
+    ScanGuard::Leftover stoppedInOthers = others;
+    stoppedInOthers.stopped = true;
+    ScanGuard::Leftover othersAndMount = mounted;
+    othersAndMount.keptOthers = true;
+    const Case cases[] = {
+        { "removed", failedWith(0), KeptReason::None },
+        { "no right", failedWith(EACCES), KeptReason::Rights },
+        { "not permitted", failedWith(EPERM), KeptReason::Rights },
+        { "busy", failedWith(EBUSY), KeptReason::InUse },
+        { "a running program's file", failedWith(ETXTBSY), KeptReason::InUse },
+        { "filled again meanwhile", failedWith(ENOTEMPTY), KeptReason::Changed },
+        { "moved while emptied", failedWith(ESTALE), KeptReason::Changed },
+        { "a link on the way", failedWith(ELOOP), KeptReason::Changed },
+        { "a file on the way", failedWith(ENOTDIR), KeptReason::Changed },
+        { "taken meanwhile", failedWith(EEXIST), KeptReason::Changed },
+        { "anything else", failedWith(EIO), KeptReason::Failed },
+        { "the last look refused it", refused, KeptReason::Changed },
+        { "stopped", stopped, KeptReason::Stopped },
+        { "a mount inside", mounted, KeptReason::MountPoint },
+        { "another user's entries", others, KeptReason::OthersEntries },
+        { "stopped among another user's entries", stoppedInOthers, KeptReason::Stopped },
+        { "another user's entries and a mount", othersAndMount, KeptReason::OthersEntries },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.left.reason(), c.why) << c.name;
 }

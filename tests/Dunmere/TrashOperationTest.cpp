@@ -329,10 +329,10 @@ TEST(TrashOfOneUser, OnlyTheUsersOwnVolumeTrashIsOfferedAndEmptied)
 
 // Another user's entries in the user's own trash, as when they were moved in
 // with root's rights: bob's (502) file, folder and a second name of his own
-// file, in alice's (501) trash in her home and on a volume. Emptying the trash
-// leaves them, so they are neither offered nor counted, and a folder of alice's
-// holding bob's file is as large as what its removal frees; as root cleaning
-// for alice and as alice.
+// file, in alice's (501) trash in her home and on a volume, and her own
+// folder inside his. Emptying the trash leaves them, so they are neither
+// offered nor counted, and a folder of alice's holding bob's file is as large
+// as what its removal frees; as root cleaning for alice and as alice.
 TEST(TrashOfOneUser, AnotherUsersEntriesInTheTrashAreNeitherOfferedNorCounted)
 {
     constexpr uint alice = 501, bob = 502, staff = 20;
@@ -363,6 +363,9 @@ TEST(TrashOfOneUser, AnotherUsersEntriesInTheTrashAreNeitherOfferedNorCounted)
             file(QStringLiteral("/bob.txt"), 4096, bob);
             file(QStringLiteral("/Bob Folder/inside.txt"), 8192, bob);
             file(QStringLiteral("/Bob Folder/alices.txt"), 8192, alice);
+            // Her own folder inside his stays with it, and so does all it holds.
+            file(QStringLiteral("/Bob Folder/Alice Sub/deeper.txt"), 8192, alice);
+            owned(t.path(trash + QStringLiteral("/Bob Folder/Alice Sub")), alice, 0755);
             owned(t.path(trash + QStringLiteral("/Bob Folder")), bob, 0755);
             const QString report = owned(t.sizedFile(QStringLiteral("/Users/bob/Report.pdf"), 8192), bob, 0644);
             owned(t.path(QStringLiteral("/Users/bob")), bob, 0755);

@@ -165,6 +165,12 @@ void FakeHelper::setVersion(const QString& version)
     m_version = version;
 }
 
+void FakeHelper::setOnRequest(std::function<void(const QVariantMap&)> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_onRequest = std::move(hook);
+}
+
 QList<QVariantMap> FakeHelper::requests() const
 {
     std::lock_guard lock(m_mutex);
@@ -208,6 +214,13 @@ void FakeHelper::serve(int fd)
     QVariantMap req;
     if (HT::readFrame(fd, req, 5000) != HT::Status::Ok)
         return;
+    std::function<void(const QVariantMap&)> onRequest;
+    {
+        std::lock_guard lock(m_mutex);
+        onRequest = m_onRequest;
+    }
+    if (onRequest)
+        onRequest(req);
     Fault fault;
     QVariantMap reply;
     bool decided = false;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -39,6 +40,9 @@ public:
     // Answers exactly this to the command and does nothing.
     void setReply(int command, const QVariantMap& reply);
     void setVersion(const QString& version);
+    // Runs on the helper's thread with each request as it arrives, before the
+    // helper acts (null: nothing), so a test can change the tree at that moment.
+    void setOnRequest(std::function<void(const QVariantMap&)> hook);
 
     // Every request received, in order.
     QList<QVariantMap> requests() const;
@@ -73,4 +77,5 @@ private:
     QMap<int, QVariantMap> m_replies;
     QString m_version = QStringLiteral("1.0.7");
     QList<QVariantMap> m_requests;
+    std::function<void(const QVariantMap&)> m_onRequest;
 };

@@ -144,6 +144,7 @@ struct Progress {
     uint user = Platform::userId(); // whose entries (and the system's) go; another user's stay
     mutable int error = 0; // the errno of the first act that failed
     mutable bool unread = false; // some of the item could not be looked at or listed
+    mutable bool othersMayWrite = false; // a folder of the item, the item too, another user than root may write
 
     // A failed act: the first one's errno is the removal's reason.
     Outcome failed(int err) const
@@ -176,6 +177,11 @@ struct Progress {
         if (level.blocks > 0)
             tally->addFreed(qint64(level.blocks) * 512);
         tally->addRemoved();
+    }
+    // A folder of the item, as the walk opened it to empty it.
+    void entered(const struct stat& folder) const
+    {
+        othersMayWrite = othersMayWrite || DescriptorWalk::othersMayWrite(folder);
     }
     // The mount point name in the deepest of levels is left as it is.
     Outcome leftMountPoint(const std::vector<Level>& levels, const QByteArray& name) const
@@ -310,6 +316,7 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Pr
             return progress.unseen(errno);
         return why == Outcome::LeftMountPoints ? progress.leftMountPoint({}, name) : why;
     }
+    progress.entered(curSt);
     std::vector<Level> levels;
     levels.push_back(Level { curSt.st_dev, curSt.st_ino, curSt.st_blocks, QByteArray(name), {}, Outcome::Done });
     levels.back().worst = removeFiles(cur, curSt, levels, &levels.back().folders, progress);
@@ -331,6 +338,7 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Pr
                     = worse(at.worst, why == Outcome::LeftMountPoints ? progress.leftMountPoint(levels, next) : why);
                 continue;
             }
+            progress.entered(childSt);
             ::close(cur);
             cur = child;
             curSt = childSt;
@@ -655,8 +663,10 @@ Outcome removeBelow(Progress& progress, const QString& anchor, const QString& pa
     }
     // A stopped removal, or one that left a mount point, is never handed on; nor
     // is one whose walk did not see all the item holds: the helper removes
-    // whole, and what the walk did not see may be another user's.
-    if (done != Outcome::Failed || helperPath.isNull() || progress.unread)
+    // whole, and what the walk did not see may be another user's. The helper
+    // acts on a path: nor is an item holding a folder that another user may
+    // write, who could put there what the helper would then remove.
+    if (done != Outcome::Failed || helperPath.isNull() || progress.unread || progress.othersMayWrite)
         return done;
     if (stopRequested())
         return Outcome::Stopped;
@@ -668,7 +678,9 @@ Outcome removeBelow(Progress& progress, const QString& anchor, const QString& pa
         return Outcome::Refused;
     if (!fileops::isAllowed(helperPath, fileops::Destroy))
         return Outcome::Refused;
-    const bool said = fileops::helperFlag(fileops::request(GeneralUtilityHelper::HelperRemove, helperPath));
+    // The walk saw inside the item; the way to it is checked as the request goes.
+    const bool said
+        = fileops::helperFlag(fileops::request(GeneralUtilityHelper::HelperRemove, helperPath), fileops::Seen::Inside);
     // The answer is what is really gone; only when we may not look is the helper's word taken.
     const fileops::Presence after = dir.isOpen() ? presenceAt(dir.fd(), name) : fileops::presence(helperPath);
     return after == fileops::Presence::Gone || (after == fileops::Presence::Unknown && said) ? Outcome::Done

@@ -107,6 +107,11 @@ bool removeEntry(int dirFd, const QByteArray& name);
 // a removal that was stopped or left a mount point, whose paths go to
 // mountPointsLeft when given, and never for an item the walk could not read
 // whole (a folder it could not open or list, an entry it could not look at).
+// The helper takes a path, so it is asked only where no one but root can
+// change what helperPath names until it acts: the way to it passes
+// onlyRootCanChange, and the walk met no folder in the item (the item too)
+// that anyone but root may write. Anything else stays, failed as the walk
+// failed (a matter of rights).
 // failure, when given, gets the errno of the first act that failed (0 for none).
 Outcome removeBelow(const QString& anchor, const QString& path, const QString& helperPath = QString(),
     QStringList* mountPointsLeft = nullptr, int* failure = nullptr);
@@ -129,8 +134,32 @@ Outcome renameBelow(const QString& anchor, const QString& path, const QString& t
 
 // Moves path (found below anchor) into the user's Trash under a free name;
 // across file systems it is copied and the original removed below anchor.
-// When the user may not, the helper is asked to move helperPath.
+// When the user may not, the helper is asked to move helperPath, only where
+// onlyRootCanChange holds for it, inside too, and for the way to the Trash.
 bool moveToTrashBelow(const QString& anchor, const QString& path, const QString& helperPath);
+
+// What onlyRootCanChange looks at beyond the way to the entry.
+enum RootCheck : int {
+    WayOnly = 0, // the folders from the Mac root down to the entry, and its name there
+    Inside = 1, // every folder in the entry, the entry too: none another user than root may write, all read
+    NotALink = 2, // the entry is no link, for an act that follows one
+};
+
+// Whether the privileged helper, which takes a path and acts as root, may be
+// handed path: only where no one but root can change what it names until the
+// helper acts, as OpenSSH's safe_path and systemd's chase() with CHASE_SAFE
+// judge a path. Every folder from the Mac root down to the entry's own folder
+// is root's and writable by no one else (a sticky one passes only where the
+// next name on the way is root's, which no one else may rename), entered with
+// no link followed; checks adds the rest. The Mac root is opened as it is
+// given: the host's folders above it are not the Mac's. A folder or entry that
+// is not there passes where only root could put one there. False for a path
+// outside the Mac root, and where something could not be looked at.
+bool onlyRootCanChange(const QString& path, int checks = Inside);
+
+// Whether a user other than root may write in the folder of status folder, or
+// make it so: not root's, or open to its group or to others.
+bool othersMayWrite(const struct stat& folder);
 
 // True when the open folder fd, reached by name from the open folder parentFd
 // (st and parent their status), lies on another file system or mount: another

@@ -6,7 +6,8 @@
 
 // File operations with the privileged fall-back (a facet of GeneralUtility).
 // Each first tries as the user; only when that fails and the helper answers its
-// probe does the matching command go to the helper. Paths outside the Mac root
+// probe does the matching command go to the helper, and only with paths no one
+// but root can change (DescriptorWalk::onlyRootCanChange). Paths outside the Mac root
 // and the home (root other than "/") are refused; links are never followed out
 // of an item that is removed.
 class GeneralUtilityFileOps {

@@ -357,17 +357,42 @@ bool moveItem(const QString& source, const QString& target)
 
 // ---- the privileged fall-back ---------------------------------------------
 
-static bool mayAsk(const QVariantMap& request)
+// What must hold of the entries a request names beyond the way to them.
+static int rootChecksFor(const QVariantMap& request, Seen seen)
 {
-    if (GeneralUtilityHelper::helperRequestIsSafe(request))
-        return GeneralUtilityHelper::checkHelperConnect();
-    qWarning("Refused an unsafe request to the privileged helper.");
-    return false;
+    switch (request.value(QStringLiteral("command")).toLongLong()) {
+    case GeneralUtilityHelper::HelperRemove:
+    case GeneralUtilityHelper::HelperMove:
+    case GeneralUtilityHelper::HelperCopy:
+        // Acts on the entry whole, never through a link at its name.
+        return seen == Seen::Inside ? DescriptorWalk::WayOnly : DescriptorWalk::Inside;
+    default:
+        return DescriptorWalk::NotALink;
+    }
 }
 
-bool helperFlag(const QVariantMap& request)
+static bool mayAsk(const QVariantMap& request, Seen seen = Seen::Nothing)
 {
-    if (!mayAsk(request))
+    if (!GeneralUtilityHelper::helperRequestIsSafe(request)) {
+        qWarning("Refused an unsafe request to the privileged helper.");
+        return false;
+    }
+    if (!GeneralUtilityHelper::checkHelperConnect())
+        return false;
+    // Last, as close to the request as may be: the helper acts on what the path names then.
+    for (const char* key : { "path", "topath" }) {
+        const QString path = request.value(QLatin1String(key)).toString();
+        if (!path.isNull() && !DescriptorWalk::onlyRootCanChange(path, rootChecksFor(request, seen))) {
+            qWarning("Left %s as it is: someone other than root may change what it names.", qPrintable(path));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool helperFlag(const QVariantMap& request, Seen seen)
+{
+    if (!mayAsk(request, seen))
         return false;
     bool answer = false;
     GeneralUtilityHelper::sendMessage(request, [&answer](bool result, const QString&) { answer = result; });

@@ -52,10 +52,18 @@ bool copyTree(const QString& source, const QString& target);
 // and removes the source.
 bool moveItem(const QString& source, const QString& target);
 
-// The fall-back step: the request goes out only when it is safe to send and the
-// helper answers its probe. The flag form answers "result"; the path form "object"
-// when "result" is YES.
-bool helperFlag(const QVariantMap& request);
+// What the caller already saw of the entry a request names: nothing, or every
+// folder inside it (a removal walk that read it whole and met none that
+// another user than root may write).
+enum class Seen { Nothing, Inside };
+
+// The fall-back step: the request goes out only when it is safe to send, the
+// helper answers its probe and, checked last, no one but root can change what
+// its paths name (DescriptorWalk::onlyRootCanChange): for a removal, move or
+// copy the whole entry, unless seen; for any other act, which follows a link,
+// an entry that is no link. The flag form answers "result"; the path form
+// "object" when "result" is YES.
+bool helperFlag(const QVariantMap& request, Seen seen = Seen::Nothing);
 QString helperPath(const QVariantMap& request);
 
 QVariantMap request(qlonglong command, const QString& path);

@@ -54,7 +54,9 @@ bool chmodTree(const QString& path, const QString& mode)
     if (GeneralUtilityFileOps::runTask(tool, args, {}, nullptr))
         return true;
     const QString cmd = Helper::helperArguments(args);
-    if (cmd.isNull() || !isAllowed(p, Follow))
+    // The tool goes through the whole tree as root, following a link at its name.
+    if (cmd.isNull() || !isAllowed(p, Follow)
+        || !DescriptorWalk::onlyRootCanChange(p, DescriptorWalk::Inside | DescriptorWalk::NotALink))
         return false;
     return helperFlag(
         { { key("command"), qlonglong(Helper::HelperRunTool) }, { key("launch"), tool }, { key("cmd"), cmd } });
@@ -300,7 +302,8 @@ bool GeneralUtilityFileOps::thinBinary(const QString& file, const QString& toPla
     if (thinned)
         return true;
     const QString cmd = Helper::helperArguments(args);
-    if (cmd.isNull() || !isAllowed(f, Follow))
+    // The tool rewrites the file as root.
+    if (cmd.isNull() || !isAllowed(f, Follow) || !DescriptorWalk::onlyRootCanChange(f, DescriptorWalk::NotALink))
         return false;
     return helperFlag(
         { { key("command"), qlonglong(Helper::HelperRunTool) }, { key("launch"), lipo }, { key("cmd"), cmd } });
@@ -324,7 +327,8 @@ QVariantMap GeneralUtilityFileOps::ls(const QString& folder, bool calSize, bool 
     QVariantMap r = request(Helper::HelperList, absoluteOf(folder));
     r.insert(key("hasSubPath"), hasSubPath);
     r.insert(key("size"), calSize);
-    if (!Helper::helperRequestIsSafe(r) || !Helper::checkHelperConnect())
+    if (!Helper::helperRequestIsSafe(r) || !Helper::checkHelperConnect()
+        || !DescriptorWalk::onlyRootCanChange(r.value(key("path")).toString(), DescriptorWalk::NotALink))
         return listing;
     Helper::sendMessage(r, [&listing](bool, const QString& object) {
         const QJsonDocument doc = QJsonDocument::fromJson(object.toUtf8());

@@ -1,6 +1,7 @@
 #include "Corvath/util/GeneralUtilityProcesses.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtilityAttributes.h"
 #include "Corvath/util/GeneralUtilityFileOps.h"
 #include "Corvath/util/GeneralUtilityHelper.h"
@@ -46,7 +47,8 @@ bool chmodWithFallback(const QString& path, const QString& mode)
     if (!GeneralUtilityHelper::checkHelperConnect())
         return false;
     const QString cmd = GeneralUtilityHelper::helperArguments(args);
-    if (cmd.isNull())
+    // chmod follows a link at the name, as root.
+    if (cmd.isNull() || !DescriptorWalk::onlyRootCanChange(path, DescriptorWalk::NotALink))
         return false;
     bool ok = false;
     GeneralUtilityHelper::sendMessage({ { key("command"), qlonglong(GeneralUtilityHelper::HelperRunTool) },

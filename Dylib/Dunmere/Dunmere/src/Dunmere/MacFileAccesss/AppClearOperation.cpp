@@ -2,6 +2,7 @@
 #include "Corvath/util/Locked.h"
 
 #include "Corvath/category/NSStringExtendTool.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/app/AppClearEntity.h"
 
@@ -171,6 +172,9 @@ QMap<QString, qint64> AppClearOperation::queryDocumentCaches()
     if (!GeneralUtility::checkHelperConnect())
         return out;
     const QString store = Platform::rooted(kRevisionStore);
+    // The helper lists it as root by its path: only a way no one but root can change.
+    if (!DescriptorWalk::onlyRootCanChange(store, DescriptorWalk::NotALink))
+        return out;
     QString listing;
     GeneralUtility::sendMessage({ { QStringLiteral("command"), qlonglong(17) }, { QStringLiteral("path"), store },
                                     { QStringLiteral("hasSubPath"), true }, { QStringLiteral("size"), true } },
