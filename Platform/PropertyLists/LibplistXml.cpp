@@ -199,6 +199,9 @@ private:
     LibplistLeaves* m_leaves;
     bool m_collect = false;
     std::vector<std::pair<qsizetype, qsizetype>> m_parts; // a leaf's text, piece by piece
+    // A string's or key's text as libplist gives it, for ours to be held against.
+    bool m_digesting = false;
+    XmlRead::TextDigest m_digest;
 
     char at(qsizetype i) const { return m_d[i]; }
 
@@ -370,6 +373,8 @@ private:
                     if (m_pos > m_end - 3 || !matches(m_pos, "]]>"))
                         return false;
                     part(from, m_pos);
+                    if (m_digesting)
+                        m_digest.feed(QByteArrayView(m_d + from, m_pos - from));
                     m_pos += 3;
                 } else {
                     return false;
@@ -404,6 +409,15 @@ private:
     {
         if (m_leaves && (m_leaves->values || m_leaves->shaped))
             m_leaves->shape.push_back(c);
+    }
+
+    // The text's digest after its node's letter, then started again for the next.
+    void digestInto()
+    {
+        if (m_leaves && (m_leaves->values || m_leaves->shaped))
+            m_digest.endInto(m_leaves->shape);
+        else
+            m_digest = XmlRead::TextDigest();
     }
 
     void part(qsizetype p, qsizetype q)
@@ -441,8 +455,9 @@ private:
 
     static bool spaceC(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-    // A numeric reference's digits as strtoull reads them, ending exactly at its end.
-    static bool codePoint(QByteArrayView s, int base)
+    // A numeric reference's digits as strtoull reads them, ending exactly at its end: its
+    // code point, 0 where it is none.
+    static char32_t codePoint(QByteArrayView s, int base)
     {
         qsizetype i = 0;
         while (i < s.size() && spaceC(s[i]))
@@ -464,8 +479,56 @@ private:
         for (; i < s.size() && digit(s[i]) >= 0; ++i)
             v = std::min<quint64>(v * quint64(base) + quint64(digit(s[i])), quint64(1) << 40);
         if (i == from || i != s.size())
-            return false;
-        return !negative && v != 0 && v <= 0x10FFFF;
+            return 0;
+        return !negative && v <= 0x10FFFF ? char32_t(v) : 0;
+    }
+
+    // A named or numeric reference's name as libplist unescapes it (one it takes).
+    static QByteArray unescaped(QByteArrayView name)
+    {
+        if (name.startsWith("amp"))
+            return "&";
+        if (name.startsWith("apos"))
+            return "'";
+        if (name.startsWith("quot"))
+            return "\"";
+        if (name.startsWith("lt"))
+            return "<";
+        if (name.startsWith("gt"))
+            return ">";
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        char32_t c = codePoint(name.sliced(hex ? 2 : 1), hex ? 16 : 10);
+        const int n = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        QByteArray b(n, Qt::Uninitialized);
+        for (int k = n - 1; k > 0; --k, c >>= 6)
+            b[k] = char(0x80 | (c & 0x3F));
+        b[0] = char(n == 1 ? c : (n == 2 ? 0xC0 : n == 3 ? 0xE0 : 0xF0) | c);
+        return b;
+    }
+
+    // A piece of a string or key that unescapes, into the text's digest as libplist
+    // gives it: a NUL and what follows become NULs, a reference its character.
+    void digestUnescaped(qsizetype p, qsizetype q)
+    {
+        const QByteArrayView s(m_d + p, q - p);
+        const qsizetype L = s.size();
+        qsizetype m = s.indexOf('\0');
+        if (m < 0)
+            m = L;
+        const qsizetype last = std::min(m, L - 1);
+        qsizetype r = 0;
+        for (;;) {
+            const qsizetype amp = r < last ? s.first(last).indexOf('&', r) : -1;
+            if (amp < 0)
+                break;
+            m_digest.feed(s.sliced(r, amp - r));
+            const qsizetype semi = s.first(m).indexOf(';', amp);
+            m_digest.feed(unescaped(s.sliced(amp + 1, semi - amp - 1)));
+            r = semi + 1;
+        }
+        m_digest.feed(s.sliced(r, m - r));
+        for (qsizetype k = m; k < L; ++k)
+            m_digest.feed(QByteArrayView("\0", 1));
     }
 
     // libplist's unescaping of one piece of a string or key: false where it fails.
@@ -509,8 +572,8 @@ private:
                 if (name[0] != '#' || name.size() > 8)
                     return false;
                 const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
-                if (hex ? name.size() < 3 || !codePoint(name.sliced(2), 16)
-                        : name.size() < 2 || !codePoint(name.sliced(1), 10))
+                if (hex ? name.size() < 3 || codePoint(name.sliced(2), 16) == 0
+                        : name.size() < 2 || codePoint(name.sliced(1), 10) == 0)
                     return false;
             }
             r = j + 1;
@@ -578,12 +641,22 @@ private:
             if (!empty && !textUpTo(name, length, true, none))
                 return Step::Fail;
         } else if (name == "string" || name == "key") {
-            if (!empty && !textUpTo(name, length, false, [this](qsizetype a, qsizetype b) { return unescapes(a, b); }))
+            m_digesting = m_leaves && (m_leaves->values || m_leaves->shaped);
+            const bool ok = empty || textUpTo(name, length, false, [this](qsizetype a, qsizetype b) {
+                if (!unescapes(a, b))
+                    return false;
+                if (m_digesting)
+                    digestUnescaped(a, b);
+                return true;
+            });
+            m_digesting = false;
+            if (!ok)
                 return Step::Fail;
             // An empty-element key is a string to it, so no dictionary's key.
             if (name == "key" && !empty && !m_keyed && !m_parents.empty() && m_parents.back() == Node::Dict) {
                 m_keyed = true;
                 shape('k');
+                digestInto();
                 return Step::On;
             }
         } else if (!closing) {
@@ -599,11 +672,14 @@ private:
             shape(kind == Node::Dict                    ? 'd'
                     : kind == Node::Array               ? 'a'
                     : name == "string" || name == "key" ? 's'
-                    : name == "true" || name == "false" ? 'b'
+                    : name == "true"                    ? 'T'
+                    : name == "false"                   ? 'F'
                     : name == "integer"                 ? 'i'
                     : name == "real"                    ? 'r'
                     : name == "date"                    ? 't'
                                                         : 'x');
+            if (name == "string" || name == "key")
+                digestInto();
             if (kind != Node::Plist && empty)
                 shape(')');
             if (root) {

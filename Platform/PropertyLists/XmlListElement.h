@@ -1,8 +1,11 @@
 #pragma once
 #include <QByteArrayView>
+#include <QRandomGenerator>
+#include <QtEndian>
 
 #include <array>
 #include <cstring>
+#include <string>
 
 // The elements a property list is made of, as the XML readers' listeners tell them apart,
 // and the alphabet both readers decode <data> by.
@@ -46,5 +49,65 @@ inline constexpr std::array<signed char, 256> kBase64 = [] {
     t['='] = -2;
     return t;
 }();
+
+// A string's bytes as a 64-bit digest, fed in pieces however the text is cut: our reader's
+// strings held against libplist's where only libplist reads a list, without building
+// either. Seeded once a process, so no file can be made to match a string it does not hold.
+class TextDigest {
+public:
+    void feed(QByteArrayView t)
+    {
+        const char* p = t.data();
+        qsizetype n = t.size();
+        m_length += quint64(n);
+        while (m_held > 0 && m_held < 8 && n > 0) {
+            m_word |= quint64(uchar(*p++)) << (8 * m_held++);
+            --n;
+        }
+        if (m_held == 8) {
+            mix(m_word);
+            m_word = 0;
+            m_held = 0;
+        }
+        for (; n >= 8; p += 8, n -= 8)
+            mix(qFromLittleEndian<quint64>(p));
+        for (; n > 0; --n)
+            m_word |= quint64(uchar(*p++)) << (8 * m_held++);
+    }
+
+    // The digest of what was fed, as bytes to append to a shape; then starts again.
+    void endInto(std::string& shape)
+    {
+        mix(m_word);
+        mix(m_length);
+        quint64 h = m_h;
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        char b[8];
+        qToLittleEndian(h, b);
+        shape.append(b, 8);
+        *this = TextDigest();
+    }
+
+private:
+    quint64 m_h = seed();
+    quint64 m_word = 0;
+    quint64 m_length = 0;
+    int m_held = 0;
+
+    static quint64 seed()
+    {
+        static const quint64 s = QRandomGenerator::system()->generate64();
+        return s;
+    }
+
+    void mix(quint64 w)
+    {
+        m_h ^= w;
+        m_h *= 0xBF58476D1CE4E5B9ull;
+        m_h ^= m_h >> 31;
+    }
+};
 
 } // namespace Platform::PropertyList::XmlRead

@@ -170,17 +170,18 @@ public:
         if ((kind == Kind::Dict || kind == Kind::Array) && ++m_depth > kMaxDepth)
             return Reads::Maybe;
         const bool shaped = shaping() && kind != Kind::Plist && !pastRoot();
-        m_steps.push_back({ kind, false, false });
+        m_steps.push_back({ kind, false, false, shaped });
         if (shaped)
-            m_shape.push_back(kind == Kind::Dict                ? 'd'
-                    : kind == Kind::Array                       ? 'a'
-                    : kind == Kind::Key                         ? 'k'
-                    : kind == Kind::String                      ? 's'
-                    : kind == Kind::True || kind == Kind::False ? 'b'
-                    : kind == Kind::Integer                     ? 'i'
-                    : kind == Kind::Real                        ? 'r'
-                    : kind == Kind::Date                        ? 't'
-                                                                : 'x');
+            m_shape.push_back(kind == Kind::Dict ? 'd'
+                    : kind == Kind::Array        ? 'a'
+                    : kind == Kind::Key          ? 'k'
+                    : kind == Kind::String       ? 's'
+                    : kind == Kind::True         ? 'T'
+                    : kind == Kind::False        ? 'F'
+                    : kind == Kind::Integer      ? 'i'
+                    : kind == Kind::Real         ? 'r'
+                    : kind == Kind::Date         ? 't'
+                                                 : 'x');
         if (m_build)
             m_frames.emplace_back();
         m_afterCr = false;
@@ -199,6 +200,8 @@ public:
         const bool isText = m_steps.back().kind == Kind::String || m_steps.back().kind == Kind::Key;
         if (m_forLibplist && isText)
             m_utf8.feed(t);
+        if (isText && m_steps.back().shaped)
+            m_digest.feed(t);
         if (!m_build)
             return std::nullopt;
         QByteArray& into = m_frames.back().text;
@@ -251,6 +254,8 @@ public:
             return std::nullopt;
         case Kind::Key:
             m_steps.back().keyed = true;
+            if (step.shaped)
+                m_digest.endInto(m_shape);
             if (m_forLibplist)
                 m_unholdable = !m_utf8.end() || m_unholdable;
             if (m_build)
@@ -272,6 +277,8 @@ public:
                 v = std::move(f.list);
             break;
         case Kind::String:
+            if (step.shaped)
+                m_digest.endInto(m_shape);
             if (m_forLibplist)
                 m_unholdable = !m_utf8.end() || m_unholdable;
             if (m_build)
@@ -297,12 +304,13 @@ public:
     }
 
 private:
-    // Each open element: its kind, and whether its key or (the plist element) its value
-    // has come.
+    // Each open element: its kind, whether its key or (the plist element) its value
+    // has come, and whether it is held against libplist's nodes.
     struct Step {
         Kind kind;
         bool keyed;
         bool valued;
+        bool shaped;
     };
     // What an open element holds, when building.
     struct Frame {
@@ -332,6 +340,9 @@ private:
     bool m_unholdable = false;
     bool m_forLibplist = false;
     Utf8Check m_utf8;
+    // A string's or key's text, held against libplist's (the nodes alone could agree
+    // where the two take other elements: a quote in markup that libplist skips).
+    TextDigest m_digest;
     std::vector<Step> m_steps;
     std::vector<Frame> m_frames;
 

@@ -484,14 +484,18 @@ TEST(BinaryPropertyList, SharedItemsAreBuiltOnce)
 // strings of both kinds, data, arrays and dictionaries, at the top and below it.
 TEST(BinaryPropertyList, ACountAfterAWideIntegerHasTheValueOfTheReaderThatReadsTheList)
 {
-    // Objects 2 to 6, for the containers to name: true, false, "a", "b", and an empty
-    // UTF-16 string (which libplist refuses, so ours too).
+    // Objects 2 to 7, for the containers to name: true, false, "a", "b", an empty UTF-16
+    // string (which libplist refuses, so ours too), and "c" counted after a byte of no
+    // integer's marker (which libplist refuses).
     const QList<QByteArray> named = { "\x09", "\x08",
         "\x51"
         "a",
         "\x51"
         "b",
-        "\x60" };
+        "\x60",
+        QByteArray("\x5F\x00\x01"
+                   "c",
+            4) };
     const struct {
         const char* kind;
         int type;
@@ -506,6 +510,9 @@ TEST(BinaryPropertyList, ACountAfterAWideIntegerHasTheValueOfTheReaderThatReadsT
         { "array", 0xA, "\x02", "\x03", 1 },
         { "dictionary", 0xD, "\x04\x02", "\x05\x03", 1 },
         { "array, plistlib's item an empty UTF-16 string", 0xA, "\x06", "\x03", 1, false },
+        // plistlib takes a count's width from any byte after the marker; libplist never
+        // reaches that string.
+        { "array, plistlib's item a string whose count follows no integer marker", 0xA, "\x07", "\x03", 1 },
     };
     struct Case {
         QByteArray bytes;
@@ -641,6 +648,53 @@ TEST(BinaryPropertyList, PlistlibsModelFollowsReferenceNumbers)
     EXPECT_FALSE((*py)[4]) << "332 nested arrays pass Python's limit";
     EXPECT_TRUE((*py)[8]);
     EXPECT_TRUE((*py)[10]);
+}
+
+// Near Python's recursion limit (301 to 336 arrays nested) plistlib's verdict cannot be
+// told, so neither can the value of a leaf the two readers give otherwise: a date they
+// round apart, a count after a wide integer marker. The list is declined there, by the
+// check as by the read, and read with plistlib's value above the band, libplist's below.
+TEST(BinaryPropertyList, NearPythonsLimitALeafTheReadersGiveOtherwiseIsDeclined)
+{
+    auto nested = [](quint32 depth, const QByteArray& leaf) {
+        HostilePlists::Builder b(4, 4);
+        for (quint32 i = 0; i < depth; ++i) {
+            b.entry(b.here());
+            b.bytes().append('\xA1');
+            b.ref(i + 1);
+        }
+        b.entry(b.here());
+        b.bytes().append(leaf);
+        return b.finish();
+    };
+    // 0.0010006 s: libplist cuts it to a whole millisecond, plistlib rounds it past one.
+    const QByteArray alike = "\x33" + realBytes(1.5), apart = "\x33" + realBytes(0.0010006);
+    // plistlib's count is one byte (1, "a"), libplist's the last 8 of 16 (2, "xy").
+    const QByteArray wideCount = "\x5F\x14" + be(1, 1) + "a" + QByteArray(6, '\0') + be(2, 8) + "xy";
+    using O = PL::Outcome;
+    const struct {
+        const char* name;
+        quint32 depth;
+        QByteArray leaf;
+        O outcome;
+    } cases[] = {
+        { "a date both give alike", 310, alike, O::Read },
+        { "a date the two give apart", 310, apart, O::Declined },
+        { "a date the two give apart, at 336", 336, apart, O::Declined },
+        { "a count after a wide integer", 310, wideCount, O::Declined },
+        { "a date the two give apart, plistlib reads", 20, apart, O::Read },
+        { "a date the two give apart, plistlib refuses", 340, apart, O::Read },
+        { "a count after a wide integer, plistlib reads", 20, wideCount, O::Read },
+        { "a count after a wide integer, plistlib refuses", 340, wideCount, O::Read },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = nested(c.depth, c.leaf);
+        PL::Outcome outcome = PL::Outcome::Unreadable;
+        PL::fromData(bytes, nullptr, &outcome);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(PL::check(bytes), outcome);
+    }
 }
 
 // Leaves held against both readers: a Read list has plistlib's values where plistlib

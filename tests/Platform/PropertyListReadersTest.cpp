@@ -6,6 +6,7 @@
 #include "Platform/PropertyList.h"
 #include "Platform/PropertyLists/ReaderVerdict.h"
 #include "Platform/PropertyLists/XmlPropertyList.h"
+#include "support/LibplistValues.h"
 #include "support/OddXmlLists.h"
 #include "support/PlistlibVerdicts.h"
 #include "support/QtPrinters.h"
@@ -187,6 +188,9 @@ TEST(PropertyListReaders, AListOnlyLibplistReadsIsCheckedAsItIsRead)
         { "<plist><string>\xED\xA0\x80</string></plist>", O::Declined },
         { "<plist><string>\xF4\x90\x80\x80</string></plist>", O::Declined },
         { "<plist><string>\xE0\x80\x80</string></plist>", O::Declined },
+        // Leads of overlong two-byte forms.
+        { "<plist><string>\xC0\x80</string></plist>", O::Declined },
+        { "<plist><string>\xC1\xBF</string></plist>", O::Declined },
         { "<plist><true/><string>\xFF</string></plist>", O::Declined },
         { "<plist><integer>99999999999999999999</integer></plist>", O::Declined },
         { "<plist><array><integer>1</integer><real>2</real><date>2020-01-01T00:00:00Z</date><data>AA==</data>"
@@ -209,6 +213,61 @@ TEST(PropertyListReaders, AListOnlyLibplistReadsIsCheckedAsItIsRead)
             const qsizetype root = list.indexOf("<plist");
             if (root >= 0)
                 cases.append(list.replace(0, root, declaration));
+        }
+    }
+    holdAgainstBothReaders(cases, true);
+}
+
+// libplist takes a double quote in markup it skips (an instruction, a tag past its name, a
+// document type) as opening a value that runs to the next one, past where XML ends that
+// markup; it pairs no apostrophes. Where it then reads other elements than ours, the list
+// is declined; where the same, it is read with libplist's values; where the quote is left
+// open, libplist refuses it. Before, between and after roots, at the top and in a list,
+// in UTF-8 that plistlib refuses for its trailing bytes and in encodings it refuses.
+TEST(PropertyListReaders, AQuoteInMarkupLibplistSkipsLeavesNoValueOfOurs)
+{
+    using O = PL::Outcome;
+    const struct {
+        QByteArray body;
+        O outcome;
+    } table[] = {
+        { "<?p \"?><true/>\"?><false/>", O::Declined },
+        { "<?p \"?><true/>\"?><true/>", O::Read },
+        { "<?p '?><true/>'?><false/>", O::Read },
+        { "<?p \"a\"?><true/>x", O::Read },
+        { "<?p \"?><true/>x", O::NotAList },
+        { "<?p \"?><plist><string>a</string></plist>\"?><plist><string>b</string></plist>", O::Declined },
+        { "<?p '?><plist><string>a</string></plist>'?><plist><string>b</string></plist>", O::Read },
+        { "<plist><string>a</string></plist><?p \"?><plist><string>b</string></plist>\"?>", O::Read },
+        { "<plist><string>a</string></plist><?p \"?>x", O::Read },
+        { "<plist><array><?p \"?><string>x</string><!-- \"?><string>y</string><?s \"-->\"?></array></plist>x",
+            O::Declined },
+        { "<plist><array><?p \"?><true/><!-- \"?><false/><?s \"-->\"?></array></plist>x", O::Declined },
+        { "<plist><dict><?p \"?><key>a</key><!-- \"?><key>b</key><?s \"-->\"?><true/></dict></plist>x", O::Declined },
+        { "<plist><array><?p \"?><string>x</string><?p \"?></array></plist>x", O::Declined },
+        { "<plist><array><?p \"a\"?><string>x</string></array></plist>x", O::Read },
+        { "<plist><array><?p '?><string>x</string>'?></array></plist>x", O::NotAList },
+        { "<plist><array><?p \"?></array></plist>x", O::NotAList },
+        { "<string a='\"'>x</string><string a='\"'>z</string>", O::Declined },
+        { "<string a='>'>x</string>x", O::Declined },
+        { "<string a=\"'\">x</string>x", O::Read },
+        { "<!DOCTYPE p '\"'><string>x</string><!DOCTYPE q '\"'><string>z</string>", O::Declined },
+        { "<!DOCTYPE p [] ><string>x</string>]><string>z</string>", O::Declined },
+    };
+    QList<QByteArray> cases;
+    for (const char* prolog :
+        { "", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", "<?xml version=\"1.0\" encoding=\"cp500\"?>" }) {
+        for (const auto& c : table) {
+            const QByteArray list = prolog + c.body;
+            PL::Outcome outcome = PL::Outcome::Unreadable;
+            const QVariant value = PL::fromData(list, nullptr, &outcome);
+            EXPECT_EQ(outcome, c.outcome) << list.constData();
+            EXPECT_EQ(PL::check(list), outcome) << list.constData();
+            if (outcome == O::Read) {
+                EXPECT_TRUE(LibplistValues::same(value, LibplistValues::readXml(list)))
+                    << list.constData() << ": not the value libplist gives";
+            }
+            cases.append(list);
         }
     }
     holdAgainstBothReaders(cases, true);
