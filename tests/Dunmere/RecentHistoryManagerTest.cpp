@@ -300,7 +300,7 @@ TEST_F(RecentHistoryTest, ApplicationTracesAreListedPerFileAndClearedThere)
 // listed; where the value goes with the ticked entry, the rest is written.
 TEST_F(RecentHistoryTest, AnXmlListThatCannotBeWrittenAsReadStaysAsItWas)
 {
-    const auto list = [](const char* oldDate, const char* newDate) {
+    const auto list = [](const char* oldDate, const char* newDate) -> QByteArray {
         return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                           "<key>RecentDocuments</key><dict><key>CustomListItems</key><array>"
                           "<dict><key>Name</key><string>Old.pages</string><key>Opened</key><date>")
