@@ -738,7 +738,7 @@ void fillBundle(MacTree& t, const QString& mac, const QVariantMap& info)
 QVariantMap bundleInfo(const QString& name)
 {
     return { { QStringLiteral("CFBundleName"), name },
-        { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.vendor.") + name.toLower() } };
+        { QStringLiteral("CFBundleIdentifier"), QString(QStringLiteral("com.vendor.") + name.toLower()) } };
 }
 
 } // namespace
