@@ -3,6 +3,7 @@
 
 #include "Corvath/util/GeneralUtility.h"
 #include "support/AppFixtures.h"
+#include "support/DiskUsage.h"
 #include "support/WalkStopAt.h"
 
 #include "Platform/Dispatch.h"
@@ -244,9 +245,11 @@ TEST(AppOperation, StatisticsCountApplicationsAndThirtyTwoBitOnes)
     Platform::Dispatch::waitForGlobal();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(count, 4u) << "the registry's entries are counted as they come; nested and framework ones are not";
-    // An application without an indexed size is measured rather than counted as empty.
-    EXPECT_EQ(size, 1000u + 234u + 234u + GeneralUtility::sizeOfFileWithPath(ppcApp).value_or(0));
-    EXPECT_GT(GeneralUtility::sizeOfFileWithPath(ppcApp).value_or(0), 0u);
+    // An application without an indexed size is measured rather than counted as empty,
+    // as du counts the bundle: its own folder entry too.
+    const quint64 measured = duBytes(ppcApp);
+    EXPECT_EQ(size, 1000u + 234u + 234u + measured);
+    EXPECT_GT(measured, 0u);
     EXPECT_EQ(count32, 2u);
 }
 

@@ -5,6 +5,7 @@
 #include "Dunmere/model/app/ExtensionEntity/ExtensionLoginItem.h"
 
 #include "support/AppFixtures.h"
+#include "support/DiskUsage.h"
 #include "support/FakeDock.h"
 #include "support/HostileFiles.h"
 #include "support/MacTree.h"
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -710,16 +710,6 @@ TEST(ExtensionLinks, SettingsFileThatIsALinkIsNeverWrittenThrough)
 
 namespace {
 
-// What du -sB1 counts at path: allocated blocks, each inode once, links as themselves.
-quint64 duBytes(const QString& path)
-{
-    QProcess du;
-    du.start(QStringLiteral("du"), { QStringLiteral("-sB1"), QStringLiteral("--"), path });
-    if (!du.waitForFinished(-1) || du.exitCode() != 0)
-        return ~quint64(0);
-    return QString::fromUtf8(du.readAllStandardOutput()).section(QLatin1Char('\t'), 0, 0).toULongLong();
-}
-
 // A bundle as plug-ins come: files of odd sizes at several depths, an empty
 // folder, a second name of one file and a link to a large file elsewhere.
 void fillBundle(MacTree& t, const QString& mac, const QVariantMap& info)
@@ -738,7 +728,7 @@ void fillBundle(MacTree& t, const QString& mac, const QVariantMap& info)
 QVariantMap bundleInfo(const QString& name)
 {
     return { { QStringLiteral("CFBundleName"), name },
-        { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.vendor.") + name.toLower() } };
+        { QStringLiteral("CFBundleIdentifier"), QString(QStringLiteral("com.vendor.") + name.toLower()) } };
 }
 
 } // namespace

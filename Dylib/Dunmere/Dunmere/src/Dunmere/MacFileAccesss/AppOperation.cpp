@@ -4,6 +4,7 @@
 #include "Corvath/category/NSStringExtendToolPath.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Corvath/util/PathText.h"
+#include "Dunmere/model/ItemSize.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
 #include "Platform/AppRegistry.h"
@@ -432,11 +433,12 @@ void AppOperation::statisticalApps(const AppStatisticsCallback& callback)
                 || mac.contains(QLatin1String(".bundle"))
                 || ExtendTool::numberOfOccurrencesWithString(mac, QStringLiteral(".app")) > 1)
                 continue;
-            // Without an indexed size (no Spotlight value stored) the bundle is measured,
-            // so the total never counts an application as empty.
+            // Without an indexed size (no Spotlight value stored) the bundle is measured
+            // as the App Uninstall list measures it, its own folder entry too, so the
+            // total never counts an application as empty.
             const QVariant logical = GeneralUtility::attributesOfApp(path).value(QStringLiteral("kMDItemLogicalSize"));
-            const std::optional<quint64> measured = logical.isValid() ? std::optional<quint64>(logical.toULongLong())
-                                                                      : GeneralUtility::sizeOfFileWithPath(path);
+            const std::optional<quint64> measured
+                = logical.isValid() ? std::optional<quint64>(logical.toULongLong()) : ItemSize::measure(path);
             // A part of a bundle is no size of it: a cut walk gives no total at all.
             if (!measured)
                 return;
