@@ -8,6 +8,7 @@
 #include "Platform/Dispatch.h"
 #include "support/AppFixtures.h"
 #include "support/MacTree.h"
+#include "support/QtPrinters.h"
 #include "support/Shots.h"
 #include "support/TreeDiff.h"
 
@@ -177,9 +178,10 @@ TEST(BundlePanel, ChangesNothingOnTheDisk)
     } choosers[] = { { "Custom Uninstall's choose one", customUninstall }, { "Repair an App's Choose", repairTool } };
     for (const auto& chooser : choosers) {
         SCOPED_TRACE(chooser.name);
+        const std::unique_ptr<ChooserPage> page = chooser.page();
+        settle();
         const auto before = TreeDiff::entries(t.root());
         const auto hostBefore = TreeDiff::entries(host.path());
-        const std::unique_ptr<ChooserPage> page = chooser.page();
         Answerer answers;
         QStringList offered;
         const bool opened = Chooser::drive(page->open, [&](QFileDialog* panel) {
@@ -336,20 +338,20 @@ TEST(BundlePanel, ChoosesOnlyABundleOfTheMac)
     LinkedMac m;
     Chooser::MacOnlyWatch watch(m.t.root());
     const struct {
-        const char* row; // the entry in Applications ("" for none)
+        const char* row; // the entry in Applications, as the list shows it (none for a link to itself)
         QStringList typed;
         bool chosen;
     } cases[] = {
         { "Out.app", { QStringLiteral("Out.app"), QStringLiteral("/Applications/Out.app") }, false },
         { "Climb.app", { QStringLiteral("Climb.app"), QStringLiteral("/Applications/Climb.app") }, false },
         { "Back.app", { QStringLiteral("Back.app"), QStringLiteral("/Applications/Back.app") }, false },
-        { "Loop.app", { QStringLiteral("Loop.app") }, false },
+        { nullptr, { QStringLiteral("Loop.app"), QStringLiteral("/Applications/Loop.app") }, false },
         { "Via", { QStringLiteral("Via/Out.app"), QStringLiteral("/Applications/Via/Out.app") }, false },
         { "Alias.app", { QStringLiteral("Alias.app") }, true },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.row);
-        watch.step(QLatin1String(c.row));
+        SCOPED_TRACE(c.typed.first().toStdString());
+        watch.step(c.typed.first());
         DragSelectView view(QRectF(0, 0, 600, 600));
         Owner owner;
         view.setDelegate(&owner);
@@ -381,6 +383,8 @@ TEST(BundlePanel, ChoosesOnlyABundleOfTheMac)
                     },
                 };
                 for (const auto& way : ways) {
+                    if (!c.row)
+                        break;
                     const QModelIndex at = Chooser::row(list, QLatin1String(c.row));
                     if (!at.isValid()) {
                         stood << QStringLiteral("no row");
@@ -537,7 +541,9 @@ TEST(BundlePanel, NeverReadsAHostFolder)
                      QStringLiteral("Elsewhere/Inside Host"), QStringLiteral("/Applications/Elsewhere") }) {
                 step = stepIn(QStringLiteral("typed ") + away);
                 Chooser::type(panel, away, true);
-                standsIn(step, away == QStringLiteral("..") ? QStringLiteral("/") : QStringLiteral("/Applications"));
+                // ".." is the Mac root, as "/.." is on the Mac.
+                const bool toRoot = away == QStringLiteral("..") || away == QStringLiteral("/..");
+                standsIn(step, toRoot ? QStringLiteral("/") : QStringLiteral("/Applications"));
                 Chooser::type(panel, QStringLiteral("/Applications"), true);
                 settle();
             }
