@@ -370,8 +370,7 @@ TEST(BundlePanel, ChoosesOnlyABundleOfTheMac)
                 };
                 const std::function<void(const QModelIndex&)> ways[] = {
                     [&](const QModelIndex& at) {
-                        QTest::mouseDClick(
-                            list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
+                        Chooser::doubleClick(list->viewport(), list->visualRect(at).center());
                     },
                     [&](const QModelIndex& at) {
                         pick(list, at);
@@ -629,7 +628,7 @@ TEST(BundlePanel, NeverReadsAHostFolder)
                     break;
                 }
                 step = stepIn(QStringLiteral("the link out double-clicked"));
-                QTest::mouseDClick(in->viewport(), Qt::LeftButton, Qt::NoModifier, in->visualRect(link).center());
+                Chooser::doubleClick(in->viewport(), in->visualRect(link).center());
                 standsIn(step, QStringLiteral("/Applications"));
                 step = stepIn(QStringLiteral("Return on the link out"));
                 pick(in, Chooser::row(in, QStringLiteral("Elsewhere")));
@@ -679,4 +678,24 @@ TEST(BundlePanel, GoesBackFromAFolderOutside)
     ASSERT_TRUE(opened);
     const QString apps = t.path(QStringLiteral("/Applications"));
     EXPECT_EQ(stood, QStringList({ apps, apps }));
+}
+
+// A Mac with no Applications folder: the chooser opens at the Mac root, and never first in a
+// host folder (the one the program was started in, or another panel's last one).
+TEST(BundlePanel, OpensInTheMacWithoutAnApplicationsFolder)
+{
+    MacTree t;
+    ASSERT_TRUE(QDir(t.path(QStringLiteral("/Applications"))).removeRecursively());
+    Chooser::MacOnlyWatch watch(t.root());
+    DragSelectView view(QRectF(0, 0, 600, 600));
+    QString stood;
+    const bool opened = Chooser::drive([&] { view.openPanel(); },
+        [&](QFileDialog* panel) {
+            settle();
+            stood = QDir::cleanPath(panel->directory().absolutePath());
+        });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(stood, t.root());
+    EXPECT_TRUE(watch.sawAChooser());
+    EXPECT_TRUE(watch.faults().isEmpty()) << qPrintable(watch.faults().join(QLatin1Char('\n')));
 }
