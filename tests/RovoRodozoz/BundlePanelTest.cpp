@@ -319,6 +319,9 @@ struct LinkedMac {
         t.symlink(QStringLiteral("/Applications/Back.app"), outside.path() + QStringLiteral("/back"));
         t.symlink(QStringLiteral("/Applications/Loop.app"), QStringLiteral("Loop.app"));
         t.symlink(QStringLiteral("/Applications/Alias.app"), QStringLiteral("Real.app"));
+        t.symlink(QStringLiteral("/Applications/Roundabout.app"),
+            QStringLiteral("../../") + QFileInfo(t.root()).fileName() + QStringLiteral("/Applications/Real.app"));
+        t.symlink(QStringLiteral("/Applications/Documents.app"), t.path(QStringLiteral("~/Documents")));
         for (const QString& p : { QString(outside.path() + QStringLiteral("/Out.app")), outside.path() }) {
             const struct timeval times[2]
                 = { { time_t(hostDate.toSecsSinceEpoch()), 0 }, { time_t(hostDate.toSecsSinceEpoch()), 0 } };
@@ -330,9 +333,10 @@ struct LinkedMac {
 } // namespace
 
 // A link in the Mac that leads out of it (to a bundle outside, through a host folder, or
-// through a host link back in) is never chosen, however it is picked: a double click, Return
-// or Open on its row, or its name or Mac path typed. A link that stays inside gives the bundle
-// it leads to. The chooser never stands in a folder outside meanwhile.
+// through a host link or the host's folders back in) is never chosen, however it is picked: a
+// double click, Return or Open on its row, or its name or Mac path typed. A link that stays
+// inside gives the bundle it leads to, or opens the folder it leads to. The chooser never
+// stands in a folder outside meanwhile.
 TEST(BundlePanel, ChoosesOnlyABundleOfTheMac)
 {
     LinkedMac m;
@@ -341,12 +345,15 @@ TEST(BundlePanel, ChoosesOnlyABundleOfTheMac)
         const char* row; // the entry in Applications, as the list shows it (none for a link to itself)
         QStringList typed;
         bool chosen;
+        const char* shows = "/Applications"; // the folder shown after a way that chose nothing
     } cases[] = {
         { "Out.app", { QStringLiteral("Out.app"), QStringLiteral("/Applications/Out.app") }, false },
         { "Climb.app", { QStringLiteral("Climb.app"), QStringLiteral("/Applications/Climb.app") }, false },
         { "Back.app", { QStringLiteral("Back.app"), QStringLiteral("/Applications/Back.app") }, false },
         { nullptr, { QStringLiteral("Loop.app"), QStringLiteral("/Applications/Loop.app") }, false },
         { "Via", { QStringLiteral("Via/Out.app"), QStringLiteral("/Applications/Via/Out.app") }, false },
+        { "Roundabout.app", { QStringLiteral("Roundabout.app") }, false },
+        { "Documents.app", { QStringLiteral("Documents.app") }, false, "~/Documents" },
         { "Alias.app", { QStringLiteral("Alias.app") }, true },
     };
     for (const auto& c : cases) {
@@ -364,8 +371,10 @@ TEST(BundlePanel, ChoosesOnlyABundleOfTheMac)
                     settle(5);
                     if (Chooser::up() != panel)
                         return false;
-                    if (QDir::cleanPath(panel->directory().absolutePath()) != apps)
+                    if (QDir::cleanPath(panel->directory().absolutePath()) != m.t.path(QLatin1String(c.shows)))
                         stood << way + QStringLiteral(" left it in ") + panel->directory().absolutePath();
+                    panel->setDirectory(apps);
+                    settle(5);
                     return true;
                 };
                 const std::function<void(const QModelIndex&)> ways[] = {
