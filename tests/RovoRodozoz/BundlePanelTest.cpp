@@ -8,6 +8,7 @@
 #include "Platform/Dispatch.h"
 #include "support/AppFixtures.h"
 #include "support/MacTree.h"
+#include "support/QtPrinters.h"
 #include "support/Shots.h"
 #include "support/TreeDiff.h"
 
@@ -177,9 +178,10 @@ TEST(BundlePanel, ChangesNothingOnTheDisk)
     } choosers[] = { { "Custom Uninstall's choose one", customUninstall }, { "Repair an App's Choose", repairTool } };
     for (const auto& chooser : choosers) {
         SCOPED_TRACE(chooser.name);
+        const std::unique_ptr<ChooserPage> page = chooser.page();
+        settle();
         const auto before = TreeDiff::entries(t.root());
         const auto hostBefore = TreeDiff::entries(host.path());
-        const std::unique_ptr<ChooserPage> page = chooser.page();
         Answerer answers;
         QStringList offered;
         const bool opened = Chooser::drive(page->open, [&](QFileDialog* panel) {
@@ -317,6 +319,9 @@ struct LinkedMac {
         t.symlink(QStringLiteral("/Applications/Back.app"), outside.path() + QStringLiteral("/back"));
         t.symlink(QStringLiteral("/Applications/Loop.app"), QStringLiteral("Loop.app"));
         t.symlink(QStringLiteral("/Applications/Alias.app"), QStringLiteral("Real.app"));
+        t.symlink(QStringLiteral("/Applications/Roundabout.app"),
+            QStringLiteral("../../") + QFileInfo(t.root()).fileName() + QStringLiteral("/Applications/Real.app"));
+        t.symlink(QStringLiteral("/Applications/Documents.app"), t.path(QStringLiteral("~/Documents")));
         for (const QString& p : { QString(outside.path() + QStringLiteral("/Out.app")), outside.path() }) {
             const struct timeval times[2]
                 = { { time_t(hostDate.toSecsSinceEpoch()), 0 }, { time_t(hostDate.toSecsSinceEpoch()), 0 } };
@@ -328,28 +333,32 @@ struct LinkedMac {
 } // namespace
 
 // A link in the Mac that leads out of it (to a bundle outside, through a host folder, or
-// through a host link back in) is never chosen, however it is picked: a double click, Return
-// or Open on its row, or its name or Mac path typed. A link that stays inside gives the bundle
-// it leads to. The chooser never stands in a folder outside meanwhile.
+// through a host link or the host's folders back in) is never chosen, however it is picked: a
+// double click, Return or Open on its row, or its name or Mac path typed. A link that stays
+// inside gives the bundle it leads to, or opens the folder it leads to. The chooser never
+// stands in a folder outside meanwhile.
 TEST(BundlePanel, ChoosesOnlyABundleOfTheMac)
 {
     LinkedMac m;
     Chooser::MacOnlyWatch watch(m.t.root());
     const struct {
-        const char* row; // the entry in Applications ("" for none)
+        const char* row; // the entry in Applications, as the list shows it (none for a link to itself)
         QStringList typed;
         bool chosen;
+        const char* shows = "/Applications"; // the folder shown after a way that chose nothing
     } cases[] = {
         { "Out.app", { QStringLiteral("Out.app"), QStringLiteral("/Applications/Out.app") }, false },
         { "Climb.app", { QStringLiteral("Climb.app"), QStringLiteral("/Applications/Climb.app") }, false },
         { "Back.app", { QStringLiteral("Back.app"), QStringLiteral("/Applications/Back.app") }, false },
-        { "Loop.app", { QStringLiteral("Loop.app") }, false },
+        { nullptr, { QStringLiteral("Loop.app"), QStringLiteral("/Applications/Loop.app") }, false },
         { "Via", { QStringLiteral("Via/Out.app"), QStringLiteral("/Applications/Via/Out.app") }, false },
+        { "Roundabout.app", { QStringLiteral("Roundabout.app") }, false },
+        { "Documents.app", { QStringLiteral("Documents.app") }, false, "~/Documents" },
         { "Alias.app", { QStringLiteral("Alias.app") }, true },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.row);
-        watch.step(QLatin1String(c.row));
+        SCOPED_TRACE(c.typed.first().toStdString());
+        watch.step(c.typed.first());
         DragSelectView view(QRectF(0, 0, 600, 600));
         Owner owner;
         view.setDelegate(&owner);
@@ -362,14 +371,15 @@ TEST(BundlePanel, ChoosesOnlyABundleOfTheMac)
                     settle(5);
                     if (Chooser::up() != panel)
                         return false;
-                    if (QDir::cleanPath(panel->directory().absolutePath()) != apps)
+                    if (QDir::cleanPath(panel->directory().absolutePath()) != m.t.path(QLatin1String(c.shows)))
                         stood << way + QStringLiteral(" left it in ") + panel->directory().absolutePath();
+                    panel->setDirectory(apps);
+                    settle(5);
                     return true;
                 };
                 const std::function<void(const QModelIndex&)> ways[] = {
                     [&](const QModelIndex& at) {
-                        QTest::mouseDClick(
-                            list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
+                        Chooser::doubleClick(list->viewport(), list->visualRect(at).center());
                     },
                     [&](const QModelIndex& at) {
                         pick(list, at);
@@ -381,6 +391,8 @@ TEST(BundlePanel, ChoosesOnlyABundleOfTheMac)
                     },
                 };
                 for (const auto& way : ways) {
+                    if (!c.row)
+                        break;
                     const QModelIndex at = Chooser::row(list, QLatin1String(c.row));
                     if (!at.isValid()) {
                         stood << QStringLiteral("no row");
@@ -537,7 +549,9 @@ TEST(BundlePanel, NeverReadsAHostFolder)
                      QStringLiteral("Elsewhere/Inside Host"), QStringLiteral("/Applications/Elsewhere") }) {
                 step = stepIn(QStringLiteral("typed ") + away);
                 Chooser::type(panel, away, true);
-                standsIn(step, away == QStringLiteral("..") ? QStringLiteral("/") : QStringLiteral("/Applications"));
+                // ".." is the Mac root, as "/.." is on the Mac.
+                const bool toRoot = away == QStringLiteral("..") || away == QStringLiteral("/..");
+                standsIn(step, toRoot ? QStringLiteral("/") : QStringLiteral("/Applications"));
                 Chooser::type(panel, QStringLiteral("/Applications"), true);
                 settle();
             }
@@ -623,7 +637,7 @@ TEST(BundlePanel, NeverReadsAHostFolder)
                     break;
                 }
                 step = stepIn(QStringLiteral("the link out double-clicked"));
-                QTest::mouseDClick(in->viewport(), Qt::LeftButton, Qt::NoModifier, in->visualRect(link).center());
+                Chooser::doubleClick(in->viewport(), in->visualRect(link).center());
                 standsIn(step, QStringLiteral("/Applications"));
                 step = stepIn(QStringLiteral("Return on the link out"));
                 pick(in, Chooser::row(in, QStringLiteral("Elsewhere")));
@@ -673,4 +687,24 @@ TEST(BundlePanel, GoesBackFromAFolderOutside)
     ASSERT_TRUE(opened);
     const QString apps = t.path(QStringLiteral("/Applications"));
     EXPECT_EQ(stood, QStringList({ apps, apps }));
+}
+
+// A Mac with no Applications folder: the chooser opens at the Mac root, and never first in a
+// host folder (the one the program was started in, or another panel's last one).
+TEST(BundlePanel, OpensInTheMacWithoutAnApplicationsFolder)
+{
+    MacTree t;
+    ASSERT_TRUE(QDir(t.path(QStringLiteral("/Applications"))).removeRecursively());
+    Chooser::MacOnlyWatch watch(t.root());
+    DragSelectView view(QRectF(0, 0, 600, 600));
+    QString stood;
+    const bool opened = Chooser::drive([&] { view.openPanel(); },
+        [&](QFileDialog* panel) {
+            settle();
+            stood = QDir::cleanPath(panel->directory().absolutePath());
+        });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(stood, t.root());
+    EXPECT_TRUE(watch.sawAChooser());
+    EXPECT_TRUE(watch.faults().isEmpty()) << qPrintable(watch.faults().join(QLatin1Char('\n')));
 }

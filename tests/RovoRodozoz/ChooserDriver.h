@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
@@ -74,6 +75,17 @@ inline QModelIndex row(QAbstractItemView* view, const QString& name, int waitMs 
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(10);
     }
+}
+
+// A double click as the window hands it on: a click, then a press that is also a double click.
+inline void doubleClick(QWidget* on, const QPoint& pos)
+{
+    QTest::mouseClick(on, Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mousePress(on, Qt::LeftButton, Qt::NoModifier, pos);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(pos), QPointF(on->mapToGlobal(pos)), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(on, &twice);
+    QTest::mouseRelease(on, Qt::LeftButton, Qt::NoModifier, pos);
 }
 
 // Types text in the name field, as keys, after clearing it.

@@ -228,7 +228,7 @@ TEST(DragSelectView, PanelNeverLeavesTheMac)
             faults << QStringLiteral("Ctrl+Shift+H stands in ") + panel->directory().absolutePath();
         panel->setDirectory(t.root());
         // The folder box lists the Mac's folders only, and choosing one stays inside.
-        QMetaObject::invokeMethod(lookIn, "showPopup");
+        lookIn->showPopup();
         settle();
         for (int i = 0; i < lookIn->count(); ++i) {
             const QString entry = lookIn->itemText(i);
