@@ -1,7 +1,9 @@
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 
 #include "FileOpsSupport.h"
 #include "Platform/Metadata.h"
+#include "Platform/WalkContext.h"
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
@@ -477,6 +479,14 @@ TEST_F(FileOps, TheHelperIsHandedOnlyPathsNoOneButRootCanChange)
                 return p(QStringLiteral("/Library/Private"));
             },
             copied, nullptr, false, [&] { return !lexists(locked + QStringLiteral("/Private")); } },
+        { "a copy of a folder holding one whose entries the user may not look at",
+            [&] {
+                file(QStringLiteral("/Library/Dim/blind/tmp/systems"));
+                ownedBy(p(QStringLiteral("/Library/Dim/blind/tmp")), 0, 01777);
+                ownedBy(p(QStringLiteral("/Library/Dim/blind")), 0, 0744);
+                return p(QStringLiteral("/Library/Dim"));
+            },
+            copied, nullptr, false, [&] { return !lexists(locked + QStringLiteral("/Dim")); } },
         { "a copy of root's folder", [&] { return QFileInfo(file(QStringLiteral("/Library/Plain/sub/f"))).path(); },
             copied, nullptr, true, [&] { return lexists(locked + QStringLiteral("/sub/f")); } },
         { "an item the user may not look at, in a folder she may list",
@@ -507,4 +517,16 @@ TEST_F(FileOps, TheHelperIsHandedOnlyPathsNoOneButRootCanChange)
         EXPECT_EQ(h.commands().size() > 1, c.asked) << "asked the helper";
         EXPECT_TRUE(c.holds());
     }
+}
+
+// The look at what a path names is a walk like any other: a stop ends it, and
+// what it did not see whole is not handed on.
+TEST_F(FileOps, TheLookAtWhatAPathNamesEndsAtAStop)
+{
+    const QString folder = QFileInfo(file(QStringLiteral("/Library/Whole/sub/f"))).path();
+    EXPECT_TRUE(DescriptorWalk::onlyRootCanChange(folder));
+    const int32_t stop = 1;
+    const Platform::WalkContext::Scope stopped({ &stop, nullptr });
+    EXPECT_FALSE(DescriptorWalk::onlyRootCanChange(folder));
+    EXPECT_TRUE(DescriptorWalk::onlyRootCanChange(folder, DescriptorWalk::WayOnly)) << "no walk inside";
 }

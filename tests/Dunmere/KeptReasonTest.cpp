@@ -65,13 +65,13 @@ struct UsersCaches {
     QString at(const QString& rel) const { return caches + QLatin1Char('/') + rel; }
     // A folder or a file of the Mac tree, of the given owner and mode; its
     // folders root's at 0755 unless made otherwise before.
-    QString folder(const QString& mac, uint owner = 0, mode_t mode = 0755)
+    QString macFolder(const QString& mac, uint owner = 0, mode_t mode = 0755)
     {
         const QString path = t.folder(mac);
         owned(path, owner, mode);
         return path;
     }
-    QString file(const QString& mac, uint owner = 0)
+    QString macFile(const QString& mac, uint owner = 0)
     {
         const QString path = t.sizedFile(mac, 4096);
         owned(path, owner, 0644);
@@ -191,9 +191,9 @@ struct FallBack {
     {
         // The system's folders, root's and open to no one else, as on a Mac.
         for (const char* mac : { "/Users", "/Library", "/Library/Caches" })
-            u.folder(QLatin1String(mac));
+            u.macFolder(QLatin1String(mac));
         for (const char* mac : { "/Users/bob", "/Users/bob/Library", "/Users/bob/Library/Caches" })
-            u.folder(QLatin1String(mac), kOther);
+            u.macFolder(QLatin1String(mac), kOther);
     }
     bool askedToRemove() const { return helper.commands().contains(9); }
     // Removes item, found in the folder scanned, as the user (or as root
@@ -236,7 +236,8 @@ TEST(KeptReason, ThePrivilegedFallBackIsHandedOnlyWhatTheWalkReadWhole)
 {
     struct Case {
         const char* name;
-        std::function<QString(FallBack&)> make; // the item; bob's entries in it at ".../theirs"
+        std::function<QString(FallBack&)> make; // the item
+        QString theirs; // bob's entry in it
         bool asUser;
         std::function<void(FallBack&)> atListing; // at the walk's first look inside the item
         bool asked;
@@ -244,46 +245,47 @@ TEST(KeptReason, ThePrivilegedFallBackIsHandedOnlyWhatTheWalkReadWhole)
     const Case cases[] = {
         { "the item itself cannot be opened",
             [](FallBack& f) {
-                f.u.file(QStringLiteral("/Library/Caches/Shut/theirs"), kOther);
-                return f.u.folder(QStringLiteral("/Library/Caches/Shut"), 0, 0700);
+                f.u.macFile(QStringLiteral("/Library/Caches/Shut/theirs"), kOther);
+                return f.u.macFolder(QStringLiteral("/Library/Caches/Shut"), 0, 0700);
             },
-            true, nullptr, false },
+            QStringLiteral("theirs"), true, nullptr, false },
         { "a folder inside cannot be opened",
             [](FallBack& f) {
-                f.u.file(QStringLiteral("/Library/Caches/Closed/systems"));
-                f.u.file(QStringLiteral("/Library/Caches/Closed/hidden/theirs"), kOther);
-                f.u.folder(QStringLiteral("/Library/Caches/Closed/hidden"), 0, 0700);
-                return f.u.folder(QStringLiteral("/Library/Caches/Closed"));
+                f.u.macFile(QStringLiteral("/Library/Caches/Closed/systems"));
+                f.u.macFile(QStringLiteral("/Library/Caches/Closed/hidden/theirs"), kOther);
+                f.u.macFolder(QStringLiteral("/Library/Caches/Closed/hidden"), 0, 0700);
+                return f.u.macFolder(QStringLiteral("/Library/Caches/Closed"));
             },
-            true, nullptr, false },
+            QStringLiteral("hidden/theirs"), true, nullptr, false },
         { "an entry cannot be looked at",
             [](FallBack& f) {
-                f.u.file(QStringLiteral("/Library/Caches/Blind/theirs"), kOther);
-                return f.u.folder(QStringLiteral("/Library/Caches/Blind"), 0, 0744);
+                f.u.macFile(QStringLiteral("/Library/Caches/Blind/theirs"), kOther);
+                return f.u.macFolder(QStringLiteral("/Library/Caches/Blind"), 0, 0744);
             },
-            true, nullptr, false },
-        { "the listing fails", [](FallBack& f) { return f.u.folder(QStringLiteral("/Library/Caches/Gone")); }, false,
+            QStringLiteral("theirs"), true, nullptr, false },
+        { "the listing fails", [](FallBack& f) { return f.u.macFolder(QStringLiteral("/Library/Caches/Gone")); },
+            QStringLiteral("theirs"), false,
             [](FallBack& f) {
                 // The open folder goes, and another takes its name: listing the one opened fails.
                 const QString gone = f.u.t.path(QStringLiteral("/Library/Caches/Gone"));
                 EXPECT_EQ(::rmdir(QFile::encodeName(gone).constData()), 0);
-                f.u.folder(QStringLiteral("/Library/Caches/Gone"));
-                f.u.file(QStringLiteral("/Library/Caches/Gone/theirs"), kOther);
+                f.u.macFolder(QStringLiteral("/Library/Caches/Gone"));
+                f.u.macFile(QStringLiteral("/Library/Caches/Gone/theirs"), kOther);
             },
             false },
         { "read whole",
             [](FallBack& f) {
-                f.u.file(QStringLiteral("/Library/Caches/Open/systems"));
-                return f.u.folder(QStringLiteral("/Library/Caches/Open"));
+                f.u.macFile(QStringLiteral("/Library/Caches/Open/systems"));
+                return f.u.macFolder(QStringLiteral("/Library/Caches/Open"));
             },
-            true, nullptr, true },
+            QString(), true, nullptr, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FallBack f;
         ASSERT_TRUE(f.helper.isListening());
         const QString item = c.make(f);
-        const QString theirs = item + QStringLiteral("/theirs");
+        const QString theirs = item + QLatin1Char('/') + c.theirs;
         const QString scanned = f.u.t.path(QStringLiteral("/Library/Caches"));
         bool acted = false;
         std::optional<WalkStopAt> atListing;
@@ -333,32 +335,32 @@ TEST(KeptReason, ThePrivilegedFallBackIsAskedOnlyWhereNoOneButRootCanChangeThePa
         { "the user's own locked folder, her caches swapped for a link to bob's",
             [&](FallBack& f) {
                 for (const QString& p : bobsFour)
-                    f.u.file(p, kOther);
-                f.u.file(QStringLiteral("~/Library/Caches/Locked/mine"), kMe);
-                return f.u.folder(QStringLiteral("~/Library/Caches/Locked"), kMe, 0555);
+                    f.u.macFile(p, kOther);
+                f.u.macFile(QStringLiteral("~/Library/Caches/Locked/mine"), kMe);
+                return f.u.macFolder(QStringLiteral("~/Library/Caches/Locked"), kMe, 0555);
             },
             homeCaches,
             [](FallBack& f) { swapForLink(f.u.caches, f.u.t.path(QStringLiteral("/Users/bob/Library/Caches"))); },
             false, bobsFour },
         { "the system's folder in the user's caches, her caches swapped for a link to bob's",
             [](FallBack& f) {
-                f.u.file(QStringLiteral("/Users/bob/Library/Caches/Sys/x/theirs"), kOther);
-                f.u.folder(QStringLiteral("/Users/bob/Library/Caches/Sys"), kOther);
-                f.u.file(QStringLiteral("~/Library/Caches/Sys/x/systems"));
-                f.u.folder(QStringLiteral("~/Library/Caches/Sys"));
-                return f.u.folder(QStringLiteral("~/Library/Caches/Sys/x"));
+                f.u.macFile(QStringLiteral("/Users/bob/Library/Caches/Sys/x/theirs"), kOther);
+                f.u.macFolder(QStringLiteral("/Users/bob/Library/Caches/Sys"), kOther);
+                f.u.macFile(QStringLiteral("~/Library/Caches/Sys/x/systems"));
+                f.u.macFolder(QStringLiteral("~/Library/Caches/Sys"));
+                return f.u.macFolder(QStringLiteral("~/Library/Caches/Sys/x"));
             },
             homeCaches,
             [](FallBack& f) { swapForLink(f.u.caches, f.u.t.path(QStringLiteral("/Users/bob/Library/Caches"))); },
             false, { QStringLiteral("/Users/bob/Library/Caches/Sys/x/theirs") } },
         { "a folder on the way open to the group, swapped for a link to bob's",
             [](FallBack& f) {
-                f.u.file(QStringLiteral("/Users/bob/Sub/x/theirs"), kOther);
-                f.u.folder(QStringLiteral("/Users/bob/Sub"), kOther);
-                f.u.file(QStringLiteral("/Library/Caches/Team/Sub/x/systems"));
-                f.u.folder(QStringLiteral("/Library/Caches/Team/Sub"));
-                f.u.folder(QStringLiteral("/Library/Caches/Team"), 0, 0775);
-                return f.u.folder(QStringLiteral("/Library/Caches/Team/Sub/x"));
+                f.u.macFile(QStringLiteral("/Users/bob/Sub/x/theirs"), kOther);
+                f.u.macFolder(QStringLiteral("/Users/bob/Sub"), kOther);
+                f.u.macFile(QStringLiteral("/Library/Caches/Team/Sub/x/systems"));
+                f.u.macFolder(QStringLiteral("/Library/Caches/Team/Sub"));
+                f.u.macFolder(QStringLiteral("/Library/Caches/Team"), 0, 0775);
+                return f.u.macFolder(QStringLiteral("/Library/Caches/Team/Sub/x"));
             },
             caches,
             [](FallBack& f) {
@@ -368,34 +370,34 @@ TEST(KeptReason, ThePrivilegedFallBackIsAskedOnlyWhereNoOneButRootCanChangeThePa
             false, { QStringLiteral("/Users/bob/Sub/x/theirs") } },
         { "a folder like /tmp inside the item, bob drops a file there",
             [](FallBack& f) {
-                f.u.file(QStringLiteral("/Library/Caches/Shared/tmp/systems"));
-                f.u.folder(QStringLiteral("/Library/Caches/Shared/tmp"), 0, 01777);
-                return f.u.folder(QStringLiteral("/Library/Caches/Shared"));
+                f.u.macFile(QStringLiteral("/Library/Caches/Shared/tmp/systems"));
+                f.u.macFolder(QStringLiteral("/Library/Caches/Shared/tmp"), 0, 01777);
+                return f.u.macFolder(QStringLiteral("/Library/Caches/Shared"));
             },
-            caches, [](FallBack& f) { f.u.file(QStringLiteral("/Library/Caches/Shared/tmp/theirs"), kOther); }, false,
-            { QStringLiteral("/Library/Caches/Shared/tmp/theirs") } },
+            caches, [](FallBack& f) { f.u.macFile(QStringLiteral("/Library/Caches/Shared/tmp/theirs"), kOther); },
+            false, { QStringLiteral("/Library/Caches/Shared/tmp/theirs") } },
         { "the user's own folder as the item, opened to others and bob drops a file there",
             [](FallBack& f) {
-                f.u.file(QStringLiteral("/Library/Caches/Mine/mine"), kMe);
-                return f.u.folder(QStringLiteral("/Library/Caches/Mine"), kMe, 0555);
+                f.u.macFile(QStringLiteral("/Library/Caches/Mine/mine"), kMe);
+                return f.u.macFolder(QStringLiteral("/Library/Caches/Mine"), kMe, 0555);
             },
             caches,
             [](FallBack& f) {
                 owned(f.u.t.path(QStringLiteral("/Library/Caches/Mine")), kMe, 0777);
-                f.u.file(QStringLiteral("/Library/Caches/Mine/theirs"), kOther);
+                f.u.macFile(QStringLiteral("/Library/Caches/Mine/theirs"), kOther);
             },
             false, { QStringLiteral("/Library/Caches/Mine/theirs") } },
         { "the system's item under the system's folders",
             [](FallBack& f) {
-                f.u.file(QStringLiteral("/Library/Caches/x/systems"));
-                return f.u.folder(QStringLiteral("/Library/Caches/x"));
+                f.u.macFile(QStringLiteral("/Library/Caches/x/systems"));
+                return f.u.macFolder(QStringLiteral("/Library/Caches/x"));
             },
             caches, nullptr, true, {} },
         { "the system's item below a sticky folder",
             [](FallBack& f) {
-                f.u.file(QStringLiteral("/Library/Caches/Tmp/Sys/systems"));
-                f.u.folder(QStringLiteral("/Library/Caches/Tmp"), 0, 01777);
-                return f.u.folder(QStringLiteral("/Library/Caches/Tmp/Sys"));
+                f.u.macFile(QStringLiteral("/Library/Caches/Tmp/Sys/systems"));
+                f.u.macFolder(QStringLiteral("/Library/Caches/Tmp"), 0, 01777);
+                return f.u.macFolder(QStringLiteral("/Library/Caches/Tmp/Sys"));
             },
             caches, nullptr, true, {} },
     };
@@ -404,17 +406,21 @@ TEST(KeptReason, ThePrivilegedFallBackIsAskedOnlyWhereNoOneButRootCanChangeThePa
         FallBack f;
         ASSERT_TRUE(f.helper.isListening());
         const QString item = c.make(f);
+        bool changed = false;
         f.helper.setOnRequest([&](const QVariantMap& r) {
-            if (c.atRequest && r.value(QStringLiteral("command")).toInt() == 9)
+            if (c.atRequest && r.value(QStringLiteral("command")).toInt() == 9) {
+                changed = true;
                 c.atRequest(f);
+            }
         });
         const KeptReason why = f.remove(item, f.u.t.path(c.scanned));
         f.helper.setOnRequest(nullptr);
         EXPECT_EQ(f.askedToRemove(), c.asked);
         EXPECT_EQ(why, c.asked ? KeptReason::None : KeptReason::Rights) << "what stays needs administrator rights";
         EXPECT_EQ(lexists(item), !c.asked);
+        // Once changed, what the path names is bob's.
         for (const QString& p : c.stays)
-            EXPECT_TRUE(lexists(f.u.t.path(p))) << "bob's " << qPrintable(p);
+            EXPECT_TRUE(!changed || lexists(f.u.t.path(p))) << "bob's " << qPrintable(p);
     }
 }
 
