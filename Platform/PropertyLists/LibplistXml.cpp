@@ -145,6 +145,7 @@ public:
     }
 
     bool stopped() const { return m_stopped; }
+    quint64 texts() const { return m_digest.value(); }
 
     bool reads()
     {
@@ -411,13 +412,11 @@ private:
             m_leaves->shape.push_back(c);
     }
 
-    // The text's digest after its node's letter, then started again for the next.
-    void digestInto()
+    // One string's or key's text ends.
+    void textEnds()
     {
         if (m_leaves && (m_leaves->values || m_leaves->shaped))
-            m_digest.endInto(m_leaves->shape);
-        else
-            m_digest = XmlRead::TextDigest();
+            m_digest.endText();
     }
 
     void part(qsizetype p, qsizetype q)
@@ -483,62 +482,25 @@ private:
         return !negative && v <= 0x10FFFF ? char32_t(v) : 0;
     }
 
-    // A named or numeric reference's name as libplist unescapes it (one it takes).
-    static QByteArray unescaped(QByteArrayView name)
+    // A character as libplist writes it unescaped (UTF-8, whatever the code point): its bytes.
+    static int utf8(char32_t c, char* b)
     {
-        if (name.startsWith("amp"))
-            return "&";
-        if (name.startsWith("apos"))
-            return "'";
-        if (name.startsWith("quot"))
-            return "\"";
-        if (name.startsWith("lt"))
-            return "<";
-        if (name.startsWith("gt"))
-            return ">";
-        const bool hex = name[1] == 'x' || name[1] == 'X';
-        char32_t c = codePoint(name.sliced(hex ? 2 : 1), hex ? 16 : 10);
         const int n = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-        QByteArray b(n, Qt::Uninitialized);
         for (int k = n - 1; k > 0; --k, c >>= 6)
             b[k] = char(0x80 | (c & 0x3F));
         b[0] = char(n == 1 ? c : (n == 2 ? 0xC0 : n == 3 ? 0xE0 : 0xF0) | c);
-        return b;
+        return n;
     }
 
-    // A piece of a string or key that unescapes, into the text's digest as libplist
-    // gives it: a NUL and what follows become NULs, a reference its character.
-    void digestUnescaped(qsizetype p, qsizetype q)
-    {
-        const QByteArrayView s(m_d + p, q - p);
-        const qsizetype L = s.size();
-        qsizetype m = s.indexOf('\0');
-        if (m < 0)
-            m = L;
-        const qsizetype last = std::min(m, L - 1);
-        qsizetype r = 0;
-        for (;;) {
-            const qsizetype amp = r < last ? s.first(last).indexOf('&', r) : -1;
-            if (amp < 0)
-                break;
-            m_digest.feed(s.sliced(r, amp - r));
-            const qsizetype semi = s.first(m).indexOf(';', amp);
-            m_digest.feed(unescaped(s.sliced(amp + 1, semi - amp - 1)));
-            r = semi + 1;
-        }
-        m_digest.feed(s.sliced(r, m - r));
-        for (qsizetype k = m; k < L; ++k)
-            m_digest.feed(QByteArrayView("\0", 1));
-    }
-
-    // libplist's unescaping of one piece of a string or key: false where it fails.
+    // libplist's unescaping of one piece of a string or key: false where it fails. What
+    // it gives goes into the text's digest when one is kept.
     bool unescapes(qsizetype p, qsizetype q)
     {
         const QByteArrayView s(m_d + p, q - p);
         const qsizetype L = s.size();
-        qsizetype m = s.indexOf('\0');
-        if (m < 0)
-            m = L;
+        const void* nul = L > 0 ? std::memchr(s.data(), 0, size_t(L)) : nullptr;
+        const qsizetype m = nul ? static_cast<const char*>(nul) - s.data() : L;
+        qsizetype fed = 0;
         const qsizetype seen = m_unescaped;
         m_unescaped += L;
         // Past the NUL it reads no '&', nor one in the last byte.
@@ -567,16 +529,36 @@ private:
             const QByteArrayView name = s.sliced(r + 1, j - r - 1);
             if (name.isEmpty())
                 return false;
-            if (!(name.startsWith("amp") || name.startsWith("apos") || name.startsWith("quot") || name.startsWith("lt")
-                    || name.startsWith("gt"))) {
+            char32_t c = name.startsWith("amp") ? '&'
+                : name.startsWith("apos")       ? '\''
+                : name.startsWith("quot")       ? '"'
+                : name.startsWith("lt")         ? '<'
+                : name.startsWith("gt")         ? '>'
+                                                : 0;
+            if (c == 0) {
                 if (name[0] != '#' || name.size() > 8)
                     return false;
                 const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
-                if (hex ? name.size() < 3 || codePoint(name.sliced(2), 16) == 0
-                        : name.size() < 2 || codePoint(name.sliced(1), 10) == 0)
+                c = hex               ? name.size() < 3 ? 0 : codePoint(name.sliced(2), 16)
+                                  : name.size() < 2 ? 0
+                                      : codePoint(name.sliced(1), 10);
+                if (c == 0)
                     return false;
             }
+            if (m_digesting) {
+                m_digest.feed(s.sliced(fed, r - fed));
+                char b[4];
+                m_digest.feed(QByteArrayView(b, utf8(c, b)));
+                fed = j + 1;
+            }
             r = j + 1;
+        }
+        if (m_digesting) {
+            m_digest.feed(s.sliced(fed, m - fed));
+            // strncpy's NULs in place of what follows a NUL.
+            static constexpr char kNuls[64] = {};
+            for (qsizetype k = m; k < L; k += 64)
+                m_digest.feed(QByteArrayView(kNuls, std::min<qsizetype>(64, L - k)));
         }
         return true;
     }
@@ -642,13 +624,8 @@ private:
                 return Step::Fail;
         } else if (name == "string" || name == "key") {
             m_digesting = m_leaves && (m_leaves->values || m_leaves->shaped);
-            const bool ok = empty || textUpTo(name, length, false, [this](qsizetype a, qsizetype b) {
-                if (!unescapes(a, b))
-                    return false;
-                if (m_digesting)
-                    digestUnescaped(a, b);
-                return true;
-            });
+            const bool ok
+                = empty || textUpTo(name, length, false, [this](qsizetype a, qsizetype b) { return unescapes(a, b); });
             m_digesting = false;
             if (!ok)
                 return Step::Fail;
@@ -656,7 +633,7 @@ private:
             if (name == "key" && !empty && !m_keyed && !m_parents.empty() && m_parents.back() == Node::Dict) {
                 m_keyed = true;
                 shape('k');
-                digestInto();
+                textEnds();
                 return Step::On;
             }
         } else if (!closing) {
@@ -679,7 +656,7 @@ private:
                     : name == "date"                    ? 't'
                                                         : 'x');
             if (name == "string" || name == "key")
-                digestInto();
+                textEnds();
             if (kind != Node::Plist && empty)
                 shape(')');
             if (root) {
@@ -718,6 +695,8 @@ bool libplistReadsXml(QByteArrayView data, bool& stopped, LibplistLeaves* leaves
     Follower f(data, leaves);
     const bool reads = f.reads();
     stopped = f.stopped();
+    if (leaves && (leaves->values || leaves->shaped))
+        leaves->texts = f.texts();
     return reads && !stopped;
 }
 

@@ -21,12 +21,13 @@ struct LibplistLeaves {
     std::vector<QVariant> leaves;
     bool fit = true;
     // With `values` or `shaped`, the nodes libplist makes, in order: 'd' and 'a' open a
-    // dictionary or an array and ')' ends one, 'k' a key and 's' a string (each followed by
-    // its text's digest, XmlRead::TextDigest), 'T' and 'F' true and false, 'i', 'r', 't'
-    // and 'x' an integer, a real, a date and data. A list ours reads otherwise (a quote
-    // inside markup libplist skips, say) has other nodes or text.
+    // dictionary or an array and ')' ends one, 'k' a key, 's' a string, 'T' and 'F' true and
+    // false, 'i', 'r', 't' and 'x' an integer, a real, a date and data; and the text of its
+    // keys and strings, in order, as a digest (XmlRead::TextDigest). A list ours reads
+    // otherwise (a quote inside markup libplist skips, say) has other nodes or text.
     bool shaped = false;
     std::string shape;
+    quint64 texts = 0;
 };
 
 bool libplistReadsXml(QByteArrayView data, bool& stopped, LibplistLeaves* leaves = nullptr);

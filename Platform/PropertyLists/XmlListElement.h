@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -50,51 +51,49 @@ inline constexpr std::array<signed char, 256> kBase64 = [] {
     return t;
 }();
 
-// A string's bytes as a 64-bit digest, fed in pieces however the text is cut: our reader's
-// strings held against libplist's where only libplist reads a list, without building
-// either. Seeded once a process, so no file can be made to match a string it does not hold.
+// The text of a list's strings and keys, in order, as a 64-bit digest, fed in pieces however
+// the text is cut: our reader's strings held against libplist's where only libplist reads a
+// list, without building either. Seeded once a process, so no file can be made to match
+// text it does not hold; four lanes of 8 bytes, so it costs little beside the pass over the
+// text, and next to nothing a string.
 class TextDigest {
 public:
     void feed(QByteArrayView t)
     {
-        const char* p = t.data();
-        qsizetype n = t.size();
-        m_length += quint64(n);
-        while (m_held > 0 && m_held < 8 && n > 0) {
-            m_word |= quint64(uchar(*p++)) << (8 * m_held++);
-            --n;
-        }
-        if (m_held == 8) {
-            mix(m_word);
-            m_word = 0;
-            m_held = 0;
-        }
-        for (; n >= 8; p += 8, n -= 8)
-            mix(qFromLittleEndian<quint64>(p));
-        for (; n > 0; --n)
-            m_word |= quint64(uchar(*p++)) << (8 * m_held++);
+        m_text += quint64(t.size());
+        bytes(t.data(), t.size());
     }
 
-    // The digest of what was fed, as bytes to append to a shape; then starts again.
-    void endInto(std::string& shape)
+    // Ends one string: the lengths in order tell texts cut otherwise apart.
+    void endText()
     {
-        mix(m_word);
-        mix(m_length);
-        quint64 h = m_h;
+        m_ends = (m_ends ^ m_text) * 0xC2B2AE3D27D4EB4Full;
+        m_text = 0;
+    }
+
+    quint64 value() const
+    {
+        TextDigest d = *this;
+        std::memset(d.m_buffer + d.m_held, 0, size_t(kBlock - d.m_held));
+        d.block(d.m_buffer);
+        // The last block is padded with NULs, which the length tells from the text's own.
+        quint64 h = mixed(seed() ^ d.m_length) ^ d.m_ends;
+        for (const quint64 lane : d.m_lanes)
+            h = mixed(h ^ lane);
         h ^= h >> 33;
         h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-        char b[8];
-        qToLittleEndian(h, b);
-        shape.append(b, 8);
-        *this = TextDigest();
+        return h ^ (h >> 33);
     }
 
 private:
-    quint64 m_h = seed();
-    quint64 m_word = 0;
+    static constexpr qsizetype kBlock = 32;
+    quint64 m_lanes[4]
+        = { seed(), seed() ^ 0x9E3779B97F4A7C15ull, seed() ^ 0x3C6EF372FE94F82Aull, seed() ^ 0xDAA66D2C7DDF743Full };
+    char m_buffer[kBlock];
+    qsizetype m_held = 0;
     quint64 m_length = 0;
-    int m_held = 0;
+    quint64 m_text = 0;
+    quint64 m_ends = 0;
 
     static quint64 seed()
     {
@@ -102,11 +101,54 @@ private:
         return s;
     }
 
-    void mix(quint64 w)
+    static quint64 mixed(quint64 x)
     {
-        m_h ^= w;
-        m_h *= 0xBF58476D1CE4E5B9ull;
-        m_h ^= m_h >> 31;
+        x *= 0xBF58476D1CE4E5B9ull;
+        return x ^ (x >> 31);
+    }
+
+    // Each lane's step is one-to-one in its word and in its state, so two texts of as
+    // many blocks that differ anywhere end in other lanes; the mixing is left to value().
+    static quint64 step(quint64 lane, const char* p)
+    {
+        return (lane ^ qFromLittleEndian<quint64>(p)) * 0x9FB21C651E98DF25ull;
+    }
+    void block(const char* p) { blocks(p, 1); }
+    void blocks(const char* p, qsizetype n)
+    {
+        quint64 a = m_lanes[0], b = m_lanes[1], c = m_lanes[2], d = m_lanes[3];
+        for (; n > 0; --n, p += kBlock) {
+            a = step(a, p);
+            b = step(b, p + 8);
+            c = step(c, p + 16);
+            d = step(d, p + 24);
+        }
+        m_lanes[0] = a;
+        m_lanes[1] = b;
+        m_lanes[2] = c;
+        m_lanes[3] = d;
+    }
+
+    void bytes(const char* p, qsizetype n)
+    {
+        m_length += quint64(n);
+        if (m_held > 0) {
+            const qsizetype take = std::min(n, kBlock - m_held);
+            std::memcpy(m_buffer + m_held, p, size_t(take));
+            m_held += take;
+            p += take;
+            n -= take;
+            if (m_held < kBlock)
+                return;
+            block(m_buffer);
+            m_held = 0;
+        }
+        blocks(p, n / kBlock);
+        p += n / kBlock * kBlock;
+        n %= kBlock;
+        if (n > 0)
+            std::memcpy(m_buffer, p, size_t(n));
+        m_held = n;
     }
 };
 

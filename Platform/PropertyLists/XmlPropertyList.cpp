@@ -22,8 +22,9 @@ using XmlRead::PyFollower;
 class Readers {
 public:
     Readers(bool ours, quint64 size, bool build, const std::vector<QVariant>* libplistLeaves = nullptr,
-        bool compare = false, bool converted = false, const std::string* libplistShape = nullptr)
-        : m_builder(size, build, libplistLeaves, compare, converted, libplistShape)
+        bool compare = false, bool converted = false, const std::string* libplistShape = nullptr,
+        quint64 libplistTexts = 0)
+        : m_builder(size, build, libplistLeaves, compare, converted, libplistShape, libplistTexts)
     {
         if (!ours)
             m_ours = Reads::No;
@@ -38,6 +39,7 @@ public:
     bool differs() const { return m_builder.differs(); }
     void holdForLibplist() { m_builder.holdForLibplist(); }
     std::string takeShape() { return m_builder.takeShape(); }
+    quint64 texts() const { return m_builder.texts(); }
 
     // Whether plistlib reads the text, given expat's verdict on it.
     Reads plistlibReads(Reads wellFormed) const
@@ -172,6 +174,7 @@ Outcome readXml(const QByteArray& data, QVariant* value)
     // libplist reads as it lies: held against libplist's nodes in this pass, without values.
     const bool forLibplist = !value && x.expat == Reads::No && !x.converted;
     std::string ourShape;
+    quint64 ourTexts = 0;
     bool unholdable = false;
     if (x.ours || x.expat != Reads::No) {
         std::optional<Readers> readers(std::in_place, x.ours, textBound, value != nullptr);
@@ -206,6 +209,7 @@ Outcome readXml(const QByteArray& data, QVariant* value)
             return verdict(ours, Reads::Maybe, plistlib, false);
         }
         ourShape = readers->takeShape();
+        ourTexts = readers->texts();
         unholdable = readers->unholdable();
     }
     // libplist reads no UTF-16 (its first or second byte is no '<').
@@ -227,7 +231,7 @@ Outcome readXml(const QByteArray& data, QVariant* value)
             ours = Reads::Maybe;
         } else if (heldForLibplist) {
             // What the read below finds on the same text, without its values.
-            if (ourShape != leaves.shape || unholdable)
+            if (ourShape != leaves.shape || ourTexts != leaves.texts || unholdable)
                 ours = Reads::Maybe;
         } else {
             // Rare: built again with libplist's leaves, and where plistlib may read the list
@@ -240,7 +244,8 @@ Outcome readXml(const QByteArray& data, QVariant* value)
             const XmlText& text = x.converted ? raw : x;
             if (text.stopped)
                 return verdict(ours, libplist, plistlib, true);
-            Readers again(text.ours, textBound, true, &leaves.leaves, maybe, text.converted, &leaves.shape);
+            Readers again(
+                text.ours, textBound, true, &leaves.leaves, maybe, text.converted, &leaves.shape, leaves.texts);
             XmlRead::XmlTokenizer<Readers> tokenizer(text, again);
             tokenizer.run();
             if (tokenizer.stopped())

@@ -115,15 +115,17 @@ class Builder {
 public:
     // `compare`: with libplist's leaves, tell whether plistlib's values would differ.
     // `converted`: the text is not the file's own bytes (libplist's strings are those).
-    // `libplistShape`: the nodes libplist makes, which ours must make alike.
+    // `libplistShape` and `libplistTexts`: the nodes libplist makes and the digest of their
+    // text, which ours must make alike.
     Builder(quint64 size, bool build, const std::vector<QVariant>* libplistLeaves = nullptr, bool compare = false,
-        bool converted = false, const std::string* libplistShape = nullptr)
+        bool converted = false, const std::string* libplistShape = nullptr, quint64 libplistTexts = 0)
         : m_build(build)
         , m_maxText(maxTextFor(size))
         , m_libplist(libplistLeaves)
         , m_compare(compare)
         , m_converted(converted)
         , m_libplistShape(libplistShape)
+        , m_libplistTexts(libplistTexts)
     {
     }
 
@@ -134,7 +136,8 @@ public:
     bool mismatched() const
     {
         return m_libplist
-            && (m_mismatched || m_next != m_libplist->size() || (m_libplistShape && m_shape != *m_libplistShape));
+            && (m_mismatched || m_next != m_libplist->size()
+                || (m_libplistShape && (m_shape != *m_libplistShape || texts() != m_libplistTexts)));
     }
     // With libplist's leaves: a string or key whose text libplist gives as bytes that are
     // no UTF-8, or that ours converted from another encoding (libplist converts nothing).
@@ -146,6 +149,8 @@ public:
     // UTF-8 is unholdable, as the read with libplist's leaves finds them.
     void holdForLibplist() { m_forLibplist = true; }
     std::string takeShape() { return std::move(m_shape); }
+    // The digest of the text of the strings and keys kept with the nodes.
+    quint64 texts() const { return m_digest.value(); }
 
     // Each step gives ours' verdict once there is one: No where the list breaks its
     // structure, Maybe past a bound.
@@ -255,7 +260,7 @@ public:
         case Kind::Key:
             m_steps.back().keyed = true;
             if (step.shaped)
-                m_digest.endInto(m_shape);
+                m_digest.endText();
             if (m_forLibplist)
                 m_unholdable = !m_utf8.end() || m_unholdable;
             if (m_build)
@@ -278,7 +283,7 @@ public:
             break;
         case Kind::String:
             if (step.shaped)
-                m_digest.endInto(m_shape);
+                m_digest.endText();
             if (m_forLibplist)
                 m_unholdable = !m_utf8.end() || m_unholdable;
             if (m_build)
@@ -336,6 +341,7 @@ private:
     bool m_differs = false;
     bool m_converted;
     const std::string* m_libplistShape;
+    quint64 m_libplistTexts;
     std::string m_shape;
     bool m_unholdable = false;
     bool m_forLibplist = false;

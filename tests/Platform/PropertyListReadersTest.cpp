@@ -197,6 +197,9 @@ TEST(PropertyListReaders, AListOnlyLibplistReadsIsCheckedAsItIsRead)
           "</array></plist>",
             O::Read },
         { "<plist><true/><integer>1</integer></plist>", O::Read },
+        // References, in the text that ours and libplist's are held together by.
+        { "<plist><dict><key>&lt;&#xE9;</key><string>&#128512;&amp;&quot;&apos;&gt;&#65;</string></dict></plist>",
+            O::Read },
         { "<plist><string a=\">\">x</string></plist>", O::Read },
         // libplist reads a quote in an instruction as opening a value: an empty array.
         { "<plist><array><?p \"?><string>x</string><?p \"?></array></plist>", O::Declined },

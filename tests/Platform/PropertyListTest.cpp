@@ -827,6 +827,9 @@ TEST(PropertyList, FuzzCorpusNeverCrashes)
         { QStringLiteral("nul-in-key.xml"), O::Declined },
         // An empty-element key keys no dictionary to libplist; plistlib reads nothing past the root.
         { QStringLiteral("key-empty-element.xml"), O::NotAList },
+        // A quote in an instruction runs libplist on to the second "?>": its value is no
+        // value of ours.
+        { QStringLiteral("quote-in-top-instruction.xml"), O::Declined },
         // Read by libplist alone, its string's bytes no text.
         { QStringLiteral("shift-jis.xml"), O::Declined },
         // Each reader reads its own count; plistlib's value.
