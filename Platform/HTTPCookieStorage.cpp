@@ -1,10 +1,8 @@
 #include "Platform/HTTPCookieStorage.h"
 
 #include "Platform/Paths.h"
-#include "Platform/RegularFile.h"
+#include "Platform/UserFile.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -177,19 +175,21 @@ QByteArray encode(const QList<HTTPCookie>& cookies)
 
 QString storePath() { return homeDirectory() + QStringLiteral("/Library/Cookies/Cookies.binarycookies"); }
 
+// The store is the user's own file: read, and written back over itself, only
+// through real folders from the home (UserFile), never another user's.
 QList<HTTPCookie> cookies()
 {
-    const std::optional<QByteArray> data = readRegularFile(storePath());
-    return data ? decode(*data) : QList<HTTPCookie>();
+    const UserFile store(storePath());
+    return store.isRead() ? decode(store.data()) : QList<HTTPCookie>();
 }
 
 bool deleteCookies(const QList<HTTPCookie>& gone)
 {
-    const std::optional<QByteArray> stored = readRegularFile(storePath());
-    if (!stored)
-        return !QFileInfo::exists(storePath());
+    UserFile store(storePath());
+    if (!store.isRead())
+        return store.isMissing();
     bool ok = false;
-    QList<HTTPCookie> all = decode(*stored, &ok);
+    QList<HTTPCookie> all = decode(store.data(), &ok);
     if (!ok)
         return false;
     const qsizetype before = all.size();
@@ -202,11 +202,7 @@ bool deleteCookies(const QList<HTTPCookie>& gone)
     });
     if (all.size() == before)
         return true;
-    QSaveFile out(storePath());
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = encode(all);
-    return out.write(data) == data.size() && out.commit();
+    return store.replace(encode(all));
 }
 
 } // namespace Platform::HTTPCookieStorage

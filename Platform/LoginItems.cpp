@@ -2,6 +2,7 @@
 
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
+#include "Platform/UserFile.h"
 
 #include <QFileInfo>
 
@@ -24,12 +25,13 @@ Entry entryOf(const QVariant& v)
 }
 
 // Reads the list, lets edit change its items, and writes it back when edit
-// says so, in the format it was found in.
+// says so, in the format it was found in; only a list of the user's, reached
+// through real folders, is read or written (UserFile).
 bool rewrite(const std::function<bool(QVariantList&)>& edit)
 {
     PropertyList::Format format = PropertyList::Format::Binary;
-    const QVariant read
-        = QFileInfo::exists(listPath()) ? PropertyList::read(listPath(), &format) : QVariant(QVariantMap());
+    UserFile file(listPath());
+    const QVariant read = file.isMissing() ? QVariant(QVariantMap()) : file.propertyList(&format);
     if (read.typeId() != QMetaType::QVariantMap)
         return false;
     QVariantMap root = read.toMap();
@@ -39,8 +41,7 @@ bool rewrite(const std::function<bool(QVariantList&)>& edit)
         return false;
     session.insert(kItems, items);
     root.insert(kSession, session);
-    return PropertyList::write(
-        listPath(), root, format == PropertyList::Format::OpenStep ? PropertyList::Format::Xml : format);
+    return file.replace(root, format);
 }
 
 } // namespace
@@ -48,7 +49,7 @@ bool rewrite(const std::function<bool(QVariantList&)>& edit)
 QList<Entry> snapshot()
 {
     QList<Entry> entries;
-    const QVariantMap root = PropertyList::readDictionary(listPath());
+    const QVariantMap root = UserFile(listPath()).propertyList().toMap();
     for (const QVariant& v : root.value(kSession).toMap().value(kItems).toList())
         entries.append(entryOf(v));
     return entries;
@@ -61,21 +62,15 @@ bool resolves(const Entry& entry)
 
 bool removeUnresolved(int index, const QString& name)
 {
-    PropertyList::Format format = PropertyList::Format::Binary;
-    const QVariant read = PropertyList::read(listPath(), &format);
-    QVariantMap root = read.toMap();
-    QVariantMap session = root.value(kSession).toMap();
-    QVariantList items = session.value(kItems).toList();
-    if (index < 0 || index >= items.size())
-        return false;
-    const Entry e = entryOf(items.at(index));
-    if (e.name != name || resolves(e))
-        return false;
-    items.removeAt(index);
-    session.insert(kItems, items);
-    root.insert(kSession, session);
-    return PropertyList::write(
-        listPath(), root, format == PropertyList::Format::OpenStep ? PropertyList::Format::Xml : format);
+    return rewrite([&](QVariantList& items) {
+        if (index < 0 || index >= items.size())
+            return false;
+        const Entry e = entryOf(items.at(index));
+        if (e.name != name || resolves(e))
+            return false;
+        items.removeAt(index);
+        return true;
+    });
 }
 
 bool setHidden(const QString& path, bool hidden)

@@ -40,25 +40,22 @@ int openRegularFile(const QString& path)
     return openRegular(path, st);
 }
 
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap, bool* tooLarge)
+std::optional<QByteArray> readOpenFile(int fd, qint64 sizeHint, qint64 cap, bool* tooLarge)
 {
     if (tooLarge)
         *tooLarge = false;
-    struct stat st { };
-    const int fd = openRegular(path, st);
     if (fd < 0)
         return std::nullopt;
-    if (cap < 0 || st.st_size > cap) {
+    if (cap < 0 || sizeHint > cap) {
         if (tooLarge)
-            *tooLarge = cap >= 0 && st.st_size > cap;
-        ::close(fd);
+            *tooLarge = cap >= 0 && sizeHint > cap;
         return std::nullopt;
     }
     // The size may change while it is read: one byte past cap tells a file
     // that grew beyond it.
     const qint64 limit = cap < std::numeric_limits<qint64>::max() ? cap + 1 : cap;
     QByteArray data;
-    data.resize(qsizetype(st.st_size) + 1);
+    data.resize(qsizetype(qMax<qint64>(sizeHint, 0)) + 1);
     qsizetype got = 0;
     bool ok = true;
     for (;;) {
@@ -80,13 +77,25 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap, bool*
         }
         got += n;
     }
-    ::close(fd);
     if (!ok || got > cap) {
         if (tooLarge)
             *tooLarge = got > cap;
         return std::nullopt;
     }
     data.resize(got);
+    return data;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap, bool* tooLarge)
+{
+    if (tooLarge)
+        *tooLarge = false;
+    struct stat st { };
+    const int fd = openRegular(path, st);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> data = readOpenFile(fd, st.st_size, cap, tooLarge);
+    ::close(fd);
     return data;
 }
 

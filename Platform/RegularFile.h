@@ -21,4 +21,9 @@ int openRegularFile(const QString& path);
 std::optional<QByteArray> readRegularFile(
     const QString& path, qint64 cap = kMaxRegularFileRead, bool* tooLarge = nullptr);
 
+// The rest of the open file fd, whose status gave sizeHint bytes, read whole;
+// none when it holds more than cap bytes (then tooLarge is set) or a read
+// fails. fd stays open.
+std::optional<QByteArray> readOpenFile(int fd, qint64 sizeHint, qint64 cap, bool* tooLarge = nullptr);
+
 } // namespace Platform

@@ -7,6 +7,7 @@
 #include "Platform/Bundle.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
+#include "Platform/UserFile.h"
 #include "Platform/Workspace.h"
 
 #include <QDateTime>
@@ -52,23 +53,24 @@ std::optional<Platform::Workspace::RunningApplication> runningDock()
 
 QString domainPath() { return GeneralUtility::appDockIconPlistPath(); }
 
-// The domain with the format it was written in; none when unreadable.
-std::optional<QVariantMap> readDomain(PL::Format* format)
+// The domain read from file (the user's own, through real folders only) with
+// the format it was written in; none when unreadable or refused.
+std::optional<QVariantMap> readDomain(const Platform::UserFile& file, PL::Format* format)
 {
-    const QString path = domainPath();
-    if (!QFileInfo::exists(path))
+    if (file.isMissing())
         return QVariantMap();
-    const QVariant v = PL::read(path, format);
+    const QVariant v = file.propertyList(format);
     if (v.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     return v.toMap();
 }
 
-bool writeDomain(const QVariantMap& domain, PL::Format format)
+// Written back over the file read, and only over it.
+bool writeDomain(Platform::UserFile& file, const QVariantMap& domain, PL::Format format)
 {
     if (format == PL::Format::OpenStep)
         format = PL::Format::Binary;
-    return PL::write(domainPath(), domain, format);
+    return file.replace(domain, format);
 }
 
 bool isEditableTile(const QVariantMap& tile)
@@ -194,7 +196,8 @@ bool DockUtility::addTileToSection(const QString& section, const QString& path, 
     if (section.isNull() || path.isNull())
         return false;
     PL::Format format = PL::Format::Binary;
-    const auto read = readDomain(&format);
+    Platform::UserFile file(domainPath());
+    const auto read = readDomain(file, &format);
     if (!read || !read->contains(section)) {
         say(QStringLiteral("DockUtility: missing section \"%1\"").arg(section));
         return false;
@@ -262,7 +265,7 @@ bool DockUtility::addTileToSection(const QString& section, const QString& path, 
     tile.insert(QStringLiteral("tile-data"), tileData);
     kept.append(tile);
     domain.insert(section, kept);
-    if (!writeDomain(domain, format)) {
+    if (!writeDomain(file, domain, format)) {
         say(QStringLiteral("DockUtility: cannot write the Dock preferences"));
         return false;
     }
@@ -288,7 +291,8 @@ bool DockUtility::removeTileWithItemAtPath(const QString& item, int options)
 bool DockUtility::removeTiteWithItemAtPath(const QString& item, Comparing comparing, int options)
 {
     PL::Format format = PL::Format::Binary;
-    const auto read = readDomain(&format);
+    Platform::UserFile file(domainPath());
+    const auto read = readDomain(file, &format);
     if (!read) {
         say(QStringLiteral("DockUtility: cannot read the Dock preferences"));
         return false;
@@ -341,7 +345,7 @@ bool DockUtility::removeTiteWithItemAtPath(const QString& item, Comparing compar
         domain.insert(section, kept);
     }
     // Untouched when nothing matched, so a Dock edit made meanwhile stays.
-    if (changed && !writeDomain(domain, format)) {
+    if (changed && !writeDomain(file, domain, format)) {
         say(QStringLiteral("DockUtility: cannot write the Dock preferences"));
         return false;
     }

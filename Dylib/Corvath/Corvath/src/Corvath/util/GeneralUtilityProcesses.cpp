@@ -15,7 +15,7 @@
 #include "Platform/ExecutableArchitectures.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/RegularFile.h"
+#include "Platform/UserFile.h"
 #include "Platform/Tool.h"
 
 #include <QDir>
@@ -150,10 +150,10 @@ QString GeneralUtilityProcesses::firefoxDefaultPath()
     const QString folder = GeneralUtilityPaths::userApplicationSupportPath() + QStringLiteral("/Firefox");
     if (!QFileInfo(folder).isDir())
         return QString();
-    const std::optional<QByteArray> ini = Platform::readRegularFile(folder + QStringLiteral("/profiles.ini"));
-    if (!ini)
+    const Platform::UserFile ini(folder + QStringLiteral("/profiles.ini"));
+    if (!ini.isRead())
         return QString();
-    const QString text = QString::fromUtf8(*ini);
+    const QString text = QString::fromUtf8(ini.data());
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         if (!ExtendTool::startWithString(line, QStringLiteral("Path")))
             continue;

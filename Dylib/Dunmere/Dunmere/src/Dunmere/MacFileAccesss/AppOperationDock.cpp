@@ -6,8 +6,8 @@
 
 #include "Platform/PropertyList.h"
 #include "Platform/Tool.h"
+#include "Platform/UserFile.h"
 
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 namespace PL = Platform::PropertyList;
@@ -15,11 +15,11 @@ namespace PL = Platform::PropertyList;
 // The preference keys whose arrays hold the Dock's tiles.
 static const char* const kTileKeys[] = { "persistent-apps", "persistent-others", "recent-apps" };
 
-static QVariantMap readDock(const QString& path, PL::Format* format)
+// The Dock's preferences are the user's own file, read and written only through
+// real folders from the home (UserFile): another user's Dock is neither read nor written.
+static QVariantMap readDock(const Platform::UserFile& file, PL::Format* format)
 {
-    if (!QFileInfo::exists(path))
-        return {};
-    const QVariant v = PL::read(path, format);
+    const QVariant v = file.propertyList(format);
     return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap();
 }
 
@@ -27,8 +27,7 @@ QVariantMap* AppOperation::getAppDockIconItems()
 {
     if (m_appDockIconItems)
         return &*m_appDockIconItems;
-    const QString path = GeneralUtility::appDockIconPlistPath();
-    const QVariant v = QFileInfo::exists(path) ? PL::read(path) : QVariant();
+    const QVariant v = Platform::UserFile(GeneralUtility::appDockIconPlistPath()).propertyList();
     if (v.typeId() != QMetaType::QVariantMap)
         return nullptr;
     m_appDockIconItems = v.toMap();
@@ -59,9 +58,9 @@ bool AppOperation::syncAppDockIconItems()
     }
     // The Dock may have changed its file since we read it: start from the file
     // as it is now and carry over only the tiles taken out or put in.
-    const QString path = GeneralUtility::appDockIconPlistPath();
+    Platform::UserFile file(GeneralUtility::appDockIconPlistPath());
     PL::Format format = PL::Format::Binary;
-    const QVariantMap current = readDock(path, &format);
+    const QVariantMap current = readDock(file, &format);
     if (current.isEmpty()) {
         qWarning("Dock preferences cannot be read; left as they are");
         return false;
@@ -87,7 +86,7 @@ bool AppOperation::syncAppDockIconItems()
     if (updated != current) {
         if (format == PL::Format::OpenStep)
             format = PL::Format::Binary;
-        if (!PL::write(path, updated, format)) {
+        if (!file.replace(updated, format)) {
             qWarning("Dock preferences could not be written");
             return false;
         }

@@ -13,6 +13,7 @@
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/RegularFile.h"
+#include "Platform/UserFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,8 +48,17 @@ std::optional<QByteArray> plistBytes(const FileStatus* status)
     if (PathText::extension(path).toLower() != QLatin1String("plist"))
         return std::nullopt;
     // What cannot be read as a regular file (a pipe, a device, one past the
-    // size cap) is no finding, as an unreadable or empty file is not.
-    std::optional<QByteArray> data = Platform::readRegularFile(path);
+    // size cap) is no finding, as an unreadable or empty file is not. In the
+    // home, only a file the user may remove is read, reached without a link
+    // (UserFile): one that is a link, or another user's, decides nothing.
+    std::optional<QByteArray> data;
+    if (path.startsWith(Platform::homeDirectory() + QLatin1Char('/'))) {
+        const Platform::UserFile file(path, Platform::UserFile::Owners::UserOrSystem);
+        if (file.isRead())
+            data = file.data();
+    } else {
+        data = Platform::readRegularFile(path);
+    }
     if (!data || data->isEmpty())
         return std::nullopt;
     return data;

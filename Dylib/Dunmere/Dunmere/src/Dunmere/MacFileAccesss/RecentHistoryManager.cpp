@@ -14,14 +14,9 @@
 #include "Zazediz/Zazediz.h"
 
 #include "Platform/PropertyList.h"
-#include "Platform/RegularFile.h"
+#include "Platform/UserFile.h"
 
 #include <QDir>
-#include <QFileInfo>
-
-#include <cstring>
-
-#include <unistd.h>
 
 namespace {
 
@@ -31,7 +26,9 @@ const QString kDisk = QStringLiteral("com.apple.DiskUtility.plist");
 const QString kGlobal = QStringLiteral(".GlobalPreferences.plist");
 const QString kCustom = QStringLiteral("CustomListItems");
 
-QVariantMap readRoot(const QString& path) { return Platform::PropertyList::read(path).toMap(); }
+// A list file of the user's, through the one gate for them: nothing reached
+// through a link, nothing of another user's is read.
+QVariantMap readRoot(const QString& path) { return Platform::UserFile(path).propertyList().toMap(); }
 
 void log(const char* line) { Zazediz::shared().writeInfoLog(QLatin1String(line)); }
 
@@ -55,6 +52,12 @@ RecentHistoryManager::RecentList ticked(const RecentHistoryManager::RecentList& 
 void removeFrom(RecentHistoryManager::RecentList& list, const RecentHistoryManager::RecentList& gone)
 {
     list.removeIf([&gone](const std::shared_ptr<BaseRecent>& r) { return gone.contains(r); });
+}
+
+void keep(const RecentHistoryManager::RecentList& records, Platform::KeptReason why)
+{
+    for (const auto& r : records)
+        r->setKeptReason(why == Platform::KeptReason::None ? Platform::KeptReason::Failed : why);
 }
 
 } // namespace
@@ -85,18 +88,13 @@ void RecentHistoryManager::setEntries(QVariantMap& root, const Container& c, con
     root.insert(c.key, inner);
 }
 
-bool RecentHistoryManager::write(const QString& path, const QVariantMap& root) const
+bool RecentHistoryManager::write(Platform::UserFile& file, const QVariantMap& root)
 {
     // XML holds a date to the second only: a binary list stays binary, so the entries kept
-    // keep their clock's dates whole.
-    bool binary = false;
-    if (const int fd = Platform::openRegularFile(path); fd >= 0) {
-        char head[8] = {};
-        binary = ::read(fd, head, sizeof head) == qint64(sizeof head) && std::memcmp(head, "bplist00", 8) == 0;
-        ::close(fd);
-    }
-    return Platform::PropertyList::write(
-        path, root, binary ? Platform::PropertyList::Format::Binary : Platform::PropertyList::Format::Xml);
+    // keep their clock's dates whole. The format is told from the bytes read through the
+    // gate, so nothing at the name is opened again.
+    const bool binary = file.data().startsWith("bplist00");
+    return file.replace(root, binary ? Platform::PropertyList::Format::Binary : Platform::PropertyList::Format::Xml);
 }
 
 QList<std::shared_ptr<PrivacyScanNode>> RecentHistoryManager::typeNodes(
@@ -174,8 +172,7 @@ void RecentHistoryManager::queryRecentitemsHistoryWithScanNode(const std::shared
     const auto apps = categoryNode(types, 1);
     const auto docs = categoryNode(types, 2);
     const auto servers = categoryNode(types, 3);
-    const QString path = fileOf(kRecentItems);
-    const QVariantMap root = QFileInfo::exists(path) ? readRoot(path) : QVariantMap();
+    const QVariantMap root = readRoot(fileOf(kRecentItems));
     if (!root.isEmpty()) {
         log("RecentApplications Start");
         if (!scanList(root, { kRecentItems, QStringLiteral("RecentApplications"), true }, "Name", m_recentApplications,
@@ -215,8 +212,7 @@ void RecentHistoryManager::queryFinderHistoryWithScanNode(const std::shared_ptr<
     m_volumeInDeskPositions.clear();
     m_scanNode = scanNode;
     const auto folders = categoryNode(typeNodes(scanNode, 0), 4);
-    const QString path = fileOf(kFinder);
-    const QVariantMap root = QFileInfo::exists(path) ? readRoot(path) : QVariantMap();
+    const QVariantMap root = readRoot(fileOf(kFinder));
     if (!root.isEmpty()) {
         log("FXRecentFolders Start");
         if (!scanList(root, { kFinder, QStringLiteral("FXRecentFolders"), false }, "name", m_recentFolders, folders,
@@ -263,8 +259,7 @@ void RecentHistoryManager::queryFinderHistoryWithScanNode(const std::shared_ptr<
 void RecentHistoryManager::querySavedDiskHistory()
 {
     m_savedDisks.clear();
-    const QString path = fileOf(kDisk);
-    const QVariantMap root = QFileInfo::exists(path) ? readRoot(path) : QVariantMap();
+    const QVariantMap root = readRoot(fileOf(kDisk));
     for (const QVariant& entry : root.value(QStringLiteral("DUSavedDiskImageList")).toList()) {
         if (!pausePoint())
             return;
@@ -277,8 +272,7 @@ void RecentHistoryManager::querySavedDiskHistory()
 void RecentHistoryManager::queryRecentPlaces()
 {
     m_recentPlaces.clear();
-    const QString path = fileOf(kGlobal);
-    const QVariantMap root = QFileInfo::exists(path) ? readRoot(path) : QVariantMap();
+    const QVariantMap root = readRoot(fileOf(kGlobal));
     for (const QVariant& entry : root.value(QStringLiteral("NSNavRecentPlaces")).toList()) {
         if (!pausePoint())
             return;
@@ -294,13 +288,19 @@ void RecentHistoryManager::clearList(
     const RecentList chosen = ticked(list);
     if (chosen.isEmpty())
         return;
-    const QString path = fileOf(c.file);
-    if (!QFileInfo::exists(path)) {
+    Platform::UserFile file(fileOf(c.file));
+    if (file.isMissing()) {
         if (!keepWhenFileMissing && pausePoint())
             removeFrom(list, chosen);
         return;
     }
-    QVariantMap root = readRoot(path);
+    // A file the gate refuses (a link, another user's) or cannot read stays as it is, and so
+    // do its traces, each saying why.
+    if (!file.isRead()) {
+        keep(chosen, file.reason());
+        return;
+    }
+    QVariantMap root = file.propertyList().toMap();
     const QVariantList entries = entriesOf(root, c);
     if (root.isEmpty() || entries.isEmpty()) {
         if (pausePoint())
@@ -332,8 +332,10 @@ void RecentHistoryManager::clearList(
     if (kept.size() != entries.size()) {
         setEntries(root, c, kept);
         // A file that could not be written keeps its entries: so do the records.
-        if (!write(path, root))
+        if (!write(file, root)) {
+            keep(chosen, file.writeFailure());
             return;
+        }
         if (RecentHistoryCallback* d = recentDelegate()) {
             for (const QVariant& e : std::as_const(reported))
                 d->zeredaDecentItme(e, nullptr);
@@ -402,8 +404,12 @@ void RecentHistoryManager::clearVolumePositions()
     const RecentList chosen = ticked(m_volumeInDeskPositions);
     if (chosen.isEmpty())
         return;
-    const QString path = fileOf(kFinder);
-    QVariantMap root = QFileInfo::exists(path) ? readRoot(path) : QVariantMap();
+    Platform::UserFile file(fileOf(kFinder));
+    if (!file.isRead() && !file.isMissing()) {
+        keep(chosen, file.reason());
+        return;
+    }
+    QVariantMap root = file.propertyList().toMap();
     const QString key = QStringLiteral("FXDesktopVolumePositions");
     if (root.isEmpty() || !root.value(key).canConvert<QVariantMap>() || root.value(key).toMap().isEmpty()) {
         if (pausePoint())
@@ -419,19 +425,26 @@ void RecentHistoryManager::clearVolumePositions()
     if (!pausePoint())
         return;
     root.insert(key, positions);
-    if (write(path, root))
+    if (write(file, root))
         removeFrom(m_volumeInDeskPositions, chosen);
+    else
+        keep(chosen, file.writeFailure());
 }
 
 namespace {
 // Empties the Finder's value under the record's key (the key stays); true once written.
 template <class R>
 bool clearFinderText(std::shared_ptr<R>& record, const QString& path, const std::function<bool()>& pausePoint,
-    const std::function<bool(const QVariantMap&)>& write)
+    const std::function<bool(Platform::UserFile&, const QVariantMap&)>& write)
 {
     if (!record || record->checkState() != CheckState::On)
         return false;
-    QVariantMap root = QFileInfo::exists(path) ? Platform::PropertyList::read(path).toMap() : QVariantMap();
+    Platform::UserFile file(path);
+    if (!file.isRead() && !file.isMissing()) {
+        record->setKeptReason(file.reason());
+        return false;
+    }
+    QVariantMap root = file.propertyList().toMap();
     if (root.isEmpty()) {
         if (pausePoint())
             record.reset();
@@ -439,8 +452,12 @@ bool clearFinderText(std::shared_ptr<R>& record, const QString& path, const std:
     }
     if (root.contains(record->dictKey()))
         root.insert(record->dictKey(), QStringLiteral(""));
-    if (!pausePoint() || !write(root))
+    if (!pausePoint())
         return false;
+    if (!write(file, root)) {
+        record->setKeptReason(file.writeFailure());
+        return false;
+    }
     record.reset();
     return true;
 }
@@ -448,17 +465,12 @@ bool clearFinderText(std::shared_ptr<R>& record, const QString& path, const std:
 
 void RecentHistoryManager::clearConnectToLastURL()
 {
-    const QString path = fileOf(kFinder);
-    clearFinderText(
-        m_connectToLastUrl, path, [this] { return pausePoint(); },
-        [&](const QVariantMap& r) { return write(path, r); });
+    clearFinderText(m_connectToLastUrl, fileOf(kFinder), [this] { return pausePoint(); }, &write);
 }
 
 void RecentHistoryManager::clearGotoFolder()
 {
-    const QString path = fileOf(kFinder);
-    clearFinderText(
-        m_gotofolderPath, path, [this] { return pausePoint(); }, [&](const QVariantMap& r) { return write(path, r); });
+    clearFinderText(m_gotofolderPath, fileOf(kFinder), [this] { return pausePoint(); }, &write);
 }
 
 void RecentHistoryManager::startOver()

@@ -16,12 +16,17 @@ class BaseRecent;
 class ConnectToLastURL;
 class GoToField;
 class PrivacyScanNode;
+namespace Platform {
+class UserFile;
+}
 
 // The traces of recent use that the system and the applications keep in the
 // user's preference files: scanned into records, and the ticked ones cleared
-// from their file, which is read whole and written back whole (atomically).
-// A record leaves its list only once its file was written; a failed write
-// keeps it, still ticked. Runs on the caller's thread; no thread of its own.
+// from their file, which is read whole and written back whole (atomically),
+// each through Platform::UserFile: a file reached through a link or another
+// user's is neither listed nor written. A record leaves its list only once
+// its file was written; a file refused or not written keeps it, still ticked,
+// with why (BaseRecent::keptReason). Runs on the caller's thread; no thread of its own.
 class RecentHistoryManager : public BaseOperation {
 public:
     using RecentList = QList<std::shared_ptr<BaseRecent>>;
@@ -85,7 +90,8 @@ private:
     QString fileOf(const QString& name) const;
     static QVariantList entriesOf(const QVariantMap& root, const Container& c);
     static void setEntries(QVariantMap& root, const Container& c, const QVariantList& entries);
-    bool write(const QString& path, const QVariantMap& root) const;
+    // Writes root back over the file read, in its own format; false when the gate refuses.
+    static bool write(Platform::UserFile& file, const QVariantMap& root);
     // One list of a recent-items or Finder file, counted into its node.
     bool scanList(const QVariantMap& root, const Container& c, const char* nameKey, RecentList& list,
         const std::shared_ptr<BaseNode>& node, const std::function<std::shared_ptr<BaseRecent>()>& make);

@@ -7,7 +7,8 @@
 
 #include "Platform/Bundle.h"
 #include "Platform/FolderNames.h"
-#include "Platform/PropertyList.h"
+#include "Platform/OwnFolder.h"
+#include "Platform/UserFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,14 +41,17 @@ void RecentHistoryManager::queryAllPreferenceWithScanNode(const std::shared_ptr<
     for (const auto& t : typeNodes(scanNode, 1))
         typeNode = t;
     const AppList apps = AppOperation::shared().getAllInstalledApps();
-    const QStringList names = Platform::folderNames(m_preferencesPath, QDir::Files | QDir::Hidden);
+    // A Preferences folder reached through a link is another's: nothing in it is listed.
+    const QStringList names = Platform::OwnFolder(m_preferencesPath, Platform::OwnFolder::Mode::Open).isOpen()
+        ? Platform::folderNames(m_preferencesPath, QDir::Files | QDir::Hidden)
+        : QStringList();
     for (const QString& name : names) {
         if (!pausePoint())
             return;
         if (!name.endsWith(QLatin1String(".plist")))
             continue;
         const QString path = QDir(m_preferencesPath).filePath(name);
-        const QVariantMap root = Platform::PropertyList::read(path).toMap();
+        const QVariantMap root = Platform::UserFile(path).propertyList().toMap();
         if (root.isEmpty())
             continue;
         auto history = AppRecentHistory::create();
@@ -145,17 +149,22 @@ void RecentHistoryManager::clearAppLastFolder(bool top)
         if (!record || record->checkState() != CheckState::On)
             continue;
         bool cleaned = false;
-        if (!QFileInfo::exists(h->filePath())) {
+        Platform::UserFile file(h->filePath());
+        if (file.isMissing()) {
             cleaned = pausePoint();
+        } else if (!file.isRead()) {
+            record->setKeptReason(file.reason()); // refused or unreadable: left as it is
         } else {
-            QVariantMap root = Platform::PropertyList::read(h->filePath()).toMap();
+            QVariantMap root = file.propertyList().toMap();
             if (root.isEmpty()) {
                 cleaned = pausePoint(); // nothing readable to write back
             } else {
                 if (root.contains(key))
                     root.insert(key, QStringLiteral(""));
                 // The trace is forgotten only once the file says so.
-                cleaned = pausePoint() && write(h->filePath(), root);
+                cleaned = pausePoint() && write(file, root);
+                if (!cleaned)
+                    record->setKeptReason(file.writeFailure());
             }
         }
         if (!cleaned)
@@ -191,9 +200,13 @@ void RecentHistoryManager::clearAppList(bool documents)
                 chosen.append(r);
         }
         bool stopped = false;
-        if (!chosen.isEmpty()) {
-            QVariantMap root = QFileInfo::exists(h->filePath()) ? Platform::PropertyList::read(h->filePath()).toMap()
-                                                                : QVariantMap();
+        Platform::UserFile file(chosen.isEmpty() ? QString() : h->filePath());
+        if (!chosen.isEmpty() && !file.isRead() && !file.isMissing()) {
+            // Refused or unreadable: the file and its traces stay as they are.
+            for (const auto& r : std::as_const(chosen))
+                r->setKeptReason(file.reason());
+        } else if (!chosen.isEmpty()) {
+            QVariantMap root = file.propertyList().toMap();
             const QVariantList entries
                 = documents ? root.value(kDocuments).toMap().value(kCustom).toList() : root.value(kFolders).toList();
             const char* nameKey = documents ? "Name" : "name";
@@ -235,7 +248,11 @@ void RecentHistoryManager::clearAppList(bool documents)
                     } else {
                         root.insert(kFolders, kept);
                     }
-                    written = write(h->filePath(), root);
+                    written = write(file, root);
+                    if (!written) {
+                        for (const auto& r : std::as_const(chosen))
+                            r->setKeptReason(file.writeFailure());
+                    }
                     if (written && documents) {
                         if (RecentHistoryCallback* d = recentDelegate()) {
                             for (const QVariant& e : std::as_const(reported))

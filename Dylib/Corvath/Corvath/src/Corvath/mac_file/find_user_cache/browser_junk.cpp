@@ -1,6 +1,6 @@
 // Browser caches, cookies, histories and sessions, and the Firefox profile.
 #include "Corvath/mac_file/find_user_cache/junk_scan_detail.h"
-#include "Platform/RegularFile.h"
+#include "Platform/UserFile.h"
 
 #include <QFile>
 
@@ -71,11 +71,12 @@ char* fd_firefox_def_fl(void)
     const std::string firefox = home_path("/Library/Application Support/Firefox");
     if (!path_exists(firefox))
         return nullptr;
-    const std::optional<QByteArray> data
-        = Platform::readRegularFile(QFile::decodeName(QByteArray::fromStdString(firefox + "/profiles.ini")));
-    if (!data)
+    // The user's own list of profiles, reached without a link (UserFile): one
+    // of another user's names no profile to read or clean.
+    const Platform::UserFile file(QFile::decodeName(QByteArray::fromStdString(firefox + "/profiles.ini")));
+    if (!file.isRead())
         return nullptr;
-    std::istringstream ini(data->toStdString());
+    std::istringstream ini(file.data().toStdString());
     std::string line;
     while (std::getline(ini, line)) {
         if (line.compare(0, 4, "Path") != 0)

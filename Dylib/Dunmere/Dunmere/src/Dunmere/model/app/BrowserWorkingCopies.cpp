@@ -185,13 +185,15 @@ bool BrowserWorkingCopies::copyAt(int dirFd, const QByteArray& name, const QStri
         suffixes.append(QByteArrayLiteral("-wal"));
     if (before.journal.exists)
         suffixes.append(QByteArrayLiteral("-journal"));
+    const uint user = Platform::userId();
     for (const QByteArray& suffix : std::as_const(suffixes)) {
         const int from = openForCopy(dirFd, name + suffix);
         if (from < 0)
             return false;
         struct stat st { };
         const QByteArray target = QFile::encodeName(working) + suffix;
-        const int to = ::fstat(from, &st) == 0 && S_ISREG(st.st_mode)
+        // Only the user's own files: another user's file at the browser's name is neither read nor put back over.
+        const int to = ::fstat(from, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == user
             ? ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
             : -1;
         bool ok = to >= 0 && FileReplace::copyAll(from, to);

@@ -296,11 +296,14 @@ std::shared_ptr<FileEntity> InternetAppEntity::addStatus(const FileStatus* statu
         return nullptr;
     if (checkPermission && !std::memchr(status->permission, 'w', qstrnlen(status->permission, 3)))
         return nullptr;
+    // Another user's entry, or one inside another user's folder, is not the user's to offer.
+    if (status->kept)
+        return nullptr;
     if (status->file_type == 4)
         return nullptr;
     auto e = FileEntity::create(status);
     const QString path = e->filePath();
-    if (path.isEmpty() || path.contains(QLatin1String("/com.apple.Safari/Extensions/")))
+    if (path.isEmpty() || path.contains(QLatin1String("/com.apple.Safari/Extensions/")) || !ScanGuard::mayOffer(path))
         return nullptr;
     // A size cut short by Stop is no size: such a file is not listed.
     const std::optional<quint64> size = status->has_allocated_size ? std::optional<quint64>(status->allocated_size)

@@ -1,6 +1,7 @@
 // Safari's caches, history (database or the older property list), local
 // storage, download list and form values.
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Corvath/util/PathText.h"
 #include "Dunmere/RuntimeVar.h"
@@ -21,6 +22,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -184,8 +188,17 @@ void InternetAppEntity::querySafariFormValues()
 {
     const QString path = inSafari("Form Values");
     const QFileInfo info(path);
+    // Only a file the user may remove, in a Safari folder reached through real
+    // folders from the home: one behind a link, or another user's, is neither
+    // offered nor counted.
+    const auto offered = [&] {
+        const DescriptorWalk::Folder folder = DescriptorWalk::openListedFolder(safariFolder());
+        struct stat st { };
+        return folder.isOpen() && ::fstatat(folder.fd(), "Form Values", &st, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(st.st_mode) && Platform::mayClean(st.st_uid, Platform::userId());
+    };
     const std::optional<quint64> size
-        = !getStopState() && info.exists() && !info.isDir() ? GeneralUtility::sizeOfFileWithPath(path) : std::nullopt;
+        = !getStopState() && offered() ? GeneralUtility::sizeOfFileWithPath(path) : std::nullopt;
     if (size) {
         auto e = FormValueEntity::create();
         e->setCheckState(CheckState::On);

@@ -9,11 +9,10 @@
 #include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 
-#include "Platform/FileReplace.h"
 #include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/RegularFile.h"
+#include "Platform/UserFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,15 +28,11 @@ namespace {
 
 QString chromeFolder(const QString& leaf)
 {
-    return Platform::rooted(QStringLiteral("/Users/%1/Library/Application Support/Google/Chrome/Default/%2")
-                                .arg(Platform::loginName(), leaf));
+    return Platform::homeDirectory() + QStringLiteral("/Library/Application Support/Google/Chrome/Default/") + leaf;
 }
 QString chromePreferences() { return chromeFolder(QStringLiteral("Preferences")); }
 QString chromeExtensions() { return chromeFolder(QStringLiteral("Extensions")); }
-QString safariExtensions()
-{
-    return Platform::rooted(QStringLiteral("/Users/%1/Library/Safari/Extensions").arg(Platform::loginName()));
-}
+QString safariExtensions() { return Platform::homeDirectory() + QStringLiteral("/Library/Safari/Extensions"); }
 QString safariList() { return safariExtensions() + QStringLiteral("/Extensions.plist"); }
 
 // A name from a settings file becomes a path only when it is one plain
@@ -51,43 +46,29 @@ QString childOf(const QString& folder, const QString& name)
     return QFileInfo(path).absolutePath() == QFileInfo(folder).absoluteFilePath() ? path : QString();
 }
 
-// The whole Preferences object; none when the file is missing or is no JSON
-// object. Qt keeps integers that fit 64 bits as integers, so ids and times
-// the browser stores come back exactly.
-std::optional<QJsonObject> readPreferences()
+// The browsers' settings files are the user's own: read, and written back over
+// themselves, only through real folders from the home (UserFile), so a file
+// reached through a link or another user's is neither listed from nor written.
+
+// The whole Preferences object; none when the file is missing, refused or is
+// no JSON object. Qt keeps integers that fit 64 bits as integers, so ids and
+// times the browser stores come back exactly.
+std::optional<QJsonObject> readPreferences(const Platform::UserFile& file)
 {
-    const std::optional<QByteArray> data = Platform::readRegularFile(chromePreferences());
-    if (!data)
+    if (!file.isRead())
         return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(*data);
+    const QJsonDocument doc = QJsonDocument::fromJson(file.data());
     if (!doc.isObject())
         return std::nullopt;
     return doc.object();
 }
 
-// A browser's settings file replaced whole: written beside it and renamed over
-// its own name in its folder, which is reached from the home (or the Mac root)
-// through real folders. A link standing at the name is replaced, never written
-// through, and a linked folder on the way refuses.
-bool replaceSettings(const QString& path, const QByteArray& data)
+bool writePreferences(Platform::UserFile& file, const QJsonObject& prefs)
 {
-    const QString home = QDir::cleanPath(Platform::homeDirectory());
-    const QString anchor = path.startsWith(home + QLatin1Char('/')) ? home : QDir::cleanPath(Platform::macRoot());
-    QByteArray name;
-    const DescriptorWalk::Folder dir = DescriptorWalk::parentBelow(anchor, path, &name);
-    return !data.isEmpty() && dir.isOpen() && !name.isEmpty()
-        && Platform::FileReplace::replaceEntryWith(dir.fd(), name, data);
+    return file.replace(QJsonDocument(prefs).toJson(QJsonDocument::Indented));
 }
 
-bool writePreferences(const QJsonObject& prefs)
-{
-    return replaceSettings(chromePreferences(), QJsonDocument(prefs).toJson(QJsonDocument::Indented));
-}
-
-bool writeSafariList(const QVariantMap& list)
-{
-    return replaceSettings(safariList(), PL::toData(list, PL::Format::Xml));
-}
+bool writeSafariList(Platform::UserFile& file, const QVariantMap& list) { return file.replace(list, PL::Format::Xml); }
 
 QJsonObject settingsOf(const QJsonObject& prefs)
 {
@@ -101,11 +82,9 @@ void putSettings(QJsonObject& prefs, const QJsonObject& settings)
     prefs.insert(QStringLiteral("extensions"), extensions);
 }
 
-std::optional<QVariantMap> readSafariList()
+std::optional<QVariantMap> readSafariList(const Platform::UserFile& file)
 {
-    if (!QFileInfo::exists(safariList()))
-        return std::nullopt;
-    const QVariant v = PL::read(safariList());
+    const QVariant v = file.propertyList();
     if (v.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     return v.toMap();
@@ -115,7 +94,7 @@ std::optional<QVariantMap> readSafariList()
 
 void ExtensionEntity::queryChromeExtensions()
 {
-    const auto prefs = readPreferences();
+    const auto prefs = readPreferences(Platform::UserFile(chromePreferences()));
     if (!prefs)
         return;
     // Extensions reached through a link are someone else's files: not listed.
@@ -160,7 +139,8 @@ void ExtensionEntity::updateChromeExtension(ExtensionItem* item)
 {
     if (m_extensionType != 0)
         return;
-    auto prefs = readPreferences();
+    Platform::UserFile file(chromePreferences());
+    auto prefs = readPreferences(file);
     if (!prefs)
         return;
     const QString identifier = QFileInfo(item->path()).fileName();
@@ -173,7 +153,7 @@ void ExtensionEntity::updateChromeExtension(ExtensionItem* item)
         settings.insert(identifier, entry);
         putSettings(*prefs, settings);
     }
-    if (!writePreferences(*prefs))
+    if (!writePreferences(file, *prefs))
         qWarning("Chrome preferences could not be written");
 }
 
@@ -182,7 +162,8 @@ void ExtensionEntity::removeChormeExtensions()
     const ItemList chosen = ticked();
     if (m_extensionType != 0)
         return;
-    auto prefs = readPreferences();
+    Platform::UserFile file(chromePreferences());
+    auto prefs = readPreferences(file);
     if (!prefs)
         return;
     QJsonObject settings = settingsOf(*prefs);
@@ -209,7 +190,7 @@ void ExtensionEntity::removeChormeExtensions()
     }
     m_extensions.removeIf([&](const std::shared_ptr<ExtensionItem>& i) { return removed.contains(i); });
     putSettings(*prefs, settings);
-    if (!writePreferences(*prefs))
+    if (!writePreferences(file, *prefs))
         qWarning("Chrome preferences could not be written");
 }
 
@@ -218,8 +199,8 @@ void ExtensionEntity::querySafariExtensions()
     const QString folder = safariExtensions();
     if (!DescriptorWalk::openListedFolder(folder).isOpen())
         return;
-    if (QFileInfo::exists(safariList())) {
-        const auto list = readSafariList();
+    if (const Platform::UserFile file(safariList()); !file.isMissing()) {
+        const auto list = readSafariList(file);
         if (!list)
             return;
         for (const QVariant& v : list->value(QStringLiteral("Installed Extensions")).toList()) {
@@ -262,7 +243,8 @@ void ExtensionEntity::querySafariExtensions()
 
 void ExtensionEntity::updateSafariExtension(ExtensionItem* item)
 {
-    auto list = readSafariList();
+    Platform::UserFile file(safariList());
+    auto list = readSafariList(file);
     if (!list)
         return;
     QVariantList entries = list->value(QStringLiteral("Installed Extensions")).toList();
@@ -274,14 +256,15 @@ void ExtensionEntity::updateSafariExtension(ExtensionItem* item)
         }
     }
     list->insert(QStringLiteral("Installed Extensions"), entries);
-    if (!writeSafariList(*list))
+    if (!writeSafariList(file, *list))
         qWarning("Safari extensions list could not be written");
 }
 
 void ExtensionEntity::removeSafariExtensions()
 {
     const ItemList chosen = ticked();
-    auto list = readSafariList();
+    Platform::UserFile file(safariList());
+    auto list = readSafariList(file);
     if (!list)
         return;
     const QVariantList entries = list->value(QStringLiteral("Installed Extensions")).toList();
@@ -313,6 +296,6 @@ void ExtensionEntity::removeSafariExtensions()
             kept.append(v);
     }
     list->insert(QStringLiteral("Installed Extensions"), kept);
-    if (!writeSafariList(*list))
+    if (!writeSafariList(file, *list))
         qWarning("Safari extensions list could not be written");
 }

@@ -19,6 +19,7 @@
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/RegularFile.h"
+#include "Platform/UserFile.h"
 #include "Platform/Workspace.h"
 
 #include <QDir>
@@ -40,10 +41,18 @@ QStringList entriesOf(const QString& folder, const QString& anchor = QString())
     return Platform::folderNames(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// A launchd job's settings; empty when unreadable.
+// A launchd job's settings; empty when unreadable. One in the home is read
+// only when the user may remove it and it is reached without a link (UserFile).
 QVariantMap jobOf(const QString& plist)
 {
-    const std::optional<QByteArray> data = Platform::readRegularFile(plist);
+    std::optional<QByteArray> data;
+    if (plist.startsWith(Platform::homeDirectory() + QLatin1Char('/'))) {
+        const Platform::UserFile file(plist, Platform::UserFile::Owners::UserOrSystem);
+        if (file.isRead())
+            data = file.data();
+    } else {
+        data = Platform::readRegularFile(plist);
+    }
     if (!data || data->isEmpty())
         return {};
     const QVariant job = Platform::PropertyList::fromData(*data);

@@ -5,15 +5,13 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
-#include "Platform/PropertyList.h"
+#include "Platform/UserFile.h"
 #include "Platform/Workspace.h"
 
 #include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
-
-namespace PL = Platform::PropertyList;
 
 namespace {
 
@@ -78,8 +76,7 @@ void DockTileRule::run(LeftoverRuleFrame& frame)
 {
     // The Dock as it is now: a copy kept from an earlier read may miss tiles
     // added since, and would leave them pointing at a removed application.
-    const QString prefs = GeneralUtility::appDockIconPlistPath();
-    const QVariant dock = QFileInfo::exists(prefs) ? PL::read(prefs) : QVariant();
+    const QVariant dock = Platform::UserFile(GeneralUtility::appDockIconPlistPath()).propertyList();
     const QVariantList tiles = dock.toMap().value(QStringLiteral("persistent-apps")).toList();
     const AppItemList& bins = frame.executables();
     const quint64 total = quint64(tiles.size()) * quint64(bins.size());

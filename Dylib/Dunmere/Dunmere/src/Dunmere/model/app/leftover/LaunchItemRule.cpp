@@ -7,6 +7,7 @@
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/Tool.h"
+#include "Platform/UserFile.h"
 
 #include <QFileInfo>
 
@@ -79,7 +80,11 @@ void LaunchItemRule::run(LeftoverRuleFrame& frame)
 
 void LaunchItemRule::restartService(const QString& path)
 {
-    const QVariant plist = QFileInfo::exists(path) ? Platform::PropertyList::read(path) : QVariant();
+    // A job of the home is read only when the user may remove it and it is
+    // reached without a link (UserFile); the system's folders are root's.
+    const QVariant plist = path.startsWith(Platform::homeDirectory() + QLatin1Char('/'))
+        ? Platform::UserFile(path, Platform::UserFile::Owners::UserOrSystem).propertyList()
+        : Platform::PropertyList::read(path);
     if (plist.typeId() != QMetaType::QVariantMap)
         return;
     const QVariantMap job = plist.toMap();

@@ -1,0 +1,235 @@
+// The one gate every file of the user's passes that the engine reads to
+// decide what to offer, or rewrites: only a regular file of the cleaning
+// user's, reached from the home through real folders, is read, and it is
+// written back only over itself.
+#include "Platform/UserFile.h"
+
+#include "support/BoundedWorker.h"
+#include "support/MacTree.h"
+#include "support/TwoUsers.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using Platform::UserFile;
+using State = UserFile::State;
+
+namespace {
+
+const QString kList = QStringLiteral("Library/Preferences/com.apple.recentitems.plist");
+
+struct FileFacts {
+    uint uid = 0;
+    mode_t mode = 0;
+    QByteArray bytes;
+};
+
+FileFacts factsOf(const QString& path)
+{
+    FileFacts f;
+    struct stat st { };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return f;
+    f.uid = st.st_uid;
+    f.mode = st.st_mode & 07777;
+    QFile file(path);
+    if (S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly))
+        f.bytes = file.readAll();
+    return f;
+}
+
+} // namespace
+
+// Every thing that can stand at a list's name or on the way to it, as root
+// cleaning for alice and as alice: her own list is read and rewritten in
+// place of itself, keeping owner and mode; a missing one is made hers and
+// private; everything else is neither read nor written, and the tree stays
+// as it was.
+TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolders)
+{
+    enum class At { Own, LinkAtName, LinkedFolder, BobsFile, RootsFile, Pipe, Folder, Missing, FolderMissing, Large, Outside };
+    const struct {
+        const char* name;
+        At at;
+        State state;
+        bool rootsToo; // read as a reader that may offer the system's entries
+    } cases[] = {
+        { "her own list", At::Own, State::Read, false },
+        { "a link to bob's list at the name", At::LinkAtName, State::Refused, false },
+        { "her Preferences a link to bob's", At::LinkedFolder, State::Refused, false },
+        { "bob's list at her name", At::BobsFile, State::Refused, false },
+        { "bob's list at her name, the system's taken too", At::BobsFile, State::Refused, true },
+        { "root's list at her name", At::RootsFile, State::Refused, false },
+        { "root's list at her name, the system's taken too", At::RootsFile, State::Read, true },
+        { "a pipe at the name", At::Pipe, State::Refused, false },
+        { "a folder at the name", At::Folder, State::Refused, false },
+        { "nothing at the name", At::Missing, State::Missing, false },
+        { "no folder on the way", At::FolderMissing, State::Missing, false },
+        { "past the cap", At::Large, State::TooLarge, false },
+        { "outside the home", At::Outside, State::Refused, false },
+    };
+    const QByteArray own = "alice's list", bobs = "bob's private list";
+    for (const bool asAlice : { false, true }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(asAlice ? "as alice, " : "as root, ") + c.name);
+            MacTree t(QStringLiteral("alice"));
+            TwoUsers users(t, asAlice);
+            users.writeBobs(kList, bobs);
+            QString path = users.alices(kList);
+            QFile::remove(path);
+            switch (c.at) {
+            case At::Own:
+            case At::Large:
+            case At::RootsFile:
+                t.file(QStringLiteral("~/") + kList, c.at == At::Large ? QByteArray(64, 'x') : own);
+                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.at == At::RootsFile ? 0644 : 0640), 0);
+                users.ownHome();
+                if (c.at == At::RootsFile)
+                    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 0, 0), 0);
+                break;
+            case At::LinkAtName:
+                users.plant(TwoUsers::Way::LinkAtName, kList, QString());
+                break;
+            case At::LinkedFolder:
+                users.plant(TwoUsers::Way::LinkedFolder, kList, QStringLiteral("Library/Preferences"));
+                break;
+            case At::BobsFile:
+                users.plant(TwoUsers::Way::OthersFile, kList, QString());
+                break;
+            case At::Pipe:
+                ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+                users.ownHome();
+                break;
+            case At::Folder:
+                t.folder(QStringLiteral("~/") + kList);
+                users.ownHome();
+                break;
+            case At::Missing:
+                break;
+            case At::FolderMissing:
+                path = users.alices(QStringLiteral("Library/Gone/com.apple.recentitems.plist"));
+                break;
+            case At::Outside:
+                path = users.bobs(kList);
+                break;
+            }
+            const auto before = users.snapshot();
+            const auto owners = c.rootsToo ? UserFile::Owners::UserOrSystem : UserFile::Owners::User;
+            State state = State::Read;
+            QByteArray data;
+            bool replaced = false;
+            ASSERT_TRUE(TwoUsers::run(asAlice, [&] {
+                UserFile file(path, owners, 16);
+                state = file.state();
+                data = file.data();
+                replaced = file.replace(QByteArray("rewritten"));
+            }));
+            EXPECT_EQ(state, c.state);
+            EXPECT_EQ(data, c.state == State::Read ? own : QByteArray());
+            // Only her own file is written over, or made.
+            const bool rewrites = c.at == At::Own || c.at == At::Missing;
+            EXPECT_EQ(replaced, rewrites);
+            EXPECT_EQ(factsOf(users.bobs(kList)).bytes, bobs);
+            if (!rewrites) {
+                EXPECT_EQ(users.snapshot(), before);
+                continue;
+            }
+            // Written over itself: hers, as private as it was (a new one private), and nothing beside it.
+            const FileFacts after = factsOf(path);
+            EXPECT_EQ(after.bytes, "rewritten");
+            EXPECT_EQ(after.uid, TwoUsers::kAlice);
+            EXPECT_EQ(after.mode, c.at == At::Missing ? 0600u : 0640u);
+            auto expected = before;
+            expected.remove(path.mid(t.root().size()));
+            auto now = users.snapshot();
+            now.remove(path.mid(t.root().size()));
+            EXPECT_EQ(now, expected);
+        }
+    }
+}
+
+// A list read, then swapped before it is written back: a link to bob's list
+// at its name, her folder swapped for a link to his, bob's file at her name,
+// or any other file there. Nothing is written, and whatever stands there stays.
+TEST(UserFile, ARewriteGoesOnlyOverTheFileRead)
+{
+    for (const TwoUsers::Planting& p : TwoUsers::plantings()) {
+        SCOPED_TRACE(p.name);
+        MacTree t(QStringLiteral("alice"));
+        TwoUsers users(t, p.asAlice);
+        users.writeBobs(kList, "bob's private list");
+        t.file(QStringLiteral("~/") + kList, "alice's list");
+        users.ownHome();
+        std::optional<UserFile> file;
+        if (p.between)
+            ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { file.emplace(users.alices(kList)); }));
+        users.plant(p.way, kList, QStringLiteral("Library/Preferences"));
+        const auto before = users.snapshot();
+        bool replaced = true;
+        ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] {
+            if (!file)
+                file.emplace(users.alices(kList));
+            replaced = file->replace(QByteArray("rewritten"));
+        }));
+        EXPECT_EQ(file->isRead(), p.between);
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(users.snapshot(), before);
+    }
+    // Her own file put in its place by another of hers: not the file read either.
+    MacTree t(QStringLiteral("alice"));
+    TwoUsers users(t, false);
+    const QString path = t.file(QStringLiteral("~/") + kList, "alice's list");
+    users.ownHome();
+    UserFile file(path);
+    ASSERT_TRUE(file.isRead());
+    t.file(QStringLiteral("~/Library/Preferences/newer"), "written meanwhile");
+    ASSERT_EQ(::rename(QFile::encodeName(t.path(QStringLiteral("~/Library/Preferences/newer"))).constData(),
+                  QFile::encodeName(path).constData()),
+        0);
+    EXPECT_FALSE(file.replace(QByteArray("rewritten")));
+    EXPECT_EQ(factsOf(path).bytes, "written meanwhile");
+}
+
+// A pipe swapped for the list again and again while the list is read: a
+// reader never waits on it, and never reads anything but the list.
+TEST(UserFile, APipeSwappedInIsNeverWaitedOn)
+{
+    MacTree t;
+    const QString path = t.file(QStringLiteral("~/") + kList, "the list");
+    const QByteArray list = QFile::encodeName(path);
+    const QByteArray pipe = list + ".pipe";
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+    std::atomic<bool> swapping { true };
+    std::thread swapper([&] {
+        while (swapping.load(std::memory_order_relaxed))
+            ::renameat2(AT_FDCWD, list.constData(), AT_FDCWD, pipe.constData(), RENAME_EXCHANGE);
+    });
+    std::atomic<int> other { 0 };
+    BoundedWorker reader(
+        [&] {
+            for (int i = 0; i < 4000; ++i) {
+                const UserFile file(path);
+                if (!(file.state() == State::Refused || (file.isRead() && file.data() == "the list")))
+                    ++other;
+            }
+        },
+        [&] {
+            // A reader held in the pipe's open is let go by a writer.
+            swapping = false;
+            for (const QByteArray& name : { list, pipe })
+                if (const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+                    ::close(fd);
+        });
+    EXPECT_TRUE(reader.join());
+    swapping = false;
+    swapper.join();
+    EXPECT_EQ(other.load(), 0);
+}
