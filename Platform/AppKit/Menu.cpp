@@ -3,6 +3,8 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace Platform::AppKit {
 
 Menu::Menu(const QString& title, QObject* parent)
@@ -65,7 +67,19 @@ void Menu::popUpAtPoint(const QPointF& point, QWidget* view)
                 it->action(*it);
         });
     }
-    menu->popup(view ? view->mapToGlobal(point.toPoint()) : point.toPoint());
+    if (!view) {
+        menu->popup(point.toPoint());
+        return;
+    }
+    // The menu stays inside the view's window where it fits there.
+    QPoint at = view->mapToGlobal(point.toPoint());
+    const QSize size = menu->sizeHint();
+    const QRect inside(view->window()->mapToGlobal(QPoint(0, 0)), view->window()->size());
+    if (size.width() <= inside.width())
+        at.setX(std::clamp(at.x(), inside.left(), inside.left() + inside.width() - size.width()));
+    if (size.height() <= inside.height())
+        at.setY(std::clamp(at.y(), inside.top(), inside.top() + inside.height() - size.height()));
+    menu->popup(at);
 }
 
 } // namespace Platform::AppKit

@@ -92,6 +92,26 @@ void Popover::showRelativeToRect(const QRectF& rect, QWidget* view, RectEdge edg
         content->setGeometry(QRect(QPoint(0, 0), size.toSize()));
     const QPointF topLeft = view->mapToGlobal(rect.topLeft());
     const QRectF r(topLeft, rect.size());
+    const QWidget* window = view->window();
+    const QRectF inside(window->mapToGlobal(QPoint(0, 0)), QSizeF(window->size()));
+    // Across its edge the popover keeps its side where the window has room for it there, takes
+    // the other side where only that one has, and else stays inside the window as far as it fits.
+    const bool acrossX = edge == RectEdge::MinY || edge == RectEdge::MaxY;
+    if (acrossX) {
+        const double below = r.bottom(), above = r.top() - size.height();
+        const bool fitsBelow = below + size.height() <= inside.bottom(), fitsAbove = above >= inside.top();
+        if (edge == RectEdge::MaxY && !fitsBelow && fitsAbove)
+            edge = RectEdge::MinY;
+        else if (edge == RectEdge::MinY && !fitsAbove && fitsBelow)
+            edge = RectEdge::MaxY;
+    } else {
+        const double right = r.right(), left = r.left() - size.width();
+        const bool fitsRight = right + size.width() <= inside.right(), fitsLeft = left >= inside.left();
+        if (edge == RectEdge::MaxX && !fitsRight && fitsLeft)
+            edge = RectEdge::MinX;
+        else if (edge == RectEdge::MinX && !fitsLeft && fitsRight)
+            edge = RectEdge::MaxX;
+    }
     QPointF at;
     switch (edge) {
     case RectEdge::MinX:
@@ -107,17 +127,18 @@ void Popover::showRelativeToRect(const QRectF& rect, QWidget* view, RectEdge edg
         at = QPointF(r.center().x() - size.width() / 2, r.bottom());
         break;
     }
-    // Along its edge the popover stays inside the anchoring view's window, when it fits there.
-    const QWidget* window = view->window();
-    const QRectF inside(window->mapToGlobal(QPoint(0, 0)), QSizeF(window->size()));
-    const bool acrossX = edge == RectEdge::MinY || edge == RectEdge::MaxY;
-    if (acrossX && size.width() <= inside.width())
+    // Each way it stays inside the anchoring view's window, when it fits there.
+    if (size.width() <= inside.width())
         at.setX(std::clamp(at.x(), inside.left(), inside.right() - size.width()));
-    else if (!acrossX && size.height() <= inside.height())
+    if (size.height() <= inside.height())
         at.setY(std::clamp(at.y(), inside.top(), inside.bottom() - size.height()));
     m_frame->setFrame(QRectF(at, size));
     NotificationCenter::defaultCenter().postNotificationName(WillShowNotification, this);
     m_frame->show();
+    // A pop-up takes the keys while it is open (Qt hands them to its focus): its content has
+    // them first when it takes the focus, and Escape closes it.
+    if (m_frame->windowType() == Qt::Popup && content->focusPolicy() != Qt::NoFocus)
+        content->setFocus(Qt::PopupFocusReason);
 }
 
 void Popover::close()

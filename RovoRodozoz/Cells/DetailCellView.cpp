@@ -40,17 +40,33 @@ DetailCellView::DetailCellView(const QRectF& frame, QWidget* parent)
     setDisclosureIcons();
 }
 
-void DetailCellView::setTip(const AttributedString& tip)
+void DetailCellView::setTip(const AttributedString& tip, const AttributedString& brief)
 {
-    AttributedString styled = tip;
-    QTextCharFormat link;
-    link.setForeground(CommonColors::shared().priorityTextColor());
-    link.setFontUnderline(false);
-    styled.addAttributesToLinks(link);
-    m_tvTip->setTextStorage(styled);
+    auto styled = [](const AttributedString& text) {
+        AttributedString s = text;
+        QTextCharFormat link;
+        link.setForeground(CommonColors::shared().priorityTextColor());
+        link.setFontUnderline(false);
+        s.addAttributesToLinks(link);
+        return s;
+    };
+    m_tip = styled(tip);
+    m_brief = styled(brief);
+    showTip(false);
+}
+
+void DetailCellView::showTip(bool brief)
+{
+    m_showsBrief = brief && !m_brief.isEmpty();
+    const AttributedString& shown = m_showsBrief ? m_brief : m_tip;
+    // The whole tip under the pointer anywhere on the row, while it shows the brief one.
+    setToolTip(m_showsBrief ? m_tip.string() : QString());
+    if (m_tvTip->textStorage() == shown)
+        return;
+    m_tvTip->setTextStorage(shown);
     // The text view is the scroll view's document: it must be as large as the text, or
     // the text is cut at its first frame.
-    const QSizeF size = GeneralUtility::calcuTextBounds(styled);
+    const QSizeF size = GeneralUtility::calcuTextBounds(shown);
     m_tvTip->setFrame(QRectF(0, 0, size.width() + 14, size.height()));
 }
 
@@ -67,10 +83,14 @@ void DetailCellView::applyLayout(bool expandable, bool hasIcon)
     // the text.
     const QSizeF title = textField()->fittingSize();
     const QSizeF desc = m_lbDescrible->fittingSize();
+    // The name comes first: the tip shows whole beside the whole name, else the brief tip
+    // does; only a name too long for the row beside the brief tip gives way, and the
+    // description takes what is left.
+    const double room = W - L - 2 - 8 - R;
+    showTip(title.width() + GeneralUtility::calcuTextBounds(m_tip).width() + 14 > room);
     const QSizeF tip = GeneralUtility::calcuTextBounds(m_tvTip->textStorage());
-    // The count stays whole; the name before the description.
-    const RowWidths share = shareRowWidth(W - L - 2 - 8 - (tip.width() + 14) - R, title.width(),
-        m_lbDescrible->stringValue().isEmpty() ? 0 : desc.width());
+    const RowWidths share = shareRowWidth(
+        room - (tip.width() + 14), title.width(), m_lbDescrible->stringValue().isEmpty() ? 0 : desc.width());
     showWholeTextOnHover(textField(), share.nameCut);
     showWholeTextOnHover(m_lbDescrible, share.descriptionCut);
     const QHash<QString, QWidget*> views { { QStringLiteral("self"), this },

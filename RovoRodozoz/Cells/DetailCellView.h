@@ -16,17 +16,26 @@ public:
     Platform::AppKit::TextField* lbDescrible() const { return m_lbDescrible; }
     Platform::AppKit::ScrollView* tvScrollView() const { return m_tvScrollView; }
     Platform::AppKit::TextView* tvTip() const { return m_tvTip; }
-    // The tip, its links in the priority colour and not underlined.
-    void setTip(const Platform::AppKit::AttributedString& tip);
+    // The tip, its links in the priority colour and not underlined. A row too narrow for the
+    // whole name beside the whole tip shows the brief one instead (its figures, say), and the
+    // whole tip under the pointer anywhere on the row.
+    void setTip(const Platform::AppKit::AttributedString& tip,
+        const Platform::AppKit::AttributedString& brief = Platform::AppKit::AttributedString());
+    // Whether the row shows the brief tip.
+    bool showsBriefTip() const { return m_showsBrief; }
     const RowLayout& customConstraints() const { return m_layout; }
 
 private:
     void applyLayout(bool expandable, bool hasIcon) override;
+    void showTip(bool brief);
 
     QPointer<Platform::AppKit::TextField> m_lbDescrible;
     QPointer<Platform::AppKit::ScrollView> m_tvScrollView;
     QPointer<Platform::AppKit::TextView> m_tvTip;
     RowLayout m_layout;
+    Platform::AppKit::AttributedString m_tip;
+    Platform::AppKit::AttributedString m_brief;
+    bool m_showsBrief = false;
 };
 
 } // namespace RovoRodozoz

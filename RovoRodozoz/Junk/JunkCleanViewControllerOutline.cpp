@@ -387,7 +387,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             return bytes ? QStringLiteral("%1 %2, %3").arg(count).arg(word, sizeString(bytes))
                          : QStringLiteral("%1 %2").arg(count).arg(word);
         };
-        QString summary;
+        QString summary, brief;
         QColor color;
         bool enabled;
         if (noJunk) {
@@ -401,6 +401,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         } else if (step == PageStep::Done && m_kept.contains(b)) {
             // What the clean left, and why.
             summary = m_kept.summary(b, countText(deletedCount, deletedSize));
+            brief = m_kept.briefSummary(b, countText(deletedCount, deletedSize));
             color = m_tipTextColor;
             enabled = false;
         } else if (step == PageStep::Done) {
@@ -412,7 +413,8 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             color = m_descColor;
             enabled = step != PageStep::Removing;
         }
-        cell->setTip(singleText(summary, 12, color));
+        cell->setTip(
+            singleText(summary, 12, color), brief.isEmpty() ? AttributedString() : singleText(brief, 12, color));
         wireRow(cell, item, hasChildren && !noJunk && isItemExpandable(outline, item), enabled);
         cell->layoutSubView(!cell->expandBtn()->isHidden(), !icon.isNull());
         return cell;

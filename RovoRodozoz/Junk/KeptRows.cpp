@@ -85,6 +85,14 @@ QString KeptRows::summary(const Base* row, const QString& cleaned) const
     return localizedFormat("Text_Junk_Cleaned_Kept", { cleaned, kept, why.join(QStringLiteral(", ")) });
 }
 
+QString KeptRows::briefSummary(const Base* row, const QString& cleaned) const
+{
+    const auto it = m_rows.constFind(row);
+    if (it == m_rows.cend())
+        return {};
+    return localizedFormat("Text_Junk_Cleaned_Kept_Brief", { cleaned, QString::number(it->count) });
+}
+
 QString KeptRows::itemTip(const Base* row, const QString& tip) const
 {
     const auto it = m_rows.constFind(row);

@@ -26,6 +26,9 @@ public:
     // MB"): what stayed and why ("…; 1 item kept: another user's files"), or
     // the plain "cleaned" text for a row that kept nothing.
     QString summary(const Base* row, const QString& cleaned) const;
+    // The same in figures only ("16 items, 8.08 MB cleaned; 1 kept"), for a row with no
+    // room for the reasons; empty for a row that kept nothing.
+    QString briefSummary(const Base* row, const QString& cleaned) const;
     // An item row's tip: why the item stayed, or tip when it went.
     QString itemTip(const Base* row, const QString& tip) const;
 

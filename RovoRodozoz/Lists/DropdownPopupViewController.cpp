@@ -12,6 +12,7 @@
 #include "Platform/Dispatch.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -62,6 +63,9 @@ void DropdownPopupViewController::loadView()
     m_deviceItemList->registerViewMaker(
         PhotoCategoryItemViewCell::ReuseIdentifier, [] { return new PhotoCategoryItemViewCell(); });
     m_scroll->setDocumentView(m_deviceItemList);
+    // The popover hands the keys to its content.
+    m_content->setFocusPolicy(Qt::StrongFocus);
+    m_content->installEventFilter(this);
     setView(m_content);
     awakeFromNib();
 }
@@ -157,12 +161,13 @@ void DropdownPopupViewController::refresh()
     for (qint64 row = 0; row < m_dataSource.size(); ++row)
         if (m_dataSource[row]->checkState() == CheckState::On)
             marked = row;
-    const qint64 pressed = std::exchange(m_pressedRow, -1);
-    if (marked >= 0 && marked < m_deviceItemList->numberOfRows())
-        m_deviceItemList->selectRowIndexes({ marked }, false);
-    else
+    if (marked >= 0 && marked < m_deviceItemList->numberOfRows()) {
+        markRow(marked);
+    } else {
+        const qint64 pressed = std::exchange(m_pressedRow, -1);
         m_deviceItemList->deselectAll();
-    m_pressedRow = pressed;
+        m_pressedRow = pressed;
+    }
     QPointer<TableView> list = m_deviceItemList;
     QTimer::singleShot(Platform::Dispatch::scaled(100), this, [list] {
         if (list)
@@ -177,6 +182,53 @@ void DropdownPopupViewController::contentHeightChanged(double height)
     const QRectF f = m_content->frame();
     m_content->setFrame(QRectF(f.topLeft(), QSizeF(f.width(), std::min(height, kMaxHeight))));
     m_currentSize = m_content->frame().size();
+}
+
+void DropdownPopupViewController::markRow(qint64 row)
+{
+    const qint64 pressed = std::exchange(m_pressedRow, -1);
+    m_deviceItemList->selectRowIndexes({ row }, false);
+    m_pressedRow = pressed;
+    m_deviceItemList->scrollRowToVisible(row);
+}
+
+bool DropdownPopupViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_content || event->type() != QEvent::KeyPress || !m_deviceItemList)
+        return ViewController::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const qint64 rows = m_deviceItemList->numberOfRows();
+    const qint64 marked = m_deviceItemList->selectedRow();
+    switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        if (rows == 0)
+            return true;
+        const bool down = key->key() == Qt::Key_Down;
+        const qint64 next
+            = marked < 0 ? (down ? 0 : rows - 1) : std::clamp(marked + (down ? 1 : -1), qint64(0), rows - 1);
+        markRow(next);
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        if (marked < 0 || marked >= m_dataSource.size())
+            return true;
+        const QPointer<BackgroundView> content = m_content;
+        if (m_dataSource[marked]->checkState() == CheckState::On) {
+            // The entry already chosen: the menu only closes.
+            if (content && content->window() != content)
+                content->window()->close();
+            return true;
+        }
+        // As a press on the row would.
+        m_pressedRow = marked;
+        selectionDidChange(m_deviceItemList);
+        return true;
+    }
+    default:
+        return ViewController::eventFilter(watched, event);
+    }
 }
 
 bool DropdownPopupViewController::shouldSelectRow(TableView*, qint64 row)

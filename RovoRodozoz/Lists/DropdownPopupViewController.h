@@ -19,7 +19,8 @@ namespace RovoRodozoz {
 
 // The content of a selector's popover: the entries as rows of a list (plain rows, or
 // photo-category rows for row kind 3), the chosen one marked, the panel as high as the
-// rows up to 190 points, and a click on a row handed to the selector as a pick.
+// rows up to 190 points, and a click on a row handed to the selector as a pick. As a menu, it
+// answers the keys: Up and Down move the mark, Return picks the marked row.
 class DropdownPopupViewController : public Platform::AppKit::ViewController,
                                     public Platform::AppKit::TableViewDataSource,
                                     public Platform::AppKit::TableViewDelegate,
@@ -66,9 +67,12 @@ public:
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void awakeFromNib();
+    // Marks a row as the list marks the chosen one, without picking it.
+    void markRow(qint64 row);
 
     PopoverDelegate* m_delegate = nullptr;
     Entries m_dataSource;

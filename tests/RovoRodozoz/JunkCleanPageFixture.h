@@ -268,6 +268,13 @@ public:
             // As the engine counts: every attempt, and apart what really went, on the
             // file's row and every row above it.
             file->increaseDeletedCount(QVariant::fromValue<quint64>(1), QVariant::fromValue(file->totalSize()));
+            // A file the engine leaves for a reason of its own, told as it tells it.
+            if (const Platform::KeptReason why = keeps ? keeps(file) : Platform::KeptReason::None;
+                why != Platform::KeptReason::None) {
+                KeptRecords::noteOutcome(file, false, why);
+                ScanManager::nodeCleanKept(root, file);
+                continue;
+            }
             if (::unlink(QFile::encodeName(file->filePath()).constData()) != 0) {
                 // A file left is told with why, as the engine tells it; one gone before kept nothing.
                 ScanGuard::Leftover left;
@@ -344,6 +351,8 @@ public:
     QList<double> progressValues { 0.5 };
     // Runs on the worker as the removal of a ticked file begins (the engine inside one item).
     std::function<void(const std::shared_ptr<ScanNode>& root, const std::shared_ptr<FileEntity>& file)> removing;
+    // Runs on the worker for each ticked file: why the clean leaves it, None to remove it.
+    std::function<Platform::KeptReason(const std::shared_ptr<FileEntity>& file)> keeps;
     // The same for an application's leftover item.
     std::function<void(const std::shared_ptr<ScanNode>& root, const std::shared_ptr<AppItem>& item)> removingItem;
     std::atomic<bool> hold { false };

@@ -3,6 +3,7 @@
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/PopUpButton.h"
 #include "RovoRodozoz/Junk/JunkCleanViewController.h"
+#include "RovoRodozoz/Lists/PopupView.h"
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/PageHost/MainNodeItemCellView.h"
 #include "RovoRodozoz/PageHost/PlaceholderPage.h"
@@ -25,6 +26,7 @@
 #include "Dunmere/model/ScanNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Marrowfield/BaseNode.h"
+#include "Platform/AppKit/Popover.h"
 #include "Platform/AppKit/TableView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
@@ -585,6 +587,67 @@ TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)
     const auto second = host->bindAppItems()[3];
     QTest::mouseClick(host->stripItem(3), Qt::LeftButton);
     EXPECT_EQ(std::static_pointer_cast<AppEntity>(page->selectedApp()), second);
+    AppOperation::shared().clearAllData();
+}
+
+// The strip's "..." menu opens inside the window at its usual and its smallest size (above the
+// button where the window has no room below it) and answers the keys as a menu does: Up and
+// Down move the mark, Return picks the marked order, Escape closes it and keeps the order.
+TEST(MainWindow, TheSortMenuStaysInsideTheWindowAndAnswersTheKeys)
+{
+    MacTree t;
+    for (const char* name : { "Alpha", "Beta" }) {
+        MacTree::App a;
+        a.name = QString::fromLatin1(name);
+        a.bundleId = QStringLiteral("com.example.") + a.name.toLower();
+        t.app(a);
+    }
+    FreshState fresh;
+    AppOperation::shared().clearAllData();
+    Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
+    MainWindowController controller(false);
+    controller.showWindow();
+    QWidget* window = controller.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ContentViewController* host = controller.contentVC();
+    QTest::mouseClick(host->menuRow(1), Qt::LeftButton, {}, host->menuRow(1)->rect().center());
+    ASSERT_TRUE(waitFor([&] { return host->sortOptions()->isEnabled(); }));
+    PopupView* sort = host->sortOptions();
+    Platform::AppKit::Popover* popover = sort->popover();
+    auto key = [&](Qt::Key k) {
+        QTest::keyClick(window->windowHandle(), k);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        QList<Qt::Key> keys;
+        quint64 sort; // the order chosen after them
+        const char* title;
+    } steps[] = {
+        { { Qt::Key_Down, Qt::Key_Return }, 2, "Text_Inactive_Apps" },
+        { { Qt::Key_Down, Qt::Key_Escape }, 2, "Text_Inactive_Apps" },
+        { { Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return }, 3, "Text_Rarely_Used_Apps" },
+        { { Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Enter }, 1, "Text_Largest_Apps" },
+    };
+    for (const QSize size : { QSize(1000, 660), QSize(900, 580) }) {
+        window->resize(size);
+        QCoreApplication::processEvents();
+        for (const auto& step : steps) {
+            SCOPED_TRACE(testing::Message() << size.width() << ", to " << step.title);
+            QTest::mouseClick(sort, Qt::LeftButton);
+            ASSERT_TRUE(popover->isShown());
+            // Its rows are made again a moment after it opens.
+            QTest::qWait(Platform::Dispatch::scaled(150));
+            const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+            EXPECT_TRUE(inside.contains(popover->frameView()->frameGeometry()))
+                << popover->frameView()->frameGeometry().bottom() << " below " << inside.bottom();
+            for (const Qt::Key k : step.keys)
+                key(k);
+            EXPECT_FALSE(popover->isShown());
+            EXPECT_EQ(host->appSort(), step.sort);
+            EXPECT_EQ(host->stripTitle()->text(), Platform::localized(QLatin1String(step.title)));
+        }
+    }
+    screenshot(window, QStringLiteral("QuickUninstallSortMenu.png"));
     AppOperation::shared().clearAllData();
 }
 
