@@ -55,7 +55,19 @@ FileFacts factsOf(const QString& path)
 // as it was.
 TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolders)
 {
-    enum class At { Own, LinkAtName, LinkedFolder, BobsFile, RootsFile, Pipe, Folder, Missing, FolderMissing, Large, Outside };
+    enum class At {
+        Own,
+        LinkAtName,
+        LinkedFolder,
+        BobsFile,
+        RootsFile,
+        Pipe,
+        Folder,
+        Missing,
+        FolderMissing,
+        Large,
+        Outside
+    };
     const struct {
         const char* name;
         At at;
@@ -92,8 +104,9 @@ TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolde
                 t.file(QStringLiteral("~/") + kList, c.at == At::Large ? QByteArray(64, 'x') : own);
                 ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.at == At::RootsFile ? 0644 : 0640), 0);
                 users.ownHome();
-                if (c.at == At::RootsFile)
+                if (c.at == At::RootsFile) {
                     ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 0, 0), 0);
+                }
                 break;
             case At::LinkAtName:
                 users.plant(TwoUsers::Way::LinkAtName, kList, QString());
@@ -169,8 +182,9 @@ TEST(UserFile, ARewriteGoesOnlyOverTheFileRead)
         t.file(QStringLiteral("~/") + kList, "alice's list");
         users.ownHome();
         std::optional<UserFile> file;
-        if (p.between)
+        if (p.between) {
             ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { file.emplace(users.alices(kList)); }));
+        }
         users.plant(p.way, kList, QStringLiteral("Library/Preferences"));
         const auto before = users.snapshot();
         bool replaced = true;

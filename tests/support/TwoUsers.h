@@ -81,8 +81,9 @@ inline void owned(const QString& path, uint uid, mode_t mode)
 {
     const QByteArray p = QFile::encodeName(path);
     EXPECT_EQ(::lchown(p.constData(), uid, TwoUsers::kStaff), 0) << p.constData();
-    if (mode)
+    if (mode) {
         EXPECT_EQ(::chmod(p.constData(), mode), 0) << p.constData();
+    }
 }
 
 } // namespace TwoUsersDetail
