@@ -133,18 +133,26 @@ void pick(QAbstractItemView* view, const QModelIndex& row)
     view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-// Notes a drag that starts from a list, and lets it end at once.
+// Notes a drag that starts from a list: the drag is a child the list makes (and is only a drag
+// once it is whole, after it joins the list).
 class DragSpy : public QObject {
 public:
-    bool started = false;
+    bool started() const
+    {
+        return std::any_of(m_children.cbegin(), m_children.cend(),
+            [](const QPointer<QObject>& child) { return qobject_cast<QDrag*>(child.data()); });
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::ChildAdded && qobject_cast<QDrag*>(static_cast<QChildEvent*>(event)->child()))
-            started = true;
+        if (event->type() == QEvent::ChildAdded)
+            m_children << static_cast<QChildEvent*>(event)->child();
         return false;
     }
+
+private:
+    QList<QPointer<QObject>> m_children;
 };
 
 } // namespace
@@ -263,9 +271,10 @@ TEST(BundlePanel, ChangesNothingOnTheDisk)
                 QTest::mouseMove(list->viewport(), from + QPoint(2, 2));
                 QTest::mouseMove(list->viewport(), from + QPoint(30, 30));
                 QTest::mouseMove(list->viewport(), to);
+                const bool dragged = drags.started();
                 QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, to);
                 settle(3);
-                if (drags.started)
+                if (dragged)
                     offered << QStringLiteral("a drag of an entry");
                 // The list's own entry dropped on the folder, and files from outside dropped on
                 // the folder and on the list, in every way a drop may ask.
