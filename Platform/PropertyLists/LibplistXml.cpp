@@ -200,7 +200,7 @@ private:
     LibplistLeaves* m_leaves;
     bool m_collect = false;
     std::vector<std::pair<qsizetype, qsizetype>> m_parts; // a leaf's text, piece by piece
-    // A string's or key's text as libplist gives it, for ours to be held against.
+    // The text of its strings and keys as libplist gives it, for ours to be held against.
     bool m_digesting = false;
     XmlRead::TextDigest m_digest;
 
@@ -539,9 +539,8 @@ private:
                 if (name[0] != '#' || name.size() > 8)
                     return false;
                 const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
-                c = hex               ? name.size() < 3 ? 0 : codePoint(name.sliced(2), 16)
-                                  : name.size() < 2 ? 0
-                                      : codePoint(name.sliced(1), 10);
+                const qsizetype digits = hex ? 2 : 1;
+                c = name.size() > digits ? codePoint(name.sliced(digits), hex ? 16 : 10) : 0;
                 if (c == 0)
                     return false;
             }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <string>
 
 // The elements a property list is made of, as the XML readers' listeners tell them apart,
 // and the alphabet both readers decode <data> by.
@@ -53,8 +52,8 @@ inline constexpr std::array<signed char, 256> kBase64 = [] {
 
 // The text of a list's strings and keys, in order, as a 64-bit digest, fed in pieces however
 // the text is cut: our reader's strings held against libplist's where only libplist reads a
-// list, without building either. Seeded once a process, so no file can be made to match
-// text it does not hold; four lanes of 8 bytes, so it costs little beside the pass over the
+// list, without building either. Seeded once a process, so no file can be made whose text
+// differs and matches; four lanes of 8 bytes, so it costs little beside the pass over the
 // text, and next to nothing a string.
 class TextDigest {
 public:
