@@ -27,9 +27,9 @@ UserFile::UserFile(const QString& path, Owners owners, qint64 cap)
     OwnFolder folder = OwnFolder::holding(path, &name, OwnFolder::Mode::Open);
     if (!folder.isOpen()) {
         m_error = errno;
-        m_state = m_error == ENOENT ? State::Missing
+        m_state = m_error == ENOENT                                       ? State::Missing
             : m_error == ELOOP || m_error == ENOTDIR || m_error == EINVAL ? State::Refused
-                                                                           : State::Unreadable;
+                                                                          : State::Unreadable;
         return;
     }
     const int dirFd = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
@@ -196,8 +196,8 @@ bool UserFile::replace(const QByteArray& data)
 
 bool UserFile::replace(const QVariant& list, PropertyList::Format format)
 {
-    const QByteArray data = PropertyList::toData(
-        list, format == PropertyList::Format::OpenStep ? PropertyList::Format::Xml : format);
+    const QByteArray data
+        = PropertyList::toData(list, format == PropertyList::Format::OpenStep ? PropertyList::Format::Xml : format);
     if (data.isEmpty()) {
         m_writeFailure = KeptReason::Failed;
         return false;

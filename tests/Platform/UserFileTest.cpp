@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -55,7 +56,19 @@ FileFacts factsOf(const QString& path)
 // as it was.
 TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolders)
 {
-    enum class At { Own, LinkAtName, LinkedFolder, BobsFile, RootsFile, Pipe, Folder, Missing, FolderMissing, Large, Outside };
+    enum class At {
+        Own,
+        LinkAtName,
+        LinkedFolder,
+        BobsFile,
+        RootsFile,
+        Pipe,
+        Folder,
+        Missing,
+        FolderMissing,
+        Large,
+        Outside
+    };
     const struct {
         const char* name;
         At at;
@@ -92,8 +105,9 @@ TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolde
                 t.file(QStringLiteral("~/") + kList, c.at == At::Large ? QByteArray(64, 'x') : own);
                 ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.at == At::RootsFile ? 0644 : 0640), 0);
                 users.ownHome();
-                if (c.at == At::RootsFile)
+                if (c.at == At::RootsFile) {
                     ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 0, 0), 0);
+                }
                 break;
             case At::LinkAtName:
                 users.plant(TwoUsers::Way::LinkAtName, kList, QString());
@@ -139,7 +153,7 @@ TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolde
             EXPECT_EQ(replaced, rewrites);
             EXPECT_EQ(factsOf(users.bobs(kList)).bytes, bobs);
             if (!rewrites) {
-                EXPECT_EQ(users.snapshot(), before);
+                EXPECT_EQ(users.changedSince(before), "");
                 continue;
             }
             // Written over itself: hers, as private as it was (a new one private), and nothing beside it.
@@ -147,18 +161,16 @@ TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolde
             EXPECT_EQ(after.bytes, "rewritten");
             EXPECT_EQ(after.uid, TwoUsers::kAlice);
             EXPECT_EQ(after.mode, c.at == At::Missing ? 0600u : 0640u);
-            auto expected = before;
-            expected.remove(path.mid(t.root().size()));
-            auto now = users.snapshot();
-            now.remove(path.mid(t.root().size()));
-            EXPECT_EQ(now, expected);
+            const std::string at = path.mid(t.root().size()).toStdString();
+            EXPECT_EQ(users.changedSince(before), (c.at == At::Missing ? "new: " : "changed: ") + at);
         }
     }
 }
 
 // A list read, then swapped before it is written back: a link to bob's list
-// at its name, her folder swapped for a link to his, bob's file at her name,
-// or any other file there. Nothing is written, and whatever stands there stays.
+// at its name, bob's file at her name, or any other file there: nothing is
+// written, and whatever stands there stays. Her folder swapped for a link to
+// his: the rewrite goes to the folder read, hers, wherever it went.
 TEST(UserFile, ARewriteGoesOnlyOverTheFileRead)
 {
     for (const TwoUsers::Planting& p : TwoUsers::plantings()) {
@@ -169,8 +181,9 @@ TEST(UserFile, ARewriteGoesOnlyOverTheFileRead)
         t.file(QStringLiteral("~/") + kList, "alice's list");
         users.ownHome();
         std::optional<UserFile> file;
-        if (p.between)
+        if (p.between) {
             ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { file.emplace(users.alices(kList)); }));
+        }
         users.plant(p.way, kList, QStringLiteral("Library/Preferences"));
         const auto before = users.snapshot();
         bool replaced = true;
@@ -180,8 +193,11 @@ TEST(UserFile, ARewriteGoesOnlyOverTheFileRead)
             replaced = file->replace(QByteArray("rewritten"));
         }));
         EXPECT_EQ(file->isRead(), p.between);
-        EXPECT_FALSE(replaced);
-        EXPECT_EQ(users.snapshot(), before);
+        const bool folderMoved = p.between && p.way == TwoUsers::Way::LinkedFolder;
+        EXPECT_EQ(replaced, folderMoved);
+        EXPECT_EQ(users.changedSince(before),
+            folderMoved ? "changed: /Users/alice/Library/Preferences (real)/com.apple.recentitems.plist" : "");
+        EXPECT_EQ(factsOf(users.bobs(kList)).bytes, "bob's private list");
     }
     // Her own file put in its place by another of hers: not the file read either.
     MacTree t(QStringLiteral("alice"));
@@ -196,6 +212,23 @@ TEST(UserFile, ARewriteGoesOnlyOverTheFileRead)
         0);
     EXPECT_FALSE(file.replace(QByteArray("rewritten")));
     EXPECT_EQ(factsOf(path).bytes, "written meanwhile");
+}
+
+// A pipe at the name is not even opened (which would let a writer waiting on
+// it go on, or wake a device): the system tells of every open of it.
+TEST(UserFile, APipeAtTheNameIsNeverOpened)
+{
+    MacTree t;
+    const QString path = t.path(QStringLiteral("~/") + kList);
+    t.folder(QStringLiteral("~/Library/Preferences"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN), 0);
+    EXPECT_EQ(UserFile(path).state(), State::Refused);
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the pipe was opened";
+    ::close(watch);
 }
 
 // A pipe swapped for the list again and again while the list is read: a

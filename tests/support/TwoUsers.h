@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -44,7 +45,7 @@ public:
         bool asAlice; // run as alice herself; else as root cleaning for her
     };
     // Every way, before the scan and between, as root and as alice.
-    static QList<Planting> plantings();
+    static std::vector<Planting> plantings();
 
     // t must be made for user "alice". bobReadable: bob's folders and files
     // are open to others (0755, 0644), so only the cleaner's own rules keep
@@ -69,6 +70,9 @@ public:
     // a link's target, a folder's owner and mode. Two equal snapshots: nothing
     // was written, made, replaced or removed.
     QMap<QString, QByteArray> snapshot() const;
+    // What differs now from a snapshot, a line an entry ("new", "gone",
+    // "changed" and its path); empty when nothing does.
+    std::string changedSince(const QMap<QString, QByteArray>& before) const;
 
 private:
     MacTree& m_t;
@@ -81,13 +85,14 @@ inline void owned(const QString& path, uint uid, mode_t mode)
 {
     const QByteArray p = QFile::encodeName(path);
     EXPECT_EQ(::lchown(p.constData(), uid, TwoUsers::kStaff), 0) << p.constData();
-    if (mode)
+    if (mode) {
         EXPECT_EQ(::chmod(p.constData(), mode), 0) << p.constData();
+    }
 }
 
 } // namespace TwoUsersDetail
 
-inline QList<TwoUsers::Planting> TwoUsers::plantings()
+inline std::vector<TwoUsers::Planting> TwoUsers::plantings()
 {
     return {
         { "root, a link at the name", Way::LinkAtName, false, false },
@@ -203,4 +208,21 @@ inline QMap<QString, QByteArray> TwoUsers::snapshot() const
         out.insert(p.mid(m_t.root().size()), what);
     }
     return out;
+}
+
+inline std::string TwoUsers::changedSince(const QMap<QString, QByteArray>& before) const
+{
+    const QMap<QString, QByteArray> now = snapshot();
+    QStringList out;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (!before.contains(it.key()))
+            out.append(QStringLiteral("new: ") + it.key());
+        else if (before.value(it.key()) != it.value())
+            out.append(QStringLiteral("changed: ") + it.key());
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!now.contains(it.key()))
+            out.append(QStringLiteral("gone: ") + it.key());
+    }
+    return out.join(QLatin1Char('\n')).toStdString();
 }

@@ -14,8 +14,8 @@
 #include "Platform/ExecutableArchitectures.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/UserFile.h"
 #include "Platform/Tool.h"
+#include "Platform/UserFile.h"
 
 #include <QDir>
 #include <QFile>

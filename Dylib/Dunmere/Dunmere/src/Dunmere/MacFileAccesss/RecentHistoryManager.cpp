@@ -465,12 +465,14 @@ bool clearFinderText(std::shared_ptr<R>& record, const QString& path, const std:
 
 void RecentHistoryManager::clearConnectToLastURL()
 {
-    clearFinderText(m_connectToLastUrl, fileOf(kFinder), [this] { return pausePoint(); }, &write);
+    clearFinderText(
+        m_connectToLastUrl, fileOf(kFinder), [this] { return pausePoint(); }, &write);
 }
 
 void RecentHistoryManager::clearGotoFolder()
 {
-    clearFinderText(m_gotofolderPath, fileOf(kFinder), [this] { return pausePoint(); }, &write);
+    clearFinderText(
+        m_gotofolderPath, fileOf(kFinder), [this] { return pausePoint(); }, &write);
 }
 
 void RecentHistoryManager::startOver()
