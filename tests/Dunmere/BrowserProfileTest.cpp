@@ -309,3 +309,43 @@ TEST_P(BrowserOfAnotherUser, NoSafariRowOffersOrCountsHisFiles)
 
 INSTANTIATE_TEST_SUITE_P(Plantings, BrowserOfAnotherUser, ::testing::ValuesIn(TwoUsers::plantings()),
     [](const ::testing::TestParamInfo<TwoUsers::Planting>& p) { return std::to_string(p.index); });
+
+class BrowserOfAlice : public BrowserFixture {
+protected:
+    BrowserOfAlice()
+        : BrowserFixture(QStringLiteral("alice"))
+    {
+    }
+};
+
+// bob's entries among what a browser's rows walk: his file in her Safari
+// storage (a row that looks at one level), her file in a folder of his in
+// Safari's cache (a row that walks the tree). Neither is offered or counted,
+// and a clean of both rows leaves them.
+TEST_F(BrowserOfAlice, AnotherUsersEntriesInTheWalkedRowsAreNeitherOfferedNorRemoved)
+{
+    TwoUsers users(tree, false);
+    const QString his
+        = tree.sizedFile(QStringLiteral("~/Library/Safari/LocalStorage/https_bob.example_0.localstorage"), 300);
+    const QString inHis = tree.sizedFile(QStringLiteral("~/Library/Caches/com.apple.Safari/Bob's/alice.db"), 8192);
+    ASSERT_EQ(::lchown(QFile::encodeName(his).constData(), TwoUsers::kBob, TwoUsers::kStaff), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(QFileInfo(inHis).path()).constData(), TwoUsers::kBob, TwoUsers::kStaff), 0);
+    scanAll();
+    QStringList offered;
+    for (auto c : { IAE::Cookies, IAE::Cache }) {
+        for (const auto& r : records(IAE::Safari, c))
+            offered.append(r->filePath());
+    }
+    EXPECT_FALSE(offered.isEmpty()) << "her own entries are";
+    EXPECT_EQ(offered.filter(QStringLiteral("bob"), Qt::CaseInsensitive), QStringList());
+    for (const auto& e : op.internetEntities()) {
+        for (auto c : IAE::categoriesOf(e->browserType())) {
+            const bool chosen = e->browserType() == IAE::Safari && (c == IAE::Cookies || c == IAE::Cache);
+            if (auto n = e->node(c))
+                n->setCheckState(chosen ? CheckState::On : CheckState::Off, true, nullptr);
+        }
+    }
+    op.removeInternetJunk();
+    EXPECT_TRUE(QFileInfo::exists(his));
+    EXPECT_TRUE(QFileInfo::exists(inHis));
+}

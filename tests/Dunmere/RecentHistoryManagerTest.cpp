@@ -376,8 +376,8 @@ QList<RecentList> recentLists()
 // bob (502) keeps his lists private; alice (501) plants a way to them: a link
 // at her list's name, her Preferences folder a link to his, or his own list at
 // her name, before the scan or between the scan and the clear, as root cleaning
-// for her and as herself. None of bob's entries is listed; a clear writes
-// nothing anywhere, bob's lists stay byte for byte, nothing new stands at her
+// for her and as herself. No list of bob's is even opened, none of his entries
+// is listed; a clear writes nothing anywhere, bob's lists stay byte for byte, nothing new stands at her
 // name, and the ticked trace stays, saying why.
 TEST(RecentItemsOfAnotherUser, AreNeitherListedNorWrittenWhateverIsPlanted)
 {
@@ -399,7 +399,9 @@ TEST(RecentItemsOfAnotherUser, AreNeitherListedNorWrittenWhateverIsPlanted)
                 users.plant(p.way, inHome, QStringLiteral("Library/Preferences"));
             RecentHistoryManager manager;
             const auto scan = privacyTree();
+            TwoUsers::Watch watch = users.watchBobsFiles();
             ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { list.scan(manager, scan); }));
+            EXPECT_EQ(watch.opened(), "");
             QStringList listed;
             for (const auto& r : list.records(manager))
                 listed.append(r->name());
@@ -411,7 +413,9 @@ TEST(RecentItemsOfAnotherUser, AreNeitherListedNorWrittenWhateverIsPlanted)
             const auto before = users.snapshot();
             const auto ticked = list.records(manager).at(1);
             ticked->setCheckState(CheckState::On);
+            watch = users.watchBobsFiles();
             ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { list.clear(manager); }));
+            EXPECT_EQ(watch.opened(), "");
             EXPECT_EQ(users.changedSince(before), "");
             EXPECT_TRUE(list.records(manager).contains(ticked));
             EXPECT_EQ(ticked->keptReason(), Platform::KeptReason::Changed);

@@ -9,7 +9,10 @@
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
 #include "Dunmere/model/app/ExtensionEntity/ExtensionItem.h"
+#include "Dunmere/model/app/ItemType.h"
 #include "Dunmere/model/app/iTunesAppEntity.h"
+#include "Dunmere/model/app/leftover/LaunchItemRule.h"
+#include "UninstallEntityTestSupport.h"
 
 #include "Corvath/mac_file/find_user_cache/find_user_cache.h"
 #include "Corvath/util/DockUtility.h"
@@ -28,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace PL = Platform::PropertyList;
@@ -75,16 +80,22 @@ QList<Reader> readers(MacTree& t)
     const QString chrome = QStringLiteral("Library/Application Support/Google/Chrome/Default");
     const QString safari = QStringLiteral("Library/Safari/Extensions");
     for (const char* who : { "alice", "bob" }) {
-        t.file(QStringLiteral("~/") + chrome + QStringLiteral("/Extensions/") + QLatin1String(who) + QStringLiteral("/1.0/manifest.json"), "{}");
-        t.file(QStringLiteral("~/") + safari + QLatin1Char('/') + QLatin1String(who) + QStringLiteral(".safariextz"), "zip");
+        t.file(QStringLiteral("~/") + chrome + QStringLiteral("/Extensions/") + QLatin1String(who)
+                + QStringLiteral("/1.0/manifest.json"),
+            "{}");
+        t.file(QStringLiteral("~/") + safari + QLatin1Char('/') + QLatin1String(who) + QStringLiteral(".safariextz"),
+            "zip");
         t.file(QStringLiteral("/Applications/%1.app/Contents/MacOS/%1").arg(QLatin1String(who)), "x");
     }
-    MacTree::App firefox;
-    firefox.name = QStringLiteral("Firefox");
-    firefox.bundleId = QStringLiteral("org.mozilla.firefox");
-    t.app(firefox);
+    for (const auto& [name, id] : { std::pair { "Firefox", "org.mozilla.firefox" }, { "Tool", "com.v.tool" } }) {
+        MacTree::App app;
+        app.name = QLatin1String(name);
+        app.bundleId = QLatin1String(id);
+        t.app(app);
+    }
     const QString backup = QStringLiteral("Library/Application Support/MobileSync/Backup/a-1");
-    t.plist(QStringLiteral("~/") + backup + QStringLiteral("/Manifest.plist"), QVariantMap { { QStringLiteral("x"), QVariant(1) } });
+    t.plist(QStringLiteral("~/") + backup + QStringLiteral("/Manifest.plist"),
+        QVariantMap { { QStringLiteral("x"), QVariant(1) } });
     t.sizedFile(QStringLiteral("~/") + backup + QStringLiteral("/00/blob"), 5000);
 
     return {
@@ -93,7 +104,8 @@ QList<Reader> readers(MacTree& t)
             [=, &t](const QString& who) {
                 return plist(QVariantMap { { QStringLiteral("SessionItems"),
                     QVariantMap { { QStringLiteral("CustomListItems"),
-                        QVariantList { QVariantMap { { QStringLiteral("Name"), QString(who + QStringLiteral(" helper")) },
+                        QVariantList { QVariantMap {
+                            { QStringLiteral("Name"), QString(who + QStringLiteral(" helper")) },
                             { QStringLiteral("Path"), QStringLiteral("/Applications/%1.app").arg(who) } } } } } } });
             },
             [](Shared&) {
@@ -105,20 +117,30 @@ QList<Reader> readers(MacTree& t)
             [](Shared&) { Platform::LoginItems::insertLast(QStringLiteral("/Applications/New.app"), false); },
             { QStringLiteral("alice helper") } },
         { "the Dock", QStringLiteral("Library/Preferences/com.apple.dock.plist"), QStringLiteral("Library/Preferences"),
-            [=, &t](const QString& who) {
+            [=](const QString& who) {
                 return plist(QVariantMap { { QStringLiteral("persistent-apps"),
                     QVariantList { AppFixtures::dockTile(QStringLiteral("1"),
-                        QStringLiteral("/Applications/%1.app").arg(who), QStringLiteral("com.v.") + who) } } });
+                        QStringLiteral("/Applications/%1.app").arg(who), QStringLiteral("com.v.tool")) } } });
             },
             [](Shared& r) {
+                // The catalogue's copy, and the tiles an uninstall of the application offers.
                 QStringList out;
                 if (const QVariantMap* dock = r.apps.getAppDockIconItems()) {
                     for (const QVariant& tile : dock->value(QStringLiteral("persistent-apps")).toList())
                         out.append(tile.toMap()
                                        .value(QStringLiteral("tile-data"))
                                        .toMap()
-                                       .value(QStringLiteral("bundle-identifier"))
+                                       .value(QStringLiteral("file-data"))
+                                       .toMap()
+                                       .value(QStringLiteral("_CFURLString"))
                                        .toString());
+                }
+                UninstallTest::Catalogue catalogue;
+                if (auto tool = catalogue.record(QStringLiteral("Tool"))) {
+                    tool->startQueryBinaryDetails();
+                    tool->matchDockItemsWithAllRulesInPath();
+                    for (const auto& tile : tool->itemsOfType(ItemType::DockInfo))
+                        out.append(tile->path());
                 }
                 return out;
             },
@@ -129,7 +151,7 @@ QList<Reader> readers(MacTree& t)
                 r.apps.syncAppDockIconItems();
                 DockUtility::removeTileWithItemAtPath(QStringLiteral(".*"), DockUtility::kRemoveRegex);
             },
-            { QStringLiteral("com.v.alice") } },
+            { QStringLiteral("file:///Applications/alice.app"), QStringLiteral("/Applications/alice.app") } },
         { "Chrome's extension settings", chrome + QStringLiteral("/Preferences"), chrome,
             [](const QString& who) {
                 return QJsonDocument::fromJson(QStringLiteral(R"({"extensions": {"settings": {"%1": {"path": "%1/1.0",
@@ -151,7 +173,8 @@ QList<Reader> readers(MacTree& t)
         { "Safari's extension list", safari + QStringLiteral("/Extensions.plist"), QStringLiteral("Library/Safari"),
             [=, &t](const QString& who) {
                 return plist(QVariantMap { { QStringLiteral("Installed Extensions"),
-                    QVariantList { QVariantMap { { QStringLiteral("Archive File Name"), QString(who + QStringLiteral(".safariextz")) },
+                    QVariantList { QVariantMap {
+                        { QStringLiteral("Archive File Name"), QString(who + QStringLiteral(".safariextz")) },
                         { QStringLiteral("Enabled"), true } } } } });
             },
             [=, &t](Shared&) {
@@ -164,7 +187,8 @@ QList<Reader> readers(MacTree& t)
                 switchOff(r, 1, t.path(QStringLiteral("~/") + safari + QStringLiteral("/bob.safariextz")));
             },
             { QStringLiteral("alice.safariextz") } },
-        { "Safari's cookie store", QStringLiteral("Library/Cookies/Cookies.binarycookies"), QStringLiteral("Library/Cookies"),
+        { "Safari's cookie store", QStringLiteral("Library/Cookies/Cookies.binarycookies"),
+            QStringLiteral("Library/Cookies"),
             [](const QString& who) {
                 return Platform::HTTPCookieStorage::encode(
                     { { who + QStringLiteral(".example"), QStringLiteral("id"), QStringLiteral("/"), who, 0, 0, 0 } });
@@ -184,7 +208,9 @@ QList<Reader> readers(MacTree& t)
         // Hers sound, his broken: offered only were his read.
         { "a preference judged broken", QStringLiteral("Library/Preferences/com.v.tool.plist"),
             QStringLiteral("Library/Preferences"),
-            [=, &t](const QString& who) { return who == QLatin1String("bob") ? QByteArray("bob's, no list") : plist(QVariantMap {}); },
+            [=, &t](const QString& who) {
+                return who == QLatin1String("bob") ? QByteArray("bob's, no list") : plist(QVariantMap {});
+            },
             [](Shared&) {
                 PreferencesOperation prefs;
                 prefs.queryUserBrokenPreferences();
@@ -194,10 +220,11 @@ QList<Reader> readers(MacTree& t)
                 return out;
             },
             nullptr, {} },
-        { "a launch agent", QStringLiteral("Library/LaunchAgents/com.v.agent.plist"), QStringLiteral("Library/LaunchAgents"),
+        { "a launch agent", QStringLiteral("Library/LaunchAgents/com.v.agent.plist"),
+            QStringLiteral("Library/LaunchAgents"),
             [=, &t](const QString& who) {
-                return plist(QVariantMap { { QStringLiteral("Program"),
-                    QStringLiteral("/Applications/%1.app/Contents/MacOS/%1").arg(who) } });
+                return plist(QVariantMap {
+                    { QStringLiteral("Program"), QStringLiteral("/Applications/%1.app/Contents/MacOS/%1").arg(who) } });
             },
             [=, &t](Shared&) {
                 auto kind = ExtensionEntity::initWithExtensionType(5);
@@ -205,10 +232,22 @@ QList<Reader> readers(MacTree& t)
                 return itemNames(*kind);
             },
             nullptr, { QStringLiteral("alice") } },
+        // Read for its label when the job is removed: bob's file is never opened (the watch says).
+        { "a launch agent restarted", QStringLiteral("Library/LaunchAgents/com.v.agent.plist"),
+            QStringLiteral("Library/LaunchAgents"),
+            [=](const QString& who) {
+                return plist(QVariantMap { { QStringLiteral("Label"), QString(who + QStringLiteral(".job")) } });
+            },
+            [=, &t](Shared&) {
+                LaunchItemRule::restartService(t.path(QStringLiteral("~/Library/LaunchAgents/com.v.agent.plist")));
+                return QStringList();
+            },
+            nullptr, {} },
         { "an iOS backup's description", backup + QStringLiteral("/Info.plist"), backup,
             [=, &t](const QString& who) {
-                return plist(QVariantMap { { QStringLiteral("Target Identifier"), QString(who + QStringLiteral("-udid")) },
-                    { QStringLiteral("Device Name"), QString(who + QStringLiteral("'s phone")) } });
+                return plist(
+                    QVariantMap { { QStringLiteral("Target Identifier"), QString(who + QStringLiteral("-udid")) },
+                        { QStringLiteral("Device Name"), QString(who + QStringLiteral("'s phone")) } });
             },
             [](Shared&) {
                 iTunesOperation op;
@@ -222,7 +261,9 @@ QList<Reader> readers(MacTree& t)
             nullptr, { QStringLiteral("alice's phone|alice-udid") } },
         { "Firefox's profile list", QStringLiteral("Library/Application Support/Firefox/profiles.ini"),
             QStringLiteral("Library/Application Support/Firefox"),
-            [](const QString& who) { return QStringLiteral("[Profile0]\nPath=Profiles/%1.default\n").arg(who).toUtf8(); },
+            [](const QString& who) {
+                return QStringLiteral("[Profile0]\nPath=Profiles/%1.default\n").arg(who).toUtf8();
+            },
             [](Shared&) {
                 QStringList out;
                 if (char* found = fd_firefox_def_fl()) {
@@ -239,45 +280,62 @@ QList<Reader> readers(MacTree& t)
 
 } // namespace
 
-// For each file, each planting (a link at its name, a linked folder on the
+// For each file and each planting (a link at its name, a linked folder on the
 // way, bob's file at her name; before the scan or between the scan and the
-// act; as root cleaning for alice and as alice): a scan lists none of bob's
-// values, and an act writes nothing anywhere, so bob's files stay byte for
-// byte and nothing new stands at her names.
-TEST(UserListsOfAnotherUser, AreNeitherListedNorWrittenWhateverIsPlanted)
+// act; as root cleaning for alice and as alice): no file of bob's is even
+// opened, a scan lists none of his values, and an act writes nothing
+// anywhere, so his files stay byte for byte and nothing new stands at her names.
+class UserListsOfAnotherUser : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(UserListsOfAnotherUser, AreNeitherListedNorWrittenWhateverIsPlanted)
 {
-    const int count = [] {
+    for (const TwoUsers::Planting& p : TwoUsers::plantings()) {
         MacTree t(QStringLiteral("alice"));
-        return int(readers(t).size());
-    }();
-    for (int i = 0; i < count; ++i) {
-        for (const TwoUsers::Planting& p : TwoUsers::plantings()) {
-            MacTree t(QStringLiteral("alice"));
-            ScannerHome home(t.home());
-            const Reader reader = readers(t).at(i);
-            SCOPED_TRACE(std::string(reader.name) + ", " + p.name);
-            if (p.between && !reader.act)
-                continue;
-            TwoUsers users(t, p.asAlice);
-            users.writeBobs(reader.inHome, reader.content(QStringLiteral("bob")));
-            t.file(QStringLiteral("~/") + reader.inHome, reader.content(QStringLiteral("alice")));
-            users.ownHome();
-            if (!p.between)
-                users.plant(p.way, reader.inHome, reader.folder);
-            Shared shared;
-            QStringList listed;
-            ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { listed = reader.scan(shared); }));
-            EXPECT_EQ(listed.filter(QStringLiteral("bob"), Qt::CaseInsensitive), QStringList());
-            if (p.between) {
-                EXPECT_EQ(listed, reader.alices);
-            }
-            if (!reader.act)
-                continue;
-            if (p.between)
-                users.plant(p.way, reader.inHome, reader.folder);
-            const auto before = users.snapshot();
-            ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { reader.act(shared); }));
-            EXPECT_EQ(users.changedSince(before), "");
+        ScannerHome home(t.home());
+        const QList<Reader> all = readers(t);
+        const auto it = std::find_if(all.cbegin(), all.cend(),
+            [](const Reader& r) { return QLatin1String(r.name) == QLatin1String(GetParam()); });
+        ASSERT_NE(it, all.cend());
+        const Reader& reader = *it;
+        SCOPED_TRACE(p.name);
+        if (p.between && !reader.act)
+            continue;
+        TwoUsers users(t, p.asAlice);
+        users.writeBobs(reader.inHome, reader.content(QStringLiteral("bob")));
+        t.file(QStringLiteral("~/") + reader.inHome, reader.content(QStringLiteral("alice")));
+        users.ownHome();
+        if (!p.between)
+            users.plant(p.way, reader.inHome, reader.folder);
+        Shared shared;
+        QStringList listed;
+        TwoUsers::Watch watch = users.watchBobsFiles();
+        ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { listed = reader.scan(shared); }));
+        EXPECT_EQ(watch.opened(), "");
+        EXPECT_EQ(listed.filter(QStringLiteral("bob"), Qt::CaseInsensitive), QStringList());
+        if (p.between) {
+            EXPECT_EQ(listed, reader.alices);
         }
+        if (!reader.act)
+            continue;
+        if (p.between)
+            users.plant(p.way, reader.inHome, reader.folder);
+        const auto before = users.snapshot();
+        watch = users.watchBobsFiles();
+        ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { reader.act(shared); }));
+        EXPECT_EQ(watch.opened(), "");
+        EXPECT_EQ(users.changedSince(before), "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Readers, UserListsOfAnotherUser,
+    ::testing::Values("login items", "the Dock", "Chrome's extension settings", "Safari's extension list",
+        "Safari's cookie store", "a preference judged broken", "a launch agent", "a launch agent restarted",
+        "an iOS backup's description", "Firefox's profile list"),
+    [](const ::testing::TestParamInfo<const char*>& p) {
+        std::string name;
+        for (const char* c = p.param; *c; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+        }
+        return name;
+    });

@@ -231,38 +231,59 @@ TEST(UserFile, APipeAtTheNameIsNeverOpened)
     ::close(watch);
 }
 
-// A pipe swapped for the list again and again while the list is read: a
-// reader never waits on it, and never reads anything but the list.
-TEST(UserFile, APipeSwappedInIsNeverWaitedOn)
+// Another thing swapped with the list again and again while it is read (a
+// pipe, bob's list, a link to bob's list): a reader never waits on a pipe and
+// never reads anything but her list.
+TEST(UserFile, WhatIsSwappedInIsNeverWaitedOnNorRead)
 {
-    MacTree t;
-    const QString path = t.file(QStringLiteral("~/") + kList, "the list");
-    const QByteArray list = QFile::encodeName(path);
-    const QByteArray pipe = list + ".pipe";
-    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
-    std::atomic<bool> swapping { true };
-    std::thread swapper([&] {
-        while (swapping.load(std::memory_order_relaxed))
-            ::renameat2(AT_FDCWD, list.constData(), AT_FDCWD, pipe.constData(), RENAME_EXCHANGE);
-    });
-    std::atomic<int> other { 0 };
-    BoundedWorker reader(
-        [&] {
-            for (int i = 0; i < 4000; ++i) {
-                const UserFile file(path);
-                if (!(file.state() == State::Refused || (file.isRead() && file.data() == "the list")))
-                    ++other;
-            }
-        },
-        [&] {
-            // A reader held in the pipe's open is let go by a writer.
-            swapping = false;
-            for (const QByteArray& name : { list, pipe })
-                if (const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
-                    ::close(fd);
+    enum class Swapped { Pipe, BobsFile, LinkToBobs };
+    for (const Swapped swapped : { Swapped::Pipe, Swapped::BobsFile, Swapped::LinkToBobs }) {
+        SCOPED_TRACE(int(swapped));
+        MacTree t(QStringLiteral("alice"));
+        TwoUsers users(t, false);
+        const QString bobs = users.writeBobs(kList, "bob's private list");
+        const QString path = t.file(QStringLiteral("~/") + kList, "her list");
+        users.ownHome();
+        const QByteArray list = QFile::encodeName(path);
+        const QByteArray other = list + ".other";
+        switch (swapped) {
+        case Swapped::Pipe:
+            ASSERT_EQ(::mkfifo(other.constData(), 0644), 0);
+            break;
+        case Swapped::BobsFile:
+            ASSERT_TRUE(QFile::copy(bobs, QFile::decodeName(other)));
+            ASSERT_EQ(::chown(other.constData(), TwoUsers::kBob, TwoUsers::kStaff), 0);
+            break;
+        case Swapped::LinkToBobs:
+            ASSERT_EQ(::symlink(QFile::encodeName(bobs).constData(), other.constData()), 0);
+            break;
+        }
+        std::atomic<bool> swapping { true };
+        std::thread swapper([&] {
+            while (swapping.load(std::memory_order_relaxed))
+                ::renameat2(AT_FDCWD, list.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE);
         });
-    EXPECT_TRUE(reader.join());
-    swapping = false;
-    swapper.join();
-    EXPECT_EQ(other.load(), 0);
+        std::atomic<int> wrong { 0 };
+        BoundedWorker reader(
+            [&] {
+                for (int i = 0; i < 4000; ++i) {
+                    const UserFile file(path);
+                    if (!(file.state() == State::Refused || (file.isRead() && file.data() == "her list")))
+                        ++wrong;
+                }
+            },
+            [&] {
+                // A reader held in the pipe's open is let go by a writer.
+                swapping = false;
+                for (const QByteArray& name : { list, other }) {
+                    if (const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+                        fd >= 0)
+                        ::close(fd);
+                }
+            });
+        EXPECT_TRUE(reader.join());
+        swapping = false;
+        swapper.join();
+        EXPECT_EQ(wrong.load(), 0);
+    }
 }

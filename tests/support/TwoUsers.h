@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -70,6 +72,24 @@ public:
     // a link's target, a folder's owner and mode. Two equal snapshots: nothing
     // was written, made, replaced or removed.
     QMap<QString, QByteArray> snapshot() const;
+    // bob's files of the tree (wherever they stand), watched from now on for
+    // being opened by anyone.
+    class Watch {
+    public:
+        Watch() = default;
+        ~Watch();
+        Watch(Watch&& other) noexcept;
+        Watch& operator=(Watch&& other) noexcept;
+        // The files opened since, a line each; empty when none was.
+        std::string opened();
+
+    private:
+        friend class TwoUsers;
+        int m_fd = -1;
+        QMap<int, QString> m_paths;
+    };
+    Watch watchBobsFiles() const;
+
     // What differs now from a snapshot, a line an entry ("new", "gone",
     // "changed" and its path); empty when nothing does.
     std::string changedSince(const QMap<QString, QByteArray>& before) const;
@@ -225,4 +245,62 @@ inline std::string TwoUsers::changedSince(const QMap<QString, QByteArray>& befor
             out.append(QStringLiteral("gone: ") + it.key());
     }
     return out.join(QLatin1Char('\n')).toStdString();
+}
+
+inline TwoUsers::Watch::~Watch()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+inline TwoUsers::Watch::Watch(Watch&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_paths(std::move(other.m_paths))
+{
+}
+
+inline TwoUsers::Watch& TwoUsers::Watch::operator=(Watch&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_paths = std::move(other.m_paths);
+    }
+    return *this;
+}
+
+inline std::string TwoUsers::Watch::opened()
+{
+    QStringList out;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; m_fd >= 0 && (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (const QString path = m_paths.value(e->wd); !path.isEmpty() && !out.contains(path))
+                out.append(path);
+            at += ssize_t(sizeof(inotify_event)) + e->len;
+        }
+    }
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+inline TwoUsers::Watch TwoUsers::watchBobsFiles() const
+{
+    Watch w;
+    w.m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(w.m_fd, 0);
+    QDirIterator it(m_t.root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        struct stat st { };
+        if (::lstat(QFile::encodeName(p).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != kBob)
+            continue;
+        const int wd = ::inotify_add_watch(w.m_fd, QFile::encodeName(p).constData(), IN_OPEN);
+        EXPECT_GE(wd, 0) << p.toStdString();
+        w.m_paths.insert(wd, p.mid(m_t.root().size()));
+    }
+    EXPECT_FALSE(w.m_paths.isEmpty());
+    return w;
 }
