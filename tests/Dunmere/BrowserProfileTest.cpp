@@ -3,8 +3,11 @@
 // behind a link; only entries named as sessions are sessions; and what a
 // put-back cut short left beside a browser's file is cleared away.
 #include "BrowserFixture.h"
+#include "support/TwoUsers.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 using IAE = InternetAppEntity;
 
@@ -228,4 +231,121 @@ TEST_F(BrowserFixture, LeftoversOfACutShortPutBackGoBeforeAScanAndBeforeAClean)
     QFile c(canary);
     ASSERT_TRUE(c.open(QIODevice::ReadOnly));
     EXPECT_EQ(c.readAll(), QByteArray("canary"));
+}
+
+// ---- another user's files at the user's names --------------------------------
+
+class BrowserOfAnotherUser : public BrowserFixture, public ::testing::WithParamInterface<TwoUsers::Planting> {
+protected:
+    BrowserOfAnotherUser()
+        : BrowserFixture(QStringLiteral("alice"))
+    {
+    }
+};
+
+// bob's Safari files (his form values, downloads and history) reached from
+// alice's names: a link at a name, her Safari folder a link to his, or his file
+// at her name, before the scan or between the scan and the clean, as root
+// cleaning for her and as herself. No row offers or counts anything of his;
+// the clean leaves his files byte for byte and makes nothing new at her names.
+TEST_P(BrowserOfAnotherUser, NoSafariRowOffersOrCountsHisFiles)
+{
+    const TwoUsers::Planting p = GetParam();
+    TwoUsers users(tree, p.asAlice);
+    ASSERT_EQ(::chown(QFile::encodeName(work.path()).constData(), TwoUsers::kAlice, TwoUsers::kStaff), 0);
+    const struct {
+        const char* inHome;
+        IAE::Category row;
+    } files[] = {
+        { "Library/Safari/Form Values", IAE::FormValues },
+        { "Library/Safari/Downloads.plist", IAE::Download },
+        { "Library/Safari/History.db", IAE::History },
+    };
+    for (const auto& f : files) {
+        QFile mine(users.alices(QLatin1String(f.inHome)));
+        ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+        users.writeBobs(QLatin1String(f.inHome), mine.readAll());
+    }
+    const auto plant = [&] {
+        if (p.way == TwoUsers::Way::LinkedFolder) {
+            users.plant(p.way, QString(), QStringLiteral("Library/Safari"));
+            return;
+        }
+        for (const auto& f : files)
+            users.plant(p.way, QLatin1String(f.inHome), QString());
+    };
+    if (!p.between)
+        plant();
+    ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { scanAll(); }));
+    QHash<int, qsizetype> found;
+    for (const auto& f : files) {
+        found.insert(f.row, records(IAE::Safari, f.row).size());
+        if (p.between) {
+            EXPECT_GT(found.value(f.row), 0) << f.inHome << ": hers";
+        } else {
+            EXPECT_EQ(found.value(f.row), 0) << f.inHome;
+            EXPECT_EQ(entity(IAE::Safari)->node(f.row)->totalSize(), 0u) << f.inHome;
+        }
+    }
+    if (!p.between)
+        return;
+    plant();
+    const auto before = users.snapshot();
+    for (const auto& e : op.internetEntities()) {
+        for (auto c : IAE::categoriesOf(e->browserType())) {
+            const bool chosen = e->browserType() == IAE::Safari
+                && std::any_of(std::begin(files), std::end(files), [c](const auto& f) { return f.row == c; });
+            if (auto n = e->node(c))
+                n->setCheckState(chosen ? CheckState::On : CheckState::Off, true, nullptr);
+        }
+    }
+    ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { op.removeInternetJunk(); }));
+    // Nothing new or changed anywhere: at most a link of hers at a name she ticked went.
+    const std::string link = "gone: /Users/alice/Library/Safari/Form Values";
+    EXPECT_EQ(users.changedSince(before), p.way == TwoUsers::Way::LinkAtName ? link : "");
+    EXPECT_EQ(records(IAE::Safari, IAE::Download).size(), found.value(IAE::Download));
+    EXPECT_EQ(records(IAE::Safari, IAE::History).size(), found.value(IAE::History));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plantings, BrowserOfAnotherUser, ::testing::ValuesIn(TwoUsers::plantings()),
+    [](const ::testing::TestParamInfo<TwoUsers::Planting>& p) { return std::to_string(p.index); });
+
+class BrowserOfAlice : public BrowserFixture {
+protected:
+    BrowserOfAlice()
+        : BrowserFixture(QStringLiteral("alice"))
+    {
+    }
+};
+
+// bob's entries among what a browser's rows walk: his file in her Safari
+// storage (a row that looks at one level), her file in a folder of his in
+// Safari's cache (a row that walks the tree). Neither is offered or counted,
+// and a clean of both rows leaves them.
+TEST_F(BrowserOfAlice, AnotherUsersEntriesInTheWalkedRowsAreNeitherOfferedNorRemoved)
+{
+    TwoUsers users(tree, false);
+    const QString his
+        = tree.sizedFile(QStringLiteral("~/Library/Safari/LocalStorage/https_bob.example_0.localstorage"), 300);
+    const QString inHis = tree.sizedFile(QStringLiteral("~/Library/Caches/com.apple.Safari/Bob's/alice.db"), 8192);
+    ASSERT_EQ(::lchown(QFile::encodeName(his).constData(), TwoUsers::kBob, TwoUsers::kStaff), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(QFileInfo(inHis).path()).constData(), TwoUsers::kBob, TwoUsers::kStaff), 0);
+    scanAll();
+    QStringList offered;
+    for (auto c : { IAE::Cookies, IAE::Cache }) {
+        for (const auto& r : records(IAE::Safari, c))
+            offered.append(r->filePath());
+    }
+    EXPECT_FALSE(offered.isEmpty()) << "her own entries are";
+    EXPECT_EQ(offered.filter(QStringLiteral("bob"), Qt::CaseInsensitive), QStringList());
+    for (const auto& e : op.internetEntities()) {
+        for (auto c : IAE::categoriesOf(e->browserType())) {
+            const bool chosen = e->browserType() == IAE::Safari && (c == IAE::Cookies || c == IAE::Cache);
+            if (auto n = e->node(c))
+                n->setCheckState(chosen ? CheckState::On : CheckState::Off, true, nullptr);
+        }
+    }
+    op.removeInternetJunk();
+    EXPECT_TRUE(QFileInfo::exists(his));
+    EXPECT_TRUE(QFileInfo::exists(inHis));
 }

@@ -8,9 +8,11 @@
 #include "Dunmere/model/RecentHistorys/GoToField.h"
 #include "Dunmere/model/RecentHistorys/HostItem.h"
 #include "Dunmere/model/RecentHistorys/RecentVolumePositions.h"
+#include "support/BoundedWorker.h"
 #include "support/MacTree.h"
 #include "support/PlistlibVerdicts.h"
 #include "support/RewrittenList.h"
+#include "support/TwoUsers.h"
 #include "support/WithoutFileOverride.h"
 
 #include "Platform/PropertyList.h"
@@ -18,6 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -341,5 +347,156 @@ TEST_F(RecentHistoryTest, AnXmlListThatCannotBeWrittenAsReadStaysAsItWas)
                           "Name"),
                 QStringList { QStringLiteral("Old.pages") });
         }
+    }
+}
+
+namespace {
+
+// A scan tree as the privacy page gives it: the system's four categories and the applications' node.
+std::shared_ptr<BaseNode> privacyTree()
+{
+    auto scan = std::make_shared<BaseNode>();
+    auto system = PrivacyScanNode::create();
+    for (int sub = 1; sub <= 4; ++sub) {
+        auto c = PrivacyScanNode::create();
+        c->setPrivacySubType(sub);
+        c->setParent(system);
+        system->addChild(c);
+    }
+    system->setParent(scan);
+    scan->addChild(system);
+    auto apps = PrivacyScanNode::create();
+    apps->setPrivacyType(1);
+    apps->setParent(scan);
+    scan->addChild(apps);
+    return scan;
+}
+
+// Each list of recent items the manager reads and rewrites, with how its entries are shaped.
+struct RecentList {
+    const char* file;
+    std::function<QVariantMap(const QStringList&)> root;
+    std::function<void(RecentHistoryManager&, const std::shared_ptr<BaseNode>&)> scan;
+    std::function<RecentHistoryManager::RecentList(const RecentHistoryManager&)> records;
+    std::function<void(RecentHistoryManager&)> clear;
+};
+
+QList<RecentList> recentLists()
+{
+    const auto custom = [](const char* list, const char* key) {
+        return [=](const QStringList& n) { return QVariantMap { { QLatin1String(list), names(key, n) } }; };
+    };
+    const auto appDocuments = [](const RecentHistoryManager& m) {
+        RecentHistoryManager::RecentList out;
+        for (const auto& h : m.appRecentHistorys())
+            out += h->recentDocumentItems();
+        return out;
+    };
+    return {
+        { "com.apple.recentitems.plist", custom("RecentDocuments", "Name"),
+            [](RecentHistoryManager& m, const auto& s) { m.queryRecentitemsHistoryWithScanNode(s); },
+            [](const RecentHistoryManager& m) { return m.recentDocuments(); },
+            [](RecentHistoryManager& m) { m.clearRecentDocuments(); } },
+        { "com.apple.finder.plist",
+            [](const QStringList& n) {
+                QVariantList folders;
+                for (const QString& name : n)
+                    folders.append(QVariantMap { { QStringLiteral("name"), name } });
+                return QVariantMap { { QStringLiteral("FXRecentFolders"), folders } };
+            },
+            [](RecentHistoryManager& m, const auto& s) { m.queryFinderHistoryWithScanNode(s); },
+            [](const RecentHistoryManager& m) { return m.recentFolders(); },
+            [](RecentHistoryManager& m) { m.clearRecentFolders(); } },
+        { ".GlobalPreferences.plist",
+            [](const QStringList& n) {
+                return QVariantMap { { QStringLiteral("NSNavRecentPlaces"), n } };
+            },
+            [](RecentHistoryManager& m, const auto&) { m.queryRecentPlaces(); },
+            [](const RecentHistoryManager& m) { return m.recentPlaces(); },
+            [](RecentHistoryManager& m) { m.clearRecentPlaces(); } },
+        { "com.brightloom.Notely.plist", custom("RecentDocuments", "Name"),
+            [](RecentHistoryManager& m, const auto& s) { m.queryAllPreferenceWithScanNode(s); }, appDocuments,
+            [](RecentHistoryManager& m) { m.clearAppRecentDocuments(); } },
+    };
+}
+
+} // namespace
+
+// bob (502) keeps his lists private; alice (501) plants a way to them: a link
+// at her list's name, her Preferences folder a link to his, or his own list at
+// her name, before the scan or between the scan and the clear, as root cleaning
+// for her and as herself. No list of bob's is even opened, none of his entries
+// is listed; a clear writes nothing anywhere, bob's lists stay byte for byte, nothing new stands at her
+// name, and the ticked trace stays, saying why.
+TEST(RecentItemsOfAnotherUser, AreNeitherListedNorWrittenWhateverIsPlanted)
+{
+    const QStringList alices { QStringLiteral("Alice 1"), QStringLiteral("Alice 2"), QStringLiteral("Alice 3") };
+    QStringList bobs;
+    for (int i = 1; i <= 6; ++i)
+        bobs.append(QStringLiteral("Bob's private %1").arg(i));
+    for (const RecentList& list : recentLists()) {
+        const QString inHome = QStringLiteral("Library/Preferences/") + QLatin1String(list.file);
+        for (const TwoUsers::Planting& p : TwoUsers::plantings()) {
+            SCOPED_TRACE(std::string(list.file) + ", " + p.name);
+            MacTree t(QStringLiteral("alice"));
+            TwoUsers users(t, p.asAlice);
+            users.writeBobs(
+                inHome, Platform::PropertyList::toData(list.root(bobs), Platform::PropertyList::Format::Binary));
+            t.plist(QStringLiteral("~/") + inHome, list.root(alices), true);
+            users.ownHome();
+            if (!p.between)
+                users.plant(p.way, inHome, QStringLiteral("Library/Preferences"));
+            RecentHistoryManager manager;
+            const auto scan = privacyTree();
+            TwoUsers::Watch watch = users.watchBobsFiles();
+            ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { list.scan(manager, scan); }));
+            EXPECT_EQ(watch.opened(), "");
+            QStringList listed;
+            for (const auto& r : list.records(manager))
+                listed.append(r->name());
+            // Only her own list, and only while it is hers at the scan.
+            EXPECT_EQ(listed, p.between ? alices : QStringList());
+            if (!p.between)
+                continue;
+            users.plant(p.way, inHome, QStringLiteral("Library/Preferences"));
+            const auto before = users.snapshot();
+            const auto ticked = list.records(manager).at(1);
+            ticked->setCheckState(CheckState::On);
+            watch = users.watchBobsFiles();
+            ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { list.clear(manager); }));
+            EXPECT_EQ(watch.opened(), "");
+            EXPECT_EQ(users.changedSince(before), "");
+            EXPECT_TRUE(list.records(manager).contains(ticked));
+            EXPECT_EQ(ticked->keptReason(), Platform::KeptReason::Changed);
+        }
+    }
+}
+
+// A pipe put at the list's name between the scan and the clear: the clear
+// tells the list's format without waiting on it, writes nothing, and the trace stays.
+TEST(RecentItemsOfAnotherUser, APipeAtTheListsNameIsNeverWaitedOn)
+{
+    for (const RecentList& list : recentLists()) {
+        SCOPED_TRACE(list.file);
+        MacTree t;
+        const QString path = t.plist(QStringLiteral("~/Library/Preferences/") + QLatin1String(list.file),
+            list.root({ QStringLiteral("a"), QStringLiteral("b") }), true);
+        RecentHistoryManager manager;
+        list.scan(manager, privacyTree());
+        ASSERT_EQ(list.records(manager).size(), 2);
+        list.records(manager).first()->setCheckState(CheckState::On);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        BoundedWorker clear([&] { list.clear(manager); },
+            [&] {
+                // A clear held in the pipe's open is let go by a writer.
+                if (const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    fd >= 0)
+                    ::close(fd);
+            });
+        EXPECT_TRUE(clear.join());
+        struct stat st { };
+        EXPECT_TRUE(::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        EXPECT_EQ(list.records(manager).size(), 2);
     }
 }

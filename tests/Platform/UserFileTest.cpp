@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -152,7 +153,7 @@ TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolde
             EXPECT_EQ(replaced, rewrites);
             EXPECT_EQ(factsOf(users.bobs(kList)).bytes, bobs);
             if (!rewrites) {
-                EXPECT_EQ(users.snapshot(), before);
+                EXPECT_EQ(users.changedSince(before), "");
                 continue;
             }
             // Written over itself: hers, as private as it was (a new one private), and nothing beside it.
@@ -160,18 +161,16 @@ TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolde
             EXPECT_EQ(after.bytes, "rewritten");
             EXPECT_EQ(after.uid, TwoUsers::kAlice);
             EXPECT_EQ(after.mode, c.at == At::Missing ? 0600u : 0640u);
-            auto expected = before;
-            expected.remove(path.mid(t.root().size()));
-            auto now = users.snapshot();
-            now.remove(path.mid(t.root().size()));
-            EXPECT_EQ(now, expected);
+            const std::string at = path.mid(t.root().size()).toStdString();
+            EXPECT_EQ(users.changedSince(before), (c.at == At::Missing ? "new: " : "changed: ") + at);
         }
     }
 }
 
 // A list read, then swapped before it is written back: a link to bob's list
-// at its name, her folder swapped for a link to his, bob's file at her name,
-// or any other file there. Nothing is written, and whatever stands there stays.
+// at its name, bob's file at her name, or any other file there: nothing is
+// written, and whatever stands there stays. Her folder swapped for a link to
+// his: the rewrite goes to the folder read, hers, wherever it went.
 TEST(UserFile, ARewriteGoesOnlyOverTheFileRead)
 {
     for (const TwoUsers::Planting& p : TwoUsers::plantings()) {
@@ -194,8 +193,11 @@ TEST(UserFile, ARewriteGoesOnlyOverTheFileRead)
             replaced = file->replace(QByteArray("rewritten"));
         }));
         EXPECT_EQ(file->isRead(), p.between);
-        EXPECT_FALSE(replaced);
-        EXPECT_EQ(users.snapshot(), before);
+        const bool folderMoved = p.between && p.way == TwoUsers::Way::LinkedFolder;
+        EXPECT_EQ(replaced, folderMoved);
+        EXPECT_EQ(users.changedSince(before),
+            folderMoved ? "changed: /Users/alice/Library/Preferences (real)/com.apple.recentitems.plist" : "");
+        EXPECT_EQ(factsOf(users.bobs(kList)).bytes, "bob's private list");
     }
     // Her own file put in its place by another of hers: not the file read either.
     MacTree t(QStringLiteral("alice"));
@@ -212,38 +214,76 @@ TEST(UserFile, ARewriteGoesOnlyOverTheFileRead)
     EXPECT_EQ(factsOf(path).bytes, "written meanwhile");
 }
 
-// A pipe swapped for the list again and again while the list is read: a
-// reader never waits on it, and never reads anything but the list.
-TEST(UserFile, APipeSwappedInIsNeverWaitedOn)
+// A pipe at the name is not even opened (which would let a writer waiting on
+// it go on, or wake a device): the system tells of every open of it.
+TEST(UserFile, APipeAtTheNameIsNeverOpened)
 {
     MacTree t;
-    const QString path = t.file(QStringLiteral("~/") + kList, "the list");
-    const QByteArray list = QFile::encodeName(path);
-    const QByteArray pipe = list + ".pipe";
-    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
-    std::atomic<bool> swapping { true };
-    std::thread swapper([&] {
-        while (swapping.load(std::memory_order_relaxed))
-            ::renameat2(AT_FDCWD, list.constData(), AT_FDCWD, pipe.constData(), RENAME_EXCHANGE);
-    });
-    std::atomic<int> other { 0 };
-    BoundedWorker reader(
-        [&] {
-            for (int i = 0; i < 4000; ++i) {
-                const UserFile file(path);
-                if (!(file.state() == State::Refused || (file.isRead() && file.data() == "the list")))
-                    ++other;
-            }
-        },
-        [&] {
-            // A reader held in the pipe's open is let go by a writer.
-            swapping = false;
-            for (const QByteArray& name : { list, pipe })
-                if (const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
-                    ::close(fd);
+    const QString path = t.path(QStringLiteral("~/") + kList);
+    t.folder(QStringLiteral("~/Library/Preferences"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN), 0);
+    EXPECT_EQ(UserFile(path).state(), State::Refused);
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the pipe was opened";
+    ::close(watch);
+}
+
+// Another thing swapped with the list again and again while it is read (a
+// pipe, bob's list, a link to bob's list): a reader never waits on a pipe and
+// never reads anything but her list.
+TEST(UserFile, WhatIsSwappedInIsNeverWaitedOnNorRead)
+{
+    enum class Swapped { Pipe, BobsFile, LinkToBobs };
+    for (const Swapped swapped : { Swapped::Pipe, Swapped::BobsFile, Swapped::LinkToBobs }) {
+        SCOPED_TRACE(int(swapped));
+        MacTree t(QStringLiteral("alice"));
+        TwoUsers users(t, false);
+        const QString bobs = users.writeBobs(kList, "bob's private list");
+        const QString path = t.file(QStringLiteral("~/") + kList, "her list");
+        users.ownHome();
+        const QByteArray list = QFile::encodeName(path);
+        const QByteArray other = list + ".other";
+        switch (swapped) {
+        case Swapped::Pipe:
+            ASSERT_EQ(::mkfifo(other.constData(), 0644), 0);
+            break;
+        case Swapped::BobsFile:
+            ASSERT_TRUE(QFile::copy(bobs, QFile::decodeName(other)));
+            ASSERT_EQ(::chown(other.constData(), TwoUsers::kBob, TwoUsers::kStaff), 0);
+            break;
+        case Swapped::LinkToBobs:
+            ASSERT_EQ(::symlink(QFile::encodeName(bobs).constData(), other.constData()), 0);
+            break;
+        }
+        std::atomic<bool> swapping { true };
+        std::thread swapper([&] {
+            while (swapping.load(std::memory_order_relaxed))
+                ::renameat2(AT_FDCWD, list.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE);
         });
-    EXPECT_TRUE(reader.join());
-    swapping = false;
-    swapper.join();
-    EXPECT_EQ(other.load(), 0);
+        std::atomic<int> wrong { 0 };
+        BoundedWorker reader(
+            [&] {
+                for (int i = 0; i < 4000; ++i) {
+                    const UserFile file(path);
+                    if (!(file.state() == State::Refused || (file.isRead() && file.data() == "her list")))
+                        ++wrong;
+                }
+            },
+            [&] {
+                // A reader held in the pipe's open is let go by a writer.
+                swapping = false;
+                for (const QByteArray& name : { list, other }) {
+                    if (const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+                        fd >= 0)
+                        ::close(fd);
+                }
+            });
+        EXPECT_TRUE(reader.join());
+        swapping = false;
+        swapper.join();
+        EXPECT_EQ(wrong.load(), 0);
+    }
 }

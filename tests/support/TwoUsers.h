@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,8 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -44,7 +47,7 @@ public:
         bool asAlice; // run as alice herself; else as root cleaning for her
     };
     // Every way, before the scan and between, as root and as alice.
-    static QList<Planting> plantings();
+    static std::vector<Planting> plantings();
 
     // t must be made for user "alice". bobReadable: bob's folders and files
     // are open to others (0755, 0644), so only the cleaner's own rules keep
@@ -69,6 +72,27 @@ public:
     // a link's target, a folder's owner and mode. Two equal snapshots: nothing
     // was written, made, replaced or removed.
     QMap<QString, QByteArray> snapshot() const;
+    // bob's files of the tree (wherever they stand), watched from now on for
+    // being opened by anyone.
+    class Watch {
+    public:
+        Watch() = default;
+        ~Watch();
+        Watch(Watch&& other) noexcept;
+        Watch& operator=(Watch&& other) noexcept;
+        // The files opened since, a line each; empty when none was.
+        std::string opened();
+
+    private:
+        friend class TwoUsers;
+        int m_fd = -1;
+        QMap<int, QString> m_paths;
+    };
+    Watch watchBobsFiles() const;
+
+    // What differs now from a snapshot, a line an entry ("new", "gone",
+    // "changed" and its path); empty when nothing does.
+    std::string changedSince(const QMap<QString, QByteArray>& before) const;
 
 private:
     MacTree& m_t;
@@ -88,7 +112,7 @@ inline void owned(const QString& path, uint uid, mode_t mode)
 
 } // namespace TwoUsersDetail
 
-inline QList<TwoUsers::Planting> TwoUsers::plantings()
+inline std::vector<TwoUsers::Planting> TwoUsers::plantings()
 {
     return {
         { "root, a link at the name", Way::LinkAtName, false, false },
@@ -204,4 +228,79 @@ inline QMap<QString, QByteArray> TwoUsers::snapshot() const
         out.insert(p.mid(m_t.root().size()), what);
     }
     return out;
+}
+
+inline std::string TwoUsers::changedSince(const QMap<QString, QByteArray>& before) const
+{
+    const QMap<QString, QByteArray> now = snapshot();
+    QStringList out;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (!before.contains(it.key()))
+            out.append(QStringLiteral("new: ") + it.key());
+        else if (before.value(it.key()) != it.value())
+            out.append(QStringLiteral("changed: ") + it.key());
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!now.contains(it.key()))
+            out.append(QStringLiteral("gone: ") + it.key());
+    }
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+inline TwoUsers::Watch::~Watch()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+inline TwoUsers::Watch::Watch(Watch&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_paths(std::move(other.m_paths))
+{
+}
+
+inline TwoUsers::Watch& TwoUsers::Watch::operator=(Watch&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_paths = std::move(other.m_paths);
+    }
+    return *this;
+}
+
+inline std::string TwoUsers::Watch::opened()
+{
+    QStringList out;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; m_fd >= 0 && (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (const QString path = m_paths.value(e->wd); !path.isEmpty() && !out.contains(path))
+                out.append(path);
+            at += ssize_t(sizeof(inotify_event)) + e->len;
+        }
+    }
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+inline TwoUsers::Watch TwoUsers::watchBobsFiles() const
+{
+    Watch w;
+    w.m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(w.m_fd, 0);
+    QDirIterator it(m_t.root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        struct stat st { };
+        if (::lstat(QFile::encodeName(p).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != kBob)
+            continue;
+        const int wd = ::inotify_add_watch(w.m_fd, QFile::encodeName(p).constData(), IN_OPEN);
+        EXPECT_GE(wd, 0) << p.toStdString();
+        w.m_paths.insert(wd, p.mid(m_t.root().size()));
+    }
+    EXPECT_FALSE(w.m_paths.isEmpty());
+    return w;
 }

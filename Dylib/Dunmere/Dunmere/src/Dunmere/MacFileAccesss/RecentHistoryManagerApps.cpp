@@ -7,7 +7,6 @@
 
 #include "Platform/Bundle.h"
 #include "Platform/FolderNames.h"
-#include "Platform/OwnFolder.h"
 #include "Platform/UserFile.h"
 
 #include <QDir>
@@ -41,10 +40,8 @@ void RecentHistoryManager::queryAllPreferenceWithScanNode(const std::shared_ptr<
     for (const auto& t : typeNodes(scanNode, 1))
         typeNode = t;
     const AppList apps = AppOperation::shared().getAllInstalledApps();
-    // A Preferences folder reached through a link is another's: nothing in it is listed.
-    const QStringList names = Platform::OwnFolder(m_preferencesPath, Platform::OwnFolder::Mode::Open).isOpen()
-        ? Platform::folderNames(m_preferencesPath, QDir::Files | QDir::Hidden)
-        : QStringList();
+    // Each file is read through the gate: in a Preferences folder reached through a link, none is.
+    const QStringList names = Platform::folderNames(m_preferencesPath, QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         if (!pausePoint())
             return;

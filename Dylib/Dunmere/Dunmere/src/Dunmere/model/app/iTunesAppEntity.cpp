@@ -14,12 +14,22 @@
 
 #include "Platform/Localization.h"
 #include "Platform/PropertyList.h"
+#include "Platform/UserFile.h"
 
 #include <QFileInfo>
 
 #include <type_traits>
 
 namespace {
+
+// A backup's own description, read only when it is a file the user may remove
+// reached without a link (UserFile): another user's names no device here.
+QVariantMap backupInfo(const QString& backup)
+{
+    return Platform::UserFile(backup + QStringLiteral("/Info.plist"), Platform::UserFile::Owners::UserOrSystem)
+        .propertyList()
+        .toMap();
+}
 
 // What a scanner hands back to our callback: the stop flag it was given is the
 // first member, so the callback finds the record and kind of its own scan.
@@ -221,7 +231,7 @@ std::shared_ptr<BackupFolderEntity> iTunesAppEntity::addBackupStatus(const FileS
     QVariantMap info;
     QString key = QLatin1String(BackupEntity::kBrokenGroup);
     if (complete) {
-        info = Platform::PropertyList::read(p + QStringLiteral("/Info.plist")).toMap();
+        info = backupInfo(p);
         key = info.contains(QStringLiteral("Target Identifier"))
             ? info.value(QStringLiteral("Target Identifier")).toString()
             : QString();
@@ -256,7 +266,7 @@ std::shared_ptr<BackupFolderEntity> iTunesAppEntity::addBackupStatus(const FileS
     }
     if (!complete && has("Info.plist")) {
         // Not read for grouping: only so the broken backup's row can name its device.
-        const QVariantMap own = Platform::PropertyList::read(p + QStringLiteral("/Info.plist")).toMap();
+        const QVariantMap own = backupInfo(p);
         folder->setDeviceName(own.value(QStringLiteral("Device Name")).toString().trimmed());
     }
     if (complete) {
