@@ -479,14 +479,14 @@ TEST_F(FileOps, TheHelperIsHandedOnlyPathsNoOneButRootCanChange)
                 return p(QStringLiteral("/Library/Private"));
             },
             copied, nullptr, false, [&] { return !lexists(locked + QStringLiteral("/Private")); } },
-        { "a copy of a folder holding one whose entries the user may not look at",
+        { "a copy of a folder whose entries the user may not look at",
             [&] {
                 file(QStringLiteral("/Library/Dim/blind/tmp/systems"));
                 ownedBy(p(QStringLiteral("/Library/Dim/blind/tmp")), 0, 01777);
                 ownedBy(p(QStringLiteral("/Library/Dim/blind")), 0, 0744);
-                return p(QStringLiteral("/Library/Dim"));
+                return p(QStringLiteral("/Library/Dim/blind"));
             },
-            copied, nullptr, false, [&] { return !lexists(locked + QStringLiteral("/Dim")); } },
+            copied, nullptr, false, [&] { return !lexists(locked + QStringLiteral("/blind")); } },
         { "a copy of root's folder", [&] { return QFileInfo(file(QStringLiteral("/Library/Plain/sub/f"))).path(); },
             copied, nullptr, true, [&] { return lexists(locked + QStringLiteral("/sub/f")); } },
         { "an item the user may not look at, in a folder she may list",

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
 
 #include <cerrno>
 #include <vector>
@@ -134,16 +133,14 @@ bool heldInside(int dirFd, const QByteArray& name, const struct stat& st)
 {
     if (!S_ISDIR(st.st_mode))
         return true;
-    if (othersMayWrite(st))
-        return false;
     struct Level {
         struct stat st;
         std::vector<QByteArray> folders;
     };
     Folder cur(::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     std::vector<Level> levels(1);
-    if (!cur.isOpen() || ::fstat(cur.fd(), &levels.back().st) != 0 || !sameEntry(levels.back().st, st)
-        || othersMayWrite(levels.back().st) || !heldFolders(cur.fd(), &levels.back().folders))
+    if (!cur.isOpen() || ::fstat(cur.fd(), &levels.back().st) != 0 || othersMayWrite(levels.back().st)
+        || !heldFolders(cur.fd(), &levels.back().folders))
         return false;
     while (!levels.empty()) {
         Level& at = levels.back();
