@@ -4,6 +4,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Pellion/button/checkbox/CheckBoxButton.h"
+#include "Platform/AppKit/Drawing.h"
 #include "Platform/AppKit/TextFieldCell.h"
 #include "Platform/AppKit/VisualFormat.h"
 #include "RovoRodozoz/Cells/CellStyle.h"
@@ -11,6 +12,7 @@
 #include "RovoRodozoz/Lists/CenterTextFieldCell.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
+#include <QFontMetricsF>
 #include <QTimer>
 
 #include <algorithm>
@@ -93,6 +95,11 @@ void DetailCellView::applyLayout(bool expandable, bool hasIcon)
         room - (tip.width() + 14), title.width(), m_lbDescrible->stringValue().isEmpty() ? 0 : desc.width());
     showWholeTextOnHover(textField(), share.nameCut);
     showWholeTextOnHover(m_lbDescrible, share.descriptionCut);
+    // A description cut to a letter or two before its ellipsis says nothing: it is not shown.
+    const double fewLetters
+        = QFontMetricsF(drawingFont(m_lbDescrible->font())).horizontalAdvance(QStringLiteral("Abcd\u2026"));
+    m_lbDescrible->setHidden(
+        m_lbDescrible->stringValue().isEmpty() || (share.descriptionCut && share.description < fewLetters));
     const QHash<QString, QWidget*> views { { QStringLiteral("self"), this },
         { QStringLiteral("textField"), textField() }, { QStringLiteral("lbDescrible"), m_lbDescrible },
         { QStringLiteral("tvScrollView"), m_tvScrollView } };

@@ -214,11 +214,10 @@ bool DropdownPopupViewController::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Enter: {
         if (marked < 0 || marked >= m_dataSource.size())
             return true;
-        const QPointer<BackgroundView> content = m_content;
         if (m_dataSource[marked]->checkState() == CheckState::On) {
             // The entry already chosen: the menu only closes.
-            if (content && content->window() != content)
-                content->window()->close();
+            if (m_content->window() != m_content)
+                m_content->window()->close();
             return true;
         }
         // As a press on the row would.

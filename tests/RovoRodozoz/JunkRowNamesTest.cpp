@@ -28,7 +28,8 @@ const Platform::KeptReason kReasons[] = { Platform::KeptReason::Rights, Platform
 // At the window's smallest and usual sizes, in whatever face the host draws, each category row
 // after a clean that left files for every reason there is shows its whole name beside its
 // summary, and the summary whole: all of it where the row has room, else its figures, with all
-// of it, every reason named, under the pointer.
+// of it, every reason named, under the pointer. The description takes what room is left, if
+// that is room for more than its ellipsis.
 TEST(JunkRowNames, ANameStaysWholeBesideTheLongestKeptSummary)
 {
     Page t;
@@ -85,6 +86,11 @@ TEST(JunkRowNames, ANameStaysWholeBesideTheLongestKeptSummary)
             EXPECT_LE(name.right(), tip.left() + 0.5);
             EXPECT_GE(tip.width() + 0.5, row->tvTip()->frame().width()) << row->tvTip()->string().toStdString();
             EXPECT_LE(tip.right(), row->expandBtn()->frame().left() + 0.5);
+            // The description gives way first: whole, a few letters of it, or none at all.
+            if (Platform::AppKit::TextField* desc = row->lbDescrible(); !desc->isHidden()) {
+                EXPECT_GE(drawnWidth(desc), std::min(textWidth(desc), 30.0)) << desc->stringValue().toStdString();
+                EXPECT_LE(desc->frame().right(), tip.left() + 0.5);
+            }
             // Shortened, it keeps the figures and gives the whole under the pointer.
             if (row->showsBriefTip()) {
                 shortened = true;

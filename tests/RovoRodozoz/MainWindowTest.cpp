@@ -592,7 +592,8 @@ TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)
 
 // The strip's "..." menu opens inside the window at its usual and its smallest size (above the
 // button where the window has no room below it) and answers the keys as a menu does: Up and
-// Down move the mark, Return picks the marked order, Escape closes it and keeps the order.
+// Down move the mark, Return picks the marked order (the order chosen already: it only
+// closes), Escape closes it and keeps the order.
 TEST(MainWindow, TheSortMenuStaysInsideTheWindowAndAnswersTheKeys)
 {
     MacTree t;
@@ -627,6 +628,7 @@ TEST(MainWindow, TheSortMenuStaysInsideTheWindowAndAnswersTheKeys)
         { { Qt::Key_Down, Qt::Key_Escape }, 2, "Text_Inactive_Apps" },
         { { Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return }, 3, "Text_Rarely_Used_Apps" },
         { { Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Enter }, 1, "Text_Largest_Apps" },
+        { { Qt::Key_Return }, 1, "Text_Largest_Apps" },
     };
     for (const QSize size : { QSize(1000, 660), QSize(900, 580) }) {
         window->resize(size);
