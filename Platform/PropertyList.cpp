@@ -145,10 +145,13 @@ public:
     // form of (a control character but tab, LF and CR; U+FFFE and U+FFFF).
     QByteArray document(const QVariant& v)
     {
-        m_out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                "<plist version=\"1.0\">\n";
+        // Laid out in one block: a document grown as it is written is copied, and its fresh
+        // pages faulted in, at every step of growth. Pages past its end are never touched.
+        m_out.reserve(256 + bound(v, 0));
+        m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                 "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                 "<plist version=\"1.0\">\n";
         if (put(v, 0) != Put::Written)
             return QByteArray();
         m_out += "</plist>\n";
@@ -162,7 +165,68 @@ private:
 
     QByteArray m_out;
 
-    void tabs(int depth) { m_out.append(qsizetype(depth), '\t'); }
+    // Appended a piece at a time: QByteArray grows by a count of one character only to
+    // the size asked, which would copy the whole document at every indent.
+    // At least the bytes a value's element and its line's end take: a UTF-16 unit of text
+    // is at most 5 bytes (a reference), a byte of data 3 (base64 in lines of 9 bytes or
+    // more, each with its indent), any other leaf at most 96 and three indents (a UID's).
+    static qsizetype bound(const QVariant& v, int depth)
+    {
+        const qsizetype n = 3 * qsizetype(depth) + 96;
+        switch (v.typeId()) {
+        case QMetaType::QVariantMap: {
+            qsizetype all = n;
+            const QVariantMap m = v.toMap();
+            for (auto it = m.cbegin(); it != m.cend(); ++it)
+                all += depth + 16 + 5 * it.key().size() + bound(it.value(), depth + 1);
+            return all;
+        }
+        case QMetaType::QVariantHash: {
+            qsizetype all = n;
+            const QVariantHash h = v.toHash();
+            for (auto it = h.cbegin(); it != h.cend(); ++it)
+                all += depth + 16 + 5 * it.key().size() + bound(it.value(), depth + 1);
+            return all;
+        }
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList: {
+            qsizetype all = n;
+            const QVariantList l = v.toList();
+            for (const QVariant& e : l)
+                all += bound(e, depth + 1);
+            return all;
+        }
+        case QMetaType::QString:
+            return n + 5 * v.toString().size();
+        case QMetaType::QByteArray:
+            return n + 3 * v.toByteArray().size();
+        case QMetaType::QDateTime:
+        case QMetaType::Bool:
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return n;
+        default:
+            // Another value written as text is measured by that text.
+            return isDate(v) || v.metaType() == QMetaType::fromType<Uid>() || !v.canConvert<QString>()
+                ? n
+                : n + 5 * v.toString().size();
+        }
+    }
+
+    void tabs(int depth)
+    {
+        static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+        for (int left = depth; left > 0; left -= int(sizeof kTabs - 1))
+            m_out.append(kTabs, std::min(left, int(sizeof kTabs - 1)));
+    }
 
     // One element on its own line.
     Put put(const QVariant& v, int depth)
