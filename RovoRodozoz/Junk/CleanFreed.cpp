@@ -13,20 +13,6 @@ void CleanFreed::clear()
     m_amends.clear();
     m_root.reset();
     m_row.reset();
-    m_begun.clear();
-    m_above.clear();
-    m_held.clear();
-}
-
-// A root's rows are each begun as its clean comes to them: the root and the rows
-// between are only above them, reached in part.
-void CleanFreed::noteBegun(const std::shared_ptr<Base>& row)
-{
-    m_begun.insert(row.get());
-    m_held.append(row);
-    for (const Base* above : std::as_const(m_rowRows))
-        if (above != row.get())
-            m_above.insert(above);
 }
 
 QList<const Base*> CleanFreed::rowsFrom(const Base* row) const
@@ -90,7 +76,6 @@ void CleanFreed::beginRow(const std::shared_ptr<Base>& row, Mark tally)
     closeOpen(tally);
     m_row = row;
     m_rowRows = rowsFrom(row.get());
-    noteBegun(row);
 }
 
 void CleanFreed::wentWhole(Mark tally)
@@ -147,23 +132,6 @@ CleanFreed::Figure CleanFreed::of(const Base* row, qint64 tally) const
     f.count -= std::min(f.count, goneCount);
     f.size = f.size - std::min(f.size, goneSize) + cutSize;
     return f;
-}
-
-bool CleanFreed::reached(const Base* row) const
-{
-    std::lock_guard lock(m_lock);
-    // The nearest of the row and the rows above it that the clean knows: begun, it went
-    // down to the row; only above begun rows, the row lay beside them and was never begun.
-    QSet<const Base*> seen;
-    for (std::shared_ptr<Base> up; row && seen.size() < 32 && !seen.contains(row); row = up.get()) {
-        if (m_above.contains(row))
-            return seen.isEmpty();
-        if (m_begun.contains(row))
-            return true;
-        seen.insert(row);
-        up = rowParentOf(row);
-    }
-    return false;
 }
 
 } // namespace RovoRodozoz

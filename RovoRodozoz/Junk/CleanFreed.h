@@ -1,7 +1,6 @@
 #pragma once
 #include <QHash>
 #include <QList>
-#include <QSet>
 
 #include <memory>
 #include <mutex>
@@ -57,10 +56,6 @@ public:
     // What the row freed; a root's figure includes its categories'. tally is the
     // removal tally's bytes now, so a clean under way shows its open record too.
     Figure of(const Base* row, qint64 tally) const;
-    // Whether the last clean came to row: its removal, or one of a row above it, began
-    // and went down to it. A row beside the rows a clean began on, that it never began,
-    // was not reached (a Stop came first).
-    bool reached(const Base* row) const;
     template <class List> Figure total(const List& roots, qint64 tally) const
     {
         Figure sum;
@@ -85,7 +80,6 @@ private:
     QList<const Base*> rowsFrom(const Base* row) const;
     // Puts what left since the last step to the row being cleaned.
     void closeOpen(Mark tally);
-    void noteBegun(const std::shared_ptr<Base>& row);
     quint64 openBytes(qint64 tally) const;
 
     mutable std::mutex m_lock;
@@ -93,10 +87,6 @@ private:
     std::shared_ptr<Base> m_root; // the root being cleaned
     std::shared_ptr<Base> m_row; // the row being cleaned, or null between cleans
     QList<const Base*> m_rowRows; // rowsFrom(m_row)
-    // The rows the clean began on, and the rows above them (a root, a browser whose
-    // categories began): a row below a begun row is reached unless rows were begun below it.
-    QSet<const Base*> m_begun, m_above;
-    QList<std::shared_ptr<Base>> m_held; // the begun rows, so that the keys name no other record
     Mark m_mark; // the tally when the open record began
 };
 

@@ -200,7 +200,7 @@ private:
     void onNodesCleanComplete();
     // outline
     QList<std::shared_ptr<QObject>> childrenOf(const Item& item) const;
-    // A row a stopped clean never came to: nothing of it was tried.
+    // A ticked row a stopped clean never came to: nothing of it went, nothing stayed for a reason.
     bool notReached(const Base* row) const;
     void wireRow(QWidget* cell, const std::shared_ptr<QObject>& node, bool hasExpand, bool checkEnabled);
 

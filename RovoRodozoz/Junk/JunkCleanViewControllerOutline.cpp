@@ -248,7 +248,11 @@ bool JunkCleanViewController::answers(Operation operation) const
 
 bool JunkCleanViewController::notReached(const Base* row) const
 {
-    return m_cleanStopped && !m_kept.contains(row) && !m_scanManager->freed().reached(row);
+    if (!m_cleanStopped || !row || row->checkState() == CheckState::Off || m_kept.contains(row))
+        return false;
+    // Nothing of it went and nothing stayed for a reason of its own: the Stop came first.
+    const CleanFreed::Figure freed = m_scanManager->freed().of(row, m_removal->bytesFreed());
+    return freed.count == 0 && freed.size == 0;
 }
 
 void JunkCleanViewController::wireRow(
@@ -317,7 +321,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         // Found: what the scan found, whatever a clean has since taken from the tree.
         const QString found = sizeString(m_found.value(root, root->totalSize()));
         // A ticked root a stopped clean never came to says so in place of its figure.
-        const bool unreached = step == PageStep::Done && root->checkState() != CheckState::Off && notReached(b);
+        const bool unreached = step == PageStep::Done && notReached(b);
         const QString title = unreached ? localizedFormat("Text_Cleaned_Stopped", { name, found })
             : step == PageStep::Done    ? localizedFormat("Text_Cleaned", { name, found, second })
                                         : localizedFormat("Text_Selected", { name, found, second });
@@ -407,7 +411,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             summary = localizedFormat("Text_Check_Out", { countText(total, 0) });
             color = m_tipTextColor;
             enabled = !working;
-        } else if (step == PageStep::Done && deletedCount == 0 && deletedSize == 0 && notReached(b)) {
+        } else if (step == PageStep::Done && notReached(b)) {
             // A stopped clean never came to it: what was ticked stays.
             const quint64 ticked = b->selectedCount() ? b->selectedCount() : total;
             summary = KeptRows::notCleanedLine(ticked);
@@ -532,7 +536,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
     cell->lbDescrible()->setStringValue(Platform::shownPath(describe));
     cell->lbDescrible()->setHidden(describe.isEmpty());
     cell->setLocation(describe);
-    if (step == PageStep::Done && b->checkState() != CheckState::Off && notReached(b))
+    if (step == PageStep::Done && notReached(b))
         tip = tr_("Text_Junk_Item_Not_Cleaned");
     else if (step == PageStep::Done)
         tip = m_kept.itemTip(b, tip);

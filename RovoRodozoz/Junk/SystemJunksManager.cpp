@@ -438,9 +438,6 @@ void SystemJunksManager::startClean()
         // operations take only those.
         if (node->checkState() == CheckState::Off)
             continue;
-        // After a Stop no category begins: the page tells those never reached.
-        if (m_isStop)
-            break;
         Zazediz::shared().writeInfoLog(QStringLiteral("Cleaning: %1").arg(node->name()));
         if (const auto d = answering(Op::NodeCleanStart))
             d->nodeCleanStart(node);
