@@ -13,6 +13,7 @@ namespace RovoRodozoz {
 RemovalProgress::RemovalProgress(QObject* parent, std::function<bool()> tick)
     : QObject(parent)
     , m_tally(std::make_shared<Platform::WalkContext::Tally>())
+    , m_kept(std::make_shared<RemovalKept>())
     , m_tick(std::move(tick))
     , m_poll(new QTimer(this))
 {
@@ -28,6 +29,7 @@ RemovalProgress::~RemovalProgress() = default;
 void RemovalProgress::begin()
 {
     m_tally->reset();
+    m_kept->clear();
     m_ended = nullptr;
     m_poll->start();
 }

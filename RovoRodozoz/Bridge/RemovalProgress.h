@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/WalkContext.h"
+#include "RovoRodozoz/Bridge/RemovalKept.h"
 
 #include <QObject>
 #include <QString>
@@ -28,22 +29,26 @@ public:
     RemovalProgress(QObject* parent, std::function<bool()> tick);
     ~RemovalProgress() override;
 
-    // A new removal: counts from nothing and polls; no Stop is pending.
+    // A new removal: counts from nothing, nothing left yet, and polls; no Stop is pending.
     void begin();
     // The poll ends; the tally keeps its count for the result.
     void end();
     bool isPolling() const;
 
-    // work, run on the worker with the tally in force: what it removes counts.
+    // work, run on the worker with the tally in force: what it removes counts, and what it
+    // leaves is noted with why.
     template <class Work> auto counting(Work work) const
     {
-        return [tally = m_tally, work = std::move(work)](auto&&... args) mutable {
+        return [tally = m_tally, kept = m_kept, work = std::move(work)](auto&&... args) mutable {
             const Platform::WalkContext::Scope scope({ nullptr, tally.get() });
+            const RemovalKept::Scope watch(kept);
             return work(std::forward<decltype(args)>(args)...);
         };
     }
     // For a run that sets its context itself, with its own stop flag.
     const std::shared_ptr<Platform::WalkContext::Tally>& tally() const { return m_tally; }
+    // What the removal left and why; cleared by begin().
+    const std::shared_ptr<RemovalKept>& kept() const { return m_kept; }
 
     // What has left the disk: the tally's bytes, or counted (what the engine reported
     // removed item by item) when that is more.
@@ -62,6 +67,7 @@ private:
     void finishStop();
 
     std::shared_ptr<Platform::WalkContext::Tally> m_tally;
+    std::shared_ptr<RemovalKept> m_kept;
     std::function<bool()> m_tick;
     QTimer* m_poll = nullptr;
     std::function<void()> m_ended;

@@ -180,7 +180,8 @@ JunkCleanViewController::JunkCleanViewController(
     connect(m_bridge.get(), &JunkBridge::cleanCompleted, this, &JunkCleanViewController::onNodesCleanComplete);
     connect(
         m_bridge.get(), &JunkBridge::itemKept, this, [this](const Node&, const Node& item, Platform::KeptReason why) {
-            if (m_step != PageStep::Removing || isStopping())
+            // Taken while stopping too: the item the Stop cut short is part of the result.
+            if (m_step != PageStep::Removing)
                 return;
             m_kept.note(item, why);
         });
@@ -501,9 +502,12 @@ void JunkCleanViewController::layoutTitleView()
         if (step == PageStep::Scanned || step == PageStep::Done) {
             QString number;
             const QString text = sizeText(step == PageStep::Scanned ? p.m_selectedSize : p.m_cleanedSize, &number);
-            PageText::setTextView(p.m_tvTitle,
-                localizedFormat(step == PageStep::Scanned ? "Text_Junk_Selected" : "Text_Junk_Cleaned", { text }),
-                p.m_titleColor, number, p.m_markColor, QString(), QColor(), 36, 0, &size);
+            // A clean stopped before its end says so with what it cleaned.
+            const char* key = step == PageStep::Scanned ? "Text_Junk_Selected"
+                : p.m_cleanStopped                      ? "Text_Junk_Stopped_Cleaned"
+                                                        : "Text_Junk_Cleaned";
+            PageText::setTextView(p.m_tvTitle, localizedFormat(key, { text }), p.m_titleColor, number, p.m_markColor,
+                QString(), QColor(), 36, 0, &size);
         } else {
             PageText::setTextView(p.m_tvTitle, tr_("Text_Junk_Title"), p.m_titleColor, QString(), QColor(), QString(),
                 QColor(), 36, 0, &size);
@@ -684,14 +688,16 @@ void JunkCleanViewController::layoutDetail()
         }
         p.m_btnDetailProcess->setTitle(tr_("Button_Id4"));
         const QString cleaned = sizeText(p.m_cleanedSize);
-        PageText::setTextView(p.m_tvDetailTitle, localizedFormat("Text_Junk_Cleaned1", { cleaned }), p.m_titleColor,
-            cleaned, p.m_markColor, QString(), QColor(), 24, 0, &size);
+        PageText::setTextView(p.m_tvDetailTitle,
+            localizedFormat(p.m_cleanStopped ? "Text_Junk_Stopped_Removed" : "Text_Junk_Cleaned1", { cleaned }),
+            p.m_titleColor, cleaned, p.m_markColor, QString(), QColor(), 24, 0, &size);
         p.rebuildContainer(p.m_detailTitlePanel, { p.m_tvDetailTitle });
-        const Metrics metrics { { QStringLiteral("tvHeight"), size.height() + 4 } };
+        // From the panel's top, with room for the letters that reach below the line ("Stopped").
+        const Metrics metrics { { QStringLiteral("tvHeight"), size.height() + 8 } };
         const Views views { { QStringLiteral("tvDetailTitle"), p.m_tvDetailTitle } };
         addFormat(p.m_detailTitlePanel, "V:[tvDetailTitle(tvHeight)]", metrics, views);
         addFormat(p.m_detailTitlePanel, "H:|-0-[tvDetailTitle]-0-|", metrics, views);
-        addTop(p.m_detailTitlePanel, p.m_tvDetailTitle, 4);
+        addTop(p.m_detailTitlePanel, p.m_tvDetailTitle, 0);
         emptyProgressLine();
         const QString word = PageText::itemWord(p.m_cleanedCount);
         QSizeF des, time;

@@ -105,6 +105,8 @@ public:
     qint64 cleanDiffTime() const { return m_cleanDiffTime; }
     // From a confirmed Stop of the clean until its worker has returned.
     bool isStopping() const;
+    // The result shown is of a clean stopped before its end.
+    bool cleanStopped() const { return m_cleanStopped; }
     const Roots& detailSource() const { return m_detailSource; }
     // What the last scan found under a root: its figure stays through a clean, whole or stopped.
     quint64 foundSize(const ScanNode* root) const;
@@ -198,6 +200,8 @@ private:
     void onNodesCleanComplete();
     // outline
     QList<std::shared_ptr<QObject>> childrenOf(const Item& item) const;
+    // A ticked row a stopped clean never came to: nothing of it went, nothing stayed for a reason.
+    bool notReached(const Base* row) const;
     void wireRow(QWidget* cell, const std::shared_ptr<QObject>& node, bool hasExpand, bool checkEnabled);
 
     std::function<void(bool)> m_updateJunkClean;
@@ -219,6 +223,8 @@ private:
     QHash<const ScanNode*, quint64> m_found;
     // What the last clean left, row by row, and why.
     KeptRows m_kept;
+    // The last clean was stopped before its end: the rows it never reached say so.
+    bool m_cleanStopped = false;
     PageAlert m_alerts;
 
     // The process icon of each step from Ready to Done, rendered when the step first shows it.

@@ -43,6 +43,7 @@ void JunkCleanViewController::zeroTotals()
     clearCounts();
     m_found.clear();
     m_kept.clear();
+    m_cleanStopped = false;
 }
 
 JunkCleanViewController::Roots JunkCleanViewController::roots() const { return m_roots; }
@@ -146,6 +147,7 @@ void JunkCleanViewController::beginClean(bool fromDetail)
     m_lastRemoved.clear();
     m_progressLine.clear();
     m_kept.clear();
+    m_cleanStopped = false;
     m_cleanStartedAt = m_scanManager->now();
     setStep(PageStep::Removing);
     m_removal->begin();
@@ -472,6 +474,7 @@ void JunkCleanViewController::finishClean(bool stopped)
     // and what the run still had queued is dropped.
     if (stopped)
         stopRun();
+    m_cleanStopped = stopped;
     readCleaned();
     m_cleanDiffTime = std::max<qint64>(0, m_cleanStartedAt.msecsTo(m_scanManager->now()));
     // The coordinator has recorded what each root's clean freed: the sidebar adds it.

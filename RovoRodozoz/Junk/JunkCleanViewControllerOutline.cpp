@@ -246,6 +246,15 @@ bool JunkCleanViewController::answers(Operation operation) const
 
 // ---- rows ----
 
+bool JunkCleanViewController::notReached(const Base* row) const
+{
+    if (!m_cleanStopped || !row || row->checkState() == CheckState::Off || m_kept.contains(row))
+        return false;
+    // Nothing of it went and nothing stayed for a reason of its own: the Stop came first.
+    const CleanFreed::Figure freed = m_scanManager->freed().of(row, m_removal->bytesFreed());
+    return freed.count == 0 && freed.size == 0;
+}
+
 void JunkCleanViewController::wireRow(
     QWidget* cell, const std::shared_ptr<QObject>& node, bool hasExpand, bool checkEnabled)
 {
@@ -311,13 +320,17 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         const QString second = sizeString(step == PageStep::Done ? deletedSize : root->selectedSize());
         // Found: what the scan found, whatever a clean has since taken from the tree.
         const QString found = sizeString(m_found.value(root, root->totalSize()));
-        const QString title = step == PageStep::Done ? localizedFormat("Text_Cleaned", { name, found, second })
-                                                     : localizedFormat("Text_Selected", { name, found, second });
+        // A ticked root a stopped clean never came to says so in place of its figure.
+        const bool unreached = step == PageStep::Done && notReached(b);
+        const QString title = unreached ? localizedFormat("Text_Cleaned_Stopped", { name, found })
+            : step == PageStep::Done    ? localizedFormat("Text_Cleaned", { name, found, second })
+                                        : localizedFormat("Text_Selected", { name, found, second });
         AttributedString text = singleText(title, 14, m_descColor);
         QTextCharFormat mark;
         mark.setForeground(m_priorityTextColor);
         text.addAttributes(mark, title.indexOf(name), name.size());
-        text.addAttributes(mark, title.lastIndexOf(second), second.size());
+        if (!unreached)
+            text.addAttributes(mark, title.lastIndexOf(second), second.size());
         cell->tvTitle()->setAttributedStringValue(text);
         if (hasChildren) {
             wireRow(cell, item, true, !working);
@@ -398,6 +411,12 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             summary = localizedFormat("Text_Check_Out", { countText(total, 0) });
             color = m_tipTextColor;
             enabled = !working;
+        } else if (step == PageStep::Done && notReached(b)) {
+            // A stopped clean never came to it: what was ticked stays.
+            const quint64 ticked = b->selectedCount() ? b->selectedCount() : total;
+            summary = KeptRows::notCleanedLine(ticked);
+            color = m_tipTextColor;
+            enabled = false;
         } else if (step == PageStep::Done && m_kept.contains(b)) {
             // What the clean left, and why.
             summary = m_kept.summary(b, countText(deletedCount, deletedSize));
@@ -519,7 +538,9 @@ QWidget* JunkCleanViewController::viewForTableColumn(
     cell->lbDescrible()->setStringValue(Platform::shownPath(describe));
     cell->lbDescrible()->setHidden(describe.isEmpty());
     cell->setLocation(describe);
-    if (step == PageStep::Done)
+    if (step == PageStep::Done && notReached(b))
+        tip = tr_("Text_Junk_Item_Not_Cleaned");
+    else if (step == PageStep::Done)
         tip = m_kept.itemTip(b, tip);
     cell->lbTip()->setStringValue(tip);
     cell->lbTip()->setHidden(tip.isEmpty());

@@ -93,6 +93,27 @@ QString KeptRows::briefSummary(const Base* row, const QString& cleaned) const
     return localizedFormat("Text_Junk_Cleaned_Kept_Brief", { cleaned, QString::number(it->count) });
 }
 
+QString KeptRows::keptLine(const QList<Platform::KeptReason>& each)
+{
+    if (each.isEmpty())
+        return QString();
+    QStringList why;
+    for (const Platform::KeptReason r : each)
+        if (const QString text = reasonText(r, true); !why.contains(text))
+            why.append(text);
+    const auto count = quint64(each.size());
+    const QString kept = QStringLiteral("%1 %2").arg(count).arg(PageText::itemWord(count));
+    return localizedFormat("Text_Kept_Items", { kept, why.join(QStringLiteral(", ")) });
+}
+
+QString KeptRows::notCleanedLine(quint64 count)
+{
+    if (count == 0)
+        return QString();
+    return localizedFormat(
+        "Text_Junk_Not_Cleaned", { QStringLiteral("%1 %2").arg(count).arg(PageText::itemWord(count)) });
+}
+
 QString KeptRows::itemTip(const Base* row, const QString& tip) const
 {
     const auto it = m_rows.constFind(row);

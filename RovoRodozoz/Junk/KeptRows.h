@@ -34,6 +34,11 @@ public:
 
     // The words for a reason ("needs administrator rights"), or brief ones ("no rights").
     static QString reasonText(Platform::KeptReason why, bool brief = false);
+    // What a removal left, in the words of a row: "3 items kept: no rights, another user's
+    // files", given the reason of each item left; empty when it left nothing.
+    static QString keptLine(const QList<Platform::KeptReason>& each);
+    // "2 items not cleaned: stopped": what a stopped removal never came to; empty for none.
+    static QString notCleanedLine(quint64 count);
 
 private:
     struct Row {

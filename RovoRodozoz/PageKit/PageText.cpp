@@ -39,11 +39,12 @@ QString selectedLine(quint64 selectedSize, QString* sizeText)
     return Platform::localized(QStringLiteral("Text_Junk_Selected")).replace(QStringLiteral("%@"), *sizeText);
 }
 
-void setRemoveResult(TextView* textView, quint64 cleanedSize, const QColor& color, const QColor& markColor)
+void setRemoveResult(TextView* textView, quint64 cleanedSize, const QColor& color, const QColor& markColor,
+    bool stopped, const QString& note, const QColor& noteColor)
 {
     const QString size = SizeText::sizeText(cleanedSize);
     const QString shared = Platform::localized(QStringLiteral("Text_Shared"));
-    QString text = Platform::localized(QStringLiteral("Text_Remove_Result"));
+    QString text = Platform::localized(QLatin1String(stopped ? "Text_Remove_Result_Stopped" : "Text_Remove_Result"));
     // Two string arguments in order.
     const qsizetype first = text.indexOf(QStringLiteral("%@"));
     if (first >= 0)
@@ -51,22 +52,35 @@ void setRemoveResult(TextView* textView, quint64 cleanedSize, const QColor& colo
     const qsizetype second = text.indexOf(QStringLiteral("%@"), first >= 0 ? first + size.size() : 0);
     if (second >= 0)
         text.replace(second, 2, shared);
+    setResultText(textView, text, size, shared, color, markColor, note, noteColor);
+}
+
+void setResultText(TextView* textView, const QString& line, const QString& mark, const QString& share,
+    const QColor& color, const QColor& markColor, const QString& note, const QColor& noteColor)
+{
     QTextCharFormat base;
     base.setFont(pageFont(18));
     base.setForeground(color);
     base.setBackground(Qt::transparent);
+    const QString text = note.isEmpty() ? line : line + QLatin1Char('\n') + note;
     AttributedString attributed(text, base);
-    if (const qsizetype at = text.indexOf(size); at >= 0 && !size.isEmpty()) {
-        QTextCharFormat mark;
-        mark.setForeground(markColor);
-        attributed.addAttributes(mark, at, size.size());
+    if (const qsizetype at = line.indexOf(mark); at >= 0 && !mark.isEmpty()) {
+        QTextCharFormat marked;
+        marked.setForeground(markColor);
+        attributed.addAttributes(marked, at, mark.size());
     }
-    if (const qsizetype at = text.lastIndexOf(shared); at >= 0 && !shared.isEmpty()) {
+    if (const qsizetype at = line.lastIndexOf(share); at >= 0 && !share.isEmpty()) {
         QTextCharFormat link;
-        link.setAnchorHref(shared);
+        link.setAnchorHref(share);
         link.setForeground(markColor);
         link.setProperty(TextView::CursorProperty, int(Qt::PointingHandCursor));
-        attributed.addAttributes(link, at, shared.size());
+        attributed.addAttributes(link, at, share.size());
+    }
+    if (!note.isEmpty()) {
+        QTextCharFormat kept;
+        kept.setFont(pageFont(14));
+        kept.setForeground(noteColor.isValid() ? noteColor : color);
+        attributed.addAttributes(kept, line.size() + 1, note.size());
     }
     setTextViewAttributed(textView, attributed, { Qt::AlignHCenter, 9 }, nullptr);
 }

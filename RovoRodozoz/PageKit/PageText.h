@@ -57,7 +57,14 @@ void setTextViewFont(
 // shown), and the result "<removed size> ... <share link>" written into textView
 // in color, the size and the share link in markColor, centred.
 QString selectedLine(quint64 selectedSize, QString* sizeText);
-void setRemoveResult(TextView* textView, quint64 cleanedSize, const QColor& color, const QColor& markColor);
+// stopped: the removal was stopped before its end, and the line says so. note, when given, goes
+// on a line of its own under it in noteColor: what stayed and why.
+void setRemoveResult(TextView* textView, quint64 cleanedSize, const QColor& color, const QColor& markColor,
+    bool stopped = false, const QString& note = QString(), const QColor& noteColor = QColor());
+// A result line (text, with mark in markColor and share a link) in the pages' 18 points, centred,
+// and note under it as above.
+void setResultText(TextView* textView, const QString& text, const QString& mark, const QString& share,
+    const QColor& color, const QColor& markColor, const QString& note = QString(), const QColor& noteColor = QColor());
 
 // A page's panel, hidden until shown, filled with color when one is given.
 QWidget* plainPanel(QWidget* parent, const QColor& color = QColor());

@@ -11,6 +11,7 @@
 #include "Dunmere/MacFileAccesss/AppFixOperation.h"
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/model/app/AppClearEntity.h"
+#include "Dunmere/model/app/ItemNode.h"
 #include "Dunmere/model/app/iTunesAppEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/Animation.h"
@@ -29,6 +30,7 @@
 #include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Feeds/FeedLink.h"
+#include "RovoRodozoz/Junk/KeptRows.h"
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
@@ -433,17 +435,50 @@ void ToolBoxViewController::writeSelection()
 
 void ToolBoxViewController::writeResult()
 {
-    const QString share = tr_("Text_Shared");
-    QString text;
-    QString number;
     if (sizeTool()) {
-        number = sizeText(m_cleanedSize);
-        text = localizedFormat("Text_Remove_Result", { number, share });
-    } else {
-        number = QString::number(m_cleanedCount);
-        text = localizedFormat("Text_Fix_Result", { number, PageText::itemWord(m_cleanedCount), share });
+        PageText::setRemoveResult(
+            m_tvResult, m_cleanedSize, m_titleColor, m_markColor, m_cleanStopped, keptNote(), m_keptTextColor);
+        return;
     }
-    setResultText(text, number, share);
+    const QString share = tr_("Text_Shared");
+    const QString number = QString::number(m_cleanedCount);
+    const QString text = localizedFormat("Text_Fix_Result", { number, PageText::itemWord(m_cleanedCount), share });
+    PageText::setResultText(m_tvResult, text, number, share, m_titleColor, m_markColor, keptNote(), m_keptTextColor);
+}
+
+QString ToolBoxViewController::keptNote() const
+{
+    QList<Platform::KeptReason> each;
+    QSet<const Base*> left;
+    for (const RemovalKept::Left& l : m_removal->kept()->left()) {
+        each.append(l.why);
+        left.insert(l.item.get());
+    }
+    QStringList parts;
+    if (const QString kept = KeptRows::keptLine(each); !kept.isEmpty())
+        parts.append(kept);
+    if (m_cleanStopped) {
+        // The ticked entries still listed that were not left for a reason of their own:
+        // the Stop came before them.
+        quint64 untouched = 0;
+        const ToolBoxResultOutline* rows = m_detailPanel->rows();
+        QList<ToolBoxResultOutline::Item> walk = rows->childrenOf(nullptr);
+        for (qsizetype i = 0; i < walk.size() && i < 1000000; ++i) {
+            const ToolBoxResultOutline::Items below = rows->childrenOf(walk[i]);
+            if (!below.isEmpty()) {
+                walk.append(below);
+                continue;
+            }
+            std::shared_ptr<Base> entry = std::dynamic_pointer_cast<Base>(walk[i]);
+            if (const auto node = std::dynamic_pointer_cast<ItemNode>(entry); node && node->bindingItem())
+                entry = node->bindingItem();
+            if (entry && entry->checkState() == CheckState::On && !left.contains(entry.get()))
+                ++untouched;
+        }
+        if (const QString stopped = KeptRows::notCleanedLine(untouched); !stopped.isEmpty())
+            parts.append(stopped);
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 void ToolBoxViewController::setBarProgress(double progress)
@@ -519,26 +554,4 @@ void ToolBoxViewController::writeDescribe()
 }
 
 // The result's text with its total marked and the last share word a link.
-void ToolBoxViewController::setResultText(const QString& text, const QString& mark, const QString& share)
-{
-    QTextCharFormat base;
-    base.setFont(PageText::pageFont(18));
-    base.setForeground(m_titleColor);
-    base.setBackground(Qt::transparent);
-    AttributedString attributed(text, base);
-    if (const qsizetype at = text.indexOf(mark); at >= 0 && !mark.isEmpty()) {
-        QTextCharFormat marked;
-        marked.setForeground(m_markColor);
-        attributed.addAttributes(marked, at, mark.size());
-    }
-    if (const qsizetype at = text.lastIndexOf(share); at >= 0 && !share.isEmpty()) {
-        QTextCharFormat link;
-        link.setAnchorHref(share);
-        link.setForeground(m_markColor);
-        link.setProperty(TextView::CursorProperty, int(Qt::PointingHandCursor));
-        attributed.addAttributes(link, at, share.size());
-    }
-    PageText::setTextViewAttributed(m_tvResult, attributed, { Qt::AlignHCenter, 9 }, nullptr);
-}
-
 } // namespace RovoRodozoz

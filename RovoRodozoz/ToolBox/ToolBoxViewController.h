@@ -103,6 +103,8 @@ public:
     bool isWorking() const;
     // From a confirmed Stop of a clean until its worker has returned.
     bool isStopping() const;
+    // The result shown is of a clean stopped before its end.
+    bool cleanStopped() const { return m_cleanStopped; }
 
     // ---- figures ----
     const Records& bindData() const { return m_bindData; }
@@ -186,7 +188,8 @@ private:
     void writeDescribe();
     // The selected total as the step-3 texts show it; mark gets its marked part.
     QString selectionText(QString* mark) const;
-    void setResultText(const QString& text, const QString& mark, const QString& share);
+    // Under the result: what the clean or repair left and why, and what a Stop kept it from.
+    QString keptNote() const;
     void setBarProgress(double progress);
     // What the clean has removed and the item at hand, while it runs (the removal
     // progress's poll); false once the clean is no longer under way.
@@ -279,6 +282,8 @@ private:
     RemovalProgress* m_removal = nullptr;
     // The text the progress line shows now ("Removing <name>").
     QString m_progressLine;
+    // The last clean was stopped before its end.
+    bool m_cleanStopped = false;
     // Declared after everything its handlers touch, so it stops first.
     std::unique_ptr<BridgeJob> m_job;
 };

@@ -167,6 +167,7 @@ void ToolBoxViewController::startRemoval(int delayMs, bool highPriority)
     engineReset();
     m_mediaCounted.clear();
     m_progressLine.clear();
+    m_cleanStopped = false;
     PageText::setTextView(
         m_tvProgress, QString(), m_titleColor, QString(), QColor(), QString(), QColor(), 12, 2, nullptr);
     m_progressBar->setProgressMode(0);
@@ -444,6 +445,7 @@ void ToolBoxViewController::finishStoppedClean()
     // the run still had queued is dropped.
     stopRun();
     m_cleanedSize = m_removal->removedSoFar(m_cleanedSize);
+    m_cleanStopped = true;
     m_btnStop->setEnabled(true);
     setStep(PageStep::Done);
 }

@@ -14,6 +14,7 @@
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Bridge/ToolBoxBridge.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
@@ -192,8 +193,12 @@ void ToolBoxViewController::startRepairCheck()
 void ToolBoxViewController::startRepair(int delayMs, bool highPriority)
 {
     std::weak_ptr<AppFixOperation> weak = m_appFixOp;
+    // What the repair's removal leaves is noted with why, for the result.
+    const std::shared_ptr<RemovalKept> kept = m_removal->kept();
+    kept->clear();
     startWork(
-        [weak] {
+        [weak, kept] {
+            const RemovalKept::Scope watch(kept);
             if (auto op = weak.lock())
                 op->startFixApps();
         },

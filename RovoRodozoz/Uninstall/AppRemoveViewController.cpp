@@ -70,6 +70,7 @@ AppRemoveViewController::AppRemoveViewController(std::shared_ptr<UninstallOperat
     connect(m_removeBridge.get(), &AppRemoveBridge::recordRemoveCompleted, this,
         &AppRemoveViewController::onRemoveCompleted);
     m_run = std::make_unique<UninstallRun>(m_uninstallOP, m_removal->tally(), m_scanBridge, m_removeBridge);
+    m_run->setKept(m_removal->kept());
     buildViews();
     bindAppData();
 }
@@ -268,6 +269,9 @@ void AppRemoveViewController::showStepViews()
         m_selectedCount = app->selectedCount();
         m_cleanedSize = app->deletedSize();
         m_cleanedCount = app->deletedCount();
+        // What left the disk, as the removal this page ran counted it.
+        if (const auto outcome = outcomeOf(app))
+            m_cleanedSize = outcome->freed;
         showResultText();
         m_btnProcess->setTitle(tr_("Button_Id17"));
         showFigures();
@@ -629,34 +633,8 @@ void AppRemoveViewController::layoutBottomBar()
 
 void AppRemoveViewController::showResultText()
 {
-    const QString size = SizeText::sizeText(m_cleanedSize);
-    const QString shared = tr_("Text_Shared");
-    QString text = tr_("Text_Remove_Result");
-    // Two string arguments in order.
-    const qsizetype first = text.indexOf(QStringLiteral("%@"));
-    if (first >= 0)
-        text.replace(first, 2, size);
-    const qsizetype second = text.indexOf(QStringLiteral("%@"));
-    if (second >= 0)
-        text.replace(second, 2, shared);
-    QTextCharFormat base;
-    base.setFont(PageText::pageFont(18));
-    base.setForeground(m_titleColor);
-    base.setBackground(Qt::transparent);
-    AttributedString attributed(text, base);
-    if (const qsizetype at = text.indexOf(size); at >= 0 && !size.isEmpty()) {
-        QTextCharFormat mark;
-        mark.setForeground(m_markColor);
-        attributed.addAttributes(mark, at, size.size());
-    }
-    if (const qsizetype at = text.lastIndexOf(shared); at >= 0 && !shared.isEmpty()) {
-        QTextCharFormat link;
-        link.setAnchorHref(shared);
-        link.setForeground(m_markColor);
-        link.setProperty(TextView::CursorProperty, int(Qt::PointingHandCursor));
-        attributed.addAttributes(link, at, shared.size());
-    }
-    PageText::setTextViewAttributed(m_tvResult, attributed, { Qt::AlignHCenter, 9 }, nullptr);
+    // The record's last removal on this page, else what the record counts of its own.
+    showOutcome(m_tvResult, outcomeOf(m_currApp).value_or(Outcome { m_cleanedSize, false, QString() }));
 }
 
 } // namespace RovoRodozoz

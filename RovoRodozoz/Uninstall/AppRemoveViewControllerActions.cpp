@@ -136,6 +136,7 @@ void AppRemoveViewController::afterStop(PageStep stopped)
     } else if (stopped == PageStep::Removing) {
         // What the removal took has left the record; nothing left: the application is gone.
         if (m_currApp->totalCount() == 0) {
+            keepOutcome(m_currApp, true);
             setProcessStep(PageStep::Done);
             appRemoved(m_currApp);
         } else {
@@ -246,6 +247,7 @@ void AppRemoveViewController::onRemoveCompleted(const Record& record)
         return;
     record->addUpSelectedCountAndSize();
     layoutTitleViewBySize(removedSoFar());
+    keepOutcome(record, false);
     if (m_progressBar->progressMode() != 2)
         m_progressBar->setProgressMode(2);
     m_progressBar->setProgress(1);

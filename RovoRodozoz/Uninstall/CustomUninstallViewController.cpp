@@ -83,6 +83,7 @@ CustomUninstallViewController::CustomUninstallViewController(
     connect(m_bridge.get(), &DataChangeBridge::rowsChanged, this, [this] { dataChanged(); });
     m_uninstallOP->setDelegate(std::static_pointer_cast<AppsDelegate>(m_bridge));
     m_run = std::make_unique<UninstallRun>(m_uninstallOP, m_removal->tally(), m_bridge);
+    m_run->setKept(m_removal->kept());
     buildViews();
 }
 
@@ -368,7 +369,9 @@ void CustomUninstallViewController::showStepLook()
         if (m_steps.progressBar->progressMode() == 2)
             m_steps.progressBar->stopAnimation();
         showProcessBox(m_steps.resultPanel);
-        showResultText();
+        if (const auto outcome = outcomeOf(nullptr))
+            m_cleanedSize = outcome->freed;
+        showResultText(nullptr);
         m_steps.btnProcess->setTitle(tr_("Button_Id17"));
         break;
     default:

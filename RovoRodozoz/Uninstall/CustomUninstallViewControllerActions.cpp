@@ -151,6 +151,7 @@ void CustomUninstallViewController::stopRemoval()
     setPaused(false);
     m_uninstallOP->resume();
     m_cleanedSize = removedSoFar();
+    keepOutcome(nullptr, true);
     appRemoved();
     // What is left stays for review: removed items have left their records, a record with
     // nothing left is gone, an item stopped half-way keeps what remains of it.
@@ -330,6 +331,7 @@ void CustomUninstallViewController::onRemoveFinished()
     if (m_step != PageStep::Removing)
         return;
     layoutTitleViewBySize(removedSoFar());
+    keepOutcome(nullptr, false);
     m_steps.spinProgress();
     appRemoved();
     Platform::Dispatch::after(1000, m_run->whenCurrent([self = QPointer(this)] {

@@ -136,6 +136,7 @@ SpecialUninstallViewController::SpecialUninstallViewController(std::function<voi
     connect(m_removeBridge.get(), &AppRemoveBridge::recordRemoveCompleted, this,
         &SpecialUninstallViewController::onRemoveCompleted);
     m_run = std::make_unique<UninstallRun>(m_uninstallOP, m_removal->tally(), m_scanBridge, m_removeBridge);
+    m_run->setKept(m_removal->kept());
 
     buildViews();
     showContent(m_choicePanel);
@@ -660,7 +661,9 @@ void SpecialUninstallViewController::showStepLook()
         m_selectedSize = app->selectedSize();
         m_selectedCount = app->selectedCount();
         showProcessBox(m_steps.resultPanel);
-        showResultText();
+        if (const auto outcome = outcomeOf(app))
+            m_cleanedSize = outcome->freed;
+        showResultText(app);
         m_steps.btnProcess->setTitle(tr_("Button_Id17"));
         break;
     default:

@@ -338,6 +338,7 @@ void SpecialUninstallViewController::onRemoveCompleted(const Record& record)
     if (!record || PageStep(record->processState()) != PageStep::Removing)
         return;
     record->addUpSelectedCountAndSize();
+    keepOutcome(record, false);
     if (record != m_selAppEntity) {
         record->setProcessState(qint64(PageStep::Done));
         return;

@@ -7,6 +7,7 @@
 #include "Platform/AppKit/TableColumn.h"
 #include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/RemovalProgress.h"
+#include "RovoRodozoz/Junk/KeptRows.h"
 #include "RovoRodozoz/PageKit/PageText.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
@@ -136,6 +137,29 @@ void UninstallPage::showRemovedSoFar(AnimateProgressBar* bar)
     layoutTitleViewBySize(removed);
     if (m_selectedSize > 0 && bar->progressMode() == 0)
         bar->setProgress(shownProgress(double(removed) / double(m_selectedSize)));
+}
+
+void UninstallPage::keepOutcome(const Record& record, bool stopped)
+{
+    QList<Platform::KeptReason> each;
+    for (const RemovalKept::Left& left : m_removal->kept()->left())
+        each.append(left.why);
+    m_outcomes.insert(record.get(), { record, { removedSoFar(), stopped, KeptRows::keptLine(each) } });
+}
+
+std::optional<UninstallPage::Outcome> UninstallPage::outcomeOf(const Record& record) const
+{
+    const auto it = m_outcomes.constFind(record.get());
+    // A record gone and another made at its place is not the one the result was of.
+    if (it == m_outcomes.cend() || it->record.lock() != record)
+        return std::nullopt;
+    return it->outcome;
+}
+
+void UninstallPage::showOutcome(Platform::AppKit::TextView* textView, const Outcome& outcome) const
+{
+    PageText::setRemoveResult(
+        textView, outcome.freed, m_titleColor, m_markColor, outcome.stopped, outcome.kept, m_keptTextColor);
 }
 
 void UninstallPage::onExpand(QObject* sender) { LeftoverTree::expand(treeOutline(), sender); }

@@ -8,15 +8,20 @@
 #include "RovoRodozoz/PageKit/StepColors.h"
 #include "RovoRodozoz/Panels/PageAlert.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class AnimateProgressBar;
 class QTimer;
 class AppItem;
 class AppUninstallEntity;
 class UninstallOperation;
+namespace Platform::AppKit {
+class TextView;
+}
 
 namespace RovoRodozoz {
 
@@ -111,6 +116,21 @@ protected:
     // The title at what has left the disk, and the bar at its part of what is ticked.
     void showRemovedSoFar(AnimateProgressBar* bar);
 
+    // What a removal gave, for its result: what left the disk, whether a Stop ended it, and
+    // what stayed and why ("1 item kept: another user's files", empty when nothing did).
+    struct Outcome {
+        quint64 freed = 0;
+        bool stopped = false;
+        QString kept;
+    };
+    // At a removal's end, its worker done with the items: what it gave, kept as the result of
+    // record (null: of the page's one run, the custom page's).
+    void keepOutcome(const Record& record, bool stopped);
+    // The result kept of record's last removal, if this page saw one.
+    std::optional<Outcome> outcomeOf(const Record& record) const;
+    // The result line of an outcome: "<freed> removed. Share" (or stopped), and what stayed under it.
+    void showOutcome(Platform::AppKit::TextView* textView, const Outcome& outcome) const;
+
     // The tree's top level (the category nodes of the application shown).
     virtual QList<Item> treeRoots() const = 0;
     // The outline that shows the tree.
@@ -128,6 +148,12 @@ protected:
 
 private:
     double m_leafHeight;
+    // The results of the removals this page ran, by record (null: the page's one run).
+    struct KeptOutcome {
+        std::weak_ptr<AppUninstallEntity> record;
+        Outcome outcome;
+    };
+    QHash<const AppUninstallEntity*, KeptOutcome> m_outcomes;
 };
 
 } // namespace RovoRodozoz

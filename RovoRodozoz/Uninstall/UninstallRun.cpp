@@ -9,6 +9,7 @@
 #include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/BridgeAdapter.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
+#include "RovoRodozoz/Bridge/RemovalKept.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Config/AdvertModel.h"
@@ -128,10 +129,13 @@ void UninstallRun::runRemoval(std::function<void()> work, bool fromRemoveButton)
     BridgeJob& job = removeJob();
     job.adapter()->setStopRequested(false);
     m_tally->reset();
-    auto underStop = [op = m_op, tally = m_tally, work = std::move(work)] {
+    if (m_kept)
+        m_kept->clear();
+    auto underStop = [op = m_op, tally = m_tally, kept = m_kept, work = std::move(work)] {
         const auto held = op.lock();
         const Platform::WalkContext::Scope scope(
             { held ? held->stopFlag() : nullptr, tally.get(), held ? &held->gate() : nullptr });
+        const RemovalKept::Scope watch(kept);
         work();
     };
     job.start(std::move(underStop),

@@ -19,6 +19,7 @@ class BridgeJob;
 class GradientButton;
 class HoverButton;
 class PageAlert;
+class RemovalKept;
 
 // The scan and removal runs of an uninstall page on the page's uninstall driver,
 // alike on the remove, custom and special pages: a job for each kind (or one for
@@ -60,6 +61,9 @@ public:
     // asked for, a start the page delays included.
     bool hasEnded(bool scanning) const;
 
+    // What each removal leaves, with why, is noted in kept (the page's removal progress's).
+    void setKept(std::shared_ptr<RemovalKept> kept) { m_kept = std::move(kept); }
+
     // Start at once on a global queue; a removal asked from the Remove button goes first.
     // A removal runs under the driver's stop and pause, which end or hold it inside an item too, and adds
     // what it frees, entry by entry, to the tally.
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<BridgeJob> m_scanJob;
     std::unique_ptr<BridgeJob> m_removeJob;
     std::shared_ptr<Platform::WalkContext::Tally> m_tally;
+    std::shared_ptr<RemovalKept> m_kept;
     // Shared with nothing: a delayed start holds it weakly to see whether the run still lives.
     std::shared_ptr<quint64> m_ticket = std::make_shared<quint64>(0);
 };

@@ -88,6 +88,10 @@ void UninstallStepsPage::showSelectedLine() { m_steps.showSelectedLine(m_selecte
 
 void UninstallStepsPage::showDescribe() { m_steps.showDescribe(m_selectedSize, m_descColor, m_markColor); }
 
-void UninstallStepsPage::showResultText() { m_steps.showResult(m_cleanedSize, m_titleColor, m_markColor); }
+void UninstallStepsPage::showResultText(const Record& record)
+{
+    // The last removal of record on this page, else what the page counted.
+    showOutcome(m_steps.tvResult, outcomeOf(record).value_or(Outcome { m_cleanedSize, false, QString() }));
+}
 
 } // namespace RovoRodozoz

@@ -68,7 +68,8 @@ protected:
     void layoutDetailView();
     void showSelectedLine();
     void showDescribe();
-    void showResultText();
+    // The result of record's last removal (null: the page's one run), with what stayed and why.
+    void showResultText(const Record& record);
 
     Platform::AppKit::View* m_contentBox = nullptr;
     QWidget* m_contentShown = nullptr;

@@ -36,9 +36,11 @@
 #include "support/HoldInsideItem.h"
 #include "support/Shots.h"
 #include "support/TextFit.h"
+#include "support/TreeDiff.h"
 #include "support/UninstallFixture.h"
 #include "support/WaitFor.h"
 #include "support/WalkStopAt.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,6 +55,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 #include <atomic>
 
@@ -1088,4 +1092,72 @@ TEST(AppUninstallPages, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
         };
         HeldRemoval::run(r, by);
     }
+}
+
+namespace {
+
+// Folders only the system may change, for as long as it lives.
+struct LockedFolders {
+    QStringList folders;
+    explicit LockedFolders(QStringList locked)
+        : folders(std::move(locked))
+    {
+        for (const QString& f : std::as_const(folders))
+            EXPECT_EQ(::chmod(QFile::encodeName(f).constData(), 0555), 0) << qPrintable(f);
+    }
+    ~LockedFolders()
+    {
+        for (const QString& f : std::as_const(folders))
+            ::chmod(QFile::encodeName(f).constData(), 0755);
+    }
+};
+
+// The page's workers act with a user's file rights, as the application runs.
+struct AsUser {
+    AsUser()
+    {
+        Platform::Dispatch::setGlobalWrapper([](const std::function<void()>& job) { callWithoutFileOverride(job); });
+    }
+    ~AsUser() { Platform::Dispatch::setGlobalWrapper(nullptr); }
+};
+
+} // namespace
+
+// By a user without an administrator's rights, with a folder only the system may change
+// inside one of the application's leftovers: the removal takes the rest of it and every
+// other leftover, and the result says what stayed and why, its figure what left the disk.
+TEST(AppUninstallPages, TheResultSaysWhatStayedAndWhyAndItsFigureIsWhatLeft)
+{
+    Pages p;
+    const QString cache = fillFoosLargestLeftover(p, 3);
+    ASSERT_FALSE(cache.isEmpty());
+    const QString locked = QDir(cache).filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile inside(QDir(locked).filePath(QStringLiteral("big")));
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly) && inside.write(QByteArray(20000, 'x')) == 20000);
+    inside.close();
+    const LockedFolders lock({ locked });
+    const AsUser asUser;
+    p.load();
+    (new AlertSuperView(QRectF(), p.list.get()))->hide();
+    p.list->selectedApp(p.app(QStringLiteral("Foo")));
+    AppRemoveViewController* page = p.list->removeVC();
+    page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    // The engine's folder, and the program's own, which it writes as it runs.
+    const QStringList engine { p.f.tree().path(QStringLiteral("/engine-cache")),
+        p.f.tree().path(QStringLiteral("~/Library/Application Support/RovoRodozoz")),
+        p.f.tree().path(QStringLiteral("~/Library/Preferences/com.zidezozi.RovoRodozoz.plist")) };
+    const quint64 before = TreeDiff::duBytes(p.f.tree().root(), engine);
+    page->onStartRemove();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Done; }));
+    ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->resultPanel(); }));
+    const quint64 freed = before - TreeDiff::duBytes(p.f.tree().root(), engine);
+    EXPECT_TRUE(QFileInfo::exists(inside.fileName()));
+    EXPECT_FALSE(QFileInfo::exists(QDir(cache).filePath(QStringLiteral("blob-000"))));
+    EXPECT_FALSE(QFileInfo::exists(p.f.appPath(QStringLiteral("Foo"))));
+    EXPECT_EQ(page->cleanedSize(), freed);
+    EXPECT_EQ(page->tvResult()->string(),
+        SizeText::sizeText(freed) + QStringLiteral(" removed. Share\n1 item kept: no rights"));
+    p.shot("kept-result");
 }

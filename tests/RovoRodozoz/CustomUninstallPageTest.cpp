@@ -38,8 +38,10 @@
 #include "support/QtPrinters.h"
 #include "support/Shots.h"
 #include "support/TextFit.h"
+#include "support/TreeDiff.h"
 #include "support/UninstallFixture.h"
 #include "support/WaitFor.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,6 +52,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -862,4 +866,41 @@ TEST(CustomUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
         };
         HeldRemoval::run(r, by);
     }
+}
+
+// By a user without an administrator's rights, with a folder only the system may change
+// inside one of the dropped application's leftovers: the rest goes, and the result says
+// what stayed and why, its figure what left the disk.
+TEST(CustomUninstallPage, TheResultSaysWhatStayedAndWhyAndItsFigureIsWhatLeft)
+{
+    Page p;
+    MacTree& t = p.f.tree();
+    const QString big = t.sizedFile(QStringLiteral("~/Library/Caches/com.saltmarsh.Inkpost/locked/big"), 20000);
+    const QString locked = QFileInfo(big).path();
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    struct Restore {
+        QString locked;
+        ~Restore()
+        {
+            ::chmod(QFile::encodeName(locked).constData(), 0755);
+            Platform::Dispatch::setGlobalWrapper(nullptr);
+        }
+    } restore { locked };
+    Platform::Dispatch::setGlobalWrapper([](const std::function<void()>& job) { callWithoutFileOverride(job); });
+    ASSERT_TRUE(p.drag({ p.app }));
+    settle();
+    p.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::Scanned; }));
+    const QStringList engine { t.path(QStringLiteral("/engine-cache")) };
+    const quint64 before = TreeDiff::duBytes(t.root(), engine);
+    p.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::Done; }));
+    settle();
+    const quint64 freed = before - TreeDiff::duBytes(t.root(), engine);
+    EXPECT_TRUE(QFileInfo::exists(big));
+    EXPECT_FALSE(QFileInfo::exists(p.app));
+    EXPECT_EQ(p.page->cleanedSize(), freed);
+    EXPECT_EQ(p.page->tvResult()->string(),
+        SizeText::sizeText(freed) + QStringLiteral(" removed. Share\n1 item kept: no rights"));
+    p.shot("kept-result");
 }

@@ -1,4 +1,5 @@
 #include "JunkCleanPageFixture.h"
+#include "RovoRodozoz/Lists/GroupCellView.h"
 #include "support/HeldRemoval.h"
 #include "support/ScannerHome.h"
 
@@ -84,6 +85,7 @@ TEST(JunkCleanPage, StopQuestionGoesAwayWhenTheWorkEndsFirst)
     EXPECT_EQ(t.page->cleanedSize(), 300u);
     EXPECT_FALSE(t.exists(caches, 0));
     EXPECT_FALSE(t.exists(caches, 1));
+    EXPECT_FALSE(t.page->cleanStopped()) << "the clean ended before the Stop";
 }
 
 // The stop button keeps its place while the figure beside it grows, from the first
@@ -242,8 +244,10 @@ TEST(JunkCleanPage, ConfirmedStopOfACleanIsFinal)
         // limit only keeps a page that waits for its worker from hanging).
         windDown.try_acquire_for(std::chrono::seconds(60));
         tally->addFreed(5000);
-        // A late word for the item, though it did not go.
+        // A late word for the item, though it did not go, and why it stays, as the engine tells it.
         t.manager->report(root, file->filePath(), file->totalSize());
+        KeptRecords::noteOutcome(file, false, Platform::KeptReason::Stopped);
+        t.manager->nodeCleanKept(root, file);
         late = true;
     };
     t.open();
@@ -285,6 +289,12 @@ TEST(JunkCleanPage, ConfirmedStopOfACleanIsFinal)
     EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Done"));
     EXPECT_TRUE(t.page->btnProcess()->isEnabled());
     EXPECT_EQ(t.tips, 1);
+    // The item the Stop cut short says so, though its word came after the Stop.
+    t.page->onDetailClick();
+    t.page->detailOutlineView()->expandItem(system, true);
+    auto* cut = t.rowOf<ItemCellView>(caches->childs().value(0));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->lbTip()->stringValue(), QStringLiteral("Kept: stopped part-way"));
 }
 
 // The bars only move forward, take 1.0 always, and never see a fraction
@@ -458,5 +468,93 @@ TEST(JunkCleanPage, PauseAndTheStopQuestionHoldACleanInsideAnItem)
         HeldRemoval::run(r, by);
         t.window.reset();
         RuntimeStatus::releaseShared();
+    }
+}
+
+// A clean stopped before its end says so in its result, and each ticked row it never came to
+// says "not cleaned: stopped", down to its items; a row it came to says what it cleaned, as
+// a whole clean's rows do. Stopped before the first file, and after it.
+TEST(JunkCleanPage, AStoppedCleanSaysWhatItNeverCameTo)
+{
+    struct Case {
+        const char* name;
+        int letGo; // files the clean removes before the Stop
+    };
+    for (const Case c : { Case { "before the first file", 0 }, Case { "after the first file", 1 } }) {
+        SCOPED_TRACE(c.name);
+        Page t;
+        auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+        auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 3000, 4000 });
+        auto logs = t.manager->addCategory(system, QStringLiteral("Logs"), { 500, 700 });
+        auto unticked = t.manager->addCategory(system, QStringLiteral("Saved"), { 900 }, CheckState::Off);
+        auto apps = t.manager->addRoot(1, QStringLiteral("Application Junk"));
+        auto glimmer = t.manager->addApplication(apps, QStringLiteral("Glimmer"), { 1000 });
+        t.open();
+        t.page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+        t.page->onDetailClick();
+        t.manager->hold = true;
+        t.page->onDetailProcessClick();
+        ASSERT_TRUE(waitFor([&] { return t.manager->held.load(); }));
+        t.manager->allowance = c.letGo;
+        ASSERT_TRUE(waitFor([&] { return t.exists(caches, 0) == (c.letGo == 0) && t.manager->held; }));
+        t.page->onStopClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const quint64 freed = c.letGo ? 3000 : 0;
+        EXPECT_EQ(t.page->cleanedSize(), freed) << "what left the disk";
+        EXPECT_TRUE(t.page->cleanStopped());
+        EXPECT_EQ(t.page->tvDetailTitle()->string(),
+            QStringLiteral("Stopped: ") + sizeText(freed) + QStringLiteral(" removed"));
+
+        OutlineView* o = t.page->detailOutlineView();
+        for (const auto& root : { system, apps })
+            o->expandItem(root, true);
+        const auto rootTitle = [&](const std::shared_ptr<ScanNode>& root) {
+            auto* row = t.rowOf<GroupCellView>(root);
+            return row ? row->tvTitle()->stringValue() : QString();
+        };
+        const auto summary = [&](const std::shared_ptr<QObject>& node) {
+            auto* row = t.rowOf<DetailCellView>(node);
+            return row ? row->tvTip()->string() : QString();
+        };
+        const auto itemTips = [&](const std::shared_ptr<ScanNode>& category) {
+            QStringList tips;
+            for (const auto& child : category->childs())
+                if (auto* row = t.rowOf<ItemCellView>(child))
+                    tips << row->lbTip()->stringValue();
+            return tips;
+        };
+        const QString notCleaned = QStringLiteral(" not cleaned: stopped");
+        EXPECT_EQ(rootTitle(apps),
+            QStringLiteral("Application Junk: ") + sizeText(1000) + QStringLiteral(" found,") + notCleaned);
+        EXPECT_EQ(summary(glimmer), QStringLiteral("1 item") + notCleaned);
+        EXPECT_EQ(summary(logs), QStringLiteral("2 items") + notCleaned);
+        EXPECT_EQ(itemTips(logs), QStringList(2, QStringLiteral("Not cleaned: stopped")));
+        EXPECT_EQ(summary(unticked), QStringLiteral("1 item not ticked")) << "an unticked row was never to go";
+        if (c.letGo == 0) {
+            EXPECT_EQ(rootTitle(system),
+                QStringLiteral("System Junk: ") + sizeText(9100) + QStringLiteral(" found,") + notCleaned);
+            EXPECT_EQ(summary(caches), QStringLiteral("2 items") + notCleaned);
+        } else {
+            EXPECT_EQ(rootTitle(system),
+                QStringLiteral("System Junk: ") + sizeText(9100) + QStringLiteral(" found, ") + sizeText(3000)
+                    + QStringLiteral(" removed"));
+            EXPECT_EQ(summary(caches), QStringLiteral("1 item, ") + sizeText(3000) + QStringLiteral(" cleaned"));
+            EXPECT_EQ(itemTips(caches), QStringList { QStringLiteral("Not cleaned: stopped") })
+                << "the file the Stop came before";
+        }
+        t.shot(c.letGo ? "stopped-after-a-file" : "stopped-before-a-file");
+        t.page->onBackClick();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(
+            t.page->tvTitle()->string(), QStringLiteral("Stopped: ") + sizeText(freed) + QStringLiteral(" cleaned"));
+        t.shot(c.letGo ? "stopped-after-a-file-title" : "stopped-before-a-file-title");
+
+        // A new round starts with no word of the old Stop.
+        t.page->onProcessClick();
+        EXPECT_FALSE(t.page->cleanStopped());
     }
 }

@@ -114,7 +114,8 @@ TEST(JunkFreedFigure, CleanStoppedInsideAFolderShowsOneFigureEverywhere)
     const quint64 total = 8700 + 25500;
     EXPECT_EQ(t.page->cleanedSize(), total);
     EXPECT_EQ(t.page->cleanedCount(), 5u) << "the folder cut short is still listed: its bytes count, no item";
-    EXPECT_EQ(t.page->tvDetailTitle()->string(), sizeText(total) + QStringLiteral(" removed"));
+    EXPECT_EQ(
+        t.page->tvDetailTitle()->string(), QStringLiteral("Stopped: ") + sizeText(total) + QStringLiteral(" removed"));
     EXPECT_EQ(t.page->tvDetailDescrible()->string(), QStringLiteral("5 items removed"));
 
     ScanCleanSaved saved = RuntimeStatus::shared().scanCleanSaved();
@@ -218,7 +219,8 @@ TEST(JunkFreedFigure, StopInsideAFolderOfTheAppOrBrowserRootShowsOnItsRow)
             QStringLiteral("%1: %2 found, %3 removed").arg(root->name(), bytes(43000), bytes(freed)));
         EXPECT_EQ(t.page->cleanedSize(), freed);
         EXPECT_EQ(t.page->cleanedCount(), 1u);
-        EXPECT_EQ(t.page->tvDetailTitle()->string(), sizeText(freed) + QStringLiteral(" removed"));
+        EXPECT_EQ(t.page->tvDetailTitle()->string(),
+            QStringLiteral("Stopped: ") + sizeText(freed) + QStringLiteral(" removed"));
         ScanCleanSaved saved = RuntimeStatus::shared().scanCleanSaved();
         const SavedDetail* d = ScanHistory::detailOf(saved, c.root);
         ASSERT_TRUE(d);
@@ -373,16 +375,29 @@ TEST(JunkFreedFigure, WhatTheScanFoundStaysOnEveryRoot)
                 t.page->detailOutlineView()->expandItem(node, false);
             auto* row = t.rowOf<DetailCellView>(rows[i]);
             ASSERT_TRUE(row) << rows[i]->name().toStdString();
-            EXPECT_EQ(countShown(row), rowListed[i] - rows[i]->totalCount())
-                << rows[i]->name().toStdString() << ": " << row->tvTip()->string().toStdString();
+            // A row a stopped clean never came to says what stayed, and why.
+            const CleanFreed::Figure rowFreed = t.page->scanManager()->freed().of(rows[i].get(), 0);
+            if (c.stopIn >= 0 && rowFreed.count == 0 && rowFreed.size == 0)
+                EXPECT_EQ(row->tvTip()->string(),
+                    QStringLiteral("%1 %2 not cleaned: stopped")
+                        .arg(rowListed[i])
+                        .arg(PageText::itemWord(rowListed[i])))
+                    << rows[i]->name().toStdString();
+            else
+                EXPECT_EQ(countShown(row), rowListed[i] - rows[i]->totalCount())
+                    << rows[i]->name().toStdString() << ": " << row->tvTip()->string().toStdString();
         }
         for (const auto& root : t.page->detailSource()) {
             const qint64 id = root->identify();
             auto* row = t.rowOf<GroupCellView>(root);
             ASSERT_TRUE(row) << id;
             const CleanFreed::Figure freed = t.page->scanManager()->freed().of(root.get(), 0);
-            EXPECT_EQ(row->tvTitle()->stringValue(),
-                QStringLiteral("%1: %2 found, %3 removed").arg(root->name(), bytes(found[id]), bytes(freed.size)));
+            if (c.stopIn >= 0 && freed.count == 0 && freed.size == 0)
+                EXPECT_EQ(row->tvTitle()->stringValue(),
+                    QStringLiteral("%1: %2 found, not cleaned: stopped").arg(root->name(), bytes(found[id])));
+            else
+                EXPECT_EQ(row->tvTitle()->stringValue(),
+                    QStringLiteral("%1: %2 found, %3 removed").arg(root->name(), bytes(found[id]), bytes(freed.size)));
             ScanCleanSaved copy = saved;
             const SavedDetail* d = ScanHistory::detailOf(copy, id);
             ASSERT_TRUE(d) << id;

@@ -38,7 +38,9 @@
 #include "support/SampleMac.h"
 #include "support/Shots.h"
 #include "support/TextFit.h"
+#include "support/TreeDiff.h"
 #include "support/WaitFor.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -49,6 +51,8 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -707,4 +711,39 @@ TEST(SpecialUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
         };
         HeldRemoval::run(r, by);
     }
+}
+
+// By a user without an administrator's rights, with a folder only the system may change
+// inside one of the application's leftovers: the rest goes, and the result says what stayed
+// and why, its figure what left the disk.
+TEST(SpecialUninstallPage, TheResultSaysWhatStayedAndWhyAndItsFigureIsWhatLeft)
+{
+    SpecialPage p;
+    const QString big
+        = p.tree.sizedFile(QStringLiteral("~/Library/Caches/net.nimbleroot.Nimbleroot/locked/big"), 20000);
+    const QString locked = QFileInfo(big).path();
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    struct Restore {
+        QString locked;
+        ~Restore()
+        {
+            ::chmod(QFile::encodeName(locked).constData(), 0755);
+            Platform::Dispatch::setGlobalWrapper(nullptr);
+        }
+    } restore { locked };
+    Platform::Dispatch::setGlobalWrapper([](const std::function<void()>& job) { callWithoutFileOverride(job); });
+    ASSERT_FALSE(scanWithLargeItem(p).isEmpty());
+    auto* page = p.page.get();
+    const auto record = page->selAppEntity();
+    const QStringList engine { p.tree.path(QStringLiteral("/engine-cache")) };
+    const quint64 before = TreeDiff::duBytes(p.tree.root(), engine);
+    page->onStartRemove();
+    ASSERT_TRUE(waitFor([&] { return PageStep(record->processState()) == PageStep::Done; }));
+    p.settleTransitions();
+    const quint64 freed = before - TreeDiff::duBytes(p.tree.root(), engine);
+    EXPECT_TRUE(QFileInfo::exists(big));
+    EXPECT_EQ(page->cleanedSize(), freed);
+    EXPECT_EQ(page->tvResult()->string(),
+        SizeText::sizeText(freed) + QStringLiteral(" removed. Share\n1 item kept: no rights"));
+    p.shot("kept-result");
 }

@@ -2,6 +2,7 @@
 #include "ToolBoxFixture.h"
 
 #include "Corvath/c/dev_file_globals.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/MacFileAccesss/AppClearOperation.h"
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/model/FileEntity.h"
@@ -19,6 +20,7 @@
 #include "support/PixelBox.h"
 #include "support/WaitFor.h"
 #include "support/WalkStopAt.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -214,6 +216,8 @@ TEST(ToolBoxPage, CleanShowsWhatLeavesTheDiskAndStopsInsideAFolder)
     t.installXcode();
     for (int i = 0; i < 40; ++i)
         t.tree.sizedFile(QStringLiteral("~/Library/Developer/Xcode/DerivedData/Proj-abc/Build/obj%1.o").arg(i), 5000);
+    // Cleaned after the derived data: the Stop comes first.
+    const QString snapshot = t.tree.sizedFile(QStringLiteral("~/Library/Developer/Xcode/Snapshots/snap-1/data"), 4000);
     const QString folder = t.tree.path(QStringLiteral("~/Library/Developer/Xcode/DerivedData/Proj-abc"));
     t.open();
     t.page->onBlockClick(QVariant(qint64(1)));
@@ -261,6 +265,11 @@ TEST(ToolBoxPage, CleanShowsWhatLeavesTheDiskAndStopsInsideAFolder)
     EXPECT_GT(lost, 0u);
     EXPECT_EQ(t.page->cleanedSize(), lost) << "the result shows what the disk lost";
     EXPECT_EQ(t.page->processShown(), t.page->resultPanel());
+    // The result says the clean was stopped, what it cut short and what it never came to.
+    EXPECT_TRUE(QFileInfo::exists(snapshot));
+    EXPECT_EQ(t.page->tvResult()->string(),
+        QStringLiteral("Stopped: ") + SizeText::sizeText(lost)
+            + QStringLiteral(" removed. Share\n1 item kept: stopped; 1 item not cleaned: stopped"));
 }
 
 // A clean started with a click on the big button and stopped: the pointer leaves the button,
@@ -617,5 +626,64 @@ TEST(ToolBoxPage, EmptyScanSaysNothingWasFound)
         ASSERT_TRUE(waitFor([&] { return !t.alerts.isEmpty() || t.page->step() == PageStep::Scanned; })) << tool.name;
         EXPECT_TRUE(t.alerts.isEmpty()) << tool.name;
         EXPECT_GT(t.page->selectedSize(), 0u) << tool.name;
+    }
+}
+
+// A tool's clean by a user without an administrator's rights, with a folder only the system
+// may change inside one of the items: the rest goes, and the result says what stayed and why,
+// its figure what left the disk. The Xcode reset and the media data alike.
+TEST(ToolBoxPage, ACleanThatKeepsAnItemSaysWhatStayedAndWhy)
+{
+    struct Case {
+        const char* name;
+        qint64 tile;
+        const char* lockedFile; // in a folder only the system may change, inside an item
+        const char* goes; // another item, which goes
+    };
+    const Case cases[] = {
+        { "Xcode reset", 1, "~/Library/Developer/Xcode/DerivedData/Proj-abc/locked/big",
+            "~/Library/Developer/Xcode/Snapshots/snap-1/data" },
+        { "media data", 0, "~/Music/iTunes/iTunes Media/Downloads/song.download/locked/big",
+            "~/Library/Caches/com.apple.iTunes/fsCachedData/ABC" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolPage t;
+        ScannerHome home(t.tree.home());
+        if (c.tile == 1)
+            t.installXcode();
+        const QString big = t.tree.sizedFile(QLatin1String(c.lockedFile), 9000);
+        // Beside the locked folder in its item: these go.
+        const QString item = QString::fromLatin1(c.lockedFile).section(u'/', 0, -3);
+        for (int i = 0; i < 4; ++i)
+            t.tree.sizedFile(item + QStringLiteral("/obj%1.o").arg(i), 5000);
+        const QString goes = t.tree.sizedFile(QLatin1String(c.goes), 4000);
+        const QString locked = QFileInfo(big).path();
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+        struct Restore {
+            QString locked;
+            ~Restore()
+            {
+                ::chmod(QFile::encodeName(locked).constData(), 0755);
+                Platform::Dispatch::setGlobalWrapper(nullptr);
+            }
+        } restore { locked };
+        Platform::Dispatch::setGlobalWrapper([](const std::function<void()>& job) { callWithoutFileOverride(job); });
+        t.open();
+        t.page->onBlockClick(QVariant(c.tile));
+        t.page->onStartClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+        const quint64 before = TreeDiff::duBytes(t.tree.root());
+        t.page->onProcessClick();
+        ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+        t.page->waitForWorker();
+        const quint64 freed = before - TreeDiff::duBytes(t.tree.root());
+        EXPECT_TRUE(QFileInfo::exists(big));
+        EXPECT_FALSE(QFileInfo::exists(t.tree.path(item + QStringLiteral("/obj0.o"))));
+        EXPECT_FALSE(QFileInfo::exists(goes));
+        EXPECT_EQ(t.page->cleanedSize(), freed);
+        EXPECT_EQ(t.page->tvResult()->string(),
+            SizeText::sizeText(freed) + QStringLiteral(" removed. Share\n1 item kept: no rights"));
+        t.shot(c.tile ? "5-kept-xcode" : "5-kept-media");
     }
 }

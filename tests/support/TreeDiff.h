@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +85,32 @@ inline quint64 freed(
             bytes += it.value();
     }
     return bytes;
+}
+
+// What the tree holds on disk as du counts it, each inode once, leaving out what lies at or
+// below a path of skip. Taken around a removal, the difference is what it freed, also where an
+// inode it freed was given again to a file written meanwhile.
+inline quint64 duBytes(const QString& root, const QStringList& skip = {})
+{
+    QSet<QPair<quint64, quint64>> seen;
+    quint64 sum = 0;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (std::any_of(skip.cbegin(), skip.cend(),
+                [&](const QString& s) { return p == s || p.startsWith(s + QLatin1Char('/')); }))
+            continue;
+        struct stat st { };
+        if (::lstat(QFile::encodeName(p).constData(), &st) != 0)
+            continue;
+        const QPair<quint64, quint64> inode { quint64(st.st_dev), quint64(st.st_ino) };
+        if (!seen.contains(inode)) {
+            seen.insert(inode);
+            sum += quint64(st.st_blocks) * 512;
+        }
+    }
+    return sum;
 }
 
 } // namespace TreeDiff

@@ -5,6 +5,7 @@
 
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/KeptRecords.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 
 #include "Platform/Paths.h"
@@ -79,7 +80,10 @@ void AppClearEntity::removeCategory(ItemType t)
             break;
         const quint64 size = item->totalSize();
         m_removedTotalSize += size;
-        const bool ok = !folders.isEmpty() && ScanGuard::removeUnder(item->path(), folders);
+        ScanGuard::Leftover left;
+        const bool ok = !folders.isEmpty() && ScanGuard::removeUnder(item->path(), folders, &left);
+        // An item left is told with why, for the page's result (KeptRecords::Watch).
+        KeptRecords::noteOutcome(item, ok, left.reason());
         // Nothing ticked but empty items: the removal is as good as done.
         const double progress
             = m_selectTotalSize == 0 ? 1.0 : std::min(1.0, double(m_removedTotalSize) / double(m_selectTotalSize));

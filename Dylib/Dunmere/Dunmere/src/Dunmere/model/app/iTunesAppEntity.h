@@ -105,8 +105,9 @@ public:
 
 private:
     void reportFound(const std::shared_ptr<FileEntity>& item);
-    // Removes one entry when it is still where the scan found it; true when it is gone.
-    bool removeEntry(const QString& path, qint64 kind);
+    // Removes one entry (record's, at path) when it is still where the scan found it; true when
+    // it is gone. One left is noted on record with why (KeptRecords).
+    bool removeEntry(const std::shared_ptr<ItemBase>& record, const QString& path, qint64 kind);
     void removeFiles(qint64 kind);
     void removeBackups();
     void gone(const std::shared_ptr<ItemBase>& reported, quint64 bytes);

@@ -6,6 +6,7 @@
 
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/KeptRecords.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 
 #include <QDir>
@@ -17,11 +18,14 @@ bool present(const QString& path) { return QFileInfo::exists(path) || QFileInfo(
 
 } // namespace
 
-bool iTunesAppEntity::removeEntry(const QString& path, qint64 kind)
+bool iTunesAppEntity::removeEntry(const std::shared_ptr<ItemBase>& record, const QString& path, qint64 kind)
 {
     if (!present(path))
         return true;
-    return ScanGuard::removeUnder(path, kindFolders(kind));
+    ScanGuard::Leftover left;
+    const bool ok = ScanGuard::removeUnder(path, kindFolders(kind), &left);
+    KeptRecords::noteOutcome(record, ok, left.reason());
+    return ok;
 }
 
 void iTunesAppEntity::gone(const std::shared_ptr<ItemBase>& reported, quint64 bytes)
@@ -73,7 +77,7 @@ void iTunesAppEntity::removeFiles(qint64 kind)
         if (item->checkState() != CheckState::On)
             continue;
         const quint64 bytes = quint64(std::max<qint64>(0, item->size()));
-        if (!removeEntry(item->filePath(), kind)) {
+        if (!removeEntry(item, item->filePath(), kind)) {
             // A failure is told as such; the entry stays listed.
             if (m_delegate && m_delegate->answers(ITunesRecordProtocol::Op::AppCleaningWithItem))
                 m_delegate->appCleaning(this, item,
@@ -114,7 +118,7 @@ void iTunesAppEntity::removeBackups()
             if (folder->checkState() != CheckState::On)
                 continue;
             const quint64 bytes = quint64(std::max<qint64>(0, folder->size()));
-            if (!removeEntry(folder->filePath(), 1)) {
+            if (!removeEntry(folder, folder->filePath(), 1)) {
                 if (m_delegate && m_delegate->answers(ITunesRecordProtocol::Op::AppCleaningWithItem))
                     m_delegate->appCleaning(this, group, 0.0, false);
                 continue;
