@@ -1,11 +1,15 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/Bundle.h"
 #include "Platform/Paths.h"
+#include "Platform/OwnFolder.h"
 #include "Platform/PropertyList.h"
+#include "Platform/UserFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+
+#include <functional>
 
 namespace Platform {
 
@@ -35,33 +39,41 @@ QString UserDefaults::path() const
 QVariantMap UserDefaults::dictionary() const
 {
     const QString p = path();
-    return p.isEmpty() ? QVariantMap() : PropertyList::readDictionary(p);
+    return p.isEmpty() ? QVariantMap() : UserFile(p).propertyList().toMap();
 }
 
 QVariant UserDefaults::value(const QString& key) const { return dictionary().value(key); }
 
-bool UserDefaults::setValue(const QString& key, const QVariant& value)
+// The domain's file is reached as any file of the user's is (no link, the
+// user's own) and rewritten over the very file read; a list that is not the
+// user's regular file is left as it stands, and nothing is written.
+static bool rewrite(const QString& p, const std::function<bool(QVariantMap&)>& change)
 {
-    const QString p = path();
     if (p.isEmpty())
         return false;
     QMutexLocker lock(&g_defaultsLock);
-    QVariantMap d = PropertyList::readDictionary(p);
-    d.insert(key, value);
-    QDir().mkpath(QFileInfo(p).absolutePath());
-    return PropertyList::write(p, d, PropertyList::Format::Binary);
+    if (!OwnFolder(QFileInfo(p).absolutePath(), OwnFolder::Mode::Make).isOpen())
+        return false;
+    UserFile file(p);
+    if (!file.isRead() && !file.isMissing())
+        return false;
+    QVariantMap d = file.propertyList().toMap();
+    if (!change(d))
+        return true;
+    return file.replace(d, PropertyList::Format::Binary);
+}
+
+bool UserDefaults::setValue(const QString& key, const QVariant& value)
+{
+    return rewrite(path(), [&](QVariantMap& d) {
+        d.insert(key, value);
+        return true;
+    });
 }
 
 bool UserDefaults::remove(const QString& key)
 {
-    const QString p = path();
-    if (p.isEmpty())
-        return false;
-    QMutexLocker lock(&g_defaultsLock);
-    QVariantMap d = PropertyList::readDictionary(p);
-    if (!d.remove(key))
-        return true;
-    return PropertyList::write(p, d, PropertyList::Format::Binary);
+    return rewrite(path(), [&](QVariantMap& d) { return d.remove(key) > 0; });
 }
 
 } // namespace Platform

@@ -3,6 +3,7 @@
 #include "Platform/PropertyList.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
+#include "support/TwoUsers.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,4 +73,40 @@ TEST(UserDefaults, WritersOnManyThreadsLoseNothing)
     const QVariantMap all = d.dictionary();
     for (int i = 0; i < 24; ++i)
         EXPECT_EQ(all.value(QStringLiteral("k%1").arg(i)).toInt(), i) << i;
+}
+
+// The program's own settings live among the user's preferences: a link, a
+// linked folder or bob's file planted there is neither read nor written
+// through, as root cleaning for alice and as alice herself.
+TEST(UserDefaults, APlantedLinkOrAnotherUsersFileIsNeitherReadNorWritten)
+{
+    const QString inHome = QStringLiteral("Library/Preferences/com.zidezozi.RovoRodozoz.plist");
+    const auto list = [](const char* who) {
+        return Platform::PropertyList::toData(
+            QVariantMap { { QStringLiteral("who"), QLatin1String(who) } }, Platform::PropertyList::Format::Binary);
+    };
+    for (const TwoUsers::Planting& p : TwoUsers::plantings()) {
+        if (p.between)
+            continue; // no scan here: planted is planted
+        SCOPED_TRACE(p.name);
+        MacTree t(QStringLiteral("alice"));
+        TwoUsers users(t, p.asAlice);
+        users.writeBobs(inHome, list("bob"));
+        t.file(QStringLiteral("~/") + inHome, list("alice"));
+        users.ownHome();
+        users.plant(p.way, inHome, QStringLiteral("Library/Preferences"));
+        const auto before = users.snapshot();
+        UserDefaults d(QStringLiteral("com.zidezozi.RovoRodozoz"));
+        QVariant seen;
+        bool set = true, removed = true;
+        ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] {
+            seen = d.value(QStringLiteral("who"));
+            set = d.setValue(QStringLiteral("who"), QStringLiteral("written"));
+            removed = d.remove(QStringLiteral("who"));
+        }));
+        EXPECT_NE(seen, QVariant(QStringLiteral("bob")));
+        EXPECT_FALSE(set);
+        EXPECT_FALSE(removed);
+        EXPECT_EQ(users.changedSince(before), "");
+    }
 }
