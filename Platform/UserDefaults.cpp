@@ -1,7 +1,7 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/Bundle.h"
-#include "Platform/Paths.h"
 #include "Platform/OwnFolder.h"
+#include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/UserFile.h"
 

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
 #include <sys/statvfs.h>
 
 namespace RovoRodozoz {
@@ -130,12 +132,22 @@ QString SendLogFile::exportToDocuments()
         Zazediz::shared().writeInfoLog(QStringLiteral("Send Log-File failed!"));
         return {};
     }
+    // Both folders are entered through real folders only, and the package is
+    // moved between the open folders: a link planted at the name or on the way
+    // to the documents is neither followed nor removed.
     const QString folder = Platform::homeDirectory() + QStringLiteral("/Documents/DodaziriZuveDera");
-    QDir().mkpath(folder);
     const QString target = folder + QStringLiteral("/LogFile.zip");
-    if (QFileInfo::exists(target))
-        GeneralUtility::remove(target);
-    if (!QFile::rename(package.sendLogZipPath(), target)) {
+    QByteArray zipName;
+    const Platform::OwnFolder from = Platform::OwnFolder::holding(package.sendLogZipPath(), &zipName);
+    const Platform::OwnFolder to(folder, Platform::OwnFolder::Mode::Make);
+    const QByteArray name("LogFile.zip");
+    const auto move = [&] { return ::renameat(from.fd(), zipName.constData(), to.fd(), name.constData()) == 0; };
+    bool moved = from.isOpen() && to.isOpen() && move();
+    if (!moved && to.isOpen() && (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST)) {
+        // A folder of that name from elsewhere: it gives way, as a file would.
+        moved = DescriptorWalk::removeEntry(to.fd(), name) && move();
+    }
+    if (!moved) {
         Zazediz::shared().writeInfoLog(QStringLiteral("Send Log-File failed!"));
         return {};
     }

@@ -5,6 +5,7 @@
 
 #include "Zazediz/Zazediz.h"
 #include "support/MacTree.h"
+#include "support/TwoUsers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -128,4 +129,43 @@ TEST(LogPackage, NamesFilesByTheirMacPaths)
              "~/Downloads/there.db is Exist!" })
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
     EXPECT_FALSE(text.contains(t.root())) << text.toStdString();
+}
+
+// The package goes to the user's documents: where her Documents folder, or
+// the folder in it, is a link to bob's, or a link stands at the package's
+// name, bob's files stay as they were and nothing new stands in his folders.
+// (Run as root, for alice: the user who could be harmed is not the one asking.)
+TEST(LogPackage, AnExportNeverFollowsALinkPlantedInTheDocuments)
+{
+    const QString in = QStringLiteral("Documents/DodaziriZuveDera/LogFile.zip");
+    const struct {
+        const char* what;
+        TwoUsers::Way way;
+        const char* folder;
+        bool exported; // a link at the name gives way to the package, unfollowed
+    } cases[] = {
+        { "Documents linked", TwoUsers::Way::LinkedFolder, "Documents", false },
+        { "the folder linked", TwoUsers::Way::LinkedFolder, "Documents/DodaziriZuveDera", false },
+        { "a link at the name", TwoUsers::Way::LinkAtName, "", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MacTree t(QStringLiteral("alice"));
+        TwoUsers users(t, false);
+        const QString bobs = users.writeBobs(QStringLiteral("Documents/DodaziriZuveDera/notes.txt"), "bob's notes");
+        t.file(QStringLiteral("~/") + in, "an older package");
+        Zazediz::shared().configWithLogsFolder(t.path(QStringLiteral("~/Library/Logs/RovoRodozoz")));
+        Zazediz::shared().writeInfoLog(QStringLiteral("a line"));
+        users.ownHome();
+        users.plant(c.way, in, QLatin1String(c.folder));
+        const auto before = users.snapshot();
+        EXPECT_EQ(SendLogFile::exportToDocuments().isEmpty(), !c.exported);
+        QStringList bobsChanges;
+        for (const QString& line : QString::fromStdString(users.changedSince(before)).split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("/Users/bob")))
+                bobsChanges.append(line);
+        EXPECT_EQ(bobsChanges, QStringList());
+        QFile bob(bobs);
+        EXPECT_TRUE(bob.open(QIODevice::ReadOnly) && bob.readAll() == "bob's notes");
+    }
 }
