@@ -472,6 +472,23 @@ TEST_F(FileOps, TheHelperIsHandedOnlyPathsNoOneButRootCanChange)
             },
             copied, [&] { ownedBy(file(QStringLiteral("/Library/Shared/tmp/theirs"), "bob's"), kBob, 0600); }, false,
             [&] { return !lexists(locked + QStringLiteral("/Shared")); } },
+        { "a copy of a folder like /tmp itself, bob drops a file there",
+            [&] {
+                file(QStringLiteral("/Library/Open/systems"));
+                ownedBy(p(QStringLiteral("/Library/Open")), 0, 01777);
+                return p(QStringLiteral("/Library/Open"));
+            },
+            copied, [&] { ownedBy(file(QStringLiteral("/Library/Open/theirs"), "bob's"), kBob, 0600); }, false,
+            [&] { return !lexists(locked + QStringLiteral("/Open")); } },
+        { "a copy to a folder not there yet, in a folder of bob's",
+            [&] {
+                ownedBy(t.folder(QStringLiteral("/Library/Bobs")), kBob, 0755);
+                return file(QStringLiteral("/Library/Plain2/f"));
+            },
+            [&](const QString& x) {
+                return !GeneralUtility::copy(x, p(QStringLiteral("/Library/Bobs/Later/f")), false).isNull();
+            },
+            nullptr, false, [&] { return !lexists(p(QStringLiteral("/Library/Bobs/Later"))); } },
         { "a copy of a folder holding one the user may not read",
             [&] {
                 ownedBy(file(QStringLiteral("/Library/Private/closed/secret")), 0, 0600);

@@ -96,7 +96,7 @@ bool walkWay(const QString& path, Way* way)
 }
 
 // The names of the folders in the open folder fd, when every entry could be
-// looked at and none of those folders may be written by another user than root.
+// looked at.
 bool heldFolders(int fd, std::vector<QByteArray>* folders)
 {
     std::vector<QByteArray> names;
@@ -116,11 +116,9 @@ bool heldFolders(int fd, std::vector<QByteArray>* folders)
                 continue;
             return false;
         }
-        if (S_ISDIR(st.st_mode)) {
-            if (othersMayWrite(st))
-                return false;
+        // Who may write a folder is judged on the folder as it is opened, below.
+        if (S_ISDIR(st.st_mode))
             folders->push_back(std::move(n));
-        }
     }
     return true;
 }
