@@ -153,9 +153,8 @@ bool UserFile::replace(const QByteArray& data)
             return make && errno == ENOENT;
         return !make && S_ISREG(st.st_mode) && st.st_dev == m_dev && st.st_ino == m_ino;
     };
+    // Checked once, just before the rename, where it counts.
     m_writeFailure = KeptReason::Changed;
-    if (!unchanged())
-        return false;
     const auto fill = [&](int fd) {
         if (make) {
             // A list made for the user is the user's, and private.
