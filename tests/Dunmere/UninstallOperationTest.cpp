@@ -3,8 +3,10 @@
 
 #include "Corvath/util/DescriptorWalk.h"
 #include "Marrowfield/DataChangeDelegate.h"
+#include "Platform/WalkContext.h"
 #include "support/AppFixtures.h"
 #include "support/BoundedWorker.h"
+#include "support/DiskUsage.h"
 #include "support/FakeHelper.h"
 
 #include <QDir>
@@ -28,6 +30,7 @@ public:
     bool wantDetail = false;
     std::function<void()> onScanStart;
     std::function<void(const std::shared_ptr<AppUninstallEntity>&)> onRemove;
+    std::function<void(const std::shared_ptr<AppItem>&)> onItem;
 
     mutable std::mutex lock;
     std::condition_variable changed;
@@ -93,6 +96,8 @@ public:
             if (item)
                 removed.insert(item->path(), ok);
         }
+        if (item && onItem)
+            onItem(item);
         if (!item && onRemove)
             onRemove(r);
     }
@@ -302,6 +307,45 @@ TEST(UninstallOperation, RemovalQuitsOnlyTheChosenApplicationAndStopsOnAFailedDe
     EXPECT_EQ(screen.count(QStringLiteral("removeCompleted")), 1);
     for (double p : screen.progress)
         EXPECT_TRUE(p >= 0 && p <= 1) << p;
+    // What the removal ended before stays, each ticked item saying why.
+    const auto never = list.at(2);
+    ASSERT_FALSE(never->itemsOfType(0).isEmpty());
+    for (const auto& item : never->itemsOfType(0))
+        EXPECT_EQ(item->keptReason(), Platform::KeptReason::Stopped) << item->path().toStdString();
+}
+
+// A removal that ends at a failure inside an application leaves the ticked
+// items it never reached where they are, each saying so.
+TEST(UninstallOperation, WhatARemovalEndedBeforeStaysAndSaysSo)
+{
+    for (const bool inTheCategory : { false, true }) {
+        SCOPED_TRACE(inTheCategory ? "ended in the caches" : "ended before them");
+        Mac m;
+        m.t.file(QStringLiteral("~/Library/Caches/Foo/cache.db"), "y");
+        UninstallOperation op;
+        Recorder screen;
+        screen.wantDetail = true;
+        op.setDelegate(&screen);
+        op.queryUninstallApplications({ m.foo });
+        const UninstallEntityList list = op.uninstallApplist();
+        ASSERT_EQ(list.size(), 1);
+        list.first()->buildItemNodesWithCheckState(CheckState::On);
+        list.first()->setCheckState(CheckState::On, true, nullptr);
+        const AppItemList caches = list.first()->itemsOfType(ItemType::Caches);
+        ASSERT_EQ(caches.size(), 2);
+        // An item handled fails as one needing rights would: the bundle, or the first cache.
+        screen.onItem = [&](const std::shared_ptr<AppItem>& item) {
+            if (!inTheCategory || item == caches.first())
+                op.setAuthFailedState();
+        };
+        op.removeDetailUninstallApplications();
+        for (const auto& item : caches) {
+            if (inTheCategory && item == caches.first())
+                continue; // removed before the failure was told
+            EXPECT_EQ(item->keptReason(), Platform::KeptReason::Stopped) << item->path().toStdString();
+            EXPECT_TRUE(QFileInfo::exists(item->path()));
+        }
+    }
 }
 
 // A leftover with a file system mounted inside goes but for the mount point,
@@ -329,7 +373,12 @@ TEST(UninstallOperation, AMountPointInsideALeftoverIsLeftAndTheRemovalGoesOn)
         r->buildItemNodesWithCheckState(CheckState::On);
         r->setCheckState(CheckState::On, true, nullptr);
     }
-    op.removeDetailUninstallApplications();
+    Platform::WalkContext::Tally tally;
+    {
+        // As the page shows progress: a tally on the removing thread.
+        const Platform::WalkContext::Scope showing({ nullptr, &tally });
+        op.removeDetailUninstallApplications();
+    }
     DescriptorWalk::setMountProbe(nullptr);
 
     EXPECT_FALSE(op.authFailed());
@@ -342,6 +391,11 @@ TEST(UninstallOperation, AMountPointInsideALeftoverIsLeftAndTheRemovalGoesOn)
     std::lock_guard g(screen.lock);
     ASSERT_TRUE(screen.removed.contains(cache));
     EXPECT_FALSE(screen.removed.value(cache)) << "partly removed is not removed";
+    // The item left in part shows what is left of it, as du counts it.
+    for (const auto& item : list.at(0)->itemsOfType(ItemType::Caches))
+        if (item->path() == cache) {
+            EXPECT_EQ(item->totalSize(), duBytes(cache));
+        }
 }
 
 // The folder of a chosen bundle left empty goes only where the bundle was
@@ -386,7 +440,7 @@ TEST(UninstallOperation, RowChangesReachTheScreen)
     UninstallOperation op;
     TreeScreen screen;
     op.setDelegate(&screen);
-    op.queryUninstallApplications({ m.foo });
+    op.queryUninstallApplications({ m.foo, m.code });
     const auto record = op.uninstallApplist().value(0);
     ASSERT_TRUE(record);
     const AppItemNodeList categories = record->buildItemNodesWithCheckState(CheckState::On);

@@ -1,5 +1,6 @@
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Corvath/util/Locked.h"
+#include "Dunmere/model/app/leftover/UninstallRemoval.h"
 
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
@@ -647,11 +648,15 @@ void UninstallOperation::removeDetailUninstallApplications()
     beginRun(records.size());
     if (const auto d = answering(AppsOp::AppsRemoveStart))
         d->appsRemoveStart();
-    for (const auto& record : records) {
-        if (!waitWhilePaused() || m_authFailed)
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const auto& record = records.at(i);
+        if (!waitWhilePaused() || m_authFailed
+            || (record->checkState() != CheckState::Off && !quitRunningApps(*record))) {
+            // The applications the removal ended before stay whole, and say so.
+            for (qsizetype rest = i; rest < records.size(); ++rest)
+                UninstallRemoval::keepTicked(*records.at(rest));
             break;
-        if (record->checkState() != CheckState::Off && !quitRunningApps(*record))
-            break;
+        }
         const bool chosen = bundleChosen(*record);
         record->startRemoveDetails();
         // A bundle folder the removal left empty goes too, only when the bundle was chosen.

@@ -62,9 +62,11 @@ void UninstallRemoval::removeTicked(AppUninstallEntity& record, LeftoverStore& s
         if (item->checkState() != CheckState::On)
             continue;
         // A removal ends at the first failure; a clearing goes on with the rest
-        // and reports each failure.
-        if (record.getStopState() || (!clearing && authFailed(record)))
-            break;
+        // and reports each failure. What was never reached stays, and says so.
+        if (record.getStopState() || (!clearing && authFailed(record))) {
+            KeptRecords::noteOutcome(item, false, Platform::KeptReason::Stopped);
+            continue;
+        }
         if (t == ItemType::LoginItems)
             LaunchItemRule::restartService(item->path());
         const quint64 size = item->totalSize();
@@ -80,10 +82,10 @@ void UninstallRemoval::removeTicked(AppUninstallEntity& record, LeftoverStore& s
         const bool ok = kind->remove ? kind->remove(record, *item, clearing)
                                      : ScanGuard::removeUnder(item->path(), kind->foundIn(record), &left);
         KeptRecords::noteOutcome(item, ok, left.reason());
-        if (left.stopped && tally) {
-            // Stopped inside the item: it keeps what is left of it (never 0, which
-            // would have it measured afresh), and the removed total only what went.
-            const qint64 freed = tally->bytesFreed() - freedBefore;
+        const qint64 freed = tally ? tally->bytesFreed() - freedBefore : 0;
+        if (tally && !ok && (left.stopped || freed > 0)) {
+            // Stopped inside the item, or kept in part: it keeps what is left of it (never
+            // 0, which would have it measured afresh), and the removed total only what went.
             const quint64 rest = quint64(std::max<qint64>(qint64(size) - std::max<qint64>(freed, 0), 1));
             // It was ticked to go: what is left of it stays ticked.
             item->setTotalSize(rest);
@@ -151,6 +153,20 @@ bool UninstallRemoval::countSelection(AppUninstallEntity& record, const QList<qi
     return true;
 }
 
+// The ticked items of a category a removal ended before: they stay, and say so.
+static void notReached(const AppUninstallEntity& record, ItemType t)
+{
+    for (const auto& item : record.itemsOfType(typeNumber(t)))
+        if (item->checkState() == CheckState::On)
+            KeptRecords::noteOutcome(item, false, Platform::KeptReason::Stopped);
+}
+
+void UninstallRemoval::keepTicked(const AppUninstallEntity& record)
+{
+    for (const LeftoverKind* kind : LeftoverKind::inRemovalOrder())
+        notReached(record, kind->type);
+}
+
 void UninstallRemoval::removeAll(AppUninstallEntity& record, LeftoverStore& store)
 {
     AppRemoveProtocol* d = record.removeDelegate();
@@ -160,9 +176,10 @@ void UninstallRemoval::removeAll(AppUninstallEntity& record, LeftoverStore& stor
         if (!countSelection(record, nullptr) || record.getStopState())
             return;
         for (const LeftoverKind* kind : LeftoverKind::inRemovalOrder()) {
-            category(record, store, kind->type, false);
             if (authFailed(record) || record.getStopState())
-                return;
+                notReached(record, kind->type);
+            else
+                category(record, store, kind->type, false);
         }
     };
     run();

@@ -15,6 +15,8 @@ class UninstallRemoval {
 public:
     static void removeAll(AppUninstallEntity& record, LeftoverStore& store);
     static void clear(AppUninstallEntity& record, LeftoverStore& store, const QList<qint64>& itemTypes);
+    // The ticked items of a record a removal ended before: each stays, noted as stopped.
+    static void keepTicked(const AppUninstallEntity& record);
     // One category of a removal or a clearing.
     static void category(AppUninstallEntity& record, LeftoverStore& store, ItemType t, bool clearing);
 
