@@ -194,7 +194,8 @@ void DropdownPopupViewController::markRow(qint64 row)
 
 bool DropdownPopupViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_content || event->type() != QEvent::KeyPress || !m_deviceItemList)
+    // The type first: a widget on its way out still sends its focus events here.
+    if (event->type() != QEvent::KeyPress || watched != m_content || !m_deviceItemList)
         return ViewController::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const qint64 rows = m_deviceItemList->numberOfRows();

@@ -253,7 +253,7 @@ TEST_F(FileOpsTools, ToolsAndListingsAsRootTakeOnlyPathsNoOneButRootCanChange)
         EXPECT_FALSE(did);
         QList<int> asked = h.commands();
         asked.removeAll(1);
-        EXPECT_EQ(asked, QList<int>()) << "the helper is handed no path in a folder anyone may write";
+        EXPECT_TRUE(asked.isEmpty()) << "the helper is handed no path in a folder anyone may write";
     }
     EXPECT_EQ(contents(fat).left(4), QByteArray("\xca\xfe\xba\xbe", 4)) << "still universal";
 }
