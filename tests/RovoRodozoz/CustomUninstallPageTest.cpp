@@ -34,6 +34,7 @@
 #include "support/HeldRemoval.h"
 #include "support/HoldInsideItem.h"
 #include "support/HostileNames.h"
+#include "support/LockedForTheUser.h"
 #include "support/PixelBox.h"
 #include "support/QtPrinters.h"
 #include "support/Shots.h"
@@ -877,16 +878,8 @@ TEST(CustomUninstallPage, TheResultSaysWhatStayedAndWhyAndItsFigureIsWhatLeft)
     MacTree& t = p.f.tree();
     const QString big = t.sizedFile(QStringLiteral("~/Library/Caches/com.saltmarsh.Inkpost/locked/big"), 20000);
     const QString locked = QFileInfo(big).path();
-    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
-    struct Restore {
-        QString locked;
-        ~Restore()
-        {
-            ::chmod(QFile::encodeName(locked).constData(), 0755);
-            Platform::Dispatch::setGlobalWrapper(nullptr);
-        }
-    } restore { locked };
-    Platform::Dispatch::setGlobalWrapper([](const std::function<void()>& job) { callWithoutFileOverride(job); });
+    const LockedForTheUser lockedForTheUser(locked);
+    ASSERT_TRUE(lockedForTheUser.locked());
     ASSERT_TRUE(p.drag({ p.app }));
     settle();
     p.page->onProcessClick();

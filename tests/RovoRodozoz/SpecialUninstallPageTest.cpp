@@ -34,6 +34,7 @@
 #include "support/HeldClock.h"
 #include "support/HeldRemoval.h"
 #include "support/HoldInsideItem.h"
+#include "support/LockedForTheUser.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 #include "support/Shots.h"
@@ -722,16 +723,8 @@ TEST(SpecialUninstallPage, TheResultSaysWhatStayedAndWhyAndItsFigureIsWhatLeft)
     const QString big
         = p.tree.sizedFile(QStringLiteral("~/Library/Caches/net.nimbleroot.Nimbleroot/locked/big"), 20000);
     const QString locked = QFileInfo(big).path();
-    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
-    struct Restore {
-        QString locked;
-        ~Restore()
-        {
-            ::chmod(QFile::encodeName(locked).constData(), 0755);
-            Platform::Dispatch::setGlobalWrapper(nullptr);
-        }
-    } restore { locked };
-    Platform::Dispatch::setGlobalWrapper([](const std::function<void()>& job) { callWithoutFileOverride(job); });
+    const LockedForTheUser lockedForTheUser(locked);
+    ASSERT_TRUE(lockedForTheUser.locked());
     ASSERT_FALSE(scanWithLargeItem(p).isEmpty());
     auto* page = p.page.get();
     const auto record = page->selAppEntity();

@@ -16,6 +16,7 @@
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "TileTitles.h"
 #include "support/HeldRemoval.h"
+#include "support/LockedForTheUser.h"
 #include "support/MacTree.h"
 #include "support/PixelBox.h"
 #include "support/WaitFor.h"
@@ -659,16 +660,8 @@ TEST(ToolBoxPage, ACleanThatKeepsAnItemSaysWhatStayedAndWhy)
             t.tree.sizedFile(item + QStringLiteral("/obj%1.o").arg(i), 5000);
         const QString goes = t.tree.sizedFile(QLatin1String(c.goes), 4000);
         const QString locked = QFileInfo(big).path();
-        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
-        struct Restore {
-            QString locked;
-            ~Restore()
-            {
-                ::chmod(QFile::encodeName(locked).constData(), 0755);
-                Platform::Dispatch::setGlobalWrapper(nullptr);
-            }
-        } restore { locked };
-        Platform::Dispatch::setGlobalWrapper([](const std::function<void()>& job) { callWithoutFileOverride(job); });
+        const LockedForTheUser lockedForTheUser(locked);
+        ASSERT_TRUE(lockedForTheUser.locked());
         t.open();
         t.page->onBlockClick(QVariant(c.tile));
         t.page->onStartClick();
