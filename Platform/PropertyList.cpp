@@ -57,6 +57,15 @@ Date dateOf(const QVariant& v)
     return v.metaType() == QMetaType::fromType<Date>() ? v.value<Date>() : Date::of(v.toDateTime());
 }
 
+// A hash is written as the dictionary of its entries, its keys in order.
+QVariantMap asMap(const QVariantHash& h)
+{
+    QVariantMap m;
+    for (auto it = h.cbegin(); it != h.cend(); ++it)
+        m.insert(it.key(), it.value());
+    return m;
+}
+
 // A binary list's node; null for a value no list holds, which is left out.
 plist_t fromVariant(const QVariant& v)
 {
@@ -75,13 +84,8 @@ plist_t fromVariant(const QVariant& v)
         }
         return d;
     }
-    case QMetaType::QVariantHash: {
-        QVariantMap m;
-        const QVariantHash h = v.toHash();
-        for (auto it = h.cbegin(); it != h.cend(); ++it)
-            m.insert(it.key(), it.value());
-        return fromVariant(m);
-    }
+    case QMetaType::QVariantHash:
+        return fromVariant(asMap(v.toHash()));
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
         plist_t a = plist_new_array();
@@ -181,13 +185,8 @@ private:
                 all += depth + 16 + 5 * it.key().size() + bound(it.value(), depth + 1);
             return all;
         }
-        case QMetaType::QVariantHash: {
-            qsizetype all = n;
-            const QVariantHash h = v.toHash();
-            for (auto it = h.cbegin(); it != h.cend(); ++it)
-                all += depth + 16 + 5 * it.key().size() + bound(it.value(), depth + 1);
-            return all;
-        }
+        case QMetaType::QVariantHash:
+            return bound(asMap(v.toHash()), depth);
         case QMetaType::QVariantList:
         case QMetaType::QStringList: {
             qsizetype all = n;
@@ -259,13 +258,8 @@ private:
         switch (v.typeId()) {
         case QMetaType::QVariantMap:
             return dictionary(v.toMap(), depth);
-        case QMetaType::QVariantHash: {
-            QVariantMap m;
-            const QVariantHash h = v.toHash();
-            for (auto it = h.cbegin(); it != h.cend(); ++it)
-                m.insert(it.key(), it.value());
-            return dictionary(m, depth);
-        }
+        case QMetaType::QVariantHash:
+            return dictionary(asMap(v.toHash()), depth);
         case QMetaType::QVariantList:
         case QMetaType::QStringList:
             return array(v.toList(), depth);
