@@ -532,15 +532,21 @@ TEST(MainWindow, SpecialTipCountsTheApplicationsOfTheSpecialLists)
     EXPECT_TRUE(waitFor([&] { return shown() == expected; })) << qPrintable(shown());
 }
 
-TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)
+// Two applications in the tree, Alpha and Beta.
+static void twoApps(MacTree& t)
 {
-    MacTree t;
     for (const char* name : { "Alpha", "Beta" }) {
         MacTree::App a;
         a.name = QString::fromLatin1(name);
         a.bundleId = QStringLiteral("com.example.") + a.name.toLower();
         t.app(a);
     }
+}
+
+TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)
+{
+    MacTree t;
+    twoApps(t);
     FreshState fresh;
     AppOperation::shared().clearAllData();
     Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
@@ -597,12 +603,7 @@ TEST(MainWindow, QuickUninstallStripShowsTheFirstAppsOfTheChosenOrder)
 TEST(MainWindow, TheSortMenuStaysInsideTheWindowAndAnswersTheKeys)
 {
     MacTree t;
-    for (const char* name : { "Alpha", "Beta" }) {
-        MacTree::App a;
-        a.name = QString::fromLatin1(name);
-        a.bundleId = QStringLiteral("com.example.") + a.name.toLower();
-        t.app(a);
-    }
+    twoApps(t);
     FreshState fresh;
     AppOperation::shared().clearAllData();
     Platform::UserDefaults::standard().setValue(QStringLiteral("notfirst_launch"), false);
