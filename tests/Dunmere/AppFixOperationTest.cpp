@@ -4,6 +4,7 @@
 #include "ToolBoxFixture.h"
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QFile>
 
@@ -177,4 +178,26 @@ TEST(AppFixOperation, DroppedPathsGiveApplicationsButNeverNestedOnes)
         paths.append(a->appPath());
     EXPECT_EQ(paths, QStringList { outerPath });
     EXPECT_TRUE(op.getCheckFixAppsForPaths({ innerPath }).isEmpty());
+}
+
+// A repair run as the user, its saved state holding a folder she may not
+// empty: what went is gone, and the item that stayed says why, for the page.
+TEST(AppFixOperation, WhatARepairLeavesSaysWhy)
+{
+    BrokenMac m;
+    const QString locked = m.saved + QStringLiteral("/locked");
+    m.t.file(QStringLiteral("~/Library/Saved Application State/com.acme.broken.savedState/locked/w.data"));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    AppFixOperation op;
+    op.checkAppWithApps(op.getCheckFixAppsForPaths({ m.app }));
+    ASSERT_EQ(op.fixApps().size(), 1);
+    const auto r = op.fixApps().first();
+    ASSERT_FALSE(r->savedStateItems().isEmpty());
+    const auto saved = r->savedStateItems();
+    callWithoutFileOverride([&] { op.startFixApps(); });
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+    EXPECT_FALSE(QFileInfo::exists(m.saved + QStringLiteral("/w.data")));
+    EXPECT_TRUE(QFileInfo::exists(locked + QStringLiteral("/w.data")));
+    for (const auto& item : saved)
+        EXPECT_EQ(item->keptReason(), Platform::KeptReason::Rights) << item->path().toStdString();
 }

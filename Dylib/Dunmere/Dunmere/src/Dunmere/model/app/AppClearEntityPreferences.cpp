@@ -4,6 +4,7 @@
 #include "Dunmere/model/app/AppClearEntity.h"
 
 #include "Corvath/util/GeneralUtility.h"
+#include "Dunmere/MacFileAccesss/KeptRecords.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 
 #include "Platform/FolderNames.h"
@@ -113,11 +114,16 @@ bool AppClearEntity::fixPreferences()
 bool AppClearEntity::removePreferences()
 {
     const QStringList folders = preferenceFolders();
-    for (const auto& item : preferenceItems()) {
+    const auto items = preferenceItems();
+    for (qsizetype i = 0; i < items.size(); ++i) {
         if (getStopState())
             return true;
-        if (!ScanGuard::removeUnder(item->path(), folders))
+        // Each item left says why; those after a failure are never reached.
+        if (!KeptRecords::remove(items.at(i), items.at(i)->path(), folders)) {
+            for (qsizetype rest = i + 1; rest < items.size(); ++rest)
+                KeptRecords::noteOutcome(items.at(rest), false, Platform::KeptReason::Stopped);
             return false;
+        }
     }
     return true;
 }
@@ -127,14 +133,17 @@ bool AppClearEntity::removeSavedState()
     const QStringList folders = foundInFolders(ItemType::SavedState);
     QSet<AppItem*> removed;
     bool ok = true;
-    for (const auto& item : savedStateItems()) {
+    const auto items = savedStateItems();
+    for (qsizetype i = 0; i < items.size(); ++i) {
         if (getStopState())
             break;
-        if (!ScanGuard::removeUnder(item->path(), folders)) {
+        if (!KeptRecords::remove(items.at(i), items.at(i)->path(), folders)) {
+            for (qsizetype rest = i + 1; rest < items.size(); ++rest)
+                KeptRecords::noteOutcome(items.at(rest), false, Platform::KeptReason::Stopped);
             ok = false;
             break;
         }
-        removed.insert(item.get());
+        removed.insert(items.at(i).get());
     }
     // What is gone leaves the tree even when a later removal failed.
     prune(ItemType::SavedState, removed);
