@@ -116,6 +116,16 @@ UserFile& UserFile::operator=(UserFile&& other) noexcept
     return *this;
 }
 
+std::optional<QByteArray> UserFile::readDeciding(const QString& path)
+{
+    if (!path.startsWith(homeDirectory() + QLatin1Char('/')))
+        return readRegularFile(path);
+    UserFile file(path, Owners::UserOrSystem);
+    if (!file.isRead())
+        return std::nullopt;
+    return std::move(file.m_data);
+}
+
 KeptReason UserFile::reason() const
 {
     switch (m_state) {

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 #include <sys/types.h>
 
 // A file of the user's that the engine reads to decide what to offer, or
@@ -64,6 +66,11 @@ public:
     // The same with a property list written in format (OpenStep as XML); false
     // where the format cannot hold the value.
     bool replace(const QVariant& list, PropertyList::Format format);
+    // A file that decides what to offer for removal: one in the home read as
+    // above, the user's or the system's; one outside it any regular file, capped.
+    // Nothing when it cannot be read so.
+    static std::optional<QByteArray> readDeciding(const QString& path);
+
     // Why the last replace wrote nothing: Changed when the name no longer held
     // the file read, Rights where the folder takes no new file from the user.
     KeptReason writeFailure() const { return m_writeFailure; }

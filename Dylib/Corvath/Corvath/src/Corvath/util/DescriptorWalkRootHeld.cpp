@@ -100,12 +100,7 @@ bool walkWay(const QString& path, Way* way)
 bool heldFolders(int fd, std::vector<QByteArray>* folders)
 {
     std::vector<QByteArray> names;
-    Platform::FolderEntries entries(fd);
-    while (const dirent64* e = entries.next()) {
-        if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
-            names.emplace_back(e->d_name);
-    }
-    if (entries.failed())
+    if (!Platform::forEachEntry(fd, [&](const char* name, unsigned char) { names.emplace_back(name); }))
         return false;
     for (QByteArray& n : names) {
         if (Platform::WalkContext::stopRequested())

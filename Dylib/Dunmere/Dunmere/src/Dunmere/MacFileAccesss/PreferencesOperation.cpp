@@ -12,7 +12,6 @@
 #include "Platform/LoginItems.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/RegularFile.h"
 #include "Platform/UserFile.h"
 
 #include <QFile>
@@ -51,14 +50,7 @@ std::optional<QByteArray> plistBytes(const FileStatus* status)
     // size cap) is no finding, as an unreadable or empty file is not. In the
     // home, only a file the user may remove is read, reached without a link
     // (UserFile): one that is a link, or another user's, decides nothing.
-    std::optional<QByteArray> data;
-    if (path.startsWith(Platform::homeDirectory() + QLatin1Char('/'))) {
-        const Platform::UserFile file(path, Platform::UserFile::Owners::UserOrSystem);
-        if (file.isRead())
-            data = file.data();
-    } else {
-        data = Platform::readRegularFile(path);
-    }
+    const std::optional<QByteArray> data = Platform::UserFile::readDeciding(path);
     if (!data || data->isEmpty())
         return std::nullopt;
     return data;

@@ -18,7 +18,6 @@
 #include "Platform/LoginItems.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/RegularFile.h"
 #include "Platform/UserFile.h"
 #include "Platform/Workspace.h"
 
@@ -45,14 +44,7 @@ QStringList entriesOf(const QString& folder, const QString& anchor = QString())
 // only when the user may remove it and it is reached without a link (UserFile).
 QVariantMap jobOf(const QString& plist)
 {
-    std::optional<QByteArray> data;
-    if (plist.startsWith(Platform::homeDirectory() + QLatin1Char('/'))) {
-        const Platform::UserFile file(plist, Platform::UserFile::Owners::UserOrSystem);
-        if (file.isRead())
-            data = file.data();
-    } else {
-        data = Platform::readRegularFile(plist);
-    }
+    const std::optional<QByteArray> data = Platform::UserFile::readDeciding(plist);
     if (!data || data->isEmpty())
         return {};
     const QVariant job = Platform::PropertyList::fromData(*data);
