@@ -3,6 +3,8 @@
 
 #include "Corvath/category/NSFontExtendTool.h"
 #include "Platform/Dispatch.h"
+#include "Platform/Identity.h"
+#include "Platform/Paths.h"
 
 #include <QApplication>
 
@@ -64,6 +66,14 @@ int runApplication(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     // The families the pages name resolve to the face chosen for them before any page draws.
     ExtendTool::fallbackFamily();
+    // Root run for another user's home acts as her from here on (the display's
+    // authority and the fonts were read as root): the kernel refuses whatever
+    // she could not do herself, whichever call makes it.
+    if (!Platform::Identity::actForCleaningUser()) {
+        std::fprintf(stderr, "RovoRodozoz cannot act as the owner of %s, so it does not clean that home as root.\n",
+            qPrintable(Platform::homeDirectory()));
+        return 2;
+    }
     AppDelegate delegate;
     delegate.awakeFromNib();
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&delegate] {

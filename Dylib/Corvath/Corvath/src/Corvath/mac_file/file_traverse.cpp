@@ -7,6 +7,7 @@
 #include "Corvath/mac_file/walk_stop.h"
 #include "Corvath/util/DescriptorWalk.h"
 #include "Platform/FolderNames.h"
+#include "Platform/Identity.h"
 #include "Platform/Paths.h"
 
 #include <cstdio>
@@ -125,7 +126,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
     std::optional<Platform::FolderEntries> dir(std::in_place, fd);
     if (dir->failed()) {
         if (back)
-            *back = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            *back = Platform::RootRights::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         close(fd);
         return nullptr;
     }
@@ -179,12 +180,12 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         struct stat st;
         // The status call also tells whether a mount covers the entry.
         int mountRoot = -1;
-        const bool exists
-            = type == DT_LNK ? fstatat(fd, name, &st, 0) == 0 : DescriptorWalk::statEntry(fd, name, 0, &st, &mountRoot);
+        const bool exists = type == DT_LNK ? Platform::RootRights::fstatat(fd, name, &st, 0) == 0
+                                           : DescriptorWalk::statEntry(fd, name, 0, &st, &mountRoot);
         // The entry itself, not what a link leads to.
         struct stat self = st;
-        const bool ownKnown
-            = (type != DT_LNK && type != DT_UNKNOWN && exists) || fstatat(fd, name, &self, AT_SYMLINK_NOFOLLOW) == 0;
+        const bool ownKnown = (type != DT_LNK && type != DT_UNKNOWN && exists)
+            || Platform::RootRights::fstatat(fd, name, &self, AT_SYMLINK_NOFOLLOW) == 0;
         const bool isFolder = type == DT_DIR || (type == DT_UNKNOWN && ownKnown && S_ISDIR(self.st_mode));
         FileStatus* s;
         FileList* node;
@@ -211,7 +212,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         int sub = -1;
         bool ownMount = false;
         if (isFolder) {
-            sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            sub = Platform::RootRights::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             // Unknown status: not entered either.
             ownMount = sub >= 0 && (!ownKnown || DescriptorWalk::onOtherMount(fd, folderSt, sub, self, mountRoot));
         }
@@ -326,7 +327,7 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         holder->has_allocated_size = whole && !stop_requested(w.halt);
     }
     if (back)
-        *back = fd >= 0 ? openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        *back = fd >= 0 ? Platform::RootRights::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (fd >= 0)
         close(fd);
     if (first && container) {
@@ -507,7 +508,7 @@ FileList* subLevel(const char* folder, FileStatusCallback callback, int32_t* sto
         if (skipped(name))
             continue;
         struct stat st;
-        const bool exists = fstatat(fd, name, &st, 0) == 0;
+        const bool exists = Platform::RootRights::fstatat(fd, name, &st, 0) == 0;
         FileStatus* s = new_status(folder, pathLen, name, exists ? int(IFTODT(st.st_mode)) : -1);
         FileList* node = s ? new_node(s) : nullptr;
         if (!node) {

@@ -7,6 +7,7 @@
 #include "Corvath/util/GeneralUtilityText.h"
 
 #include "Platform/FolderNames.h"
+#include "Platform/Identity.h"
 #include "Platform/Paths.h"
 #include "Platform/WalkContext.h"
 
@@ -52,11 +53,12 @@ bool below(const QString& path, const QString& folder)
 // One step down, never through a link; ELOOP when a link stands there.
 int stepInto(int dirFd, const QByteArray& step)
 {
-    const int fd = ::openat(dirFd, step.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = Platform::RootRights::openat(dirFd, step.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
         struct stat st { };
-        if (::fstatat(dirFd, step.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        if (Platform::RootRights::fstatat(dirFd, step.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISLNK(st.st_mode))
             errno = ELOOP;
         else
             errno = err;
@@ -202,7 +204,7 @@ bool stopRequested() { return Platform::WalkContext::stopRequested(); }
 // lies on another mount than the folder (not, say, a file a network client holds).
 bool isMountedOver(int dirFd, const char* name)
 {
-    const int fd = ::openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = Platform::RootRights::openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     const quint64 here = mountIdOf(dirFd), there = mountIdOf(fd);
@@ -216,7 +218,7 @@ bool isMountedOver(int dirFd, const char* name)
 // set otherwise.
 int openToEmpty(int dirFd, const struct stat& dirSt, const char* name, struct stat* st, Outcome* why)
 {
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = Platform::RootRights::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         *why = errno == ENOENT ? Outcome::Done : Outcome::Failed;
         return -1;
@@ -259,7 +261,7 @@ Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& 
         if (stopRequested())
             return worse(worst, Outcome::Stopped);
         struct stat st { };
-        if (::fstatat(fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (Platform::RootRights::fstatat(fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
                 worst = worse(worst, progress.unseen(errno));
         } else if (!Platform::mayClean(st.st_uid, progress.user)) {
@@ -270,7 +272,7 @@ Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& 
         } else if (st.st_dev != dirSt.st_dev) {
             // A file of another file system mounted over this name.
             worst = worse(worst, progress.leftMountPoint(levels, n));
-        } else if (::unlinkat(fd, n.constData(), 0) == 0) {
+        } else if (Platform::RootRights::unlinkat(fd, n.constData(), 0) == 0) {
             progress.removed(st);
         } else if (const int err = errno; err == EBUSY && isMountedOver(fd, n.constData())) {
             // A file mounted over this name from the same file system.
@@ -292,14 +294,14 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Pr
     if (stopRequested())
         return Outcome::Stopped;
     struct stat st { };
-    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (Platform::RootRights::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Outcome::Done : progress.unseen(errno);
     if (!Platform::mayClean(st.st_uid, progress.user))
         return Outcome::LeftOthers;
     if (!S_ISDIR(st.st_mode)) {
         if (st.st_dev != dirSt.st_dev)
             return progress.leftMountPoint({}, name);
-        if (::unlinkat(dirFd, name, 0) == 0) {
+        if (Platform::RootRights::unlinkat(dirFd, name, 0) == 0) {
             progress.removed(st);
             return Outcome::Done;
         }
@@ -352,7 +354,7 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Pr
         struct stat upSt = dirSt;
         if (!levels.empty()) {
             // Only acted in from now on, never listed again: a path descriptor does.
-            up = ::openat(cur, "..", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            up = Platform::RootRights::openat(cur, "..", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (up < 0 || ::fstat(up, &upSt) != 0 || upSt.st_dev != levels.back().dev
                 || upSt.st_ino != levels.back().ino) {
                 if (up >= 0)
@@ -366,7 +368,7 @@ Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Pr
         Outcome o = done.worst;
         // A folder that keeps a mount point keeps standing with it.
         if (o == Outcome::Done || o == Outcome::Failed) {
-            if (::unlinkat(up, done.name.constData(), AT_REMOVEDIR) == 0) {
+            if (Platform::RootRights::unlinkat(up, done.name.constData(), AT_REMOVEDIR) == 0) {
                 progress.removedFolder(done);
                 o = Outcome::Done;
             } else {
@@ -394,7 +396,7 @@ Outcome removeAt(int dirFd, const QByteArray& name, const Progress& progress)
 bool holdsOthers(int dirFd, const QByteArray& name)
 {
     struct stat st { };
-    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (Platform::RootRights::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (!Platform::mayClean(st.st_uid, Platform::userId()))
         return true;
@@ -411,7 +413,7 @@ bool holdsOthers(int dirFd, const QByteArray& name)
 fileops::Presence presenceAt(int dirFd, const QByteArray& name)
 {
     struct stat st { };
-    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    if (Platform::RootRights::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return fileops::Presence::Present;
     return errno == ENOENT || errno == ENOTDIR ? fileops::Presence::Gone : fileops::Presence::Unknown;
 }
@@ -439,7 +441,7 @@ Outcome walkFailed(int err, const QString& path)
 bool readsAlike(int dirFd, const QByteArray& name)
 {
     const QString text = QFile::decodeName(name);
-    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = Platform::RootRights::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (!d) {
         if (fd >= 0)
@@ -560,7 +562,8 @@ Folder openFolderBelow(const QByteArray& anchor, const QByteArray& folder)
     const auto openMode = [&](qsizetype step) { return step == steps.size() ? O_RDONLY : O_PATH; };
     int fd = ::open(anchor.constData(), openMode(0) | O_DIRECTORY | O_CLOEXEC);
     for (qsizetype i = 0; fd >= 0 && i < steps.size(); ++i) {
-        const int next = ::openat(fd, steps[i].constData(), openMode(i + 1) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next = Platform::RootRights::openat(
+            fd, steps[i].constData(), openMode(i + 1) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int err = errno;
         ::close(fd);
         fd = next;
@@ -739,7 +742,7 @@ Outcome unlinkBelow(const QString& anchor, const QString& path)
     if (!fileops::isAllowedLocation(entryLocation(dir, name), fileops::Destroy))
         return Outcome::Refused;
     // Without AT_REMOVEDIR a folder put there meanwhile stays.
-    if (::unlinkat(dir.fd(), name.constData(), 0) == 0)
+    if (Platform::RootRights::unlinkat(dir.fd(), name.constData(), 0) == 0)
         return Outcome::Done;
     return errno == EISDIR ? Outcome::Refused : Outcome::Failed;
 }
@@ -841,7 +844,7 @@ bool fileOnOtherMount(int dirFd, const struct stat& dir, const char* name, const
     if (mountRoot == 0 && !probe)
         return false;
     // Only asked of the entry itself where the status call did not tell, or for a test's probe.
-    const int fd = ::openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = Platform::RootRights::openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     bool other = false;
@@ -859,7 +862,12 @@ bool statEntry(int dirFd, const char* name, int flags, struct stat* st, int* mou
     *mountRoot = -1;
 #ifdef STATX_ATTR_MOUNT_ROOT
     struct statx sx { };
-    if (::statx(dirFd, name, flags, STATX_BASIC_STATS, &sx) != 0)
+    int r = ::statx(dirFd, name, flags, STATX_BASIC_STATS, &sx);
+    if (r != 0 && Platform::RootRights::mayRetry(dirFd, errno)) {
+        const Platform::RootRights::Raised up;
+        r = ::statx(dirFd, name, flags, STATX_BASIC_STATS, &sx);
+    }
+    if (r != 0)
         return false;
     *st = {};
     st->st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
@@ -879,7 +887,7 @@ bool statEntry(int dirFd, const char* name, int flags, struct stat* st, int* mou
         *mountRoot = (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) ? 1 : 0;
     return true;
 #else
-    return ::fstatat(dirFd, name, st, flags) == 0;
+    return Platform::RootRights::fstatat(dirFd, name, st, flags) == 0;
 #endif
 }
 

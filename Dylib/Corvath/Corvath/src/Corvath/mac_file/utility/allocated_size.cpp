@@ -6,6 +6,7 @@
 #include "Corvath/mac_file/walk_stop.h"
 #include "Corvath/util/DescriptorWalk.h"
 #include "Platform/FolderNames.h"
+#include "Platform/Identity.h"
 #include "Platform/Paths.h"
 #include "Platform/WalkContext.h"
 
@@ -91,7 +92,7 @@ bool startsOnOwnMount(int dirfd, const char* name, int top, const struct stat& t
 {
     int parent = dirfd;
     if (dirfd == AT_FDCWD || strchr(name, '/'))
-        parent = openat(top, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        parent = Platform::RootRights::openat(top, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat parentSt;
     const bool own
         = parent >= 0 && fstat(parent, &parentSt) == 0 && DescriptorWalk::onOtherMount(parent, parentSt, top, topSt);
@@ -112,7 +113,7 @@ bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVis
     stop = effective(stop);
     if (stop_requested(stop))
         return false;
-    const int top = openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int top = Platform::RootRights::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (top < 0)
         return true;
     struct stat topSt;
@@ -139,7 +140,8 @@ bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVis
         if (!at.folders.empty()) {
             Pending next = std::move(at.folders.back());
             at.folders.pop_back();
-            const int fd = openat(at.fd, next.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int fd = Platform::RootRights::openat(
+                at.fd, next.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0)
                 continue;
             if (DescriptorWalk::onOtherMount(at.fd, at.st, fd, next.st, next.mountRoot)) {
@@ -171,7 +173,7 @@ bool walk_below(int dirfd, const char* name, const int32_t* stop, const EntryVis
         up.keeps = up.keeps || keeps;
         if (up.fd < 0) {
             // Back up by "..", only while it is still the folder come down from.
-            up.fd = openat(done, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            up.fd = Platform::RootRights::openat(done, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             struct stat now;
             if (up.fd < 0 || fstat(up.fd, &now) != 0 || now.st_dev != up.st.st_dev || now.st_ino != up.st.st_ino) {
                 close(done);

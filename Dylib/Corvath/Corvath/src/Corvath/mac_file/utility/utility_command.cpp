@@ -3,6 +3,7 @@
 #include "Corvath/mac_file/arch_info.h"
 #include "Corvath/mac_file/utility/utility.h"
 #include "Corvath/mac_file/utility/utility_detail.h"
+#include "Platform/Identity.h"
 #include "Platform/WalkContext.h"
 
 #include "Platform/Tool.h"
@@ -25,7 +26,7 @@ namespace mac_file_detail {
 Size folder_size_at(int dirfd, const char* name)
 {
     struct stat st;
-    if (!name || !*name || fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!name || !*name || Platform::RootRights::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return 0;
     LinkTally links;
     if (S_ISREG(st.st_mode))
