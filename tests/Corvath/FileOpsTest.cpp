@@ -7,6 +7,7 @@
 #include "support/FakeHelper.h"
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
+#include "support/WalkStopAt.h"
 
 #include <QDir>
 #include <QFile>
@@ -408,9 +409,12 @@ void ownedBy(const QString& path, uid_t uid, mode_t mode)
 
 // The helper acts as root on a path, so each act that falls back to it is asked
 // only where no one but root can change what that path names when it acts: a
-// sticky folder passes only for root's names, no link stands on the way or, for
-// an act that follows one, at the name, and an item copied or moved whole holds
-// nothing another user may write or the user may not read. Each case changes
+// sticky folder passes only where it is root's and for root's names already
+// there, no folder on the way is open to others (its group or not), no link
+// stands on the way or, for an act that follows one, at the name, an empty step
+// is no way past a look, an entry that could not be looked at is not handed on,
+// and an item copied or moved whole holds nothing another user may write or the
+// user may not read. Each case changes
 // the tree as the request would reach the helper, the way another user could.
 TEST_F(FileOps, TheHelperIsHandedOnlyPathsNoOneButRootCanChange)
 {
@@ -429,6 +433,17 @@ TEST_F(FileOps, TheHelperIsHandedOnlyPathsNoOneButRootCanChange)
     ownedBy(locked, 0, 0555);
     const auto copied = [&](const QString& x) {
         return !GeneralUtility::copy(x, locked + QLatin1Char('/') + QFileInfo(x).fileName(), false).isNull();
+    };
+    // Root's link to bob's file of that name, in a folder the user may list but not look into.
+    const auto unseenLink = [&](const QString& name) {
+        ownedBy(file(QStringLiteral("/Users/bob/") + name), kBob, 0644);
+        const QString x = t.symlink(QStringLiteral("/Library/Unseen/") + name, p(QStringLiteral("/Users/bob/") + name));
+        ownedBy(p(QStringLiteral("/Library/Unseen")), 0, 0744);
+        return x;
+    };
+    const auto ownerOf = [](const QString& path) {
+        struct stat st { };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
     };
     const Case cases[] = {
         { "another user's file in a sticky folder",
@@ -506,6 +521,46 @@ TEST_F(FileOps, TheHelperIsHandedOnlyPathsNoOneButRootCanChange)
             copied, nullptr, false, [&] { return !lexists(locked + QStringLiteral("/blind")); } },
         { "a copy of root's folder", [&] { return QFileInfo(file(QStringLiteral("/Library/Plain/sub/f"))).path(); },
             copied, nullptr, true, [&] { return lexists(locked + QStringLiteral("/sub/f")); } },
+        { "root's file in a sticky folder of bob's, who may rename anything in it",
+            [&] {
+                ownedBy(t.folder(QStringLiteral("/Library/BobsTmp")), kBob, 01777);
+                return file(QStringLiteral("/Library/BobsTmp/systems"));
+            },
+            chmodTo600, nullptr, false, [&] { return modeOf(p(QStringLiteral("/Library/BobsTmp/systems"))) == 0644; } },
+        { "root's file in root's folder others may write but not its group",
+            [&] {
+                ownedBy(t.folder(QStringLiteral("/Library/Others")), 0, 0757);
+                return file(QStringLiteral("/Library/Others/systems"));
+            },
+            chmodTo600, nullptr, false, [&] { return modeOf(p(QStringLiteral("/Library/Others/systems"))) == 0644; } },
+        { "a copy of a file the user may not read, to a name not yet in a sticky folder",
+            [&] {
+                ownedBy(t.folder(QStringLiteral("/Library/Drop")), 0, 01777);
+                const QString x = file(QStringLiteral("/Library/Closed/secret"));
+                ownedBy(x, 0, 0600);
+                return x;
+            },
+            [&](const QString& x) {
+                return !GeneralUtility::copy(x, p(QStringLiteral("/Library/Drop/new")), false).isNull();
+            },
+            nullptr, false, [&] { return !lexists(p(QStringLiteral("/Library/Drop/new"))); } },
+        { "root's link to another user's file, named with an empty step",
+            [&] {
+                ownedBy(file(QStringLiteral("/Users/bob/empty-step")), kBob, 0644);
+                t.symlink(QStringLiteral("/Library/Links/empty-step"), p(QStringLiteral("/Users/bob/empty-step")));
+                return QString(p(QStringLiteral("/Library")) + QStringLiteral("//Links/empty-step"));
+            },
+            chmodTo600, nullptr, false, [&] { return modeOf(p(QStringLiteral("/Users/bob/empty-step"))) == 0644; } },
+        { "a chmod of an entry the user may not look at: root's link to another user's file",
+            [&] { return unseenLink(QStringLiteral("chmod")); }, chmodTo600, nullptr, false,
+            [&] { return modeOf(p(QStringLiteral("/Users/bob/chmod"))) == 0644; } },
+        { "a chown of an entry the user may not look at: root's link to another user's file",
+            [&] { return unseenLink(QStringLiteral("chown")); },
+            [](const QString& x) { return GeneralUtility::chown(x, kUser, kUser); }, nullptr, false,
+            [&] { return ownerOf(p(QStringLiteral("/Users/bob/chown"))) == kBob; } },
+        { "a copy of an entry the user may not look at: root's link to another user's file",
+            [&] { return unseenLink(QStringLiteral("copy")); }, copied, nullptr, false,
+            [&] { return !lexists(locked + QStringLiteral("/copy")); } },
         { "an item the user may not look at, in a folder she may list",
             [&] {
                 file(QStringLiteral("/Library/Blind/item/systems"));
@@ -546,4 +601,26 @@ TEST_F(FileOps, TheLookAtWhatAPathNamesEndsAtAStop)
     const Platform::WalkContext::Scope stopped({ &stop, nullptr });
     EXPECT_FALSE(DescriptorWalk::onlyRootCanChange(folder));
     EXPECT_TRUE(DescriptorWalk::onlyRootCanChange(folder, DescriptorWalk::WayOnly)) << "no walk inside";
+}
+
+// The look inside an item climbs back by ".." only to the folder it came down
+// from: the item's folders moved elsewhere while it is inside the first one
+// leave the rest of the item unseen, so it is not handed on.
+TEST_F(FileOps, TheLookInsideAnItemClimbsBackOnlyToTheFolderItCameFrom)
+{
+    const QString item = p(QStringLiteral("/Library/Climb/Item"));
+    const QString elsewhere = t.folder(QStringLiteral("/Library/Climb/Elsewhere"));
+    for (const char* folder : { "A", "B" })
+        file(QStringLiteral("/Library/Climb/Item/%1/f").arg(QLatin1String(folder)));
+    ASSERT_TRUE(DescriptorWalk::onlyRootCanChange(item));
+    // The item's two folders are looked at first, then the one entered's file.
+    WalkStopAt inside([&] {
+        for (const char* folder : { "/A", "/B" })
+            ::rename(QFile::encodeName(item + QLatin1String(folder)).constData(),
+                QFile::encodeName(elsewhere + QLatin1String(folder)).constData());
+    });
+    inside.reset(3);
+    EXPECT_FALSE(DescriptorWalk::onlyRootCanChange(item));
+    EXPECT_GE(inside.tests(), 3) << "the look never went inside";
+    EXPECT_TRUE(lexists(elsewhere + QStringLiteral("/A/f")));
 }

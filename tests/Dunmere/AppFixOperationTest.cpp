@@ -180,24 +180,42 @@ TEST(AppFixOperation, DroppedPathsGiveApplicationsButNeverNestedOnes)
     EXPECT_TRUE(op.getCheckFixAppsForPaths({ innerPath }).isEmpty());
 }
 
-// A repair run as the user, its saved state holding a folder she may not
-// empty: what went is gone, and the item that stayed says why, for the page.
+// A repair run as the user, where she may not remove her preference nor empty
+// either saved state: what went is gone, the item that failed says why in its
+// own terms, and the items after it, never tried, say the repair stopped.
 TEST(AppFixOperation, WhatARepairLeavesSaysWhy)
 {
     BrokenMac m;
-    const QString locked = m.saved + QStringLiteral("/locked");
-    m.t.file(QStringLiteral("~/Library/Saved Application State/com.acme.broken.savedState/locked/w.data"));
-    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    const QString system = m.t.file(QStringLiteral("/Library/Preferences/com.acme.broken.plist"), "x");
+    const QString prefsFolder = m.t.path(QStringLiteral("~/Library/Preferences"));
+    QStringList locked;
+    for (const QString& state :
+        { m.saved, m.t.path(QStringLiteral("~/Library/Saved Application State/com.acme.broken.helper.savedState")) }) {
+        m.t.file(state.mid(m.t.root().size()) + QStringLiteral("/w.data"));
+        m.t.file(state.mid(m.t.root().size()) + QStringLiteral("/locked/w.data"));
+        locked << state + QStringLiteral("/locked");
+    }
     AppFixOperation op;
     op.checkAppWithApps(op.getCheckFixAppsForPaths({ m.app }));
     ASSERT_EQ(op.fixApps().size(), 1);
     const auto r = op.fixApps().first();
-    ASSERT_FALSE(r->savedStateItems().isEmpty());
+    const auto prefs = r->preferenceItems();
     const auto saved = r->savedStateItems();
+    ASSERT_EQ(prefs.size(), 2);
+    ASSERT_EQ(prefs.last()->path(), system) << "the home's preferences come first";
+    ASSERT_EQ(saved.size(), 2);
+    for (const QString& folder : locked + QStringList { prefsFolder })
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     callWithoutFileOverride([&] { op.startFixApps(); });
-    ::chmod(QFile::encodeName(locked).constData(), 0755);
-    EXPECT_FALSE(QFileInfo::exists(m.saved + QStringLiteral("/w.data")));
-    EXPECT_TRUE(QFileInfo::exists(locked + QStringLiteral("/w.data")));
-    for (const auto& item : saved)
-        EXPECT_EQ(item->keptReason(), Platform::KeptReason::Rights) << item->path().toStdString();
+    for (const QString& folder : locked + QStringList { prefsFolder })
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(prefs.first()->keptReason(), Platform::KeptReason::Rights);
+    EXPECT_EQ(prefs.last()->keptReason(), Platform::KeptReason::Stopped);
+    EXPECT_TRUE(QFileInfo::exists(m.prefs));
+    EXPECT_TRUE(QFileInfo::exists(system));
+    EXPECT_EQ(saved.first()->keptReason(), Platform::KeptReason::Rights);
+    EXPECT_FALSE(QFileInfo::exists(saved.first()->path() + QStringLiteral("/w.data")));
+    EXPECT_TRUE(QFileInfo::exists(saved.first()->path() + QStringLiteral("/locked/w.data")));
+    EXPECT_EQ(saved.last()->keptReason(), Platform::KeptReason::Stopped);
+    EXPECT_TRUE(QFileInfo::exists(saved.last()->path() + QStringLiteral("/w.data")));
 }

@@ -60,6 +60,7 @@ TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolde
         Own,
         LinkAtName,
         LinkedFolder,
+        LinkedFolderNoList,
         BobsFile,
         RootsFile,
         Pipe,
@@ -78,6 +79,8 @@ TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolde
         { "her own list", At::Own, State::Read, false },
         { "a link to bob's list at the name", At::LinkAtName, State::Refused, false },
         { "her Preferences a link to bob's", At::LinkedFolder, State::Refused, false },
+        // Where a rewrite of a missing list would make one in his folder.
+        { "her Preferences a link to bob's, which holds no list", At::LinkedFolderNoList, State::Refused, false },
         { "bob's list at her name", At::BobsFile, State::Refused, false },
         { "bob's list at her name, the system's taken too", At::BobsFile, State::Refused, true },
         { "root's list at her name", At::RootsFile, State::Refused, false },
@@ -113,7 +116,11 @@ TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolde
                 users.plant(TwoUsers::Way::LinkAtName, kList, QString());
                 break;
             case At::LinkedFolder:
+            case At::LinkedFolderNoList:
                 users.plant(TwoUsers::Way::LinkedFolder, kList, QStringLiteral("Library/Preferences"));
+                if (c.at == At::LinkedFolderNoList) {
+                    ASSERT_TRUE(QFile::remove(users.bobs(kList)));
+                }
                 break;
             case At::BobsFile:
                 users.plant(TwoUsers::Way::OthersFile, kList, QString());
@@ -139,19 +146,26 @@ TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolde
             const auto owners = c.rootsToo ? UserFile::Owners::UserOrSystem : UserFile::Owners::User;
             State state = State::Read;
             QByteArray data;
+            std::optional<QByteArray> deciding;
             bool replaced = false;
             ASSERT_TRUE(TwoUsers::run(asAlice, [&] {
                 UserFile file(path, owners, 16);
                 state = file.state();
                 data = file.data();
+                // The reader that decides what to offer takes the system's too.
+                if (c.rootsToo)
+                    deciding = UserFile::readDeciding(path);
                 replaced = file.replace(QByteArray("rewritten"));
             }));
             EXPECT_EQ(state, c.state);
             EXPECT_EQ(data, c.state == State::Read ? own : QByteArray());
+            if (c.rootsToo) {
+                EXPECT_EQ(deciding.value_or("<not read>"), c.state == State::Read ? own : "<not read>");
+            }
             // Only her own file is written over, or made.
             const bool rewrites = c.at == At::Own || c.at == At::Missing;
             EXPECT_EQ(replaced, rewrites);
-            EXPECT_EQ(factsOf(users.bobs(kList)).bytes, bobs);
+            EXPECT_EQ(factsOf(users.bobs(kList)).bytes, c.at == At::LinkedFolderNoList ? QByteArray() : bobs);
             if (!rewrites) {
                 EXPECT_EQ(users.changedSince(before), "");
                 continue;
@@ -199,19 +213,82 @@ TEST(UserFile, ARewriteGoesOnlyOverTheFileRead)
             folderMoved ? "changed: /Users/alice/Library/Preferences (real)/com.apple.recentitems.plist" : "");
         EXPECT_EQ(factsOf(users.bobs(kList)).bytes, "bob's private list");
     }
-    // Her own file put in its place by another of hers: not the file read either.
-    MacTree t(QStringLiteral("alice"));
-    TwoUsers users(t, false);
-    const QString path = t.file(QStringLiteral("~/") + kList, "alice's list");
-    users.ownHome();
-    UserFile file(path);
-    ASSERT_TRUE(file.isRead());
-    t.file(QStringLiteral("~/Library/Preferences/newer"), "written meanwhile");
-    ASSERT_EQ(::rename(QFile::encodeName(t.path(QStringLiteral("~/Library/Preferences/newer"))).constData(),
-                  QFile::encodeName(path).constData()),
-        0);
-    EXPECT_FALSE(file.replace(QByteArray("rewritten")));
-    EXPECT_EQ(factsOf(path).bytes, "written meanwhile");
+    // Her own file put in its place by another of hers: not the file read
+    // either. Her list removed meanwhile: it was read, so none is made anew.
+    for (const bool removed : { false, true }) {
+        SCOPED_TRACE(removed ? "removed" : "another of hers");
+        MacTree t(QStringLiteral("alice"));
+        TwoUsers users(t, false);
+        const QString path = t.file(QStringLiteral("~/") + kList, "alice's list");
+        users.ownHome();
+        UserFile file(path);
+        ASSERT_TRUE(file.isRead());
+        if (removed) {
+            ASSERT_TRUE(QFile::remove(path));
+        } else {
+            const QString newer = t.file(QStringLiteral("~/Library/Preferences/newer"), "written meanwhile");
+            ASSERT_EQ(::rename(QFile::encodeName(newer).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        EXPECT_FALSE(file.replace(QByteArray("rewritten")));
+        EXPECT_EQ(file.writeFailure(), Platform::KeptReason::Changed);
+        EXPECT_EQ(QFileInfo::exists(path), !removed);
+        EXPECT_EQ(factsOf(path).bytes, removed ? QByteArray() : QByteArray("written meanwhile"));
+    }
+}
+
+// What the user herself may not do is told as a matter of rights, apart from a
+// plain failure: a folder on the way she may not enter, her list she may not
+// read, a folder that takes no new list from her.
+TEST(UserFile, WhatTheUserMayNotDoIsToldAsAMatterOfRights)
+{
+    using Platform::KeptReason;
+    const struct {
+        const char* name;
+        uint folderOwner;
+        mode_t folderMode;
+        mode_t listMode; // 0: no list
+        QByteArray list;
+        State state;
+        KeptReason reason;
+        KeptReason writeFailure;
+    } cases[] = {
+        { "a folder on the way she may not enter", 0, 0700, 0600, "hers", State::Unreadable, KeptReason::Rights,
+            KeptReason::Rights },
+        { "her list she may not read", TwoUsers::kAlice, 0755, 0200, "hers", State::Unreadable, KeptReason::Rights,
+            KeptReason::Rights },
+        { "no list, in a folder she may not write", 0, 0755, 0, {}, State::Missing, KeptReason::None,
+            KeptReason::Rights },
+        { "past the cap", TwoUsers::kAlice, 0755, 0600, QByteArray(64, 'x'), State::TooLarge, KeptReason::Failed,
+            KeptReason::Failed },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MacTree t(QStringLiteral("alice"));
+        TwoUsers users(t, false);
+        const QString path = users.alices(kList);
+        const QString folder = t.folder(QStringLiteral("~/Library/Preferences"));
+        if (c.listMode) {
+            t.file(QStringLiteral("~/") + kList, c.list);
+        }
+        users.ownHome();
+        if (c.listMode) {
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.listMode), 0);
+        }
+        ASSERT_EQ(::lchown(QFile::encodeName(folder).constData(), c.folderOwner, TwoUsers::kStaff), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        State state = State::Read;
+        KeptReason reason = KeptReason::None, writeFailure = KeptReason::None;
+        ASSERT_TRUE(TwoUsers::run(true, [&] {
+            UserFile file(path, UserFile::Owners::User, 16);
+            state = file.state();
+            reason = file.reason();
+            EXPECT_FALSE(file.replace(QByteArray("rewritten")));
+            writeFailure = file.writeFailure();
+        }));
+        EXPECT_EQ(state, c.state);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(writeFailure, c.writeFailure);
+    }
 }
 
 // A pipe at the name is not even opened (which would let a writer waiting on
@@ -232,12 +309,13 @@ TEST(UserFile, APipeAtTheNameIsNeverOpened)
 }
 
 // Another thing swapped with the list again and again while it is read (a
-// pipe, bob's list, a link to bob's list): a reader never waits on a pipe and
-// never reads anything but her list.
+// pipe, bob's list, a link to bob's list, a link to a file of root's for a
+// reader that takes the system's files too): a reader never waits on a pipe
+// and never reads anything but her list.
 TEST(UserFile, WhatIsSwappedInIsNeverWaitedOnNorRead)
 {
-    enum class Swapped { Pipe, BobsFile, LinkToBobs };
-    for (const Swapped swapped : { Swapped::Pipe, Swapped::BobsFile, Swapped::LinkToBobs }) {
+    enum class Swapped { Pipe, BobsFile, LinkToBobs, LinkToRoots };
+    for (const Swapped swapped : { Swapped::Pipe, Swapped::BobsFile, Swapped::LinkToBobs, Swapped::LinkToRoots }) {
         SCOPED_TRACE(int(swapped));
         MacTree t(QStringLiteral("alice"));
         TwoUsers users(t, false);
@@ -257,6 +335,12 @@ TEST(UserFile, WhatIsSwappedInIsNeverWaitedOnNorRead)
         case Swapped::LinkToBobs:
             ASSERT_EQ(::symlink(QFile::encodeName(bobs).constData(), other.constData()), 0);
             break;
+        case Swapped::LinkToRoots: {
+            const QString roots = t.file(QStringLiteral("/private/etc/secret"), "root's secret");
+            ASSERT_EQ(::chmod(QFile::encodeName(roots).constData(), 0600), 0);
+            ASSERT_EQ(::symlink(QFile::encodeName(roots).constData(), other.constData()), 0);
+            break;
+        }
         }
         std::atomic<bool> swapping { true };
         std::thread swapper([&] {
@@ -267,6 +351,12 @@ TEST(UserFile, WhatIsSwappedInIsNeverWaitedOnNorRead)
         BoundedWorker reader(
             [&] {
                 for (int i = 0; i < 4000; ++i) {
+                    if (swapped == Swapped::LinkToRoots) {
+                        const std::optional<QByteArray> read = UserFile::readDeciding(path);
+                        if (read && *read != "her list")
+                            ++wrong;
+                        continue;
+                    }
                     const UserFile file(path);
                     if (!(file.state() == State::Refused || (file.isRead() && file.data() == "her list")))
                         ++wrong;

@@ -18,15 +18,28 @@
 #include <QThread>
 #include <QTimer>
 
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace Chooser {
 
 inline QFileDialog* up() { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }
 
 // Opens a chooser with open() and runs script on it once it is up; closes it when the script
-// leaves it up. False when no chooser came up.
-inline bool drive(const std::function<void()>& open, const std::function<void(QFileDialog*)>& script)
+// leaves it up. False when no chooser came up. Bounded: past boundMs whatever is still up (the
+// chooser, or a question or menu over it that holds the script) is closed, again as often as
+// one comes, and the test fails; a thread that never comes back to its event loop (a loop in
+// the chooser) ends the run, saying so.
+inline bool drive(
+    const std::function<void()>& open, const std::function<void(QFileDialog*)>& script, int boundMs = 20000)
 {
     bool ran = false;
     QTimer poll;
@@ -40,9 +53,51 @@ inline bool drive(const std::function<void()>& open, const std::function<void(QF
         if (up() == panel)
             panel->reject();
     });
+    QElapsedTimer since;
+    since.start();
+    bool overdue = false;
+    QTimer bound;
+    bound.setInterval(20);
+    QObject::connect(&bound, &QTimer::timeout, &bound, [&] {
+        if (since.elapsed() < boundMs)
+            return;
+        if (!overdue)
+            ADD_FAILURE() << "the chooser was still up after " << boundMs << " ms: closed";
+        overdue = true;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->isModal())
+                continue;
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->done(QDialog::Rejected);
+            else
+                w->close();
+        }
+    });
+    std::mutex lock;
+    std::condition_variable ended;
+    bool returned = false;
+    std::thread watchdog([&] {
+        std::unique_lock held(lock);
+        if (ended.wait_for(held, std::chrono::milliseconds(boundMs + 15000), [&] { return returned; }))
+            return;
+        std::fprintf(stderr, "The chooser never gave its thread back, %d ms after it opened: ending the run.\n",
+            boundMs + 15000);
+        std::fflush(stderr);
+        std::abort();
+    });
     poll.start();
+    bound.start();
     open();
     poll.stop();
+    bound.stop();
+    {
+        std::lock_guard held(lock);
+        returned = true;
+    }
+    ended.notify_one();
+    watchdog.join();
     return ran;
 }
 
