@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <optional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
@@ -140,7 +141,10 @@ TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolde
             State state = State::Read;
             QByteArray data;
             bool replaced = false;
+            std::optional<QByteArray> deciding;
             ASSERT_TRUE(TwoUsers::run(asAlice, [&] {
+                if (c.at != At::Outside)
+                    deciding = UserFile::readDeciding(path);
                 UserFile file(path, owners, 16);
                 state = file.state();
                 data = file.data();
@@ -148,6 +152,12 @@ TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolde
             }));
             EXPECT_EQ(state, c.state);
             EXPECT_EQ(data, c.state == State::Read ? own : QByteArray());
+            // A file that decides what to offer: hers or the system's, whole, and nothing else.
+            if (c.at != At::Outside) {
+                const bool decides = c.at == At::Own || c.at == At::Large || c.at == At::RootsFile;
+                EXPECT_EQ(
+                    deciding.value_or("(none)"), decides ? (c.at == At::Large ? QByteArray(64, 'x') : own) : "(none)");
+            }
             // Only her own file is written over, or made.
             const bool rewrites = c.at == At::Own || c.at == At::Missing;
             EXPECT_EQ(replaced, rewrites);
