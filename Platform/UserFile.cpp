@@ -120,10 +120,39 @@ std::optional<QByteArray> UserFile::readDeciding(const QString& path)
 {
     if (!path.startsWith(homeDirectory() + QLatin1Char('/')))
         return readRegularFile(path);
-    UserFile file(path, Owners::UserOrSystem);
-    if (!file.isRead())
+    QByteArray name;
+    const OwnFolder folder = OwnFolder::holding(path, &name, OwnFolder::Mode::Open);
+    if (!folder.isOpen())
         return std::nullopt;
-    return std::move(file.m_data);
+    return readDecidingAt(folder.fd(), name, true, userId());
+}
+
+std::optional<QByteArray> UserFile::readDecidingAt(int dirFd, const QByteArray& name, bool inHome, uint user)
+{
+    // The one place a deciding file is judged, by its status before the open
+    // and again by what was opened. In the home: a regular file, no link, the
+    // user's or the system's; elsewhere any regular file, a link followed.
+    const auto decides = [inHome, user](const struct stat& st) {
+        return S_ISREG(st.st_mode) && (!inHome || ownerFits(st.st_uid, user, Owners::UserOrSystem));
+    };
+    const int noLink = inHome ? AT_SYMLINK_NOFOLLOW : 0;
+    // Looked at first, so no pipe or device is ever opened.
+    struct stat st { };
+    if (dirFd < 0 || name.isEmpty() || ::fstatat(dirFd, name.constData(), &st, noLink) != 0 || !decides(st))
+        return std::nullopt;
+    const int fd
+        = ::openat(dirFd, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (inHome ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return std::nullopt;
+    // Judged again as opened, should something else have taken the name meanwhile.
+    struct stat opened { };
+    if (::fstat(fd, &opened) != 0 || !decides(opened)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::optional<QByteArray> data = readOpenFile(fd, opened.st_size, kMaxRegularFileRead);
+    ::close(fd);
+    return data;
 }
 
 KeptReason UserFile::reason() const

@@ -70,6 +70,10 @@ public:
     // above, the user's or the system's; one outside it any regular file, capped.
     // Nothing when it cannot be read so.
     static std::optional<QByteArray> readDeciding(const QString& path);
+    // The same of the entry name of the folder open at dirFd, for a scan that
+    // holds its folder open: inHome for a folder reached from the home through
+    // real folders only, user the cleaning user's id (userId()), taken once.
+    static std::optional<QByteArray> readDecidingAt(int dirFd, const QByteArray& name, bool inHome, uint user);
 
     // Why the last replace wrote nothing: Changed when the name no longer held
     // the file read, Rights where the folder takes no new file from the user.

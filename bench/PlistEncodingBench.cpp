@@ -2,9 +2,9 @@
 // calling thread's CPU time, best of five, and its ratio to UTF-8's. A dictionary of 25 MB
 // whose strings each hold a word past ASCII, then a string of 16.8 MB all past ASCII (the
 // densest text a conversion makes). Each 8-bit list's UTF-8 twin is its text decoded by
-// the same table plistlib uses. Last, lists in Shift_JIS, which only libplist reads (its
-// words as they lie), against the same words in UTF-8: Japanese ones, which no reader's
-// value holds as text (declined), and ASCII ones (read).
+// the same table plistlib uses. Last, lists in Shift_JIS and cp500, which only libplist
+// reads (its words as they lie), against the same words in UTF-8: Japanese ones (in
+// Shift_JIS no reader's value holds them as text: declined), and ASCII ones (read).
 //
 //   PlistEncodingBench
 #include "Platform/PropertyList.h"
@@ -130,24 +130,28 @@ void compare(const char* title, const std::function<QByteArray(const char*, cons
     row("UTF-16 (Cyrillic words)", utf16(koiUtf8), koiCpu);
 }
 
-// The list in Shift_JIS and in UTF-8, `word` given in each.
-void shiftJis(const std::function<QByteArray(const char*, const QByteArray&)>& make, const char* name,
-    const QByteArray& sjisWord, const QByteArray& utf8Word)
+// The list in an encoding only libplist reads and in UTF-8, `word` given in each.
+void libplistOnly(const std::function<QByteArray(const char*, const QByteArray&)>& make, const char* encoding,
+    const char* name, const QByteArray& word, const QByteArray& utf8Word)
 {
     PL::Outcome o = PL::Outcome::Unreadable;
     const QByteArray utf8 = make("UTF-8", utf8Word);
     const double utf8Cpu = bestCpu(utf8, &o);
     printf("  %-34s %6.1f MB  %-10s %8.1f ms\n", QByteArray(QByteArray("UTF-8 (") + name + ")").constData(),
         utf8.size() / 1e6, outcomeName(o), utf8Cpu * 1e3);
-    row(QByteArray(QByteArray("Shift_JIS (") + name + ")").constData(), make("Shift_JIS", sjisWord), utf8Cpu);
+    row(QByteArray(QByteArray(encoding) + " (" + name + ")").constData(), make(encoding, word), utf8Cpu);
 }
 
-void compareShiftJis(const char* title, const std::function<QByteArray(const char*, const QByteArray&)>& make)
+void compareLibplistOnly(const char* title, const std::function<QByteArray(const char*, const QByteArray&)>& make)
 {
     printf("%s\n", title);
     // "設定値"
-    shiftJis(make, "Japanese words", "\x90\xDD\x92\xE8\x92\x6C", "\xE8\xA8\xAD\xE5\xAE\x9A\xE5\x80\xA4");
-    shiftJis(make, "ASCII words", "values", "values");
+    const QByteArray japanese = "\xE8\xA8\xAD\xE5\xAE\x9A\xE5\x80\xA4";
+    libplistOnly(make, "Shift_JIS", "Japanese words", "\x90\xDD\x92\xE8\x92\x6C", japanese);
+    libplistOnly(make, "Shift_JIS", "ASCII words", "values", "values");
+    // libplist reads an EBCDIC list's bytes as they lie: its words here are UTF-8's.
+    libplistOnly(make, "cp500", "Japanese words", japanese, japanese);
+    libplistOnly(make, "cp500", "ASCII words", "values", "values");
 }
 
 } // namespace
@@ -167,7 +171,8 @@ int main()
         return declaration(encoding) + "<plist><string>" + text + "</string></plist>";
     });
     // As many entries or words in each encoding (words of six bytes in Shift_JIS).
-    compareShiftJis("a 25 MB dictionary in Shift_JIS, which only libplist reads (check, thread CPU, best of 5):",
+    compareLibplistOnly(
+        "a 25 MB dictionary in Shift_JIS or cp500, which only libplist reads (check, thread CPU, best of 5):",
         [](const char* encoding, const QByteArray& word) -> QByteArray {
             QByteArray b = declaration(encoding) + "<plist version=\"1.0\">\n<dict>\n";
             for (int i = 0; i < 350'000; ++i) {
@@ -176,8 +181,8 @@ int main()
             }
             return b + "</dict>\n</plist>\n";
         });
-    compareShiftJis(
-        "a string of 16.8 MB in Shift_JIS:", [](const char* encoding, const QByteArray& word) -> QByteArray {
+    compareLibplistOnly(
+        "a string of 16.8 MB in Shift_JIS or cp500:", [](const char* encoding, const QByteArray& word) -> QByteArray {
             return declaration(encoding) + "<plist><string>" + word.repeated(2'800'000) + "</string></plist>";
         });
     return 0;

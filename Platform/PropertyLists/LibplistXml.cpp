@@ -20,6 +20,7 @@ namespace Platform::PropertyList {
 namespace {
 
 using XmlRead::kBase64;
+using XmlRead::Kind;
 
 // ---- its leaves' values ----------------------------------------------------------
 // Its text of a leaf: after leading blanks, references left as written, the pieces
@@ -427,9 +428,9 @@ private:
 
     // A leaf's value as libplist makes it from its pieces (an element with no text is
     // 0, 0.0, the Unix epoch and no bytes; an empty-element tag's date is its epoch).
-    void leaf(QByteArrayView name, bool empty)
+    void leaf(Kind element, bool empty)
     {
-        const bool integer = name == "integer";
+        const bool integer = element == Kind::Integer;
         if (!m_leaves || (!m_leaves->values && !integer))
             return;
         QByteArray text;
@@ -441,9 +442,9 @@ private:
             const LibplistInteger i = libplistInteger(text);
             m_leaves->fit = m_leaves->fit && i.fits;
             v = i.value;
-        } else if (name == "real") {
+        } else if (element == Kind::Real) {
             v = libplistReal(text);
-        } else if (name == "date") {
+        } else if (element == Kind::Date) {
             v = QVariant::fromValue(empty ? Date() : libplistDate(text, first));
         } else {
             v = libplistData(text, first);
@@ -587,7 +588,9 @@ private:
             empty = true;
         }
         ++m_pos;
-        if (name == "plist") {
+        // Told apart once, by length first: a tag is compared here more than anything.
+        const Kind element = XmlRead::kindOf(name);
+        if (element == Kind::Plist) {
             m_content = false;
             if (m_path.empty() && m_read)
                 return Step::Done;
@@ -606,22 +609,33 @@ private:
         Node kind = Node::Plist; // a leaf
         const bool closing = !name.isEmpty() && name[0] == '/';
         auto none = [](qsizetype, qsizetype) { return true; };
-        if (name == "dict") {
+        switch (element) {
+        case Kind::Dict:
             kind = Node::Dict;
-        } else if (name == "array") {
+            break;
+        case Kind::Array:
             kind = Node::Array;
-        } else if (name == "integer" || name == "real" || name == "data" || name == "date") {
+            break;
+        case Kind::Integer:
+        case Kind::Real:
+        case Kind::Data:
+        case Kind::Date: {
             m_parts.clear();
             m_collect = m_leaves != nullptr;
             const bool ok = empty || textUpTo(name, length, true, none);
             m_collect = false;
             if (!ok)
                 return Step::Fail;
-            leaf(name, empty);
-        } else if (name == "true" || name == "false") {
+            leaf(element, empty);
+            break;
+        }
+        case Kind::True:
+        case Kind::False:
             if (!empty && !textUpTo(name, length, true, none))
                 return Step::Fail;
-        } else if (name == "string" || name == "key") {
+            break;
+        case Kind::String:
+        case Kind::Key: {
             m_digesting = m_leaves && (m_leaves->values || m_leaves->shaped);
             const bool ok
                 = empty || textUpTo(name, length, false, [this](qsizetype a, qsizetype b) { return unescapes(a, b); });
@@ -629,14 +643,19 @@ private:
             if (!ok)
                 return Step::Fail;
             // An empty-element key is a string to it, so no dictionary's key.
-            if (name == "key" && !empty && !m_keyed && !m_parents.empty() && m_parents.back() == Node::Dict) {
+            if (element == Kind::Key && !empty && !m_keyed && !m_parents.empty() && m_parents.back() == Node::Dict) {
                 m_keyed = true;
                 shape('k');
                 textEnds();
                 return Step::On;
             }
-        } else if (!closing) {
-            return Step::Fail;
+            break;
+        }
+        case Kind::Plist:
+        case Kind::Other:
+            if (!closing)
+                return Step::Fail;
+            break;
         }
         if (m_err)
             return Step::Fail;
@@ -645,16 +664,17 @@ private:
             const bool root = !m_read;
             if (!root && !m_parents.empty() && m_parents.back() == Node::Dict && !m_keyed)
                 return Step::Fail;
-            shape(kind == Node::Dict                    ? 'd'
-                    : kind == Node::Array               ? 'a'
-                    : name == "string" || name == "key" ? 's'
-                    : name == "true"                    ? 'T'
-                    : name == "false"                   ? 'F'
-                    : name == "integer"                 ? 'i'
-                    : name == "real"                    ? 'r'
-                    : name == "date"                    ? 't'
-                                                        : 'x');
-            if (name == "string" || name == "key")
+            const bool text = element == Kind::String || element == Kind::Key;
+            shape(kind == Node::Dict           ? 'd'
+                    : kind == Node::Array      ? 'a'
+                    : text                     ? 's'
+                    : element == Kind::True    ? 'T'
+                    : element == Kind::False   ? 'F'
+                    : element == Kind::Integer ? 'i'
+                    : element == Kind::Real    ? 'r'
+                    : element == Kind::Date    ? 't'
+                                               : 'x');
+            if (text)
                 textEnds();
             if (kind != Node::Plist && empty)
                 shape(')');

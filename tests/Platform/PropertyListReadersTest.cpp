@@ -197,6 +197,14 @@ TEST(PropertyListReaders, AListOnlyLibplistReadsIsCheckedAsItIsRead)
           "</array></plist>",
             O::Read },
         { "<plist><true/><integer>1</integer></plist>", O::Read },
+        // true and false are nodes of their own.
+        { "<plist><array><false/><true/><false></false></array></plist>", O::Read },
+        { "<plist><dict><key>a</key><false/><key>b</key><true/></dict></plist>", O::Read },
+        // Past a quote in an instruction libplist reads another root, whose text past a NUL
+        // is NULs to it (its copy pads with them): other text than ours.
+        { QByteArray("<?p \"?><string>a</string>\"?><string>a\0\0</string>", 48), O::Declined },
+        { QByteArray("<?p \"?><dict><key>k</key><true/></dict>\"?><dict><key>k\0</key><true/></dict>", 75),
+            O::Declined },
         // References, in the text that ours and libplist's are held together by.
         { "<plist><dict><key>&lt;&#xE9;</key><string>&#128512;&amp;&quot;&apos;&gt;&#65;</string></dict></plist>",
             O::Read },
@@ -209,7 +217,11 @@ TEST(PropertyListReaders, AListOnlyLibplistReadsIsCheckedAsItIsRead)
         const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"" + QByteArray(encoding) + "\"?>";
         for (const auto& c : table) {
             const QByteArray list = declaration + c.body;
-            EXPECT_EQ(PL::check(list), c.outcome) << list.constData();
+            EXPECT_EQ(PL::check(list), c.outcome) << printable(list).toStdString();
+            if (c.outcome == O::Read) {
+                EXPECT_TRUE(LibplistValues::same(PL::fromData(list), LibplistValues::readXml(list)))
+                    << printable(list).toStdString() << ": not the value libplist gives";
+            }
             cases.append(list);
         }
         for (QByteArray list : OddXmlLists::oddLists(1500, 82)) {

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <optional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
@@ -146,21 +147,23 @@ TEST(UserFile, ReadsAndRewritesOnlyTheUsersOwnRegularFileReachedThroughRealFolde
             const auto owners = c.rootsToo ? UserFile::Owners::UserOrSystem : UserFile::Owners::User;
             State state = State::Read;
             QByteArray data;
-            std::optional<QByteArray> deciding;
             bool replaced = false;
+            std::optional<QByteArray> deciding;
             ASSERT_TRUE(TwoUsers::run(asAlice, [&] {
+                if (c.at != At::Outside)
+                    deciding = UserFile::readDeciding(path);
                 UserFile file(path, owners, 16);
                 state = file.state();
                 data = file.data();
-                // The reader that decides what to offer takes the system's too.
-                if (c.rootsToo)
-                    deciding = UserFile::readDeciding(path);
                 replaced = file.replace(QByteArray("rewritten"));
             }));
             EXPECT_EQ(state, c.state);
             EXPECT_EQ(data, c.state == State::Read ? own : QByteArray());
-            if (c.rootsToo) {
-                EXPECT_EQ(deciding.value_or("<not read>"), c.state == State::Read ? own : "<not read>");
+            // A file that decides what to offer: hers or the system's, whole, and nothing else.
+            if (c.at != At::Outside) {
+                const bool decides = c.at == At::Own || c.at == At::Large || c.at == At::RootsFile;
+                EXPECT_EQ(
+                    deciding.value_or("(none)"), decides ? (c.at == At::Large ? QByteArray(64, 'x') : own) : "(none)");
             }
             // Only her own file is written over, or made.
             const bool rewrites = c.at == At::Own || c.at == At::Missing;
