@@ -482,12 +482,9 @@ FileList* withoutFolderNode(FileList* first)
     return first;
 }
 
-FileList* subLevel(const char* folder, FileStatusCallback callback, int32_t* stop, bool noLinks = false)
+// The direct entries of the folder open at fd (taken), named folder.
+FileList* subLevelAt(int fd, const char* folder, FileStatusCallback callback, int32_t* stop)
 {
-    if (!folder || !*folder)
-        return nullptr;
-    Platform::WalkContext::noteWalkStarted();
-    const int fd = openTop(folder, noLinks);
     DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
     if (!dir) {
         if (fd >= 0)
@@ -535,6 +532,14 @@ FileList* subLevel(const char* folder, FileStatusCallback callback, int32_t* sto
     }
     closedir(dir);
     return first;
+}
+
+FileList* subLevel(const char* folder, FileStatusCallback callback, int32_t* stop, bool noLinks = false)
+{
+    if (!folder || !*folder)
+        return nullptr;
+    Platform::WalkContext::noteWalkStarted();
+    return subLevelAt(openTop(folder, noLinks), folder, callback, stop);
 }
 
 } // namespace
@@ -640,6 +645,17 @@ FileList* trv_tops_nofollow(const char* folder, int32_t* stop)
 FileList* trv_sub_dir_nofollow(const char* folder, FileStatusCallback callback, int32_t* stop)
 {
     return subLevel(folder, callback, stop, true);
+}
+
+FileList* trv_sub_dir_at(int fd, const char* folder, FileStatusCallback callback, int32_t* stop)
+{
+    if (!folder || !*folder) {
+        if (fd >= 0)
+            close(fd);
+        return nullptr;
+    }
+    Platform::WalkContext::noteWalkStarted();
+    return subLevelAt(fd, folder, callback, stop);
 }
 
 FileList* trv_all_file_at(int fd, const char* folder, FileStatusCallback callback, int32_t* stop)

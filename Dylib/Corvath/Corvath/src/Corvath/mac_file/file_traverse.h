@@ -45,5 +45,8 @@ FileList* trv_tops_nofollow(const char* folder, int32_t* stop);
 // named folder in the records: the folder the caller opened and judged is the
 // one walked.
 FileList* trv_all_file_at(int fd, const char* folder, FileStatusCallback callback, int32_t* stop);
+// trv_sub_dir of the folder already open at fd (which it takes and closes),
+// named folder in the records.
+FileList* trv_sub_dir_at(int fd, const char* folder, FileStatusCallback callback, int32_t* stop);
 } // namespace mac_file
 #endif

@@ -1,6 +1,7 @@
 #include "Dunmere/MacFileAccesss/PreferencesOperation.h"
 
 #include "Corvath/mac_file/file_traverse.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Corvath/util/PathText.h"
 #include "Dunmere/MacFileAccesss/BrokenPreferencesAndLoginItem.h"
@@ -17,7 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,22 +39,23 @@ QStringList launchFolders()
 // The folders findings come from: a removal stays inside them.
 QStringList scannedFolders() { return launchFolders() << userPreferences() << systemPreferences(); }
 
-// A plist file's bytes; none when it is not a plist file, cannot be read or is empty.
-std::optional<QByteArray> plistBytes(const FileStatus* status)
+// A plist file's bytes, read by its name in the folder the walk holds; none
+// when it is not a plist file, cannot be read or is empty.
+std::optional<QByteArray> plistBytes(const FileStatus* status, int dirFd, bool inHome, uint user)
 {
     if (!status || !status->path || !*status->path || status->file_type == 4)
         return std::nullopt;
-    const QString path = QString::fromUtf8(status->path);
-    struct stat st { };
-    if (::lstat(status->path, &st) != 0 || S_ISDIR(st.st_mode))
+    const char* name = std::strrchr(status->path, '/');
+    name = name ? name + 1 : status->path;
+    const qsizetype length = qsizetype(std::strlen(name));
+    if (length < 7 || qstrnicmp(name + length - 6, ".plist", 6) != 0)
         return std::nullopt;
-    if (PathText::extension(path).toLower() != QLatin1String("plist"))
-        return std::nullopt;
-    // What cannot be read as a regular file (a pipe, a device, one past the
-    // size cap) is no finding, as an unreadable or empty file is not. In the
-    // home, only a file the user may remove is read, reached without a link
-    // (UserFile): one that is a link, or another user's, decides nothing.
-    const std::optional<QByteArray> data = Platform::UserFile::readDeciding(path);
+    // What cannot be read as a regular file (a pipe, a device, a folder, one
+    // past the size cap) is no finding, as an unreadable or empty file is not.
+    // In the home, only a file the user may remove is read, reached without a
+    // link: one that is a link, or another user's, decides nothing.
+    std::optional<QByteArray> data
+        = Platform::UserFile::readDecidingAt(dirFd, QByteArray::fromRawData(name, length), inHome, user);
     if (!data || data->isEmpty())
         return std::nullopt;
     return data;
@@ -58,9 +63,9 @@ std::optional<QByteArray> plistBytes(const FileStatus* status)
 
 // A plist file's parsed contents; invalid when it is not a plist file, cannot
 // be read, is empty, does not parse or is declined for its cost.
-QVariant readPlistFile(const FileStatus* status)
+QVariant readPlistFile(const FileStatus* status, int dirFd, bool inHome, uint user)
 {
-    const std::optional<QByteArray> data = plistBytes(status);
+    const std::optional<QByteArray> data = plistBytes(status, dirFd, inHome, user);
     return data ? Platform::PropertyList::fromData(*data) : QVariant();
 }
 
@@ -158,23 +163,37 @@ void PreferencesOperation::clearAllData()
     m_brokenLoginItems.clear();
 }
 
-bool PreferencesOperation::walkTopLevel(const QString& folder, const std::function<void(const FileStatus*)>& check)
+bool PreferencesOperation::walkTopLevel(
+    const QString& folder, const std::function<void(const FileStatus*, const Walked&)>& check)
 {
     const QByteArray native = QFile::encodeName(folder);
+    // A Preferences folder reached through a link is not listed. Its files
+    // are read by name in the folder listed, held open for the walk.
+    const DescriptorWalk::Folder listed = DescriptorWalk::openListedFolder(native);
+    if (!listed.isOpen())
+        return !isStop();
+    Walked in;
+    in.fd = listed.fd();
+    in.inHome = folder.startsWith(Platform::homeDirectory() + QLatin1Char('/'));
+    in.user = Platform::userId();
     // The walk hands its records to this thread's check only, so two
     // operations scanning at once never see each other's files.
     JunkFileRule::scan(
         [&](const FileStatus* s) {
             if (!s || !s->path || !*s->path || isStop())
                 return;
-            const QString name = QString::fromUtf8(s->path).section(QLatin1Char('/'), -1);
-            if (name.startsWith(QLatin1Char('.')) || name.endsWith(QLatin1String(".DS_Store")))
+            const char* slash = std::strrchr(s->path, '/');
+            const char* name = slash ? slash + 1 : s->path;
+            const size_t length = std::strlen(name);
+            if (name[0] == '.' || (length >= 9 && std::memcmp(name + length - 9, ".DS_Store", 9) == 0))
                 return;
-            check(s);
+            check(s, in);
         },
         [&](JunkFileRule::FileCallback callback) {
-            // A Preferences folder reached through a link is not listed.
-            if (FileList* list = mac_file::trv_sub_dir_nofollow(native.constData(), callback, stopFlag()))
+            const int walked = ::fcntl(listed.fd(), F_DUPFD_CLOEXEC, 0);
+            if (walked < 0)
+                return;
+            if (FileList* list = mac_file::trv_sub_dir_at(walked, native.constData(), callback, stopFlag()))
                 free_file_list(list);
         });
     return !isStop();
@@ -191,22 +210,18 @@ void PreferencesOperation::queryPreferences(bool user)
         return;
     m_inquiringUser = user;
     const QString folder = user ? userPreferences() : systemPreferences();
-    walkTopLevel(folder, [&](const FileStatus* s) { checkPreference(s, folder); });
+    walkTopLevel(folder, [&](const FileStatus* s, const Walked& in) { checkPreference(s, in); });
 }
 
-void PreferencesOperation::checkPreference(const FileStatus* status, const QString&)
+void PreferencesOperation::checkPreference(const FileStatus* status, const Walked& in)
 {
-    if (!status || !status->path || status->file_type == 4)
-        return;
-    const QString path = QString::fromUtf8(status->path);
-    if (PathText::extension(path).toLower() != QLatin1String("plist"))
-        return;
     // Only bytes that are no property list make a broken preference: a list the
     // reader declines for its cost (however large or deeply shared) is left alone.
     // Whether they parse is all that is asked, so no value is built.
-    const std::optional<QByteArray> data = plistBytes(status);
+    const std::optional<QByteArray> data = plistBytes(status, in.fd, in.inHome, in.user);
     if (!data || Platform::PropertyList::check(*data) != Platform::PropertyList::Outcome::NotAList)
         return;
+    const QString path = QString::fromUtf8(status->path);
     // Not a plist file at all (a folder, a link to one) is no finding either.
     struct stat st { };
     if (::stat(status->path, &st) != 0 || !S_ISREG(st.st_mode))
@@ -224,9 +239,9 @@ void PreferencesOperation::checkPreference(const FileStatus* status, const QStri
     }
 }
 
-void PreferencesOperation::checkLaunchList(const FileStatus* status, const QString&)
+void PreferencesOperation::checkLaunchList(const FileStatus* status, const Walked& in)
 {
-    const QVariant plist = readPlistFile(status);
+    const QVariant plist = readPlistFile(status, in.fd, in.inHome, in.user);
     if (!plist.isValid())
         return;
     // A list of another shape than a dictionary has no program: it is broken too.
@@ -254,7 +269,7 @@ void PreferencesOperation::queryBrokenLoginItem()
     if (!waitWhilePaused())
         return;
     for (const QString& folder : launchFolders()) {
-        walkTopLevel(folder, [&](const FileStatus* s) { checkLaunchList(s, folder); });
+        walkTopLevel(folder, [&](const FileStatus* s, const Walked& in) { checkLaunchList(s, in); });
         if (!waitWhilePaused())
             return;
     }

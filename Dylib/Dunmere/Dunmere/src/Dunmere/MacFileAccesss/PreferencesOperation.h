@@ -48,11 +48,18 @@ private:
     void takeOut(ListKind k, const AppItemList& gone);
     AppItemList copyOf(ListKind k) const;
 
+    // The folder a walk lists, held open so that its files are read by name
+    // in it, and whose files there may decide what is offered.
+    struct Walked {
+        int fd = -1;
+        bool inHome = false; // reached from the home through real folders
+        uint user = 0; // userId(), once a walk
+    };
     void queryPreferences(bool user);
     // Walks the folder's own entries; false when stopped.
-    bool walkTopLevel(const QString& folder, const std::function<void(const FileStatus*)>& check);
-    void checkPreference(const FileStatus* status, const QString& folder);
-    void checkLaunchList(const FileStatus* status, const QString& folder);
+    bool walkTopLevel(const QString& folder, const std::function<void(const FileStatus*, const Walked&)>& check);
+    void checkPreference(const FileStatus* status, const Walked& in);
+    void checkLaunchList(const FileStatus* status, const Walked& in);
     void removePreferences(bool user);
     // Removes the item's file where it was found; false when it is not there or stays.
     bool removeFile(const std::shared_ptr<AppItem>& item) const;
