@@ -309,8 +309,10 @@ public:
                     return false;
                 if (removingItem)
                     removingItem(root, item);
-                if (m_isStop)
+                if (m_isStop) {
+                    KeptRecords::noteOutcome(item, false, Platform::KeptReason::Stopped);
                     return false;
+                }
                 item->increaseDeletedCount(QVariant::fromValue<quint64>(1), QVariant::fromValue(item->totalSize()));
                 const bool ok = QFile::remove(item->path());
                 if (ok) {

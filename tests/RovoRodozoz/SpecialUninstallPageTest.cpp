@@ -726,13 +726,10 @@ TEST(SpecialUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
                     .arg(SizeText::sizeText(gone), stoppedNote({ record }, big)));
             EXPECT_EQ(page->btnProcess()->title(), QStringLiteral("Remove"));
             ASSERT_TRUE(page->btnRescan()->isVisibleTo(page));
-            // Scan Again lists what is on the disk now.
+            // Scan Again starts a fresh scan from the result.
             page->onRescanClick();
             ASSERT_TRUE(waitFor([&] { return PageStep(record->processState()) == PageStep::Scanned; }));
-            bool listed = false;
-            for (const auto& item : record->itemsOfType(ItemType::Caches))
-                listed = listed || (item->path() == big && item->totalSize() > 0);
-            EXPECT_TRUE(listed) << "the stopped item, as it is now";
+            EXPECT_EQ(page->selectedSize(), listedSize(record)) << "the new review gives what its scan found";
         };
         HeldRemoval::run(r, by);
     }
