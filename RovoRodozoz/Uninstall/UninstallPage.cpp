@@ -1,6 +1,7 @@
 #include "RovoRodozoz/Uninstall/UninstallPage.h"
 
 #include "Corvath/util/ShownProgress.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
@@ -9,6 +10,7 @@
 #include "RovoRodozoz/Bridge/RemovalKept.h"
 #include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Junk/KeptRows.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/PageKit/PageText.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
@@ -217,6 +219,13 @@ std::optional<UninstallPage::Outcome> UninstallPage::outcomeOf(const Record& rec
 
 void UninstallPage::showOutcome(Platform::AppKit::TextView* textView, const Outcome& outcome) const
 {
+    if (outcome.stopped) {
+        // A stopped run offers no share; its line stays whole on a narrow page.
+        const QString size = SizeText::sizeText(outcome.freed);
+        PageText::setResultText(textView, localizedFormat("Text_Junk_Stopped_Removed", { size }), size, QString(),
+            m_titleColor, m_markColor, outcome.kept, m_keptTextColor);
+        return;
+    }
     PageText::setRemoveResult(
         textView, outcome.freed, m_titleColor, m_markColor, outcome.stopped, outcome.kept, m_keptTextColor);
 }

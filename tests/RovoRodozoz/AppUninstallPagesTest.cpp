@@ -1102,8 +1102,7 @@ TEST(AppUninstallPages, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
             const quint64 gone = before - TreeDiff::duBytes(p.f.tree().root(), engine);
             EXPECT_EQ(page->cleanedSize(), gone);
             EXPECT_EQ(page->tvResult()->string(),
-                QStringLiteral("Stopped: %1 removed. Share\n%2")
-                    .arg(SizeText::sizeText(gone), stoppedNote({ record }, big)));
+                QStringLiteral("Stopped: %1 removed\n%2").arg(SizeText::sizeText(gone), stoppedNote({ record }, big)));
             EXPECT_NE(page->lbTitle()->stringValue(), QStringLiteral("All Done"));
             EXPECT_FALSE(QFileInfo::exists(record->appPath())) << "the bundle went before the leftover";
             EXPECT_TRUE(page->lbVersion()->stringValue().isEmpty()) << "no version of a bundle that went";

@@ -872,8 +872,7 @@ TEST(CustomUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
             EXPECT_EQ(p.page->cleanedSize(), gone);
             EXPECT_EQ(p.page->tvTitle()->string(), QStringLiteral("Stopped: %1 removed").arg(SizeText::sizeText(gone)));
             EXPECT_EQ(p.page->tvResult()->string(),
-                QStringLiteral("Stopped: %1 removed. Share\n%2")
-                    .arg(SizeText::sizeText(gone), stoppedNote({ record }, big)));
+                QStringLiteral("Stopped: %1 removed\n%2").arg(SizeText::sizeText(gone), stoppedNote({ record }, big)));
             EXPECT_TRUE(p.page->btnRescan()->isVisibleTo(p.page));
             quint64 all = 0;
             for (const auto& category : record->bindingItems())

@@ -722,8 +722,7 @@ TEST(SpecialUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
             EXPECT_EQ(page->cleanedSize(), gone);
             EXPECT_EQ(page->tvTitle()->string(), QStringLiteral("Stopped: %1 removed").arg(SizeText::sizeText(gone)));
             EXPECT_EQ(page->tvResult()->string(),
-                QStringLiteral("Stopped: %1 removed. Share\n%2")
-                    .arg(SizeText::sizeText(gone), stoppedNote({ record }, big)));
+                QStringLiteral("Stopped: %1 removed\n%2").arg(SizeText::sizeText(gone), stoppedNote({ record }, big)));
             EXPECT_EQ(page->btnProcess()->title(), QStringLiteral("Remove"));
             ASSERT_TRUE(page->btnRescan()->isVisibleTo(page));
             // Scan Again starts a fresh scan from the result.
