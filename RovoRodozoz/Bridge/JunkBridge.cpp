@@ -39,8 +39,6 @@ bool JunkBridge::answers(Op op) const
         return listens(&B::itemCleaned);
     case Op::NodeCleanWithProgress:
         return listens(&B::cleanProgressed);
-    case Op::NodeCleanKept:
-        return listens(&B::itemKept);
     case Op::NodeCleanComplete:
         return listens(&B::nodeCleanCompleted);
     case Op::NodesCleanComplete:
@@ -94,13 +92,6 @@ void JunkBridge::nodeClean(const Node& node, const QString& name, quint64 size, 
 void JunkBridge::nodeClean(const Node& node, double progress)
 {
     postProgress(m_cleanGate, progress, [this, node, progress] { emit cleanProgressed(node, progress); });
-}
-
-void JunkBridge::nodeCleanKept(const Node& node, const Node& item)
-{
-    const auto record = std::dynamic_pointer_cast<ItemBase>(item);
-    const Platform::KeptReason why = record ? record->keptReason() : Platform::KeptReason::Failed;
-    post([this, node, item, why] { emit itemKept(node, item, why); });
 }
 
 void JunkBridge::nodeCleanComplete(const Node& node)

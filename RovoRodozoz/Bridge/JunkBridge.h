@@ -25,7 +25,6 @@ public:
     void nodeCleanStart(const Node& node) override;
     void nodeClean(const Node& node, const QString& name, quint64 size, quint64 count) override;
     void nodeClean(const Node& node, double progress) override;
-    void nodeCleanKept(const Node& node, const Node& item) override;
     void nodeCleanComplete(const Node& node) override;
     void nodesCleanComplete(const Node& node) override;
     void updateInfo(const Node& node) override;
@@ -45,8 +44,6 @@ signals:
     void itemCleaned(const std::shared_ptr<Base>& root, const QString& path, quint64 size, quint64 count);
     void cleanProgressed(const std::shared_ptr<Base>& node, double progress);
     void nodeCleanCompleted(const std::shared_ptr<Base>& root);
-    // A ticked item the clean left, whole or in part, and why (read on the worker as it was left).
-    void itemKept(const std::shared_ptr<Base>& root, const std::shared_ptr<Base>& item, Platform::KeptReason why);
     // The clean ran to its end (not sent after a stop).
     void cleanCompleted();
     // The root whose totals just grew.

@@ -17,8 +17,10 @@ namespace RovoRodozoz {
 // What a removal left and why, as the engine tells it on the worker: while a Scope
 // lives on the removing thread, each record the removal leaves (told where
 // KeptRecords::noteOutcome leaves one, through its Watch) is noted here with its
-// reason; the page reads them on the GUI thread for its result (KeptRows words them).
-// A watch nested inside (the junk coordinator's) hears instead of this one.
+// reason; the page reads them on the GUI thread once the worker returned, for its
+// result (KeptRows words them). The one listener of every page that removes: the
+// uninstall pages, the tool box, the junk clean (each through RemovalProgress::counting
+// or UninstallRun).
 class RemovalKept {
 public:
     struct Left {

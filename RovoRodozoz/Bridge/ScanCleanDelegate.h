@@ -24,7 +24,6 @@ public:
         NodeCleanStart,
         NodeCleanWithName,
         NodeCleanWithProgress,
-        NodeCleanKept,
         NodeCleanComplete,
         NodesCleanComplete,
         UpdateInfo,
@@ -50,9 +49,6 @@ public:
     virtual void nodeClean(const Node& node, const QString& name, quint64 size, quint64 count) { }
     // Overall clean progress within 0 and 1.
     virtual void nodeClean(const Node& node, double progress) { }
-    // A ticked item the clean left, whole or in part, as it is left; the item tells why
-    // (ItemBase::keptReason). node is the root being cleaned.
-    virtual void nodeCleanKept(const Node& node, const Node& item) { }
     virtual void nodeCleanComplete(const Node& node) { }
     virtual void nodesCleanComplete(const Node& node) { }
     // The root whose totals just grew.

@@ -178,13 +178,6 @@ JunkCleanViewController::JunkCleanViewController(
     connect(m_bridge.get(), &JunkBridge::cleanProgressed, this,
         [this](const Node&, double progress) { onNodeCleanProgress(progress); });
     connect(m_bridge.get(), &JunkBridge::cleanCompleted, this, &JunkCleanViewController::onNodesCleanComplete);
-    connect(
-        m_bridge.get(), &JunkBridge::itemKept, this, [this](const Node&, const Node& item, Platform::KeptReason why) {
-            // Taken while stopping too: the item the Stop cut short is part of the result.
-            if (m_step != PageStep::Removing)
-                return;
-            m_kept.note(item, why);
-        });
     // Each found item may send this; the sums walk the whole tree, so one refresh per 0.05 s is enough.
     connect(m_bridge.get(), &JunkBridge::infoUpdated, this, [this] {
         if (m_infoPending)

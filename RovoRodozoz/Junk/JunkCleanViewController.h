@@ -202,6 +202,8 @@ private:
     QList<std::shared_ptr<QObject>> childrenOf(const Item& item) const;
     // A ticked row a stopped clean never came to: nothing of it went, nothing stayed for a reason.
     bool notReached(const Base* row) const;
+    // After a stopped clean, the items below row it never came to (counted once per row).
+    quint64 unreachedBelow(const Item& row) const;
     void wireRow(QWidget* cell, const std::shared_ptr<QObject>& node, bool hasExpand, bool checkEnabled);
 
     std::function<void(bool)> m_updateJunkClean;
@@ -223,6 +225,7 @@ private:
     QHash<const ScanNode*, quint64> m_found;
     // What the last clean left, row by row, and why.
     KeptRows m_kept;
+    mutable QHash<const Base*, quint64> m_unreached; // unreachedBelow's counts, for the clean shown
     // The last clean was stopped before its end: the rows it never reached say so.
     bool m_cleanStopped = false;
     PageAlert m_alerts;

@@ -6,6 +6,7 @@
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Dunmere/model/ScanNode.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Marrowfield/ItemBase.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Pellion/scrollview/OverlayScrollView.h"
 #include "Platform/AppKit/ClipView.h"
@@ -475,6 +476,11 @@ void JunkCleanViewController::finishClean(bool stopped)
     if (stopped)
         stopRun();
     m_cleanStopped = stopped;
+    m_unreached.clear();
+    // What the clean left and why, told on its worker to RemovalKept::Scope (RemovalProgress::counting),
+    // the item a Stop cut short among them: the worker has returned.
+    for (const RemovalKept::Left& left : m_removal->kept()->left())
+        m_kept.note(left.item, left.why);
     readCleaned();
     m_cleanDiffTime = std::max<qint64>(0, m_cleanStartedAt.msecsTo(m_scanManager->now()));
     // The coordinator has recorded what each root's clean freed: the sidebar adds it.

@@ -255,6 +255,27 @@ bool JunkCleanViewController::notReached(const Base* row) const
     return freed.count == 0 && freed.size == 0;
 }
 
+quint64 JunkCleanViewController::unreachedBelow(const Item& row) const
+{
+    const Base* b = baseOf(row);
+    if (!m_cleanStopped || !b)
+        return 0;
+    if (const auto it = m_unreached.constFind(b); it != m_unreached.cend())
+        return *it;
+    quint64 count = 0;
+    QList<std::shared_ptr<QObject>> walk = childrenOf(row);
+    // The tree is the scan's, in memory; the bound only guards against a loop.
+    for (qsizetype i = 0; i < walk.size() && i < 4000000; ++i) {
+        const QList<std::shared_ptr<QObject>> below = childrenOf(walk[i]);
+        if (!below.isEmpty())
+            walk.append(below);
+        else if (notReached(baseOf(walk[i])))
+            ++count;
+    }
+    m_unreached.insert(b, count);
+    return count;
+}
+
 void JunkCleanViewController::wireRow(
     QWidget* cell, const std::shared_ptr<QObject>& node, bool hasExpand, bool checkEnabled)
 {
@@ -417,10 +438,19 @@ QWidget* JunkCleanViewController::viewForTableColumn(
             summary = KeptRows::notCleanedLine(ticked);
             color = m_tipTextColor;
             enabled = false;
-        } else if (step == PageStep::Done && m_kept.contains(b)) {
-            // What the clean left, and why.
-            summary = m_kept.summary(b, countText(deletedCount, deletedSize));
-            brief = m_kept.briefSummary(b, countText(deletedCount, deletedSize));
+        } else if (const quint64 unreached = step == PageStep::Done ? unreachedBelow(item) : 0;
+                   step == PageStep::Done && (m_kept.contains(b) || unreached != 0)) {
+            // What the clean left, and why, and what a Stop kept it from.
+            const QString cleaned = countText(deletedCount, deletedSize);
+            summary
+                = m_kept.contains(b) ? m_kept.summary(b, cleaned) : localizedFormat("Text_Junk_Cleaned", { cleaned });
+            brief = m_kept.briefSummary(b, cleaned);
+            if (unreached != 0) {
+                summary += QStringLiteral("; ") + KeptRows::notCleanedLine(unreached);
+                brief = (brief.isEmpty() ? localizedFormat("Text_Junk_Cleaned", { cleaned }) : brief)
+                    + QStringLiteral("; ")
+                    + localizedFormat("Text_Junk_Not_Cleaned_Brief", { QString::number(unreached) });
+            }
             color = m_tipTextColor;
             enabled = false;
         } else if (step == PageStep::Done) {

@@ -114,6 +114,13 @@ QString KeptRows::notCleanedLine(quint64 count)
         "Text_Junk_Not_Cleaned", { QStringLiteral("%1 %2").arg(count).arg(PageText::itemWord(count)) });
 }
 
+QString KeptRows::notRemovedLine(quint64 count)
+{
+    if (count == 0)
+        return QString();
+    return localizedFormat("Text_Not_Removed", { QStringLiteral("%1 %2").arg(count).arg(PageText::itemWord(count)) });
+}
+
 QString KeptRows::itemTip(const Base* row, const QString& tip) const
 {
     const auto it = m_rows.constFind(row);

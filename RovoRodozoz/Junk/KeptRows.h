@@ -39,6 +39,8 @@ public:
     static QString keptLine(const QList<Platform::KeptReason>& each);
     // "2 items not cleaned: stopped": what a stopped removal never came to; empty for none.
     static QString notCleanedLine(quint64 count);
+    // "2 items not removed: stopped", the same on a page that removes an application.
+    static QString notRemovedLine(quint64 count);
 
 private:
     struct Row {

@@ -2,7 +2,6 @@
 #include "Corvath/util/ShownProgress.h"
 
 #include "Corvath/category/NSStringExtendToolResources.h"
-#include "Dunmere/MacFileAccesss/KeptRecords.h"
 #include "Marrowfield/ItemBase.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
@@ -343,12 +342,10 @@ void ScanManager::startClean()
         if (const auto d = answering(Op::NodeCleanStart))
             d->nodeCleanStart(root);
         if (!m_isStop) {
-            if (ScanManager* m = getManagerByType(root->identify())) {
-                // Every record the root's clean leaves is told with its root, as it is left.
-                const KeptRecords::Watch watch(
-                    [this, root](const std::shared_ptr<ItemBase>& item) { nodeCleanKept(root, item); });
+            // Every record the root's clean leaves is told, as it is left, to the page's
+            // RemovalKept::Scope, which the clean's worker holds.
+            if (ScanManager* m = getManagerByType(root->identify()))
                 m->startClean();
-            }
         }
         pauseMicroseconds(200);
     }
@@ -418,7 +415,6 @@ bool ScanManager::answers(Op op) const
     case Op::NodesCleanStart:
     case Op::NodeCleanStart:
     case Op::NodeCleanWithName:
-    case Op::NodeCleanKept:
     case Op::NodesCleanComplete:
     case Op::UpdateInfo:
         return true;
@@ -486,12 +482,6 @@ void ScanManager::nodeClean(const Node& node, const QString& name, quint64 size,
         d->nodeClean(node, name, size, count);
     if (const auto d = answering(Op::NodeCleanWithProgress))
         d->nodeClean(node, fraction(double(m_currRemoveCount), double(m_needRemoveCount)));
-}
-
-void ScanManager::nodeCleanKept(const Node& node, const Node& item)
-{
-    if (const auto d = answering(Op::NodeCleanKept))
-        d->nodeCleanKept(node, item);
 }
 
 void ScanManager::nodesCleanComplete(const Node& root)

@@ -73,7 +73,6 @@ public:
     void nodeCleanStart(const Node& node) override;
     void nodeClean(const Node& node, const QString& name, quint64 size, quint64 count) override;
     using ScanCleanDelegate::nodeClean;
-    void nodeCleanKept(const Node& node, const Node& item) override;
     void nodesCleanComplete(const Node& node) override;
     void updateInfo(const Node& node) override;
 

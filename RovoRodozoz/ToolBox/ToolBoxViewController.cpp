@@ -11,6 +11,7 @@
 #include "Dunmere/MacFileAccesss/AppFixOperation.h"
 #include "Dunmere/MacFileAccesss/iTunesOperation.h"
 #include "Dunmere/model/app/AppClearEntity.h"
+#include "Dunmere/model/app/FixItemNode.h"
 #include "Dunmere/model/app/ItemNode.h"
 #include "Dunmere/model/app/iTunesAppEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
@@ -362,14 +363,12 @@ void ToolBoxViewController::setStep(PageStep step)
 // button while scanning), the final total on the result.
 void ToolBoxViewController::layoutTitleView()
 {
-    if (m_step == PageStep::Scanning || m_step == PageStep::Removing) {
-        if (sizeTool())
-            layoutTitleViewBySize(
-                m_step == PageStep::Scanning ? m_scannedSize : m_removal->removedSoFar(m_cleanedSize));
-        else
-            layoutTitleViewBySize(m_step == PageStep::Scanning ? m_scannedCount : m_cleanedCount);
-    } else if (m_step == PageStep::Done)
-        layoutTitleViewBySize(sizeTool() ? m_cleanedSize : m_cleanedCount);
+    if (m_step == PageStep::Removing)
+        layoutTitleViewBySize(m_removal->removedSoFar(sizeTool() ? m_cleanedSize : 0));
+    else if (m_step == PageStep::Scanning)
+        layoutTitleViewBySize(sizeTool() ? m_scannedSize : m_scannedCount);
+    else if (m_step == PageStep::Done)
+        layoutTitleViewBySize(bytesShown() ? m_cleanedSize : m_cleanedCount);
     else {
         m_tvTitle->hide();
         m_btnStop->hide();
@@ -385,7 +384,7 @@ void ToolBoxViewController::layoutTitleViewBySize(quint64 value)
                                                    : nullptr;
     QString number;
     QString amount;
-    if (sizeTool()) {
+    if (bytesShown()) {
         amount = sizeText(value, &number);
         if (!key)
             key = "Text_Junk_Cleaned1";
@@ -401,10 +400,10 @@ void ToolBoxViewController::layoutTitleViewBySize(quint64 value)
     const double w = width();
     const double top = 230;
     // A running scan, or a clean, has the stop button beside its title.
-    if (m_step == PageStep::Scanning || (m_step == PageStep::Removing && sizeTool())) {
+    if (m_step == PageStep::Scanning || m_step == PageStep::Removing) {
         // The title's room is as wide as the widest figure makes the line (text centred
         // in it), so the button keeps its place while the figure grows.
-        const QSizeF room = measured.expandedTo(widestTitle(tr_(key), sizeTool()));
+        const QSizeF room = measured.expandedTo(widestTitle(tr_(key), bytesShown()));
         const double tw = std::min(room.width() + 12, w - 80 - 38);
         const double th = room.height() + 6;
         const double left = (w - (10 + tw + 28)) / 2;
@@ -433,16 +432,37 @@ void ToolBoxViewController::writeSelection()
         m_markColor, QString(), QColor(), 36, 2, nullptr);
 }
 
+bool ToolBoxViewController::bytesShown() const
+{
+    // A repair's title counts what it repaired, but bytes while its data goes and after a Stop.
+    return sizeTool() || m_step == PageStep::Removing || (m_step == PageStep::Done && m_cleanStopped);
+}
+
+quint64 ToolBoxViewController::repairBytes() const
+{
+    quint64 sum = 0;
+    for (const auto& record : m_bindData)
+        for (const auto& node : record->bindFixNodes())
+            if (node->fixType() == 1 && node->checkState() == CheckState::On)
+                for (const auto& category : record->bindingItems())
+                    sum += category->totalSize();
+    return sum;
+}
+
 void ToolBoxViewController::writeResult()
 {
-    if (sizeTool()) {
+    if (sizeTool() || m_cleanStopped) {
         PageText::setRemoveResult(
             m_tvResult, m_cleanedSize, m_titleColor, m_markColor, m_cleanStopped, keptNote(), m_keptTextColor);
         return;
     }
     const QString share = tr_("Text_Shared");
     const QString number = QString::number(m_cleanedCount);
-    const QString text = localizedFormat("Text_Fix_Result", { number, PageText::itemWord(m_cleanedCount), share });
+    // A repair that removed data says how much.
+    const QString text = m_cleanedSize > 0
+        ? localizedFormat(
+            "Text_Fix_Result_Removed", { number, PageText::itemWord(m_cleanedCount), sizeText(m_cleanedSize), share })
+        : localizedFormat("Text_Fix_Result", { number, PageText::itemWord(m_cleanedCount), share });
     PageText::setResultText(m_tvResult, text, number, share, m_titleColor, m_markColor, keptNote(), m_keptTextColor);
 }
 
@@ -457,7 +477,7 @@ QString ToolBoxViewController::keptNote() const
     QStringList parts;
     if (const QString kept = KeptRows::keptLine(each); !kept.isEmpty())
         parts.append(kept);
-    if (m_cleanStopped) {
+    if (m_cleanStopped && sizeTool()) {
         // The ticked entries still listed that were not left for a reason of their own:
         // the Stop came before them.
         quint64 untouched = 0;

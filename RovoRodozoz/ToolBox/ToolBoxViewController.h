@@ -170,6 +170,10 @@ private:
     void applyStep();
     void zeroTotals();
     bool sizeTool() const { return m_chooseType >= 0 && m_chooseType <= 2; }
+    // The title's figure is bytes (a reset's, a repair's while it removes and after a Stop).
+    bool bytesShown() const;
+    // The data a repair removes, as its check sized it: the bar's whole while it goes.
+    quint64 repairBytes() const;
     void engineReset();
     void engineClearAll();
     void enginePause(bool pause);

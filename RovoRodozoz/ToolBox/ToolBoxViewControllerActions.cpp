@@ -92,9 +92,9 @@ void ToolBoxViewController::applyStep()
         m_ivThreeStep->setImage(m_threePaleImage);
         showContent(m_processPanel);
         showProcess(m_progressPanel);
-        // A clean offers Pause, as every page that removes; a repair is short and runs through.
-        m_btnProcess->setTitle(tr_(size ? (enginePaused() ? "Button_Id5" : "Button_Id9") : "Button_Id18"));
-        m_btnProcess->setEnabled(size);
+        // A clean or a repair offers Pause, as every page that removes.
+        m_btnProcess->setTitle(tr_(enginePaused() ? "Button_Id5" : "Button_Id9"));
+        m_btnProcess->setEnabled(true);
         layoutTitleView();
         m_progressBar->show();
         m_ivHome->hide();
@@ -186,15 +186,15 @@ bool ToolBoxViewController::isStopping() const { return m_removal->isStopping();
 
 bool ToolBoxViewController::showRemovalProgress()
 {
-    if (m_step != PageStep::Removing || !sizeTool())
+    if (m_step != PageStep::Removing)
         return false;
     if (isStopping())
         return true;
-    const quint64 removed = m_removal->removedSoFar(m_cleanedSize);
+    const quint64 removed = m_removal->removedSoFar(sizeTool() ? m_cleanedSize : 0);
     layoutTitleViewBySize(removed);
     // By the bytes, so that the bar moves inside one large folder.
-    if (m_selectedSize > 0)
-        setBarProgress(std::max(m_progressBar->progress(), double(removed) / double(m_selectedSize)));
+    if (const quint64 whole = sizeTool() ? m_selectedSize : repairBytes(); whole > 0)
+        setBarProgress(std::max(m_progressBar->progress(), double(removed) / double(whole)));
     const QString name = QFileInfo(m_removal->current()).fileName();
     if (name.isEmpty())
         return true;
@@ -402,7 +402,7 @@ void ToolBoxViewController::dropRun()
 void ToolBoxViewController::onStopClick()
 {
     const bool scan = m_step == PageStep::Scanning;
-    const bool clean = m_step == PageStep::Removing && sizeTool() && !isStopping();
+    const bool clean = m_step == PageStep::Removing && !isStopping();
     if (!scan && !clean)
         return;
     // A clean holds where it stands, inside an item too, while the user answers; a scan
@@ -444,7 +444,7 @@ void ToolBoxViewController::finishStoppedClean()
     // The worker has returned (or never started): this no longer waits, and what
     // the run still had queued is dropped.
     stopRun();
-    m_cleanedSize = m_removal->removedSoFar(m_cleanedSize);
+    m_cleanedSize = m_removal->removedSoFar(sizeTool() ? m_cleanedSize : 0);
     m_cleanStopped = true;
     m_btnStop->setEnabled(true);
     setStep(PageStep::Done);

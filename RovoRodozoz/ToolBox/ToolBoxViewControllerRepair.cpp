@@ -193,15 +193,13 @@ void ToolBoxViewController::startRepairCheck()
 void ToolBoxViewController::startRepair(int delayMs, bool highPriority)
 {
     std::weak_ptr<AppFixOperation> weak = m_appFixOp;
-    // What the repair's removal leaves is noted with why, for the result.
-    const std::shared_ptr<RemovalKept> kept = m_removal->kept();
-    kept->clear();
-    startWork(
-        [weak, kept] {
-            const RemovalKept::Scope watch(kept);
-            if (auto op = weak.lock())
-                op->startFixApps();
-        },
+    // Its data goes as a reset's does: what left the disk counts as it goes, Stop and Pause hold
+    // inside an item, and what stays is noted with why.
+    m_removal->begin();
+    startWork(m_removal->counting([weak] {
+        if (auto op = weak.lock())
+            op->startFixApps();
+    }),
         delayMs, highPriority);
 }
 
@@ -233,14 +231,17 @@ void ToolBoxViewController::onFixFound(const std::shared_ptr<AppClearEntity>& re
 
 void ToolBoxViewController::onFixedItemIncreased()
 {
-    m_cleanedCount += 1;
-    layoutTitleViewBySize(m_cleanedCount);
+    // The title follows the bytes on the removal's poll; after a confirmed Stop nothing counts.
+    if (m_step == PageStep::Removing && !isStopping())
+        m_cleanedCount += 1;
 }
 
 void ToolBoxViewController::onFixCompleted()
 {
-    if (m_step != PageStep::Removing)
+    if (m_step != PageStep::Removing || isStopping())
         return;
+    m_removal->end();
+    m_cleanedSize = m_removal->removedSoFar();
     if (m_progressBar->progressMode() != 2) {
         m_progressBar->setProgressMode(2);
         m_progressBar->startAnimation();

@@ -183,7 +183,7 @@ void AppRemoveViewController::showAppData()
             showProcessBox(m_resultPanel);
             m_scannedSize = app->totalSize();
             m_scannedCount = app->totalCount();
-            m_btnProcess->setTitle(tr_("Button_Id17"));
+            showResultHeader(app);
         } else {
             showProcessBox(m_infoTagPanel);
             m_btnProcess->setTitle(tr_("Button_Id11"));
@@ -261,8 +261,7 @@ void AppRemoveViewController::showStepViews()
         m_progressBar->setProgress(0);
         if (m_progressBar->progressMode() == 2)
             m_progressBar->stopAnimation();
-        m_ivIcon->setImage(ExtendTool::getSVGImage(QStringLiteral("Checked"), { 128, 128 }));
-        m_lbTitle->setStringValue(tr_("Text_All_Done"));
+        showResultHeader(app);
         m_scannedSize = app->totalSize();
         m_scannedCount = app->totalCount();
         m_selectedSize = app->selectedSize();
@@ -273,7 +272,6 @@ void AppRemoveViewController::showStepViews()
         if (const auto outcome = outcomeOf(app))
             m_cleanedSize = outcome->freed;
         showResultText();
-        m_btnProcess->setTitle(tr_("Button_Id17"));
         showFigures();
         break;
     default:
@@ -344,6 +342,13 @@ void AppRemoveViewController::buildViews()
     m_btnDetail->setAction([this](Platform::AppKit::Control* c) { onDetailClick(c); });
     m_resultPanel = plainPanel(m_processBox);
     m_tvResult = new TextView(QRectF(), m_resultPanel);
+    m_btnRescan = new GrayGradientButton(QRectF(), m_resultPanel);
+    m_btnRescan->setNormalBorderColor(m_descColor, m_descColor, m_descColor, m_descColor);
+    m_btnRescan->setRadius(4);
+    styleButton(m_btnRescan, 10, "#9D9DA0FF", "#9D9DA0DF", "#9D9DA0EF", "#B3B3B3FF");
+    m_btnRescan->setTitle(tr_("Button_Scan_Again"));
+    m_btnRescan->setAction([this](Platform::AppKit::Control* c) { onRescanClick(c); });
+    m_btnRescan->hide();
     for (TextView* tv : { m_tvTitle, m_tvSelected, m_tvResult }) {
         tv->clearDefaultStyle();
         tv->setLinkHandler(
@@ -470,7 +475,8 @@ void AppRemoveViewController::performLayout()
     m_detailView->setGeometry(0, 64, int(w), 30);
     m_tvSelected->setFrame(QRectF(20, 20, std::max(0.0, w - 40), 40));
     m_btnDetail->setFrame(QRectF((w - 90) / 2, 76, 90, 24));
-    m_tvResult->setFrame(QRectF(20, 16, std::max(0.0, w - 40), 90));
+    m_tvResult->setFrame(QRectF(20, 4, std::max(0.0, w - 40), 90));
+    m_btnRescan->setFrame(QRectF((w - 90) / 2, 98, 90, 24));
     m_btnProcess->setFrame(QRectF((w - 220) / 2, 396, 220, 64));
     // The three figures share the width inside a margin, so the last one keeps clear of the
     // window's edge.
@@ -629,6 +635,26 @@ void AppRemoveViewController::layoutBottomBar()
     m_bottomSplitLine->setGeometry(0, int(h - bar), int(w), 1);
     m_tvDescribe->setFrame(
         ownRow ? QRectF(16, h - bar + 6, std::max(0.0, w - 32), 44) : QRectF(16, h - 60, beside, 50));
+}
+
+void AppRemoveViewController::showResultHeader(const Record& app)
+{
+    const std::optional<Outcome> outcome = outcomeOf(app);
+    if (!outcome || outcome->complete()) {
+        m_ivIcon->setImage(ExtendTool::getSVGImage(QStringLiteral("Checked"), { 128, 128 }));
+        m_lbTitle->setStringValue(tr_("Text_All_Done"));
+        m_btnRescan->hide();
+        m_btnProcess->setTitle(tr_("Button_Id17"));
+        return;
+    }
+    // Stopped, or something stayed: the application as it now stands, and what the user may do next.
+    m_ivIcon->setImage(outcome->bundleThere ? app->appIconImage()
+                                            : ExtendTool::getSVGImage(QStringLiteral("AppLeftover"), { 128, 128 }));
+    m_lbTitle->setStringValue(app->appDisplayName());
+    m_lbVersion->setStringValue(outcome->bundleThere ? app->appVersion() : QString());
+    layoutVersion();
+    m_btnRescan->show();
+    m_btnProcess->setTitle(tr_(offersRemoveLeft(app) ? "Button_Id12" : "Button_Id17"));
 }
 
 void AppRemoveViewController::showResultText()

@@ -60,6 +60,7 @@ public:
     Q_INVOKABLE void onDetailClick(QObject* sender = nullptr);
     Q_INVOKABLE void onBackClick(QObject* sender = nullptr);
     Q_INVOKABLE void onStartRemove(QObject* sender = nullptr);
+    Q_INVOKABLE void onRescanClick(QObject* sender = nullptr);
     bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link, qsizetype index);
 
     // Figures as shown.
@@ -76,6 +77,8 @@ public:
     GradientButton* btnProcess() const { return m_btnProcess; }
     HoverButton* btnStop() const { return m_btnStop; }
     GrayGradientButton* btnDetail() const { return m_btnDetail; }
+    // On a result that left something: scans the application again.
+    GrayGradientButton* btnRescan() const { return m_btnRescan; }
     GrayGradientButton* btnBack() const { return m_btnBack; }
     GradientButton* btnRemove() const { return m_btnRemove; }
     OutlineView* ovAppDetail() const { return m_ovAppDetail; }
@@ -134,6 +137,9 @@ private:
     void applyStopRule();
     // After a confirmed stop of step stopped: a stopped scan leaves the record as before
     // it, a stopped removal goes back to the review of what is left.
+    // The result's icon, title and next step: the check mark and "All Done" only for a removal
+    // that took all it was asked to.
+    void showResultHeader(const Record& app);
     void afterStop(PageStep stopped);
     // The current record when a delayed start fires.
     std::function<Record()> currentRecord();
@@ -180,6 +186,7 @@ private:
     GrayGradientButton* m_btnDetail = nullptr;
     QWidget* m_resultPanel = nullptr;
     Platform::AppKit::TextView* m_tvResult = nullptr;
+    GrayGradientButton* m_btnRescan = nullptr;
     Platform::AppKit::ImageView* m_ivAppIcon = nullptr;
     Platform::AppKit::TextField *m_lbAppName = nullptr, *m_lbDescribe = nullptr;
     QWidget *m_topSplitLine = nullptr, *m_bottomSplitLine = nullptr;

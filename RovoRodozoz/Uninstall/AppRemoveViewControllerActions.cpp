@@ -77,13 +77,32 @@ void AppRemoveViewController::onProcessClick(QObject*)
     if (processRunningOrScanned(step, m_btnProcess, m_btnStop))
         return;
     if (step == PageStep::Done) {
-        if (m_currApp->totalCount() != 0)
+        const std::optional<Outcome> outcome = outcomeOf(m_currApp);
+        if (outcome && !outcome->complete() && offersRemoveLeft(m_currApp)) {
+            // What is left and still ticked, as the record now lists it.
+            m_currApp->addUpSelectedCountAndSize();
+            m_selectedSize = m_currApp->selectedSize();
+            m_selectedCount = m_currApp->selectedCount();
+            if (anythingTicked())
+                startRemoval(false);
+        } else if (m_currApp->totalCount() != 0)
             setProcessStep(PageStep::Scanned);
         else
             TextCall::send(m_delegate, "removedAppClosed", { QVariant::fromValue(m_currApp) });
     } else if (askVendorGroup()) {
         startScan();
     }
+}
+
+void AppRemoveViewController::onRescanClick(QObject*)
+{
+    if (!m_currApp || getStepStatus() != PageStep::Done)
+        return;
+    m_currApp->setScanDelegate(m_scanBridge.get());
+    m_currApp->setRemoveDelegate(m_removeBridge.get());
+    m_currApp->emptyData();
+    clearCounts();
+    startScan();
 }
 
 void AppRemoveViewController::startScan()
@@ -114,7 +133,7 @@ void AppRemoveViewController::startRemoval(bool fromRemoveButton)
     m_progressBar->setProgressMode(0);
     m_progressBar->setProgress(0);
     setProcessStep(PageStep::Removing);
-    watchRemoval();
+    watchRemoval({ m_currApp });
     m_run->removeRecordLater(fromRemoveButton ? 1050 : 1000, currentRecord(), fromRemoveButton);
 }
 
@@ -134,14 +153,12 @@ void AppRemoveViewController::afterStop(PageStep stopped)
         m_currApp->emptyData();
         setProcessStep(PageStep::Ready);
     } else if (stopped == PageStep::Removing) {
-        // What the removal took has left the record; nothing left: the application is gone.
-        if (m_currApp->totalCount() == 0) {
-            keepOutcome(m_currApp, true);
-            setProcessStep(PageStep::Done);
-            appRemoved(m_currApp);
-        } else {
-            setProcessStep(PageStep::Scanned);
-        }
+        // What the removal took has left the record: the result says what went and what stayed,
+        // and offers to remove the rest or scan again; nothing left: the application is gone.
+        m_currApp->addUpSelectedCountAndSize();
+        keepOutcome(m_currApp, true);
+        setProcessStep(PageStep::Done);
+        appRemoved(m_currApp);
     }
 }
 

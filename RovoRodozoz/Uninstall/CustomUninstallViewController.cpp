@@ -364,7 +364,7 @@ void CustomUninstallViewController::showStepLook()
         m_steps.btnStop->setEnabled(!m_paused);
         break;
     case PageStep::Done:
-        m_steps.appIcon->setImage(m_checkImage);
+        showResultLook(outcomeOf(nullptr), m_bindData.value(0), offersRemoveLeft());
         m_steps.progressBar->setProgress(0);
         if (m_steps.progressBar->progressMode() == 2)
             m_steps.progressBar->stopAnimation();
@@ -372,7 +372,6 @@ void CustomUninstallViewController::showStepLook()
         if (const auto outcome = outcomeOf(nullptr))
             m_cleanedSize = outcome->freed;
         showResultText(nullptr);
-        m_steps.btnProcess->setTitle(tr_("Button_Id17"));
         break;
     default:
         showProcessBox(m_steps.infoPanel);
@@ -388,7 +387,7 @@ PageStep CustomUninstallViewController::shownStep() const { return m_step; }
 void CustomUninstallViewController::layoutTitleView()
 {
     if (m_step == PageStep::Done)
-        m_steps.showTitleLine(PageStep::Done, m_cleanedSize, false, m_titleColor, m_markColor);
+        showResultTitle(outcomeOf(nullptr), m_cleanedSize);
     else
         layoutTitleViewBySize(0);
 }

@@ -55,6 +55,7 @@ public:
     Q_INVOKABLE void onStopClick(QObject* sender = nullptr) override;
     Q_INVOKABLE void onSelectClick(QObject* sender = nullptr);
     Q_INVOKABLE void onStartRemove(QObject* sender = nullptr) override;
+    void onRescanClick(QObject* sender = nullptr) override;
     Q_INVOKABLE void onAdClick(const QVariant& advert);
     // New banner adverts for the four tiles (any thread).
     void changeAds(const QList<AdModel>& ads);
@@ -111,6 +112,10 @@ private:
     bool removalTick() override;
     // A confirmed stop of the removal: the page shows what is really left.
     void stopRemoval();
+    // The figures of what the records still list, and of what of it is ticked.
+    void countLeft();
+    // A result that left something ticked offers to remove it.
+    bool offersRemoveLeft() const;
     // Tells the owners of the records the removal left nothing of; true when there was one.
     bool appRemoved();
 

@@ -78,6 +78,11 @@ void CustomUninstallViewController::onProcessClick(QObject*)
         startRemoval(false);
         return;
     case PageStep::Done:
+        if (offersRemoveLeft()) {
+            countLeft();
+            startRemoval(false);
+            return;
+        }
         setStep(PageStep::Ready);
         showContent(m_dragPanel);
         return;
@@ -151,27 +156,45 @@ void CustomUninstallViewController::stopRemoval()
     setPaused(false);
     m_uninstallOP->resume();
     m_cleanedSize = removedSoFar();
-    keepOutcome(nullptr, true);
+    keepOutcome(nullptr, true, m_bindData);
     appRemoved();
-    // What is left stays for review: removed items have left their records, a record with
-    // nothing left is gone, an item stopped half-way keeps what remains of it.
+    // What is left is what the result offers to remove: removed items have left their records,
+    // a record with nothing left is gone, an item stopped half-way keeps what remains of it.
     QList<Record> left;
     for (const Record& r : std::as_const(m_bindData))
         if (r->totalCount() != 0)
             left.append(r);
     m_bindData = left;
-    if (m_bindData.isEmpty()) {
-        setStep(PageStep::Done);
-        return;
-    }
-    m_scannedSize = m_scannedCount = 0;
-    for (const Record& r : std::as_const(m_bindData)) {
-        m_scannedSize += r->totalSize();
-        m_scannedCount += r->totalCount();
-    }
+    countLeft();
     dataChanged();
     m_steps.ovAppDetail->reloadData();
-    setStep(PageStep::Scanned);
+    setStep(PageStep::Done);
+}
+
+void CustomUninstallViewController::countLeft()
+{
+    m_scannedSize = m_scannedCount = m_selectedSize = m_selectedCount = 0;
+    for (const Record& r : std::as_const(m_bindData)) {
+        r->addUpSelectedCountAndSize();
+        m_scannedSize += r->totalSize();
+        m_scannedCount += r->totalCount();
+        m_selectedSize += r->selectedSize();
+        m_selectedCount += r->selectedCount();
+    }
+}
+
+bool CustomUninstallViewController::offersRemoveLeft() const
+{
+    const std::optional<Outcome> outcome = outcomeOf(nullptr);
+    return outcome && !outcome->complete() && std::any_of(m_bindData.cbegin(), m_bindData.cend(), [](const Record& r) {
+        return UninstallPage::offersRemoveLeft(r);
+    });
+}
+
+void CustomUninstallViewController::onRescanClick(QObject*)
+{
+    if (m_step == PageStep::Done)
+        startScan();
 }
 
 bool CustomUninstallViewController::appRemoved()
@@ -281,7 +304,7 @@ void CustomUninstallViewController::startRemoval(bool fromRemoveButton)
     m_steps.progressBar->setProgressMode(0);
     m_steps.progressBar->setProgress(0);
     setStep(PageStep::Removing);
-    watchRemoval();
+    watchRemoval(m_bindData);
     m_run->renewTicket();
     m_run->expectRemoval();
     auto start = m_run->whenCurrent([self = QPointer(this), fromRemoveButton] {

@@ -652,7 +652,7 @@ void SpecialUninstallViewController::showStepLook()
         break;
     case PageStep::Done:
         setStepMarks(3);
-        m_steps.appIcon->setImage(m_checkImage);
+        showResultLook(outcomeOf(app), app, offersRemoveLeft(app));
         if (m_steps.progressBar->progressMode() == 2)
             m_steps.progressBar->stopAnimation();
         m_steps.progressBar->setProgress(0);
@@ -664,7 +664,6 @@ void SpecialUninstallViewController::showStepLook()
         if (const auto outcome = outcomeOf(app))
             m_cleanedSize = outcome->freed;
         showResultText(app);
-        m_steps.btnProcess->setTitle(tr_("Button_Id17"));
         break;
     default:
         setStepMarks(1);
@@ -686,7 +685,7 @@ void SpecialUninstallViewController::layoutTitleView()
 {
     const PageStep step = shownStep();
     if (step == PageStep::Done)
-        m_steps.showTitleLine(PageStep::Done, m_cleanedSize, true, m_titleColor, m_markColor);
+        showResultTitle(outcomeOf(m_selAppEntity), m_cleanedSize);
     else
         layoutTitleViewBySize(step == PageStep::Removing ? removedSoFar() : m_scannedSize);
 }

@@ -102,6 +102,7 @@ public:
     Q_INVOKABLE void onProcessClick(QObject* sender = nullptr) override;
     Q_INVOKABLE void onStopClick(QObject* sender = nullptr) override;
     Q_INVOKABLE void onStartRemove(QObject* sender = nullptr) override;
+    void onRescanClick(QObject* sender = nullptr) override;
     // The category nodes of the selected application shown in the tree.
     QList<std::shared_ptr<AppItemNode>> bindDetailData() const { return m_bindDetailData; }
 

@@ -170,9 +170,18 @@ void SpecialUninstallViewController::onProcessClick(QObject*)
     const PageStep step = PageStep(app->processState());
     if (processRunningOrScanned(step, m_steps.btnProcess, m_steps.btnStop))
         return;
-    if (step != PageStep::Done)
+    const std::optional<Outcome> outcome = outcomeOf(app);
+    if (step != PageStep::Done) {
         startScan();
-    else if (app->totalCount() != 0)
+    } else if (outcome && !outcome->complete() && offersRemoveLeft(app)) {
+        // What is left and still ticked, as the record now lists it.
+        app->addUpSelectedCountAndSize();
+        m_bindDetailData = app->bindingItems();
+        m_selectedSize = app->selectedSize();
+        m_selectedCount = app->selectedCount();
+        if (anythingTicked())
+            startRemoval(false);
+    } else if (app->totalCount() != 0)
         // Leftovers still listed (their removal failed): back to the review.
         setProcessStep(PageStep::Scanned);
     else
@@ -194,7 +203,7 @@ void SpecialUninstallViewController::startRemoval(bool fromRemoveButton)
     m_run->prepare();
     resetProgressBar(m_steps.progressBar);
     setProcessStep(PageStep::Removing);
-    watchRemoval();
+    watchRemoval({ m_selAppEntity });
     m_run->removeRecordLater(1000, currentRecord(), fromRemoveButton);
 }
 
@@ -216,13 +225,27 @@ void SpecialUninstallViewController::onStopClick(QObject*)
         m_bindDetailData.clear();
         setProcessStep(PageStep::Ready);
     } else if (stopped == PageStep::Removing) {
-        // What went stays gone; the review shows what is left.
+        // What went stays gone: the result says what went and what stayed, and offers to
+        // remove the rest or scan again.
         app->addUpSelectedCountAndSize();
         m_bindDetailData = app->bindingItems();
         m_selectedSize = app->selectedSize();
         m_selectedCount = app->selectedCount();
-        setProcessStep(PageStep::Scanned);
+        keepOutcome(app, true);
+        setProcessStep(PageStep::Done);
     }
+}
+
+void SpecialUninstallViewController::onRescanClick(QObject*)
+{
+    const Record app = m_selAppEntity;
+    if (!app || PageStep(app->processState()) != PageStep::Done)
+        return;
+    app->setScanDelegate(m_scanBridge.get());
+    app->setRemoveDelegate(m_removeBridge.get());
+    clearCounts();
+    app->emptyData();
+    startScan();
 }
 
 void SpecialUninstallViewController::onHomeClick(QObject*)

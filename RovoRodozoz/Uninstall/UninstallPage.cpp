@@ -1,16 +1,21 @@
 #include "RovoRodozoz/Uninstall/UninstallPage.h"
 
 #include "Corvath/util/ShownProgress.h"
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/TableColumn.h"
 #include "Platform/WalkContext.h"
+#include "RovoRodozoz/Bridge/RemovalKept.h"
 #include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Junk/KeptRows.h"
+#include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/PageKit/PageText.h"
 #include "RovoRodozoz/Uninstall/LeftoverTree.h"
 #include "RovoRodozoz/Uninstall/UninstallRun.h"
+
+#include <QSet>
 
 namespace RovoRodozoz {
 
@@ -127,7 +132,18 @@ PageStep UninstallPage::stopRunOf(const AppUninstallEntity* app)
     return step;
 }
 
-void UninstallPage::watchRemoval() { m_removal->begin(); }
+void UninstallPage::watchRemoval(const QList<Record>& records)
+{
+    m_sizesAtStart.clear();
+    m_itemsAtStart.clear();
+    for (const Record& r : records)
+        for (qint64 t = 0; r && t <= typeNumber(ItemType::Other); ++t)
+            for (const auto& item : r->itemsOfType(t)) {
+                m_sizesAtStart.insert(item.get(), item->totalSize());
+                m_itemsAtStart.append(item);
+            }
+    m_removal->begin();
+}
 
 quint64 UninstallPage::removedSoFar() const { return m_removal->removedSoFar(m_cleanedSize); }
 
@@ -139,12 +155,57 @@ void UninstallPage::showRemovedSoFar(AnimateProgressBar* bar)
         bar->setProgress(shownProgress(double(removed) / double(m_selectedSize)));
 }
 
-void UninstallPage::keepOutcome(const Record& record, bool stopped)
+void UninstallPage::keepOutcome(const Record& record, bool stopped, const QList<Record>& ran)
 {
+    // The engine tells every ticked item a Stop left as stopped; one it cut short lost part of
+    // its size, one it never came to did not.
+    const auto cutShort = [this](ItemBase* item) {
+        const auto at = m_sizesAtStart.constFind(item);
+        return at != m_sizesAtStart.cend() && item->totalSize() != *at;
+    };
     QList<Platform::KeptReason> each;
-    for (const RemovalKept::Left& left : m_removal->kept()->left())
-        each.append(left.why);
-    m_outcomes.insert(record.get(), { record, { removedSoFar(), stopped, KeptRows::keptLine(each) } });
+    QSet<const ItemBase*> left;
+    quint64 notReached = 0;
+    for (const RemovalKept::Left& l : m_removal->kept()->left()) {
+        left.insert(l.item.get());
+        if (l.why == Platform::KeptReason::Stopped && !cutShort(l.item.get()))
+            ++notReached;
+        else
+            each.append(l.why);
+    }
+    const QList<Record> records = record ? QList<Record> { record } : ran;
+    bool bundleThere = false;
+    for (const Record& r : records) {
+        for (qint64 t = 0; t <= typeNumber(ItemType::Other); ++t) {
+            for (const auto& item : r->itemsOfType(t)) {
+                // Ticked, still listed and never told: the Stop came before it too.
+                if (stopped && item->checkState() == CheckState::On && !left.contains(item.get()))
+                    ++notReached;
+                // A bundle removed in part no longer stands for the application.
+                if (t == typeNumber(ItemType::Executables) && item->path() == r->appPath() && !cutShort(item.get()))
+                    bundleThere = true;
+            }
+        }
+    }
+    QStringList stayed;
+    if (const QString kept = KeptRows::keptLine(each); !kept.isEmpty())
+        stayed.append(kept);
+    if (const QString never = KeptRows::notRemovedLine(notReached); !never.isEmpty())
+        stayed.append(never);
+    // One line a reason, so that a narrow page breaks none of them.
+    m_outcomes.insert(
+        record.get(), { record, { removedSoFar(), stopped, stayed.join(QLatin1Char('\n')), bundleThere } });
+}
+
+bool UninstallPage::offersRemoveLeft(const Record& record)
+{
+    if (!record)
+        return false;
+    for (qint64 t = 0; t <= typeNumber(ItemType::Other); ++t)
+        for (const auto& item : record->itemsOfType(t))
+            if (item->checkState() == CheckState::On)
+                return true;
+    return false;
 }
 
 std::optional<UninstallPage::Outcome> UninstallPage::outcomeOf(const Record& record) const
@@ -158,6 +219,13 @@ std::optional<UninstallPage::Outcome> UninstallPage::outcomeOf(const Record& rec
 
 void UninstallPage::showOutcome(Platform::AppKit::TextView* textView, const Outcome& outcome) const
 {
+    if (outcome.stopped) {
+        // A stopped run offers no share; its line stays whole on a narrow page.
+        const QString size = SizeText::sizeText(outcome.freed);
+        PageText::setResultText(textView, localizedFormat("Text_Junk_Stopped_Removed", { size }), size, QString(),
+            m_titleColor, m_markColor, outcome.kept, m_keptTextColor);
+        return;
+    }
     PageText::setRemoveResult(
         textView, outcome.freed, m_titleColor, m_markColor, outcome.stopped, outcome.kept, m_keptTextColor);
 }

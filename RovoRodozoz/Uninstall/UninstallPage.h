@@ -17,6 +17,7 @@
 class AnimateProgressBar;
 class QTimer;
 class AppItem;
+class ItemBase;
 class AppUninstallEntity;
 class UninstallOperation;
 namespace Platform::AppKit {
@@ -106,10 +107,11 @@ protected:
     // A leftover the scan found: counted, and the title line shows the size found so far.
     void showFound(const std::shared_ptr<AppItem>& item);
 
-    // While a removal runs, removalTick is called on the removal progress's poll until it
-    // returns false: the title and the bar follow what has left the disk, also inside one
-    // large item.
-    void watchRemoval();
+    // While a removal of records runs, removalTick is called on the removal progress's poll
+    // until it returns false: the title and the bar follow what has left the disk, also inside
+    // one large item. The sizes of their items at the start tell, at the end, an item a Stop
+    // cut short from one it never came to.
+    void watchRemoval(const QList<Record>& records);
     virtual bool removalTick() { return false; }
     // What the running removal has left the disk, as the removal progress has it.
     quint64 removedSoFar() const;
@@ -117,15 +119,22 @@ protected:
     void showRemovedSoFar(AnimateProgressBar* bar);
 
     // What a removal gave, for its result: what left the disk, whether a Stop ended it, and
-    // what stayed and why ("1 item kept: another user's files", empty when nothing did).
+    // what stayed and why ("1 item kept: another user's files; 4 items not removed: stopped",
+    // empty when nothing did).
     struct Outcome {
         quint64 freed = 0;
         bool stopped = false;
         QString kept;
+        // The application's bundle is still there as it was (not chosen, or not touched).
+        bool bundleThere = false;
+        // All that was asked went: the check mark and "All Done" may say so.
+        bool complete() const { return !stopped && kept.isEmpty(); }
     };
     // At a removal's end, its worker done with the items: what it gave, kept as the result of
-    // record (null: of the page's one run, the custom page's).
-    void keepOutcome(const Record& record, bool stopped);
+    // record (null: of the page's one run, the custom page's, whose records are ran).
+    void keepOutcome(const Record& record, bool stopped, const QList<Record>& ran = {});
+    // What a result with something left offers: Remove for what is still ticked, and Scan Again.
+    static bool offersRemoveLeft(const Record& record);
     // The result kept of record's last removal, if this page saw one.
     std::optional<Outcome> outcomeOf(const Record& record) const;
     // The result line of an outcome: "<freed> removed. Share" (or stopped), and what stayed under it.
@@ -154,6 +163,10 @@ private:
         Outcome outcome;
     };
     QHash<const AppUninstallEntity*, KeptOutcome> m_outcomes;
+    // The items of the running removal's records with their sizes at its start (held, so
+    // that a key names no other item).
+    QHash<const ItemBase*, quint64> m_sizesAtStart;
+    QList<std::shared_ptr<AppItem>> m_itemsAtStart;
 };
 
 } // namespace RovoRodozoz

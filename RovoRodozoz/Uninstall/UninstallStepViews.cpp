@@ -122,6 +122,13 @@ void UninstallStepViews::buildProcessPanel(QWidget* parent, const Handlers& on, 
     wire(btnDetail, on.detail);
     resultPanel = plainPanel(processBox);
     tvResult = new TextView(QRectF(), resultPanel);
+    btnRescan = new GrayGradientButton(QRectF(), resultPanel);
+    btnRescan->setNormalBorderColor(descColor, descColor, descColor, descColor);
+    btnRescan->setRadius(4);
+    styleButton(btnRescan, centredTitles, 10, "#9D9DA0FF", "#9D9DA0DF", "#9D9DA0EF", "#B3B3B3FF");
+    btnRescan->setTitle(tr_("Button_Scan_Again"));
+    wire(btnRescan, on.rescan);
+    btnRescan->hide();
     for (TextView* tv : { tvTitle, tvSelected, tvResult, tvAppTitle }) {
         tv->clearDefaultStyle();
         tv->setLinkHandler(links);
@@ -214,7 +221,8 @@ void UninstallStepViews::layout(double w, double h, double processTop)
     detailView->setGeometry(0, 10, int(w), 30);
     tvSelected->setFrame(QRectF(20, 0, std::max(0.0, w - 40), 64));
     btnDetail->setFrame(QRectF((w - 110) / 2, 72, 110, 26));
-    tvResult->setFrame(QRectF(20, 4, std::max(0.0, w - 40), 96));
+    tvResult->setFrame(QRectF(20, 4, std::max(0.0, w - 40), 92));
+    btnRescan->setFrame(QRectF((w - 110) / 2, 100, 110, 26));
     btnProcess->setFrame(QRectF((w - 220) / 2, std::min(h - 90, processTop), 220, 64));
 
     // Detail panel: the tree from the top edge, then a line, the selected line and the buttons.
@@ -275,7 +283,7 @@ void UninstallStepViews::spinProgress()
 }
 
 void UninstallStepViews::showTitleLine(
-    PageStep step, quint64 size, bool removalStops, const QColor& color, const QColor& markColor)
+    PageStep step, quint64 size, bool removalStops, const QColor& color, const QColor& markColor, bool stopped)
 {
     if (step != PageStep::Scanning && step != PageStep::Removing && step != PageStep::Done) {
         tvTitle->setTextStorage(AttributedString());
@@ -287,6 +295,7 @@ void UninstallStepViews::showTitleLine(
     const QString figure = SizeText::sizeText(size, &number);
     const char* key = step == PageStep::Scanning ? "Text_Junk_Scanning"
         : step == PageStep::Removing             ? "Text_Junk_Cleaning"
+        : stopped                                ? "Text_Junk_Stopped_Removed"
                                                  : "Text_Junk_Cleaned1";
     const QString line = tr_(key).replace(QStringLiteral("%@"), figure);
     QSizeF s;

@@ -38,7 +38,7 @@ struct UninstallStepViews {
     using LinkHandler = std::function<bool(Platform::AppKit::TextView*, const QString&, qsizetype)>;
     // The page's handlers of the step buttons, each given the clicked button.
     struct Handlers {
-        std::function<void(QObject*sender)> home, stop, detail, process, back, remove;
+        std::function<void(QObject*sender)> home, stop, detail, process, back, remove, rescan;
     };
 
     // Process panel.
@@ -65,6 +65,8 @@ struct UninstallStepViews {
     GrayGradientButton* btnDetail = nullptr;
     QWidget* resultPanel = nullptr;
     Platform::AppKit::TextView* tvResult = nullptr;
+    // Under a result that left something: scan again.
+    GrayGradientButton* btnRescan = nullptr;
     GradientButton* btnProcess = nullptr;
     // Detail panel.
     QWidget* detailPanel = nullptr;
@@ -102,7 +104,9 @@ struct UninstallStepViews {
     // The title line of a step: "found <size>" while scanning (2) with Stop beside it,
     // "removed <size>" while removing (4; Stop beside it when a removal can be stopped), the
     // cleaned line at the end (5, with size the cleaned bytes); empty in other steps.
-    void showTitleLine(PageStep step, quint64 size, bool removalStops, const QColor& color, const QColor& markColor);
+    // stopped: the end of a removal a Stop cut short ("Stopped: <size> removed").
+    void showTitleLine(PageStep step, quint64 size, bool removalStops, const QColor& color, const QColor& markColor,
+        bool stopped = false);
     void showSelectedLine(quint64 selectedSize, const QColor& color, const QColor& markColor);
     void showDescribe(quint64 selectedSize, const QColor& color, const QColor& markColor);
     void showResult(quint64 cleanedSize, const QColor& color, const QColor& markColor);

@@ -2,9 +2,12 @@
 
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
+#include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/PageKit/PageText.h"
 
@@ -33,6 +36,7 @@ UninstallStepViews::Handlers UninstallStepsPage::stepHandlers()
         .process = [this](QObject* s) { onProcessClick(s); },
         .back = [this](QObject* s) { onBackClick(s); },
         .remove = [this](QObject* s) { onStartRemove(s); },
+        .rescan = [this](QObject* s) { onRescanClick(s); },
     };
 }
 
@@ -92,6 +96,26 @@ void UninstallStepsPage::showResultText(const Record& record)
 {
     // The last removal of record on this page, else what the page counted.
     showOutcome(m_steps.tvResult, outcomeOf(record).value_or(Outcome { m_cleanedSize, false, QString() }));
+}
+
+void UninstallStepsPage::showResultLook(const std::optional<Outcome>& outcome, const Record& app, bool removeLeft)
+{
+    const bool complete = !outcome || outcome->complete();
+    m_steps.btnRescan->setVisible(!complete);
+    if (complete) {
+        m_steps.appIcon->setImage(m_checkImage);
+        m_steps.btnProcess->setTitle(PageText::tr_("Button_Id17"));
+        return;
+    }
+    m_steps.appIcon->setImage(app && outcome->bundleThere
+            ? app->appIconImage()
+            : ExtendTool::getSVGImage(QStringLiteral("AppLeftover"), { 128, 128 }));
+    m_steps.btnProcess->setTitle(PageText::tr_(removeLeft ? "Button_Id12" : "Button_Id17"));
+}
+
+void UninstallStepsPage::showResultTitle(const std::optional<Outcome>& outcome, quint64 size)
+{
+    m_steps.showTitleLine(PageStep::Done, size, false, m_titleColor, m_markColor, outcome && outcome->stopped);
 }
 
 } // namespace RovoRodozoz

@@ -17,6 +17,8 @@ public:
     virtual void onStopClick(QObject* sender) = 0;
     virtual void onProcessClick(QObject* sender) = 0;
     virtual void onStartRemove(QObject* sender) = 0;
+    // Scan Again, under a result that left something.
+    virtual void onRescanClick(QObject* sender) = 0;
     // Detail slides the tree in (once scanned); Back slides the process panel back.
     void onDetailClick(QObject* sender = nullptr);
     void onBackClick(QObject* sender = nullptr);
@@ -45,6 +47,7 @@ public:
     Platform::AppKit::TextView* tvSelected() const { return m_steps.tvSelected; }
     Platform::AppKit::TextView* tvDescribe() const { return m_steps.tvDescribe; }
     Platform::AppKit::TextView* tvResult() const { return m_steps.tvResult; }
+    GrayGradientButton* btnRescan() const { return m_steps.btnRescan; }
 
 protected:
     UninstallStepsPage(const QRectF& frame, QWidget* parent);
@@ -70,6 +73,12 @@ protected:
     void showDescribe();
     // The result of record's last removal (null: the page's one run), with what stayed and why.
     void showResultText(const Record& record);
+    // The result's icon and buttons: the check mark and Done only for a removal that took all it
+    // was asked to; otherwise the application as it now stands (its icon only while its bundle is
+    // there), Remove for what is still ticked (removeLeft) and Scan Again.
+    void showResultLook(const std::optional<Outcome>& outcome, const Record& app, bool removeLeft);
+    // The result's title line: "Stopped: <size> removed" after a Stop.
+    void showResultTitle(const std::optional<Outcome>& outcome, quint64 size);
 
     Platform::AppKit::View* m_contentBox = nullptr;
     QWidget* m_contentShown = nullptr;

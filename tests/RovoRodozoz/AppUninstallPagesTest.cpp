@@ -26,6 +26,7 @@
 #include "Platform/Localization.h"
 #include "Platform/WalkContext.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
@@ -35,6 +36,7 @@
 #include "support/HeldRemoval.h"
 #include "support/HoldInsideItem.h"
 #include "support/Shots.h"
+#include "support/StoppedNote.h"
 #include "support/TextFit.h"
 #include "support/TreeDiff.h"
 #include "support/UninstallFixture.h"
@@ -640,7 +642,7 @@ TEST(AppUninstallPages, StopQuestionGivesTheFocusBackWhereItWas)
         op->pause();
         ASSERT_TRUE(waitFor([&] { return page->isWorking(); }));
         page->onStopClick();
-        EXPECT_EQ(page->getStepStatus(), PageStep::Scanned);
+        EXPECT_EQ(page->getStepStatus(), PageStep::Done);
         EXPECT_FALSE(p.list->tfSearch()->hasFocus());
         EXPECT_EQ(QApplication::focusWidget(), before);
     }
@@ -976,10 +978,10 @@ TEST(AppUninstallPages, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
     page->onStopClick();
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(page->isWorking()) << "the stop returns once the worker has";
-    ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->selectedPanel(); }));
+    ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->resultPanel(); }));
     QCoreApplication::processEvents();
     p.shot("after-a-stop");
-    EXPECT_EQ(page->getStepStatus(), PageStep::Scanned);
+    EXPECT_EQ(page->getStepStatus(), PageStep::Done);
     const qsizetype left = QDir(big).entryList(QDir::Files).size();
     EXPECT_GT(left, 0) << "the stop ended the removal inside the folder";
     EXPECT_LT(left, kFiles);
@@ -1036,7 +1038,7 @@ TEST(AppUninstallPages, AStoppedRemoveThatTookTheBundleListsWhatIsLeft)
     ASSERT_TRUE(hold.waitHeld()) << "the removal never reached the folder";
     const qint64 walks = Platform::WalkContext::walksOnGuiThread();
     page->onStopClick();
-    ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->selectedPanel(); }));
+    ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->resultPanel(); }));
     QCoreApplication::processEvents();
     p.shot("stopped-after-the-bundle");
     EXPECT_FALSE(QFileInfo::exists(bundle));
@@ -1054,8 +1056,9 @@ TEST(AppUninstallPages, AStoppedRemoveThatTookTheBundleListsWhatIsLeft)
 }
 
 // Pause and the Stop question hold a removal where it stands, inside a large leftover
-// too: nothing more leaves the disk until Resume or Cancel; OK stops it there and the
-// record is reviewed with what is left.
+// too: nothing more leaves the disk until Resume or Cancel; OK stops it there, and the
+// result says so with what left the disk (du), what stayed and why, never the check mark
+// or "All Done", nor the icon and version of a bundle that went; Remove then takes the rest.
 TEST(AppUninstallPages, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
 {
     using HeldRemoval::By;
@@ -1071,9 +1074,14 @@ TEST(AppUninstallPages, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
         page->onProcessClick();
         ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
         QCoreApplication::processEvents();
+        const QStringList engine { p.f.tree().path(QStringLiteral("/engine-cache")) };
+        quint64 before = 0;
         HeldRemoval::Rig r;
         r.item = big;
-        r.start = [&] { page->onStartRemove(); };
+        r.start = [&] {
+            before = TreeDiff::duBytes(p.f.tree().root(), engine);
+            page->onStartRemove();
+        };
         r.pressProcess = [&] { page->onProcessClick(); };
         r.processTitle = [&] { return page->btnProcess()->title(); };
         r.pressStop = [&] { page->onStopClick(); };
@@ -1083,12 +1091,29 @@ TEST(AppUninstallPages, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
         };
         r.removing = [&] { return page->getStepStatus() == PageStep::Removing; };
         r.reviewsWhatIsLeft = [&] {
-            EXPECT_EQ(page->getStepStatus(), PageStep::Scanned);
+            ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->resultPanel(); }));
+            QCoreApplication::processEvents();
+            p.shot("stopped-result");
             EXPECT_EQ(page->currApp(), record);
             bool listed = false;
             for (const auto& item : record->itemsOfType(4))
                 listed = listed || item->path() == big;
             EXPECT_TRUE(listed) << "the stopped item stays listed";
+            const quint64 gone = before - TreeDiff::duBytes(p.f.tree().root(), engine);
+            EXPECT_EQ(page->cleanedSize(), gone);
+            EXPECT_EQ(page->tvResult()->string(),
+                QStringLiteral("Stopped: %1 removed\n%2").arg(SizeText::sizeText(gone), stoppedNote({ record }, big)));
+            EXPECT_NE(page->lbTitle()->stringValue(), QStringLiteral("All Done"));
+            EXPECT_FALSE(QFileInfo::exists(record->appPath())) << "the bundle went before the leftover";
+            EXPECT_TRUE(page->lbVersion()->stringValue().isEmpty()) << "no version of a bundle that went";
+            EXPECT_TRUE(page->btnRescan()->isVisibleTo(page));
+            // Remove takes what is left.
+            EXPECT_EQ(page->btnProcess()->title(), QStringLiteral("Remove"));
+            page->onProcessClick();
+            ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Done && !page->isWorking(); }));
+            ASSERT_TRUE(waitFor([&] { return page->processBoxShown() == page->resultPanel(); }));
+            EXPECT_FALSE(QFileInfo::exists(big));
+            EXPECT_EQ(record->totalCount(), 0u);
         };
         HeldRemoval::run(r, by);
     }

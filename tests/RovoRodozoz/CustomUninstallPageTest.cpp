@@ -21,6 +21,7 @@
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Buttons/TextButtonView.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
@@ -38,6 +39,7 @@
 #include "support/PixelBox.h"
 #include "support/QtPrinters.h"
 #include "support/Shots.h"
+#include "support/StoppedNote.h"
 #include "support/TextFit.h"
 #include "support/TreeDiff.h"
 #include "support/UninstallFixture.h"
@@ -659,7 +661,7 @@ TEST(CustomUninstallPage, StopQuestionGoesAwayWhenTheScanEndsFirst)
 }
 
 // A removal offers Stop beside its figure, which counts what left the disk, also inside
-// one large leftover; Stop ends it there, and the page reviews what is really left.
+// one large leftover; Stop ends it there, and the result offers to remove what is really left.
 TEST(CustomUninstallPage, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
 {
     Page p;
@@ -704,14 +706,14 @@ TEST(CustomUninstallPage, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
     p.answer = 1;
     clickWidget(p.page->btnStop());
     EXPECT_FALSE(p.page->isWorking()) << "the stop returns once the worker has";
-    EXPECT_EQ(p.page->step(), PageStep::Scanned);
+    EXPECT_EQ(p.page->step(), PageStep::Done);
     settle();
     p.shot("4-after-a-stop");
-    EXPECT_EQ(p.page->processBoxShown(), p.page->selectedPanel());
+    EXPECT_EQ(p.page->processBoxShown(), p.page->resultPanel());
     const qsizetype left = QDir(big).entryList(QDir::Files).size();
     EXPECT_GT(left, 0) << "the stop ended the removal inside the folder";
     EXPECT_LT(left, kFiles);
-    // The review holds what is still on disk, and its figures are its own.
+    // What the result offers to remove is what is still on disk, and its figures are its own.
     ASSERT_EQ(p.page->bindData().size(), 1);
     const QStringList shown = p.shownPaths();
     EXPECT_TRUE(shown.contains(big));
@@ -826,8 +828,9 @@ TEST(CustomUninstallPage, DropPanelFitsTheShortestPage)
 #include "CustomUninstallPageTest.moc"
 
 // Pause and the Stop question hold a removal where it stands, inside a large leftover
-// too: nothing more leaves the disk until Resume or Cancel; OK stops it there and the
-// page reviews what is left.
+// too: nothing more leaves the disk until Resume or Cancel; OK stops it there, and the
+// result says so with what left the disk (du) and what stayed and why, without the check
+// mark; Remove then takes the rest.
 TEST(CustomUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
 {
     using HeldRemoval::By;
@@ -844,9 +847,14 @@ TEST(CustomUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
         ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::Scanned; }));
         settle();
         ASSERT_TRUE(p.shownPaths().contains(big));
+        const QStringList engine { p.f.tree().path(QStringLiteral("/engine-cache")) };
+        quint64 before = 0;
         HeldRemoval::Rig r;
         r.item = big;
-        r.start = [&] { p.page->onStartRemove(); };
+        r.start = [&] {
+            before = TreeDiff::duBytes(p.f.tree().root(), engine);
+            p.page->onStartRemove();
+        };
         r.pressProcess = [&] { p.page->onProcessClick(); };
         r.processTitle = [&] { return p.page->btnProcess()->title(); };
         r.pressStop = [&] { p.page->onStopClick(); };
@@ -856,14 +864,27 @@ TEST(CustomUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
         };
         r.removing = [&] { return p.page->step() == PageStep::Removing; };
         r.reviewsWhatIsLeft = [&] {
-            EXPECT_EQ(p.page->step(), PageStep::Scanned);
-            EXPECT_TRUE(p.shownPaths().contains(big));
+            EXPECT_EQ(p.page->step(), PageStep::Done);
+            settle();
             ASSERT_EQ(p.page->bindData().size(), 1);
+            const auto record = p.page->bindData().first();
+            const quint64 gone = before - TreeDiff::duBytes(p.f.tree().root(), engine);
+            EXPECT_EQ(p.page->cleanedSize(), gone);
+            EXPECT_EQ(p.page->tvTitle()->string(), QStringLiteral("Stopped: %1 removed").arg(SizeText::sizeText(gone)));
+            EXPECT_EQ(p.page->tvResult()->string(),
+                QStringLiteral("Stopped: %1 removed\n%2").arg(SizeText::sizeText(gone), stoppedNote({ record }, big)));
+            EXPECT_TRUE(p.page->btnRescan()->isVisibleTo(p.page));
             quint64 all = 0;
-            for (const auto& category : p.page->bindData().first()->bindingItems())
+            for (const auto& category : record->bindingItems())
                 for (const auto& row : category->childs())
                     all += row->totalSize();
-            EXPECT_EQ(p.page->selectedSize(), all);
+            EXPECT_EQ(p.page->selectedSize(), all) << "what is left to remove";
+            // Remove takes what is left.
+            EXPECT_EQ(p.page->btnProcess()->title(), QStringLiteral("Remove"));
+            p.page->onProcessClick();
+            ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::Done && !p.page->isWorking(); }));
+            EXPECT_FALSE(QFileInfo::exists(big));
+            EXPECT_EQ(record->totalCount(), 0u);
         };
         HeldRemoval::run(r, by);
     }

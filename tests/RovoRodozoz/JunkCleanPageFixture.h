@@ -262,9 +262,12 @@ public:
                 return false;
             if (removing)
                 removing(root, file);
-            // Stopped inside the item: what went of it is in the tally, the item is not removed.
-            if (m_isStop)
+            // Stopped inside the item: what went of it is in the tally, the item is not removed,
+            // and it is told as the engine tells it.
+            if (m_isStop) {
+                KeptRecords::noteOutcome(file, false, Platform::KeptReason::Stopped);
                 return false;
+            }
             // As the engine counts: every attempt, and apart what really went, on the
             // file's row and every row above it.
             file->increaseDeletedCount(QVariant::fromValue<quint64>(1), QVariant::fromValue(file->totalSize()));
@@ -272,7 +275,6 @@ public:
             if (const Platform::KeptReason why = keeps ? keeps(file) : Platform::KeptReason::None;
                 why != Platform::KeptReason::None) {
                 KeptRecords::noteOutcome(file, false, why);
-                ScanManager::nodeCleanKept(root, file);
                 continue;
             }
             if (::unlink(QFile::encodeName(file->filePath()).constData()) != 0) {
@@ -281,7 +283,6 @@ public:
                 left.error = errno;
                 if (left.error != ENOENT) {
                     KeptRecords::noteOutcome(file, false, left.reason());
-                    ScanManager::nodeCleanKept(root, file);
                 }
                 continue;
             }
@@ -308,8 +309,10 @@ public:
                     return false;
                 if (removingItem)
                     removingItem(root, item);
-                if (m_isStop)
+                if (m_isStop) {
+                    KeptRecords::noteOutcome(item, false, Platform::KeptReason::Stopped);
                     return false;
+                }
                 item->increaseDeletedCount(QVariant::fromValue<quint64>(1), QVariant::fromValue(item->totalSize()));
                 const bool ok = QFile::remove(item->path());
                 if (ok) {

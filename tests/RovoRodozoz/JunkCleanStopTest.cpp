@@ -222,7 +222,8 @@ TEST(JunkCleanPage, ConfirmedStopOfACleanIsFinal)
     Page t;
     const ReleaseAtEnd release { windDown };
     auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
-    auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 3000, 40000 });
+    // The last file is never reached.
+    auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 3000, 40000, 2000 });
     HandClock clock;
     clock.install(*t.manager);
     std::atomic<bool> inside { false }, late { false };
@@ -247,7 +248,6 @@ TEST(JunkCleanPage, ConfirmedStopOfACleanIsFinal)
         // A late word for the item, though it did not go, and why it stays, as the engine tells it.
         t.manager->report(root, file->filePath(), file->totalSize());
         KeptRecords::noteOutcome(file, false, Platform::KeptReason::Stopped);
-        t.manager->nodeCleanKept(root, file);
         late = true;
     };
     t.open();
@@ -295,6 +295,12 @@ TEST(JunkCleanPage, ConfirmedStopOfACleanIsFinal)
     auto* cut = t.rowOf<ItemCellView>(caches->childs().value(0));
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->lbTip()->stringValue(), QStringLiteral("Kept: stopped part-way"));
+    // Its row says all: what went, what was cut short, and what the Stop came before.
+    auto* row = t.rowOf<DetailCellView>(caches);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->tvTip()->string(),
+        QStringLiteral("1 item, ") + sizeText(28000)
+            + QStringLiteral(" cleaned; 1 item kept: stopped; 1 item not cleaned: stopped"));
 }
 
 // The bars only move forward, take 1.0 always, and never see a fraction
@@ -472,8 +478,8 @@ TEST(JunkCleanPage, PauseAndTheStopQuestionHoldACleanInsideAnItem)
 }
 
 // A clean stopped before its end says so in its result, and each ticked row it never came to
-// says "not cleaned: stopped", down to its items; a row it came to says what it cleaned, as
-// a whole clean's rows do. Stopped before the first file, and after it.
+// says "not cleaned: stopped", down to its items; a row it came to says what it cleaned, and
+// what of it the Stop came before. Stopped before the first file, and after it.
 TEST(JunkCleanPage, AStoppedCleanSaysWhatItNeverCameTo)
 {
     struct Case {
@@ -541,7 +547,9 @@ TEST(JunkCleanPage, AStoppedCleanSaysWhatItNeverCameTo)
             EXPECT_EQ(rootTitle(system),
                 QStringLiteral("System Junk: ") + sizeText(9100) + QStringLiteral(" found, ") + sizeText(3000)
                     + QStringLiteral(" removed"));
-            EXPECT_EQ(summary(caches), QStringLiteral("1 item, ") + sizeText(3000) + QStringLiteral(" cleaned"));
+            EXPECT_EQ(summary(caches),
+                QStringLiteral("1 item, ") + sizeText(3000) + QStringLiteral(" cleaned; 1 item") + notCleaned)
+                << "a row reached part-way says what it never came to";
             EXPECT_EQ(itemTips(caches), QStringList { QStringLiteral("Not cleaned: stopped") })
                 << "the file the Stop came before";
         }

@@ -87,8 +87,8 @@ TEST(JunkFreedFigure, CleanStoppedInsideAFolderShowsOneFigureEverywhere)
         { caches, QStringLiteral("2 items, %1 cleaned").arg(bytes(8000)) },
         { logs, QStringLiteral("1 item, %1 cleaned").arg(bytes(700)) },
         { cookies, QStringLiteral("2 items, %1 cleaned").arg(bytes(500)) },
-        { webCache, QStringLiteral("0 items, %1 cleaned").arg(bytes(25000)) },
-        { chrome, QStringLiteral("2 items, %1 cleaned").arg(bytes(25500)) },
+        { webCache, QStringLiteral("0 items, %1 cleaned; 1 item kept: stopped").arg(bytes(25000)) },
+        { chrome, QStringLiteral("2 items, %1 cleaned; 1 item kept: stopped").arg(bytes(25500)) },
     };
     t.page->detailOutlineView()->expandItem(chrome, false);
     for (const Row& r : rows) {
@@ -205,7 +205,7 @@ TEST(JunkFreedFigure, StopInsideAFolderOfTheAppOrBrowserRootShowsOnItsRow)
 
         // What left the disk: the file that went whole and 25000 of the folder.
         const quint64 freed = 3000 + 25000;
-        const QString tip = QStringLiteral("1 item, %1 cleaned").arg(bytes(freed));
+        const QString tip = QStringLiteral("1 item, %1 cleaned; 1 item kept: stopped").arg(bytes(freed));
         for (qsizetype i = rows.size() - 1; i >= 0; --i)
             t.page->detailOutlineView()->expandItem(rows[i], false);
         for (const auto& node : rows) {
@@ -446,4 +446,35 @@ TEST(JunkFreedFigure, WhatLeftOfAnItemThatStaysCountsAlsoWhenAWholeOneFollows)
         EXPECT_EQ(freed.of(row.get(), tally.freed).size, 4096u + 8192u);
         EXPECT_EQ(freed.of(root.get(), tally.freed).size, 4096u + 8192u);
     }
+}
+
+// Through the page's clean: an item the engine leaves after part of it went, then one that
+// goes whole in the same row. The coordinator marks each step with what records left in part
+// freed, so the part that went of the first still counts once the second goes.
+TEST(JunkFreedFigure, APageCleanCountsWhatWentOfAnItemThatStaysBeforeAWholeOne)
+{
+    Page t;
+    auto system = t.manager->addRoot(0, QStringLiteral("System Junk"));
+    auto caches = t.manager->addCategory(system, QStringLiteral("Caches"), { 3000, 5000 });
+    t.manager->removing = [&](const std::shared_ptr<ScanNode>&, const std::shared_ptr<FileEntity>& file) {
+        Platform::WalkContext::Tally* tally = Platform::WalkContext::current().tally;
+        if (!tally)
+            return;
+        // The first stays with 1000 bytes of it gone, as a removal that met a locked folder inside.
+        const qint64 went = file->totalSize() == 3000 ? 1000 : qint64(file->totalSize());
+        tally->addFreed(went);
+        if (file->totalSize() == 3000)
+            tally->addPartlyFreed(went);
+    };
+    t.manager->keeps = [](const std::shared_ptr<FileEntity>& file) {
+        return file->totalSize() == 3000 ? Platform::KeptReason::Rights : Platform::KeptReason::None;
+    };
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    t.page->onDetailClick();
+    t.page->onDetailProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Done; }));
+    EXPECT_EQ(t.page->cleanedSize(), 1000u + 5000u);
+    EXPECT_EQ(t.page->scanManager()->freed().of(caches.get(), 0).size, 1000u + 5000u);
 }

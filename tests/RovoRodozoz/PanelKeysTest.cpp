@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -132,6 +133,40 @@ TEST(PanelKeys, OnlyAFreshPlainKeyForTheCoveredWindowAnswersThePanel)
         const int32_t answered = alerts.showAlert(w.controller->contentVC()->page(0), Dialog::StopClean);
         EXPECT_EQ(upAfterKey, c.answer < 0);
         EXPECT_EQ(answered, c.answer < 0 ? 0 : c.answer);
+    }
+}
+
+// A shortcut of the covered window on the same key (a page's own Return or Escape) never takes
+// the key from the panel in front: the panel answers, once, and the shortcut stays quiet.
+TEST(PanelKeys, AShortcutOfTheCoveredWindowLeavesThePanelItsKey)
+{
+    PanelWindow w;
+    QWidget* window = w.controller->window();
+    const struct {
+        Qt::Key key;
+        int32_t answer;
+    } cases[] = { { Qt::Key_Return, 1 }, { Qt::Key_Escape, 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key == Qt::Key_Return ? "Return" : "Escape");
+        int fired = 0;
+        QShortcut shortcut(QKeySequence(c.key), window);
+        QObject::connect(&shortcut, &QShortcut::activated, window, [&] { ++fired; });
+        bool upAfterKey = false;
+        QTimer::singleShot(0, window, [&] {
+            QWidget* panel = window->findChild<QWidget*>(QStringLiteral("DialogView"));
+            ASSERT_TRUE(panel && panel->isVisible());
+            QTest::keyClick(keyTarget(window), c.key);
+            QCoreApplication::processEvents();
+            upAfterKey = panel->isVisible();
+            // The shortcut took it: answer the panel another way, so that the run goes on.
+            if (OverlayPanel* shown = HUDView::showedVC(); upAfterKey && shown)
+                shown->cancelFromKeyboard();
+        });
+        PageAlert alerts;
+        const int32_t answered = alerts.showAlert(w.controller->contentVC()->page(0), Dialog::StopClean);
+        EXPECT_FALSE(upAfterKey);
+        EXPECT_EQ(answered, c.answer);
+        EXPECT_EQ(fired, 0);
     }
 }
 

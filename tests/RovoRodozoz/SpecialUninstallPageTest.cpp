@@ -23,6 +23,7 @@
 #include "RovoRodozoz/Buttons/BlockClickView.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/GrayGradientButton.h"
 #include "RovoRodozoz/Lists/DropListView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Lists/SpecialAppItemView.h"
@@ -38,6 +39,7 @@
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 #include "support/Shots.h"
+#include "support/StoppedNote.h"
 #include "support/TextFit.h"
 #include "support/TreeDiff.h"
 #include "support/WaitFor.h"
@@ -673,19 +675,20 @@ TEST(SpecialUninstallPage, TheRemovalFigureIsWhatLeftTheDiskInsideALargeItem)
 
     page->onStopClick();
     EXPECT_FALSE(page->isWorking()) << "the stop returns once the worker has";
-    EXPECT_EQ(PageStep(record->processState()), PageStep::Scanned);
+    EXPECT_EQ(PageStep(record->processState()), PageStep::Done);
     const qsizetype left = QDir(big).entryList(QDir::Files).size();
     EXPECT_GT(left, 0) << "the stop ended the removal inside the folder";
     EXPECT_LT(left, 200);
     QCoreApplication::processEvents();
     p.shot("after-a-stop");
-    EXPECT_EQ(page->selectedSize(), listedSize(record)) << "the review gives what is left";
+    EXPECT_EQ(page->selectedSize(), listedSize(record)) << "what is left to remove";
     EXPECT_LT(page->selectedSize(), chosen);
 }
 
 // Pause and the Stop question hold a removal where it stands, inside a large leftover
-// too: nothing more leaves the disk until Resume or Cancel; OK stops it there and the
-// review gives what is left.
+// too: nothing more leaves the disk until Resume or Cancel; OK stops it there, and the
+// result says so with what left the disk (du) and what stayed and why, without the check
+// mark; Scan Again then lists what is on the disk.
 TEST(SpecialUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
 {
     using HeldRemoval::By;
@@ -695,9 +698,14 @@ TEST(SpecialUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
         ASSERT_FALSE(big.isEmpty());
         auto* page = p.page.get();
         const auto record = page->selAppEntity();
+        const QStringList engine { p.tree.path(QStringLiteral("/engine-cache")) };
+        quint64 before = 0;
         HeldRemoval::Rig r;
         r.item = big;
-        r.start = [&] { page->onStartRemove(); };
+        r.start = [&] {
+            before = TreeDiff::duBytes(p.tree.root(), engine);
+            page->onStartRemove();
+        };
         r.pressProcess = [&] { page->onProcessClick(); };
         r.processTitle = [&] { return page->btnProcess()->title(); };
         r.pressStop = [&] { page->onStopClick(); };
@@ -707,8 +715,20 @@ TEST(SpecialUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
         };
         r.removing = [&] { return PageStep(record->processState()) == PageStep::Removing; };
         r.reviewsWhatIsLeft = [&] {
-            EXPECT_EQ(PageStep(record->processState()), PageStep::Scanned);
-            EXPECT_EQ(page->selectedSize(), listedSize(record));
+            EXPECT_EQ(PageStep(record->processState()), PageStep::Done);
+            p.settleTransitions();
+            p.shot("stopped-result");
+            const quint64 gone = before - TreeDiff::duBytes(p.tree.root(), engine);
+            EXPECT_EQ(page->cleanedSize(), gone);
+            EXPECT_EQ(page->tvTitle()->string(), QStringLiteral("Stopped: %1 removed").arg(SizeText::sizeText(gone)));
+            EXPECT_EQ(page->tvResult()->string(),
+                QStringLiteral("Stopped: %1 removed\n%2").arg(SizeText::sizeText(gone), stoppedNote({ record }, big)));
+            EXPECT_EQ(page->btnProcess()->title(), QStringLiteral("Remove"));
+            ASSERT_TRUE(page->btnRescan()->isVisibleTo(page));
+            // Scan Again starts a fresh scan from the result.
+            page->onRescanClick();
+            ASSERT_TRUE(waitFor([&] { return PageStep(record->processState()) == PageStep::Scanned; }));
+            EXPECT_EQ(page->selectedSize(), listedSize(record)) << "the new review gives what its scan found";
         };
         HeldRemoval::run(r, by);
     }

@@ -1,18 +1,24 @@
 #include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
 
+#include "Corvath/util/SizeText.h"
 #include "Dunmere/model/app/AppClearEntity.h"
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "Platform/PropertyList.h"
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/ToolBox/ToolBoxDetailPanel.h"
 #include "support/FakeHelper.h"
+#include "support/HeldRemoval.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 #include "support/TextFit.h"
+#include "support/TreeDiff.h"
 #include "support/WaitFor.h"
 #include "support/WithoutFileOverride.h"
 
@@ -238,7 +244,15 @@ TEST(ToolBoxRepair, EachKindIsRepairedAndNothingElseChanges)
         EXPECT_EQ(t.page->selectedCount(), quint64(qPopulationCount(quint64(k.kinds & ~k.untick))));
 
         const auto before = snapshot(t.tree.root());
+        const quint64 duBefore = TreeDiff::duBytes(t.tree.root());
         ASSERT_TRUE(t.repair());
+        // A repair that removed data says how much left the disk.
+        const quint64 gone = duBefore - TreeDiff::duBytes(t.tree.root());
+        const QString repaired
+            = QStringLiteral("%1 %2 repaired").arg(k.repaired).arg(QLatin1String(k.repaired == 1 ? "item" : "items"));
+        EXPECT_EQ(t.page->tvResult()->string(),
+            gone ? repaired + QStringLiteral(", %1 removed. Share").arg(SizeText::sizeText(gone))
+                 : repaired + QStringLiteral(". Share"));
         t.shot(QByteArray(QByteArray("repair-") + k.name + "-5-result").constData());
         QStringList expected = k.changed;
         QStringList got = changes(before, snapshot(t.tree.root()));
@@ -259,6 +273,54 @@ TEST(ToolBoxRepair, EachKindIsRepairedAndNothingElseChanges)
     QVariantMap prefs;
     runWithoutFileOverride([&] { prefs = Platform::PropertyList::readDictionary(c.preferenceFile); });
     EXPECT_EQ(prefs.value(QStringLiteral("InkColor")).toString(), QStringLiteral("Midnight"));
+}
+
+// A repair that removes data offers Pause and Stop as a reset does: Pause and the Stop
+// question hold it inside the folder it removes; OK stops it there, and the result says
+// so with what left the disk, in bytes, and what stayed.
+TEST(ToolBoxRepair, PauseAndTheStopQuestionHoldARepairInsideAFolder)
+{
+    using HeldRemoval::By;
+    for (const By by : { By::Pause, By::QuestionCancel, By::QuestionOk }) {
+        RepairPage t;
+        const QString state = QDir::cleanPath(t.cases.savedState);
+        for (int i = 0; i < 200; ++i)
+            t.tree.sizedFile(
+                QStringLiteral("~/Library/Saved Application State/com.pebbleworks.Tallyho.savedState/window-%1.data")
+                    .arg(i),
+                5000);
+        ASSERT_EQ(QDir(state).entryList(QDir::Files).size(), 201);
+        const auto record = t.check(t.cases.notExecutable);
+        ASSERT_TRUE(record) << t.alerts.join(QLatin1Char('|')).toStdString();
+        quint64 before = 0;
+        HeldRemoval::Rig r;
+        r.item = state;
+        r.start = [&] {
+            before = TreeDiff::duBytes(t.tree.root());
+            t.page->onProcessClick();
+            EXPECT_TRUE(t.page->btnProcess()->isEnabled()) << "Pause is offered while repairing";
+            EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Pause"));
+            EXPECT_TRUE(t.page->btnStop()->isVisibleTo(t.page)) << "Stop is offered while repairing";
+        };
+        r.pressProcess = [&] { t.page->onProcessClick(); };
+        r.processTitle = [&] { return t.page->btnProcess()->title(); };
+        r.pressStop = [&] { t.page->onStopClick(); };
+        r.answer = [&](std::function<int32_t()> answer) {
+            t.page->alerts().setRunner([answer](QWidget*, const QString&, const QString&, const QString&,
+                                           const QString&) { return answer(); });
+        };
+        r.removing = [&] { return t.page->step() == PageStep::Removing; };
+        r.reviewsWhatIsLeft = [&] {
+            EXPECT_EQ(t.page->step(), PageStep::Done);
+            t.shot("repair-stopped");
+            const quint64 gone = before - TreeDiff::duBytes(t.tree.root());
+            EXPECT_EQ(t.page->cleanedSize(), gone);
+            EXPECT_EQ(t.page->tvTitle()->string(), SizeText::sizeText(gone) + QStringLiteral(" removed"));
+            EXPECT_EQ(t.page->tvResult()->string(),
+                QStringLiteral("Stopped: %1 removed. Share\n1 item kept: stopped").arg(SizeText::sizeText(gone)));
+        };
+        HeldRemoval::run(r, by);
+    }
 }
 
 // The drop area lets in one real application bundle named by a clean path;

@@ -11,7 +11,9 @@ class ItemBase;
 
 // The records a removal leaves, each with why (ItemBase::keptReason): set where
 // the removal fails, from the reason the removal itself gives, and told as it
-// happens to whoever watches the removing thread (a clean's coordinator).
+// happens to whoever watches the removing thread. Every page that removes listens
+// through one watch, RovoRodozoz's RemovalKept::Scope, and words what it heard
+// with KeptRows.
 namespace KeptRecords {
 
 // Removes path (ScanGuard::removeUnder below one of folders) for record: one
