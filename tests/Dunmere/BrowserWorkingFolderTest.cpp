@@ -61,6 +61,9 @@ const QList<Case>& cases()
                 linkInstead(u.alices(kTmp + QStringLiteral("/Safari")), outside);
             },
             true },
+        { "the application's tmp folder swapped for a link to bob's Library once it was handed on", When::BeforeScan,
+            [](const TwoUsers& u, const QString&) { linkInstead(u.alices(kTmp), u.bobs(QStringLiteral("Library"))); },
+            true },
         { "the working folder swapped for a link to bob's Safari folder", When::BeforeClean,
             [](const TwoUsers& u, const QString&) {
                 linkInstead(u.alices(kTmp + QStringLiteral("/Safari")), u.bobs(QStringLiteral("Library/Safari")));
@@ -190,9 +193,10 @@ TEST_P(BrowserWorkingFolder, NothingOfAnotherUserIsReachedThroughIt)
         EXPECT_TRUE(planted) << "the put-back never reached its check";
     }
 
-    // bob's files byte for byte, with their owner and mode; nothing new among them; none opened.
-    EXPECT_EQ(entriesOf(users.snapshot(), QStringLiteral("/Users/bob/")), bobsBefore);
+    // None of bob's files opened (asked first: the snapshot reads them); each
+    // byte for byte, with its owner and mode; nothing new among them.
     EXPECT_EQ(watch.opened(), "");
+    EXPECT_EQ(entriesOf(users.snapshot(), QStringLiteral("/Users/bob/")), bobsBefore);
     QFile root(outside + QStringLiteral("/kept"));
     ASSERT_TRUE(root.open(QIODevice::ReadOnly));
     EXPECT_EQ(root.readAll(), QByteArray("root's"));
