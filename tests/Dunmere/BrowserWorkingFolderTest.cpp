@@ -26,12 +26,14 @@ void onStep(const char* step)
         g_onStep(step);
 }
 
-// Replaces the entry at path with a link to target.
+// Replaces the entry at path, which must be there, with a link to target.
 void linkInstead(const QString& path, const QString& target)
 {
     const QByteArray p = QFile::encodeName(path);
     struct stat st { };
-    if (::lstat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+    // Only what stands there is swapped: a link at a name nobody uses proves nothing.
+    ASSERT_EQ(::lstat(p.constData(), &st), 0) << p.constData();
+    if (S_ISDIR(st.st_mode))
         ASSERT_EQ(::rename(p.constData(), QByteArray(p + " (aside)").constData()), 0) << p.constData();
     else
         ::unlink(p.constData());
@@ -77,7 +79,7 @@ const QList<Case>& cases()
             false },
         { "the copy of Downloads.plist swapped for a link to bob's", When::BeforeClean,
             [](const TwoUsers& u, const QString&) {
-                linkInstead(u.alices(kTmp + QStringLiteral("/Safari/Downloads.plist")),
+                linkInstead(u.alices(kTmp + QStringLiteral("/Safari/Download.plist")),
                     u.bobs(QStringLiteral("Library/Safari/Downloads.plist")));
             },
             true },
