@@ -31,9 +31,14 @@ namespace RovoRodozoz {
 
 QString Helper::created(const QString& path)
 {
-    // Made through real folders only: never inside a folder a link leads to.
-    const Platform::OwnFolder made(path);
+    createdFolder(path);
     return path;
+}
+
+Platform::OwnFolder Helper::createdFolder(const QString& path)
+{
+    // Made through real folders only: never inside a folder a link leads to.
+    return Platform::OwnFolder(path);
 }
 
 QString Helper::getAppSupportPath()
@@ -45,6 +50,7 @@ QString Helper::getAppSupportPath()
 }
 
 QString Helper::getAppTempPath() { return created(getAppSupportPath() + QStringLiteral("/tmp")); }
+Platform::OwnFolder Helper::appTempFolder() { return createdFolder(getAppSupportPath() + QStringLiteral("/tmp")); }
 QString Helper::getConfigFolderPath() { return created(getAppSupportPath() + QStringLiteral("/ZidezoziConfig")); }
 QString Helper::getiCloudLocalPath() { return created(getAppSupportPath() + QStringLiteral("/iCloud")); }
 QString Helper::getAppDownloadCachePath() { return created(getAppSupportPath() + QStringLiteral("/DownloadCache")); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/AppKit/AttributedString.h"
+#include "Platform/OwnFolder.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -35,6 +36,8 @@ class Helper {
 public:
     static QString getAppSupportPath(); // H, not created here
     static QString getAppTempPath(); // H/tmp, created
+    // H/tmp, created and held open: what the engine acts in through its descriptor.
+    static Platform::OwnFolder appTempFolder();
     static QString getConfigFolderPath(); // H/ZidezoziConfig, created
     static AttributedText setSingleTextAttributedString(
         const QString& text, const QFont& withFont, const QColor& withColor);
@@ -99,6 +102,8 @@ public:
 
 private:
     static QString created(const QString& path);
+    // The folder made as created() makes it, handed back open.
+    static Platform::OwnFolder createdFolder(const QString& path);
 };
 
 } // namespace RovoRodozoz

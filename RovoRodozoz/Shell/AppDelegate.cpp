@@ -25,6 +25,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 
 namespace RovoRodozoz {
 
@@ -92,9 +93,13 @@ void AppDelegate::applicationDidFinishLaunching()
     RuntimeVar::shared().setProductVersion(info.productVersion);
     // The engine empties and fills its working folder: it is ours only when
     // reached through real folders, never where a link there leads.
-    const QString temp = Helper::getAppTempPath();
-    const bool ours = Platform::OwnFolder(temp, Platform::OwnFolder::Mode::Open).isOpen();
-    RuntimeVar::shared().setCacheFolderPath(ours ? temp : QString());
+    // It is handed on as the folder that was opened, so later acts never go by its path.
+    const Platform::OwnFolder temp = Helper::appTempFolder();
+    if (temp.isOpen())
+        RuntimeVar::shared().setCacheFolder(
+            Helper::getAppTempPath(), DescriptorWalk::Folder(::fcntl(temp.fd(), F_DUPFD_CLOEXEC, 0)));
+    else
+        RuntimeVar::shared().setCacheFolder(QString(), DescriptorWalk::Folder());
     // The move into the Applications folder has no meaning for a tree that is not a Mac.
     m_helperAnswered = GeneralUtility::checkHelperConnect();
     m_mainWindow = std::make_unique<MainWindowController>(!m_helperAnswered);

@@ -117,18 +117,3 @@ TEST(BrowserStatisticTable, NewBrowserGetsAnEmptyListAndEntitiesOnDemand)
     EXPECT_EQ(s.totalCountForBrowser(42), 0);
     EXPECT_EQ(s.totalSizeForBrowser(99), 0);
 }
-
-TEST(BrowserWorkingFolder, EmptyingRefusesAnythingButAnAbsoluteFolder)
-{
-    for (const char* bad : { "", "relative/Chrome", ".", "/", "//" })
-        EXPECT_FALSE(BrowserWorkingCopies::clearFolder(QLatin1String(bad))) << bad;
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("Chrome"));
-    QDir().mkpath(folder + QStringLiteral("/deep/er"));
-    QFile f(folder + QStringLiteral("/deep/er/History"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    EXPECT_TRUE(BrowserWorkingCopies::clearFolder(folder));
-    EXPECT_TRUE(QDir(folder).exists());
-    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-}

@@ -11,6 +11,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The trace is a debug category: on with QT_LOGGING_RULES="tessaly.trace.debug=true".
 Q_LOGGING_CATEGORY(lcTrace, "tessaly.trace", QtInfoMsg)
@@ -50,6 +55,62 @@ bool bindValue(sqlite3_stmt* st, int index, const QVariant& v)
     }
 }
 
+// A database in a folder held open is named through the descriptor's entry in
+// /proc, which the kernel resolves to that very folder whatever its path now
+// names. The default file system of SQLite takes that entry for a link and
+// would write out its target as text; this one keeps such a name as it is.
+constexpr char kFolderVfs[] = "tessaly-folder";
+constexpr char kFdPrefix[] = "/proc/self/fd/";
+
+int fullPathnameKeepingFolder(sqlite3_vfs* vfs, const char* name, int size, char* out)
+{
+    if (std::strncmp(name, kFdPrefix, sizeof kFdPrefix - 1) == 0) {
+        const size_t length = std::strlen(name);
+        if (length + 1 > size_t(size))
+            return SQLITE_CANTOPEN;
+        std::memcpy(out, name, length + 1);
+        return SQLITE_OK;
+    }
+    auto* base = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    return base->xFullPathname(base, name, size, out);
+}
+
+// Everything but the name's resolution is the default's, which keeps its own
+// pAppData: only xFullPathname, ours, reads ours.
+int openThroughBase(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    auto* base = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    return base->xOpen(base, name, file, flags, outFlags);
+}
+
+const char* folderVfs()
+{
+    static std::once_flag once;
+    static sqlite3_vfs vfs;
+    static bool made = false;
+    std::call_once(once, [] {
+        sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+        if (!base)
+            return;
+        vfs = *base;
+        vfs.zName = kFolderVfs;
+        vfs.pNext = nullptr;
+        vfs.pAppData = base;
+        vfs.xFullPathname = &fullPathnameKeepingFolder;
+        vfs.xOpen = &openThroughBase;
+        vfs.xDelete = [](sqlite3_vfs* v, const char* name, int sync) {
+            auto* b = static_cast<sqlite3_vfs*>(v->pAppData);
+            return b->xDelete(b, name, sync);
+        };
+        vfs.xAccess = [](sqlite3_vfs* v, const char* name, int flags, int* out) {
+            auto* b = static_cast<sqlite3_vfs*>(v->pAppData);
+            return b->xAccess(b, name, flags, out);
+        };
+        made = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    });
+    return made ? kFolderVfs : nullptr;
+}
+
 } // namespace
 
 std::unique_ptr<TessalyDatabase> TessalyDatabase::databaseWithPath(const QString& path)
@@ -57,12 +118,31 @@ std::unique_ptr<TessalyDatabase> TessalyDatabase::databaseWithPath(const QString
     return std::make_unique<TessalyDatabase>(path);
 }
 
+std::unique_ptr<TessalyDatabase> TessalyDatabase::databaseInFolder(int dirFd, const QString& name)
+{
+    auto db = std::make_unique<TessalyDatabase>(QString());
+    const QByteArray entry = QFile::encodeName(name);
+    if (dirFd < 0 || entry.isEmpty() || entry.contains('/') || entry == "." || entry == "..")
+        return db;
+    db->m_dirFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (db->m_dirFd >= 0) {
+        db->m_name = entry;
+        db->m_path = QString::fromLatin1(kFdPrefix) + QString::number(db->m_dirFd) + QLatin1Char('/') + name;
+    }
+    return db;
+}
+
 TessalyDatabase::TessalyDatabase(QString path)
     : m_path(std::move(path))
 {
 }
 
-TessalyDatabase::~TessalyDatabase() { close(); }
+TessalyDatabase::~TessalyDatabase()
+{
+    close();
+    if (m_dirFd >= 0)
+        ::close(m_dirFd);
+}
 
 void TessalyDatabase::setTraceSink(TraceSink sink) { g_sink = sink; }
 
@@ -76,10 +156,23 @@ bool TessalyDatabase::openWithFlags(int flags)
         return true;
     // No SQLITE_OPEN_CREATE: a missing file must not turn into an empty database
     // that a later put-back would write over the browser's own.
-    if (m_path.isEmpty() || !QFileInfo(m_path).isFile())
+    if (m_path.isEmpty())
         return false;
+    const char* vfs = nullptr;
+    if (m_dirFd >= 0) {
+        // The file itself, not a link at its name (SQLite opens it without following one too).
+        struct stat st { };
+        if (::fstatat(m_dirFd, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        vfs = folderVfs();
+        if (!vfs)
+            return false;
+        flags |= SQLITE_OPEN_NOFOLLOW;
+    } else if (!QFileInfo(m_path).isFile()) {
+        return false;
+    }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, vfs);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         return false;

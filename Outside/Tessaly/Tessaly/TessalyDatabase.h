@@ -18,6 +18,12 @@ class TessalyResultSet;
 class TessalyDatabase {
 public:
     static std::unique_ptr<TessalyDatabase> databaseWithPath(const QString& path);
+    // The database name of the folder held open as dirFd, reached through that
+    // descriptor and never through a link: neither the folder's path nor a link
+    // at name (nor at its log's or index's names) is followed. Only for a
+    // folder no one else may change, as SQLite opens the log and the index
+    // beside the file by name. The descriptor is duplicated, not taken.
+    static std::unique_ptr<TessalyDatabase> databaseInFolder(int dirFd, const QString& name);
     explicit TessalyDatabase(QString path);
     ~TessalyDatabase();
     TessalyDatabase(const TessalyDatabase&) = delete;
@@ -86,6 +92,8 @@ private:
         std::shared_ptr<bool> inUse;
     };
     QString m_path;
+    int m_dirFd = -1; // the folder of databaseInFolder, or -1
+    QByteArray m_name; // the file's name in that folder
     sqlite3* m_db = nullptr;
     bool m_cache = false;
     bool m_trace = false;

@@ -17,6 +17,7 @@
 #include "Platform/Workspace.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -158,16 +159,16 @@ void InternetAppEntity::clearAllData()
 
 void InternetAppEntity::clearTempCache(qint64 type)
 {
-    const QString base = RuntimeVar::shared().cacheFolderPath();
-    // No working folder set: nothing to empty, and never the folder we stand in.
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        return;
-    const QString folder = QDir(base).filePath(workingFolderNameOf(type));
+    // Through the working folder as it was opened, never its path: no folder
+    // set, nothing to do, and never the folder we stand in.
+    const auto base = RuntimeVar::shared().cacheFolder();
+    const QByteArray name = QFile::encodeName(workingFolderNameOf(type));
     if (type == m_browserType || workingFolderNameOf(type) == workingFolderNameOf(m_browserType)) {
-        m_copies.setFolder(folder);
         m_copies.clear();
-    } else {
-        BrowserWorkingCopies::clearFolder(folder);
+        if (base)
+            m_copies.renew(base->fd(), name);
+    } else if (base) {
+        BrowserWorkingCopies::removeFolder(base->fd(), name);
     }
 }
 
@@ -328,21 +329,18 @@ void InternetAppEntity::scannerFound(Category c, const FileStatus* status, bool 
 bool InternetAppEntity::makeCopy(
     const QString& name, const QString& original, bool replace, BrowserWorkingCopies::Kind kind)
 {
-    if (m_copies.folder().isEmpty()) {
-        const QString base = RuntimeVar::shared().cacheFolderPath();
-        if (base.isEmpty() || !QDir::isAbsolutePath(base))
+    if (!m_copies.isReady()) {
+        const auto base = RuntimeVar::shared().cacheFolder();
+        if (!base || !m_copies.renew(base->fd(), QFile::encodeName(workingFolderNameOf(m_browserType))))
             return false;
-        m_copies.setFolder(QDir(base).filePath(workingFolderNameOf(m_browserType)));
     }
     return m_copies.make(name, original, kind, replace);
 }
 
 std::shared_ptr<TessalyDatabase> InternetAppEntity::openCopy(const QString& copy)
 {
-    if (!m_copies.has(copy))
-        return nullptr;
-    std::shared_ptr<TessalyDatabase> db = TessalyDatabase::databaseWithPath(m_copies.workingPath(copy));
-    if (!db->open())
+    std::shared_ptr<TessalyDatabase> db = m_copies.openDatabase(copy);
+    if (!db || !db->open())
         return nullptr;
     db->setShouldCacheStatements(true);
     db->setTraceExecution(true);

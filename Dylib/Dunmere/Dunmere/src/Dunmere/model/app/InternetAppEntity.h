@@ -82,7 +82,8 @@ public:
     void queryCaches();
     void removeCaches();
     void clearAllData();
-    // Empties the browser's working sub-folder and forgets its copies.
+    // Forgets the browser's copies and makes its working sub-folder fresh (another
+    // browser's is removed), through the working folder's descriptor.
     void clearTempCache(qint64 browserType);
     bool getStopState();
     // Whether a process runs the browser's own executable now.

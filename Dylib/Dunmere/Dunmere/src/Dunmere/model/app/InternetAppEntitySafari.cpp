@@ -96,10 +96,11 @@ void InternetAppEntity::querySafariInterPlistHistory()
     if (!getStopState()
         && makeCopy(kHistoryPlist, inSafari("History.plist"), true, BrowserWorkingCopies::Kind::PlainFile)) {
         ownCopy(History, kHistoryPlist);
-        const QVariantList entries = Platform::PropertyList::read(m_copies.workingPath(kHistoryPlist))
-                                         .toMap()
-                                         .value(QStringLiteral("WebHistoryDates"))
-                                         .toList();
+        const QVariantList entries
+            = Platform::PropertyList::fromData(m_copies.read(kHistoryPlist).value_or(QByteArray()))
+                  .toMap()
+                  .value(QStringLiteral("WebHistoryDates"))
+                  .toList();
         for (const QVariant& v : entries) {
             if (getStopState())
                 break;
@@ -157,10 +158,10 @@ void InternetAppEntity::noteStoreBytes(const QList<Platform::HTTPCookie>& listed
 void InternetAppEntity::querySafariDownload()
 {
     const QString home = Platform::homeDirectory();
-    if (!getStopState() && QDir(RuntimeVar::shared().cacheFolderPath()).exists()
+    if (!getStopState() && RuntimeVar::shared().cacheFolder()
         && makeCopy(kDownloads, inSafari("Downloads.plist"), true, BrowserWorkingCopies::Kind::PlainFile)) {
         ownCopy(Download, kDownloads);
-        const QVariantList entries = Platform::PropertyList::read(m_copies.workingPath(kDownloads))
+        const QVariantList entries = Platform::PropertyList::fromData(m_copies.read(kDownloads).value_or(QByteArray()))
                                          .toMap()
                                          .value(QStringLiteral("DownloadHistory"))
                                          .toList();
@@ -243,9 +244,11 @@ void InternetAppEntity::removeSafariPlistInternetHistory()
 {
     if (!m_copies.has(kHistoryPlist))
         return;
-    const QString working = m_copies.workingPath(kHistoryPlist);
+    const std::optional<QByteArray> copy = m_copies.read(kHistoryPlist);
+    if (!copy)
+        return;
     Platform::PropertyList::Format format = Platform::PropertyList::Format::Binary;
-    QVariantMap root = Platform::PropertyList::read(working, &format).toMap();
+    QVariantMap root = Platform::PropertyList::fromData(*copy, &format).toMap();
     const QVariantList entries = root.value(QStringLiteral("WebHistoryDates")).toList();
     QSet<QString> ticked;
     QHash<QString, std::shared_ptr<FileEntity>> byKey;
@@ -269,7 +272,8 @@ void InternetAppEntity::removeSafariPlistInternetHistory()
     if (removed.isEmpty())
         return;
     root.insert(QStringLiteral("WebHistoryDates"), kept);
-    const bool written = Platform::PropertyList::write(working, root, Platform::PropertyList::Format::Binary);
+    const QByteArray data = Platform::PropertyList::toData(root, Platform::PropertyList::Format::Binary);
+    const bool written = !data.isEmpty() && m_copies.write(kHistoryPlist, data);
     if (written)
         m_copies.markChanged(kHistoryPlist);
     Outcome& out = outcome(History);
@@ -309,8 +313,10 @@ void InternetAppEntity::removeSafariDownload()
 {
     if (getStopState() || !m_copies.has(kDownloads))
         return;
-    const QString working = m_copies.workingPath(kDownloads);
-    QVariantMap root = Platform::PropertyList::read(working).toMap();
+    const std::optional<QByteArray> copy = m_copies.read(kDownloads);
+    if (!copy)
+        return;
+    QVariantMap root = Platform::PropertyList::fromData(*copy).toMap();
     const QVariantList entries = root.value(QStringLiteral("DownloadHistory")).toList();
     // An entry goes with the first record of its identifier, when that one is ticked.
     QHash<QString, std::shared_ptr<FileEntity>> first;
@@ -337,7 +343,8 @@ void InternetAppEntity::removeSafariDownload()
     if (removed.isEmpty())
         return;
     root.insert(QStringLiteral("DownloadHistory"), kept);
-    const bool written = Platform::PropertyList::write(working, root, Platform::PropertyList::Format::Binary);
+    const QByteArray data = Platform::PropertyList::toData(root, Platform::PropertyList::Format::Binary);
+    const bool written = !data.isEmpty() && m_copies.write(kDownloads, data);
     if (written)
         m_copies.markChanged(kDownloads);
     Outcome& out = outcome(Download);
