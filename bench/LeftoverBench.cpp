@@ -181,7 +181,9 @@ int main(int argc, char** argv)
     printf("find Library -maxdepth 2         %.3f s\n", find);
     printf("leftover scans of %3lld apps      %.3f s  ratio %.2f (target <= 5; %d leftovers)\n", qint64(records), scans,
         scans / find, found);
-    printf("CPU time: find %.3f s, the scans %.3f s  ratio %.2f\n", findCpu, scanCpu, scanCpu / findCpu);
+    const double cpuRatio = scanCpu / findCpu;
+    printf("CPU time: find %.3f s, the scans %.3f s  ratio %.2f (target at most 1.0) %s\n", findCpu, scanCpu, cpuRatio,
+        cpuRatio <= 1.0 ? "within target" : "OUTSIDE TARGET");
     printf("one application's leftovers      %.3f s  ratio %.2f (%d leftovers)\n", one, one / find, foundOne);
     return 0;
 }

@@ -271,8 +271,9 @@ TEST(LeftoverRules, ProgressStopAndDuplicates)
     r->setScanDelegate(&rec);
     r->setCurrScanItems(2);
     r->matchAppSupportWithAllRulesInPath();
-    ASSERT_EQ(rec.progress.size(), 100);
-    EXPECT_DOUBLE_EQ(rec.progress.first(), (2 + 1 / 100.0) / 10);
+    // Once per folder read: the system's 40 entries, then the user's 60.
+    ASSERT_EQ(rec.progress.size(), 2);
+    EXPECT_DOUBLE_EQ(rec.progress.first(), (2 + 40 / 100.0) / 10);
     EXPECT_DOUBLE_EQ(rec.progress.last(), 0.3);
     EXPECT_EQ(r->itemsOfType(2).size(), 2);
     EXPECT_EQ(rec.callsStartingWith(QStringLiteral("item 2 ")).size(), 2);

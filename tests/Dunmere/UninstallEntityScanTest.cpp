@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace UninstallTest;
 
 namespace {
@@ -92,6 +94,33 @@ TEST(UninstallEntityScan, StagesReportOnceAndCountTenSteps)
     r->startQueryOtherDetails({ 10 });
     EXPECT_EQ(r->currScanItems(), 10);
     EXPECT_EQ(rec.calls, (QStringList { QStringLiteral("start"), QStringLiteral("completed") }));
+}
+
+// A leftover scan reports its progress once per folder it reads, not once per entry:
+// a Library of hundreds of entries brings a few dozen reports, rising to the end.
+TEST(UninstallEntityScan, ProgressComesOncePerFolderNotPerEntry)
+{
+    Mac m;
+    m.app("Foo", "com.acme.foo");
+    for (int i = 0; i < 150; ++i) {
+        m.t.file(QStringLiteral("~/Library/Caches/com.other%1/x").arg(i));
+        m.t.file(QStringLiteral("~/Library/Preferences/com.other%1.plist").arg(i));
+        m.t.file(QStringLiteral("~/Library/Application Support/Other%1/x").arg(i));
+    }
+    m.t.file(QStringLiteral("~/Library/Caches/com.acme.foo/x"));
+    Catalogue c;
+    auto r = c.record(QStringLiteral("Foo"));
+    Recorder rec;
+    rec.detail = true;
+    r->setScanDelegate(&rec);
+    r->startQueryBinaryDetails();
+    rec.progress.clear();
+    r->startQueryOtherDetails();
+    EXPECT_EQ(r->itemsOfType(4).size(), 1);
+    ASSERT_FALSE(rec.progress.isEmpty());
+    EXPECT_LT(rec.progress.size(), 100) << "a report per entry";
+    EXPECT_TRUE(std::is_sorted(rec.progress.cbegin(), rec.progress.cend()));
+    EXPECT_DOUBLE_EQ(rec.progress.last(), 1.0);
 }
 
 TEST(UninstallEntityScan, ARecordWithoutExecutablesCompletesOnce)

@@ -25,7 +25,6 @@ void CacheRule::run(LeftoverRuleFrame& frame)
             caches, { { identifier, Test::Word }, { name, Test::Whole }, { vendor, Test::Whole } });
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString& x = names.at(i);
-            frame.progress(++n, total);
             if (frame.stopped())
                 return;
             if (!picks.has(i))
@@ -53,6 +52,7 @@ void CacheRule::run(LeftoverRuleFrame& frame)
                 }
             }
         }
+        frame.progress(n += quint64(names.size()), total);
         const QString container = containerOf(identifier, frame.others());
         const QString data = container.isEmpty() ? QString() : container + QStringLiteral("/Data/Library/Caches");
         if (!data.isEmpty() && isRealDir(data)) {

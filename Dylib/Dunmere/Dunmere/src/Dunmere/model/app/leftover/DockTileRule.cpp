@@ -86,7 +86,6 @@ void DockTileRule::run(LeftoverRuleFrame& frame)
             return;
         const QString identifier = bin->appBundleIdentifer();
         for (const QVariant& t : tiles) {
-            frame.progress(++n, total);
             if (frame.stopped())
                 return;
             const QVariantMap tile = t.toMap();
@@ -109,6 +108,7 @@ void DockTileRule::run(LeftoverRuleFrame& frame)
             // Two tiles of one application are two leftovers: no duplicate test here.
             frame.append(item);
         }
+        frame.progress(n += quint64(tiles.size()), total);
     }
 }
 

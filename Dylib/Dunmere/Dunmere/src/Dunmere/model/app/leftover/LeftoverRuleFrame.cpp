@@ -51,12 +51,12 @@ bool LeftoverRuleFrame::forEachFolderEntry(
             const QStringList& names = listings.at(f);
             const auto picks = picksFor ? picksFor(bin, folders.at(f)) : LeftoverListing::Picks::everyName();
             for (qsizetype i = 0; i < names.size(); ++i) {
-                progress(++n, total);
                 if (stopped())
                     return false;
                 if (picks.has(i) && !visit(folders.at(f), names.at(i)))
                     return false;
             }
+            progress(n += quint64(names.size()), total);
         }
     }
     return true;

@@ -59,12 +59,12 @@ void PreferenceRule::run(LeftoverRuleFrame& frame)
         };
         const auto userPicks = picksIn(user);
         for (qsizetype i = 0; i < userNames.size(); ++i) {
-            frame.progress(++n, total);
             if (frame.stopped())
                 return;
             if (userPicks.has(i))
                 test(user, userNames.at(i));
         }
+        frame.progress(n += quint64(userNames.size()), total);
         const QString container = containerOf(identifier, frame.others());
         const QString data = container.isEmpty() ? QString() : container + QStringLiteral("/Data/Library/Preferences");
         if (!data.isEmpty() && isRealDir(data)) {
@@ -77,11 +77,11 @@ void PreferenceRule::run(LeftoverRuleFrame& frame)
         }
         const auto systemPicks = picksIn(system);
         for (qsizetype i = 0; i < systemNames.size(); ++i) {
-            frame.progress(++n, total);
             if (frame.stopped())
                 return;
             if (systemPicks.has(i))
                 test(system, systemNames.at(i));
         }
+        frame.progress(n += quint64(systemNames.size()), total);
     }
 }

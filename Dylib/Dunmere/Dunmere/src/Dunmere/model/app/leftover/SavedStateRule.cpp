@@ -22,7 +22,6 @@ void SavedStateRule::run(LeftoverRuleFrame& frame)
         const auto picks = LeftoverListing::picksOf(folder, { { identifier, Test::Word }, { name, Test::Whole } });
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString& entry = names.at(i);
-            frame.progress(++n, total);
             if (frame.stopped())
                 return;
             if (!picks.has(i))
@@ -36,5 +35,6 @@ void SavedStateRule::run(LeftoverRuleFrame& frame)
             if (!theirs)
                 frame.add(folder + QLatin1Char('/') + entry, *bin);
         }
+        frame.progress(n += quint64(names.size()), total);
     }
 }

@@ -32,7 +32,6 @@ void SupportRule::run(LeftoverRuleFrame& frame)
             system, { { name, Test::Whole }, { identifier, Test::Whole }, { vendor, Test::Whole } });
         for (qsizetype i = 0; i < systemNames.size(); ++i) {
             const QString& x = systemNames.at(i);
-            frame.progress(++n, total);
             if (frame.stopped())
                 return;
             if (!systemPicks.has(i))
@@ -58,6 +57,7 @@ void SupportRule::run(LeftoverRuleFrame& frame)
                     frame.add(PathText::join(PathText::join(system, x), y), *bin);
             }
         }
+        frame.progress(n += quint64(systemNames.size()), total);
         const QStringList parts = identifier.toLower().split(QLatin1Char('.'));
         const QStringList names = identifierNames(identifier);
         // The component that names the maker rather than the application.
@@ -67,7 +67,6 @@ void SupportRule::run(LeftoverRuleFrame& frame)
             userPicks.add(LeftoverListing::picksOf(user, { { part, Test::Whole } }));
         for (qsizetype i = 0; i < userNames.size(); ++i) {
             const QString& x = userNames.at(i);
-            frame.progress(++n, total);
             if (frame.stopped())
                 return;
             if (!userPicks.has(i))
@@ -97,6 +96,7 @@ void SupportRule::run(LeftoverRuleFrame& frame)
                 continue;
             frame.add(PathText::join(user, x), *bin);
         }
+        frame.progress(n += quint64(userNames.size()), total);
         const QString container = containerOf(identifier, frame.others());
         if (!container.isEmpty()) {
             if (frame.stopped())
