@@ -8,6 +8,7 @@
 
 #include "Corvath/util/GeneralUtility.h"
 
+#include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 
 #include <QBuffer>
@@ -196,7 +197,7 @@ TEST(AppOperationFill, IconFileStaysInsideTheBundleOrOurCache)
 {
     Tree tree;
     MacTree& t = tree.t;
-    const QString cache = RuntimeVar::shared().cacheFolderPath();
+    const QString cache = Platform::temporaryDirectory() + QStringLiteral("/icons");
     t.file(QStringLiteral("/outside.icns"), icns({ 32 }));
 
     const QString app = t.app(spec(QStringLiteral("Icons"), QStringLiteral("com.v.icons")));
@@ -260,7 +261,8 @@ TEST(AppOperationFill, MadeIconsPerBundleRenewedAndOnlyWhenAskedFor)
 {
     Tree tree;
     MacTree& t = tree.t;
-    const QString cache = RuntimeVar::shared().cacheFolderPath();
+    const QString cache = Platform::temporaryDirectory() + QStringLiteral("/icons");
+    QDir(cache).removeRecursively();
     MacTree::App same = spec(QStringLiteral("Same"), QStringLiteral("com.v.same"));
     const QString first = t.app(same);
     same.folder = QStringLiteral("~/Applications");
