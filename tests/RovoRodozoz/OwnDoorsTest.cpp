@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <future>
@@ -84,7 +85,8 @@ public:
         for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
             for (ssize_t at = 0; at < n;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-                const QString what = m_paths.value(e->wd) + (e->len ? QStringLiteral("/") + e->name : QString());
+                const QString what
+                    = m_paths.value(e->wd) + (e->len ? QStringLiteral("/") + QFile::decodeName(e->name) : QString());
                 if (m_paths.contains(e->wd) && !out.contains(what))
                     out.append(what);
                 at += ssize_t(sizeof(inotify_event)) + e->len;
@@ -114,7 +116,7 @@ std::string outsideHers(const std::string& changes)
 }
 
 // What a row's steps share.
-struct Run {
+struct DoorRun {
     MacTree& t;
     TwoUsers& users;
     bool asAlice;
@@ -131,11 +133,11 @@ struct Run {
 struct Door {
     const char* name;
     std::vector<Way> ways;
-    std::function<void(Run&, Way)> setup;
-    std::function<void(Run&, Way)> plant;
-    std::function<void(Run&)> scan;
-    std::function<void(Run&)> act;
-    std::function<void(Run&)> check;
+    std::function<void(DoorRun&, Way)> setup;
+    std::function<void(DoorRun&, Way)> plant;
+    std::function<void(DoorRun&)> scan;
+    std::function<void(DoorRun&)> act;
+    std::function<void(DoorRun&)> check;
 };
 
 QString inHome(const QString& hostPath) { return hostPath.mid(Platform::homeDirectory().size() + 1); }
@@ -190,17 +192,17 @@ private:
 };
 
 // Whose the process's files are in a row.
-uint runner(const Run& r) { return r.asAlice ? TwoUsers::kAlice : 0; }
+uint runner(const DoorRun& r) { return r.asAlice ? TwoUsers::kAlice : 0; }
 
 QList<Door> doors()
 {
     const auto support = [] { return inHome(Helper::getAppSupportPath()); };
     const auto plain
-        = [](Run& r, Way way, const QString& name, const QString& folder) { r.users.plant(way, name, folder); };
+        = [](DoorRun& r, Way way, const QString& name, const QString& folder) { r.users.plant(way, name, folder); };
     const QString prefs = QStringLiteral("Library/Preferences");
     const QString states = QStringLiteral("Library/Saved Application State");
     // The identifiers the leftover scan offers.
-    const auto leftovers = [](Run& r) {
+    const auto leftovers = [](DoorRun& r) {
         LeftAppJunk op;
         op.queryBinariesItems();
         for (const auto& e : op.leftAppList())
@@ -208,17 +210,17 @@ QList<Door> doors()
     };
     return {
         { "the log package's zip", { Way::LinkAtName, Way::LinkedFolder, Way::OthersFile },
-            [support](Run& r, Way) {
+            [support](DoorRun& r, Way) {
                 r.users.writeBobs(support() + QStringLiteral("/tmp/LogFile.zip"), "bob's zip");
                 r.t.file(QStringLiteral("~/") + support() + QStringLiteral("/tmp/LogFile.zip"), "an older package");
                 Zazediz::shared().configWithLogsFolder(r.t.path(QStringLiteral("~/Library/Logs/RovoRodozoz")));
                 Zazediz::shared().writeInfoLog(QStringLiteral("a line"));
             },
-            [support, plain](Run& r, Way way) {
+            [support, plain](DoorRun& r, Way way) {
                 plain(r, way, support() + QStringLiteral("/tmp/LogFile.zip"), support() + QStringLiteral("/tmp"));
             },
             nullptr,
-            [support](Run& r) {
+            [support](DoorRun& r) {
                 const QString name = support() + QStringLiteral("/tmp/LogFile.zip");
                 // alice keeps putting her link back after each removal of what stands there.
                 const Replanter again(r.users.alices(name), r.users.bobs(name));
@@ -227,7 +229,7 @@ QList<Door> doors()
             },
             nullptr },
         { "the saved private-cache list", { Way::LinkAtName, Way::LinkedFolder, Way::OthersFile },
-            [support](Run& r, Way way) {
+            [support](DoorRun& r, Way way) {
                 const QString in = support() + QStringLiteral("/app_settings");
                 // In bob's folder, no list at all: a rewrite through the link would make one.
                 r.users.writeBobs(way == Way::LinkedFolder ? support() + QStringLiteral("/notes") : in,
@@ -235,7 +237,7 @@ QList<Door> doors()
                 r.t.folder(QStringLiteral("~/") + support());
                 r.t.folder(QStringLiteral("/etc"));
             },
-            [support, plain](Run& r, Way way) {
+            [support, plain](DoorRun& r, Way way) {
                 const QString in = support() + QStringLiteral("/app_settings");
                 if (way != Way::LinkAtName)
                     return plain(r, way, in, support());
@@ -247,15 +249,15 @@ QList<Door> doors()
                     0);
                 ASSERT_EQ(::lchown(mine.constData(), TwoUsers::kAlice, TwoUsers::kStaff), 0);
             },
-            [](Run&) { privateCacheScan(); }, [](Run&) { privateCacheScan(); }, nullptr },
+            [](DoorRun&) { privateCacheScan(); }, [](DoorRun&) { privateCacheScan(); }, nullptr },
         { "the icon cache", { Way::LinkAtName, Way::OthersFile },
-            [](Run& r, Way) {
+            [](DoorRun& r, Way) {
                 r.users.writeBobs(QStringLiteral("Library/Caches/bobs/keep"), "bob's");
                 r.tmp = r.t.folder(QStringLiteral("/private/tmp"));
                 ASSERT_EQ(::chmod(QFile::encodeName(r.tmp).constData(), 01777), 0);
                 qputenv("TMPDIR", QFile::encodeName(r.tmp));
             },
-            [](Run& r, Way way) {
+            [](DoorRun& r, Way way) {
                 // Where our folder is looked for: whatever we made there at the scan goes aside.
                 const QByteArray usual
                     = QFile::encodeName(r.tmp + QStringLiteral("/rovorodozoz-") + QString::number(runner(r)));
@@ -272,11 +274,11 @@ QList<Door> doors()
                               TwoUsers::kStaff),
                     0);
             },
-            [](Run&) { Platform::temporaryDirectory(); },
-            [](Run& r) {
+            [](DoorRun&) { Platform::temporaryDirectory(); },
+            [](DoorRun& r) {
                 r.icon = AppOperation::getOrCreateIconPath({}, r.t.path(QStringLiteral("/Applications/None.app")));
             },
-            [](Run& r) {
+            [](DoorRun& r) {
                 // In a folder of the runner's, private, made in the shared folder: never the shared folder itself.
                 const QString folder = QFileInfo(QFileInfo(r.icon).path()).path();
                 struct stat st { };
@@ -288,15 +290,15 @@ QList<Door> doors()
                 EXPECT_EQ(st.st_mode & 07777, 0700u);
             } },
         { "the Trash", { Way::LinkAtName },
-            [](Run& r, Way) {
+            [](DoorRun& r, Way) {
                 r.users.writeBobs(QStringLiteral(".Trash/bobs.txt"), "bob's");
                 r.t.file(QStringLiteral("~/Downloads/old.dmg"), "old");
             },
-            [plain](Run& r, Way way) { plain(r, way, QStringLiteral(".Trash"), QString()); }, nullptr,
-            [](Run& r) { GeneralUtilityFileOps::moveToTrash(r.t.path(QStringLiteral("~/Downloads/old.dmg"))); },
+            [plain](DoorRun& r, Way way) { plain(r, way, QStringLiteral(".Trash"), QString()); }, nullptr,
+            [](DoorRun& r) { GeneralUtilityFileOps::moveToTrash(r.t.path(QStringLiteral("~/Downloads/old.dmg"))); },
             nullptr },
         { "the disabled-items folder", { Way::LinkedFolder },
-            [](Run& r, Way) {
+            [](DoorRun& r, Way) {
                 r.users.writeBobs(QStringLiteral("Library/Address Book Plug-Ins/Bobs.bundle/Contents/Info.plist"),
                     Platform::PropertyList::toData(
                         QVariantMap { { QStringLiteral("CFBundleName"), QStringLiteral("Bobs") } },
@@ -304,14 +306,14 @@ QList<Door> doors()
                 r.t.plist(QStringLiteral("~/Library/Address Book Plug-Ins/Dialer.bundle/Contents/Info.plist"),
                     QVariantMap { { QStringLiteral("CFBundleName"), QStringLiteral("Dialer") } });
             },
-            [plain](Run& r, Way way) { plain(r, way, QStringLiteral("Library"), QStringLiteral("Library")); },
-            [](Run& r) {
+            [plain](DoorRun& r, Way way) { plain(r, way, QStringLiteral("Library"), QStringLiteral("Library")); },
+            [](DoorRun& r) {
                 r.kind = ExtensionEntity::initWithExtensionType(2);
                 r.kind->queryExtensions();
                 for (const auto& i : r.kind->extensions())
                     r.listed.append(i->itemName());
             },
-            [](Run& r) {
+            [](DoorRun& r) {
                 for (const auto& i : r.kind->extensions()) {
                     i->setDelegate(r.kind.get());
                     i->setEnabledManually(false);
@@ -319,30 +321,30 @@ QList<Door> doors()
             },
             nullptr },
         { "the leftover scan's preferences", { Way::LinkedFolder },
-            [prefs](Run& r, Way) {
+            [prefs](DoorRun& r, Way) {
                 r.users.writeBobs(prefs + QStringLiteral("/com.bobs.secret.plist"),
                     Platform::PropertyList::toData(
                         QVariantMap { { QStringLiteral("k"), 1 } }, Platform::PropertyList::Format::Binary));
                 r.t.plist(QStringLiteral("~/") + prefs + QStringLiteral("/com.alices.gone.plist"),
                     QVariantMap { { QStringLiteral("k"), 1 } }, true);
             },
-            [plain, prefs](Run& r, Way way) { plain(r, way, prefs, prefs); }, nullptr, leftovers, nullptr },
+            [plain, prefs](DoorRun& r, Way way) { plain(r, way, prefs, prefs); }, nullptr, leftovers, nullptr },
         { "the leftover scan's saved states", { Way::LinkedFolder },
-            [states](Run& r, Way) {
+            [states](DoorRun& r, Way) {
                 r.users.writeBobs(states + QStringLiteral("/com.bobs.secret.savedState/data.data"), "bob's");
                 r.t.file(QStringLiteral("~/") + states + QStringLiteral("/com.alices.gone.savedState/data.data"), "x");
             },
-            [plain, states](Run& r, Way way) { plain(r, way, states, states); }, nullptr, leftovers, nullptr },
+            [plain, states](DoorRun& r, Way way) { plain(r, way, states, states); }, nullptr, leftovers, nullptr },
         { "the applications' recent lists", { Way::LinkedFolder },
-            [prefs](Run& r, Way) {
+            [prefs](DoorRun& r, Way) {
                 const QVariantMap list { { QStringLiteral("NSNavLastRootDirectory"), QStringLiteral("~/Bob") } };
                 r.users.writeBobs(prefs + QStringLiteral("/com.bobs.secret.plist"),
                     Platform::PropertyList::toData(list, Platform::PropertyList::Format::Binary));
                 r.t.plist(QStringLiteral("~/") + prefs + QStringLiteral("/com.alices.tool.plist"),
                     QVariantMap { { QStringLiteral("NSNavLastRootDirectory"), QStringLiteral("~/Alice") } }, true);
             },
-            [plain, prefs](Run& r, Way way) { plain(r, way, prefs, prefs); }, nullptr,
-            [](Run& r) {
+            [plain, prefs](DoorRun& r, Way way) { plain(r, way, prefs, prefs); }, nullptr,
+            [](DoorRun& r) {
                 RecentHistoryManager manager;
                 manager.queryAllPreferenceWithScanNode(privacyTree());
                 for (const auto& h : manager.appRecentHistorys())
@@ -350,14 +352,14 @@ QList<Door> doors()
             },
             nullptr },
         { "a deciding file that is a second name of root's", { Way::OthersFile },
-            [](Run& r, Way) {
+            [](DoorRun& r, Way) {
                 r.t.plist(QStringLiteral("~/Library/LaunchAgents/com.alices.agent.plist"),
                     QVariantMap { { QStringLiteral("Label"), QStringLiteral("alice's") } });
                 const QString secret = r.t.file(QStringLiteral("/private/etc/secret"), "root's secret");
                 TwoUsersDetail::owned(secret, 0, 0600);
                 r.watched.append(secret);
             },
-            [](Run& r, Way) {
+            [](DoorRun& r, Way) {
                 const QByteArray mine
                     = QFile::encodeName(r.t.path(QStringLiteral("~/Library/LaunchAgents/com.alices.agent.plist")));
                 ASSERT_EQ(::unlink(mine.constData()), 0);
@@ -365,15 +367,15 @@ QList<Door> doors()
                               mine.constData()),
                     0);
             },
-            [](Run& r) {
+            [](DoorRun& r) {
                 r.read = Platform::UserFile::readDeciding(
                     r.t.path(QStringLiteral("~/Library/LaunchAgents/com.alices.agent.plist")));
             },
-            [](Run& r) {
+            [](DoorRun& r) {
                 r.read = Platform::UserFile::readDeciding(
                     r.t.path(QStringLiteral("~/Library/LaunchAgents/com.alices.agent.plist")));
             },
-            [](Run& r) { EXPECT_FALSE(r.read && r.read->contains("secret")); } },
+            [](DoorRun& r) { EXPECT_FALSE(r.read && r.read->contains("secret")); } },
     };
 }
 
@@ -392,13 +394,14 @@ TEST(OwnDoors, NoneLeadsToAnotherUsersFilesWhateverIsPlanted)
             TwoUsers users(t, p.asAlice);
             QByteArray support = QFile::encodeName(Helper::getAppSupportPath());
             dev_file_app_support_folder = support.data();
-            Run r { t, users, p.asAlice, {}, {}, {}, {}, {}, {} };
+            DoorRun r { t, users, p.asAlice, {}, {}, {}, {}, {}, {} };
             door.setup(r, p.way);
             users.ownHome();
             if (!p.between)
                 door.plant(r, p.way);
-            if (door.scan)
+            if (door.scan) {
                 ASSERT_TRUE(TwoUsers::run(p.asAlice, [&] { door.scan(r); }));
+            }
             if (p.between)
                 door.plant(r, p.way);
             const auto before = users.snapshot();

@@ -46,11 +46,11 @@ void RecentHistoryManager::queryAllPreferenceWithScanNode(const std::shared_ptr<
     // The folder is listed through real folders from the home, and each file
     // read through the gate: in a Preferences folder reached through a link,
     // no name is even seen.
-    for (const DescriptorWalk::ListedEntry& entry : DescriptorWalk::listedEntries(m_preferencesPath)) {
+    for (const DescriptorWalk::ListedEntry& listed : DescriptorWalk::listedEntries(m_preferencesPath)) {
         if (!pausePoint())
             return;
-        const QString& name = entry.name;
-        if (entry.type != S_IFREG || !name.endsWith(QLatin1String(".plist")))
+        const QString& name = listed.name;
+        if (listed.type != S_IFREG || !name.endsWith(QLatin1String(".plist")))
             continue;
         const QString path = QDir(m_preferencesPath).filePath(name);
         const QVariantMap root = Platform::UserFile(path).propertyList().toMap();
