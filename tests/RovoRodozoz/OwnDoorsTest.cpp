@@ -294,7 +294,12 @@ QList<Door> doors()
                 r.users.writeBobs(QStringLiteral(".Trash/bobs.txt"), "bob's");
                 r.t.file(QStringLiteral("~/Downloads/old.dmg"), "old");
             },
-            [plain](DoorRun& r, Way way) { plain(r, way, QStringLiteral(".Trash"), QString()); }, nullptr,
+            [plain](DoorRun& r, Way way) {
+                // Her Trash not made yet: the act makes it where the link stands.
+                QDir(r.users.alices(QStringLiteral(".Trash"))).removeRecursively();
+                plain(r, way, QStringLiteral(".Trash"), QString());
+            },
+            nullptr,
             [](DoorRun& r) { GeneralUtilityFileOps::moveToTrash(r.t.path(QStringLiteral("~/Downloads/old.dmg"))); },
             nullptr },
         { "the disabled-items folder", { Way::LinkedFolder },
