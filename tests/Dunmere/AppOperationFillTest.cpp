@@ -58,11 +58,24 @@ QByteArray icns(const QList<int>& sides)
     return QByteArray("icns") + QByteArray(total, 4) + body;
 }
 
-// Icons the fills make go to our own folder inside the tree.
+// Icons the fills make go to our private temporary folder, here one inside
+// the tree, so that no other test's icons are seen.
 struct Tree {
     MacTree t;
-    Tree() { RuntimeVar::shared().setCacheFolderPath(t.folder(QStringLiteral("/engine-cache"))); }
-    ~Tree() { RuntimeVar::shared().setCacheFolderPath(QString()); }
+    QByteArray savedTmp = qgetenv("TMPDIR");
+    Tree()
+    {
+        RuntimeVar::shared().setCacheFolderPath(t.folder(QStringLiteral("/engine-cache")));
+        qputenv("TMPDIR", QFile::encodeName(t.folder(QStringLiteral("/private/tmp"))));
+    }
+    ~Tree()
+    {
+        RuntimeVar::shared().setCacheFolderPath(QString());
+        if (savedTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTmp);
+    }
 };
 
 } // namespace
