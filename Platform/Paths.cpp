@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <mutex>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,22 +84,47 @@ uint userId()
     return self;
 }
 
+// A real folder at path, never a link, ours and private to us: looked at
+// first, so no one else's is even opened, then opened and looked at again, its
+// mode tightened on the folder itself, so nothing swapped in meanwhile is changed.
+static bool isOurPrivateFolder(const QByteArray& path)
+{
+    struct stat seen { };
+    if (::lstat(path.constData(), &seen) != 0 || !S_ISDIR(seen.st_mode) || seen.st_uid != ::geteuid())
+        return false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st { };
+    const bool ours = ::fstat(fd, &st) == 0 && st.st_dev == seen.st_dev && st.st_ino == seen.st_ino
+        && st.st_uid == ::geteuid() && ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    return ours;
+}
+
+// Empty only when no private folder can be made at all: then nothing is
+// written, rather than into the shared folder.
 QString temporaryDirectory()
 {
-    const QString dir = QDir::tempPath() + QStringLiteral("/rovorodozoz-") + QString::number(getuid());
-    const QByteArray native = QFile::encodeName(dir);
-    struct stat st { };
-    if (lstat(native.constData(), &st) != 0) {
-        ::mkdir(native.constData(), 0700);
-        if (lstat(native.constData(), &st) != 0)
-            return QDir::tempPath();
+    const QString base = QDir::tempPath();
+    const QString usual = base + QStringLiteral("/rovorodozoz-") + QString::number(getuid());
+    const QByteArray native = QFile::encodeName(usual);
+    ::mkdir(native.constData(), 0700);
+    if (isOurPrivateFolder(native))
+        return usual;
+    // Someone else's folder or a link holds the usual name: a fresh folder of
+    // our own for the rest of the run, never the shared folder itself.
+    static std::mutex lock;
+    static QString fresh;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (fresh.startsWith(usual + QLatin1Char('-')) && isOurPrivateFolder(QFile::encodeName(fresh)))
+        return fresh;
+    QByteArray made = native + "-XXXXXX";
+    if (::mkdtemp(made.data()) && isOurPrivateFolder(made)) {
+        fresh = QFile::decodeName(made);
+        return fresh;
     }
-    // Someone else's folder or a link in our place is not ours to write into.
-    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid())
-        return QDir::tempPath();
-    if ((st.st_mode & 0777) != 0700)
-        ::chmod(native.constData(), 0700);
-    return dir;
+    return QString();
 }
 
 static bool isUnder(const QString& path, const QString& base)

@@ -14,9 +14,11 @@ namespace Platform {
 
 namespace {
 
-bool ownerFits(uid_t owner, uint user, UserFile::Owners owners)
+// The user's file, or where asked the system's with no other name: a second
+// name of root's private file, which the user can make herself, is no file of hers.
+bool ownerFits(const struct stat& st, uint user, UserFile::Owners owners)
 {
-    return owner == user || (owners == UserFile::Owners::UserOrSystem && owner == 0);
+    return st.st_uid == user || (owners == UserFile::Owners::UserOrSystem && st.st_uid == 0 && st.st_nlink == 1);
 }
 
 } // namespace
@@ -48,7 +50,7 @@ UserFile::UserFile(const QString& path, Owners owners, qint64 cap)
         m_state = m_error == ENOENT ? State::Missing : State::Unreadable;
         return;
     }
-    if (!S_ISREG(st.st_mode) || !ownerFits(st.st_uid, user, owners)) {
+    if (!S_ISREG(st.st_mode) || !ownerFits(st, user, owners)) {
         m_state = State::Refused;
         return;
     }
@@ -59,7 +61,7 @@ UserFile::UserFile(const QString& path, Owners owners, qint64 cap)
         return;
     }
     struct stat opened { };
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !ownerFits(opened.st_uid, user, owners)) {
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !ownerFits(opened, user, owners)) {
         ::close(fd);
         m_state = State::Refused;
         return;

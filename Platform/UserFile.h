@@ -32,7 +32,8 @@ public:
     };
     // Whose file is read: the user's alone, or the system's (root's) too, for
     // a reader that only decides what to offer for removal, where root's
-    // entries in the user's folders are the user's to remove.
+    // entries in the user's folders are the user's to remove (one of root's
+    // with a second name, which the user could have made herself, is not).
     enum class Owners { User, UserOrSystem };
 
     UserFile() = default;

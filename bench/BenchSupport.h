@@ -80,11 +80,16 @@ inline bool makeTree(const std::string& top, int folders, int files, const char*
     return true;
 }
 
-// Points the scanners' globals at home and at work/support, where a written
-// private-cache list keeps lsof out of the timing, as on every scan after the first.
-inline void useScanFolders(const std::string& work, const std::string& home)
+// Our support folder in the home, as the application has it.
+inline std::string supportFolder(const std::string& home) { return home + "/Library/Application Support/RovoRodozoz"; }
+
+// Points the scanners' globals at home and at our support folder there, where a
+// written private-cache list keeps lsof out of the timing, as on every scan after the first.
+inline void useScanFolders(const std::string&, const std::string& home)
 {
-    const std::string support = work + "/support";
+    const std::string support = supportFolder(home);
+    mkdir((home + "/Library").c_str(), 0755);
+    mkdir((home + "/Library/Application Support").c_str(), 0755);
     mkdir(support.c_str(), 0755);
     if (FILE* f = fopen((support + "/app_settings").c_str(), "w")) {
         fputs("private cache folders:\n", f);

@@ -179,7 +179,7 @@ int main(int argc, char** argv)
     }
     if (process) {
         // As the application sets its globals: the saved list is left as it is.
-        const std::string support = work + "/support";
+        const std::string support = bench::supportFolder(home);
         dev_file_home_domain_key = strdup(home.c_str());
         dev_file_app_support_folder = strdup(support.c_str());
         scanOnce(app);
@@ -207,7 +207,7 @@ int main(int argc, char** argv)
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     self[n > 0 ? n : 0] = 0;
-    const std::string saved = work + "/support/app_settings";
+    const std::string saved = bench::supportFolder(home) + "/app_settings";
     // find(1) is timed between them, so that both medians meet the same spells of
     // a busy machine (a best of three escapes them, a median of five does not).
     std::vector<double> warm, first, finds;

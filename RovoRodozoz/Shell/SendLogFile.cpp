@@ -12,8 +12,8 @@
 #include "Platform/OwnFolder.h"
 #include "Platform/Paths.h"
 #include "Platform/SystemFacts.h"
+#include "Platform/UserFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,33 +23,9 @@
 
 namespace RovoRodozoz {
 
-namespace {
-
-// A folder's regular files and subfolders, copied; links are left behind so
-// nothing outside our logs can enter the package.
-void copyTree(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    const QFileInfoList entries
-        = QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& e : entries) {
-        if (e.isSymLink())
-            continue;
-        const QString target = to + QLatin1Char('/') + e.fileName();
-        if (e.isDir())
-            copyTree(e.filePath(), target);
-        else if (e.isFile())
-            QFile::copy(e.filePath(), target);
-    }
-}
-
-} // namespace
-
 SendLogFile::SendLogFile()
-    : m_logFolderPath(Helper::getAppTempPath() + QStringLiteral("/LogFile"))
-    , m_sendLogZipPath(Helper::getAppTempPath() + QStringLiteral("/LogFile.zip"))
+    : m_sendLogZipPath(Helper::getAppTempPath() + QStringLiteral("/LogFile.zip"))
 {
-    const Platform::OwnFolder made(m_logFolderPath);
 }
 
 void SendLogFile::writeReport()
@@ -94,35 +70,29 @@ void SendLogFile::writeReport()
     log.writeInfoLog(QStringLiteral("Current User is %1").arg(QFileInfo(Platform::homeDirectory()).fileName()));
 }
 
-void SendLogFile::copyLogFileToFolder()
-{
-    const QString logs = Zazediz::shared().logsFolderPath();
-    if (logs.isEmpty() || !QFileInfo(logs).isDir()
-        || QDir(logs).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-        return;
-    copyTree(logs, m_logFolderPath + QLatin1Char('/') + QFileInfo(logs).fileName());
-}
-
 bool SendLogFile::sendLogFile()
 {
     writeReport();
-    // The package is made in our temporary folder, entered through real folders
-    // only: where a link stands instead, nothing is copied, removed or written.
-    // What an earlier package left there is removed first, never followed.
-    QByteArray folderName;
-    const Platform::OwnFolder tmp = Platform::OwnFolder::holding(m_logFolderPath, &folderName);
+    // The package is a new file of our temporary folder, entered through real
+    // folders only, and each part is read through its own open folder: where a
+    // link stands instead, nothing is read, removed or written. What an earlier
+    // package left there is removed first, never followed.
+    const Platform::OwnFolder tmp(Helper::getAppTempPath());
     const QByteArray zipName = QFile::encodeName(QFileInfo(m_sendLogZipPath).fileName());
-    if (!tmp.isOpen() || !DescriptorWalk::removeEntry(tmp.fd(), folderName)
-        || !DescriptorWalk::removeEntry(tmp.fd(), zipName) || !Platform::OwnFolder(m_logFolderPath).isOpen())
+    if (!tmp.isOpen() || !DescriptorWalk::removeEntry(tmp.fd(), "LogFile")
+        || !DescriptorWalk::removeEntry(tmp.fd(), zipName))
         return false;
-    const QString config = Helper::getConfigFolderPath() + QStringLiteral("/ConfigReg.plist");
-    const QFileInfo configInfo(config);
-    if (configInfo.isFile() && !configInfo.isSymLink())
-        QFile::copy(config, m_logFolderPath + QStringLiteral("/ConfigReg.plist"));
-    copyLogFileToFolder();
-    const bool zipped = Dovudodo::zipByPath(m_sendLogZipPath, m_logFolderPath);
-    DescriptorWalk::removeEntry(tmp.fd(), folderName);
-    return zipped;
+    QList<Dovudodo::Part> parts;
+    const Platform::UserFile config(
+        Helper::getConfigFolderPath() + QStringLiteral("/ConfigReg.plist"), Platform::UserFile::Owners::UserOrSystem);
+    if (config.isRead())
+        parts.append({ QStringLiteral("ConfigReg.plist"), -1, config.data() });
+    const QString logs = Zazediz::shared().logsFolderPath();
+    const DescriptorWalk::Folder logFolder
+        = logs.isEmpty() ? DescriptorWalk::Folder() : DescriptorWalk::openListedFolder(logs);
+    if (logFolder.isOpen())
+        parts.append({ QFileInfo(logs).fileName(), logFolder.fd(), {}, uid_t(Platform::userId()) });
+    return Dovudodo::zipInto(tmp.fd(), zipName, parts);
 }
 
 QString SendLogFile::exportToDocuments()

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +33,17 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
     return path;
+}
+
+// A folder's contents zipped into a new archive of another folder.
+bool zipFolder(const QString& into, const QByteArray& name, const QString& folder)
+{
+    const int to = ::open(QFile::encodeName(into).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int from = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = to >= 0 && from >= 0 && Dovudodo::zipInto(to, name, { { QString(), from, {} } });
+    ::close(to);
+    ::close(from);
+    return ok;
 }
 
 } // namespace
@@ -139,7 +151,7 @@ TEST(MediaUtilityTest, ArchiveArtworkIsExtractedThroughTheChecks)
     writeFile(dir.filePath(QStringLiteral("app/iTunesArtwork")), png(blue));
     writeFile(dir.filePath(QStringLiteral("app/Payload/App.app/Info.plist")), "x");
     const QString ipa = dir.filePath(QStringLiteral("App.ipa"));
-    ASSERT_TRUE(Dovudodo::zipByPath(ipa, dir.filePath(QStringLiteral("app"))));
+    ASSERT_TRUE(zipFolder(dir.path(), "App.ipa", dir.filePath(QStringLiteral("app"))));
     // A folder in the temporary folder named like the archive is neither emptied nor used.
     const QString sameName = GeneralUtility::tempPath() + QStringLiteral("/App.ipa");
     writeFile(sameName + QStringLiteral("/keep"), "mine");
@@ -151,7 +163,7 @@ TEST(MediaUtilityTest, ArchiveArtworkIsExtractedThroughTheChecks)
 
     writeFile(dir.filePath(QStringLiteral("bare/readme")), "x");
     const QString bare = dir.filePath(QStringLiteral("Bare.ipa"));
-    ASSERT_TRUE(Dovudodo::zipByPath(bare, dir.filePath(QStringLiteral("bare"))));
+    ASSERT_TRUE(zipFolder(dir.path(), "Bare.ipa", dir.filePath(QStringLiteral("bare"))));
     EXPECT_TRUE(GeneralUtility::getIpaPreviewImage(bare).isNull());
 
     // The extraction itself: one plain member name, never over what is there.

@@ -8,6 +8,7 @@
 
 #include "Corvath/util/GeneralUtility.h"
 
+#include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 
 #include <QBuffer>
@@ -57,11 +58,24 @@ QByteArray icns(const QList<int>& sides)
     return QByteArray("icns") + QByteArray(total, 4) + body;
 }
 
-// Icons the fills make go to our own folder inside the tree.
+// Icons the fills make go to our private temporary folder, here one inside
+// the tree, so that no other test's icons are seen.
 struct Tree {
     MacTree t;
-    Tree() { RuntimeVar::shared().setCacheFolderPath(t.folder(QStringLiteral("/engine-cache"))); }
-    ~Tree() { RuntimeVar::shared().setCacheFolderPath(QString()); }
+    QByteArray savedTmp = qgetenv("TMPDIR");
+    Tree()
+    {
+        RuntimeVar::shared().setCacheFolderPath(t.folder(QStringLiteral("/engine-cache")));
+        qputenv("TMPDIR", QFile::encodeName(t.folder(QStringLiteral("/private/tmp"))));
+    }
+    ~Tree()
+    {
+        RuntimeVar::shared().setCacheFolderPath(QString());
+        if (savedTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTmp);
+    }
 };
 
 } // namespace
@@ -196,7 +210,7 @@ TEST(AppOperationFill, IconFileStaysInsideTheBundleOrOurCache)
 {
     Tree tree;
     MacTree& t = tree.t;
-    const QString cache = RuntimeVar::shared().cacheFolderPath();
+    const QString cache = Platform::temporaryDirectory() + QStringLiteral("/icons");
     t.file(QStringLiteral("/outside.icns"), icns({ 32 }));
 
     const QString app = t.app(spec(QStringLiteral("Icons"), QStringLiteral("com.v.icons")));
@@ -260,7 +274,8 @@ TEST(AppOperationFill, MadeIconsPerBundleRenewedAndOnlyWhenAskedFor)
 {
     Tree tree;
     MacTree& t = tree.t;
-    const QString cache = RuntimeVar::shared().cacheFolderPath();
+    const QString cache = Platform::temporaryDirectory() + QStringLiteral("/icons");
+    QDir(cache).removeRecursively();
     MacTree::App same = spec(QStringLiteral("Same"), QStringLiteral("com.v.same"));
     const QString first = t.app(same);
     same.folder = QStringLiteral("~/Applications");

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -595,6 +596,64 @@ Folder openListedFolder(const QByteArray& folder) { return openFolderBelow(listi
 
 Folder openListedFolder(const QString& folder) { return openListedFolder(QFile::encodeName(folder)); }
 
+QList<ListedEntry> listedEntries(const QString& folder)
+{
+    QList<ListedEntry> out;
+    const Folder open = openListedFolder(folder);
+    if (!open.isOpen())
+        return out;
+    Platform::forEachEntry(open.fd(), [&](const char* name, unsigned char) {
+        const QString text = QFile::decodeName(name);
+        if (QFile::encodeName(text) != QByteArray(name))
+            return;
+        struct stat st { };
+        const bool there = ::fstatat(open.fd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+        out.append({ text, there ? unsigned(st.st_mode & S_IFMT) : 0u });
+    });
+    std::sort(out.begin(), out.end(), [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
+    return out;
+}
+
+Folder makeFolderIn(int dirFd, const QByteArray& name, mode_t mode)
+{
+    if (dirFd < 0 || name.isEmpty() || name.contains('/') || name == "." || name == "..") {
+        errno = EINVAL;
+        return Folder();
+    }
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(dirFd, name.constData(), flags);
+    if (fd >= 0 || errno != ENOENT)
+        return Folder(fd);
+    // Private until its mode is set on the folder itself.
+    const bool made = ::mkdirat(dirFd, name.constData(), 0700) == 0;
+    fd = ::openat(dirFd, name.constData(), flags);
+    if (fd < 0 || !made)
+        return Folder(fd);
+    struct stat st {
+    }, parent {};
+    // Only a folder of ours is set: one put at the name in between stays as it is.
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid()) {
+        ::fchmod(fd, mode);
+        if (st.st_uid == 0 && ::fstat(dirFd, &parent) == 0 && parent.st_uid != 0)
+            ::fchown(fd, parent.st_uid, parent.st_gid);
+    }
+    return Folder(fd);
+}
+
+Folder makeListedFolder(const QString& folder, mode_t mode)
+{
+    const QString clean = QDir::cleanPath(folder);
+    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0 || slash + 1 == clean.size()) {
+        errno = EINVAL;
+        return Folder();
+    }
+    const Folder parent = openListedFolder(clean.left(slash));
+    if (!parent.isOpen())
+        return Folder();
+    return makeFolderIn(parent.fd(), QFile::encodeName(clean.mid(slash + 1)), mode);
+}
+
 QString anchorOf(const QString& path)
 {
     if (!isCleanAbsolute(path))
@@ -747,15 +806,11 @@ Outcome unlinkBelow(const QString& anchor, const QString& path)
     return errno == EISDIR ? Outcome::Refused : Outcome::Failed;
 }
 
-Outcome renameBelow(const QString& anchor, const QString& path, const QString& targetAnchor, const QString& target)
+namespace {
+
+// The entry name of from renamed to targetName of to, never replacing what is there.
+Outcome renameBetween(const Folder& from, const QByteArray& name, const Folder& to, const QByteArray& targetName)
 {
-    QByteArray name, targetName;
-    const Folder from = parentBelow(anchor, path, &name);
-    if (!from.isOpen())
-        return walkFailed(errno, path) == Outcome::Done ? Outcome::Failed : walkFailed(errno, path);
-    const Folder to = parentBelow(targetAnchor, target, &targetName);
-    if (!to.isOpen())
-        return errno == EACCES ? Outcome::Failed : Outcome::Refused;
     if (!fileops::isAllowedLocation(entryLocation(from, name), fileops::Destroy)
         || !fileops::isAllowedLocation(entryLocation(to, targetName), fileops::Item))
         return Outcome::Refused;
@@ -769,6 +824,20 @@ Outcome renameBelow(const QString& anchor, const QString& path, const QString& t
     return Outcome::Failed;
 }
 
+} // namespace
+
+Outcome renameBelow(const QString& anchor, const QString& path, const QString& targetAnchor, const QString& target)
+{
+    QByteArray name, targetName;
+    const Folder from = parentBelow(anchor, path, &name);
+    if (!from.isOpen())
+        return walkFailed(errno, path) == Outcome::Done ? Outcome::Failed : walkFailed(errno, path);
+    const Folder to = parentBelow(targetAnchor, target, &targetName);
+    if (!to.isOpen())
+        return errno == EACCES ? Outcome::Failed : Outcome::Refused;
+    return renameBetween(from, name, to, targetName);
+}
+
 bool moveToTrashBelow(const QString& anchor, const QString& path, const QString& helperPath)
 {
     QString trash = GeneralUtilityPaths::userTrashPath();
@@ -776,13 +845,17 @@ bool moveToTrashBelow(const QString& anchor, const QString& path, const QString&
         trash = Platform::homeDirectory() + QStringLiteral("/.Trash");
     if (fileops::isWithin(trash, helperPath))
         return false; // the Trash cannot go into itself
-    if (!fileops::isFolder(trash) && QDir().mkpath(trash))
-        QFile::setPermissions(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The Trash is opened, or made private, through real folders, and the item
+    // is moved into that open folder: a link at its name, there before or
+    // swapped in meanwhile, is neither followed nor changed.
+    const Folder trashFolder = makeListedFolder(trash, 0700);
+    if (!trashFolder.isOpen())
+        return false;
     // Where the workspace would put it: the Trash, under a name not yet taken there.
     const QString target = GeneralUtilityText::generateSolePath(trash + QLatin1Char('/') + fileops::nameOf(helperPath));
     if (target.isEmpty() || !fileops::isAllowed(target, fileops::Item))
         return false;
-    const QString to = fileops::physicalPath(target, false);
+    const QByteArray targetName = QFile::encodeName(fileops::nameOf(target));
     {
         // Another user's entries stay where they are, so the item does not move whole.
         QByteArray name;
@@ -790,7 +863,12 @@ bool moveToTrashBelow(const QString& anchor, const QString& path, const QString&
         if (dir.isOpen() && holdsOthers(dir.fd(), name))
             return false;
     }
-    const Outcome done = to.isEmpty() ? Outcome::Refused : renameBelow(anchor, path, QStringLiteral("/"), to);
+    QByteArray name;
+    const Folder from = parentBelow(anchor, path, &name);
+    const int walkError = from.isOpen() ? 0 : errno;
+    const Outcome done = !from.isOpen()
+        ? (walkFailed(errno, path) == Outcome::Done ? Outcome::Failed : walkFailed(errno, path))
+        : renameBetween(from, name, trashFolder, targetName);
     if (done == Outcome::Done)
         return true;
     if (done == Outcome::Refused)
@@ -806,9 +884,7 @@ bool moveToTrashBelow(const QString& anchor, const QString& path, const QString&
         fileops::removeTree(target);
         return false;
     }
-    QByteArray name;
-    const Folder dir = parentBelow(anchor, path, &name);
-    if (!dir.isOpen() && errno != EACCES)
+    if (!from.isOpen() && walkError != EACCES)
         return false;
     if (!fileops::isAllowed(helperPath, fileops::Destroy))
         return false;

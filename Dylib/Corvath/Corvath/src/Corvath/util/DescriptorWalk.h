@@ -5,10 +5,13 @@
 // to that open folder. Where the open folder really lies is asked of the
 // folder itself, so a folder swapped for a link meanwhile cannot turn the act.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 struct stat;
+
+#include <sys/types.h>
 
 namespace DescriptorWalk {
 
@@ -72,6 +75,24 @@ QByteArray listingAnchorOf(const QByteArray& folder);
 // a folder reached through a link below the home or the Mac root is not listed.
 Folder openListedFolder(const QByteArray& folder);
 Folder openListedFolder(const QString& folder);
+
+// The entries of a folder opened by openListedFolder, read from that open
+// folder: nothing when it is reached through a link. Names that do not read
+// back as their own bytes are left out. type is the entry's kind as the status
+// of the entry itself tells (S_IFREG, S_IFDIR, S_IFLNK ...), 0 when gone meanwhile.
+struct ListedEntry {
+    QString name;
+    unsigned type = 0;
+};
+QList<ListedEntry> listedEntries(const QString& folder);
+
+// The folder name of the open folder dirFd, made there when missing and
+// opened, never through a link. A folder made here gets mode, set on the
+// folder opened; made by root in a user's folder, it is that user's. Invalid
+// where a link or anything else stands at the name.
+Folder makeFolderIn(int dirFd, const QByteArray& name, mode_t mode);
+// The same for a folder of the Mac tree, made in its parent opened by openListedFolder.
+Folder makeListedFolder(const QString& folder, mode_t mode);
 
 // Where a path of the Mac tree is walked from: the deepest of the home and the
 // Mac root (as given, or as they really lie) that holds it by text; null for a

@@ -192,8 +192,10 @@ QImage GeneralUtilityMedia::getIpaPreviewImage(const QString& path)
         return QImage();
     // A folder of our own, made fresh: nothing already in the temporary folder is
     // emptied or followed, whatever the archive is called.
-    QDir().mkpath(GeneralUtilityPaths::tempPath());
-    QTemporaryDir work(GeneralUtilityPaths::tempPath() + QStringLiteral("/ipa-XXXXXX"));
+    const QString temporary = GeneralUtilityPaths::tempPath();
+    if (temporary.isEmpty())
+        return QImage();
+    QTemporaryDir work(temporary + QStringLiteral("/ipa-XXXXXX"));
     if (!work.isValid() || !Dovudodo::unzipByFile(path, kMember, work.path()))
         return QImage();
     const std::optional<QByteArray> bytes = Platform::readRegularFile(work.filePath(kMember));

@@ -116,5 +116,6 @@ QString GeneralUtilityText::generateTempFilePath()
     const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-')
         + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
         + QString::number(counter.fetchAndAddRelaxed(1) + 1, 16).toUpper().rightJustified(8, QLatin1Char('0'));
-    return Platform::temporaryDirectory() + QLatin1Char('/') + unique + QStringLiteral("_file");
+    const QString folder = Platform::temporaryDirectory();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + unique + QStringLiteral("_file");
 }

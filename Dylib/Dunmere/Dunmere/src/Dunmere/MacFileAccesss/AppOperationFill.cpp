@@ -5,12 +5,12 @@
 #include "Corvath/category/NSStringExtendToolPath.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Corvath/util/ImageMemo.h"
-#include "Dunmere/RuntimeVar.h"
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
 #include "Platform/Bundle.h"
 #include "Platform/ExecutableArchitectures.h"
 #include "Platform/IconFile.h"
+#include "Platform/Paths.h"
 #include "Platform/RegularFile.h"
 
 #include <QBuffer>
@@ -182,12 +182,13 @@ static QString resourceFile(const QString& bundlePath, QString name)
     return fi.canonicalFilePath().startsWith(bundle + QLatin1Char('/')) ? file : QString();
 }
 
-// Our own folder for icons we make: the engine's working folder when the
-// application has set one, else the temporary folder.
+// Our own folder for icons we make, in our private temporary folder: no one
+// else can put a link or a file at the names we write there, as they could in
+// the home or in the shared temporary folder.
 static QString iconCacheFolder()
 {
-    const QString cache = RuntimeVar::shared().cacheFolderPath();
-    return cache.isEmpty() ? GeneralUtility::tempPath() : cache;
+    const QString temporary = Platform::temporaryDirectory();
+    return temporary.isEmpty() ? QString() : temporary + QStringLiteral("/icons");
 }
 
 static bool writeAtomically(const QString& path, const QByteArray& data)

@@ -2,13 +2,13 @@
 #include "Corvath/util/Locked.h"
 #include "Corvath/util/ShownProgress.h"
 
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/AppItem.h"
 #include "Platform/Paths.h"
 #include "Platform/UserDefaults.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -223,33 +223,35 @@ void LeftAppJunk::queryBinariesItems()
 {
     const auto stopping = stopScope();
     const QString home = Platform::homeDirectory();
-    const QFileInfoList preferences
-        = QDir(home + QStringLiteral("/Library/Preferences")).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-    const QFileInfoList savedStates
-        = QDir(home + QStringLiteral("/Library/Saved Application State"))
-              .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    // Both folders are listed through real folders from the home: reached
+    // through a link, another user's names would become candidates.
+    const QString preferencesFolder = home + QStringLiteral("/Library/Preferences");
+    const QString savedStatesFolder = home + QStringLiteral("/Library/Saved Application State");
+    const QList<DescriptorWalk::ListedEntry> preferences = DescriptorWalk::listedEntries(preferencesFolder);
+    const QList<DescriptorWalk::ListedEntry> savedStates = DescriptorWalk::listedEntries(savedStatesFolder);
     LeftEntityList candidates;
-    for (const QFileInfo& x : preferences) {
+    for (const DescriptorWalk::ListedEntry& x : preferences) {
         if (!waitWhilePaused())
             break;
-        if (x.suffix().toLower() != QLatin1String("plist") || x.isSymLink())
+        const QFileInfo name(x.name);
+        if (name.suffix().toLower() != QLatin1String("plist") || x.type != S_IFREG)
             continue;
-        const QString id = x.completeBaseName();
+        const QString id = name.completeBaseName();
         if (id.contains(QLatin1String("com.apple")) || id.split(QLatin1Char('.')).size() < 2
-            || !isWellFormedIdentifier(id) || isInvisible(x.filePath()))
+            || !isWellFormedIdentifier(id) || isInvisible(preferencesFolder + QLatin1Char('/') + x.name))
             continue;
         if (!acceptCandidate(id, candidates))
             continue;
         candidates.append(AppLeftEntity::fromIdentifier(id));
     }
-    for (const QFileInfo& x : savedStates) {
+    for (const DescriptorWalk::ListedEntry& x : savedStates) {
         if (!waitWhilePaused())
             break;
-        if (!x.isDir() || x.isSymLink() || !x.filePath().endsWith(QLatin1String(".savedState")))
+        if (x.type != S_IFDIR || !x.name.endsWith(QLatin1String(".savedState")))
             continue;
-        if (isInvisible(x.filePath()))
+        if (isInvisible(savedStatesFolder + QLatin1Char('/') + x.name))
             continue;
-        QString id = x.fileName();
+        QString id = x.name;
         id.remove(QLatin1String(".savedState"));
         if (id.split(QLatin1Char('.')).size() < 2 || !isWellFormedIdentifier(id))
             continue;

@@ -5,13 +5,16 @@
 #include "Dunmere/model/PrivacyScanNode.h"
 #include "Dunmere/model/RecentHistorys/AppRecentHistory.h"
 
+#include "Corvath/util/DescriptorWalk.h"
+
 #include "Platform/Bundle.h"
-#include "Platform/FolderNames.h"
 #include "Platform/UserFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,12 +43,14 @@ void RecentHistoryManager::queryAllPreferenceWithScanNode(const std::shared_ptr<
     for (const auto& t : typeNodes(scanNode, 1))
         typeNode = t;
     const AppList apps = AppOperation::shared().getAllInstalledApps();
-    // Each file is read through the gate: in a Preferences folder reached through a link, none is.
-    const QStringList names = Platform::folderNames(m_preferencesPath, QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
+    // The folder is listed through real folders from the home, and each file
+    // read through the gate: in a Preferences folder reached through a link,
+    // no name is even seen.
+    for (const DescriptorWalk::ListedEntry& listed : DescriptorWalk::listedEntries(m_preferencesPath)) {
         if (!pausePoint())
             return;
-        if (!name.endsWith(QLatin1String(".plist")))
+        const QString& name = listed.name;
+        if (listed.type != S_IFREG || !name.endsWith(QLatin1String(".plist")))
             continue;
         const QString path = QDir(m_preferencesPath).filePath(name);
         const QVariantMap root = Platform::UserFile(path).propertyList().toMap();

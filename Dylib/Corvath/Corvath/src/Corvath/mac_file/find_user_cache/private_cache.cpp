@@ -5,6 +5,9 @@
 #include "Corvath/c/dev_file_globals.h"
 #include "Corvath/mac_file/walk_stop.h"
 #include "Platform/Tool.h"
+#include "Platform/UserFile.h"
+
+#include <QFile>
 
 #include <QList>
 
@@ -264,20 +267,24 @@ StringList* mat_oprtable_pri_folder(StringList* paths)
 
 namespace {
 
-// The first line of the saved list is there: lsof has run before.
+// The saved list, read through the user-file gate: our folder in the home
+// reached through real folders only, the list a regular file of the user's (or
+// root's, with no other name). Whatever else stands there is neither read nor
+// written, and no private folder is found.
+Platform::UserFile savedList()
+{
+    return Platform::UserFile(QFile::decodeName(QByteArray(dev_file_app_support_folder) + "/app_settings"),
+        Platform::UserFile::Owners::UserOrSystem);
+}
+
+// The first line of the saved list is there, or something that is no list of
+// ours stands at its name: either way lsof has nothing to add.
 bool listSaved()
 {
     if (!dev_file_app_support_folder || !*dev_file_app_support_folder)
         return true; // nowhere to keep it: nothing is found either
-    FILE* f = fopen((std::string(dev_file_app_support_folder) + "/app_settings").c_str(), "r");
-    if (!f)
-        return false;
-    char* line = nullptr;
-    size_t cap = 0;
-    const bool saved = getline(&line, &cap, f) > 0;
-    free(line);
-    fclose(f);
-    return saved;
+    const Platform::UserFile list = savedList();
+    return list.isRead() ? !list.data().isEmpty() : !list.isMissing();
 }
 
 // Records of the private cache folders, from the saved list, or found with lsof
@@ -291,52 +298,49 @@ FileList* pri_cache_file(std::future<mac_file_detail::PrivateFolders>* ahead, co
         free_string_arr(answered);
         return nullptr;
     }
-    const std::string listPath = std::string(dev_file_app_support_folder) + "/app_settings";
-    FILE* f = fopen(listPath.c_str(), "a+");
-    if (!f) {
+    Platform::UserFile list = savedList();
+    if (!list.isRead() && !list.isMissing()) {
         free_string_arr(answered);
         return nullptr;
     }
-    rewind(f);
-    char* line = nullptr;
-    size_t cap = 0;
     FileList* head = nullptr;
     FileList* tail = nullptr;
-    if (getline(&line, &cap, f) > 0) {
-        // Every recorded folder, not only the first.
-        while (getline(&line, &cap, f) > 0)
-            if (FileStatus* s = parseRecord(line))
+    if (!list.data().isEmpty()) {
+        // Every recorded folder after the first line, not only the first.
+        const QList<QByteArray> lines = list.data().split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            if (FileStatus* s = parseRecord(lines[i].toStdString()))
                 link(head, tail, oneNode(s));
         free_string_arr(answered);
-    } else {
-        const mac_file_detail::PrivateFolders asked = ahead ? answer : pri_folders_by_cmd(stop);
-        StringList* found = asked.folders;
-        // A stopped lsof answered only part: saved, it would stand for the whole
-        // for good. A scan stopped since leaves the private folders out too.
-        if (asked.stopped || stop_requested(stop)) {
-            free_string_arr(found);
-            free(line);
-            fclose(f);
-            return nullptr;
-        }
-        fprintf(f, "%s\n", kListHeader);
-        StringList* folders = mat_oprtable_pri_folder(found);
-        for (StringList* p = folders; p; p = p->next) {
-            FileStatus* s = file_status_by_path(p->str);
-            if (!s)
-                continue;
-            fprintf(f, "%s %s %d %d %lld %lld\n", s->path, s->permission, int(s->tag), int(s->file_type),
-                static_cast<long long>(s->size), static_cast<long long>(s->modify_time));
-            link(head, tail, oneNode(s));
-        }
-        free_string_arr(folders);
-        free_string_arr(found);
-        if (!head)
-            head = oneNode(nullptr);
+        return head;
     }
-    free(line);
-    fclose(f);
-    return head;
+    const mac_file_detail::PrivateFolders asked = ahead ? answer : pri_folders_by_cmd(stop);
+    StringList* found = asked.folders;
+    // A stopped lsof answered only part: saved, it would stand for the whole
+    // for good. A scan stopped since leaves the private folders out too.
+    if (asked.stopped || stop_requested(stop)) {
+        free_string_arr(found);
+        return nullptr;
+    }
+    QByteArray text = QByteArray(kListHeader) + '\n';
+    StringList* folders = mat_oprtable_pri_folder(found);
+    for (StringList* p = folders; p; p = p->next) {
+        FileStatus* s = file_status_by_path(p->str);
+        if (!s)
+            continue;
+        text += QByteArray(s->path) + ' ' + s->permission + ' ' + QByteArray::number(int(s->tag)) + ' '
+            + QByteArray::number(int(s->file_type)) + ' ' + QByteArray::number(static_cast<long long>(s->size)) + ' '
+            + QByteArray::number(static_cast<long long>(s->modify_time)) + '\n';
+        link(head, tail, oneNode(s));
+    }
+    free_string_arr(folders);
+    free_string_arr(found);
+    // What could not be saved is not offered: the list decides.
+    if (!list.replace(text)) {
+        free_file_list(head);
+        return nullptr;
+    }
+    return head ? head : oneNode(nullptr);
 }
 
 } // namespace

@@ -279,8 +279,9 @@ void ExtensionEntity::updateStartUpItem(ExtensionLoginItem* item)
     const QString target = wanted ? folder : disabledFolder(folder);
     if (QFileInfo(item->path()).absolutePath() == target)
         return;
+    // Made in its parent opened through real folders, never through a link.
     if (!wanted)
-        QDir().mkpath(target);
+        DescriptorWalk::makeListedFolder(target, 0755);
     const QString from = item->path();
     const QString to = target + QLatin1Char('/') + QFileInfo(from).fileName();
     // Both ends are entries of the two listed folders, reached through real folders only.

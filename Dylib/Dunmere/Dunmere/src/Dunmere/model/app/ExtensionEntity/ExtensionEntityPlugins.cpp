@@ -2,6 +2,7 @@
 // preference panes, Quick Look and Spotlight plug-ins.
 #include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
 
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Bundle.h"
@@ -45,11 +46,13 @@ void ExtensionEntity::switchItem(ExtensionItem* item, const QString& onFolder, c
             qWarning("moveItem %s failed!", qPrintable(item->path()));
         return;
     }
-    if (!wanted && !QFileInfo(target).isDir()) {
-        bool made = false;
+    if (!wanted) {
+        bool made = true;
+        // The user's folder is made in its parent opened through real folders,
+        // never through a link on the way or at its name.
         if (rule.mover == Mover::User)
-            made = QDir().mkpath(target);
-        else
+            made = DescriptorWalk::makeListedFolder(target, 0755).isOpen();
+        else if (!QFileInfo(target).isDir())
             made = !GeneralUtility::mkdir(target, true).isNull();
         if (!made && rule.makeFolderChecked) {
             qWarning("moveItem %s failed!", qPrintable(item->path()));
