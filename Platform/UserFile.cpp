@@ -135,7 +135,7 @@ std::optional<QByteArray> UserFile::readDecidingAt(int dirFd, const QByteArray& 
     // and again by what was opened. In the home: a regular file, no link, the
     // user's or the system's; elsewhere any regular file, a link followed.
     const auto decides = [inHome, user](const struct stat& st) {
-        return S_ISREG(st.st_mode) && (!inHome || ownerFits(st.st_uid, user, Owners::UserOrSystem));
+        return S_ISREG(st.st_mode) && (!inHome || ownerFits(st, user, Owners::UserOrSystem));
     };
     const int noLink = inHome ? AT_SYMLINK_NOFOLLOW : 0;
     // Looked at first, so no pipe or device is ever opened.
