@@ -92,3 +92,18 @@ TEST(SweepRace, AFolderHeldBetweenTwoItemsIsTakenOnlyWhereItStillLies)
         }
     }
 }
+
+// The Mac root and the home as a sweep takes them once still keep every
+// removal off the home and the folders holding it, and off what lies outside.
+TEST(SweepRace, TheHomeAndWhatHoldsItStayInASweep)
+{
+    MacTree t;
+    ASSERT_TRUE(t.isValid());
+    const QString keep = t.file(QStringLiteral("~/Documents/keep"), "keep");
+    const DescriptorWalk::Sweep sweep;
+    for (const QString& path : { t.home(), t.path(QStringLiteral("/Users")) }) {
+        EXPECT_EQ(DescriptorWalk::removeBelow(t.root(), path), DescriptorWalk::Outcome::Refused) << qPrintable(path);
+        EXPECT_FALSE(ScanGuard::removeUnder(path, { t.root() })) << qPrintable(path);
+    }
+    EXPECT_TRUE(holds(keep, "keep"));
+}
