@@ -20,6 +20,9 @@ bool stop_requested(const int32_t* stop, bool anyNonZero)
     return Platform::WalkContext::stopRequested(stop, anyNonZero);
 }
 
+// Where new_status lays out a record's texts: right after it.
+static char* inlineTexts(FileStatus* s) { return reinterpret_cast<char*>(s + 1); }
+
 // path, name, short_name and extension in one block: one allocation per record
 // instead of four keeps a listing of a few hundred thousand entries small.
 FileStatus* new_status(const char* folder, size_t folderLen, const char* name, int fileTypeForExt)
@@ -35,14 +38,11 @@ FileStatus* new_status(const char* folder, size_t folderLen, const char* name, i
     }
     const size_t shortLen = ext ? nameLen - extLen - 1 : 0;
     const size_t blockLen = pathLen + 1 + nameLen + 1 + (ext ? shortLen + 1 + extLen + 1 : 0);
-    auto* s = static_cast<FileStatus*>(calloc(1, sizeof(FileStatus)));
-    char* block = static_cast<char*>(malloc(blockLen));
-    if (!s || !block) {
-        free(s);
-        free(block);
+    // The record and its texts in one allocation: a walk makes one per entry.
+    auto* s = static_cast<FileStatus*>(calloc(1, sizeof(FileStatus) + blockLen));
+    if (!s)
         return nullptr;
-    }
-    char* p = block;
+    char* p = inlineTexts(s);
     memcpy(p, folder, folderLen);
     p[folderLen] = '/';
     memcpy(p + folderLen + 1, name, nameLen + 1);
@@ -186,7 +186,11 @@ void free_status(FileStatus* s)
                 f = nullptr;
             }
         }
-        wipe(s->path, len);
+        // The texts new_status laid out after the record go with the record.
+        if (s->path == inlineTexts(s))
+            memset(s->path, 0, len);
+        else
+            wipe(s->path, len);
     }
     for (char* f : fields)
         if (f)

@@ -39,6 +39,8 @@ namespace {
 
 std::atomic<MountProbe> g_probe { nullptr };
 
+thread_local Sweep* t_sweep = nullptr;
+
 bool isCleanAbsolute(const QString& path)
 {
     return path.startsWith(QLatin1Char('/')) && !path.contains(QChar(0)) && QDir::cleanPath(path) == path;
@@ -144,7 +146,7 @@ struct Level {
 struct Progress {
     Platform::WalkContext::Tally* tally = nullptr;
     std::vector<QByteArray>* mountPoints = nullptr; // relative to the folder the item lies in
-    uint user = Platform::userId(); // whose entries (and the system's) go; another user's stay
+    uint user = removingUser(); // whose entries (and the system's) go; another user's stay
     mutable int error = 0; // the errno of the first act that failed
     mutable bool unread = false; // some of the item could not be looked at or listed
     mutable bool othersMayWrite = false; // a folder of the item, the item too, another user than root may write
@@ -290,12 +292,16 @@ Outcome removeFiles(int fd, const struct stat& dirSt, const std::vector<Level>& 
 // the way back up is "..", taken only when it is still the very folder come
 // down from, so a folder moved away meanwhile ends the removal instead of
 // turning it elsewhere. A stop ends it where it is, leaving the rest.
-Outcome removeAt(int dirFd, const struct stat& dirSt, const char* name, const Progress& progress)
+// known: the entry's status, when the caller has just taken it.
+Outcome removeAt(
+    int dirFd, const struct stat& dirSt, const char* name, const Progress& progress, const struct stat* known = nullptr)
 {
     if (stopRequested())
         return Outcome::Stopped;
     struct stat st { };
-    if (Platform::RootRights::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (known)
+        st = *known;
+    else if (Platform::RootRights::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Outcome::Done : progress.unseen(errno);
     if (!Platform::mayClean(st.st_uid, progress.user))
         return Outcome::LeftOthers;
@@ -399,7 +405,7 @@ bool holdsOthers(int dirFd, const QByteArray& name)
     struct stat st { };
     if (Platform::RootRights::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    if (!Platform::mayClean(st.st_uid, Platform::userId()))
+    if (!Platform::mayClean(st.st_uid, removingUser()))
         return true;
     if (!S_ISDIR(st.st_mode))
         return false;
@@ -694,27 +700,183 @@ bool removeEntry(int dirFd, const QByteArray& name)
     return removeAt(dirFd, name, progress) == Outcome::Done;
 }
 
+// The folders walked to the last item, from its anchor down: each open, with
+// its path by text, where it lay when opened and its status.
+struct Sweep::State {
+    struct Step {
+        QString path;
+        QString location;
+        Folder folder;
+        struct stat st { };
+    };
+    fileops::RealPlaces places;
+    uint user = Platform::userId();
+    QString anchor;
+    std::vector<Step> way;
+};
+
+Sweep::Sweep()
+    : m_state(std::make_unique<State>())
+    , m_previous(t_sweep)
+{
+    t_sweep = this;
+}
+
+Sweep::~Sweep() { t_sweep = m_previous; }
+
+bool Sweep::inForce() { return t_sweep != nullptr; }
+
+uint removingUser() { return t_sweep ? t_sweep->state().user : Platform::userId(); }
+
 namespace {
 
+// The folder of an item a removal acts in, as parentBelow opens it, with its
+// status and where it lies (null when unknown).
+struct Parent {
+    int fd = -1;
+    bool statted = false;
+    struct stat st { };
+    QString location;
+    Folder own; // when no sweep holds it
+};
+
+// What parentBelow does, through the folders the sweep holds from the item
+// before: the deepest of them on the way to path's folder serves only while it
+// lies where it lay when opened (one moved, or with a folder on its way swapped
+// for a link, lies elsewhere now), and the steps below it are walked as
+// parentBelow walks them. -1 with errno as parentBelow's.
+int sweptParent(Sweep::State& sweep, const QString& anchor, const QString& path, QByteArray* name, Parent* parent)
+{
+    if (!isCleanAbsolute(anchor) || !isCleanAbsolute(path) || !below(path, anchor)) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (QFile::decodeName(QFile::encodeName(path)) != path) {
+        errno = EILSEQ;
+        return -1;
+    }
+    std::vector<Sweep::State::Step>& way = sweep.way;
+    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+    const auto holds = [&](const QString& held) {
+        return held == folder || held == QLatin1String("/")
+            || (folder.startsWith(held) && folder.size() > held.size() && folder.at(held.size()) == QLatin1Char('/'));
+    };
+    qsizetype at = anchor == sweep.anchor ? qsizetype(way.size()) - 1 : -1;
+    while (at >= 0 && !holds(way[at].path))
+        --at;
+    if (at >= 0 && locationOf(way[at].folder.fd()) != way[at].location)
+        at = -1;
+    way.resize(size_t(at + 1));
+    if (way.empty()) {
+        sweep.anchor = anchor;
+        Folder top(::open(QFile::encodeName(anchor).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat st { };
+        if (!top.isOpen() || ::fstat(top.fd(), &st) != 0)
+            return -1;
+        const QString location = locationOf(top.fd());
+        if (location.isEmpty()) {
+            errno = EIO;
+            return -1;
+        }
+        way.push_back(Sweep::State::Step { anchor, location, std::move(top), st });
+    }
+    const qsizetype from = way.back().path == QLatin1String("/") ? 1 : way.back().path.size() + 1;
+    const QStringList steps = path.mid(from).split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QByteArray step = QFile::encodeName(steps[i]);
+        // U+FFFD also reads for bytes that are not UTF-8: a step so named must
+        // be the only entry of its folder that reads so.
+        if (steps[i].contains(QChar::ReplacementCharacter) && readsAlike(way.back().folder.fd(), step)) {
+            errno = EILSEQ;
+            return -1;
+        }
+        if (i + 1 == steps.size()) {
+            *name = step;
+            break;
+        }
+        Folder next(stepInto(way.back().folder.fd(), step));
+        struct stat st { };
+        if (!next.isOpen() || ::fstat(next.fd(), &st) != 0)
+            return -1;
+        // A real folder reached by name lies by that name in the one above.
+        const Sweep::State::Step& up = way.back();
+        const QString location
+            = (up.location == QLatin1String("/") ? QString() : up.location) + QLatin1Char('/') + steps[i];
+        const QString stepPath = (up.path == QLatin1String("/") ? QString() : up.path) + QLatin1Char('/') + steps[i];
+        way.push_back(Sweep::State::Step { stepPath, location, std::move(next), st });
+    }
+    parent->fd = way.back().folder.fd();
+    parent->statted = true;
+    parent->st = way.back().st;
+    parent->location = way.back().location;
+    return parent->fd;
+}
+
+// parentBelow through the sweep in force, if any.
+int parentFor(const QString& anchor, const QString& path, QByteArray* name, Parent* parent)
+{
+    if (t_sweep) {
+        Sweep::State& sweep = t_sweep->state();
+        const int fd = sweptParent(sweep, anchor, path, name, parent);
+        if (fd < 0) {
+            const int err = errno;
+            sweep.way.clear();
+            errno = err;
+        }
+        return fd;
+    }
+    parent->own = parentBelow(anchor, path, name);
+    if (!parent->own.isOpen())
+        return -1;
+    parent->location = locationOf(parent->own.fd());
+    parent->statted = ::fstat(parent->own.fd(), &parent->st) == 0;
+    parent->fd = parent->own.fd();
+    return parent->fd;
+}
+
+QString entryAt(const QString& location, const QByteArray& name)
+{
+    if (location.isEmpty())
+        return QString();
+    return (location == QLatin1String("/") ? QString() : location) + QLatin1Char('/') + QFile::decodeName(name);
+}
+
+// undecided, when given, is set and nothing is done where the folder of the
+// item or its entry cannot be reached; mayTake judges the entry's status.
 Outcome removeBelow(Progress& progress, const QString& anchor, const QString& path, const QString& helperPath,
-    QStringList* mountPointsLeft)
+    QStringList* mountPointsLeft, const std::function<bool(const struct stat&)>* mayTake = nullptr,
+    bool* undecided = nullptr)
 {
     std::vector<QByteArray> mountPoints;
     progress.mountPoints = &mountPoints;
     if (progress.tally)
         progress.tally->setCurrent(QFile::encodeName(helperPath.isNull() ? path : helperPath));
     QByteArray name;
-    Folder dir = parentBelow(anchor, path, &name);
-    const int reached = dir.isOpen() ? 0 : errno;
-    Outcome done = dir.isOpen() ? Outcome::Failed : walkFailed(reached, path);
-    if (done == Outcome::Failed && !dir.isOpen())
+    Parent parent;
+    const int dirFd = parentFor(anchor, path, &name, &parent);
+    if (dirFd < 0 && undecided) {
+        *undecided = true;
+        return Outcome::Failed;
+    }
+    const int reached = dirFd >= 0 ? 0 : errno;
+    Outcome done = dirFd >= 0 ? Outcome::Failed : walkFailed(reached, path);
+    if (done == Outcome::Failed && dirFd < 0)
         progress.unseen(reached);
-    if (dir.isOpen()) {
-        if (!fileops::isAllowedLocation(entryLocation(dir, name), fileops::Destroy))
+    if (dirFd >= 0) {
+        if (!fileops::isAllowedLocation(entryAt(parent.location, name), fileops::Destroy))
             return Outcome::Refused;
-        if (mayStandForOtherBytes(path) && presenceAt(dir.fd(), name) == fileops::Presence::Gone)
+        if (mayStandForOtherBytes(path) && presenceAt(dirFd, name) == fileops::Presence::Gone)
             return Outcome::Failed;
-        done = removeAt(dir.fd(), name, progress);
+        // The owner is judged from the status the removal takes anyway.
+        struct stat st { };
+        if (mayTake && Platform::RootRights::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            *undecided = true;
+            return Outcome::Failed;
+        }
+        if (mayTake && !(*mayTake)(st))
+            return Outcome::Refused;
+        done = parent.statted ? removeAt(dirFd, parent.st, name.constData(), progress, mayTake ? &st : nullptr)
+                              : Outcome::Failed;
     }
     const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
     for (const QByteArray& relative : mountPoints) {
@@ -733,7 +895,7 @@ Outcome removeBelow(Progress& progress, const QString& anchor, const QString& pa
     if (stopRequested())
         return Outcome::Stopped;
     // Only the privileged helper may be able to: asked after a fresh walk and check.
-    dir = parentBelow(anchor, path, &name);
+    Folder dir = parentBelow(anchor, path, &name);
     if (!dir.isOpen() && walkFailed(errno, path) != Outcome::Failed)
         return walkFailed(errno, path);
     if (dir.isOpen() && !fileops::isAllowedLocation(entryLocation(dir, name), fileops::Destroy))
@@ -760,6 +922,22 @@ Outcome removeBelow(
     if (failure)
         *failure = progress.error;
     // What left of an item that stays in part is told apart, so a page counts it with the item kept.
+    if (done != Outcome::Done && progress.tally)
+        progress.tally->addPartlyFreed(progress.tally->bytesFreed() - before);
+    return done;
+}
+
+std::optional<Outcome> removeJudgedBelow(const QString& anchor, const QString& path, const QString& helperPath,
+    const std::function<bool(const struct stat&)>& mayTake, QStringList* mountPointsLeft, int* failure)
+{
+    Progress progress { Platform::WalkContext::current().tally, nullptr };
+    const qint64 before = progress.tally ? progress.tally->bytesFreed() : 0;
+    bool undecided = false;
+    const Outcome done = removeBelow(progress, anchor, path, helperPath, mountPointsLeft, &mayTake, &undecided);
+    if (undecided)
+        return std::nullopt;
+    if (failure)
+        *failure = progress.error;
     if (done != Outcome::Done && progress.tally)
         progress.tally->addPartlyFreed(progress.tally->bytesFreed() - before);
     return done;

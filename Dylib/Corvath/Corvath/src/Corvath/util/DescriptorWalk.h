@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 struct stat;
 
 #include <sys/types.h>
@@ -108,6 +112,31 @@ bool mayStandForOtherBytes(const QString& path);
 // Where an open folder lies now, or null.
 QString locationOf(int fd);
 
+// Many removals in a row on this thread, a clean's items one by one. While one
+// lives, the removals below take the user, the Mac root and the home as they
+// really lie once, and keep the folders walked to an item open for the next
+// items. Such a folder serves again for the same folder by text from the same
+// anchor, and only while it still lies where it lay when opened: one moved away,
+// or with a folder on its way swapped for a link, is walked to afresh, and so refused.
+class Sweep {
+public:
+    Sweep();
+    ~Sweep();
+    Sweep(const Sweep&) = delete;
+    Sweep& operator=(const Sweep&) = delete;
+    static bool inForce();
+    struct State;
+    State& state() { return *m_state; }
+
+private:
+    std::unique_ptr<State> m_state;
+    Sweep* m_previous;
+};
+
+// Whose entries (and the system's) a removal takes: the sweep's user, taken
+// when it began, else Platform::userId().
+uint removingUser();
+
 // Removes the entry name of the open folder: a folder with everything below
 // it, never following a link and never entering a folder of another file
 // system, holding a few descriptors however deep it goes. True when nothing is
@@ -136,6 +165,14 @@ bool removeEntry(int dirFd, const QByteArray& name);
 // failure, when given, gets the errno of the first act that failed (0 for none).
 Outcome removeBelow(const QString& anchor, const QString& path, const QString& helperPath = QString(),
     QStringList* mountPointsLeft = nullptr, int* failure = nullptr);
+
+// removeBelow for an item whose owner is judged as it goes: mayTake is asked
+// with the status of the entry, taken in the folder holding it, before
+// anything is done, and a no is Refused. nullopt, with nothing done, when that
+// folder or the entry could not be reached, for the caller's own look to tell why.
+std::optional<Outcome> removeJudgedBelow(const QString& anchor, const QString& path, const QString& helperPath,
+    const std::function<bool(const struct stat&)>& mayTake, QStringList* mountPointsLeft = nullptr,
+    int* failure = nullptr);
 
 // Opens path (found below anchor) for overwriting its content in place: a
 // regular file with no other name, never through a link, in a place that may

@@ -143,6 +143,26 @@ bool isWithin(const QString& inner, const QString& outer)
     return !i.isEmpty() && !o.isEmpty() && isUnder(i, o);
 }
 
+namespace {
+thread_local const RealPlaces* t_places = nullptr;
+}
+
+RealPlaces::RealPlaces()
+    : root(canonicalOrClean(Platform::macRoot()))
+    , home(canonicalOrClean(Platform::homeDirectory()))
+    , m_previous(t_places)
+{
+    t_places = this;
+}
+
+RealPlaces::~RealPlaces() { t_places = m_previous; }
+
+const RealPlaces* RealPlaces::current() { return t_places; }
+
+static QString realRoot() { return t_places ? t_places->root : canonicalOrClean(Platform::macRoot()); }
+
+static QString realHome() { return t_places ? t_places->home : canonicalOrClean(Platform::homeDirectory()); }
+
 // Destroying the root or the home, or a folder holding either, is never wanted.
 static bool destroysRootOrHome(const QString& phys, const QString& root, const QString& home)
 {
@@ -163,8 +183,8 @@ bool isAllowed(const QString& absolute, int checks)
     const QString phys = physicalPath(absolute, checks & Follow);
     if (phys.isEmpty())
         return refuse();
-    const QString root = canonicalOrClean(Platform::macRoot());
-    const QString home = canonicalOrClean(Platform::homeDirectory());
+    const QString root = realRoot();
+    const QString home = realHome();
     if ((checks & Destroy) && destroysRootOrHome(phys, root, home))
         return refuse();
     if (!Platform::rootIsSystem()
@@ -177,8 +197,8 @@ bool isAllowedLocation(const QString& physical, int checks)
 {
     if (physical.isEmpty() || !physical.startsWith(QLatin1Char('/')))
         return false;
-    const QString root = canonicalOrClean(Platform::macRoot());
-    const QString home = canonicalOrClean(Platform::homeDirectory());
+    const QString root = realRoot();
+    const QString home = realHome();
     const bool ok = !((checks & Destroy) && destroysRootOrHome(physical, root, home))
         && (Platform::rootIsSystem() || isUnder(physical, root) || isUnder(physical, home));
     if (!ok)

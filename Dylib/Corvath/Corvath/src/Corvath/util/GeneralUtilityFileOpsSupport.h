@@ -31,6 +31,20 @@ enum Check {
 bool isAllowed(const QString& absolute, int checks);
 // The same rules for a real location (no link anywhere in it), as an open folder tells it.
 bool isAllowedLocation(const QString& physical, int checks);
+// The Mac root and the home as they really lie, resolved once for the checks
+// above on this thread while one lives (a clean of many items), else per check.
+class RealPlaces {
+public:
+    RealPlaces();
+    ~RealPlaces();
+    RealPlaces(const RealPlaces&) = delete;
+    RealPlaces& operator=(const RealPlaces&) = delete;
+    static const RealPlaces* current();
+    QString root, home;
+
+private:
+    const RealPlaces* m_previous;
+};
 // Where the entry really is (folders resolved, the last step too when following).
 QString physicalPath(const QString& absolute, bool follow);
 // How a removal reaches the entry: from the home or the Mac root holding it by

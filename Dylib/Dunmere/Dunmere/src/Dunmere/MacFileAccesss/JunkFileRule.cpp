@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "Corvath/mac_file/file_list.h"
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/BaseOperation.h"
 #include "Dunmere/MacFileAccesss/KeptRecords.h"
@@ -188,6 +189,7 @@ void removeChecked(BaseOperation& op, const Kind& kind)
     FileEntityList removed;
     if (op.waitWhilePaused()) {
         const QStringList folders = kind.folders();
+        const DescriptorWalk::Sweep sweep;
         for (const auto& record : kind.list->items()) {
             if (!op.waitWhilePaused())
                 break;

@@ -130,7 +130,7 @@ bool belongsToUser(const QString& path)
     struct stat st { };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
-    return belongsTo(path, st, Platform::userId());
+    return belongsTo(path, st, DescriptorWalk::removingUser());
 }
 
 bool mayOffer(const QString& path)
@@ -167,7 +167,7 @@ Verdict check(const QString& path, const QString& folder)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return missing(errno) ? nothing : Verdict::Refused;
     // An entry hidden from us has no owner to tell: it is not shown to be the user's.
-    return belongsTo(path, st, Platform::userId()) ? Verdict::Safe : Verdict::Refused;
+    return belongsTo(path, st, DescriptorWalk::removingUser()) ? Verdict::Safe : Verdict::Refused;
 }
 
 QString folderOf(const QString& path, const QStringList& folders)
@@ -222,19 +222,33 @@ bool removeUnder(const QString& path, const QStringList& folders, Leftover* left
             left->refused = true;
         return false;
     }
-    switch (check(path, folder)) {
-    case Verdict::Gone:
-        return true;
-    case Verdict::Refused:
-        if (left)
-            left->refused = true;
-        return false;
-    case Verdict::Safe:
-        break;
-    }
     QStringList mountPoints;
     int error = 0;
-    const auto done = DescriptorWalk::removeBelow(walkAnchor(folder), path, path, &mountPoints, &error);
+    std::optional<DescriptorWalk::Outcome> judged;
+    // In a clean of many items the owner is judged from the status the removal
+    // takes, in the folder it walks to (a stricter way than the look below);
+    // where that folder or the entry cannot be reached, the look tells why.
+    if (DescriptorWalk::Sweep::inForce() && isCleanAbsolute(path) && below(path, folder)
+        && !DescriptorWalk::mayStandForOtherBytes(path)) {
+        const uint user = DescriptorWalk::removingUser();
+        judged = DescriptorWalk::removeJudgedBelow(
+            walkAnchor(folder), path, path, [&](const struct stat& st) { return belongsTo(path, st, user); },
+            &mountPoints, &error);
+    }
+    if (!judged) {
+        switch (check(path, folder)) {
+        case Verdict::Gone:
+            return true;
+        case Verdict::Refused:
+            if (left)
+                left->refused = true;
+            return false;
+        case Verdict::Safe:
+            break;
+        }
+        judged = DescriptorWalk::removeBelow(walkAnchor(folder), path, path, &mountPoints, &error);
+    }
+    const DescriptorWalk::Outcome done = *judged;
     for (const QString& m : std::as_const(mountPoints))
         Zazediz::shared().writeInfoLog(
             QStringLiteral("Left the mount point %1 in %2").arg(Platform::shownPath(m), Platform::shownPath(path)));

@@ -251,6 +251,7 @@ void TrashOperation::removeDriveDatas()
         const QString anchor = anchorOf(*drive);
         FileManageList removed;
         bool stopped = false;
+        const DescriptorWalk::Sweep sweep;
         for (const auto& entry : drive->childs()) {
             if (!waitWhilePaused()) {
                 stopped = true;

@@ -51,19 +51,9 @@ void FileManageEntity::fillEntity(const FileList* node, bool hasSubDir, QObject*
     m_size = r->size > 0 ? quint64(r->size) : 0;
     m_createdDate = quint64(std::max<int64_t>(r->change_time, 0));
     m_modifiedDate = quint64(std::max<int64_t>(r->modify_time, 0));
-    // Only the one key, not every attribute of the item (whose kind alone
-    // means a look at its type): a trash holds thousands of entries. Reading
-    // it tells whether the item is there; only a failed read costs a look of
-    // its own. (A link whose end is gone has no status from the walk: 0.)
-    int error = 0;
-    const QVariant lastUsed = Platform::Metadata::value(path, QStringLiteral("kMDItemLastUsedDate"), &error);
-    const bool read = error == 0 || error == ENODATA || error == ENOTSUP;
-    if (read || QFileInfo::exists(path)) {
-        if (lastUsed.canConvert<QDateTime>() && lastUsed.toDateTime().isValid())
-            m_lastUseDate = quint64(std::max(0.0, ExtendTool::getTimeStampFrom1970(lastUsed.toDateTime())));
-        else
-            m_lastUseDate = quint64(std::max<int64_t>(r->access_time, 0));
-    }
+    // (A link whose end is gone has no status from the walk: 0.)
+    m_accessTime = quint64(std::max<int64_t>(r->access_time, 0));
+    m_lastUseUnread = true;
     // A package folder (one with an extension) is one item, like a file.
     if (r->file_type != 4 || r->extension) {
         const QString ext = PathText::extension(path);
@@ -144,6 +134,35 @@ void FileManageEntity::setCheckState(CheckState state, bool changeChildState, Re
 void FileManageEntity::notifyCheckStateChanged(CheckState, RefreshList* refreshNodes)
 {
     LeafRecord::notifyParent(*this, refreshNodes);
+}
+
+quint64 FileManageEntity::lastUseDate() const
+{
+    if (!m_lastUseUnread.load())
+        return m_lastUseDate;
+    // Only the one key, not every attribute of the item (whose kind alone
+    // means a look at its type). Reading it tells whether the item is there;
+    // only a failed read costs a look of its own.
+    const QString at = path();
+    int error = 0;
+    const QVariant lastUsed = Platform::Metadata::value(at, QStringLiteral("kMDItemLastUsedDate"), &error);
+    const bool read = error == 0 || error == ENODATA || error == ENOTSUP;
+    quint64 date = 0;
+    if (read || QFileInfo::exists(at)) {
+        if (lastUsed.canConvert<QDateTime>() && lastUsed.toDateTime().isValid())
+            date = quint64(std::max(0.0, ExtendTool::getTimeStampFrom1970(lastUsed.toDateTime())));
+        else
+            date = m_accessTime;
+    }
+    m_lastUseDate = date;
+    m_lastUseUnread = false;
+    return date;
+}
+
+void FileManageEntity::setLastUseDate(quint64 v)
+{
+    m_lastUseDate = v;
+    m_lastUseUnread = false;
 }
 
 quint64 FileManageEntity::timeGap() const

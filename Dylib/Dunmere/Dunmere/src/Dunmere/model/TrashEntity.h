@@ -65,8 +65,10 @@ public:
     void setCreatedDate(quint64 v) { m_createdDate = v; }
     quint64 modifiedDate() const { return m_modifiedDate; }
     void setModifiedDate(quint64 v) { m_modifiedDate = v; }
-    quint64 lastUseDate() const { return m_lastUseDate; }
-    void setLastUseDate(quint64 v) { m_lastUseDate = v; }
+    // Read from the item when first asked for: a trash holds thousands of entries,
+    // few of whose rows ever show it.
+    quint64 lastUseDate() const;
+    void setLastUseDate(quint64 v);
     qint64 fileCategory() const { return m_fileCategory; }
     void setFileCategory(qint64 v) { m_fileCategory = v; }
     FileManageList subFileManages() const;
@@ -100,7 +102,9 @@ private:
     std::atomic<quint64> m_size { 0 };
     std::atomic<quint64> m_createdDate { 0 };
     std::atomic<quint64> m_modifiedDate { 0 };
-    std::atomic<quint64> m_lastUseDate { 0 };
+    mutable std::atomic<quint64> m_lastUseDate { 0 };
+    mutable std::atomic<bool> m_lastUseUnread { false };
+    quint64 m_accessTime = 0; // what stands for the last use where the item tells none
     std::atomic<qint64> m_fileCategory { 0 };
     FileManageList m_subFileManages;
     QString m_scanFolder;

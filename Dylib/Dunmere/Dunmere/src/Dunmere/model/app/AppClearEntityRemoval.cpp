@@ -3,6 +3,7 @@
 #include "Dunmere/model/app/AppClearEntity.h"
 #include "Dunmere/model/app/CategoryHeadChecks.h"
 
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/KeptRecords.h"
@@ -73,6 +74,7 @@ void AppClearEntity::removeCategory(ItemType t)
     AppClearProtocol* d = clearDelegate();
     const QStringList folders = foundInFolders(t);
     QSet<AppItem*> removed;
+    const DescriptorWalk::Sweep sweep;
     for (const auto& item : items(t)) {
         if (item->checkState() != CheckState::On)
             continue;

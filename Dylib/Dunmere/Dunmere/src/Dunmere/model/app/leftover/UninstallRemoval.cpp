@@ -1,5 +1,6 @@
 #include "Dunmere/model/app/leftover/UninstallRemoval.h"
 
+#include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/KeptRecords.h"
@@ -58,6 +59,7 @@ void UninstallRemoval::removeTicked(AppUninstallEntity& record, LeftoverStore& s
     AppRemoveProtocol* d = record.removeDelegate();
     const AppItemList items = record.itemsOfType(itemType);
     AppItemList deleted;
+    const DescriptorWalk::Sweep sweep;
     for (const auto& item : items) {
         if (item->checkState() != CheckState::On)
             continue;
