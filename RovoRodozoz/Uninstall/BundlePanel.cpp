@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QToolButton>
@@ -160,13 +162,16 @@ private:
 
 // Completes a typed name or path as the panel reads it: inside the Mac, from the Mac root for
 // "/", and given back as the Mac writes it.
+// It completes from the entries as the lists show them, so a link out shows nothing of where
+// it leads here either.
 class MacCompleter : public QCompleter {
 public:
-    MacCompleter(QFileSystemModel* files, QFileDialog* panel)
-        : QCompleter(files, panel)
+    MacCompleter(QAbstractItemModel* entries, QFileDialog* panel)
+        : QCompleter(entries, panel)
         , m_panel(panel)
     {
         setCaseSensitivity(Qt::CaseSensitive);
+        setCompletionRole(QFileSystemModel::FileNameRole);
     }
     QStringList splitPath(const QString& text) const override
     {
@@ -320,9 +325,19 @@ BundlePanel::BundlePanel(QWidget* parent, const QString& caption, const QString&
     }
     m_name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (m_name && m_files)
-        m_name->setCompleter(new MacCompleter(m_files, this));
+        m_name->setCompleter(
+            new MacCompleter(proxyModel() ? static_cast<QAbstractItemModel*>(proxyModel()) : m_files, this));
     if (m_name)
         connect(m_name, &QLineEdit::textEdited, this, [this] { m_typedLast = true; });
+    // Open answers for what the panel would choose or enter, not for the host's path of that
+    // text: after the panel's own verdict on each change, and whenever it turns Open on.
+    if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+        m_open = buttons->button(QDialogButtonBox::Open);
+    if (m_open) {
+        m_open->installEventFilter(this);
+        if (m_name)
+            connect(m_name, &QLineEdit::textChanged, this, [this] { answerOpen(); });
+    }
     // After the panel's own handler: a folder outside the Mac is left at once, and the way up
     // closes at the top.
     if (m_files)
@@ -375,6 +390,7 @@ void BundlePanel::folderChanged(const QString& path)
         m_toParent->setEnabled(!top);
     if (m_parentAction)
         m_parentAction->setEnabled(!top);
+    answerOpen();
 }
 
 void BundlePanel::keepInside()
@@ -396,6 +412,9 @@ void BundlePanel::enterRow(const QModelIndex& row)
 
 void BundlePanel::accept()
 {
+    // The field is answered: its completion, if still up, closes with it.
+    if (m_name && m_name->completer() && m_name->completer()->popup())
+        m_name->completer()->popup()->hide();
     // What the user gave last: a name or path typed in the field, else the row picked in the list.
     const QString typed = m_name ? m_name->text().trimmed() : QString();
     QString path;
@@ -433,8 +452,25 @@ void BundlePanel::accept()
     QDialog::accept();
 }
 
+bool BundlePanel::couldOpen() const
+{
+    const QString typed = m_name ? m_name->text().trimmed() : QString();
+    if (typed.isEmpty())
+        return true;
+    const std::optional<QString> place = macPlace(typedPath(typed, directory().absolutePath()));
+    return place && QFileInfo::exists(*place);
+}
+
+void BundlePanel::answerOpen()
+{
+    if (m_open && m_open->isEnabled() && !couldOpen())
+        m_open->setEnabled(false);
+}
+
 bool BundlePanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_open && event->type() == QEvent::EnabledChange)
+        answerOpen();
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:

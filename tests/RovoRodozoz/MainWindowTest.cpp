@@ -125,11 +125,20 @@ TEST(MainWindow, LaterRunsShowNoWelcome)
         EXPECT_EQ(controller.startVC(), nullptr);
         screenshot(controller.window(), QStringLiteral("LaterRun.png"));
     }
-    // Without it, only the raise-authority panel comes.
+    // Without it, only the raise-authority panel comes. A click sent before it is up lands on
+    // nothing: not on the junk page's Scan where the panel is about to be.
     MainWindowController controller(true);
     controller.showWindow();
+    auto* junk = qobject_cast<JunkCleanViewController*>(controller.contentVC()->page(0));
+    ASSERT_TRUE(junk);
+    ASSERT_EQ(HUDView::showedVC(), nullptr);
+    QWidget* scan = junk->btnProcess();
+    ASSERT_TRUE(scan->isVisible());
+    const PageStep before = junk->step();
+    QTest::mouseClick(scan, Qt::LeftButton, {}, scan->rect().center());
     ASSERT_TRUE(
         waitFor([&] { return controller.raiseAuthorityVC() && HUDView::showedVC() == controller.raiseAuthorityVC(); }));
+    EXPECT_EQ(junk->step(), before);
     EXPECT_EQ(controller.startVC(), nullptr);
 }
 

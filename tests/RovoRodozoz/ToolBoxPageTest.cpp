@@ -102,10 +102,10 @@ TEST(ToolBoxPage, XcodeResetScanUntickCleanRemovesOnlyTheTicked)
     EXPECT_EQ(t.page->processShown(), t.page->resultPanel());
     EXPECT_TRUE(t.alerts.isEmpty()) << t.alerts.join(QLatin1Char(',')).toStdString();
 
-    // Done: back to the same tool's start panel with zeroed totals.
+    // Done: back to the Tool Box's tiles, not to the tool's start panel.
     t.page->onProcessClick();
     EXPECT_EQ(t.page->step(), PageStep::Ready);
-    EXPECT_EQ(t.page->contentShown(), t.page->dragPanel());
+    EXPECT_EQ(t.page->contentShown(), t.page->mainPanel());
 }
 
 // The media tile needs no installed application; its removals are counted
