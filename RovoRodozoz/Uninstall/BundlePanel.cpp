@@ -463,8 +463,11 @@ bool BundlePanel::couldOpen() const
 
 void BundlePanel::answerOpen()
 {
-    if (m_open && m_open->isEnabled() && !couldOpen())
-        m_open->setEnabled(false);
+    // The panel's own verdict reads the text as a host path; the Mac's place decides instead.
+    if (!m_open || !m_name || m_name->text().trimmed().isEmpty())
+        return;
+    if (const bool could = couldOpen(); m_open->isEnabled() != could)
+        m_open->setEnabled(could);
 }
 
 bool BundlePanel::eventFilter(QObject* watched, QEvent* event)

@@ -913,6 +913,13 @@ TEST(CustomUninstallPage, TheResultSaysWhatStayedAndWhyAndItsFigureIsWhatLeft)
     p.shot("kept-result");
 }
 
+namespace {
+// The page's title line laid out for a figure, as the look of its step lays it out.
+struct TitleLine : UninstallPage {
+    static void layOut(UninstallPage* page, quint64 size) { (page->*(&TitleLine::layoutTitleViewBySize))(size); }
+};
+} // namespace
+
 // The stop ring keeps its place while the figure beside it grows, on a scan and on a removal,
 // so a click aimed at it lands; the figure stays clear of it.
 TEST(CustomUninstallPage, StopRingKeepsItsPlaceWhileTheFigureGrows)
@@ -923,7 +930,7 @@ TEST(CustomUninstallPage, StopRingKeepsItsPlaceWhileTheFigureGrows)
         settle();
         QRectF first;
         for (const quint64 size : { 0ull, 12ull, 331'000'000ull, 3'310'000'000ull, 999'990'000'000ull }) {
-            p.page->layoutTitleViewBySize(size);
+            TitleLine::layOut(p.page, size);
             const QRectF stop = p.page->btnStop()->frame();
             if (first.isNull())
                 first = stop;
