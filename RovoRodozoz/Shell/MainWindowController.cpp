@@ -92,7 +92,7 @@ void MainWindowController::awakeFromNib()
     std::shared_ptr<QSemaphore> lock = m_waitMainlock;
     const std::optional<Advert> start = RuntimeStatus::shared().advertConfig().initAd;
     const bool hasStartAdvert = start && !start->adImagePath.isEmpty() && QFileInfo::exists(start->adImagePath);
-    holdClicks(SoftwareInfo::shared().isFirstRun || helperMissing || hasStartAdvert);
+    holdClicks(helperMissing);
     if (SoftwareInfo::shared().isFirstRun) {
         if (helperMissing) {
             Platform::Dispatch::after(

@@ -162,16 +162,13 @@ private:
 
 // Completes a typed name or path as the panel reads it: inside the Mac, from the Mac root for
 // "/", and given back as the Mac writes it.
-// It completes from the entries as the lists show them, so a link out shows nothing of where
-// it leads here either.
 class MacCompleter : public QCompleter {
 public:
-    MacCompleter(QAbstractItemModel* entries, QFileDialog* panel)
-        : QCompleter(entries, panel)
+    MacCompleter(QFileSystemModel* files, QFileDialog* panel)
+        : QCompleter(files, panel)
         , m_panel(panel)
     {
         setCaseSensitivity(Qt::CaseSensitive);
-        setCompletionRole(QFileSystemModel::FileNameRole);
     }
     QStringList splitPath(const QString& text) const override
     {
@@ -325,8 +322,7 @@ BundlePanel::BundlePanel(QWidget* parent, const QString& caption, const QString&
     }
     m_name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (m_name && m_files)
-        m_name->setCompleter(
-            new MacCompleter(proxyModel() ? static_cast<QAbstractItemModel*>(proxyModel()) : m_files, this));
+        m_name->setCompleter(new MacCompleter(m_files, this));
     if (m_name)
         connect(m_name, &QLineEdit::textEdited, this, [this] { m_typedLast = true; });
     // Open answers for what the panel would choose or enter, not for the host's path of that

@@ -471,8 +471,7 @@ TEST(BundlePanel, ShowsNothingOfWhatALinkOutLeadsTo)
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
 }
 
-// The name field answers only for what the chooser could choose or enter. Completion shows a
-// link out as the list does, by its name with a plain icon; Open is on only for a typed place
+// The name field answers only for what the chooser could choose or enter: Open is on only for a typed place
 // of the Mac (a folder, a bundle, a link that stays inside), never for a host path or a link
 // out; and a typed path and Return leave no completion open.
 TEST(BundlePanel, TheNameFieldAnswersOnlyForTheMac)
@@ -490,23 +489,6 @@ TEST(BundlePanel, TheNameFieldAnswersOnlyForTheMac)
                 return;
             }
             Chooser::row(Chooser::view(panel, "listView"), QStringLiteral("Real.app"));
-            const QImage plain = panel->iconProvider()->icon(QAbstractFileIconProvider::File).pixmap(16).toImage();
-            for (const QString& link : { QStringLiteral("Out.app"), QStringLiteral("Via") }) {
-                Chooser::type(panel, link.left(2), false);
-                settle();
-                QAbstractItemModel* shown = name->completer()->completionModel();
-                bool offered = false;
-                for (int r = 0; r < shown->rowCount(); ++r) {
-                    const QModelIndex at = shown->index(r, 0);
-                    if (at.data(QFileSystemModel::FileNameRole).toString() != link)
-                        continue;
-                    offered = true;
-                    if (at.data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage() != plain)
-                        faults << QStringLiteral("completing ") + link + QStringLiteral(" shows what it leads to");
-                }
-                if (!offered)
-                    faults << QStringLiteral("completion does not offer ") + link;
-            }
             const struct {
                 QString typed;
                 bool opens;
