@@ -25,6 +25,8 @@
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include <QTimer>
 
+#include <algorithm>
+
 namespace RovoRodozoz {
 
 using PageText::lineView;
@@ -170,11 +172,25 @@ void ExtensionCleanViewController::performLayout()
     for (QWidget* panel : { m_loadingPanel.data(), m_dataPanel.data(), m_noDataPanel.data() })
         panel->setGeometry(0, 0, bw, bh);
     m_loadingProgress->setGeometry((bw - 120) / 2, (bh - 120) / 2, 120, 120);
-    m_outlineScroll->setGeometry(0, 0, int(kOutlineWidth), bh);
-    m_middleSplitLine->setGeometry(int(kOutlineWidth), 0, 1, bh);
-    m_rowsScroll->setGeometry(int(kOutlineWidth) + 1, 0, bw - int(kOutlineWidth) - 1, bh);
+    const int ow = outlineWidth();
+    m_outlineScroll->setGeometry(0, 0, ow, bh);
+    m_middleSplitLine->setGeometry(ow, 0, 1, bh);
+    m_rowsScroll->setGeometry(ow + 1, 0, bw - ow - 1, bh);
     m_noDataImage->setGeometry((bw - 160) / 2, bh / 2 - 150, 160, 160);
     m_tvNoData->setGeometry(40, bh / 2 + 20, bw - 80, 60);
+}
+
+int ExtensionCleanViewController::outlineWidth() const
+{
+    // The kinds' names come first: the list is as wide as the longest needs to show whole,
+    // beside the scroller, which may come at any size.
+    if (m_extensionGroups.isEmpty())
+        return int(kOutlineWidth);
+    ExtensionGroupCellView measure;
+    double widest = 0;
+    for (const Kind& kind : m_extensionGroups)
+        widest = std::max(widest, measure.widthShowingWhole(kind->typeName()));
+    return int(std::max(kOutlineWidth, widest + m_outlineScroll->verticalScroller()->scrollerWidth()));
 }
 
 bool ExtensionCleanViewController::eventFilter(QObject* watched, QEvent* event)

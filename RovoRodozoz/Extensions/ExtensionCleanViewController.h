@@ -93,6 +93,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The kinds' list: its least width, or what the longest name needs.
+    int outlineWidth() const;
     void buildViews();
     void startQuery();
     void showPanel(QWidget* panel);

@@ -80,6 +80,7 @@ void ExtensionCleanViewController::onQueryCompleted()
             enabled = m_enableCount;
         });
         m_extOutlineView->reloadData();
+        performLayout();
         QTimer::singleShot(100, this, [this] {
             if (!m_extensionGroups.isEmpty())
                 setSelectedExt(m_extensionGroups.first());

@@ -6,6 +6,8 @@
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 
+#include <cmath>
+
 using namespace Platform::AppKit;
 
 namespace RovoRodozoz {
@@ -56,13 +58,25 @@ void ExtensionGroupCellView::awakeFromNib()
     }
 }
 
+namespace {
+// The name and the description run from after the icon to before the arrow.
+constexpr double kTextLeft = 74;
+constexpr double kTextRight = 36;
+} // namespace
+
+double ExtensionGroupCellView::widthShowingWhole(const QString& name)
+{
+    textField()->setStringValue(name);
+    return kTextLeft + std::ceil(textField()->fittingSize().width()) + kTextRight;
+}
+
 void ExtensionGroupCellView::performLayout()
 {
     const double w = frame().width(), h = frame().height();
     m_checkboxBtn->setFrame(QRectF(8, (h - 18) / 2, 18, 18));
     imageView()->setFrame(QRectF(34, (h - 32) / 2, 32, 32));
-    textField()->setFrame(QRectF(74, h / 2 - 22, std::max(0.0, w - 74 - 36), 22));
-    m_lbDescrible->setFrame(QRectF(74, h / 2, std::max(0.0, w - 74 - 36), 18));
+    textField()->setFrame(QRectF(kTextLeft, h / 2 - 22, std::max(0.0, w - kTextLeft - kTextRight), 22));
+    m_lbDescrible->setFrame(QRectF(kTextLeft, h / 2, std::max(0.0, w - kTextLeft - kTextRight), 18));
     m_expandBtn->setFrame(QRectF(w - 28, (h - 20) / 2, 20, 20));
 }
 

@@ -12,6 +12,8 @@ class ExtensionGroupCellView : public HoverRowCellView {
     Q_OBJECT
 public:
     explicit ExtensionGroupCellView(const QRectF& frame = QRectF(0, 0, 400, 56), QWidget* parent = nullptr);
+    // The row's width that shows name whole, in the name's own font, beside the icon and the arrow.
+    double widthShowingWhole(const QString& name);
 
     ExpandButton* expandBtn() const { return m_expandBtn; }
     CheckBoxButton* checkboxBtn() const { return m_checkboxBtn; }

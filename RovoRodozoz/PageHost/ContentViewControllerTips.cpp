@@ -3,6 +3,7 @@
 #include "RovoRodozoz/PageHost/ContentViewController.h"
 #include "RovoRodozoz/PageKit/LocalizedFormat.h"
 #include "RovoRodozoz/PageKit/TipPanel.h"
+#include "RovoRodozoz/ToolBox/ToolBoxViewController.h"
 #include "RovoRodozoz/Uninstall/AppUninstallViewController.h"
 #include "RovoRodozoz/Uninstall/SpecialUninstallViewController.h"
 
@@ -206,6 +207,13 @@ void ContentViewController::updateCustomUninstallTip()
 void ContentViewController::updateToolBoxTip()
 {
     const AdModelConfig ad = RuntimeStatus::shared().adConfig();
+    if (ad.newAddTitle.isEmpty() && ad.newAddDescribe.isEmpty()) {
+        // No word from the feed of what is new: the tip says what the Tool Box holds.
+        const QString count = QString::number(ToolBoxViewController::kToolCount);
+        drawTip(m_tips.value(4), Platform::localized(QStringLiteral("Text_ToolBox_Title")),
+            localizedFormat("Text_ToolBox_Tip", { count }), count);
+        return;
+    }
     const QString describe = ad.newAddDescribe.isNull() ? QStringLiteral("") : ad.newAddDescribe;
     drawTip(m_tips.value(4), ad.newAddTitle.isNull() ? QStringLiteral("") : ad.newAddTitle, describe, describe);
 }

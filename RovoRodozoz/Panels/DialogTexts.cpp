@@ -53,6 +53,8 @@ constexpr DialogText kDialogs[] = {
     { Dialog::DropOne, H::PageQuestion, "Alert_Drag_Title", "Alert_Drag_One_AppFile", "Button_Id1", nullptr, none },
     { Dialog::DropNotApplication, H::PageQuestion, "Alert_Drag_Title", "Alert_Drag_Not_AppFile", "Button_Id1", nullptr,
         none },
+    { Dialog::ChosenNotApplication, H::PageQuestion, "Alert_Choose_Title", "Alert_Choose_Not_AppFile", "Button_Id1",
+        nullptr, none },
     { Dialog::HelpArticle, H::PageQuestion, "Alert_Help_Article_Title", "Alert_Help_Article", "Button_Read",
         "Button_Id2", none },
     { Dialog::GiveUp, H::PageQuestion, "Alert_Giveup_Confirm_Title", "Alert_Giveup_Confirm", "Button_Id1", "Button_Id2",

@@ -18,6 +18,7 @@ enum class Dialog {
     DropNothing,
     DropOne,
     DropNotApplication,
+    ChosenNotApplication,
     HelpArticle,
     GiveUp,
     RemoveExtension,

@@ -57,6 +57,7 @@ MainWindowController::~MainWindowController()
     delete m_advertVC;
     delete m_upgradeVC;
     delete m_dialogVC;
+    holdClicks(false);
     if (m_window) {
         m_window->setDelegate(nullptr);
         m_window->contentView()->removeEventFilter(this);
@@ -89,6 +90,9 @@ void MainWindowController::awakeFromNib()
     const bool helperMissing = m_installHelper;
     QPointer<MainWindowController> self(this);
     std::shared_ptr<QSemaphore> lock = m_waitMainlock;
+    const std::optional<Advert> start = RuntimeStatus::shared().advertConfig().initAd;
+    const bool hasStartAdvert = start && !start->adImagePath.isEmpty() && QFileInfo::exists(start->adImagePath);
+    holdClicks(helperMissing);
     if (SoftwareInfo::shared().isFirstRun) {
         if (helperMissing) {
             Platform::Dispatch::after(
@@ -116,8 +120,6 @@ void MainWindowController::awakeFromNib()
         return;
     }
     // Later runs: the stored start advert first, when its picture is still there.
-    const std::optional<Advert> start = RuntimeStatus::shared().advertConfig().initAd;
-    const bool hasStartAdvert = start && !start->adImagePath.isEmpty() && QFileInfo::exists(start->adImagePath);
     if (hasStartAdvert && helperMissing) {
         const Advert advert = *start;
         Platform::Dispatch::global([self, lock, advert] {
@@ -213,6 +215,9 @@ void MainWindowController::showWelcomePanel(std::shared_ptr<QSemaphore> lock)
         return;
     panel->setLock(std::move(lock));
     HUDView::showViewController(panel, true, m_window->contentView());
+    // With the helper missing, its panel comes after this one.
+    if (!m_installHelper)
+        holdClicks(false);
 }
 
 void MainWindowController::showRaiseAuthorityPanel(std::shared_ptr<QSemaphore> lock)
@@ -223,6 +228,18 @@ void MainWindowController::showRaiseAuthorityPanel(std::shared_ptr<QSemaphore> l
     panel->setRaiseAuthorityDelegate(this);
     panel->setLock(std::move(lock));
     HUDView::showViewController(panel, false, m_window->contentView());
+    holdClicks(false);
+}
+
+void MainWindowController::holdClicks(bool hold)
+{
+    if (hold == m_clicksHeld)
+        return;
+    m_clicksHeld = hold;
+    if (hold)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }
 
 void MainWindowController::raiseAuthority()
@@ -302,6 +319,19 @@ int32_t MainWindowController::showDialogWithTitle(
 
 bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
 {
+    // A panel up over the window takes its clicks itself (the welcome before the helper's).
+    if (m_clicksHeld && !HUDView::showedVC()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (auto* w = qobject_cast<QWidget*>(watched); w && m_window && w->window() == m_window)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
     if (m_window && watched == static_cast<QObject*>(m_window->contentView())) {
         if (event->type() == QEvent::Resize && m_contentVC)
             m_contentVC->view()->setGeometry(m_window->contentView()->rect());
@@ -380,6 +410,8 @@ void MainWindowController::showAdvert(const Advert& advert, std::shared_ptr<QSem
     panel->setAdvert(advert);
     panel->setLock(std::move(lock));
     HUDView::showViewController(panel, true, m_window->contentView());
+    if (!m_installHelper)
+        holdClicks(false);
 }
 
 void MainWindowController::showAdvertPanel(const QVariant& advert, QObject* lock)

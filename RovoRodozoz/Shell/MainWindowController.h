@@ -100,9 +100,13 @@ private:
     int32_t askOverWindow(const std::function<int32_t(DialogViewController*, QWidget*)>& ask);
     void awakeFromNib();
     void windowDidLoad();
+    // Until the panel due at start is up, a click on the window lands on nothing: what lies
+    // there now is not what the user will see there.
+    void holdClicks(bool hold);
 
     std::shared_ptr<QSemaphore> m_waitMainlock;
     bool m_installHelper;
+    bool m_clicksHeld = false;
     QPointer<NoTitleBarWindow> m_window;
     ContentViewController* m_contentVC = nullptr;
     QPointer<StartViewController> m_startVC;

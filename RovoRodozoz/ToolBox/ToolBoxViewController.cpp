@@ -190,9 +190,9 @@ void ToolBoxViewController::buildViews()
         const char* image;
         const char* title;
     };
-    static const Tile tiles[] = { { "iTunesClean", "Clean_iTunes" }, { "XcodeClean", "Clean_Xcode" },
+    static const Tile tiles[kToolCount] = { { "iTunesClean", "Clean_iTunes" }, { "XcodeClean", "Clean_Xcode" },
         { "SketchClean", "Clean_Sketch" }, { "AppReset", "App_Reset" } };
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kToolCount; ++i) {
         auto* b = new BlockClickView(QRectF(), m_mainPanel);
         const QImage image = ExtendTool::getImage(QString::fromLatin1(tiles[i].image));
         // The picture is the whole tile; the title lies on it in white.

@@ -63,6 +63,8 @@ class ToolBoxViewController : public Platform::AppKit::View,
                               public StepColors {
     Q_OBJECT
 public:
+    // The tiles: iTunes Data, Reset Xcode, Reset Sketch and Repair an App.
+    static constexpr int kToolCount = 4;
     using Records = QList<std::shared_ptr<AppClearEntity>>;
     using MediaRecords = QList<std::shared_ptr<iTunesAppEntity>>;
 

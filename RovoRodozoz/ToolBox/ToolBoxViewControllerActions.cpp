@@ -285,16 +285,19 @@ void ToolBoxViewController::onBlockClick(const QVariant& number)
         const char* appName;
         const char* title;
         const char* name;
+        // The start page's picture: the figure of the tool's tile.
+        const char* picture;
     };
-    static const Tool tools[] = { { nullptr, nullptr, "Clean_iTunes", "iTunes" },
-        { "com.apple.dt.Xcode", "Xcode.app", "Clean_Xcode", "Xcode" },
-        { "com.bohemiancoding.sketch3", "Sketch.app", "Clean_Sketch", "Sketch" },
-        { nullptr, nullptr, "App_Reset", nullptr } };
+    static const Tool tools[] = { { nullptr, nullptr, "Clean_iTunes", "iTunes", "iTunesStart" },
+        { "com.apple.dt.Xcode", "Xcode.app", "Clean_Xcode", "Xcode", "XcodeStart" },
+        { "com.bohemiancoding.sketch3", "Sketch.app", "Clean_Sketch", "Sketch", "SketchStart" },
+        { nullptr, nullptr, "App_Reset", nullptr, "Tool_Box" } };
     const Tool& tool = tools[type];
     if (tool.bundleId && !GeneralUtility::isExsitAppWithIdentifier(QString::fromLatin1(tool.bundleId))) {
         m_alerts.showAlert(this, Dialog::NotInstalled, { QString::fromLatin1(tool.appName) });
         return;
     }
+    m_dragSelectView->setDragIcon(ExtendTool::getImage(QString::fromLatin1(tool.picture)));
     showContent(m_dragPanel);
     if (type != 3) {
         m_bindData.clear();
@@ -375,7 +378,8 @@ void ToolBoxViewController::onProcessClick()
         startRemoval(1050, false);
         return;
     case PageStep::Done:
-        showContent(m_dragPanel);
+        // Done: the tool's work is over, back to the Tool Box's tiles.
+        showContent(m_mainPanel);
         setStep(PageStep::Ready);
         return;
     default:

@@ -119,20 +119,23 @@ bool ToolBoxViewController::dropFilter(const QStringList& paths)
     }
     if (paths.isEmpty())
         return false;
+    // The words fit the way it came: chosen in the panel, or dropped.
+    const Dialog notApplication
+        = m_dragSelectView && m_dragSelectView->choosing() ? Dialog::ChosenNotApplication : Dialog::DropNotApplication;
     QString path = paths.first();
     if (ExtendTool::contains(path, QStringLiteral("/Volumes/")))
         return false;
     if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     if (QFileInfo(path).suffix() != QLatin1String("app")) {
-        refuseDrop(Dialog::DropNotApplication);
+        refuseDrop(notApplication);
         return false;
     }
     const QString self = DragSelectView::ownBundlePath();
     if (!self.isEmpty() && path == self)
         return false;
     if (!isRepairableBundle(path)) {
-        refuseDrop(Dialog::DropNotApplication);
+        refuseDrop(notApplication);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QToolButton>
@@ -323,6 +325,15 @@ BundlePanel::BundlePanel(QWidget* parent, const QString& caption, const QString&
         m_name->setCompleter(new MacCompleter(m_files, this));
     if (m_name)
         connect(m_name, &QLineEdit::textEdited, this, [this] { m_typedLast = true; });
+    // Open answers for what the panel would choose or enter, not for the host's path of that
+    // text: after the panel's own verdict on each change, and whenever it turns Open on.
+    if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+        m_open = buttons->button(QDialogButtonBox::Open);
+    if (m_open) {
+        m_open->installEventFilter(this);
+        if (m_name)
+            connect(m_name, &QLineEdit::textChanged, this, [this] { answerOpen(); });
+    }
     // After the panel's own handler: a folder outside the Mac is left at once, and the way up
     // closes at the top.
     if (m_files)
@@ -375,6 +386,7 @@ void BundlePanel::folderChanged(const QString& path)
         m_toParent->setEnabled(!top);
     if (m_parentAction)
         m_parentAction->setEnabled(!top);
+    answerOpen();
 }
 
 void BundlePanel::keepInside()
@@ -396,6 +408,9 @@ void BundlePanel::enterRow(const QModelIndex& row)
 
 void BundlePanel::accept()
 {
+    // The field is answered: its completion, if still up, closes with it.
+    if (m_name && m_name->completer() && m_name->completer()->popup())
+        m_name->completer()->popup()->hide();
     // What the user gave last: a name or path typed in the field, else the row picked in the list.
     const QString typed = m_name ? m_name->text().trimmed() : QString();
     QString path;
@@ -433,8 +448,28 @@ void BundlePanel::accept()
     QDialog::accept();
 }
 
+bool BundlePanel::couldOpen() const
+{
+    const QString typed = m_name ? m_name->text().trimmed() : QString();
+    if (typed.isEmpty())
+        return true;
+    const std::optional<QString> place = macPlace(typedPath(typed, directory().absolutePath()));
+    return place && QFileInfo::exists(*place);
+}
+
+void BundlePanel::answerOpen()
+{
+    // The panel's own verdict reads the text as a host path; the Mac's place decides instead.
+    if (!m_open || !m_name || m_name->text().trimmed().isEmpty())
+        return;
+    if (const bool could = couldOpen(); m_open->isEnabled() != could)
+        m_open->setEnabled(could);
+}
+
 bool BundlePanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_open && event->type() == QEvent::EnabledChange)
+        answerOpen();
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:

@@ -7,6 +7,7 @@
 class QAction;
 class QFileSystemModel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 
 namespace RovoRodozoz {
@@ -50,6 +51,9 @@ private:
     void folderChanged(const QString& path);
     void keepInside();
     bool atTop() const;
+    // Whether the text in the field names a place of the Mac (empty text: the list's pick).
+    bool couldOpen() const;
+    void answerOpen();
 
     QString m_chosen;
     QString m_lastInside;
@@ -58,6 +62,7 @@ private:
     QPointer<QToolButton> m_toParent;
     QPointer<QAction> m_parentAction;
     QPointer<QLineEdit> m_name;
+    QPointer<QPushButton> m_open;
 };
 
 } // namespace RovoRodozoz

@@ -135,7 +135,8 @@ bool CustomUninstallViewController::dropFilter(const std::optional<QStringList>&
             return false;
         case DropCheck::Verdict::NotApplication:
         case DropCheck::Verdict::Hostile:
-            alertLater(Dialog::DropNotApplication);
+            alertLater(m_dragSelectView && m_dragSelectView->choosing() ? Dialog::ChosenNotApplication
+                                                                        : Dialog::DropNotApplication);
             return false;
         case DropCheck::Verdict::Accept:
             if (path != self)

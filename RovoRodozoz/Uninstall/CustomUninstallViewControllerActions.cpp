@@ -208,12 +208,12 @@ bool CustomUninstallViewController::appRemoved()
         if (!r->appPath().isEmpty())
             TextCall::send(m_delegate, "sendServerRemovedApp", { QVariant(r->appPath()) });
     }
-    if (removedAny) {
-        if (m_updateJunkClean)
-            m_updateJunkClean(true);
-        if (m_updateAppUninstall)
-            m_updateAppUninstall();
-    }
+    // The applications are counted again after every removal: one that kept an item may still
+    // have lost its bundle.
+    if (m_updateJunkClean)
+        m_updateJunkClean(true);
+    if (removedAny && m_updateAppUninstall)
+        m_updateAppUninstall();
     return removedAny;
 }
 

@@ -120,9 +120,10 @@ void DragSelectView::openPanel()
         }
         paths.append(p);
     }
-    if (m_filterType && !m_filterType(paths))
-        return;
-    if (m_delegate && m_delegate->answersDragSelectFile())
+    m_choosing = true;
+    const bool taken = !m_filterType || m_filterType(paths);
+    m_choosing = false;
+    if (taken && m_delegate && m_delegate->answersDragSelectFile())
         m_delegate->dragSelectFile(paths);
 }
 

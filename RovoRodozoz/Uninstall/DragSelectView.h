@@ -57,6 +57,8 @@ public:
     // A drop of these paths; always taken.
     bool performDrop(const QStringList& paths);
     Q_INVOKABLE void openPanel();
+    // Whether the paths the filter is asked about were chosen in the open panel, not dropped.
+    bool choosing() const { return m_choosing; }
 
 protected:
     void drawRect(QPainter& painter, const QRectF& dirtyRect) override;
@@ -68,6 +70,7 @@ private:
     QImage m_dragIcon;
     Filter m_filterType;
     QString m_panelTitle;
+    bool m_choosing = false;
 };
 
 } // namespace RovoRodozoz

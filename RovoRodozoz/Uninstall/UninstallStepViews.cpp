@@ -302,11 +302,13 @@ void UninstallStepViews::showTitleLine(
     PageText::setTextView(tvTitle, line, color, number, markColor, QString(), QColor(), 36, 2, &s);
     const double W = titleView->width();
     if (step == PageStep::Scanning || (step == PageStep::Removing && removalStops)) {
-        // Measured and drawn text differ by a few points: leave room.
-        const double tw = s.width() + 12;
+        // Laid out against the widest figure, the line centred in that room: the button keeps its
+        // place while the figure grows. Measured and drawn text differ by a few points: leave room.
+        const QSizeF widest = PageText::widestSizeLine(tr_(key), 36);
+        const double tw = std::max(s.width(), widest.width()) + 12;
         const double margin = (W - (10 + tw + 28)) * 0.5;
         tvTitle->setFrame(QRectF(margin, 0, tw, s.height() + 12));
-        btnStop->setFrame(QRectF(margin + tw + 10, (s.height() - 28) / 2 + 2, 28, 28));
+        btnStop->setFrame(QRectF(margin + tw + 10, (widest.height() - 28) / 2 + 2, 28, 28));
         btnStop->show();
     } else {
         tvTitle->setFrame(QRectF(0, 0, W, s.height() + 12));

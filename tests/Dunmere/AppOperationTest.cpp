@@ -9,7 +9,10 @@
 #include "Platform/Dispatch.h"
 #include "Platform/Metadata.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -230,10 +233,19 @@ TEST(AppOperation, StatisticsCountApplicationsAndThirtyTwoBitOnes)
     Platform::Metadata::setValue(c.foo, QStringLiteral("kMDItemLogicalSize"), qlonglong(234));
     Platform::Metadata::setValue(framework, QStringLiteral("kMDItemLogicalSize"), qlonglong(5000000));
 
+    // Links: one to an application of the Mac (counted as that one), one to a bundle outside it.
+    const QString alias = c.t.symlink(QStringLiteral("/Applications/Alias.app"), fatApp);
+    QTemporaryDir outside;
+    ASSERT_TRUE(QDir().mkpath(outside.path() + QStringLiteral("/Out.app/Contents")));
+    ASSERT_TRUE(QFile::copy(fatApp + QStringLiteral("/Contents/Info.plist"),
+        outside.path() + QStringLiteral("/Out.app/Contents/Info.plist")));
+    const QString out
+        = c.t.symlink(QStringLiteral("/Applications/Out.app"), outside.path() + QStringLiteral("/Out.app"));
+
     AppFixtures::RegistryOverride registry(&ZDCopyAllApplicationURLs,
         { QUrl::fromLocalFile(fatApp), QUrl::fromLocalFile(ppcApp), QUrl::fromLocalFile(c.foo),
             QUrl::fromLocalFile(c.foo), QUrl::fromLocalFile(c.helper), QUrl::fromLocalFile(framework),
-            QUrl::fromLocalFile(plainFolder) });
+            QUrl::fromLocalFile(plainFolder), QUrl::fromLocalFile(alias), QUrl::fromLocalFile(out) });
     std::atomic<int> calls { 0 };
     quint64 size = 0, count = 0, count32 = 0;
     op.statisticalApps([&](quint64 s, quint64 n, quint64 n32) {
@@ -244,11 +256,11 @@ TEST(AppOperation, StatisticsCountApplicationsAndThirtyTwoBitOnes)
     });
     Platform::Dispatch::waitForGlobal();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(count, 4u) << "the registry's entries are counted as they come; nested and framework ones are not";
+    EXPECT_EQ(count, 3u) << "each application once, links not at all; nested and framework ones are not counted";
     // An application without an indexed size is measured rather than counted as empty,
     // as du counts the bundle: its own folder entry too.
     const quint64 measured = duBytes(ppcApp);
-    EXPECT_EQ(size, 1000u + 234u + 234u + measured);
+    EXPECT_EQ(size, 1000u + 234u + measured);
     EXPECT_GT(measured, 0u);
     EXPECT_EQ(count32, 2u);
 }

@@ -471,6 +471,68 @@ TEST(BundlePanel, ShowsNothingOfWhatALinkOutLeadsTo)
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
 }
 
+// The name field answers only for what the chooser could choose or enter: Open is on only for a typed place
+// of the Mac (a folder, a bundle, a link that stays inside), never for a host path or a link
+// out; and a typed path and Return leave no completion open.
+TEST(BundlePanel, TheNameFieldAnswersOnlyForTheMac)
+{
+    LinkedMac m;
+    DragSelectView view(QRectF(0, 0, 600, 600));
+    QStringList faults;
+    const bool opened = Chooser::drive([&] { view.openPanel(); },
+        [&](QFileDialog* panel) {
+            auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* buttons = panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+            if (!name || !name->completer() || !open) {
+                faults << QStringLiteral("the chooser's parts are missing");
+                return;
+            }
+            Chooser::row(Chooser::view(panel, "listView"), QStringLiteral("Real.app"));
+            const struct {
+                QString typed;
+                bool opens;
+            } cases[] = {
+                { QStringLiteral("/Applications"), true },
+                { QStringLiteral("Real.app"), true },
+                { QStringLiteral("Alias.app"), true },
+                { QStringLiteral("~"), true },
+                { QStringLiteral("/etc"), false },
+                { m.outside.path(), false },
+                { QStringLiteral("Out.app"), false },
+                { QStringLiteral("Via"), false },
+                { QStringLiteral("/Applications/Via"), false },
+                { QStringLiteral("Nothing.app"), false },
+            };
+            for (const auto& c : cases) {
+                Chooser::type(panel, c.typed, false);
+                settle(3);
+                if (open->isEnabled() != c.opens)
+                    faults << c.typed + (c.opens ? QStringLiteral(": Open is off") : QStringLiteral(": Open is on"));
+            }
+            // After a typed folder and Return, no completion stays open over the panel.
+            panel->setDirectory(m.t.path(QStringLiteral("/")));
+            settle();
+            Chooser::type(panel, QStringLiteral("/Appl"), false);
+            settle();
+            QTest::keyClicks(name, QStringLiteral("ications"));
+            settle();
+            QAbstractItemView* popup = name->completer()->popup();
+            if (!popup->isVisible())
+                name->completer()->complete();
+            if (!popup->isVisible())
+                faults << QStringLiteral("no completion came up for /Applications");
+            QTest::keyClick(name, Qt::Key_Return);
+            settle();
+            if (QDir::cleanPath(panel->directory().absolutePath()) != m.t.path(QStringLiteral("/Applications")))
+                faults << QStringLiteral("Return stands in ") + panel->directory().absolutePath();
+            if (popup->isVisible())
+                faults << QStringLiteral("the completion stays open after Return");
+        });
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
+}
+
 // Every way out of the Mac is shut where it opens, so the chooser never stands in a host folder
 // nor reads one, not even for the moment before it would go back: the host's own recent places
 // (another program's panel has just been in a host folder), the Parent arrow, Ctrl+Up and

@@ -493,6 +493,19 @@ TEST(CustomUninstallPage, RefusesWhatIsNoApplicationBundle)
         EXPECT_EQ(p.asked, expected) << qPrintable(c.what);
         EXPECT_EQ(p.page->step(), PageStep::None) << qPrintable(c.what);
         EXPECT_EQ(p.page->contentShown(), p.page->dragPanel()) << qPrintable(c.what);
+        // Chosen in the open panel instead, the words say it was chosen, not dropped.
+        if (c.paths.size() != 1)
+            continue;
+        p.asked.clear();
+        DragSelectView::setChooser([&](const QString&) { return std::optional<QStringList>(c.paths); });
+        p.page->onSelectClick();
+        DragSelectView::setChooser(nullptr);
+        settle();
+        const QStringList chosen = c.message
+            ? QStringList { tr_("Alert_Choose_Title") + QStringLiteral(": ") + tr_("Alert_Choose_Not_AppFile") }
+            : QStringList();
+        EXPECT_EQ(p.asked, chosen) << qPrintable(c.what);
+        EXPECT_EQ(p.page->contentShown(), p.page->dragPanel()) << qPrintable(c.what);
     }
     // Drags that carry no file list: text, or a web address.
     QMimeData text, web;
@@ -916,5 +929,39 @@ TEST(CustomUninstallPage, TheResultSaysWhatStayedAndWhyAndItsFigureIsWhatLeft)
     EXPECT_EQ(p.page->cleanedSize(), freed);
     EXPECT_EQ(p.page->tvResult()->string(),
         SizeText::sizeText(freed) + QStringLiteral(" removed. Share\n1 item kept: no rights"));
+    // The bundle is gone though an item stayed: the applications are counted again.
+    EXPECT_EQ(p.junkCalls, 1);
     p.shot("kept-result");
+}
+
+namespace {
+// The page's title line laid out for a figure, as the look of its step lays it out.
+struct TitleLine : UninstallPage {
+    static void layOut(UninstallPage* page, quint64 size) { (page->*(&TitleLine::layoutTitleViewBySize))(size); }
+};
+} // namespace
+
+// The stop ring keeps its place while the figure beside it grows, on a scan and on a removal,
+// so a click aimed at it lands; the figure stays clear of it.
+TEST(CustomUninstallPage, StopRingKeepsItsPlaceWhileTheFigureGrows)
+{
+    Page p;
+    for (const PageStep step : { PageStep::Scanning, PageStep::Removing }) {
+        p.page->setStep(step);
+        settle();
+        QRectF first;
+        for (const quint64 size : { 0ull, 12ull, 331'000'000ull, 3'310'000'000ull, 999'990'000'000ull }) {
+            TitleLine::layOut(p.page, size);
+            const QRectF stop = p.page->btnStop()->frame();
+            if (first.isNull())
+                first = stop;
+            EXPECT_EQ(stop, first) << size;
+            EXPECT_LE(p.page->tvTitle()->frame().right(), stop.left()) << size;
+            EXPECT_GE(p.page->tvTitle()->frame().width(), p.page->tvTitle()->textStorage().boundingSize().width())
+                << size;
+        }
+        EXPECT_FALSE(p.page->btnStop()->isHidden());
+    }
+    p.page->setStep(PageStep::Ready);
+    settle();
 }

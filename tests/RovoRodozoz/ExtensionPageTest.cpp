@@ -17,6 +17,7 @@
 #include "Platform/AppKit/CollectionView.h"
 #include "Platform/AppKit/ScrollView.h"
 #include "Platform/AppKit/TextField.h"
+#include "Platform/AppKit/TextFieldCell.h"
 #include "Platform/Dispatch.h"
 #include "Platform/NotificationCenter.h"
 
@@ -109,8 +110,8 @@ TEST(ExtensionPage, ListsKindsCountsTotalsAndSwitches)
 }
 
 // At the window's smallest size the sample's kinds need the scroller: it takes its
-// room beside the rows, whose arrows stay whole in sight.
-TEST(ExtensionPage, TheScrollerLeavesTheRowsArrowsInSight)
+// room beside the rows, whose names and arrows stay whole in sight.
+TEST(ExtensionPage, TheScrollerLeavesTheRowsNamesAndArrowsInSight)
 {
     MacTree t;
     SampleMac::buildBrowsers(t);
@@ -130,7 +131,14 @@ TEST(ExtensionPage, TheScrollerLeavesTheRowsArrowsInSight)
     int arrows = 0;
     for (qint64 row = 0; row < o->numberOfRows(); ++row) {
         auto* cell = qobject_cast<ExtensionGroupCellView*>(o->viewAtColumn(0, row, false));
-        if (!cell || cell->expandBtn()->isHidden())
+        if (!cell)
+            continue;
+        // The kind's name whole ("Chrome Extensions", "QuickLook Plug-ins"), in whatever face.
+        Platform::AppKit::TextField* name = cell->textField();
+        EXPECT_GE(name->cell()->titleRectForBounds(name->bounds()).width(),
+            name->cell()->styledString().boundingSize().width())
+            << name->stringValue().toStdString();
+        if (cell->expandBtn()->isHidden())
             continue;
         const QRect arrow(cell->expandBtn()->mapTo(p.page, QPoint(0, 0)), cell->expandBtn()->size());
         if (arrow.bottom() > shown.bottom())

@@ -125,11 +125,21 @@ TEST(MainWindow, LaterRunsShowNoWelcome)
         EXPECT_EQ(controller.startVC(), nullptr);
         screenshot(controller.window(), QStringLiteral("LaterRun.png"));
     }
-    // Without it, only the raise-authority panel comes.
+    // Without it, only the raise-authority panel comes. A click sent before it is up lands on
+    // nothing: not on the junk page's Scan where the panel is about to be.
     MainWindowController controller(true);
     controller.showWindow();
+    auto* junk = qobject_cast<JunkCleanViewController*>(controller.contentVC()->page(0));
+    ASSERT_TRUE(junk);
+    ASSERT_EQ(HUDView::showedVC(), nullptr);
+    QWidget* scan = junk->btnProcess();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scan->isVisible() || HUDView::showedVC(); }, 5000));
+    ASSERT_EQ(HUDView::showedVC(), nullptr);
+    const PageStep before = junk->step();
+    QTest::mouseClick(scan, Qt::LeftButton, {}, scan->rect().center());
     ASSERT_TRUE(
         waitFor([&] { return controller.raiseAuthorityVC() && HUDView::showedVC() == controller.raiseAuthorityVC(); }));
+    EXPECT_EQ(junk->step(), before);
     EXPECT_EQ(controller.startVC(), nullptr);
 }
 
@@ -161,6 +171,12 @@ TEST(MainWindow, SidebarClicksMakeEachPageOnceAndSwitch)
         EXPECT_EQ(host->tipBoxView(), static_cast<QWidget*>(host->tipPanel(row)));
         if (row == 2) {
             EXPECT_EQ(host->tipPanel(row)->tipTitle()->text(), QStringLiteral("Extensions take 888.88 MB"));
+        }
+        // Without word from the feed the Tool Box's tip says what it holds, as the others do.
+        if (row == 4) {
+            EXPECT_FALSE(host->tipPanel(row)->tipTitle()->text().isEmpty());
+            EXPECT_FALSE(host->tipPanel(row)->tipDescrible()->toPlainText().isEmpty());
+            EXPECT_FALSE(host->tipPanel(row)->tipIcon()->isHidden());
         }
         EXPECT_EQ(host->lastIndex(), row);
         // The extension page has no delegate, the others report to the host.

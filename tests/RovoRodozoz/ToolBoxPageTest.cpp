@@ -28,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -102,10 +104,10 @@ TEST(ToolBoxPage, XcodeResetScanUntickCleanRemovesOnlyTheTicked)
     EXPECT_EQ(t.page->processShown(), t.page->resultPanel());
     EXPECT_TRUE(t.alerts.isEmpty()) << t.alerts.join(QLatin1Char(',')).toStdString();
 
-    // Done: back to the same tool's start panel with zeroed totals.
+    // Done: back to the Tool Box's tiles, not to the tool's start panel.
     t.page->onProcessClick();
     EXPECT_EQ(t.page->step(), PageStep::Ready);
-    EXPECT_EQ(t.page->contentShown(), t.page->dragPanel());
+    EXPECT_EQ(t.page->contentShown(), t.page->mainPanel());
 }
 
 // The media tile needs no installed application; its removals are counted
@@ -544,6 +546,65 @@ TEST(ToolBoxPage, TileTitlesMatchTheirNeighbours)
         ASSERT_EQ(row.size(), 4);
         expectTileTitlesAlike(row, "tool box at " + std::to_string(size.width()));
     }
+}
+
+namespace {
+
+// The colour most of a tile's figure is drawn in: the commonest solid colour on the white disc
+// at the top of the tile, white aside.
+QRgb figureColour(const QImage& tile)
+{
+    QHash<QRgb, int> seen;
+    const QImage at = tile.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 30; y < 70; ++y)
+        for (int x = 55; x < 95; ++x) {
+            const QRgb c = at.pixel(x, y);
+            if (qAlpha(c) == 255 && std::min({ qRed(c), qGreen(c), qBlue(c) }) < 235)
+                ++seen[c & 0xFFFFFF];
+        }
+    QRgb best = 0;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() > seen.value(best))
+            best = it.key();
+    return best;
+}
+
+bool shows(const QImage& picture, QRgb colour)
+{
+    const QImage at = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < at.height(); ++y)
+        for (int x = 0; x < at.width(); ++x)
+            if (qAlpha(at.pixel(x, y)) == 255 && (at.pixel(x, y) & 0xFFFFFF) == colour)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// Each reset's start page shows the figure of the tile that led there (Reset Xcode its
+// hammer), not another tool's.
+TEST(ToolBoxPage, EachResetsStartPageShowsItsTilesFigure)
+{
+    ToolPage t;
+    t.installXcode();
+    MacTree::App sketch;
+    sketch.name = QStringLiteral("Sketch");
+    sketch.bundleId = QStringLiteral("com.bohemiancoding.sketch3");
+    t.tree.app(sketch);
+    t.open();
+    QList<QRgb> figures;
+    for (int i = 0; i < 3; ++i)
+        figures.append(figureColour(t.page->block(i)->normalImage()));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        t.page->onBlockClick(QVariant(qint64(i)));
+        ASSERT_EQ(t.page->contentShown(), t.page->dragPanel());
+        const QImage picture = t.page->dragSelectView()->dragIcon();
+        for (int other = 0; other < 3; ++other)
+            EXPECT_EQ(shows(picture, figures[other]), other == i) << "the figure of tile " << other;
+        t.page->onHomeClick();
+    }
+    EXPECT_TRUE(t.alerts.isEmpty()) << t.alerts.join(QLatin1Char(',')).toStdString();
 }
 
 // Pause and the Stop question hold a clean where it stands, inside a folder too: nothing

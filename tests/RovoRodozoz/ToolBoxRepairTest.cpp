@@ -265,7 +265,7 @@ TEST(ToolBoxRepair, EachKindIsRepairedAndNothingElseChanges)
 
         t.page->onProcessClick();
         EXPECT_EQ(t.page->step(), PageStep::Ready);
-        EXPECT_EQ(t.page->contentShown(), t.page->dragPanel());
+        EXPECT_EQ(t.page->contentShown(), t.page->mainPanel());
     }
     EXPECT_TRUE(t.alerts.isEmpty()) << t.alerts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(QFileInfo(c.executable).isExecutable());
@@ -360,6 +360,9 @@ TEST(ToolBoxRepair, DropAreaRefusesWhatItCannotRepair)
     t.page->onBlockClick(QVariant(qint64(3)));
     t.shot("repair-0-start");
     const auto before = snapshot(t.tree.root());
+    // Chosen in the open panel instead, the words say it was chosen, not dropped.
+    const QString chosenNotBundle = Platform::localized(QStringLiteral("Alert_Choose_Title")) + QStringLiteral(": ")
+        + Platform::localized(QStringLiteral("Alert_Choose_Not_AppFile"));
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
         t.alerts.clear();
@@ -367,6 +370,15 @@ TEST(ToolBoxRepair, DropAreaRefusesWhatItCannotRepair)
         t.settle();
         EXPECT_EQ(t.alerts, row.told.isEmpty() ? QStringList() : QStringList { row.told });
         EXPECT_EQ(t.page->step(), PageStep::None);
+        EXPECT_TRUE(t.page->fixCandidates().isEmpty());
+        if (row.paths.size() != 1)
+            continue;
+        t.alerts.clear();
+        DragSelectView::setChooser([&](const QString&) { return std::optional<QStringList>(row.paths); });
+        t.page->onStartClick();
+        DragSelectView::setChooser(nullptr);
+        t.settle();
+        EXPECT_EQ(t.alerts, row.told.isEmpty() ? QStringList() : QStringList { chosenNotBundle });
         EXPECT_TRUE(t.page->fixCandidates().isEmpty());
     }
     // A drag of text without any file: refused, and told so.

@@ -20,6 +20,8 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
+
 static const char* const kSystemApps[] = {
     "Activity Monitor",
     "Address Book",
@@ -421,11 +423,24 @@ void AppOperation::statisticalApps(const AppStatisticsCallback& callback)
         const mac_file::WalkStopScope stopping(stop.get());
         quint64 size = 0, count = 0, count32 = 0;
         const QString volumes = Platform::rooted(QStringLiteral("/Volumes/"));
+        // Each application once, where it really lies: a bundle the registry met twice, or
+        // through a link, is one application, and a link that leads out of the Mac is none.
+        QStringList floors;
+        for (const QString& floor : { Platform::rooted(QStringLiteral("/")), Platform::homeDirectory() })
+            if (const QString real = QFileInfo(floor).canonicalFilePath(); !real.isEmpty())
+                floors.append(real == QLatin1String("/") ? QString() : real);
+        QSet<QString> counted;
         for (const QUrl& url : copyURLs()) {
             if (Platform::WalkContext::stopRequested())
                 return;
             QString path = url.path(QUrl::FullyDecoded);
             normalise(path);
+            const QString real = QFileInfo(path).canonicalFilePath();
+            const bool inside = std::any_of(floors.cbegin(), floors.cend(),
+                [&](const QString& floor) { return real.startsWith(floor + QLatin1Char('/')); });
+            if (real.isEmpty() || !inside || counted.contains(real))
+                continue;
+            counted.insert(real);
             const Platform::Bundle bundle(path);
             const QString mac = macPath(path);
             if (!bundle.isValid() || !ExtendTool::isAppFile(path) || path.startsWith(volumes)
