@@ -72,12 +72,6 @@ bool AppsDelegateBridge::answers(Op op) const
     return false;
 }
 
-void AppsDelegateBridge::recordSized(const Record& record)
-{
-    if (record)
-        post([this, record] { emit sizeCounted(record); });
-}
-
 void AppsDelegateBridge::appsScanNotAllowUninstall(const QString& path, const QString& appName)
 {
     post([this, path, appName] { emit refused(path, appName); });
@@ -124,6 +118,8 @@ void AppsDelegateBridge::appScanCompleted(const Record& record, qint64 row)
 
 void AppsDelegateBridge::appsScanCompleted()
 {
+    if (m_beforeScanFinished)
+        m_beforeScanFinished();
     post([this] { emit scanFinished(); });
     pauseAfter(Op::AppsScanCompleted);
 }

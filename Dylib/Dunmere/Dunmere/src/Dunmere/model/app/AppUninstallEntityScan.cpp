@@ -144,9 +144,8 @@ void AppUninstallEntity::queryBinaryDetails()
         }
         found.push_back(item);
     }
-    if (!m_executablesSizedLater)
-        sizeOnPool(
-            found, [this](const std::shared_ptr<AppItem>& item) { calculateBinarySize(item); }, me);
+    sizeOnPool(
+        found, [this](const std::shared_ptr<AppItem>& item) { calculateBinarySize(item); }, me);
     if (stopped)
         return;
     if (binariesItems())
