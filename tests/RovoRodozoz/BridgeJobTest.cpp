@@ -198,24 +198,16 @@ TEST(BridgeJob, StopThenRestartKeepsTheOldWorkerOutOfTheNewRun)
     EXPECT_EQ(log.callsAfterDeath, 0);
 }
 
-// One application with 4,000 entries in each of the two Application Support
-// folders: the engine sends a progress notice per entry, the screen redraws a
-// bounded number of times and ends at 1.0.
+// A flood of progress notices from the worker (the engine reports per folder;
+// a scan of many folders sends as many): the screen redraws a bounded number
+// of times and ends at 1.0.
 TEST(BridgeJob, ProgressIsCoalescedIntoBoundedRedrawsEndingAtOne)
 {
-    BridgeMac m;
-    for (int i = 0; i < 4000; ++i) {
-        const QString name = QStringLiteral("entry-%1").arg(i);
-        m.t.file(QStringLiteral("/Library/Application Support/") + name);
-        m.t.file(QStringLiteral("~/Library/Application Support/") + name);
-    }
-    UninstallOperation op;
     auto bridge = AppsDelegateBridge::create();
     bridge->setScanDetail(true);
     // A clock that moves 1 ms per notice read: redraws depend on notices, not on the machine.
     std::atomic<qint64> notices { 0 };
     bridge->setClock([&notices] { return notices++; });
-    op.setDelegate(std::shared_ptr<AppsDelegate>(bridge));
 
     QObject screen;
     QList<double> redraws;
@@ -223,8 +215,13 @@ TEST(BridgeJob, ProgressIsCoalescedIntoBoundedRedrawsEndingAtOne)
     QObject::connect(bridge.get(), &AppsDelegateBridge::scanProgressed, &screen,
         [&](const std::shared_ptr<AppUninstallEntity>&, double p) { redraws.append(p); });
     QObject::connect(bridge.get(), &BridgeAdapter::jobFinished, &screen, [&] { finished = true; });
-    BridgeJob job(bridge, [&op] { op.stop(); });
-    job.start([&] { op.queryUninstallApplications({ m.foo }); });
+    const auto record = std::static_pointer_cast<AppUninstallEntity>(AppUninstallEntity::create());
+    BridgeJob job(bridge, [] {});
+    job.start([bridge, record] {
+        constexpr int kNotices = 8000;
+        for (int i = 1; i <= kNotices; ++i)
+            bridge->appsScan(record, double(i) / kNotices);
+    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 60000));
 
     EXPECT_GE(notices.load(), 8000);
