@@ -868,14 +868,7 @@ TEST(CustomUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
             before = TreeDiff::duBytes(p.f.tree().root(), engine);
             p.page->onStartRemove();
         };
-        r.pressProcess = [&] { p.page->onProcessClick(); };
-        r.processTitle = [&] { return p.page->btnProcess()->title(); };
-        r.pressStop = [&] { p.page->onStopClick(); };
-        r.answer = [&](std::function<int32_t()> answer) {
-            p.page->alerts().setRunner([answer](QWidget*, const QString&, const QString&, const QString&,
-                                           const QString&) { return answer(); });
-        };
-        r.removing = [&] { return p.page->step() == PageStep::Removing; };
+        HeldRemoval::wirePageControls(r, &*p.page);
         r.reviewsWhatIsLeft = [&] {
             EXPECT_EQ(p.page->step(), PageStep::Done);
             settle();

@@ -458,14 +458,7 @@ TEST(JunkCleanPage, PauseAndTheStopQuestionHoldACleanInsideAnItem)
         HeldRemoval::Rig r;
         r.item = folder;
         r.start = [&] { t.page->onProcessClick(); };
-        r.pressProcess = [&] { t.page->onProcessClick(); };
-        r.processTitle = [&] { return t.page->btnProcess()->title(); };
-        r.pressStop = [&] { t.page->onStopClick(); };
-        r.answer = [&](std::function<int32_t()> answer) {
-            t.page->alerts().setRunner([answer](QWidget*, const QString&, const QString&, const QString&,
-                                           const QString&) { return answer(); });
-        };
-        r.removing = [&] { return t.page->step() == PageStep::Removing; };
+        HeldRemoval::wirePageControls(r, &*t.page);
         r.reviewsWhatIsLeft = [&] {
             EXPECT_EQ(t.page->step(), PageStep::Done);
             EXPECT_GT(t.page->cleanedSize(), 0u);

@@ -631,14 +631,7 @@ TEST(ToolBoxPage, PauseAndTheStopQuestionHoldACleanInsideAFolder)
             EXPECT_TRUE(t.page->btnProcess()->isEnabled()) << "Pause is offered while cleaning";
             EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Pause"));
         };
-        r.pressProcess = [&] { t.page->onProcessClick(); };
-        r.processTitle = [&] { return t.page->btnProcess()->title(); };
-        r.pressStop = [&] { t.page->onStopClick(); };
-        r.answer = [&](std::function<int32_t()> answer) {
-            t.page->alerts().setRunner([answer](QWidget*, const QString&, const QString&, const QString&,
-                                           const QString&) { return answer(); });
-        };
-        r.removing = [&] { return t.page->step() == PageStep::Removing; };
+        HeldRemoval::wirePageControls(r, &*t.page);
         r.reviewsWhatIsLeft = [&] {
             EXPECT_EQ(t.page->step(), PageStep::Done);
             quint64 lost = 0;

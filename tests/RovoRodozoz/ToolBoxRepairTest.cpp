@@ -302,14 +302,7 @@ TEST(ToolBoxRepair, PauseAndTheStopQuestionHoldARepairInsideAFolder)
             EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Pause"));
             EXPECT_TRUE(t.page->btnStop()->isVisibleTo(t.page)) << "Stop is offered while repairing";
         };
-        r.pressProcess = [&] { t.page->onProcessClick(); };
-        r.processTitle = [&] { return t.page->btnProcess()->title(); };
-        r.pressStop = [&] { t.page->onStopClick(); };
-        r.answer = [&](std::function<int32_t()> answer) {
-            t.page->alerts().setRunner([answer](QWidget*, const QString&, const QString&, const QString&,
-                                           const QString&) { return answer(); });
-        };
-        r.removing = [&] { return t.page->step() == PageStep::Removing; };
+        HeldRemoval::wirePageControls(r, &*t.page);
         r.reviewsWhatIsLeft = [&] {
             EXPECT_EQ(t.page->step(), PageStep::Done);
             t.shot("repair-stopped");

@@ -34,6 +34,19 @@ struct Rig {
     std::function<void()> reviewsWhatIsLeft;
 };
 
+// The controls a removing page has alike: its big button, Stop, its questions and its step.
+template <class Page> void wirePageControls(Rig& r, Page* page)
+{
+    r.pressProcess = [page] { page->onProcessClick(); };
+    r.processTitle = [page] { return page->btnProcess()->title(); };
+    r.pressStop = [page] { page->onStopClick(); };
+    r.answer = [page](std::function<int32_t()> answer) {
+        page->alerts().setRunner(
+            [answer](QWidget*, const QString&, const QString&, const QString&, const QString&) { return answer(); });
+    };
+    r.removing = [page] { return page->step() == decltype(page->step())::Removing; };
+}
+
 enum class By { Pause, QuestionCancel, QuestionOk };
 
 inline const char* name(By by)
