@@ -1,5 +1,5 @@
 #include "Platform/KeyedArchive.h"
-#include "Platform/FileReplace.h"
+#include "Platform/Doors/FileReplace.h"
 #include "Platform/PropertyList.h"
 #include "Platform/PropertyLists/PropertyListShape.h"
 #include "Platform/RegularFile.h"

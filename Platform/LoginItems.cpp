@@ -2,7 +2,7 @@
 
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 
 #include <QFileInfo>
 

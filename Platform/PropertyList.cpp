@@ -1,5 +1,5 @@
 #include "Platform/PropertyList.h"
-#include "Platform/FileReplace.h"
+#include "Platform/Doors/FileReplace.h"
 #include "Platform/PropertyLists/BinaryPropertyList.h"
 #include "Platform/PropertyLists/BinaryWriter.h"
 #include "Platform/PropertyLists/OpenStepText.h"

@@ -5,7 +5,7 @@
 #include "Corvath/network/CurlDownload.h"
 #include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
-#include "Platform/OwnFolder.h"
+#include "Platform/Doors/OwnFolder.h"
 #include "Platform/UserDefaults.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "RovoRodozoz/PageKit/ConfigFile.h"
 
-#include "Platform/OwnFolder.h"
+#include "Platform/Doors/OwnFolder.h"
 #include "Platform/Paths.h"
 #include "Zazediz/Zazediz.h"
 

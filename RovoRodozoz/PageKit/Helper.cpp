@@ -13,7 +13,7 @@
 #include "Platform/Bundle.h"
 #include "Platform/Localization.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/OwnFolder.h"
+#include "Platform/Doors/OwnFolder.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/RegularFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "Platform/AppKit/AttributedString.h"
-#include "Platform/OwnFolder.h"
+#include "Platform/Doors/OwnFolder.h"
 
 #include <QByteArray>
 #include <QColor>

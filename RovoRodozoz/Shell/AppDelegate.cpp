@@ -14,7 +14,7 @@
 #include "Platform/Bundle.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
-#include "Platform/OwnFolder.h"
+#include "Platform/Doors/OwnFolder.h"
 #include "Platform/Paths.h"
 #include "Platform/URLOpener.h"
 #include "Platform/Workspace.h"

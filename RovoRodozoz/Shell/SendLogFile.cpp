@@ -9,10 +9,10 @@
 #include "Zazediz/Zazediz.h"
 
 #include "Platform/Bundle.h"
-#include "Platform/OwnFolder.h"
+#include "Platform/Doors/OwnFolder.h"
 #include "Platform/Paths.h"
 #include "Platform/SystemFacts.h"
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 
 #include <QFile>
 #include <QFileInfo>

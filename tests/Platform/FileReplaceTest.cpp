@@ -1,4 +1,4 @@
-#include "Platform/FileReplace.h"
+#include "Platform/Doors/FileReplace.h"
 #include "Platform/KeyedArchive.h"
 #include "Platform/PropertyList.h"
 #include "support/QtPrinters.h"

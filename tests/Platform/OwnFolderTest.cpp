@@ -1,4 +1,4 @@
-#include "Platform/OwnFolder.h"
+#include "Platform/Doors/OwnFolder.h"
 
 #include "support/MacTree.h"
 

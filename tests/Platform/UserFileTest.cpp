@@ -2,7 +2,7 @@
 // decide what to offer, or rewrites: only a regular file of the cleaning
 // user's, reached from the home through real folders, is read, and it is
 // written back only over itself.
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 
 #include "support/BoundedWorker.h"
 #include "support/MacTree.h"

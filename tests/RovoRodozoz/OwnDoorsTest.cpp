@@ -25,7 +25,7 @@
 
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 
 #include <QFileInfo>
 

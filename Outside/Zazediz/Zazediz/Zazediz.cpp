@@ -1,7 +1,7 @@
 #include "Zazediz/Zazediz.h"
 
-#include "Platform/FileReplace.h"
-#include "Platform/OwnFolder.h"
+#include "Platform/Doors/FileReplace.h"
+#include "Platform/Doors/OwnFolder.h"
 
 #include <QDateTime>
 #include <QDir>

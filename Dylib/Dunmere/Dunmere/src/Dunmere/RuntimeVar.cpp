@@ -1,6 +1,6 @@
 #include "Dunmere/RuntimeVar.h"
 
-#include "Platform/OwnFolder.h"
+#include "Platform/Doors/OwnFolder.h"
 #include "Platform/Paths.h"
 
 #include <QDir>

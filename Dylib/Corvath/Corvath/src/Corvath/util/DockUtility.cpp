@@ -7,7 +7,7 @@
 #include "Platform/Bundle.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 #include "Platform/Workspace.h"
 
 #include <QDateTime>

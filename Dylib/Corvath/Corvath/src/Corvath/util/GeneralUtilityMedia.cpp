@@ -9,7 +9,7 @@
 #include "Corvath/util/VideoFrame.h"
 
 #include "Dovudodo/Dovudodo.h"
-#include "Platform/FileReplace.h"
+#include "Platform/Doors/FileReplace.h"
 #include "Platform/RegularFile.h"
 
 #include <QBuffer>

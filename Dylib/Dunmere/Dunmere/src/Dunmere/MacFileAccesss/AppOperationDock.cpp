@@ -6,7 +6,7 @@
 
 #include "Platform/PropertyList.h"
 #include "Platform/Tool.h"
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 
 #include <QLoggingCategory>
 

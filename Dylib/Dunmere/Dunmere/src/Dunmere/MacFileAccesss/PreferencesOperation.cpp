@@ -13,7 +13,7 @@
 #include "Platform/LoginItems.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -14,7 +14,7 @@
 #include "Zazediz/Zazediz.h"
 
 #include "Platform/PropertyList.h"
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 
 #include <QDir>
 

@@ -8,7 +8,7 @@
 #include "Corvath/util/DescriptorWalk.h"
 
 #include "Platform/Bundle.h"
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 
 #include <QDir>
 #include <QFileInfo>

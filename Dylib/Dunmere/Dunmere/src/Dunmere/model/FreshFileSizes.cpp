@@ -1,6 +1,6 @@
 #include "Dunmere/model/FreshFileSizes.h"
 
-#include "Platform/FileReplace.h"
+#include "Platform/Doors/FileReplace.h"
 
 #include <QDir>
 #include <QFile>

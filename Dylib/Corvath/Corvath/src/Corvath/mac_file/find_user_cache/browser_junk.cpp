@@ -1,6 +1,6 @@
 // Browser caches, cookies, histories and sessions, and the Firefox profile.
 #include "Corvath/mac_file/find_user_cache/junk_scan_detail.h"
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 
 #include <QFile>
 

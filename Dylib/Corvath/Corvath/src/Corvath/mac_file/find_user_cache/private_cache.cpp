@@ -5,7 +5,7 @@
 #include "Corvath/c/dev_file_globals.h"
 #include "Corvath/mac_file/walk_stop.h"
 #include "Platform/Tool.h"
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 #include "Corvath/util/DescriptorWalk.h"
 #include "Tessaly/TessalyDatabase.h"
 
-#include "Platform/FileReplace.h"
+#include "Platform/Doors/FileReplace.h"
 #include "Platform/Paths.h"
 
 #include <QDir>

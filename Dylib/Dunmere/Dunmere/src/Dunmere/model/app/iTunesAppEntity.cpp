@@ -14,7 +14,7 @@
 
 #include "Platform/Localization.h"
 #include "Platform/PropertyList.h"
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 
 #include <QFileInfo>
 

@@ -12,7 +12,7 @@
 #include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 #include "Platform/Workspace.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "Platform/UserFile.h"
+#include "Platform/Doors/UserFile.h"
 
-#include "Platform/FileReplace.h"
-#include "Platform/OwnFolder.h"
+#include "Platform/Doors/FileReplace.h"
+#include "Platform/Doors/OwnFolder.h"
 #include "Platform/Paths.h"
 
 #include <cerrno>

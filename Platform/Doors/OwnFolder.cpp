@@ -1,6 +1,6 @@
-#include "Platform/OwnFolder.h"
+#include "Platform/Doors/OwnFolder.h"
 
-#include "Platform/FileReplace.h"
+#include "Platform/Doors/FileReplace.h"
 #include "Platform/Paths.h"
 
 #include <QDir>

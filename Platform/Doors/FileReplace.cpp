@@ -1,4 +1,4 @@
-#include "Platform/FileReplace.h"
+#include "Platform/Doors/FileReplace.h"
 
 #include <QFile>
 #include <QFileInfo>
