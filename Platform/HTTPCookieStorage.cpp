@@ -1,7 +1,7 @@
 #include "Platform/HTTPCookieStorage.h"
 
-#include "Platform/Paths.h"
 #include "Platform/Doors/UserFile.h"
+#include "Platform/Paths.h"
 
 #include <QtEndian>
 

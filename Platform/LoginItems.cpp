@@ -1,8 +1,8 @@
 #include "Platform/LoginItems.h"
 
+#include "Platform/Doors/UserFile.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/Doors/UserFile.h"
 
 #include <QFileInfo>
 

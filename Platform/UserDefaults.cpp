@@ -1,9 +1,9 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/Bundle.h"
 #include "Platform/Doors/OwnFolder.h"
+#include "Platform/Doors/UserFile.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/Doors/UserFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,10 +8,10 @@
 //   BrokenPreferencesBench WORKDIR
 #include "Dunmere/MacFileAccesss/PreferencesOperation.h"
 
+#include "Platform/Doors/UserFile.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/RegularFile.h"
-#include "Platform/Doors/UserFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
-#include "Platform/KeyedArchive.h"
 #include "Platform/Doors/OwnFolder.h"
+#include "Platform/KeyedArchive.h"
 #include "Platform/PropertyList.h"
 
 #include <QDateTime>

@@ -10,9 +10,9 @@
 
 #include "Platform/Bundle.h"
 #include "Platform/Doors/OwnFolder.h"
+#include "Platform/Doors/UserFile.h"
 #include "Platform/Paths.h"
 #include "Platform/SystemFacts.h"
-#include "Platform/Doors/UserFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -23,9 +23,9 @@
 #include "support/MacTree.h"
 #include "support/TwoUsers.h"
 
+#include "Platform/Doors/UserFile.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/Doors/UserFile.h"
 
 #include <QFileInfo>
 

@@ -5,9 +5,9 @@
 
 #include "Platform/AliasRecord.h"
 #include "Platform/Bundle.h"
+#include "Platform/Doors/UserFile.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/Doors/UserFile.h"
 #include "Platform/Workspace.h"
 
 #include <QDateTime>

@@ -12,11 +12,11 @@
 #include "Platform/AppRegistry.h"
 #include "Platform/Bundle.h"
 #include "Platform/Dispatch.h"
+#include "Platform/Doors/UserFile.h"
 #include "Platform/ExecutableArchitectures.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/Tool.h"
-#include "Platform/Doors/UserFile.h"
 
 #include <QDir>
 #include <QFile>

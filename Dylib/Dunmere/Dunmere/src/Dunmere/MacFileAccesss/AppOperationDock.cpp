@@ -4,9 +4,9 @@
 #include "Corvath/util/DockUtility.h"
 #include "Corvath/util/GeneralUtility.h"
 
+#include "Platform/Doors/UserFile.h"
 #include "Platform/PropertyList.h"
 #include "Platform/Tool.h"
-#include "Platform/Doors/UserFile.h"
 
 #include <QLoggingCategory>
 

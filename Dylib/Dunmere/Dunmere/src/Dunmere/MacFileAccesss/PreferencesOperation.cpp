@@ -10,10 +10,10 @@
 #include "Dunmere/model/app/AppItem.h"
 #include "Dunmere/model/app/BrokenLoginItem.h"
 
+#include "Platform/Doors/UserFile.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/Doors/UserFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -13,8 +13,8 @@
 #include "Dunmere/model/RecentHistorys/SavedDiskImage.h"
 #include "Zazediz/Zazediz.h"
 
-#include "Platform/PropertyList.h"
 #include "Platform/Doors/UserFile.h"
+#include "Platform/PropertyList.h"
 
 #include <QDir>
 

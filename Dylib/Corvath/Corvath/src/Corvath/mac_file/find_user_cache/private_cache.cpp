@@ -4,8 +4,8 @@
 
 #include "Corvath/c/dev_file_globals.h"
 #include "Corvath/mac_file/walk_stop.h"
-#include "Platform/Tool.h"
 #include "Platform/Doors/UserFile.h"
+#include "Platform/Tool.h"
 
 #include <QFile>
 

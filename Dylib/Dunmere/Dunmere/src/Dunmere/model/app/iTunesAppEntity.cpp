@@ -12,9 +12,9 @@
 #include "Marrowfield/ChildSums.h"
 #include "Marrowfield/DataChangeDelegate.h"
 
+#include "Platform/Doors/UserFile.h"
 #include "Platform/Localization.h"
 #include "Platform/PropertyList.h"
-#include "Platform/Doors/UserFile.h"
 
 #include <QFileInfo>
 

@@ -9,10 +9,10 @@
 #include "Corvath/util/DescriptorWalk.h"
 #include "Corvath/util/GeneralUtility.h"
 
+#include "Platform/Doors/UserFile.h"
 #include "Platform/FolderNames.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/Doors/UserFile.h"
 
 #include <QDir>
 #include <QFile>

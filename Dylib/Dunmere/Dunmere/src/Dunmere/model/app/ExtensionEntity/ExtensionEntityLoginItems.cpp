@@ -13,12 +13,12 @@
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/Bundle.h"
+#include "Platform/Doors/UserFile.h"
 #include "Platform/FolderNames.h"
 #include "Platform/IconFile.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
-#include "Platform/Doors/UserFile.h"
 #include "Platform/Workspace.h"
 
 #include <QDir>

@@ -4,10 +4,10 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/model/app/leftover/LeftoverRuleFrame.h"
 
+#include "Platform/Doors/UserFile.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/Tool.h"
-#include "Platform/Doors/UserFile.h"
 
 #include <QFileInfo>
 
