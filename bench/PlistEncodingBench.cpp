@@ -104,8 +104,14 @@ void compare(const char* title, const std::function<QByteArray(const char*, cons
         const char* encoding;
         QByteArray word; // in the encoding
     } latin[] = {
-        { "ISO-8859-1", "pr\xE9f\xE9rence" },
-        { "windows-1252", "pr\xE9f\xE9rence \x80" },
+        { "ISO-8859-1",
+            "pr\xE9"
+            "f\xE9"
+            "rence" },
+        { "windows-1252",
+            "pr\xE9"
+            "f\xE9"
+            "rence \x80" },
     };
     const QByteArray koi8 = "\xD0\xD2\xC5\xC6\xC5\xD2\xC5\xCE\xC3\xC9\xD1"; // "предпочтение"-like letters
     const QByteArray latinUtf8 = utf8Twin(make("ISO-8859-1", latin[0].word), "ISO-8859-1");
