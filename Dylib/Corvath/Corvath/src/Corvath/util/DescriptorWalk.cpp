@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include <dirent.h>
@@ -30,9 +31,46 @@
 
 namespace DescriptorWalk {
 
+namespace {
+
+// Text all ASCII spells its own bytes, which no conversion need show.
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool mayStandForOtherBytes(const QString& path)
 {
+    if (isAscii(path))
+        return false;
     return path.contains(QChar::ReplacementCharacter) || QFile::decodeName(QFile::encodeName(path)) != path;
+}
+
+bool isCleanAbsolute(const QString& path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return false;
+    if (path.size() == 1)
+        return true;
+    qsizetype start = 1;
+    for (qsizetype i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path.at(i) != QLatin1Char('/')) {
+            if (path.at(i).isNull())
+                return false;
+            continue;
+        }
+        const QStringView step = QStringView(path).mid(start, i - start);
+        if (step.isEmpty() || step == u"." || step == u"..")
+            return false;
+        start = i + 1;
+    }
+    return true;
 }
 
 namespace {
@@ -41,11 +79,6 @@ std::atomic<MountProbe> g_probe { nullptr };
 
 thread_local Sweep* t_sweep = nullptr;
 
-bool isCleanAbsolute(const QString& path)
-{
-    return path.startsWith(QLatin1Char('/')) && !path.contains(QChar(0)) && QDir::cleanPath(path) == path;
-}
-
 bool below(const QString& path, const QString& folder)
 {
     if (folder == QLatin1String("/"))
@@ -53,8 +86,9 @@ bool below(const QString& path, const QString& folder)
     return path.size() > folder.size() + 1 && path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/');
 }
 
-// One step down, never through a link; ELOOP when a link stands there.
-int stepInto(int dirFd, const QByteArray& step)
+// One step down, never through a link; ELOOP when a link stands there. The
+// folder's status goes to status when given.
+int stepInto(int dirFd, const QByteArray& step, struct stat* status = nullptr)
 {
     const int fd = Platform::RootRights::openat(dirFd, step.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -73,6 +107,8 @@ int stepInto(int dirFd, const QByteArray& step)
         errno = ELOOP;
         return -1;
     }
+    if (status)
+        *status = st;
     return fd;
 }
 
@@ -679,13 +715,25 @@ QString anchorOf(const QString& path)
     return best;
 }
 
+namespace {
+
+QByteArray linkOf(int fd) { return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd); }
+
+// Where the open folder whose /proc link is link lies now, as the kernel spells
+// it; false when it does not tell.
+bool locationBytes(const char* link, char (&buf)[PATH_MAX], ssize_t* n)
+{
+    *n = ::readlink(link, buf, sizeof buf);
+    return *n > 0 && *n < ssize_t(sizeof buf) && buf[0] == '/';
+}
+
+} // namespace
+
 QString locationOf(int fd)
 {
     char buf[PATH_MAX];
-    char link[64];
-    ::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = ::readlink(link, buf, sizeof buf - 1);
-    if (n <= 0 || buf[0] != '/')
+    ssize_t n = 0;
+    if (!locationBytes(linkOf(fd).constData(), buf, &n))
         return QString();
     return QFile::decodeName(QByteArray(buf, n));
 }
@@ -701,16 +749,21 @@ bool removeEntry(int dirFd, const QByteArray& name)
 }
 
 // The folders walked to the last item, from its anchor down: each open, with
-// its path by text, where it lay when opened and its status.
+// its path by text (in bytes), where it lay when opened (as the kernel spells
+// it, and as text) and its status.
 struct Sweep::State {
     struct Step {
-        QString path;
-        QString location;
+        QByteArray path;
+        QByteArray location;
+        QString shown;
+        QByteArray link; // its descriptor's /proc link, asked where it lies
         Folder folder;
         struct stat st { };
     };
     fileops::RealPlaces places;
     uint user = Platform::userId();
+    QString home = QDir::cleanPath(Platform::homeDirectory());
+    QString root = QDir::cleanPath(Platform::macRoot());
     QString anchor;
     std::vector<Step> way;
 };
@@ -726,6 +779,12 @@ Sweep::~Sweep() { t_sweep = m_previous; }
 
 bool Sweep::inForce() { return t_sweep != nullptr; }
 
+const Sweep* Sweep::current() { return t_sweep; }
+
+const QString& Sweep::home() const { return m_state->home; }
+
+const QString& Sweep::root() const { return m_state->root; }
+
 uint removingUser() { return t_sweep ? t_sweep->state().user : Platform::userId(); }
 
 namespace {
@@ -740,84 +799,106 @@ struct Parent {
     Folder own; // when no sweep holds it
 };
 
+// Whether the folder a step holds still lies where it lay when opened.
+bool stillLies(const Sweep::State::Step& step)
+{
+    char buf[PATH_MAX];
+    ssize_t n = 0;
+    return locationBytes(step.link.constData(), buf, &n) && n == step.location.size()
+        && std::memcmp(buf, step.location.constData(), size_t(n)) == 0;
+}
+
+QByteArray joined(const QByteArray& folder, const QByteArray& name)
+{
+    return (folder == "/" ? QByteArray() : folder) + '/' + name;
+}
+
 // What parentBelow does, through the folders the sweep holds from the item
 // before: the deepest of them on the way to path's folder serves only while it
 // lies where it lay when opened (one moved, or with a folder on its way swapped
 // for a link, lies elsewhere now), and the steps below it are walked as
-// parentBelow walks them. -1 with errno as parentBelow's.
-int sweptParent(Sweep::State& sweep, const QString& anchor, const QString& path, QByteArray* name, Parent* parent)
+// parentBelow walks them. bytes: path as encodeName spells it. -1 with errno as
+// parentBelow's.
+int sweptParent(Sweep::State& sweep, const QString& anchor, const QString& path, const QByteArray& bytes,
+    QByteArray* name, Parent* parent)
 {
     if (!isCleanAbsolute(anchor) || !isCleanAbsolute(path) || !below(path, anchor)) {
         errno = EINVAL;
         return -1;
     }
-    if (QFile::decodeName(QFile::encodeName(path)) != path) {
+    if (!isAscii(path) && QFile::decodeName(bytes) != path) {
         errno = EILSEQ;
         return -1;
     }
+    // The path spells its bytes and back, so its steps are those of its bytes.
     std::vector<Sweep::State::Step>& way = sweep.way;
-    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
-    const auto holds = [&](const QString& held) {
-        return held == folder || held == QLatin1String("/")
-            || (folder.startsWith(held) && folder.size() > held.size() && folder.at(held.size()) == QLatin1Char('/'));
+    const QByteArrayView folder(bytes.constData(), bytes.lastIndexOf('/'));
+    const auto holds = [&](const QByteArray& held) {
+        return held == folder || held == "/"
+            || (folder.startsWith(held) && folder.size() > held.size() && folder.at(held.size()) == '/');
     };
     qsizetype at = anchor == sweep.anchor ? qsizetype(way.size()) - 1 : -1;
     while (at >= 0 && !holds(way[at].path))
         --at;
-    if (at >= 0 && locationOf(way[at].folder.fd()) != way[at].location)
+    if (at >= 0 && !stillLies(way[at]))
         at = -1;
     way.resize(size_t(at + 1));
     if (way.empty()) {
         sweep.anchor = anchor;
-        Folder top(::open(QFile::encodeName(anchor).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const QByteArray top = QFile::encodeName(anchor);
+        Folder open(::open(top.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         struct stat st { };
-        if (!top.isOpen() || ::fstat(top.fd(), &st) != 0)
+        if (!open.isOpen() || ::fstat(open.fd(), &st) != 0)
             return -1;
-        const QString location = locationOf(top.fd());
-        if (location.isEmpty()) {
+        const QByteArray link = linkOf(open.fd());
+        char buf[PATH_MAX];
+        ssize_t n = 0;
+        if (!locationBytes(link.constData(), buf, &n)) {
             errno = EIO;
             return -1;
         }
-        way.push_back(Sweep::State::Step { anchor, location, std::move(top), st });
+        const QByteArray location(buf, n);
+        way.push_back(Sweep::State::Step { top, location, QFile::decodeName(location), link, std::move(open), st });
     }
-    const qsizetype from = way.back().path == QLatin1String("/") ? 1 : way.back().path.size() + 1;
-    const QStringList steps = path.mid(from).split(QLatin1Char('/'));
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        const QByteArray step = QFile::encodeName(steps[i]);
+    for (qsizetype from = way.back().path == "/" ? 1 : way.back().path.size() + 1;;) {
+        const qsizetype slash = bytes.indexOf('/', from);
+        const QByteArray step = bytes.mid(from, slash < 0 ? -1 : slash - from);
         // U+FFFD also reads for bytes that are not UTF-8: a step so named must
         // be the only entry of its folder that reads so.
-        if (steps[i].contains(QChar::ReplacementCharacter) && readsAlike(way.back().folder.fd(), step)) {
+        if (step.contains("\xEF\xBF\xBD") && readsAlike(way.back().folder.fd(), step)) {
             errno = EILSEQ;
             return -1;
         }
-        if (i + 1 == steps.size()) {
+        if (slash < 0) {
             *name = step;
             break;
         }
-        Folder next(stepInto(way.back().folder.fd(), step));
         struct stat st { };
-        if (!next.isOpen() || ::fstat(next.fd(), &st) != 0)
+        Folder next(stepInto(way.back().folder.fd(), step, &st));
+        if (!next.isOpen())
             return -1;
         // A real folder reached by name lies by that name in the one above.
         const Sweep::State::Step& up = way.back();
-        const QString location
-            = (up.location == QLatin1String("/") ? QString() : up.location) + QLatin1Char('/') + steps[i];
-        const QString stepPath = (up.path == QLatin1String("/") ? QString() : up.path) + QLatin1Char('/') + steps[i];
-        way.push_back(Sweep::State::Step { stepPath, location, std::move(next), st });
+        const QString shown
+            = (up.shown == QLatin1String("/") ? QString() : up.shown) + QLatin1Char('/') + QFile::decodeName(step);
+        QByteArray link = linkOf(next.fd());
+        way.push_back(Sweep::State::Step {
+            joined(up.path, step), joined(up.location, step), shown, std::move(link), std::move(next), st });
+        from = slash + 1;
     }
     parent->fd = way.back().folder.fd();
     parent->statted = true;
     parent->st = way.back().st;
-    parent->location = way.back().location;
+    parent->location = way.back().shown;
     return parent->fd;
 }
 
 // parentBelow through the sweep in force, if any.
-int parentFor(const QString& anchor, const QString& path, QByteArray* name, Parent* parent)
+int parentFor(const QString& anchor, const QString& path, const QByteArray& bytes, QByteArray* name, Parent* parent)
 {
     if (t_sweep) {
         Sweep::State& sweep = t_sweep->state();
-        const int fd = sweptParent(sweep, anchor, path, name, parent);
+        const int fd = sweptParent(sweep, anchor, path, bytes, name, parent);
         if (fd < 0) {
             const int err = errno;
             sweep.way.clear();
@@ -849,11 +930,12 @@ Outcome removeBelow(Progress& progress, const QString& anchor, const QString& pa
 {
     std::vector<QByteArray> mountPoints;
     progress.mountPoints = &mountPoints;
+    const QByteArray bytes = QFile::encodeName(path);
     if (progress.tally)
-        progress.tally->setCurrent(QFile::encodeName(helperPath.isNull() ? path : helperPath));
+        progress.tally->setCurrent(helperPath.isNull() || helperPath == path ? bytes : QFile::encodeName(helperPath));
     QByteArray name;
     Parent parent;
-    const int dirFd = parentFor(anchor, path, &name, &parent);
+    const int dirFd = parentFor(anchor, path, bytes, &name, &parent);
     if (dirFd < 0 && undecided) {
         *undecided = true;
         return Outcome::Failed;
@@ -878,7 +960,7 @@ Outcome removeBelow(Progress& progress, const QString& anchor, const QString& pa
         done = parent.statted ? removeAt(dirFd, parent.st, name.constData(), progress, mayTake ? &st : nullptr)
                               : Outcome::Failed;
     }
-    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+    const QString folder = mountPoints.empty() ? QString() : path.left(path.lastIndexOf(QLatin1Char('/')));
     for (const QByteArray& relative : mountPoints) {
         const QString left = folder + QLatin1Char('/') + QFile::decodeName(relative);
         qWarning("Left %s as it is: a file system is mounted there.", qPrintable(left));

@@ -109,6 +109,10 @@ QString anchorOf(const QString& path);
 // cannot be named. Nothing found by such a path does not show its entry gone.
 bool mayStandForOtherBytes(const QString& path);
 
+// An absolute path as QDir::cleanPath leaves it (no empty, "." or ".." step
+// and no "/" at the end), with no NUL in it; told without making a copy.
+bool isCleanAbsolute(const QString& path);
+
 // Where an open folder lies now, or null.
 QString locationOf(int fd);
 
@@ -125,6 +129,11 @@ public:
     Sweep(const Sweep&) = delete;
     Sweep& operator=(const Sweep&) = delete;
     static bool inForce();
+    // The sweep in force on this thread, or null.
+    static const Sweep* current();
+    // The home and the Mac root by text, cleaned, as taken when the sweep began.
+    const QString& home() const;
+    const QString& root() const;
     struct State;
     State& state() { return *m_state; }
 

@@ -82,7 +82,7 @@ static bool isUnder(const QString& path, const QString& base)
 {
     if (base == QLatin1String("/"))
         return path.startsWith(QLatin1Char('/'));
-    return path == base || path.startsWith(base + QLatin1Char('/'));
+    return path.startsWith(base) && (path.size() == base.size() || path.at(base.size()) == QLatin1Char('/'));
 }
 
 QString physicalPath(const QString& absolute, bool follow)
@@ -150,6 +150,7 @@ thread_local const RealPlaces* t_places = nullptr;
 RealPlaces::RealPlaces()
     : root(canonicalOrClean(Platform::macRoot()))
     , home(canonicalOrClean(Platform::homeDirectory()))
+    , rootIsSystem(Platform::rootIsSystem())
     , m_previous(t_places)
 {
     t_places = this;
@@ -162,6 +163,8 @@ const RealPlaces* RealPlaces::current() { return t_places; }
 static QString realRoot() { return t_places ? t_places->root : canonicalOrClean(Platform::macRoot()); }
 
 static QString realHome() { return t_places ? t_places->home : canonicalOrClean(Platform::homeDirectory()); }
+
+static bool rootIsSystem() { return t_places ? t_places->rootIsSystem : Platform::rootIsSystem(); }
 
 // Destroying the root or the home, or a folder holding either, is never wanted.
 static bool destroysRootOrHome(const QString& phys, const QString& root, const QString& home)
@@ -200,7 +203,7 @@ bool isAllowedLocation(const QString& physical, int checks)
     const QString root = realRoot();
     const QString home = realHome();
     const bool ok = !((checks & Destroy) && destroysRootOrHome(physical, root, home))
-        && (Platform::rootIsSystem() || isUnder(physical, root) || isUnder(physical, home));
+        && (rootIsSystem() || isUnder(physical, root) || isUnder(physical, home));
     if (!ok)
         qWarning("Refused to touch %s: outside the Mac tree or not a single item.", qPrintable(physical));
     return ok;

@@ -41,6 +41,7 @@ public:
     RealPlaces& operator=(const RealPlaces&) = delete;
     static const RealPlaces* current();
     QString root, home;
+    bool rootIsSystem;
 
 private:
     const RealPlaces* m_previous;

@@ -17,10 +17,7 @@ namespace ScanGuard {
 
 namespace {
 
-bool isCleanAbsolute(const QString& path)
-{
-    return path.startsWith(QLatin1Char('/')) && !path.contains(QChar(0)) && QDir::cleanPath(path) == path;
-}
+using DescriptorWalk::isCleanAbsolute;
 
 bool below(const QString& path, const QString& folder)
 {
@@ -31,14 +28,28 @@ bool below(const QString& path, const QString& folder)
 
 bool missing(int err) { return err == ENOENT || err == ENOTDIR; }
 
+// The home and the Mac root by text, cleaned: as the sweep in force took them
+// once for all its items, else as they are given now.
+struct Places {
+    QString home, root;
+};
+
+Places places()
+{
+    if (const DescriptorWalk::Sweep* sweep = DescriptorWalk::Sweep::current())
+        return { sweep->home(), sweep->root() };
+    return { QDir::cleanPath(Platform::homeDirectory()), QDir::cleanPath(Platform::macRoot()) };
+}
+
 // Where the walk to a scanned folder starts: the home or the Mac root that
 // holds it (either may itself be reached through links), so the scanned
 // folder is entered step by step too. A scanned folder swapped for a link
 // after the scan then stops the removal instead of turning it elsewhere.
 QString walkAnchor(const QString& folder)
 {
+    const Places at = places();
     QString best;
-    for (const QString& base : { QDir::cleanPath(Platform::homeDirectory()), QDir::cleanPath(Platform::macRoot()) }) {
+    for (const QString& base : { at.home, at.root }) {
         if ((base == folder || below(folder, base)) && base.size() > best.size())
             best = base;
     }
@@ -64,9 +75,8 @@ constexpr UserArea kUserAreas[] = {
 };
 
 // The steps of a host path inside the Mac root; nullopt outside it.
-std::optional<QStringList> macSteps(const QString& path)
+std::optional<QStringList> macSteps(const QString& path, const QString& root)
 {
-    const QString root = QDir::cleanPath(Platform::macRoot());
     if (root != QLatin1String("/") && !below(path, root))
         return std::nullopt;
     return path.mid(root == QLatin1String("/") ? 0 : root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -94,10 +104,10 @@ bool belongsTo(const QString& path, const struct stat& item, uint user)
 {
     // The user's entries and the system's; never another user's.
     const bool ownOrSystem = Platform::mayClean(item.st_uid, user);
-    const QString home = QDir::cleanPath(Platform::homeDirectory());
-    if (path == home || below(path, home))
+    const Places at = places();
+    if (path == at.home || below(path, at.home))
         return ownOrSystem;
-    const std::optional<QStringList> steps = macSteps(path);
+    const std::optional<QStringList> steps = macSteps(path, at.root);
     qsizetype baseSteps = 0;
     const UserArea* area = steps ? areaOf(*steps, &baseSteps) : nullptr;
     if (!area)
@@ -114,9 +124,8 @@ bool belongsTo(const QString& path, const struct stat& item, uint user)
     const QStringList folderSteps = steps->mid(0, baseSteps + area->depth);
     if (!ownOrSystem || (area->namedByUid && folderSteps.last() != uid))
         return false;
-    const QString root = QDir::cleanPath(Platform::macRoot());
     const QString folder
-        = (root == QLatin1String("/") ? QString() : root) + QLatin1Char('/') + folderSteps.join(QLatin1Char('/'));
+        = (at.root == QLatin1String("/") ? QString() : at.root) + QLatin1Char('/') + folderSteps.join(QLatin1Char('/'));
     struct stat st { };
     return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == user;
 }
@@ -174,7 +183,7 @@ QString folderOf(const QString& path, const QStringList& folders)
 {
     QString best;
     for (const QString& given : folders) {
-        const QString f = given.isEmpty() ? QString() : QDir::cleanPath(given);
+        const QString f = given.isEmpty() ? QString() : isCleanAbsolute(given) ? given : QDir::cleanPath(given);
         if (!f.isEmpty() && below(path, f) && (best.isNull() || f.size() > best.size()))
             best = f;
     }
