@@ -721,9 +721,9 @@ QByteArray linkOf(int fd) { return QByteArrayLiteral("/proc/self/fd/") + QByteAr
 
 // Where the open folder whose /proc link is link lies now, as the kernel spells
 // it; false when it does not tell.
-bool locationBytes(const char* link, char (&buf)[PATH_MAX], ssize_t* n)
+bool locationBytes(const QByteArray& link, char (&buf)[PATH_MAX], ssize_t* n)
 {
-    *n = ::readlink(link, buf, sizeof buf);
+    *n = ::readlink(link.constData(), buf, sizeof buf);
     return *n > 0 && *n < ssize_t(sizeof buf) && buf[0] == '/';
 }
 
@@ -733,7 +733,7 @@ QString locationOf(int fd)
 {
     char buf[PATH_MAX];
     ssize_t n = 0;
-    if (!locationBytes(linkOf(fd).constData(), buf, &n))
+    if (!locationBytes(linkOf(fd), buf, &n))
         return QString();
     return QFile::decodeName(QByteArray(buf, n));
 }
@@ -756,12 +756,14 @@ struct Sweep::State {
         QByteArray path;
         QByteArray location;
         QString shown;
-        QByteArray link; // its descriptor's /proc link, asked where it lies
+        QByteArray link; // its descriptor's number, the name of its link in /proc/self/fd
         Folder folder;
         struct stat st { };
     };
     fileops::RealPlaces places;
     uint user = Platform::userId();
+    // Held so that asking where a folder lies looks up one name, not a path.
+    Folder descriptors { ::open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC) };
     QString home = QDir::cleanPath(Platform::homeDirectory());
     QString root = QDir::cleanPath(Platform::macRoot());
     QString anchor;
@@ -799,12 +801,22 @@ struct Parent {
     Folder own; // when no sweep holds it
 };
 
+// Where a folder the sweep holds lies now, as the kernel spells it; false
+// when it does not tell.
+bool sweptLocation(const Sweep::State& sweep, const QByteArray& link, char (&buf)[PATH_MAX], ssize_t* n)
+{
+    if (!sweep.descriptors.isOpen())
+        return locationBytes(QByteArrayLiteral("/proc/self/fd/") + link, buf, n);
+    *n = ::readlinkat(sweep.descriptors.fd(), link.constData(), buf, sizeof buf);
+    return *n > 0 && *n < ssize_t(sizeof buf) && buf[0] == '/';
+}
+
 // Whether the folder a step holds still lies where it lay when opened.
-bool stillLies(const Sweep::State::Step& step)
+bool stillLies(const Sweep::State& sweep, const Sweep::State::Step& step)
 {
     char buf[PATH_MAX];
     ssize_t n = 0;
-    return locationBytes(step.link.constData(), buf, &n) && n == step.location.size()
+    return sweptLocation(sweep, step.link, buf, &n) && n == step.location.size()
         && std::memcmp(buf, step.location.constData(), size_t(n)) == 0;
 }
 
@@ -840,7 +852,7 @@ int sweptParent(Sweep::State& sweep, const QString& anchor, const QString& path,
     qsizetype at = anchor == sweep.anchor ? qsizetype(way.size()) - 1 : -1;
     while (at >= 0 && !holds(way[at].path))
         --at;
-    if (at >= 0 && !stillLies(way[at]))
+    if (at >= 0 && !stillLies(sweep, way[at]))
         at = -1;
     way.resize(size_t(at + 1));
     if (way.empty()) {
@@ -850,10 +862,10 @@ int sweptParent(Sweep::State& sweep, const QString& anchor, const QString& path,
         struct stat st { };
         if (!open.isOpen() || ::fstat(open.fd(), &st) != 0)
             return -1;
-        const QByteArray link = linkOf(open.fd());
+        const QByteArray link = QByteArray::number(open.fd());
         char buf[PATH_MAX];
         ssize_t n = 0;
-        if (!locationBytes(link.constData(), buf, &n)) {
+        if (!sweptLocation(sweep, link, buf, &n)) {
             errno = EIO;
             return -1;
         }
@@ -881,7 +893,7 @@ int sweptParent(Sweep::State& sweep, const QString& anchor, const QString& path,
         const Sweep::State::Step& up = way.back();
         const QString shown
             = (up.shown == QLatin1String("/") ? QString() : up.shown) + QLatin1Char('/') + QFile::decodeName(step);
-        QByteArray link = linkOf(next.fd());
+        QByteArray link = QByteArray::number(next.fd());
         way.push_back(Sweep::State::Step {
             joined(up.path, step), joined(up.location, step), shown, std::move(link), std::move(next), st });
         from = slash + 1;
