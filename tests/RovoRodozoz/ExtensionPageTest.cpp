@@ -324,8 +324,10 @@ TEST(ExtensionPage, ADeleteShowsProgressAndAStopPartWaySaysWhatLeftTheDisk)
             EXPECT_TRUE(diff.filter(QStringLiteral("removed: ")).isEmpty()) << "nothing outside the item went";
             EXPECT_GT(lost, 0u);
             EXPECT_EQ(p.page->removedSize(), lost) << "the figure is what the disk lost";
-            EXPECT_EQ(p.page->tvResult()->string(),
-                QStringLiteral("Stopped: %1 removed\n1 item kept: stopped").arg(SizeText::sizeText(lost)));
+            EXPECT_EQ(p.page->tvResult()->string().toStdString(),
+                QStringLiteral("Stopped: %1 removed\n1 item kept: stopped")
+                    .arg(SizeText::sizeText(lost))
+                    .toStdString());
             EXPECT_TRUE(p.page->extItems().isEmpty()) << "no list that no longer matches the disk";
             EXPECT_EQ(p.page->btnProcess()->title(), QStringLiteral("Scan Again"));
             ControlStates::grab(*p.page, QStringLiteral("extensions-stopped"));
