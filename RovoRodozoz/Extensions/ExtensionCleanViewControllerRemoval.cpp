@@ -236,6 +236,9 @@ void ExtensionCleanViewController::finishStoppedRemoval()
     if (const QString never = KeptRows::notRemovedLine(notReached); !never.isEmpty())
         stayed.append(never);
     m_removing.reset();
+    // The totals shown beside the page lose what went; the next scan counts afresh.
+    saveConfig(
+        [freed = m_removedSize](quint64& total, quint64&, quint64&) { total = total > freed ? total - freed : 0; });
     // The list no longer matches the disk: the result stays until the user scans again.
     clearRows();
     const QString size = SizeText::sizeText(m_removedSize);

@@ -296,6 +296,7 @@ TEST(ExtensionPage, ADeleteShowsProgressAndAStopPartWaySaysWhatLeftTheDisk)
         ASSERT_EQ(p.page->extItems().size(), 1);
         const QString item = t.path(big);
         const auto before = TreeDiff::entries(t.root());
+        const quint64 totalBefore = RuntimeStatus::shared().extConfig().totalSize;
         HeldRemoval::Rig r;
         r.item = item;
         HeldRemoval::wirePageControls(r, p.page);
@@ -324,6 +325,8 @@ TEST(ExtensionPage, ADeleteShowsProgressAndAStopPartWaySaysWhatLeftTheDisk)
             EXPECT_TRUE(diff.filter(QStringLiteral("removed: ")).isEmpty()) << "nothing outside the item went";
             EXPECT_GT(lost, 0u);
             EXPECT_EQ(p.page->removedSize(), lost) << "the figure is what the disk lost";
+            EXPECT_EQ(RuntimeStatus::shared().extConfig().totalSize, totalBefore - lost)
+                << "the sidebar's total follows";
             EXPECT_EQ(p.page->tvResult()->string().toStdString(),
                 QStringLiteral("Stopped: %1 removed\n1 item kept: stopped")
                     .arg(SizeText::sizeText(lost))
