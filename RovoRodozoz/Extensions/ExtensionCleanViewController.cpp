@@ -17,6 +17,7 @@
 #include "Platform/Localization.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Bridge/ExtensionBridge.h"
+#include "RovoRodozoz/Bridge/RemovalProgress.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
 #include "RovoRodozoz/Lists/ExtCollectionViewItem.h"
 #include "RovoRodozoz/Lists/ExtensionGroupCellView.h"
@@ -67,6 +68,8 @@ ExtensionCleanViewController::ExtensionCleanViewController(std::function<void()>
         [this](const std::shared_ptr<ExtensionItem>& item, bool success) { removedExtension(item, success); });
     connect(m_bridge.get(), &ExtensionBridge::extensionSwitched, this, &ExtensionCleanViewController::switchSettled);
     buildViews();
+    buildRemovalViews();
+    performLayout();
     m_switchToken = Platform::NotificationCenter::defaultCenter().addObserver(QStringLiteral("SwitchView"), nullptr,
         [self = QPointer<ExtensionCleanViewController>(this)](const Platform::Notification& n) {
             if (self)
@@ -169,8 +172,9 @@ void ExtensionCleanViewController::performLayout()
     m_topSplitLine->setGeometry(0, 70, w, 1);
     m_contentBox->setGeometry(0, 71, w, h - 71);
     const int bw = m_contentBox->width(), bh = m_contentBox->height();
-    for (QWidget* panel : { m_loadingPanel.data(), m_dataPanel.data(), m_noDataPanel.data() })
-        panel->setGeometry(0, 0, bw, bh);
+    for (QWidget* panel : { m_loadingPanel.data(), m_dataPanel.data(), m_noDataPanel.data(), m_removalPanel.data() })
+        if (panel)
+            panel->setGeometry(0, 0, bw, bh);
     m_loadingProgress->setGeometry((bw - 120) / 2, (bh - 120) / 2, 120, 120);
     const int ow = outlineWidth();
     m_outlineScroll->setGeometry(0, 0, ow, bh);
@@ -178,6 +182,8 @@ void ExtensionCleanViewController::performLayout()
     m_rowsScroll->setGeometry(ow + 1, 0, bw - ow - 1, bh);
     m_noDataImage->setGeometry((bw - 160) / 2, bh / 2 - 150, 160, 160);
     m_tvNoData->setGeometry(40, bh / 2 + 20, bw - 80, 60);
+    if (m_removalPanel)
+        layoutRemovalViews();
 }
 
 int ExtensionCleanViewController::outlineWidth() const
@@ -212,13 +218,16 @@ QString ExtensionCleanViewController::shownPanel() const
         return QStringLiteral("data");
     if (m_shown == m_noDataPanel)
         return QStringLiteral("noData");
+    if (m_shown && m_shown == m_removalPanel)
+        return QStringLiteral("removal");
     return QString();
 }
 
 void ExtensionCleanViewController::showPanel(QWidget* panel)
 {
-    for (QWidget* p : { m_loadingPanel.data(), m_dataPanel.data(), m_noDataPanel.data() })
-        p->setVisible(p == panel);
+    for (QWidget* p : { m_loadingPanel.data(), m_dataPanel.data(), m_noDataPanel.data(), m_removalPanel.data() })
+        if (p)
+            p->setVisible(p == panel);
     m_shown = panel;
     if (panel == m_loadingPanel) {
         m_loadingProgress->startAnimation();
@@ -335,12 +344,12 @@ void ExtensionCleanViewController::deleteExtensionItem(const Platform::Notificat
     // Only a confirmed question removes: with no place to ask (-1) nothing goes.
     if (answer != 1)
         return;
-    item->setCheckState(CheckState::On, false, nullptr);
-    if (!m_selectedExt)
+    if (!m_selectedExt || m_step == PageStep::Removing)
         return;
     for (const auto& i : m_selectedExt->extensions()) {
         if (i.get() == item) {
-            m_selectedExt->removeExtensions();
+            item->setCheckState(CheckState::On, false, nullptr);
+            startRemoval(m_selectedExt, i);
             return;
         }
     }
@@ -348,6 +357,9 @@ void ExtensionCleanViewController::deleteExtensionItem(const Platform::Notificat
 
 void ExtensionCleanViewController::removedExtension(const std::shared_ptr<ExtensionItem>& item, bool success)
 {
+    // A stopped removal's result says what went and what stayed; a new scan lists the rest.
+    if (m_removal->isStopping() || m_step == PageStep::Done)
+        return;
     if (!success) {
         m_alerts.showAlert(this, Dialog::RemoveExtensionFailed);
         return;

@@ -2,6 +2,7 @@
 #include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
 #include "RovoRodozoz/Lists/OutlineViewSingleClick.h"
 #include "RovoRodozoz/Lists/PluginItem.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/PageKit/PageText.h"
 #include "RovoRodozoz/Panels/PageAlert.h"
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class AnimateProgressBar;
 class MaterialProgress;
 namespace Platform::AppKit {
 class CollectionView;
@@ -29,15 +31,20 @@ namespace RovoRodozoz {
 class BridgeJob;
 class ClickImageView;
 class ExtensionBridge;
+class GradientButton;
+class HoverButton;
 class OutlineView;
+class RemovalProgress;
 
 // The extensions page: the kinds the extension engine found as an outline,
 // the selected kind's items as rows with an on/off switch and a delete
 // button, and the found totals kept in the extension configuration.
-// The page has no steps. Files: ExtensionCleanViewController.cpp builds the views and lays them out
+// A confirmed delete removes on a worker with progress, Pause and Stop (step Removing); a
+// stopped removal shows what left the disk and what stayed (step Done) until the next scan.
+// Files: ExtensionCleanViewController.cpp builds the views and lays them out
 // for each step; ExtensionCleanViewControllerActions.cpp holds the button handlers and the flow
 // (runs, engine notices, step changes); ExtensionCleanViewControllerOutline.cpp holds the outline's
-// data source and delegate.
+// data source and delegate; ExtensionCleanViewControllerRemoval.cpp the removal's views and flow.
 class ExtensionCleanViewController : public Platform::AppKit::View,
                                      public Platform::AppKit::OutlineViewDataSource,
                                      public Platform::AppKit::OutlineViewDelegate,
@@ -59,7 +66,7 @@ public:
     Kind selectedExt() const { return m_selectedExt; }
     void setSelectedExt(const Kind& kind);
     QList<Row> extItems() const { return m_extItems; }
-    // Which panel shows: "loading", "data" or "noData".
+    // Which panel shows: "loading", "data", "noData" or "removal".
     QString shownPanel() const;
     // The page's questions (tests answer through it).
     PageAlert& alerts() { return m_alerts; }
@@ -70,6 +77,20 @@ public:
 
     Q_INVOKABLE void onRefreshClick(QObject* sender = nullptr);
     Q_INVOKABLE void onExpand(QObject* sender = nullptr);
+
+    // ---- the removal ----
+    // None but while a removal runs (Removing) or shows its stopped result (Done).
+    PageStep step() const { return m_step; }
+    // Pause or Resume while removing; Scan Again after a stop.
+    Q_INVOKABLE void onProcessClick(QObject* sender = nullptr);
+    // Asks, holding the removal where it stands; OK stops it.
+    Q_INVOKABLE void onStopClick(QObject* sender = nullptr);
+    GradientButton* btnProcess() const { return m_btnProcess; }
+    HoverButton* btnStop() const { return m_btnStop; }
+    Platform::AppKit::TextView* tvRemovalTitle() const;
+    Platform::AppKit::TextView* tvResult() const;
+    // What the last removal took from the disk, as its result shows it.
+    quint64 removedSize() const { return m_removedSize; }
 
     // Outline.
     qint64 numberOfChildrenOfItem(Platform::AppKit::OutlineView*, const Platform::AppKit::OutlineItem& item) override;
@@ -108,6 +129,16 @@ private:
     void saveConfig(const std::function<void(quint64& size, quint64& count, quint64& enabled)>& change);
     bool textViewClickedOnLink(Platform::AppKit::TextView* textView, const QString& link);
     void cellSelectChanged(const Kind& kind, bool selected);
+    // The removal (ExtensionCleanViewControllerRemoval.cpp).
+    void buildRemovalViews();
+    void layoutRemovalViews();
+    void startRemoval(const Kind& kind, const std::shared_ptr<ExtensionItem>& item);
+    // The poll while removing: the title and bar follow what has left the disk.
+    bool showRemovalProgress();
+    void writeRemovalTitle(quint64 removed);
+    void removalEnded();
+    void finishStoppedRemoval();
+    void enginePause(bool pause);
 
     std::function<void()> m_updateExtension;
     bool m_isLoadingData = false;
@@ -130,6 +161,20 @@ private:
     QPointer<Platform::AppKit::CollectionView> m_collectionView;
     PageAlert m_alerts;
     Platform::NotificationCenter::Token m_switchToken = 0, m_deleteToken = 0;
+
+    PageStep m_step = PageStep::None;
+    QPointer<QWidget> m_removalPanel;
+    QPointer<Platform::AppKit::TextView> m_tvRemovalTitle, m_tvRemovalLine, m_tvResult;
+    // Children of the removal panel.
+    HoverButton* m_btnStop = nullptr;
+    AnimateProgressBar* m_removalBar = nullptr;
+    GradientButton* m_btnProcess = nullptr;
+    // The item being removed, and the bytes it measured when listed (the bar's whole).
+    std::shared_ptr<ExtensionItem> m_removing;
+    quint64 m_removingSize = 0;
+    quint64 m_removedSize = 0;
+    QString m_removalLine;
+    RemovalProgress* m_removal = nullptr;
 
     // Declared last: the job stops (and its worker returns) before the data above goes.
     std::shared_ptr<ExtensionBridge> m_bridge;

@@ -94,8 +94,9 @@ void ExtensionCleanViewController::onQueryCompleted()
 
 void ExtensionCleanViewController::onRefreshClick(QObject*)
 {
-    if (m_job->isRunning())
+    if (m_job->isRunning() || m_step == PageStep::Removing)
         return;
+    m_step = PageStep::None;
     showPanel(m_loadingPanel);
     clearRows();
     startQuery();

@@ -431,7 +431,9 @@ void JunkCleanViewController::changeIconByStep()
     Platform::Dispatch::main([self = QPointer(this)] {
         if (!self)
             return;
-        self->m_processIconView->setImage(self->stepImage(self->m_step));
+        // A stopped clean is not done: no check mark, the broom it stopped at.
+        const bool stopped = self->m_step == PageStep::Done && self->m_cleanStopped;
+        self->m_processIconView->setImage(self->stepImage(stopped ? PageStep::Removing : self->m_step));
     });
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHash>
@@ -160,6 +161,19 @@ private:
     mutable QHash<QString, bool> m_leadsOut;
 };
 
+// The entries' icons, as the lists and the completion show them: a link that leads out of the
+// Mac shows a plain file's, nothing of the place it leads to.
+class MacIcons : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isSymLink() && !BundlePanel::insideMac(info.filePath()))
+            return QFileIconProvider::icon(QAbstractFileIconProvider::File);
+        return QFileIconProvider::icon(info);
+    }
+};
+
 // Completes a typed name or path as the panel reads it: inside the Mac, from the Mac root for
 // "/", and given back as the Mac writes it.
 class MacCompleter : public QCompleter {
@@ -288,6 +302,9 @@ BundlePanel::BundlePanel(QWidget* parent, const QString& caption, const QString&
 {
     setOption(QFileDialog::DontUseNativeDialog, true);
     m_files = findChild<QFileSystemModel*>();
+    // Read on the model's own thread for as long as any panel's model may live.
+    static MacIcons icons;
+    setIconProvider(&icons);
     onlyChooses();
     const QString start = QDir::cleanPath(directory().absolutePath());
     m_lastInside = insideMac(start) ? start : Platform::macRoot();

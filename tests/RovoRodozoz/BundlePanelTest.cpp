@@ -464,6 +464,30 @@ TEST(BundlePanel, ShowsNothingOfWhatALinkOutLeadsTo)
                 const QIcon icon = at.data(Qt::DecorationRole).value<QIcon>();
                 if (out && icon.pixmap(16).toImage() != plainImage)
                     faults << QLatin1String(name) + QStringLiteral(" shows the icon of what it leads to");
+                // The completion offers the entry as the list shows it.
+                auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!field || !field->completer()) {
+                    faults << QStringLiteral("no completion");
+                    continue;
+                }
+                Chooser::type(panel, QLatin1String(name).left(int(qstrlen(name)) - 1), false);
+                settle(3);
+                field->completer()->complete();
+                settle(3);
+                QAbstractItemView* popup = field->completer()->popup();
+                QModelIndex offered;
+                for (int row = 0; popup->isVisible() && row < popup->model()->rowCount(); ++row)
+                    if (popup->model()->index(row, 0).data().toString() == QLatin1String(name))
+                        offered = popup->model()->index(row, 0);
+                if (!offered.isValid()) {
+                    faults << QLatin1String(name) + QStringLiteral(" is not offered by the completion");
+                    continue;
+                }
+                if (out)
+                    saveShot(panel->grab().toImage(), QString(), QStringLiteral("chooser-completion-link"));
+                if (offered.data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage() != icon.pixmap(16).toImage())
+                    faults << QLatin1String(name) + QStringLiteral(" has another icon in the completion");
+                popup->hide();
             }
             saveShot(panel->grab().toImage(), QString(), QStringLiteral("chooser-links"));
         });

@@ -1,23 +1,30 @@
+#include "RovoRodozoz/Buttons/GradientButton.h"
+#include "RovoRodozoz/Buttons/HoverButton.h"
 #include "RovoRodozoz/Extensions/ExtensionCleanViewController.h"
 #include "RovoRodozoz/Lists/ExtCollectionViewItem.h"
 #include "RovoRodozoz/Lists/ExtensionGroupCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
 #include "RovoRodozoz/Lists/PluginItem.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 
 #include "ControlStates.h"
+#include "support/HeldRemoval.h"
 #include "support/MacTree.h"
 #include "support/SampleMac.h"
 #include "support/Shots.h"
 #include "support/TextFit.h"
+#include "support/TreeDiff.h"
 #include "support/WaitFor.h"
 
+#include "Corvath/util/SizeText.h"
 #include "Pellion/button/ExpandButton.h"
 #include "Platform/AppKit/CollectionView.h"
 #include "Platform/AppKit/ScrollView.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/AppKit/TextFieldCell.h"
+#include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/NotificationCenter.h"
 
@@ -269,4 +276,77 @@ TEST(ExtensionPage, ALongNameEndsBeforeItsSizeAndShowsWholeUnderThePointer)
 
     plugin->setName(QStringLiteral("Short Helper"));
     EXPECT_TRUE(nameLabel->toolTip().isEmpty());
+}
+
+// A delete removes on a worker with the removing pages' controls: Pause and the Stop
+// question hold it inside the item; OK stops it there, and the page then reads what
+// left the disk and what stayed, never the list it showed before, until Scan Again.
+TEST(ExtensionPage, ADeleteShowsProgressAndAStopPartWaySaysWhatLeftTheDisk)
+{
+    using HeldRemoval::By;
+    for (const By by : { By::Pause, By::QuestionCancel, By::QuestionOk }) {
+        MacTree t;
+        const QString big = QStringLiteral("/Library/QuickLook/Big.qlgenerator");
+        plugIn(t, big, 4096);
+        for (int i = 0; i < 200; ++i)
+            t.sizedFile(big + QStringLiteral("/part%1").arg(i), 5000);
+        plugIn(t, QStringLiteral("/Library/Spotlight/Notes.mdimporter"), 4096);
+        Page p;
+        ASSERT_TRUE(p.loaded());
+        ASSERT_EQ(p.page->extItems().size(), 1);
+        const QString item = t.path(big);
+        const auto before = TreeDiff::entries(t.root());
+        const quint64 totalBefore = RuntimeStatus::shared().extConfig().totalSize;
+        HeldRemoval::Rig r;
+        r.item = item;
+        HeldRemoval::wirePageControls(r, p.page);
+        // The delete question is answered yes; the Stop question as the case says.
+        bool deleting = false;
+        std::function<int32_t()> stopAnswer;
+        p.page->alerts().setRunner([&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
+            return deleting ? 1 : (stopAnswer ? stopAnswer() : 0);
+        });
+        r.answer = [&](std::function<int32_t()> answer) { stopAnswer = std::move(answer); };
+        r.start = [&] {
+            deleting = true;
+            Platform::NotificationCenter::defaultCenter().postNotificationName(
+                ExtCollectionViewItem::DeletePluginItem, p.page->extItems().first()->item().get());
+            deleting = false;
+            EXPECT_EQ(p.page->shownPanel(), QStringLiteral("removal"));
+            EXPECT_TRUE(p.page->btnStop()->isVisibleTo(p.page)) << "the Stop ring shows while it removes";
+            EXPECT_EQ(p.page->btnProcess()->title(), QStringLiteral("Pause"));
+        };
+        r.reviewsWhatIsLeft = [&] {
+            EXPECT_EQ(p.page->step(), PageStep::Done);
+            EXPECT_EQ(p.page->shownPanel(), QStringLiteral("removal"));
+            EXPECT_FALSE(p.page->btnStop()->isVisibleTo(p.page));
+            quint64 lost = 0;
+            const QStringList diff = TreeDiff::unexpected(before, TreeDiff::entries(t.root()), { item }, lost);
+            EXPECT_TRUE(diff.filter(QStringLiteral("removed: ")).isEmpty()) << "nothing outside the item went";
+            EXPECT_GT(lost, 0u);
+            EXPECT_EQ(p.page->removedSize(), lost) << "the figure is what the disk lost";
+            EXPECT_EQ(RuntimeStatus::shared().extConfig().totalSize, totalBefore - lost)
+                << "the sidebar's total follows";
+            EXPECT_EQ(p.page->tvResult()->string().toStdString(),
+                QStringLiteral("Stopped: %1 removed\n1 item kept: stopped")
+                    .arg(SizeText::sizeText(lost))
+                    .toStdString());
+            EXPECT_TRUE(p.page->extItems().isEmpty()) << "no list that no longer matches the disk";
+            EXPECT_EQ(p.page->btnProcess()->title(), QStringLiteral("Scan Again"));
+            ControlStates::grab(*p.page, QStringLiteral("extensions-stopped"));
+            // Scan Again lists what is on the disk now: the rest of the item, at its new size.
+            p.page->onProcessClick();
+            ASSERT_TRUE(
+                waitFor([&] { return p.page->loadCompleted() && p.page->shownPanel() == QStringLiteral("data"); }));
+            EXPECT_EQ(p.page->step(), PageStep::None);
+            ASSERT_TRUE(waitFor([&] { return !p.page->extItems().isEmpty(); }));
+            EXPECT_EQ(p.page->extItems().first()->name(), QStringLiteral("Big.qlgenerator"));
+        };
+        HeldRemoval::run(r, by);
+        if (by != By::QuestionOk) {
+            ASSERT_TRUE(waitFor([&] { return p.page->step() == PageStep::None; }));
+            EXPECT_EQ(p.page->shownPanel(), QStringLiteral("data")) << "a removal run to its end shows the list";
+            EXPECT_EQ(p.page->extensionGroups().size(), 1);
+        }
+    }
 }

@@ -1,5 +1,8 @@
 #include "JunkCleanPageFixture.h"
 #include "RovoRodozoz/Lists/GroupCellView.h"
+
+#include "Corvath/category/NSStringExtendToolResources.h"
+#include "Platform/AppKit/ImageView.h"
 #include "support/HeldRemoval.h"
 #include "support/ScannerHome.h"
 
@@ -280,6 +283,9 @@ TEST(JunkCleanPage, ConfirmedStopOfACleanIsFinal)
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     t.shot("stopped");
+    EXPECT_NE(t.page->processIconView()->image(), ExtendTool::getImage(QStringLiteral("CleanComplete")))
+        << "a stopped clean shows no check mark";
+    EXPECT_EQ(t.page->processIconView()->image(), ExtendTool::getImage(QStringLiteral("Cleaning")));
     EXPECT_FALSE(t.page->isWorking());
     EXPECT_FALSE(t.exists(caches, 0));
     EXPECT_TRUE(t.exists(caches, 1)) << "the item stopped half-way is not removed";

@@ -1,6 +1,7 @@
 #include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
 
 #include "Dunmere/MacFileAccesss/AppOperation.h"
+#include "Dunmere/MacFileAccesss/KeptRecords.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/ItemSize.h"
 #include "Dunmere/model/app/ExtensionEntity/ExtensionLoginItem.h"
@@ -202,8 +203,9 @@ void ExtensionEntity::sharedRemoval(const std::function<bool(const ExtensionItem
         if (needPath && (path.isEmpty() || !(QFileInfo::exists(path) || QFileInfo(path).isSymLink())))
             continue;
         // Every kind lists an item as an entry of the folder it looked in: it
-        // goes only from there, so a link on the way refuses.
-        if (!path.isEmpty() && ScanGuard::removeUnder(path, { QFileInfo(path).path() })) {
+        // goes only from there, so a link on the way refuses. One left is noted
+        // with why (a Stop part-way, no rights) for the page's result.
+        if (!path.isEmpty() && KeptRecords::remove(item, path, { QFileInfo(path).path() })) {
             notifyRestart();
             removed.append(item);
             reportRemoved(item.get(), true);

@@ -3,6 +3,7 @@
 #include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
 #include "Dunmere/model/app/ExtensionEntity/ExtensionLoginItem.h"
 
+#include "Dunmere/MacFileAccesss/KeptRecords.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/model/ItemSize.h"
 
@@ -177,7 +178,8 @@ void ExtensionEntity::removeChormeExtensions()
             // The settings entry and the listed item go only with the folder,
             // and the folder only from the Extensions folder it was listed in,
             // reached through real folders: a linked folder refuses.
-            if (!folder.isEmpty() && folder == item->path() && ScanGuard::removeUnder(folder, { chromeExtensions() })) {
+            if (!folder.isEmpty() && folder == item->path()
+                && KeptRecords::remove(item, folder, { chromeExtensions() })) {
                 settings.remove(key);
                 removed.append(item);
                 reportRemoved(item.get(), true);
@@ -281,7 +283,7 @@ void ExtensionEntity::removeSafariExtensions()
                 continue;
             // The entry leaves the list only with its archive, and the archive
             // goes only from the Extensions folder, reached through real folders.
-            if (ScanGuard::removeUnder(archive, { safariExtensions() })) {
+            if (KeptRecords::remove(item, archive, { safariExtensions() })) {
                 drop = true;
                 notifyRestart();
                 removed.append(item);
