@@ -16,8 +16,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -354,6 +357,65 @@ FileList* folderNode(const char* folder)
     return node;
 }
 
+namespace {
+
+// What a thread makes of a large listing (a row object per entry, after the
+// records' own blocks) comes from its malloc arena, whose heap glibc grows a
+// few pages at a time, a system call each, and each fresh 4 KiB page then
+// faults on its own (a tenth of a home's first scan).
+// At a thread's first walk its arena's heap, unless readied before, is grown in
+// one go, marked for huge pages and handed back in one piece: the heap stays
+// writable and later pages come 2 MiB at a time. glibc keeps a thread's heaps
+// in 64 MiB regions aligned to their size; the main arena is left alone.
+void readyArena()
+{
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    thread_local bool ready = false;
+    if (ready)
+        return;
+    ready = true;
+    constexpr uintptr_t kHeap = uintptr_t(64) << 20;
+    // Threads come and go over the same few arenas: each heap is readied once.
+    static std::mutex lock;
+    static std::set<uintptr_t> readied;
+    std::lock_guard hold(lock);
+    void* probe = malloc(1);
+    const uintptr_t probed = uintptr_t(probe) & ~(kHeap - 1);
+    free(probe);
+    if (!probe || !readied.insert(probed).second)
+        return;
+    constexpr size_t kBlock = 120 << 10; // below the mmap threshold: taken from the arena
+    constexpr int kBlocks = 480;
+    void* blocks[kBlocks];
+    uintptr_t heaps[2] = { 0, 0 };
+    const uintptr_t mainEnd = uintptr_t(sbrk(0));
+    int n = 0;
+    for (; n < kBlocks; ++n) {
+        blocks[n] = malloc(kBlock);
+        const uintptr_t at = uintptr_t(blocks[n]);
+        if (!blocks[n] || at < mainEnd)
+            break;
+        const uintptr_t heap = at & ~(kHeap - 1);
+        if (heap != heaps[0] && heap != heaps[1]) {
+            heaps[heaps[0] ? 1 : 0] = heap;
+            readied.insert(heap);
+        }
+    }
+    // Advised only now: the few pages touched while growing stay small.
+    for (const uintptr_t heap : heaps)
+        if (heap)
+            madvise(reinterpret_cast<void*>(heap), kHeap, MADV_HUGEPAGE);
+    // In the order taken, so they join the top and are trimmed at once: pages
+    // faulted while the heap grew go with their tables.
+    for (int i = 0; i < n; ++i)
+        free(blocks[i]);
+    if (n < kBlocks)
+        free(blocks[n]);
+#endif
+}
+
+}
+
 // The folder a walk starts from: opened as given, or (noLinks) only when it is
 // reached from the home or the Mac root through real folders.
 int openTop(const char* folder, bool noLinks)
@@ -389,6 +451,8 @@ FileList* walkOpenFolder(int fd, const char* folder, FileList* parent, const Wal
     walk.halt = w.stop ? w.stop : mac_file::current_walk_stop();
     walk.user = Platform::userId();
     PermissionJudge::Folder in(fd);
+    if (!w.topsOnly)
+        readyArena();
     RecordArena records;
     walk.records = &records;
     FileList* first = listTree(fd, own, in, folder, container, walk, nullptr, 0, nullptr);
