@@ -4,7 +4,9 @@
 namespace Platform::WalkContext {
 
 namespace {
-thread_local Context t_context;
+// Walks read it at every entry: the library is loaded at start, so its
+// thread's copy is reached directly, not through __tls_get_addr.
+thread_local Context t_context __attribute__((tls_model("initial-exec")));
 std::atomic<qint64> g_guiWalks { 0 };
 std::atomic<StopTestHook> g_stopTestHook { nullptr };
 }

@@ -5,7 +5,9 @@
 //
 //   JunkScanBench WORKDIR [FOLDERS FILES_PER_FOLDER]
 //
-// Then the same scan as a process of its own, start and set-up included.
+// Then the same scan as a process of its own, start and set-up included. Each
+// also in CPU time (user and system) beside find's: on a shared, busy machine
+// the wall clock also counts other programs.
 //
 // Makes WORKDIR/root with a home of FOLDERS folders of FILES files (20,000 of
 // 10 by default): nine tenths caches, the rest logs and trash, beside a few
@@ -29,7 +31,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -120,6 +124,22 @@ ScanRun scanOnce(QApplication& app)
     return r;
 }
 
+// CPU seconds (user and system) of this process, threads included, or of its waited-for children.
+double cpuNow(int who)
+{
+    rusage u {};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds of waited-for children that fn starts.
+double childCpu(const std::function<void()>& fn)
+{
+    const double c0 = cpuNow(RUSAGE_CHILDREN);
+    fn();
+    return cpuNow(RUSAGE_CHILDREN) - c0;
+}
+
 // This executable run as "--process WORKDIR": one scan in a process of its own, in seconds.
 double timeProcess(const char* self, const std::string& work)
 {
@@ -188,13 +208,17 @@ int main(int argc, char** argv)
     bench::useScanFolders(work, home);
 
     bench::runFind(root); // warm the caches
-    const double find = bench::best(3, [&] { bench::runFind(root); });
+    double findCpu = 1e9;
+    const double find = bench::best(3, [&] { findCpu = std::min(findCpu, childCpu([&] { bench::runFind(root); })); });
 
     double scan = 1e9;
+    double scanCpu = 1e9;
     double shortestGap = 1e9;
     int redraws = 0;
     for (int run = 0; run < 3; ++run) {
+        const double c0 = cpuNow(RUSAGE_SELF);
         const ScanRun r = scanOnce(app);
+        scanCpu = std::min(scanCpu, cpuNow(RUSAGE_SELF) - c0);
         if (r.seconds < scan) {
             scan = r.seconds;
             redraws = r.shown;
@@ -210,10 +234,10 @@ int main(int argc, char** argv)
     const std::string saved = bench::supportFolder(home) + "/app_settings";
     // find(1) is timed between them, so that both medians meet the same spells of
     // a busy machine (a best of three escapes them, a median of five does not).
-    std::vector<double> warm, first, finds;
+    std::vector<double> warm, first, finds, warmCpu, findCpus;
     for (int run = 0; run < 5; ++run) {
-        finds.push_back(bench::best(1, [&] { bench::runFind(root); }));
-        warm.push_back(timeProcess(self, work));
+        findCpus.push_back(childCpu([&] { finds.push_back(bench::best(1, [&] { bench::runFind(root); })); }));
+        warmCpu.push_back(childCpu([&] { warm.push_back(timeProcess(self, work)); }));
         unlink(saved.c_str());
         first.push_back(timeProcess(self, work));
     }
@@ -228,5 +252,11 @@ int main(int argc, char** argv)
     printf("junk scan, whole process          %.3f s  ratio %.2f (target <= 1.2; median of 5)\n", median(warm),
         median(warm) / findBeside);
     printf("  the same, no saved cache list     %.3f s  ratio %.2f\n", median(first), median(first) / findBeside);
+    printf("in CPU time (user and system):\n");
+    printf("find, best of 3                   %.3f s\n", findCpu);
+    printf("junk scan, all roots, best of 3   %.3f s  ratio %.2f\n", scanCpu, scanCpu / findCpu);
+    printf("find, between the processes       %.3f s (median of 5)\n", median(findCpus));
+    printf("junk scan, whole process          %.3f s  ratio %.2f (target <= 0.8; median of 5)\n", median(warmCpu),
+        median(warmCpu) / median(findCpus));
     return 0;
 }

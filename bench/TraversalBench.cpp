@@ -41,6 +41,13 @@ bool makeTree(const std::string& base, int folders, int files)
         && bench::makeTree(base + "/home/Library/Caches/Google/Chrome", folders, files, "/d%03d", "/e%02d", "/f%d.dat");
 }
 
+// The heap in use, large blocks that malloc maps on their own included.
+size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 long long countNodes(FileList* list)
 {
     long long n = 0;
@@ -80,9 +87,9 @@ int main(int argc, char** argv)
     double bytesPerEntry = 0;
     const double walk = best(3, [&] {
         int32_t stop = 0;
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = heapInUse();
         FileList* list = trv_all_file(caches.c_str(), countItem, &stop);
-        const size_t held = mallinfo2().uordblks - before;
+        const size_t held = heapInUse() - before;
         entries = countNodes(list);
         bytesPerEntry = entries ? double(held) / double(entries) : 0;
         free_file_list(list);

@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <set>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -610,6 +614,64 @@ TEST_F(Traversal, WideFolderIsLinkedInOrder)
     list = trv_all_file(native(t.path(QStringLiteral("/wide"))), nullptr, nullptr);
     EXPECT_EQ(length(list), 2000);
     free_file_list(list);
+}
+
+namespace {
+
+// What malloc holds, large blocks it maps on their own included; small chunks
+// set aside for reuse are not.
+size_t heapInUse()
+{
+    malloc_trim(0);
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void collect(FileList* list, std::vector<FileList*>& out)
+{
+    for (FileList* n = list; n; n = n->next) {
+        out.push_back(n);
+        collect(n->child, out);
+    }
+}
+
+} // namespace
+
+// A walk lays out its records in shared blocks; each still goes on its own,
+// from any thread, in any order, its neighbours' texts intact until theirs go,
+// and the memory with the last of them. A status put in place of the one laid
+// out with its record goes with it too.
+TEST_F(Traversal, RecordsGoOneByOneAndTheirBlocksWithTheLast)
+{
+    for (int d = 0; d < 40; ++d)
+        for (int f = 0; f < 100; ++f)
+            t.file(QStringLiteral("/many/d%1/file%2.txt").arg(d).arg(f));
+    const auto walkAndRelease = [&] {
+        FileList* list = trv_all_file(native(t.path(QStringLiteral("/many"))), nullptr, nullptr);
+        std::vector<FileList*> nodes;
+        collect(list, nodes);
+        ASSERT_EQ(nodes.size(), 40u * 101u);
+        std::vector<std::string> paths;
+        for (FileList* n : nodes)
+            paths.push_back(n->status->path);
+        FileStatus* own = file_status_by_path(nodes[7]->status->path);
+        ASSERT_NE(own, nullptr);
+        nodes[7]->status = own;
+        std::thread([&] {
+            for (size_t i = 0; i < nodes.size(); i += 2)
+                free_single_file_list(nodes[i]);
+        }).join();
+        for (size_t i = 1; i < nodes.size(); i += 2)
+            ASSERT_STREQ(nodes[i]->status->path, paths[i].c_str());
+        for (size_t i = 1; i < nodes.size(); i += 2)
+            free_single_file_list(nodes[i]);
+    };
+    // What the first round sets up once (a thread's arena, caches) stays.
+    walkAndRelease();
+    const size_t before = heapInUse();
+    walkAndRelease();
+    // A block or status left would hold hundreds of kilobytes.
+    EXPECT_LT(heapInUse(), before + (64u << 10));
 }
 
 namespace {

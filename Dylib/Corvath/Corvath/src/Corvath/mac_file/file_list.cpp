@@ -4,12 +4,16 @@
 #include "Corvath/mac_file/utility/utility_detail.h"
 #include "Platform/WalkContext.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <string>
+#include <sys/mman.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -23,42 +27,69 @@ bool stop_requested(const int32_t* stop, bool anyNonZero)
 // Where new_status lays out a record's texts: right after it.
 static char* inlineTexts(FileStatus* s) { return reinterpret_cast<char*>(s + 1); }
 
+namespace {
+
+// How a record's texts are laid out after it: path, name, then short name and
+// extension when the name has one.
+struct TextLayout {
+    const char* folder;
+    size_t folderLen;
+    const char* name;
+    size_t nameLen;
+    const char* ext = nullptr;
+    size_t extLen = 0;
+    size_t length = 0; // of the whole block of texts
+
+    TextLayout(const char* f, size_t fLen, const char* n, int fileTypeForExt)
+        : folder(f)
+        , folderLen(fLen)
+        , name(n)
+        , nameLen(strlen(n))
+    {
+        if (fileTypeForExt >= 0) {
+            ext = extension_of_entry(name, fileTypeForExt);
+            if (ext)
+                extLen = strlen(ext);
+        }
+        const size_t shortLen = ext ? nameLen - extLen - 1 : 0;
+        length = folderLen + 1 + nameLen + 1 + nameLen + 1 + (ext ? shortLen + 1 + extLen + 1 : 0);
+    }
+
+    // Writes the texts after s, which is zeroed.
+    void writeInto(FileStatus* s) const
+    {
+        char* p = inlineTexts(s);
+        memcpy(p, folder, folderLen);
+        p[folderLen] = '/';
+        memcpy(p + folderLen + 1, name, nameLen + 1);
+        s->path = p;
+        p += folderLen + 1 + nameLen + 1;
+        memcpy(p, name, nameLen + 1);
+        s->name = p;
+        p += nameLen + 1;
+        if (ext) {
+            const size_t shortLen = nameLen - extLen - 1;
+            memcpy(p, name, shortLen);
+            p[shortLen] = 0;
+            s->short_name = p;
+            p += shortLen + 1;
+            memcpy(p, ext, extLen + 1);
+            s->extension = p;
+        }
+    }
+};
+
+}
+
 // path, name, short_name and extension in one block: one allocation per record
 // instead of four keeps a listing of a few hundred thousand entries small.
 FileStatus* new_status(const char* folder, size_t folderLen, const char* name, int fileTypeForExt)
 {
-    const size_t nameLen = strlen(name);
-    const size_t pathLen = folderLen + 1 + nameLen;
-    size_t extLen = 0;
-    const char* ext = nullptr;
-    if (fileTypeForExt >= 0) {
-        ext = extension_of_entry(name, fileTypeForExt);
-        if (ext)
-            extLen = strlen(ext);
-    }
-    const size_t shortLen = ext ? nameLen - extLen - 1 : 0;
-    const size_t blockLen = pathLen + 1 + nameLen + 1 + (ext ? shortLen + 1 + extLen + 1 : 0);
-    // The record and its texts in one allocation: a walk makes one per entry.
-    auto* s = static_cast<FileStatus*>(calloc(1, sizeof(FileStatus) + blockLen));
-    if (!s)
-        return nullptr;
-    char* p = inlineTexts(s);
-    memcpy(p, folder, folderLen);
-    p[folderLen] = '/';
-    memcpy(p + folderLen + 1, name, nameLen + 1);
-    s->path = p;
-    p += pathLen + 1;
-    memcpy(p, name, nameLen + 1);
-    s->name = p;
-    p += nameLen + 1;
-    if (ext) {
-        memcpy(p, name, shortLen);
-        p[shortLen] = 0;
-        s->short_name = p;
-        p += shortLen + 1;
-        memcpy(p, ext, extLen + 1);
-        s->extension = p;
-    }
+    const TextLayout texts(folder, folderLen, name, fileTypeForExt);
+    // The record and its texts in one allocation.
+    auto* s = static_cast<FileStatus*>(calloc(1, sizeof(FileStatus) + texts.length));
+    if (s)
+        texts.writeInto(s);
     return s;
 }
 
@@ -172,10 +203,9 @@ static void wipe(char* text, size_t len)
     free(text);
 }
 
-void free_status(FileStatus* s)
+// Wipes and releases a record's texts, but not the record.
+static void releaseTexts(FileStatus* s)
 {
-    if (!s)
-        return;
     // Texts laid out in the path's block are released with it; any other text on its own.
     char* fields[] = { s->name, s->short_name, s->extension };
     if (s->path) {
@@ -186,7 +216,7 @@ void free_status(FileStatus* s)
                 f = nullptr;
             }
         }
-        // The texts new_status laid out after the record go with the record.
+        // The texts laid out after the record go with the record.
         if (s->path == inlineTexts(s))
             memset(s->path, 0, len);
         else
@@ -197,7 +227,106 @@ void free_status(FileStatus* s)
             wipe(f, strlen(f));
     if (s->extra)
         wipe(s->extra, strlen(s->extra));
+}
+
+void free_status(FileStatus* s)
+{
+    if (!s)
+        return;
+    releaseTexts(s);
     free(s);
+}
+
+namespace {
+
+// Blocks grow with the walk: a small listing takes little, a large one few blocks.
+constexpr size_t kFirstBlock = size_t(64) << 10;
+constexpr size_t kLargestBlock = size_t(4) << 20;
+constexpr size_t kAlign = alignof(std::max_align_t);
+
+constexpr size_t aligned(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
+
+FileStatus* statusIn(FileList* node)
+{
+    return reinterpret_cast<FileStatus*>(reinterpret_cast<char*>(node) + aligned(sizeof(FileList)));
+}
+
+}
+
+} // namespace mac_file_detail
+
+// Walk records laid out one after another. held counts the records not yet
+// released, and one more while a walk still lays out records in the block.
+struct RecordBlock {
+    std::atomic<size_t> held;
+    size_t used;
+    size_t size;
+};
+
+namespace mac_file_detail {
+
+namespace {
+
+char* blockData(RecordBlock* b) { return reinterpret_cast<char*>(b) + aligned(sizeof(RecordBlock)); }
+
+void letGo(RecordBlock* b)
+{
+    if (b->held.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        b->~RecordBlock();
+        free(b);
+    }
+}
+
+RecordBlock* newBlock(size_t size)
+{
+    const size_t total = aligned(sizeof(RecordBlock)) + size;
+    void* memory = malloc(total);
+    if (!memory)
+        return nullptr;
+#if defined(MADV_HUGEPAGE)
+    // Whole huge pages in a large block fault in once, not 4 KiB at a time.
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const uintptr_t from = (uintptr_t(memory) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t to = (uintptr_t(memory) + total) & ~(kHuge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+    return new (memory) RecordBlock { { 1 }, 0, size };
+}
+
+}
+
+RecordArena::~RecordArena()
+{
+    if (m_block)
+        letGo(m_block);
+}
+
+FileList* RecordArena::record(const char* folder, size_t folderLen, const char* name, int fileTypeForExt)
+{
+    const TextLayout texts(folder, folderLen, name, fileTypeForExt);
+    const size_t head = aligned(sizeof(FileList)) + sizeof(FileStatus);
+    const size_t need = aligned(head + texts.length);
+    if (!m_block || m_block->size - m_block->used < need) {
+        const size_t size = std::max(m_nextSize ? m_nextSize : kFirstBlock, need);
+        RecordBlock* fresh = newBlock(size);
+        if (!fresh)
+            return nullptr;
+        if (m_block)
+            letGo(m_block);
+        m_block = fresh;
+        m_nextSize = std::min(size * 2, kLargestBlock);
+    }
+    char* at = blockData(m_block) + m_block->used;
+    m_block->used += need;
+    m_block->held.fetch_add(1, std::memory_order_relaxed);
+    memset(at, 0, head);
+    auto* node = reinterpret_cast<FileList*>(at);
+    FileStatus* s = statusIn(node);
+    texts.writeInto(s);
+    node->status = s;
+    node->block = m_block;
+    return node;
 }
 
 } // namespace mac_file_detail
@@ -278,6 +407,15 @@ void free_single_file_list(FileList* node)
 {
     if (!node)
         return;
+    if (RecordBlock* block = node->block) {
+        // A status put in place of the one laid out with the node is its own.
+        if (node->status == statusIn(node))
+            releaseTexts(node->status);
+        else
+            free_status(node->status);
+        letGo(block);
+        return;
+    }
     free_status(node->status);
     free(node);
 }

@@ -46,12 +46,17 @@ typedef struct FileStatus {
     int32_t kept;
 } FileStatus;
 
+struct RecordBlock;
+
 typedef struct FileList {
     FileStatus* status;
     struct FileList* prev;
     struct FileList* next;
     struct FileList* child;
     struct FileList* parent;
+    // Set on a record a tree walk laid out, with its status and texts, in a
+    // block shared with its neighbours; the block goes with its last record.
+    struct RecordBlock* block;
 } FileList;
 
 // A chain of lists.
@@ -134,6 +139,23 @@ private:
 };
 FileList* new_node(FileStatus* s);
 void free_status(FileStatus* s);
+// The records of one walk: node, status and texts of each entry laid out
+// together in a few large blocks instead of three allocations per entry. A
+// record is released as any other (free_single_file_list); its block goes
+// with the last of its records, whichever thread lets go of it.
+class RecordArena {
+public:
+    RecordArena() = default;
+    ~RecordArena();
+    RecordArena(const RecordArena&) = delete;
+    RecordArena& operator=(const RecordArena&) = delete;
+    // A record as new_status and new_node make it; null when out of memory.
+    FileList* record(const char* folder, size_t folderLen, const char* name, int fileTypeForExt);
+
+private:
+    RecordBlock* m_block = nullptr;
+    size_t m_nextSize = 0;
+};
 // Whether the mount an open descriptor lies on is read-only.
 bool read_only_mount(int fd);
 }

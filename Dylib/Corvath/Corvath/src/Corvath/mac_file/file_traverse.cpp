@@ -46,6 +46,7 @@ struct Walk {
     // (with no callback to hand them to): a listing of a few hundred thousand
     // entries need not be held to size a few hundred.
     bool topsOnly = false;
+    RecordArena* records = nullptr; // where the walk lays out the records it keeps
 };
 
 bool skipped(const char* name) { return name[0] == '.' || endwith(name, ".DS_Store"); }
@@ -190,12 +191,10 @@ FileList* listTree(int fd, const struct stat& folderSt, PermissionJudge::Folder&
         FileStatus* s;
         FileList* node;
         if (keep) {
-            s = new_status(path, pathLen, name, exists ? int(IFTODT(st.st_mode)) : -1);
-            node = s ? new_node(s) : nullptr;
-            if (!node) {
-                free_status(s);
+            node = w.records->record(path, pathLen, name, exists ? int(IFTODT(st.st_mode)) : -1);
+            if (!node)
                 break;
-            }
+            s = node->status;
         } else {
             scratch->path.assign(path, pathLen).append(1, '/').append(name);
             s = &scratch->status;
@@ -360,9 +359,10 @@ FileList* folderNode(const char* folder)
 
 namespace {
 
-// A walk makes three small blocks per entry, tens of megabytes for a home,
-// from the walking thread's malloc arena, whose heap glibc grows in small steps;
-// each fresh 4 KiB page then faults on its own (a tenth of a home's first scan).
+// What a thread makes of a large listing (a row object per entry, after the
+// records' own blocks) comes from its malloc arena, whose heap glibc grows a
+// few pages at a time, a system call each, and each fresh 4 KiB page then
+// faults on its own (a tenth of a home's first scan).
 // At a thread's first walk its arena's heap, unless readied before, is grown in
 // one go, marked for huge pages and handed back in one piece: the heap stays
 // writable and later pages come 2 MiB at a time. glibc keeps a thread's heaps
@@ -453,6 +453,8 @@ FileList* walkOpenFolder(int fd, const char* folder, FileList* parent, const Wal
     PermissionJudge::Folder in(fd);
     if (!w.topsOnly)
         readyArena();
+    RecordArena records;
+    walk.records = &records;
     FileList* first = listTree(fd, own, in, folder, container, walk, nullptr, 0, nullptr);
     if (!first && !parent)
         free_single_file_list(container);
@@ -495,6 +497,7 @@ FileList* subLevelAt(int fd, const char* folder, FileStatusCallback callback, in
     const size_t pathLen = trimmedLength(folder);
     PermissionJudge judge;
     PermissionJudge::Folder in(fd);
+    RecordArena records;
     FileList* first = nullptr;
     FileList* last = nullptr;
     while (!stop_requested(stop, true)) {
@@ -506,12 +509,10 @@ FileList* subLevelAt(int fd, const char* folder, FileStatusCallback callback, in
             continue;
         struct stat st;
         const bool exists = Platform::RootRights::fstatat(fd, name, &st, 0) == 0;
-        FileStatus* s = new_status(folder, pathLen, name, exists ? int(IFTODT(st.st_mode)) : -1);
-        FileList* node = s ? new_node(s) : nullptr;
-        if (!node) {
-            free_status(s);
+        FileList* node = records.record(folder, pathLen, name, exists ? int(IFTODT(st.st_mode)) : -1);
+        if (!node)
             break;
-        }
+        FileStatus* s = node->status;
         if (exists) {
             fill_from_stat(s, st, false);
             // Whole blocks only, rounded down.
