@@ -148,7 +148,8 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     });
 
-    // The page drawn: a fresh page each run, until its list is on screen.
+    // The page drawn: a fresh page each run, until its list is on screen. Its sizes
+    // come in afterwards; a run that starts stops the last one's walks.
     std::unique_ptr<RovoRodozoz::AppUninstallViewController> shown;
     QElapsedTimer t;
     const double filled = best(kRuns, [&] {
@@ -161,9 +162,20 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
     });
+    report("list page drawn", filled, "plain list", plain, 1.5);
+    // Then every size in, each equal to du: the size order and the strip wait for it.
+    const double sized = best(3, [&] {
+        shown.reset();
+        QCoreApplication::processEvents();
+        shown = std::make_unique<RovoRodozoz::AppUninstallViewController>(nullptr, nullptr);
+        shown->resize(1000, 660);
+        shown->show();
+        while (!shown->loadCompleted() || shown->countingSizes())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    });
+    printf("list page with every size in: %.3f s (%.2f of the plain list)\n", sized, sized / plain);
     RovoRodozoz::AppUninstallViewController& page = *shown;
     const qint64 listed = page.appList().size();
-    report("list page drawn", filled, "plain list", plain, 2.5);
 
     t.restart();
     page.sortImage(0)->changeSelected(true);

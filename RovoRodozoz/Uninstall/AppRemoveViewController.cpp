@@ -569,6 +569,14 @@ void AppRemoveViewController::layoutDetailView()
         m_progressBar->startAnimation();
 }
 
+void AppRemoveViewController::sizeCounted(const Record& app)
+{
+    if (!app || app != m_currApp || PageStep(app->processState()) > PageStep::Ready)
+        return;
+    countRecord(*app);
+    showFigures();
+}
+
 void AppRemoveViewController::showFigures()
 {
     // Until its scan the figures are the application's own, as its row in the list gives them;
@@ -578,7 +586,10 @@ void AppRemoveViewController::showFigures()
         || step == PageStep::Done;
     m_lbSizeTag->setStringValue(tr_(withFound ? "Text_Total_Size" : "Text_App_Size"));
     m_lbCountTag->setStringValue(tr_(withFound ? "Text_Total_Items" : "Text_Item_Count"));
-    m_lbAppSize->setStringValue(m_currApp ? SizeText::sizeText(m_scannedSize) : QString());
+    const bool pending = !withFound && m_currApp && m_sizePending && m_sizePending(m_currApp);
+    m_lbAppSize->setStringValue(!m_currApp ? QString()
+            : pending                      ? tr_("Text_Counting_Size")
+                                           : SizeText::sizeText(m_scannedSize));
     m_lbItemCount->setStringValue(m_currApp ? QString::number(m_scannedCount) : QString());
     m_lbLastUsed->setStringValue(m_currApp ? m_currApp->lastUsedString() : QString());
     fitFigures();

@@ -216,6 +216,9 @@ quint64 AppUninstallEntity::appSize()
     }
     if (sum == 0)
         return 0;
+    // Only the worker that measured keeps it: the GUI thread may be reading this record meanwhile.
+    if (!mayWalk)
+        return sum;
     m_appSize = sum;
     m_appSizeStr = SizeText::recordText(sum);
     return sum;
