@@ -277,6 +277,8 @@ protected:
 private:
     // Guards the arrays, the tree, the group members and the remove delegate.
     mutable std::mutex m_itemsLock;
+    // Guards the size's text, written by whichever thread keeps the size.
+    std::mutex m_sizeTextLock;
     AppItemArray m_items[kRecordItemTypeCount];
     AppItemNodeList m_bindingItems;
     UninstallEntityArray m_subAppCache;
