@@ -483,8 +483,9 @@ void AppRemoveViewController::performLayout()
     const double inset = 16, col = std::max(0.0, w - 2 * inset) / 3;
     TextField* caps[3] = { m_lbSizeTag, m_lbCountTag, m_lbDateTag };
     TextField* vals[3] = { m_lbAppSize, m_lbItemCount, m_lbLastUsed };
+    // Tall enough for a descender (a figure that says it is counting), short of the caption.
     for (int i = 0; i < 3; ++i) {
-        vals[i]->setFrame(QRectF(inset + col * i, h - 52 - kFigureRise, col, 30));
+        vals[i]->setFrame(QRectF(inset + col * i, h - 52 - kFigureRise, col, 32));
         caps[i]->setFrame(QRectF(inset + col * i, h - 52, col, 20));
     }
     fitFigures();
