@@ -10,6 +10,8 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/UninstallOperation.h"
 #include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/app/AppItem.h"
+#include "Dunmere/model/app/AppUninstallEntity.h"
 #include "Platform/PropertyList.h"
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
@@ -20,7 +22,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QListWidget>
+#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,6 +102,33 @@ void report(const char* what, double ours, const char* plain, double baseline, d
         ratio <= target ? "within target" : "OUTSIDE TARGET");
 }
 
+// How many records' sizes differ from du -sB1 of their executables (one du for them all).
+qint64 differFromDu(const QList<std::shared_ptr<AppUninstallEntity>>& records)
+{
+    QStringList paths;
+    for (const auto& r : records) {
+        for (const auto& item : r->itemsOfType(ItemType::Executables))
+            paths.append(item->path());
+    }
+    QProcess du;
+    du.start(QStringLiteral("du"), QStringList { QStringLiteral("-sB1"), QStringLiteral("--") } + paths);
+    if (!du.waitForFinished(60000) || du.exitCode() != 0)
+        return records.size();
+    QHash<QString, quint64> bytes;
+    for (const QString& line : QString::fromUtf8(du.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (!line.isEmpty())
+            bytes.insert(line.section(QLatin1Char('\t'), 1), line.section(QLatin1Char('\t'), 0, 0).toULongLong());
+    }
+    qint64 unlike = 0;
+    for (const auto& r : records) {
+        quint64 sum = 0;
+        for (const auto& item : r->itemsOfType(ItemType::Executables))
+            sum += bytes.value(item->path());
+        unlike += r->appSize() != sum ? 1 : 0;
+    }
+    return unlike;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,7 +179,8 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     });
 
-    // The page drawn: a fresh page each run, until its list is on screen.
+    // The page drawn: a fresh page each run, until its list is on screen. Its sizes
+    // come in afterwards; a run that starts stops the last one's walks.
     std::unique_ptr<RovoRodozoz::AppUninstallViewController> shown;
     QElapsedTimer t;
     const double filled = best(kRuns, [&] {
@@ -161,9 +193,23 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
     });
+    report("list page drawn", filled, "plain list", plain, 1.5);
+    // Then every size in, each equal to du: the size order and the strip wait for it.
+    const double sized = best(3, [&] {
+        shown.reset();
+        QCoreApplication::processEvents();
+        shown = std::make_unique<RovoRodozoz::AppUninstallViewController>(nullptr, nullptr);
+        shown->resize(1000, 660);
+        shown->show();
+        while (!shown->loadCompleted() || shown->countingSizes())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    });
+    printf("list page with every size in: %.3f s (%.2f of the plain list)\n", sized, sized / plain);
     RovoRodozoz::AppUninstallViewController& page = *shown;
     const qint64 listed = page.appList().size();
-    report("list page drawn", filled, "plain list", plain, 2.5);
+    const qint64 unlike = differFromDu(page.appList());
+    printf("sizes against du: %s\n",
+        unlike == 0 ? "every size equal" : qPrintable(QStringLiteral("%1 differ").arg(unlike)));
 
     t.restart();
     page.sortImage(0)->changeSelected(true);

@@ -72,6 +72,12 @@ bool AppsDelegateBridge::answers(Op op) const
     return false;
 }
 
+void AppsDelegateBridge::recordSized(const Record& record)
+{
+    if (record)
+        post([this, record] { emit sizeCounted(record); });
+}
+
 void AppsDelegateBridge::appsScanNotAllowUninstall(const QString& path, const QString& appName)
 {
     post([this, path, appName] { emit refused(path, appName); });
@@ -118,8 +124,6 @@ void AppsDelegateBridge::appScanCompleted(const Record& record, qint64 row)
 
 void AppsDelegateBridge::appsScanCompleted()
 {
-    if (m_beforeScanFinished)
-        m_beforeScanFinished();
     post([this] { emit scanFinished(); });
     pauseAfter(Op::AppsScanCompleted);
 }

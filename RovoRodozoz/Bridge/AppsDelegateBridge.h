@@ -27,12 +27,13 @@ public:
 
     // The answer to "scan this record's leftovers too"; unanswered until set.
     void setScanDetail(bool detail) { m_scanDetail = detail ? 1 : 0; }
-    // Runs on the engine's thread when its scan completes, before the screen
-    // hears of it. Set before the scan starts.
-    void setBeforeScanFinished(std::function<void()> work) { m_beforeScanFinished = std::move(work); }
     // The worker pauses this long after a notice (scaled by the dispatch time
     // scale), so a screen's animation keeps pace with the engine.
     void setPauseAfter(Op op, int microseconds);
+
+    // Worker side, outside the engine's protocol: a listed record's executables are all
+    // measured; its size may be read from now on.
+    void recordSized(const Record& record);
 
     bool answers(Op op) const override;
     void appsScanNotAllowUninstall(const QString& path, const QString& appName) override;
@@ -62,6 +63,7 @@ signals:
     void scanItemCounted(const QVariantMap& info);
     void recordListed(const std::shared_ptr<AppUninstallEntity>& record, qint64 row);
     void scanFinished();
+    void sizeCounted(const std::shared_ptr<AppUninstallEntity>& record);
     void removeStarted();
     // Every item handled (null item: a record's removal starts or ends).
     void itemRemoved(const std::shared_ptr<AppUninstallEntity>& record, const std::shared_ptr<AppItem>& item,
@@ -82,7 +84,6 @@ private:
     void pauseAfter(Op op) const;
 
     std::atomic<int> m_scanDetail { -1 };
-    std::function<void()> m_beforeScanFinished;
     std::array<std::atomic<int>, int(Op::AppsJunkNoLeft) + 1> m_pauseAfter {};
     ProgressGate m_scanGate;
     ProgressGate m_removeGate;

@@ -293,6 +293,12 @@ void ContentViewController::updateQuickUnistallTip()
     QList<std::shared_ptr<AppEntity>> apps;
     for (const AppUninstallViewController::Record& app : page->queryApps(m_appSort, 4))
         apps.append(app);
+    // The largest are known once every size is in: until then the title says they are counted.
+    for (const SortOption& option : kSortOptions) {
+        if (option.appSort == m_appSort)
+            m_stripTitle->setText(Platform::localized(QString::fromLatin1(
+                m_appSort == 1 && page->countingSizes() ? "Text_Counting_Sizes" : option.titleKey)));
+    }
     QPointer<ContentViewController> self(this);
     Platform::Dispatch::main([self, apps] {
         if (self)

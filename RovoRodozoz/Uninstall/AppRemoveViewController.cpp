@@ -483,8 +483,9 @@ void AppRemoveViewController::performLayout()
     const double inset = 16, col = std::max(0.0, w - 2 * inset) / 3;
     TextField* caps[3] = { m_lbSizeTag, m_lbCountTag, m_lbDateTag };
     TextField* vals[3] = { m_lbAppSize, m_lbItemCount, m_lbLastUsed };
+    // Tall enough for a descender (a figure that says it is counting), short of the caption.
     for (int i = 0; i < 3; ++i) {
-        vals[i]->setFrame(QRectF(inset + col * i, h - 52 - kFigureRise, col, 30));
+        vals[i]->setFrame(QRectF(inset + col * i, h - 52 - kFigureRise, col, 32));
         caps[i]->setFrame(QRectF(inset + col * i, h - 52, col, 20));
     }
     fitFigures();
@@ -569,6 +570,14 @@ void AppRemoveViewController::layoutDetailView()
         m_progressBar->startAnimation();
 }
 
+void AppRemoveViewController::sizeCounted(const Record& app)
+{
+    if (!app || app != m_currApp || PageStep(app->processState()) > PageStep::Ready)
+        return;
+    countRecord(*app);
+    showFigures();
+}
+
 void AppRemoveViewController::showFigures()
 {
     // Until its scan the figures are the application's own, as its row in the list gives them;
@@ -578,7 +587,10 @@ void AppRemoveViewController::showFigures()
         || step == PageStep::Done;
     m_lbSizeTag->setStringValue(tr_(withFound ? "Text_Total_Size" : "Text_App_Size"));
     m_lbCountTag->setStringValue(tr_(withFound ? "Text_Total_Items" : "Text_Item_Count"));
-    m_lbAppSize->setStringValue(m_currApp ? SizeText::sizeText(m_scannedSize) : QString());
+    const bool pending = !withFound && m_currApp && m_sizePending && m_sizePending(m_currApp);
+    m_lbAppSize->setStringValue(!m_currApp ? QString()
+            : pending                      ? tr_("Text_Counting_Size")
+                                           : SizeText::sizeText(m_scannedSize));
     m_lbItemCount->setStringValue(m_currApp ? QString::number(m_scannedCount) : QString());
     m_lbLastUsed->setStringValue(m_currApp ? m_currApp->lastUsedString() : QString());
     fitFigures();

@@ -49,6 +49,10 @@ public:
     void setProcessStep(PageStep step);
     void bindAppData();
     bool allowRemoveCancel() const { return m_allowRemoveCancel; }
+    // Whether an application's own size is still being counted (the list's answer); its figure
+    // says so until sizeCounted(app) tells it the size is in.
+    void setSizePending(std::function<bool(const Record&)> pending) { m_sizePending = std::move(pending); }
+    void sizeCounted(const Record& app);
 
     // Before the list shows another record: a running scan or removal is stopped
     // only when the user confirms, as with the Stop button. True when nothing runs,
@@ -157,6 +161,7 @@ private:
 
     Record m_currApp;
     bool m_allowRemoveCancel = false;
+    std::function<bool(const Record&)> m_sizePending;
     std::shared_ptr<AppScanBridge> m_scanBridge;
     std::shared_ptr<AppRemoveBridge> m_removeBridge;
 

@@ -18,6 +18,7 @@
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/WalkContext.h"
 #include "RovoRodozoz/Bridge/AppsDelegateBridge.h"
 #include "RovoRodozoz/Bridge/BridgeJob.h"
 #include "RovoRodozoz/Buttons/ClickImageView.h"
@@ -259,33 +260,43 @@ void AppUninstallViewController::runLoad()
         connect(m_bridge.get(), &AppsDelegateBridge::scanProgressed, this,
             [this](const Record&, double progress) { onLoadProgress(progress); });
         connect(m_bridge.get(), &AppsDelegateBridge::scanFinished, this, [this] { onLoadCompleted(); });
+        connect(
+            m_bridge.get(), &AppsDelegateBridge::sizeCounted, this, [this](const Record& app) { onSizeCounted(app); });
+        // The worker returns once every size is in.
         connect(m_bridge.get(), &BridgeAdapter::jobFinished, this, [this] {
             // An empty list sends no completion.
             if (m_isLoadingData && appList().isEmpty())
                 onLoadCompleted();
+            onSizesCounted();
         });
         m_uninstallOP->setDelegate(std::static_pointer_cast<AppsDelegate>(m_bridge));
+        // The rows show before their sizes: the bundles are walked after the listing.
+        m_uninstallOP->setSizesLater(true);
+        m_sizeGate = std::make_shared<Platform::WalkContext::Gate>();
         std::weak_ptr<UninstallOperation> op = m_uninstallOP;
-        // The list opens sorted by size: executables are measured off this
-        // thread before the sort reads them.
-        m_bridge->setBeforeScanFinished([op] {
-            if (auto o = op.lock())
-                o->sizeExecutables();
-        });
         m_loadJob = std::make_unique<BridgeJob>(
             m_bridge,
-            [op] {
+            [op, gate = m_sizeGate] {
                 if (auto o = op.lock())
                     o->stop();
+                gate->stop();
             },
-            [op] {
+            [op, gate = m_sizeGate] {
                 if (auto o = op.lock())
                     o->reset();
+                gate->reset();
             });
     }
-    m_loadJob->start([op = m_uninstallOP] {
+    m_countingSizes = true;
+    m_sized.clear();
+    m_sizedUnshown.clear();
+    showCountingState();
+    m_loadJob->start([op = m_uninstallOP, gate = m_sizeGate, bridge = m_bridge] {
         op->queryUninstallApplications({ GeneralUtility::localApplicationPath(),
             GeneralUtility::systemApplicationPath(), GeneralUtility::userApplicationPath() });
+        // The rows are on their way to the screen; each size follows as its walks end.
+        const Platform::WalkContext::Scope sizing({ gate->stopFlag(), nullptr, gate.get() });
+        op->sizeExecutables([&bridge](const Record& app) { bridge->recordSized(app); });
     });
 }
 
@@ -360,8 +371,13 @@ void AppUninstallViewController::filterData(const QString& search, bool ascendin
         };
         if (d.m_sort == ByDate || d.m_sort == BySize) {
             QList<Record> list = filtered();
+            // Sizes not all in yet: by name until they are (the search field says so).
+            const bool bySize = d.m_sort == BySize && !d.m_countingSizes;
+            const bool untilSized = d.m_sort == BySize && d.m_countingSizes;
             std::stable_sort(list.begin(), list.end(), [&](const Record& a, const Record& b) {
-                if (d.m_sort == BySize)
+                if (untilSized)
+                    return a->appDisplayName() < b->appDisplayName();
+                if (bySize)
                     return ascending ? a->appSize() < b->appSize() : b->appSize() < a->appSize();
                 return ascending ? a->date() < b->date() : b->date() < a->date();
             });
@@ -406,17 +422,20 @@ void AppUninstallViewController::filterData(const QString& search, bool ascendin
                 holds = holds || top == d.m_selectedApp;
             }
         }
-        if (!d.m_selectedApp || !holds)
+        if (!d.m_selectedApp || !holds) {
             d.setSelectedApp(first);
-        else if (const qint64 row = d.rowOfApp(d.m_selectedApp); row >= 0)
+            d.m_choseFirst = true;
+        } else if (const qint64 row = d.rowOfApp(d.m_selectedApp); row >= 0)
             d.m_appOutlineView->scrollRowToVisible(row);
     });
 }
 
 void AppUninstallViewController::clickAtItem(RovoRodozoz::OutlineView*, const Item& item)
 {
-    if (const auto app = appOf(item))
+    if (const auto app = appOf(item)) {
         setSelectedApp(app);
+        m_choseFirst = false;
+    }
 }
 
 bool AppUninstallViewController::allowClickAtItem(RovoRodozoz::OutlineView*, const Item& item)
@@ -456,6 +475,8 @@ void AppUninstallViewController::setSelectedApp(const Record& app)
             m_removeVC = new AppRemoveViewController(m_uninstallOP, m_appRemoveBox);
             m_removeVC->setGeometry(m_appRemoveBox->rect());
             m_removeVC->setDelegate(this);
+            m_removeVC->setSizePending(
+                [this](const Record& shown) { return m_countingSizes && !m_sized.contains(shown.get()); });
             // A removal that took the bundle leaves the row with what is left: its size is redrawn.
             connect(m_removeVC, &AppRemoveViewController::stepShown, this, [this] {
                 if (const Record shown = m_removeVC->currApp(); shown && rowOfApp(shown) >= 0)
@@ -472,6 +493,7 @@ void AppUninstallViewController::setSelectedApp(const Record& app)
 void AppUninstallViewController::selectedApp(const Record& app)
 {
     setSelectedApp(app);
+    m_choseFirst = false;
     if (const qint64 row = rowOfApp(app); row >= 0)
         m_appOutlineView->scrollRowToVisible(row);
 }
@@ -584,7 +606,8 @@ void AppUninstallViewController::showAdvertPanel(const QVariant& advert, QObject
 
 QList<AppUninstallViewController::Record> AppUninstallViewController::queryApps(quint64 kind, int count) const
 {
-    if (count <= 0 || !m_loadCompleted || !m_uninstallOP)
+    // The largest are known once every size is in.
+    if (count <= 0 || !m_loadCompleted || !m_uninstallOP || (kind == 1 && m_countingSizes))
         return {};
     QList<Record> list = appList();
     switch (kind) {

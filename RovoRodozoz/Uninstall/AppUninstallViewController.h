@@ -7,15 +7,20 @@
 #include "RovoRodozoz/Panels/PageAlert.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
 
+class AppEntity;
 class AppUninstallEntity;
 class BaseNode;
 class MaterialProgress;
 class QLineEdit;
 class UninstallOperation;
+namespace Platform::WalkContext {
+class Gate;
+}
 namespace Platform::AppKit {
 class ImageView;
 class ScrollView;
@@ -58,7 +63,13 @@ public:
     QObject* delegate() const { return m_delegate; }
     void setDelegate(QObject* delegate) { m_delegate = delegate; }
     bool isLoadingData() const { return m_isLoadingData; }
+    // The rows are shown once the listing completes; the sizes follow as each bundle's walk ends.
     bool loadCompleted() const { return m_loadCompleted; }
+    // From a load's start until every listed application's size is in: the size order and
+    // the quick strip's largest applications wait for it and say so.
+    bool countingSizes() const { return m_countingSizes; }
+    // The size a row shows: its figure once in, else that it is being counted.
+    QString sizeLabel(AppEntity& app) const;
     quint64 sort() const { return m_sort; }
     bool ascending() const { return m_ascending; }
     // The outline's top level: groups by name, applications by size or date.
@@ -132,6 +143,12 @@ private:
     void runLoad();
     void onLoadProgress(double progress);
     void onLoadCompleted();
+    void onSizeCounted(const Record& app);
+    void onSizesCounted();
+    // Redraws the size of the rows shown whose sizes came in since the last redraw.
+    void showCountedSizes();
+    // The search field says so while the size order waits for sizes.
+    void showCountingState();
     void showNoData();
     // Takes the record out of the list, its row and its letter group; the selection stays.
     void dropRow(const std::shared_ptr<AppUninstallEntity>& app);
@@ -147,6 +164,12 @@ private:
     QPointer<QObject> m_delegate;
     bool m_isLoadingData = false;
     bool m_loadCompleted = false;
+    bool m_countingSizes = false;
+    // The records whose sizes came in while counting, and those not redrawn yet.
+    QSet<const AppEntity*> m_sized;
+    QList<std::weak_ptr<AppUninstallEntity>> m_sizedUnshown;
+    // The selection is the page's own choice, not the user's: the size order may choose again.
+    bool m_choseFirst = false;
     QList<std::shared_ptr<BaseNode>> m_appGroups;
     QList<std::shared_ptr<QObject>> m_bindData;
     Record m_selectedApp;
@@ -162,6 +185,8 @@ private:
 
     std::shared_ptr<UninstallOperation> m_uninstallOP;
     std::shared_ptr<AppsDelegateBridge> m_bridge;
+    // The size walks' own stop: the removal page stops the shared operation for its runs.
+    std::shared_ptr<Platform::WalkContext::Gate> m_sizeGate;
     std::unique_ptr<BridgeJob> m_loadJob;
     AppRemoveViewController* m_removeVC = nullptr;
     PageAlert m_alerts;

@@ -23,11 +23,13 @@
 #include "RovoRodozoz/Buttons/SortImageView.h"
 #include "RovoRodozoz/Cells/AppCellView.h"
 #include "RovoRodozoz/Lists/OutlineView.h"
+#include "RovoRodozoz/PageKit/PageStep.h"
 #include "RovoRodozoz/Palette/CommonColors.h"
 #include "RovoRodozoz/Uninstall/AppGroups.h"
 #include "RovoRodozoz/Uninstall/AppListCells.h"
 #include "RovoRodozoz/Uninstall/AppRemoveViewController.h"
 #include <QLineEdit>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -70,6 +72,59 @@ void AppUninstallViewController::onLoadCompleted()
     callUninstallHandler();
 }
 
+void AppUninstallViewController::onSizeCounted(const Record& app)
+{
+    if (!m_countingSizes || !app)
+        return;
+    m_sized.insert(app.get());
+    if (m_removeVC)
+        m_removeVC->sizeCounted(app);
+    // Sizes come in hundreds a second: the rows are redrawn together a moment later.
+    if (m_sizedUnshown.isEmpty())
+        QTimer::singleShot(Platform::Dispatch::scaled(50), this, [this] { showCountedSizes(); });
+    m_sizedUnshown.append(app);
+}
+
+void AppUninstallViewController::showCountedSizes()
+{
+    const QList<std::weak_ptr<AppUninstallEntity>> sized = std::exchange(m_sizedUnshown, {});
+    for (const auto& weak : sized) {
+        const Record app = weak.lock();
+        const qint64 row = rowOfApp(app);
+        if (row < 0)
+            continue;
+        if (auto* cell = qobject_cast<AppCellView*>(m_appOutlineView->viewAtColumn(0, row, false)))
+            cell->lbDescrible()->setStringValue(sizeLabel(*app));
+    }
+}
+
+void AppUninstallViewController::onSizesCounted()
+{
+    if (!m_countingSizes)
+        return;
+    m_countingSizes = false;
+    m_sized.clear();
+    m_sizedUnshown.clear();
+    showCountingState();
+    if (!m_loadCompleted || appList().isEmpty())
+        return;
+    // The page's own first choice follows the size order, unless its removal page has moved on.
+    if (m_sort == BySize && m_choseFirst && m_selectedApp && PageStep(m_selectedApp->processState()) <= PageStep::Ready)
+        m_selectedApp.reset();
+    // Those whose walks could not end show what the list shows for them.
+    if (m_removeVC)
+        m_removeVC->sizeCounted(m_removeVC->currApp());
+    filterData(m_tfSearch->text(), m_ascending);
+    callUninstallHandler();
+}
+
+void AppUninstallViewController::showCountingState()
+{
+    const bool counting = m_countingSizes && m_sort == BySize;
+    m_tfSearch->setPlaceholderText(tr_(counting ? "Text_Counting_Sizes" : "All Applications"));
+    m_ivSort[BySize]->setToolTip(counting ? tr_("Text_Counting_Sizes") : QString());
+}
+
 void AppUninstallViewController::onRefreshClick(QObject*)
 {
     if (m_isLoadingData)
@@ -96,6 +151,7 @@ void AppUninstallViewController::onSortClick(QObject* sender)
         m_sort = quint64(image->tag());
         if (m_removeVC)
             m_removeVC->checkStatus();
+        showCountingState();
     }
     m_ascending = image->ascending();
     filterData(m_tfSearch->text(), m_ascending);

@@ -93,9 +93,17 @@ QWidget* AppUninstallViewController::viewForTableColumn(
     // Icons are read as rows appear.
     cell->imageView()->setImage(app->appIconImage());
     cell->textField()->setStringValue(app->appDisplayName());
-    cell->lbDescrible()->setStringValue(SizeText::sizeText(app->appSize()));
+    cell->lbDescrible()->setStringValue(sizeLabel(*app));
     cell->setObjectValue(item);
     return cell;
+}
+
+QString AppUninstallViewController::sizeLabel(AppEntity& app) const
+{
+    // Read only once handed over: the worker may still be walking the others.
+    if (m_countingSizes && !m_sized.contains(&app))
+        return PageText::tr_("Text_Counting_Size");
+    return SizeText::sizeText(app.appSize());
 }
 
 void AppUninstallViewController::onExpand(QObject* sender)

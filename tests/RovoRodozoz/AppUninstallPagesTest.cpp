@@ -33,9 +33,11 @@
 #include "RovoRodozoz/Palette/AlertSuperView.h"
 #include "RovoRodozoz/Uninstall/AppListCells.h"
 #include "support/AppFixtures.h"
+#include "support/DiskUsage.h"
 #include "support/HeldRemoval.h"
 #include "support/HoldInsideItem.h"
 #include "support/Shots.h"
+#include "support/SizeWalksHeld.h"
 #include "support/StoppedNote.h"
 #include "support/TextFit.h"
 #include "support/TreeDiff.h"
@@ -87,11 +89,12 @@ struct Pages {
         RuntimeVar::shared().setCacheFolderPath(QString());
         Platform::Dispatch::setTimeScale(1);
     }
-    // Shows the page, which loads the applications when it first shows.
+    // Shows the page, which loads the applications when it first shows, and waits for every size.
     void load()
     {
         list->show();
-        ASSERT_TRUE(waitFor([&] { return list->loadCompleted() && list->removeVC(); }));
+        ASSERT_TRUE(waitFor([&] { return list->loadCompleted() && list->removeVC() && !list->countingSizes(); }));
+        QCoreApplication::processEvents(); // the size order drawn
     }
     // A settled state: every text fits at both sizes, and a picture of it.
     void shot(const char* name)
@@ -186,6 +189,73 @@ TEST(AppUninstallPages, ListsSortsGroupsAndSearches)
     EXPECT_TRUE(p.rows().isEmpty());
     EXPECT_EQ(p.list->shownPanel(), p.list->dataPanel());
     EXPECT_TRUE(p.list->selectedApp());
+}
+
+namespace {
+
+// What a row shows for its size, as the user reads it.
+QString shownSize(AppUninstallViewController* list, const QString& name, const QStringList& rows)
+{
+    const qint64 row = rows.indexOf(name);
+    list->appOutlineView()->scrollRowToVisible(row);
+    auto* cell = qobject_cast<AppCellView*>(list->appOutlineView()->viewAtColumn(0, row, true));
+    return cell ? cell->lbDescrible()->stringValue() : QStringLiteral("(no cell)");
+}
+
+} // namespace
+
+// The rows are shown from the listing alone, each saying its size is being counted, and
+// nothing walks on the GUI thread; the size order and the largest applications wait for
+// every size and say so. A stop of the shared operation (the removal page's) leaves the
+// sizes coming; once in, each equals du of the application's bundles, the list is in size
+// order and the page's own first choice follows it.
+TEST(AppUninstallPages, RowsShowBeforeTheirSizesWhichFollowEqualToDu)
+{
+    Pages p;
+    const QString counting = Platform::localized(QStringLiteral("Text_Counting_Size"));
+    const qint64 walks = Platform::WalkContext::walksOnGuiThread();
+    SizeWalksHeld held(p.list.get());
+    p.list->show();
+    ASSERT_TRUE(waitFor([&] { return p.list->loadCompleted() && p.list->removeVC(); }, kShortWaitMs))
+        << "the rows waited for the sizes";
+    ASSERT_TRUE(waitFor([&] { return SizeWalksHeld::held(); }, kShortWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(p.list->countingSizes());
+    EXPECT_EQ(p.list->sort(), AppUninstallViewController::BySize);
+    EXPECT_EQ(p.list->tfSearch()->placeholderText(), Platform::localized(QStringLiteral("Text_Counting_Sizes")));
+    EXPECT_TRUE(p.list->queryApps(1, 4).isEmpty()) << "the largest are not known yet";
+    EXPECT_EQ(p.list->queryApps(2, 4).size(), 4);
+    QStringList rows = p.rows();
+    ASSERT_EQ(rows.size(), p.f.apps().size());
+    QStringList byName = rows;
+    std::sort(byName.begin(), byName.end());
+    EXPECT_EQ(rows, byName) << "by name until the sizes are in";
+    for (const QString& name : rows)
+        EXPECT_EQ(shownSize(p.list.get(), name, rows), counting) << name.toStdString();
+    p.shot("list-counting");
+
+    p.list->uninstallOP()->stop();
+    held.letGo();
+    ASSERT_TRUE(waitFor([&] { return !p.list->countingSizes(); }, kShortWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);
+    EXPECT_EQ(p.list->tfSearch()->placeholderText(), Platform::localized(QStringLiteral("All Applications")));
+    rows = p.rows();
+    ASSERT_EQ(rows.size(), p.f.apps().size());
+    quint64 last = ~quint64(0);
+    for (const QString& name : rows) {
+        const auto app = p.app(name);
+        ASSERT_TRUE(app);
+        quint64 du = 0;
+        for (const auto& item : app->itemsOfType(ItemType::Executables))
+            du += duBytes(item->path());
+        EXPECT_EQ(app->appSize(), du) << name.toStdString();
+        EXPECT_EQ(shownSize(p.list.get(), name, rows), SizeText::sizeText(du)) << name.toStdString();
+        EXPECT_LE(app->appSize(), last) << "largest first";
+        last = app->appSize();
+    }
+    EXPECT_EQ(p.list->selectedApp(), p.app(rows.first()));
+    EXPECT_EQ(p.list->queryApps(1, 1).value(0), p.app(rows.first()));
 }
 
 namespace {

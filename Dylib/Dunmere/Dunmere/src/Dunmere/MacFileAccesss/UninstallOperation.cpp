@@ -76,15 +76,17 @@ std::shared_ptr<AppsDelegate> UninstallOperation::answering(AppsOp op) const
     return d && d->answers(op) ? d : nullptr;
 }
 
-void UninstallOperation::sizeExecutables()
+void UninstallOperation::sizeExecutables(const SizedRecord& sized)
 {
-    // Also when asked outside a scan (a screen's hook after it): apply hands
-    // the flag to its helpers.
-    const auto stopping = stopScope();
     const UninstallEntityList records = uninstallApplist();
     Platform::Dispatch::apply(records.size(), 0, [&](long long k) {
-        if (records.at(k) && !Platform::WalkContext::stopRequested())
-            records.at(k)->appSize();
+        const auto& record = records.at(k);
+        if (!record || Platform::WalkContext::stopRequested())
+            return;
+        record->appSize();
+        // A walk cut short leaves the record unsized: nothing is handed on.
+        if (sized && !Platform::WalkContext::stopRequested())
+            sized(record);
     });
 }
 
@@ -352,6 +354,7 @@ void UninstallOperation::scan(const AppList& apps, bool appendBeforeMerge)
         record->setRemoveDelegate(this);
         record->setCheckState(CheckState::Off);
         record->setTraversed(false);
+        record->setExecutablesSizedLater(m_sizesLater);
         copies[size_t(k)] = std::move(record);
     });
     UninstallEntityList records;

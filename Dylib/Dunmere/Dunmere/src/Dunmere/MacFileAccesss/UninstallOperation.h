@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 // Drives the uninstalling of a list of applications for a screen: makes an
@@ -41,9 +42,15 @@ public:
     UninstallEntityList uninstallApplist() const;
     void setUninstallApplist(const UninstallEntityList& list);
     // Measures the executables of every listed record on a small pool, so a
-    // sort by size that follows reads stored sizes only. The walks on every
-    // thread of the pool stop with this operation.
-    void sizeExecutables();
+    // sort by size that follows reads stored sizes only; sized(record) follows
+    // each record whose walks all ended. The walks on every thread of the pool
+    // stop with the caller's walk context, not with this operation: the removal
+    // page stops this operation for runs of its own.
+    using SizedRecord = std::function<void(const std::shared_ptr<AppUninstallEntity>&)>;
+    void sizeExecutables(const SizedRecord& sized = {});
+    // Listings list the executables unmeasured, for sizeExecutables to size after
+    // the list is shown. Set before the listing starts.
+    void setSizesLater(bool later) { m_sizesLater = later; }
     qint64 totalCount() const { return m_totalCount; }
     qint64 currIndex() const { return m_currIndex; }
     // Running size per item type ("%ld" of the type) over the last scan.
@@ -143,6 +150,7 @@ private:
     std::atomic<qint64> m_totalCount { 0 };
     std::atomic<qint64> m_currIndex { 0 };
     std::atomic<bool> m_authFailed { false };
+    std::atomic<bool> m_sizesLater { false };
     std::mutex m_catalogueLock;
     bool m_listing = false; // guarded by m_catalogueLock, as are the fields below
     bool m_pausedCatalogue = false;

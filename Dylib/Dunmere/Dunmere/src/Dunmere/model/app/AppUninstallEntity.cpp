@@ -216,13 +216,18 @@ quint64 AppUninstallEntity::appSize()
     }
     if (sum == 0)
         return 0;
-    m_appSize = sum;
+    // The worker sizing the list and the GUI thread may both come to the whole: the first keeps it.
+    quint64 kept = 0;
+    if (!m_appSize.compare_exchange_strong(kept, sum))
+        return kept;
+    const std::lock_guard lock(m_sizeTextLock);
     m_appSizeStr = SizeText::recordText(sum);
     return sum;
 }
 
 QString AppUninstallEntity::appSizeStr()
 {
+    const std::lock_guard lock(m_sizeTextLock);
     if (m_appSizeStr.isEmpty())
         m_appSizeStr = SizeText::recordText(m_appSize);
     return m_appSizeStr;

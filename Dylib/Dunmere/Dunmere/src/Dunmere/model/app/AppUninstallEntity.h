@@ -184,6 +184,9 @@ public:
     void querySavedStateItems() { scanKind(ItemType::SavedState); }
     std::shared_ptr<AppItem> createBinaryItemByEntity(AppEntity& app) const;
     void calculateBinarySize(const std::shared_ptr<AppItem>& item);
+    // The executables are listed unmeasured and sized afterwards (a list that shows its rows
+    // before their sizes); their walks are the caller's then.
+    void setExecutablesSizedLater(bool later) { m_executablesSizedLater = later; }
     static bool isApplication(const QString& path);
 
     // --- leftover rules by folder and name ---
@@ -269,10 +272,13 @@ protected:
     std::atomic<quint64> m_removedTotalSize { 0 };
     std::atomic<quint8> m_scanTotalItems { 10 };
     std::atomic<quint8> m_currScanItems { 0 };
+    std::atomic<bool> m_executablesSizedLater { false };
 
 private:
     // Guards the arrays, the tree, the group members and the remove delegate.
     mutable std::mutex m_itemsLock;
+    // Guards the size's text, written by whichever thread keeps the size.
+    std::mutex m_sizeTextLock;
     AppItemArray m_items[kRecordItemTypeCount];
     AppItemNodeList m_bindingItems;
     UninstallEntityArray m_subAppCache;

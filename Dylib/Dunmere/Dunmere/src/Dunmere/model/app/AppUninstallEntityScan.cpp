@@ -144,8 +144,9 @@ void AppUninstallEntity::queryBinaryDetails()
         }
         found.push_back(item);
     }
-    sizeOnPool(
-        found, [this](const std::shared_ptr<AppItem>& item) { calculateBinarySize(item); }, me);
+    if (!m_executablesSizedLater)
+        sizeOnPool(
+            found, [this](const std::shared_ptr<AppItem>& item) { calculateBinarySize(item); }, me);
     if (stopped)
         return;
     if (binariesItems())
