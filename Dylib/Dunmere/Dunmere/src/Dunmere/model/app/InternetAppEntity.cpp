@@ -652,8 +652,11 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
         return;
     }
     // The copy is only ever read back whole by the put-back, which makes its
-    // own write durable: no sync here. What SQLite sorts stays in memory.
+    // own write durable and checks it first: no sync here, and the rollback
+    // log kept in memory (a copy cut short by a crash is never put back). What
+    // SQLite sorts stays in memory.
     db->executeUpdate(QStringLiteral("PRAGMA synchronous = OFF"));
+    db->executeUpdate(QStringLiteral("PRAGMA journal_mode = MEMORY"));
     db->executeUpdate(QStringLiteral("PRAGMA temp_store = MEMORY"));
     // ticked(k) answers from the keys themselves: no table of them to fill.
     const auto keys = std::make_shared<const TickedKeys>(ids);
