@@ -82,6 +82,11 @@ TEST_F(BrowserFixture, AHistoryTickedWholeGoesAndWhatItsFileKeepsIsListedStillTi
     const QStringList operaVisits = BrowserData::rows(historyOf(paths, IAE::Opera), "select id from visits");
     opera->setCheckState(CheckState::Off, true, nullptr);
     untickOtherHistories(entity(IAE::Safari), entity(IAE::Firefox));
+    // Chrome's history is all it has ticked: a count alone is reason to clean.
+    for (auto c : IAE::categoriesOf(IAE::Chrome)) {
+        if (c != IAE::History)
+            entity(IAE::Chrome)->node(c)->setCheckState(CheckState::Off, true, nullptr);
+    }
     recorder.clear();
 
     op.removeInternetJunk();
