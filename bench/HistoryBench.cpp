@@ -287,7 +287,7 @@ int main(int argc, char** argv)
         op.queryInternetJunk(browsers);
         const double scan = seconds(t0);
         const double scanCpu = cpuSeconds() - c0;
-        listed = chrome->internetHistory()->childs().size();
+        listed = qint64(chrome->internetHistory()->totalCount());
         const auto t1 = std::chrono::steady_clock::now();
         const double c1 = cpuSeconds();
         op.removeInternetJunk();

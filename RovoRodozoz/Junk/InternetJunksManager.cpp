@@ -327,6 +327,13 @@ void InternetJunksManager::removeRefused(qint64, const QString& message)
     m_refusals.append(message);
 }
 
+void InternetJunksManager::removedRecords(const std::shared_ptr<InterJunkNode>& category, int, quint64 count)
+{
+    // A category cleaned as a whole counts its records at once, under its own name.
+    if (const auto d = answering(Op::NodeCleanWithName); d && category)
+        d->nodeClean(root(), category->name(), 0, count);
+}
+
 void InternetJunksManager::deleteItem(const std::shared_ptr<FileEntity>& record, bool isSuccess)
 {
     if (!record)

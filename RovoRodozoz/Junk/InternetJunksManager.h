@@ -46,6 +46,7 @@ public:
     void scanningSitePreference(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
     void scanningFormValue(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
     void scanningSavedPasswords(const std::shared_ptr<FileEntity>& e) override { scanItem(e); }
+    void removedRecords(const std::shared_ptr<InterJunkNode>& category, int kind, quint64 count) override;
     void removingInternetJunk(const std::shared_ptr<FileEntity>& e, bool ok) override { deleteItem(e, ok); }
     void removingInternetHistory(const std::shared_ptr<FileEntity>& e, bool ok) override { deleteItem(e, ok); }
     void removingCookies(const std::shared_ptr<FileEntity>& e, bool ok) override { deleteItem(e, ok); }

@@ -152,6 +152,13 @@ void deletedOf(
     size = freed.size;
 }
 
+// A browser category still listed as a count: it opens, and its rows are made then.
+InterJunkNode* countedCategory(const std::shared_ptr<QObject>& item)
+{
+    auto* node = rowKind(item) == Row::InterJunk ? dynamic_cast<InterJunkNode*>(baseOf(item)) : nullptr;
+    return node && node->unmadeRows() > 0 ? node : nullptr;
+}
+
 // Category nodes and application records alike keep their row's arrow and whether they are open.
 struct Opening {
     BaseNode* node = nullptr;
@@ -225,6 +232,8 @@ bool JunkCleanViewController::isItemExpandable(Platform::AppKit::OutlineView*, c
     // A language that is not a group never opens, whatever it holds.
     if (rowKind(item) == Row::Language && !static_cast<LanguageEntity*>(item.get())->isGroup())
         return false;
+    if (countedCategory(item))
+        return true;
     return item && !childrenOf(item).isEmpty();
 }
 
@@ -325,7 +334,7 @@ QWidget* JunkCleanViewController::viewForTableColumn(
         return nullptr;
     const PageStep step = m_step;
     const bool working = step == PageStep::Removing || step == PageStep::Done;
-    const bool hasChildren = !childrenOf(item).isEmpty();
+    const bool hasChildren = !childrenOf(item).isEmpty() || countedCategory(item);
 
     // A root: its title and selection, checked as a whole.
     if (isRoot(item)) {
@@ -598,6 +607,8 @@ void JunkCleanViewController::onExpand(QObject* sender)
         return;
     }
     if (button->status() != 0) {
+        if (auto* counted = countedCategory(item))
+            counted->openRows();
         node.setOpen(true);
         if (!m_detailOutlineView->isItemExpanded(item))
             m_detailOutlineView->expandItem(item, false);

@@ -49,6 +49,15 @@ public:
     void scanningSitePreference(const E& e) override { item("scan", 5, e); }
     void scanningFormValue(const E& e) override { item("scan", 6, e); }
     void scanningSavedPasswords(const E& e) override { item("scan", 7, e); }
+    // A category listed as a count counts as that many records.
+    void scannedRecords(const std::shared_ptr<InterJunkNode>&, int category, quint64 count) override
+    {
+        counted("scan", category, count);
+    }
+    void removedRecords(const std::shared_ptr<InterJunkNode>&, int category, quint64 count) override
+    {
+        counted("remove", category, count);
+    }
     void removingInternetJunk(const E& e, bool ok) override { item(ok ? "remove" : "fail", 0, e); }
     void removingInternetHistory(const E& e, bool ok) override { item(ok ? "remove" : "fail", 1, e); }
     void removingCookies(const E& e, bool ok) override { item(ok ? "remove" : "fail", 2, e); }
@@ -102,6 +111,11 @@ private:
             ++m_counts[key];
         else
             m_lines.append(QStringLiteral("%1 nil").arg(key));
+    }
+    void counted(const char* kind, int category, quint64 count)
+    {
+        std::lock_guard lock(m_lock);
+        m_counts[QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(category)] += int(count);
     }
     mutable std::mutex m_lock;
     QStringList m_lines;
@@ -275,6 +289,8 @@ protected:
         auto n = e ? e->node(c) : nullptr;
         if (!n)
             return out;
+        // Looking at the records is opening the list: a count has its rows made.
+        n->openRows();
         for (const auto& child : n->childs()) {
             if (auto r = std::dynamic_pointer_cast<T>(child))
                 out.append(r);

@@ -228,7 +228,7 @@ TEST_F(InternetJunks, CleanTakesOnlyTickedRecordsAndLeavesSoundDatabases)
         ASSERT_FALSE(before.last().isEmpty()) << d.path.toStdString();
         auto node = category(root, d.category);
         ASSERT_TRUE(node);
-        EXPECT_FALSE(std::static_pointer_cast<BaseNode>(node)->childs().isEmpty()) << d.category;
+        EXPECT_GT(node->totalCount(), 0u) << d.category;
         if (!d.ticked)
             node->setCheckState(CheckState::Off, true, nullptr);
     }

@@ -505,6 +505,61 @@ TEST(JunkCleanPage, BrowserRowsShowTheirOwnFields)
     }
 }
 
+// A browser history listed as its count shows the count and an arrow; the
+// arrow, clicked, makes its rows then, each with the category's mark.
+TEST(JunkCleanPage, BrowserCategoryListedAsACountOpensToItsRows)
+{
+    Page t;
+    auto internet = t.manager->addRoot(2, QStringLiteral("Internet Junk"));
+    auto node = InterJunkNode::create();
+    node->setName(QStringLiteral("History"));
+    node->setParent(internet);
+    internet->addChild(node);
+    int made = 0;
+    node->setUnmadeRows(3, [&made] {
+        ++made;
+        QList<std::shared_ptr<ItemBase>> rows;
+        for (int i = 1; i <= 3; ++i) {
+            auto page = std::make_shared<HistoryEntity>();
+            page->setKey(i);
+            page->setUrl(QStringLiteral("https://example.org/%1").arg(i));
+            page->setFileName(page->url());
+            rows.append(page);
+        }
+        return rows;
+    });
+    internet->setCheckState(CheckState::On, true, nullptr);
+    t.open();
+    t.page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return t.page->step() == PageStep::Scanned; }));
+    t.page->onDetailClick();
+    Platform::AppKit::Animator::shared().advance(1.0);
+    QCoreApplication::processEvents();
+
+    OutlineView* o = t.page->detailOutlineView();
+    auto* row = t.rowOf<DetailCellView>(node);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->tvTip()->string().contains(QLatin1String("3 "))) << qPrintable(row->tvTip()->string());
+    ASSERT_FALSE(row->expandBtn()->isHidden()) << "a count opens like a list";
+    EXPECT_EQ(made, 0) << "no row is made before the list is opened";
+    const QPoint p = row->expandBtn()->mapTo(t.window.get(), row->expandBtn()->rect().center());
+    QTest::mouseClick(t.window->windowHandle(), Qt::LeftButton, {}, p);
+    Platform::AppKit::Animator::shared().advance(0.3);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(o->isItemExpanded(node));
+    const RefreshList rows = node->childs();
+    ASSERT_EQ(rows.size(), 3);
+    for (const auto& r : rows) {
+        EXPECT_EQ(r->checkState(), CheckState::On);
+        auto* cell = t.rowOf<ItemCellView>(r);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->textField()->stringValue(), std::static_pointer_cast<HistoryEntity>(r)->url());
+    }
+}
+
 namespace {
 // Pixels of a rectangle of the picture darker than the light page: the text drawn there.
 int inkIn(const QImage& image, const QRect& rect)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -35,6 +36,12 @@ public:
     virtual void scanningSitePreference(const std::shared_ptr<FileEntity>&) { }
     virtual void scanningFormValue(const std::shared_ptr<FileEntity>&) { }
     virtual void scanningSavedPasswords(const std::shared_ptr<FileEntity>&) { }
+
+    // A category listed as a count (its rows are made when its list is opened)
+    // sends one notice with the count in place of one per record, and a clean
+    // of it as a whole one with the count really gone.
+    virtual void scannedRecords(const std::shared_ptr<InterJunkNode>& /*category*/, int /*kind*/, quint64 /*count*/) { }
+    virtual void removedRecords(const std::shared_ptr<InterJunkNode>& /*category*/, int /*kind*/, quint64 /*count*/) { }
 
     virtual void removingInternetJunk(const std::shared_ptr<FileEntity>&, bool) { }
     virtual void removingInternetHistory(const std::shared_ptr<FileEntity>&, bool) { }

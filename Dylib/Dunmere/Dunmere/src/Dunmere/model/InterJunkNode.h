@@ -1,7 +1,9 @@
 #pragma once
 #include "Dunmere/model/InternetEntity/InternetRecordKind.h"
 #include "Dunmere/model/ScanNode.h"
+#include "Marrowfield/ItemBase.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -38,6 +40,20 @@ public:
     };
     void setRecordsSaving(std::shared_ptr<const RecordsSaving> saving);
     std::shared_ptr<const RecordsSaving> recordsSaving() const;
+
+    // A kind of many records (a browser's history) is listed as a count: its
+    // rows are made only when the list is opened, each taking the node's mark;
+    // until then the node is ticked as a whole. The rows weigh nothing of their
+    // own: what their clean frees is the side bytes.
+    using RowMaker = std::function<QList<std::shared_ptr<ItemBase>>()>;
+    void setUnmadeRows(quint64 count, RowMaker make);
+    quint64 unmadeRows() const;
+    // Makes the rows when they are still a count; false when they could not be
+    // read (the count then stays).
+    bool openRows();
+
+    quint64 totalCount() override;
+    quint64 selectedCount() override;
     quint64 totalSize() override;
     quint64 selectedSize() override;
 
@@ -53,4 +69,7 @@ private:
     std::atomic<quint64> m_sideBytes { 0 };
     mutable std::mutex m_savingLock;
     std::shared_ptr<const RecordsSaving> m_saving;
+    mutable std::mutex m_rowsLock; // held while rows are made, so they are made once
+    std::atomic<quint64> m_unmade { 0 }; // changed under m_rowsLock
+    RowMaker m_makeRows; // guarded by m_rowsLock
 };

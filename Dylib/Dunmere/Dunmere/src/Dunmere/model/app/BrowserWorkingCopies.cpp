@@ -394,6 +394,16 @@ bool BrowserWorkingCopies::writeOver(int dirFd, const QByteArray& name, const QB
     return false;
 }
 
+bool BrowserWorkingCopies::isAsCopied(const QString& name) const
+{
+    const auto it = m_copies.constFind(name);
+    if (it == m_copies.cend())
+        return false;
+    QByteArray entry;
+    const DescriptorWalk::Folder dir = folderOf(it->original, &entry);
+    return dir.isOpen() && !entry.isEmpty() && stateAt(dir.fd(), entry, it->kind) == it->state;
+}
+
 BrowserWorkingCopies::Result BrowserWorkingCopies::putBack(
     const QString& name, const QString& browserName, const std::function<bool()>& running)
 {

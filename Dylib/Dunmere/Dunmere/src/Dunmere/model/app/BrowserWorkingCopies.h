@@ -76,6 +76,8 @@ public:
     // What putting back the copy as it is now would free: the browser's file
     // with its side files, less the copy that replaces them.
     qint64 putBackFrees(const QString& name) const;
+    // Whether the browser's file and its logs are still as the copy found them.
+    bool isAsCopied(const QString& name) const;
     void markChanged(const QString& name);
     bool isChanged(const QString& name) const;
     // Forgets the copy and deletes it, so nothing can put it back later.

@@ -9,6 +9,7 @@
 #include "Dunmere/MacFileAccesss/KeptRecords.h"
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/RuntimeVar.h"
+#include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/ItemSize.h"
 #include "Marrowfield/TextCall.h"
 #include "Tessaly/TessalyDatabase.h"
@@ -82,8 +83,10 @@ void InternetAppEntity::setupWithBrowserType(qint64 type)
     if (!m_isExist)
         return;
     for (Category c : categoriesOf(m_browserType)) {
-        if (auto n = node(c))
+        if (auto n = node(c)) {
+            n->setUnmadeRows(0, {});
             n->setChilds({});
+        }
     }
 }
 
@@ -141,6 +144,8 @@ bool InternetAppEntity::hasTickedRecords() const
         const auto n = node(c);
         if (!n)
             continue;
+        if (n->unmadeRows() > 0 && n->checkState() == CheckState::On)
+            return true;
         const RefreshList children = n->childs();
         if (std::any_of(children.cbegin(), children.cend(),
                 [](const std::shared_ptr<Base>& child) { return tickedRecord(child) != nullptr; }))
@@ -152,9 +157,14 @@ bool InternetAppEntity::hasTickedRecords() const
 void InternetAppEntity::clearAllData()
 {
     for (Category c : { Cache, History, Cookies, Download, SitePreferences, Sessions, SavedPasswords, FormValues }) {
-        if (auto n = node(c); n && !n->childs().isEmpty())
+        auto n = node(c);
+        if (!n)
+            continue;
+        n->setUnmadeRows(0, {});
+        if (!n->childs().isEmpty())
             n->setChilds({});
     }
+    m_countedKinds.clear();
 }
 
 void InternetAppEntity::clearTempCache(qint64 type)
@@ -216,10 +226,12 @@ void InternetAppEntity::queryCaches()
         removeStalePutBacks();
         m_copyOwners.clear();
         m_sideFileBytes.clear();
+        m_countedKinds.clear();
         for (Category c : categoriesOf(m_browserType)) {
             if (auto n = node(c)) {
                 n->setSideBytes(0);
                 n->setRecordsSaving(nullptr);
+                n->setUnmadeRows(0, {});
             }
         }
         switch (m_browserType) {
@@ -367,6 +379,71 @@ void InternetAppEntity::scanRows(
     }
     db->close();
     setStasticOfType(c);
+}
+
+void InternetAppEntity::scanCounted(
+    Category c, const QString& copy, const QString& countSql, const QString& rowSql, const RowMaker& make)
+{
+    auto db = openCopy(copy);
+    if (!db)
+        return;
+    ownCopy(c, copy);
+    initSingleItemProcessCounter();
+    qint64 count = 0;
+    {
+        auto rs = db->executeQuery(countSql);
+        if (rs->next())
+            count = rs->longLongIntForColumnIndex(0);
+    }
+    db->close();
+    auto n = node(c);
+    if (n && count > 0) {
+        m_countedKinds.append(CountedKind { c, copy, rowSql, make });
+        // The rows come from this scan's copy, while this record lives.
+        const std::weak_ptr<const InternetAppEntity> me = self<const InternetAppEntity>();
+        n->setUnmadeRows(quint64(count), [me, copy, rowSql, make] {
+            const auto entity = me.lock();
+            return entity ? entity->rowsOf(copy, rowSql, make) : QList<std::shared_ptr<ItemBase>>();
+        });
+        if (auto* d = delegate())
+            d->scannedRecords(n, c, quint64(count));
+    }
+    setStasticOfType(c);
+}
+
+QList<std::shared_ptr<ItemBase>> InternetAppEntity::rowsOf(
+    const QString& copy, const QString& sql, const RowMaker& make) const
+{
+    std::shared_ptr<TessalyDatabase> db = m_copies.openDatabase(copy);
+    if (!db || !db->open())
+        return {};
+    auto rows = rowsOf(*db, sql, make);
+    db->close();
+    return rows;
+}
+
+QList<std::shared_ptr<ItemBase>> InternetAppEntity::rowsOf(
+    TessalyDatabase& db, const QString& sql, const RowMaker& make) const
+{
+    QList<std::shared_ptr<ItemBase>> rows;
+    auto rs = db.executeQuery(sql);
+    while (rs->next()) {
+        if (auto record = make(*rs))
+            rows.append(record);
+    }
+    return rows;
+}
+
+const InternetAppEntity::CountedKind* InternetAppEntity::countedWhole(Category c) const
+{
+    const auto n = node(c);
+    if (!n || n->unmadeRows() == 0 || n->checkState() != CheckState::On)
+        return nullptr;
+    for (const CountedKind& k : m_countedKinds) {
+        if (k.category == c)
+            return &k;
+    }
+    return nullptr;
 }
 
 void InternetAppEntity::scanFiles(
@@ -552,7 +629,8 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
     auto db = openCopy(copy);
     if (!db)
         return; // no copy of this scan, or it does not open: the records stay
-    const QList<std::shared_ptr<FileEntity>> ticked = tickedRecords(c);
+    const CountedKind* whole = countedWhole(c);
+    const QList<std::shared_ptr<FileEntity>> ticked = whole ? QList<std::shared_ptr<FileEntity>>() : tickedRecords(c);
     QList<qint64> ids;
     ids.reserve(ticked.size());
     for (const auto& record : ticked) {
@@ -561,18 +639,30 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
         ids.append(keyOf(*record));
     }
     const QList<std::shared_ptr<FileEntity>> records = ticked.first(ids.size());
-    if (records.isEmpty()) {
+    if (records.isEmpty() && !whole) {
         db->close();
         return;
     }
+    if (whole && !m_copies.isAsCopied(copy)) {
+        // The browser wrote since the scan: the copy stays as read, so its rows
+        // can still be listed, and the put-back says why nothing went.
+        db->close();
+        m_counted.append(Counted { c, copy, node(c)->unmadeRows(), false, {} });
+        m_copies.markChanged(copy);
+        return;
+    }
     // The copy is only ever read back whole by the put-back, which makes its
-    // own write durable: no sync here. What SQLite sorts stays in memory.
+    // own write durable and checks it first: no sync here, and the rollback
+    // log kept in memory (a copy cut short by a crash is never put back). What
+    // SQLite sorts stays in memory.
     db->executeUpdate(QStringLiteral("PRAGMA synchronous = OFF"));
+    db->executeUpdate(QStringLiteral("PRAGMA journal_mode = MEMORY"));
     db->executeUpdate(QStringLiteral("PRAGMA temp_store = MEMORY"));
     // ticked(k) answers from the keys themselves: no table of them to fill.
     const auto keys = std::make_shared<const TickedKeys>(ids);
-    bool ok = db->makeIntegerTest(QStringLiteral("ticked"), [keys](qint64 k) { return keys->contains(k); })
-        && db->beginTransaction();
+    bool ok = db->makeIntegerTest(QStringLiteral("ticked"), [keys, all = whole != nullptr](qint64 k) {
+        return all || keys->contains(k);
+    }) && db->beginTransaction();
     const qint64 before = db->totalChanges();
     for (const LinkedRows& l : linked) {
         if (!ok)
@@ -585,9 +675,12 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
     // What is still in the table after the deletion stays listed: a trigger of
     // the file may keep a row, even from a DELETE of every row.
     QSet<qint64> left;
+    QList<std::shared_ptr<ItemBase>> leftRows;
     if (ok && db->tableExists(table)) {
         ok = deleteWhere(*db, table, QStringLiteral("ticked(%1)").arg(key), true);
-        if (ok) {
+        if (ok && whole) {
+            leftRows = rowsOf(*db, whole->rowSql, whole->make);
+        } else if (ok) {
             auto rs = db->executeQuery(QStringLiteral("SELECT %2 FROM %1 WHERE ticked(%2)").arg(table, key));
             while (rs->next())
                 left.insert(rs->longLongIntForColumnIndex(0));
@@ -598,6 +691,14 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
     if (!ok && db->inTransaction())
         db->rollback();
     db->close();
+    if (whole) {
+        // What stays listed is what the file kept: those rows, still ticked.
+        m_counted.append(Counted { c, copy, node(c)->unmadeRows(), ok, ok ? leftRows : decltype(leftRows)() });
+        if (ok && removedRows > 0)
+            m_copies.markChanged(copy);
+        BrowserWorkingCopies::step("copy edited");
+        return;
+    }
     out.items.reserve(out.items.size() + records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         countDownOfType(c, 1);
@@ -625,6 +726,10 @@ InternetAppEntity::Category InternetAppEntity::ownerOf(const QString& copy) cons
     if (const auto it = m_copyOwners.constFind(copy); it != m_copyOwners.cend())
         return *it;
     // Not read by a scan of this run: the first category whose records live in it.
+    for (const Counted& k : m_counted) {
+        if (k.copy == copy)
+            return k.category;
+    }
     for (const Outcome& o : m_outcomes) {
         for (const Pending& p : o.items) {
             if (p.copy == copy)
@@ -702,6 +807,10 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
 {
     // Phase two: every changed copy back over the browser's file, one rename each.
     QStringList copies;
+    for (const Counted& k : std::as_const(m_counted)) {
+        if (!copies.contains(k.copy))
+            copies.append(k.copy);
+    }
     for (const Outcome& o : std::as_const(m_outcomes)) {
         for (const Pending& p : o.items) {
             if (!p.copy.isEmpty() && !copies.contains(p.copy))
@@ -718,6 +827,16 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
         if (!r.ok()) {
             if (!messages.contains(r.message))
                 messages.append(r.message);
+            // A count whose rows live only in this copy has them made before it
+            // goes, unless the copy lost them to the clean.
+            for (const CountedKind& k : std::as_const(m_countedKinds)) {
+                const bool edited = std::any_of(m_counted.cbegin(), m_counted.cend(),
+                    [&k](const Counted& done) { return done.category == k.category && done.ok; });
+                if (k.copy != copy || edited)
+                    continue;
+                if (auto n = node(k.category))
+                    n->openRows();
+            }
             m_copies.discard(copy);
             continue;
         }
@@ -771,10 +890,45 @@ void InternetAppEntity::putBackAndSettle(const QList<Category>& order)
             f.tell();
         if (auto n = node(c))
             n->removeChilds(gone);
+        for (const Counted& k : std::as_const(m_counted)) {
+            if (k.category == c)
+                settleCounted(k, back.value(k.copy, false));
+        }
         removalNotice(c, nullptr);
     }
     m_outcomes.clear();
+    m_counted.clear();
     m_sideFiles.clear();
+}
+
+void InternetAppEntity::settleCounted(const Counted& k, bool back)
+{
+    const auto n = node(k.category);
+    if (!n)
+        return;
+    const bool removed = k.ok && back;
+    const quint64 gone = removed ? k.count - std::min<quint64>(k.count, quint64(k.left.size())) : 0;
+    // The figures each row would have told: all of them cleaned, those gone really.
+    TextCall::send(
+        n.get(), "increaseDeletedCount", { QVariant::fromValue<quint64>(k.count), QVariant::fromValue<quint64>(0) });
+    if (gone > 0) {
+        TextCall::send(n.get(), "increaseRealDeletedCount",
+            { QVariant::fromValue<quint64>(gone), QVariant::fromValue<quint64>(0) });
+        if (auto* d = delegate())
+            d->removedRecords(n, k.category, gone);
+    }
+    if (!removed)
+        return; // the count stays, still ticked
+    n->setUnmadeRows(0, {});
+    const auto me = std::static_pointer_cast<BaseNode>(n);
+    RefreshList kept;
+    kept.reserve(k.left.size());
+    for (const auto& row : k.left) {
+        row->setCheckState(CheckState::On, true, nullptr);
+        row->setParent(me);
+        kept.append(row);
+    }
+    n->setChilds(kept);
 }
 
 void InternetAppEntity::removeCaches()
@@ -811,6 +965,7 @@ void InternetAppEntity::removeCaches()
                 order, QStringLiteral("%1 is running: quit %1 to clean its data.").arg(browserNameOf(m_browserType)));
         } else {
             m_outcomes.clear();
+            m_counted.clear();
             m_sideFiles.clear();
             removeAll();
             putBackAndSettle(order);

@@ -142,6 +142,22 @@ private:
         Category category;
         QList<Pending> items;
     };
+    // A kind cleaned whole while its rows were still a count: what left with
+    // one DELETE, settled once its copy is back.
+    struct Counted {
+        Category category;
+        QString copy;
+        quint64 count = 0;
+        bool ok = false;
+        QList<std::shared_ptr<ItemBase>> left; // rows the file kept, ticked
+    };
+    // A kind the scan lists as a count, and how its rows are read from the copy.
+    struct CountedKind {
+        Category category;
+        QString copy;
+        QString rowSql;
+        RowMaker make;
+    };
     // Side files to delete once a copy is back and rows really left it.
     struct SideFiles {
         QString copy;
@@ -160,6 +176,15 @@ private:
     // Rows of the statement in the working copy, each made a record of the category.
     void scanRows(
         Category c, const QString& copy, const QString& sql, const RowMaker& make, const QVariantList& args = {});
+    // The category lists the rows of rowSql in the copy as their count (of
+    // countSql); they are made only when its list is opened.
+    void scanCounted(
+        Category c, const QString& copy, const QString& countSql, const QString& rowSql, const RowMaker& make);
+    // The rows of the statement in the working copy; empty when it does not open.
+    QList<std::shared_ptr<ItemBase>> rowsOf(const QString& copy, const QString& sql, const RowMaker& make) const;
+    QList<std::shared_ptr<ItemBase>> rowsOf(TessalyDatabase& db, const QString& sql, const RowMaker& make) const;
+    // The kind when the category is still a count and ticked whole, else null.
+    const CountedKind* countedWhole(Category c) const;
     void scanFiles(
         Category c, int (*scanner)(int (*)(FileStatus*, int32_t*), int32_t*), int (*callback)(FileStatus*, int32_t*));
     std::shared_ptr<TessalyDatabase> openCopy(const QString& copy);
@@ -182,7 +207,8 @@ private:
     // Deletes the ticked records of the category set-wise: their keys answer
     // the SQL function ticked(k), the linked rows and then the records' own rows
     // (table by key) go with one statement each, in one transaction. A record
-    // counts as removed when its row is no longer in table.
+    // counts as removed when its row is no longer in table. A category still
+    // listed as a count and ticked goes whole: ticked(k) holds for every key.
     void removeRowSet(Category c, const QString& copy, const QString& table, const QString& key,
         const QList<LinkedRows>& linked, qint64 (*keyOf)(const FileEntity&));
     void addSideFiles(const QString& copy, const QStringList& paths, const QString& folder);
@@ -197,6 +223,8 @@ private:
     void tellFreed(Category c, quint64 bytes);
     // Clean, phases two and three.
     void putBackAndSettle(const QList<Category>& order);
+    // A kind cleaned whole: its figures, its notice, and the rows the file kept.
+    void settleCounted(const Counted& k, bool back);
     void refuse(const QList<Category>& order, const QString& message);
     void removalNotice(Category c, const std::shared_ptr<FileEntity>& record);
 
@@ -271,6 +299,8 @@ private:
     BrowserWorkingCopies m_copies;
     bool m_scanned = false;
     QList<Outcome> m_outcomes;
+    QList<Counted> m_counted;
+    QList<CountedKind> m_countedKinds; // of this scan
     QList<SideFiles> m_sideFiles;
     QHash<QString, Category> m_copyOwners; // of this scan
     QHash<QString, quint64> m_sideFileBytes; // files beside a copy's original that go with its rows

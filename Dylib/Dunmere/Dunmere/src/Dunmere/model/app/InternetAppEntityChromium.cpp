@@ -65,15 +65,19 @@ void InternetAppEntity::queryChromiumProfile(const ChromiumProfile& p)
     scanned(Cache, nullptr);
 
     if (!getStopState() && makeCopy(QStringLiteral("History"), p.in("History"), false)) {
-        scanRows(History, QStringLiteral("History"), p.historySql, [browser](const TessalyResultSet& rs) {
-            auto e = HistoryEntity::create();
-            e->setCheckState(CheckState::On);
-            e->setBrowserType(browser);
-            e->setKey(rs.longLongIntForColumnIndex(0));
-            e->setUrl(rs.stringForColumnIndex(1));
-            e->setFileName(e->url());
-            return e;
-        });
+        // A history holds a hundred thousand pages: listed as their count, each
+        // page made only when the list is opened, and cleaned whole with one DELETE.
+        scanCounted(History, QStringLiteral("History"), QStringLiteral("select count(*) from urls"), p.historySql,
+            [browser](const TessalyResultSet& rs) {
+                auto e = HistoryEntity::create();
+                e->setCheckState(CheckState::On);
+                e->setBrowserType(browser);
+                e->setKey(rs.longLongIntForColumnIndex(0));
+                e->setUrl(rs.stringForColumnIndex(1));
+                e->setFilePath(e->url());
+                e->setFileName(e->url());
+                return e;
+            });
         // The files beside it that go with its pages count with it.
         quint64 sides = 0;
         for (const char* n : p.historySides)
