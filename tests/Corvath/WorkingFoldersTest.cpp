@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace Md = Platform::Metadata;
 
 TEST(WorkingFolders, DownloadFolderOnAFreshAccount)
@@ -155,4 +157,14 @@ TEST(WorkingFolders, KindNamesOfSampleItems)
     EXPECT_TRUE(GeneralUtility::itemKindForFile(QStringLiteral("folder"), missing).isNull());
     EXPECT_TRUE(GeneralUtility::itemKindForFile(QStringLiteral("alias"), missing).isNull());
     EXPECT_TRUE(GeneralUtility::itemKindForFile(QStringLiteral("other"), work).isNull());
+
+    // A link at the sample's name is never written through, even to a place not there yet.
+    const QString linked = t.folder(QStringLiteral("~/linked"));
+    const QString away = t.path(QStringLiteral("/private/away"));
+    t.folder(QStringLiteral("/private"));
+    ASSERT_EQ(::symlink(QFile::encodeName(away).constData(),
+                  QFile::encodeName(linked + QStringLiteral("/.DS_Store")).constData()),
+        0);
+    GeneralUtility::itemKindForFile(QStringLiteral("alias"), linked);
+    EXPECT_FALSE(QFileInfo::exists(away));
 }

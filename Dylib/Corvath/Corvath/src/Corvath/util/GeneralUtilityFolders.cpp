@@ -199,9 +199,11 @@ QString GeneralUtilityFolders::itemKindForFile(const QString& kind, const QStrin
         if (!ExtendTool::folderExist(workFolder))
             return QString();
         if (!ExtendTool::fileExist(store)) {
-            QFile f(store);
-            if (f.open(QIODevice::WriteOnly))
-                f.close();
+            // Made new only: a link at the name is not written through.
+            const int fd = ::open(
+                QFile::encodeName(store).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                ::close(fd);
         }
         const QString alias = PathText::join(workFolder, QStringLiteral(".DS_Store alias"));
         if (!Platform::Metadata::hasItem(alias))
