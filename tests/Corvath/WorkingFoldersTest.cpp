@@ -4,6 +4,7 @@
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -60,6 +61,27 @@ TEST(WorkingFolders, GlobalAndBackupFolders)
     EXPECT_EQ(GeneralUtility::zidezoziBackupFolder(), backup);
     EXPECT_TRUE(QFileInfo(backup).isDir());
     EXPECT_FALSE(Md::isHidden(backup));
+}
+
+// Our working folders are made through real folders only: a linked folder on
+// the way, or a link in a folder's place, makes nothing where it leads.
+TEST(WorkingFolders, NoneIsMadeThroughALink)
+{
+    MacTree t;
+    const QString elsewhere = t.folder(QStringLiteral("/private/elsewhere"));
+    const QString library = t.folder(QStringLiteral("~/Library"));
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(),
+                  QFile::encodeName(library + QStringLiteral("/Application Support")).constData()),
+        0);
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(),
+                  QFile::encodeName(t.path(QStringLiteral("~/zdglobal"))).constData()),
+        0);
+    GeneralUtility::appDownloadPath();
+    GeneralUtility::appConfigPath();
+    GeneralUtility::zidezoziBackupFolder();
+    EXPECT_TRUE(GeneralUtility::globalResourcePath().isNull());
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_FALSE(Md::isHidden(elsewhere));
 }
 
 TEST(WorkingFolders, ContainerEntryByBundleIdentifier)
