@@ -15,6 +15,8 @@
 
 #include <functional>
 
+#include <memory>
+
 #include <sys/mount.h>
 
 namespace {
@@ -86,6 +88,8 @@ TEST_F(RemovalRace, ATrashMoveAcrossFileSystemsCopiesIntoTheTrashItOpened)
     const QByteArray mountPoint = QFile::encodeName(downloads);
     if (::mount("rrz-downloads", mountPoint.constData(), "tmpfs", 0, "mode=0755") != 0)
         GTEST_SKIP() << "no right to mount a file system";
+    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> unmount(
+        &mountPoint, [](const QByteArray* m) { ::umount2(m->constData(), MNT_DETACH); });
     const QString trash = t.folder(QStringLiteral("~/.Trash"));
     const QString keep = t.folder(QStringLiteral("~/Documents/Keep"));
     LinkSwapper swapper(trash, QStringLiteral(".Trash-alt"), keep);
@@ -101,7 +105,6 @@ TEST_F(RemovalRace, ATrashMoveAcrossFileSystemsCopiesIntoTheTrashItOpened)
         moved += GeneralUtility::moveToTrash(item) ? 1 : 0;
     }
     swapper.stop();
-    ::umount2(mountPoint.constData(), MNT_DETACH);
     EXPECT_GT(moved, 0);
     EXPECT_EQ(QDir(keep).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     QFile::remove(t.path(QStringLiteral("~/.Trash-alt")));
