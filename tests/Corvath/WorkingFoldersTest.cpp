@@ -69,10 +69,10 @@ TEST(WorkingFolders, NoneIsMadeThroughALink)
 {
     MacTree t;
     const QString elsewhere = t.folder(QStringLiteral("/private/elsewhere"));
-    const QString library = t.folder(QStringLiteral("~/Library"));
-    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(),
-                  QFile::encodeName(library + QStringLiteral("/Application Support")).constData()),
-        0);
+    const QString support = t.path(QStringLiteral("~/Library/Application Support"));
+    QDir(support).removeRecursively();
+    t.folder(QStringLiteral("~/Library"));
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(support).constData()), 0);
     ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(),
                   QFile::encodeName(t.path(QStringLiteral("~/zdglobal"))).constData()),
         0);
