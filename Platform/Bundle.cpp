@@ -23,12 +23,12 @@ Bundle::Bundle(const QString& path)
     if (deep) {
         m_contentsPath = contents;
         m_resourcePath = contents + QStringLiteral("/Resources");
-        m_info = PropertyList::readDictionary(contents + QStringLiteral("/Info.plist"));
+        m_info = PropertyList::readResourceDictionary(contents + QStringLiteral("/Info.plist"));
     } else {
         // Shallow bundles keep Info.plist at the top.
         m_contentsPath = m_path;
         m_resourcePath = m_path + QStringLiteral("/Resources");
-        m_info = PropertyList::readDictionary(m_path + QStringLiteral("/Info.plist"));
+        m_info = PropertyList::readResourceDictionary(m_path + QStringLiteral("/Info.plist"));
     }
 }
 
@@ -46,7 +46,7 @@ const Bundle& Bundle::main()
                 r.m_path = QDir::cleanPath(dir);
                 r.m_contentsPath = r.m_path;
                 r.m_resourcePath = QDir::cleanPath(c);
-                r.m_info = PropertyList::readDictionary(r.m_resourcePath + QStringLiteral("/Info.plist"));
+                r.m_info = PropertyList::readResourceDictionary(r.m_resourcePath + QStringLiteral("/Info.plist"));
                 return r;
             }
         }

@@ -23,7 +23,7 @@ QList<int> executableArchitectures(const QString& path)
     char buf[4096];
     qsizetype got = 0;
     // A pipe or device in a program's place is never read.
-    const int fd = openRegularFile(path);
+    const int fd = openResource(path);
     if (fd < 0)
         return archs;
     while (got < qsizetype(sizeof buf)) {

@@ -32,7 +32,7 @@ QImage readIconFile(const QString& path, int side)
 {
     // Read through the bounded reader: a pipe or device in an icon's place
     // never reaches the image readers.
-    std::optional<QByteArray> data = readRegularFile(path);
+    std::optional<QByteArray> data = readResource(path);
     if (!data)
         return QImage();
     QBuffer buffer(&*data);

@@ -97,7 +97,7 @@ QImage ImageSource::imageWithData(const QByteArray& data)
 
 QImage ImageSource::imageWithContentsOfFile(const QString& path)
 {
-    const std::optional<QByteArray> data = readRegularFile(path);
+    const std::optional<QByteArray> data = readResource(path);
     return data ? imageWithData(*data) : QImage();
 }
 

@@ -379,19 +379,19 @@ std::optional<QStringList> unarchiveStrings(const QByteArray& data)
     return strings;
 }
 
-bool archiveRootObject(const QVariantMap& root, const QString& path)
+bool archiveResource(const QVariantMap& root, const QString& path)
 {
     const QByteArray data = archivedData(root);
     if (data.isEmpty())
         return false;
     // Replaced beside, never written through a link standing at the name.
-    return FileReplace::replaceFile(path, data);
+    return FileReplace::replaceResource(path, data);
 }
 
-std::optional<QVariantMap> unarchiveFile(const QString& path, PropertyList::Outcome* outcome)
+std::optional<QVariantMap> unarchiveResource(const QString& path, PropertyList::Outcome* outcome)
 {
     bool tooLarge = false;
-    const std::optional<QByteArray> data = readRegularFile(path, kMaxRegularFileRead, &tooLarge);
+    const std::optional<QByteArray> data = readResource(path, kMaxRegularFileRead, &tooLarge);
     if (!data) {
         if (outcome)
             *outcome = tooLarge ? PropertyList::Outcome::Declined : PropertyList::Outcome::Unreadable;

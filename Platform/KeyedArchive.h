@@ -65,8 +65,10 @@ QByteArray archivedStrings(const QStringList& strings);
 std::optional<QStringList> unarchiveStrings(const QByteArray& data);
 
 // Written atomically: the old file stays whole until the new one is complete.
-// A link at path is replaced by the file, never written through.
-bool archiveRootObject(const QVariantMap& root, const QString& path);
-std::optional<QVariantMap> unarchiveFile(const QString& path, PropertyList::Outcome* outcome = nullptr);
+// A link at path is replaced by the file, never written through. Both go by the
+// path's text, so never in the home: an archive of ours there is read through
+// OwnFolder (unarchiveObjects / unarchive of its bytes).
+bool archiveResource(const QVariantMap& root, const QString& path);
+std::optional<QVariantMap> unarchiveResource(const QString& path, PropertyList::Outcome* outcome = nullptr);
 
 } // namespace Platform::KeyedArchive

@@ -58,7 +58,7 @@ QVariantMap loadTable(const QString& lang)
 {
     const QString res = Bundle::main().resourcePath();
     auto table = [&res](const QString& l) {
-        return PropertyList::read(res + QLatin1Char('/') + l + QStringLiteral(".lproj/Localizable.strings"));
+        return PropertyList::readResource(res + QLatin1Char('/') + l + QStringLiteral(".lproj/Localizable.strings"));
     };
     QVariant t = table(lang);
     // A region variant ("en-GB") falls back to its language, a language we

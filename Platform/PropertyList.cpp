@@ -71,10 +71,10 @@ Outcome check(const QByteArray& data)
     return readOpenStep(data, nullptr);
 }
 
-QVariant read(const QString& path, Format* format, Outcome* outcome)
+QVariant readResource(const QString& path, Format* format, Outcome* outcome)
 {
     bool tooLarge = false;
-    const std::optional<QByteArray> data = readRegularFile(path, kMaxRegularFileRead, &tooLarge);
+    const std::optional<QByteArray> data = Platform::readResource(path, kMaxRegularFileRead, &tooLarge);
     if (!data) {
         if (outcome)
             *outcome = tooLarge ? Outcome::Declined : Outcome::Unreadable;
@@ -83,9 +83,9 @@ QVariant read(const QString& path, Format* format, Outcome* outcome)
     return fromData(*data, format, outcome);
 }
 
-QVariantMap readDictionary(const QString& path)
+QVariantMap readResourceDictionary(const QString& path)
 {
-    const QVariant v = read(path);
+    const QVariant v = readResource(path);
     return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap();
 }
 
@@ -119,13 +119,13 @@ QByteArray toData(const QVariant& value, Format format)
     return format == Format::Binary ? writeBinary(value) : writeXml(value);
 }
 
-bool write(const QString& path, const QVariant& value, Format format)
+bool writeResource(const QString& path, const QVariant& value, Format format)
 {
     const QByteArray data = toData(value, format);
     if (data.isEmpty())
         return false;
     // Replaced beside, never written through a link standing at the name.
-    return FileReplace::replaceFile(path, data);
+    return FileReplace::replaceResource(path, data);
 }
 
 } // namespace Platform::PropertyList

@@ -62,14 +62,16 @@ enum class Outcome { Read, NotAList, Declined, Unreadable };
 // An invalid QVariant when the bytes are no property list or the list is declined;
 // outcome tells which.
 QVariant fromData(const QByteArray& data, Format* format = nullptr, Outcome* outcome = nullptr);
-QVariant read(const QString& path, Format* format = nullptr, Outcome* outcome = nullptr);
+// By the path's text, as it stands: for a bundle's own resources and the system's
+// files only; a list of the home is read through a door (Platform/Doors/Doors.h).
+QVariant readResource(const QString& path, Format* format = nullptr, Outcome* outcome = nullptr);
 // The outcome fromData would give, Read meaning the bytes parse, at about the cost of
 // reading them: binary lists in the forms writers make are checked by their structure,
 // XML by its reader without building values (and the text decoded once); only other
 // forms are read whole.
 Outcome check(const QByteArray& data);
 // Convenience: the top-level dictionary, empty when missing or not a dictionary.
-QVariantMap readDictionary(const QString& path);
+QVariantMap readResourceDictionary(const QString& path);
 
 // Each value written so that plistlib and libplist read back the value given. Empty where
 // the format cannot hold one so (XML: a date outside years 1 to 9999, a control character
@@ -77,9 +79,9 @@ QVariantMap readDictionary(const QString& path);
 // any failure; a value inside that no list holds is left out.
 QByteArray toData(const QVariant& value, Format format);
 // Written atomically (temporary file and rename); false, the file left as it was, where
-// toData gives nothing or on any failure. A link
-// at path is replaced by the file, never written through.
-bool write(const QString& path, const QVariant& value, Format format = Format::Binary);
+// toData gives nothing or on any failure. A link at path is replaced by the file, never
+// written through; its folder is taken by the path's text, so never one of the home.
+bool writeResource(const QString& path, const QVariant& value, Format format = Format::Binary);
 
 // OpenStep text: dictionaries, arrays, quoted and bare strings, <hex data>, comments.
 // A ".strings" file is a dictionary without the outer braces; both are accepted.

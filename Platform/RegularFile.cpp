@@ -12,7 +12,7 @@ namespace Platform {
 
 namespace {
 
-// openRegularFile, leaving the status of what was opened in st.
+// openResource, leaving the status of what was opened in st.
 int openRegular(const QString& path, struct stat& st)
 {
     if (path.isEmpty())
@@ -34,7 +34,7 @@ int openRegular(const QString& path, struct stat& st)
 
 } // namespace
 
-int openRegularFile(const QString& path)
+int openResource(const QString& path)
 {
     struct stat st { };
     return openRegular(path, st);
@@ -86,7 +86,7 @@ std::optional<QByteArray> readOpenFile(int fd, qint64 sizeHint, qint64 cap, bool
     return data;
 }
 
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 cap, bool* tooLarge)
+std::optional<QByteArray> readResource(const QString& path, qint64 cap, bool* tooLarge)
 {
     if (tooLarge)
         *tooLarge = false;

@@ -1,5 +1,6 @@
 #include "Platform/SystemFacts.h"
 
+#include "Platform/Doors/UserFile.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/RegularFile.h"
@@ -96,8 +97,8 @@ void setSources(const Sources& s)
 
 QString productVersion()
 {
-    const QVariantMap v
-        = PropertyList::readDictionary(rooted(QStringLiteral("/System/Library/CoreServices/SystemVersion.plist")));
+    const QVariantMap v = PropertyList::readResourceDictionary(
+        rooted(QStringLiteral("/System/Library/CoreServices/SystemVersion.plist")));
     const QVariant pv = v.value(QStringLiteral("ProductVersion"));
     return pv.typeId() == QMetaType::QString ? pv.toString() : QString();
 }
@@ -181,7 +182,7 @@ QImage userPicture()
     const QString user = loginName();
     if (user.isEmpty() || user.startsWith(QLatin1Char('.')))
         return QImage();
-    const QVariantMap rec = PropertyList::readDictionary(
+    const QVariantMap rec = PropertyList::readResourceDictionary(
         rooted(QStringLiteral("/var/db/dslocal/nodes/Default/users/") + user + QStringLiteral(".plist")));
     const QVariant photo = rec.value(QStringLiteral("jpegphoto")).toList().value(0);
     if (photo.typeId() == QMetaType::QByteArray) {
@@ -192,7 +193,8 @@ QImage userPicture()
     const QString picture = rec.value(QStringLiteral("picture")).toList().value(0).toString();
     if (!picture.startsWith(QLatin1Char('/')) || !isInsideMacTree(rooted(picture)))
         return QImage();
-    const std::optional<QByteArray> data = readRegularFile(rooted(picture));
+    // It may lie in the home: read through the door to her files.
+    const std::optional<QByteArray> data = UserFile::readDeciding(rooted(picture));
     return data ? QImage::fromData(*data) : QImage();
 }
 

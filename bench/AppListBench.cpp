@@ -42,7 +42,7 @@ void makeApp(const QString& folder, const QString& name, const QString& identifi
         { QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0") },
         { QStringLiteral("CFBundlePackageType"), QStringLiteral("APPL") } };
     QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS"));
-    Platform::PropertyList::write(
+    Platform::PropertyList::writeResource(
         bundle + QStringLiteral("/Contents/Info.plist"), info, Platform::PropertyList::Format::Xml);
     QFile f(bundle + QStringLiteral("/Contents/MacOS/") + name);
     if (f.open(QIODevice::WriteOnly))
@@ -66,7 +66,7 @@ int readEveryInfo(const QStringList& folders, QStringList* names = nullptr)
     for (const QString& folder : folders) {
         const QStringList bundles = QDir(folder).entryList({ QStringLiteral("*.app") }, QDir::Dirs, QDir::Name);
         for (const QString& bundle : bundles) {
-            const QVariantMap info = Platform::PropertyList::readDictionary(
+            const QVariantMap info = Platform::PropertyList::readResourceDictionary(
                 folder + QLatin1Char('/') + bundle + QStringLiteral("/Contents/Info.plist"));
             if (!info.contains(QStringLiteral("CFBundleIdentifier")))
                 continue;

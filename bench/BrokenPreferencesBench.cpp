@@ -159,7 +159,7 @@ int main(int argc, char** argv)
         });
         printf("    %-44s %7.2f us a file\n", "the plain read", plainRead * 1e6 / double(names.size()));
         readRow("by path, as any file", names, plainRead,
-            [&](const QString& n) { return Platform::readRegularFile(folder + QLatin1Char('/') + n).has_value(); });
+            [&](const QString& n) { return Platform::readResource(folder + QLatin1Char('/') + n).has_value(); });
         readRow("by path through the gate", names, plainRead, [&](const QString& n) {
             return Platform::UserFile::readDeciding(folder + QLatin1Char('/') + n).has_value();
         });

@@ -150,7 +150,7 @@ bool makeCatalogue(const QString& root, int count)
         }
         const QString plist = bundle + QStringLiteral("/Contents/Info.plist");
         QDir().mkpath(QFileInfo(plist).path());
-        if (!Platform::PropertyList::write(plist, info, Platform::PropertyList::Format::Xml)
+        if (!Platform::PropertyList::writeResource(plist, info, Platform::PropertyList::Format::Xml)
             || !writeFile(bundle + QStringLiteral("/Contents/MacOS/") + name, executable(i % 3 == 0)))
             return false;
         Platform::Metadata::setValue(bundle, QStringLiteral("kMDItemLogicalSize"), qlonglong(1000000 + i * 1000));
@@ -160,7 +160,7 @@ bool makeCatalogue(const QString& root, int count)
     }
     const QString version = root + QStringLiteral("/System/Library/CoreServices/SystemVersion.plist");
     QDir().mkpath(QFileInfo(version).path());
-    return Platform::PropertyList::write(version,
+    return Platform::PropertyList::writeResource(version,
         QVariantMap { { QStringLiteral("ProductVersion"), QStringLiteral("10.15.7") } },
         Platform::PropertyList::Format::Xml);
 }
@@ -177,8 +177,8 @@ int reference(const QString& root)
     for (const QByteArray& line : find.readAllStandardOutput().split('\n')) {
         if (line.isEmpty())
             continue;
-        const QVariantMap info
-            = Platform::PropertyList::readDictionary(QFile::decodeName(line) + QStringLiteral("/Contents/Info.plist"));
+        const QVariantMap info = Platform::PropertyList::readResourceDictionary(
+            QFile::decodeName(line) + QStringLiteral("/Contents/Info.plist"));
         read += info.contains(QStringLiteral("CFBundleIdentifier")) ? 1 : 0;
     }
     return read;

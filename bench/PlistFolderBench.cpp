@@ -177,7 +177,7 @@ int check(const QString& dir)
     std::sort(names.begin(), names.end());
     int files = 0, notRead = 0;
     for (const std::string& name : names) {
-        const std::optional<QByteArray> bytes = Platform::readRegularFile(dir + u'/' + QFile::decodeName(name.c_str()));
+        const std::optional<QByteArray> bytes = Platform::readResource(dir + u'/' + QFile::decodeName(name.c_str()));
         if (!bytes)
             return 1;
         ++files;

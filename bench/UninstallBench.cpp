@@ -38,7 +38,7 @@ QString makeApp(const QString& folder, const QString& name, const QString& ident
         { QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0") },
         { QStringLiteral("CFBundlePackageType"), QStringLiteral("APPL") } };
     QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS"));
-    Platform::PropertyList::write(
+    Platform::PropertyList::writeResource(
         bundle + QStringLiteral("/Contents/Info.plist"), info, Platform::PropertyList::Format::Xml);
     writeFile(bundle + QStringLiteral("/Contents/MacOS/") + name, QByteArray(4096, 'x'));
     return bundle;

@@ -93,7 +93,7 @@ QWidget* InterfaceFile::loadWindow(const QString& name, InterfaceFileOwner* owne
     const QString path = Bundle::main().pathForResource(name, QStringLiteral("window"));
     if (path.isEmpty())
         return nullptr;
-    const QVariant root = PropertyList::read(path);
+    const QVariant root = PropertyList::readResource(path);
     if (root.typeId() != QMetaType::QVariantMap)
         return nullptr;
     return windowFromDescription(root.toMap(), owner);

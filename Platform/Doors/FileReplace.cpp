@@ -98,7 +98,7 @@ bool replaceEntryWith(int dirFd, const QByteArray& name, const QByteArray& data)
         == Outcome::Done;
 }
 
-bool replaceFile(const QString& path, const QByteArray& data)
+bool replaceResource(const QString& path, const QByteArray& data)
 {
     const QFileInfo info(path);
     const int dir = ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

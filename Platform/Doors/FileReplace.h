@@ -36,7 +36,8 @@ bool writeAll(int fd, const char* data, qsizetype size);
 // kernel where the two file systems allow it; false on any failed read or write.
 bool copyAll(int from, int to);
 
-// The entry at path replaced by data; its folder is opened as it stands.
-bool replaceFile(const QString& path, const QByteArray& data);
+// The entry at path replaced by data; its folder is opened as it stands, so
+// never one of the home (OwnFolder::replaceFile is the door there).
+bool replaceResource(const QString& path, const QByteArray& data);
 
 } // namespace Platform::FileReplace

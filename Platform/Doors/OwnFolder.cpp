@@ -105,4 +105,39 @@ bool OwnFolder::replaceFile(const QString& path, const QByteArray& data)
     return folder.isOpen() && FileReplace::replaceEntryWith(folder.fd(), name, data);
 }
 
+std::optional<QByteArray> OwnFolder::readFile(const QString& path, qint64 cap)
+{
+    QByteArray name;
+    const OwnFolder folder = holding(path, &name);
+    if (!folder.isOpen())
+        return std::nullopt;
+    // Ours: a regular file of the process's or of the user it cleans for. Looked
+    // at before the open, so no one else's file is even opened, and again as opened.
+    const auto ours = [](const struct stat& st) {
+        return S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == userId());
+    };
+    struct stat seen { };
+    if (::fstatat(folder.fd(), name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    if (!ours(seen)) {
+        errno = S_ISLNK(seen.st_mode) ? ELOOP : EPERM;
+        return std::nullopt;
+    }
+    // Without waiting: a pipe swapped in never holds the read up.
+    const int fd = ::openat(folder.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st { };
+    std::optional<QByteArray> data;
+    bool tooLarge = false;
+    const bool same = ::fstat(fd, &st) == 0 && ours(st) && st.st_dev == seen.st_dev && st.st_ino == seen.st_ino;
+    if (same)
+        data = readOpenFile(fd, st.st_size, cap, &tooLarge);
+    const int err = tooLarge ? EFBIG : same ? errno : EPERM;
+    ::close(fd);
+    if (!data)
+        errno = err;
+    return data;
+}
+
 } // namespace Platform

@@ -1,6 +1,10 @@
 #pragma once
+#include "Platform/RegularFile.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // One of our own folders in the home (settings, caches, temporary files,
 // logs), entered from the home step by step through real folders only: a link
@@ -34,6 +38,12 @@ public:
     // path's content replaced by data: written beside it and renamed over its
     // name in its folder, which is reached as above (and never made here).
     static bool replaceFile(const QString& path, const QByteArray& data);
+    // The whole of the regular file at path, read in its folder reached as
+    // above and never through a link at its name, when it is the process's or
+    // the cleaning user's (userId()); none otherwise, with errno kept (ENOENT
+    // when nothing is there, ELOOP for a link, EPERM for another's file, EFBIG
+    // past cap).
+    static std::optional<QByteArray> readFile(const QString& path, qint64 cap = kMaxRegularFileRead);
 
 private:
     int m_fd = -1;

@@ -118,43 +118,69 @@ UserFile& UserFile::operator=(UserFile&& other) noexcept
     return *this;
 }
 
-std::optional<QByteArray> UserFile::readDeciding(const QString& path)
+std::optional<QByteArray> UserFile::readDeciding(const QString& path, qint64 cap)
 {
+    // Outside the home, the file as its path names it.
     if (!path.startsWith(homeDirectory() + QLatin1Char('/')))
-        return readRegularFile(path);
+        return readResource(path, cap);
     QByteArray name;
     const OwnFolder folder = OwnFolder::holding(path, &name, OwnFolder::Mode::Open);
     if (!folder.isOpen())
         return std::nullopt;
-    return readDecidingAt(folder.fd(), name, true, userId());
+    return readDecidingAt(folder.fd(), name, true, userId(), cap);
 }
 
-std::optional<QByteArray> UserFile::readDecidingAt(int dirFd, const QByteArray& name, bool inHome, uint user)
+namespace {
+
+// The one place a deciding file is judged, by its status before the open and
+// again by what was opened. In the home: a regular file, no link, the user's
+// or the system's; elsewhere any regular file, a link followed. The open
+// file, its status in opened; -1 when refused.
+int openDecidingIn(int dirFd, const QByteArray& name, bool inHome, uint user, struct stat& opened)
 {
-    // The one place a deciding file is judged, by its status before the open
-    // and again by what was opened. In the home: a regular file, no link, the
-    // user's or the system's; elsewhere any regular file, a link followed.
     const auto decides = [inHome, user](const struct stat& st) {
-        return S_ISREG(st.st_mode) && (!inHome || ownerFits(st, user, Owners::UserOrSystem));
+        return S_ISREG(st.st_mode) && (!inHome || ownerFits(st, user, UserFile::Owners::UserOrSystem));
     };
     const int noLink = inHome ? AT_SYMLINK_NOFOLLOW : 0;
     // Looked at first, so no pipe or device is ever opened.
     struct stat st { };
     if (dirFd < 0 || name.isEmpty() || ::fstatat(dirFd, name.constData(), &st, noLink) != 0 || !decides(st))
-        return std::nullopt;
+        return -1;
     const int fd
         = ::openat(dirFd, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (inHome ? O_NOFOLLOW : 0));
     if (fd < 0)
-        return std::nullopt;
+        return -1;
     // Judged again as opened, should something else have taken the name meanwhile.
-    struct stat opened { };
     if (::fstat(fd, &opened) != 0 || !decides(opened)) {
         ::close(fd);
-        return std::nullopt;
+        return -1;
     }
-    std::optional<QByteArray> data = readOpenFile(fd, opened.st_size, kMaxRegularFileRead);
+    return fd;
+}
+
+} // namespace
+
+std::optional<QByteArray> UserFile::readDecidingAt(
+    int dirFd, const QByteArray& name, bool inHome, uint user, qint64 cap)
+{
+    struct stat opened { };
+    const int fd = openDecidingIn(dirFd, name, inHome, user, opened);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> data = readOpenFile(fd, opened.st_size, cap);
     ::close(fd);
     return data;
+}
+
+int UserFile::openDeciding(const QString& path)
+{
+    // Outside the home, the file as its path names it.
+    if (!path.startsWith(homeDirectory() + QLatin1Char('/')))
+        return openResource(path);
+    QByteArray name;
+    const OwnFolder folder = OwnFolder::holding(path, &name, OwnFolder::Mode::Open);
+    struct stat opened { };
+    return folder.isOpen() ? openDecidingIn(folder.fd(), name, true, userId(), opened) : -1;
 }
 
 KeptReason UserFile::reason() const

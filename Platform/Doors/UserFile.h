@@ -67,14 +67,20 @@ public:
     // The same with a property list written in format (OpenStep as XML); false
     // where the format cannot hold the value.
     bool replace(const QVariant& list, PropertyList::Format format);
-    // A file that decides what to offer for removal: one in the home read as
-    // above, the user's or the system's; one outside it any regular file, capped.
-    // Nothing when it cannot be read so.
-    static std::optional<QByteArray> readDeciding(const QString& path);
+    // A file that decides what to offer for removal, or that is shown (a
+    // picture, an attachment, a preview): one in the home read as above, the
+    // user's or the system's; one outside it any regular file. Up to cap bytes;
+    // nothing when it cannot be read so.
+    static std::optional<QByteArray> readDeciding(const QString& path, qint64 cap = kMaxRegularFileRead);
     // The same of the entry name of the folder open at dirFd, for a scan that
     // holds its folder open: inHome for a folder reached from the home through
     // real folders only, user the cleaning user's id (userId()), taken once.
-    static std::optional<QByteArray> readDecidingAt(int dirFd, const QByteArray& name, bool inHome, uint user);
+    static std::optional<QByteArray> readDecidingAt(
+        int dirFd, const QByteArray& name, bool inHome, uint user, qint64 cap = kMaxRegularFileRead);
+    // The file readDeciding would read, opened for a reader that takes it in
+    // parts (a digest, a movie's frames); -1 when it is refused. The caller
+    // closes it.
+    static int openDeciding(const QString& path);
 
     // Why the last replace wrote nothing: Changed when the name no longer held
     // the file read, Rights where the folder takes no new file from the user.

@@ -6,6 +6,7 @@
 
 #include "Corvath/category/NSStringExtendTool.h"
 #include "Platform/Dispatch.h"
+#include "Platform/Doors/OwnFolder.h"
 #include "Platform/Localization.h"
 #include "Platform/PropertyList.h"
 #include "Platform/UserDefaults.h"
@@ -135,7 +136,9 @@ void CheckUpdater::curlDownloadCompleted(CurlDownload* download)
 UpdateInfo CheckUpdater::parsePlistContent(const QString& path)
 {
     UpdateInfo info;
-    const QVariantMap root = QFileInfo::exists(path) ? Platform::PropertyList::readDictionary(path) : QVariantMap();
+    // The feed lies in our own folder: read there, never through a link.
+    const auto data = Platform::OwnFolder::readFile(path);
+    const QVariantMap root = data ? Platform::PropertyList::fromData(*data).toMap() : QVariantMap();
     const QVariantMap mac = root.value(QStringLiteral("mac")).toMap();
     const auto l = listener();
     RuntimeStatus& rs = RuntimeStatus::shared();

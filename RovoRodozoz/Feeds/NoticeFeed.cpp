@@ -4,6 +4,7 @@
 #include "RovoRodozoz/PageKit/RuntimeStatus.h"
 
 #include "Platform/Dispatch.h"
+#include "Platform/Doors/OwnFolder.h"
 #include "Platform/PropertyList.h"
 
 #include <QFileInfo>
@@ -85,7 +86,9 @@ void NoticeFeed::curlDownloadWithError(CurlDownload* download, quint64 kind)
 
 void NoticeFeed::mapFeed(const QString& path)
 {
-    const QVariantMap root = Platform::PropertyList::readDictionary(path);
+    // The feed lies in our own folder: read there, never through a link.
+    const auto data = Platform::OwnFolder::readFile(path);
+    const QVariantMap root = data ? Platform::PropertyList::fromData(*data).toMap() : QVariantMap();
     RuntimeStatus& rs = RuntimeStatus::shared();
     AdvertModel model = rs.advertConfig();
     const QString folder = FeedCache::cacheFolder();

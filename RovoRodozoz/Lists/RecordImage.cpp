@@ -1,8 +1,8 @@
 #include "RovoRodozoz/Lists/RecordImage.h"
 
 #include "Corvath/category/NSStringExtendToolResources.h"
+#include "Platform/Doors/UserFile.h"
 #include "Platform/ImageSource.h"
-#include "Platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -13,7 +13,7 @@ QImage read(const QString& path)
 {
     if (path.isEmpty())
         return QImage();
-    std::optional<QByteArray> data = Platform::readRegularFile(path, kMaxBytes);
+    std::optional<QByteArray> data = Platform::UserFile::readDeciding(path, kMaxBytes);
     if (!data)
         return QImage();
     // A few bytes may claim a picture of gigapixels: ask its size before decoding.

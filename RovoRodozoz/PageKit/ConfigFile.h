@@ -1,8 +1,11 @@
 #pragma once
+#include "Platform/Doors/OwnFolder.h"
 #include "Platform/KeyedArchive.h"
 
 #include <QFileInfo>
 #include <QString>
+
+#include <cerrno>
 
 namespace RovoRodozoz::ConfigFile {
 
@@ -11,12 +14,14 @@ namespace RovoRodozoz::ConfigFile {
 // empty string when the file could not be moved.
 QString keepBeside(const QString& path);
 
-// The record stored at path: decoded when it is an archive of R; otherwise
-// the broken file is kept beside and a default record is written at once.
+// The record stored at path, read in our own folder (OwnFolder): decoded when
+// it is an archive of R; otherwise the broken file is kept beside and a
+// default record is written at once.
 template <class R> R load(const QString& path)
 {
-    if (QFileInfo::exists(path)) {
-        const auto root = Platform::KeyedArchive::unarchiveFile(path);
+    const auto data = Platform::OwnFolder::readFile(path);
+    if (data || errno != ENOENT) {
+        const auto root = data ? Platform::KeyedArchive::unarchive(*data) : std::nullopt;
         if (root && Platform::KeyedArchive::className(*root) == QLatin1String(R::className))
             return R::initWithCoder(*root);
         keepBeside(path);

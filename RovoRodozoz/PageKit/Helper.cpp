@@ -11,6 +11,7 @@
 #include "Platform/AppKit/Button.h"
 #include "Platform/AppKit/View.h"
 #include "Platform/Bundle.h"
+#include "Platform/Doors/FileReplace.h"
 #include "Platform/Doors/OwnFolder.h"
 #include "Platform/Localization.h"
 #include "Platform/NotificationCenter.h"
@@ -25,6 +26,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace RovoRodozoz {
@@ -85,27 +88,6 @@ AttributedText Helper::setSingleTextAttributedString(
     range.format.setBackground(Qt::transparent);
     out.formats.append(range);
     return out;
-}
-
-QString Helper::resourcePathOfAppDir(const QString& name, const QString& ofType)
-{
-    const QString path = getAppSupportPath() + QLatin1Char('/') + name + QLatin1Char('.') + ofType;
-    if (!QFileInfo::exists(path)) {
-        const QString source = Platform::Bundle::main().pathForResource(name, ofType);
-        if (!source.isEmpty()) {
-            created(getAppSupportPath());
-            QFile::copy(source, path);
-        }
-    }
-    return path;
-}
-
-QVariantMap Helper::getPlistFileDir(const QString& path, bool* found)
-{
-    const QVariant v = path.isEmpty() ? QVariant() : Platform::PropertyList::read(path);
-    if (found)
-        *found = v.typeId() == QMetaType::QVariantMap;
-    return v.toMap();
 }
 
 bool Helper::backupFileIsDamaged(const QString& path) { return QFileInfo::exists(path); }
@@ -195,7 +177,7 @@ bool Helper::isValidSqlite(const QString& path)
         return false;
     QByteArray head;
     // A pipe in the download's place is never read.
-    if (const int fd = Platform::openRegularFile(path); fd >= 0) {
+    if (const int fd = Platform::openResource(path); fd >= 0) {
         head.resize(6);
         const ssize_t n = ::read(fd, head.data(), size_t(head.size()));
         head.resize(n > 0 ? qsizetype(n) : 0);
@@ -222,13 +204,19 @@ QObject* Helper::classObject()
 
 bool Helper::copyRemoteFile(const QString& source, const QString& toLocalFile)
 {
-    if (QFileInfo::exists(toLocalFile)) {
-        Zazediz::shared().writeInfoLog(QStringLiteral("%1 is Exist!").arg(Platform::shownPath(toLocalFile)));
+    const int in = Platform::openResource(source);
+    if (in < 0) {
+        Zazediz::shared().writeInfoLog(QStringLiteral("file1 is nil"));
         return false;
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        Zazediz::shared().writeInfoLog(QStringLiteral("file1 is nil"));
+    // Made new, never over what stands there nor through a link at the name.
+    const int out = ::open(QFile::encodeName(toLocalFile).constData(),
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    if (out < 0) {
+        Zazediz::shared().writeInfoLog(errno == EEXIST || errno == ELOOP
+                ? QStringLiteral("%1 is Exist!").arg(Platform::shownPath(toLocalFile))
+                : QStringLiteral("file2 is nil"));
+        ::close(in);
         return false;
     }
     QVariantMap info { { QStringLiteral("Source"), source }, { QStringLiteral("Target"), toLocalFile },
@@ -239,27 +227,31 @@ bool Helper::copyRemoteFile(const QString& source, const QString& toLocalFile)
         Platform::NotificationCenter::defaultCenter().postNotificationName(name, classObject(), info);
     };
     post(QStringLiteral("AFCFileCopyBegin"));
-    QFile out(toLocalFile);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Zazediz::shared().writeInfoLog(QStringLiteral("file2 is nil"));
-        return false;
-    }
     qulonglong total = 0;
+    QByteArray chunk(131072, Qt::Uninitialized);
+    bool ok = true;
     for (;;) {
-        const QByteArray chunk = in.read(131072);
-        if (chunk.isEmpty())
+        const ssize_t n = ::read(in, chunk.data(), size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
             break;
-        out.write(chunk);
-        total += qulonglong(chunk.size());
-        info.insert(QStringLiteral("CurCopiedSize"), qulonglong(chunk.size()));
+        }
+        if (!Platform::FileReplace::writeAll(out, chunk.constData(), n)) {
+            ok = false;
+            break;
+        }
+        total += qulonglong(n);
+        info.insert(QStringLiteral("CurCopiedSize"), qulonglong(n));
         info.insert(QStringLiteral("TotalCopiedSize"), total);
         post(QStringLiteral("AFCFileCopyProgress"));
     }
-    out.close();
-    in.close();
+    ::close(in);
+    ok = ::close(out) == 0 && ok;
     info.insert(QStringLiteral("CurCopiedSize"), 0);
     post(QStringLiteral("AFCFileCopyDone"));
-    return true;
+    return ok;
 }
 
 QString Helper::createExportPath(const QString& folder, const QString& withCategory)
@@ -324,7 +316,7 @@ QFont myriad(double size) { return ExtendTool::fontWithFontName(QStringLiteral("
 QVariantMap messageTemplates()
 {
     const QString path = Platform::Bundle::main().pathForResource(QStringLiteral("DataPlist"), QStringLiteral("plist"));
-    return path.isEmpty() ? QVariantMap() : Platform::PropertyList::readDictionary(path);
+    return path.isEmpty() ? QVariantMap() : Platform::PropertyList::readResourceDictionary(path);
 }
 
 QByteArray shortLength(qint64 length)

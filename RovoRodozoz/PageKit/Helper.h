@@ -45,13 +45,10 @@ public:
     static QString getiCloudLocalPath();
     static QString getAppDownloadCachePath();
     static QString getSoftwareBackupFolderPath(const QString& first, const QString& withUuid);
-    static QString resourcePathOfAppDir(const QString& name, const QString& ofType);
     static QString getAppUdidPath(const QString& identifier);
     static QString getAppIpswPath();
     // H/<hashString of "SqliteFolder">, created.
     static QString getSqliteFilePath();
-    // Null for an empty path or a file that is no property-list dictionary.
-    static QVariantMap getPlistFileDir(const QString& path, bool* found = nullptr);
     static bool backupFileIsDamaged(const QString& path);
     static bool backupFileIsEncrypt(const QVariantMap& info);
     static bool backupFileIsAbove4(const QVariantMap& info);

@@ -101,15 +101,6 @@ void RuntimeStatus::checkLanguage()
     m_currLanguageType = 0;
 }
 
-QString RuntimeStatus::getCommonConfigFolder()
-{
-    const QString path
-        = QDir(Platform::homeDirectory()).filePath(QStringLiteral("Library/Application Support/Dadu Config"));
-    if (!QFileInfo::exists(path))
-        GeneralUtility::mkHideDir(path, true);
-    return path;
-}
-
 #define RRZ_RECORD_ACCESSORS(Type, getter, setter, member)                                                             \
     Type RuntimeStatus::getter() const                                                                                 \
     {                                                                                                                  \

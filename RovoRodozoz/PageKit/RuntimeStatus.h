@@ -37,8 +37,6 @@ public:
     void checkLanguage();
     // Writes ["en"] as the preferred languages unless English already comes first.
     static void switchLanguageToEnglish();
-    // "Dadu Config" in Application Support, created hidden when missing.
-    QString getCommonConfigFolder();
     void synchronized() { }
 
     QString hiddenConfigPath() const { return m_hiddenConfigPath; }

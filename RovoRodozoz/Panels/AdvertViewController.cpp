@@ -14,7 +14,7 @@
 #include "Corvath/category/NSStringExtendToolResources.h"
 #include "Platform/AppKit/TextField.h"
 #include "Platform/Dispatch.h"
-#include "Platform/RegularFile.h"
+#include "Platform/Doors/OwnFolder.h"
 
 #include <QTimer>
 
@@ -69,7 +69,8 @@ void AdvertViewController::awakeFromNib()
             if (!ad.adImagePath.isEmpty())
                 picture = ExtendTool::getImage(ad.adImagePath);
         } else if (!ad.adImagePath.isEmpty()) {
-            if (const auto data = Platform::readRegularFile(ad.adImagePath))
+            // A picture of the feed's cache, in our own folder.
+            if (const auto data = Platform::OwnFolder::readFile(ad.adImagePath))
                 picture = QImage::fromData(*data);
         }
         if (!picture.isNull())

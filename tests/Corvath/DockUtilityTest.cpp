@@ -77,7 +77,7 @@ protected:
                 { QStringLiteral("orientation"), QStringLiteral("bottom") } },
             true);
     }
-    QVariantMap domain() const { return PL::readDictionary(prefs()); }
+    QVariantMap domain() const { return PL::readResourceDictionary(prefs()); }
     QVariantList section(const char* name) const { return domain().value(QLatin1String(name)).toList(); }
     QString prefs() const { return tree.path(QStringLiteral("~/Library/Preferences/com.apple.dock.plist")); }
     QByteArray bytes() const

@@ -15,6 +15,8 @@
 
 #include <functional>
 
+#include <memory>
+
 #include <sys/mount.h>
 
 namespace {
@@ -76,6 +78,36 @@ TEST_F(RemovalRace, ASwappedLinkNeverTurnsARemovalOrATrashMove)
             EXPECT_EQ(turnedRemovals(folder, canaryParent, c.act), 0) << c.name << " " << qPrintable(canaryParent);
         }
     }
+}
+
+// Across file systems the Trash gets a copy, made in the Trash folder the move
+// opened: the Trash swapped for a link meanwhile never takes it elsewhere.
+TEST_F(RemovalRace, ATrashMoveAcrossFileSystemsCopiesIntoTheTrashItOpened)
+{
+    const QString downloads = t.folder(QStringLiteral("~/Downloads"));
+    const QByteArray mountPoint = QFile::encodeName(downloads);
+    if (::mount("rrz-downloads", mountPoint.constData(), "tmpfs", 0, "mode=0755") != 0)
+        GTEST_SKIP() << "no right to mount a file system";
+    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> unmount(
+        &mountPoint, [](const QByteArray* m) { ::umount2(m->constData(), MNT_DETACH); });
+    const QString trash = t.folder(QStringLiteral("~/.Trash"));
+    const QString keep = t.folder(QStringLiteral("~/Documents/Keep"));
+    LinkSwapper swapper(trash, QStringLiteral(".Trash-alt"), keep);
+    EXPECT_TRUE(swapper.isValid());
+    int moved = 0;
+    swapper.start();
+    for (int i = 0; i < 300; ++i) {
+        const QString item = downloads + QStringLiteral("/item%1").arg(i);
+        QFile f(item);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        moved += GeneralUtility::moveToTrash(item) ? 1 : 0;
+    }
+    swapper.stop();
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(QDir(keep).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QFile::remove(t.path(QStringLiteral("~/.Trash-alt")));
 }
 
 TEST_F(RemovalRace, TheRootAndTheHomeAndWhatHoldsThemAreNeverDestroyed)

@@ -4,10 +4,13 @@
 #include "support/MacTree.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace Md = Platform::Metadata;
 
@@ -58,6 +61,27 @@ TEST(WorkingFolders, GlobalAndBackupFolders)
     EXPECT_EQ(GeneralUtility::zidezoziBackupFolder(), backup);
     EXPECT_TRUE(QFileInfo(backup).isDir());
     EXPECT_FALSE(Md::isHidden(backup));
+}
+
+// Our working folders are made through real folders only: a linked folder on
+// the way, or a link in a folder's place, makes nothing where it leads.
+TEST(WorkingFolders, NoneIsMadeThroughALink)
+{
+    MacTree t;
+    const QString elsewhere = t.folder(QStringLiteral("/private/elsewhere"));
+    const QString support = t.path(QStringLiteral("~/Library/Application Support"));
+    QDir(support).removeRecursively();
+    t.folder(QStringLiteral("~/Library"));
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(support).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(),
+                  QFile::encodeName(t.path(QStringLiteral("~/zdglobal"))).constData()),
+        0);
+    GeneralUtility::appDownloadPath();
+    GeneralUtility::appConfigPath();
+    GeneralUtility::zidezoziBackupFolder();
+    EXPECT_TRUE(GeneralUtility::globalResourcePath().isNull());
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_FALSE(Md::isHidden(elsewhere));
 }
 
 TEST(WorkingFolders, ContainerEntryByBundleIdentifier)
@@ -155,4 +179,14 @@ TEST(WorkingFolders, KindNamesOfSampleItems)
     EXPECT_TRUE(GeneralUtility::itemKindForFile(QStringLiteral("folder"), missing).isNull());
     EXPECT_TRUE(GeneralUtility::itemKindForFile(QStringLiteral("alias"), missing).isNull());
     EXPECT_TRUE(GeneralUtility::itemKindForFile(QStringLiteral("other"), work).isNull());
+
+    // A link at the sample's name is never written through, even to a place not there yet.
+    const QString linked = t.folder(QStringLiteral("~/linked"));
+    const QString away = t.path(QStringLiteral("/private/away"));
+    t.folder(QStringLiteral("/private"));
+    ASSERT_EQ(::symlink(QFile::encodeName(away).constData(),
+                  QFile::encodeName(linked + QStringLiteral("/.DS_Store")).constData()),
+        0);
+    GeneralUtility::itemKindForFile(QStringLiteral("alias"), linked);
+    EXPECT_FALSE(QFileInfo::exists(away));
 }

@@ -43,7 +43,7 @@ TEST(AppDock, ReadsOnceAndWritesOnlyTheTileChangesIntoTheCurrentFile)
         { QStringLiteral("persistent-others"), QVariantList {} },
         { QStringLiteral("tilesize"), 48 },
     };
-    PL::write(f.plist, original, PL::Format::Binary);
+    PL::writeResource(f.plist, original, PL::Format::Binary);
     QVariantMap* dock = op.getAppDockIconItems();
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(f.guids(*dock), (QStringList { QStringLiteral("1"), QStringLiteral("2") }));
@@ -53,7 +53,7 @@ TEST(AppDock, ReadsOnceAndWritesOnlyTheTileChangesIntoTheCurrentFile)
     changed.insert(
         QStringLiteral("persistent-apps"), QVariantList { f.tile("1", "Foo"), f.tile("2", "Bar"), f.tile("3", "New") });
     changed.insert(QStringLiteral("tilesize"), 64);
-    PL::write(f.plist, changed, PL::Format::Binary);
+    PL::writeResource(f.plist, changed, PL::Format::Binary);
 
     // Our uninstall takes Foo's tile out of what it read.
     QVariantList apps = dock->value(QStringLiteral("persistent-apps")).toList();
@@ -65,7 +65,7 @@ TEST(AppDock, ReadsOnceAndWritesOnlyTheTileChangesIntoTheCurrentFile)
     ASSERT_GT(dockPid, 0);
     EXPECT_TRUE(op.syncAppDockIconItems());
     PL::Format format = PL::Format::Xml;
-    const QVariantMap written = PL::read(f.plist, &format).toMap();
+    const QVariantMap written = PL::readResource(f.plist, &format).toMap();
     EXPECT_EQ(format, PL::Format::Binary);
     EXPECT_EQ(f.guids(written), (QStringList { QStringLiteral("2"), QStringLiteral("3") }));
     EXPECT_EQ(written.value(QStringLiteral("tilesize")).toInt(), 64);
@@ -80,8 +80,8 @@ TEST(AppDock, NeverWritesWhatWasNotReadOrCannotBeReadNow)
     EXPECT_FALSE(op.syncAppDockIconItems()) << "never read";
     EXPECT_FALSE(QFileInfo::exists(f.plist));
 
-    PL::write(f.plist, QVariantMap { { QStringLiteral("persistent-apps"), QVariantList { f.tile("1", "Foo") } } },
-        PL::Format::Binary);
+    PL::writeResource(f.plist,
+        QVariantMap { { QStringLiteral("persistent-apps"), QVariantList { f.tile("1", "Foo") } } }, PL::Format::Binary);
     QVariantMap* dock = op.getAppDockIconItems();
     ASSERT_NE(dock, nullptr);
     dock->insert(QStringLiteral("persistent-apps"), QVariantList {});

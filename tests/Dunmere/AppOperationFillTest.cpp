@@ -17,6 +17,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using AppFixtures::spec;
 
 namespace {
@@ -137,9 +139,10 @@ TEST(AppOperationFill, NamesVersionsAndDomainsFallBack)
     };
     for (const auto& c : cases) {
         const QString path = t.app(spec(QStringLiteral("Foo"), QLatin1String(c.identifier)));
-        QVariantMap info = Platform::PropertyList::readDictionary(path + QStringLiteral("/Contents/Info.plist"));
+        QVariantMap info
+            = Platform::PropertyList::readResourceDictionary(path + QStringLiteral("/Contents/Info.plist"));
         info.insert(c.info);
-        Platform::PropertyList::write(path + QStringLiteral("/Contents/Info.plist"), info);
+        Platform::PropertyList::writeResource(path + QStringLiteral("/Contents/Info.plist"), info);
         AppEntity e;
         ASSERT_TRUE(op.wBscInfoFrPath(path, &e)) << c.identifier;
         EXPECT_EQ(e.appName(), QLatin1String(c.name)) << c.identifier;
@@ -305,6 +308,24 @@ TEST(AppOperationFill, MadeIconsPerBundleRenewedAndOnlyWhenAskedFor)
     stale.close();
     EXPECT_EQ(AppOperation::getOrCreateIconPath({}, first), iconA);
     EXPECT_FALSE(QImage(iconA).isNull());
+
+    // Our folder swapped for a link, or for a folder of someone else's: nothing is made there.
+    const QString elsewhere = t.folder(QStringLiteral("/private/elsewhere"));
+    const QByteArray cacheName = QFile::encodeName(cache);
+    for (const bool linked : { true, false }) {
+        QDir(cache).removeRecursively();
+        if (linked) {
+            ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), cacheName.constData()), 0);
+        } else {
+            ASSERT_EQ(::mkdir(cacheName.constData(), 0700), 0);
+            ASSERT_EQ(::chown(cacheName.constData(), 502, 20), 0);
+        }
+        EXPECT_TRUE(AppOperation::getOrCreateIconPath({}, first).isEmpty()) << linked;
+        EXPECT_TRUE(filesBelow(elsewhere).isEmpty()) << linked;
+        EXPECT_TRUE(linked || filesBelow(cache).isEmpty());
+        ::unlink(cacheName.constData());
+        QDir(cache).removeRecursively();
+    }
 }
 
 // A drawn picture reads back as drawn; an icon file no reader can trust gives

@@ -214,7 +214,7 @@ TEST_F(BrowserFixture, CleanRemovesExactlyTheTickedRecordsAndKeepsEveryDatabaseS
     EXPECT_FALSE(QFileInfo::exists(paths.chromeProfile + QStringLiteral("/Visited Links")));
     EXPECT_FALSE(QFileInfo::exists(paths.opera + QStringLiteral("/History Provider Cache")));
     QSet<QString> safariDownloads;
-    for (const QVariant& v : Platform::PropertyList::read(paths.safari + QStringLiteral("/Downloads.plist"))
+    for (const QVariant& v : Platform::PropertyList::readResource(paths.safari + QStringLiteral("/Downloads.plist"))
                                  .toMap()
                                  .value(QStringLiteral("DownloadHistory"))
                                  .toList())
@@ -485,7 +485,7 @@ TEST_F(BrowserFixture, SafariOlderHistoryListLosesOnlyItsTickedEntries)
     op.removeInternetJunk();
     Platform::PropertyList::Format format = Platform::PropertyList::Format::Xml;
     const QVariantMap after
-        = Platform::PropertyList::read(paths.safari + QStringLiteral("/History.plist"), &format).toMap();
+        = Platform::PropertyList::readResource(paths.safari + QStringLiteral("/History.plist"), &format).toMap();
     EXPECT_EQ(format, Platform::PropertyList::Format::Binary);
     QStringList left;
     for (const QVariant& v : after.value(QStringLiteral("WebHistoryDates")).toList())

@@ -219,7 +219,7 @@ TEST(ExtensionSafari, EntriesLeaveTheListOnlyWithTheirArchive)
             QStringLiteral("Three.safariextz+") }));
 
     named(*kind, QStringLiteral("Two.safariextz"))->setEnabledManually(true);
-    EXPECT_TRUE(PL::readDictionary(list)
+    EXPECT_TRUE(PL::readResourceDictionary(list)
                     .value(QStringLiteral("Installed Extensions"))
                     .toList()
                     .at(1)
@@ -230,7 +230,7 @@ TEST(ExtensionSafari, EntriesLeaveTheListOnlyWithTheirArchive)
     named(*kind, QStringLiteral("One.safariextz"))->setCheckState(CheckState::On, false, nullptr);
     kind->removeExtensions();
     QStringList left;
-    for (const QVariant& v : PL::readDictionary(list).value(QStringLiteral("Installed Extensions")).toList())
+    for (const QVariant& v : PL::readResourceDictionary(list).value(QStringLiteral("Installed Extensions")).toList())
         left << v.toMap().value(QStringLiteral("Archive File Name")).toString();
     EXPECT_EQ(left,
         QStringList({ QStringLiteral("Two.safariextz"), QStringLiteral("../Outside.safariextz"),

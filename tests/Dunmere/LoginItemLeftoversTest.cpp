@@ -24,12 +24,12 @@ struct Mac {
     QString dock() { return t.path(QStringLiteral("~/Library/Preferences/com.apple.dock.plist")); }
     void writeDock(const QVariantList& apps)
     {
-        PL::write(dock(), QVariantMap { { QStringLiteral("persistent-apps"), apps } }, PL::Format::Binary);
+        PL::writeResource(dock(), QVariantMap { { QStringLiteral("persistent-apps"), apps } }, PL::Format::Binary);
     }
     QStringList guids()
     {
         QStringList g;
-        for (const QVariant& v : PL::read(dock()).toMap().value(QStringLiteral("persistent-apps")).toList())
+        for (const QVariant& v : PL::readResource(dock()).toMap().value(QStringLiteral("persistent-apps")).toList())
             g.append(v.toMap().value(QStringLiteral("GUID")).toString());
         return g;
     }
@@ -75,7 +75,7 @@ TEST(LoginItemLeftovers, DockTilesOfAnApplication)
         AppFixtures::dockTile(QStringLiteral("4"), foo, QStringLiteral("COM.ACME.FOO")) });
     Catalogue c;
     // A copy of the Dock read before the tiles were added does not hide them.
-    const QVariantList current = PL::read(m.dock()).toMap().value(QStringLiteral("persistent-apps")).toList();
+    const QVariantList current = PL::readResource(m.dock()).toMap().value(QStringLiteral("persistent-apps")).toList();
     m.writeDock({});
     c.op.getAppDockIconItems();
     m.writeDock(current);

@@ -108,7 +108,7 @@ protected:
     {
         return tree.path(QStringLiteral("~/Library/Preferences/") + QLatin1String(name));
     }
-    QVariantMap read(const char* name) const { return Platform::PropertyList::read(prefs(name)).toMap(); }
+    QVariantMap read(const char* name) const { return Platform::PropertyList::readResource(prefs(name)).toMap(); }
 
     MacTree tree;
     std::shared_ptr<BaseNode> scanNode;

@@ -38,20 +38,20 @@ TEST(FileReplace, WritersReplaceALinkNeverWriteThroughIt)
         std::function<bool(const QString&)> write;
         std::function<bool(const QString&)> readsBack;
     } writers[] = {
-        { "keyed archive", [&](const QString& p) { return KeyedArchive::archiveRootObject(archive, p); },
+        { "keyed archive", [&](const QString& p) { return KeyedArchive::archiveResource(archive, p); },
             [](const QString& p) {
-                const auto root = KeyedArchive::unarchiveFile(p);
+                const auto root = KeyedArchive::unarchiveResource(p);
                 return root && root->value(QStringLiteral("version")).toString() == QStringLiteral("2.0");
             } },
         { "property list",
             [](const QString& p) {
-                return PropertyList::write(
+                return PropertyList::writeResource(
                     p, QVariantMap { { QStringLiteral("Enabled"), false } }, PropertyList::Format::Xml);
             },
             [](const QString& p) {
-                return PropertyList::readDictionary(p).value(QStringLiteral("Enabled")) == QVariant(false);
+                return PropertyList::readResourceDictionary(p).value(QStringLiteral("Enabled")) == QVariant(false);
             } },
-        { "bytes", [](const QString& p) { return FileReplace::replaceFile(p, "new"); },
+        { "bytes", [](const QString& p) { return FileReplace::replaceResource(p, "new"); },
             [](const QString& p) { return bytesOf(p) == "new"; } },
     };
     for (const auto& w : writers) {
@@ -78,9 +78,9 @@ TEST(FileReplace, KeepsTheModeOfTheFileItReplacesAndStopsWhenAsked)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Preferences"));
-    ASSERT_TRUE(FileReplace::replaceFile(path, "old"));
+    ASSERT_TRUE(FileReplace::replaceResource(path, "old"));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
-    ASSERT_TRUE(FileReplace::replaceFile(path, "new"));
+    ASSERT_TRUE(FileReplace::replaceResource(path, "new"));
     struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -93,7 +93,7 @@ TEST(FileReplace, KeepsTheModeOfTheFileItReplacesAndStopsWhenAsked)
     EXPECT_EQ(done, FileReplace::Outcome::Stopped);
     EXPECT_EQ(bytesOf(path), QByteArrayLiteral("new"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("Preferences") });
-    EXPECT_FALSE(FileReplace::replaceFile(dir.filePath(QStringLiteral("no/such/folder/x")), "x"));
+    EXPECT_FALSE(FileReplace::replaceResource(dir.filePath(QStringLiteral("no/such/folder/x")), "x"));
 }
 
 // A copy takes what is left of its source, whatever the source is: a file read
@@ -107,7 +107,7 @@ TEST(FileReplace, CopyTakesTheRestOfAnySource)
     for (int i = 0; i < big.size(); ++i)
         big[i] = char(i * 131 + (i >> 12));
     const QString source = dir.filePath(QStringLiteral("source"));
-    ASSERT_TRUE(FileReplace::replaceFile(source, big));
+    ASSERT_TRUE(FileReplace::replaceResource(source, big));
     const auto copied = [&](int from) {
         const QString target = dir.filePath(QStringLiteral("target"));
         QFile::remove(target);

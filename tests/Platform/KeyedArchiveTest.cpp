@@ -54,17 +54,18 @@ TEST(KeyedArchive, FileWriteReplacesWholeAndMissingFileIsNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("software.dat"));
-    EXPECT_FALSE(KeyedArchive::unarchiveFile(path).has_value());
+    EXPECT_FALSE(KeyedArchive::unarchiveResource(path).has_value());
     QVariantMap root = KeyedArchive::object(QStringLiteral("SoftwareConfig"));
     KeyedArchive::encode(root, QStringLiteral("version"), QStringLiteral("2.0"));
-    ASSERT_TRUE(KeyedArchive::archiveRootObject(root, path));
+    ASSERT_TRUE(KeyedArchive::archiveResource(root, path));
     KeyedArchive::encode(root, QStringLiteral("version"), QStringLiteral("3.0"));
-    ASSERT_TRUE(KeyedArchive::archiveRootObject(root, path));
-    EXPECT_EQ(KeyedArchive::unarchiveFile(path)->value(QStringLiteral("version")).toString(), QStringLiteral("3.0"));
+    ASSERT_TRUE(KeyedArchive::archiveResource(root, path));
+    EXPECT_EQ(
+        KeyedArchive::unarchiveResource(path)->value(QStringLiteral("version")).toString(), QStringLiteral("3.0"));
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("software.dat") });
     // A folder that cannot take the file: false, nothing written.
-    EXPECT_FALSE(KeyedArchive::archiveRootObject(root, dir.filePath(QStringLiteral("no/such/dir/x.dat"))));
+    EXPECT_FALSE(KeyedArchive::archiveResource(root, dir.filePath(QStringLiteral("no/such/dir/x.dat"))));
 }
 
 TEST(KeyedArchive, ObjectsSitInOneTableEachOnce)

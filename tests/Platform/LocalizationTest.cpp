@@ -42,7 +42,7 @@ TEST(Localization, TablesByLanguageWithFallbacks)
 {
     const QString resources = Platform::Bundle::main().resourcePath();
     const QVariantMap english
-        = Platform::PropertyList::readDictionary(resources + QStringLiteral("/en.lproj/Localizable.strings"));
+        = Platform::PropertyList::readResourceDictionary(resources + QStringLiteral("/en.lproj/Localizable.strings"));
     // An English text that differs from its key shows which table answered.
     QString key, text;
     for (auto it = english.cbegin(); it != english.cend() && key.isEmpty(); ++it)
@@ -100,7 +100,7 @@ TEST(Localization, EnglishTableMatchesTheResource)
         GTEST_SKIP() << "resources not copied into this build";
     MacTree t;
     Platform::resetLocalization();
-    const QVariantMap table = Platform::PropertyList::readDictionary(file);
+    const QVariantMap table = Platform::PropertyList::readResourceDictionary(file);
     ASSERT_FALSE(table.isEmpty());
     for (auto it = table.cbegin(); it != table.cend(); ++it)
         EXPECT_EQ(Platform::localized(it.key()), it.value().toString()) << it.key().toStdString();

@@ -294,7 +294,7 @@ TEST(PropertyListCost, HostileSeedsKeepTheirOutcomes)
     for (const auto& s : seeds) {
         SCOPED_TRACE(s.file);
         PL::Outcome outcome = PL::Outcome::Unreadable;
-        PL::read(
+        PL::readResource(
             QStringLiteral(RRZ_SOURCE_DIR "/tests/Platform/plist-corpus/") + QLatin1String(s.file), nullptr, &outcome);
         EXPECT_STREQ(name(outcome), name(s.outcome));
     }

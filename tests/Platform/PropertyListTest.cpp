@@ -177,9 +177,9 @@ TEST(PropertyList, XmlAndBinaryRoundTripEveryType)
         EXPECT_EQ(seen, f);
 
         const QString path = dir.filePath(name + QStringLiteral(".plist"));
-        ASSERT_TRUE(PL::write(path, value, f));
-        expectSame(value, PL::read(path), name + QStringLiteral(" file"));
-        EXPECT_EQ(PL::readDictionary(path).value(QStringLiteral("answer")), QVariant(qlonglong(42)));
+        ASSERT_TRUE(PL::writeResource(path, value, f));
+        expectSame(value, PL::readResource(path), name + QStringLiteral(" file"));
+        EXPECT_EQ(PL::readResourceDictionary(path).value(QStringLiteral("answer")), QVariant(qlonglong(42)));
     }
 }
 
@@ -763,15 +763,15 @@ TEST(PropertyList, FileFailuresAreValues)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing.plist"));
-    EXPECT_FALSE(PL::read(missing).isValid());
-    EXPECT_TRUE(PL::readDictionary(missing).isEmpty());
+    EXPECT_FALSE(PL::readResource(missing).isValid());
+    EXPECT_TRUE(PL::readResourceDictionary(missing).isEmpty());
 
     const QString list = dir.filePath(QStringLiteral("list.plist"));
-    ASSERT_TRUE(PL::write(list, QVariantList { QStringLiteral("x") }));
-    EXPECT_TRUE(PL::readDictionary(list).isEmpty());
+    ASSERT_TRUE(PL::writeResource(list, QVariantList { QStringLiteral("x") }));
+    EXPECT_TRUE(PL::readResourceDictionary(list).isEmpty());
 
-    EXPECT_FALSE(PL::write(dir.filePath(QStringLiteral("no/such/folder/x.plist")), QVariantMap()));
-    EXPECT_FALSE(PL::write(dir.filePath(QStringLiteral("invalid.plist")), QVariant()));
+    EXPECT_FALSE(PL::writeResource(dir.filePath(QStringLiteral("no/such/folder/x.plist")), QVariantMap()));
+    EXPECT_FALSE(PL::writeResource(dir.filePath(QStringLiteral("invalid.plist")), QVariant()));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("invalid.plist"))));
 
     // A file past the read cap is declined, one that is not there unreadable.
@@ -781,11 +781,11 @@ TEST(PropertyList, FileFailuresAreValues)
     ASSERT_TRUE(f.resize(Platform::kMaxRegularFileRead + 1));
     f.close();
     PL::Outcome outcome = PL::Outcome::Read;
-    EXPECT_FALSE(PL::read(huge, nullptr, &outcome).isValid());
+    EXPECT_FALSE(PL::readResource(huge, nullptr, &outcome).isValid());
     EXPECT_EQ(outcome, PL::Outcome::Declined);
-    EXPECT_FALSE(PL::read(missing, nullptr, &outcome).isValid());
+    EXPECT_FALSE(PL::readResource(missing, nullptr, &outcome).isValid());
     EXPECT_EQ(outcome, PL::Outcome::Unreadable);
-    EXPECT_TRUE(PL::read(list, nullptr, &outcome).isValid());
+    EXPECT_TRUE(PL::readResource(list, nullptr, &outcome).isValid());
     EXPECT_EQ(outcome, PL::Outcome::Read);
 }
 
@@ -840,7 +840,7 @@ TEST(PropertyList, FuzzCorpusNeverCrashes)
     for (const QFileInfo& file : files) {
         SCOPED_TRACE(file.fileName().toStdString());
         O outcome = O::Unreadable;
-        const QVariant value = PL::read(file.filePath(), nullptr, &outcome);
+        const QVariant value = PL::readResource(file.filePath(), nullptr, &outcome);
         if (const auto want = expected.constFind(file.fileName()); want != expected.cend()) {
             EXPECT_EQ(outcome, *want);
         }

@@ -204,7 +204,7 @@ TEST(PropertyListXmlWriter, WhatXmlCannotHoldIsNotWritten)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(before);
         f.close();
-        EXPECT_EQ(PL::write(path, c.value, PL::Format::Xml), c.written);
+        EXPECT_EQ(PL::writeResource(path, c.value, PL::Format::Xml), c.written);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll() == before, !c.written);
     }

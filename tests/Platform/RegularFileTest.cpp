@@ -12,22 +12,22 @@
 
 #include <gtest/gtest.h>
 
-using Platform::readRegularFile;
+using Platform::readResource;
 
 TEST(RegularFile, ReadsRegularFilesAndLinksToThemUpToTheCap)
 {
     MacTree t;
     const QString file = t.file(QStringLiteral("/d/f"), "abc");
-    EXPECT_EQ(readRegularFile(file), QByteArray("abc"));
-    EXPECT_EQ(readRegularFile(t.symlink(QStringLiteral("/d/link"), file)), QByteArray("abc"));
-    EXPECT_EQ(readRegularFile(t.file(QStringLiteral("/d/empty"))), QByteArray(""));
-    EXPECT_EQ(readRegularFile(file, 3), QByteArray("abc"));
-    EXPECT_EQ(readRegularFile(file, 2), std::nullopt);
-    EXPECT_EQ(readRegularFile(t.path(QStringLiteral("/d/missing"))), std::nullopt);
-    EXPECT_EQ(readRegularFile(QString()), std::nullopt);
+    EXPECT_EQ(readResource(file), QByteArray("abc"));
+    EXPECT_EQ(readResource(t.symlink(QStringLiteral("/d/link"), file)), QByteArray("abc"));
+    EXPECT_EQ(readResource(t.file(QStringLiteral("/d/empty"))), QByteArray(""));
+    EXPECT_EQ(readResource(file, 3), QByteArray("abc"));
+    EXPECT_EQ(readResource(file, 2), std::nullopt);
+    EXPECT_EQ(readResource(t.path(QStringLiteral("/d/missing"))), std::nullopt);
+    EXPECT_EQ(readResource(QString()), std::nullopt);
     // A file whose status gives no size (as those of /proc) is held to the cap by what is read.
-    EXPECT_EQ(readRegularFile(QStringLiteral("/proc/self/status"), 16), std::nullopt);
-    EXPECT_TRUE(readRegularFile(QStringLiteral("/proc/self/status")).value_or(QByteArray()).contains("Name:"));
+    EXPECT_EQ(readResource(QStringLiteral("/proc/self/status"), 16), std::nullopt);
+    EXPECT_TRUE(readResource(QStringLiteral("/proc/self/status")).value_or(QByteArray()).contains("Name:"));
 }
 
 // Each reader of a file named by the disk, with a hostile thing in that file's
@@ -46,13 +46,13 @@ TEST(RegularFile, EveryReaderFindsHostileFilesUnreadableAtOnce)
         std::function<bool(const QString&)> reads; // true when it got something
     } readers[] = {
         { "bounded reader", t.path(QStringLiteral("/d/any")),
-            [](const QString& p) { return readRegularFile(p).has_value(); } },
+            [](const QString& p) { return readResource(p).has_value(); } },
         { "property list", t.path(QStringLiteral("~/Library/Preferences/com.evil.plist")),
-            [](const QString& p) { return Platform::PropertyList::read(p).isValid(); } },
+            [](const QString& p) { return Platform::PropertyList::readResource(p).isValid(); } },
         { "strings", t.path(QStringLiteral("/d/en.lproj/Localizable.strings")),
-            [](const QString& p) { return Platform::PropertyList::read(p).isValid(); } },
+            [](const QString& p) { return Platform::PropertyList::readResource(p).isValid(); } },
         { "keyed archive", t.path(QStringLiteral("/d/software.dat")),
-            [](const QString& p) { return Platform::KeyedArchive::unarchiveFile(p).has_value(); } },
+            [](const QString& p) { return Platform::KeyedArchive::unarchiveResource(p).has_value(); } },
         { "image", t.path(QStringLiteral("/d/picture.png")),
             [](const QString& p) { return !Platform::ImageSource::imageWithContentsOfFile(p).isNull(); } },
         { "icon", t.path(QStringLiteral("/d/AppIcon.icns")),

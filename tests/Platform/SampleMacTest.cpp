@@ -115,7 +115,7 @@ TEST_F(SampleMacTest, ApplicationsAreRealBundles)
         EXPECT_TRUE(QFileInfo(b.executablePath()).isExecutable());
         archs.insert(architectures(b.executablePath()));
         PL::Format f = PL::Format::OpenStep;
-        PL::read(path + QStringLiteral("/Contents/Info.plist"), &f);
+        PL::readResource(path + QStringLiteral("/Contents/Info.plist"), &f);
         formats.insert(f);
         vendors.append(b.bundleIdentifier().section(QLatin1Char('.'), 0, 1));
     }
@@ -176,8 +176,8 @@ TEST_F(SampleMacTest, BrowserDatabasesOpen)
 
 TEST_F(SampleMacTest, DockTilesPointAtApplications)
 {
-    const QVariantMap dock
-        = PL::readDictionary(Platform::homeDirectory() + QStringLiteral("/Library/Preferences/com.apple.dock.plist"));
+    const QVariantMap dock = PL::readResourceDictionary(
+        Platform::homeDirectory() + QStringLiteral("/Library/Preferences/com.apple.dock.plist"));
     const QVariantList tiles = dock.value(QStringLiteral("persistent-apps")).toList();
     ASSERT_FALSE(tiles.isEmpty());
     QStringList missing;
@@ -197,7 +197,7 @@ TEST_F(SampleMacTest, DockTilesPointAtApplications)
     // Only the tile of the removed application is left dangling.
     EXPECT_EQ(missing, QStringList { QStringLiteral("Glimmerpad") });
 
-    const QVariantMap version
-        = PL::readDictionary(Platform::rooted(QStringLiteral("/System/Library/CoreServices/SystemVersion.plist")));
+    const QVariantMap version = PL::readResourceDictionary(
+        Platform::rooted(QStringLiteral("/System/Library/CoreServices/SystemVersion.plist")));
     EXPECT_EQ(version.value(QStringLiteral("ProductVersion")), QVariant(QStringLiteral("13.6.4")));
 }

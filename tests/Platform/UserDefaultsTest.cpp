@@ -28,7 +28,7 @@ TEST(UserDefaults, ValuesLiveInTheDomainsPropertyList)
 
     // Another reader of the same domain sees the file the system would see.
     Platform::PropertyList::Format f = Platform::PropertyList::Format::Xml;
-    const QVariantMap onDisk = Platform::PropertyList::read(d.path(), &f).toMap();
+    const QVariantMap onDisk = Platform::PropertyList::readResource(d.path(), &f).toMap();
     EXPECT_EQ(f, Platform::PropertyList::Format::Binary);
     EXPECT_EQ(onDisk.value(QStringLiteral("skip_version")), QVariant(QStringLiteral("2.1")));
 

@@ -141,11 +141,11 @@ TEST(Configuration, OlderFilesWithoutListsOrWithUnderscoredKeysRead)
     const QString config = Helper::getAppSupportPath() + QStringLiteral("/config");
     QDir().mkpath(config);
     // An older notify.dat without "timelimitAds", an adconfig.dat with "_planCount" and no lists.
-    ASSERT_TRUE(Platform::KeyedArchive::archiveRootObject(
+    ASSERT_TRUE(Platform::KeyedArchive::archiveResource(
         Platform::KeyedArchive::object(QStringLiteral("AdvertModel")), config + QStringLiteral("/notify.dat")));
     QVariantMap ad = Platform::KeyedArchive::object(QStringLiteral("AdModelConfig"));
     ad.insert(QStringLiteral("_planCount"), 9);
-    ASSERT_TRUE(Platform::KeyedArchive::archiveRootObject(ad, config + QStringLiteral("/adconfig.dat")));
+    ASSERT_TRUE(Platform::KeyedArchive::archiveResource(ad, config + QStringLiteral("/adconfig.dat")));
 
     RuntimeStatus& rs = RuntimeStatus::shared();
     EXPECT_EQ(rs.adConfig().planCount, 9u);
@@ -200,7 +200,7 @@ TEST(Configuration, UnreadableFileIsKeptBesideAndReplacedByTheDefault)
         const QString kept = config + QLatin1Char('/') + c.name
             + (c.name == QLatin1String("software.dat") ? QStringLiteral(".broken-2") : QStringLiteral(".broken"));
         EXPECT_EQ(readAll(kept), c.content) << c.name.toStdString();
-        EXPECT_TRUE(Platform::KeyedArchive::unarchiveFile(config + QLatin1Char('/') + c.name).has_value())
+        EXPECT_TRUE(Platform::KeyedArchive::unarchiveResource(config + QLatin1Char('/') + c.name).has_value())
             << c.name.toStdString();
     }
     EXPECT_EQ(readAll(config + QStringLiteral("/software.dat.broken")), QByteArray("older"));
@@ -223,7 +223,8 @@ TEST(Configuration, HostileFileInPlaceOfTheConfigurationStartsWithTheDefault)
         ASSERT_TRUE(out.returned) << h.kind;
         EXPECT_FALSE(out.pipeRead) << h.kind;
         EXPECT_TRUE(RuntimeStatus::shared().softwareConfig().version.isNull()) << h.kind;
-        EXPECT_TRUE(Platform::KeyedArchive::unarchiveFile(path).has_value()) << h.kind << ": the default is written";
+        EXPECT_TRUE(Platform::KeyedArchive::unarchiveResource(path).has_value())
+            << h.kind << ": the default is written";
         EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".broken"))
             || QFileInfo(path + QStringLiteral(".broken")).isSymLink())
             << h.kind << ": kept beside";

@@ -1,20 +1,29 @@
 // The program's own doors in the home and in the shared temporary folder: the
 // log package's zip, the saved private-cache list, the icon cache, the Trash
 // and the disabled-items folders we make, the folders the leftover and recent
-// scans list, and a file that decides what to offer. alice (501) plants a way
+// scans list, our configuration and feed files, a picture shown, the size
+// probe written beside the cookie store, and a file that decides what to offer. alice (501) plants a way
 // to bob's (502) files, or to a file only root may make, before the scan or
 // between the scan and the act; the program runs as root cleaning for her and
 // as herself. None of bob's files or folders is even opened, nothing changes
 // outside her home and our private folders, and nothing of his is listed.
+#include "RovoRodozoz/Feeds/CheckUpdater.h"
+#include "RovoRodozoz/Lists/RecordImage.h"
 #include "RovoRodozoz/PageKit/Helper.h"
+#include "RovoRodozoz/PageKit/RuntimeStatus.h"
 #include "RovoRodozoz/Shell/SendLogFile.h"
 
 #include "Corvath/c/dev_file_globals.h"
+#include "Corvath/category/NSStringExtendToolPath.h"
 #include "Corvath/mac_file/find_user_cache/junk_scan_detail.h"
+#include "Corvath/util/GeneralUtilityAttributes.h"
 #include "Corvath/util/GeneralUtilityFileOps.h"
+#include "Corvath/util/GeneralUtilityImages.h"
+#include "Corvath/util/GeneralUtilityMedia.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/MacFileAccesss/LeftAppJunk.h"
 #include "Dunmere/MacFileAccesss/RecentHistoryManager.h"
+#include "Dunmere/model/FreshFileSizes.h"
 #include "Dunmere/model/PrivacyScanNode.h"
 #include "Dunmere/model/RecentHistorys/AppRecentHistory.h"
 #include "Dunmere/model/app/ExtensionEntity/ExtensionEntity.h"
@@ -24,9 +33,11 @@
 #include "support/TwoUsers.h"
 
 #include "Platform/Doors/UserFile.h"
+#include "Platform/KeyedArchive.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -354,6 +365,93 @@ QList<Door> doors()
                 manager.queryAllPreferenceWithScanNode(privacyTree());
                 for (const auto& h : manager.appRecentHistorys())
                     r.listed.append(h->lastUsedTopdirectory() ? h->lastUsedTopdirectory()->name() : QString());
+            },
+            nullptr },
+        { "our configuration", { Way::LinkAtName, Way::LinkedFolder, Way::OthersFile },
+            [support](DoorRun& r, Way) {
+                SoftwareConfig bobs;
+                bobs.version = QStringLiteral("bob's");
+                r.users.writeBobs(support() + QStringLiteral("/config/software.dat"),
+                    Platform::KeyedArchive::archivedData(bobs.encodeWithCoder()));
+                RuntimeStatus::releaseShared();
+                RuntimeStatus::shared();
+                RuntimeStatus::releaseShared();
+            },
+            [support, plain](DoorRun& r, Way way) {
+                plain(
+                    r, way, support() + QStringLiteral("/config/software.dat"), support() + QStringLiteral("/config"));
+            },
+            nullptr,
+            [](DoorRun& r) {
+                r.listed.append(RuntimeStatus::shared().softwareConfig().version);
+                RuntimeStatus::releaseShared();
+            },
+            nullptr },
+        { "a feed in our folder", { Way::LinkAtName, Way::LinkedFolder, Way::OthersFile },
+            [support](DoorRun& r, Way) {
+                const QVariantMap product { { QStringLiteral("version"), QStringLiteral("bob's") } };
+                const QVariantMap feed { { QStringLiteral("mac"),
+                    QVariantMap {
+                        { QStringLiteral("update"), QVariantMap { { QStringLiteral("product"), product } } } } } };
+                r.users.writeBobs(support() + QStringLiteral("/feeds/update.plist"),
+                    Platform::PropertyList::toData(feed, Platform::PropertyList::Format::Xml));
+                r.t.file(QStringLiteral("~/") + support() + QStringLiteral("/feeds/update.plist"), "<plist/>");
+            },
+            [support, plain](DoorRun& r, Way way) {
+                plain(r, way, support() + QStringLiteral("/feeds/update.plist"), support() + QStringLiteral("/feeds"));
+            },
+            nullptr,
+            [support](DoorRun& r) {
+                const UpdateInfo info = CheckUpdater::create()->parsePlistContent(
+                    r.users.alices(support() + QStringLiteral("/feeds/update.plist")));
+                r.listed.append(info.version);
+                r.listed.append(RuntimeStatus::shared().softwareConfig().version);
+                RuntimeStatus::releaseShared();
+            },
+            nullptr },
+        { "a file of hers shown or read in parts", { Way::LinkAtName, Way::LinkedFolder, Way::OthersFile },
+            [](DoorRun& r, Way) {
+                QImage picture(8, 8, QImage::Format_RGB32);
+                picture.fill(Qt::red);
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                picture.save(&buffer, "PNG");
+                r.users.writeBobs(QStringLiteral("Pictures/p.png"), png);
+                r.t.file(QStringLiteral("~/Pictures/p.png"), png);
+            },
+            [plain](
+                DoorRun& r, Way way) { plain(r, way, QStringLiteral("Pictures/p.png"), QStringLiteral("Pictures")); },
+            nullptr,
+            [](DoorRun& r) {
+                // Each reader of a file the pages show, and each that reads one in parts.
+                const QString p = r.users.alices(QStringLiteral("Pictures/p.png"));
+                const bool shown = !GeneralUtilityImages::createThumbnail(p, 4).isNull()
+                    || !GeneralUtilityMedia::getFilePreviewImage(p, 4, 4).isNull()
+                    || !GeneralUtilityMedia::produceFingerprintForPicture(p).isEmpty()
+                    || !RovoRodozoz::RecordImage::read(p).isNull()
+                    || !GeneralUtilityMedia::getIpaPreviewImage(p).isNull()
+                    || !GeneralUtilityMedia::getVideoPreviewImage(p).isNull()
+                    || !GeneralUtilityAttributes::generateMD5OfFile(p).isEmpty()
+                    || !ExtendTool::sha1OfPath(p).isEmpty();
+                ExtendTool::fileExtension(p);
+                if (shown)
+                    r.listed.append(QStringLiteral("bob's picture"));
+            },
+            nullptr },
+        { "the size probe beside the cookie store", { Way::LinkedFolder },
+            [](DoorRun& r, Way) {
+                r.users.writeBobs(QStringLiteral("Library/Cookies/Cookies.binarycookies"), "bob's cookies");
+                r.t.file(QStringLiteral("~/Library/Cookies/Cookies.binarycookies"), "alice's cookies");
+            },
+            [plain](DoorRun& r, Way way) {
+                plain(
+                    r, way, QStringLiteral("Library/Cookies/Cookies.binarycookies"), QStringLiteral("Library/Cookies"));
+            },
+            nullptr,
+            [](DoorRun& r) {
+                if (FreshFileSizes::measure(r.users.alices(QStringLiteral("Library/Cookies")), QByteArray(600, 'c'), 0))
+                    r.listed.append(QStringLiteral("measured in bob's folder"));
             },
             nullptr },
         { "a deciding file that is a second name of root's", { Way::OthersFile },

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace RovoRodozoz;
 
 namespace {
@@ -347,6 +349,12 @@ TEST(Helper, SmallRoutines)
     const QString copy = t.path(QStringLiteral("/tmp/copy"));
     EXPECT_TRUE(Helper::copyRemoteFile(sqlite, copy));
     EXPECT_FALSE(Helper::copyRemoteFile(sqlite, copy)); // never over an existing file
+    // Nor through a link at the name, even one that leads nowhere yet.
+    const QString away = t.path(QStringLiteral("/tmp/away"));
+    const QString linked = t.path(QStringLiteral("/tmp/linked"));
+    ASSERT_EQ(::symlink(QFile::encodeName(away).constData(), QFile::encodeName(linked).constData()), 0);
+    EXPECT_FALSE(Helper::copyRemoteFile(sqlite, linked));
+    EXPECT_FALSE(QFileInfo::exists(away));
 }
 
 TEST(Helper, CopyRemoteFilePostsItsNoticesWithTheHelperAsObject)

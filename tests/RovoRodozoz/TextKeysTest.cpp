@@ -422,7 +422,7 @@ private:
 
 TEST(TextKeys, EveryKeyTheCodeAsksForHasEnglishText)
 {
-    const QVariantMap table = Platform::PropertyList::read(
+    const QVariantMap table = Platform::PropertyList::readResource(
         QStringLiteral(RRZ_SOURCE_DIR "/RovoRodozoz/Resources/en.lproj/Localizable.strings"))
                                   .toMap();
     ASSERT_FALSE(table.isEmpty());

@@ -271,7 +271,7 @@ TEST(ToolBoxRepair, EachKindIsRepairedAndNothingElseChanges)
     EXPECT_TRUE(QFileInfo(c.executable).isExecutable());
     // Readable for its user again, settings intact.
     QVariantMap prefs;
-    runWithoutFileOverride([&] { prefs = Platform::PropertyList::readDictionary(c.preferenceFile); });
+    runWithoutFileOverride([&] { prefs = Platform::PropertyList::readResourceDictionary(c.preferenceFile); });
     EXPECT_EQ(prefs.value(QStringLiteral("InkColor")).toString(), QStringLiteral("Midnight"));
 }
 

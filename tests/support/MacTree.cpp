@@ -134,7 +134,7 @@ QString MacTree::plist(const QString& macPath, const QVariant& value, bool binar
 {
     const QString p = path(macPath);
     QDir().mkpath(QFileInfo(p).absolutePath());
-    Platform::PropertyList::write(
+    Platform::PropertyList::writeResource(
         p, value, binary ? Platform::PropertyList::Format::Binary : Platform::PropertyList::Format::Xml);
     return p;
 }
@@ -152,7 +152,7 @@ QString MacTree::app(const App& a)
     info.insert(QStringLiteral("CFBundlePackageType"), QStringLiteral("APPL"));
     QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS"));
     QDir().mkpath(bundle + QStringLiteral("/Contents/Resources"));
-    Platform::PropertyList::write(bundle + QStringLiteral("/Contents/Info.plist"), info,
+    Platform::PropertyList::writeResource(bundle + QStringLiteral("/Contents/Info.plist"), info,
         a.binaryInfo ? Platform::PropertyList::Format::Binary : Platform::PropertyList::Format::Xml);
     const QString exe = bundle + QStringLiteral("/Contents/MacOS/") + a.name;
     QFile f(exe);

@@ -239,7 +239,7 @@ QString UninstallFixture::dockPlist() const
 QStringList UninstallFixture::dockGuids() const
 {
     QStringList guids;
-    const QVariantMap dock = Platform::PropertyList::read(dockPlist()).toMap();
+    const QVariantMap dock = Platform::PropertyList::readResource(dockPlist()).toMap();
     for (const QVariant& tile : dock.value(QStringLiteral("persistent-apps")).toList())
         guids.append(tile.toMap().value(QStringLiteral("GUID")).toString());
     return guids;

@@ -1,6 +1,6 @@
 #include "Marrowfield/RecordImage.h"
 
-#include "Platform/RegularFile.h"
+#include "Platform/Doors/UserFile.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ QImage loadOnce(QImage& stored, const QString& path)
 {
     if (!stored.isNull() || path.isEmpty())
         return stored;
-    if (const auto data = Platform::readRegularFile(path, kMaxPictureFile))
+    if (const auto data = Platform::UserFile::readDeciding(path, kMaxPictureFile))
         stored = QImage::fromData(*data);
     return stored;
 }

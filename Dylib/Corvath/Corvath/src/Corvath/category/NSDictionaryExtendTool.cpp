@@ -66,7 +66,7 @@ QByteArray toJson(const QVariantMap& self)
 
 QVariant mutableDictionaryWithContentsOfFile(const QString& path)
 {
-    const std::optional<QByteArray> data = Platform::readRegularFile(path);
+    const std::optional<QByteArray> data = Platform::readResource(path);
     if (!data)
         return QVariant();
     const QVariant value = Platform::PropertyList::fromData(*data);

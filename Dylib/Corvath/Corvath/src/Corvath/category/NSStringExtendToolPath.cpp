@@ -3,6 +3,7 @@
 #include "Corvath/category/NSStringExtendToolEdit.h"
 #include "Corvath/util/GeneralUtility.h"
 #include "Corvath/util/PathText.h"
+#include "Platform/Doors/UserFile.h"
 #include "Platform/Metadata.h"
 #include "Platform/RegularFile.h"
 
@@ -86,7 +87,7 @@ constexpr Signature kSignatures[] = {
 // not read: opening it could block or consume what another program waits for.
 QByteArray leadingBytes(const QString& path, int length)
 {
-    const int fd = Platform::openRegularFile(path);
+    const int fd = Platform::UserFile::openDeciding(path);
     if (fd < 0)
         return QByteArray();
     QByteArray bytes;
@@ -108,7 +109,7 @@ QString sha1OfFile(const QString& path, size_t chunkSize)
     if (path.isEmpty())
         return QString();
     // A pipe or device is refused so that a digest never blocks on it.
-    const int fd = Platform::openRegularFile(path);
+    const int fd = Platform::UserFile::openDeciding(path);
     if (fd < 0)
         return QString();
     QByteArray chunk;

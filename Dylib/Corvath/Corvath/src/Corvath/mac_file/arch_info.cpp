@@ -26,7 +26,7 @@ QString lipo_program()
 
 QString system_version_triple()
 {
-    const QVariantMap v = Platform::PropertyList::readDictionary(
+    const QVariantMap v = Platform::PropertyList::readResourceDictionary(
         Platform::rooted(QStringLiteral("/System/Library/CoreServices/SystemVersion.plist")));
     const QStringList parts = v.value(QStringLiteral("ProductVersion")).toString().split(QLatin1Char('.'));
     int n[3] = { 0, 0, 0 };

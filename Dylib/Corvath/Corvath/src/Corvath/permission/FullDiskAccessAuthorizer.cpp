@@ -33,7 +33,7 @@ bool canList(const QString& folder)
 bool canRead(const QString& file)
 {
     // A pipe in the protected file's place never blocks the probe.
-    const int fd = Platform::openRegularFile(file);
+    const int fd = Platform::openResource(file);
     if (fd < 0)
         return false;
     char byte = 0;

@@ -1146,14 +1146,15 @@ bool moveToTrashBelow(const QString& anchor, const QString& path, const QString&
     if (done == Outcome::Refused)
         return false;
     if (errno == EXDEV) {
-        // Another file system: a whole copy first, then the original goes.
-        if (!fileops::copyTree(helperPath, target))
+        // Another file system: a whole copy first, then the original goes. The
+        // copy goes between the two folders held open, never by their paths again.
+        if (!from.isOpen() || !fileops::copyBetween(from.fd(), name, trashFolder.fd(), targetName))
             return false;
         // With the copy made, the move is finished whatever a stop asks.
         const Platform::WalkContext::Unstoppable finishing;
         if (removeBelow(anchor, path) == Outcome::Done)
             return true;
-        fileops::removeTree(target);
+        removeEntry(trashFolder.fd(), targetName);
         return false;
     }
     if (!from.isOpen() && walkError != EACCES)

@@ -6,6 +6,7 @@
 #include "Corvath/util/GeneralUtilityText.h"
 #include "Corvath/util/SizeText.h"
 
+#include "Platform/Doors/UserFile.h"
 #include "Platform/Metadata.h"
 #include "Platform/Paths.h"
 #include "Platform/RegularFile.h"
@@ -108,7 +109,7 @@ QString groupName(gid_t gid)
 QString digestOf(const QString& path, QCryptographicHash::Algorithm algorithm)
 {
     // A pipe or device in the file's place is refused: a digest never blocks on it.
-    const int fd = Platform::openRegularFile(path);
+    const int fd = Platform::UserFile::openDeciding(path);
     if (fd < 0)
         return QString();
     QFile f;

@@ -340,12 +340,17 @@ bool copyTree(const QString& source, const QString& target)
     const QString at = DescriptorWalk::locationOf(dDir.fd());
     if (!isAllowedLocation((at == QLatin1String("/") ? QString() : at) + QLatin1Char('/') + QFile::decodeName(d), Item))
         return false;
+    return copyBetween(sDir.fd(), s, dDir.fd(), d);
+}
+
+bool copyBetween(int sDir, const QByteArray& s, int dDir, const QByteArray& d)
+{
     bool made = false;
-    if (copyEntry(sDir.fd(), s.constData(), dDir.fd(), d.constData(), made))
+    if (copyEntry(sDir, s.constData(), dDir, d.constData(), made))
         return true;
     if (made) {
         const Platform::WalkContext::Unstoppable undoing;
-        DescriptorWalk::removeEntry(dDir.fd(), d);
+        DescriptorWalk::removeEntry(dDir, d);
     }
     return false;
 }

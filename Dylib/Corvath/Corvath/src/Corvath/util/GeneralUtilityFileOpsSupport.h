@@ -63,6 +63,9 @@ bool removeTree(const QString& absolute);
 // Copies files, folders and links (as links) to a target that must not exist;
 // leaves nothing behind on failure.
 bool copyTree(const QString& source, const QString& target);
+// The same from the entry s of the open folder sDir to the new entry d of the
+// open folder dDir, neither side through a link.
+bool copyBetween(int sDir, const QByteArray& s, int dDir, const QByteArray& d);
 // Renames without replacing, through open folders; across file systems copies
 // and removes the source.
 bool moveItem(const QString& source, const QString& target);

@@ -9,6 +9,7 @@
 #include "Corvath/util/GeneralUtilityText.h"
 #include "Corvath/util/PathText.h"
 
+#include "Platform/Doors/OwnFolder.h"
 #include "Platform/FolderNames.h"
 #include "Platform/Metadata.h"
 #include "Platform/Paths.h"
@@ -32,12 +33,15 @@ bool isPlainName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-// A working folder below the support folder; null when there is no support folder.
+// A working folder below the support folder, hidden; null when there is no
+// support folder. Made from the home through real folders only, so a link on
+// the way makes nothing where it leads.
 QString hiddenFolder(const QString& path)
 {
     if (path.isNull())
         return QString();
-    GeneralUtilityFileOps::mkHideDir(path, true);
+    if (Platform::OwnFolder(path).isOpen())
+        GeneralUtilityFileOps::hide(path);
     return path;
 }
 
@@ -108,15 +112,18 @@ QString GeneralUtilityFolders::appDownloadPath()
 QString GeneralUtilityFolders::globalResourcePath()
 {
     const QString path = PathText::home(QStringLiteral("zdglobal"));
-    if (ExtendTool::folderExist(path))
-        return path;
-    return GeneralUtilityFileOps::mkHideDir(path, true);
+    // Made when missing, never through a link; one already there is answered as it stands.
+    const Platform::OwnFolder own(path);
+    if (own.made())
+        GeneralUtilityFileOps::hide(path);
+    return own.isOpen() ? path : QString();
 }
 
 QString GeneralUtilityFolders::zidezoziBackupFolder()
 {
     const QString path = PathText::home(QStringLiteral("Library/Application Support/Zidezozi/Backup"));
-    GeneralUtilityFileOps::mkdir(path, true);
+    // Made on the way, never through a link.
+    const Platform::OwnFolder folder(path);
     return path;
 }
 
@@ -199,9 +206,11 @@ QString GeneralUtilityFolders::itemKindForFile(const QString& kind, const QStrin
         if (!ExtendTool::folderExist(workFolder))
             return QString();
         if (!ExtendTool::fileExist(store)) {
-            QFile f(store);
-            if (f.open(QIODevice::WriteOnly))
-                f.close();
+            // Made new only: a link at the name is not written through.
+            const int fd = ::open(
+                QFile::encodeName(store).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                ::close(fd);
         }
         const QString alias = PathText::join(workFolder, QStringLiteral(".DS_Store alias"));
         if (!Platform::Metadata::hasItem(alias))

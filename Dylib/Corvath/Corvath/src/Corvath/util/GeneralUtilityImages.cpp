@@ -2,6 +2,7 @@
 
 #include "Corvath/category/NSImageExtendToolFit.h"
 #include "Corvath/util/ImageMemo.h"
+#include "Platform/Doors/UserFile.h"
 #include "Platform/ImageSource.h"
 #include "Platform/Workspace.h"
 
@@ -197,7 +198,9 @@ QByteArray GeneralUtilityImages::ratioScalingImage(const QImage& image, int widt
 
 QImage GeneralUtilityImages::createThumbnail(const QString& path, int maxEdge)
 {
-    return createThumbnailWithImage(Platform::ImageSource::imageWithContentsOfFile(path), maxEdge);
+    // A picture of the user's is read through the door to her files.
+    const std::optional<QByteArray> data = Platform::UserFile::readDeciding(path);
+    return createThumbnailWithImage(data ? Platform::ImageSource::imageWithData(*data) : QImage(), maxEdge);
 }
 
 QImage GeneralUtilityImages::createThumbnailWithImage(const QImage& image, int maxEdge)

@@ -10,6 +10,7 @@
 
 #include "Dovudodo/Dovudodo.h"
 #include "Platform/Doors/FileReplace.h"
+#include "Platform/Doors/UserFile.h"
 #include "Platform/RegularFile.h"
 
 #include <QBuffer>
@@ -89,7 +90,7 @@ QString GeneralUtilityMedia::produceFingerprintForPicture(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return QString();
-    const std::optional<QByteArray> bytes = Platform::readRegularFile(path);
+    const std::optional<QByteArray> bytes = Platform::UserFile::readDeciding(path);
     const QImage small = bytes ? GeneralUtilityImages::scalingImage(QImage::fromData(*bytes), 16, 16) : QImage();
     if (small.isNull())
         return QString();
@@ -179,7 +180,7 @@ QImage GeneralUtilityMedia::getIpaPreviewImage(const QString& path)
         return QImage();
     const QString kMember = QStringLiteral("iTunesArtwork");
     QList<ArchiveMembers::Member> members;
-    const int fd = Platform::openRegularFile(path);
+    const int fd = Platform::UserFile::openDeciding(path);
     const bool read = fd >= 0 && ArchiveMembers::readZip(fd, &members);
     if (fd >= 0)
         ::close(fd);
@@ -198,7 +199,7 @@ QImage GeneralUtilityMedia::getIpaPreviewImage(const QString& path)
     QTemporaryDir work(temporary + QStringLiteral("/ipa-XXXXXX"));
     if (!work.isValid() || !Dovudodo::unzipByFile(path, kMember, work.path()))
         return QImage();
-    const std::optional<QByteArray> bytes = Platform::readRegularFile(work.filePath(kMember));
+    const std::optional<QByteArray> bytes = Platform::UserFile::readDeciding(work.filePath(kMember));
     const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
     return image;
 }
@@ -229,7 +230,7 @@ QImage GeneralUtilityMedia::getFilePreviewImage(const QString& path, double widt
 {
     if (path.isEmpty() || !(width >= 1) || !(height >= 1))
         return QImage();
-    const std::optional<QByteArray> bytes = Platform::readRegularFile(path);
+    const std::optional<QByteArray> bytes = Platform::UserFile::readDeciding(path);
     const QSizeF box(width, height);
     QSvgRenderer svg(bytes.value_or(QByteArray()));
     if (svg.isValid() && !svg.defaultSize().isEmpty()) {

@@ -107,7 +107,7 @@ QString GeneralUtilityProcesses::getAppVersionByPath(const QString& path)
         return QString(QLatin1String(""));
     // What "defaults read <plist> CFBundleShortVersionString" prints.
     const QVariant v
-        = Platform::PropertyList::readDictionary(plist).value(QStringLiteral("CFBundleShortVersionString"));
+        = Platform::PropertyList::readResourceDictionary(plist).value(QStringLiteral("CFBundleShortVersionString"));
     const QString text = v.toString();
     return text.isNull() ? QString(QLatin1String("")) : text;
 }

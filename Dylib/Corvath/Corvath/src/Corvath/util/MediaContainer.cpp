@@ -1,5 +1,6 @@
 #include "Corvath/util/MediaContainer.h"
 
+#include "Platform/Doors/UserFile.h"
 #include "Platform/RegularFile.h"
 
 #include <QFile>
@@ -486,7 +487,7 @@ bool readWave(QFile& f, Facts& facts)
 Facts read(const QString& path)
 {
     Facts facts;
-    const int fd = Platform::openRegularFile(path);
+    const int fd = Platform::UserFile::openDeciding(path);
     if (fd < 0)
         return facts;
     QFile f;

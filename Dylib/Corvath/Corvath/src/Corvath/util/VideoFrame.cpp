@@ -1,5 +1,6 @@
 #include "Corvath/util/VideoFrame.h"
 
+#include "Platform/Doors/UserFile.h"
 #include "Platform/RegularFile.h"
 
 #include <QTransform>
@@ -221,7 +222,7 @@ struct Session {
 
 bool openMovie(Session& s, const QString& path)
 {
-    s.source.fd = Platform::openRegularFile(path);
+    s.source.fd = Platform::UserFile::openDeciding(path);
     struct stat st { };
     if (s.source.fd < 0 || ::fstat(s.source.fd, &st) != 0)
         return false;

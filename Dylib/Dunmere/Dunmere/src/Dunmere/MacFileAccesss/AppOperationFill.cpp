@@ -8,6 +8,7 @@
 #include "Dunmere/model/app/AppUninstallEntityMatch.h"
 
 #include "Platform/Bundle.h"
+#include "Platform/Doors/FileReplace.h"
 #include "Platform/ExecutableArchitectures.h"
 #include "Platform/IconFile.h"
 #include "Platform/Paths.h"
@@ -18,10 +19,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A text value of the information dictionary; null for anything else.
 static QString textValue(const QVariantMap& info, const char* key)
@@ -68,7 +71,7 @@ static quint32 pngWidth(const char* data, qsizetype size)
 static QImage readIcns(const QString& path)
 {
     constexpr qint64 kMaxIcns = 32 * 1024 * 1024;
-    const QByteArray data = Platform::readRegularFile(path, kMaxIcns).value_or(QByteArray());
+    const QByteArray data = Platform::readResource(path, kMaxIcns).value_or(QByteArray());
     if (!data.startsWith("icns"))
         return QImage();
     qsizetype pos = 8, best = -1, bestLen = 0;
@@ -185,17 +188,55 @@ static QString resourceFile(const QString& bundlePath, QString name)
 // Our own folder for icons we make, in our private temporary folder: no one
 // else can put a link or a file at the names we write there, as they could in
 // the home or in the shared temporary folder.
-static QString iconCacheFolder()
-{
-    const QString temporary = Platform::temporaryDirectory();
-    return temporary.isEmpty() ? QString() : temporary + QStringLiteral("/icons");
-}
+// Held open and entered through it, never by its path again: each step is
+// opened without following a link and must be ours and private.
+class IconCacheFolder {
+public:
+    IconCacheFolder()
+    {
+        const QString temporary = Platform::temporaryDirectory();
+        if (temporary.isEmpty())
+            return;
+        const int base = ours(::open(QFile::encodeName(temporary).constData(), kFlags));
+        if (base < 0)
+            return;
+        ::mkdirat(base, "icons", 0700);
+        m_fd = ours(::openat(base, "icons", kFlags));
+        ::close(base);
+        if (m_fd >= 0)
+            m_path = temporary + QStringLiteral("/icons");
+    }
+    ~IconCacheFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    IconCacheFolder(const IconCacheFolder&) = delete;
+    IconCacheFolder& operator=(const IconCacheFolder&) = delete;
 
-static bool writeAtomically(const QString& path, const QByteArray& data)
-{
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit();
-}
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    QString path() const { return m_path; }
+    bool holds(const QByteArray& name) const
+    {
+        struct stat st { };
+        return ::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    }
+
+private:
+    static constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    static int ours(int fd)
+    {
+        struct stat st { };
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    int m_fd = -1;
+    QString m_path;
+};
 
 static QByteArray pngData(const QImage& image)
 {
@@ -233,28 +274,25 @@ QString AppOperation::getOrCreateIconPath(const QVariantMap& info, const QString
 {
     if (const QString file = resourceIconFile(info, bundlePath); !file.isEmpty())
         return file;
-    const QString folder = iconCacheFolder();
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    const IconCacheFolder folder;
+    if (!folder.isOpen())
         return QString();
     // PNG data where the system writes TIFF data: no TIFF writer is installed here.
     const QImage workspaceIcon = GeneralUtility::iconForFile(bundlePath, 128);
     if (!workspaceIcon.isNull()) {
         // Named after the whole bundle path, so two bundles of one name never
         // share a file; made anew each time, so a changed icon shows.
-        const QString target = folder + QLatin1Char('/') + QFileInfo(bundlePath).fileName() + QLatin1Char('-')
-            + QString::fromLatin1(
-                QCryptographicHash::hash(QFile::encodeName(bundlePath), QCryptographicHash::Sha256).toHex().left(32))
-            + QStringLiteral(".png");
-        QFile::remove(target);
-        if (writeAtomically(target, pngData(workspaceIcon)) && QFileInfo::exists(target))
-            return target;
+        const QByteArray name = QFile::encodeName(QFileInfo(bundlePath).fileName()) + '-'
+            + QCryptographicHash::hash(QFile::encodeName(bundlePath), QCryptographicHash::Sha256).toHex().left(32)
+            + ".png";
+        if (Platform::FileReplace::replaceEntryWith(folder.fd(), name, pngData(workspaceIcon)))
+            return folder.path() + QLatin1Char('/') + QFile::decodeName(name);
     }
     // The generic icon is ours: kept in our folder, never written into the bundle.
-    const QString target = folder + QStringLiteral("/idefZedApp.png");
-    if (QFileInfo::exists(target))
-        return target;
-    writeAtomically(target, pngData(genericAppIcon(64)));
-    return target;
+    const QByteArray generic("idefZedApp.png");
+    if (!folder.holds(generic))
+        Platform::FileReplace::replaceEntryWith(folder.fd(), generic, pngData(genericAppIcon(64)));
+    return folder.path() + QLatin1Char('/') + QLatin1String(generic);
 }
 
 // The picture getOrCreateIconPath's file would hold, made in memory: a row
@@ -263,8 +301,7 @@ QImage AppOperation::makeIconImage(const QVariantMap& info, const QString& bundl
 {
     if (const QString file = resourceIconFile(info, bundlePath); !file.isEmpty())
         return readIcon(file);
-    const QString folder = iconCacheFolder();
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    if (!IconCacheFolder().isOpen())
         return QImage();
     const QImage workspaceIcon = GeneralUtility::iconForFile(bundlePath, 128);
     // Through PNG data as the file would be, so the picture is the same; once

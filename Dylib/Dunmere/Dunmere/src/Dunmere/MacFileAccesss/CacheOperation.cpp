@@ -57,7 +57,8 @@ CacheOperation::CacheOperation()
     const QString list
         = Platform::Bundle::main().pathForResource(QStringLiteral("IgnoreCacheFiles"), QStringLiteral("plist"));
     if (!list.isEmpty())
-        m_ignoreListDic = Platform::PropertyList::readDictionary(list).value(QStringLiteral("UserCache")).toMap();
+        m_ignoreListDic
+            = Platform::PropertyList::readResourceDictionary(list).value(QStringLiteral("UserCache")).toMap();
 }
 
 CacheOperation::~CacheOperation() = default;

@@ -1,9 +1,9 @@
 #include "Dunmere/model/FreshFileSizes.h"
 
+#include "Corvath/util/DescriptorWalk.h"
 #include "Platform/Doors/FileReplace.h"
 
-#include <QDir>
-#include <QFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,13 +26,23 @@ std::optional<FreshFileSizes> FreshFileSizes::measure(
 {
     if (folder.isEmpty() || from < 0 || from > content.size())
         return std::nullopt;
-    // A unique name, so scans at once each measure a file of their own;
-    // mkostemp creates it exclusively, so a link at the name is never followed.
-    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".fresh-size-XXXXXX")));
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    // The folder entered as a scan lists it, never through a link on the way;
+    // the file made new in it under a name of its own, so scans at once each
+    // measure their own and a link at the name is never followed.
+    const DescriptorWalk::Folder dir = DescriptorWalk::openListedFolder(folder);
+    if (!dir.isOpen())
+        return std::nullopt;
+    int fd = -1;
+    QByteArray name;
+    for (int tries = 0; fd < 0 && tries < 16; ++tries) {
+        name = ".fresh-size-" + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        fd = ::openat(dir.fd(), name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0)
         return std::nullopt;
-    ::unlink(name.constData());
+    ::unlinkat(dir.fd(), name.constData(), 0);
 
     FreshFileSizes out;
     bool ok = true;

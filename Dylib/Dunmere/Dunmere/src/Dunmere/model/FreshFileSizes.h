@@ -12,8 +12,9 @@
 // of a file rewritten at any length in the range is a lookup any thread may make.
 class FreshFileSizes {
 public:
-    // Writes content into a new file of a name of its own in folder (made
-    // anew, never through a link, and unlinked at once), from its first from
+    // Writes content into a new file of a name of its own in folder (entered
+    // as a scan lists it, through real folders only; the file made anew, never
+    // through a link, and unlinked at once), from its first from
     // bytes on up to all of it, and notes the bytes allocated at every length
     // where they may change: each length in the first 4 KiB (where a file may
     // still be kept in its entry), then each 512 bytes. Empty when it cannot

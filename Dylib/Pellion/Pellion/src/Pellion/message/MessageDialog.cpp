@@ -5,7 +5,7 @@
 #include "Corvath/util/GeneralUtility.h"
 
 #include "Platform/AppKit/AttributedString.h"
-#include "Platform/RegularFile.h"
+#include "Platform/Doors/UserFile.h"
 
 #include <QPainterPath>
 
@@ -35,7 +35,7 @@ QSizeF measure(const QString& text)
 // The picture of an attachment with its longer side at 210, as the backup holds it.
 QImage attachmentPicture(const QString& path)
 {
-    const auto bytes = Platform::readRegularFile(path);
+    const auto bytes = Platform::UserFile::readDeciding(path);
     if (!bytes)
         return QImage();
     const QImage read = QImage::fromData(*bytes);

@@ -8,7 +8,7 @@
 #include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/InterfaceFile.h"
 #include "Platform/AppKit/TextField.h"
-#include "Platform/RegularFile.h"
+#include "Platform/Doors/UserFile.h"
 
 using Platform::AppKit::ImageView;
 using Platform::AppKit::TextField;
@@ -110,7 +110,7 @@ void NoteEditView::setBindingEntity(QObject* entity, const QString& keyPath)
 
 void NoteEditView::addAttachment(const QString& path)
 {
-    const auto bytes = Platform::readRegularFile(path);
+    const auto bytes = Platform::UserFile::readDeciding(path);
     if (!bytes)
         return;
     QImage image = QImage::fromData(*bytes);

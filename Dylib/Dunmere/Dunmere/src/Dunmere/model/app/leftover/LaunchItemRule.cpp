@@ -84,7 +84,7 @@ void LaunchItemRule::restartService(const QString& path)
     // reached without a link (UserFile); the system's folders are root's.
     const QVariant plist = path.startsWith(Platform::homeDirectory() + QLatin1Char('/'))
         ? Platform::UserFile(path, Platform::UserFile::Owners::UserOrSystem).propertyList()
-        : Platform::PropertyList::read(path);
+        : Platform::PropertyList::readResource(path);
     if (plist.typeId() != QMetaType::QVariantMap)
         return;
     const QVariantMap job = plist.toMap();
