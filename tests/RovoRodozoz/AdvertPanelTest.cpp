@@ -34,7 +34,8 @@ void settle()
 }
 
 struct Window : PanelWindow {
-    QTemporaryDir pictures;
+    // The feed's pictures are cached in our own folder in the home.
+    QTemporaryDir pictures { tree.folder(QStringLiteral("~/Library/Caches")) + QStringLiteral("/adverts-XXXXXX") };
 
     // A picture file of one colour.
     QString picture(const QColor& colour)
