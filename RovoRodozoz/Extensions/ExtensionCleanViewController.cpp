@@ -384,6 +384,14 @@ void ExtensionCleanViewController::removedExtension(const std::shared_ptr<Extens
             break;
         }
     }
+    // The worker may still be changing the kind's list: its place is settled once the run ended.
+    if (m_step == PageStep::Removing)
+        return;
+    settleSelectedKind();
+}
+
+void ExtensionCleanViewController::settleSelectedKind()
+{
     const Kind kind = m_selectedExt;
     if (!kind)
         return;

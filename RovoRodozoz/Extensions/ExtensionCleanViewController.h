@@ -137,6 +137,8 @@ private:
     bool showRemovalProgress();
     void writeRemovalTitle(quint64 removed);
     void removalEnded();
+    // The selected kind reloaded, or dropped for the next once it holds nothing.
+    void settleSelectedKind();
     void finishStoppedRemoval();
     void enginePause(bool pause);
 

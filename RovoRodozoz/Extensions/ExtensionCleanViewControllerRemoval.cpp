@@ -207,7 +207,10 @@ void ExtensionCleanViewController::removalEnded()
     m_removal->end();
     m_step = PageStep::None;
     m_removing.reset();
-    if (m_shown == m_removalPanel)
+    const bool shown = m_shown == m_removalPanel;
+    // The worker is done with the kinds' lists now.
+    settleSelectedKind();
+    if (shown && m_shown == m_removalPanel)
         showPanel(m_extensionGroups.isEmpty() ? m_noDataPanel.data() : m_dataPanel.data());
 }
 
