@@ -1,4 +1,4 @@
-// A Chromium history listed as its count: rows made only when the list is
+// A browser's history listed as its count: rows made only when the list is
 // opened, the whole kind cleaned with one DELETE, and the put-back's refusals
 // keeping the count and its rows.
 #include "BrowserFixture.h"
@@ -30,11 +30,20 @@ TEST_F(BrowserFixture, HistoryIsListedAsItsCountAndItsRowsAreMadeOnOpening)
     struct Case {
         qint64 browser;
         CheckState mark; // the category's mark before its list is opened
+        QString file;
+        const char* rows; // what the list holds, one per row
     };
-    for (const Case& c : { Case { IAE::Chrome, CheckState::On }, Case { IAE::Opera, CheckState::Off } }) {
+    const Case cases[] = {
+        { IAE::Chrome, CheckState::On, historyOf(paths, IAE::Chrome), "select id from urls" },
+        { IAE::Opera, CheckState::Off, historyOf(paths, IAE::Opera), "select id from urls" },
+        { IAE::Safari, CheckState::On, paths.safari + QStringLiteral("/History.db"), "select id from history_items" },
+        { IAE::Firefox, CheckState::Off, paths.firefoxProfile + QStringLiteral("/places.sqlite"),
+            "select id from moz_historyvisits" },
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.browser);
         const auto node = entity(c.browser)->node(IAE::History);
-        const QStringList ids = BrowserData::rows(historyOf(paths, c.browser), "select id from urls");
+        const QStringList ids = BrowserData::rows(c.file, c.rows);
         ASSERT_FALSE(ids.isEmpty());
         EXPECT_TRUE(node->childs().isEmpty()) << "no row is made by the scan";
         EXPECT_EQ(node->unmadeRows(), quint64(ids.size()));
@@ -150,4 +159,53 @@ TEST_F(BrowserFixture, AHistoryCountWhoseFileChangedSinceTheCopyIsNotPutBack)
     }
     EXPECT_EQ(listed, asSet(scanned));
     EXPECT_TRUE(QFileInfo::exists(paths.chromeProfile + QStringLiteral("/Visited Links")));
+}
+
+TEST_F(BrowserFixture, AFirefoxPageGoesOnlyWithItsLastVisitAndNeverWhenMarked)
+{
+    const QString file = paths.firefoxProfile + QStringLiteral("/places.sqlite");
+    const auto rowsOf = [&file](const char* sql) { return asSet(BrowserData::rows(file, sql)); };
+    // The pages that go once every visit of theirs went: neither bookmarked nor annotated.
+    const char* bare = "select id from moz_places where id in (select place_id from moz_historyvisits)"
+                       " and id not in (select fk from moz_bookmarks where fk is not null)"
+                       " and id not in (select place_id from moz_annos)";
+    struct Case {
+        const char* name;
+        bool secondVisitsTicked; // each page has two visits; the second half of them
+    };
+    for (const Case& c : { Case { "one visit of each page", false }, Case { "every visit", true } }) {
+        SCOPED_TRACE(c.name);
+        // A fresh profile for each case.
+        QDir(paths.firefoxProfile).removeRecursively();
+        BrowserData::firefoxProfile(tree, paths.firefoxProfile, 200);
+        scanAll();
+        const QSet<QString> pages = rowsOf("select id from moz_places");
+        const QSet<QString> goes = rowsOf(bare);
+        const QSet<QString> visits = rowsOf("select id from moz_historyvisits");
+        ASSERT_FALSE(goes.isEmpty());
+        ASSERT_LT(goes.size(), pages.size());
+        for (const auto& e : op.internetEntities()) {
+            for (auto k : IAE::categoriesOf(e->browserType())) {
+                if (e->browserType() != IAE::Firefox || k != IAE::History)
+                    e->node(k)->setCheckState(CheckState::Off, true, nullptr);
+            }
+        }
+        // The pages' first visits are the lower half of the ids.
+        const qint64 half = qint64(visits.size()) / 2;
+        QSet<QString> ticked;
+        for (const auto& r : records<HistoryEntity>(IAE::Firefox, IAE::History)) {
+            const bool tick = c.secondVisitsTicked || keyOf(*r).toLongLong() <= half;
+            r->setCheckState(tick ? CheckState::On : CheckState::Off);
+            if (tick)
+                ticked.insert(keyOf(*r));
+        }
+
+        op.removeInternetJunk();
+
+        EXPECT_EQ(BrowserData::integrity(file), QStringLiteral("ok"));
+        EXPECT_EQ(rowsOf("select id from moz_historyvisits"), visits - ticked);
+        EXPECT_EQ(rowsOf("select id from moz_places"), c.secondVisitsTicked ? pages - goes : pages);
+        EXPECT_TRUE(rowsOf("select count(*) from moz_historyvisits where place_id not in (select id from moz_places)")
+                        .contains(QStringLiteral("0")));
+    }
 }

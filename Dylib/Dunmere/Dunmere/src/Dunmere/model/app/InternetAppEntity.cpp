@@ -10,6 +10,7 @@
 #include "Dunmere/MacFileAccesss/ScanGuard.h"
 #include "Dunmere/RuntimeVar.h"
 #include "Dunmere/model/FileEntity.h"
+#include "Dunmere/model/InternetEntity/HistoryEntity.h"
 #include "Dunmere/model/ItemSize.h"
 #include "Marrowfield/TextCall.h"
 #include "Tessaly/TessalyDatabase.h"
@@ -623,7 +624,7 @@ bool deleteWhere(TessalyDatabase& db, const QString& table, const QString& where
 } // namespace
 
 void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QString& table, const QString& key,
-    const QList<LinkedRows>& linked, qint64 (*keyOf)(const FileEntity&))
+    const QList<LinkedRows>& linked, qint64 (*keyOf)(const FileEntity&), const AfterRows& then)
 {
     Outcome& out = outcome(c);
     auto db = openCopy(copy);
@@ -664,20 +665,34 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
         return all || keys->contains(k);
     }) && db->beginTransaction();
     const qint64 before = db->totalChanges();
+    const auto applies = [&db](const LinkedRows& l) {
+        return std::all_of(l.tables.cbegin(), l.tables.cend(), [&db](const QString& t) { return db->tableExists(t); })
+            && (l.unless.isEmpty() || !db->tableExists(l.unless));
+    };
+    const bool hasTable = db->tableExists(table);
+    for (const QString& sql : then.first) {
+        if (!ok || !hasTable)
+            break;
+        ok = db->executeUpdate(sql);
+    }
     for (const LinkedRows& l : linked) {
         if (!ok)
             break;
-        const bool present
-            = std::all_of(l.tables.cbegin(), l.tables.cend(), [&db](const QString& t) { return db->tableExists(t); });
-        if (present)
+        if (applies(l))
             ok = deleteWhere(*db, l.tables.first(), l.where);
     }
     // What is still in the table after the deletion stays listed: a trigger of
     // the file may keep a row, even from a DELETE of every row.
     QSet<qint64> left;
     QList<std::shared_ptr<ItemBase>> leftRows;
-    if (ok && db->tableExists(table)) {
+    if (ok && hasTable) {
         ok = deleteWhere(*db, table, QStringLiteral("ticked(%1)").arg(key), true);
+        for (const LinkedRows& l : then.after) {
+            if (!ok)
+                break;
+            if (applies(l))
+                ok = deleteWhere(*db, l.tables.first(), l.where);
+        }
         if (ok && whole) {
             leftRows = rowsOf(*db, whole->rowSql, whole->make);
         } else if (ok) {
@@ -708,6 +723,12 @@ void InternetAppEntity::removeRowSet(Category c, const QString& copy, const QStr
     if (ok && removedRows > 0)
         m_copies.markChanged(copy);
     BrowserWorkingCopies::step("copy edited");
+}
+
+qint64 InternetAppEntity::historyKeyOf(const FileEntity& e)
+{
+    const auto& page = static_cast<const HistoryEntity&>(e);
+    return page.hasKey() ? page.key() : page.identifier().toLongLong();
 }
 
 void InternetAppEntity::addSideFiles(const QString& copy, const QStringList& paths, const QString& folder)

@@ -203,6 +203,14 @@ private:
     struct LinkedRows {
         QStringList tables;
         QString where;
+        QString unless = {}; // also skipped when this table is in the copy
+    };
+    // What removeRowSet does beyond the linked rows: statements run first in its
+    // transaction (to note what the records take with them), and rows deleted
+    // after the records' own, when a page goes only with its last visit.
+    struct AfterRows {
+        QStringList first;
+        QList<LinkedRows> after;
     };
     // Deletes the ticked records of the category set-wise: their keys answer
     // the SQL function ticked(k), the linked rows and then the records' own rows
@@ -210,7 +218,9 @@ private:
     // counts as removed when its row is no longer in table. A category still
     // listed as a count and ticked goes whole: ticked(k) holds for every key.
     void removeRowSet(Category c, const QString& copy, const QString& table, const QString& key,
-        const QList<LinkedRows>& linked, qint64 (*keyOf)(const FileEntity&));
+        const QList<LinkedRows>& linked, qint64 (*keyOf)(const FileEntity&), const AfterRows& then = {});
+    // A history page's key: its row's own, or its identifier's number.
+    static qint64 historyKeyOf(const FileEntity& e);
     void addSideFiles(const QString& copy, const QStringList& paths, const QString& folder);
     // The category a working copy's own bytes count in: the first whose scan read it.
     void ownCopy(Category c, const QString& copy);

@@ -198,10 +198,7 @@ void InternetAppEntity::removeChromiumHistory()
             { { QStringLiteral("visits") }, QStringLiteral("ticked(url)") },
             { { QStringLiteral("keyword_search_terms") }, QStringLiteral("ticked(url_id)") },
         },
-        [](const FileEntity& e) {
-            const auto& page = static_cast<const HistoryEntity&>(e);
-            return page.hasKey() ? page.key() : page.identifier().toLongLong();
-        });
+        &historyKeyOf);
 }
 
 void InternetAppEntity::removeChromiumDownloads()

@@ -85,14 +85,16 @@ void InternetAppEntity::queryFirefoxInterHistory()
 {
     const QString profile = firefoxProfileFolder();
     if (!getStopState() && !profile.isEmpty() && makeCopy(kPlaces, profile + QLatin1Char('/') + kPlaces, false)) {
-        scanRows(History, kPlaces,
+        // Listed as its count of visits; each is made only when the list is opened.
+        scanCounted(History, kPlaces, QStringLiteral("select count(*) from moz_historyvisits"),
             QStringLiteral(
                 "select a.id,b.url from moz_historyvisits as a left join moz_places as b on a.place_id = b.id"),
             [](const TessalyResultSet& rs) {
                 auto e = HistoryEntity::create();
                 e->setCheckState(CheckState::On);
                 e->setBrowserType(Firefox);
-                e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
+                e->setKey(rs.longLongIntForColumnIndex(0));
+                e->setIdentifier(QString::number(e->key()));
                 e->setUrl(rs.stringForColumnIndex(1));
                 e->setFileName(e->url());
                 return e;
@@ -230,24 +232,21 @@ void InternetAppEntity::removeFirefoxInterHistory()
 {
     if (getStopState())
         return;
-    removeRows(History, kPlaces, true, [](TessalyDatabase& db, FileEntity& e) {
-        const qint64 visit = static_cast<HistoryEntity&>(e).identifier().toLongLong();
-        qint64 place = 0;
-        {
-            auto rs = db.executeQuery(QStringLiteral("select place_id from moz_historyvisits where id = ?"), { visit });
-            if (rs->next())
-                place = rs->longLongIntForColumnIndex(0);
-        }
-        if (!db.executeUpdate(QStringLiteral("delete from moz_historyvisits where id = ?"), { visit }))
-            return false;
-        // The page goes with its last visit, unless a bookmark or a download points to it.
-        QString sql = QStringLiteral("delete from moz_places where id = ?1"
-                                     " and not exists (select 1 from moz_bookmarks where fk = ?1)"
-                                     " and not exists (select 1 from moz_historyvisits where place_id = ?1)");
-        if (tableExists(db, "moz_annos"))
-            sql += QStringLiteral(" and not exists (select 1 from moz_annos where place_id = ?1)");
-        return place == 0 || db.executeUpdate(sql, { place });
-    });
+    // A page goes with its last visit, unless a bookmark or a download points
+    // to it: the pages of the ticked visits are noted before they go.
+    const QString gone
+        = QStringLiteral("id IN (SELECT id FROM temp.gone_pages)"
+                         " AND NOT EXISTS (SELECT 1 FROM moz_historyvisits WHERE place_id = moz_places.id)"
+                         " AND NOT EXISTS (SELECT 1 FROM moz_bookmarks WHERE fk = moz_places.id)");
+    const QString annotated
+        = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM moz_annos WHERE place_id = moz_places.id)");
+    const QString places = QStringLiteral("moz_places");
+    const QString bookmarks = QStringLiteral("moz_bookmarks");
+    const QString annos = QStringLiteral("moz_annos");
+    removeRowSet(History, kPlaces, QStringLiteral("moz_historyvisits"), QStringLiteral("id"), {}, &historyKeyOf,
+        { { QStringLiteral("CREATE TEMP TABLE gone_pages AS SELECT DISTINCT place_id AS id FROM moz_historyvisits"
+                           " WHERE ticked(id) AND place_id IS NOT NULL") },
+            { { { places, bookmarks, annos }, gone + annotated }, { { places, bookmarks }, gone, annos } } });
 }
 
 void InternetAppEntity::removeFirefoxCookies()

@@ -77,12 +77,14 @@ void InternetAppEntity::querySafariInterHistory()
         return;
     }
     if (!getStopState() && makeCopy(kHistoryDb, inSafari("History.db"), true)) {
-        scanRows(
-            History, kHistoryDb, QStringLiteral("select id,url from history_items"), [](const TessalyResultSet& rs) {
+        // Listed as its count; the pages are made only when the list is opened.
+        scanCounted(History, kHistoryDb, QStringLiteral("select count(*) from history_items"),
+            QStringLiteral("select id,url from history_items"), [](const TessalyResultSet& rs) {
                 auto e = HistoryEntity::create();
                 e->setCheckState(CheckState::On);
                 e->setBrowserType(Safari);
-                e->setIdentifier(QString::number(rs.longLongIntForColumnIndex(0)));
+                e->setKey(rs.longLongIntForColumnIndex(0));
+                e->setIdentifier(QString::number(e->key()));
                 e->setUrl(rs.stringForColumnIndex(1));
                 e->setFileName(e->url());
                 return e;
@@ -232,12 +234,9 @@ void InternetAppEntity::removeSafariInternetHistory()
         removeSafariPlistInternetHistory();
         return;
     }
-    removeRows(History, kHistoryDb, true, [](TessalyDatabase& db, FileEntity& e) {
-        const QVariantMap key { { QStringLiteral("history_id"),
-            static_cast<HistoryEntity&>(e).identifier().toLongLong() } };
-        return db.executeUpdate(QStringLiteral("delete from history_visits where history_item = :history_id;"), key)
-            && db.executeUpdate(QStringLiteral("delete from history_items where id = :history_id;"), key);
-    });
+    // A page's visits go with it.
+    removeRowSet(History, kHistoryDb, QStringLiteral("history_items"), QStringLiteral("id"),
+        { { { QStringLiteral("history_visits") }, QStringLiteral("ticked(history_item)") } }, &historyKeyOf);
 }
 
 void InternetAppEntity::removeSafariPlistInternetHistory()
