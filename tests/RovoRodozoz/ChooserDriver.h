@@ -33,6 +33,14 @@ namespace Chooser {
 
 inline QFileDialog* up() { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }
 
+// A sanitizer's run is several times slower, and says by how much (scripts/test --sanitize):
+// a bound that tells a hang from slowness grows with it.
+inline int slowed(int ms)
+{
+    const int factor = qEnvironmentVariableIntValue("RRZ_TEST_SLOWDOWN");
+    return factor > 1 ? ms * factor : ms;
+}
+
 // Opens a chooser with open() and runs script on it once it is up; closes it when the script
 // leaves it up. False when no chooser came up. Bounded: past boundMs whatever is still up (the
 // chooser, or a question or menu over it that holds the script) is closed, again as often as
@@ -41,6 +49,7 @@ inline QFileDialog* up() { return qobject_cast<QFileDialog*>(QApplication::activ
 inline bool drive(
     const std::function<void()>& open, const std::function<void(QFileDialog*)>& script, int boundMs = 20000)
 {
+    boundMs = slowed(boundMs);
     bool ran = false;
     QTimer poll;
     poll.setInterval(10);
