@@ -62,7 +62,9 @@ void setResultText(TextView* textView, const QString& line, const QString& mark,
     base.setFont(pageFont(18));
     base.setForeground(color);
     base.setBackground(Qt::transparent);
-    const QString text = note.isEmpty() ? line : line + QLatin1Char('\n') + note;
+    // With no line, the note alone (the page says the figure elsewhere).
+    const QString text = note.isEmpty() ? line : line.isEmpty() ? note : line + QLatin1Char('\n') + note;
+    const qsizetype noteAt = line.isEmpty() ? 0 : line.size() + 1;
     AttributedString attributed(text, base);
     if (const qsizetype at = line.indexOf(mark); at >= 0 && !mark.isEmpty()) {
         QTextCharFormat marked;
@@ -80,7 +82,7 @@ void setResultText(TextView* textView, const QString& line, const QString& mark,
         QTextCharFormat kept;
         kept.setFont(pageFont(14));
         kept.setForeground(noteColor.isValid() ? noteColor : color);
-        attributed.addAttributes(kept, line.size() + 1, note.size());
+        attributed.addAttributes(kept, noteAt, note.size());
     }
     setTextViewAttributed(textView, attributed, { Qt::AlignHCenter, 9 }, nullptr);
 }

@@ -62,7 +62,7 @@ QString selectedLine(quint64 selectedSize, QString* sizeText);
 void setRemoveResult(TextView* textView, quint64 cleanedSize, const QColor& color, const QColor& markColor,
     bool stopped = false, const QString& note = QString(), const QColor& noteColor = QColor());
 // A result line (text, with mark in markColor and share a link) in the pages' 18 points, centred,
-// and note under it as above.
+// and note under it as above; with an empty text, the note alone.
 void setResultText(TextView* textView, const QString& text, const QString& mark, const QString& share,
     const QColor& color, const QColor& markColor, const QString& note = QString(), const QColor& noteColor = QColor());
 

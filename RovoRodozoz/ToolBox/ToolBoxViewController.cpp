@@ -387,7 +387,7 @@ void ToolBoxViewController::layoutTitleViewBySize(quint64 value)
     if (bytesShown()) {
         amount = sizeText(value, &number);
         if (!key)
-            key = "Text_Junk_Cleaned1";
+            key = m_cleanStopped ? "Text_Junk_Stopped_Removed" : "Text_Junk_Cleaned1";
     } else {
         number = QString::number(value);
         amount = number + QLatin1Char(' ') + PageText::itemWord(value);
@@ -451,7 +451,13 @@ quint64 ToolBoxViewController::repairBytes() const
 
 void ToolBoxViewController::writeResult()
 {
-    if (sizeTool() || m_cleanStopped) {
+    if (m_cleanStopped) {
+        // The title line says "Stopped: <size> removed": under it, only what stayed and why.
+        PageText::setResultText(
+            m_tvResult, QString(), QString(), QString(), m_titleColor, m_markColor, keptNote(), m_keptTextColor);
+        return;
+    }
+    if (sizeTool()) {
         PageText::setRemoveResult(
             m_tvResult, m_cleanedSize, m_titleColor, m_markColor, m_cleanStopped, keptNote(), m_keptTextColor);
         return;

@@ -103,7 +103,9 @@ void ToolBoxViewController::applyStep()
         m_ivOneStep->setImage(m_oneImage);
         m_ivTwoStep->setImage(m_twoImage);
         m_ivThreeStep->setImage(m_threeImage);
-        m_appIcon->setImage(m_checkImage);
+        // The check mark only for a run that did all it was asked; a stopped one keeps the application's icon.
+        if (!m_cleanStopped)
+            m_appIcon->setImage(m_checkImage);
         m_progressBar->setProgress(0);
         if (m_progressBar->progressMode() == 2)
             m_progressBar->stopAnimation();

@@ -519,6 +519,8 @@ void AppRemoveViewController::layoutVersion()
     const double margin = (W - (28 + w)) * 0.5;
     m_versionTag->setFrame(QRectF(margin, 4, 18, 18));
     m_lbVersion->setFrame(QRectF(margin + 22, 4, w, 22));
+    // No tag without a version: a bundle that went has none.
+    m_versionTag->setVisible(!m_lbVersion->stringValue().isEmpty());
 }
 
 void AppRemoveViewController::layoutTitleView() { layoutTitleViewBySize(0); }

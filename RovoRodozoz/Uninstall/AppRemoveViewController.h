@@ -93,6 +93,7 @@ public:
     Platform::AppKit::TextView* tvDescribe() const { return m_tvDescribe; }
     Platform::AppKit::TextField* lbTitle() const { return m_lbTitle; }
     Platform::AppKit::TextField* lbVersion() const { return m_lbVersion; }
+    Platform::AppKit::ImageView* versionTag() const { return m_versionTag; }
     // The three figures under the panel: size, item count, last use.
     QList<Platform::AppKit::TextField*> figures() const { return { m_lbAppSize, m_lbItemCount, m_lbLastUsed }; }
     // And their names, above them.

@@ -95,7 +95,14 @@ void UninstallStepsPage::showDescribe() { m_steps.showDescribe(m_selectedSize, m
 void UninstallStepsPage::showResultText(const Record& record)
 {
     // The last removal of record on this page, else what the page counted.
-    showOutcome(m_steps.tvResult, outcomeOf(record).value_or(Outcome { m_cleanedSize, false, QString() }));
+    const Outcome outcome = outcomeOf(record).value_or(Outcome { m_cleanedSize, false, QString() });
+    if (outcome.stopped) {
+        // The title line above already reads "Stopped: <size> removed": under it, only what stayed and why.
+        PageText::setResultText(m_steps.tvResult, QString(), QString(), QString(), m_titleColor, m_markColor,
+            outcome.kept, m_keptTextColor);
+        return;
+    }
+    showOutcome(m_steps.tvResult, outcome);
 }
 
 void UninstallStepsPage::showResultLook(const std::optional<Outcome>& outcome, const Record& app, bool removeLeft)

@@ -71,7 +71,8 @@ protected:
     void layoutDetailView();
     void showSelectedLine();
     void showDescribe();
-    // The result of record's last removal (null: the page's one run), with what stayed and why.
+    // The result of record's last removal (null: the page's one run), with what stayed and why;
+    // after a Stop only what stayed, as the title line gives the figure.
     void showResultText(const Record& record);
     // The result's icon and buttons: the check mark and Done only for a removal that took all it
     // was asked to; otherwise the application as it now stands (its icon only while its bundle is

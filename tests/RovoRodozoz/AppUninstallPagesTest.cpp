@@ -21,6 +21,7 @@
 #include "Pellion/progress/AnimateProgressBar.h"
 #include "Platform/AppKit/Animator.h"
 #include "Platform/AppKit/Drawing.h"
+#include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
@@ -1176,6 +1177,7 @@ TEST(AppUninstallPages, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
             EXPECT_NE(page->lbTitle()->stringValue(), QStringLiteral("All Done"));
             EXPECT_FALSE(QFileInfo::exists(record->appPath())) << "the bundle went before the leftover";
             EXPECT_TRUE(page->lbVersion()->stringValue().isEmpty()) << "no version of a bundle that went";
+            EXPECT_FALSE(page->versionTag()->isVisibleTo(page)) << "nor its tag";
             EXPECT_TRUE(page->btnRescan()->isVisibleTo(page));
             // Remove takes what is left.
             EXPECT_EQ(page->btnProcess()->title(), QStringLiteral("Remove"));

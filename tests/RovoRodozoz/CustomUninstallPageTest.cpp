@@ -877,8 +877,8 @@ TEST(CustomUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
             const quint64 gone = before - TreeDiff::duBytes(p.f.tree().root(), engine);
             EXPECT_EQ(p.page->cleanedSize(), gone);
             EXPECT_EQ(p.page->tvTitle()->string(), QStringLiteral("Stopped: %1 removed").arg(SizeText::sizeText(gone)));
-            EXPECT_EQ(p.page->tvResult()->string(),
-                QStringLiteral("Stopped: %1 removed\n%2").arg(SizeText::sizeText(gone), stoppedNote({ record }, big)));
+            // The figure once, in the title line; under it only what stayed and why.
+            EXPECT_EQ(p.page->tvResult()->string(), stoppedNote({ record }, big));
             EXPECT_TRUE(p.page->btnRescan()->isVisibleTo(p.page));
             quint64 all = 0;
             for (const auto& category : record->bindingItems())

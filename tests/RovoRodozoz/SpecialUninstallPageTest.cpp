@@ -721,8 +721,8 @@ TEST(SpecialUninstallPage, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
             const quint64 gone = before - TreeDiff::duBytes(p.tree.root(), engine);
             EXPECT_EQ(page->cleanedSize(), gone);
             EXPECT_EQ(page->tvTitle()->string(), QStringLiteral("Stopped: %1 removed").arg(SizeText::sizeText(gone)));
-            EXPECT_EQ(page->tvResult()->string(),
-                QStringLiteral("Stopped: %1 removed\n%2").arg(SizeText::sizeText(gone), stoppedNote({ record }, big)));
+            // The figure once, in the title line; under it only what stayed and why.
+            EXPECT_EQ(page->tvResult()->string(), stoppedNote({ record }, big));
             EXPECT_EQ(page->btnProcess()->title(), QStringLiteral("Remove"));
             ASSERT_TRUE(page->btnRescan()->isVisibleTo(page));
             // Scan Again starts a fresh scan from the result.

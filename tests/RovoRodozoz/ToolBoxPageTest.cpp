@@ -8,6 +8,7 @@
 #include "Dunmere/model/FileEntity.h"
 #include "Dunmere/model/app/AppClearEntity.h"
 #include "Pellion/progress/AnimateProgressBar.h"
+#include "Platform/AppKit/ImageView.h"
 #include "Platform/AppKit/TextView.h"
 #include "Platform/Dispatch.h"
 #include "RovoRodozoz/Buttons/BlockClickView.h"
@@ -241,6 +242,8 @@ TEST(ToolBoxPage, CleanShowsWhatLeavesTheDiskAndStopsInsideAFolder)
     } release { go };
     // Well inside the folder: some of its files have gone, most are left.
     at.reset(20);
+    // The tool's icon as the run found it (this tree's Xcode has none): the check mark would differ.
+    const QImage icon = t.page->appIcon()->image();
     t.page->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return holding.load(); }));
     ASSERT_TRUE(waitFor([&] { return t.page->tvProgress()->string() == QStringLiteral("Removing Proj-abc"); }));
@@ -268,11 +271,12 @@ TEST(ToolBoxPage, CleanShowsWhatLeavesTheDiskAndStopsInsideAFolder)
     EXPECT_GT(lost, 0u);
     EXPECT_EQ(t.page->cleanedSize(), lost) << "the result shows what the disk lost";
     EXPECT_EQ(t.page->processShown(), t.page->resultPanel());
-    // The result says the clean was stopped, what it cut short and what it never came to.
+    // The title says the clean was stopped, once; under it what it cut short and what it never
+    // came to; the application's icon stays, never the check mark.
     EXPECT_TRUE(QFileInfo::exists(snapshot));
-    EXPECT_EQ(t.page->tvResult()->string(),
-        QStringLiteral("Stopped: ") + SizeText::sizeText(lost)
-            + QStringLiteral(" removed. Share\n1 item kept: stopped; 1 item not cleaned: stopped"));
+    EXPECT_EQ(t.page->tvTitle()->string(), QStringLiteral("Stopped: %1 removed").arg(SizeText::sizeText(lost)));
+    EXPECT_EQ(t.page->tvResult()->string(), QStringLiteral("1 item kept: stopped; 1 item not cleaned: stopped"));
+    EXPECT_EQ(t.page->appIcon()->image(), icon);
 }
 
 // A clean started with a click on the big button and stopped: the pointer leaves the button,

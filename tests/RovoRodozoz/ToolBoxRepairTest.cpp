@@ -293,10 +293,13 @@ TEST(ToolBoxRepair, PauseAndTheStopQuestionHoldARepairInsideAFolder)
         const auto record = t.check(t.cases.notExecutable);
         ASSERT_TRUE(record) << t.alerts.join(QLatin1Char('|')).toStdString();
         quint64 before = 0;
+        QImage icon;
         HeldRemoval::Rig r;
         r.item = state;
         r.start = [&] {
             before = TreeDiff::duBytes(t.tree.root());
+            icon = t.page->appIcon()->image();
+            EXPECT_FALSE(icon.isNull());
             t.page->onProcessClick();
             EXPECT_TRUE(t.page->btnProcess()->isEnabled()) << "Pause is offered while repairing";
             EXPECT_EQ(t.page->btnProcess()->title(), QStringLiteral("Pause"));
@@ -308,9 +311,10 @@ TEST(ToolBoxRepair, PauseAndTheStopQuestionHoldARepairInsideAFolder)
             t.shot("repair-stopped");
             const quint64 gone = before - TreeDiff::duBytes(t.tree.root());
             EXPECT_EQ(t.page->cleanedSize(), gone);
-            EXPECT_EQ(t.page->tvTitle()->string(), SizeText::sizeText(gone) + QStringLiteral(" removed"));
-            EXPECT_EQ(t.page->tvResult()->string(),
-                QStringLiteral("Stopped: %1 removed. Share\n1 item kept: stopped").arg(SizeText::sizeText(gone)));
+            // Said once, in the title; under it what stayed and why; the application's icon, never the check mark.
+            EXPECT_EQ(t.page->tvTitle()->string(), QStringLiteral("Stopped: %1 removed").arg(SizeText::sizeText(gone)));
+            EXPECT_EQ(t.page->tvResult()->string(), QStringLiteral("1 item kept: stopped"));
+            EXPECT_EQ(t.page->appIcon()->image(), icon);
         };
         HeldRemoval::run(r, by);
     }
