@@ -503,6 +503,27 @@ QString ToolBoxViewController::keptNote() const
         }
         if (const QString stopped = KeptRows::notCleanedLine(untouched); !stopped.isEmpty())
             parts.append(stopped);
+    } else if (m_cleanStopped) {
+        // A repair lists its kinds, not its files. When it takes the application's
+        // data, the ticked files its records still hold are those the Stop came
+        // before: each removed one leaves its record, each kept one is told above.
+        quint64 untouched = 0;
+        for (const auto& root : m_detailPanel->rows()->childrenOf(nullptr)) {
+            const auto* record = dynamic_cast<const AppClearEntity*>(root.get());
+            if (!record)
+                continue;
+            const auto kinds = record->bindFixNodes();
+            const bool takesData = std::any_of(kinds.cbegin(), kinds.cend(),
+                [](const auto& k) { return k->fixType() == 1 && k->checkState() == CheckState::On; });
+            for (const ItemType t : takesData ? AppClearEntity::categoryOrder() : QList<ItemType>()) {
+                for (const auto& item : record->items(t)) {
+                    if (item->checkState() == CheckState::On && !left.contains(item.get()))
+                        ++untouched;
+                }
+            }
+        }
+        if (const QString stopped = KeptRows::notCleanedLine(untouched); !stopped.isEmpty())
+            parts.append(stopped);
     }
     return parts.join(QStringLiteral("; "));
 }

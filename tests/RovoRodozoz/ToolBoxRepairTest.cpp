@@ -290,7 +290,16 @@ TEST(ToolBoxRepair, PauseAndTheStopQuestionHoldARepairInsideAFolder)
                     .arg(i),
                 5000);
         ASSERT_EQ(QDir(state).entryList(QDir::Files).size(), 201);
+        // A cache big enough for the repair to take the application's data; it
+        // comes after the saved state, so the Stop is always before it.
+        const QString cache = t.tree.file(QStringLiteral("~/Library/Caches/com.pebbleworks.Tallyho/big.data"), "");
+        {
+            QFile f(cache);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_EQ(::posix_fallocate(f.handle(), 0, 101 * 1000 * 1000), 0);
+        }
         const auto record = t.check(t.cases.notExecutable);
+        ASSERT_TRUE(record && (record->fixItems() & 1)) << "the repair takes the data";
         ASSERT_TRUE(record) << t.alerts.join(QLatin1Char('|')).toStdString();
         quint64 before = 0;
         QImage icon;
@@ -313,7 +322,8 @@ TEST(ToolBoxRepair, PauseAndTheStopQuestionHoldARepairInsideAFolder)
             EXPECT_EQ(t.page->cleanedSize(), gone);
             // Said once, in the title; under it what stayed and why; the application's icon, never the check mark.
             EXPECT_EQ(t.page->tvTitle()->string(), QStringLiteral("Stopped: %1 removed").arg(SizeText::sizeText(gone)));
-            EXPECT_EQ(t.page->tvResult()->string(), QStringLiteral("1 item kept: stopped"));
+            EXPECT_EQ(t.page->tvResult()->string().toStdString(), "1 item kept: stopped; 1 item not cleaned: stopped");
+            EXPECT_TRUE(QFileInfo::exists(cache));
             EXPECT_EQ(t.page->appIcon()->image(), icon);
         };
         HeldRemoval::run(r, by);
