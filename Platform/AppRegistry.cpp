@@ -81,7 +81,33 @@ static void collect(const Walk& at, QStringList& out, std::vector<Walk>* deeper 
     ::close(fd);
 }
 
+namespace {
+thread_local Listing* t_listing = nullptr;
+}
+
+Listing::Listing()
+    : m_previous(t_listing)
+{
+    t_listing = this;
+}
+
+Listing::~Listing() { t_listing = m_previous; }
+
+static QStringList walkApplicationPaths();
+
 QStringList allApplicationPaths()
+{
+    Listing* listing = t_listing;
+    if (!listing)
+        return walkApplicationPaths();
+    if (!listing->m_listed) {
+        listing->m_paths = walkApplicationPaths();
+        listing->m_listed = true;
+    }
+    return listing->m_paths;
+}
+
+static QStringList walkApplicationPaths()
 {
     QStringList out;
     std::vector<Walk> below;
@@ -117,9 +143,18 @@ QString pathForBundleIdentifier(const QString& bundleIdentifier)
 {
     if (bundleIdentifier.isEmpty())
         return QString();
-    for (const QString& p : allApplicationPaths()) {
-        if (Bundle(p).bundleIdentifier().compare(bundleIdentifier, Qt::CaseInsensitive) == 0)
-            return p;
+    const QStringList paths = allApplicationPaths();
+    Listing* listing = t_listing;
+    if (listing && !listing->m_identified) {
+        listing->m_identifiers.reserve(paths.size());
+        for (const QString& p : paths)
+            listing->m_identifiers.append(Bundle(p).bundleIdentifier());
+        listing->m_identified = true;
+    }
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString id = listing ? listing->m_identifiers.at(i) : Bundle(paths.at(i)).bundleIdentifier();
+        if (id.compare(bundleIdentifier, Qt::CaseInsensitive) == 0)
+            return paths.at(i);
     }
     return QString();
 }

@@ -25,4 +25,24 @@ QList<QUrl> allApplicationURLs();
 // registered bundle whose Info.plist names it, or a null string.
 QString pathForBundleIdentifier(const QString& bundleIdentifier);
 
+// While one is alive on a thread, that thread's registry is walked once and
+// each bundle's identifier read once: a query looking up several identifiers
+// in a row (one per browser) answers as one walk would.
+class Listing {
+public:
+    Listing();
+    ~Listing();
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+
+private:
+    friend QStringList allApplicationPaths();
+    friend QString pathForBundleIdentifier(const QString& bundleIdentifier);
+    bool m_listed = false;
+    QStringList m_paths;
+    QStringList m_identifiers; // beside m_paths, read on first need
+    bool m_identified = false;
+    Listing* m_previous;
+};
+
 } // namespace Platform::AppRegistry

@@ -90,9 +90,12 @@ TEST_F(Dates, ModesAndPatterns)
     EXPECT_EQ(toStringWithFormatter(d, S(u"")), S(u"03/05/2024"));
     EXPECT_EQ(toStringWithFormatter(d, S(u"yyyy")), S(u"2024"));
 
-    // The text is in local time.
+    // The text is in local time and the locale's words, as they are when written.
+    EXPECT_EQ(toStringWithFormatter(d, S(u"MMMM")), S(u"March"));
     useZone("Asia/Shanghai");
     EXPECT_EQ(toStringWithMode(d, 2), S(u"2024-03-05 22:07:09"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(toStringWithFormatter(d, S(u"MMMM")), S(u"M\u00e4rz"));
 }
 
 TEST_F(Dates, SystemPatternFollowsTheLocale)

@@ -41,3 +41,29 @@ TEST(AppRegistry, FindsTheBundleOfAnIdentifier)
     EXPECT_TRUE(Platform::AppRegistry::pathForBundleIdentifier(QStringLiteral("com.vendor.bar")).isNull());
     EXPECT_TRUE(Platform::AppRegistry::pathForBundleIdentifier(QString()).isNull());
 }
+
+// Within a listing each lookup answers as a walk of its own would, from the
+// one walk the listing made; a bundle added meanwhile is seen once it ends.
+TEST(AppRegistry, AListingAnswersEachLookupAsAWalkWould)
+{
+    MacTree t;
+    const QString foo = t.app(spec(QStringLiteral("Foo"), QStringLiteral("com.vendor.foo")));
+    const QString bar
+        = t.app(spec(QStringLiteral("Bar"), QStringLiteral("com.vendor.bar"), QStringLiteral("~/Applications")));
+    const QString looked[] = { QStringLiteral("com.vendor.foo"), QStringLiteral("COM.VENDOR.BAR"),
+        QStringLiteral("com.vendor.none"), QString() };
+    QStringList alone;
+    for (const QString& id : looked)
+        alone << Platform::AppRegistry::pathForBundleIdentifier(id);
+    EXPECT_EQ(alone, (QStringList { foo, bar, QString(), QString() }));
+    {
+        const Platform::AppRegistry::Listing listing;
+        QStringList listed;
+        for (const QString& id : looked)
+            listed << Platform::AppRegistry::pathForBundleIdentifier(id);
+        EXPECT_EQ(listed, alone);
+        t.app(spec(QStringLiteral("Baz"), QStringLiteral("com.vendor.baz")));
+        EXPECT_TRUE(Platform::AppRegistry::pathForBundleIdentifier(QStringLiteral("com.vendor.baz")).isNull());
+    }
+    EXPECT_FALSE(Platform::AppRegistry::pathForBundleIdentifier(QStringLiteral("com.vendor.baz")).isNull());
+}

@@ -6,11 +6,13 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
@@ -40,16 +42,21 @@ icu::Locale icuLocale()
 }
 
 // ICU's view of the zone Qt uses for local time, so both agree on every date.
-icu::TimeZone* localZone()
+// named: whether ICU knows the zone by its name (else it stands at today's offset).
+icu::TimeZone* localZone(const QByteArray& id, bool* named = nullptr)
 {
-    const QByteArray id = QTimeZone::systemTimeZoneId();
     icu::TimeZone* zone = icu::TimeZone::createTimeZone(icu::UnicodeString(id.constData(), -1, US_INV));
-    if (*zone == icu::TimeZone::getUnknown()) {
+    const bool known = *zone != icu::TimeZone::getUnknown();
+    if (!known) {
         delete zone;
         zone = new icu::SimpleTimeZone(QDateTime::currentDateTime().offsetFromUtc() * 1000, "Local");
     }
+    if (named)
+        *named = known;
     return zone;
 }
+
+icu::TimeZone* localZone() { return localZone(QTimeZone::systemTimeZoneId()); }
 
 QString format(icu::DateFormat& f, const QDateTime& d)
 {
@@ -59,13 +66,43 @@ QString format(icu::DateFormat& f, const QDateTime& d)
     return qstr(out);
 }
 
+// A format is built once per pattern, locale and zone: building one loads the
+// locale's calendar data, most of the cost of a date written.
 QString formatPattern(const QDateTime& d, const QString& pattern)
 {
     if (!d.isValid() || pattern.isEmpty())
         return QStringLiteral("");
-    UErrorCode err = U_ZERO_ERROR;
-    icu::SimpleDateFormat f(ustr(pattern), icuLocale(), err);
-    return U_FAILURE(err) ? QStringLiteral("") : format(f, d);
+    struct Built {
+        QString pattern, locale;
+        QByteArray zone; // empty while the zone is not one ICU names
+        std::unique_ptr<icu::SimpleDateFormat> format;
+    };
+    static std::mutex lock;
+    static std::vector<Built> built; // patterns are the code's own: a handful
+    const QString locale = QLocale().name();
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    // One format is not used by two threads at once.
+    std::lock_guard hold(lock);
+    auto at = std::find_if(
+        built.begin(), built.end(), [&](const Built& b) { return b.pattern == pattern && b.locale == locale; });
+    if (at == built.end()) {
+        UErrorCode err = U_ZERO_ERROR;
+        auto f = std::make_unique<icu::SimpleDateFormat>(ustr(pattern), icuLocale(), err);
+        if (U_FAILURE(err))
+            return QStringLiteral("");
+        if (built.size() >= 32)
+            built.erase(built.begin());
+        built.push_back(Built { pattern, locale, QByteArray(), std::move(f) });
+        at = built.end() - 1;
+    }
+    if (at->zone.isEmpty() || at->zone != zone) {
+        bool named = false;
+        at->format->adoptTimeZone(localZone(zone, &named));
+        at->zone = named ? zone : QByteArray();
+    }
+    icu::UnicodeString out;
+    at->format->format(UDate(d.toMSecsSinceEpoch()), out);
+    return qstr(out);
 }
 
 QString formatStyle(const QDateTime& d, icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle)

@@ -3,6 +3,7 @@
 
 #include "Dunmere/model/ScanNode.h"
 #include "Dunmere/model/app/InternetAppEntity.h"
+#include "Platform/AppRegistry.h"
 
 InternetOperation::InternetOperation() = default;
 InternetOperation::~InternetOperation() = default;
@@ -23,6 +24,8 @@ void InternetOperation::queryAllInternetApps()
 {
     const auto stopping = stopScope();
     setInternetEntities({});
+    // Each browser looks its bundle up: the applications are listed once for all.
+    const Platform::AppRegistry::Listing listing;
     for (qint64 type = 0; type <= 3; ++type) {
         auto entity = InternetAppEntity::create();
         entity->setIsStopped(stopFlag());

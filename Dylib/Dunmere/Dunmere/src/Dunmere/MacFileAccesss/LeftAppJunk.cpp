@@ -6,6 +6,7 @@
 #include "Corvath/util/GeneralUtility.h"
 #include "Dunmere/MacFileAccesss/AppOperation.h"
 #include "Dunmere/model/app/AppItem.h"
+#include "Platform/Metadata.h"
 #include "Platform/Paths.h"
 #include "Platform/UserDefaults.h"
 
@@ -25,9 +26,11 @@ using AppsOp = AppsDelegate::Op;
 // The leftover categories of a removed application: all but its login items.
 const QList<qint64> kLeftoverTypes = { 1, 2, 3, 4, 5, 7, 8, 9, 10 };
 
+// The one stored key read alone: the whole attribute set (owner names, kind,
+// every stored key) costs a dozen calls per candidate.
 bool isInvisible(const QString& path)
 {
-    const QVariant v = GeneralUtility::allAttributesOfFile(path).value(QStringLiteral("kMDItemFSInvisible"));
+    const QVariant v = Platform::Metadata::value(path, QStringLiteral("kMDItemFSInvisible"));
     return v.isValid() && v.toLongLong() != 0;
 }
 
