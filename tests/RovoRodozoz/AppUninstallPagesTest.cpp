@@ -718,28 +718,117 @@ TEST(AppUninstallPages, StopQuestionGivesTheFocusBackWhereItWas)
     }
 }
 
-// The leftovers a scan finds are sized by the engine on its worker and handed to the page
-// with the items: showing them, counting them and listing them for review never walks a
-// folder on the GUI thread, however large the folders.
-TEST(AppUninstallPages, FoundLeftoversAreSizedOnTheWorkerNeverOnTheGuiThread)
+namespace {
+
+// What a row of the remove page's tree shows for its size.
+QString rowSize(AppRemoveViewController* page, qint64 row)
+{
+    QWidget* v = page->ovAppDetail()->viewAtColumn(0, row, true);
+    if (auto* group = qobject_cast<GroupCellView*>(v))
+        return group->sizeField()->stringValue();
+    if (auto* leaf = qobject_cast<ItemDetailCellView*>(v))
+        return leaf->sizeField()->stringValue();
+    return QStringLiteral("(no cell)");
+}
+
+// The leftover items of the tree's rows, by row.
+QMap<qint64, std::shared_ptr<AppItem>> leftoverRows(AppRemoveViewController* page)
+{
+    QMap<qint64, std::shared_ptr<AppItem>> out;
+    auto* o = page->ovAppDetail();
+    for (qint64 r = 0; r < o->numberOfRows(); ++r) {
+        const auto node = std::dynamic_pointer_cast<AppItemNode>(o->itemAtRow(r));
+        if (const auto item = node ? std::dynamic_pointer_cast<AppItem>(node->bindingItem()) : nullptr)
+            out.insert(r, item);
+    }
+    return out;
+}
+
+} // namespace
+
+// The leftover rows show as soon as the scan has listed them, while their sizes are still
+// being walked (held here), and nothing walks on the GUI thread: a leftover not measured
+// yet shows no figure, the categories, the total and the selected line say they are
+// counting. Once in, each row's figure equals du of its path and the totals add them up.
+TEST(AppUninstallPages, LeftoverRowsShowBeforeTheirSizesWhichFollowEqualToDu)
 {
     Pages p;
     p.load();
     p.list->selectedApp(p.app(QStringLiteral("Foo")));
     AppRemoveViewController* page = p.list->removeVC();
+    const QString counting = Platform::localized(QStringLiteral("Text_Counting_Size"));
     const qint64 walks = Platform::WalkContext::walksOnGuiThread();
+    SizeWalksHeld held(p.list.get());
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned && SizeWalksHeld::held(); }));
+    EXPECT_TRUE(page->countingLeftovers());
+    EXPECT_EQ(page->figures().value(0)->stringValue(), counting);
+    EXPECT_EQ(page->tvSelected()->textStorage().string(), Platform::localized(QStringLiteral("Text_Counting_Sizes")));
     page->onDetailClick();
     QCoreApplication::processEvents();
+    EXPECT_EQ(page->tvDescribe()->textStorage().string(), Platform::localized(QStringLiteral("Text_Counting_Sizes")));
+    QMap<qint64, std::shared_ptr<AppItem>> rows = leftoverRows(page);
+    ASSERT_FALSE(rows.isEmpty()) << "the rows waited for their sizes";
+    int unsized = 0;
+    for (qint64 r = 0; r < page->ovAppDetail()->numberOfRows(); ++r) {
+        const auto item = rows.value(r);
+        const quint64 stored = item ? item->totalSize() : 0;
+        if (item && stored == 0)
+            ++unsized;
+        EXPECT_EQ(rowSize(page, r), !item ? counting : stored ? SizeText::sizeText(stored) : QString()) << r;
+    }
+    EXPECT_GT(unsized, 0) << "a held walk's leftover shows no figure";
+    p.shot("leftovers-counting");
+
+    held.letGo();
+    ASSERT_TRUE(waitFor([&] { return !page->countingLeftovers(); }, kShortWaitMs));
+    QCoreApplication::processEvents();
     EXPECT_EQ(Platform::WalkContext::walksOnGuiThread(), walks);
-    // The figures are there all the same: a leftover folder's row shows its size.
-    const QString folder = p.f.leftovers(QStringLiteral("Foo")).value(4).value(0);
-    ASSERT_TRUE(QFileInfo(folder).isDir()) << qPrintable(folder);
-    const auto [row, node] = findRow(page, folder);
-    ASSERT_TRUE(node);
-    EXPECT_GT(node->totalSize(), 0u);
-    EXPECT_GT(page->scannedSize(), 0u);
+    rows = leftoverRows(page);
+    quint64 total = 0;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const quint64 du = duBytes(it.value()->path());
+        EXPECT_EQ(it.value()->totalSize(), du) << qPrintable(it.value()->path());
+        EXPECT_EQ(rowSize(page, it.key()), SizeText::sizeText(du)) << qPrintable(it.value()->path());
+        total += du;
+    }
+    EXPECT_EQ(page->currApp()->totalSize(), total);
+    EXPECT_EQ(page->selectedSize(), total) << "every row is ticked";
+    EXPECT_EQ(page->tvDescribe()->textStorage().string(),
+        Platform::localized(QStringLiteral("Text_Junk_Selected"))
+            .replace(QStringLiteral("%@"), SizeText::sizeText(total)));
+    for (qint64 r = 0; r < page->ovAppDetail()->numberOfRows(); ++r)
+        EXPECT_NE(rowSize(page, r), counting) << r;
+}
+
+// Remove, clicked while the sizes are counted, waits for them and then removes what is
+// ticked; a second click meanwhile is not taken.
+TEST(AppUninstallPages, RemoveClickedWhileSizesAreCountedWaitsForThem)
+{
+    Pages p;
+    p.load();
+    p.list->selectedApp(p.app(QStringLiteral("Foo")));
+    AppRemoveViewController* page = p.list->removeVC();
+    SizeWalksHeld held(p.list.get());
+    page->onProcessClick();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned && SizeWalksHeld::held(); }));
+    page->onDetailClick();
+    page->onStartRemove();
+    QTest::qWait(20);
+    EXPECT_EQ(page->getStepStatus(), PageStep::Scanned) << "the removal went ahead of the sizes";
+    EXPECT_TRUE(page->removalWaitsForSizes());
+    EXPECT_FALSE(page->btnRemove()->isEnabled());
+    quint64 ticked = 0;
+    for (const auto& item : leftoverRows(page))
+        ticked += duBytes(item->path());
+    held.letGo();
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() != PageStep::Scanned; }, kShortWaitMs));
+    EXPECT_EQ(page->selectedSize(), ticked) << "the removal acted on a figure still being counted";
+    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Done; }, kShortWaitMs));
+    EXPECT_FALSE(page->removalWaitsForSizes());
+    for (const QStringList& paths : p.f.leftovers(QStringLiteral("Foo")))
+        for (const QString& path : paths)
+            EXPECT_FALSE(QFileInfo::exists(path)) << qPrintable(path);
 }
 
 namespace {
