@@ -68,6 +68,12 @@ using namespace RovoRodozoz;
 
 namespace {
 
+// Scanned with every leftover's size in: what a review or a removal acts on.
+bool scannedAndSized(AppRemoveViewController* page)
+{
+    return page->getStepStatus() == PageStep::Scanned && !page->countingLeftovers();
+}
+
 struct Pages {
     UninstallFixture f;
     QTemporaryDir shots;
@@ -394,7 +400,7 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
     QCoreApplication::processEvents();
     EXPECT_EQ(page->processBoxShown(), page->progressPanel());
     p.shot("scanning");
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     QCoreApplication::processEvents();
     p.shot("scanned");
     page->onDetailClick();
@@ -461,7 +467,7 @@ TEST(AppUninstallPages, RemovesTheChosenApplicationWithItsTickedLeftovers)
 
     // What was left over comes back for a second round; it leaves the list once nothing is left.
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     EXPECT_TRUE(p.app(QStringLiteral("Foo")));
     RefreshList changed;
     keptNode->setCheckState(CheckState::On, true, &changed);
@@ -510,7 +516,7 @@ TEST(AppUninstallPages, TheFiguresAreNamedForWhatTheyHold)
     EXPECT_EQ(page->figures()[0]->stringValue(), listed);
 
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(names(), found);
     EXPECT_NE(page->figures()[0]->stringValue(), listed) << "the leftovers count in the figure";
@@ -578,7 +584,7 @@ TEST(AppUninstallPages, VendorGroupShowsTicksAndRemovesWhatItFound)
     ASSERT_EQ(page->currApp(), group);
     // The group question finds no alert host here and counts as agreed.
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     page->onDetailClick();
     QCoreApplication::processEvents();
     p.shot("vendor-group-tree");
@@ -653,8 +659,8 @@ TEST(AppUninstallPages, StopDuringAScanWaitsForTheWorker)
         page->onStopClick();
         EXPECT_FALSE(op->isPause());
         if (given == 0) {
-            ASSERT_TRUE(waitForUnless([&] { return page->getStepStatus() == PageStep::Scanned; },
-                [&] { return page->scanEnded() && record->totalCount() <= 1; }));
+            ASSERT_TRUE(waitForUnless(
+                [&] { return scannedAndSized(page); }, [&] { return page->scanEnded() && record->totalCount() <= 1; }));
             EXPECT_GT(record->totalCount(), 1u);
             page->setProcessStep(PageStep::Ready);
             record->emptyData();
@@ -673,8 +679,8 @@ TEST(AppUninstallPages, StopDuringAScanWaitsForTheWorker)
     // A new scan after the stop finds everything again; one whose worker returned with
     // nothing but the executables found never will.
     page->onProcessClick();
-    ASSERT_TRUE(waitForUnless([&] { return page->getStepStatus() == PageStep::Scanned; },
-        [&] { return page->scanEnded() && record->totalCount() <= 1; }));
+    ASSERT_TRUE(waitForUnless(
+        [&] { return scannedAndSized(page); }, [&] { return page->scanEnded() && record->totalCount() <= 1; }));
     EXPECT_EQ(record->itemsOfType(3).size(), p.f.leftovers(QStringLiteral("Foo")).value(3).size());
 }
 
@@ -697,7 +703,7 @@ TEST(AppUninstallPages, StopQuestionGivesTheFocusBackWhereItWas)
         return 1;
     });
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     QWidget* outline = p.list->appOutlineView();
     outline->setFocusPolicy(Qt::StrongFocus);
     for (QWidget* before : { static_cast<QWidget*>(nullptr), outline }) {
@@ -761,12 +767,15 @@ TEST(AppUninstallPages, LeftoverRowsShowBeforeTheirSizesWhichFollowEqualToDu)
     SizeWalksHeld held(p.list.get());
     page->onProcessClick();
     ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned && SizeWalksHeld::held(); }));
+    const QString countingAll = Platform::localized(QStringLiteral("Text_Counting_Sizes"));
+    // The scanned step is drawn a moment after it is taken.
+    ASSERT_TRUE(waitFor([&] { return page->tvSelected()->textStorage().string() == countingAll; }, kShortWaitMs))
+        << qPrintable(page->tvSelected()->textStorage().string());
     EXPECT_TRUE(page->countingLeftovers());
     EXPECT_EQ(page->figures().value(0)->stringValue(), counting);
-    EXPECT_EQ(page->tvSelected()->textStorage().string(), Platform::localized(QStringLiteral("Text_Counting_Sizes")));
     page->onDetailClick();
     QCoreApplication::processEvents();
-    EXPECT_EQ(page->tvDescribe()->textStorage().string(), Platform::localized(QStringLiteral("Text_Counting_Sizes")));
+    EXPECT_EQ(page->tvDescribe()->textStorage().string(), countingAll);
     QMap<qint64, std::shared_ptr<AppItem>> rows = leftoverRows(page);
     ASSERT_FALSE(rows.isEmpty()) << "the rows waited for their sizes";
     int unsized = 0;
@@ -918,7 +927,7 @@ TEST(AppUninstallPages, AConfirmedStopIsFinalAndTheResultFiguresAgree)
     // A scan that runs to its end: the size, the item count and the selection shown are
     // the review's own, before and after a row is unticked.
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     QCoreApplication::processEvents();
     auto figuresAgree = [&](const char* when) {
         quint64 all = 0, ticked = 0, items = 0;
@@ -1090,7 +1099,7 @@ TEST(AppUninstallPages, ARemoveStopsInsideALargeItemAndShowsWhatIsLeft)
     const auto record = page->currApp();
     UninstallOperation* op = p.list->uninstallOP();
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     QCoreApplication::processEvents();
     std::shared_ptr<AppItem> bigItem;
     for (const auto& item : record->itemsOfType(4))
@@ -1185,7 +1194,7 @@ TEST(AppUninstallPages, AStoppedRemoveThatTookTheBundleListsWhatIsLeft)
     const QString bundleSize = listed();
     ASSERT_FALSE(bundleSize.isEmpty());
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     ASSERT_EQ(record->itemsOfType(0).size(), 1);
     const QString bundle = record->itemsOfType(0).first()->path();
 
@@ -1231,7 +1240,7 @@ TEST(AppUninstallPages, PauseAndTheStopQuestionHoldARemovalInsideAnItem)
         AppRemoveViewController* page = p.list->removeVC();
         const auto record = page->currApp();
         page->onProcessClick();
-        ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+        ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
         QCoreApplication::processEvents();
         const QStringList engine { p.f.tree().path(QStringLiteral("/engine-cache")) };
         quint64 before = 0;
@@ -1327,7 +1336,7 @@ TEST(AppUninstallPages, TheResultSaysWhatStayedAndWhyAndItsFigureIsWhatLeft)
     p.list->selectedApp(p.app(QStringLiteral("Foo")));
     AppRemoveViewController* page = p.list->removeVC();
     page->onProcessClick();
-    ASSERT_TRUE(waitFor([&] { return page->getStepStatus() == PageStep::Scanned; }));
+    ASSERT_TRUE(waitFor([&] { return scannedAndSized(page); }));
     // The engine's folder, and the program's own, which it writes as it runs.
     const QStringList engine { p.f.tree().path(QStringLiteral("/engine-cache")),
         p.f.tree().path(QStringLiteral("~/Library/Application Support/RovoRodozoz")),
